@@ -8,9 +8,13 @@
 #include "app/core/RunLog.h"
 #include "app/core/StatusDisplay.h"
 #include "formats/MpsFileIo.h"
+#include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
+#include "nonlinear/generation/GlobalNexf.h"
 #include "nonlinear/generation/NLPExport.h"
+#include "solvers/tags/ProcessorTagLookup.h"
+#include "solvers/tags/ExtendedTagProcessor.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
@@ -28,6 +32,7 @@ namespace
 constexpr UINT IDS_READING_MPS = 500;
 constexpr UINT IDS_GETTING_PCALC = 501;
 constexpr UINT IDS_NLP_FAILED = 593;
+constexpr UINT IDS_GLOBAL_EQUATIONS_UNUSED = 2657;
 constexpr UINT IDS_NLP_DONE = 594;
 constexpr UINT IDS_INITIAL_LINEAR = 612;
 constexpr UINT IDS_BUILDING_COLUMNS = 900;
@@ -71,6 +76,89 @@ void Refuse(const CString& logPath, const CString& reason)
     WriteRunMessage("Nonlinear model generation: " + reason, RUNMSG_ERROR);
 }
 
+// The NEXF-to-MPS copy and the global-optimality flag after a generation.
+void FinishNexfGeneration(CQUOR32App& app, CQuorModelFile* model, bool nonlinearContent);
+
+// Every local model's NEXF file, then the global one assembled from them.
+BOOL GenerateGlobalNexf(CQUOR32App& app, CQuorModelFile* model, const CString& mpsFile, const CString& nexfFile,
+                        const CString& suffix, int modelType)
+{
+    const CString folder = model->GetModelDirectory();
+    if (model->m_userEquations.GetSize() > 0)
+        WriteRunMessage(LoadResourceString(IDS_GLOBAL_EQUATIONS_UNUSED), RUNMSG_WARNING);
+    // The transfers between the plants; a damaged TRANS.DAT gives none.
+    CTrxList byReceivingPool, byRowPool;
+    CString error;
+    if (!GetTransfers(folder, byReceivingPool, byRowPool, error))
+        WriteRunMessage("Nonlinear model generation: " + error + "; no transfer is applied", RUNMSG_ERROR);
+    CLocalModelLists& locals = GetLocalModelLists(app);
+    const bool aliases = model->m_settings.m_UseExtendedTagsOn.GetValue() != 0;
+    std::vector<CString> localPaths;
+    CString firstCode;
+    bool nonlinearContent = false;
+    for (int i = 0; i < locals.m_localModelFiles.GetSize(); ++i)
+    {
+        CQuorModelFile* local = locals.m_localModelFiles[i];
+        CString code = i < locals.m_localModelCodes.GetSize() ? locals.m_localModelCodes[i] : CString();
+        if (aliases)
+            if (const CString alias = GetTagProcessor(app).LookupAlias(code); !alias.IsEmpty())
+                code = alias;
+        if (i == 0)
+            firstCode = code;
+        local->m_nonlinearVars.RemoveAll();
+        local->m_nonlinearVars.Periods = 1;
+        const CString localFolder = local->GetModelDirectory();
+        const CString mpsPath = InFolder(localFolder, mpsFile);
+        CString nexfPath = InFolder(localFolder, nexfFile);
+        const CString logPath = nexfPath + "-log" + ".txt";
+        nexfPath += suffix;
+        const int labels = model->m_nonlinearVars.NonLinearityLabels().GetCount();
+        if (!app.GenerateLocalNexf(local, mpsPath, nexfPath, logPath, i, modelType, code))
+        {
+            ShowWarningFormat2(IDS_NLP_FAILED, nexfPath, mpsPath);
+            return FALSE;
+        }
+        nonlinearContent = nonlinearContent || model->m_nonlinearVars.NonLinearityLabels().GetCount() > labels ||
+                           !local->m_nonlinearVars.NonLinearityLabels().IsEmpty();
+        localPaths.push_back(nexfPath);
+    }
+    CTimingTrace timing("Generate global NEXF");
+    const CString mpsPath = InFolder(folder, mpsFile);
+    const CString nexfPath = InFolder(folder, nexfFile) + suffix;
+    CGlobalNexfWriter writer(*model);
+    const char* fast = std::getenv("VENK_FAST_CASE");
+    if (!writer.Write(mpsPath, localPaths, byReceivingPool, nexfPath, firstCode,
+                      fast != nullptr && std::string(fast) == "0", error))
+    {
+        WriteRunMessage("Nonlinear model generation: " + error, RUNMSG_ERROR);
+        ShowWarningFormat2(IDS_NLP_FAILED, nexfPath, mpsPath);
+        return FALSE;
+    }
+    app.m_strNexfPath = nexfPath;
+    FinishNexfGeneration(app, model, nonlinearContent);
+    return TRUE;
+}
+
+void FinishNexfGeneration(CQUOR32App& app, CQuorModelFile* model, bool nonlinearContent)
+{
+    const CString folder = model->GetModelDirectory();
+    if (model->m_settings.m_VENK_NexfToMpsOn.GetValue() != 0)
+    {
+        CTimingTrace converting("Converting Nexf to Mps file");
+        SetStatusBarTextFromResource(IDS_CONVERTING_NEXF);
+        CMpsFile matrix;
+        CString error;
+        if (ReadNexfFile(app.m_strNexfPath, matrix, CString(), error))
+            WriteNexfAsMps(JoinPath(folder, "NexfToMps.mps"), matrix, error);
+    }
+    // Pooling alone can be proved globally optimal; user equations, curves
+    // and other nonlinear content cannot (the run then uses a multistart).
+    model->m_bCanProveGlobalOptimality = TRUE;
+    if (model->m_settings.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 &&
+        model->m_settings.m_VENK_MS_On.GetValue() == 0 && nonlinearContent)
+        model->m_bCanProveGlobalOptimality = FALSE;
+}
+
 } // namespace
 
 BOOL CQUOR32App::GenerateNexfModel(CQuorModelFile* model, const CString& mpsFile, const CString& nexfFile,
@@ -91,44 +179,23 @@ BOOL CQUOR32App::GenerateNexfModel(CQuorModelFile* model, const CString& mpsFile
     m_bReportSolutionFile = true;
     model->m_nonlinearVars.RemoveAll();
     model->m_nonlinearVars.Periods = 1;
-    if (model->IsGlobalModel())
-    {
-        WriteRunMessage(CString("Nonlinear model generation of global models is not available in this build."),
-                        RUNMSG_ERROR);
-        ShowWarningFormat2(IDS_NLP_FAILED, JoinPath(model->GetModelDirectory(), nexfFile + suffix),
-                           JoinPath(model->GetModelDirectory(), mpsFile));
-        return FALSE;
-    }
     const CString folder = model->GetModelDirectory();
+    const int modelType = model->m_settings.m_ModelType.GetValue();
+    if (model->IsGlobalModel())
+        return GenerateGlobalNexf(*this, model, mpsFile, nexfFile, suffix, modelType);
     // The matrix path as asked for: its name tells the LP solution file; the
     // file itself is found ignoring case when it is read.
     const CString mpsPath = InFolder(folder, mpsFile);
     CString nexfPath = InFolder(folder, nexfFile);
     const CString logPath = nexfPath + "-log" + ".txt";
     nexfPath += suffix;
-    const int modelType = model->m_settings.m_ModelType.GetValue();
     if (!GenerateLocalNexf(model, mpsPath, nexfPath, logPath, 0, modelType, CString()))
     {
         ShowWarningFormat2(IDS_NLP_FAILED, nexfPath, mpsPath);
         return FALSE;
     }
     m_strNexfPath = nexfPath;
-    if (model->m_settings.m_VENK_NexfToMpsOn.GetValue() != 0)
-    {
-        CTimingTrace converting("Converting Nexf to Mps file");
-        SetStatusBarTextFromResource(IDS_CONVERTING_NEXF);
-        CMpsFile matrix;
-        CString error;
-        if (ReadNexfFile(m_strNexfPath, matrix, CString(), error))
-            WriteNexfAsMps(JoinPath(folder, "NexfToMps.mps"), matrix, error);
-    }
-    // Pooling alone can be proved globally optimal; user equations, curves
-    // and other nonlinear content cannot (the run then uses a multistart).
-    const bool nonlinearContent = !model->m_nonlinearVars.NonLinearityLabels().IsEmpty();
-    model->m_bCanProveGlobalOptimality = TRUE;
-    if (model->m_settings.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 &&
-        model->m_settings.m_VENK_MS_On.GetValue() == 0 && nonlinearContent)
-        model->m_bCanProveGlobalOptimality = FALSE;
+    FinishNexfGeneration(*this, model, model->m_nonlinearVars.NonLinearityLabels().IsEmpty() == FALSE);
     return TRUE;
 }
 

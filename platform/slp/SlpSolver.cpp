@@ -61,13 +61,16 @@ struct CSlpSolver::Impl
     std::vector<double> rowScale;
     bool anyNonlinear = false;
     double scale = 1;
-    double mu = 1000;
+    double mu = 1000;            // the breakers' weight in the LP
+    double meritMu = 1000;       // the violation's weight in the merit: above the LP's duals, at most mu
     std::vector<bool> breakerOn; // LP row
     std::vector<double> stepFactor, lastStep;
     std::vector<int> sameSign;
     std::vector<double> stepLo, stepUp;
     lp::LpSolver lp;
     bool stopped = false;
+    std::vector<int> objectiveCols; // the objective's columns in the LP
+    bool objectiveSet = false;
     std::vector<double> grad; // work: dense gradient
     std::vector<int> touched;
     std::vector<char> mark;
@@ -203,13 +206,13 @@ struct CSlpSolver::Impl
 
     double Sense() const { return s.maximize ? -1.0 : 1.0; }
 
-    double Merit(const std::vector<double>& x) const { return Sense() * scale * Objective(x) + mu * Violation(x); }
-
     bool Build(std::string& error)
     {
         n = static_cast<int>(store.Columns().size());
         m = static_cast<int>(store.Rows().size());
         objRow = store.ObjectiveRow();
+        if (const int named = store.FindRow(s.objectiveRow); named >= 0 && store.Rows()[named].m_cType == 'N')
+            objRow = named;
         rowTerms.assign(m, {});
         rowNonLins.assign(m, {});
         nonlinearRow.assign(m, false);
@@ -421,12 +424,17 @@ struct CSlpSolver::Impl
         double f = 0;
         if (objRow >= 0)
         {
+            // A linear objective is set once; a nonlinear one at every point.
             f = RowGradient(objRow, x, frozen) + store.Rows()[objRow].m_dRhs;
-            std::vector<double> c(n, 0.0);
-            for (int j : touched)
-                c[j] = grad[j];
-            for (int j = 0; j < n; ++j)
-                lp.SetObjCoef(j, scale * c[j]);
+            if (nonlinearRow[objRow] || !objectiveSet)
+            {
+                for (int j : objectiveCols)
+                    lp.SetObjCoef(j, 0.0);
+                objectiveCols = touched;
+                for (int j : touched)
+                    lp.SetObjCoef(j, scale * grad[j]);
+                objectiveSet = true;
+            }
         }
         return f;
     }
@@ -445,15 +453,17 @@ struct CSlpSolver::Impl
 
     void SetStepBounds(const std::vector<double>& x, double radius, double qualityRadius)
     {
-        stepLo = lower;
-        stepUp = upper;
+        // The LP was loaded with the columns' own bounds: only the columns
+        // of nonlinear terms get step bounds.
+        if (stepLo.empty())
+        {
+            stepLo = lower;
+            stepUp = upper;
+        }
         for (int j = 0; j < n; ++j)
         {
             if (!inN[j])
-            {
-                lp.SetColBounds(j, lower[j], upper[j]);
                 continue;
-            }
             const double size = std::max(std::fabs(x[j]), 1.0);
             double delta = (store.Columns()[j].m_bQuality ? qualityRadius : radius) * size;
             if (s.stepMode)
@@ -699,9 +709,15 @@ int CSlpSolver::Impl::Run()
     double radius = 1, qualityRadius = std::max(1e-6, 1 - s.qInitConfLevel);
     bool allBreakers = false;
     int raises = 0, rejections = 0, iteration = 0;
+    // The current point's objective, violation and merit, kept between
+    // iterations: every row is evaluated once per LP step.
     double f = Objective(x);
-    double phi = Merit(x);
-    if (Report(-1, 0, 0, 0, f, 0, Violation(x), -1) < 0)
+    double curWorstScaled = 0;
+    int curWorstRow = -1;
+    double curViol = Violation(x, &curWorstScaled, &curWorstRow);
+    meritMu = 0;
+    double phi = Sense() * scale * f;
+    if (Report(-1, 0, 0, 0, f, 0, curViol, -1) < 0)
         return kSlpStopped;
     SetBreakers(false, false);
     for (;;)
@@ -730,9 +746,29 @@ int CSlpSolver::Impl::Run()
         std::vector<double> d(n);
         for (int j = 0; j < n; ++j)
             d[j] = xNew[j] - x[j];
-        const double predictedMerit = Sense() * scale * (f + ObjectiveSlope(x, d)) + mu * BreakerSum();
+        // The merit weighs the violation just above the largest multiplier of
+        // the LP (an exact penalty), never more than the breakers' weight: a
+        // heavier weight would judge every step by its second-order violation.
+        // While breakers carry violation, every dual is priced by them: the
+        // merit takes their weight.
+        const double breakers = BreakerSum();
+        if (breakers > 1e-9)
+            meritMu = mu;
+        else
+        {
+            double largestDual = 0;
+            for (double y : lp.RowDuals())
+                largestDual = std::max(largestDual, std::fabs(y));
+            meritMu = std::min(mu, std::max(2 * largestDual, 1e-6));
+        }
+        phi = Sense() * scale * f + meritMu * curViol;
+        const double predictedMerit = Sense() * scale * (f + ObjectiveSlope(x, d)) + meritMu * breakers;
         const double predicted = phi - predictedMerit;
-        const double phiNew = Merit(xNew);
+        double fNew = Objective(xNew);
+        double newWorstScaled = 0;
+        int newWorstRow = -1;
+        double violNew = Violation(xNew, &newWorstScaled, &newWorstRow);
+        const double phiNew = Sense() * scale * fNew + meritMu * violNew;
         const double actual = phi - phiNew;
         const double ratio = predicted > 0 ? actual / predicted : (actual >= 0 ? 1.0 : -1.0);
         const double tiny = 1e-12 * std::max(1.0, std::fabs(phi));
@@ -749,6 +785,10 @@ int CSlpSolver::Impl::Run()
         {
             xNew = x; // no gain left: stay where the merit is best
             d.assign(n, 0.0);
+            fNew = f;
+            violNew = curViol;
+            newWorstScaled = curWorstScaled;
+            newWorstRow = curWorstRow;
         }
         double worstScaled = 0;
         int worstRow = -1;
@@ -756,7 +796,6 @@ int CSlpSolver::Impl::Run()
         o.m_iterations = ++iteration;
         if (accept)
         {
-            const double fNew = Objective(xNew);
             objConv = std::fabs(fNew - f) / std::max(1.0, std::fabs(f));
             bool varOk = true;
             for (int j = 0; j < n; ++j)
@@ -789,7 +828,10 @@ int CSlpSolver::Impl::Run()
             const bool boundActive = StepBoundActive(xNew);
             x = xNew;
             f = fNew;
-            phi = Merit(x);
+            curViol = violNew;
+            curWorstScaled = newWorstScaled;
+            curWorstRow = newWorstRow;
+            phi = Sense() * scale * f + meritMu * curViol;
             rejections = 0;
             if (s.trustAlg == SlpTrustAlg::Aggressive)
             {
@@ -809,7 +851,9 @@ int CSlpSolver::Impl::Run()
                 radius *= 0.5, qualityRadius *= 0.5;
             radius = std::min(radius, 1e6);
             qualityRadius = std::min(qualityRadius, 1e6);
-            total = Violation(x, &worstScaled, &worstRow);
+            total = curViol;
+            worstScaled = curWorstScaled;
+            worstRow = curWorstRow;
             o.m_x = x;
             TakeDuals();
             const bool feasible = worstScaled <= s.resCnvgTol && total <= s.resCnvgTolAbs;
@@ -839,20 +883,33 @@ int CSlpSolver::Impl::Run()
                     return kSlpBreakersLeft;
                 ++raises;
                 mu *= 10;
-                phi = Merit(x);
+                meritMu = mu;
+                phi = Sense() * scale * f + meritMu * curViol;
                 SetBreakers(allBreakers, false);
             }
         }
         else
         {
-            total = Violation(x, &worstScaled, &worstRow);
+            total = curViol;
+            worstScaled = curWorstScaled;
+            worstRow = curWorstRow;
             if (Report(iteration - 1, 0, worstScaled, 0, f, ratio, total, worstRow) < 0)
                 return kSlpStopped;
             if (++rejections > s.trustStepMaxIter)
                 return kSlpStepReductionsExhausted;
+            // The region shrinks from the step actually taken, which may have
+            // been far inside it (a step held by other bounds).
+            double flowStep = 0, qualityStep = 0;
+            for (int j = 0; j < n; ++j)
+                if (inN[j])
+                {
+                    const double rel = std::fabs(d[j]) / std::max(std::fabs(x[j]), 1.0);
+                    (store.Columns()[j].m_bQuality ? qualityStep : flowStep) =
+                        std::max(store.Columns()[j].m_bQuality ? qualityStep : flowStep, rel);
+                }
             const double cut = s.trustAlg == SlpTrustAlg::Conservative ? 0.25 : 0.5;
-            radius *= cut;
-            qualityRadius *= cut;
+            radius = cut * std::min(radius, std::max(flowStep, 1e-12));
+            qualityRadius = cut * std::min(qualityRadius, std::max(qualityStep, 1e-12));
         }
     }
 }

@@ -7,11 +7,14 @@
 #include "app/core/QUOR32App.h"
 #include "formats/ModifyFile.h"
 #include "formats/MpsFileIo.h"
+#include "formats/NexfFile.h"
 #include "formats/SolutionFile.h"
+#include "formats/TransDatFile.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "model/nonlinear/UserDefinedEquation.h"
 #include "model/nonlinear/VenkEqn.h"
+#include "nonlinear/generation/GlobalNexf.h"
 #include "nonlinear/generation/NLPExport.h"
 #include "platform/os/Path.h"
 #include "tests/support/AppStateGuard.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -778,6 +782,116 @@ TEST_F(NexfGeneration, CurveCoefficientBecomesAGnrVariable)
     EXPECT_EQ(m_converter->m_Curves[0]->m_nNumber, 1);
     EXPECT_NE(Text("nexf-log.txt").find("There are 1 active Generalized Nonlinear Recursion"), std::string::npos);
     ExpectReadable();
+}
+
+// A global model of plants A and B: its own matrix holds a global row and
+// purchase, the first local block (rows ending in A, opened by UBALPOLA) and
+// a global row after it; the local NEXF files come as their writer lays
+// them out; TRANS.DAT moves POL's sulphur of plant A into plant B's pool.
+TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder{"global"};
+    CQuorModelFile model;
+    model.SetModelDirectory(folder.str().c_str());
+    model.m_settings.m_ModelType.SetValue(2);
+    {
+        CMpsFile m;
+        int index = 0;
+        for (auto [name, type] : std::vector<std::pair<const char*, char>>{
+                 {"OBJFN", 'N'}, {"GLOBROW", 'L'}, {"UBALPOLA", 'E'}, {"XSULGS1A", 'G'}, {"GLOBEND", 'E'}})
+            m.m_Rows.Add(new CMpsRow(name, type, index++));
+        auto column = [&](const char* name, std::vector<std::pair<const char*, double>> values)
+        {
+            auto* c = new CMpsCol(name, m.m_Cols.GetSize());
+            for (auto [row, v] : values)
+                c->m_Values.Add(new CMpsRowVal(row, v, c->m_Values.GetSize()));
+            m.m_Cols.Add(c);
+        };
+        column("PURCHSG", {{"OBJFN", -6}, {"GLOBROW", 1}, {"XSULGS1A", 3}, {"GLOBEND", 1}});
+        column("SHIPAB", {{"GLOBROW", -1}, {"UBALPOLA", 1}}); // reaches the first local row: the last global column
+        column("LATER", {{"GLOBROW", 1}});
+        m.m_Rhs.Add(new CMpsRowVal("GLOBROW", 10, 0));
+        m.m_Rhs.Add(new CMpsRowVal("XSULGS1A", 5, 1));
+        m.m_Bounds.Add(new CMpsBound("PURCHSG", 100, MPSBOUND_UP, 0));
+        m.m_Bounds.Add(new CMpsBound("RSULPOLA", 0, MPSBOUND_FR, 1));
+        CString error;
+        ASSERT_TRUE(WriteNexfAsMps((folder / "mpsprob.mps").c_str(), m, error)) << error.GetString();
+    }
+    const std::string crlf = "\r\n";
+    const std::string local = "$ MPS File Name:  x" + crlf + "NAME          POOL" + crlf + "XTNDFMT" + crlf +
+                              "XLINEAR" + crlf +
+                              NexfTermLine('E', "RSULPOLA", FormatNexfValue(1), "SPOLPOLA", "QSULPOLA", "") +
+                              "NONLINEAR" + crlf + NexfNonLinearityLines('E', "NLA", "NLEQ:1", 1, {"SPOLPOLA"}) +
+                              "RHS" + crlf + NexfEntryLine(" ", "RHS1", "RSULPOLA", FormatNexfValue(0)) + "BOUNDS" +
+                              crlf + NexfEntryLine("LO", "BND1", "QSULPOLA", FormatNexfValueLong(1)) +
+                              crlf + // an empty line: the records after it are dropped
+                              NexfEntryLine(" ", "RHS1", "DROPPED", FormatNexfValue(1)) + "INITIAL" + crlf +
+                              NexfEntryLine(" ", " ", "QSULPOLA", FormatNexfValueLong(2.5)) + "XOPTION" + crlf +
+                              NexfEntryLine(" ", "MININFTR", "NONE", " ") + "ENDATA" + crlf;
+    std::ofstream(folder / "a.mps", std::ios::binary) << local;
+    std::string second = local;
+    for (const char* from : {"POLA", "NLA"})
+        for (std::size_t at; (at = second.find(from)) != std::string::npos;)
+            second.replace(at, std::strlen(from), std::string(from).substr(0, std::strlen(from) - 1) + "B");
+    std::ofstream(folder / "b.mps", std::ios::binary) << second;
+    float factor = 0.9f;
+    std::int32_t bits = 0;
+    std::memcpy(&bits, &factor, sizeof bits);
+    std::ofstream(folder / "TRANS.DAT", std::ios::binary)
+        << BuildTransDat({{"RSULPOLA", "XSULGS1B", "BPOLGS1B", bits}});
+
+    CTrxList byReceiving, byRow;
+    CString error;
+    ASSERT_TRUE(GetTransfers(folder.str().c_str(), byReceiving, byRow, error)) << error.GetString();
+    EXPECT_EQ(byRow.at("B").at("GS1").at("SUL").pool, "POL");
+    CGlobalNexfWriter writer(model);
+    writer.SetTableReader([](const CString&, CTableFilTable&, BOOL) { return FALSE; });
+    const std::string out = folder / "nexf.mps";
+    ASSERT_TRUE(writer.Write((folder / "mpsprob.mps").c_str(), {(folder / "a.mps").c_str(), (folder / "b.mps").c_str()},
+                             byReceiving, out.c_str(), "A", false, error))
+        << error.GetString();
+    EXPECT_EQ(writer.m_strPurchaseMarker, "PURCPOLA");
+
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string file = text.str();
+    CMpsFile back;
+    ASSERT_TRUE(ReadNexfFile(out.c_str(), back, CString(), error)) << error.GetString() << "\n" << file;
+    auto has = [&](const std::string& part) { return file.find(part) != std::string::npos; };
+    // Global rows and the columns before the first local block.
+    EXPECT_TRUE(has(NexfTermLine('L', "GLOBROW", FormatNexfValue(1), "PURCHSG", " ", " ")));
+    EXPECT_TRUE(has(NexfTermLine('E', "GLOBEND", FormatNexfValue(1), "PURCHSG", " ", " ")));
+    EXPECT_FALSE(has("XSULGS1A")); // a local row of the global matrix
+    EXPECT_FALSE(has("LATER"));
+    EXPECT_FALSE(has(NexfTermLine('L', "GLOBROW", FormatNexfValue(-1), "SHIPAB", " ", " ")));
+    // Both local files, each section once, without their XOPTION records.
+    EXPECT_TRUE(has("QSULPOLA") && has("QSULPOLB"));
+    EXPECT_EQ(file.find("NONLINEAR"), file.rfind("NONLINEAR"));
+    EXPECT_FALSE(has("DROPPED"));
+    EXPECT_FALSE(has("MININFTR"));
+    // The transfer row ties B's pool quality to A's.
+    EXPECT_TRUE(has(NexfTermLine('E', "QSULPOLB", FormatNexfValue(-1), "QSULPOLB", " ", " ")));
+    EXPECT_TRUE(has(NexfTermLine('E', "QSULPOLB", FormatNexfValue(0.9f), "QSULPOLA", " ", " ")));
+    // Global right-hand sides and bounds; none of local rows or "R" columns.
+    EXPECT_TRUE(has(NexfEntryLine(" ", "RHS1", "GLOBROW", FormatNexfValue(10))));
+    EXPECT_TRUE(has(NexfEntryLine("UP", "BND1", "PURCHSG", FormatNexfValue(100))));
+    EXPECT_FALSE(has(NexfEntryLine("FR", "BND1", "RSULPOLA", FormatNexfValue(0))));
+    const CStringList& rows = model.m_nonlinearVars.NexfRowNames();
+    EXPECT_NE(rows.Find("GLOBROW"), nullptr);
+    EXPECT_EQ(rows.Find("UBALPOLA"), nullptr);
+    EXPECT_NE(model.m_nonlinearVars.NexfColumnNames().Find("SHIPAB"), nullptr);
+
+    // A damaged TRANS.DAT applies nothing; a missing local file writes nothing.
+    std::ofstream(folder / "TRANS.DAT", std::ios::binary) << std::string("\x05\0\0\0short", 9);
+    EXPECT_FALSE(GetTransfers(folder.str().c_str(), byReceiving, byRow, error));
+    EXPECT_TRUE(byReceiving.empty());
+    EXPECT_NE(error.str().find("TRANS.DAT"), std::string::npos) << error.GetString();
+    std::filesystem::remove(out);
+    EXPECT_FALSE(writer.Write((folder / "mpsprob.mps").c_str(), {(folder / "gone.mps").c_str()}, byReceiving,
+                              out.c_str(), "A", false, error));
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST(NexfGenerationNames, GlobalNamesAndHelpers)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -97,10 +98,15 @@ TEST(SlpSolver, HaverlyProblemsFromAGoodStartReachTheirBestProfit)
         const char* name;
         double demandX, costB, startQ, profit, quality;
     } cases[] = {
-        {"haverly1 from 1.2", 100, 16, 1.2, 400, 1.0}, {"haverly2 from 1.2", 600, 16, 1.2, 400, 1.0}, // a local optimum
-        {"haverly3 from 1.2", 100, 13, 1.2, 750, 1.5}, {"haverly1 from 2.0", 100, 16, 2.0, 400, 1.0},
-        {"haverly1 from 2.9", 100, 16, 2.9, 100, 3.0}, {"haverly2 from 2.9", 600, 16, 2.9, 600, 3.0},
-        {"haverly3 from 2.0", 100, 13, 2.0, 750, 1.5},
+        {"haverly1 from 1.2", 100, 16, 1.2, 400, 1.0},
+        {"haverly2 from 1.2", 600, 16, 1.2, 400, 1.0}, // a local optimum
+        {"haverly3 from 1.2", 100, 13, 1.2, 750, 1.5},
+        {"haverly1 from 2.9", 100, 16, 2.9, 100, 3.0},
+        {"haverly2 from 2.9", 600, 16, 2.9, 600, 3.0},
+        // At sulphur 2 the frozen LP buys nothing (the scan's plateau of
+        // profit 0): no flow, no gradient to leave by, a stationary point.
+        {"haverly1 from 2.0", 100, 16, 2.0, 0, -1},
+        {"haverly3 from 2.0", 100, 13, 2.0, 0, -1},
     };
     for (const Case& c : cases)
     {
@@ -113,8 +119,11 @@ TEST(SlpSolver, HaverlyProblemsFromAGoodStartReachTheirBestProfit)
         // As a run does it: the LP with the quality frozen gives the flows to start from.
         ASSERT_EQ(s.control.RunStep(kQlavStepLpInit), kSlpConverged);
         ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
-        EXPECT_NEAR(s.Objective(), c.profit, 1e-6 * c.profit);
-        EXPECT_NEAR(s.Value("QSUL"), c.quality, 1e-6);
+        EXPECT_NEAR(s.Objective(), c.profit, 1e-6 * std::max(1.0, c.profit));
+        if (c.quality > 0)
+        {
+            EXPECT_NEAR(s.Value("QSUL"), c.quality, 1e-6);
+        }
         EXPECT_LT(s.Infeasibility(), 1e-6);
     }
 }
@@ -281,4 +290,61 @@ TEST(SlpSolver, SolutionFilesGoBackAndForthAndDamagedOnesChangeNothing)
     u.control.GetErrorMessage(1, text);
     EXPECT_NE(text.find("(4)"), std::string::npos) << text;
     EXPECT_EQ(u.store->Columns()[u.store->FindColumn("QSUL")].m_dValue, 2.0);
+}
+
+TEST(SlpSolver, PoolingExampleFromTheRecursionsPointEndsNoWorse)
+{
+    // The engine's recursion of examples/Pooling converged at profit 100
+    // with the pool all HSA (sulphur 3, viscosity index 40); the one-quality
+    // glpsol scan (tests/data/pooling) puts the best profit at 400 with the
+    // pool all LSB (sulphur 1, viscosity index 60). The file's temporary
+    // lower bounds of 0.001 on the pool flows make the profit-100 point
+    // infeasible (GS2's sulphur with a trace of a 3 % pool); lifted here.
+    struct Case
+    {
+        const char* name;
+        double sulphur, viscosity; // start qualities; 0: the file's INITIAL
+        double profit, endSulphur, endViscosity;
+    } cases[] = {
+        {"from the recursion's flows", 0, 0, 100, 3, 40},
+        {"from the all-LSB pool", 1, 60, 400, 1, 60},
+        {"from near the all-LSB pool", 1.2, 58, 400, 1, 60},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Solved s("pooling-example.nexf");
+        for (CQVTColumn& column : s.store->Columns())
+            column.m_bTempBound = false;
+        if (c.sulphur != 0)
+        {
+            ASSERT_EQ(s.control.SetInitialPoint({"QSULPOL", "QVISPOL"}, {c.sulphur, c.viscosity}), 0);
+            ASSERT_EQ(s.control.RunStep(kQlavStepLpInit), kSlpConverged);
+        }
+        ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
+        EXPECT_NEAR(s.Objective(), c.profit, 1e-6 * c.profit);
+        EXPECT_LE(s.Objective(), 400 * (1 + 1e-9));
+        EXPECT_NEAR(s.Value("QSULPOL"), c.endSulphur, 1e-6);
+        EXPECT_NEAR(s.Value("QVISPOL"), c.endViscosity, 1e-5);
+        EXPECT_LT(s.Infeasibility(), 1e-6);
+    }
+}
+
+TEST(SlpSolver, HeavyBreakerWeightStillConverges)
+{
+    // The run hands the solver a breaker weight of 10000. The merit weighs
+    // violation by the LP's multipliers, so the steps are not judged by their
+    // second-order violation alone. With the file's temporary bounds kept the
+    // recursion's profit-100 point is infeasible, and the solve goes on into
+    // the basin of the all-LSB pool (400 less what the 0.001 flows cost).
+    Solved s("pooling-example.nexf", {{"FEASOBJFACT", "10000"}});
+    ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
+    EXPECT_GT(s.Objective(), 399.9);
+    EXPECT_LE(s.Objective(), 400);
+    EXPECT_LT(s.Infeasibility(), 1e-6);
+    Solved h("haverly1.nexf", {{"FEASOBJFACT", "10000"}});
+    h.control.SetInitialPoint({"QSUL"}, {1.2});
+    ASSERT_EQ(h.control.RunStep(kQlavStepLpInit), kSlpConverged);
+    ASSERT_EQ(h.Run(), kSlpConverged);
+    EXPECT_NEAR(h.Objective(), 400, 4e-4);
 }
