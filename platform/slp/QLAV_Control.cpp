@@ -36,7 +36,6 @@ const std::set<std::string>& NumericKeywords()
         "USEMAXTIMEBASE",
         "FEASOBJFACT",
         "BASEOBJFACT",
-        "AUTOSCALEOBJ",
         "TRUSTSTEPMAXITER",
         "TRUSTSTEPMARGIN",
         "STEPSIZE",
@@ -51,7 +50,6 @@ const std::set<std::string>& NumericKeywords()
         "LINEARINITSOLVE",
         "SOFTBNDMODE",
         "SOFTBNDPENALTY",
-        "COMPLEMENTALG",
         "ZTOLZE",
         ".IALG",
         "TRACELEVEL",
@@ -377,8 +375,10 @@ bool IQLAV_Control::BuildSettings(SlpSettings& s, std::string& error) const
             return false;
         }
         const std::string u = Upper(v);
-        if (k == "OBJSENSE")
+        if (k == "OPTDIRECTION")
             s.maximize = u.rfind("MIN", 0) != 0;
+        else if (k == "OBJROWNAME")
+            s.objectiveRow = v;
         else if (k == "MAXITERATIONS")
             s.maxIterations = static_cast<int>(x);
         else if (k == "MAXTIMEBASEVALUE")
@@ -388,7 +388,7 @@ bool IQLAV_Control::BuildSettings(SlpSettings& s, std::string& error) const
         else if (k == "BASEOBJFACT")
             s.baseObjFact = x;
         else if (k == "AUTOSCALEOBJ")
-            s.autoScaleObj = x != 0;
+            s.autoScaleObj = IsOn(v);
         else if (k == "FEASREDUCTION")
             s.feasReduction = u == "NO"          ? SlpFeasReduction::None
                               : u == "ADD"       ? SlpFeasReduction::All
@@ -438,7 +438,7 @@ bool IQLAV_Control::BuildSettings(SlpSettings& s, std::string& error) const
         else if (k == "SOFTBNDPENALTY")
             s.softBoundPenalty = x;
         else if (k == "COMPLEMENTALG")
-            s.complementAlg = x != 0;
+            s.complementAlg = IsOn(v);
         else if (k == "ZTOLZE")
             s.ztolZe = x;
         else if (k == ".IALG")

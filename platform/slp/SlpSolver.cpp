@@ -211,6 +211,8 @@ struct CSlpSolver::Impl
         n = static_cast<int>(store.Columns().size());
         m = static_cast<int>(store.Rows().size());
         objRow = store.ObjectiveRow();
+        if (const int named = store.FindRow(s.objectiveRow); named >= 0 && store.Rows()[named].m_cType == 'N')
+            objRow = named;
         rowTerms.assign(m, {});
         rowNonLins.assign(m, {});
         nonlinearRow.assign(m, false);

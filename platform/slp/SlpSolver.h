@@ -53,7 +53,8 @@ enum class SlpFeasReduction
 
 struct SlpSettings
 {
-    bool maximize = true;
+    bool maximize = true;     // OPTDIRECTION MAXIMIZE (planning models maximise profit)
+    std::string objectiveRow; // OBJROWNAME; empty or unknown: the first N row
     int maxIterations = 500;
     double maxMinutes = 0; // 0: no limit
     double feasObjFact = 1;

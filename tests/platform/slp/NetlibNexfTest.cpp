@@ -85,7 +85,7 @@ TEST(NetlibAsNexf, ReachesThePublishedOptimaThroughTheNexfFile)
         IQVTMgr again;
         ASSERT_TRUE(again.LoadNexf(folder / "again.mps", error)) << error;
         EXPECT_EQ(again.SerializeProblem(), store->SerializeProblem());
-        control.SetOption("OBJSENSE", "MIN");
+        control.SetOption("OPTDIRECTION", "MINIMIZE");
         ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged);
         double f = 0;
         control.GetObjectiveValue(f);
