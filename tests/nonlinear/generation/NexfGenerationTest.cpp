@@ -182,6 +182,7 @@ public:
         m_converter->m_bFastCase = m_fastCase;
         m_converter->m_strLocalModel = m_localModel.c_str();
         m_converter->m_pTransfers = &m_transfers;
+        m_converter->m_pProcessLimits = m_processLimits;
         CNLPFile file;
         return m_converter->Generate(file, stop);
     }
@@ -258,6 +259,7 @@ public:
     bool m_fastCase = false;
     std::string m_localModel;
     CTrxList m_transfers;
+    const CProcessLimits* m_processLimits = nullptr;
 };
 
 TEST_F(NexfGeneration, PoolQualityBecomesAVariableWithProductTerms)
@@ -649,6 +651,39 @@ TEST_F(NexfGeneration, ReceivingPoolOfATransferGetsItsQualityVariable)
     EXPECT_EQ(bounds.at("LO|BND1|QSULPOLB"), "0.9900000000E+00");
     EXPECT_EQ(bounds.count("LO|BND1|QSULGS2B"), 0u);
     EXPECT_NE(m_model.m_nonlinearVars.NlpNewVariableNames().Find("QSULGS1B"), nullptr);
+}
+
+TEST_F(NexfGeneration, ProcessLimitsOfTheGlobalModelReplaceLimitCoefficients)
+{
+    m_matrix.rows.push_back({"GLIMCOKE", 'G'});
+    m_matrix.rows.push_back({"LLIMCOKE", 'L'});
+    m_matrix.rows.push_back({"GLIMSULF", 'G'});
+    m_matrix.rows.push_back({"ELIMCOKE", 'E'});
+    for (const char* row : {"GLIMCOKE", "LLIMCOKE", "ELIMCOKE"})
+        m_matrix.coefficients.push_back({"ZLIMCOKE", row, 1});
+    m_matrix.coefficients.push_back({"ZLIMSULF", "GLIMSULF", 1});
+    // Plant A: coke limited to [10, 50]; sulphur only from below; plant B's not ours.
+    CTableFilTable proclim;
+    FillTable(proclim, "PROCLIM",
+              {{"ZCOKEA", "MIN", 10}, {"ZCOKEA", "MAX", 50}, {"ZSULFA", "MIN", 2}, {"ZCOKEB", "MAX", 70}});
+    const CProcessLimits limits = ReadProcessLimits(proclim);
+    m_localModel = "A";
+    m_converter.reset();
+    auto generate = [&](const CProcessLimits* l)
+    {
+        // The limits reach the converter the way the global driver hands them over.
+        m_processLimits = l;
+        return Generate();
+    };
+    ASSERT_TRUE(generate(&limits));
+    const auto terms = Terms();
+    EXPECT_DOUBLE_EQ(terms.at("GLIMCOKEA|ZLIMCOKEA||"), 50);
+    EXPECT_DOUBLE_EQ(terms.at("LLIMCOKEA|ZLIMCOKEA||"), 10);
+    EXPECT_DOUBLE_EQ(terms.at("ELIMCOKEA|ZLIMCOKEA||"), 1); // E rows keep theirs
+    EXPECT_DOUBLE_EQ(terms.at("GLIMSULFA|ZLIMSULFA||"), 1); // no maximum given
+    m_localModel = "C";
+    ASSERT_TRUE(generate(&limits));
+    EXPECT_DOUBLE_EQ(Terms().at("GLIMCOKEC|ZLIMCOKEC||"), 1);
 }
 
 TEST_F(NexfGeneration, PropertyRangesOverrideQualityBounds)
