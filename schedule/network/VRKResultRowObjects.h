@@ -11,6 +11,8 @@ class CVRKPrStreamObject : public CObject
 {
 public:
     void Serialize(CArchive& ar) override;
+    // One line: the row numbers, the name, then the members.
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool bRegions);
     void CopyFrom(const CVRKPrStreamObject& other);
 
     CString m_strName;
@@ -28,6 +30,8 @@ class CVRKPrUnitObject : public CObject
 {
 public:
     void Serialize(CArchive& ar) override;
+    // One line: the row numbers, the name, then the members.
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool bRegions);
     void CopyFrom(const CVRKPrUnitObject& other);
 
     CString m_strName;
@@ -45,6 +49,8 @@ class CVRKPrUnitOperationMaterialObject : public CObject
 {
 public:
     void Serialize(CArchive& ar) override;
+    // One line: the row numbers, the name, then the members.
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool bRegions);
 
     CString m_strName;
     int m_nSolutionID = 0;
@@ -64,6 +70,8 @@ class CVRKPrInventoryObject : public CObject
 {
 public:
     void Serialize(CArchive& ar) override;
+    // One line: the row numbers, the name, then the members.
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool bRegions);
 
     CString m_strName;
     int m_nSolutionID = 0;
@@ -80,6 +88,8 @@ class CVRKPrModelObject : public CObject
 {
 public:
     void Serialize(CArchive& ar) override;
+    // One line: the row numbers, the name, then the members.
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool bRegions);
 
     CString m_strName;
     int m_nSolutionID = 0;
@@ -97,6 +107,8 @@ class CVRKPrPeriodObject : public CObject
 {
 public:
     void Serialize(CArchive& ar) override;
+    // One line: the row numbers, the name, then the members.
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool bRegions);
 
     CString m_strName;
     int m_nSolutionID = 0;
