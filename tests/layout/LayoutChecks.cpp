@@ -26,6 +26,16 @@ std::string FileName(const std::string& file)
     return slash == std::string::npos ? file : file.substr(slash + 1);
 }
 
+// std::regex is slow: a pattern runs only on a line that holds one of the
+// plain words every match of it contains.
+bool ContainsAny(const std::string& line, const std::vector<const char*>& words)
+{
+    for (const char* word : words)
+        if (line.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -57,7 +67,7 @@ std::vector<Include> Includes(const std::string& text)
     {
         ++number;
         std::smatch m;
-        if (std::regex_search(line, m, pattern))
+        if (line.find("include") != std::string::npos && std::regex_search(line, m, pattern))
             includes.push_back({number, m[1] == "<", m[2]});
     }
     return includes;
@@ -75,29 +85,37 @@ struct OutsideReference
 {
     std::regex pattern;
     const char* what;
+    std::vector<const char*> words; // one of them is in every match
 };
 
 const std::vector<OutsideReference>& OutsideReferences()
 {
     static const std::vector<OutsideReference> references = {
-        {std::regex(R"(\bParts?\s+[0-9]+)"), "a numbered Part of another text"},
-        {std::regex(R"(\bpiece-[0-9N]+)"), "a piece of another text"},
-        {std::regex(R"(\b[Ss]teps?\s+[0-9]+(\.[0-9]+)*\b)"), "a numbered step of another text"},
+        {std::regex(R"(\bParts?\s+[0-9]+)"), "a numbered Part of another text", {"Part"}},
+        {std::regex(R"(\bpiece-[0-9N]+)"), "a piece of another text", {"piece-"}},
+        {std::regex(R"(\b[Ss]teps?\s+[0-9]+(\.[0-9]+)*\b)"), "a numbered step of another text", {"tep"}},
         // "spec" and "specification" alone are the blends' own words (a spec
         // row, the limit a blend quality is held to); what points outside
         // is a text that says or defines something.
-        {std::regex(R"(\b[Pp]er\s+(the\s+)?spec(ification)?\b)"), "another text that defines it"},
+        {std::regex(R"(\b[Pp]er\s+(the\s+)?spec(ification)?\b)"), "another text that defines it", {"spec"}},
         {std::regex(R"(\b[Ss]pec(ification)?\s+(says|asks|requires|lists|describes|defines|demands)\b)"),
-         "another text that defines it"},
+         "another text that defines it",
+         {"pec"}},
         {std::regex(R"(\b[Aa]s\s+specified\b(?!\s+(in|by)\s+(the\s+)?(user|caller|options|settings|table)))"),
-         "what another text specifies"},
-        {std::regex(R"(\b(overview|ARCHITECTURE|ENGINE|GUI)\.md\b)"), "a design document outside the repository"},
+         "what another text specifies",
+         {"specified"}},
+        {std::regex(R"(\b(overview|ARCHITECTURE|ENGINE|GUI)\.md\b)"),
+         "a design document outside the repository",
+         {".md"}},
         // "// 11.-13.": the step numbers of another text standing for what the code does.
-        {std::regex(R"(\b[0-9]+\.\s*-\s*[0-9]+\.)"), "numbered steps of another text"},
+        {std::regex(R"(\b[0-9]+\.\s*-\s*[0-9]+\.)"), "numbered steps of another text", {"-"}},
         // Where a rule comes from, instead of what it is.
         {std::regex(R"(\b(two|both|the)\s+descriptions\b.*\bdiffer|\bown\s+description\b)"),
-         "another text that defines it"},
-        {std::regex(R"(\b(by|in)\s+the\s+issue\b|\bissue\s+that\s+builds\b)"), "the issue that asked for it"},
+         "another text that defines it",
+         {"description"}},
+        {std::regex(R"(\b(by|in)\s+the\s+issue\b|\bissue\s+that\s+builds\b)"),
+         "the issue that asked for it",
+         {"issue"}},
     };
     return references;
 }
@@ -417,7 +435,7 @@ std::vector<LayoutViolation> CheckOutsideReferences(const std::string& file, con
         for (size_t i = 0; i < raw.size(); ++i)
         {
             std::smatch m;
-            if (std::regex_search(raw[i], m, stepOnly))
+            if (raw[i].find("//") != std::string::npos && std::regex_search(raw[i], m, stepOnly))
                 findings.push_back({file, static_cast<int>(i + 1),
                                     "\"" + m[1].str() +
                                         "\" points at a numbered step of another text: say what the code does and "
@@ -429,7 +447,7 @@ std::vector<LayoutViolation> CheckOutsideReferences(const std::string& file, con
         for (const OutsideReference& ref : OutsideReferences())
         {
             std::smatch m;
-            if (std::regex_search(lines[i], m, ref.pattern))
+            if (ContainsAny(lines[i], ref.words) && std::regex_search(lines[i], m, ref.pattern))
             {
                 findings.push_back({file, static_cast<int>(i + 1),
                                     "\"" + m.str() + "\" points at " + ref.what +
@@ -447,7 +465,9 @@ void AddToVocabulary(const std::string& file, const std::string& text, CodeVocab
     static const std::regex id(R"(\b(IDS_[A-Z0-9_]+)\s*=\s*([0-9]+)\b)");
     const std::vector<std::string> code = SplitSource(text).code;
     for (const std::string& line : code)
-        for (auto it = std::sregex_iterator(line.begin(), line.end(), id); it != std::sregex_iterator(); ++it)
+        for (auto it = line.find("IDS_") == std::string::npos ? std::sregex_iterator()
+                                                              : std::sregex_iterator(line.begin(), line.end(), id);
+             it != std::sregex_iterator(); ++it)
             vocabulary.messageIds[std::stol((*it)[2])].insert((*it)[1]);
     // The run files: the constants of the runfiles namespace of the contract.
     const auto open = text.find("namespace runfiles");
@@ -474,6 +494,7 @@ struct BareCodePattern
     const char* kind;
     std::regex pattern;
     const char* hint;
+    std::vector<const char*> words; // one of them is in every match
 };
 
 const std::vector<BareCodePattern>& BareCodePatterns()
@@ -482,26 +503,38 @@ const std::vector<BareCodePattern>& BareCodePatterns()
     static const std::string modelType = R"(\b\w*[Mm]odel_?[Tt]ype(ID)?\w*\b(\s*\(\))?(\.GetValue\(\))?)";
     static const std::string status = R"(\bm_(status|rawStatus|lpStatus|mipStatus)\b)";
     static const std::vector<BareCodePattern> patterns = {
-        {"model-type", std::regex(modelType + R"(\s*(==|!=|<=|>=|<|>)\s*[0-9]+\b)"),
-         "compare with the MODELTYPE_* names of formats/ModelType.h, or ask IsPeriodic()/IsGlobal()"},
-        {"model-type", std::regex(R"(\b[0-9]+\s*(==|!=)\s*)" + modelType),
-         "compare with the MODELTYPE_* names of formats/ModelType.h, or ask IsPeriodic()/IsGlobal()"},
-        {"model-type", std::regex(R"(\bm_ModelType\.SetValue\(\s*[0-9]+\s*\))"),
-         "set a MODELTYPE_* name of formats/ModelType.h"},
-        {"model-type", std::regex(R"(\b\w*[Mm]odel_?[Tt]ype(ID)?\s*=\s*[0-9]+\s*[;,)])"),
-         "assign a MODELTYPE_* name of formats/ModelType.h"},
-        {"solve-status", std::regex(status + R"(\s*(==|!=|<=|>=|<|>|=)\s*[0-9]+\b)"),
+        {"model-type",
+         std::regex(modelType + R"(\s*(==|!=|<=|>=|<|>)\s*[0-9]+\b)"),
+         "compare with the MODELTYPE_* names of formats/ModelType.h, or ask IsPeriodic()/IsGlobal()",
+         {"odel"}},
+        {"model-type",
+         std::regex(R"(\b[0-9]+\s*(==|!=)\s*)" + modelType),
+         "compare with the MODELTYPE_* names of formats/ModelType.h, or ask IsPeriodic()/IsGlobal()",
+         {"odel"}},
+        {"model-type",
+         std::regex(R"(\bm_ModelType\.SetValue\(\s*[0-9]+\s*\))"),
+         "set a MODELTYPE_* name of formats/ModelType.h",
+         {"m_ModelType"}},
+        {"model-type",
+         std::regex(R"(\b\w*[Mm]odel_?[Tt]ype(ID)?\s*=\s*[0-9]+\s*[;,)])"),
+         "assign a MODELTYPE_* name of formats/ModelType.h",
+         {"odel"}},
+        {"solve-status",
+         std::regex(status + R"(\s*(==|!=|<=|>=|<|>|=)\s*[0-9]+\b)"),
          "use the status names of the solver path (PLEX_* in platform/lp/PlexLP.h, XLP_*/XMIP_* in "
-         "platform/lp/XpressLP.h)"},
+         "platform/lp/XpressLP.h)",
+         {"tatus"}},
         {"fixed-width",
          std::regex(
              R"(\b(StringToFixedChars|FixedCharsToString|CopyPadBlanks|PadWithBlanks|PadWithBlanksInPlace)\s*\()"),
-         "build and read fixed-width fields with formats::PutBlankPadded and formats::FixedFieldText"},
+         "build and read fixed-width fields with formats::PutBlankPadded and formats::FixedFieldText",
+         {"Fixed", "Pad"}},
     };
     return patterns;
 }
 
-// The functions whose arguments are string-table ids.
+// The functions whose arguments are string-table ids; each name holds one of
+// the words CheckBareCodes looks for before it runs the pattern.
 const std::regex& MessageCall()
 {
     static const std::regex call(
@@ -598,11 +631,13 @@ std::vector<LayoutViolation> CheckBareCodes(const std::string& file, const std::
         for (const BareCodePattern& p : BareCodePatterns())
         {
             std::smatch m;
-            if (std::regex_search(code, m, p.pattern))
+            if (ContainsAny(code, p.words) && std::regex_search(code, m, p.pattern))
                 report(i, p.kind, "bare " + std::string(p.kind) + " \"" + Trimmed(m.str()) + "\"", p.hint);
         }
-        for (auto it = std::sregex_iterator(code.begin(), code.end(), MessageCall()); it != std::sregex_iterator();
-             ++it)
+        const bool calls =
+            ContainsAny(code, {"String", "Report", "Fail", "Resource", "Show", "LogNote", "RunError", "MessageBox"});
+        for (auto it = calls ? std::sregex_iterator(code.begin(), code.end(), MessageCall()) : std::sregex_iterator();
+             it != std::sregex_iterator(); ++it)
             for (const std::string& arg : CallArguments(code, it->position() + it->length()))
             {
                 const std::string a = Trimmed(arg);
