@@ -2,6 +2,7 @@
 // matrix steps, report names, maintenance and what OK stores.
 #include "cases/AssembledCase.h"
 #include "engine/run/ExecutionChoices.h"
+#include "formats/ModelType.h"
 #include "model/settings/ModelSettingValues.h"
 
 #include <gtest/gtest.h>
