@@ -5,7 +5,7 @@
 #include "platform/lp/MpsReader.h"
 #include "platform/nlmodel/NEXFManager.h"
 #include "platform/slp/QLAV_Control.h"
-#include "tests/platform/lp/NetlibData.h"
+#include "tests/support/NetlibData.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
