@@ -1,5 +1,7 @@
 // The further updates of both solver classes over the shared implementation.
 #include "app/core/QUOR32App.h"
+#include "formats/ModelType.h"
+#include "model/settings/ModelSettingValues.h"
 #include "platform/lp/LpSolver.h"
 #include "platform/os/Path.h"
 #include "solvers/MatrixTargets.h"
@@ -214,7 +216,7 @@ void WriteTrancolReportsOf(Solver& s, const std::vector<char>& rowSense, const s
     p.rowStatus.resize(p.rowNames.size(), lp::BasisStatus::Basic);
     p.solver = &s.Solver();
     CObjfn00Rows objfn;
-    if (IsPeriodicModelType())
+    if (IsPeriodicModelType(CurrentModelSettings().m_ModelType.GetValue()))
         for (int i = 0; i < s.m_nRows; ++i)
             objfn.Note(i, rowSense[i], s.m_rowNames[i]);
     for (int j = 0; j < s.m_nCols; ++j)
