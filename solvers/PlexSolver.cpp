@@ -575,8 +575,8 @@ int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const ch
 
         if (m_step == SolveStep::MipModel)
             RelaxIntegerColumns();
-        const bool mipOrder = m_step == SolveStep::MipSolve && ModelFileExists(*this, "MIPORD.DAT") &&
-                              ReadOrderFile(BuildPath("MIPORD.DAT"));
+        const bool mipOrder = m_step == SolveStep::MipSolve && ModelFileExists(*this, runfiles::kMipOrder) &&
+                              ReadOrderFile(BuildPath(runfiles::kMipOrder));
         if (!LoadProblem(IsMipForm() && m_step != SolveStep::MipModel))
             Abort("During %s\n%s", "CPXcopylpwnames", (LPCTSTR)LastError());
         SetParameters();

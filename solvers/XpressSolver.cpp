@@ -468,10 +468,10 @@ int CXpressSolver::Solve(const char* modelDirectory, const char* listing, const 
         SetControls();
         const bool global = m_step == SolveStep::MipSolve && HasGlobalEntities();
         bool mipOrder = false;
-        if (global && ModelFileExists(*this, "MIPORD.DAT"))
+        if (global && ModelFileExists(*this, runfiles::kMipOrder))
         {
-            if (!ReadDirectives(BuildPath("MIPORD.DAT")))
-                Abort("Reading directives file %s\n%s", (LPCTSTR)BuildPath("MIPORD.DAT"), (LPCTSTR)LastError());
+            if (!ReadDirectives(BuildPath(runfiles::kMipOrder)))
+                Abort("Reading directives file %s\n%s", (LPCTSTR)BuildPath(runfiles::kMipOrder), (LPCTSTR)LastError());
             mipOrder = true;
         }
         if (!(global ? LoadGlobal() : LoadLp()))

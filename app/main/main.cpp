@@ -294,6 +294,7 @@ int Nlp(const std::string& argument, const std::string& matrix)
     if (matrix.empty())
     {
         theApp.SetIdle(FALSE); // busy: an interrupt stops the generation between its steps
+        // layout-allow: run-file the lower-case name gives the LP solution file of the generation its name
         ok = theApp.GenerateNexfModel(&model, "mpsprob.mps", "nexf", ".mps");
         theApp.SetIdle(TRUE);
         written = theApp.m_strNexfPath;

@@ -4,6 +4,7 @@
 #include "engine/EngineLibraries.h"
 #include "engine/HostCallbackTable.h"
 #include "engine/HostRunControl.h"
+#include "formats/ModelType.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -29,7 +30,7 @@ bool OpenForGeneration(const GeneratedModel& m, std::string& error)
     QuorEngineParameterBlock& p = GetHostArea().parameters;
     std::memset(p.homeDirectory, 0, sizeof p.homeDirectory);
     std::strncpy(p.homeDirectory, m.home.c_str(), sizeof p.homeDirectory - 1);
-    p.modelType = 0;
+    p.modelType = MODELTYPE_STANDARD;
     p.modelTables = theApp.m_model->m_settings.m_ModelTables.GetValue(); // as a run passes it
     if (std::getenv("QUOR_ENGINE_LIBRARY") == nullptr)
         ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);

@@ -9,6 +9,7 @@
 // program's work and takes seconds of its own); the save then only names
 // the formula cells, with message boxes off.
 #include "model/QuorModelFile.h"
+#include "formats/ModelType.h"
 #include "model/QuorModelFileTable.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "ui/wizard/SDWizard.h"
@@ -100,7 +101,7 @@ void ReadAndSave(benchmark::State& state)
             model.m_tables.Add(new CQuorModelFileTable(table, path.c_str(), table, folder.c_str(), true, 8,
                                                        COleDateTime::GetCurrentTime()));
         model.SortTables();
-        model.m_settings.m_ModelType.SetValue(1);
+        model.m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();

@@ -3,9 +3,11 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/StatusDisplay.h"
 #include "formats/FixedFields.h"
+#include "formats/ModelType.h"
 #include "formats/ModifyFile.h"
 #include "formats/MpsFileIo.h"
 #include "formats/NexfFile.h"
+#include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
 #include "formats/TransDatFile.h"
 #include "model/QuorModelFile.h"
@@ -397,7 +399,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
         CString name;
         std::vector<ModifyRecord> records;
         CString ignored;
-        if (FindFileInFolder(m_model.GetModelDirectory(), "modify.dat", name) &&
+        if (FindFileInFolder(m_model.GetModelDirectory(), runfiles::kModify, name) &&
             ReadModifyFile(JoinPath(m_model.GetModelDirectory(), name), records, ignored))
             for (const ModifyRecord& r : records)
             {
@@ -486,7 +488,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
         if (CNLPExport::GetLpSolutionFileName(mpsPath, folder, solutionPath) && IsFilePath(solutionPath) &&
             ReadSolutionFile(solutionPath, data, ignored))
         {
-            const bool periodic = m_model.m_settings.m_ModelType.GetValue() == 3;
+            const bool periodic = m_model.m_settings.m_ModelType.GetValue() == MODELTYPE_GLOBAL_PERIODIC;
             const std::string code = firstLocalCode.str(), marker = m_strPurchaseMarker.str();
             for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
             {

@@ -1,6 +1,7 @@
 #include "nonlinear/generation/NLPExport.h"
 
 #include "app/core/QUOR32App.h"
+#include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "platform/os/Path.h"
@@ -109,7 +110,7 @@ CQLAV_Vars& CNLPExport::OpenLists() const
 CString CNLPExport::GetGlobalName(const CString& name) const
 {
     CString result = name;
-    if (m_nModelType == 3 && name == "Epentrg")
+    if (m_nModelType == MODELTYPE_GLOBAL_PERIODIC && name == "Epentrg")
         result += "_";
     if (!result.IsEmpty() && result != "OBJFN" && result != "MINOBJ")
         result += m_strLocalModel;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "analysis/Recursion.h"
+#include "formats/ModelType.h"
 #include "formats/NlpFile.h"
 #include "formats/NonLin.h"
 #include "model/Curve.h"
@@ -191,7 +192,7 @@ public:
     BOOL ReadModelTable(const CString& name, ModelTable& table) const;
 
     // ---- Fields ----
-    int m_nModelType = 0; // 0 standard, 1 periodic, 2 global, 3 global periodic
+    int m_nModelType = MODELTYPE_STANDARD;
     int m_nUserEquations = 0;
     int m_nZeqaEquations = 0;
     int m_nZeqaEquationTotal = 0;

@@ -5,8 +5,10 @@
 
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
+#include "formats/ModelType.h"
 #include "formats/ModifyFile.h"
 #include "formats/MpsFileIo.h"
+#include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
@@ -45,7 +47,7 @@ BOOL CNLPExport::GetLpSolutionFileName(const CString& mpsPath, const CString& fo
     const std::string tag = path.substr(path.size() - 7, 3);
     if (tag == "rob" || tag == "Bcd")
     {
-        solutionPath = ResolveInFolder(folder, "Solution.Fil");
+        solutionPath = ResolveInFolder(folder, runfiles::kSolution);
         return TRUE;
     }
     char* end = nullptr;
@@ -79,7 +81,7 @@ void CNLPExport::InitializeLinearVariables(CNLPFile& file)
         log("%s  -> Corrupted %s\n\n", heading, solutionPath.GetString());
         return;
     }
-    const bool periodic = m_nModelType == 1 || m_nModelType == 3;
+    const bool periodic = IsPeriodicModelType(m_nModelType);
     for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
     {
         std::string name = data.records[i].name.str();
@@ -400,7 +402,7 @@ void CNLPExport::ApplyModifyFile(CNLPFile& file)
                                ? theApp.m_model->GetModelDirectory()
                                : (m_model ? m_model->GetModelDirectory() : CString());
     CString path;
-    if (!FindFileInFolder(folder, "modify.dat", path))
+    if (!FindFileInFolder(folder, runfiles::kModify, path))
         return;
     path = JoinPath(folder, path);
     std::vector<ModifyRecord> records;

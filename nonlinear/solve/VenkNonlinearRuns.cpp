@@ -134,6 +134,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, int caseNumber, double
     if (settings.m_VENK_Solver.GetValue() == 1)
         WriteRunMessage("WARNING: the CONOPT solver is not available: the case is solved by the SLP solver",
                         RUNMSG_WARNING);
+    // layout-allow: run-file the lower-case name gives the LP solution file of the generation its name
     if (!theApp.GenerateNexfModel(&model, "mpsprob.mps", "nexf", ".mps"))
     {
         WriteRunMessage("The nonlinear model of the case could not be written (see the conversion log)", RUNMSG_ERROR);

@@ -1,5 +1,6 @@
 #include "platform/engine/GenerationKeeper.h"
 
+#include "formats/ModelType.h"
 #include "formats/engine/EngineResult.h"
 #include "platform/engine/ModelGenerator.h"
 
@@ -19,7 +20,7 @@ struct KeptGeneration
 {
     std::string folder;
     std::string modelName;
-    int modelType = 0;
+    int modelType = MODELTYPE_STANDARD;
     std::map<std::string, double> estimates, distributions;
     std::shared_ptr<const GeneratedModel> model;
     std::vector<EngineIssue> issues;

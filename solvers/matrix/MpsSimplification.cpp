@@ -196,6 +196,7 @@ MpsSimplifyOutcome SimplifyMpsPass(CQUOR32App& app, const CString& inputPath, co
                                    const CString& logPath)
 {
     const int modelType = ModelType(app);
+    // layout-allow: message-id the name is still local to the NEXF generation
     Services::Get().status().SetStatusText(LoadResourceString(500));
     CMpsFile matrix;
     CString error;

@@ -2,6 +2,8 @@
 
 #include "app/core/QUOR32App.h"
 #include "app/core/RunRecords.h"
+#include "formats/ModelType.h"
+#include "formats/RunFiles.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -159,7 +161,7 @@ void CQuorTreeViewBase::FillTree()
     case ExplorerTreeKind::Solution:
     {
         Record(TreeCategory::SolutionFiles, top);
-        const bool currentGlobal = m_context.currentModelType == 2 || m_context.currentModelType == 3;
+        const bool currentGlobal = IsGlobalModelType(m_context.currentModelType);
         FillSolutionFiles(top, *model, currentGlobal && !modelGlobal);
         ExpandAndShow({TreeCategory::SolutionFiles, TreeCategory::CaseComparison, TreeCategory::PrimalDual,
                        TreeCategory::SummarySolution, TreeCategory::Trancol, TreeCategory::Database,
@@ -211,7 +213,7 @@ void CQuorTreeViewBase::FillModelSettings(CTreeNode* parent, CQuorModelFile& mod
 void CQuorTreeViewBase::FillFlowsheets(CTreeNode* parent, CQuorModelFile& model, bool local)
 {
     const CString folder = FolderFor(model, local);
-    for (const char* name : {"Model.flo", "Result.flo"})
+    for (const char* name : {"Model.flo", runfiles::kFlowsheet})
     {
         const bool exists = Listings().Find(folder, name) != nullptr;
         parent->InsertChild(DisplayPath(JoinPath(folder, name)), exists ? IMG_FLOWSHEET : IMG_FLOWSHEET_MISSING);

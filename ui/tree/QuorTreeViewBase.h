@@ -11,6 +11,7 @@
 // finds nothing instead of freed memory.
 #pragma once
 
+#include "formats/ModelType.h"
 #include "platform/afx/StringArray.h"
 #include "platform/uicore/TreeModel.h"
 #include "ui/tree/TreeKinds.h"
@@ -31,7 +32,7 @@ struct TreeFillContext
     // The folder of the application's current model ("cur").
     CString currentModelDirectory;
     CString currentModelName;
-    int currentModelType = 0;
+    int currentModelType = MODELTYPE_STANDARD;
     bool currentModelNonlinear = false;
     // "UseVenkMGOn" of the current model.
     int currentUseVenkMG = 0;

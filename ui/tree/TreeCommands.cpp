@@ -3,6 +3,7 @@
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
 #include "engine/run/FileOpening.h"
+#include "formats/ModelType.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
@@ -625,7 +626,7 @@ BOOL CTreeCommands::Save()
 void CTreeCommands::MakePeriodicScheduling()
 {
     CQuorModelFile* model = Model();
-    if (model->m_settings.m_ModelType.GetValue() == 1 && model->m_settings.m_QuorSkedOn.GetValue() != 0)
+    if (model->m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC && model->m_settings.m_QuorSkedOn.GetValue() != 0)
         return;
     InputChanged();
     model->m_settings.m_QuorSkedOn.SetValue(1);

@@ -4,6 +4,7 @@
 // the rules are tested without a window.
 #pragma once
 
+#include "formats/ModelType.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
@@ -41,7 +42,7 @@ struct TreeMenuState
     bool modelGlobal = false;
     // The tree's model is the application's current model.
     bool isCurrentModel = true;
-    int modelType = 0;
+    int modelType = MODELTYPE_STANDARD;
     bool periodicScheduling = false;
     // The tree model's output spreadsheet kind ("Xls", "Xlsx", ...).
     CString spreadsheetKind = "Xls";

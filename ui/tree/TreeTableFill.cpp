@@ -2,6 +2,7 @@
 // with their sources, the visibility rules and the servers and
 // scheduling-product tables under their tables.
 #include "model/QuorModelFile.h"
+#include "formats/ModelType.h"
 #include "model/QuorModelFileTable.h"
 #include "model/QuorTiboTable.h"
 #include "model/Server.h"
@@ -33,9 +34,9 @@ bool OnGlobalList(const CString& name, int modelType)
     for (const char* n : kGlobal)
         if (name == n)
             return true;
-    if (modelType == 2 && name == "PERCASE")
+    if (modelType == MODELTYPE_GLOBAL && name == "PERCASE")
         return true;
-    return modelType == 3 && IsOneOf(name, {"DINV", "GBLNPER", "ACCUQUAL", "PERIODS"});
+    return modelType == MODELTYPE_GLOBAL_PERIODIC && IsOneOf(name, {"DINV", "GBLNPER", "ACCUQUAL", "PERIODS"});
 }
 } // namespace
 

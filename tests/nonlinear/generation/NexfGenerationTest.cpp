@@ -5,6 +5,7 @@
 // columns; the recursion terms must give back the linear matrix at the
 // start point, less the recursion's error column.
 #include "app/core/QUOR32App.h"
+#include "formats/ModelType.h"
 #include "formats/ModifyFile.h"
 #include "formats/MpsFileIo.h"
 #include "formats/NexfFile.h"
@@ -884,7 +885,7 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
     testsupport::TempFolder folder{"global"};
     CQuorModelFile model;
     model.SetModelDirectory(folder.str().c_str());
-    model.m_settings.m_ModelType.SetValue(2);
+    model.m_settings.m_ModelType.SetValue(MODELTYPE_GLOBAL);
     {
         CMpsFile m;
         int index = 0;
@@ -1007,12 +1008,12 @@ TEST(NexfGenerationNames, GlobalNamesAndHelpers)
     CNLPExport converter;
     EXPECT_EQ(converter.GetGlobalName("Epentrg"), "Epentrg");
     converter.m_strLocalModel = "A";
-    converter.m_nModelType = 2;
+    converter.m_nModelType = MODELTYPE_GLOBAL;
     EXPECT_EQ(converter.GetGlobalName("Epentrg"), "EpentrgA");
     EXPECT_EQ(converter.GetGlobalName("OBJFN"), "OBJFN");
     EXPECT_EQ(converter.GetGlobalName("MINOBJ"), "MINOBJ");
     EXPECT_EQ(converter.GetGlobalName(""), "");
-    converter.m_nModelType = 3;
+    converter.m_nModelType = MODELTYPE_GLOBAL_PERIODIC;
     EXPECT_EQ(converter.GetGlobalName("Epentrg"), "Epentrg_A");
 
     const double vtw = 0.1587;

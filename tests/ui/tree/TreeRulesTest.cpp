@@ -1,4 +1,5 @@
 #include "resources/CommandIds.h"
+#include "formats/ModelType.h"
 #include "resources/MenuResources.h"
 #include "ui/tree/TreeDispatch.h"
 #include "ui/tree/TreeKinds.h"
@@ -98,7 +99,7 @@ TEST(TreeMenuTest, PreparationGraysChecksAndRenames)
     // The settings menu of a local model: no global types; the type and the extension checked.
     TreeMenuState local;
     local.isCurrentModel = false;
-    local.modelType = 1;
+    local.modelType = MODELTYPE_PERIODIC;
     local.periodicScheduling = true;
     local.spreadsheetKind = "xlsx";
     menu = PrepareItemMenu({848, false, -1}, local);

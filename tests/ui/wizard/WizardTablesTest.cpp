@@ -1,4 +1,5 @@
 #include "tests/ui/wizard/WizardTestModel.h"
+#include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "platform/workbook/XlsxEditor.h"
@@ -258,7 +259,7 @@ TEST(WizardTaskWizards, SupplyDemandWizardReadsItsTables)
 
     // Without UTILBUY (and without PERIODS in a model that is not periodic) it opens.
     m.model.RemoveAllTableSources("UTILBUY");
-    m.model.m_settings.m_ModelType.SetValue(0);
+    m.model.m_settings.m_ModelType.SetValue(MODELTYPE_STANDARD);
     m.presenter.Clear();
     CSDWizard wizard(&m.model, &m.options, FALSE);
     EXPECT_FALSE(wizard.m_bFailed) << m.LastMessage();

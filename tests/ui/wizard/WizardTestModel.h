@@ -3,6 +3,7 @@
 // the message boxes recorded.
 #pragma once
 
+#include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "platform/workbook/XlsxEditor.h"
@@ -94,7 +95,7 @@ struct WizardModel
                                                        COleDateTime::GetCurrentTime()));
         }
         model.SortTables();
-        model.m_settings.m_ModelType.SetValue(1);
+        model.m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
         InitWizardOptions(options);
         wizard = std::make_unique<CTestWizard>(&options, &model);
     }
