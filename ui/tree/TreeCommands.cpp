@@ -626,7 +626,8 @@ BOOL CTreeCommands::Save()
 void CTreeCommands::MakePeriodicScheduling()
 {
     CQuorModelFile* model = Model();
-    if (model->m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC && model->m_settings.m_QuorSkedOn.GetValue() != 0)
+    if (model->m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC &&
+        model->m_settings.m_QuorSkedOn.GetValue() != 0)
         return;
     InputChanged();
     model->m_settings.m_QuorSkedOn.SetValue(1);
