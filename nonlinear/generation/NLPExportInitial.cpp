@@ -47,7 +47,8 @@ BOOL CNLPExport::GetLpSolutionFileName(const CString& mpsPath, const CString& fo
     const std::string tag = path.substr(path.size() - 7, 3);
     if (tag == "rob" || tag == "Bcd")
     {
-        solutionPath = ResolveInFolder(folder, runfiles::kSolution);
+        // layout-allow: run-file a missing file is named in this spelling
+        solutionPath = ResolveInFolder(folder, "Solution.Fil");
         return TRUE;
     }
     char* end = nullptr;
