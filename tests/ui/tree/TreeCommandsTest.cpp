@@ -319,7 +319,8 @@ TEST_F(TreeCommandsTest, AddAttachesFilesAndChosenSheetsToTheTable)
     CHeadlessMessagePresenter presenter;
     presenter.SetLogSink(nullptr);
     SetMessagePresenter(&presenter);
-    fs::copy_file(testsupport::TestDataDir() / "trees" / "AddWorkbook" / "Plant.xlsx", fs::path(folder.str()) / "Plant.xlsx");
+    fs::copy_file(testsupport::TestDataDir() / "trees" / "AddWorkbook" / "Plant.xlsx",
+                  fs::path(folder.str()) / "Plant.xlsx");
     std::vector<CString> files;
     ui.chooseSourceFiles = [&](const CString& start, std::vector<CString>& paths)
     {
@@ -379,7 +380,8 @@ TEST_F(TreeCommandsTest, AddAttachesFilesAndChosenSheetsToTheTable)
     EXPECT_EQ(model->FindTableLinear("SUPPLY")->GetSourceCount(), 5);
     const std::vector<CString> duplicates = warnings();
     ASSERT_EQ(duplicates.size(), 4u);
-    EXPECT_EQ(duplicates[0], "Table " + plant + "[Sell] is already assigned to the specified table.\n\nAssignment ignored.");
+    EXPECT_EQ(duplicates[0],
+              "Table " + plant + "[Sell] is already assigned to the specified table.\n\nAssignment ignored.");
     EXPECT_EQ(duplicates[3], "File " + other + " is already assigned to the specified table.");
 
     // A table whose sources define others: the tree is filled again.

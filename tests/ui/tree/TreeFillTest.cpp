@@ -422,8 +422,10 @@ TEST_F(TreeFillTest, ExternalModelBlocksOfTheTreesModel)
     ExternalModelBlockView other = reactor;
     other.name = "Elsewhere";
     other.ownerModel = "Plant";
-    SetExternalModelEngineFactory([=]() { return std::make_unique<BlockViewEngine>(
-                                               std::vector<ExternalModelBlockView>{reactor, other, column}); });
+    SetExternalModelEngineFactory(
+        [=]() {
+            return std::make_unique<BlockViewEngine>(std::vector<ExternalModelBlockView>{reactor, other, column});
+        });
     auto view = Fill(ExplorerTreeKind::ExternalModels, *model);
     SetExternalModelEngineFactory({});
     EXPECT_EQ(view->Tree().Dump(), "External Models [37]\n"
