@@ -59,3 +59,7 @@ CString RangeListingName();
 bool WriteRangeListing(const RangeOutput& out, const CString& modelDirectory, const CString& version);
 // The tables of the sections that ran, in the model's results database.
 void StoreRangeOutput(const RangeOutput& out, const CString& modelDirectory);
+// The listing (when wanted), then the tables (when the results database is
+// in use); false when the listing could not be written.
+bool FinishRangeOutput(const RangeOutput& out, bool listing, bool tables, const CString& modelDirectory,
+                       const CString& version);

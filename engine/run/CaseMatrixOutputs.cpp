@@ -8,6 +8,7 @@
 #include "model/QuorModelFile.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
+#include "results/OlderMatrixTables.h"
 #include "results/QuorDbExport.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "solvers/SavedProblemDump.h"
@@ -35,8 +36,18 @@ int WriteMpsBcdFile(const CQuorModelFile& model, int caseNumber, bool writeTable
         CQuorDbExport* e = GetPreparedExport();
         if (!ParseMpsText(text, MpsBcdFileName(caseNumber), matrix, why))
             WriteRunMessage("The matrix tables were not written: " + why, RUNMSG_WARNING);
-        else if (e == nullptr || !e->WriteMatrixTables(matrix))
+        else if (e == nullptr)
             WriteRunMessage("The matrix tables were not written to the results database", RUNMSG_WARNING);
+        else
+        {
+            // The older family first, when the model asks for the older format.
+            if (s.m_UseOldOutputDatabaseFormatOn.GetValue() != 0 && !WriteOlderMatrixTables(*e, matrix))
+                WriteRunMessage("The older matrix tables (MPSROWS to MPSBOUND) were not all written to the results "
+                                "database",
+                                RUNMSG_WARNING);
+            if (!e->WriteMatrixTables(matrix))
+                WriteRunMessage("The matrix tables were not written to the results database", RUNMSG_WARNING);
+        }
     }
     if (dump)
     {

@@ -8,10 +8,17 @@
 #include "app/core/RunLog.h"
 #include "app/core/StatusDisplay.h"
 #include "formats/MpsFileIo.h"
+#include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
+#include "nonlinear/generation/GlobalNexf.h"
 #include "nonlinear/generation/NLPExport.h"
+#include "solvers/tags/ProcessorTagLookup.h"
+#include "solvers/tags/ExtendedTagProcessor.h"
 #include "platform/os/Path.h"
+#include "tables/QuorIoTable.h"
+#include "tables/TableSourceList.h"
+#include "tables/worksheet/WksFile.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
 #include "util/ProfileLog.h"
@@ -28,10 +35,12 @@ namespace
 constexpr UINT IDS_READING_MPS = 500;
 constexpr UINT IDS_GETTING_PCALC = 501;
 constexpr UINT IDS_NLP_FAILED = 593;
+constexpr UINT IDS_GLOBAL_EQUATIONS_UNUSED = 2657;
 constexpr UINT IDS_NLP_DONE = 594;
 constexpr UINT IDS_INITIAL_LINEAR = 612;
 constexpr UINT IDS_BUILDING_COLUMNS = 900;
 constexpr UINT IDS_BUILDING_ROWS = 901;
+constexpr UINT IDS_BUILDING_EQUATIONS = 902;
 constexpr UINT IDS_INITIALIZING_NEXF = 906;
 constexpr UINT IDS_WRITING_NEXF = 907;
 constexpr UINT IDS_CONVERTING_NEXF = 61959;
@@ -51,10 +60,79 @@ CString UnsupportedContent(const CQuorModelFile& model)
                " is present; no correlation is available";
     if (!model.m_externalModelsXml.empty())
         return "the model has external-model blocks; the external-model engine is not available";
-    if (model.m_userEquations.GetSize() > 0)
-        return "the model has user equations, which this generation does not write yet";
     return CString();
 }
+
+// The DEFAULT row's MIN and MAX of the model's GOBOUNDS table (1e30 when
+// empty); FALSE when the model has no such table.
+bool ReadGoBoundsTable(CQuorModelFile& model, double& lower, double& upper)
+{
+    lower = upper = 1e30;
+    ReleaseWksFileCache(TRUE);
+    CTableSourceListOf<CQuorModelFile> sources(model);
+    CQuorIoTable table("GOBOUNDS", &sources, nullptr);
+    if (table.GetReadStatus() != 0 || table.GetColumnCount() == 0)
+        return false;
+    const int min = table.FindColumn("MIN"), max = table.FindColumn("MAX");
+    for (int r = 0; r < table.GetRowCount(); ++r)
+    {
+        CString key;
+        table.GetKeyText(key, r, 0);
+        key.TrimRight();
+        if (key != "DEFAULT")
+            continue;
+        if (min >= 0 && !table.IsNull(r, min))
+            lower = table.GetDouble(r, min);
+        if (max >= 0 && !table.IsNull(r, max))
+            upper = table.GetDouble(r, max);
+    }
+    return true;
+}
+
+// The GOBOUNDS tables replace the models' default bounds of global
+// optimisation, each replacement with a warning.
+void ReadGoBoundsTables(CQuorModelFile& model)
+{
+    auto apply = [](CQuorModelFile& target, UINT lowerId, UINT upperId, const CString& name)
+    {
+        const double oldLower = target.m_settings.m_VENK_GO_LowerBound.GetValue();
+        const double oldUpper = target.m_settings.m_VENK_GO_UpperBound.GetValue();
+        double lower = 0, upper = 0;
+        if (!ReadGoBoundsTable(target, lower, upper))
+            return;
+        auto warn = [&](UINT id, double value)
+        {
+            char text[400];
+            std::snprintf(text, sizeof text, LoadResourceString(id).GetString(), value, name.GetString());
+            WriteRunMessage(CString(text), RUNMSG_INFO);
+        };
+        if (lower != oldLower)
+        {
+            warn(lowerId, lower);
+            target.m_settings.m_VENK_GO_LowerBound.SetValue(lower);
+        }
+        if (upper != oldUpper)
+        {
+            warn(upperId, upper);
+            target.m_settings.m_VENK_GO_UpperBound.SetValue(upper);
+        }
+    };
+    if (model.IsGlobalModel())
+    {
+        CLocalModelLists& locals = GetLocalModelLists(theApp);
+        for (int i = 0; i < locals.m_localModelFiles.GetSize(); ++i)
+            apply(*locals.m_localModelFiles[i], 61967, 61968, locals.m_localModelFiles[i]->m_strModelName);
+        apply(model, 61969, 61971, model.m_strModelName);
+    }
+    else
+        apply(model, 61970, 61972, model.m_strModelName);
+    ReleaseWksFileCache(TRUE);
+}
+
+// The transfers of the global model being generated, for its local models'
+// generation (null outside a global generation).
+const CTrxList* g_transfers = nullptr;
+const CProcessLimits* g_processLimits = nullptr;
 
 // A file name of the model folder (a rooted name stays as it is).
 CString InFolder(const CString& folder, const CString& name)
@@ -70,6 +148,110 @@ void Refuse(const CString& logPath, const CString& reason)
         std::fclose(log);
     }
     WriteRunMessage("Nonlinear model generation: " + reason, RUNMSG_ERROR);
+}
+
+// The NEXF-to-MPS copy and the global-optimality flag after a generation.
+void FinishNexfGeneration(CQUOR32App& app, CQuorModelFile* model, bool nonlinearContent);
+
+// Every local model's NEXF file, then the global one assembled from them.
+BOOL GenerateGlobalNexf(CQUOR32App& app, CQuorModelFile* model, const CString& mpsFile, const CString& nexfFile,
+                        const CString& suffix, int modelType)
+{
+    const CString folder = model->GetModelDirectory();
+    if (model->m_userEquations.GetSize() > 0)
+        WriteRunMessage(LoadResourceString(IDS_GLOBAL_EQUATIONS_UNUSED), RUNMSG_WARNING);
+    // The transfers between the plants; a damaged TRANS.DAT gives none.
+    CTrxList byReceivingPool, byRowPool;
+    CString error;
+    if (!GetTransfers(folder, byReceivingPool, byRowPool, error))
+        WriteRunMessage("Nonlinear model generation: " + error + "; no transfer is applied", RUNMSG_ERROR);
+    CLocalModelLists& locals = GetLocalModelLists(app);
+    // The process limits of PROCLIM for the local models' rows.
+    CProcessLimits limits;
+    {
+        CTableCacheAccess reader(model);
+        CTableFilTable proclim;
+        if (reader.ReadTable("PROCLIM", proclim, FALSE))
+            limits = ReadProcessLimits(proclim);
+    }
+    struct GlobalDataInUse
+    {
+        GlobalDataInUse(const CTrxList& list, const CProcessLimits& l)
+        {
+            g_transfers = &list;
+            g_processLimits = &l;
+        }
+        ~GlobalDataInUse()
+        {
+            g_transfers = nullptr;
+            g_processLimits = nullptr;
+        }
+    } inUse(byReceivingPool, limits);
+    const bool aliases = model->m_settings.m_UseExtendedTagsOn.GetValue() != 0;
+    std::vector<CString> localPaths;
+    CString firstCode;
+    bool nonlinearContent = false;
+    for (int i = 0; i < locals.m_localModelFiles.GetSize(); ++i)
+    {
+        CQuorModelFile* local = locals.m_localModelFiles[i];
+        CString code = i < locals.m_localModelCodes.GetSize() ? locals.m_localModelCodes[i] : CString();
+        if (aliases)
+            if (const CString alias = GetTagProcessor(app).LookupAlias(code); !alias.IsEmpty())
+                code = alias;
+        if (i == 0)
+            firstCode = code;
+        local->m_nonlinearVars.RemoveAll();
+        local->m_nonlinearVars.Periods = 1;
+        const CString localFolder = local->GetModelDirectory();
+        const CString mpsPath = InFolder(localFolder, mpsFile);
+        CString nexfPath = InFolder(localFolder, nexfFile);
+        const CString logPath = nexfPath + "-log" + ".txt";
+        nexfPath += suffix;
+        const int labels = model->m_nonlinearVars.NonLinearityLabels().GetCount();
+        if (!app.GenerateLocalNexf(local, mpsPath, nexfPath, logPath, i, modelType, code))
+        {
+            ShowWarningFormat2(IDS_NLP_FAILED, nexfPath, mpsPath);
+            return FALSE;
+        }
+        nonlinearContent = nonlinearContent || model->m_nonlinearVars.NonLinearityLabels().GetCount() > labels ||
+                           !local->m_nonlinearVars.NonLinearityLabels().IsEmpty();
+        localPaths.push_back(nexfPath);
+    }
+    CTimingTrace timing("Generate global NEXF");
+    const CString mpsPath = InFolder(folder, mpsFile);
+    const CString nexfPath = InFolder(folder, nexfFile) + suffix;
+    CGlobalNexfWriter writer(*model);
+    const char* fast = std::getenv("VENK_FAST_CASE");
+    if (!writer.Write(mpsPath, localPaths, byReceivingPool, nexfPath, firstCode,
+                      fast != nullptr && std::string(fast) == "0", error))
+    {
+        WriteRunMessage("Nonlinear model generation: " + error, RUNMSG_ERROR);
+        ShowWarningFormat2(IDS_NLP_FAILED, nexfPath, mpsPath);
+        return FALSE;
+    }
+    app.m_strNexfPath = nexfPath;
+    FinishNexfGeneration(app, model, nonlinearContent);
+    return TRUE;
+}
+
+void FinishNexfGeneration(CQUOR32App& app, CQuorModelFile* model, bool nonlinearContent)
+{
+    const CString folder = model->GetModelDirectory();
+    if (model->m_settings.m_VENK_NexfToMpsOn.GetValue() != 0)
+    {
+        CTimingTrace converting("Converting Nexf to Mps file");
+        SetStatusBarTextFromResource(IDS_CONVERTING_NEXF);
+        CMpsFile matrix;
+        CString error;
+        if (ReadNexfFile(app.m_strNexfPath, matrix, CString(), error))
+            WriteNexfAsMps(JoinPath(folder, "NexfToMps.mps"), matrix, error);
+    }
+    // Pooling alone can be proved globally optimal; user equations, curves
+    // and other nonlinear content cannot (the run then uses a multistart).
+    model->m_bCanProveGlobalOptimality = TRUE;
+    if (model->m_settings.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 &&
+        model->m_settings.m_VENK_MS_On.GetValue() == 0 && nonlinearContent)
+        model->m_bCanProveGlobalOptimality = FALSE;
 }
 
 } // namespace
@@ -89,47 +271,28 @@ BOOL CQUOR32App::GenerateNexfModel(CQuorModelFile* model, const CString& mpsFile
         profile.Open(PathFromUtf8(PathToUtf8(profilePath)), 99); // the log opens a file-system path
     }
     CTimingTrace timing("Generate NEXF");
+    if (model->m_settings.m_VENK_GO_UseGlobalOptimizationBounding.GetValue() != 0)
+        ReadGoBoundsTables(*model);
     m_bReportSolutionFile = true;
     model->m_nonlinearVars.RemoveAll();
     model->m_nonlinearVars.Periods = 1;
-    if (model->IsGlobalModel())
-    {
-        WriteRunMessage(CString("Nonlinear model generation of global models is not available in this build."),
-                        RUNMSG_ERROR);
-        ShowWarningFormat2(IDS_NLP_FAILED, JoinPath(model->GetModelDirectory(), nexfFile + suffix),
-                           JoinPath(model->GetModelDirectory(), mpsFile));
-        return FALSE;
-    }
     const CString folder = model->GetModelDirectory();
+    const int modelType = model->m_settings.m_ModelType.GetValue();
+    if (model->IsGlobalModel())
+        return GenerateGlobalNexf(*this, model, mpsFile, nexfFile, suffix, modelType);
     // The matrix path as asked for: its name tells the LP solution file; the
     // file itself is found ignoring case when it is read.
     const CString mpsPath = InFolder(folder, mpsFile);
     CString nexfPath = InFolder(folder, nexfFile);
     const CString logPath = nexfPath + "-log" + ".txt";
     nexfPath += suffix;
-    const int modelType = model->m_settings.m_ModelType.GetValue();
     if (!GenerateLocalNexf(model, mpsPath, nexfPath, logPath, 0, modelType, CString()))
     {
         ShowWarningFormat2(IDS_NLP_FAILED, nexfPath, mpsPath);
         return FALSE;
     }
     m_strNexfPath = nexfPath;
-    if (model->m_settings.m_VENK_NexfToMpsOn.GetValue() != 0)
-    {
-        CTimingTrace converting("Converting Nexf to Mps file");
-        SetStatusBarTextFromResource(IDS_CONVERTING_NEXF);
-        CMpsFile matrix;
-        CString error;
-        if (ReadNexfFile(m_strNexfPath, matrix, CString(), error))
-            WriteNexfAsMps(JoinPath(folder, "NexfToMps.mps"), matrix, error);
-    }
-    // Pooling alone can be proved globally optimal; user equations and
-    // other nonlinear content cannot (the run then uses a multistart).
-    const bool nonlinearContent = model->m_userEquations.GetSize() > 0;
-    model->m_bCanProveGlobalOptimality = TRUE;
-    if (model->m_settings.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 &&
-        model->m_settings.m_VENK_MS_On.GetValue() == 0 && nonlinearContent)
-        model->m_bCanProveGlobalOptimality = FALSE;
+    FinishNexfGeneration(*this, model, model->m_nonlinearVars.NonLinearityLabels().IsEmpty() == FALSE);
     return TRUE;
 }
 
@@ -154,6 +317,8 @@ BOOL CQUOR32App::GenerateLocalNexf(CQuorModelFile* model, const CString& mpsPath
     converter.m_bInitialize = !(m_nStartSolutionCase != 0 || CanUsePreviousVenkSolution(*model));
     converter.m_periodCount = 1;
     converter.m_bFastCase = fastCase;
+    converter.m_pTransfers = g_transfers;
+    converter.m_pProcessLimits = g_processLimits;
     return converter.Generate(file, [] { return PumpMessages() != FALSE; });
 }
 
@@ -161,6 +326,8 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
 {
     const CModelSettingValues& settings = Settings();
     m_bHasXbounds = ReadXBounds();
+    if (m_bAutoVolumeWeight)
+        m_bHasBlnxxx = ReadBlnXxxTables();
     if (!LoadMessageTags(FALSE))
         return FALSE;
     {
@@ -177,10 +344,13 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
     }
     m_interaction = LoadInteractionPools();
     m_additive = LoadAdditivePools();
+    const BOOL additiveRows = AddAdditiveBlendRows(file);
     if (std::FILE* log = std::fopen(PathToUtf8(m_strLogFile).c_str(), "w"))
     {
         std::fprintf(log, "$ Conversion Log File for MPS File Name:  %s\n", m_strMpsFile.GetString());
         std::fprintf(log, "$   %s\n\n", CProfileLog::FormatNow().GetString());
+        if (!additiveRows)
+            std::fprintf(log, "$   -> Problem with adding Additive Blends to rows section\n\n");
         std::fclose(log);
     }
     if (m_model != nullptr)
@@ -197,6 +367,9 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
     }
     if (stop())
         return FALSE;
+    if (m_bRecursed && !m_volumeBasis && m_bAutoVolumeWeight)
+        AddSpvQualities();
+    m_bHasMicrocut = BuildShortcutDistillation(file);
     BuildLinearRowsAndColumns(file);
     if (stop())
         return FALSE;
@@ -218,11 +391,24 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
     }
     if (stop())
         return FALSE;
+    if (!m_strLocalModel.IsEmpty() && m_pTransfers != nullptr)
+        AddTransferredPoolQualities(file, *m_pTransfers);
     {
         CTimingTrace building("Build Rows");
         SetStatusBarTextFromResource(IDS_BUILDING_ROWS);
         BuildRows(file);
     }
+    if (stop())
+        return FALSE;
+    {
+        CTimingTrace building("Build Nonlinear Eqns");
+        SetStatusBarTextFromResource(IDS_BUILDING_EQUATIONS);
+        if (!BuildUserEquations(file))
+            return FALSE;
+    }
+    if (stop())
+        return FALSE;
+    BuildCurveNonlinearities(file);
     if (stop())
         return FALSE;
     // Rows whose quality a fixed range settles leave the model.
@@ -253,6 +439,7 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
     }
     if (stop())
         return FALSE;
+    ReadSosSets(file);
     if (m_bRecursed)
         FinishPoolColumns(file);
     if (m_bFastCase)

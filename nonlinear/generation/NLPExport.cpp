@@ -436,3 +436,144 @@ BOOL CNLPExport::ReadXBounds()
     }
     return result;
 }
+
+int CNLPExport::ModelTable::FindColumn(const std::string& name) const
+{
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+BOOL CNLPExport::ReadModelTable(const CString& name, ModelTable& table) const
+{
+    table = ModelTable();
+    if (m_readModelTable)
+        return m_readModelTable(name, table);
+    if (m_model == nullptr)
+        return FALSE;
+    CTableSourceListOf<CQuorModelFile> sources(*m_model);
+    CQuorIoTable io(name, &sources, nullptr);
+    if (io.GetReadStatus() != 0)
+        return FALSE;
+    auto trimmed = [](CString text)
+    {
+        text.TrimLeft();
+        text.TrimRight();
+        return text.str();
+    };
+    std::vector<int> data;
+    for (int c = 0; c < io.GetColumnCount(); ++c)
+        if (c != io.GetTextColumn())
+        {
+            data.push_back(c);
+            table.columns.push_back(trimmed(io.GetColumnNameText(c)));
+        }
+    for (int r = 0; r < io.GetRowCount(); ++r)
+    {
+        CString key;
+        io.GetKeyText(key, r, 0);
+        key.TrimRight();
+        table.rows.push_back(key.str());
+        table.texts.push_back(io.GetRowText(r).str());
+        for (int c : data)
+        {
+            const int type = io.GetCellSqlType(r, c);
+            const bool number = type != IOSQL_CHAR && type != IOSQL_VARCHAR && type != IOSQL_LONGVARCHAR &&
+                                type != IOSQL_DATE && type != IOSQL_TIME && type != IOSQL_TIMESTAMP;
+            table.values.push_back(!io.IsNull(r, c) && number ? io.GetDouble(r, c) : 1e30);
+        }
+    }
+    return TRUE;
+}
+
+BOOL CNLPExport::ReadBlnXxxTables()
+{
+    if (!m_volumeBasis)
+    {
+        // Kept in name order: the list is searched by halves.
+        if (m_weightSpecQualities.empty())
+            LoadWeightSpecQualities();
+        const CPoolQuality spv{"SPv", "", 0, 0};
+        m_weightSpecQualities.insert(std::upper_bound(m_weightSpecQualities.begin(), m_weightSpecQualities.end(), spv,
+                                                      [](const CPoolQuality& a, const CPoolQuality& b)
+                                                      { return a.name < b.name; }),
+                                     spv);
+    }
+    // The generation writes one period, without a code.
+    CTableFilTable table;
+    if (!ReadTable("BLNXXX", table, TRUE))
+        return FALSE;
+    if (table.GetRowCount() == 0 || table.GetColumnCount() == 0)
+        return TRUE;
+    BlnXxxPeriod period;
+    for (int r = 0; r < table.GetRowCount(); ++r)
+    {
+        const std::string pool = table.m_arrRowNames[r].str();
+        if (pool.size() != 3)
+            continue;
+        auto& qualities = period.pools[pool];
+        for (int c = 0; c < table.GetColumnCount(); ++c)
+        {
+            const std::string quality = table.m_arrColumnNames[c].str();
+            if (quality.size() == 3 && table.HasCellAt(r, c))
+                qualities.emplace(quality, table.CellAt(r, c));
+        }
+    }
+    m_BlnXxx.push_back(std::move(period));
+    return TRUE;
+}
+
+BOOL CNLPExport::FindBlnXxxValue(const std::string& pool, const std::string& quality, const std::string& period,
+                                 float& value) const
+{
+    value = 1.0f;
+    for (const BlnXxxPeriod& p : m_BlnXxx)
+    {
+        if (p.period != period)
+            continue;
+        const auto found = p.pools.find(pool);
+        if (found == p.pools.end())
+            return FALSE;
+        const auto q = found->second.find(quality);
+        if (q == found->second.end())
+            return FALSE;
+        value = q->second;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CNLPExport::AddAdditiveBlendRows(CNLPFile& file)
+{
+    if (!m_additive)
+        return TRUE;
+    CTableFilTable blnspec, blends;
+    if (!ReadTable("BLNSPEC", blnspec, TRUE) || !ReadTable("BLENDS", blends, TRUE))
+        return FALSE;
+    std::unordered_set<std::string> rows;
+    for (int i = 0; i < file.m_Rows.GetSize(); ++i)
+        rows.insert(file.m_Rows[i]->m_strName.str());
+    std::unordered_set<std::string> products;
+    for (int r = 0; r < blends.GetRowCount(); ++r)
+        products.insert(blends.m_arrRowNames[r].str());
+    for (int r = 0; r < blnspec.GetRowCount(); ++r)
+    {
+        const std::string name = blnspec.m_arrRowNames[r].str();
+        if (name.size() != 4 || name[0] != 'X' ||
+            std::find(m_emptyAdditivePools.begin(), m_emptyAdditivePools.end(), name.substr(1)) ==
+                m_emptyAdditivePools.end())
+            continue;
+        for (int c = 0; c < blnspec.GetColumnCount(); ++c)
+        {
+            const std::string product = blnspec.m_arrColumnNames[c].str();
+            if (!blnspec.HasCellAt(r, c) || products.count(product) == 0)
+                continue;
+            const std::string row = "RVBL" + product;
+            if (rows.insert(row).second)
+                file.m_Rows.Add(new CMpsRow(CString(row.c_str()), 'E', file.m_Rows.GetSize()));
+        }
+    }
+    file.m_Rows.Sort();
+    return TRUE;
+}

@@ -18,16 +18,38 @@
 #include "analysis/Recursion.h"
 #include "formats/NlpFile.h"
 #include "formats/NonLin.h"
+#include "model/Curve.h"
 #include "platform/afx/StringList.h"
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class CQLAV_Vars;
+class CUserDefinedEquation;
+class IUserEquationGroup;
 class CModelSettingValues;
+
+// Where a transferred quality of a global model comes from.
+struct CTrxSource
+{
+    std::string plant; // source plant code
+    std::string pool;  // source pool code
+    float value = 0;   // transfer factor
+};
+// plant code -> pool code -> quality code -> source; names in plain order.
+using CTrxList = std::map<std::string, std::map<std::string, std::map<std::string, CTrxSource>>>;
+
+// The PROCLIM limits of a global model: local model code -> period code
+// ("" for every period) -> limit key -> (minimum, maximum), 1e30 unset.
+using CProcessLimits = std::map<std::string, std::map<std::string, std::map<std::string, std::pair<double, double>>>>;
+// Reads the global model's PROCLIM table (rows "Z" + limit + model code,
+// columns MIN/MAX, a fourth character naming the period).
+CProcessLimits ReadProcessLimits(const CTableFilTable& proclim);
 
 class CNLPExport : public CRecursion
 {
@@ -43,9 +65,28 @@ public:
     bool m_bFastCase = false;
 
     // ---- Steps, in the driver's order ----
+    // The BLNXXX table's fixed pool properties (three-character pools and
+    // qualities); on a weight basis "SPv" joins the weight-blended
+    // qualities. FALSE when the table cannot be read.
+    BOOL ReadBlnXxxTables();
+    // The BLNXXX value of a pool's quality in a period; FALSE (value 1) when
+    // the period, pool or quality has none.
+    BOOL FindBlnXxxValue(const std::string& pool, const std::string& quality, const std::string& period,
+                         float& value) const;
+    // Rows "RVBL" + product for the products of BLNSPEC rows "X" + an
+    // additive pool without components; FALSE when BLNSPEC or BLENDS
+    // cannot be read.
+    BOOL AddAdditiveBlendRows(CNLPFile& file);
     // The model table XBOUNDS: which columns go into the derived-property
     // sets (INCLUDE, EXCLUDE, row DEFAULT for all); TRUE when a cell took effect.
     BOOL ReadXBounds();
+    // Every recursed pool with the quality "SPG" also gets "SPv", its
+    // specific volume (weight-basis models converting volume and weight).
+    void AddSpvQualities();
+    // With VENK_ShortcutDistlOn and a MICROCUT table: the cut qualities as
+    // recursed qualities of the cut pools (columns "Q" + quality + cut
+    // pool), the FVT cuts, and the crude-cut rows in m_MicrocutRows.
+    BOOL BuildShortcutDistillation(CNLPFile& file);
     // The linear part: a nonlinear row per kept matrix row, a linear column
     // per kept matrix column, every kept coefficient an entry of its row.
     void BuildLinearRowsAndColumns(CNLPFile& file);
@@ -60,15 +101,37 @@ public:
     // PCALC-calculated qualities as variables tied to their sources, and the
     // variable name lists and counters of the solve.
     void AugmentRecursedQualities(CNLPFile& file);
+    // In a local model of a global model: the quality variables of the pools
+    // that receive transferred qualities (TRANS.DAT), when the recursion did
+    // not make them.
+    void AddTransferredPoolQualities(CNLPFile& file, const CTrxList& byReceivingPool);
+    // The transfers of the global model being generated (none for a single model).
+    const CTrxList* m_pTransfers = nullptr;
+    // A ZLIM coefficient of a G (L) row takes the global model's PROCLIM
+    // maximum (minimum) of this local model; TRUE when it was replaced.
+    BOOL ApplyProcessLimit(CNLPColVal& entry, const std::string& row, const std::string& column) const;
+    const CProcessLimits* m_pProcessLimits = nullptr;
     // Coefficients on pooled streams become terms on the quality variables.
     void BuildRows(CNLPFile& file);
+    // An NLEQ nonlinearity per active user equation, with its row when the
+    // equation makes one and a column per new variable; FALSE when an
+    // equation names a row or variable wrongly (all errors logged).
+    BOOL BuildUserEquations(CNLPFile& file);
+    // Each NONLIN coefficient found in its row becomes a product with a GNR
+    // variable defined by its curve; curves no row uses leave m_Curves.
+    void BuildCurveNonlinearities(CNLPFile& file);
     // Start values from the LP solution file, or from a stored nonlinear solution.
     void InitializeLinearVariables(CNLPFile& file);
     void InitializeNexf(CNLPFile& file);
     // The case changes of modify.dat (bounds, right-hand sides, ranges,
     // coefficients) for a fast case; a damaged file changes nothing.
     void ApplyModifyFile(CNLPFile& file);
-    // Pool-collector columns noted for the temporary bounds.
+    // The MIP table's special ordered sets (SOSTYPE 1 or 2, SOSSET) as set
+    // entries for the writer; TRUE always.
+    BOOL ReadSosSets(CNLPFile& file);
+    // Pool-collector columns noted for the temporary bounds; PROPRNG bound
+    // overrides; start values moved by the recursion errors and checked
+    // against the bounds.
     void FinishPoolColumns(CNLPFile& file);
     // Writes m_strNexfFile (through a temporary file); FALSE when it could not
     // be written (reported).
@@ -92,6 +155,26 @@ public:
     // The SCALE table's factor of a quality (1 when it has none above 0).
     double GetScaleFactor(const std::string& quality);
     static BOOL GetLpSolutionFileName(const CString& mpsPath, const CString& folder, CString& solutionPath);
+    // An "SPv" column without moderate bounds takes the reciprocal bounds of
+    // its "SPG" twin in `columns`; FALSE when the twin has no usable bounds.
+    static BOOL DeriveSpvBounds(CNLPCol& column, const CRecordArray<CNLPCol>& columns);
+
+    // A model input table (not the engine's cache): key, text, and the values
+    // of its columns (1e30 for an empty or non-numeric cell).
+    struct ModelTable
+    {
+        std::vector<std::string> rows, texts, columns;
+        std::vector<double> values; // row-major
+        int FindColumn(const std::string& name) const;
+        double At(int row, int column) const
+        {
+            return column < 0 ? 1e30 : values[static_cast<std::size_t>(row) * columns.size() + column];
+        }
+    };
+    using ModelTableReader = std::function<BOOL(const CString& name, ModelTable& table)>;
+    // Replaces the model's workbooks as the source of model tables.
+    void SetModelTableReader(ModelTableReader reader) { m_readModelTable = std::move(reader); }
+    BOOL ReadModelTable(const CString& name, ModelTable& table) const;
 
     // ---- Fields ----
     int m_nModelType = 0; // 0 standard, 1 periodic, 2 global, 3 global periodic
@@ -117,6 +200,14 @@ public:
     CString m_strLogFile;
     CString m_strLocalModel;
     CStringList m_MicrocutRows;
+    // The shortcut distillation definitions for the crude model: MICROCUT's
+    // column names, the cut qualities (then "ECP"), the FVT cuts with their
+    // values, and the cut-quality columns (not owned).
+    CStringList m_MicrocutColumns;
+    CStringList m_CutQualities;
+    CStringList m_FvtCuts;
+    std::vector<double> m_FvtValues;
+    std::vector<CNLPCol*> m_CutQualityCols;
     CStringList m_ProductColumnPrefixes;
     CStringList m_DroppedColumns;
     CStringList m_XboundsInclude;
@@ -127,6 +218,7 @@ public:
     CRecordArray<CNLPCol> m_CsCols;
     CRecordArray<CNLPCol> m_NewCols;
     CRecordArray<CNLPCol> m_SosCols;
+    CCurveList m_Curves; // the curves the model uses
 
     // The open model's nonlinear-model lists (the global model's in a global
     // run) and the local model's own.
@@ -159,6 +251,12 @@ protected:
     void AddProductColumnPrefix(const CString& column);
 
 private:
+    // The pool (kept in name order) with the quality among its recursed ones.
+    void AddRecursedQuality(const std::string& pool, const std::string& quality);
+    struct EquationState;
+    void AddNewVariable(CNLPFile& file, CNLPCol* column, EquationState& state);
+    void BuildUserEquationNode(CNLPFile& file, IUserEquationGroup& node, EquationState& state);
+    void BuildUserEquation(CNLPFile& file, CUserDefinedEquation& equation, EquationState& state);
     struct RowState;
     void BuildRowEntries(CNLPFile& file, CNLPRow& row, RowState& state, const Log& log);
     void ApplyQualityTerm(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, RowState& state, std::string pool,
@@ -176,6 +274,14 @@ private:
     void DivideByInitial(CNLPColVal& entry, const CNLPCol& variable, const CString& row, bool snapped,
                          const Log& log) const;
 
+    ModelTableReader m_readModelTable;
+    // BLNXXX per period: pool -> quality -> value.
+    struct BlnXxxPeriod
+    {
+        std::string period;
+        std::unordered_map<std::string, std::unordered_map<std::string, float>> pools;
+    };
+    std::vector<BlnXxxPeriod> m_BlnXxx;
     std::unordered_set<std::string> m_productPrefixIndex;
     bool m_scaleRead = false;
     std::unordered_map<std::string, double> m_scaleFactors;

@@ -5,6 +5,7 @@
 
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
+#include "util/TimingTrace.h"
 
 #include <algorithm>
 #include <map>
@@ -468,4 +469,162 @@ void CNLPExport::AugmentRecursedQualities(CNLPFile& file)
     log("\n nGuess = %d, nCalc = %d, nGen = %d, nDist = %d, nView = %d, nAdd = %d, nPer = %d\n\n", open.nGuess,
         open.nCalc, open.nGen, open.nDist, open.nView, open.nAdd, open.Periods);
     log(" Done augmenting Recursed Qualities ...\n\n");
+}
+
+void CNLPExport::AddSpvQualities()
+{
+    for (CPool& pool : m_pools)
+        if (pool.Find("SPG") != nullptr)
+        {
+            pool.qualities.push_back({"SPv", "", 0, 0});
+            pool.SortQualities();
+        }
+}
+
+BOOL CNLPExport::BuildShortcutDistillation(CNLPFile& file)
+{
+    CTableFilTable microcut;
+    if (Settings().m_VENK_ShortcutDistlOn.GetValue() == 0 || !ReadTable("MICROCUT", microcut, TRUE) ||
+        microcut.GetRowCount() == 0 || microcut.GetColumnCount() == 0)
+        return FALSE;
+    Log log(m_strLogFile);
+    log(" Using Shortcut Distillation model...\n\n");
+    for (int c = 0; c < microcut.GetColumnCount(); ++c)
+        m_MicrocutColumns.AddTail(microcut.m_arrColumnNames[c]);
+    std::vector<std::string> qualities;
+    for (int r = 0; r < microcut.GetRowCount(); ++r)
+    {
+        const std::string row = microcut.m_arrRowNames[r].str();
+        if (row.empty() || row[0] != 'I')
+            continue;
+        const std::string q = NamePart(row, 2, 3);
+        if (q == "FVT")
+        {
+            for (int c = 0; c < microcut.GetColumnCount(); ++c)
+                if (microcut.HasCellAt(r, c))
+                {
+                    m_FvtCuts.AddTail(CString(NamePart(row, 5, 3).c_str()));
+                    m_FvtValues.push_back(microcut.CellAt(r, c));
+                    break;
+                }
+        }
+        else if (std::find(qualities.begin(), qualities.end(), q) == qualities.end())
+            qualities.push_back(q);
+    }
+    qualities.push_back("ECP");
+    for (const std::string& q : qualities)
+        m_CutQualities.AddTail(CString(q.c_str()));
+
+    CTableFilTable cutpool;
+    if (ReadTable("NCUTPOOL", cutpool, TRUE))
+    {
+        // The generation writes one period, without a code.
+        const std::string code;
+        for (int r = 0; r < cutpool.GetRowCount(); ++r)
+        {
+            const std::string row = cutpool.m_arrRowNames[r].str();
+            const std::string cut = row.size() >= 3 ? row.substr(row.size() - 3) : row;
+            std::string source;
+            for (int c = 0; c < cutpool.GetColumnCount() && source.empty(); ++c)
+                if (cutpool.HasCellAt(r, c))
+                    source = NamePart(cutpool.m_arrColumnNames[c].str(), 1, 3);
+            if (source.empty())
+                continue;
+            for (const std::string& v : qualities)
+            {
+                if (v != "ECP" && !FindPoolQuality(source, v))
+                    continue;
+                const std::string w = "Q" + v + cut + code;
+                CNLPCol* column = FindNlpCol(file, w);
+                if (column == nullptr)
+                {
+                    column = new CNLPCol(CString(w.c_str()), 1e30, true);
+                    file.m_NlpCols.Add(column);
+                    file.m_NlpCols.Sort();
+                    OpenLists().NlpNewVariableNames().AddTail(GetGlobalName(column->m_strName));
+                    if (v == "ECP")
+                    {
+                        column->m_dLower = -1e20;
+                        auto* row = new CNLPRow(column->m_strName, 'N');
+                        row->m_Values.Add(new CNLPColVal(column->m_strName, 1.0));
+                        file.m_NlpRows.Add(row);
+                    }
+                }
+                column->m_bHasInitial = true;
+                if (std::find(m_CutQualityCols.begin(), m_CutQualityCols.end(), column) == m_CutQualityCols.end())
+                    m_CutQualityCols.push_back(column);
+                AddRecursedQuality(cut, v);
+            }
+        }
+        std::sort(m_CutQualityCols.begin(), m_CutQualityCols.end(),
+                  [](const CNLPCol* a, const CNLPCol* b) { return CNLPCol::Compare(*a, *b) < 0; });
+    }
+    CTableFilTable crdcuts;
+    bool read = false;
+    {
+        CTimingTrace timing("Read Tables7-> NCRDCUTS");
+        read = ReadTable("NCRDCUTS", crdcuts, TRUE) != FALSE;
+    }
+    if (read)
+    {
+        m_MicrocutRows.RemoveAll();
+        std::string previous;
+        for (int r = 0; r < crdcuts.GetRowCount(); ++r)
+        {
+            const std::string row = crdcuts.m_arrRowNames[r].str();
+            const std::string group = row.substr(0, 3);
+            if (r == 0 || group != previous)
+                m_MicrocutRows.AddTail(CString(("E" + group + "BAL").c_str()));
+            previous = group;
+            m_MicrocutRows.AddTail(CString(("E" + row).c_str()));
+        }
+    }
+    log(" Done adding Recursed Qualities for the Shortcut Distillation model...\n\n");
+    return TRUE;
+}
+
+void CNLPExport::AddTransferredPoolQualities(CNLPFile& file, const CTrxList& byReceivingPool)
+{
+    const auto plant = byReceivingPool.find(m_strLocalModel.str());
+    if (plant == byReceivingPool.end())
+        return;
+    if (!m_bAutoVolumeWeight)
+        m_bHasBlnxxx = ReadBlnXxxTables();
+    const bool derived = Settings().m_QLAV_ExcludeDerivedProperties.GetValue() == 1;
+    for (const auto& [poolName, qualities] : plant->second)
+        for (const auto& [quality, source] : qualities)
+        {
+            AddRecursedQuality(poolName, quality);
+            // The generation writes one period, without a period code.
+            const std::string name = "Q" + quality + poolName;
+            if (FindNlpCol(file, name) != nullptr)
+                continue;
+            auto* column = new CNLPCol(CString(name.c_str()), 1e30, true);
+            column->m_dLower = -1e20;
+            column->m_bDerivedProperty = derived;
+            m_NewCols.Add(new CNLPCol(column->m_strName));
+            file.m_NlpCols.Add(column);
+            file.m_NlpCols.Sort();
+            OpenLists().NlpNewVariableNames().AddTail(GetGlobalName(column->m_strName));
+            float value = 0;
+            if (m_bHasBlnxxx && FindBlnXxxValue(poolName, quality, "", value) && value != 0)
+                column->m_dInitial = value;
+        }
+}
+
+void CNLPExport::AddRecursedQuality(const std::string& poolName, const std::string& quality)
+{
+    auto named = [&](const CPool& p) { return p.name == poolName; };
+    auto pool = std::find_if(m_pools.begin(), m_pools.end(), named);
+    if (pool == m_pools.end())
+    {
+        m_pools.push_back({poolName, {}});
+        SortPools(m_pools);
+        pool = std::find_if(m_pools.begin(), m_pools.end(), named);
+    }
+    if (pool->Find(quality) == nullptr)
+    {
+        pool->qualities.push_back({quality, "", 0, 0});
+        pool->SortQualities();
+    }
 }

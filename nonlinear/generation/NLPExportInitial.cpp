@@ -14,9 +14,11 @@
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <unordered_map>
 
 namespace
@@ -167,6 +169,57 @@ void CNLPExport::InitializeNexf(CNLPFile& file)
     }
 }
 
+BOOL CNLPExport::ReadSosSets(CNLPFile& file)
+{
+    CTableFilTable mip;
+    if (!ReadTable("MIP", mip, TRUE))
+        return TRUE;
+    const int setColumn = mip.FindColumn("SOSSET"), typeColumn = mip.FindColumn("SOSTYPE");
+    if (setColumn < 0 || typeColumn < 0)
+        return TRUE;
+    // Set numbers of a later period follow those of the earlier ones.
+    int largest = 0;
+    for (int r = 0; r < mip.GetRowCount(); ++r)
+        if (mip.HasCellAt(r, typeColumn) && mip.HasCellAt(r, setColumn))
+            largest = std::max(largest, static_cast<int>(mip.CellAt(r, setColumn)));
+    const int periods = std::max(1, m_periodCount);
+    for (int j = 0; j < periods; ++j)
+        for (int r = 0; r < mip.GetRowCount(); ++r)
+        {
+            if (!mip.HasCellAt(r, typeColumn) || !mip.HasCellAt(r, setColumn))
+                continue;
+            const int type = static_cast<int>(mip.CellAt(r, typeColumn));
+            if (type <= 0 || type >= 3)
+                continue;
+            const CString name = mip.m_arrRowNames[r];
+            const CNLPCol* col = file.m_AuxCols.BinarySearch(CNLPCol(name));
+            if (col == nullptr)
+                col = file.m_NlpCols.BinarySearch(CNLPCol(name));
+            if (col == nullptr)
+                continue;
+            auto entry = std::make_unique<CNLPCol>(col->m_strName);
+            entry->m_nSosType = type;
+            entry->m_nSosSet = static_cast<int>(mip.CellAt(r, setColumn)) + j * largest;
+            m_SosCols.Add(entry.release());
+        }
+    return TRUE;
+}
+
+BOOL CNLPExport::DeriveSpvBounds(CNLPCol& column, const CRecordArray<CNLPCol>& columns)
+{
+    if (std::fabs(column.m_dLower) < 1e8 && std::fabs(column.m_dUpper) < 1e8)
+        return TRUE;
+    const std::string name = column.m_strName.str();
+    const std::string twinName = name.substr(0, 1) + "SPG" + (name.size() > 4 ? name.substr(4) : std::string());
+    const CNLPCol* twin = columns.BinarySearch(CNLPCol(CString(twinName.c_str())));
+    if (twin == nullptr || twin->m_dLower == 1e30 || twin->m_dUpper == 1e30 || twin->m_dLower == 0 ||
+        twin->m_dUpper == 0)
+        return FALSE;
+    column.m_dLower = 1 / twin->m_dUpper;
+    column.m_dUpper = 1 / twin->m_dLower;
+    return TRUE;
+}
+
 void CNLPExport::FinishPoolColumns(CNLPFile& file)
 {
     const CModelSettingValues& settings = Settings();
@@ -206,6 +259,50 @@ void CNLPExport::FinishPoolColumns(CNLPFile& file)
             }
         }
     }
+    // PROPRNG overrides the ranges of the columns it names.
+    ModelTable range;
+    if (ReadModelTable("PROPRNG", range))
+    {
+        const int minmin = range.FindColumn("MINMIN"), maxmax = range.FindColumn("MAXMAX");
+        if (minmin >= 0 || maxmax >= 0)
+            for (int r = 0; r < static_cast<int>(range.rows.size()); ++r)
+            {
+                CNLPCol* col = FindNlpCol(file, range.rows[r]);
+                if (col == nullptr)
+                    continue;
+                if (const double v = range.At(r, minmin); v != 1e30)
+                {
+                    log(" -> Warning: Override MIN value (%f) for %s by (%f) .\n", col->m_dLower,
+                        col->m_strName.GetString(), v);
+                    col->m_dLower = v;
+                }
+                if (const double v = range.At(r, maxmax); v != 1e30)
+                {
+                    log(" -> Warning: Override MAX value (%f) for %s by (%f) .\n", col->m_dUpper,
+                        col->m_strName.GetString(), v);
+                    col->m_dUpper = v;
+                }
+            }
+    }
+    // The start values of the nonlinear columns before the error moves, for
+    // the solve's linear initialisation.
+    if (linearInit)
+        for (int i = 0; i < file.m_NlpCols.GetSize(); ++i)
+        {
+            auto value = std::make_unique<CSiInputValue>();
+            value->m_strName = GetGlobalName(file.m_NlpCols[i]->m_strName);
+            value->m_dValue = file.m_NlpCols[i]->m_dInitial;
+            OpenLists().LinearInitValues().Add(value.release());
+        }
+    const bool spvBounds =
+        !m_volumeBasis && m_bAutoVolumeWeight && settings.m_UseTighterBoundsOnQualitiesOn.GetValue() != 0;
+    if (spvBounds)
+        for (int i = 0; i < file.m_NlpCols.GetSize(); ++i)
+        {
+            CNLPCol& col = *file.m_NlpCols[i];
+            if (!col.m_bGlobalName && NamePart(col.m_strName.str(), 2, 3) == "SPv")
+                DeriveSpvBounds(col, file.m_NlpCols);
+        }
     // Without a POOLCOLT table the pool column a quality variable was made
     // from is its collector.
     for (int i = 0; i < file.m_NlpCols.GetSize(); ++i)

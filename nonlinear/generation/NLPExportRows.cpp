@@ -5,6 +5,7 @@
 #include "nonlinear/generation/NLPExport.h"
 
 #include <cmath>
+#include <unordered_set>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -224,7 +225,9 @@ double CNLPExport::InteractionWeight(CNLPFile& file, const RowState& state, cons
         const CNLPCol* spg = FindNlpCol(file, "QSPG" + pool + state.period);
         return spg != nullptr ? spg->m_dInitial * m_dVtw : m_dVtw;
     }
-    return m_dVtw; // no BLNXXX values: a specific gravity of 1
+    float spg = 1.0f; // BLNXXX's specific gravity, 1 without one
+    FindBlnXxxValue(pool, "SPG", state.period, spg);
+    return spg * m_dVtw;
 }
 
 bool CNLPExport::AddInteractionTerm(CNLPFile& file, CNLPRow& row, const CNLPColVal& entry, const RowState& state,
@@ -445,6 +448,8 @@ void CNLPExport::BuildRowEntries(CNLPFile& file, CNLPRow& row, RowState& state, 
         std::string pool;
         if (StartsWith(r, "SELL") || StartsWith(r, "PURC"))
             continue;
+        if (ApplyProcessLimit(entry, s, r))
+            continue;
         if (StartsWithAny(r, {"BWBL", "BVBL", "qVBL"}))
         {
             if (s[0] != 'R')
@@ -508,6 +513,9 @@ void CNLPExport::BuildRows(CNLPFile& file)
     Log log(m_strLogFile);
     if (m_weightSpecQualities.empty())
         LoadWeightSpecQualities();
+    std::unordered_set<std::string> microcutRows;
+    for (POSITION pos = m_MicrocutRows.GetHeadPosition(); pos;)
+        microcutRows.insert(m_MicrocutRows.GetNext(pos).str());
     const int count = file.m_NlpRows.GetSize();
     for (int i = 0; i < count; ++i)
     {
@@ -548,6 +556,18 @@ void CNLPExport::BuildRows(CNLPFile& file)
         }
         if (std::string("EGLNRXe").find(s[0]) == std::string::npos)
             continue;
+        // Crude-cut rows of the shortcut distillation model leave the model,
+        // their balances stay as they are.
+        // (Cut rows are named by eight characters, balances by seven.)
+        if (m_bHasMicrocut && (microcutRows.count(s.substr(0, 7)) != 0 || microcutRows.count(s.substr(0, 8)) != 0))
+        {
+            if (NamePart(s, 5, 3) != "BAL")
+            {
+                row.m_cType = 'N';
+                m_SiRows.Add(&row);
+            }
+            continue;
+        }
         if (StartsWith(s, "RBAL") || StartsWith(s, "eVBL") || StartsWith(s, "eWBL"))
             continue;
         state.quality = StartsWith(s, "EWBL") ? "SPG" : NamePart(s, 2, 3);
@@ -555,4 +575,56 @@ void CNLPExport::BuildRows(CNLPFile& file)
         BuildRowEntries(file, row, state, log);
     }
     file.m_Bounds.Sort();
+}
+
+CProcessLimits ReadProcessLimits(const CTableFilTable& proclim)
+{
+    CProcessLimits limits;
+    for (int r = 0; r < proclim.GetRowCount(); ++r)
+    {
+        const std::string h = proclim.m_arrRowNames[r].str();
+        if (h.empty() || h[0] != 'Z')
+            continue;
+        auto& model = limits[h.substr(h.size() - 1)];
+        for (int c = 0; c < proclim.GetColumnCount(); ++c)
+        {
+            const std::string d = proclim.m_arrColumnNames[c].str();
+            const bool min = StartsWith(d, "MIN"), max = StartsWith(d, "MAX");
+            if ((!min && !max) || !proclim.HasCellAt(r, c))
+                continue;
+            const std::string period = d.size() == 4 ? d.substr(3, 1) : std::string();
+            auto& limit =
+                model[period].emplace(h.substr(0, h.size() - 1) + period, std::make_pair(1e30, 1e30)).first->second;
+            (min ? limit.first : limit.second) = proclim.CellAt(r, c);
+        }
+    }
+    return limits;
+}
+
+BOOL CNLPExport::ApplyProcessLimit(CNLPColVal& entry, const std::string& row, const std::string& column) const
+{
+    if (m_pProcessLimits == nullptr || StartsWith(row, "E") || !StartsWith(column, "Z") || m_strLocalModel.IsEmpty())
+        return FALSE;
+    const auto model = m_pProcessLimits->find(m_strLocalModel.str());
+    if (model == m_pProcessLimits->end())
+        return FALSE;
+    // The generation writes one period: the limits for every period apply.
+    const auto period = model->second.find("");
+    if (period == model->second.end())
+        return FALSE;
+    const std::string key = StartsWith(column, "ZLIM") ? "Z" + column.substr(4) : column;
+    const auto limit = period->second.find(key);
+    if (limit == period->second.end())
+        return FALSE;
+    double value = 1e30;
+    if (StartsWith(row, "G"))
+        value = limit->second.second;
+    else if (StartsWith(row, "L"))
+        value = limit->second.first;
+    else
+        return FALSE;
+    if (value == 1e30)
+        return FALSE;
+    entry.m_dValue = value;
+    return TRUE;
 }

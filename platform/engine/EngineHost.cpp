@@ -3,6 +3,7 @@
 #include "platform/os/Path.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -56,6 +57,15 @@ std::string Trimmed(const char* field, std::size_t width)
     while (n > 0 && field[n - 1] == ' ')
         --n;
     return std::string(field, n);
+}
+
+// Whether a fixed-width field, trimmed as Trimmed does, is `text`.
+bool SameAsTrimmed(const char* field, std::size_t width, const std::string& text)
+{
+    std::size_t n = strnlen(field, width);
+    while (n > 0 && field[n - 1] == ' ')
+        --n;
+    return n == text.size() && std::memcmp(field, text.data(), n) == 0;
 }
 
 // Sets the first `dirty` entries blank again and gives the buffer at least
@@ -176,7 +186,10 @@ std::vector<std::string> EngineHost::TableList() const
     if (m_callbacks->GetModelTableList == nullptr)
         return out;
     const std::string model = Padded(m_modelName, kModelNameWidth);
-    int capacity = 512;
+    // The room the last list needed: a model of more than the first guess
+    // of tables is asked once, not twice, on every engine call.
+    static std::atomic<int> lastCapacity{512};
+    int capacity = lastCapacity.load();
     for (;;)
     {
         std::vector<char> names(static_cast<std::size_t>(capacity) * kKeyWidth, ' ');
@@ -186,13 +199,16 @@ std::vector<std::string> EngineHost::TableList() const
             capacity *= 4; // the list may have been cut: ask again with more room
             continue;
         }
+        if (count < capacity)
+            lastCapacity.store(std::max(512, capacity));
         for (int i = 0; i < count && i < capacity; ++i)
             out.push_back(Trimmed(names.data() + static_cast<std::size_t>(i) * kKeyWidth, kKeyWidth));
         return out;
     }
 }
 
-int EngineHost::ReadTable(const std::string& name, InputTable& table, std::vector<EngineIssue>& issues) const
+int EngineHost::Request(const std::string& name, std::vector<EngineIssue>& issues, int& rows, int& columns,
+                        std::size_t& cells) const
 {
     if (m_callbacks->ReadModelTable == nullptr)
         return 10;
@@ -219,7 +235,9 @@ int EngineHost::ReadTable(const std::string& name, InputTable& table, std::vecto
         char errorKey[8], errorColumn[8];
         std::memset(errorKey, ' ', 8);
         std::memset(errorColumn, ' ', 8);
-        int rows = 0, columns = 0, textColumns = 0;
+        int textColumns = 0;
+        rows = 0;
+        columns = 0;
         const int code = m_callbacks->ReadModelTable(
             tableField.c_str(), model.c_str(), maxRows, maxColumns, static_cast<int>(valueCapacity), kKeyWidth,
             kKeyWidth, kTextWidth, &rows, &columns, &textColumns, b.rowKeys.data(), b.columnKeys.data(), b.texts.data(),
@@ -227,7 +245,7 @@ int EngineHost::ReadTable(const std::string& name, InputTable& table, std::vecto
         const bool delivered = code == 0 || code == 121;
         rows = std::clamp(rows, 0, maxRows);
         columns = std::clamp(columns, 0, maxColumns);
-        const std::size_t cells =
+        cells =
             std::min<std::size_t>(static_cast<std::size_t>(rows) * columns, static_cast<std::size_t>(valueCapacity));
         b.dirtyRows = delivered ? static_cast<std::size_t>(rows) : b.rowKeys.size() / kKeyWidth;
         b.dirtyColumns = delivered ? static_cast<std::size_t>(columns) : b.columnKeys.size() / kKeyWidth;
@@ -258,21 +276,103 @@ int EngineHost::ReadTable(const std::string& name, InputTable& table, std::vecto
         if (code == 121)
             issues.push_back({false, "a value beyond the range of the tables was read", name, "", ""});
         RememberCapacity(capacityKey, {maxRows, maxColumns, valueCapacity});
-        std::vector<std::string> rowNames, columnNames, rowTexts;
-        rowNames.reserve(static_cast<std::size_t>(rows));
-        rowTexts.reserve(static_cast<std::size_t>(rows));
-        columnNames.reserve(static_cast<std::size_t>(columns));
-        for (int r = 0; r < rows; ++r)
-        {
-            rowNames.push_back(Trimmed(b.rowKeys.data() + static_cast<std::size_t>(r) * kKeyWidth, kKeyWidth));
-            rowTexts.push_back(Trimmed(b.texts.data() + static_cast<std::size_t>(r) * kTextWidth, kTextWidth));
-        }
-        for (int c = 0; c < columns; ++c)
-            columnNames.push_back(Trimmed(b.columnKeys.data() + static_cast<std::size_t>(c) * kKeyWidth, kKeyWidth));
-        std::vector<float> values(b.values.begin(), b.values.begin() + static_cast<std::ptrdiff_t>(cells));
-        table = InputTable(name, std::move(rowNames), std::move(columnNames), std::move(rowTexts), std::move(values));
         return 0;
     }
+}
+
+InputTable EngineHost::Answer(const std::string& name, int rows, int columns, std::size_t cells) const
+{
+    const TableBuffers& b = m_tableBuffers;
+    std::vector<std::string> rowNames, columnNames, rowTexts;
+    rowNames.reserve(static_cast<std::size_t>(rows));
+    rowTexts.reserve(static_cast<std::size_t>(rows));
+    columnNames.reserve(static_cast<std::size_t>(columns));
+    for (int r = 0; r < rows; ++r)
+    {
+        rowNames.push_back(Trimmed(b.rowKeys.data() + static_cast<std::size_t>(r) * kKeyWidth, kKeyWidth));
+        rowTexts.push_back(Trimmed(b.texts.data() + static_cast<std::size_t>(r) * kTextWidth, kTextWidth));
+    }
+    for (int c = 0; c < columns; ++c)
+        columnNames.push_back(Trimmed(b.columnKeys.data() + static_cast<std::size_t>(c) * kKeyWidth, kKeyWidth));
+    std::vector<float> values(b.values.begin(), b.values.begin() + static_cast<std::ptrdiff_t>(cells));
+    InputTable table(name, std::move(rowNames), std::move(columnNames), std::move(rowTexts), std::move(values));
+    const std::size_t keyBytes = static_cast<std::size_t>(rows) * kKeyWidth;
+    const std::size_t textBytes = static_cast<std::size_t>(rows) * kTextWidth;
+    std::string fields;
+    fields.reserve(keyBytes + textBytes + static_cast<std::size_t>(columns) * kKeyWidth);
+    fields.append(b.rowKeys.data(), keyBytes);
+    fields.append(b.texts.data(), textBytes);
+    fields.append(b.columnKeys.data(), static_cast<std::size_t>(columns) * kKeyWidth);
+    table.SetDeliveredFields(std::move(fields));
+    return table;
+}
+
+bool EngineHost::AnswerIs(const InputTable& known, int rows, int columns, std::size_t cells) const
+{
+    const TableBuffers& b = m_tableBuffers;
+    if (rows != known.RowCount() || columns != known.ColumnCount())
+        return false;
+    const std::size_t keyBytes = static_cast<std::size_t>(rows) * kKeyWidth;
+    const std::size_t textBytes = static_cast<std::size_t>(rows) * kTextWidth;
+    const std::size_t columnBytes = static_cast<std::size_t>(columns) * kKeyWidth;
+    const std::string& fields = known.DeliveredFields();
+    if (fields.size() == keyBytes + textBytes + columnBytes)
+    {
+        // The fields as delivered before: equal bytes are equal names and
+        // texts (different bytes may still trim to the same, which only
+        // costs a generation).
+        if (std::memcmp(b.rowKeys.data(), fields.data(), keyBytes) != 0 ||
+            std::memcmp(b.texts.data(), fields.data() + keyBytes, textBytes) != 0 ||
+            std::memcmp(b.columnKeys.data(), fields.data() + keyBytes + textBytes, columnBytes) != 0)
+            return false;
+    }
+    else
+    {
+        for (int r = 0; r < rows; ++r)
+            if (!SameAsTrimmed(b.rowKeys.data() + static_cast<std::size_t>(r) * kKeyWidth, kKeyWidth, known.Row(r)) ||
+                !SameAsTrimmed(b.texts.data() + static_cast<std::size_t>(r) * kTextWidth, kTextWidth, known.Text(r)))
+                return false;
+        for (int c = 0; c < columns; ++c)
+            if (!SameAsTrimmed(b.columnKeys.data() + static_cast<std::size_t>(c) * kKeyWidth, kKeyWidth,
+                               known.Column(c)))
+                return false;
+    }
+    // Cells past a short value buffer are empty in a table made of the answer.
+    const std::vector<float>& values = known.Values();
+    if (values.size() != static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns) || cells > values.size())
+        return false;
+    if (cells > 0 && std::memcmp(b.values.data(), values.data(), cells * sizeof(float)) != 0)
+        return false;
+    const float missing = InputTable::kMissing;
+    for (std::size_t i = cells; i < values.size(); ++i)
+        if (std::memcmp(&values[i], &missing, sizeof(float)) != 0)
+            return false;
+    return true;
+}
+
+int EngineHost::ReadTable(const std::string& name, InputTable& table, std::vector<EngineIssue>& issues) const
+{
+    int rows = 0, columns = 0;
+    std::size_t cells = 0;
+    const int code = Request(name, issues, rows, columns, cells);
+    if (code == 0)
+        table = Answer(name, rows, columns, cells);
+    return code;
+}
+
+int EngineHost::ReadTableUnlessSame(const std::string& name, const InputTable& known, InputTable& table, bool& same,
+                                    std::vector<EngineIssue>& issues) const
+{
+    int rows = 0, columns = 0;
+    std::size_t cells = 0;
+    same = false;
+    const int code = Request(name, issues, rows, columns, cells);
+    if (code != 0)
+        return code;
+    same = name == known.Name() && AnswerIs(known, rows, columns, cells);
+    if (!same)
+        table = Answer(name, rows, columns, cells);
+    return 0;
 }
 
 void EngineHost::Report(const EngineIssue& issue) const

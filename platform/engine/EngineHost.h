@@ -61,6 +61,12 @@ public:
     // with a warning), 10 when the model has no such table, another code
     // with an error naming the table and the place the host reported.
     int ReadTable(const std::string& name, InputTable& table, std::vector<EngineIssue>& issues) const;
+    // Reads a table as ReadTable does, but compares the answer with `known`
+    // where the host left it: when it is the same table (keys, texts and
+    // every value to the bit) `same` is set and `table` is left alone, so
+    // that an unchanged table costs no copy; else `table` receives it.
+    int ReadTableUnlessSame(const std::string& name, const InputTable& known, InputTable& table, bool& same,
+                            std::vector<EngineIssue>& issues) const;
 
     // Reports through slot 57 (table, row, column) and the run log (slot 0).
     void Report(const EngineIssue& issue) const;
@@ -89,6 +95,15 @@ public:
                          const std::string& status) const;
 
 private:
+    // One table request into m_tableBuffers, growing them until the table
+    // fits; on success `rows`, `columns` and `cells` describe the answer.
+    int Request(const std::string& name, std::vector<EngineIssue>& issues, int& rows, int& columns,
+                std::size_t& cells) const;
+    // Whether the answer in m_tableBuffers is `known`.
+    bool AnswerIs(const InputTable& known, int rows, int columns, std::size_t cells) const;
+    // The answer in m_tableBuffers as a table.
+    InputTable Answer(const std::string& name, int rows, int columns, std::size_t cells) const;
+
     // The buffers of the table requests, kept from request to request: a
     // generation asks for a thousand tables and more, and fresh buffers of
     // the model's table capacities cost more than most tables. Before a

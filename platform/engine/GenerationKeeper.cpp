@@ -47,13 +47,20 @@ const std::map<std::string, double>& Distributions(const RecursionState* state)
 // the tables read up to the first different answer (that one included when
 // it is a table), which a generation of its own would read first in that
 // order, and `readIssues` what those requests reported. `stopped` when the
-// pump answered stop.
+// pump answered stop. An answer the same as the kept table is compared where
+// the host left it and not copied: the tables before a difference are copied
+// from the kept model only when there is one.
 bool StillHolds(const EngineHost& host, const GeneratedModel& kept, std::deque<InputTable>& read,
                 std::vector<EngineIssue>& readIssues, bool& stopped)
 {
     if (host.TableList() != kept.listedTables)
         return false;
     std::size_t absent = 0;
+    const auto readBefore = [&](std::size_t i)
+    {
+        for (std::size_t k = 0; k < i; ++k)
+            read.push_back(kept.tables[k]);
+    };
     for (std::size_t i = 0; i <= kept.tables.size(); ++i)
     {
         for (; absent < kept.absentTables.size() && kept.absentTables[absent].second == i; ++absent)
@@ -63,6 +70,7 @@ bool StillHolds(const EngineHost& host, const GeneratedModel& kept, std::deque<I
             const int code = host.ReadTable(kept.absentTables[absent].first, fresh, issues);
             if (code == 10)
                 continue;
+            readBefore(i);
             if (code == 0)
             {
                 read.push_back(std::move(fresh));
@@ -78,14 +86,20 @@ bool StillHolds(const EngineHost& host, const GeneratedModel& kept, std::deque<I
             return false;
         }
         InputTable fresh;
+        bool same = false;
         std::vector<EngineIssue> issues;
-        if (host.ReadTable(kept.tables[i].Name(), fresh, issues) != 0)
+        if (host.ReadTableUnlessSame(kept.tables[i].Name(), kept.tables[i], fresh, same, issues) != 0)
+        {
+            readBefore(i);
             return false; // the generation asks for it again and reports why
-        const bool same = SameTable(fresh, kept.tables[i]);
-        read.push_back(std::move(fresh));
+        }
         readIssues.insert(readIssues.end(), issues.begin(), issues.end());
         if (!same)
+        {
+            readBefore(i);
+            read.push_back(std::move(fresh));
             return false;
+        }
     }
     return true;
 }

@@ -4,7 +4,9 @@
 // through the host and build the same matrix. The keeper hands such a call
 // the model it kept once it has checked that the generation would read
 // exactly what it read before: the model's table list, every table it read
-// (asked for again and compared cell by cell, texts and keys included), the
+// (asked for again and compared where the host left the answer: the key and
+// text fields as bytes, every value to the bit; only a table that differs is
+// copied out of the answer), the
 // tables the host said the model lacks, and the recursion estimates and
 // distributions it started from. Anything else that differs, and any
 // generation that failed or was stopped, means a generation of its own.

@@ -30,6 +30,12 @@ public:
     const std::vector<std::string>& Texts() const { return m_texts; }
     const std::vector<float>& Values() const { return m_values; }
 
+    // The row keys, texts and column keys as the host delivered them in
+    // their fixed-width fields (empty for a table made in the engine): a
+    // later answer with the same bytes has the same names and texts.
+    const std::string& DeliveredFields() const { return m_delivered; }
+    void SetDeliveredFields(std::string fields) { m_delivered = std::move(fields); }
+
     int FindRow(const std::string& name) const;
     int FindColumn(const std::string& name) const;
     bool Has(int r, int c) const { return r >= 0 && c >= 0 && Raw(r, c) != kMissing; }
@@ -46,6 +52,7 @@ private:
     std::string m_name;
     std::vector<std::string> m_rows, m_columns, m_texts;
     std::vector<float> m_values;
+    std::string m_delivered;
     // Built at the first search: most tables are only walked through.
     void BuildIndex() const;
     mutable bool m_indexed = false;

@@ -138,6 +138,10 @@ void CPgConnectWrapper::Disconnect()
     if (m_conn)
         PQfinish(m_conn);
     m_conn = nullptr;
+    // A streamed batch's transaction ends with the connection: its rows
+    // are sent again whole, as a try of their own.
+    if (m_stream.open && m_stream.outcome == 0)
+        m_stream = Stream();
 }
 
 int CPgConnectWrapper::GetBackendPid() const
@@ -212,82 +216,114 @@ bool CPgConnectWrapper::IsTransientState(const char* s)
            std::strncmp(s, "57P0", 4) == 0;
 }
 
-int CPgConnectWrapper::SendBatch(const std::vector<Segment>& segments, const std::string& batchId, int nTry,
-                                 CString& strWhy)
+int CPgConnectWrapper::Failed(PGresult* r, const char* step, CString& strWhy)
 {
-    auto failed = [&](PGresult* r, const char* step)
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const bool lost = PQstatus(m_conn) != CONNECTION_OK;
+    const bool transient = lost || IsTransientState(state);
+    CString detail(Utf8ToCp1252(r ? PQresultErrorMessage(r) : PQerrorMessage(m_conn)).c_str());
+    detail.Trim();
+    if (detail.IsEmpty())
+        detail = CString(Utf8ToCp1252(PQerrorMessage(m_conn)).c_str()).Trim();
+    strWhy.Format("%s failed in the results database %s: %s", step, m_items.Describe().GetString(), detail.GetString());
+    if (r)
+        PQclear(r);
+    if (!lost)
     {
-        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-        const bool lost = PQstatus(m_conn) != CONNECTION_OK;
-        const bool transient = lost || IsTransientState(state);
-        CString detail(Utf8ToCp1252(r ? PQresultErrorMessage(r) : PQerrorMessage(m_conn)).c_str());
-        detail.Trim();
-        if (detail.IsEmpty())
-            detail = CString(Utf8ToCp1252(PQerrorMessage(m_conn)).c_str()).Trim();
-        strWhy.Format("%s failed in the results database %s: %s", step, m_items.Describe().GetString(),
-                      detail.GetString());
-        if (r)
-            PQclear(r);
-        if (!lost)
-        {
-            PGresult* rb = PQexec(m_conn, "ROLLBACK");
-            PQclear(rb);
-        }
-        return transient ? 1 : 2;
-    };
+        PGresult* rb = PQexec(m_conn, "ROLLBACK");
+        PQclear(rb);
+    }
+    return transient ? 1 : 2;
+}
+
+int CPgConnectWrapper::BeginBatch(CString& strWhy)
+{
     PGresult* r = PQexec(m_conn, "BEGIN");
     if (PQresultStatus(r) != PGRES_COMMAND_OK)
-        return failed(r, "BEGIN");
+        return Failed(r, "BEGIN", strWhy);
     PQclear(r);
-    int rows = 0;
-    for (const Segment& s : segments)
-        rows += s.rows;
-    const std::string table = Utf8(m_strHeldTableForBatch), count = std::to_string(rows);
-    const char* params[] = {batchId.c_str(), table.c_str(), count.c_str()};
-    r = PQexecParams(m_conn,
-                     "INSERT INTO \"QuorStoreBatch\" (\"BatchId\", \"TableName\", \"RowCount\") VALUES ($1, $2, $3)", 3,
-                     nullptr, params, nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_COMMAND_OK)
-        return failed(r, "Recording the batch");
+    return 0;
+}
+
+int CPgConnectWrapper::StartCopy(const Segment& segment, CString& strWhy)
+{
+    std::string sql = "COPY " + QuoteName(m_strHeldTableForBatch) + " (";
+    for (size_t i = 0; i < segment.columns.size(); ++i)
+        sql += (i ? ", " : "") + QuoteName(segment.columns[i]);
+    sql += ") FROM STDIN";
+    PGresult* r = PQexec(m_conn, sql.c_str());
+    if (PQresultStatus(r) != PGRES_COPY_IN)
+        return Failed(r, "COPY", strWhy);
     PQclear(r);
-    for (const Segment& s : segments)
+    return 0;
+}
+
+int CPgConnectWrapper::SendCopyData(const char* data, size_t size, CString& strWhy)
+{
+    const size_t chunk = 1 << 20;
+    for (size_t off = 0; off < size; off += chunk)
     {
-        std::string sql = "COPY " + QuoteName(m_strHeldTableForBatch) + " (";
-        for (size_t i = 0; i < s.columns.size(); ++i)
-            sql += (i ? ", " : "") + QuoteName(s.columns[i]);
-        sql += ") FROM STDIN";
-        r = PQexec(m_conn, sql.c_str());
-        if (PQresultStatus(r) != PGRES_COPY_IN)
-            return failed(r, "COPY");
-        PQclear(r);
-        const size_t chunk = 1 << 20;
-        for (size_t off = 0; off < s.data.size(); off += chunk)
-        {
-            const size_t n = std::min(chunk, s.data.size() - off);
-            if (PQputCopyData(m_conn, s.data.data() + off, static_cast<int>(n)) != 1)
-                return failed(nullptr, "COPY");
-        }
-        if (PQputCopyEnd(m_conn, nullptr) != 1)
-            return failed(nullptr, "COPY");
-        r = PQgetResult(m_conn);
-        if (PQresultStatus(r) != PGRES_COMMAND_OK)
-        {
-            int code = failed(r, "COPY");
-            while (PGresult* more = PQgetResult(m_conn))
-                PQclear(more);
-            return code;
-        }
-        PQclear(r);
+        const size_t n = std::min(chunk, size - off);
+        if (PQputCopyData(m_conn, data + off, static_cast<int>(n)) != 1)
+            return Failed(nullptr, "COPY", strWhy);
+    }
+    return 0;
+}
+
+int CPgConnectWrapper::EndCopy(CString& strWhy)
+{
+    if (PQputCopyEnd(m_conn, nullptr) != 1)
+        return Failed(nullptr, "COPY", strWhy);
+    PGresult* r = PQgetResult(m_conn);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+    {
+        const int code = Failed(r, "COPY", strWhy);
         while (PGresult* more = PQgetResult(m_conn))
             PQclear(more);
+        return code;
     }
+    PQclear(r);
+    while (PGresult* more = PQgetResult(m_conn))
+        PQclear(more);
+    return 0;
+}
+
+int CPgConnectWrapper::FinishBatch(const std::string& batchId, int nRows, int nTry, CString& strWhy)
+{
+    const std::string table = Utf8(m_strHeldTableForBatch), count = std::to_string(nRows);
+    const char* params[] = {batchId.c_str(), table.c_str(), count.c_str()};
+    PGresult* r = PQexecParams(
+        m_conn, "INSERT INTO \"QuorStoreBatch\" (\"BatchId\", \"TableName\", \"RowCount\") VALUES ($1, $2, $3)", 3,
+        nullptr, params, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        return Failed(r, "Recording the batch", strWhy);
+    PQclear(r);
     if (m_beforeCommit)
         m_beforeCommit(nTry);
     r = PQexec(m_conn, "COMMIT");
     if (PQresultStatus(r) != PGRES_COMMAND_OK)
-        return failed(r, "COMMIT");
+        return Failed(r, "COMMIT", strWhy);
     PQclear(r);
     return 0;
+}
+
+int CPgConnectWrapper::SendBatch(const std::vector<Segment>& segments, const std::string& batchId, int nTry,
+                                 CString& strWhy)
+{
+    if (const int rc = BeginBatch(strWhy))
+        return rc;
+    int rows = 0;
+    for (const Segment& s : segments)
+    {
+        rows += s.rows;
+        if (const int rc = StartCopy(s, strWhy))
+            return rc;
+        if (const int rc = SendCopyData(s.data.data(), s.data.size(), strWhy))
+            return rc;
+        if (const int rc = EndCopy(strWhy))
+            return rc;
+    }
+    return FinishBatch(batchId, rows, nTry, strWhy);
 }
 
 bool CPgConnectWrapper::BatchCommitted(const std::string& batchId)
@@ -300,31 +336,119 @@ bool CPgConnectWrapper::BatchCommitted(const std::string& batchId)
     return found;
 }
 
-bool CPgConnectWrapper::WriteSegments(const CString& strTable, const std::vector<Segment>& segments, int nRows,
-                                      CString& strWhy)
+std::string CPgConnectWrapper::NewBatchId()
 {
-    m_nLastTries = 0;
-    if (nRows == 0)
-        return true;
-    m_strHeldTableForBatch = strTable;
     static std::mt19937_64 rng(std::random_device{}());
     char id[40];
     std::snprintf(id, sizeof id, "%016llx%016llx", static_cast<unsigned long long>(rng()),
                   static_cast<unsigned long long>(rng()));
-    const std::string batchId = id;
+    return id;
+}
+
+void CPgConnectWrapper::StreamHeld(bool toTheEnd)
+{
+    Stream& st = m_stream;
+    if (st.outcome != 0 || m_segments.empty() || m_strHeldTable.IsEmpty())
+        return;
+    if (!st.open)
+    {
+        if (!EnsureConnected(st.why))
+        {
+            // A first refusal (a wrong password, a missing database) is final.
+            st.outcome = 2;
+            return;
+        }
+        m_strHeldTableForBatch = m_strHeldTable;
+        st.batchId = NewBatchId();
+        st.open = true;
+        st.segment = 0;
+        st.copying = false;
+        st.sent = 0;
+        if ((st.outcome = BeginBatch(st.why)) != 0)
+            return;
+    }
+    for (;;)
+    {
+        const Segment& seg = m_segments[st.segment];
+        if (!st.copying)
+        {
+            if ((st.outcome = StartCopy(seg, st.why)) != 0)
+                return;
+            st.copying = true;
+            st.sent = 0;
+        }
+        if (st.sent < seg.data.size())
+        {
+            if ((st.outcome = SendCopyData(seg.data.data() + st.sent, seg.data.size() - st.sent, st.why)) != 0)
+                return;
+            st.sent = seg.data.size();
+        }
+        if (st.segment + 1 == m_segments.size() && !toTheEnd)
+            return;
+        if ((st.outcome = EndCopy(st.why)) != 0)
+            return;
+        st.copying = false;
+        if (st.segment + 1 == m_segments.size())
+            return;
+        ++st.segment;
+    }
+}
+
+void CPgConnectWrapper::AbandonStream()
+{
+    Stream& st = m_stream;
+    if (!st.open || st.outcome != 0)
+        return; // nothing going on, or a failed stream the table's end sends again
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
+    {
+        if (st.copying)
+        {
+            PQputCopyEnd(m_conn, "abandoned");
+            while (PGresult* more = PQgetResult(m_conn))
+                PQclear(more);
+        }
+        PGresult* rb = PQexec(m_conn, "ROLLBACK");
+        PQclear(rb);
+    }
+    st = Stream();
+}
+
+bool CPgConnectWrapper::WriteSegments(const CString& strTable, const std::vector<Segment>& segments, int nRows,
+                                      CString& strWhy)
+{
+    m_nLastTries = 0;
+    Stream st = std::move(m_stream);
+    m_stream = Stream();
+    if (nRows == 0)
+        return true;
+    m_strHeldTableForBatch = strTable;
+    const std::string batchId = st.open ? st.batchId : NewBatchId();
     const int kTries = 5;
+    const bool streamed = st.open || st.outcome != 0;
     for (int t = 1; t <= kTries; ++t)
     {
         m_nLastTries = t;
-        if (!EnsureConnected(strWhy))
+        int rc = 0;
+        if (t == 1 && streamed)
         {
-            // A first refusal (a wrong password, a missing database) is final.
-            if (t == 1 || t == kTries)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(RetryPause(t)));
-            continue;
+            // The first try was streamed while the rows were queued: its end.
+            rc = st.outcome;
+            strWhy = st.why;
+            if (rc == 0)
+                rc = FinishBatch(batchId, nRows, 1, strWhy);
         }
-        const int rc = SendBatch(segments, batchId, t, strWhy);
+        else
+        {
+            if (!EnsureConnected(strWhy))
+            {
+                // A first refusal (a wrong password, a missing database) is final.
+                if (t == 1 || t == kTries)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(RetryPause(t)));
+                continue;
+            }
+            rc = SendBatch(segments, batchId, t, strWhy);
+        }
         if (rc == 0)
             return true;
         if (rc == 2)
@@ -513,6 +637,7 @@ bool CPgConnectWrapper::EndRecord()
             order.push_back(static_cast<int>(j));
         }
     }
+    const size_t before = seg->data.size();
     for (size_t i = 0; i < order.size(); ++i)
     {
         if (i)
@@ -523,6 +648,14 @@ bool CPgConnectWrapper::EndRecord()
     ++seg->rows;
     ++m_nHeldRows;
     m_row.clear();
+    // Once a table's rows pass the streaming size, the batch is sent while
+    // the rows are still being queued, a piece of that size at a time.
+    m_nUnsentBytes += seg->data.size() - before;
+    if (m_nUnsentBytes >= m_nStreamBytes)
+    {
+        m_nUnsentBytes = 0;
+        StreamHeld(false);
+    }
     return true;
 }
 
@@ -534,14 +667,20 @@ bool CPgConnectWrapper::BulkWriteDirect(const CString& strTable, int&, int& nRec
     if (!strTable.IsEmpty() && strTable.CompareNoCase(m_strHeldTable) == 0)
         return true;
     const CString held = m_strHeldTable;
+    if (m_stream.open && m_stream.outcome == 0)
+        StreamHeld(true); // what is left of a streamed batch
     std::vector<Segment> segments = std::move(m_segments);
     const int rows = m_nHeldRows;
     m_segments.clear();
     m_nHeldRows = 0;
+    m_nUnsentBytes = 0;
     m_strHeldTable = strTable;
     m_strLastMessage.Empty();
     if (rows == 0 || held.IsEmpty())
+    {
+        m_stream = Stream();
         return true;
+    }
     const auto start = std::chrono::steady_clock::now();
     CString why;
     const bool ok = WriteSegments(held, segments, rows, why);
@@ -594,6 +733,7 @@ int CPgConnectWrapper::ExecuteProcedure(const CString& strName, const std::vecto
 {
     CString why;
     m_strLastMessage.Empty();
+    AbandonStream(); // the connection is needed for the procedure
     if (!EnsureConnected(why))
     {
         Fail(why);
@@ -647,6 +787,7 @@ int CPgConnectWrapper::ExecuteProcedure(const CString& strName, const std::vecto
 CString CPgConnectWrapper::GetCaseSolutionList(const CString& strModelDirectory)
 {
     CString why;
+    AbandonStream(); // the connection is needed for the list
     if (!EnsureConnected(why))
     {
         Fail(why);

@@ -5,6 +5,10 @@
 // 40001, 40P01, 57P0x) makes it reconnect and send the batch again, at most
 // five tries with a growing pause. Each batch writes its id in the same
 // transaction, so a commit whose answer was lost is found, never repeated.
+// A large table's first try is streamed: once its rows pass the streaming
+// size the transaction and COPY begin and the rows go out while later ones
+// are still queued; the rows stay held until the commit, so a failed
+// stream is sent again whole by the later tries.
 #pragma once
 
 #include "platform/afx/String.h"
@@ -102,6 +106,9 @@ public:
     int GetBackendPid() const;
     // Tries the last batch took (1 without a retry).
     int GetLastTries() const { return m_nLastTries; }
+    // Bytes of queued rows after which a table's rows are sent while later
+    // ones are still queued (tests make it small).
+    size_t m_nStreamBytes = size_t(1) << 20;
     // Pause before try n+1 in milliseconds: 50, 100, 200, 400.
     static int RetryPause(int nTry) { return 50 << (nTry - 1); }
 
@@ -119,11 +126,37 @@ private:
         std::string data;
         int rows = 0;
     };
+    // The first try of a batch streamed while its rows are queued.
+    struct Stream
+    {
+        bool open = false;    // the transaction begun
+        bool copying = false; // the COPY of `segment` begun
+        size_t segment = 0;
+        size_t sent = 0; // bytes of that segment sent
+        int outcome = 0; // 0 going on; 1 transient, 2 lasting failure
+        CString why;
+        std::string batchId;
+    };
     bool EnsureConnected(CString& strWhy);
     void Disconnect();
-    // One try: BEGIN, the batch row, every segment's COPY, COMMIT. 0 done;
-    // 1 transient failure (send again); 2 lasting failure.
+    // The steps of a try; each answers 0 done, 1 transient failure (send
+    // again), 2 lasting failure, and on failure rolls back and says why.
+    int Failed(struct pg_result* r, const char* step, CString& strWhy);
+    int BeginBatch(CString& strWhy);
+    int StartCopy(const Segment& segment, CString& strWhy);
+    int SendCopyData(const char* data, size_t size, CString& strWhy);
+    int EndCopy(CString& strWhy);
+    // The batch row (with its row count) and the COMMIT.
+    int FinishBatch(const std::string& batchId, int nRows, int nTry, CString& strWhy);
+    // One try: BEGIN, every segment's COPY, the batch row, COMMIT.
     int SendBatch(const std::vector<Segment>& segments, const std::string& batchId, int nTry, CString& strWhy);
+    static std::string NewBatchId();
+    // Sends what is queued and not yet sent; toTheEnd also ends the last
+    // COPY. A failure ends the stream; the batch is then sent whole.
+    void StreamHeld(bool toTheEnd);
+    // Rolls back a stream going on (the connection is wanted for other
+    // work); the next rows start it again.
+    void AbandonStream();
     bool WriteSegments(const CString& strTable, const std::vector<Segment>& segments, int nRows, CString& strWhy);
     bool BatchCommitted(const std::string& batchId);
     void SetValueText(const CString& strColumn, std::string&& text);
@@ -139,6 +172,8 @@ private:
     CString m_strHeldTable;
     std::vector<Segment> m_segments;
     int m_nHeldRows = 0;
+    size_t m_nUnsentBytes = 0; // queued since the last piece was streamed
+    Stream m_stream;
     std::vector<std::pair<CString, std::string>> m_row; // the row being set
     CString m_strHeldTableForBatch;
 };

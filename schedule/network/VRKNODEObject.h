@@ -23,6 +23,9 @@ public:
     int GetSeparateCrudesPerDestination() const;
     double GetSXMult2() const;
     void SetSXMult2(double d);
+    // The text dump of the node and all its parts; periods 0 to nPeriods.
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nPeriods, const CStringArray* pPeriodNames,
+                           bool bRegions);
 
     CVRKVariantArray m_arrVariants;
     CVRKObjectArray m_arrObjects;

@@ -30,6 +30,8 @@ public:
     void Serialize(CArchive& ar) override;
     // Appends the source's constraints, mixes, names and crudes to this tank's.
     void CopyFrom(const CVRKNODECrudeTankObject& other);
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nPeriods, const CStringArray* pPeriodNames,
+                           bool bRegions);
     VRK_ORDERED_BY_TEXT(CVRKNODECrudeTankObject, m_strID)
 
     CVRKVariantArray m_arrVariants;
@@ -79,6 +81,8 @@ public:
     CVRKNODEModeObject(CString strID, CString strText, CString strUnit, CString strPipeline, double dStart,
                        double dMinBatch, CString strIDForExcel);
     void Serialize(CArchive& ar) override;
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nPeriods, const CStringArray* pPeriodNames,
+                           bool bRegions);
     VRK_ORDERED_BY_TEXT(CVRKNODEModeObject, m_strID)
 
     CVRKVariantArray m_arrVariants;
@@ -113,6 +117,8 @@ public:
     // Rate arrays of nPeriods + 1 unset entries.
     explicit CVRKNODEUnitObject(int nPeriods);
     void Serialize(CArchive& ar) override;
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nPeriods, const CStringArray* pPeriodNames,
+                           bool bRegions);
     VRK_ORDERED_BY_TEXT(CVRKNODEUnitObject, m_strID)
 
     CVRKVariantArray m_arrVariants;
@@ -144,6 +150,8 @@ class CVRKNODEPoolObject : public CObject
 {
 public:
     void Serialize(CArchive& ar) override;
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nPeriods, const CStringArray* pPeriodNames,
+                           bool bRegions);
 
     CVRKVariantArray m_arrVariants;
     CVRKObjectArray m_arrObjects;
@@ -259,6 +267,8 @@ public:
     void Serialize(CArchive& ar) override;
     void ClearVariantsAndObjects();
     int GetPSPAN() const;
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nPeriods, const CStringArray* pPeriodNames,
+                           bool bRegions);
     VRK_ORDERED_BY_TEXT(CVRKNODEPipelineObject, m_strID)
 
     CVRKVariantArray m_arrVariants;

@@ -21,6 +21,7 @@ public:
     CVRKReceiveObject() = default;
     void Serialize(CArchive& ar) override;
     void CopyFrom(const CVRKReceiveObject& other);
+    virtual void WriteText(FILE* pFile, CString strPrefix);
     VRK_ORDERED_BY_TEXT(CVRKReceiveObject, m_strCode)
 
     CVRKVariantArray m_arrVariants;
@@ -43,6 +44,7 @@ class CVRKShutdownObject : public CObject
 public:
     CVRKShutdownObject() = default;
     void Serialize(CArchive& ar) override;
+    virtual void WriteText(FILE* pFile, CString strPrefix);
     VRK_ORDERED_BY_TEXT(CVRKShutdownObject, m_strUnit)
 
     CVRKVariantArray m_arrVariants;
@@ -59,6 +61,7 @@ public:
     CVRKCrdAllocObject() = default;
     CVRKCrdAllocObject(CString strTank, CString strMode) : m_strTank(strTank), m_strMode(strMode) {}
     void Serialize(CArchive& ar) override;
+    virtual void WriteText(FILE* pFile, CString strPrefix);
     VRK_ORDERED_BY_TEXT(CVRKCrdAllocObject, m_strTank)
 
     CVRKVariantArray m_arrVariants;
@@ -71,6 +74,7 @@ class CVRKCrdCutsObject : public CObject
 {
 public:
     void Serialize(CArchive& ar) override;
+    virtual void WriteText(FILE* pFile, CString strPrefix);
     VRK_ORDERED_BY_TEXT(CVRKCrdCutsObject, m_strTag)
 
     CVRKVariantArray m_arrVariants;
@@ -85,6 +89,7 @@ class CVRKCrdPoolsObject : public CObject
 {
 public:
     void Serialize(CArchive& ar) override;
+    virtual void WriteText(FILE* pFile, CString strPrefix);
     VRK_ORDERED_BY_TEXT(CVRKCrdPoolsObject, m_strTag)
 
     CVRKVariantArray m_arrVariants;
@@ -98,6 +103,7 @@ class CVRKCrdTanksObject : public CObject
 {
 public:
     void Serialize(CArchive& ar) override;
+    virtual void WriteText(FILE* pFile, CString strPrefix);
     VRK_ORDERED_BY_TEXT(CVRKCrdTanksObject, m_strTag)
 
     CVRKVariantArray m_arrVariants;
@@ -113,6 +119,8 @@ public:
     // Limits of nPeriods + 1 unset entries.
     explicit CVRKCrdcutsGroupsObject(int nPeriods);
     void Serialize(CArchive& ar) override;
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nPeriods, const CStringArray* pPeriodNames,
+                           bool bRegions);
     VRK_ORDERED_BY_TEXT(CVRKCrdcutsGroupsObject, m_strGroup)
 
     CVRKVariantArray m_arrVariants;
@@ -131,6 +139,8 @@ public:
     // Limits of nPeriods entries of 0.
     explicit CVRKCAPSObject(int nPeriods);
     void Serialize(CArchive& ar) override;
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nPeriods, const CStringArray* pPeriodNames,
+                           bool bRegions);
     VRK_ORDERED_BY_TEXT(CVRKCAPSObject, m_strCap)
 
     CVRKVariantArray m_arrVariants;
@@ -147,6 +157,7 @@ class CVRKForwardCurveObject : public CObject
 public:
     CVRKForwardCurveObject() { m_dtDate.SetDate(2000, 1, 1); }
     void Serialize(CArchive& ar) override;
+    virtual void WriteText(FILE* pFile, CString strPrefix);
     VRK_ORDERED_BY_VALUE(CVRKForwardCurveObject, m_dtDate)
 
     CVRKVariantArray m_arrVariants;

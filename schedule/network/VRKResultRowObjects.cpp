@@ -107,3 +107,72 @@ void CVRKPrPeriodObject::Serialize(CArchive& ar)
     Io(ar, m_dtStopDateTime);
     CheckSchema(ar, nVersion, 0, "CVRKPrPeriodObject");
 }
+
+// ---- text lines ----
+
+namespace
+{
+CString RowHead(const CString& strPrefix, int nRow, int nRows, const CString& strName)
+{
+    CString head;
+    head.Format("%s%6i/%6i: %-30s", strPrefix.GetString(), nRow, nRows, First(strName, 30).GetString());
+    return head;
+}
+
+template <class ROW>
+void KeyRowLine(FILE* pFile, const CString& strPrefix, int nRow, int nRows, const ROW& row, int nKey3, int nKey4)
+{
+    Put(pFile, "%s %10i %10i %10i %10i %-10s %-20s\n", RowHead(strPrefix, nRow, nRows, row.m_strName).GetString(),
+        row.m_nSolutionID, row.m_nCaseID, nKey3, nKey4, First(row.m_strTag, 10).GetString(),
+        First(row.m_strDescription, 20).GetString());
+}
+} // namespace
+
+void CVRKPrStreamObject::WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool)
+{
+    KeyRowLine(pFile, strPrefix, nRow, nRows, *this, m_nNodeID, m_nStreamID);
+}
+
+void CVRKPrUnitObject::WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool)
+{
+    KeyRowLine(pFile, strPrefix, nRow, nRows, *this, m_nModelID, m_nUnitID);
+}
+
+void CVRKPrUnitOperationMaterialObject::WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool)
+{
+    Put(pFile, "%s %10i %10i %10i %10i %10i %10i %10.3f %10i %10.3f\n",
+        RowHead(strPrefix, nRow, nRows, m_strName).GetString(), m_nSolutionID, m_nCaseID, m_nPeriodID, m_nModelID,
+        m_nUnitID, m_nStreamID, m_dActivity, m_nFeedFlag, m_dMarginalValue);
+}
+
+void CVRKPrInventoryObject::WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool)
+{
+    CString line = RowHead(strPrefix, nRow, nRows, m_strName);
+    CString piece;
+    for (int n : {m_nSolutionID, m_nCaseID, m_nPeriodID, m_nNodeID, m_nStreamID})
+    {
+        piece.Format(" %10i", n);
+        line += piece;
+    }
+    for (double d : m_dValues)
+    {
+        piece.Format(" %10.3f", d);
+        line += piece;
+    }
+    fputs((line + "\n").GetString(), pFile);
+}
+
+void CVRKPrModelObject::WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool)
+{
+    Put(pFile, "%s %10i %10i %-10s %-40s %10i %-10s %-30s\n", RowHead(strPrefix, nRow, nRows, m_strName).GetString(),
+        m_nSolutionID, m_nModelID, First(m_strModelName, 10).GetString(), First(m_strHomeDirectory, 40).GetString(),
+        m_nModelTypeID, First(m_strTag, 10).GetString(), First(m_strDescription, 30).GetString());
+}
+
+void CVRKPrPeriodObject::WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool)
+{
+    Put(pFile, "%s %10i %10i %10i %-10s %-40s %10.3f %-15s %-15s\n",
+        RowHead(strPrefix, nRow, nRows, m_strName).GetString(), m_nSolutionID, m_nCaseID, m_nPeriodID,
+        First(m_strTag, 10).GetString(), First(m_strDescription, 40).GetString(), m_dDays,
+        m_dtStartDateTime.Format("%d.%m.%Y").GetString(), m_dtStopDateTime.Format("%d.%m.%Y").GetString());
+}

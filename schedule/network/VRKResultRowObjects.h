@@ -10,6 +10,8 @@ class CVRKPrStreamObject : public CObject
 {
 public:
     void Serialize(CArchive& ar) override;
+    // One line: the row numbers, the name, then the members.
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool bRegions);
     void CopyFrom(const CVRKPrStreamObject& other);
 
     CString m_strName;
@@ -27,6 +29,8 @@ class CVRKPrUnitObject : public CObject
 {
 public:
     void Serialize(CArchive& ar) override;
+    // One line: the row numbers, the name, then the members.
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool bRegions);
     void CopyFrom(const CVRKPrUnitObject& other);
 
     CString m_strName;
@@ -44,6 +48,8 @@ class CVRKPrUnitOperationMaterialObject : public CObject
 {
 public:
     void Serialize(CArchive& ar) override;
+    // One line: the row numbers, the name, then the members.
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool bRegions);
 
     CString m_strName;
     int m_nSolutionID = 0;
@@ -63,6 +69,8 @@ class CVRKPrInventoryObject : public CObject
 {
 public:
     void Serialize(CArchive& ar) override;
+    // One line: the row numbers, the name, then the members.
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool bRegions);
 
     CString m_strName;
     int m_nSolutionID = 0;
@@ -79,6 +87,8 @@ class CVRKPrModelObject : public CObject
 {
 public:
     void Serialize(CArchive& ar) override;
+    // One line: the row numbers, the name, then the members.
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool bRegions);
 
     CString m_strName;
     int m_nSolutionID = 0;
@@ -96,6 +106,8 @@ class CVRKPrPeriodObject : public CObject
 {
 public:
     void Serialize(CArchive& ar) override;
+    // One line: the row numbers, the name, then the members.
+    virtual void WriteText(FILE* pFile, CString strPrefix, int nRow, int nRows, bool bRegions);
 
     CString m_strName;
     int m_nSolutionID = 0;

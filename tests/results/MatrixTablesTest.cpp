@@ -1,8 +1,9 @@
-// A case's linear matrix written into the five PrMps tables beside the
-// exported case, read back by the sqlite3 CLI; the solution's model id and
-// numbered file names.
+// A case's linear matrix written into the five PrMps tables (and the older
+// MPSROWS to MPSBOUND) beside the exported case, read back by the sqlite3
+// CLI; the solution's model id and numbered file names.
 #include "formats/MpsFile.h"
 #include "model/QuorModelFile.h"
+#include "results/OlderMatrixTables.h"
 #include "results/QuorDbExport.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/TempFolder.h"
@@ -56,6 +57,9 @@ TEST(MatrixTables, MatrixOfTheCaseReadsBack)
     m.m_Bounds.Add(new CMpsBound("YLONGNAME12", 3, MPSBOUND_FX, 2));
     m.m_Bounds.Add(new CMpsBound("YLONGNAME12", 1, MPSBOUND_LO, 3));
     ASSERT_TRUE(e.WriteMatrixTables(m));
+    // The older family: the same matrix keyed by run id and case.
+    e.m_strRunId = "R001";
+    ASSERT_TRUE(WriteOlderMatrixTables(e, m));
     e.CloseDatabases();
 
     const std::string db = home.File("FIXLP/Results.Mdb");
@@ -69,6 +73,12 @@ TEST(MatrixTables, MatrixOfTheCaseReadsBack)
     EXPECT_EQ(q("SELECT Row, Value FROM PrMpsRhs UNION ALL SELECT Row, Value FROM PrMpsRange"), "R2|6.0\nR1|2.0\n");
     EXPECT_EQ(q("SELECT SequenceIDCol, Type, quote(Lower), quote(Upper) FROM PrMpsBound ORDER BY 1"),
               "0|FR|NULL|NULL\n1|UP|NULL|NULL\n2|FX|3.0|3.0\n3|LO|1.0|NULL\n");
+    EXPECT_EQ(q("SELECT RUNID, [CASE], Row, Type FROM MPSROWS"), "R001|1|OBJ|N\nR001|1|R1|L\nR001|1|R2|G\n");
+    EXPECT_EQ(q("SELECT Col, Row, Value FROM MPSCOLS"),
+              "X|OBJ|1.5\nX|R1|1.5\nX|R2|1.5\nYLONGNAME|OBJ|-2.0\nYLONGNAME|R2|4.0\n");
+    EXPECT_EQ(q("SELECT Row, Value FROM MPSRHS UNION ALL SELECT Row, Value FROM MPSRANGE"), "R2|6.0\nR1|2.0\n");
+    EXPECT_EQ(q("SELECT Col, Type, quote(Lower), quote(Upper) FROM MPSBOUND"),
+              "X|FR|NULL|NULL\nX|UP|NULL|NULL\nYLONGNAME|FX|3.0|3.0\nYLONGNAME|LO|1.0|NULL\n");
     SetMessagePresenter(previous);
 }
 

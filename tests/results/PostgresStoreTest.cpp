@@ -236,22 +236,91 @@ TEST_F(PostgresStore, FailingStatementGoesToQuorSqlLogAndTheNextOnesRun)
     EXPECT_EQ("0\n", Psql("SELECT count(*) FROM \"AfterFailure\""));
 }
 
+// A batch whose connection is lost is sent again whole and written once,
+// whether its rows were sent at the table's end or streamed while they were
+// queued, and wherever the connection was lost.
 TEST_F(PostgresStore, BackendEndedBeforeTheCommitWritesEveryRowOnce)
 {
+    struct Variant
+    {
+        const char* name;
+        size_t streamBytes; // 0: the wrapper's own
+        int endAtRow;       // the backend ended while this row is queued; -1: before the first commit
+    };
+    const Variant variants[] = {
+        {"sent at the end, ended before the commit", 0, -1},
+        {"streamed, ended before the commit", 1024, -1},
+        {"streamed, ended while rows are queued", 1024, 2500},
+    };
+    for (const Variant& v : variants)
+    {
+        SCOPED_TRACE(v.name);
+        auto store = MakeStore();
+        Psql("TRUNCATE \"PrNode\"");
+        store->BulkWrite("PrNode", 1);
+        auto* wrapper = dynamic_cast<CPgConnectWrapper*>(store->m_pConnectWrapper.get());
+        ASSERT_NE(nullptr, wrapper);
+        if (v.streamBytes != 0)
+            wrapper->m_nStreamBytes = v.streamBytes;
+        int ended = 0;
+        const auto endBackend = [&]
+        {
+            ended += std::atoi(
+                Psql("SELECT pg_terminate_backend(" + std::to_string(wrapper->GetBackendPid()) + ")::int").c_str());
+        };
+        if (v.endAtRow < 0)
+            wrapper->m_beforeCommit = [&](int nTry)
+            {
+                if (nTry == 1)
+                    endBackend();
+            };
+        const int rows = 5000;
+        for (int i = 0; i < rows; ++i)
+        {
+            if (i)
+                store->BulkWrite("PrNode", 1);
+            if (i == v.endAtRow)
+            {
+                ASSERT_NE(0, wrapper->GetBackendPid()) << "the rows before were streamed";
+                endBackend();
+            }
+            store->SetLongIntegerValue("PrNode", 1, "SolutionID", 10, 7);
+            store->SetLongIntegerValue("PrNode", 1, "NodeID", 6, i);
+            store->QueueRecord("PrNode", 1);
+        }
+        EXPECT_EQ(0, store->updateTable(nullptr));
+        EXPECT_EQ(1, ended);
+        EXPECT_EQ(2, wrapper->GetLastTries());
+        EXPECT_EQ(std::to_string(rows) + "|" + std::to_string(rows) + "\n",
+                  Psql("SELECT count(*), count(DISTINCT \"NodeID\") FROM \"PrNode\""));
+        EXPECT_TRUE(store->GetLastError().IsEmpty()) << store->GetLastError().GetString();
+    }
+}
+
+// A streamed batch the server refuses part-way writes none of its rows and
+// says why; the next table's rows go through.
+TEST_F(PostgresStore, AStreamedBatchRefusedPartWayWritesNothing)
+{
     auto store = MakeStore();
+    Psql("TRUNCATE \"PrCase\"");
     Psql("TRUNCATE \"PrNode\"");
-    store->BulkWrite("PrNode", 1);
+    store->BulkWrite("PrCase", 1);
     auto* wrapper = dynamic_cast<CPgConnectWrapper*>(store->m_pConnectWrapper.get());
     ASSERT_NE(nullptr, wrapper);
-    int ended = 0;
-    wrapper->m_beforeCommit = [&](int nTry)
+    wrapper->m_nStreamBytes = 512;
+    for (int i = 1; i <= 400; ++i)
     {
-        if (nTry == 1)
-            ended = std::atoi(
-                Psql("SELECT pg_terminate_backend(" + std::to_string(wrapper->GetBackendPid()) + ")::int").c_str());
-    };
-    const int rows = 5000;
-    for (int i = 0; i < rows; ++i)
+        if (i > 1)
+            store->BulkWrite("PrCase", 1);
+        store->SetLongIntegerValue("PrCase", 1, "CaseID", 6, i);
+        const CString text(i == 300 ? std::string(200, 'x').c_str() : "short");
+        store->SetTextValue("PrCase", 1, "Description", 11, text, text.GetLength());
+        store->QueueRecord("PrCase", 1);
+    }
+    store->BulkWrite("PrNode", 1);
+    EXPECT_GE(store->GetLastError().Find("COPY"), 0) << store->GetLastError().GetString();
+    EXPECT_EQ(1, wrapper->GetLastTries()) << "a lasting failure is not sent again";
+    for (int i = 0; i < 100; ++i)
     {
         if (i)
             store->BulkWrite("PrNode", 1);
@@ -259,12 +328,9 @@ TEST_F(PostgresStore, BackendEndedBeforeTheCommitWritesEveryRowOnce)
         store->SetLongIntegerValue("PrNode", 1, "NodeID", 6, i);
         store->QueueRecord("PrNode", 1);
     }
-    EXPECT_EQ(0, store->updateTable(nullptr));
-    EXPECT_EQ(1, ended);
-    EXPECT_EQ(2, wrapper->GetLastTries());
-    EXPECT_EQ(std::to_string(rows) + "|" + std::to_string(rows) + "\n",
-              Psql("SELECT count(*), count(DISTINCT \"NodeID\") FROM \"PrNode\""));
-    EXPECT_TRUE(store->GetLastError().IsEmpty()) << store->GetLastError().GetString();
+    store->updateTable(nullptr);
+    EXPECT_EQ("0\n", Psql("SELECT count(*) FROM \"PrCase\""));
+    EXPECT_EQ("100\n", Psql("SELECT count(*) FROM \"PrNode\""));
 }
 
 TEST_F(PostgresStore, BadInputIsNamedAndWritesNothing)

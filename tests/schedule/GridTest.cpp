@@ -1,6 +1,7 @@
 // The spreadsheet grid: cell references, setters, and the BIFF2 sheet
 // series, read back by python3-xlrd and by the program's own BIFF2 reader.
 #include "schedule/grid/VRKExcelObject.h"
+#include "tests/schedule/GridFixture.h"
 #include "tests/schedule/ScheduleTestSupport.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -105,44 +106,6 @@ TEST(Grid, RecordsOfAnOlderCellVersionReadWithoutReference)
 
 // ---- sheet files ----
 
-struct SheetCell
-{
-    std::string kind; // "text" or "number"
-    std::string text;
-    double number = 0.0;
-};
-typedef std::map<std::pair<int, int>, SheetCell> Sheet;
-
-// What python3-xlrd reads (Windows-1252 text, given as UTF-8).
-Sheet ReadWithXlrd(const std::string& path, const std::string& dumpPath)
-{
-    const std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 '" +
-                                testsupport::TestDataFile("tables/dump_xlrd.py").string() + "' '" + path +
-                                "' cp1252 > '" + dumpPath + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    Sheet sheet;
-    std::ifstream in(dumpPath);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        std::string part;
-        while (std::getline(ss, part, '\t'))
-            f.push_back(part);
-        if (f.size() < 3 || f[0] == "sheet")
-            continue;
-        SheetCell cell;
-        cell.kind = f[2];
-        if (cell.kind == "text")
-            cell.text = f.size() > 3 ? f[3] : "";
-        else
-            cell.number = std::stod(f[3]);
-        sheet[{std::stoi(f[0]), std::stoi(f[1])}] = cell;
-    }
-    return sheet;
-}
-
 std::string Utf8(const char* cp1252)
 {
     std::string out;
@@ -203,28 +166,6 @@ void CheckSheet(const std::string& path, const std::vector<Expected>& cells, con
     }
 }
 
-// A grid of 300 columns with numbers, texts, a date and a value the clamp raises.
-std::unique_ptr<CVRKExcelObject> BigGrid()
-{
-    auto grid = std::make_unique<CVRKExcelObject>("CAPS");
-    for (int j = 0; j < 300; ++j)
-    {
-        CString name;
-        name.Format("C%d", j);
-        grid->AddColumnName(name);
-    }
-    grid->AddRowName("ROW0");
-    grid->AddRowName("ROW\xE9"
-                     "1");
-    grid->SetCellNumber(0, 260, 42.5, 0, 0, 0, 3, 0, 0, 0, 0);
-    grid->SetCellNumber(1, 3, -2.5, 0, 0, 0, 3, 0, 0, 0, 0);
-    grid->SetCellText(0, 1, "caf\xE9", 0, 0, 0, 0, 0, 0, 0);
-    grid->SetCellText(1, 0, "first", 0, 0, 0, 0, 0, 0, 0);
-    grid->SetCellDate(1, 2, 45000.5, 0, 0, 0, 0, 0, 0, 0);
-    grid->SetText("ROW0", "TEXT", "row note");
-    return grid;
-}
-
 TEST(GridSheets, WriteSheetsPutsEveryCellWhereItBelongs)
 {
     testsupport::AppStateGuard guard;
@@ -234,7 +175,7 @@ TEST(GridSheets, WriteSheetsPutsEveryCellWhereItBelongs)
     // Stale sheets 3 to 5 of an earlier run: 3 and 4 go, a gap at 6 stops nothing further.
     for (int k : {3, 4, 5, 7})
         std::ofstream(CVRKExcelObject::SheetFileName(file.c_str(), k).GetString()) << "old";
-    auto grid = BigGrid();
+    auto grid = scheduletest::BigGrid();
     EXPECT_EQ(grid->GetSheetCount(), 2);
     ASSERT_TRUE(grid->WriteSheets(file.c_str(), TRUE, 0.0));
     for (int k : {3, 4, 5})
@@ -274,7 +215,7 @@ TEST(GridSheets, WriteCellSheetsWritesNumbersAndTextsAlone)
 {
     testsupport::TempFolder folder;
     const std::string file = folder / "cells.xls";
-    auto grid = BigGrid();
+    auto grid = scheduletest::BigGrid();
     ASSERT_TRUE(grid->WriteCellSheets(file.c_str(), FALSE, 0.0));
     CheckSheet(folder / "cells-001.XLS",
                {{1, 0, "C0", 0}, {2, 0, "*", 0}, {3, 1, "caf\xE9", 0}, {4, 0, "first", 0}, {4, 3, nullptr, -2.5}},
@@ -296,7 +237,7 @@ TEST(GridSheets, FailuresLeaveTheCellsAndEarlierSheets)
     // The second sheet's name is taken by a folder: the first sheet is whole.
     const std::string file = folder / "plan.xls";
     fs::create_directory(folder / "plan-002.XLS");
-    auto grid = BigGrid();
+    auto grid = scheduletest::BigGrid();
     log->ClearLines();
     EXPECT_FALSE(grid->WriteSheets(file.c_str(), FALSE, 0.0));
     ASSERT_EQ(log->GetLines().size(), 1u);

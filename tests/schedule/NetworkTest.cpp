@@ -3,6 +3,7 @@
 #include "schedule/SchedulerRecords.h"
 #include "schedule/network/VRKDefaultObject.h"
 #include "schedule/network/VRKNODEObject.h"
+#include "schedule/network/VRKResultRowObjects.h"
 #include "tests/schedule/ScheduleTestSupport.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
@@ -237,6 +238,127 @@ TEST(NodeTables, ShipAndLinefillTablesAsTheGoldenFiles)
     EXPECT_EQ(Dumped([&](FILE* f) { fresh.WriteTableRow(f); }).substr(0, 9), "         ");
     fresh.m_arrVariants.RemoveAll();
     EXPECT_NO_THROW(Dumped([&](FILE* f) { fresh.WriteTableRow(f); }));
+}
+
+std::unique_ptr<CStringArray> Names(std::initializer_list<const char*> names)
+{
+    auto array = std::make_unique<CStringArray>();
+    for (const char* name : names)
+        array->Add(name);
+    return array;
+}
+
+// Whether a dump stopped with the framework's invalid-argument exception.
+template <class DUMP>
+bool ThrowsInvalidArgument(DUMP dump)
+{
+    try
+    {
+        Dumped(dump);
+    }
+    catch (CInvalidArgException* e)
+    {
+        e->Delete();
+        return true;
+    }
+    return false;
+}
+
+TEST(NodeDump, WholeNodeAsTheGoldenFiles)
+{
+    CVRKNODEObject node;
+    Load(node, Fixture("CVRKNODEObject"));
+    const auto names = Names({"P0", "P1", "P2"});
+    EXPECT_EQ(Dumped([&](FILE* f) { node.WriteText(f, "  ", 1, names.get(), false); }), Golden("CVRKNODEObject.txt"));
+    EXPECT_EQ(Dumped([&](FILE* f) { node.WriteText(f, " > ", 1, names.get(), true); }),
+              Golden("CVRKNODEObject.regions.txt"));
+}
+
+TEST(NodeDump, EdgesOfThePartsDumps)
+{
+    // A new node: the box, its defaults, no material, and only the groups
+    // every node type writes.
+    CVRKNODEObject node;
+    const std::string text = Dumped([&](FILE* f) { node.WriteText(f, "", 0, nullptr, false); });
+    for (const char* line :
+         {"Object_ID                            :      0\n", "OverflowUnderflowTolerance           :    0.0100\n",
+          "RunningConvergenceTolerance          :    0.1000\n", "SXMult2                              :    1.0000\n",
+          "InventoryColor                       : R=000 G=051 B=102\n", "SeparateCrudesPerDestination         : 1\n",
+          "m_pMaterialObject                    : NULL\n", "CrdTanks [Count=0]\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    for (const char* title : {"CrdAlloc", "Units [", "Pools ["})
+        EXPECT_EQ(text.find(title), std::string::npos) << title;
+    EXPECT_EQ(text.substr(0, 2), "\n+");
+
+    // A tank: the ID cut in the heading but whole in its crude list, the
+    // unset batch sizes blank, a set limit named by its own period only, and
+    // the material link by its tag and address.
+    CVRKNODECrudeTankObject tank("TANK", "", "", -9999, 12.5, 9999.0, -9999.0, 9999.0, 9999.0);
+    auto* crude = new CVRKCrudeMix_CrudeObject(1);
+    crude->m_adMin[1] = 5.0;
+    tank.m_listCrudeConstraints.AddTail(crude);
+    CVRKMaterialObject material;
+    material.m_strName = "WBAL";
+    tank.m_pMaterialObject = &material;
+    const auto one = Names({"", "J1"});
+    const std::string tankText = Dumped([&](FILE* f) { tank.WriteText(f, "", 0, one.get(), false); });
+    CString link;
+    link.Format("   m_pMaterialObject: WBAL [%x]\n", vrk::AddressOf(&material));
+    for (std::string line :
+         {std::string("ID: TAN   Text:                \n"), std::string(link.GetString()),
+          std::string("   MinCompSize      :    12.500\n"), std::string("   FixBatchSize     :          \n"),
+          std::string("   MinBatchSize     : -9999.000\n"), std::string("   MaxETADifference :  9999.000\n"),
+          std::string("   List of crudes for TANK: Count=0 \n"), std::string("Report=0 MINJ1=      5.0000\n")})
+        EXPECT_NE(tankText.find(line), std::string::npos) << line;
+
+    // Ten linefill entries: the table heading before the first and the tenth.
+    CVRKNODEPipelineObject pipeline(1);
+    for (int i = 0; i < 10; ++i)
+        pipeline.m_listLinefill.AddTail(new CVRKLinefillObject);
+    const std::string pipeText = Dumped([&](FILE* f) { pipeline.WriteText(f, "", 1, one.get(), false); });
+    size_t headings = 0;
+    for (size_t at = pipeText.find("Tag ID"); at != std::string::npos; at = pipeText.find("Tag ID", at + 1))
+        ++headings;
+    EXPECT_EQ(headings, 2u);
+    EXPECT_NE(pipeText.find("                MinRate: -9999.00   MinRateJ1: -9999.00   \n"), std::string::npos);
+
+    // A period past the names or the arrays stops the dump with the
+    // framework's exception, after the lines before it.
+    CVRKCAPSObject caps(2);
+    EXPECT_TRUE(ThrowsInvalidArgument([&](FILE* f) { caps.WriteText(f, "", 2, one.get(), false); }));
+    CVRKNODEUnitObject unit(2);
+    EXPECT_TRUE(ThrowsInvalidArgument([&](FILE* f) { unit.WriteText(f, "", 3, one.get(), false); }));
+
+    // A mode with regions: seven regions opened and closed, the last two
+    // closing lines at the end.
+    CVRKNODEModeObject mode;
+    const std::string modeText = Dumped([&](FILE* f) { mode.WriteText(f, "   ", 0, one.get(), true); });
+    auto count = [](const std::string& text, const std::string& what)
+    {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(modeText, "#region 3, "), 7u);
+    EXPECT_EQ(count(modeText, "#endregion\n"), 7u);
+    EXPECT_EQ(modeText.substr(modeText.size() - 22), "#endregion\n#endregion\n");
+}
+
+TEST(ResultRows, LinesCutTextsToTheirWidths)
+{
+    CVRKPrStreamObject stream;
+    stream.m_strName = "row";
+    stream.m_nSolutionID = 1;
+    stream.m_strDescription = CString('d', 45);
+    EXPECT_EQ(Dumped([&](FILE* f) { stream.WriteText(f, ">", 3, 12, false); }),
+              ">     3/    12: row                                     1          0          0          0            " +
+                  std::string(20, 'd') + "\n");
+    CVRKPrPeriodObject period;
+    period.m_dtStartDateTime.SetDate(2020, 3, 1);
+    period.m_dtStopDateTime.SetDate(2020, 3, 31);
+    const std::string line = Dumped([&](FILE* f) { period.WriteText(f, "", 1, 1, false); });
+    EXPECT_NE(line.find("01.03.2020      31.03.2020     \n"), std::string::npos) << line;
 }
 
 TEST(SchedulerRecords, ReadingReplacesTheValuesAndCounters)

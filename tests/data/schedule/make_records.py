@@ -114,8 +114,13 @@ def texts(values):
     return i32(len(values)) + b"".join(cstr(v) for v in values)
 
 
+def as_bytes(item):
+    """A record's bytes: the item itself, or the bytes of a record's data."""
+    return item if isinstance(item, bytes) else item["bytes"]
+
+
 def records(items):
-    return i32(len(items)) + b"".join(items)
+    return i32(len(items)) + b"".join(as_bytes(x) for x in items)
 
 
 def string_array_object(strings):
@@ -688,41 +693,57 @@ def header(version=0, variants=()):
 
 
 def tv(row, value, column="", text=""):
-    return text_value_object(row, column, value, text)
+    return dict(row=row, column=column, value=value, text=text,
+                bytes=text_value_object(row, column, value, text))
 
 
 def receive(code, entries):
-    return (header() + cstr(code) + string_list(entries) + f64(V.d()) + oledate(0, 45100.0 + V.i()) + f64(V.d()) +
-            f64(V.d()) + f64(V.d()) + f64(V.d()) + cstr("rtext"))
+    d = dict(code=code, entries=entries, amount=V.d(), date=45100.0 + V.i(), frm=V.d(), to=V.d(), rate=V.d(),
+             cost=V.d())
+    d["bytes"] = (header() + cstr(code) + string_list(entries) + f64(d["amount"]) + oledate(0, d["date"]) +
+                  f64(d["frm"]) + f64(d["to"]) + f64(d["rate"]) + f64(d["cost"]) + cstr("rtext"))
+    return d
 
 
 def shutdown(unit_tag):
-    return header() + cstr(unit_tag) + i32(V.i()) + oledate(2, 0.0) + f64(V.d())
+    d = dict(unit=unit_tag, counter=V.i(), days=V.d())
+    d["bytes"] = header() + cstr(unit_tag) + i32(d["counter"]) + oledate(2, 0.0) + f64(d["days"])
+    return d
 
 
 def crd_alloc():
-    return header() + cstr("TK1") + cstr("M1")
+    return dict(tank="TK1", mode="M1", bytes=header() + cstr("TK1") + cstr("M1"))
 
 
 def crd_cuts():
-    return header() + cstr("CUT1") + cstr("Cut text") + i32(V.i())
+    d = dict(tag="CUT1", text="Cut text", type=V.i())
+    d["bytes"] = header() + cstr(d["tag"]) + cstr(d["text"]) + i32(d["type"])
+    return d
 
 
 def crd_entries(tag):
-    return header() + cstr(tag) + cstr("text " + tag) + records([tv("E1", V.d()), tv("E2", V.d())])
+    d = dict(tag=tag, text="text " + tag, entries=[tv("E1", V.d()), tv("E2", V.d())])
+    d["bytes"] = header() + cstr(tag) + cstr(d["text"]) + records(d["entries"])
+    return d
 
 
 def crdcuts_group(nperiods):
-    return (header() + cstr("G1") + doubles([V.d() for _ in range(nperiods + 1)]) +
-            doubles([-9999.0] * (nperiods + 1)) + records([tv("GE", V.d())]))
+    d = dict(group="G1", min=[V.d() for _ in range(nperiods + 1)], max=[-9999.0] * (nperiods + 1))
+    d["entries"] = [tv("GE", V.d())]
+    d["bytes"] = header() + cstr(d["group"]) + doubles(d["min"]) + doubles(d["max"]) + records(d["entries"])
+    return d
 
 
 def caps():
-    return header() + cstr("CAP1") + cstr("Cap text") + doubles([V.d(), V.d()]) + doubles([V.d(), V.d(), V.d()])
+    d = dict(cap="CAP1", text="Cap text", min=[V.d(), V.d()], max=[V.d(), V.d(), V.d()])
+    d["bytes"] = header() + cstr(d["cap"]) + cstr(d["text"]) + doubles(d["min"]) + doubles(d["max"])
+    return d
 
 
 def forward_curve():
-    return header() + i32(V.i()) + i32(V.i()) + oledate(0, 36526.0) + f64(V.d())
+    d = dict(v1=V.i(), v2=V.i(), date=36526.0, surcharge=V.d())
+    d["bytes"] = header() + i32(d["v1"]) + i32(d["v2"]) + oledate(0, d["date"]) + f64(d["surcharge"])
+    return d
 
 
 def tabu():
@@ -736,52 +757,81 @@ def case_record():
 
 
 def crude_constraint():
-    return (header() + i32(V.i()) + i32(V.i()) + cstr("ctext") + cstr("K1") + cstr("K2") + f64(V.d()) + f64(V.d()) +
-            f64(V.d()) + u8(1) + u8(0) + f64(V.d()) + f64(V.d()) + doubles([-9999.0, V.d(), V.d()]) + doubles([]))
+    d = dict(r1=V.i(), r2=V.i(), text="ctext", key1="K1", key2="K2", min=V.d(), max=V.d(), pen=V.d(), lp=1,
+             report=0, lbd=V.d(), ubd=V.d(), amin=[-9999.0, V.d(), V.d()], amax=[])
+    d["bytes"] = (header() + i32(d["r1"]) + i32(d["r2"]) + cstr(d["text"]) + cstr(d["key1"]) + cstr(d["key2"]) +
+                  f64(d["min"]) + f64(d["max"]) + f64(d["pen"]) + u8(d["lp"]) + u8(d["report"]) + f64(d["lbd"]) +
+                  f64(d["ubd"]) + doubles(d["amin"]) + doubles(d["amax"]))
+    return d
 
 
 def cut_constraint():
-    return (header() + i32(V.i()) + i32(V.i()) + cstr("") + cstr("CK1") + cstr("CK2") + f64(V.d()) + f64(V.d()) +
-            f64(V.d()) + u8(0) + u8(1) + doubles([V.d(), V.d()]) + doubles([V.d(), -9999.0]))
+    d = dict(r1=V.i(), r2=V.i(), text="", key1="CK1", key2="CK2", min=V.d(), max=V.d(), pen=V.d(), lp=0, report=1,
+             amin=[V.d(), V.d()], amax=[V.d(), -9999.0])
+    d["bytes"] = (header() + i32(d["r1"]) + i32(d["r2"]) + cstr(d["text"]) + cstr(d["key1"]) + cstr(d["key2"]) +
+                  f64(d["min"]) + f64(d["max"]) + f64(d["pen"]) + u8(d["lp"]) + u8(d["report"]) +
+                  doubles(d["amin"]) + doubles(d["amax"]))
+    return d
 
 
 def cut_property_constraint():
-    return (header() + i32(V.i()) + i32(V.i()) + cstr("pt") + cstr("PK1") + cstr("PK2") + cstr("PK3") + f64(V.d()) +
-            f64(V.d()) + f64(V.d()) + u8(1) + u8(1) + doubles([V.d(), V.d()]) + doubles([V.d(), V.d()]))
+    d = dict(r1=V.i(), r2=V.i(), text="pt", key1="PK1", key2="PK2", key3="PK3", min=V.d(), max=V.d(), pen=V.d(),
+             lp=1, report=1, amin=[V.d(), V.d()], amax=[V.d(), V.d()])
+    d["bytes"] = (header() + i32(d["r1"]) + i32(d["r2"]) + cstr(d["text"]) + cstr(d["key1"]) + cstr(d["key2"]) +
+                  cstr(d["key3"]) + f64(d["min"]) + f64(d["max"]) + f64(d["pen"]) + u8(d["lp"]) +
+                  u8(d["report"]) + doubles(d["amin"]) + doubles(d["amax"]))
+    return d
 
 
 def node_crude_tank(ident, mixes=2):
-    return (header() + i32(V.i()) + i32(V.i()) + cstr(ident) + cstr("Tank " + ident) + cstr("X" + ident) +
-            i32(V.i()) + f64(V.d()) + f64(9999.0) + f64(V.d()) + f64(V.d()) +
-            b"".join(i32(V.i()) for _ in range(4)) +
-            records([crude_constraint()]) + records([cut_constraint(), cut_constraint()]) +
-            records([cut_property_constraint()]) + i32(mixes) + string_list(["SPK1", "SPK2"]))
+    d = dict(r1=V.i(), r2=V.i(), id=ident, text="Tank " + ident, idForExcel="X" + ident, maxMix=V.i(),
+             minComp=V.d(), fixBatch=9999.0, minBatch=V.d(), maxBatch=V.d(), reserved=[V.i() for _ in range(4)],
+             crude=[crude_constraint()], cut=[cut_constraint(), cut_constraint()],
+             cutprop=[cut_property_constraint()], mixes=mixes, spikes=["SPK1", "SPK2"])
+    d["bytes"] = (header() + i32(d["r1"]) + i32(d["r2"]) + cstr(ident) + cstr(d["text"]) + cstr(d["idForExcel"]) +
+                  i32(d["maxMix"]) + f64(d["minComp"]) + f64(d["fixBatch"]) + f64(d["minBatch"]) +
+                  f64(d["maxBatch"]) + b"".join(i32(v) for v in d["reserved"]) + records(d["crude"]) +
+                  records(d["cut"]) + records(d["cutprop"]) + i32(mixes) + string_list(d["spikes"]))
+    return d
 
 
 def node_mode(ident, version=1):
-    out = (header(version) + cstr(ident) + cstr("Mode " + ident) + cstr("U1") + cstr("PL1") + f64(V.d()) +
-           f64(V.d()) + cstr("MX" + ident) + records([crude_constraint()]) + records([cut_constraint()]) +
-           records([]) + i32(3) + texts(["inf1"]) + texts(["f1", "f2"]) + records([node_crude_tank("ST1", 0)]) +
-           records([node_crude_tank("DT1", 1)]) + records([tv("TV1", V.d(), "vec")]) +
-           texts(["CRA", "CRB"]) + records([tv("CD1", V.d(), "dest")]))
+    d = dict(id=ident, text="Mode " + ident, unit="U1", pipeline="PL1", start=V.d(), minBatch=V.d(),
+             idForExcel="MX" + ident, crude=[crude_constraint()], cut=[cut_constraint()], cutprop=[], mixes=3,
+             infeas=["inf1"], feas=["f1", "f2"], source=[node_crude_tank("ST1", 0)],
+             dest=[node_crude_tank("DT1", 1)], vectors=[tv("TV1", V.d(), "vec")], crudes=["CRA", "CRB"],
+             destinations=[tv("CD1", V.d(), "dest")])
+    d["groups"] = [crdcuts_group(2)] if version >= 1 else []
+    d["bytes"] = (header(version) + cstr(ident) + cstr(d["text"]) + cstr(d["unit"]) + cstr(d["pipeline"]) +
+                  f64(d["start"]) + f64(d["minBatch"]) + cstr(d["idForExcel"]) + records(d["crude"]) +
+                  records(d["cut"]) + records(d["cutprop"]) + i32(d["mixes"]) + texts(d["infeas"]) +
+                  texts(d["feas"]) + records(d["source"]) + records(d["dest"]) + records(d["vectors"]) +
+                  texts(d["crudes"]) + records(d["destinations"]))
     if version >= 1:
-        out += i32(1) + i32(2) + crdcuts_group(2)
-    return out
+        d["bytes"] += i32(1) + i32(2) + as_bytes(d["groups"][0])
+    return d
 
 
 def node_unit(ident):
-    return (header() + cstr(ident) + cstr("Unit " + ident) + cstr("X" + ident) + f64(V.d()) + f64(V.d()) + u8(1) +
-            doubles([V.d() for _ in range(5)]) + doubles([V.d() for _ in range(3)]) + cstr("T") +
-            records([node_crude_tank("UT1", 0)]) + records([]) + records([node_mode("M1"), node_mode("M2")]) +
-            i32(1) + i32(2) + i32(3) + i32(4))
+    d = dict(id=ident, text="Unit " + ident, idForExcel="X" + ident, minBatch=V.d(), minBatchIdle=V.d(),
+             equalRates=1, minRate=[V.d() for _ in range(5)], maxRate=[V.d() for _ in range(3)], type="T",
+             source=[node_crude_tank("UT1", 0)], dest=[], modes=[node_mode("M1"), node_mode("M2")],
+             rect=(1, 2, 3, 4))
+    d["bytes"] = (header() + cstr(ident) + cstr(d["text"]) + cstr(d["idForExcel"]) + f64(d["minBatch"]) +
+                  f64(d["minBatchIdle"]) + u8(d["equalRates"]) + doubles(d["minRate"]) + doubles(d["maxRate"]) +
+                  cstr(d["type"]) + records(d["source"]) + records(d["dest"]) + records(d["modes"]) +
+                  b"".join(i32(v) for v in d["rect"]))
+    return d
 
 
 def node_pool(name):
-    return header() + cstr(name) + cstr("assay " + name)
+    return dict(pool=name, assays="assay " + name, bytes=header() + cstr(name) + cstr("assay " + name))
 
 
 def mischung():
-    return header() + cstr("MIX1") + i32(V.i()) + texts(["CR1", "CR2", "CR3"])
+    d = dict(id="MIX1", mx=V.i(), crudes=["CR1", "CR2", "CR3"])
+    d["bytes"] = header() + cstr(d["id"]) + i32(d["mx"]) + texts(d["crudes"])
+    return d
 
 
 def linefill_data(ident):
@@ -899,33 +949,463 @@ def ship_table(d, prefix, nperiods, names, regions):
 
 
 def node_pipeline(ident):
-    return (header(variants=[(VT_I2, 9)]) + cstr(ident) + cstr("Pipe " + ident) + cstr("HB") + cstr("RF") +
-            i32(V.i()) + i32(V.i()) + f64(V.d()) + f64(V.d()) + f64(V.d()) + doubles([V.d() for _ in range(5)]) +
-            doubles([V.d() for _ in range(5)]) + cstr("P") + u8(1) + u8(0) + i32(V.i()) +
-            records([linefill("LF1"), linefill("LF2")]) + records([mischung()]) + records([node_unit("PU1")]) +
-            i32(11) + i32(12) + i32(13) + i32(14) + i32(0) + i32(V.i()))
+    d = dict(id=ident, text="Pipe " + ident, frm="HB", to="RF", modes=V.i(), pipelineType=V.i(), time=V.d(),
+             minBatch=V.d(), minBatchIdle=V.d(), minRate=[V.d() for _ in range(5)],
+             maxRate=[V.d() for _ in range(5)], type="P", atHarbor=1, equalRates=0, vol=V.i(),
+             linefill=[linefill_data("LF1"), linefill_data("LF2")], mixes=[mischung()], units=[node_unit("PU1")],
+             rect=(11, 12, 13, 14))
+    d["maxCrudeTypes"] = V.i()
+    d["bytes"] = (header(variants=[(VT_I2, 9)]) + cstr(ident) + cstr(d["text"]) + cstr(d["frm"]) + cstr(d["to"]) +
+                  i32(d["modes"]) + i32(d["pipelineType"]) + f64(d["time"]) + f64(d["minBatch"]) +
+                  f64(d["minBatchIdle"]) + doubles(d["minRate"]) + doubles(d["maxRate"]) + cstr(d["type"]) +
+                  u8(d["atHarbor"]) + u8(d["equalRates"]) + i32(d["vol"]) +
+                  records([linefill_bytes(x) for x in d["linefill"]]) + records(d["mixes"]) + records(d["units"]) +
+                  b"".join(i32(v) for v in d["rect"]) + i32(0) + i32(d["maxCrudeTypes"]))
+    return d
 
 
 def node(version=1):
     nperiods = 4
-    out = header(version, [(VT_BOOL, True), (VT_R8, 2.25)])
-    out += i32(V.i()) + i32(nperiods) + i32(1) + cstr("ND1") + cstr("Node one") + u8(1)
-    out += b"".join(f64(V.d()) for _ in range(10)) + u8(1) + struct.pack("<I", 0x00112233)
-    out += records([ship("S1", nperiods), ship("S2", nperiods)]) + records([ship("S3", nperiods)])
-    out += records([node_pipeline("PL1")]) + records([node_crude_tank("TK1"), node_crude_tank("TK2")])
-    out += records([node_unit("U1")])
+    d = dict(sxmult2=2.25, objectId=V.i(), periods=nperiods, nodeType=1, id="ND1", text="Node one", enabled=1)
+    d["tolerances"] = [V.d() for _ in range(10)]
+    d["needToCalc"], d["color"] = 1, 0x00112233
+    d["ships"] = [ship_data("S1", nperiods), ship_data("S2", nperiods)]
+    d["sortedShips"] = [ship_data("S3", nperiods)]
+    d["pipelines"] = [node_pipeline("PL1")]
+    d["tanks"] = [node_crude_tank("TK1"), node_crude_tank("TK2")]
+    d["units"] = [node_unit("U1")]
     # Pools and assay entries in ascending key order, keys not written.
-    out += records([node_pool("POOLA"), node_pool("POOLB")])
-    out += records([crd_alloc()]) + records([crd_cuts()]) + records([crd_entries("CP1")])
-    out += records([crd_entries("CT1")]) + records([caps()]) + records([forward_curve(), forward_curve()])
-    out += records([material_record(make_material())])
-    out += records([receive("R1", ["A", "B"])]) + records([receive("S1", [])]) + records([shutdown("U1")])
-    out += records([tv("AL1", V.d(), "col")]) + records([tv("DC1", V.d())])
-    out += records([tv("ASSAY1", V.d(), "c1"), tv("ASSAY2", V.d(), "c2")])
-    out += i32(21) + i32(22) + i32(23) + i32(24) + u8(1)
+    d["pools"] = [node_pool("POOLA"), node_pool("POOLB")]
+    d["crdAlloc"], d["crdCuts"], d["crdPools"] = [crd_alloc()], [crd_cuts()], [crd_entries("CP1")]
+    d["crdTanks"], d["caps"], d["curve"] = [crd_entries("CT1")], [caps()], [forward_curve(), forward_curve()]
+    d["pinv"] = [make_material()]
+    d["receipts"], d["shipments"], d["shutdowns"] = [receive("R1", ["A", "B"])], [receive("S1", [])], [shutdown("U1")]
+    d["assayLib"], d["dedicated"] = [tv("AL1", V.d(), "col")], [tv("DC1", V.d())]
+    d["assays"] = [tv("ASSAY1", V.d(), "c1"), tv("ASSAY2", V.d(), "c2")]
+    d["rect"], d["sumUpTanks"] = (21, 22, 23, 24), 1
+    d["pguess"] = [tv("PG1", V.d(), "g")] if version >= 1 else []
+    out = header(version, [(VT_BOOL, True), (VT_R8, d["sxmult2"])])
+    out += i32(d["objectId"]) + i32(nperiods) + i32(d["nodeType"]) + cstr(d["id"]) + cstr(d["text"]) + u8(1)
+    out += b"".join(f64(v) for v in d["tolerances"]) + u8(d["needToCalc"]) + struct.pack("<I", d["color"])
+    out += records([ship_bytes(x) for x in d["ships"]]) + records([ship_bytes(x) for x in d["sortedShips"]])
+    out += records(d["pipelines"]) + records(d["tanks"]) + records(d["units"]) + records(d["pools"])
+    out += records(d["crdAlloc"]) + records(d["crdCuts"]) + records(d["crdPools"]) + records(d["crdTanks"])
+    out += records(d["caps"]) + records(d["curve"]) + records([material_record(m) for m in d["pinv"]])
+    out += records(d["receipts"]) + records(d["shipments"]) + records(d["shutdowns"])
+    out += records(d["assayLib"]) + records(d["dedicated"]) + records(d["assays"])
+    out += b"".join(i32(v) for v in d["rect"]) + u8(d["sumUpTanks"])
     if version >= 1:
-        out += records([tv("PG1", V.d(), "g")])
-    return out
+        out += records(d["pguess"])
+    d["bytes"] = out
+    return d
+
+
+# ---- the network's text dumps, from the data of its records ----
+
+UNSET = -9999.0
+
+
+class Dump:
+    """Collects the pieces of a dump."""
+
+    def __init__(self, regions):
+        self.regions = regions
+        self.out = []
+
+    def put(self, text):
+        self.out.append(text)
+
+    def endregion(self):
+        if self.regions:
+            self.put("#endregion\n")
+
+    def title(self, prefix, title, count):
+        self.put("?000000225}#region %i, %s [Count=%i]\n" % (len(prefix), title, count) if self.regions
+                 else "%s%s [Count=%i]\n" % (prefix, title, count))
+
+    def text(self):
+        return "".join(self.out)
+
+
+def set_limits(o, fmt, values, names):
+    for i, v in enumerate(values):
+        if v != UNSET:
+            o.put(fmt % (names[i], v))
+
+
+def blank_or(value, none):
+    return " " * 9 if value == none else "%9.3f" % value
+
+
+def dump_special_mixes(o, P, infeas, feas, mixes, with_to):
+    o.put("%s      Infeas: " % P + "".join("%s " % x for x in infeas) + "\n")
+    o.put("%s      Feas  : " % P + "".join("%s " % x for x in feas) + "\n")
+    for n in range(1, mixes + 1):
+        # Mixes hold no bytes: read back, each has empty names and zero values.
+        o.put("%s      %4i: %s / %s: %6.2f - %6.2f\n" % (P, n, "", "", 0.0, 0.0) if with_to
+              else "%s      %4i: %s / %s: %6.2f\n" % (P, n, "", "", 0.0))
+
+
+def dump_tank(o, t, P, names):
+    """A crude tank read from its record: no material link, no crude set, no
+    special-mix names, the largest ETA difference unset."""
+    if o.regions:
+        o.put("?000000225}#region %i, ID: %3s   Text: %-15s\n" % (len(P), t["id"][:3], t["text"][:15]))
+    else:
+        o.put("%sID: %3s   Text: %-15s\n" % (P, t["id"][:3], t["text"][:15]))
+    o.put("%s   m_pMaterialObject: NULL\n" % P)
+    o.put("%s   IDForExcel       : %s\n" % (P, t["idForExcel"][:1]))
+    o.put("%s   MaxMixComponents : %i\n" % (P, t["maxMix"]))
+    o.put("%s   MinCompSize      : %s\n" % (P, blank_or(t["minComp"], 9999.0)))
+    o.put("%s   FixBatchSize     : %s\n" % (P, blank_or(t["fixBatch"], 9999.0)))
+    o.put("%s   MinBatchSize     : %s\n" % (P, blank_or(t["minBatch"], 9999.0)))
+    o.put("%s   MaxBatchSize     : %s\n" % (P, blank_or(t["maxBatch"], 9999.0)))
+    o.put("%s   MaxETADifference : %s\n" % (P, blank_or(UNSET, UNSET)))
+    o.put("\n")
+    o.put("%s   List of crudes for %s: " % (P, t["id"]) + "Count=%i " % 0 + "\n" + "\n")
+    o.put("%s   CrudeBlendingConstraints_Crude:\n" % P)
+    for c in t["crude"]:
+        o.put("%s      ->%s<- %s %-20s: LBD=%9.4f UBD=%9.4f MIN=%12.4f MAX=%12.4f   PEN=%9.4f LP=%i Report=%i"
+              % (P, c["key1"], c["key2"], c["text"][:20], c["lbd"], c["ubd"], c["min"], c["max"], c["pen"], c["lp"],
+                 c["report"]))
+        set_limits(o, " MIN%s=%12.4f", c["amin"], names)
+        set_limits(o, " MAX%s=%12.4f", c["amax"], names)
+        o.put("\n")
+    o.put("\n")
+    o.put("%s   CrudeBlendingConstraints_Cut:\n" % P)
+    for c in t["cut"]:
+        o.put("%s      ->%s<- %s %-20s: MIN=%12.4f MAX=%12.4f   PEN=%9.4f LP=%i Report=%i"
+              % (P, c["key1"], c["key2"], c["text"][:20], c["min"], c["max"], c["pen"], c["lp"], c["report"]))
+        set_limits(o, " MIN%s=%12.4f", c["amin"], names)
+        set_limits(o, " MAX%s=%12.4f", c["amax"], names)
+        o.put("\n")
+    o.put("\n")
+    o.put("%s   CrudeBlendingConstraints_CutProperty:\n" % P)
+    for c in t["cutprop"]:
+        o.put("%s      ->%s<- %s %s %-20s: MIN=%12.4f MAX=%12.4f   PEN=%9.4f LP=%i Report=%i"
+              % (P, c["key1"], c["key2"], c["key3"], c["text"][:20], c["min"], c["max"], c["pen"], c["lp"],
+                 c["report"]))
+        set_limits(o, " MIN%s=%12.4f", c["amin"], names)
+        set_limits(o, " MAX%s=%12.4f", c["amax"], names)
+        o.put("\n")
+    o.put("\n")
+    o.put("%s   SpecialMix:\n" % P)
+    dump_special_mixes(o, P, [], [], t["mixes"], True)
+    o.put("\n")
+    o.put("%s   SpikeCrudes:\n" % P)
+    for name in t["spikes"]:
+        o.put("%s      %s\n" % (P, name))
+    o.put("\n")
+    o.endregion()
+
+
+def group_limit_line(o, head, label, values, nperiods, names):
+    o.put("%s%s :          " % (head, label) if values[0] == UNSET else "%s%s : %7.3f  " % (head, label, values[0]))
+    for p in range(1, nperiods + 1):
+        o.put("%s%s :          " % (label, names[p]) if values[p] == UNSET
+              else "%s%s : %7.3f  " % (label, names[p], values[p]))
+    o.put("\n")
+
+
+def dump_mode(o, m, P, nperiods, names):
+    o.put("\n")
+    o.put("?000000225}#region %i, %3s\n" % (len(P), m["id"][:3]) if o.regions else "%s%3s\n" % (P, m["id"][:3]))
+    o.put("%sText      : %-15s\n" % (P, m["text"][:15]))
+    o.put("%sUnit      : %-15s\n" % (P, m["unit"][:15]))
+    o.put("%sPipeline  : %-15s\n" % (P, m["pipeline"][:15]))
+    o.put("%sStart     : %6.2f\n" % (P, m["start"]))
+    o.put("%sMinBatch  : %6.2f\n" % (P, m["minBatch"]))
+    o.put("%sIDForExcel: %s\n" % (P, m["idForExcel"]))
+    o.put("\n")
+    o.put("%sListModeEntries      : " % P + "\n")  # not archived: empty
+    for label, tanks in (("ModeSourceTanks      ", m["source"]), ("ModeDestinationTanks ", m["dest"])):
+        o.put("%s%s: \n" % (P, label))
+        for t in tanks:
+            o.put("%s   %3s NULL\n" % (P, t["id"][:3]))
+        o.put("\n")
+    o.put("%sModeThroughputVectors: " % P + "".join("%s/%.0f/%s" % (v["row"], v["value"], v["column"])
+                                                     for v in m["vectors"]) + "\n\n")
+    o.title(P, "Crude", len(m["crude"]))
+    for c in m["crude"]:
+        o.put("%s      ->%s<- %s: LBD=%9.4f UBD=%9.4f MIN=%9.4f MAX=%9.4f   PEN=%9.4f LP=%i Report=%i"
+              % (P, c["key1"], c["key2"], c["lbd"], c["ubd"], c["min"], c["max"], c["pen"], c["lp"], c["report"]))
+        set_limits(o, " MIN%s=%9.4f", c["amin"], names)
+        set_limits(o, " MAX%s=%9.4f", c["amax"], names)
+        o.put("\n")
+    o.endregion()
+    o.put("\n")
+    o.title(P, "Cut", len(m["cut"]))
+    for c in m["cut"]:
+        o.put("%s      ->%s<- %s: %9.4f %9.4f   PEN=%9.4f LP=%i Report=%i"
+              % (P, c["key1"], c["key2"], c["min"], c["max"], c["pen"], c["lp"], c["report"]))
+        set_limits(o, " MIN%s=%9.4f", c["amin"], names)
+        set_limits(o, " MAX%s=%9.4f", c["amax"], names)
+        o.put("\n")
+    o.endregion()
+    o.put("\n")
+    o.title(P, "CutProperty", len(m["cutprop"]))
+    for c in m["cutprop"]:
+        o.put("%s      ->%s<- %s %s: %9.4f %9.4f   PEN=%9.4f LP=%i Report=%i"
+              % (P, c["key1"], c["key2"], c["key3"], c["min"], c["max"], c["pen"], c["lp"], c["report"]))
+        set_limits(o, " MIN%s=%9.4f", c["amin"], names)
+        set_limits(o, " MAX%s=%9.4f", c["amax"], names)
+        o.put("\n")
+    o.endregion()
+    o.put("\n")
+    o.title(P, "SpecialMix", m["mixes"])
+    if m["mixes"] >= 1:
+        dump_special_mixes(o, P, m["infeas"], m["feas"], m["mixes"], False)
+    o.endregion()
+    o.put("\n")
+    o.title(P, "CrdcutsDestinations", len(m["destinations"]))
+    for n, e in enumerate(m["destinations"], 1):
+        o.put("%s      %4i: %s / %s : %7.3f\n" % (P, n, e["row"], e["column"], e["value"]))
+    o.put("\n")
+    o.endregion()
+    o.put("\n")
+    o.title(P, "CrdcutsGroups", len(m["groups"]))
+    for n, g in enumerate(m["groups"], 1):
+        o.put("%s      %4i: %s\n" % (P, n, g["group"]))
+        group_limit_line(o, P + " " * 12, "MIN", g["min"], nperiods, names)
+        group_limit_line(o, P + " " * 12, "MAX", g["max"], nperiods, names)
+        o.put("%s            ListGroupEntries:\n" % P)
+        for e in g["entries"]:
+            o.put("%s            %s: %2.0f\n" % (P, e["row"], e["value"]))
+        o.put("\n")
+    o.put("\n")
+    o.endregion()
+    o.endregion()
+
+
+def rate_line(o, head, label, rates, nperiods, names):
+    o.put("%s%s: %6.2f   " % (head, label, rates[0]))
+    for p in range(1, nperiods + 1):
+        o.put("%s%s: %6.2f   " % (label, names[p], rates[p]))
+    o.put("\n")
+
+
+def dump_unit(o, u, P, nperiods, names):
+    o.put("\n")
+    o.put("?000000225}#region %i, %3s\n" % (len(P), u["id"][:3]) if o.regions else "%s%3s\n" % (P, u["id"][:3]))
+    o.put("%sText        : %-15s\n" % (P, u["text"][:15]))
+    o.put("%sIDForExcel  : %s\n" % (P, u["idForExcel"]))
+    o.put("%sMinBatch    : %6.2f\n" % (P, u["minBatch"]))
+    o.put("%sMinBatchIdle: %6.2f\n" % (P, u["minBatchIdle"]))
+    o.put("%sEqualRates  : %i\n" % (P, u["equalRates"]))
+    o.put("%sType        : %1s\n" % (P, u["type"][:1]))
+    rate_line(o, P, "MinRate", u["minRate"], nperiods, names)
+    rate_line(o, P, "MaxRate", u["maxRate"], nperiods, names)
+    o.put("\n")
+    o.put("%sSourceTanks:      " % P + "".join("%3s " % t["id"][:3] for t in u["source"]) + "\n\n")
+    o.put("%sDestinationTanks: " % P + "".join("%3s " % t["id"][:3] for t in u["dest"]) + "\n\n")
+    o.title(P, "Modes", len(u["modes"]))
+    for m in u["modes"]:
+        dump_mode(o, m, P + "   ", nperiods, names)
+    o.endregion()
+    o.endregion()
+
+
+def dump_pipeline(o, pl, P, nperiods, names):
+    o.put("%sID: %3s   Text: %-15s   From: %3s   To: %3s   NumberOfModes: %i   EqualRates: %i   PipelineType: %i   "
+          "PipelineTime: %6.2f   MinBatch: %6.2f   MinBatchIdle: %6.2f   Type: %1s   Vol: %i   MaxCrudeTypes: %i   "
+          "StartsAtHarbor: %i   PSPAN: %i   HTREEITEM: [%x]   Left: %3i   Right: %3i   Top: %3i   Bottom: %3i\n"
+          % ((P, pl["id"][:3], pl["text"][:15], pl["frm"][:15], pl["to"][:15], pl["modes"], pl["equalRates"],
+              pl["pipelineType"], pl["time"], pl["minBatch"], pl["minBatchIdle"], pl["type"][:1], pl["vol"],
+              pl["maxCrudeTypes"], pl["atHarbor"], 9, 0) + pl["rect"]))
+    rate_line(o, " " * 16, "MinRate", pl["minRate"], nperiods, names)
+    rate_line(o, " " * 16, "MaxRate", pl["maxRate"], nperiods, names)
+    o.put("\n")
+    if pl["linefill"]:
+        rule = " " * 5 + "+" + "-" * 158 + "+\n"
+        o.put(rule + "     | Linefill" + " " * 149 + "|\n" + rule)
+        # Fewer than ten entries: one heading before the rows.
+        o.put(linefill_table(pl["linefill"]))
+    o.put("\n     CrudeMixes on pipeline:\n")
+    for x in pl["mixes"]:
+        o.put("     ID=%3s MX=%i: " % (x["id"], x["mx"]) + "".join(" %s" % c for c in x["crudes"]) + "\n")
+    o.put("\n")
+    for u in pl["units"]:
+        o.put("     PipelineUnit:\n")
+        o.put("        ID: %3s   Text: %-15s   IDForExcel= %s   MinBatch: %6.2f   MinBatchIdle: %6.2f   "
+              "EqualRates: %i   HTREEITEM: [%x]   [%x]   [%x]   Left: %3i   Right: %3i   Top: %3i   Bottom: %3i\n"
+              % ((u["id"][:3], u["text"][:15], u["idForExcel"], u["minBatch"], u["minBatchIdle"], u["equalRates"],
+                  0, 0, 0) + u["rect"]))
+        o.put("\n")
+        rate_line(o, " " * 18, "MinRate", u["minRate"], nperiods, names)
+        rate_line(o, " " * 18, "MaxRate", u["maxRate"], nperiods, names)
+        o.put("        SourceTanks:      " + "".join("%3s " % t["id"][:3] for t in u["source"]) + "\n\n")
+        o.put("        DestinationTanks: " + "".join("%3s " % t["id"][:3] for t in u["dest"]) + "\n\n")
+        o.put("        Modes: Count=%i\n" % len(u["modes"]))
+        for m in u["modes"]:
+            o.put("           ID: %3s   Text: %-15s   Unit: %-15s   Pipeline: %-15s   Start: %6.2f   "
+                  "MinBatch: %6.2f   IDForExcel: %s   \n"
+                  % (m["id"][:3], m["text"][:15], m["unit"][:15], m["pipeline"][:15], m["start"], m["minBatch"],
+                     m["idForExcel"]))
+            o.put("               List of crudes       : " + "".join("%s " % c for c in sorted(m["crudes"])) + "\n")
+            for label, tanks in (("ModeSourceTanks      ", m["source"]), ("ModeDestinationTanks ", m["dest"])):
+                o.put("               %s: \n" % label)
+                for t in tanks:
+                    o.put("                  %3s NULL\n" % t["id"][:3])
+                o.put("\n")
+            o.put("               ModeThroughputVectors: " +
+                  "".join("%s/%.0f/%s  " % (v["row"], v["value"], v["column"]) for v in m["vectors"]) + "\n\n")
+        o.put("\n")
+
+
+def node_dump(d, P, nperiods, names, regions):
+    """The node's text dump, with every group of its parts."""
+    o = Dump(regions)
+    I = P + "   "
+    o.put("\n")
+    if regions:
+        o.put("?000000225}#region %i, Node %s\n" % (len(P), d["id"]) + "\n")
+    else:
+        rule = "%s+" % P + "-" * 149 + "+\n"
+        o.put(rule + "%s| Node %-3s" % (P, d["id"]) + " " * 140 + "|\n" + rule + "\n")
+    tol = d["tolerances"]
+    settings = [("Object_ID                            : %6i", d["objectId"]),
+                ("ID                                   : %3s", d["id"][:3]),
+                ("Text                                 : %-15s", d["text"][:15]),
+                ("Enabled                              : %i", d["enabled"]),
+                ("SumUpTanks                           : %i", d["sumUpTanks"]),
+                ("Periods                              : %i", d["periods"]),
+                ("NeedToCalcMaxBatchSize               : %s", "1" if d["needToCalc"] else "0"),
+                ("OverflowUnderflowTolerance           : %9.4f", tol[0]),
+                ("OverflowUnderflowUpdateTolerance     : %9.4f", tol[1]),
+                ("OverflowUnderflowConvergenceTolerance: %9.4f", tol[2]),
+                ("RunningTolerance                     : %9.4f", tol[3]),
+                ("RunningUpdateTolerance               : %9.4f", tol[4]),
+                ("RunningConvergenceTolerance          : %9.4f", tol[5]),
+                ("FactorLargestShip                    : %9.4f", tol[6]),
+                ("SXMult                               : %9.4f", tol[7]),
+                ("SXMult2                              : %9.4f", d["sxmult2"]),
+                ("MaximumHoldingDays                   : %9.4f", tol[8]),
+                ("MaxETADifferenceForCrudeMixing       : %9.4f", tol[9])]
+    for fmt, value in settings:
+        o.put(("%s" + fmt + "\n") % (P, value))
+    c = d["color"]
+    o.put("%sInventoryColor                       : R=%03i G=%03i B=%03i\n" % (P, c & 0xFF, (c >> 8) & 0xFF,
+                                                                             (c >> 16) & 0xFF))
+    o.put("%sSeparateCrudesPerDestination         : %s\n" % (P, "1"))
+    o.put("%sm_pMaterialObject                    : NULL\n" % P)
+    o.put("\n")
+
+    def close_a():
+        o.put("\n")
+        o.endregion()
+        o.put("\n")
+
+    def close_b():
+        o.endregion()
+        o.put("\n")
+
+    for title, ships in (("ShipArrivals", d["ships"]), ("ShipArrivalsSortedByOptETADay", d["sortedShips"])):
+        o.title(P, title, len(ships))
+        for s in ships:
+            o.put(ship_table(s, P, nperiods, names, regions))
+        close_a()
+    o.title(P, "CrudeTanks", len(d["tanks"]))
+    for t in d["tanks"]:
+        dump_tank(o, t, I, names)
+    close_b()
+    o.title(P, "Pipelines", len(d["pipelines"]))
+    for pl in d["pipelines"]:
+        dump_pipeline(o, pl, I, nperiods, names)
+    close_b()
+    o.title(P, "CAPS", len(d["caps"]))
+    for cap in d["caps"]:
+        o.put("%sCAP: %s   Text: %s\n" % (I, cap["cap"], cap["text"]))
+        for label, values in (("MIN", cap["min"]), ("MAX", cap["max"])):
+            o.put("".join("%s   %s: %9.3f " % (I, label, values[0]) if i == 0
+                          else "%s   %s%s: %9.3f " % (I, label, names[i], values[i]) for i in range(nperiods + 1)))
+            o.put("\n")
+    close_a()
+    o.title(P, "FORWARDCURVE", len(d["curve"]))
+    for point in d["curve"]:
+        o.put("%sDate: %s   Surcharge: %9.2f\n" % (I, ole_text(point["date"], False), point["surcharge"]))
+    close_a()
+    o.title(P, "PINV", len(d["pinv"]))
+    for m in d["pinv"]:
+        o.put("%s%s   Text: %s\n" % (P, m["name"], m["description"]))
+        o.put("%s   OPEN: %9.3f\n" % (P, m["open"]))
+        for label, values in (("MIN", m["arrMin"]), ("MAX", m["arrMax"])):
+            o.put("".join("%s   %s : %9.3f " % (P, label, values[0]) if i == 0
+                          else "%s   %s%s: %9.3f " % (P, label, names[i], values[i]) for i in range(nperiods + 1)))
+            o.put("\n")
+    close_a()
+    for title, moves in (("RECEIVE", d["receipts"]), ("SHIP", d["shipments"])):
+        o.title(P, title, len(moves))
+        for r in moves:
+            o.put("%sDate: %s   Code: %s   Amount: %9.3f   Rate: %9.3f   From: %9.3f   To: %9.3f   Cost: %9.3f"
+                  % (I, ole_text(r["date"], False), r["code"], r["amount"], r["rate"], r["frm"], r["to"], r["cost"]))
+            o.put("".join("   %s" % e for e in r["entries"]) + "\n")
+        close_a()
+    o.title(P, "SHUTDOWN", len(d["shutdowns"]))
+    for sd in d["shutdowns"]:
+        o.put("%sUnit: %s   Counter: %i   StartOfShutdown: %s   Days: %9.3f\n"
+              % (I, sd["unit"], sd["counter"], "", sd["days"]))
+    close_a()
+    o.title(P, "PGUESS", len(d["pguess"]))
+    for e in d["pguess"]:
+        o.put("%s   %s - %s: %12.6f\n" % (P, e["row"], e["column"], e["value"]))
+    close_a()
+    o.title(P, "ASSAYLIB", len(d["assayLib"]))
+    for e in d["assayLib"]:
+        o.put("      Row: %-20s   Column: %-3s   Value: %6.2f\n" % (e["row"][:20], e["column"][:3], e["value"]))
+    close_a()
+    o.title(P, "DedicatedCrudes", len(d["dedicated"]))
+    for e in d["dedicated"]:
+        o.put("      Text: %-20s   Value: %6.2f\n" % (e["row"][:20], e["value"]))
+    close_a()
+    o.title(P, "CrdTanks", len(d["crdTanks"]))
+    for t in d["crdTanks"]:
+        o.put("%sTag: %3s   Text: %-15s   \n" % (I, t["tag"][:3], t["text"][:15]))
+        o.put("%s   ListCrdTanksEntries: " % I + "".join("%3s: %9.4f   " % (e["row"][:3], e["value"])
+                                                        for e in t["entries"]) + "\n")
+    o.put("\n")
+    o.endregion()
+    if d["nodeType"] == 1:
+        o.put("\n")
+        o.title(P, "CrdAlloc", len(d["crdAlloc"]))
+        for a in d["crdAlloc"]:
+            o.put("%sTank: %s   Mode: %s\n" % (I, a["tank"], a["mode"]))
+        close_a()
+        o.title(P, "CrdCuts", len(d["crdCuts"]))
+        for cut in d["crdCuts"]:
+            o.put("%sTag: %3s   Text: %-15s   Type: %i\n" % (I, cut["tag"][:3], cut["text"][:15], cut["type"]))
+        close_a()
+        o.title(P, "CrdPools", len(d["crdPools"]))
+        for pool in d["crdPools"]:
+            o.put("%sTag: %3s   Text: %-15s   \n" % (I, pool["tag"][:3], pool["text"][:15]))
+            o.put("%s   ListCrdPoolsEntries: " % I + "".join("%s: %2.0f   " % (e["row"], e["value"])
+                                                            for e in pool["entries"]) + "\n")
+        close_a()
+        o.title(P, "Units", len(d["units"]))
+        for u in d["units"]:
+            dump_unit(o, u, I, nperiods, names)
+        o.endregion()
+    if d["nodeType"] in (1, 2):
+        o.put("\n")
+        o.title(P, "Pools", len(d["pools"]))
+        for pool in sorted(d["pools"], key=lambda x: x["pool"]):
+            # Pools read from their records have no constraints.
+            o.put("%sPool: %s   Assays: %s\n" % (I, pool["pool"], pool["assays"]))
+            o.put("%s   PoolConstraints_Cut:\n" % I + "\n")
+            o.put("%s   PoolConstraints_CutProperty:\n" % I + "\n")
+        o.endregion()
+    o.put("\n")
+    o.title(P, "Map-Assays", len(d["assays"]))
+    o.put("\n")
+    for e in sorted(d["assays"], key=lambda x: x["row"]):
+        o.put("   %-27s: %14.6f\n" % (e["row"][:27], e["value"]))
+    close_b()
+    for title in ("Crude occurs in multiple ASSAYS", "CrudesInAssays"):
+        o.title(P, title, 0)  # neither is archived
+        o.put("\n")
+        close_b()
+    o.put("\n")
+    o.endregion()
+    return o.text()
 
 
 # ---- scheduler records, result rows, the default record ----
@@ -1067,6 +1547,8 @@ def default_record(kind, entries):
 
 def write(folder, name, data):
     os.makedirs(folder, exist_ok=True)
+    if isinstance(data, dict):
+        data = data["bytes"]
     mode = "wb" if isinstance(data, bytes) else "w"
     with open(os.path.join(folder, name), mode, **({} if mode == "wb" else {"newline": "\n"})) as f:
         f.write(data)
@@ -1159,7 +1641,8 @@ def main():
     ship_entry = ship_data("S9-WITH-A-LONG-ID", 3)
     rec["CVRKShipObject"] = ship_bytes(ship_entry)
     rec["CVRKNODEPipelineObject"] = node_pipeline("PL9")
-    rec["CVRKNODEObject"] = node()
+    node_entry = node()
+    rec["CVRKNODEObject"] = node_entry
 
     rec["CRecipeStruct"] = recipe()
     rec["CTankRelaxCount"] = tank_relax_count()
@@ -1193,11 +1676,11 @@ def main():
     saved = V.n
     write(RECORDS, "CVRKNODEModeObject.v0.bin", node_mode("M0", version=0))
     V.n = saved
-    write(RECORDS, "CVRKNODEModeObject.v0.stored.bin", node_mode("M0", version=1)[:-(4 + 4 + len(crdcuts_group(2)))] + i32(0))
+    write(RECORDS, "CVRKNODEModeObject.v0.stored.bin", node_mode("M0", version=1)["bytes"][:-(4 + 4 + len(crdcuts_group(2)["bytes"]))] + i32(0))
     V.n = saved
     write(RECORDS, "CVRKNODEObject.v0.bin", node(version=0))
     V.n = saved
-    write(RECORDS, "CVRKNODEObject.v0.stored.bin", node(version=1)[:-(4 + len(tv("PG1", 0.0, "g")))] + i32(0))
+    write(RECORDS, "CVRKNODEObject.v0.stored.bin", node(version=1)["bytes"][:-(4 + len(tv("PG1", 0.0, "g")["bytes"]))] + i32(0))
 
     seeds = {"node": ["CVRKNODEObject", "CVRKNODEObject.v0"],
              "material": ["CVRKMaterialObject", "CVRKMaterialObject.schema0"],
@@ -1222,6 +1705,9 @@ def main():
     sums = (11.5, 12.25, 13.125)
     write(DUMPS, "CVRKMaterialObject.txt", material_dump(material, "  ", False, periods, sums))
     write(DUMPS, "CVRKMaterialObject.regions.txt", material_dump(material, "   ", True, periods, sums))
+    names = ["P0", "P1", "P2"]
+    write(DUMPS, "CVRKNODEObject.txt", node_dump(node_entry, "  ", 1, names, False))
+    write(DUMPS, "CVRKNODEObject.regions.txt", node_dump(node_entry, " > ", 1, names, True))
 
 
 if __name__ == "__main__":

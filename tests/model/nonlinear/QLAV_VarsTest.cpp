@@ -1,4 +1,5 @@
 #include "model/nonlinear/QLAV_Vars.h"
+#include "model/nonlinear/VenkEqn.h"
 
 #include "platform/afx/Archive.h"
 #include "platform/afx/Exception.h"
@@ -94,6 +95,35 @@ TEST(QLAV_Vars, StoresAndReloadsEveryStoredPart)
     EXPECT_EQ(target.m_values[0], 2.5);
     EXPECT_EQ(target.m_workValues.GetSize(), 0);
     CQLAV_Vars::SetItemClass(CQLAV_Vars::ItemDorf, nullptr);
+}
+
+TEST(QLAV_Vars, UserEquationRecordsStoreTheirNamesAndIndexes)
+{
+    RegisterVenkEquationItems();
+    CQLAV_Vars source;
+    auto* eq = new CUsrEqn("NLSULA");
+    eq->m_strEquation = "NLSUL";
+    eq->m_nIndex = 3;
+    eq->m_nEndIndex = 7;
+    eq->m_VariableNames.Add("X");
+    eq->m_ColumnNames.Add("XA");
+    eq->m_ColumnNames.Add("YA");
+    source.Items(CQLAV_Vars::ItemUsrEqn).Add(eq);
+    CMemFile file;
+    Store(source, file);
+    CQLAV_Vars target;
+    Load(target, file);
+    ASSERT_EQ(target.Items(CQLAV_Vars::ItemUsrEqn).GetSize(), 1);
+    const auto* back = dynamic_cast<const CUsrEqn*>(target.Items(CQLAV_Vars::ItemUsrEqn)[0]);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_strName, "NLSULA");
+    EXPECT_EQ(back->m_strEquation, "NLSUL");
+    EXPECT_EQ(back->m_nIndex, 3);
+    EXPECT_EQ(back->m_nEndIndex, 7);
+    ASSERT_EQ(back->m_VariableNames.GetSize(), 1);
+    ASSERT_EQ(back->m_ColumnNames.GetSize(), 2);
+    EXPECT_EQ(back->m_ColumnNames[1], "YA");
+    EXPECT_EQ(back->m_pEquation, nullptr);
 }
 
 TEST(QLAV_Vars, RemoveAllKeepsPeriods)

@@ -7,9 +7,14 @@
 #include "app/core/QUOR32App.h"
 #include "formats/ModifyFile.h"
 #include "formats/MpsFileIo.h"
+#include "formats/NexfFile.h"
 #include "formats/SolutionFile.h"
+#include "formats/TransDatFile.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
+#include "model/nonlinear/UserDefinedEquation.h"
+#include "model/nonlinear/VenkEqn.h"
+#include "nonlinear/generation/GlobalNexf.h"
 #include "nonlinear/generation/NLPExport.h"
 #include "platform/os/Path.h"
 #include "tests/support/AppStateGuard.h"
@@ -20,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -158,16 +164,36 @@ public:
                 FillTable(table, it->first, it->second);
                 return TRUE;
             });
+        m_converter->SetModelTableReader(
+            [this](const CString& name, CNLPExport::ModelTable& table)
+            {
+                const auto it = m_modelTables.find(name.str());
+                if (it == m_modelTables.end())
+                    return FALSE;
+                table = it->second;
+                return TRUE;
+            });
         m_converter->SetTagSource([](std::vector<std::string>&, std::vector<std::string>&) { return TRUE; });
         m_converter->m_strMpsFile = (m_folder / "mpsprob.mps").c_str();
         m_converter->m_strNexfFile = NexfPath().c_str();
         m_converter->m_strLogFile = (m_folder / "nexf-log.txt").c_str();
         m_converter->m_volumeBasis = TRUE;
+        m_converter->m_bAutoVolumeWeight = m_model.m_settings.m_AutoVolumeWeightOn.GetValue() != 0;
         m_converter->m_bFastCase = m_fastCase;
+        m_converter->m_strLocalModel = m_localModel.c_str();
+        m_converter->m_pTransfers = &m_transfers;
+        m_converter->m_pProcessLimits = m_processLimits;
         CNLPFile file;
         return m_converter->Generate(file, stop);
     }
     std::string NexfPath() const { return m_folder / "nexf.mps"; }
+    // The system's NEXF reader takes the file written.
+    void ExpectReadable() const
+    {
+        CMpsFile back;
+        CString error;
+        EXPECT_TRUE(ReadNexfFile(NexfPath().c_str(), back, CString(), error)) << error.GetString();
+    }
     std::string Text(const std::string& name) const
     {
         std::ifstream in(m_folder / name, std::ios::binary);
@@ -228,8 +254,12 @@ public:
     CQuorModelFile m_model;
     PoolMatrix m_matrix;
     std::map<std::string, TableCells> m_tables;
+    std::map<std::string, CNLPExport::ModelTable> m_modelTables;
     std::unique_ptr<CNLPExport> m_converter;
     bool m_fastCase = false;
+    std::string m_localModel;
+    CTrxList m_transfers;
+    const CProcessLimits* m_processLimits = nullptr;
 };
 
 TEST_F(NexfGeneration, PoolQualityBecomesAVariableWithProductTerms)
@@ -500,16 +530,178 @@ TEST_F(NexfGeneration, FailuresLeaveNoNexfFile)
     }
 }
 
-TEST_F(NexfGeneration, MissingMatrixShowsMessage593WithBothPaths)
+TEST_F(NexfGeneration, FailuresShowMessage593WithBothPaths)
 {
-    // No matrix file: the entry shows the message and writes nothing.
-    EXPECT_FALSE(theApp.GenerateNexfModel(&m_model, "mpsprob.mps", "nexf", ".mps"));
-    EXPECT_FALSE(std::filesystem::exists(NexfPath()));
-    ASSERT_FALSE(m_presenter.GetMessages().empty());
-    const std::string text = m_presenter.GetMessages().back().text.str();
-    EXPECT_NE(text.find("Unable to create the NLP Input File"), std::string::npos);
-    EXPECT_NE(text.find(JoinPath(m_folder.str().c_str(), "nexf.mps").str()), std::string::npos) << text;
-    EXPECT_NE(text.find(JoinPath(m_folder.str().c_str(), "mpsprob.mps").str()), std::string::npos) << text;
+    struct Case
+    {
+        const char* what;
+        bool writeMatrix;
+        const char* nexf; // relative to the model folder
+    };
+    // No matrix file; a NEXF file that cannot be written (its folder is missing).
+    for (const Case& c : {Case{"missing matrix", false, "nexf"}, Case{"unwritable NEXF", true, "gone/nexf"}})
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(m_folder / "mpsprob.mps");
+        if (c.writeMatrix)
+            m_matrix.Write(m_folder / "mpsprob.mps");
+        const std::size_t before = m_presenter.GetMessages().size();
+        EXPECT_FALSE(theApp.GenerateNexfModel(&m_model, "mpsprob.mps", c.nexf, ".mps"));
+        const std::string nexf = JoinPath(m_folder.str().c_str(), c.nexf).str() + ".mps";
+        EXPECT_FALSE(std::filesystem::exists(nexf));
+        ASSERT_GT(m_presenter.GetMessages().size(), before);
+        const std::string text = m_presenter.GetMessages().back().text.str();
+        EXPECT_NE(text.find("Unable to create the NLP Input File"), std::string::npos);
+        EXPECT_NE(text.find(nexf), std::string::npos) << text;
+        EXPECT_NE(text.find(JoinPath(m_folder.str().c_str(), "mpsprob.mps").str()), std::string::npos) << text;
+    }
+}
+
+TEST_F(NexfGeneration, SpecialOrderedSetsFromTheMipTable)
+{
+    // Types 1 and 1.9 count as 1, 2 as 2; 3, 0, no type, no set number or
+    // a column the model lacks add nothing.
+    m_tables["MIP"] = TableCells{{"BPOLGS1", "SOSTYPE", 1}, {"BPOLGS1", "SOSSET", 2},  {"BVBLGS1", "SOSTYPE", 1.9},
+                                 {"BVBLGS1", "SOSSET", 2},  {"SPOLHSA", "SOSTYPE", 2}, {"SPOLHSA", "SOSSET", 4},
+                                 {"SPOLLSB", "SOSTYPE", 3}, {"SPOLLSB", "SOSSET", 4},  {"PURCHSA", "SOSTYPE", 0},
+                                 {"PURCHSA", "SOSSET", 4},  {"PURCLSB", "SOSTYPE", 1}, {"SPOLPOL", "SOSSET", 1},
+                                 {"NOSUCHC", "SOSTYPE", 1}, {"NOSUCHC", "SOSSET", 1}};
+    ASSERT_TRUE(Generate());
+    const auto sets = Entries("SETS");
+    EXPECT_EQ(sets.count("S1|COMBO2|BPOLGS1"), 1u);
+    EXPECT_EQ(sets.count("S1|COMBO2|BVBLGS1"), 1u);
+    EXPECT_EQ(sets.count("S2|COMBO4|SPOLHSA"), 1u);
+    EXPECT_EQ(sets.size(), 3u);
+    ExpectReadable();
+}
+
+TEST_F(NexfGeneration, BlendPropertyLookUpsAnswerOneWhenMissing)
+{
+    // Rows and columns of other than three characters are not pools or qualities.
+    m_tables["BLNXXX"] = TableCells{{"POL", "SPG", 0.8f}, {"POL", "SULX", 2}, {"POLX", "SPG", 0.7f}, {"HSA", "SUL", 3}};
+    m_model.m_settings.m_AutoVolumeWeightOn.SetValue(1);
+    ASSERT_TRUE(Generate());
+    struct Case
+    {
+        const char *pool, *quality;
+        bool found;
+        float value;
+    };
+    for (const Case& c : {Case{"POL", "SPG", true, 0.8f}, Case{"HSA", "SUL", true, 3}, Case{"POL", "SULX", false, 1},
+                          Case{"POLX", "SPG", false, 1}, Case{"LSB", "SPG", false, 1}, Case{"HSA", "SPG", false, 1}})
+    {
+        SCOPED_TRACE(std::string(c.pool) + "/" + c.quality);
+        float value = 0;
+        EXPECT_EQ(m_converter->FindBlnXxxValue(c.pool, c.quality, "", value) != FALSE, c.found);
+        EXPECT_EQ(value, c.value);
+    }
+    float value = 0;
+    EXPECT_FALSE(m_converter->FindBlnXxxValue("POL", "SPG", "2", value)); // no such period
+}
+
+TEST_F(NexfGeneration, ShortcutDistillationAddsCutQualitiesAndDropsCrudeCutRows)
+{
+    m_model.m_settings.m_VENK_ShortcutDistlOn.SetValue(1);
+    m_matrix.rows.push_back({"ECDUCUT1", 'E'});
+    m_matrix.rows.push_back({"ECDUBAL", 'E'});
+    m_matrix.coefficients.push_back({"PURCHSA", "ECDUCUT1", 1});
+    m_matrix.coefficients.push_back({"PURCHSA", "ECDUBAL", 1});
+    // SUL of cut CT1 comes from pool POL; an FVT row without a value adds no cut.
+    m_tables["MICROCUT"] =
+        TableCells{{"ISULCT1", "V1", 1}, {"IFVTCT1", "V1", 350}, {"IFVTCT2", "V2", 1e30}, {"XSULCT9", "V1", 1}};
+    m_tables["NCUTPOOL"] = TableCells{{"NCUTCT1", "POLX", 1}, {"NCUTCT2", "POLX", 1e30}};
+    m_tables["NCRDCUTS"] = TableCells{{"CDUCUT1", "X", 1}, {"CDUCUT2", "X", 1}, {"VDUCUT3", "X", 1}};
+    ASSERT_TRUE(Generate());
+    const CNLPExport& c = *m_converter;
+    EXPECT_TRUE(c.m_bHasMicrocut);
+    EXPECT_EQ(c.m_CutQualities.GetCount(), 2);
+    EXPECT_EQ(c.m_CutQualities.GetTail(), "ECP");
+    ASSERT_EQ(c.m_FvtValues.size(), 1u);
+    EXPECT_EQ(c.m_FvtValues[0], 350);
+    EXPECT_EQ(c.m_FvtCuts.GetHead(), "CT1");
+    std::vector<std::string> rows;
+    for (POSITION pos = c.m_MicrocutRows.GetHeadPosition(); pos;)
+        rows.push_back(c.m_MicrocutRows.GetNext(pos).str());
+    EXPECT_EQ(rows, (std::vector<std::string>{"ECDUBAL", "ECDUCUT1", "ECDUCUT2", "EVDUBAL", "EVDUCUT3"}));
+
+    const auto bounds = Entries("BOUNDS");
+    EXPECT_EQ(bounds.at("LO|BND1|QECPCT1"), "-.1000000000E+21");
+    const auto terms = Terms();
+    EXPECT_DOUBLE_EQ(terms.at("QECPCT1|QECPCT1||"), 1); // its own free row
+    EXPECT_EQ(Entries("INITIAL").count("||QSULCT1"), 1u);
+    EXPECT_EQ(terms.count("ECDUCUT1|PURCHSA||"), 0u); // a crude-cut row leaves the model
+    EXPECT_EQ(terms.count("ECDUBAL|PURCHSA||"), 1u);  // its balance stays
+    EXPECT_NE(Text("nexf-log.txt").find("Using Shortcut Distillation model"), std::string::npos);
+    ExpectReadable();
+}
+
+TEST_F(NexfGeneration, ReceivingPoolOfATransferGetsItsQualityVariable)
+{
+    // Plant B receives sulphur into GS1 (no recursion there) and into POL
+    // (recursed already: its variable stays as the recursion made it).
+    m_localModel = "B";
+    m_transfers["B"]["GS1"]["SUL"] = CTrxSource{"A", "POL", 0.9f};
+    m_transfers["B"]["POL"]["SUL"] = CTrxSource{"A", "POL", 1.0f};
+    m_transfers["C"]["GS2"]["SUL"] = CTrxSource{"A", "POL", 1.0f}; // another plant's
+    m_tables["BLNXXX"] = TableCells{{"GS1", "SUL", 1.5}};
+    ASSERT_TRUE(Generate());
+    const auto bounds = Entries("BOUNDS");
+    EXPECT_EQ(bounds.at("LO|BND1|QSULGS1B"), "-.1000000000E+21");
+    EXPECT_EQ(Entries("INITIAL").at("||QSULGS1B"), "0.1500000000E+01"); // BLNXXX's value
+    EXPECT_EQ(bounds.at("LO|BND1|QSULPOLB"), "0.9900000000E+00");
+    EXPECT_EQ(bounds.count("LO|BND1|QSULGS2B"), 0u);
+    EXPECT_NE(m_model.m_nonlinearVars.NlpNewVariableNames().Find("QSULGS1B"), nullptr);
+}
+
+TEST_F(NexfGeneration, ProcessLimitsOfTheGlobalModelReplaceLimitCoefficients)
+{
+    m_matrix.rows.push_back({"GLIMCOKE", 'G'});
+    m_matrix.rows.push_back({"LLIMCOKE", 'L'});
+    m_matrix.rows.push_back({"GLIMSULF", 'G'});
+    m_matrix.rows.push_back({"ELIMCOKE", 'E'});
+    for (const char* row : {"GLIMCOKE", "LLIMCOKE", "ELIMCOKE"})
+        m_matrix.coefficients.push_back({"ZLIMCOKE", row, 1});
+    m_matrix.coefficients.push_back({"ZLIMSULF", "GLIMSULF", 1});
+    // Plant A: coke limited to [10, 50]; sulphur only from below; plant B's not ours.
+    CTableFilTable proclim;
+    FillTable(proclim, "PROCLIM",
+              {{"ZCOKEA", "MIN", 10}, {"ZCOKEA", "MAX", 50}, {"ZSULFA", "MIN", 2}, {"ZCOKEB", "MAX", 70}});
+    const CProcessLimits limits = ReadProcessLimits(proclim);
+    m_localModel = "A";
+    m_converter.reset();
+    auto generate = [&](const CProcessLimits* l)
+    {
+        // The limits reach the converter the way the global driver hands them over.
+        m_processLimits = l;
+        return Generate();
+    };
+    ASSERT_TRUE(generate(&limits));
+    const auto terms = Terms();
+    EXPECT_DOUBLE_EQ(terms.at("GLIMCOKEA|ZLIMCOKEA||"), 50);
+    EXPECT_DOUBLE_EQ(terms.at("LLIMCOKEA|ZLIMCOKEA||"), 10);
+    EXPECT_DOUBLE_EQ(terms.at("ELIMCOKEA|ZLIMCOKEA||"), 1); // E rows keep theirs
+    EXPECT_DOUBLE_EQ(terms.at("GLIMSULFA|ZLIMSULFA||"), 1); // no maximum given
+    m_localModel = "C";
+    ASSERT_TRUE(generate(&limits));
+    EXPECT_DOUBLE_EQ(Terms().at("GLIMCOKEC|ZLIMCOKEC||"), 1);
+}
+
+TEST_F(NexfGeneration, PropertyRangesOverrideQualityBounds)
+{
+    CNLPExport::ModelTable range;
+    range.columns = {"MINMIN", "MAXMAX"};
+    range.rows = {"QSULPOL", "QNOSUCH"};
+    range.texts = {"", ""};
+    range.values = {1.5, 1e30, 0.1, 0.2};
+    m_modelTables["PROPRNG"] = range;
+    ASSERT_TRUE(Generate());
+    const auto bounds = Entries("BOUNDS");
+    EXPECT_EQ(bounds.at("LO|BND1|QSULPOL"), "0.1500000000E+01");
+    EXPECT_EQ(bounds.at("UP|BND1|QSULPOL"), "0.3030000000E+01"); // MAXMAX empty: RECRANGE's stays
+    const std::string log = Text("nexf-log.txt");
+    EXPECT_NE(log.find("Override MIN value (0.990000) for QSULPOL by (1.500000)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("QNOSUCH"), std::string::npos);
+    EXPECT_EQ(log.find("Override MAX"), std::string::npos);
 }
 
 TEST_F(NexfGeneration, ProfileLogTimesEveryStepWhenAskedFor)
@@ -528,6 +720,253 @@ TEST_F(NexfGeneration, ProfileLogTimesEveryStepWhenAskedFor)
     // Without the variable no profile log is kept.
     ASSERT_TRUE(theApp.GenerateNexfModel(&m_model, "mpsprob.mps", "nexf", ".mps"));
     EXPECT_FALSE(std::filesystem::exists(m_folder / "QuorProfile.log"));
+}
+
+// A user equation of the fixture's model over the named variables; a
+// variable given with `fresh` is new (a column the equation adds).
+CUserDefinedEquation* AddEquation(CQuorModelFile& model, const char* name, const char* type, double rhs,
+                                  const std::vector<std::string>& variables, IUserEquationGroup* parent = nullptr)
+{
+    auto* equation = new CUserDefinedEquation(name);
+    equation->m_strEquationType = type;
+    equation->m_dRHS = rhs;
+    for (const std::string& v : variables)
+    {
+        equation->m_variableNames.Add(CString(v.c_str()));
+        if (CUserDefinedEquationVariable* known = model.m_userEquationVariables.FindByName(CString(v.c_str())))
+            equation->m_variables.Add(known);
+    }
+    equation->SetParent(parent);
+    if (parent != nullptr)
+        static_cast<CUserEquationGroup*>(parent)->AddChild(equation);
+    model.m_userEquations.Add(equation);
+    return equation;
+}
+
+CUserDefinedEquationVariable* AddVariable(CQuorModelFile& model, const char* name, bool fresh, const char* type = "")
+{
+    auto* v = new CUserDefinedEquationVariable(name);
+    v->m_bIsNew = fresh;
+    v->m_strVariableType = type;
+    model.m_userEquationVariables.InsertSorted(v);
+    return v;
+}
+
+TEST_F(NexfGeneration, UserEquationsBecomeNonlinearRowsWithTheirNewVariables)
+{
+    AddVariable(m_model, "SPOLHSA", false);
+    CUserDefinedEquationVariable* x = AddVariable(m_model, "NEWX", true);
+    x->m_dMin = 1;
+    x->m_dMax = 4;
+    x->m_dInitial = 2;
+    x->m_dObjFn = 3;
+    AddVariable(m_model, "NEWB", true, "BV");
+    AddVariable(m_model, "NEWL", true, "LBD")->m_dMin = 5;
+    AddEquation(m_model, "NLSUL", "L", 5, {"SPOLHSA", "NEWX", "NEWB"});
+    AddEquation(m_model, "NLTWO", "F", 0, {"NEWX", "NEWL"}); // NEWX named again: one column
+    // A suppressed group hides its equations, whatever their own flags.
+    auto* group = new CUserEquationGroup("HIDDEN");
+    m_model.m_userEquations.Add(group);
+    group->SetSuppressed(true, false);
+    AddEquation(m_model, "NLHID", "E", 1, {"SPOLHSA"}, group);
+    ASSERT_TRUE(Generate());
+
+    const auto nonlinear = Section("NONLINEAR");
+    ASSERT_EQ(nonlinear.size(), 2u);
+    EXPECT_EQ(Field(nonlinear[0], 1, 1), "L");
+    EXPECT_EQ(Field(nonlinear[0], 4, 16), "NLSUL");
+    EXPECT_EQ(Field(nonlinear[0], 22, 8), "NLEQ:1");
+    EXPECT_NE(nonlinear[0].find("SPOLHSA"), std::string::npos);
+    EXPECT_NE(nonlinear[0].find("NEWB"), std::string::npos);
+    EXPECT_EQ(Field(nonlinear[1], 1, 1), "N");
+    EXPECT_EQ(Field(nonlinear[1], 22, 8), "NLEQ:2");
+    EXPECT_EQ(Entries("RHS").at("|RHS1|NLSUL"), "0.500000E+01");
+    const auto bounds = Entries("BOUNDS");
+    EXPECT_EQ(bounds.at("LO|BND1|NEWX"), "0.1000000000E+01");
+    EXPECT_EQ(bounds.at("UP|BND1|NEWX"), "0.4000000000E+01");
+    EXPECT_EQ(bounds.count("BV|BND1|NEWB"), 1u);
+    EXPECT_EQ(bounds.at("SC|BND1|NEWL"), "0.5000000000E+01");
+    EXPECT_EQ(Entries("INITIAL").at("||NEWX"), "0.2000000000E+01");
+    EXPECT_DOUBLE_EQ(Terms().at("OBJFN|NEWX||"), 3);
+    EXPECT_NE(Text("nexf-log.txt").find("There are 2 active User Defined Nonlinear Equations"), std::string::npos);
+    ExpectReadable();
+
+    // The solve's equation records: one per row, sorted, with both name sets.
+    const auto& items = m_model.m_nonlinearVars.Items(CQLAV_Vars::ItemUsrEqn);
+    ASSERT_EQ(items.GetSize(), 2);
+    const auto* first = static_cast<const CUsrEqn*>(items[0]);
+    EXPECT_EQ(first->m_strName, "NLSUL");
+    EXPECT_EQ(first->m_nIndex, 1);
+    ASSERT_EQ(first->m_ColumnNames.GetSize(), 3);
+    EXPECT_EQ(first->m_ColumnNames[1], "NEWX");
+    // A model variable takes the matrix's bounds (none here).
+    EXPECT_EQ(m_model.m_userEquationVariables.FindByName("SPOLHSA")->m_dMax, 1e30);
+}
+
+TEST_F(NexfGeneration, WrongUserEquationsEndTheGenerationWithEveryErrorLogged)
+{
+    AddVariable(m_model, "SPOLHSA", true); // new, but the model has it
+    AddEquation(m_model, "NLONE", "E", 0, {"SPOLHSA", "NOSUCH"});
+    AddEquation(m_model, "XSULGS1", "G", 0, {"BPOLGS1"}); // a new row the model has
+    auto* old = AddEquation(m_model, "NOROW", "E", 0, {"BPOLGS1"});
+    old->m_bIsNew = false; // attaches to a row that is not there
+    std::filesystem::remove(NexfPath());
+    EXPECT_FALSE(Generate());
+    EXPECT_FALSE(std::filesystem::exists(NexfPath()));
+    const std::string log = Text("nexf-log.txt");
+    for (const char* line : {"Variable SPOLHSA already defined in the model.", "Variable NOSUCH is NOT defined",
+                             "Row Name XSULGS1 already defined", "Row Name NOROW is NOT defined"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST_F(NexfGeneration, CurveCoefficientBecomesAGnrVariable)
+{
+    m_matrix.rhs.push_back({"XSULGS1", 0.5});
+    // Curve 1 sits on XSULGS1/BVBLGS1; curve 2 on a coefficient the matrix lacks.
+    m_tables["NONLIN"] = TableCells{{"XSULGS1", "BVBLGS1", 1}, {"XSULGS1", "PURCHSA", 2}};
+    m_tables["CURVE"] = TableCells{{"X1", "P1", 0}, {"X1", "P2", 10}, {"Y1", "P1", 1}, {"Y1", "P2", 4},
+                                   {"X2", "P1", 0}, {"X2", "P2", 1},  {"Y2", "P1", 0}, {"Y2", "P2", 1}};
+    ASSERT_TRUE(Generate());
+    EXPECT_DOUBLE_EQ(Terms().at("XSULGS1|BVBLGS1|Q001BVBLGS1|"), 1);
+    EXPECT_EQ(Entries("INITIAL").at("||Q001BVBLGS1"), "0.2500000000E+01"); // the coefficient
+    EXPECT_EQ(Entries("BOUNDS").at("LO|BND1|Q001BVBLGS1"), "-.1000000000E+21");
+    EXPECT_EQ(Entries("RHS").count("|RHS1|XSULGS1"), 0u);
+    const auto nonlinear = Section("NONLINEAR");
+    ASSERT_EQ(nonlinear.size(), 2u); // x - f(BVBLGS1) = 0
+    EXPECT_EQ(Field(nonlinear[1], 22, 8), "GNR:1");
+    EXPECT_NE(nonlinear[1].find("BVBLGS1"), std::string::npos);
+    ASSERT_EQ(m_converter->m_Curves.size(), 1u);
+    EXPECT_EQ(m_converter->m_Curves[0]->m_nNumber, 1);
+    EXPECT_NE(Text("nexf-log.txt").find("There are 1 active Generalized Nonlinear Recursion"), std::string::npos);
+    ExpectReadable();
+}
+
+// A global model of plants A and B: its own matrix holds a global row and
+// purchase, the first local block (rows ending in A, opened by UBALPOLA) and
+// a global row after it; the local NEXF files come as their writer lays
+// them out; TRANS.DAT moves POL's sulphur of plant A into plant B's pool.
+TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder{"global"};
+    CQuorModelFile model;
+    model.SetModelDirectory(folder.str().c_str());
+    model.m_settings.m_ModelType.SetValue(2);
+    {
+        CMpsFile m;
+        int index = 0;
+        for (auto [name, type] : std::vector<std::pair<const char*, char>>{
+                 {"OBJFN", 'N'}, {"GLOBROW", 'L'}, {"UBALPOLA", 'E'}, {"XSULGS1A", 'G'}, {"GLOBEND", 'E'}})
+            m.m_Rows.Add(new CMpsRow(name, type, index++));
+        auto column = [&](const char* name, std::vector<std::pair<const char*, double>> values)
+        {
+            auto* c = new CMpsCol(name, m.m_Cols.GetSize());
+            for (auto [row, v] : values)
+                c->m_Values.Add(new CMpsRowVal(row, v, c->m_Values.GetSize()));
+            m.m_Cols.Add(c);
+        };
+        column("PURCHSG", {{"OBJFN", -6}, {"GLOBROW", 1}, {"XSULGS1A", 3}, {"GLOBEND", 1}});
+        column("SHIPAB", {{"GLOBROW", -1}, {"UBALPOLA", 1}}); // reaches the first local row: the last global column
+        column("LATER", {{"GLOBROW", 1}});
+        m.m_Rhs.Add(new CMpsRowVal("GLOBROW", 10, 0));
+        m.m_Rhs.Add(new CMpsRowVal("XSULGS1A", 5, 1));
+        m.m_Bounds.Add(new CMpsBound("PURCHSG", 100, MPSBOUND_UP, 0));
+        m.m_Bounds.Add(new CMpsBound("RSULPOLA", 0, MPSBOUND_FR, 1));
+        CString error;
+        ASSERT_TRUE(WriteNexfAsMps((folder / "mpsprob.mps").c_str(), m, error)) << error.GetString();
+    }
+    const std::string crlf = "\r\n";
+    const std::string local = "$ MPS File Name:  x" + crlf + "NAME          POOL" + crlf + "XTNDFMT" + crlf +
+                              "XLINEAR" + crlf +
+                              NexfTermLine('E', "RSULPOLA", FormatNexfValue(1), "SPOLPOLA", "QSULPOLA", "") +
+                              "NONLINEAR" + crlf + NexfNonLinearityLines('E', "NLA", "NLEQ:1", 1, {"SPOLPOLA"}) +
+                              "RHS" + crlf + NexfEntryLine(" ", "RHS1", "RSULPOLA", FormatNexfValue(0)) + "BOUNDS" +
+                              crlf + NexfEntryLine("LO", "BND1", "QSULPOLA", FormatNexfValueLong(1)) +
+                              crlf + // an empty line: the records after it are dropped
+                              NexfEntryLine(" ", "RHS1", "DROPPED", FormatNexfValue(1)) + "INITIAL" + crlf +
+                              NexfEntryLine(" ", " ", "QSULPOLA", FormatNexfValueLong(2.5)) + "XOPTION" + crlf +
+                              NexfEntryLine(" ", "MININFTR", "NONE", " ") + "ENDATA" + crlf;
+    std::ofstream(folder / "a.mps", std::ios::binary) << local;
+    std::string second = local;
+    for (const char* from : {"POLA", "NLA"})
+        for (std::size_t at; (at = second.find(from)) != std::string::npos;)
+            second.replace(at, std::strlen(from), std::string(from).substr(0, std::strlen(from) - 1) + "B");
+    std::ofstream(folder / "b.mps", std::ios::binary) << second;
+    float factor = 0.9f;
+    std::int32_t bits = 0;
+    std::memcpy(&bits, &factor, sizeof bits);
+    std::ofstream(folder / "TRANS.DAT", std::ios::binary)
+        << BuildTransDat({{"RSULPOLA", "XSULGS1B", "BPOLGS1B", bits}});
+
+    CTrxList byReceiving, byRow;
+    CString error;
+    ASSERT_TRUE(GetTransfers(folder.str().c_str(), byReceiving, byRow, error)) << error.GetString();
+    EXPECT_EQ(byRow.at("B").at("GS1").at("SUL").pool, "POL");
+    CGlobalNexfWriter writer(model);
+    writer.SetTableReader([](const CString&, CTableFilTable&, BOOL) { return FALSE; });
+    const std::string out = folder / "nexf.mps";
+    ASSERT_TRUE(writer.Write((folder / "mpsprob.mps").c_str(), {(folder / "a.mps").c_str(), (folder / "b.mps").c_str()},
+                             byReceiving, out.c_str(), "A", false, error))
+        << error.GetString();
+    EXPECT_EQ(writer.m_strPurchaseMarker, "PURCPOLA");
+
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string file = text.str();
+    CMpsFile back;
+    ASSERT_TRUE(ReadNexfFile(out.c_str(), back, CString(), error)) << error.GetString() << "\n" << file;
+    auto has = [&](const std::string& part) { return file.find(part) != std::string::npos; };
+    // Global rows and the columns before the first local block.
+    EXPECT_TRUE(has(NexfTermLine('L', "GLOBROW", FormatNexfValue(1), "PURCHSG", " ", " ")));
+    EXPECT_TRUE(has(NexfTermLine('E', "GLOBEND", FormatNexfValue(1), "PURCHSG", " ", " ")));
+    EXPECT_FALSE(has("XSULGS1A")); // a local row of the global matrix
+    EXPECT_FALSE(has("LATER"));
+    EXPECT_FALSE(has(NexfTermLine('L', "GLOBROW", FormatNexfValue(-1), "SHIPAB", " ", " ")));
+    // Both local files, each section once, without their XOPTION records.
+    EXPECT_TRUE(has("QSULPOLA") && has("QSULPOLB"));
+    EXPECT_EQ(file.find("NONLINEAR"), file.rfind("NONLINEAR"));
+    EXPECT_FALSE(has("DROPPED"));
+    EXPECT_FALSE(has("MININFTR"));
+    // The transfer row ties B's pool quality to A's.
+    EXPECT_TRUE(has(NexfTermLine('E', "QSULPOLB", FormatNexfValue(-1), "QSULPOLB", " ", " ")));
+    EXPECT_TRUE(has(NexfTermLine('E', "QSULPOLB", FormatNexfValue(0.9f), "QSULPOLA", " ", " ")));
+    // Global right-hand sides and bounds; none of local rows or "R" columns.
+    EXPECT_TRUE(has(NexfEntryLine(" ", "RHS1", "GLOBROW", FormatNexfValue(10))));
+    EXPECT_TRUE(has(NexfEntryLine("UP", "BND1", "PURCHSG", FormatNexfValue(100))));
+    EXPECT_FALSE(has(NexfEntryLine("FR", "BND1", "RSULPOLA", FormatNexfValue(0))));
+    const CStringList& rows = model.m_nonlinearVars.NexfRowNames();
+    EXPECT_NE(rows.Find("GLOBROW"), nullptr);
+    EXPECT_EQ(rows.Find("UBALPOLA"), nullptr);
+    EXPECT_NE(model.m_nonlinearVars.NexfColumnNames().Find("SHIPAB"), nullptr);
+
+    // Default bounds of global optimisation: a free column gets ten times
+    // both, an unbounded one the upper bound, a bounded one keeps its own.
+    model.m_settings.m_VENK_GO_UseGlobalOptimizationBounding.SetValue(1);
+    model.m_nonlinearVars.RemoveAll();
+    ASSERT_TRUE(writer.Write((folder / "mpsprob.mps").c_str(), {(folder / "a.mps").c_str()}, byReceiving, out.c_str(),
+                             "A", false, error))
+        << error.GetString();
+    {
+        std::ifstream again(out, std::ios::binary);
+        std::stringstream bounded;
+        bounded << again.rdbuf();
+        const std::string b = bounded.str();
+        EXPECT_NE(b.find(NexfEntryLine("UP", "BND1", "PURCHSG", FormatNexfValue(100))), std::string::npos);
+        EXPECT_EQ(b.find(NexfEntryLine("UP", "BND1", "PURCHSG", FormatNexfValue(100000))), std::string::npos);
+        EXPECT_NE(b.find(NexfEntryLine("UP", "BND1", "SHIPAB", FormatNexfValue(100000))), std::string::npos);
+        EXPECT_NE(model.m_nonlinearVars.GoBoundedColumns().Find("SHIPAB"), nullptr);
+    }
+
+    // A damaged TRANS.DAT applies nothing; a missing local file writes nothing.
+    std::ofstream(folder / "TRANS.DAT", std::ios::binary) << std::string("\x05\0\0\0short", 9);
+    EXPECT_FALSE(GetTransfers(folder.str().c_str(), byReceiving, byRow, error));
+    EXPECT_TRUE(byReceiving.empty());
+    EXPECT_NE(error.str().find("TRANS.DAT"), std::string::npos) << error.GetString();
+    std::filesystem::remove(out);
+    EXPECT_FALSE(writer.Write((folder / "mpsprob.mps").c_str(), {(folder / "gone.mps").c_str()}, byReceiving,
+                              out.c_str(), "A", false, error));
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 TEST(NexfGenerationNames, GlobalNamesAndHelpers)
@@ -551,6 +990,31 @@ TEST(NexfGenerationNames, GlobalNamesAndHelpers)
     EXPECT_NEAR(CNLPExport::WidenRangeEnd(0.9, 0.01, false), 0.909, 1e-12);
     EXPECT_EQ(CNLPExport::WidenRangeEnd(0, 0.01, true), 0);
     EXPECT_NEAR(CNLPExport::WidenRangeEnd(-1, 2.0, false), -0.99, 1e-12); // would change sign
+
+    // An SPv column takes the reciprocal range of its SPG twin, unless the
+    // twin has a zero or missing bound or its own range is already moderate.
+    struct SpvCase
+    {
+        double twinLower, twinUpper, lower, upper;
+        bool ok;
+        double expectLower, expectUpper;
+    };
+    for (const SpvCase& c : {SpvCase{0.7, 0.9, 0, 1e30, true, 1 / 0.9, 1 / 0.7},
+                             SpvCase{0, 0.9, 0, 1e30, false, 0, 1e30}, SpvCase{0.7, 0.9, 1, 2, true, 1, 2}})
+    {
+        CRecordArray<CNLPCol> columns;
+        auto* twin = new CNLPCol("QSPGPOL");
+        twin->m_dLower = c.twinLower;
+        twin->m_dUpper = c.twinUpper;
+        columns.Add(twin);
+        CNLPCol spv("QSPvPOL");
+        spv.m_dLower = c.lower;
+        spv.m_dUpper = c.upper;
+        EXPECT_EQ(CNLPExport::DeriveSpvBounds(spv, columns) != FALSE, c.ok);
+        EXPECT_DOUBLE_EQ(spv.m_dLower, c.expectLower);
+        EXPECT_DOUBLE_EQ(spv.m_dUpper, c.expectUpper);
+        columns.DeleteAll();
+    }
 
     struct Case
     {

@@ -1,0 +1,141 @@
+// The SLP solver on generated pooling problems: B blocks of Haverly's first
+// problem (two crudes into a pool of one quality, a third component straight
+// to two blends with sulphur specifications), the blocks' demands and costs
+// varied and one shared limit on the crudes bought, so that the LP couples
+// them. Each round builds the store, solves the LP with the qualities frozen
+// and then the SLP. Counters per size: the major iterations, and per major
+// iteration the median of (time outside the LP solve) / (LP time), which
+// the goal keeps at or below 0.3.
+//
+//   build/bench/slp/bench_slp [--benchmark_filter=...]
+#include "platform/slp/QLAV_Control.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+void Term(IQVTMgr& s, const std::string& row, char type, double coef, const std::string& col,
+          const std::string& factor = std::string())
+{
+    CQVTTerm t;
+    t.m_nRow = s.AddRow(row, type);
+    t.m_nColumn = s.AddColumn(col);
+    t.m_nFactor1 = factor.empty() ? -1 : s.AddColumn(factor);
+    t.m_dCoef = coef;
+    s.Terms().push_back(t);
+}
+
+void BuildPooling(IQVTMgr& s, int blocks)
+{
+    s.ClearProblem();
+    s.AddRow("PROFIT", 'N');
+    for (int b = 0; b < blocks; ++b)
+    {
+        const std::string k = std::to_string(b);
+        const double costB = 13 + (b % 4), demandX = 100 + 50 * (b % 3);
+        const std::string A = "A" + k, B = "B" + k, PX = "PX" + k, PY = "PY" + k, CX = "CX" + k, CY = "CY" + k,
+                          Q = "QS" + k;
+        Term(s, "PROFIT", 'N', -6, A);
+        Term(s, "PROFIT", 'N', -costB, B);
+        Term(s, "PROFIT", 'N', 9, PX);
+        Term(s, "PROFIT", 'N', 15, PY);
+        Term(s, "PROFIT", 'N', -1, CX);
+        Term(s, "PROFIT", 'N', 5, CY);
+        Term(s, "POOL" + k, 'E', 1, A);
+        Term(s, "POOL" + k, 'E', 1, B);
+        Term(s, "POOL" + k, 'E', -1, PX);
+        Term(s, "POOL" + k, 'E', -1, PY);
+        Term(s, "QPOOL" + k, 'E', 3, A);
+        Term(s, "QPOOL" + k, 'E', 1, B);
+        Term(s, "QPOOL" + k, 'E', -1, PX, Q);
+        Term(s, "QPOOL" + k, 'E', -1, PY, Q);
+        Term(s, "SPECX" + k, 'L', 1, PX, Q);
+        Term(s, "SPECX" + k, 'L', -2.5, PX);
+        Term(s, "SPECX" + k, 'L', -0.5, CX);
+        Term(s, "SPECY" + k, 'L', 1, PY, Q);
+        Term(s, "SPECY" + k, 'L', -1.5, PY);
+        Term(s, "SPECY" + k, 'L', 0.5, CY);
+        Term(s, "DEMX" + k, 'L', 1, PX);
+        Term(s, "DEMX" + k, 'L', 1, CX);
+        Term(s, "DEMY" + k, 'L', 1, PY);
+        Term(s, "DEMY" + k, 'L', 1, CY);
+        Term(s, "CRUDES", 'L', 1, A);
+        Term(s, "CRUDES", 'L', 1, B);
+        s.Rows()[s.FindRow("DEMX" + k)].m_dRhs = demandX;
+        s.Rows()[s.FindRow("DEMY" + k)].m_dRhs = 200;
+        CQVTColumn& q = s.Columns()[s.FindColumn(Q)];
+        q.m_dLower = 1;
+        q.m_dUpper = 3;
+        q.m_dValue = 1.2 + 0.1 * (b % 5);
+        q.m_bHasValue = true;
+        q.m_bQuality = true;
+    }
+    s.Rows()[s.FindRow("CRUDES")].m_dRhs = 120.0 * blocks;
+}
+
+void BM_SlpPooling(benchmark::State& state)
+{
+    const int blocks = static_cast<int>(state.range(0));
+    std::vector<double> ratios;
+    double iterations = 0, lpShare = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        IQLAV_Control control;
+        IQVTMgr* store = nullptr;
+        control.AttachToProblem(store);
+        BuildPooling(*store, blocks);
+        state.ResumeTiming();
+        control.RunStep(kQlavStepLpInit);
+        // Per major iteration: wall time and LP time between two reports
+        // (iteration -1 comes before the first LP).
+        auto last = std::chrono::steady_clock::now();
+        double lastLp = 0;
+        struct Timer : IQLAV_ControlCallBack
+        {
+            std::function<void(int)> tick;
+            int OnIterationData(int* result, const IterationData& d) override
+            {
+                *result = 0;
+                tick(d.m_nIteration);
+                return 0;
+            }
+        } timer;
+        timer.tick = [&](int iteration)
+        {
+            const auto now = std::chrono::steady_clock::now();
+            const double lpNow = control.Solver()->LpSeconds();
+            const double wall = std::chrono::duration<double>(now - last).count();
+            const double lp = lpNow - lastLp;
+            if (iteration >= 0 && lp > 0)
+                ratios.push_back((wall - lp) / lp);
+            lastLp = lpNow;
+            last = now;
+        };
+        control.RegisterCallBack(&timer);
+        const int status = control.RunStep(kQlavStepSolve);
+        const CSlpSolver* solver = control.Solver();
+        if (status != kSlpConverged)
+            state.SkipWithError(SlpStatusText(status));
+        iterations += solver->Iterations();
+        lpShare += solver->LpSeconds() / std::max(1e-12, solver->TotalSeconds());
+        last = std::chrono::steady_clock::now();
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["major_iterations"] = iterations / static_cast<double>(state.iterations());
+    state.counters["lp_share"] = lpShare / static_cast<double>(state.iterations());
+    state.counters["overhead_median"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+}
+
+} // namespace
+
+BENCHMARK(BM_SlpPooling)->Arg(8)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

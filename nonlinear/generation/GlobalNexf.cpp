@@ -1,0 +1,512 @@
+#include "nonlinear/generation/GlobalNexf.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/StatusDisplay.h"
+#include "formats/FixedFields.h"
+#include "formats/ModifyFile.h"
+#include "formats/MpsFileIo.h"
+#include "formats/NexfFile.h"
+#include "formats/SolutionFile.h"
+#include "formats/TransDatFile.h"
+#include "model/QuorModelFile.h"
+#include "model/nonlinear/QLAV_Vars.h"
+#include "nonlinear/generation/NLPExport.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
+#include "util/PathUtils.h"
+#include "util/ProfileLog.h"
+#include "util/TimingTrace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace
+{
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+std::string LastChar(const std::string& text)
+{
+    return text.empty() ? std::string() : text.substr(text.size() - 1);
+}
+
+std::string Line()
+{
+    return std::string(kNexfLineEnd);
+}
+
+// The records of every section of the local files, in the local models'
+// order; headers, comments, NAME, XTNDFMT, ENDATA and XOPTION records go.
+using Sections = std::map<std::string, std::string>;
+
+bool SplitLocalFile(const std::string& text, Sections& sections)
+{
+    static const char* const kHeaders[] = {"XLINEAR", "SETS",       "RHS",       "RANGES", "BOUNDS",
+                                           "INITIAL", "TEMPBOUNDS", "NONLINEAR", "XOPTION"};
+    std::string state;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line[0] == ' ')
+        {
+            if (!state.empty() && state != "XOPTION")
+                sections[state] += line + Line();
+            continue;
+        }
+        if (StartsWith(line, "$") || StartsWith(line, "NAME") || StartsWith(line, "XTNDFMT") ||
+            StartsWith(line, "ENDATA"))
+            continue;
+        state.clear();
+        for (const char* header : kHeaders)
+            if (StartsWith(line, header))
+            {
+                state = header;
+                break;
+            }
+    }
+    return true;
+}
+
+// An ordered name list with a set beside it for the membership tests.
+class CNameList
+{
+public:
+    explicit CNameList(CStringList& list) : m_list(list)
+    {
+        for (POSITION pos = list.GetHeadPosition(); pos;)
+            m_names.insert(list.GetNext(pos).str());
+    }
+    bool Has(const std::string& name) const { return m_names.count(name) != 0; }
+    // Before `at`; at the head when `at` is null.
+    void InsertBefore(POSITION at, const std::string& name)
+    {
+        m_list.InsertBefore(at, CString(name.c_str()));
+        m_names.insert(name);
+    }
+    void InsertOnce(POSITION at, const std::string& name)
+    {
+        if (!Has(name))
+            InsertBefore(at, name);
+    }
+    void AppendOnce(const std::string& name)
+    {
+        if (!Has(name))
+        {
+            m_list.AddTail(CString(name.c_str()));
+            m_names.insert(name);
+        }
+    }
+
+private:
+    CStringList& m_list;
+    std::unordered_set<std::string> m_names;
+};
+
+// Default bounds for the columns the global matrix leaves unbounded above.
+void AddGlobalOptimizationBounds(CMpsFile& matrix, CStringList& columns, CStringList& bounded, double lower,
+                                 double upper)
+{
+    std::unordered_map<std::string, std::set<int>> kinds;
+    std::unordered_map<std::string, CMpsBound*> free;
+    for (int i = 0; i < matrix.m_Bounds.GetSize(); ++i)
+    {
+        CMpsBound* b = matrix.m_Bounds[i];
+        kinds[b->m_strColumn.str()].insert(b->m_nType);
+        if (b->m_nType == MPSBOUND_FR)
+            free.emplace(b->m_strColumn.str(), b);
+    }
+    std::vector<CMpsBound*> added, converted;
+    for (POSITION pos = columns.GetHeadPosition(); pos;)
+    {
+        const CString& name = columns.GetNext(pos);
+        const std::string c = name.str();
+        if (StartsWith(c, "OBJFN"))
+            continue;
+        const auto k = kinds.find(c);
+        auto has = [&](int type) { return k != kinds.end() && k->second.count(type) != 0; };
+        if (has(MPSBOUND_FX) || has(MPSBOUND_BV) || has(MPSBOUND_LI) || has(MPSBOUND_UI) || has(MPSBOUND_SC))
+            continue;
+        const bool wasFree = has(MPSBOUND_FR);
+        if (wasFree)
+        {
+            free[c]->m_dValue = 10 * lower;
+            converted.push_back(free[c]);
+        }
+        if (has(MPSBOUND_UP))
+            continue;
+        const int index = matrix.m_Bounds.GetSize() + static_cast<int>(added.size());
+        added.push_back(new CMpsBound(name, wasFree ? 10 * upper : upper, MPSBOUND_UP, index));
+        bounded.AddTail(name);
+    }
+    for (CMpsBound* b : converted)
+        b->m_nType = MPSBOUND_LO;
+    for (CMpsBound* b : added)
+        matrix.m_Bounds.Add(b);
+    matrix.m_Bounds.Sort();
+}
+
+} // namespace
+
+BOOL GetTransfers(const CString& folder, CTrxList& byReceivingPool, CTrxList& byRowPool, CString& error)
+{
+    byReceivingPool.clear();
+    byRowPool.clear();
+    CString name;
+    if (!FindFileInFolder(folder, "TRANS.DAT", name))
+        return TRUE;
+    CTimingTrace timing("Get transfers");
+    std::string bytes;
+    const CString path = JoinPath(folder, name);
+    std::vector<TransDatEntry> entries;
+    if (!formats::ReadWholeFile(path, bytes, error) || !ParseTransDat(bytes, path, entries, error))
+        return FALSE;
+    for (const TransDatEntry& e : entries)
+    {
+        const TransferCodes codes = DeriveTransferCodes(e);
+        float value = 0;
+        static_assert(sizeof value == sizeof e.value);
+        std::memcpy(&value, &e.value, sizeof value); // the factor is stored as a 32-bit float
+        const CTrxSource source{LastChar(e.first.str()), NamePart(e.first.str(), 5, 3), value};
+        const std::string plant = codes.plant.str(), quality = codes.quality.str();
+        byRowPool[plant][codes.pool2.str()][quality] = source;
+        byReceivingPool[plant][codes.pool1.str()][quality] = source;
+    }
+    return TRUE;
+}
+
+std::string FormatTransferEntries(const CTrxList& byReceivingPool)
+{
+    // The generation writes one period, without a period code.
+    std::string out;
+    for (const auto& [plant, pools] : byReceivingPool)
+        for (const auto& [pool, qualities] : pools)
+            for (const auto& [quality, source] : qualities)
+            {
+                const std::string row = "Q" + quality + pool + plant;
+                const std::string column = "Q" + quality + source.pool + source.plant;
+                out += NexfTermLine('E', row, FormatNexfValue(-1), row, " ", " ");
+                out += NexfTermLine('E', row, FormatNexfValue(source.value), column, " ", " ");
+            }
+    return out;
+}
+
+BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>& localNexfPaths,
+                              const CTrxList& byReceivingPool, const CString& nexfPath, const CString& firstLocalCode,
+                              bool fastCase, CString& error)
+{
+    const CModelSettingValues& settings = m_model.m_settings;
+    CQLAV_Vars& lists = m_model.m_nonlinearVars;
+
+    // The local files, section by section.
+    Sections sections;
+    {
+        CTimingTrace timing("Append local NEXF files");
+        SetStatusBarTextFromResource(61961);
+        for (const CString& path : localNexfPaths)
+        {
+            std::string text;
+            if (!formats::ReadWholeFile(path, text, error))
+                return FALSE;
+            SplitLocalFile(text, sections);
+        }
+    }
+
+    // The global matrix.
+    CTimingTrace converting("Convert global MPS");
+    SetStatusBarTextFromResource(61962);
+    CMpsFile matrix;
+    CString actual;
+    const CString path = ResolvePathNoCase(mpsPath, actual) ? actual : mpsPath;
+    if (!ReadMpsFile(path, matrix, error) || matrix.m_Rows.GetSize() == 0 || matrix.m_Cols.GetSize() == 0)
+    {
+        if (error.IsEmpty())
+            error = mpsPath + ": the matrix has no rows or no columns";
+        return FALSE;
+    }
+    std::unordered_map<std::string, char> globalRows;
+    std::unordered_map<std::string, char> matrixRows;
+    for (int i = 0; i < matrix.m_Rows.GetSize(); ++i)
+        matrixRows.emplace(matrix.m_Rows[i]->m_strName.str(), matrix.m_Rows[i]->m_cType);
+    CNameList rowNames(lists.NexfRowNames());
+    CNameList columnNames(lists.NexfColumnNames());
+
+    // Rows the global model's ROWS table names.
+    CTableCacheAccess access(&m_model);
+    if (m_readTable)
+        access.SetTableReader(m_readTable);
+    CTableFilTable rowsTable;
+    if (access.ReadTable("ROWS", rowsTable, FALSE))
+        for (int r = 0; r < rowsTable.GetRowCount(); ++r)
+        {
+            const std::string h = rowsTable.m_arrRowNames[r].str();
+            if (StartsWith(h, "MINOBJ") || StartsWith(h, "OBJFN"))
+                continue;
+            if (h.size() == 9 && h[7] == '.')
+                continue; // a row per period: none in a generation of one period
+            const auto row = matrixRows.find(h);
+            if (row == matrixRows.end())
+                continue;
+            globalRows.emplace(h, row->second);
+            rowNames.AppendOnce(h);
+        }
+
+    // Rows of no local model: those before the first local block and those
+    // after a block whose code they do not end in.
+    POSITION rowInsert = lists.NexfRowNames().GetHeadPosition();
+    while (rowInsert != nullptr)
+    {
+        const std::string n = lists.NexfRowNames().GetAt(rowInsert).str();
+        if (!StartsWith(n, "MINOBJ") && !StartsWith(n, "OBJFN"))
+            break;
+        lists.NexfRowNames().GetNext(rowInsert);
+    }
+    std::vector<const CMpsRow*> fileRows;
+    for (int i = 0; i < matrix.m_Rows.GetSize(); ++i)
+        fileRows.push_back(matrix.m_Rows[i]);
+    std::stable_sort(fileRows.begin(), fileRows.end(),
+                     [](const CMpsRow* a, const CMpsRow* b) { return a->m_nIndex < b->m_nIndex; });
+    bool global = true, seenBlock = false;
+    std::string blockCode, firstLocalRow;
+    m_strPurchaseMarker.Empty();
+    for (const CMpsRow* row : fileRows)
+    {
+        const std::string s = row->m_strName.str();
+        if (global && s.size() >= 8 && (StartsWith(s, "UBAL") || StartsWith(s, "CCAP") || StartsWith(s, "R")))
+        {
+            global = false;
+            blockCode = LastChar(s);
+            if (!seenBlock)
+            {
+                if (StartsWith(s, "UBAL"))
+                    m_strPurchaseMarker = CString(("PURC" + s.substr(4)).c_str());
+                firstLocalRow = s;
+                seenBlock = true;
+            }
+        }
+        else if (!global && LastChar(s) != blockCode)
+            global = true;
+        if (global)
+        {
+            globalRows.emplace(s, row->m_cType);
+            if (rowInsert == nullptr)
+                rowNames.InsertOnce(lists.NexfRowNames().GetHeadPosition(), s);
+            else
+                rowNames.InsertOnce(rowInsert, s);
+        }
+    }
+
+    std::string out;
+    out += "$ MPS File Name:  " + mpsPath.str() + Line();
+    out += "$   " + CProfileLog::FormatNow().str() + Line();
+    char nameLine[40];
+    std::snprintf(nameLine, sizeof nameLine, "NAME      %8s", "NLPINPUT");
+    out += nameLine + Line() + "XTNDFMT" + Line() + "XLINEAR" + Line();
+
+    // Columns of no local model, up to the first local block's.
+    SetStatusBarTextFromResource(61963);
+    const POSITION columnInsert = lists.NexfColumnNames().GetHeadPosition();
+    std::vector<const CMpsCol*> fileColumns;
+    for (int i = 0; i < matrix.m_Cols.GetSize(); ++i)
+        fileColumns.push_back(matrix.m_Cols[i]);
+    std::stable_sort(fileColumns.begin(), fileColumns.end(),
+                     [](const CMpsCol* a, const CMpsCol* b) { return a->m_nIndex < b->m_nIndex; });
+    const bool keepLocal = settings.m_KEEPLOCL.GetValue() != 0;
+    std::set<std::string> referenced;
+    for (const CMpsCol* col : fileColumns)
+    {
+        const std::string c = col->m_strName.str();
+        if (!m_strPurchaseMarker.IsEmpty() && c == m_strPurchaseMarker.str())
+            break;
+        columnNames.InsertBefore(columnInsert, c);
+        bool local = false;
+        for (int k = 0; k < col->m_Values.GetSize() && !local; ++k)
+            local = !firstLocalRow.empty() && col->m_Values[k]->m_strName.str() == firstLocalRow;
+        if (local)
+            break;
+        for (int k = 0; k < col->m_Values.GetSize(); ++k)
+        {
+            const std::string r = col->m_Values[k]->m_strName.str();
+            const auto inMatrix = matrixRows.find(r);
+            char type = 0;
+            if (const auto g = globalRows.find(r); g != globalRows.end())
+                type = g->second;
+            else if ((StartsWith(c, "PURC") && StartsWith(r, "R")) ||
+                     ((StartsWith(c, "SEL") || StartsWith(c, "T")) && StartsWith(r, "EBAL")))
+                type = 'E';
+            else if (keepLocal && (StartsWith(c, "PURC") || StartsWith(c, "SEL")) && inMatrix != matrixRows.end())
+            {
+                type = inMatrix->second;
+                referenced.insert(r);
+                rowNames.AppendOnce(r);
+            }
+            else if ((StartsWith(r, "eVBL") || StartsWith(r, "eWBL") ||
+                      (StartsWith(c, "e") && (StartsWith(r, "e") || StartsWith(r, "N") || StartsWith(r, "X")))) &&
+                     inMatrix != matrixRows.end())
+            {
+                type = inMatrix->second;
+                rowNames.AppendOnce(r);
+            }
+            if (type != 0)
+                out += NexfTermLine(type, r, FormatNexfValue(col->m_Values[k]->m_dValue), c, " ", " ");
+        }
+    }
+
+    // Right-hand sides and ranges the global file keeps.
+    SetStatusBarTextFromResource(61964);
+    std::unordered_set<std::string> kept;
+    for (POSITION pos = lists.KeptRowNames().GetHeadPosition(); pos;)
+        kept.insert(lists.KeptRowNames().GetNext(pos).str());
+    for (int i = matrix.m_Rhs.GetSize() - 1; i >= 0; --i)
+    {
+        const std::string r = matrix.m_Rhs[i]->m_strName.str();
+        const bool keep = StartsWith(r, "CCAP") || StartsWith(r, "MINOBJ")
+                              ? kept.count(r) != 0
+                              : globalRows.count(r) != 0 || referenced.count(r) != 0;
+        if (!keep)
+            matrix.m_Rhs.DeleteAt(i);
+    }
+    matrix.m_Rhs.Sort();
+    SetStatusBarTextFromResource(61965);
+    for (int i = matrix.m_Ranges.GetSize() - 1; i >= 0; --i)
+    {
+        const std::string r = matrix.m_Ranges[i]->m_strName.str();
+        if (!StartsWith(r, "CCAP") || kept.count(r) == 0)
+            matrix.m_Ranges.DeleteAt(i);
+    }
+    matrix.m_Ranges.Sort();
+    SetStatusBarTextFromResource(61966);
+    if (settings.m_VENK_GO_UseGlobalOptimizationBounding.GetValue() != 0)
+        AddGlobalOptimizationBounds(matrix, lists.NexfColumnNames(), lists.GoBoundedColumns(),
+                                    settings.m_VENK_GO_LowerBound.GetValue(), settings.m_VENK_GO_UpperBound.GetValue());
+    if (fastCase)
+    {
+        // Capacity right-hand sides and ranges of the case; a damaged file changes nothing.
+        CString name;
+        std::vector<ModifyRecord> records;
+        CString ignored;
+        if (FindFileInFolder(m_model.GetModelDirectory(), "modify.dat", name) &&
+            ReadModifyFile(JoinPath(m_model.GetModelDirectory(), name), records, ignored))
+            for (const ModifyRecord& r : records)
+            {
+                if (!StartsWith(r.rowName.str(), "CCAP"))
+                    continue;
+                CRecordArray<CMpsRowVal>* list = r.columnName == "RHS"   ? &matrix.m_Rhs
+                                                 : r.columnName == "RNG" ? &matrix.m_Ranges
+                                                                         : nullptr;
+                if (list == nullptr)
+                    continue;
+                for (int i = 0; i < list->GetSize(); ++i)
+                    if ((*list)[i]->m_strName == r.rowName)
+                        (*list)[i]->m_dValue = r.value;
+            }
+    }
+
+    CTimingTrace writing("Write global NEXF");
+    SetStatusBarTextFromResource(61960);
+    out += sections["XLINEAR"];
+    out += FormatTransferEntries(byReceivingPool);
+    if (!sections["NONLINEAR"].empty())
+        out += "NONLINEAR" + Line() + sections["NONLINEAR"];
+    out += "SETS" + Line() + sections["SETS"];
+    out += "RHS" + Line();
+    for (int i = 0; i < matrix.m_Rhs.GetSize(); ++i)
+        out += NexfEntryLine(" ", "RHS1", matrix.m_Rhs[i]->m_strName.str(), FormatNexfValue(matrix.m_Rhs[i]->m_dValue));
+    out += sections["RHS"];
+    out += "RANGES" + Line();
+    for (int i = 0; i < matrix.m_Ranges.GetSize(); ++i)
+        out += NexfEntryLine(" ", "BND1", matrix.m_Ranges[i]->m_strName.str(),
+                             FormatNexfValue(std::fabs(matrix.m_Ranges[i]->m_dValue)));
+    out += sections["RANGES"];
+    out += "BOUNDS" + Line();
+    for (int i = 0; i < matrix.m_Bounds.GetSize(); ++i)
+    {
+        const CMpsBound& b = *matrix.m_Bounds[i];
+        const char* type = b.m_nType <= MPSBOUND_SC ? MpsBoundTypeText(b.m_nType) : nullptr;
+        if (type != nullptr && !StartsWith(b.m_strColumn.str(), "R"))
+            out += NexfEntryLine(type, "BND1", b.m_strColumn.str(), FormatNexfValue(b.m_dValue));
+    }
+    out += sections["BOUNDS"];
+    out += "INITIAL" + Line();
+    const CString folder = m_model.GetModelDirectory();
+    if (const int n = theApp.m_nStartSolutionCase; n != 0)
+    {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%03d", n);
+        const char* basis = settings.m_UseCplex.GetValue() != 0 ? "cplex.bas" : "xpress.bss";
+        CString from;
+        if (FindFileInFolder(folder, CString(basis) + suffix, from))
+        {
+            std::string ignoredCopy;
+            CopyFileAtomically(PathToUtf8(JoinPath(folder, from)), PathToUtf8(JoinPath(folder, basis)), ignoredCopy);
+        }
+        CString solution;
+        std::string text;
+        CString ignored;
+        if (FindFileInFolder(folder, CString("VENK_Solution") + suffix, solution) &&
+            formats::ReadWholeFile(JoinPath(folder, solution), text, ignored))
+        {
+            std::istringstream in(text);
+            std::string line;
+            for (int skipped = 0; skipped < 2 && std::getline(in, line); ++skipped)
+            {
+            }
+            while (std::getline(in, line))
+            {
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                const std::size_t blank = line.find(' ');
+                if (line.empty() || line[0] == '*' || line[0] == '$' || blank == std::string::npos)
+                    continue;
+                const std::string name = line.substr(0, blank);
+                char* end = nullptr;
+                const double value = std::strtod(line.c_str() + blank, &end);
+                if (end != line.c_str() + blank && columnNames.Has(name))
+                    out += NexfEntryLine(" ", " ", name, FormatNexfValueLong(value));
+            }
+        }
+    }
+    else
+    {
+        CString solutionPath;
+        SolutionFileData data;
+        CString ignored;
+        if (CNLPExport::GetLpSolutionFileName(mpsPath, folder, solutionPath) && IsFilePath(solutionPath) &&
+            ReadSolutionFile(solutionPath, data, ignored))
+        {
+            const bool periodic = m_model.m_settings.m_ModelType.GetValue() == 3;
+            const std::string code = firstLocalCode.str(), marker = m_strPurchaseMarker.str();
+            for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
+            {
+                std::string name = data.records[i].name.str();
+                name.erase(name.find_last_not_of(' ') + 1);
+                const bool longEnough = periodic ? name.size() > 8 : name.size() >= 8;
+                if (longEnough && !code.empty() && LastChar(name) == code.substr(0, 1) && marker.size() >= 7 &&
+                    name.compare(0, 7, marker, 0, 7) == 0)
+                    break;
+                out += NexfEntryLine(" ", " ", name, FormatNexfValue(data.records[i].values[0]));
+            }
+        }
+    }
+    out += sections["INITIAL"];
+    if (!sections["TEMPBOUNDS"].empty())
+        out += "TEMPBOUNDS" + Line() + sections["TEMPBOUNDS"];
+    if (settings.m_QLAV_IncludeInfeasibilityBreakers.GetValue() == 2)
+        out += "XOPTION" + Line() + NexfEntryLine(" ", "MININFTR", "NONE", " ");
+    else if (settings.m_VENK_Solver.GetValue() == 1 && settings.m_AddSlackVariablesOn.GetValue() == 0)
+        out += "XOPTION" + Line() + NexfEntryLine(" ", "INEQMODE", "NONE", " ");
+    out += "ENDATA" + Line();
+    return formats::WriteWholeFile(nexfPath, out, error) ? TRUE : FALSE;
+}

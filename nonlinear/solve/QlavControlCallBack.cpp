@@ -1,0 +1,93 @@
+#include "nonlinear/solve/QlavControlCallBack.h"
+
+#include "app/core/EventPump.h"
+#include "app/core/RunLog.h"
+#include "model/settings/ModelSettingValues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+const char* const QUOR_QLAV_ControlCallBack::kHeading[4] = {
+    "               Variable      Residual     Objective      Objective        Non                       Most         "
+    "Total",
+    "   Major     Convergence   Convergence   Convergence      Function     Linearity                 Infeasible   "
+    "Infeasible",
+    " Iteration     Function      Function      Function        Value         Ratio         Time         Row          "
+    "Value    ",
+    " =========   ===========   ===========   ===========   =============   =========   ===========   ==========   "
+    "==========",
+};
+
+QUOR_QLAV_ControlCallBack::QUOR_QLAV_ControlCallBack(const CModelSettingValues& s)
+    : m_dResidualTolerance(s.m_QLAV_ResidualConvergenceTolerance.GetValue()), m_nNialg(s.m_NIALG.GetValue()),
+      m_bUseCplex(s.m_UseCplex.GetValue() != 0), m_nImethod(s.m_IMETHOD.GetValue()), m_nMaxBar(s.m_MAXBAR.GetValue())
+{
+    m_ObjectiveHistory.assign(static_cast<std::size_t>(std::max(s.m_QLAV_MaxIterations.GetValue() + 1, 2)), 0.0);
+    writeLine = [](const CString& text, int severity) { WriteRunMessage(text, severity); };
+    timeOfDay = []
+    {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char text[16];
+        std::strftime(text, sizeof text, "%H:%M:%S", &local);
+        return CString(text);
+    };
+    stopRequested = [] { return PumpMessages() != FALSE; };
+}
+
+CString QUOR_QLAV_ControlCallBack::FormatLine(const IterationData& d, double tolerance, const CString& time)
+{
+    char line[256];
+    // A total infeasibility that is not a number takes the long form too.
+    if (tolerance > std::fabs(d.m_dTotalInfeasibility))
+        std::snprintf(line, sizeof line, " %7d     % #8.4e   % #8.4e   % #8.4e  % #14.7g  % 10.3g   %11s\n",
+                      d.m_nIteration, d.m_dVariableConvergence, d.m_dResidualConvergence, d.m_dObjectiveConvergence,
+                      d.m_dObjective, d.m_dNonLinearityRatio, time.GetString());
+    else
+        std::snprintf(line, sizeof line,
+                      " %7d     % #8.4e   % #8.4e   % #8.4e  % #14.7g  % 10.3g   %11s   %-10s   %10.3g\n",
+                      d.m_nIteration, d.m_dVariableConvergence, d.m_dResidualConvergence, d.m_dObjectiveConvergence,
+                      d.m_dObjective, d.m_dNonLinearityRatio, time.GetString(), d.m_strMostInfeasibleRow.c_str(),
+                      d.m_dTotalInfeasibility);
+    return line;
+}
+
+int QUOR_QLAV_ControlCallBack::OnIteration(int* result, const IterationData& d, IQLAV_OptionTarget* target)
+{
+    m_dObjective = d.m_dObjective;
+    m_nIterations = d.m_nIteration + 1;
+    // An iteration beyond the history's size is not kept; the solve goes on.
+    if (d.m_nIteration >= 0 && static_cast<std::size_t>(d.m_nIteration) < m_ObjectiveHistory.size())
+        m_ObjectiveHistory[static_cast<std::size_t>(d.m_nIteration)] = d.m_dObjective;
+    m_dResidualConvergence = d.m_dResidualConvergence;
+    m_dObjectiveConvergence = d.m_dObjectiveConvergence;
+    *result = 0;
+    if (!m_bDisplayIterations)
+        return 0;
+    if (m_bStopped)
+    {
+        *result = -1;
+        return 0;
+    }
+    if (d.m_nIteration == -1)
+    {
+        if (m_nNialg == 4 && target != nullptr)
+            target->SetOption(".IALG", "4");
+        writeLine(" ", 0);
+        for (const char* heading : kHeading)
+            writeLine(heading, 0);
+    }
+    else if (d.m_nIteration >= 0)
+        writeLine(FormatLine(d, m_dResidualTolerance, timeOfDay()), 0);
+    if (stopRequested())
+    {
+        m_bStopped = true;
+        *result = -1;
+        return 0;
+    }
+    if (m_bUseCplex && m_nImethod == 4 && m_nIterations >= m_nMaxBar && target != nullptr)
+        target->SetOption(".IALG", "0");
+    return 0;
+}

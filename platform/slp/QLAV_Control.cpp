@@ -1,0 +1,736 @@
+#include "platform/slp/QLAV_Control.h"
+
+#include "platform/nlmodel/QvtText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace
+{
+
+IHNX_CplexControlCallBack* g_cplexControl = nullptr;
+IHNX_CplexControlMsgCallBack* g_cplexMessage = nullptr;
+IHNX_XpressControlCallBack* g_xpressControl = nullptr;
+IHNX_XpressControlMsgCallBack* g_xpressMessage = nullptr;
+IHNX_ConoptControlMsgCallBack* g_conoptMessage = nullptr;
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The keywords whose values must be numbers.
+const std::set<std::string>& NumericKeywords()
+{
+    static const std::set<std::string> k = {
+        "MAXITERATIONS",
+        "MAXTIMEBASEVALUE",
+        "USEMAXTIMEBASE",
+        "FEASOBJFACT",
+        "BASEOBJFACT",
+        "TRUSTSTEPMAXITER",
+        "TRUSTSTEPMARGIN",
+        "STEPSIZE",
+        "QINITCONFLEVEL",
+        "RESCNVGTOL",
+        "RESCNVGTOLABS",
+        "OBJCNVGTOL",
+        "VARCNVGTOL",
+        "QABSTOL",
+        "QRELTOL",
+        "RELAXOBJCVG",
+        "LINEARINITSOLVE",
+        "SOFTBNDMODE",
+        "SOFTBNDPENALTY",
+        "ZTOLZE",
+        ".IALG",
+        "TRACELEVEL",
+        "MS_MAXSOLVE",
+        "INITIALIZATIONTYPE",
+        "MAXEPSILONITER",
+        "EPSILON_VALUE",
+        "RELMIPITERATIONS",
+        "MAXMIPITERATIONS",
+        "MAXIMPROVELOCALITER",
+        "GLOBALOPTIM",
+    };
+    return k;
+}
+
+// Keywords the solver keeps but that change nothing in its method.
+bool HasNoEffect(const std::string& k)
+{
+    static const char* const kPrefixes[] = {"SECONDORDERALG", "VAROPTCR", "LPPRESMAXITER",   "LPMAXNEWTON",
+                                            "CREATEXLR",      "RESOLVE",  "CASEPROGRESSFILE"};
+    for (const char* p : kPrefixes)
+        if (k.rfind(p, 0) == 0)
+            return true;
+    return false;
+}
+
+bool IsOn(const std::string& v)
+{
+    const std::string u = Upper(v);
+    return u == "YES" || u == "ON" || u == "TRUE" ||
+           (!u.empty() && std::isdigit(static_cast<unsigned char>(u[0])) && u != "0");
+}
+
+} // namespace
+
+bool HNXCplexRegisterClientCallBack(IHNX_CplexControlCallBack* c)
+{
+    g_cplexControl = c;
+    return true;
+}
+bool HNXCplexRegisterClientMsgCallBack(IHNX_CplexControlMsgCallBack* c)
+{
+    g_cplexMessage = c;
+    return true;
+}
+bool HNXXpressRegisterClientCallBack(IHNX_XpressControlCallBack* c)
+{
+    g_xpressControl = c;
+    return true;
+}
+bool HNXXpressRegisterClientMsgCallBack(IHNX_XpressControlMsgCallBack* c)
+{
+    g_xpressMessage = c;
+    return true;
+}
+bool HNXConoptRegisterClientMsgCallBack(IHNX_ConoptControlMsgCallBack* c)
+{
+    g_conoptMessage = c;
+    return true;
+}
+
+IQLAV_Control::IQLAV_Control() = default;
+IQLAV_Control::~IQLAV_Control() = default;
+
+int IQLAV_Control::Fail(int code, const std::string& text)
+{
+    m_strError = text;
+    return code;
+}
+
+int IQLAV_Control::GetErrorMessage(int, std::string& text) const
+{
+    text = m_strError;
+    return 0;
+}
+
+void IQLAV_Control::ControlLog(const std::string& text) const
+{
+    if (m_strWorkDirectory.empty())
+        return;
+    std::ofstream out(m_strWorkDirectory + "/QLAV_Control.log", std::ios::app | std::ios::binary);
+    out << text << '\n';
+}
+
+int IQLAV_Control::InitializeServer(const std::string& programFolder, const std::string& modelFolder, int)
+{
+    m_strProgramFolder = programFolder;
+    m_strWorkDirectory = modelFolder;
+    m_bStarted = true;
+    return 0;
+}
+
+int IQLAV_Control::RegisterCallBack(IQLAV_ControlCallBack* callBack)
+{
+    m_pCallBack = callBack;
+    return 0;
+}
+
+int IQLAV_Control::CreateProblem()
+{
+    m_pProblem = std::make_unique<IQVTMgr>();
+    m_pProblem->SetModelDirectory(m_strWorkDirectory);
+    m_pProblem->SetNonLinearityFactory(m_pFactory);
+    m_pProblem->SetLogSink([this](const std::string& text) { ControlLog(text); });
+    m_solver.reset();
+    return 0;
+}
+
+int IQLAV_Control::SetNonLinearityFactory(NonLinearityFactoryBase* factory)
+{
+    m_pFactory = factory;
+    if (m_pProblem)
+        m_pProblem->SetNonLinearityFactory(factory);
+    return 0;
+}
+
+int IQLAV_Control::AttachToProblem(IQVTMgr*& problem)
+{
+    if (!m_pProblem)
+        CreateProblem();
+    problem = m_pProblem.get();
+    return 0;
+}
+
+int IQLAV_Control::ReleaseProblem()
+{
+    m_solver.reset();
+    m_pProblem.reset();
+    return 0;
+}
+
+int IQLAV_Control::ReleaseServer()
+{
+    ReleaseProblem();
+    m_pCallBack = nullptr;
+    m_bStarted = false;
+    return 0;
+}
+
+int IQLAV_Control::SetOption(const std::string& keyword, const std::string& value)
+{
+    const std::string key = Upper(keyword);
+    double number = 0;
+    if (NumericKeywords().count(key) != 0 && !ParseQvtNumber(value, number))
+        return Fail(1, "option " + key + ": \"" + value + "\" is not a number");
+    // AUTOFEAS leaves the choice to the driver, which reads back "10".
+    const std::string stored = key == "FEASREDUCTION" && Upper(value) == "AUTOFEAS" ? "10" : value;
+    for (auto& [k, v] : m_Options)
+        if (k == key)
+        {
+            v = stored;
+            return 0;
+        }
+    m_Options.emplace_back(key, stored);
+    return 0;
+}
+
+int IQLAV_Control::GetOption(const std::string& keyword, std::string& value) const
+{
+    const std::string key = Upper(keyword);
+    for (const auto& [k, v] : m_Options)
+        if (k == key)
+        {
+            value = v;
+            return 0;
+        }
+    value.clear();
+    return 1;
+}
+
+int IQLAV_Control::ReadOptionsFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return Fail(1, "cannot open \"" + path + "\"");
+    std::vector<std::pair<std::string, std::string>> read;
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line))
+    {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::istringstream words(line);
+        std::string key, value, rest;
+        if (!(words >> key) || key[0] == '*')
+            continue;
+        std::getline(words >> std::ws, value);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+            value.pop_back();
+        double number = 0;
+        if (NumericKeywords().count(Upper(key)) != 0 && !ParseQvtNumber(value, number))
+            return Fail(1, path + "(" + std::to_string(lineNo) + "): option " + Upper(key) + ": \"" + value +
+                               "\" is not a number");
+        read.emplace_back(key, value);
+    }
+    for (const auto& [k, v] : read)
+        SetOption(k, v);
+    return 0;
+}
+
+int IQLAV_Control::WriteOptionsFile(const std::string& path) const
+{
+    std::string text;
+    for (const auto& [k, v] : m_Options)
+        text += k + " " + v + "\n";
+    std::string error;
+    return WriteQvtFile(path, text, error) ? 0 : 1;
+}
+
+int IQLAV_Control::SetTolerance(double tolerance)
+{
+    return SetOption("RESCNVGTOL", FormatQvtNumber(tolerance));
+}
+
+int IQLAV_Control::SetCaseName(const std::string& name)
+{
+    m_strCaseName = name;
+    return 0;
+}
+
+int IQLAV_Control::SetCaseDescription(const std::string& text)
+{
+    m_strCaseDescription = text;
+    return 0;
+}
+
+int IQLAV_Control::LoadProblem(const std::string& nexfPath)
+{
+    if (!m_pProblem)
+        CreateProblem();
+    std::string error;
+    m_solver.reset();
+    if (!m_pProblem->LoadNexf(nexfPath, error))
+        return Fail(8, error);
+    int vars = 0, eqs = 0, nz = 0;
+    m_pProblem->GetProblemSize(vars, eqs, nz);
+    ControlLog("Problem " + nexfPath + ": " + std::to_string(vars) + " variables, " + std::to_string(eqs) +
+               " equations, " + std::to_string(nz) + " non-zeros");
+    return 0;
+}
+
+int IQLAV_Control::SetInitialPoint(const std::vector<std::string>& names, const std::vector<double>& values)
+{
+    if (!m_pProblem || names.size() != values.size())
+        return Fail(1, "no problem, or names and values differ in number");
+    for (std::size_t k = 0; k < names.size(); ++k)
+        if (CQVTColumn* c = m_pProblem->GetModelData().FindColumn(names[k]))
+        {
+            c->m_dValue = values[k];
+            c->m_bHasValue = true;
+        }
+    m_solver.reset();
+    return 0;
+}
+
+int IQLAV_Control::ReadSolutionFile(const std::string& path)
+{
+    if (!m_pProblem)
+        return Fail(1, "no problem");
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return Fail(1, "cannot open \"" + path + "\"");
+    std::vector<std::string> names;
+    std::vector<double> values;
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line))
+    {
+        ++lineNo;
+        if (lineNo <= 2)
+            continue;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::istringstream words(line);
+        std::string name, value, extra;
+        if (!(words >> name) || name[0] == '*' || name[0] == '$')
+            continue;
+        double v = 0;
+        if (!(words >> value) || !ParseQvtNumber(value, v) || (words >> extra))
+            return Fail(1, path + "(" + std::to_string(lineNo) + "): a line must hold a name and a number");
+        names.push_back(name);
+        values.push_back(v);
+    }
+    if (lineNo < 2)
+        return Fail(1, path + "(" + std::to_string(lineNo) + "): the two heading lines are missing");
+    return SetInitialPoint(names, values);
+}
+
+int IQLAV_Control::WriteSolutionFile(const std::string& path) const
+{
+    if (!m_pProblem)
+        return 1;
+    std::vector<double> x;
+    GetColumnValues(x);
+    std::string text = "* Nonlinear solution " + m_strCaseName + "\n";
+    text += "* " + std::to_string(x.size()) + " columns\n";
+    for (std::size_t j = 0; j < x.size(); ++j)
+        text += m_pProblem->Columns()[j].m_strName + " " + FormatQvtNumber(x[j]) + "\n";
+    std::string error;
+    return WriteQvtFile(path, text, error) ? 0 : 1;
+}
+
+int IQLAV_Control::Initialize()
+{
+    return m_pProblem ? 0 : Fail(1, "no problem");
+}
+
+bool IQLAV_Control::BuildSettings(SlpSettings& s, std::string& error) const
+{
+    std::vector<std::pair<std::string, std::string>> options;
+    if (m_pProblem)
+        for (const auto& [k, v] : m_pProblem->Options())
+            options.emplace_back(Upper(k), v);
+    options.insert(options.end(), m_Options.begin(), m_Options.end());
+    for (const auto& [k, v] : options)
+    {
+        double x = 0;
+        const bool numeric = NumericKeywords().count(k) != 0;
+        if (numeric && !ParseQvtNumber(v, x))
+        {
+            error = "option " + k + ": \"" + v + "\" is not a number";
+            return false;
+        }
+        const std::string u = Upper(v);
+        if (k == "OPTDIRECTION")
+            s.maximize = u.rfind("MIN", 0) != 0;
+        else if (k == "OBJROWNAME")
+            s.objectiveRow = v;
+        else if (k == "MAXITERATIONS")
+            s.maxIterations = static_cast<int>(x);
+        else if (k == "MAXTIMEBASEVALUE")
+            s.maxMinutes = x;
+        else if (k == "FEASOBJFACT")
+            s.feasObjFact = x;
+        else if (k == "BASEOBJFACT")
+            s.baseObjFact = x;
+        else if (k == "AUTOSCALEOBJ")
+            s.autoScaleObj = IsOn(v);
+        else if (k == "FEASREDUCTION")
+            s.feasReduction = u == "NO"          ? SlpFeasReduction::None
+                              : u == "ADD"       ? SlpFeasReduction::All
+                              : u == "RONLY"     ? SlpFeasReduction::ROnly
+                              : u == "REXCLUDED" ? SlpFeasReduction::RExcluded
+                                                 : SlpFeasReduction::Nonlinear;
+        else if (k == "MININFTR" && u == "NONE")
+            s.feasReduction = SlpFeasReduction::None;
+        else if (k == "INEQMODE" && u == "NONE")
+            s.breakersOnInequalities = false;
+        else if (k == "FEASREDUCTIONLAST")
+            s.feasReductionLast = IsOn(v);
+        else if (k == "TRUSTMODE")
+            s.trustRegion = u != "NONE";
+        else if (k == "TRUSTALG")
+            s.trustAlg = u == "CONSERVATIVE" ? SlpTrustAlg::Conservative
+                         : u == "PASSIVE"    ? SlpTrustAlg::Passive
+                                             : SlpTrustAlg::Aggressive;
+        else if (k == "TRUSTSTEPMAXITER")
+            s.trustStepMaxIter = static_cast<int>(x);
+        else if (k == "TRUSTSTEPMARGIN")
+            s.trustStepMargin = x;
+        else if (k == "STEPMODE")
+            s.stepMode = IsOn(v);
+        else if (k == "STEPSIZE")
+            s.stepSize = x;
+        else if (k == "QINITCONFLEVEL")
+            s.qInitConfLevel = x;
+        else if (k == "RESCNVGTOL")
+            s.resCnvgTol = x;
+        else if (k == "RESCNVGTOLABS")
+            s.resCnvgTolAbs = x;
+        else if (k == "OBJCNVGTOL")
+            s.objCnvgTol = x;
+        else if (k == "VARCNVGTOL")
+            s.varCnvgTol = x;
+        else if (k == "QABSTOL")
+            s.qAbsTol = x;
+        else if (k == "QRELTOL")
+            s.qRelTol = x;
+        else if (k == "RELAXOBJCVG")
+            s.relaxObjCvg = x == 1;
+        else if (k == "LINEARINITSOLVE")
+            s.linearInitSolve = x != 0;
+        else if (k == "SOFTBNDMODE")
+            s.softBounds = x == 1;
+        else if (k == "SOFTBNDPENALTY")
+            s.softBoundPenalty = x;
+        else if (k == "COMPLEMENTALG")
+            s.complementAlg = IsOn(v);
+        else if (k == "ZTOLZE")
+            s.ztolZe = x;
+        else if (k == ".IALG")
+            s.lpMethod = static_cast<int>(x);
+        else if (k.rfind("CPLEX.", 0) == 0 || k.rfind("XPRESS.", 0) == 0)
+        {
+            const std::string name = k.substr(k.find('.') + 1);
+            if (!ParseQvtNumber(v, x))
+            {
+                error = "option " + k + ": \"" + v + "\" is not a number";
+                return false;
+            }
+            if (name == "EPRHS" || name == "FEASTOL")
+                s.lpOptions.primalTolerance = x;
+            else if (name == "EPOPT" || name == "OPTIMALITYTOL")
+                s.lpOptions.dualTolerance = x;
+            else if (name == "ITLIM" || name == "LPITERLIMIT")
+                s.lpOptions.iterationLimit = static_cast<int>(x);
+            else if (name == "TILIM" || name == "MAXTIME")
+                s.lpOptions.timeLimitSeconds = x;
+            else if (name == "EPGAP" || name == "MIPRELSTOP")
+                s.lpOptions.relativeGap = x;
+            else if (name == "EPAGAP" || name == "MIPABSSTOP")
+                s.lpOptions.absoluteGap = x;
+            else if (name == "SCAIND" || name == "SCALING")
+                s.lpOptions.scaling = x == 0 ? 0 : 3;
+        }
+    }
+    std::string useTime;
+    for (const auto& [k, v] : options)
+        if (k == "USEMAXTIMEBASE")
+            useTime = v;
+    if (!useTime.empty() && !IsOn(useTime))
+        s.maxMinutes = 0;
+    return true;
+}
+
+void IQLAV_Control::WriteReport(int status) const
+{
+    if (m_strWorkDirectory.empty())
+        return;
+    std::string text = "Case " + m_strCaseName + "\nOptions in force:\n";
+    std::vector<std::string> idle;
+    for (const auto& [k, v] : m_Options)
+    {
+        text += "  " + k + " " + v + "\n";
+        if (HasNoEffect(k))
+            idle.push_back(k);
+    }
+    for (const std::string& k : idle)
+        text += "Option " + k + " has no effect\n";
+    if (m_pProblem)
+    {
+        int vars = 0, eqs = 0, nz = 0;
+        m_pProblem->GetProblemSize(vars, eqs, nz);
+        text += "Problem size: " + std::to_string(vars) + " variables, " + std::to_string(eqs) + " equations, " +
+                std::to_string(nz) + " non-zeros\n";
+    }
+    if (m_solver)
+        text += "Major iterations: " + std::to_string(m_solver->Iterations()) +
+                ", LP iterations: " + std::to_string(m_solver->LpIterations()) + "\n";
+    text += "End status: " + std::to_string(status) + " (" + SlpStatusText(status) + ")\n";
+    std::ofstream out(m_strWorkDirectory + "/QLAV_Report.log", std::ios::app | std::ios::binary);
+    out << text;
+}
+
+int IQLAV_Control::RunStep(int step)
+{
+    if (step == kQlavStepAfterLogs)
+        return 0;
+    if (step == kQlavStepMultiStartMpi)
+        return Fail(kSlpLibraryError, "the multistart over parallel processes is not available");
+    if (step != kQlavStepLpInit && step != kQlavStepSolve)
+        return Fail(kSlpLibraryError, "unknown step " + std::to_string(step));
+    if (!m_pProblem)
+        return Fail(kSlpLibraryError, "no problem loaded");
+    SlpSettings settings;
+    std::string error;
+    if (!BuildSettings(settings, error))
+        return Fail(kSlpLibraryError, error);
+    std::vector<double> start;
+    if (m_solver && step == kQlavStepSolve)
+        start = m_solver->ColumnValues();
+    m_solver = std::make_unique<CSlpSolver>(*m_pProblem, settings);
+    if (!start.empty())
+        m_solver->SetStartPoint(start);
+    std::string solverName;
+    GetOption("SOLVER", solverName);
+    const bool xpress = Upper(solverName) == "XPRESS";
+    const std::string lpLog =
+        m_strWorkDirectory.empty() ? std::string() : m_strWorkDirectory + (xpress ? "/Xpress.log" : "/Cplex.log");
+    m_solver->onControl = [xpress]
+    {
+        if (xpress)
+            return g_xpressControl == nullptr || g_xpressControl->OnControl();
+        return g_cplexControl == nullptr || g_cplexControl->OnControl();
+    };
+    m_solver->onMessage = [xpress, lpLog](const std::string& text)
+    {
+        if (xpress && g_xpressMessage)
+            g_xpressMessage->OnMessage(text.c_str(), nullptr, 0, false);
+        else if (!xpress && g_cplexMessage)
+            g_cplexMessage->OnMessage(text.c_str(), nullptr, 0);
+        if (!lpLog.empty())
+        {
+            std::ofstream out(lpLog, std::ios::app | std::ios::binary);
+            out << text << '\n';
+        }
+    };
+    m_solver->onIteration = [this](const SlpIterationData& d)
+    {
+        char line[300];
+        std::snprintf(line, sizeof line, "%5d %14.7g %10.3g %10.3g %s", d.iteration, d.objective, d.ratio,
+                      d.totalInfeasibility, d.worstRow.c_str());
+        ControlLog(line);
+        if (!m_pCallBack)
+            return 0;
+        IterationData data;
+        data.m_nIteration = d.iteration;
+        data.m_dVariableConvergence = d.varConvergence;
+        data.m_dResidualConvergence = d.resConvergence;
+        data.m_dObjectiveConvergence = d.objConvergence;
+        data.m_dObjective = d.objective;
+        data.m_dNonLinearityRatio = d.ratio;
+        data.m_dTotalInfeasibility = d.totalInfeasibility;
+        data.m_strMostInfeasibleRow = d.worstRow.substr(0, 200);
+        data.m_dPercentComplete = d.percent;
+        int result = 0;
+        m_pCallBack->OnIteration(&result, data, this);
+        return result;
+    };
+    const int status = step == kQlavStepLpInit ? m_solver->SolveFrozenLp() : m_solver->Solve();
+    m_nLastStatus = status;
+    if (status == kSlpLibraryError)
+        m_strError = m_solver->LastError();
+    ControlLog(std::string("Step ") + std::to_string(step) + " ended: " + SlpStatusText(status));
+    if (step == kQlavStepSolve)
+        WriteReport(status);
+    return status;
+}
+
+int IQLAV_Control::GetObjectiveValue(double& value) const
+{
+    value = m_solver ? m_solver->ObjectiveValue() : 0.0;
+    return m_solver ? 0 : 1;
+}
+
+int IQLAV_Control::GetColumnCount(int& count) const
+{
+    count = m_pProblem ? static_cast<int>(m_pProblem->Columns().size()) : 0;
+    return 0;
+}
+
+int IQLAV_Control::GetColumnNames(std::vector<std::string>& names) const
+{
+    names.clear();
+    if (m_pProblem)
+        for (const CQVTColumn& c : m_pProblem->Columns())
+            names.push_back(c.m_strName);
+    return 0;
+}
+
+int IQLAV_Control::GetColumnValues(std::vector<double>& values) const
+{
+    values.clear();
+    if (!m_pProblem)
+        return 1;
+    if (m_solver && m_solver->ColumnValues().size() == m_pProblem->Columns().size())
+    {
+        values = m_solver->ColumnValues();
+        return 0;
+    }
+    for (const CQVTColumn& c : m_pProblem->Columns())
+        values.push_back(c.m_dValue);
+    return 0;
+}
+
+int IQLAV_Control::GetColumnBounds(std::vector<double>& lower, std::vector<double>& upper) const
+{
+    lower.clear();
+    upper.clear();
+    if (m_pProblem)
+        for (const CQVTColumn& c : m_pProblem->Columns())
+        {
+            lower.push_back(c.m_dLower);
+            upper.push_back(c.m_dUpper);
+        }
+    return 0;
+}
+
+int IQLAV_Control::GetReducedCosts(std::vector<double>& values) const
+{
+    values = m_solver ? m_solver->ReducedCosts() : std::vector<double>();
+    return m_solver ? 0 : 1;
+}
+
+int IQLAV_Control::GetStepBoundColumns(std::vector<std::string>& names) const
+{
+    names.clear();
+    if (!m_solver)
+        return 1;
+    for (int j : m_solver->StepBoundColumns())
+        names.push_back(m_pProblem->Columns()[j].m_strName);
+    return 0;
+}
+
+int IQLAV_Control::GetRowCount(int& count) const
+{
+    count = m_pProblem ? static_cast<int>(m_pProblem->Rows().size()) : 0;
+    return 0;
+}
+
+int IQLAV_Control::GetRowNames(std::vector<std::string>& names) const
+{
+    names.clear();
+    if (m_pProblem)
+        for (const CQVTRow& r : m_pProblem->Rows())
+            names.push_back(r.m_strName);
+    return 0;
+}
+
+int IQLAV_Control::GetRowTypes(std::vector<char>& types) const
+{
+    types.clear();
+    if (m_pProblem)
+        for (const CQVTRow& r : m_pProblem->Rows())
+            types.push_back(r.GetType());
+    return 0;
+}
+
+int IQLAV_Control::GetRowActivities(std::vector<double>& values) const
+{
+    values = m_solver ? m_solver->RowActivities() : std::vector<double>();
+    return m_solver ? 0 : 1;
+}
+
+int IQLAV_Control::GetRowDuals(std::vector<double>& values) const
+{
+    values = m_solver ? m_solver->RowDuals() : std::vector<double>();
+    return m_solver ? 0 : 1;
+}
+
+int IQLAV_Control::GetRowRhs(std::vector<double>& values) const
+{
+    values.clear();
+    if (m_pProblem)
+        for (const CQVTRow& r : m_pProblem->Rows())
+            values.push_back(r.m_dRhs);
+    return 0;
+}
+
+int IQLAV_Control::GetRowRanges(std::vector<double>& values) const
+{
+    values.clear();
+    if (m_pProblem)
+        for (const CQVTRow& r : m_pProblem->Rows())
+            values.push_back(r.m_bHasRange ? r.m_dRange : 0.0);
+    return 0;
+}
+
+int IQLAV_Control::GetRowSlacks(std::vector<double>& values) const
+{
+    values.clear();
+    if (!m_solver || !m_pProblem)
+        return 1;
+    const std::vector<double> a = m_solver->RowActivities();
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        const CQVTRow& r = m_pProblem->Rows()[i];
+        const double lo = r.GetLowerLimit(), up = r.GetUpperLimit();
+        values.push_back(r.m_cType == 'N'    ? 0.0
+                         : r.m_cType == 'G'  ? a[i] - lo
+                         : up < kQvtInfinity ? up - a[i]
+                                             : a[i] - lo);
+    }
+    return 0;
+}
+
+int IQLAV_Control::GetEquationNonZeros(const std::string& row,
+                                       std::vector<std::pair<std::string, double>>& nonZeros) const
+{
+    nonZeros.clear();
+    const int i = m_pProblem ? m_pProblem->FindRow(row) : -1;
+    if (i < 0 || !m_solver)
+        return 1;
+    for (const auto& [j, v] : m_solver->EquationNonZeros(i))
+        nonZeros.emplace_back(m_pProblem->Columns()[j].m_strName, v);
+    return 0;
+}
+
+int IQLAV_Control::WriteLogMessage(const std::string& text)
+{
+    ControlLog(text);
+    return 0;
+}

@@ -1,0 +1,112 @@
+// The control object of the SLP solver library: options, the problem store,
+// the solve steps and the results a nonlinear run reads back. Every int
+// operation answers 0 on success, else a non-zero code with the text for
+// GetErrorMessage. Options are "KEYWORD value" pairs, every keyword kept and
+// read back as set, unknown ones too; the method's keywords reach the SLP
+// when a step runs.
+//
+// Files in the work directory (the model folder given to InitializeServer):
+// QLAV_Control.log (options, sizes, iterations, end status of each step) and
+// QLAV_Report.log (options in force, the keywords that have no effect, end
+// status).
+#pragma once
+
+#include "platform/nlmodel/QVTMgr.h"
+#include "platform/slp/QLAV_ControlCallBack.h"
+#include "platform/slp/SlpSolver.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Step codes of RunStep.
+enum QlavStep
+{
+    kQlavStepLpInit = 2,
+    kQlavStepSolve = 4,
+    kQlavStepAfterLogs = 9,
+    kQlavStepMultiStartMpi = 13,
+};
+
+class IQLAV_Control : public IQLAV_OptionTarget
+{
+public:
+    IQLAV_Control();
+    ~IQLAV_Control() override;
+
+    int InitializeServer(const std::string& programFolder, const std::string& modelFolder, int flags);
+    int RegisterCallBack(IQLAV_ControlCallBack* callBack);
+    int CreateProblem();
+    int SetNonLinearityFactory(NonLinearityFactoryBase* factory);
+    int AttachToProblem(IQVTMgr*& problem);
+    int ReleaseProblem();
+    int ReleaseServer();
+
+    int SetOption(const std::string& keyword, const std::string& value) override;
+    int GetOption(const std::string& keyword, std::string& value) const;
+    // "KEYWORD value" lines ("*" and blank lines skipped); a damaged line
+    // leaves every option as it was.
+    int ReadOptionsFile(const std::string& path);
+    int WriteOptionsFile(const std::string& path) const;
+    const std::string& GetWorkDirectory() const { return m_strWorkDirectory; }
+    int SetTolerance(double tolerance);
+
+    int SetCaseName(const std::string& name);
+    int SetCaseDescription(const std::string& text);
+    int LoadProblem(const std::string& nexfPath);
+    // Start values by column name (unset columns keep theirs).
+    int SetInitialPoint(const std::vector<std::string>& names, const std::vector<double>& values);
+    // VENK_Solution files: two heading lines, then "name value". Reading
+    // sets start values; a damaged line changes nothing.
+    int ReadSolutionFile(const std::string& path);
+    int WriteSolutionFile(const std::string& path) const;
+
+    int Initialize();
+    int RunStep(int step);
+
+    int GetObjectiveValue(double& value) const;
+    int GetColumnCount(int& count) const;
+    int GetColumnNames(std::vector<std::string>& names) const;
+    int GetColumnValues(std::vector<double>& values) const;
+    int GetColumnBounds(std::vector<double>& lower, std::vector<double>& upper) const;
+    int GetReducedCosts(std::vector<double>& values) const;
+    int GetStepBoundColumns(std::vector<std::string>& names) const;
+    int GetRowCount(int& count) const;
+    int GetRowNames(std::vector<std::string>& names) const;
+    int GetRowTypes(std::vector<char>& types) const;
+    int GetRowActivities(std::vector<double>& values) const;
+    int GetRowDuals(std::vector<double>& values) const;
+    int GetRowRhs(std::vector<double>& values) const;
+    int GetRowRanges(std::vector<double>& values) const;
+    int GetRowSlacks(std::vector<double>& values) const;
+    int GetRowNumberOffset() const { return 0; }
+    // The final linearisation of a row: (column name, coefficient); non-zero
+    // when the row is unknown.
+    int GetEquationNonZeros(const std::string& row, std::vector<std::pair<std::string, double>>& nonZeros) const;
+    int WriteLogMessage(const std::string& text);
+    int GetErrorMessage(int which, std::string& text) const;
+
+    // The last step's SLP run (nullptr before one).
+    const CSlpSolver* Solver() const { return m_solver.get(); }
+    // The method's settings from the options in force; false with the error
+    // naming the keyword of a non-number.
+    bool BuildSettings(SlpSettings& settings, std::string& error) const;
+
+private:
+    int Fail(int code, const std::string& text);
+    void ControlLog(const std::string& text) const;
+    void WriteReport(int status) const;
+
+    std::string m_strProgramFolder;
+    std::string m_strWorkDirectory;
+    std::string m_strCaseName;
+    std::string m_strCaseDescription;
+    std::vector<std::pair<std::string, std::string>> m_Options;
+    std::unique_ptr<IQVTMgr> m_pProblem;
+    std::unique_ptr<CSlpSolver> m_solver;
+    IQLAV_ControlCallBack* m_pCallBack = nullptr;
+    NonLinearityFactoryBase* m_pFactory = nullptr;
+    std::string m_strError;
+    int m_nLastStatus = -1;
+    bool m_bStarted = false;
+};

@@ -1,0 +1,915 @@
+#include "platform/slp/SlpSolver.h"
+
+#include "platform/nlmodel/QVTMgr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+const char* SlpStatusText(int status)
+{
+    switch (status)
+    {
+    case kSlpConverged: return "converged";
+    case kSlpUnbounded: return "unbounded";
+    case kSlpBreakersLeft: return "infeasibility breakers left at convergence";
+    case kSlpIterationLimit: return "iteration limit reached";
+    case kSlpLpInfeasible: return "LP infeasible";
+    case kSlpStepReductionsExhausted: return "step reductions exhausted";
+    case kSlpLibraryError: return "library error";
+    case kSlpTimeLimit: return "time limit reached";
+    case kSlpStopped: return "stopped";
+    default: return "unknown status";
+    }
+}
+
+namespace
+{
+
+double Clamp(double v, double lo, double hi)
+{
+    return std::min(std::max(v, lo), hi);
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+} // namespace
+
+struct CSlpSolver::Impl
+{
+    explicit Impl(CSlpSolver& owner) : o(owner), store(owner.m_store), s(owner.m_settings) {}
+
+    CSlpSolver& o;
+    IQVTMgr& store;
+    const SlpSettings& s;
+
+    int n = 0; // columns of the store
+    int m = 0; // rows of the store
+    int objRow = -1;
+    std::vector<int> lpRowOf;                 // store row -> LP row (-1: free row)
+    std::vector<int> storeRowOf;              // LP row -> store row
+    std::vector<std::vector<int>> rowTerms;   // store row -> terms
+    std::vector<std::vector<int>> rowNonLins; // store row -> nonlinearity terms
+    std::vector<bool> nonlinearRow;
+    std::vector<bool> inN;                 // columns of nonlinear terms
+    std::vector<std::vector<int>> rowCols; // nonlinear rows: the columns of their pattern
+    std::vector<int> pCol, nCol;           // LP row -> breaker columns
+    std::vector<double> lower, upper;      // effective column bounds
+    std::vector<double> rowScale;
+    bool anyNonlinear = false;
+    double scale = 1;
+    double mu = 1000;            // the breakers' weight in the LP
+    double meritMu = 1000;       // the violation's weight in the merit: above the LP's duals, at most mu
+    std::vector<bool> breakerOn; // LP row
+    std::vector<double> stepFactor, lastStep;
+    std::vector<int> sameSign;
+    std::vector<double> stepLo, stepUp;
+    lp::LpSolver lp;
+    bool stopped = false;
+    std::vector<int> objectiveCols; // the objective's columns in the LP
+    bool objectiveSet = false;
+    std::vector<double> grad; // work: dense gradient
+    std::vector<int> touched;
+    std::vector<char> mark;
+
+    // Values of the nonlinearity terms' arguments.
+    std::vector<double> Args(const CQVTNonLinearityTerm& t, const std::vector<double>& x) const
+    {
+        std::vector<double> a;
+        a.reserve(t.m_ArgColumns.size());
+        for (int c : t.m_ArgColumns)
+            a.push_back(c >= 0 ? x[c] : 0.0);
+        return a;
+    }
+
+    double RowValue(int i, const std::vector<double>& x) const
+    {
+        double v = 0;
+        for (int k : rowTerms[i])
+        {
+            const CQVTTerm& t = store.Terms()[k];
+            double p = t.m_dCoef * x[t.m_nColumn];
+            if (t.m_nFactor1 >= 0)
+                p *= x[t.m_nFactor1];
+            if (t.m_nFactor2 >= 0)
+                p *= x[t.m_nFactor2];
+            v += p;
+        }
+        for (int k : rowNonLins[i])
+        {
+            const CQVTNonLinearityTerm& t = store.NonLinearities()[k];
+            t.m_pObject->Evaluate(Args(t, x));
+            v += t.m_nSign * t.m_pObject->GetValue();
+        }
+        return v;
+    }
+
+    void Add(int j, double v)
+    {
+        if (!mark[j])
+        {
+            mark[j] = 1;
+            touched.push_back(j);
+            grad[j] = 0;
+        }
+        grad[j] += v;
+    }
+
+    // The gradient of row i at x into grad/touched (cleared first); `frozen`
+    // puts each product's whole coefficient on its column and keeps every
+    // nonlinearity term constant. Returns the row's value.
+    double RowGradient(int i, const std::vector<double>& x, bool frozen)
+    {
+        for (int j : touched)
+            mark[j] = 0;
+        touched.clear();
+        double value = 0;
+        for (int k : rowTerms[i])
+        {
+            const CQVTTerm& t = store.Terms()[k];
+            const double xc = x[t.m_nColumn];
+            const double f1 = t.m_nFactor1 >= 0 ? x[t.m_nFactor1] : 1.0;
+            const double f2 = t.m_nFactor2 >= 0 ? x[t.m_nFactor2] : 1.0;
+            value += t.m_dCoef * xc * f1 * f2;
+            Add(t.m_nColumn, t.m_dCoef * f1 * f2);
+            if (frozen)
+                continue;
+            if (t.m_nFactor1 >= 0)
+                Add(t.m_nFactor1, t.m_dCoef * xc * f2);
+            if (t.m_nFactor2 >= 0)
+                Add(t.m_nFactor2, t.m_dCoef * xc * f1);
+        }
+        for (int k : rowNonLins[i])
+        {
+            const CQVTNonLinearityTerm& t = store.NonLinearities()[k];
+            std::vector<double> a = Args(t, x);
+            NonLinearity& f = *t.m_pObject;
+            f.Evaluate(a);
+            f.UpdateDerivatives(a);
+            std::vector<double> g(a.size(), 0.0);
+            const bool analytic = f.UpdateNonZeros(g);
+            const double fx = f.GetValue();
+            value += t.m_nSign * fx;
+            if (frozen)
+                continue;
+            if (!analytic)
+                for (std::size_t q = 0; q < a.size(); ++q)
+                {
+                    const double h = 1e-7 * std::max(1.0, std::fabs(a[q]));
+                    std::vector<double> b = a;
+                    b[q] += h;
+                    f.Evaluate(b);
+                    g[q] = (f.GetValue() - fx) / h;
+                }
+            for (std::size_t q = 0; q < a.size(); ++q)
+                if (t.m_ArgColumns[q] >= 0)
+                    Add(t.m_ArgColumns[q], t.m_nSign * g[q]);
+            if (!analytic)
+                f.Evaluate(a);
+        }
+        return value;
+    }
+
+    double Objective(const std::vector<double>& x) const
+    {
+        return objRow < 0 ? 0.0 : RowValue(objRow, x) + store.Rows()[objRow].m_dRhs;
+    }
+
+    // ℓ1 violation of the rows, the scaled worst one and its row.
+    double Violation(const std::vector<double>& x, double* worstScaled = nullptr, int* worstRow = nullptr) const
+    {
+        double total = 0, worst = 0;
+        int where = -1;
+        for (int i = 0; i < m; ++i)
+        {
+            if (lpRowOf[i] < 0)
+                continue;
+            const CQVTRow& r = store.Rows()[i];
+            const double v = RowValue(i, x);
+            const double viol = std::max({0.0, r.GetLowerLimit() - v, v - r.GetUpperLimit()});
+            total += viol;
+            if (viol / rowScale[i] > worst)
+            {
+                worst = viol / rowScale[i];
+                where = i;
+            }
+        }
+        if (worstScaled)
+            *worstScaled = worst;
+        if (worstRow)
+            *worstRow = where;
+        return total;
+    }
+
+    double Sense() const { return s.maximize ? -1.0 : 1.0; }
+
+    bool Build(std::string& error)
+    {
+        n = static_cast<int>(store.Columns().size());
+        m = static_cast<int>(store.Rows().size());
+        objRow = store.ObjectiveRow();
+        if (const int named = store.FindRow(s.objectiveRow); named >= 0 && store.Rows()[named].m_cType == 'N')
+            objRow = named;
+        rowTerms.assign(m, {});
+        rowNonLins.assign(m, {});
+        nonlinearRow.assign(m, false);
+        inN.assign(n, false);
+        for (int k = 0; k < static_cast<int>(store.Terms().size()); ++k)
+        {
+            const CQVTTerm& t = store.Terms()[k];
+            rowTerms[t.m_nRow].push_back(k);
+            if (!t.IsLinear())
+            {
+                nonlinearRow[t.m_nRow] = true;
+                for (int j : {t.m_nColumn, t.m_nFactor1, t.m_nFactor2})
+                    if (j >= 0)
+                        inN[j] = true;
+            }
+        }
+        for (int k = 0; k < static_cast<int>(store.NonLinearities().size()); ++k)
+        {
+            const CQVTNonLinearityTerm& t = store.NonLinearities()[k];
+            if (!t.m_pObject)
+            {
+                error = "nonlinearity " + t.m_strLabel + " has no object";
+                return false;
+            }
+            rowNonLins[t.m_nRow].push_back(k);
+            nonlinearRow[t.m_nRow] = true;
+            for (int j : t.m_ArgColumns)
+                if (j >= 0)
+                    inN[j] = true;
+        }
+        anyNonlinear = std::find(nonlinearRow.begin(), nonlinearRow.end(), true) != nonlinearRow.end();
+        grad.assign(n, 0.0);
+        mark.assign(n, 0);
+        lower.resize(n);
+        upper.resize(n);
+        for (int j = 0; j < n; ++j)
+        {
+            const CQVTColumn& c = store.Columns()[j];
+            lower[j] = c.m_dLower;
+            upper[j] = c.m_dUpper;
+            if (c.m_cKind == 'S')
+                lower[j] = std::min(0.0, lower[j]);
+            if (c.m_bTempBound)
+            {
+                lower[j] = std::max(lower[j], c.m_dTempLower);
+                upper[j] = std::min(upper[j], c.m_dTempUpper);
+            }
+            if (lower[j] > upper[j])
+            {
+                error = "column " + c.m_strName + " has crossed bounds";
+                return false;
+            }
+        }
+        lpRowOf.assign(m, -1);
+        storeRowOf.clear();
+        rowScale.assign(m, 1.0);
+        for (int i = 0; i < m; ++i)
+            if (store.Rows()[i].m_cType != 'N')
+            {
+                lpRowOf[i] = static_cast<int>(storeRowOf.size());
+                storeRowOf.push_back(i);
+            }
+        for (const CQVTTerm& t : store.Terms())
+            if (t.IsLinear())
+                rowScale[t.m_nRow] = std::max(rowScale[t.m_nRow], std::fabs(t.m_dCoef));
+        return true;
+    }
+
+    // The LP: the store's columns, then a breaker pair per row; every
+    // entry a linearisation can fill is in the pattern from the start.
+    bool Load(const std::vector<double>& x, bool frozen, std::string& error)
+    {
+        const int rows = static_cast<int>(storeRowOf.size());
+        lp::LpProblem p;
+        p.numRows = rows;
+        p.numCols = n + 2 * rows;
+        p.sense = s.maximize ? lp::ObjSense::Maximize : lp::ObjSense::Minimize;
+        std::vector<std::vector<std::pair<int, double>>> byCol(p.numCols);
+        rowCols.assign(m, {});
+        for (int r = 0; r < rows; ++r)
+        {
+            const int i = storeRowOf[r];
+            RowGradient(i, x, frozen);
+            for (int j : touched)
+            {
+                byCol[j].emplace_back(r, grad[j]);
+                if (nonlinearRow[i])
+                    rowCols[i].push_back(j);
+            }
+        }
+        pCol.assign(rows, -1);
+        nCol.assign(rows, -1);
+        for (int r = 0; r < rows; ++r)
+        {
+            pCol[r] = n + 2 * r;
+            nCol[r] = n + 2 * r + 1;
+            byCol[pCol[r]].emplace_back(r, 1.0);
+            byCol[nCol[r]].emplace_back(r, -1.0);
+        }
+        p.colStart.assign(1, 0);
+        for (int j = 0; j < p.numCols; ++j)
+        {
+            for (const auto& [r, v] : byCol[j])
+            {
+                p.rowIndex.push_back(r);
+                p.value.push_back(v);
+            }
+            p.colStart.push_back(static_cast<int>(p.rowIndex.size()));
+        }
+        p.obj.assign(p.numCols, 0.0);
+        p.colLower.assign(p.numCols, 0.0);
+        p.colUpper.assign(p.numCols, 0.0);
+        for (int j = 0; j < n; ++j)
+        {
+            p.colLower[j] = lower[j];
+            p.colUpper[j] = upper[j];
+        }
+        p.rowLower.assign(rows, -lp::kInfinity);
+        p.rowUpper.assign(rows, lp::kInfinity);
+        for (int r = 0; r < rows; ++r)
+        {
+            const CQVTRow& row = store.Rows()[storeRowOf[r]];
+            p.rowLower[r] = row.GetLowerLimit() <= -kQvtInfinity ? -lp::kInfinity : row.GetLowerLimit();
+            p.rowUpper[r] = row.GetUpperLimit() >= kQvtInfinity ? lp::kInfinity : row.GetUpperLimit();
+        }
+        for (const CQVTColumn& c : store.Columns())
+            p.colNames.push_back(c.m_strName);
+        for (int r = 0; r < rows; ++r)
+        {
+            p.colNames.push_back("+" + store.Rows()[storeRowOf[r]].m_strName);
+            p.colNames.push_back("-" + store.Rows()[storeRowOf[r]].m_strName);
+        }
+        if (!lp.Load(p))
+        {
+            error = lp.LastError();
+            return false;
+        }
+        lp::LpOptions options = s.lpOptions;
+        options.presolve = false;
+        lp.SetOptions(options);
+        lp.SetEventHandler(
+            [this](lp::LpEvent)
+            {
+                if (o.onControl && !o.onControl())
+                {
+                    stopped = true;
+                    return lp::LpAction::Stop;
+                }
+                return lp::LpAction::Continue;
+            });
+        breakerOn.assign(rows, false);
+        return true;
+    }
+
+    bool BreakerWanted(int i, bool all) const
+    {
+        const CQVTRow& r = store.Rows()[i];
+        if (!s.breakersOnInequalities && r.m_cType != 'E')
+            return false;
+        if (all)
+            return true;
+        switch (s.feasReduction)
+        {
+        case SlpFeasReduction::None: return false;
+        case SlpFeasReduction::Nonlinear: return nonlinearRow[i];
+        case SlpFeasReduction::All: return true;
+        case SlpFeasReduction::ROnly: return !r.m_strName.empty() && r.m_strName[0] == 'R';
+        case SlpFeasReduction::RExcluded: return r.m_strName.empty() || r.m_strName[0] != 'R';
+        }
+        return false;
+    }
+
+    void SetBreakers(bool all, bool none)
+    {
+        const double cost = s.maximize ? -mu : mu;
+        for (int r = 0; r < static_cast<int>(storeRowOf.size()); ++r)
+        {
+            const bool on = !none && BreakerWanted(storeRowOf[r], all);
+            breakerOn[r] = on;
+            for (int c : {pCol[r], nCol[r]})
+            {
+                lp.SetColBounds(c, 0.0, on ? lp::kInfinity : 0.0);
+                lp.SetObjCoef(c, on ? cost : 0.0);
+            }
+        }
+    }
+
+    // Sets the LP to the linearisation at x: nonlinear rows' coefficients and
+    // limits, the objective. Returns the objective's value.
+    double Linearise(const std::vector<double>& x, bool frozen)
+    {
+        for (int i = 0; i < m; ++i)
+        {
+            if (!nonlinearRow[i] || lpRowOf[i] < 0)
+                continue;
+            const double value = RowGradient(i, x, frozen);
+            double constant = value;
+            for (int j : rowCols[i])
+            {
+                const double g = mark[j] ? grad[j] : 0.0;
+                lp.SetCoef(lpRowOf[i], j, g);
+                constant -= g * x[j];
+            }
+            const CQVTRow& row = store.Rows()[i];
+            const double lo = row.GetLowerLimit(), up = row.GetUpperLimit();
+            lp.SetRowBounds(lpRowOf[i], lo <= -kQvtInfinity ? -lp::kInfinity : lo - constant,
+                            up >= kQvtInfinity ? lp::kInfinity : up - constant);
+        }
+        double f = 0;
+        if (objRow >= 0)
+        {
+            // A linear objective is set once; a nonlinear one at every point.
+            f = RowGradient(objRow, x, frozen) + store.Rows()[objRow].m_dRhs;
+            if (nonlinearRow[objRow] || !objectiveSet)
+            {
+                for (int j : objectiveCols)
+                    lp.SetObjCoef(j, 0.0);
+                objectiveCols = touched;
+                for (int j : touched)
+                    lp.SetObjCoef(j, scale * grad[j]);
+                objectiveSet = true;
+            }
+        }
+        return f;
+    }
+
+    // Objective gradient · d.
+    double ObjectiveSlope(const std::vector<double>& x, const std::vector<double>& d)
+    {
+        if (objRow < 0)
+            return 0;
+        RowGradient(objRow, x, false);
+        double v = 0;
+        for (int j : touched)
+            v += grad[j] * d[j];
+        return v;
+    }
+
+    void SetStepBounds(const std::vector<double>& x, double radius, double qualityRadius)
+    {
+        // The LP was loaded with the columns' own bounds: only the columns
+        // of nonlinear terms get step bounds.
+        if (stepLo.empty())
+        {
+            stepLo = lower;
+            stepUp = upper;
+        }
+        for (int j = 0; j < n; ++j)
+        {
+            if (!inN[j])
+                continue;
+            const double size = std::max(std::fabs(x[j]), 1.0);
+            double delta = (store.Columns()[j].m_bQuality ? qualityRadius : radius) * size;
+            if (s.stepMode)
+                delta = std::min(delta, stepFactor[j] * size);
+            stepLo[j] = std::max(lower[j], x[j] - delta);
+            stepUp[j] = std::min(upper[j], x[j] + delta);
+            lp.SetColBounds(j, stepLo[j], stepUp[j]);
+        }
+    }
+
+    bool StepBoundActive(const std::vector<double>& xNew) const
+    {
+        for (int j = 0; j < n; ++j)
+            if (inN[j] &&
+                ((stepLo[j] > lower[j] && xNew[j] <= stepLo[j] + 1e-9 * std::max(1.0, std::fabs(stepLo[j]))) ||
+                 (stepUp[j] < upper[j] && xNew[j] >= stepUp[j] - 1e-9 * std::max(1.0, std::fabs(stepUp[j])))))
+                return true;
+        return false;
+    }
+
+    lp::LpStatus SolveLp()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const lp::LpMethod method = s.lpMethod == 1   ? lp::LpMethod::Primal
+                                    : s.lpMethod == 4 ? lp::LpMethod::Barrier
+                                                      : lp::LpMethod::Dual;
+        lp::LpStatus status = lp.SolveLp(method);
+        if (status != lp::LpStatus::Optimal && status != lp::LpStatus::Stopped && !stopped)
+        {
+            // A warm start gone astray: once more from scratch with the primal.
+            lp.SetBasis({}, {});
+            status = lp.SolveLp(lp::LpMethod::Primal);
+        }
+        o.m_lpSeconds += Seconds(start);
+        o.m_lpIterations += lp.Iterations();
+        if (o.onMessage)
+        {
+            char line[160];
+            std::snprintf(line, sizeof line, "LP: %s after %d iterations, objective %.10g", lp::LpStatusText(status),
+                          lp.Iterations(), lp.HasSolution() ? lp.ObjValue() : 0.0);
+            o.onMessage(line);
+        }
+        return status;
+    }
+
+    double BreakerSum() const
+    {
+        const auto& v = lp.ColValues();
+        double sum = 0;
+        for (std::size_t r = 0; r < pCol.size(); ++r)
+            if (breakerOn[r])
+                sum += v[pCol[r]] + v[nCol[r]];
+        return sum;
+    }
+
+    void TakeDuals()
+    {
+        o.m_duals.assign(m, 0.0);
+        o.m_reducedCosts.assign(n, 0.0);
+        if (!lp.HasSolution())
+            return;
+        const auto& d = lp.RowDuals();
+        for (int i = 0; i < m; ++i)
+            if (lpRowOf[i] >= 0)
+                o.m_duals[i] = d[lpRowOf[i]] / scale;
+        const auto& rc = lp.ReducedCosts();
+        for (int j = 0; j < n; ++j)
+            o.m_reducedCosts[j] = rc[j] / scale;
+    }
+
+    int Report(int iteration, double varConv, double resConv, double objConv, double f, double ratio, double total,
+               int worst)
+    {
+        if (!o.onIteration)
+            return 0;
+        SlpIterationData d;
+        d.iteration = iteration;
+        d.varConvergence = varConv;
+        d.resConvergence = resConv;
+        d.objConvergence = objConv;
+        d.objective = f;
+        d.ratio = ratio;
+        d.totalInfeasibility = total;
+        d.worstRow = worst >= 0 ? store.Rows()[worst].m_strName : std::string();
+        d.percent = s.maxIterations > 0 ? 100.0 * std::max(iteration, 0) / s.maxIterations : 0;
+        return o.onIteration(d);
+    }
+
+    std::vector<double> StartPoint() const
+    {
+        std::vector<double> x(n, 0.0);
+        for (int j = 0; j < n; ++j)
+        {
+            const CQVTColumn& c = store.Columns()[j];
+            double v = static_cast<int>(o.m_start.size()) == n ? o.m_start[j] : (c.m_bHasValue ? c.m_dValue : 0.0);
+            x[j] = Clamp(v, lower[j], upper[j]);
+        }
+        return x;
+    }
+
+    int Run();
+    int RunFrozen();
+};
+
+CSlpSolver::CSlpSolver(IQVTMgr& store, SlpSettings settings) : m_store(store), m_settings(std::move(settings)) {}
+
+CSlpSolver::~CSlpSolver() = default;
+
+std::vector<double> CSlpSolver::RowActivities() const
+{
+    std::vector<double> a;
+    if (!m)
+        return a;
+    for (int i = 0; i < m->m; ++i)
+        a.push_back(m->RowValue(i, m_x));
+    return a;
+}
+
+double CSlpSolver::ObjectiveValue() const
+{
+    return m ? m->Objective(m_x) : 0.0;
+}
+
+double CSlpSolver::TotalInfeasibility() const
+{
+    return m ? m->Violation(m_x) : 0.0;
+}
+
+std::vector<int> CSlpSolver::StepBoundColumns() const
+{
+    std::vector<int> out;
+    if (!m || !m->lp.HasSolution() || m->stepLo.empty())
+        return out;
+    for (int j = 0; j < m->n; ++j)
+    {
+        if (!m->inN[j] || std::fabs(m_reducedCosts[j]) < m_settings.trustStepMargin)
+            continue;
+        const double x = m_x[j];
+        const double tol = 1e-9 * std::max(1.0, std::fabs(x));
+        if ((m->stepLo[j] > m->lower[j] && x <= m->stepLo[j] + tol) ||
+            (m->stepUp[j] < m->upper[j] && x >= m->stepUp[j] - tol))
+            out.push_back(j);
+    }
+    return out;
+}
+
+std::vector<std::pair<int, double>> CSlpSolver::EquationNonZeros(int row) const
+{
+    std::vector<std::pair<int, double>> out;
+    if (!m || row < 0 || row >= m->m)
+        return out;
+    m->RowGradient(row, m_x, false);
+    for (int j : m->touched)
+        out.emplace_back(j, m->grad[j]);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int CSlpSolver::SolveFrozenLp()
+{
+    m = std::make_unique<Impl>(*this);
+    if (!m->Build(m_error))
+        return kSlpLibraryError;
+    return m->RunFrozen();
+}
+
+int CSlpSolver::Solve()
+{
+    const auto start = std::chrono::steady_clock::now();
+    const bool keepStart = m && static_cast<int>(m_x.size()) == static_cast<int>(m_store.Columns().size());
+    std::vector<double> from = keepStart ? m_x : std::vector<double>();
+    m = std::make_unique<Impl>(*this);
+    if (!m->Build(m_error))
+        return kSlpLibraryError;
+    if (!from.empty() && m_start.empty())
+        m_start = from;
+    m_lpSeconds = 0;
+    m_lpIterations = 0;
+    const int status = m->Run();
+    m_totalSeconds = Seconds(start);
+    return status;
+}
+
+int CSlpSolver::Impl::RunFrozen()
+{
+    std::vector<double> x = StartPoint();
+    // Factors and nonlinearity arguments keep their start values.
+    for (const CQVTTerm& t : store.Terms())
+        for (int j : {t.m_nFactor1, t.m_nFactor2})
+            if (j >= 0)
+                lower[j] = upper[j] = x[j];
+    if (!Load(x, true, o.m_error))
+        return kSlpLibraryError;
+    // Breakers only when the frozen LP has no solution without them, then
+    // weighted to remove as much violation as they can.
+    scale = 1;
+    mu = std::max(1e6, s.feasObjFact);
+    SetBreakers(false, true);
+    Linearise(x, true);
+    lp::LpStatus status = SolveLp();
+    if (status == lp::LpStatus::Infeasible)
+    {
+        SetBreakers(true, false);
+        status = SolveLp();
+    }
+    if (stopped || status == lp::LpStatus::Stopped)
+        return kSlpStopped;
+    if (status == lp::LpStatus::Unbounded)
+        return kSlpUnbounded;
+    if (status != lp::LpStatus::Optimal)
+        return kSlpLpInfeasible;
+    const auto& v = lp.ColValues();
+    o.m_x = x;
+    if (s.linearInitSolve)
+        for (int j = 0; j < n; ++j)
+            o.m_x[j] = v[j];
+    TakeDuals();
+    o.m_start = o.m_x;
+    return BreakerSum() > s.resCnvgTolAbs ? kSlpBreakersLeft : kSlpConverged;
+}
+
+int CSlpSolver::Impl::Run()
+{
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<double> x = StartPoint();
+    o.m_x = x;
+    if (!Load(x, false, o.m_error))
+        return kSlpLibraryError;
+    // The objective's scale from its gradient at the start.
+    scale = s.baseObjFact;
+    if (s.autoScaleObj && objRow >= 0)
+    {
+        RowGradient(objRow, x, false);
+        double norm = 0;
+        for (int j : touched)
+            norm = std::max(norm, std::fabs(grad[j]));
+        scale /= std::max(1.0, norm);
+    }
+    mu = s.feasObjFact;
+    stepFactor.assign(n, s.stepSize);
+    lastStep.assign(n, 0.0);
+    sameSign.assign(n, 0);
+    double radius = 1, qualityRadius = std::max(1e-6, 1 - s.qInitConfLevel);
+    bool allBreakers = false;
+    int raises = 0, rejections = 0, iteration = 0;
+    // The current point's objective, violation and merit, kept between
+    // iterations: every row is evaluated once per LP step.
+    double f = Objective(x);
+    double curWorstScaled = 0;
+    int curWorstRow = -1;
+    double curViol = Violation(x, &curWorstScaled, &curWorstRow);
+    meritMu = 0;
+    double phi = Sense() * scale * f;
+    if (Report(-1, 0, 0, 0, f, 0, curViol, -1) < 0)
+        return kSlpStopped;
+    SetBreakers(false, false);
+    for (;;)
+    {
+        if (iteration >= s.maxIterations)
+            return kSlpIterationLimit;
+        if (s.maxMinutes > 0 && Seconds(started) > 60 * s.maxMinutes)
+            return kSlpTimeLimit;
+        Linearise(x, false);
+        SetStepBounds(x, radius, qualityRadius);
+        lp::LpStatus status = SolveLp();
+        if (stopped || status == lp::LpStatus::Stopped)
+            return kSlpStopped;
+        if (status == lp::LpStatus::Infeasible && !allBreakers && s.feasReduction != SlpFeasReduction::None)
+        {
+            // A start off the linear rows: breakers on every row until it is feasible.
+            allBreakers = true;
+            SetBreakers(true, false);
+            continue;
+        }
+        if (status == lp::LpStatus::Unbounded)
+            return kSlpUnbounded;
+        if (status != lp::LpStatus::Optimal)
+            return kSlpLpInfeasible;
+        std::vector<double> xNew(lp.ColValues().begin(), lp.ColValues().begin() + n);
+        std::vector<double> d(n);
+        for (int j = 0; j < n; ++j)
+            d[j] = xNew[j] - x[j];
+        // The merit weighs the violation just above the largest multiplier of
+        // the LP (an exact penalty), never more than the breakers' weight: a
+        // heavier weight would judge every step by its second-order violation.
+        // While breakers carry violation, every dual is priced by them: the
+        // merit takes their weight.
+        const double breakers = BreakerSum();
+        if (breakers > 1e-9)
+            meritMu = mu;
+        else
+        {
+            double largestDual = 0;
+            for (double y : lp.RowDuals())
+                largestDual = std::max(largestDual, std::fabs(y));
+            meritMu = std::min(mu, std::max(2 * largestDual, 1e-6));
+        }
+        phi = Sense() * scale * f + meritMu * curViol;
+        const double predictedMerit = Sense() * scale * (f + ObjectiveSlope(x, d)) + meritMu * breakers;
+        const double predicted = phi - predictedMerit;
+        double fNew = Objective(xNew);
+        double newWorstScaled = 0;
+        int newWorstRow = -1;
+        double violNew = Violation(xNew, &newWorstScaled, &newWorstRow);
+        const double phiNew = Sense() * scale * fNew + meritMu * violNew;
+        const double actual = phi - phiNew;
+        const double ratio = predicted > 0 ? actual / predicted : (actual >= 0 ? 1.0 : -1.0);
+        const double tiny = 1e-12 * std::max(1.0, std::fabs(phi));
+        const bool stationary = predicted <= tiny;
+        bool accept = !anyNonlinear || stationary || !s.trustRegion;
+        if (!accept)
+            switch (s.trustAlg)
+            {
+            case SlpTrustAlg::Aggressive: accept = ratio > 0; break;
+            case SlpTrustAlg::Conservative: accept = ratio > 0.1; break;
+            case SlpTrustAlg::Passive: accept = true; break;
+            }
+        if (stationary && actual < -tiny)
+        {
+            xNew = x; // no gain left: stay where the merit is best
+            d.assign(n, 0.0);
+            fNew = f;
+            violNew = curViol;
+            newWorstScaled = curWorstScaled;
+            newWorstRow = curWorstRow;
+        }
+        double worstScaled = 0;
+        int worstRow = -1;
+        double varConv = 0, objConv = 0, total = 0;
+        o.m_iterations = ++iteration;
+        if (accept)
+        {
+            objConv = std::fabs(fNew - f) / std::max(1.0, std::fabs(f));
+            bool varOk = true;
+            for (int j = 0; j < n; ++j)
+            {
+                const CQVTColumn& c = store.Columns()[j];
+                const double rel = std::fabs(d[j]) / std::max(1.0, std::fabs(x[j]));
+                if (!c.m_bDerived)
+                    varConv = std::max(varConv, rel);
+                if (c.m_bDerived)
+                    continue;
+                if (c.m_bQuality)
+                    varOk = varOk && std::fabs(d[j]) <= std::max(s.qAbsTol, s.qRelTol * std::fabs(x[j]));
+                else
+                    varOk = varOk && rel <= s.varCnvgTol;
+                if (s.stepMode && inN[j] && d[j] != 0)
+                {
+                    if (lastStep[j] * d[j] < 0)
+                    {
+                        stepFactor[j] *= 0.5;
+                        sameSign[j] = 0;
+                    }
+                    else if (++sameSign[j] >= 2)
+                    {
+                        stepFactor[j] = std::min(s.stepSize, stepFactor[j] * 2);
+                        sameSign[j] = 0;
+                    }
+                    lastStep[j] = d[j];
+                }
+            }
+            const bool boundActive = StepBoundActive(xNew);
+            x = xNew;
+            f = fNew;
+            curViol = violNew;
+            curWorstScaled = newWorstScaled;
+            curWorstRow = newWorstRow;
+            phi = Sense() * scale * f + meritMu * curViol;
+            rejections = 0;
+            if (s.trustAlg == SlpTrustAlg::Aggressive)
+            {
+                if (ratio > 0.75 && boundActive)
+                    radius *= 2, qualityRadius *= 2;
+                else if (ratio < 0.25)
+                    radius *= 0.5, qualityRadius *= 0.5;
+            }
+            else if (s.trustAlg == SlpTrustAlg::Conservative)
+            {
+                if (ratio > 0.9 && boundActive)
+                    radius *= 1.5, qualityRadius *= 1.5;
+                else if (ratio < 0.25)
+                    radius *= 0.25, qualityRadius *= 0.25;
+            }
+            else if (ratio < 0)
+                radius *= 0.5, qualityRadius *= 0.5;
+            radius = std::min(radius, 1e6);
+            qualityRadius = std::min(qualityRadius, 1e6);
+            total = curViol;
+            worstScaled = curWorstScaled;
+            worstRow = curWorstRow;
+            o.m_x = x;
+            TakeDuals();
+            const bool feasible = worstScaled <= s.resCnvgTol && total <= s.resCnvgTolAbs;
+            const bool objOk = objConv <= s.objCnvgTol;
+            const bool steady = s.relaxObjCvg ? (objOk || varOk) : (objOk && varOk);
+            // With a step bound active the point may still move: only a
+            // vanishing predicted gain says the solve has come to rest.
+            const bool resting = predicted <= 1e-3 * s.objCnvgTol * std::max(1.0, std::fabs(phi));
+            const bool converged = !anyNonlinear || stationary || (steady && (!boundActive || resting));
+            if (Report(iteration - 1, varConv, worstScaled, objConv, f, ratio, total, worstRow) < 0)
+                return kSlpStopped;
+            if (converged)
+            {
+                if (feasible)
+                {
+                    if (s.feasReductionLast && !allBreakers)
+                    {
+                        SetBreakers(false, true);
+                        Linearise(x, false);
+                        SetStepBounds(x, radius, qualityRadius);
+                        if (SolveLp() == lp::LpStatus::Optimal)
+                            TakeDuals();
+                    }
+                    return kSlpConverged;
+                }
+                if (!anyNonlinear || raises >= 3)
+                    return kSlpBreakersLeft;
+                ++raises;
+                mu *= 10;
+                meritMu = mu;
+                phi = Sense() * scale * f + meritMu * curViol;
+                SetBreakers(allBreakers, false);
+            }
+        }
+        else
+        {
+            total = curViol;
+            worstScaled = curWorstScaled;
+            worstRow = curWorstRow;
+            if (Report(iteration - 1, 0, worstScaled, 0, f, ratio, total, worstRow) < 0)
+                return kSlpStopped;
+            if (++rejections > s.trustStepMaxIter)
+                return kSlpStepReductionsExhausted;
+            // The region shrinks from the step actually taken, which may have
+            // been far inside it (a step held by other bounds).
+            double flowStep = 0, qualityStep = 0;
+            for (int j = 0; j < n; ++j)
+                if (inN[j])
+                {
+                    const double rel = std::fabs(d[j]) / std::max(std::fabs(x[j]), 1.0);
+                    (store.Columns()[j].m_bQuality ? qualityStep : flowStep) =
+                        std::max(store.Columns()[j].m_bQuality ? qualityStep : flowStep, rel);
+                }
+            const double cut = s.trustAlg == SlpTrustAlg::Conservative ? 0.25 : 0.5;
+            radius = cut * std::min(radius, std::max(flowStep, 1e-12));
+            qualityRadius = cut * std::min(qualityRadius, std::max(qualityStep, 1e-12));
+        }
+    }
+}

@@ -1,0 +1,159 @@
+// The successive-LP solver over a problem store: each major iteration
+// linearises the nonlinear rows at the current point, solves the LP step with
+// elastic breakers on the rows and trust-region step bounds on the columns of
+// nonlinear terms, and accepts or rejects the step by the ratio of actual to
+// predicted gain of the merit function (scaled objective minus μ times the
+// ℓ1 violation). The LP is loaded once; later iterations change only the
+// nonlinear rows' coefficients and limits, the objective, the step bounds and
+// the breakers, and start warm from the last basis.
+//
+// Duals and reduced costs come from the last LP, in the LP layer's signs
+// (d objective / d limit), unscaled.
+#pragma once
+
+#include "platform/lp/LpSolver.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+class IQVTMgr;
+
+// The results of RunStep.
+enum SlpStatus
+{
+    kSlpConverged = 0,
+    kSlpUnbounded = 3,
+    kSlpBreakersLeft = 4,
+    kSlpIterationLimit = 5,
+    kSlpLpInfeasible = 6,
+    kSlpStepReductionsExhausted = 7,
+    kSlpLibraryError = 8,
+    kSlpTimeLimit = 9,
+    kSlpStopped = 11,
+};
+const char* SlpStatusText(int status);
+
+enum class SlpTrustAlg
+{
+    Aggressive,
+    Conservative,
+    Passive
+};
+
+enum class SlpFeasReduction
+{
+    None,      // NO: no breakers
+    Nonlinear, // YES: on the nonlinear rows
+    All,       // ADD: on every row
+    ROnly,     // RONLY: on rows whose names begin with R
+    RExcluded, // REXCLUDED: on every row but those
+};
+
+struct SlpSettings
+{
+    bool maximize = true;     // OPTDIRECTION MAXIMIZE (planning models maximise profit)
+    std::string objectiveRow; // OBJROWNAME; empty or unknown: the first N row
+    int maxIterations = 500;
+    double maxMinutes = 0; // 0: no limit
+    double feasObjFact = 1;
+    double baseObjFact = 1;
+    bool autoScaleObj = true;
+    SlpFeasReduction feasReduction = SlpFeasReduction::Nonlinear;
+    bool breakersOnInequalities = true; // INEQMODE NONE: off
+    bool feasReductionLast = false;
+    bool trustRegion = true; // TRUSTMODE NONE: no ratio test
+    SlpTrustAlg trustAlg = SlpTrustAlg::Aggressive;
+    int trustStepMaxIter = 40;
+    double trustStepMargin = 1e-6;
+    bool stepMode = false;
+    double stepSize = 1;
+    double qInitConfLevel = 0;
+    double resCnvgTol = 1e-7;
+    double resCnvgTolAbs = 1e-6;
+    double objCnvgTol = 1e-9;
+    double varCnvgTol = 1e-7;
+    double qAbsTol = 1e-7;
+    double qRelTol = 1e-7;
+    bool relaxObjCvg = false;
+    bool linearInitSolve = true;
+    bool softBounds = false;
+    double softBoundPenalty = 1e4;
+    bool complementAlg = false;
+    double ztolZe = 1e-9;
+    int lpMethod = 0; // .IALG: 1 primal, 4 barrier, else dual
+    // The LP steps: a tight optimality tolerance, since near a solution that
+    // is not a vertex the reduced costs that still move the point are small.
+    lp::LpOptions lpOptions = []
+    {
+        lp::LpOptions o;
+        o.dualTolerance = 1e-10;
+        return o;
+    }();
+};
+
+struct SlpIterationData
+{
+    int iteration = -1;
+    double varConvergence = 0;
+    double resConvergence = 0;
+    double objConvergence = 0;
+    double objective = 0;
+    double ratio = 0; // the nonlinearity ratio: actual over predicted gain
+    double totalInfeasibility = 0;
+    std::string worstRow;
+    double percent = 0;
+};
+
+class CSlpSolver
+{
+public:
+    CSlpSolver(IQVTMgr& store, SlpSettings settings);
+    ~CSlpSolver();
+
+    // Per major iteration (and with iteration -1 before the first LP): -1 stops.
+    std::function<int(const SlpIterationData&)> onIteration;
+    // Polled by the LP's event handler: false stops the LP within its iterations.
+    std::function<bool()> onControl;
+    std::function<void(const std::string&)> onMessage;
+
+    // The start point (column order); unset: the store's values, else 0.
+    void SetStartPoint(const std::vector<double>& x) { m_start = x; }
+    // Solves the LP with every factor and term frozen at the start point
+    // (the flows then start the solve when linearInitSolve asks).
+    int SolveFrozenLp();
+    int Solve();
+
+    const std::vector<double>& ColumnValues() const { return m_x; }
+    std::vector<double> RowActivities() const;
+    const std::vector<double>& RowDuals() const { return m_duals; }
+    const std::vector<double>& ReducedCosts() const { return m_reducedCosts; }
+    double ObjectiveValue() const;
+    int Iterations() const { return m_iterations; }
+    double TotalInfeasibility() const;
+    // Columns whose step bound is active with |reduced cost| at least the margin.
+    std::vector<int> StepBoundColumns() const;
+    // The final linearisation of a row: (column, coefficient) pairs.
+    std::vector<std::pair<int, double>> EquationNonZeros(int row) const;
+    const std::string& LastError() const { return m_error; }
+    int LpIterations() const { return m_lpIterations; }
+    // Seconds spent inside LP solves, and in the whole of the last solve.
+    double LpSeconds() const { return m_lpSeconds; }
+    double TotalSeconds() const { return m_totalSeconds; }
+
+private:
+    struct Impl;
+    IQVTMgr& m_store;
+    SlpSettings m_settings;
+    std::vector<double> m_start;
+    std::vector<double> m_x;
+    std::vector<double> m_duals;
+    std::vector<double> m_reducedCosts;
+    std::string m_error;
+    int m_iterations = 0;
+    int m_lpIterations = 0;
+    double m_lpSeconds = 0;
+    double m_totalSeconds = 0;
+    std::unique_ptr<Impl> m;
+};

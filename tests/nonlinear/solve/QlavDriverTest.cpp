@@ -1,0 +1,197 @@
+// The options a nonlinear solve hands the SLP solver (QLAV_Options.dat) and
+// the iteration table its callback writes to the run log.
+#include "model/settings/ModelSettingValues.h"
+#include "nonlinear/solve/QlavControlCallBack.h"
+#include "nonlinear/solve/QlavOptionsFile.h"
+#include "platform/slp/QLAV_Control.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace
+{
+
+std::vector<std::pair<std::string, std::string>> OptionsFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const auto blank = line.find(' ');
+        out.emplace_back(line.substr(0, blank), blank == std::string::npos ? "" : line.substr(blank + 1));
+    }
+    return out;
+}
+
+std::string Value(const std::vector<std::pair<std::string, std::string>>& options, const std::string& key)
+{
+    for (const auto& [k, v] : options)
+        if (k == key)
+            return v;
+    return "(none)";
+}
+
+} // namespace
+
+TEST(QlavOptionsFile, DefaultsInTheirOrderAndTheSwitchesThatChangeThem)
+{
+    testsupport::TempFolder folder("qlav");
+    {
+        CModelSettingValues settings;
+        IQLAV_Control control;
+        control.InitializeServer("", folder.str(), 0);
+        QlavRunFacts facts;
+        facts.periodTags = "1:2";
+        WriteQlavOptionsFile(control, settings, facts);
+        const auto options = OptionsFile(folder / "QLAV_Options.dat");
+        ASSERT_GE(options.size(), 60u);
+        EXPECT_EQ(options[0], (std::pair<std::string, std::string>{"OPTDIRECTION", "MAXIMIZE"}));
+        EXPECT_EQ(options[1].second, "OBJFN");
+        EXPECT_EQ(options[2].second, "1:2");
+        EXPECT_EQ(options[3].second, "Empty");
+        EXPECT_EQ(Value(options, "FEASREDUCTION"), "10"); // AUTOFEAS: the solver reads back "10"
+        EXPECT_EQ(Value(options, "TRUSTMODE"), "GLOBAL");
+        EXPECT_EQ(Value(options, "TRUSTALG"), "AGGRESSIVE");
+        EXPECT_EQ(Value(options, "VARCNVGTOL"), "1e+12");
+        EXPECT_EQ(Value(options, "RESCNVGTOL"), "1e-05");
+        EXPECT_EQ(Value(options, "RESCNVGTOLABS"), "1e+08");
+        EXPECT_EQ(Value(options, "SOLVER"), "QLAV_XPRESS");
+        EXPECT_EQ(Value(options, "GENEPSILON"), "2");
+        EXPECT_EQ(Value(options, "TRANCOLREPORT"), "0");
+        EXPECT_EQ(Value(options, "MP_MULTIPROCESS"), "(none)");
+        EXPECT_EQ(options.back().first, "AUTOMATICPENALTIESMODE");
+        // Every value the driver sets is one the solver takes.
+        SlpSettings slp;
+        std::string error;
+        EXPECT_TRUE(control.BuildSettings(slp, error)) << error;
+        EXPECT_TRUE(slp.maximize);
+    }
+    struct Case
+    {
+        const char* name;
+        std::function<void(CModelSettingValues&)> set;
+        const char* keyword;
+        const char* value;
+    } cases[] = {
+        {"breakers off", [](CModelSettingValues& s) { s.m_QLAV_IncludeInfeasibilityBreakers.SetValue(0); },
+         "FEASREDUCTION", "NO"},
+        {"an unknown breaker option", [](CModelSettingValues& s) { s.m_QLAV_InfeasibilityBreakersOption.SetValue(7); },
+         "FEASREDUCTION", "YES"},
+        {"the crude model's breakers", [](CModelSettingValues& s) { s.m_VENK_ShortcutDistlOn.SetValue(1); },
+         "FEASREDUCTION", "NO"},
+        {"CONOPT", [](CModelSettingValues& s) { s.m_VENK_Solver.SetValue(1); }, "SOLVER", "CONOPT"},
+        {"solver 5 with CPLEX on",
+         [](CModelSettingValues& s)
+         {
+             s.m_VENK_Solver.SetValue(5);
+             s.m_UseCplex.SetValue(1);
+         },
+         "SOLVER", "QLAV_XPRESS"},
+        {"CPLEX", [](CModelSettingValues& s) { s.m_UseCplex.SetValue(1); }, "SOLVER", "QLAV_CPLEX"},
+        {"a TRANCOL workbook", [](CModelSettingValues& s) { s.m_TRNCLXLS.SetValue(1); }, "TRANCOLREPORT", "1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CModelSettingValues settings;
+        c.set(settings);
+        IQLAV_Control control;
+        control.InitializeServer("", folder.str(), 0);
+        IQVTMgr* problem = nullptr;
+        control.AttachToProblem(problem);
+        WriteQlavOptionsFile(control, settings, QlavRunFacts{});
+        const auto options = OptionsFile(folder / "QLAV_Options.dat");
+        EXPECT_EQ(Value(options, c.keyword), c.value);
+        if (settings.m_QLAV_IncludeInfeasibilityBreakers.GetValue() == 0)
+        {
+            ASSERT_EQ(problem->Options().size(), 1u);
+            EXPECT_EQ(problem->Options()[0], (std::pair<std::string, std::string>{"MININFTR", "NONE"}));
+        }
+    }
+}
+
+namespace
+{
+
+class Target : public IQLAV_OptionTarget
+{
+public:
+    int SetOption(const std::string& k, const std::string& v) override
+    {
+        set.push_back(k + "=" + v);
+        return 0;
+    }
+    std::vector<std::string> set;
+};
+
+} // namespace
+
+TEST(QlavControlCallBack, IterationTableAndStop)
+{
+    CModelSettingValues settings;
+    settings.m_NIALG.SetValue(4);
+    settings.m_UseCplex.SetValue(1);
+    settings.m_IMETHOD.SetValue(4);
+    settings.m_MAXBAR.SetValue(3);
+    QUOR_QLAV_ControlCallBack cb(settings);
+    std::vector<std::string> lines;
+    cb.writeLine = [&](const CString& t, int severity)
+    {
+        EXPECT_EQ(severity, 0);
+        lines.push_back(t.str());
+    };
+    cb.timeOfDay = [] { return CString("10:11:12"); };
+    bool stop = false;
+    cb.stopRequested = [&] { return stop; };
+    Target target;
+    IterationData d;
+    int result = 1;
+    d.m_nIteration = -1;
+    cb.OnIteration(&result, d, &target);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], " ");
+    EXPECT_EQ(lines[4].substr(0, 12), " =========  ");
+    EXPECT_EQ(target.set, std::vector<std::string>{".IALG=4"});
+
+    // 1e-05 against a total infeasibility of 0: short; of exactly 1e-05: long.
+    d.m_nIteration = 0;
+    d.m_dVariableConvergence = 0.5;
+    d.m_dResidualConvergence = 2e-6;
+    d.m_dObjectiveConvergence = 1e-3;
+    d.m_dObjective = 400;
+    d.m_dNonLinearityRatio = 0.75;
+    d.m_dTotalInfeasibility = 0;
+    d.m_strMostInfeasibleRow = "RSULPOL";
+    cb.OnIteration(&result, d, &target);
+    EXPECT_EQ(lines.back(),
+              "       0      5.0000e-01    2.0000e-06    1.0000e-03        400.0000        0.75      10:11:12\n");
+    d.m_nIteration = 2;
+    d.m_dTotalInfeasibility = 1e-5;
+    cb.OnIteration(&result, d, &target);
+    EXPECT_EQ(lines.back(), "       2      5.0000e-01    2.0000e-06    1.0000e-03        400.0000        0.75      "
+                            "10:11:12   RSULPOL           1e-05\n");
+    // The third iteration reaches MAXBAR with barrier on: back to the default method.
+    EXPECT_EQ(target.set.back(), ".IALG=0");
+    EXPECT_EQ(cb.m_ObjectiveHistory[2], 400);
+
+    // A stop sticks; with the display off nothing is printed and nothing stops.
+    stop = true;
+    cb.OnIteration(&result, d, &target);
+    EXPECT_EQ(result, -1);
+    stop = false;
+    cb.OnIteration(&result, d, &target);
+    EXPECT_EQ(result, -1);
+    const std::size_t printed = lines.size();
+    cb.m_bDisplayIterations = false;
+    d.m_nIteration = 1000; // beyond the history: kept nowhere, no failure
+    cb.OnIteration(&result, d, &target);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(lines.size(), printed);
+    EXPECT_EQ(cb.m_nIterations, 1001);
+}

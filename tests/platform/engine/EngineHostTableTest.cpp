@@ -1,0 +1,152 @@
+// The engine's table request against a host that answers from a table held
+// in the test: a table read again is recognised as the same only when its
+// keys, texts and every value are the same to the bit, and a different
+// answer is delivered whole.
+#include "platform/engine/EngineHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+using qengine::EngineHost;
+using qengine::EngineIssue;
+using qengine::InputTable;
+
+namespace
+{
+
+constexpr float kNone = InputTable::kMissing;
+
+// What the fake host answers: fixed-width fields as the host writes them.
+struct Answer
+{
+    std::vector<std::string> rows, columns, texts;
+    std::vector<float> values;
+};
+
+Answer g_answer;
+
+void PutField(char* at, int width, const std::string& text)
+{
+    std::memset(at, ' ', static_cast<std::size_t>(width));
+    std::memcpy(at, text.data(), std::min<std::size_t>(text.size(), static_cast<std::size_t>(width)));
+}
+
+int FakeReadModelTable(const char*, const char*, int, int, int, int rowKeyWidth, int columnKeyWidth, int textWidth,
+                       int* rows, int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
+                       float* values, char*, char*, int)
+{
+    *rows = static_cast<int>(g_answer.rows.size());
+    *columns = static_cast<int>(g_answer.columns.size());
+    *textColumns = 1;
+    for (std::size_t r = 0; r < g_answer.rows.size(); ++r)
+    {
+        PutField(rowKeys + r * static_cast<std::size_t>(rowKeyWidth), rowKeyWidth, g_answer.rows[r]);
+        PutField(texts + r * static_cast<std::size_t>(textWidth), textWidth, g_answer.texts[r]);
+    }
+    for (std::size_t c = 0; c < g_answer.columns.size(); ++c)
+        PutField(columnKeys + c * static_cast<std::size_t>(columnKeyWidth), columnKeyWidth, g_answer.columns[c]);
+    std::memcpy(values, g_answer.values.data(), g_answer.values.size() * sizeof(float));
+    return 0;
+}
+
+class EngineHostTable : public ::testing::Test
+{
+protected:
+    EngineHostTable()
+    {
+        m_callbacks.ReadModelTable = FakeReadModelTable;
+        m_parameters.tableRows = 16;
+        m_parameters.tableColumns = 8;
+        m_parameters.tableRowColumns = 128;
+    }
+
+    QuorHostCallbackTable m_callbacks{};
+    QuorEngineParameterBlock m_parameters{};
+};
+
+Answer Base()
+{
+    return {{"ANS", "BRT"}, {"COST", "MAX"}, {"Crude one", ""}, {20.5f, kNone, 0.0f, 300}};
+}
+
+} // namespace
+
+TEST_F(EngineHostTable, AnUnchangedTableIsRecognisedAndAnyChangeIsDelivered)
+{
+    EngineHost host(&m_callbacks, &m_parameters, "/tmp/model", 10);
+    g_answer = Base();
+    InputTable known;
+    std::vector<EngineIssue> issues;
+    ASSERT_EQ(host.ReadTable("BUY", known, issues), 0);
+    ASSERT_EQ(known.RowCount(), 2);
+    ASSERT_FALSE(known.DeliveredFields().empty());
+    // The same table made in the engine, without the host's fields: its
+    // names and texts are compared one by one.
+    const Answer base = Base();
+    const InputTable made("BUY", base.rows, base.columns, base.texts, base.values);
+
+    struct Change
+    {
+        const char* what;
+        void (*apply)(Answer&);
+        bool same;
+    };
+    const Change changes[] = {
+        {"nothing", [](Answer&) {}, true},
+        {"a value", [](Answer& a) { a.values[3] = 301; }, false},
+        {"zero's sign", [](Answer& a) { a.values[2] = -0.0f; }, false},
+        {"an empty cell filled", [](Answer& a) { a.values[1] = 0; }, false},
+        {"a row key", [](Answer& a) { a.rows[1] = "BRU"; }, false},
+        {"a column key", [](Answer& a) { a.columns[0] = "COSTS"; }, false},
+        {"a text", [](Answer& a) { a.texts[1] = "Light"; }, false},
+        {"a trailing blank of a text", [](Answer& a) { a.texts[0] = "Crude one "; }, true},
+        {"a row more",
+         [](Answer& a)
+         {
+             a.rows.push_back("CRD");
+             a.texts.push_back("");
+             a.values.insert(a.values.end(), {1, 2});
+         },
+         false},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.what);
+        g_answer = Base();
+        change.apply(g_answer);
+        for (const InputTable* against : std::initializer_list<const InputTable*>{&made, &known})
+        {
+            InputTable ignored;
+            bool same = !change.same;
+            ASSERT_EQ(host.ReadTableUnlessSame("BUY", *against, ignored, same, issues), 0);
+            EXPECT_EQ(same, change.same) << (against == &made ? "made in the engine" : "as delivered");
+        }
+        if (change.same)
+            continue;
+        InputTable fresh;
+        bool same = true;
+        ASSERT_EQ(host.ReadTableUnlessSame("BUY", known, fresh, same, issues), 0);
+        // The different answer is the table ReadTable gives.
+        InputTable expected;
+        ASSERT_EQ(host.ReadTable("BUY", expected, issues), 0);
+        EXPECT_EQ(fresh.Name(), expected.Name());
+        EXPECT_EQ(fresh.Rows(), expected.Rows());
+        EXPECT_EQ(fresh.Columns(), expected.Columns());
+        EXPECT_EQ(fresh.Texts(), expected.Texts());
+        ASSERT_EQ(fresh.Values().size(), expected.Values().size());
+        EXPECT_EQ(std::memcmp(fresh.Values().data(), expected.Values().data(), fresh.Values().size() * sizeof(float)),
+                  0);
+    }
+    // Another table's name is never the same table.
+    g_answer = Base();
+    InputTable other;
+    bool same = true;
+    ASSERT_EQ(host.ReadTableUnlessSame("SELL", known, other, same, issues), 0);
+    EXPECT_FALSE(same);
+    EXPECT_EQ(other.Name(), "SELL");
+    EXPECT_TRUE(issues.empty());
+}

@@ -1,0 +1,350 @@
+// The SLP on problems with published optima: HS71 and HS76 (Hock and
+// Schittkowski's test set) written with product terms, and Haverly's three
+// pooling problems, whose best profits are 400, 600 and 750.
+#include "platform/slp/QLAV_Control.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace
+{
+
+std::string Fixture(const std::string& name)
+{
+    return (testsupport::TestDataDir() / "slp" / name).string();
+}
+
+struct Solved
+{
+    IQLAV_Control control;
+    IQVTMgr* store = nullptr;
+    int status = -1;
+
+    explicit Solved(const std::string& file, const std::vector<std::pair<std::string, std::string>>& options = {})
+    {
+        EXPECT_EQ(control.LoadProblem(Fixture(file)), 0);
+        control.AttachToProblem(store);
+        for (const auto& [k, v] : options)
+            control.SetOption(k, v);
+    }
+    int Run()
+    {
+        status = control.RunStep(kQlavStepSolve);
+        return status;
+    }
+    double Value(const std::string& column) const
+    {
+        std::vector<double> x;
+        control.GetColumnValues(x);
+        return x[store->FindColumn(column)];
+    }
+    double Dual(const std::string& row) const
+    {
+        std::vector<double> d;
+        control.GetRowDuals(d);
+        return d[store->FindRow(row)];
+    }
+    double Objective() const
+    {
+        double f = 0;
+        control.GetObjectiveValue(f);
+        return f;
+    }
+    double Infeasibility() const { return control.Solver()->TotalInfeasibility(); }
+};
+
+} // namespace
+
+TEST(SlpSolver, Hs71ReachesThePublishedOptimum)
+{
+    Solved s("hs71.nexf");
+    ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
+    EXPECT_NEAR(s.Objective(), 17.0140173, 1e-6);
+    EXPECT_NEAR(s.Value("X1"), 1.0, 1e-6);
+    EXPECT_NEAR(s.Value("X2"), 4.7429994, 1e-6);
+    EXPECT_NEAR(s.Value("X3"), 3.8211503, 1e-6);
+    EXPECT_NEAR(s.Value("X4"), 1.3794082, 1e-6);
+    EXPECT_LT(s.Infeasibility(), 1e-6);
+}
+
+TEST(SlpSolver, Hs76ReachesTheOptimumWithTheFirstRowsMultiplier)
+{
+    Solved s("hs76.nexf");
+    ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
+    EXPECT_NEAR(s.Objective(), -103.0 / 22.0, 1e-6);
+    EXPECT_NEAR(s.Value("X1"), 3.0 / 11.0, 1e-6);
+    EXPECT_NEAR(s.Value("X2"), 23.0 / 11.0, 1e-6);
+    EXPECT_NEAR(s.Value("X3"), 0.0, 1e-6);
+    EXPECT_NEAR(s.Value("X4"), 6.0 / 11.0, 1e-6);
+    // d objective / d limit: raising the first row's limit lowers the minimum by 5/11.
+    EXPECT_NEAR(s.Dual("C1"), -5.0 / 11.0, 1e-6);
+    EXPECT_NEAR(s.Dual("C2"), 0.0, 1e-9);
+}
+
+TEST(SlpSolver, HaverlyProblemsFromAGoodStartReachTheirBestProfit)
+{
+    // Haverly 2 raises X's demand to 600, Haverly 3 lowers B's cost to 13.
+    // Haverly 1 has two local optima: the all-B pool (sulphur 1, profit 400,
+    // the best) and the all-A pool (sulphur 3, profit 100); Haverly 2 the
+    // same pools with profits 400 and 600 (now the best). Which one a local
+    // solve reaches depends on the start.
+    struct Case
+    {
+        const char* name;
+        double demandX, costB, startQ, profit, quality;
+    } cases[] = {
+        {"haverly1 from 1.2", 100, 16, 1.2, 400, 1.0},
+        {"haverly2 from 1.2", 600, 16, 1.2, 400, 1.0}, // a local optimum
+        {"haverly3 from 1.2", 100, 13, 1.2, 750, 1.5},
+        {"haverly1 from 2.9", 100, 16, 2.9, 100, 3.0},
+        {"haverly2 from 2.9", 600, 16, 2.9, 600, 3.0},
+        // At sulphur 2 the frozen LP buys nothing (the scan's plateau of
+        // profit 0): no flow, no gradient to leave by, a stationary point.
+        {"haverly1 from 2.0", 100, 16, 2.0, 0, -1},
+        {"haverly3 from 2.0", 100, 13, 2.0, 0, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Solved s("haverly1.nexf");
+        CQVTModelData& data = s.store->GetModelData();
+        data.SetRhs(s.store->FindRow("DEMX"), c.demandX);
+        data.SetCoefficient(s.store->FindRow("PROFIT"), s.store->FindColumn("B"), -c.costB);
+        ASSERT_EQ(s.control.SetInitialPoint({"QSUL"}, {c.startQ}), 0);
+        // As a run does it: the LP with the quality frozen gives the flows to start from.
+        ASSERT_EQ(s.control.RunStep(kQlavStepLpInit), kSlpConverged);
+        ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
+        EXPECT_NEAR(s.Objective(), c.profit, 1e-6 * std::max(1.0, c.profit));
+        if (c.quality > 0)
+        {
+            EXPECT_NEAR(s.Value("QSUL"), c.quality, 1e-6);
+        }
+        EXPECT_LT(s.Infeasibility(), 1e-6);
+    }
+}
+
+TEST(SlpSolver, LinearProblemSolvesOneLp)
+{
+    // HS76's rows with a linear objective: one LP, no iteration beyond it.
+    IQLAV_Control control;
+    IQVTMgr* store = nullptr;
+    control.AttachToProblem(store);
+    const std::string text = "XLINEAR\n N  OBJ  1  X\n N  OBJ  1  Y\n L  C  1  X\n L  C  2  Y\n"
+                             "RHS\n    RHS1  C  4\nENDATA\n";
+    std::string error;
+    ASSERT_TRUE(store->LoadNexfText(text, "lin.nexf", error)) << error;
+    ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged);
+    double f = 0;
+    control.GetObjectiveValue(f);
+    EXPECT_DOUBLE_EQ(f, 4.0);
+    EXPECT_EQ(control.Solver()->Iterations(), 1);
+    std::vector<double> d;
+    control.GetRowDuals(d);
+    EXPECT_NEAR(d[store->FindRow("C")], 1.0, 1e-12);
+}
+
+namespace
+{
+
+class CountingCallBack : public IQLAV_ControlCallBack
+{
+public:
+    int OnIterationData(int* result, const IterationData& data) override
+    {
+        iterations.push_back(data.m_nIteration);
+        *result = stopAfter >= 0 && data.m_nIteration >= stopAfter ? -1 : 0;
+        return 0;
+    }
+    std::vector<int> iterations;
+    int stopAfter = -1;
+};
+
+class StopAtOnce : public IHNX_CplexControlCallBack
+{
+public:
+    bool OnControl() override { return ++polls < 3; }
+    int polls = 0;
+};
+
+} // namespace
+
+TEST(SlpSolver, CallBacksSeeEveryIterationAndCanStop)
+{
+    {
+        CountingCallBack cb;
+        Solved s("hs71.nexf");
+        s.control.RegisterCallBack(&cb);
+        ASSERT_EQ(s.Run(), kSlpConverged);
+        ASSERT_GE(cb.iterations.size(), 2u);
+        EXPECT_EQ(cb.iterations.front(), -1);
+        for (std::size_t k = 1; k < cb.iterations.size(); ++k)
+            EXPECT_EQ(cb.iterations[k], static_cast<int>(k) - 1);
+    }
+    {
+        CountingCallBack cb;
+        cb.stopAfter = 1;
+        Solved s("hs71.nexf");
+        s.control.RegisterCallBack(&cb);
+        EXPECT_EQ(s.Run(), kSlpStopped);
+        EXPECT_EQ(cb.iterations.back(), 1);
+    }
+    {
+        // The LP's event handler polls the sub-solver callback: a stop there
+        // ends the LP within its iterations.
+        StopAtOnce stop;
+        HNXCplexRegisterClientCallBack(&stop);
+        Solved s("hs71.nexf");
+        EXPECT_EQ(s.Run(), kSlpStopped);
+        HNXCplexRegisterClientCallBack(nullptr);
+        EXPECT_LE(s.control.Solver()->LpIterations(), 100);
+    }
+}
+
+TEST(SlpSolver, InfeasibleProblemsEndWithTheirCodes)
+{
+    // x * y = 1 with x, y in [0, 0.5]: the breakers stay at every weight.
+    IQLAV_Control control;
+    IQVTMgr* store = nullptr;
+    control.AttachToProblem(store);
+    std::string error;
+    ASSERT_TRUE(store->LoadNexfText("XLINEAR\n N  OBJ  1  X\n E  R  1  X  Y\nRHS\n  RHS1  R  1\n"
+                                    "BOUNDS\n UP BND1  X  0.5\n UP BND1  Y  0.5\nINITIAL\n   X  0.2\n   Y  0.2\n",
+                                    "inf.nexf", error))
+        << error;
+    EXPECT_EQ(control.RunStep(kQlavStepSolve), kSlpBreakersLeft);
+    // Without breakers the first LP has no solution.
+    control.SetOption("FEASREDUCTION", "NO");
+    EXPECT_EQ(control.RunStep(kQlavStepSolve), kSlpLpInfeasible);
+    // An iteration limit.
+    control.SetOption("FEASREDUCTION", "YES");
+    control.SetOption("MAXITERATIONS", "1");
+    EXPECT_EQ(control.RunStep(kQlavStepSolve), kSlpIterationLimit);
+}
+
+TEST(SlpSolver, FrozenLpStartsTheSolveFromItsFlows)
+{
+    // Haverly 1 with the pool sulphur frozen at 1.2: the LP's flows are
+    // feasible for that quality, and the solve from there reaches 400.
+    Solved s("haverly1.nexf");
+    s.control.SetInitialPoint({"QSUL"}, {1.2});
+    ASSERT_EQ(s.control.RunStep(kQlavStepLpInit), kSlpConverged);
+    EXPECT_NEAR(s.Value("QSUL"), 1.2, 1e-12);
+    EXPECT_GT(s.Value("PY"), 0);
+    ASSERT_EQ(s.Run(), kSlpConverged);
+    EXPECT_NEAR(s.Objective(), 400, 1e-4);
+}
+
+TEST(SlpSolver, OptionsAreKeptAsSetAndNumbersChecked)
+{
+    IQLAV_Control control;
+    testsupport::TempFolder folder("slp");
+    control.InitializeServer("", folder.str(), 0);
+    EXPECT_EQ(control.SetOption("MyOwnKeyword", "some value"), 0);
+    EXPECT_EQ(control.SetOption("FEASREDUCTION", "AUTOFEAS"), 0);
+    EXPECT_NE(control.SetOption("MAXITERATIONS", "many"), 0);
+    std::string text;
+    control.GetErrorMessage(1, text);
+    EXPECT_NE(text.find("MAXITERATIONS"), std::string::npos);
+    std::string v;
+    control.GetOption("MYOWNKEYWORD", v);
+    EXPECT_EQ(v, "some value");
+    control.GetOption("FEASREDUCTION", v);
+    EXPECT_EQ(v, "10");
+    const std::string path = folder / "QLAV_Options.dat";
+    ASSERT_EQ(control.WriteOptionsFile(path), 0);
+    IQLAV_Control again;
+    ASSERT_EQ(again.ReadOptionsFile(path), 0);
+    again.GetOption("MYOWNKEYWORD", v);
+    EXPECT_EQ(v, "some value");
+    // A non-number in the file names file, line and keyword, and changes nothing.
+    std::ofstream(path) << "MAXITERATIONS 10\nSTEPSIZE big\n";
+    EXPECT_NE(again.ReadOptionsFile(path), 0);
+    again.GetErrorMessage(1, text);
+    EXPECT_NE(text.find("(2): option STEPSIZE"), std::string::npos) << text;
+    EXPECT_NE(again.GetOption("MAXITERATIONS", v), 0);
+}
+
+TEST(SlpSolver, SolutionFilesGoBackAndForthAndDamagedOnesChangeNothing)
+{
+    testsupport::TempFolder folder("slp");
+    Solved s("haverly1.nexf");
+    s.control.SetInitialPoint({"QSUL"}, {1.2});
+    ASSERT_EQ(s.Run(), kSlpConverged);
+    const std::string path = folder / "VENK_Solution.dat";
+    ASSERT_EQ(s.control.WriteSolutionFile(path), 0);
+
+    Solved t("haverly1.nexf");
+    ASSERT_EQ(t.control.ReadSolutionFile(path), 0);
+    EXPECT_EQ(t.store->Columns()[t.store->FindColumn("QSUL")].m_dValue, s.Value("QSUL"));
+    EXPECT_EQ(t.store->Columns()[t.store->FindColumn("PY")].m_dValue, s.Value("PY"));
+
+    std::ofstream(path) << "head\nhead\nQSUL 2.5\nPY x\n";
+    Solved u("haverly1.nexf");
+    EXPECT_NE(u.control.ReadSolutionFile(path), 0);
+    std::string text;
+    u.control.GetErrorMessage(1, text);
+    EXPECT_NE(text.find("(4)"), std::string::npos) << text;
+    EXPECT_EQ(u.store->Columns()[u.store->FindColumn("QSUL")].m_dValue, 2.0);
+}
+
+TEST(SlpSolver, PoolingExampleFromTheRecursionsPointEndsNoWorse)
+{
+    // The engine's recursion of examples/Pooling converged at profit 100
+    // with the pool all HSA (sulphur 3, viscosity index 40); the one-quality
+    // glpsol scan (tests/data/pooling) puts the best profit at 400 with the
+    // pool all LSB (sulphur 1, viscosity index 60). The file's temporary
+    // lower bounds of 0.001 on the pool flows make the profit-100 point
+    // infeasible (GS2's sulphur with a trace of a 3 % pool); lifted here.
+    struct Case
+    {
+        const char* name;
+        double sulphur, viscosity; // start qualities; 0: the file's INITIAL
+        double profit, endSulphur, endViscosity;
+    } cases[] = {
+        {"from the recursion's flows", 0, 0, 100, 3, 40},
+        {"from the all-LSB pool", 1, 60, 400, 1, 60},
+        {"from near the all-LSB pool", 1.2, 58, 400, 1, 60},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Solved s("pooling-example.nexf");
+        for (CQVTColumn& column : s.store->Columns())
+            column.m_bTempBound = false;
+        if (c.sulphur != 0)
+        {
+            ASSERT_EQ(s.control.SetInitialPoint({"QSULPOL", "QVISPOL"}, {c.sulphur, c.viscosity}), 0);
+            ASSERT_EQ(s.control.RunStep(kQlavStepLpInit), kSlpConverged);
+        }
+        ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
+        EXPECT_NEAR(s.Objective(), c.profit, 1e-6 * c.profit);
+        EXPECT_LE(s.Objective(), 400 * (1 + 1e-9));
+        EXPECT_NEAR(s.Value("QSULPOL"), c.endSulphur, 1e-6);
+        EXPECT_NEAR(s.Value("QVISPOL"), c.endViscosity, 1e-5);
+        EXPECT_LT(s.Infeasibility(), 1e-6);
+    }
+}
+
+TEST(SlpSolver, HeavyBreakerWeightStillConverges)
+{
+    // The run hands the solver a breaker weight of 10000. The merit weighs
+    // violation by the LP's multipliers, so the steps are not judged by their
+    // second-order violation alone. With the file's temporary bounds kept the
+    // recursion's profit-100 point is infeasible, and the solve goes on into
+    // the basin of the all-LSB pool (400 less what the 0.001 flows cost).
+    Solved s("pooling-example.nexf", {{"FEASOBJFACT", "10000"}});
+    ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
+    EXPECT_GT(s.Objective(), 399.9);
+    EXPECT_LE(s.Objective(), 400);
+    EXPECT_LT(s.Infeasibility(), 1e-6);
+    Solved h("haverly1.nexf", {{"FEASOBJFACT", "10000"}});
+    h.control.SetInitialPoint({"QSUL"}, {1.2});
+    ASSERT_EQ(h.control.RunStep(kQlavStepLpInit), kSlpConverged);
+    ASSERT_EQ(h.Run(), kSlpConverged);
+    EXPECT_NEAR(h.Objective(), 400, 4e-4);
+}
