@@ -565,6 +565,7 @@ int CPlexSolver::SolveLpStep()
     {
         WriteSolutionFile();
         StoreRangeTables();
+        WriteTrancolReports();
         return m_status;
     }
     if (!m_optimalBasisName.IsEmpty() && (m_options.ILAST >= 1 || !m_bRestored))

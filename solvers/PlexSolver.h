@@ -56,6 +56,8 @@ public:
     // The range tables of the WINDUP step, when ranging is on and the run
     // writes a results database.
     void StoreRangeTables();
+    // The TRANCOL listing, workbook and tables the model asks for.
+    void WriteTrancolReports();
     void WriteNullSolutionFile();
     // penalty.dat from the problem just read; VRK_MPSPROB.MPS.
     void WritePenaltyFile();

@@ -6,6 +6,7 @@
 #include "app/core/Services.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/os/Path.h"
+#include "solvers/SolutionListing.h"
 #include "solvers/SolverSupport.h"
 #include "formats/FixedFields.h"
 #include "platform/lp/LpDriver.h"
@@ -110,8 +111,6 @@ BOOL StoreRangeColumns(const CString& database, const std::vector<CRangeColumn>&
 namespace
 {
 
-constexpr int kLinesPerPageLimit = 59;
-
 bool IsInfinite(double v)
 {
     return v >= 1e20 || v <= -1e20;
@@ -140,56 +139,12 @@ std::string CostLimitText(double v, bool lower)
     return buf;
 }
 
-class PagedListing
-{
-public:
-    PagedListing(const char* date, const CString& version, const CString& directory)
-        : m_date(date), m_version(version), m_directory(directory)
-    {
-    }
-    void StartSection(const char* heading)
-    {
-        m_heading = heading;
-        m_lines = 1000;
-    }
-    void Line(const char* format, ...)
-    {
-        if (m_lines > kLinesPerPageLimit)
-            Header();
-        char buf[512];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(buf, sizeof buf, format, args);
-        va_end(args);
-        m_text += buf;
-        ++m_lines;
-    }
-    std::string& Text() { return m_text; }
-
-private:
-    void Header()
-    {
-        char buf[512];
-        std::snprintf(buf, sizeof buf, "\f%18s             DEDADI Version %-8s                 Page%3d\n%51s\n",
-                      m_date.c_str(), m_version.GetString(), ++m_page, "Solution Range Report");
-        m_text += buf;
-        m_text += "Model Name: " + m_directory.str() + "\n\n";
-        m_text += m_heading;
-        m_lines = 5;
-    }
-
-    std::string m_date;
-    CString m_version, m_directory;
-    std::string m_heading, m_text;
-    int m_lines = 1000, m_page = 0;
-};
-
 } // namespace
 
 std::string FormatRangeReport(const char* dateText, const CString& version, const CString& modelDirectory,
                               const std::vector<CRangeRow>* rows, const std::vector<CRangeColumn>* columns)
 {
-    PagedListing out(dateText, version, modelDirectory);
+    CSolutionListing out(dateText, version, modelDirectory, "Solution Range Report");
     if (rows != nullptr)
     {
         out.StartSection("INDEX ROW.NAME   ACTIVITY    LO.RHS     UP.RHS   PI.VALUE   LO.RANGE   UP.RANGE\n");

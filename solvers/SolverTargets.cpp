@@ -1,11 +1,16 @@
 // The further updates of both solver classes over the shared implementation.
 #include "app/core/QUOR32App.h"
-#include "solvers/MatrixTargets.h"
+#include "platform/lp/LpSolver.h"
 #include "platform/os/Path.h"
+#include "solvers/MatrixTargets.h"
 #include "solvers/RangeTables.h"
 #include "solvers/SimulatorUpdates.h"
+#include "solvers/SolutionRecords.h"
+#include "solvers/TrancolReport.h"
 #include "solvers/PlexSolver.h"
 #include "solvers/XpressSolver.h"
+
+#include <functional>
 
 namespace
 {
@@ -182,6 +187,74 @@ void CXpressSolver::StoreRangeTables()
     }
     if (!FinishRangeOutput(out, listing, tables, m_modelDirectory, m_versionText))
         Abort("Error opening range report \"%s\"", (LPCTSTR)JoinPath(m_modelDirectory, RangeListingName()));
+}
+
+namespace
+{
+
+// The TRANCOL reports of either path: names, basis, reduced costs and the
+// slacks' reduced costs (minus the row duals, d objective / d limit); a
+// column's cost is its coefficient in the first OBJFN00 row that holds it in
+// a periodic model, else `plainCost`.
+template <class Solver>
+void WriteTrancolReportsOf(Solver& s, const std::vector<char>& rowSense, const std::function<double(int)>& plainCost)
+{
+    const CTrancolOutputs wanted = TrancolOutputsWanted();
+    if (!wanted.listing && !wanted.tables)
+        return;
+    CTrancolProblem p;
+    p.colNames = s.m_colNames;
+    p.rowNames = s.m_rowNames;
+    p.reducedCost = s.m_dj;
+    p.reducedCost.resize(p.colNames.size(), 0.0);
+    for (size_t i = 0; i < p.rowNames.size(); ++i)
+        p.slackDj.push_back(i < s.m_pi.size() ? -s.m_pi[i] : 0.0);
+    s.Solver().GetBasis(p.colStatus, p.rowStatus);
+    p.colStatus.resize(p.colNames.size(), lp::BasisStatus::AtLower);
+    p.rowStatus.resize(p.rowNames.size(), lp::BasisStatus::Basic);
+    p.solver = &s.Solver();
+    CObjfn00Rows objfn;
+    if (IsPeriodicModelType())
+        for (int i = 0; i < s.m_nRows; ++i)
+            objfn.Note(i, rowSense[i], s.m_rowNames[i]);
+    for (int j = 0; j < s.m_nCols; ++j)
+        p.cost.push_back(objfn.IsEmpty() ? plainCost(j)
+                                         : objfn.Coefficient(&s.m_matind[s.m_matbeg[j]], &s.m_matval[s.m_matbeg[j]],
+                                                             s.m_matcnt[j], s.m_rowNames));
+
+    char date[32] = {};
+    CLpDriver::setDateTime(date, 25);
+    CTrancolListingHeader header;
+    header.date = date;
+    header.version = s.m_versionText;
+    header.modelDirectory = s.m_modelDirectory;
+    CString failed;
+    WriteTrancolOutputs(
+        p, s.m_options.CMASK, s.m_options.RMASK, header,
+        [&s](const CString& text) { s.Warning("%s\n", (LPCTSTR)text); }, failed);
+    if (!failed.IsEmpty())
+        s.Abort("Error opening trancol report \"%s\"", (LPCTSTR)failed);
+}
+
+} // namespace
+
+void CPlexSolver::WriteTrancolReports()
+{
+    WriteTrancolReportsOf(*this, m_sense, [this](int j) { return m_obj[j]; });
+}
+
+void CXpressSolver::WriteTrancolReports()
+{
+    // The objective is row 0 of this path.
+    WriteTrancolReportsOf(*this, m_rowType,
+                          [this](int j)
+                          {
+                              double cost = 0;
+                              for (int k = m_matbeg[j]; k < m_matbeg[j] + m_matcnt[j]; ++k)
+                                  if (m_matind[k] == 0)
+                                      cost += m_matval[k];
+                              return cost;
+                          });
 }
 
 int CPlexSolver::ApplySimulatorUpdates(const char* modelName, const char* suffix)

@@ -424,6 +424,7 @@ int CXpressSolver::SolveLpStep()
     if (m_step == SolveStep::Windup)
     {
         StoreRangeTables();
+        WriteTrancolReports();
         return m_lpStatus;
     }
     if (!m_optimalBasisName.IsEmpty() && (m_options.ILAST > 0 || m_problemRead))

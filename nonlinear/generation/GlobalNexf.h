@@ -5,6 +5,7 @@
 #pragma once
 
 #include "analysis/Recursion.h"
+#include "nonlinear/generation/NLPExport.h"
 #include "platform/afx/String.h"
 
 #include <map>
@@ -12,16 +13,6 @@
 #include <vector>
 
 class CQuorModelFile;
-
-// Where a transferred quality comes from.
-struct CTrxSource
-{
-    std::string plant; // source plant code
-    std::string pool;  // source pool code
-    float value = 0;   // transfer factor
-};
-// plant code -> pool code -> quality code -> source; names in plain order.
-using CTrxList = std::map<std::string, std::map<std::string, std::map<std::string, CTrxSource>>>;
 
 // TRANS.DAT of the folder into the list by receiving pool and the list by
 // row pool. No file: both empty, TRUE. A damaged file: both empty, FALSE with

@@ -57,7 +57,8 @@ BOOL CQuorDbExport::WriteTrancolTables(const std::vector<CTranColRow>& rows, con
                 !m_tables.CSetIntegerValue(nonBasis, "SequenceID", static_cast<long>(r)) ||
                 !m_tables.CSetIntegerValue(nonBasis, "ColumnID", static_cast<long>(i)) ||
                 !m_tables.CSetTextValue(nonBasis, "NonBasisName", columnNames[i]) ||
-                (row.values.size() > i && !m_tables.CSetDoubleValue(nonBasis, "Value", row.values[i])) ||
+                (row.values.size() > i && row.values[i] != 1e30 &&
+                 !m_tables.CSetDoubleValue(nonBasis, "Value", row.values[i])) ||
                 !m_tables.CUpdateRecord(nonBasis))
                 return FALSE;
         }

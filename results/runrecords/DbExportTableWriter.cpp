@@ -11,6 +11,7 @@
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/InputImageWorkbooks.h"
 #include "results/runrecords/ReportWriterObjects.h"
+#include "results/runrecords/TrancolTablesExport.h"
 
 #include <memory>
 
@@ -226,4 +227,5 @@ void InstallRunRecords()
     SetResultTableWriter(std::make_unique<CDbExportTableWriter>());
     InstallInputImage();
     InstallReportWriterObjectsBuilder();
+    InstallTrancolTablesExport();
 }

@@ -1913,6 +1913,46 @@ TEST_F(StandardModelRunTest, ListingsAndTheClosingSolveFollowTheirSettings)
     }
 }
 
+// Each case's closing solve leaves its TRANCOL listing and workbook, the
+// older table QRTRNCOL and the rows of PrTrancolBasis and PrTrancolNonBasis:
+// the same figures in each, the reduced costs first.
+TEST_F(StandardModelRunTest, EachCaseLeavesItsTrancolReports)
+{
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_UseLstReportsOn.SetValue(1);
+    s.m_LstTranColReportOn.SetValue(1);
+    s.m_TranColReportOn.SetValue(1);
+    s.m_TRNCLXLS.SetValue(1);
+    s.m_UseOldOutputDatabaseFormatOn.SetValue(1);
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1, 2})) << report.failure.str();
+    for (const char* name : {"TRANCOL001.lst", "TRANCOL002.lst"})
+    {
+        SCOPED_TRACE(name);
+        std::ifstream in(Folder() / name);
+        ASSERT_TRUE(in.good());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("Solution TRANCOL Report"), std::string::npos);
+        EXPECT_NE(text.find("\nDJ "), std::string::npos);
+    }
+    const bool xlsx = theApp.m_model->GetWorkbookExtension() == "Xlsx";
+    EXPECT_TRUE(fs::exists(Folder() / (xlsx ? "TRANCOL001.xlsx" : "TRANCOL001.xls")));
+    const std::string db = (Folder() / "Results.Mdb").string();
+    // Every report row of a case in both tables, "DJ" first.
+    EXPECT_EQ(resultstest::Sqlite(db, "SELECT BAS_VAR FROM QRTRNCOL WHERE [CASE] = 1 LIMIT 1"), "DJ\n");
+    EXPECT_EQ(resultstest::Sqlite(db, "SELECT BasisName FROM PrTrancolBasis WHERE CaseID = 1 AND SequenceID = 0"),
+              "DJ\n");
+    EXPECT_EQ(resultstest::Sqlite(db, "SELECT COUNT(*) = (SELECT COUNT(*) FROM PrTrancolNonBasis) FROM QRTRNCOL"),
+              "1\n");
+    EXPECT_EQ(resultstest::Sqlite(db, "SELECT COUNT(*) FROM QRTRNCOL q JOIN PrTrancolNonBasis p ON p.CaseID = q.[CASE] "
+                                      "AND p.NonBasisName = q.NONBAS_VAR JOIN PrTrancolBasis b ON b.CaseID = p.CaseID "
+                                      "AND b.SequenceID = p.SequenceID AND b.BasisName = q.BAS_VAR "
+                                      "WHERE abs(q.COEFF - p.Value) > 1e-9"),
+              "0\n");
+    EXPECT_NE(resultstest::Sqlite(db, "SELECT COUNT(DISTINCT [CASE]) FROM QRTRNCOL"), "0\n");
+}
+
 // A model with an integer sale is solved as a MIP: the base problem is
 // loaded as one, the recursion passes solve the relaxation, the integer
 // phase solves the MIP once and the passes go on with the integers fixed.
