@@ -132,6 +132,8 @@ void ReadGoBoundsTables(CQuorModelFile& model)
 // The transfers of the global model being generated, for its local models'
 // generation (null outside a global generation).
 const CTrxList* g_transfers = nullptr;
+const CProcessLimits* g_processLimits = nullptr;
+const CPlantSpecs* g_plantSpecs = nullptr;
 
 // A file name of the model folder (a rooted name stays as it is).
 CString InFolder(const CString& folder, const CString& name)
@@ -165,11 +167,37 @@ BOOL GenerateGlobalNexf(CQUOR32App& app, CQuorModelFile* model, const CString& m
     if (!GetTransfers(folder, byReceivingPool, byRowPool, error))
         WriteRunMessage("Nonlinear model generation: " + error + "; no transfer is applied", RUNMSG_ERROR);
     CLocalModelLists& locals = GetLocalModelLists(app);
-    struct TransfersInUse
+    // The process limits of PROCLIM for the local models' rows.
+    CProcessLimits limits;
     {
-        explicit TransfersInUse(const CTrxList& list) { g_transfers = &list; }
-        ~TransfersInUse() { g_transfers = nullptr; }
-    } inUse(byReceivingPool);
+        CTableCacheAccess reader(model);
+        CTableFilTable proclim;
+        if (reader.ReadTable("PROCLIM", proclim, FALSE))
+            limits = ReadProcessLimits(proclim);
+    }
+    // The plants' blend specifications of the global BLNSPEC table.
+    CPlantSpecs specs;
+    {
+        CTableCacheAccess reader(model);
+        CTableFilTable blnspec;
+        if (reader.ReadTable("BLNSPEC", blnspec, FALSE))
+            specs = ReadGlobalBlendSpecs(blnspec);
+    }
+    struct GlobalDataInUse
+    {
+        GlobalDataInUse(const CTrxList& list, const CProcessLimits& l, const CPlantSpecs& p)
+        {
+            g_transfers = &list;
+            g_processLimits = &l;
+            g_plantSpecs = &p;
+        }
+        ~GlobalDataInUse()
+        {
+            g_transfers = nullptr;
+            g_processLimits = nullptr;
+            g_plantSpecs = nullptr;
+        }
+    } inUse(byReceivingPool, limits, specs);
     const bool aliases = model->m_settings.m_UseExtendedTagsOn.GetValue() != 0;
     std::vector<CString> localPaths;
     CString firstCode;
@@ -301,6 +329,8 @@ BOOL CQUOR32App::GenerateLocalNexf(CQuorModelFile* model, const CString& mpsPath
     converter.m_periodCount = 1;
     converter.m_bFastCase = fastCase;
     converter.m_pTransfers = g_transfers;
+    converter.m_pProcessLimits = g_processLimits;
+    converter.m_pPlantSpecs = g_plantSpecs;
     return converter.Generate(file, [] { return PumpMessages() != FALSE; });
 }
 

@@ -14,6 +14,14 @@
 
 class CQuorModelFile;
 
+// A model's tables in the engine's table cache, read as the recursion reads them.
+class CTableCacheAccess : public CRecursion
+{
+public:
+    using CRecursion::CRecursion;
+    using CRecursion::ReadTable;
+};
+
 // TRANS.DAT of the folder into the list by receiving pool and the list by
 // row pool. No file: both empty, TRUE. A damaged file: both empty, FALSE with
 // the reader's message (file and byte position) in `error`.

@@ -182,6 +182,8 @@ public:
         m_converter->m_bFastCase = m_fastCase;
         m_converter->m_strLocalModel = m_localModel.c_str();
         m_converter->m_pTransfers = &m_transfers;
+        m_converter->m_pProcessLimits = m_processLimits;
+        m_converter->m_pPlantSpecs = m_plantSpecs;
         CNLPFile file;
         return m_converter->Generate(file, stop);
     }
@@ -258,6 +260,8 @@ public:
     bool m_fastCase = false;
     std::string m_localModel;
     CTrxList m_transfers;
+    const CProcessLimits* m_processLimits = nullptr;
+    const CPlantSpecs* m_plantSpecs = nullptr;
 };
 
 TEST_F(NexfGeneration, PoolQualityBecomesAVariableWithProductTerms)
@@ -651,6 +655,56 @@ TEST_F(NexfGeneration, ReceivingPoolOfATransferGetsItsQualityVariable)
     EXPECT_NE(m_model.m_nonlinearVars.NlpNewVariableNames().Find("QSULGS1B"), nullptr);
 }
 
+TEST_F(NexfGeneration, ProcessLimitsOfTheGlobalModelReplaceLimitCoefficients)
+{
+    m_matrix.rows.push_back({"GLIMCOKE", 'G'});
+    m_matrix.rows.push_back({"LLIMCOKE", 'L'});
+    m_matrix.rows.push_back({"GLIMSULF", 'G'});
+    m_matrix.rows.push_back({"ELIMCOKE", 'E'});
+    for (const char* row : {"GLIMCOKE", "LLIMCOKE", "ELIMCOKE"})
+        m_matrix.coefficients.push_back({"ZLIMCOKE", row, 1});
+    m_matrix.coefficients.push_back({"ZLIMSULF", "GLIMSULF", 1});
+    // Plant A: coke limited to [10, 50]; sulphur only from below; plant B's not ours.
+    CTableFilTable proclim;
+    FillTable(proclim, "PROCLIM",
+              {{"ZCOKEA", "MIN", 10}, {"ZCOKEA", "MAX", 50}, {"ZSULFA", "MIN", 2}, {"ZCOKEB", "MAX", 70}});
+    const CProcessLimits limits = ReadProcessLimits(proclim);
+    m_localModel = "A";
+    m_converter.reset();
+    auto generate = [&](const CProcessLimits* l)
+    {
+        // The limits reach the converter the way the global driver hands them over.
+        m_processLimits = l;
+        return Generate();
+    };
+    ASSERT_TRUE(generate(&limits));
+    const auto terms = Terms();
+    EXPECT_DOUBLE_EQ(terms.at("GLIMCOKEA|ZLIMCOKEA||"), 50);
+    EXPECT_DOUBLE_EQ(terms.at("LLIMCOKEA|ZLIMCOKEA||"), 10);
+    EXPECT_DOUBLE_EQ(terms.at("ELIMCOKEA|ZLIMCOKEA||"), 1); // E rows keep theirs
+    EXPECT_DOUBLE_EQ(terms.at("GLIMSULFA|ZLIMSULFA||"), 1); // no maximum given
+    m_localModel = "C";
+    ASSERT_TRUE(generate(&limits));
+    EXPECT_DOUBLE_EQ(Terms().at("GLIMCOKEC|ZLIMCOKEC||"), 1);
+}
+
+TEST_F(NexfGeneration, GlobalBlendSpecificationsReplaceTheLocalSpecifications)
+{
+    CTableFilTable blnspec;
+    FillTable(blnspec, "BLNSPEC",
+              {{"XSULA", "GS1", 1.5}, {"XSULB", "GS1", 9}, {"XSULA", "GS12", 7}, {"XSULAB", "GS1", 8}});
+    const CPlantSpecs specs = ReadGlobalBlendSpecs(blnspec);
+    float value = 0;
+    EXPECT_TRUE(FindGlobalBlendSpecValue(specs, "A", "XSULGS12", "GS1", value)); // period 2: every period's value
+    EXPECT_EQ(value, 1.5f);
+    EXPECT_FALSE(FindGlobalBlendSpecValue(specs, "A", "XSULGS1234", "GS1", value)); // not a blend row
+    EXPECT_FALSE(FindGlobalBlendSpecValue(specs, "C", "XSULGS1", "GS1", value));
+    m_localModel = "A";
+    m_plantSpecs = &specs;
+    ASSERT_TRUE(Generate());
+    EXPECT_DOUBLE_EQ(Terms().at("XSULGS1A|BVBLGS1A||"), 1.5);
+}
+
 TEST_F(NexfGeneration, PropertyRangesOverrideQualityBounds)
 {
     CNLPExport::ModelTable range;
@@ -782,6 +836,20 @@ TEST_F(NexfGeneration, WrongUserEquationsEndTheGenerationWithEveryErrorLogged)
     for (const char* line : {"Variable SPOLHSA already defined in the model.", "Variable NOSUCH is NOT defined",
                              "Row Name XSULGS1 already defined", "Row Name NOROW is NOT defined"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST_F(NexfGeneration, NonlinearContentKeepsTheModelFromProvingGlobalOptimality)
+{
+    m_matrix.Write(m_folder / "mpsprob.mps");
+    m_model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(1);
+    m_model.m_settings.m_VENK_MS_On.SetValue(0);
+    theApp.SetIdle(FALSE);
+    ASSERT_TRUE(theApp.GenerateNexfModel(&m_model, "mpsprob.mps", "nexf", ".mps"));
+    EXPECT_TRUE(m_model.m_bCanProveGlobalOptimality);
+    AddVariable(m_model, "NEWX", true);
+    AddEquation(m_model, "NLONE", "E", 1, {"NEWX", "SPOLHSA"});
+    ASSERT_TRUE(theApp.GenerateNexfModel(&m_model, "mpsprob.mps", "nexf", ".mps"));
+    EXPECT_FALSE(m_model.m_bCanProveGlobalOptimality);
 }
 
 TEST_F(NexfGeneration, CurveCoefficientBecomesAGnrVariable)
