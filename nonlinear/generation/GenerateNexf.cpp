@@ -16,6 +16,9 @@
 #include "solvers/tags/ProcessorTagLookup.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "platform/os/Path.h"
+#include "tables/QuorIoTable.h"
+#include "tables/TableSourceList.h"
+#include "tables/worksheet/WksFile.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
 #include "util/ProfileLog.h"
@@ -60,6 +63,77 @@ CString UnsupportedContent(const CQuorModelFile& model)
     return CString();
 }
 
+// The DEFAULT row's MIN and MAX of the model's GOBOUNDS table (1e30 when
+// empty); FALSE when the model has no such table.
+bool ReadGoBoundsTable(CQuorModelFile& model, double& lower, double& upper)
+{
+    lower = upper = 1e30;
+    ReleaseWksFileCache(TRUE);
+    CTableSourceListOf<CQuorModelFile> sources(model);
+    CQuorIoTable table("GOBOUNDS", &sources, nullptr);
+    if (table.GetReadStatus() != 0 || table.GetColumnCount() == 0)
+        return false;
+    const int min = table.FindColumn("MIN"), max = table.FindColumn("MAX");
+    for (int r = 0; r < table.GetRowCount(); ++r)
+    {
+        CString key;
+        table.GetKeyText(key, r, 0);
+        key.TrimRight();
+        if (key != "DEFAULT")
+            continue;
+        if (min >= 0 && !table.IsNull(r, min))
+            lower = table.GetDouble(r, min);
+        if (max >= 0 && !table.IsNull(r, max))
+            upper = table.GetDouble(r, max);
+    }
+    return true;
+}
+
+// The GOBOUNDS tables replace the models' default bounds of global
+// optimisation, each replacement with a warning.
+void ReadGoBoundsTables(CQuorModelFile& model)
+{
+    auto apply = [](CQuorModelFile& target, UINT lowerId, UINT upperId, const CString& name)
+    {
+        const double oldLower = target.m_settings.m_VENK_GO_LowerBound.GetValue();
+        const double oldUpper = target.m_settings.m_VENK_GO_UpperBound.GetValue();
+        double lower = 0, upper = 0;
+        if (!ReadGoBoundsTable(target, lower, upper))
+            return;
+        auto warn = [&](UINT id, double value)
+        {
+            char text[400];
+            std::snprintf(text, sizeof text, LoadResourceString(id).GetString(), value, name.GetString());
+            WriteRunMessage(CString(text), RUNMSG_INFO);
+        };
+        if (lower != oldLower)
+        {
+            warn(lowerId, lower);
+            target.m_settings.m_VENK_GO_LowerBound.SetValue(lower);
+        }
+        if (upper != oldUpper)
+        {
+            warn(upperId, upper);
+            target.m_settings.m_VENK_GO_UpperBound.SetValue(upper);
+        }
+    };
+    if (model.IsGlobalModel())
+    {
+        CLocalModelLists& locals = GetLocalModelLists(theApp);
+        for (int i = 0; i < locals.m_localModelFiles.GetSize(); ++i)
+            apply(*locals.m_localModelFiles[i], 61967, 61968, locals.m_localModelFiles[i]->m_strModelName);
+        apply(model, 61969, 61971, model.m_strModelName);
+    }
+    else
+        apply(model, 61970, 61972, model.m_strModelName);
+    ReleaseWksFileCache(TRUE);
+}
+
+// The transfers of the global model being generated, for its local models'
+// generation (null outside a global generation).
+const CTrxList* g_transfers = nullptr;
+const CProcessLimits* g_processLimits = nullptr;
+
 // A file name of the model folder (a rooted name stays as it is).
 CString InFolder(const CString& folder, const CString& name)
 {
@@ -92,6 +166,27 @@ BOOL GenerateGlobalNexf(CQUOR32App& app, CQuorModelFile* model, const CString& m
     if (!GetTransfers(folder, byReceivingPool, byRowPool, error))
         WriteRunMessage("Nonlinear model generation: " + error + "; no transfer is applied", RUNMSG_ERROR);
     CLocalModelLists& locals = GetLocalModelLists(app);
+    // The process limits of PROCLIM for the local models' rows.
+    CProcessLimits limits;
+    {
+        CTableCacheAccess reader(model);
+        CTableFilTable proclim;
+        if (reader.ReadTable("PROCLIM", proclim, FALSE))
+            limits = ReadProcessLimits(proclim);
+    }
+    struct GlobalDataInUse
+    {
+        GlobalDataInUse(const CTrxList& list, const CProcessLimits& l)
+        {
+            g_transfers = &list;
+            g_processLimits = &l;
+        }
+        ~GlobalDataInUse()
+        {
+            g_transfers = nullptr;
+            g_processLimits = nullptr;
+        }
+    } inUse(byReceivingPool, limits);
     const bool aliases = model->m_settings.m_UseExtendedTagsOn.GetValue() != 0;
     std::vector<CString> localPaths;
     CString firstCode;
@@ -176,6 +271,8 @@ BOOL CQUOR32App::GenerateNexfModel(CQuorModelFile* model, const CString& mpsFile
         profile.Open(PathFromUtf8(PathToUtf8(profilePath)), 99); // the log opens a file-system path
     }
     CTimingTrace timing("Generate NEXF");
+    if (model->m_settings.m_VENK_GO_UseGlobalOptimizationBounding.GetValue() != 0)
+        ReadGoBoundsTables(*model);
     m_bReportSolutionFile = true;
     model->m_nonlinearVars.RemoveAll();
     model->m_nonlinearVars.Periods = 1;
@@ -220,6 +317,8 @@ BOOL CQUOR32App::GenerateLocalNexf(CQuorModelFile* model, const CString& mpsPath
     converter.m_bInitialize = !(m_nStartSolutionCase != 0 || CanUsePreviousVenkSolution(*model));
     converter.m_periodCount = 1;
     converter.m_bFastCase = fastCase;
+    converter.m_pTransfers = g_transfers;
+    converter.m_pProcessLimits = g_processLimits;
     return converter.Generate(file, [] { return PumpMessages() != FALSE; });
 }
 
@@ -292,6 +391,8 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
     }
     if (stop())
         return FALSE;
+    if (!m_strLocalModel.IsEmpty() && m_pTransfers != nullptr)
+        AddTransferredPoolQualities(file, *m_pTransfers);
     {
         CTimingTrace building("Build Rows");
         SetStatusBarTextFromResource(IDS_BUILDING_ROWS);

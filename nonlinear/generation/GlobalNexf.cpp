@@ -45,14 +45,6 @@ std::string Line()
     return std::string(kNexfLineEnd);
 }
 
-// Access to the engine's table cache as the recursion reads it.
-class CTableAccess : public CRecursion
-{
-public:
-    using CRecursion::CRecursion;
-    using CRecursion::ReadTable;
-};
-
 // The records of every section of the local files, in the local models'
 // order; headers, comments, NAME, XTNDFMT, ENDATA and XOPTION records go.
 using Sections = std::map<std::string, std::string>;
@@ -252,7 +244,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
     CNameList columnNames(lists.NexfColumnNames());
 
     // Rows the global model's ROWS table names.
-    CTableAccess access(&m_model);
+    CTableCacheAccess access(&m_model);
     if (m_readTable)
         access.SetTableReader(m_readTable);
     CTableFilTable rowsTable;

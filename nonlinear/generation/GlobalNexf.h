@@ -5,6 +5,7 @@
 #pragma once
 
 #include "analysis/Recursion.h"
+#include "nonlinear/generation/NLPExport.h"
 #include "platform/afx/String.h"
 
 #include <map>
@@ -13,15 +14,13 @@
 
 class CQuorModelFile;
 
-// Where a transferred quality comes from.
-struct CTrxSource
+// A model's tables in the engine's table cache, read as the recursion reads them.
+class CTableCacheAccess : public CRecursion
 {
-    std::string plant; // source plant code
-    std::string pool;  // source pool code
-    float value = 0;   // transfer factor
+public:
+    using CRecursion::CRecursion;
+    using CRecursion::ReadTable;
 };
-// plant code -> pool code -> quality code -> source; names in plain order.
-using CTrxList = std::map<std::string, std::map<std::string, std::map<std::string, CTrxSource>>>;
 
 // TRANS.DAT of the folder into the list by receiving pool and the list by
 // row pool. No file: both empty, TRUE. A damaged file: both empty, FALSE with

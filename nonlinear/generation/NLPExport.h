@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -32,6 +33,23 @@ class CQLAV_Vars;
 class CUserDefinedEquation;
 class IUserEquationGroup;
 class CModelSettingValues;
+
+// Where a transferred quality of a global model comes from.
+struct CTrxSource
+{
+    std::string plant; // source plant code
+    std::string pool;  // source pool code
+    float value = 0;   // transfer factor
+};
+// plant code -> pool code -> quality code -> source; names in plain order.
+using CTrxList = std::map<std::string, std::map<std::string, std::map<std::string, CTrxSource>>>;
+
+// The PROCLIM limits of a global model: local model code -> period code
+// ("" for every period) -> limit key -> (minimum, maximum), 1e30 unset.
+using CProcessLimits = std::map<std::string, std::map<std::string, std::map<std::string, std::pair<double, double>>>>;
+// Reads the global model's PROCLIM table (rows "Z" + limit + model code,
+// columns MIN/MAX, a fourth character naming the period).
+CProcessLimits ReadProcessLimits(const CTableFilTable& proclim);
 
 class CNLPExport : public CRecursion
 {
@@ -83,6 +101,16 @@ public:
     // PCALC-calculated qualities as variables tied to their sources, and the
     // variable name lists and counters of the solve.
     void AugmentRecursedQualities(CNLPFile& file);
+    // In a local model of a global model: the quality variables of the pools
+    // that receive transferred qualities (TRANS.DAT), when the recursion did
+    // not make them.
+    void AddTransferredPoolQualities(CNLPFile& file, const CTrxList& byReceivingPool);
+    // The transfers of the global model being generated (none for a single model).
+    const CTrxList* m_pTransfers = nullptr;
+    // A ZLIM coefficient of a G (L) row takes the global model's PROCLIM
+    // maximum (minimum) of this local model; TRUE when it was replaced.
+    BOOL ApplyProcessLimit(CNLPColVal& entry, const std::string& row, const std::string& column) const;
+    const CProcessLimits* m_pProcessLimits = nullptr;
     // Coefficients on pooled streams become terms on the quality variables.
     void BuildRows(CNLPFile& file);
     // An NLEQ nonlinearity per active user equation, with its row when the
@@ -223,6 +251,8 @@ protected:
     void AddProductColumnPrefix(const CString& column);
 
 private:
+    // The pool (kept in name order) with the quality among its recursed ones.
+    void AddRecursedQuality(const std::string& pool, const std::string& quality);
     struct EquationState;
     void AddNewVariable(CNLPFile& file, CNLPCol* column, EquationState& state);
     void BuildUserEquationNode(CNLPFile& file, IUserEquationGroup& node, EquationState& state);

@@ -553,18 +553,7 @@ BOOL CNLPExport::BuildShortcutDistillation(CNLPFile& file)
                 column->m_bHasInitial = true;
                 if (std::find(m_CutQualityCols.begin(), m_CutQualityCols.end(), column) == m_CutQualityCols.end())
                     m_CutQualityCols.push_back(column);
-                auto pool = std::find_if(m_pools.begin(), m_pools.end(), [&](const CPool& p) { return p.name == cut; });
-                if (pool == m_pools.end())
-                {
-                    m_pools.push_back({cut, {}});
-                    SortPools(m_pools);
-                    pool = std::find_if(m_pools.begin(), m_pools.end(), [&](const CPool& p) { return p.name == cut; });
-                }
-                if (pool->Find(v) == nullptr)
-                {
-                    pool->qualities.push_back({v, "", 0, 0});
-                    pool->SortQualities();
-                }
+                AddRecursedQuality(cut, v);
             }
         }
         std::sort(m_CutQualityCols.begin(), m_CutQualityCols.end(),
@@ -592,4 +581,50 @@ BOOL CNLPExport::BuildShortcutDistillation(CNLPFile& file)
     }
     log(" Done adding Recursed Qualities for the Shortcut Distillation model...\n\n");
     return TRUE;
+}
+
+void CNLPExport::AddTransferredPoolQualities(CNLPFile& file, const CTrxList& byReceivingPool)
+{
+    const auto plant = byReceivingPool.find(m_strLocalModel.str());
+    if (plant == byReceivingPool.end())
+        return;
+    if (!m_bAutoVolumeWeight)
+        m_bHasBlnxxx = ReadBlnXxxTables();
+    const bool derived = Settings().m_QLAV_ExcludeDerivedProperties.GetValue() == 1;
+    for (const auto& [poolName, qualities] : plant->second)
+        for (const auto& [quality, source] : qualities)
+        {
+            AddRecursedQuality(poolName, quality);
+            // The generation writes one period, without a period code.
+            const std::string name = "Q" + quality + poolName;
+            if (FindNlpCol(file, name) != nullptr)
+                continue;
+            auto* column = new CNLPCol(CString(name.c_str()), 1e30, true);
+            column->m_dLower = -1e20;
+            column->m_bDerivedProperty = derived;
+            m_NewCols.Add(new CNLPCol(column->m_strName));
+            file.m_NlpCols.Add(column);
+            file.m_NlpCols.Sort();
+            OpenLists().NlpNewVariableNames().AddTail(GetGlobalName(column->m_strName));
+            float value = 0;
+            if (m_bHasBlnxxx && FindBlnXxxValue(poolName, quality, "", value) && value != 0)
+                column->m_dInitial = value;
+        }
+}
+
+void CNLPExport::AddRecursedQuality(const std::string& poolName, const std::string& quality)
+{
+    auto named = [&](const CPool& p) { return p.name == poolName; };
+    auto pool = std::find_if(m_pools.begin(), m_pools.end(), named);
+    if (pool == m_pools.end())
+    {
+        m_pools.push_back({poolName, {}});
+        SortPools(m_pools);
+        pool = std::find_if(m_pools.begin(), m_pools.end(), named);
+    }
+    if (pool->Find(quality) == nullptr)
+    {
+        pool->qualities.push_back({quality, "", 0, 0});
+        pool->SortQualities();
+    }
 }

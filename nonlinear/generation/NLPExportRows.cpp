@@ -448,6 +448,8 @@ void CNLPExport::BuildRowEntries(CNLPFile& file, CNLPRow& row, RowState& state, 
         std::string pool;
         if (StartsWith(r, "SELL") || StartsWith(r, "PURC"))
             continue;
+        if (ApplyProcessLimit(entry, s, r))
+            continue;
         if (StartsWithAny(r, {"BWBL", "BVBL", "qVBL"}))
         {
             if (s[0] != 'R')
@@ -573,4 +575,56 @@ void CNLPExport::BuildRows(CNLPFile& file)
         BuildRowEntries(file, row, state, log);
     }
     file.m_Bounds.Sort();
+}
+
+CProcessLimits ReadProcessLimits(const CTableFilTable& proclim)
+{
+    CProcessLimits limits;
+    for (int r = 0; r < proclim.GetRowCount(); ++r)
+    {
+        const std::string h = proclim.m_arrRowNames[r].str();
+        if (h.empty() || h[0] != 'Z')
+            continue;
+        auto& model = limits[h.substr(h.size() - 1)];
+        for (int c = 0; c < proclim.GetColumnCount(); ++c)
+        {
+            const std::string d = proclim.m_arrColumnNames[c].str();
+            const bool min = StartsWith(d, "MIN"), max = StartsWith(d, "MAX");
+            if ((!min && !max) || !proclim.HasCellAt(r, c))
+                continue;
+            const std::string period = d.size() == 4 ? d.substr(3, 1) : std::string();
+            auto& limit =
+                model[period].emplace(h.substr(0, h.size() - 1) + period, std::make_pair(1e30, 1e30)).first->second;
+            (min ? limit.first : limit.second) = proclim.CellAt(r, c);
+        }
+    }
+    return limits;
+}
+
+BOOL CNLPExport::ApplyProcessLimit(CNLPColVal& entry, const std::string& row, const std::string& column) const
+{
+    if (m_pProcessLimits == nullptr || StartsWith(row, "E") || !StartsWith(column, "Z") || m_strLocalModel.IsEmpty())
+        return FALSE;
+    const auto model = m_pProcessLimits->find(m_strLocalModel.str());
+    if (model == m_pProcessLimits->end())
+        return FALSE;
+    // The generation writes one period: the limits for every period apply.
+    const auto period = model->second.find("");
+    if (period == model->second.end())
+        return FALSE;
+    const std::string key = StartsWith(column, "ZLIM") ? "Z" + column.substr(4) : column;
+    const auto limit = period->second.find(key);
+    if (limit == period->second.end())
+        return FALSE;
+    double value = 1e30;
+    if (StartsWith(row, "G"))
+        value = limit->second.second;
+    else if (StartsWith(row, "L"))
+        value = limit->second.first;
+    else
+        return FALSE;
+    if (value == 1e30)
+        return FALSE;
+    entry.m_dValue = value;
+    return TRUE;
 }

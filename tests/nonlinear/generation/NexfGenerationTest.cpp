@@ -180,6 +180,9 @@ public:
         m_converter->m_volumeBasis = TRUE;
         m_converter->m_bAutoVolumeWeight = m_model.m_settings.m_AutoVolumeWeightOn.GetValue() != 0;
         m_converter->m_bFastCase = m_fastCase;
+        m_converter->m_strLocalModel = m_localModel.c_str();
+        m_converter->m_pTransfers = &m_transfers;
+        m_converter->m_pProcessLimits = m_processLimits;
         CNLPFile file;
         return m_converter->Generate(file, stop);
     }
@@ -254,6 +257,9 @@ public:
     std::map<std::string, CNLPExport::ModelTable> m_modelTables;
     std::unique_ptr<CNLPExport> m_converter;
     bool m_fastCase = false;
+    std::string m_localModel;
+    CTrxList m_transfers;
+    const CProcessLimits* m_processLimits = nullptr;
 };
 
 TEST_F(NexfGeneration, PoolQualityBecomesAVariableWithProductTerms)
@@ -629,6 +635,57 @@ TEST_F(NexfGeneration, ShortcutDistillationAddsCutQualitiesAndDropsCrudeCutRows)
     ExpectReadable();
 }
 
+TEST_F(NexfGeneration, ReceivingPoolOfATransferGetsItsQualityVariable)
+{
+    // Plant B receives sulphur into GS1 (no recursion there) and into POL
+    // (recursed already: its variable stays as the recursion made it).
+    m_localModel = "B";
+    m_transfers["B"]["GS1"]["SUL"] = CTrxSource{"A", "POL", 0.9f};
+    m_transfers["B"]["POL"]["SUL"] = CTrxSource{"A", "POL", 1.0f};
+    m_transfers["C"]["GS2"]["SUL"] = CTrxSource{"A", "POL", 1.0f}; // another plant's
+    m_tables["BLNXXX"] = TableCells{{"GS1", "SUL", 1.5}};
+    ASSERT_TRUE(Generate());
+    const auto bounds = Entries("BOUNDS");
+    EXPECT_EQ(bounds.at("LO|BND1|QSULGS1B"), "-.1000000000E+21");
+    EXPECT_EQ(Entries("INITIAL").at("||QSULGS1B"), "0.1500000000E+01"); // BLNXXX's value
+    EXPECT_EQ(bounds.at("LO|BND1|QSULPOLB"), "0.9900000000E+00");
+    EXPECT_EQ(bounds.count("LO|BND1|QSULGS2B"), 0u);
+    EXPECT_NE(m_model.m_nonlinearVars.NlpNewVariableNames().Find("QSULGS1B"), nullptr);
+}
+
+TEST_F(NexfGeneration, ProcessLimitsOfTheGlobalModelReplaceLimitCoefficients)
+{
+    m_matrix.rows.push_back({"GLIMCOKE", 'G'});
+    m_matrix.rows.push_back({"LLIMCOKE", 'L'});
+    m_matrix.rows.push_back({"GLIMSULF", 'G'});
+    m_matrix.rows.push_back({"ELIMCOKE", 'E'});
+    for (const char* row : {"GLIMCOKE", "LLIMCOKE", "ELIMCOKE"})
+        m_matrix.coefficients.push_back({"ZLIMCOKE", row, 1});
+    m_matrix.coefficients.push_back({"ZLIMSULF", "GLIMSULF", 1});
+    // Plant A: coke limited to [10, 50]; sulphur only from below; plant B's not ours.
+    CTableFilTable proclim;
+    FillTable(proclim, "PROCLIM",
+              {{"ZCOKEA", "MIN", 10}, {"ZCOKEA", "MAX", 50}, {"ZSULFA", "MIN", 2}, {"ZCOKEB", "MAX", 70}});
+    const CProcessLimits limits = ReadProcessLimits(proclim);
+    m_localModel = "A";
+    m_converter.reset();
+    auto generate = [&](const CProcessLimits* l)
+    {
+        // The limits reach the converter the way the global driver hands them over.
+        m_processLimits = l;
+        return Generate();
+    };
+    ASSERT_TRUE(generate(&limits));
+    const auto terms = Terms();
+    EXPECT_DOUBLE_EQ(terms.at("GLIMCOKEA|ZLIMCOKEA||"), 50);
+    EXPECT_DOUBLE_EQ(terms.at("LLIMCOKEA|ZLIMCOKEA||"), 10);
+    EXPECT_DOUBLE_EQ(terms.at("ELIMCOKEA|ZLIMCOKEA||"), 1); // E rows keep theirs
+    EXPECT_DOUBLE_EQ(terms.at("GLIMSULFA|ZLIMSULFA||"), 1); // no maximum given
+    m_localModel = "C";
+    ASSERT_TRUE(generate(&limits));
+    EXPECT_DOUBLE_EQ(Terms().at("GLIMCOKEC|ZLIMCOKEC||"), 1);
+}
+
 TEST_F(NexfGeneration, PropertyRangesOverrideQualityBounds)
 {
     CNLPExport::ModelTable range;
@@ -882,6 +939,24 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
     EXPECT_NE(rows.Find("GLOBROW"), nullptr);
     EXPECT_EQ(rows.Find("UBALPOLA"), nullptr);
     EXPECT_NE(model.m_nonlinearVars.NexfColumnNames().Find("SHIPAB"), nullptr);
+
+    // Default bounds of global optimisation: a free column gets ten times
+    // both, an unbounded one the upper bound, a bounded one keeps its own.
+    model.m_settings.m_VENK_GO_UseGlobalOptimizationBounding.SetValue(1);
+    model.m_nonlinearVars.RemoveAll();
+    ASSERT_TRUE(writer.Write((folder / "mpsprob.mps").c_str(), {(folder / "a.mps").c_str()}, byReceiving, out.c_str(),
+                             "A", false, error))
+        << error.GetString();
+    {
+        std::ifstream again(out, std::ios::binary);
+        std::stringstream bounded;
+        bounded << again.rdbuf();
+        const std::string b = bounded.str();
+        EXPECT_NE(b.find(NexfEntryLine("UP", "BND1", "PURCHSG", FormatNexfValue(100))), std::string::npos);
+        EXPECT_EQ(b.find(NexfEntryLine("UP", "BND1", "PURCHSG", FormatNexfValue(100000))), std::string::npos);
+        EXPECT_NE(b.find(NexfEntryLine("UP", "BND1", "SHIPAB", FormatNexfValue(100000))), std::string::npos);
+        EXPECT_NE(model.m_nonlinearVars.GoBoundedColumns().Find("SHIPAB"), nullptr);
+    }
 
     // A damaged TRANS.DAT applies nothing; a missing local file writes nothing.
     std::ofstream(folder / "TRANS.DAT", std::ios::binary) << std::string("\x05\0\0\0short", 9);
