@@ -133,6 +133,7 @@ void ReadGoBoundsTables(CQuorModelFile& model)
 // generation (null outside a global generation).
 const CTrxList* g_transfers = nullptr;
 const CProcessLimits* g_processLimits = nullptr;
+const CPlantSpecs* g_plantSpecs = nullptr;
 
 // A file name of the model folder (a rooted name stays as it is).
 CString InFolder(const CString& folder, const CString& name)
@@ -174,19 +175,29 @@ BOOL GenerateGlobalNexf(CQUOR32App& app, CQuorModelFile* model, const CString& m
         if (reader.ReadTable("PROCLIM", proclim, FALSE))
             limits = ReadProcessLimits(proclim);
     }
+    // The plants' blend specifications of the global BLNSPEC table.
+    CPlantSpecs specs;
+    {
+        CTableCacheAccess reader(model);
+        CTableFilTable blnspec;
+        if (reader.ReadTable("BLNSPEC", blnspec, FALSE))
+            specs = ReadGlobalBlendSpecs(blnspec);
+    }
     struct GlobalDataInUse
     {
-        GlobalDataInUse(const CTrxList& list, const CProcessLimits& l)
+        GlobalDataInUse(const CTrxList& list, const CProcessLimits& l, const CPlantSpecs& p)
         {
             g_transfers = &list;
             g_processLimits = &l;
+            g_plantSpecs = &p;
         }
         ~GlobalDataInUse()
         {
             g_transfers = nullptr;
             g_processLimits = nullptr;
+            g_plantSpecs = nullptr;
         }
-    } inUse(byReceivingPool, limits);
+    } inUse(byReceivingPool, limits, specs);
     const bool aliases = model->m_settings.m_UseExtendedTagsOn.GetValue() != 0;
     std::vector<CString> localPaths;
     CString firstCode;
@@ -319,6 +330,7 @@ BOOL CQUOR32App::GenerateLocalNexf(CQuorModelFile* model, const CString& mpsPath
     converter.m_bFastCase = fastCase;
     converter.m_pTransfers = g_transfers;
     converter.m_pProcessLimits = g_processLimits;
+    converter.m_pPlantSpecs = g_plantSpecs;
     return converter.Generate(file, [] { return PumpMessages() != FALSE; });
 }
 

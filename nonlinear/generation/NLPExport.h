@@ -51,6 +51,18 @@ using CProcessLimits = std::map<std::string, std::map<std::string, std::map<std:
 // columns MIN/MAX, a fourth character naming the period).
 CProcessLimits ReadProcessLimits(const CTableFilTable& proclim);
 
+// The blend specifications of a global model's BLNSPEC table: plant code ->
+// period code ("" for every period) -> blend -> four-character
+// specification -> value.
+using CPlantSpecs = std::map<std::string, std::map<std::string, std::map<std::string, std::map<std::string, float>>>>;
+// Rows of 5 characters (specification + plant code), columns of 3 (blends).
+CPlantSpecs ReadGlobalBlendSpecs(const CTableFilTable& blnspec);
+// The value of a blend row (7 or 8 characters: specification, blend, and a
+// period code when 8) for the plant's blend; the every-period value when the
+// period has none. FALSE when there is none.
+BOOL FindGlobalBlendSpecValue(const CPlantSpecs& plants, const std::string& plant, const std::string& row,
+                              const std::string& blend, float& value);
+
 class CNLPExport : public CRecursion
 {
 public:
@@ -111,6 +123,8 @@ public:
     // maximum (minimum) of this local model; TRUE when it was replaced.
     BOOL ApplyProcessLimit(CNLPColVal& entry, const std::string& row, const std::string& column) const;
     const CProcessLimits* m_pProcessLimits = nullptr;
+    // The global model's blend specifications (none for a single model).
+    const CPlantSpecs* m_pPlantSpecs = nullptr;
     // Coefficients on pooled streams become terms on the quality variables.
     void BuildRows(CNLPFile& file);
     // An NLEQ nonlinearity per active user equation, with its row when the

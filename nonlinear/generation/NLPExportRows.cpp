@@ -450,11 +450,20 @@ void CNLPExport::BuildRowEntries(CNLPFile& file, CNLPRow& row, RowState& state, 
             continue;
         if (ApplyProcessLimit(entry, s, r))
             continue;
+        // A blend row of a local model takes the global model's specification.
+        auto globalSpec = [&]
+        {
+            float value = 0;
+            if (m_pPlantSpecs != nullptr && !m_strLocalModel.IsEmpty() && (s[0] == 'N' || s[0] == 'X') &&
+                FindGlobalBlendSpecValue(*m_pPlantSpecs, m_strLocalModel.str(), s, NamePart(r, 5, 3), value))
+                entry.m_dValue = value;
+        };
         if (StartsWithAny(r, {"BWBL", "BVBL", "qVBL"}))
         {
             if (s[0] != 'R')
             {
                 state.blendSeen = true;
+                globalSpec();
                 continue;
             }
             pool = NamePart(r, 5, 3);
@@ -462,7 +471,10 @@ void CNLPExport::BuildRowEntries(CNLPFile& file, CNLPRow& row, RowState& state, 
         else if (r[0] == 'B')
             pool = NamePart(r, 2, 3);
         else if (StartsWithAny(r, {"QVBL", "QWBL"}) && (s[0] == 'N' || s[0] == 'X') && !state.blendSeen)
+        {
+            globalSpec();
             continue;
+        }
         else if (!StartsWithAny(r, {"QVBL", "QWBL", "S"}))
         {
             if (StartsWith(r, "IEXC") || StartsWith(r, "IDEF"))
@@ -626,5 +638,48 @@ BOOL CNLPExport::ApplyProcessLimit(CNLPColVal& entry, const std::string& row, co
     if (value == 1e30)
         return FALSE;
     entry.m_dValue = value;
+    return TRUE;
+}
+
+CPlantSpecs ReadGlobalBlendSpecs(const CTableFilTable& blnspec)
+{
+    // The generation writes one period: rows naming a period are not used.
+    CPlantSpecs plants;
+    for (int r = 0; r < blnspec.GetRowCount(); ++r)
+    {
+        const std::string f = blnspec.m_arrRowNames[r].str();
+        if (f.size() != 5)
+            continue;
+        for (int c = 0; c < blnspec.GetColumnCount(); ++c)
+        {
+            const std::string b = blnspec.m_arrColumnNames[c].str();
+            if (b.size() == 3 && blnspec.HasCellAt(r, c))
+                plants[f.substr(4, 1)][""][b][f.substr(0, 4)] = blnspec.CellAt(r, c);
+        }
+    }
+    return plants;
+}
+
+BOOL FindGlobalBlendSpecValue(const CPlantSpecs& plants, const std::string& plant, const std::string& row,
+                              const std::string& blend, float& value)
+{
+    value = 1e30f;
+    if (row.size() < 7 || row.size() > 8)
+        return FALSE;
+    const auto p = plants.find(plant);
+    if (p == plants.end())
+        return FALSE;
+    auto period = p->second.find(row.size() == 8 ? row.substr(7, 1) : std::string());
+    if (period == p->second.end())
+        period = p->second.find("");
+    if (period == p->second.end())
+        return FALSE;
+    const auto b = period->second.find(blend);
+    if (b == period->second.end())
+        return FALSE;
+    const auto q = b->second.find(row.substr(0, 4));
+    if (q == b->second.end())
+        return FALSE;
+    value = q->second;
     return TRUE;
 }

@@ -183,6 +183,7 @@ public:
         m_converter->m_strLocalModel = m_localModel.c_str();
         m_converter->m_pTransfers = &m_transfers;
         m_converter->m_pProcessLimits = m_processLimits;
+        m_converter->m_pPlantSpecs = m_plantSpecs;
         CNLPFile file;
         return m_converter->Generate(file, stop);
     }
@@ -260,6 +261,7 @@ public:
     std::string m_localModel;
     CTrxList m_transfers;
     const CProcessLimits* m_processLimits = nullptr;
+    const CPlantSpecs* m_plantSpecs = nullptr;
 };
 
 TEST_F(NexfGeneration, PoolQualityBecomesAVariableWithProductTerms)
@@ -686,6 +688,23 @@ TEST_F(NexfGeneration, ProcessLimitsOfTheGlobalModelReplaceLimitCoefficients)
     EXPECT_DOUBLE_EQ(Terms().at("GLIMCOKEC|ZLIMCOKEC||"), 1);
 }
 
+TEST_F(NexfGeneration, GlobalBlendSpecificationsReplaceTheLocalSpecifications)
+{
+    CTableFilTable blnspec;
+    FillTable(blnspec, "BLNSPEC",
+              {{"XSULA", "GS1", 1.5}, {"XSULB", "GS1", 9}, {"XSULA", "GS12", 7}, {"XSULAB", "GS1", 8}});
+    const CPlantSpecs specs = ReadGlobalBlendSpecs(blnspec);
+    float value = 0;
+    EXPECT_TRUE(FindGlobalBlendSpecValue(specs, "A", "XSULGS12", "GS1", value)); // period 2: every period's value
+    EXPECT_EQ(value, 1.5f);
+    EXPECT_FALSE(FindGlobalBlendSpecValue(specs, "A", "XSULGS1234", "GS1", value)); // not a blend row
+    EXPECT_FALSE(FindGlobalBlendSpecValue(specs, "C", "XSULGS1", "GS1", value));
+    m_localModel = "A";
+    m_plantSpecs = &specs;
+    ASSERT_TRUE(Generate());
+    EXPECT_DOUBLE_EQ(Terms().at("XSULGS1A|BVBLGS1A||"), 1.5);
+}
+
 TEST_F(NexfGeneration, PropertyRangesOverrideQualityBounds)
 {
     CNLPExport::ModelTable range;
@@ -817,6 +836,20 @@ TEST_F(NexfGeneration, WrongUserEquationsEndTheGenerationWithEveryErrorLogged)
     for (const char* line : {"Variable SPOLHSA already defined in the model.", "Variable NOSUCH is NOT defined",
                              "Row Name XSULGS1 already defined", "Row Name NOROW is NOT defined"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST_F(NexfGeneration, NonlinearContentKeepsTheModelFromProvingGlobalOptimality)
+{
+    m_matrix.Write(m_folder / "mpsprob.mps");
+    m_model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(1);
+    m_model.m_settings.m_VENK_MS_On.SetValue(0);
+    theApp.SetIdle(FALSE);
+    ASSERT_TRUE(theApp.GenerateNexfModel(&m_model, "mpsprob.mps", "nexf", ".mps"));
+    EXPECT_TRUE(m_model.m_bCanProveGlobalOptimality);
+    AddVariable(m_model, "NEWX", true);
+    AddEquation(m_model, "NLONE", "E", 1, {"NEWX", "SPOLHSA"});
+    ASSERT_TRUE(theApp.GenerateNexfModel(&m_model, "mpsprob.mps", "nexf", ".mps"));
+    EXPECT_FALSE(m_model.m_bCanProveGlobalOptimality);
 }
 
 TEST_F(NexfGeneration, CurveCoefficientBecomesAGnrVariable)
