@@ -34,3 +34,11 @@ BOOL CUnavailableNonlinearRuns::RunSession(CQuorModelFile&, int)
     ReportNotAvailable(kService, "the nonlinear solve session");
     return FALSE;
 }
+
+BOOL CUnavailableNonlinearRuns::SolveCase(CQuorModelFile&, int, double& objective, int& status)
+{
+    objective = 1e30;
+    status = 8;
+    ReportNotAvailable(kService, "the nonlinear case solve");
+    return FALSE;
+}

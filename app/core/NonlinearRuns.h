@@ -24,6 +24,12 @@ public:
     virtual BOOL RunWithTableLoad(CQuorModelFile& model) = 0;
     // The nonlinear solve session of the model type; FALSE ends the run.
     virtual BOOL RunSession(CQuorModelFile& model, int modelType) = 0;
+    // Solves the current case's nonlinear problem from its LP solution:
+    // `objective` and `status` (the solver's result: 0 converged, 3
+    // unbounded, 4 breakers left, 5 iteration limit, 6 LP infeasible, 7 step
+    // reductions exhausted, 8 error, 9 time limit, 11 stopped). FALSE when
+    // the case could not be solved at all (said on the run log).
+    virtual BOOL SolveCase(CQuorModelFile& model, int caseNumber, double& objective, int& status) = 0;
 };
 
 class CUnavailableNonlinearRuns : public INonlinearRuns
@@ -32,6 +38,7 @@ public:
     BOOL IsAvailable() override { return FALSE; }
     BOOL RunWithTableLoad(CQuorModelFile& model) override;
     BOOL RunSession(CQuorModelFile& model, int modelType) override;
+    BOOL SolveCase(CQuorModelFile& model, int caseNumber, double& objective, int& status) override;
 };
 
 // The installed implementation (the headless one until another is installed).

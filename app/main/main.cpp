@@ -24,6 +24,7 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "engine/run/ApplicationStartup.h"
+#include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/RunCommands.h"
 #include "engine/run/StandardModelRun.h"
@@ -120,6 +121,8 @@ bool StartConsoleProgram()
     log->SetEcho(stderr, RUNMSG_ERROR);
     Services::Get().SetRunLog(std::move(log));
     EnableMessageBoxes(FALSE);
+    // A model that asks for the SLP solver has its cases solved by it.
+    SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
 
     // The first interrupt (Ctrl-C, or SIGTERM from a service manager or
     // kill) asks a running model to stop; a second one ends the program at once.

@@ -264,6 +264,8 @@ private:
     // Returns false when the run ends (no further case).
     bool OneCase(int caseIndex, bool first);
     void Recursion(CRunCaseOutcome& outcome, Clock::time_point start);
+    bool NonlinearCases() const;
+    void SolveNonlinearCase(CRunCaseOutcome& outcome);
     // The recursion passes with one solve keyword and pass code; false when
     // the case ended early (a failed solve, or the engine ended the case).
     bool RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point start, const char* keyword, const char* passCode);
@@ -529,6 +531,9 @@ bool StandardRun::HandedToNonlinearRun(bool afterGeneration)
     }
     if (afterGeneration && s.m_SolveOn != 0)
     {
+        // An installed solver solves each case of the case loop after its LP start.
+        if (runs.IsAvailable())
+            return false;
         if (!runs.RunSession(m_model, s.m_ModelType.GetValue()))
             Abort("Execution aborted: the nonlinear solve session did not run");
         return true;
@@ -843,6 +848,43 @@ void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)
     RecursionPasses(outcome, start, "MIPMODEL", "M2  ");
 }
 
+bool StandardRun::NonlinearCases() const
+{
+    const CModelSettingValues& s = m_model.m_settings;
+    return s.m_UseQlavOn != 0 && s.m_SolveOn != 0 && s.m_UseVenkMGOn == 0 && NonlinearRuns().IsAvailable();
+}
+
+void StandardRun::SolveNonlinearCase(CRunCaseOutcome& outcome)
+{
+    // The recursion's LP solution is the start; the nonlinear solution
+    // replaces its objective and status.
+    Step("solve");
+    double objective = 1e30;
+    int status = 8;
+    const BOOL solved = NonlinearRuns().SolveCase(m_model, outcome.caseNumber, objective, status);
+    if (theApp.m_bStopRequested)
+    {
+        theApp.m_bRunCancelled = true;
+        Abort("Execution interrupted by user");
+    }
+    outcome.objective = solved ? objective : 1e30;
+    switch (solved ? status : 8)
+    {
+    case 0: outcome.statusCode = RUNSTATUS_OPTIMAL; break;
+    case 3: outcome.statusCode = RUNSTATUS_UNBOUNDED; break;
+    case 4:
+    case 6: outcome.statusCode = RUNSTATUS_INFEASIBLE; break;
+    case 5:
+    case 7:
+    case 9: outcome.statusCode = RUNSTATUS_MAX_PASSES; break;
+    case 11: outcome.statusCode = RUNSTATUS_USER_STOP; break;
+    default:
+        outcome.statusCode = RUNSTATUS_ERROR;
+        outcome.objective = 1e30;
+        break;
+    }
+}
+
 bool StandardRun::TruncatedByScenario(CAssembledCase& current, CRunCaseOutcome& outcome)
 {
     CString why;
@@ -1046,7 +1088,9 @@ bool StandardRun::OneCase(int caseIndex, bool first)
     }
 
     Recursion(outcome, m_caseStart);
-    if (m_windup && outcome.statusCode != RUNSTATUS_ERROR)
+    if (NonlinearCases() && outcome.statusCode != RUNSTATUS_ERROR)
+        SolveNonlinearCase(outcome);
+    if (m_windup && outcome.statusCode != RUNSTATUS_ERROR && !NonlinearCases())
     {
         Step("solve");
         const int r = Solve("WINDUP");

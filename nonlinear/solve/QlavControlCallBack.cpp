@@ -80,7 +80,12 @@ int QUOR_QLAV_ControlCallBack::OnIteration(int* result, const IterationData& d, 
             writeLine(heading, 0);
     }
     else if (d.m_nIteration >= 0)
-        writeLine(FormatLine(d, m_dResidualTolerance, timeOfDay()), 0);
+    {
+        // The run log ends each message's line itself.
+        CString line = FormatLine(d, m_dResidualTolerance, timeOfDay());
+        line.TrimRight('\n');
+        writeLine(line, 0);
+    }
     if (stopRequested())
     {
         m_bStopped = true;

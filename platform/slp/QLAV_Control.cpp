@@ -570,6 +570,20 @@ int IQLAV_Control::RunStep(int step)
         m_pCallBack->OnIteration(&result, data, this);
         return result;
     };
+    // Integer, binary and semi-continuous columns and special ordered sets
+    // are not searched yet: the solve relaxes them, and says so.
+    bool discrete = false;
+    for (const CQVTColumn& c : m_pProblem->Columns())
+        discrete = discrete || c.m_cKind != 'C';
+    for (const CQVTSet& set : m_pProblem->Sets())
+        discrete = discrete || set.m_strType == "S1" || set.m_strType == "S2";
+    if (discrete)
+    {
+        const std::string warning = "WARNING: integer, binary and semi-continuous columns and special ordered sets "
+                                    "are relaxed in this solve";
+        ControlLog(warning);
+        m_solver->onMessage(warning);
+    }
     const int status = step == kQlavStepLpInit ? m_solver->SolveFrozenLp() : m_solver->Solve();
     m_nLastStatus = status;
     if (status == kSlpLibraryError)

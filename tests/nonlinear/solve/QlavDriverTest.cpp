@@ -170,12 +170,12 @@ TEST(QlavControlCallBack, IterationTableAndStop)
     d.m_strMostInfeasibleRow = "RSULPOL";
     cb.OnIteration(&result, d, &target);
     EXPECT_EQ(lines.back(),
-              "       0      5.0000e-01    2.0000e-06    1.0000e-03        400.0000        0.75      10:11:12\n");
+              "       0      5.0000e-01    2.0000e-06    1.0000e-03        400.0000        0.75      10:11:12");
     d.m_nIteration = 2;
     d.m_dTotalInfeasibility = 1e-5;
     cb.OnIteration(&result, d, &target);
     EXPECT_EQ(lines.back(), "       2      5.0000e-01    2.0000e-06    1.0000e-03        400.0000        0.75      "
-                            "10:11:12   RSULPOL           1e-05\n");
+                            "10:11:12   RSULPOL           1e-05");
     // The third iteration reaches MAXBAR with barrier on: back to the default method.
     EXPECT_EQ(target.set.back(), ".IALG=0");
     EXPECT_EQ(cb.m_ObjectiveHistory[2], 400);

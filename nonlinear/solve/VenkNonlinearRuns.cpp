@@ -1,0 +1,179 @@
+#include "nonlinear/solve/VenkNonlinearRuns.h"
+
+#include "app/core/NotAvailable.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "formats/SolutionFile.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/solve/QlavControlCallBack.h"
+#include "nonlinear/solve/QlavOptionsFile.h"
+#include "platform/slp/QLAV_Control.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+const char kService[] = "The nonlinear solver";
+
+double Stored(double v)
+{
+    return v >= 1e20 ? 1e20 : v <= -1e20 ? -1e20 : v;
+}
+
+int RowStatus(double activity, double lower, double upper, char type)
+{
+    const double tol = 1e-7 * std::max(1.0, std::fabs(activity));
+    if (type == 'N')
+        return SOLSTAT_FREE;
+    if (activity < lower - 1e-6 * std::max(1.0, std::fabs(lower)) ||
+        activity > upper + 1e-6 * std::max(1.0, std::fabs(upper)))
+        return SOLSTAT_INFEASIBLE;
+    if (lower == upper)
+        return SOLSTAT_FIXED;
+    if (std::fabs(activity - upper) <= tol)
+        return SOLSTAT_UPPER;
+    if (std::fabs(activity - lower) <= tol)
+        return SOLSTAT_LOWER;
+    return SOLSTAT_BASIC;
+}
+
+} // namespace
+
+bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const CString& path, CString& error)
+{
+    const CSlpSolver* solver = control.Solver();
+    IQVTMgr* store = nullptr;
+    const_cast<IQLAV_Control&>(control).AttachToProblem(store);
+    if (solver == nullptr || store == nullptr)
+    {
+        error = "no nonlinear solution to write";
+        return false;
+    }
+    const auto& rows = store->Rows();
+    const auto& cols = store->Columns();
+    const int objective = store->FindRow("OBJFN") >= 0 ? store->FindRow("OBJFN") : store->ObjectiveRow();
+    std::vector<double> activity, duals, x, reduced;
+    control.GetRowActivities(activity);
+    control.GetRowDuals(duals);
+    control.GetColumnValues(x);
+    control.GetReducedCosts(reduced);
+    // The objective's coefficient of each column (its linear term).
+    std::vector<double> cost(cols.size(), 0.0);
+    for (const CQVTTerm& t : store->Terms())
+        if (t.m_nRow == objective && t.IsLinear())
+            cost[t.m_nColumn] += t.m_dCoef;
+
+    SolutionHeader header;
+    header.rowRecords = static_cast<int>(rows.size()) + (objective < 0 ? 1 : 0);
+    header.totalRecords = header.rowRecords + static_cast<int>(cols.size());
+    header.nonzeros = static_cast<int>(store->Terms().size());
+    header.iterations = solver->LpIterations();
+    header.objective = solver->ObjectiveValue();
+    header.SetProblemStatus(status == kSlpConverged   ? SolutionProblemStatus::Optimal
+                            : status == kSlpUnbounded ? SolutionProblemStatus::Unbounded
+                            : status == kSlpBreakersLeft || status == kSlpLpInfeasible
+                                ? SolutionProblemStatus::Infeasible
+                                : SolutionProblemStatus::Other);
+    header.tolerance = 1e-7;
+    CSolutionFileWriter w(SolutionLayout::Wide);
+    w.WriteSolutionHeader(header);
+    int index = 0;
+    auto row = [&](int i)
+    {
+        const CQVTRow& r = rows[i];
+        const double lo = r.GetLowerLimit(), up = r.GetUpperLimit();
+        const double a = i == objective ? header.objective : activity[i];
+        const double slack = r.m_cType == 'G' ? a - lo : up < 1e20 ? up - a : a - lo;
+        w.WriteSoln(index++, r.m_strName.c_str(), i == objective ? SOLSTAT_FREE : RowStatus(a, lo, up, r.m_cType), a,
+                    r.m_cType == 'N' ? 0.0 : slack, Stored(lo), Stored(up), duals[i], 0);
+    };
+    if (objective >= 0)
+        row(objective);
+    else
+        w.WriteSoln(index++, "OBJFN", SOLSTAT_FREE, header.objective, 0, 0, 0, 0, 0);
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+        if (i != objective)
+            row(i);
+    for (std::size_t j = 0; j < cols.size(); ++j)
+    {
+        const CQVTColumn& c = cols[j];
+        const int st = RowStatus(x[j], c.m_dLower, c.m_dUpper, 'C');
+        w.WriteSoln(index++, c.m_strName.c_str(), st == SOLSTAT_FIXED ? SOLSTAT_FIXED : st, x[j], cost[j],
+                    Stored(c.m_dLower), Stored(c.m_dUpper), reduced[j], 0);
+    }
+    return w.Save(path, error);
+}
+
+BOOL CVenkNonlinearRuns::RunWithTableLoad(CQuorModelFile&)
+{
+    ReportNotAvailable(kService, "the nonlinear run with the table load (parallel cases)");
+    return FALSE;
+}
+
+BOOL CVenkNonlinearRuns::RunSession(CQuorModelFile&, int)
+{
+    // The cases run in the standard run's loop; each is solved by SolveCase.
+    return TRUE;
+}
+
+BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, int caseNumber, double& objective, int& status)
+{
+    objective = 1e30;
+    status = kSlpLibraryError;
+    const CModelSettingValues& settings = model.m_settings;
+    // Paths in the model data's form ('\\' separators) as the file system has them.
+    auto fsPath = [](const CString& path)
+    {
+        std::string p = path.str();
+        std::replace(p.begin(), p.end(), '\\', '/');
+        return p;
+    };
+    const std::string folder = fsPath(model.GetModelDirectory());
+    if (settings.m_VENK_Solver.GetValue() == 1)
+        WriteRunMessage("WARNING: the CONOPT solver is not available: the case is solved by the SLP solver",
+                        RUNMSG_WARNING);
+    if (!theApp.GenerateNexfModel(&model, "mpsprob.mps", "nexf", ".mps"))
+    {
+        WriteRunMessage("The nonlinear model of the case could not be written (see the conversion log)", RUNMSG_ERROR);
+        return FALSE;
+    }
+    const std::string nexf = fsPath(theApp.m_strNexfPath);
+
+    IQLAV_Control control;
+    control.InitializeServer("", folder, 0);
+    control.CreateProblem();
+    control.SetCaseName(std::to_string(caseNumber));
+    QUOR_QLAV_ControlCallBack callBack(settings);
+    control.RegisterCallBack(&callBack);
+    QlavRunFacts facts;
+    WriteQlavOptionsFile(control, settings, facts);
+    std::string text;
+    if (control.LoadProblem(nexf) != 0)
+    {
+        control.GetErrorMessage(1, text);
+        WriteRunMessage(CString("Error Msg from server: ") + text.c_str(), RUNMSG_ERROR);
+        return FALSE;
+    }
+    status = control.RunStep(kQlavStepSolve);
+    if (status == kSlpLibraryError)
+    {
+        control.GetErrorMessage(1, text);
+        WriteRunMessage(CString("Error Msg from server: ") + text.c_str(), RUNMSG_ERROR);
+        return FALSE;
+    }
+    control.GetObjectiveValue(objective);
+    CString line;
+    line.Format("Case %d: nonlinear solve %s after %d major iterations, objective %.6f", caseNumber,
+                SlpStatusText(status), control.Solver()->Iterations(), objective);
+    WriteRunMessage(line, status == kSlpConverged ? RUNMSG_INFO : RUNMSG_WARNING);
+    CString error;
+    if (!WriteNonlinearSolutionFile(control, status, CString((folder + "/solutionfil.fil").c_str()), error))
+    {
+        WriteRunMessage(error, RUNMSG_ERROR);
+        return FALSE;
+    }
+    control.WriteSolutionFile(folder + "/VENK_Solution.dat");
+    return TRUE;
+}

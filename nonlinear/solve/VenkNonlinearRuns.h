@@ -1,0 +1,30 @@
+// The nonlinear runs the programs install at start-up: a model whose
+// settings ask for the SLP solver runs its cases as an LP run does, and each
+// case, once its recursion has given the LP start, is solved again as the
+// nonlinear problem it is: the NEXF file is generated from the case's
+// matrix, the SLP solves it from the LP's point with the options of the
+// model settings (QLAV_Options.dat) and writes its iteration table to the
+// run log, and the solution goes to "solutionfil.fil" (the wide solution
+// file the results export reads for nonlinear models, duals from the final
+// LP) and "VENK_Solution.dat". The run with the table load (the parallel
+// road) is not available yet: it says so and does not run.
+#pragma once
+
+#include "app/core/NonlinearRuns.h"
+
+class CSolutionFileWriter;
+class IQLAV_Control;
+
+class CVenkNonlinearRuns : public INonlinearRuns
+{
+public:
+    BOOL IsAvailable() override { return TRUE; }
+    BOOL RunWithTableLoad(CQuorModelFile& model) override;
+    BOOL RunSession(CQuorModelFile& model, int modelType) override;
+    BOOL SolveCase(CQuorModelFile& model, int caseNumber, double& objective, int& status) override;
+};
+
+// The wide solution file of the solved problem: the objective row first,
+// then the other rows, then the columns; duals and reduced costs of the
+// final LP. `status` is the SLP's result.
+bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const CString& path, CString& error);
