@@ -176,9 +176,11 @@ BOOL CSqlServerStoreService::Start(const CString& strConnection, CString& strWhy
                 // The store starts afresh on the next use (making the
                 // database left its connection on the maintenance database).
                 m_strStartedConnection.Empty();
-                strWhy = m_store.GetLastError();
-                if (strWhy.IsEmpty())
-                    strWhy = "The results database " + items.Describe() + " could not be made.";
+                // The detail may name the server's maintenance database, on
+                // which the database is made: the message names the planner's.
+                strWhy = "The results database " + items.Describe() + " could not be made";
+                const CString detail = m_store.GetLastError();
+                strWhy += detail.IsEmpty() ? CString(".") : ": " + detail;
                 return FALSE;
             }
             connection = m_store.GetConnection();
