@@ -296,7 +296,7 @@ void CQuorTreeViewBase::AddMatchingOutputFiles(CTreeNode* parent, CQuorModelFile
     const CString folder = FolderFor(model, local);
     for (const ListedFile& file : Listings().Files(folder))
     {
-        if (file.size == 0 || !MatchFileMask(file.name, name + "*", ext))
+        if (!MatchFileMask(file.name, name + "*", ext) || file.Size() == 0)
             continue;
         const CString title = FileTitleOf(file.name);
         if (title.CompareNoCase(name) == 0)
@@ -328,7 +328,7 @@ BOOL CQuorTreeViewBase::AddNumberedFiles(CTreeNode* parent, CQuorModelFile& mode
     BOOL found = FALSE;
     for (const ListedFile& file : Listings().Files(folder))
     {
-        if (file.size == 0 || !MatchFileMask(file.name, pattern, ext))
+        if (!MatchFileMask(file.name, pattern, ext) || file.Size() == 0)
             continue;
         found = TRUE;
         const CString title = FileTitleOf(file.name);
