@@ -261,12 +261,6 @@ void CQuorTreeViewBase::FillUserEquations(CTreeNode* parent, CQuorModelFile& mod
             AddEquationNode(parent, *model.m_userEquations[i], model.m_userEquations);
 }
 
-void CQuorTreeViewBase::FillExternalModels(CTreeNode*)
-{
-    // The external-model engine of this build has no blocks to show: the
-    // folder stays empty.
-}
-
 int CQuorTreeViewBase::GetFileImageIndex(const CString& path, const CString& sheet)
 {
     if (!sheet.IsEmpty())
