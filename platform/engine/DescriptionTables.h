@@ -1,6 +1,7 @@
 // Where the descriptions of a generated model's streams, utilities and units
-// come from: the row texts of the first table of each name the generation
-// read (the flowsheet file and the engine's result tables show them).
+// and the names of its units of measure come from: the row texts of the
+// first table of each name the generation read (the flowsheet file and the
+// engine's result tables show them).
 #pragma once
 
 #include "platform/engine/GeneratedModel.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qengine
 {
@@ -51,5 +53,17 @@ private:
     const InputTable* m_submods = nullptr;
     std::array<const InputTable*, 7> m_text{};
 };
+
+// The model's own names of its volume and weight units (SETUP VOL and WGT,
+// their row texts), else BBLS and MTONS.
+inline std::pair<std::string, std::string> ModelUnitNames(const GeneratedModel& model)
+{
+    std::pair<std::string, std::string> units{"BBLS", "MTONS"};
+    if (const InputTable* setup = model.FindTable("SETUP"))
+        for (auto [key, unit] : {std::pair{"VOL", &units.first}, {"WGT", &units.second}})
+            if (const int r = setup->FindRow(key); r >= 0 && !setup->Text(r).empty())
+                *unit = setup->Text(r);
+    return units;
+}
 
 } // namespace qengine

@@ -12,6 +12,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <tuple>
 #include <unordered_set>
 
 namespace qengine
@@ -184,11 +185,7 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
     d.model = modelName;
     d.title = title;
     d.date = date;
-    // The model's own unit names (SETUP VOL and WGT) where it gives them.
-    if (const InputTable* setup = model.FindTable("SETUP"))
-        for (auto [key, unit] : {std::pair{"VOL", &d.volumeUnit}, {"WGT", &d.weightUnit}})
-            if (const int r = setup->FindRow(key); r >= 0 && !setup->Text(r).empty())
-                *unit = setup->Text(r);
+    std::tie(d.volumeUnit, d.weightUnit) = ModelUnitNames(model);
     const SolutionIndex sol(solution);
     const NodeFinder finder(model);
     const DescriptionTables descriptions(model);

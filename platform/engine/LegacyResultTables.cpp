@@ -230,10 +230,11 @@ bool WriteIds(const EngineHost& host, const GeneratedModel& model)
                      {"ALTTAG", Kind::Text, kIdWidth},
                      {"ROWORDER", Kind::Long},
                      {"VTWSORT", Kind::Double}});
+        const auto [volume, weight] = ModelUnitNames(model);
         int order = 0;
         for (const std::string& s : model.streams)
             t.Add() && t.Text("STRMID", s) && t.Text("DESC", texts.TextOf(s)) &&
-                t.Text("UOM", model.WeightBalanced(s) ? "MTONS" : "BBLS") && t.Long("ROWORDER", ++order) &&
+                t.Text("UOM", model.WeightBalanced(s) ? weight : volume) && t.Long("ROWORDER", ++order) &&
                 t.Double("VTWSORT", Vtw(model, s)) && t.Store();
         ok = t.Ok() && ok;
     }

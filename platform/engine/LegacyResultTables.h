@@ -5,7 +5,7 @@
 // periods, the period the host's QRPERIOD gives such a model). Activities
 // are in the matrix's units; an infinite limit leaves its field empty.
 //
-//   QRSTRMID  STRMID, DESC, UOM, ALTTAG, ROWORDER, VTWSORT      every stream
+//   QRSTRMID  STRMID, DESC, UOM (SETUP VOL or WGT), ALTTAG, ROWORDER, VTWSORT
 //   QRUTILID  UTILID, DESC, ROWORDER                            every utility
 //   QRUNITID  UNITID (the SUBMODS row), DESC, ROWORDER          every submodel
 //   QRCAPID   CAPID, DESC                                       every capacity

@@ -1998,6 +1998,10 @@ TEST_F(StandardModelRunTest, TheEnginesOlderTablesAgreeWithTheCollectorsTables)
         EXPECT_NE(rows, "0\n");
         EXPECT_EQ(resultstest::Sqlite(db, c.agreeing), rows);
     }
+    // The streams' units as the model names them.
+    EXPECT_EQ(resultstest::Sqlite(db, "SELECT COUNT(*) FROM QRSTRMID q JOIN RW_MaterialBalance b ON b.CaseID = "
+                                      "q.[CASE] AND b.StreamTag = q.STRMID WHERE q.UOM <> b.UOMDescription"),
+              "0\n");
     // Both cases; each stream's balance row taken apart adds up.
     EXPECT_EQ(resultstest::Sqlite(db, "SELECT DISTINCT [CASE] FROM QRSDSUM ORDER BY 1"), "1\n2\n");
     EXPECT_EQ(resultstest::Sqlite(db, "SELECT COUNT(*) FROM QRSDSUM WHERE "
