@@ -394,3 +394,44 @@ TEST_F(TreeCommandsTest, AddAttachesFilesAndChosenSheetsToTheTable)
     EXPECT_EQ(model->FindTableLinear("USER")->GetSourceCount(), 2);
     SetMessagePresenter(nullptr);
 }
+
+TEST_F(TreeCommandsTest, AddTablesInAWorkbookRefusesOtherAndDamagedFiles)
+{
+    CHeadlessMessagePresenter presenter;
+    presenter.SetLogSink(nullptr);
+    SetMessagePresenter(&presenter);
+    const fs::path damaged = fs::path(folder.str()) / "Damaged.xlsx";
+    std::ofstream(damaged.string()) << "not a workbook\n";
+    int dialogs = 0;
+    ui.addWorkbookDialog = [&](CAddWorkbookModel&)
+    {
+        ++dialogs;
+        return true;
+    };
+    struct Case
+    {
+        CString path;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {folder + "/caps[CAPS].ssf", "Unable to find a Workbook file."},
+        {CString(damaged.string().c_str()), "Unable to read sheet information from table "},
+    };
+    for (const Case& c : cases)
+    {
+        presenter.Clear();
+        ui.chooseWorkbookFile = [&](const CString&, CString& path)
+        {
+            path = c.path;
+            return true;
+        };
+        Commands().Execute(ID_TREE_ADD_WORKBOOK_TABLES);
+        ASSERT_EQ(presenter.GetMessages().size(), 1u) << c.path;
+        EXPECT_EQ(presenter.GetMessages()[0].text.Find(c.warning), 0) << c.path;
+    }
+    // No dialog, and the model is as it was.
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_FALSE(model->m_bTablesChanged);
+    EXPECT_EQ(model->m_tables.GetSize(), 4);
+    SetMessagePresenter(nullptr);
+}
