@@ -213,21 +213,24 @@ float ToNearestFloat(double value)
 
 void AppendFloat32LE(std::string& out, const float* values, std::size_t count)
 {
-    const std::size_t at = out.size();
-    out.resize(at + 4 * count);
-    char* p = out.data() + at;
     if constexpr (std::endian::native == std::endian::little)
     {
+        // Appended as they lie: the text is not zeroed first.
         if (count > 0)
-            std::memcpy(p, values, 4 * count);
+            out.append(reinterpret_cast<const char*>(values), 4 * count);
     }
     else
+    {
+        const std::size_t at = out.size();
+        out.resize(at + 4 * count);
+        char* p = out.data() + at;
         for (std::size_t i = 0; i < count; ++i, p += 4)
         {
             const auto u = std::bit_cast<std::uint32_t>(values[i]);
             for (int k = 0; k < 4; ++k)
                 p[k] = static_cast<char>((u >> (8 * k)) & 0xFF);
         }
+    }
 }
 
 static std::uint64_t ReadUnsignedLE(const char* bytes, int n)

@@ -34,7 +34,7 @@ namespace
 {
 
 // The dialog that lists the older files whose contents became settings.
-constexpr UINT kModelConversionOkDialogId = 9310;
+constexpr UINT kModelConversionOkDialogId = 204;
 
 // ---- Settings by name ---------------------------------------------------------
 

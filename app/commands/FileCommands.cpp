@@ -106,6 +106,12 @@ void SetChooseFilesHook(ChooseFilesHook hook)
     ChooseFiles() = std::move(hook);
 }
 
+std::vector<CString> ChooseFilesInDialog(const FileDialogRequest& request)
+{
+    int chosenIndex = request.filterIndex;
+    return ChooseFiles() ? ChooseFiles()(request, chosenIndex) : std::vector<CString>();
+}
+
 int OpenFileDialogInFolder(const CString& filter, int filterIndex, const CString& folderName)
 {
     FileDialogRequest request;

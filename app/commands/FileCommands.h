@@ -39,6 +39,8 @@ struct FileDialogRequest
 // Cancel) and the filter index the user ended on.
 using ChooseFilesHook = std::function<std::vector<CString>(const FileDialogRequest& request, int& chosenIndex)>;
 void SetChooseFilesHook(ChooseFilesHook hook);
+// The Open dialog through the hook; nothing chosen without one.
+std::vector<CString> ChooseFilesInDialog(const FileDialogRequest& request);
 
 // The shared Open dialog: the folder is the named folder in the home
 // directory, else the current model folder. On OK the chosen filter index is

@@ -15,6 +15,7 @@
 #include "platform/afx/Codepage.h"
 #include "platform/gui/QtFonts.h"
 #include "platform/gui/QtText.h"
+#include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
@@ -131,6 +132,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     const bool running = StartApplication(request, outcome) != FALSE;
     Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
     EnableMessageBoxes(TRUE);
+    // A model that asks for the SLP solver has its cases solved by it.
+    SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
     if (!running)
     {
         if (outcome.end == CStartupOutcome::OtherInstance)

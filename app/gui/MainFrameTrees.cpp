@@ -17,6 +17,7 @@
 #include "solvers/gui/EditBoundsWindow.h"
 #include "solvers/gui/RecursionValidationWindow.h"
 #include "solvers/gui/SimplifyMpsWindow.h"
+#include "ui/tree/gui/ModelDialogsGui.h"
 #include "ui/tree/gui/QuorModelTree.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
@@ -48,6 +49,7 @@ void CMainFrame::BuildModelTreeCommands()
     // Each model's explorer panes dock on the frame's left side.
     m_trees.SetFactory([this](CQuorModelFile& model, BOOL loadLayout, int basePaneId) -> std::unique_ptr<CModelTreeSet>
                        { return std::make_unique<CQuorModelTree>(*this, model, loadLayout, basePaneId); });
+    RegisterModelConversionDialog();
     ModelTreeFrameHooks& hooks = m_trees.Hooks();
     hooks.isPaneVisible = [this](UINT pane)
     { return (pane == ID_SHOW_CASE_PROGRESS_CHART ? m_caseChart : m_solutionStatus)->isVisible(); };

@@ -53,6 +53,15 @@ const std::string& ModelFolder()
             std::ofstream((folder / ("book" + std::to_string(i) + ".xls")).string()) << "x\n";
         return folder.string();
     }();
+    // The folder goes when the program ends.
+    static const struct Remover
+    {
+        ~Remover()
+        {
+            std::error_code error;
+            std::filesystem::remove_all(path, error);
+        }
+    } remover;
     return path;
 }
 

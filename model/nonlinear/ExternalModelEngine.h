@@ -10,9 +10,54 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CArchive;
 class CXmlElement;
+
+// A read-only picture of one block of the engine, as the model trees show it.
+struct ExternalModelVariableView
+{
+    CString label;      // the engine's tree label, without a prefix
+    CString path;       // dotted path of an internal variable ("A.B.x"); the folders are all but the last part
+    bool shown = false; // listed in the tree
+    bool visible = false;
+    bool marked = false; // independent
+    int kind = 0;        // the engine's specification code
+};
+
+struct ExternalModelParameterView
+{
+    CString name;
+    CString label;
+    bool shown = false;
+    bool visible = false;
+    int valueType = 0; // 0 true/false, 1 integer, 2 real, 3 text, 4 and 5 other
+};
+
+struct ExternalModelPortView
+{
+    CString name;
+    int kind = 0; // 1 input, 2 output, other
+    bool expanded = false;
+    CString variablePrefix;
+    std::vector<ExternalModelVariableView> variables;
+};
+
+struct ExternalModelBlockView
+{
+    CString name;
+    CString filePath;
+    CString ownerModel;
+    int kind = 0;
+    bool alternateState = false;
+    bool showAllVariables = false;
+    // Expanded: the block, its parameters, input ports, output ports, internal variables.
+    bool expanded[5] = {};
+    std::vector<ExternalModelParameterView> parameters;
+    std::vector<ExternalModelPortView> ports;
+    std::vector<ExternalModelVariableView> internals;
+};
 
 class IExternalModelEngine
 {
@@ -46,6 +91,11 @@ public:
     virtual BOOL GetExpanded() const = 0;
     virtual BOOL GetInputOutputMap() const = 0;
     virtual CString GetPerturbationSize() const = 0;
+
+    // The blocks in the engine's order, read-only; none by default.
+    virtual std::vector<ExternalModelBlockView> GetBlockViews() const { return {}; }
+    // Whether new items of the blocks are scrolled into view.
+    virtual BOOL GetKeepVisible() const { return FALSE; }
 };
 
 // The single instance, created through the installed factory on first use;

@@ -13,6 +13,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -42,6 +44,10 @@ struct CNLPExport::EquationState
 {
     std::unordered_set<std::string> model; // global names of the model's variables
     std::unordered_set<std::string> newMet, modelMet;
+    std::unordered_set<std::string> dropped; // purchase and sale columns left out
+    // The matrix bounds by column, built when first needed.
+    std::unordered_map<std::string, std::vector<const CMpsBound*>> bounds;
+    bool boundsIndexed = false;
     std::string errors;
     BOOL result = TRUE;
 };
@@ -63,6 +69,8 @@ BOOL CNLPExport::BuildUserEquations(CNLPFile& file)
     EquationState state;
     state.errors = "\n There are errors in User Defined Nonlinear Equations:\n";
     state.model = ModelVariables(OpenLists());
+    for (POSITION pos = m_DroppedColumns.GetHeadPosition(); pos;)
+        state.dropped.insert(m_DroppedColumns.GetNext(pos).str());
     if (m_model != nullptr)
     {
         const CUserEquationNodeArray& nodes = m_model->m_userEquations;
@@ -149,13 +157,6 @@ void CNLPExport::BuildUserEquation(CNLPFile& file, CUserDefinedEquation& equatio
     LocalLists().Items(CQLAV_Vars::ItemUsrEqn).Add(usr);
 
     CNLPRow* objective = file.m_NlpRows.BinarySearch(CNLPRow(CString("OBJFN")));
-    const std::unordered_set<std::string> dropped = [&]
-    {
-        std::unordered_set<std::string> set;
-        for (POSITION pos = m_DroppedColumns.GetHeadPosition(); pos;)
-            set.insert(m_DroppedColumns.GetNext(pos).str());
-        return set;
-    }();
     for (int i = 0; i < equation.m_variableNames.GetSize(); ++i)
     {
         const CString& variableName = equation.m_variableNames[i];
@@ -180,6 +181,8 @@ void CNLPExport::BuildUserEquation(CNLPFile& file, CUserDefinedEquation& equatio
             {
                 file.m_Bounds.Add(new CMpsBound(t, value, kind, file.m_Bounds.GetSize()));
                 file.m_Bounds.Sort();
+                state.boundsIndexed = false; // a new variable's bound: the index is built again
+                state.bounds.clear();
             };
             if (type.IsEmpty())
             {
@@ -216,18 +219,22 @@ void CNLPExport::BuildUserEquation(CNLPFile& file, CUserDefinedEquation& equatio
                 continue;
             // A model variable takes the matrix's bounds.
             v->m_dObjFn = v->m_dInitial = v->m_dMin = v->m_dMax = 1e30;
-            for (int b = 0; b < file.m_Bounds.GetSize(); ++b)
+            if (!state.boundsIndexed)
             {
-                const CMpsBound& bound = *file.m_Bounds[b];
-                if (bound.m_strColumn != t)
-                    continue;
-                if (bound.m_nType == MPSBOUND_LO || bound.m_nType == MPSBOUND_FX)
-                    v->m_dMin = bound.m_dValue;
-                if (bound.m_nType == MPSBOUND_UP || bound.m_nType == MPSBOUND_FX)
-                    v->m_dMax = bound.m_dValue;
+                for (int b = 0; b < file.m_Bounds.GetSize(); ++b)
+                    state.bounds[file.m_Bounds[b]->m_strColumn.str()].push_back(file.m_Bounds[b]);
+                state.boundsIndexed = true;
             }
+            if (const auto found = state.bounds.find(t.str()); found != state.bounds.end())
+                for (const CMpsBound* bound : found->second)
+                {
+                    if (bound->m_nType == MPSBOUND_LO || bound->m_nType == MPSBOUND_FX)
+                        v->m_dMin = bound->m_dValue;
+                    if (bound->m_nType == MPSBOUND_UP || bound->m_nType == MPSBOUND_FX)
+                        v->m_dMax = bound->m_dValue;
+                }
         }
-        else if (!(!m_strLocalModel.IsEmpty() && dropped.count(t.str()) != 0))
+        else if (!(!m_strLocalModel.IsEmpty() && state.dropped.count(t.str()) != 0))
             error("  ! Error. Variable %s is NOT defined in the model.\n", t);
     }
 }

@@ -3,6 +3,7 @@
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
+#include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
@@ -106,6 +107,38 @@ bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const 
     return w.Save(path, error);
 }
 
+bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& folder, CString& error)
+{
+    IQVTMgr* store = nullptr;
+    const_cast<IQLAV_Control&>(control).AttachToProblem(store);
+    std::vector<double> x;
+    control.GetColumnValues(x);
+    const CString recursion = folder + "/Recursion.fil", pvtw = folder + "/PVTW.DAT";
+    CRecursionFile file;
+    if (!ReadRecursionFile(recursion, RecursionPrecision::Single, file, error))
+        return false;
+    // A recursed quality's row R<property><pool> has the quality column Q<property><pool>.
+    const std::size_t items = file.ItemCount();
+    for (std::size_t k = 0; k < items && static_cast<std::int32_t>(k) < file.bounds[0]; ++k)
+    {
+        std::string name = file.firstNames[k];
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (name.empty() || name[0] != 'R')
+            continue;
+        const int j = store->FindColumn("Q" + name.substr(1));
+        if (j < 0)
+            continue;
+        for (std::size_t c = 0; c < file.columns.size(); ++c)
+            file.values[c * items + k] = x[static_cast<std::size_t>(j)];
+    }
+    if (!WriteRecursionFile(recursion, file, RecursionPrecision::Double, error))
+        return false;
+    CPvtwFile weights;
+    if (!ReadPvtwFile(pvtw, RecursionPrecision::Single, weights, error))
+        return false;
+    return WritePvtwFile(pvtw, weights, RecursionPrecision::Double, error);
+}
+
 BOOL CVenkNonlinearRuns::RunWithTableLoad(CQuorModelFile&)
 {
     ReportNotAvailable(kService, "the nonlinear run with the table load (parallel cases)");
@@ -176,5 +209,9 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, int caseNumber, double
         return FALSE;
     }
     control.WriteSolutionFile(folder + "/VENK_Solution.dat");
+    // The recursion's files in the double layout the collector reads for a
+    // nonlinear model, the pool qualities the solve's.
+    if (!WriteNonlinearRecursionFiles(control, CString(folder.c_str()), error))
+        WriteRunMessage("The recursion files of the nonlinear solution were not written: " + error, RUNMSG_WARNING);
     return TRUE;
 }

@@ -28,3 +28,6 @@ public:
 // then the other rows, then the columns; duals and reduced costs of the
 // final LP. `status` is the SLP's result.
 bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const CString& path, CString& error);
+// Recursion.fil and PVTW.DAT of the case's recursion rewritten in the double
+// layout, each recursed quality taken from its quality column.
+bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& folder, CString& error);

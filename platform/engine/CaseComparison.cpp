@@ -61,12 +61,17 @@ CaseDifferences CompareWithBase(const LpMatrix& base, const LpMatrix& current)
 {
     CaseDifferences out;
     const long R = base.RowCount();
+    // A case's matrix mostly has the base's rows and columns in the base's
+    // order: a name at its base position is not looked up.
     std::vector<int> baseRowOf(static_cast<std::size_t>(current.RowCount()), -1);
+    std::vector<int> currentRowOf(static_cast<std::size_t>(R), -1);
     for (int i = 0; i < current.RowCount(); ++i)
     {
         const LpRow& row = current.Row(i);
-        const int b = base.FindRow(row.name);
+        const int b = i < R && base.Row(i).name == row.name ? i : base.FindRow(row.name);
         baseRowOf[static_cast<std::size_t>(i)] = b;
+        if (b >= 0 && currentRowOf[static_cast<std::size_t>(b)] < 0)
+            currentRowOf[static_cast<std::size_t>(b)] = i;
         if (b < 0)
         {
             out.structure.push_back(
@@ -88,7 +93,7 @@ CaseDifferences CompareWithBase(const LpMatrix& base, const LpMatrix& current)
     for (int j = 0; j < current.ColumnCount(); ++j)
     {
         const LpColumn& col = current.Column(j);
-        const int bj = base.FindColumn(col.name);
+        const int bj = j < base.ColumnCount() && base.Column(j).name == col.name ? j : base.FindColumn(col.name);
         if (bj < 0)
         {
             out.structure.push_back(Structure(current.ColumnOrigin(j),
@@ -123,7 +128,7 @@ CaseDifferences CompareWithBase(const LpMatrix& base, const LpMatrix& current)
         // Coefficients of the base that the case no longer has become zero.
         for (const auto& [br, v] : was.entries)
         {
-            const int r = current.FindRow(base.Row(br).name);
+            const int r = currentRowOf[static_cast<std::size_t>(br)];
             if (v != 0 && (r < 0 || current.Find(j, r) == nullptr))
                 out.records.push_back(Record(br, number, 0.0, base.Row(br).name, col.name));
         }

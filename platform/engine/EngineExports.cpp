@@ -155,10 +155,21 @@ ENGINE_EXPORT int QUORSERVERVALUE(const char* name, int nameLength, float* value
     return 0;
 }
 
-// The older result tables: written when the run records need them.
-ENGINE_EXPORT int DODBLOCAL(const char*, int, int*, QuorHostCallbackTable*, QuorHandle)
+// The older result tables of the solved case, through the host's table
+// slots. The parameter block lies behind the callback table in the one area
+// the host hands every entry. 0 written; 1 when a table was not written whole.
+ENGINE_EXPORT int DODBLOCAL(const char* model, int modelLength, int* status, QuorHostCallbackTable* callbacks,
+                            QuorHandle)
 {
-    return 0;
+    if (status != nullptr)
+        *status = 0;
+    if (callbacks == nullptr)
+        return qengine::ENGINE_BAD_CALL;
+    QuorEngineParameterBlock* parameters = &reinterpret_cast<QuorEngineHostArea*>(callbacks)->parameters;
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    if (!host.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    return EngineSession(host).WriteResultTables();
 }
 
 // The dense solve: A x = b with one right-hand side, A column by column.

@@ -40,6 +40,9 @@ public:
 
     bool IsUsable() const { return m_callbacks != nullptr && m_parameters != nullptr; }
     const QuorEngineParameterBlock& Parameters() const { return *m_parameters; }
+    // The table slots (58 to 74) and the other slots the engine's result
+    // tables use.
+    const QuorHostCallbackTable& Callbacks() const { return *m_callbacks; }
     int ModelType() const { return m_parameters->modelType; }
     const std::string& ModelName() const { return m_modelName; }
     // The model folder: the model name under the run directory (or the name

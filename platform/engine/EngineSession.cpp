@@ -9,6 +9,7 @@
 #include "formats/engine/EngineResult.h"
 #include "platform/engine/FlowsheetOutput.h"
 #include "platform/engine/GenerationKeeper.h"
+#include "platform/engine/LegacyResultTables.h"
 #include "platform/engine/HelperTasks.h"
 #include "platform/engine/ModelGenerator.h"
 #include "platform/engine/ModelIndexFile.h"
@@ -380,6 +381,25 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
     context.recursionPasses = recursion.passes;
     context.itemsOutOfTolerance = recursion.itemsOutOfTolerance;
     return AppendListing(path, WriteReport(k, model, solution, context)) ? ENGINE_OK : ENGINE_SKIP;
+}
+
+int EngineSession::WriteResultTables()
+{
+    std::shared_ptr<const GeneratedModel> generated;
+    std::vector<EngineIssue> issues;
+    if (GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Reuse, generated, issues) != ENGINE_OK)
+    {
+        ReportIssues(issues);
+        return ENGINE_SKIP;
+    }
+    SolutionFileData solution;
+    CString err;
+    if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
+    {
+        m_host.Report({true, "The older result tables were not written: " + err.str(), "", "", ""});
+        return ENGINE_SKIP;
+    }
+    return WriteLegacyResultTables(m_host, *generated, solution) == 0 ? ENGINE_OK : ENGINE_SKIP;
 }
 
 int EngineSession::Validate(const std::string& listing)

@@ -27,6 +27,9 @@ public:
     int Report(const std::string& listing, const std::string& kind, const std::string texts[4]);
     int Validate(const std::string& listing);
     int ListMatrix(const std::string& listing, const std::string& order, const std::string& matrixFile);
+    // The older result tables of the solved case: 0, or 1 when the solution
+    // could not be read or a table was not written whole.
+    int WriteResultTables();
 
 private:
     void ReportIssues(const std::vector<EngineIssue>& issues, bool viaDisplayNames = false) const;

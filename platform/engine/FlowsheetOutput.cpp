@@ -1,6 +1,7 @@
 #include "platform/engine/FlowsheetOutput.h"
 
 #include "formats/Negligible.h"
+#include "platform/engine/DescriptionTables.h"
 #include "platform/engine/ReportWriter.h"
 #include "platform/engine/SolutionValues.h"
 
@@ -11,6 +12,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <tuple>
 #include <unordered_set>
 
 namespace qengine
@@ -95,46 +97,6 @@ private:
     std::unordered_map<std::string_view, std::size_t> m_units;
     std::vector<std::size_t> m_unitLengths; // the lengths of the units' names, shortest first
     std::unordered_map<std::string_view, std::size_t> m_blends;
-};
-
-// The first table of each name the descriptions come from.
-class DescriptionTables
-{
-public:
-    explicit DescriptionTables(const GeneratedModel& model)
-    {
-        for (const InputTable& t : model.tables)
-        {
-            if (m_submods == nullptr && t.Name() == "SUBMODS")
-                m_submods = &t;
-            for (std::size_t k = 0; k < kTextTables.size(); ++k)
-                if (m_text[k] == nullptr && t.Name() == kTextTables[k])
-                    m_text[k] = &t;
-        }
-    }
-
-    const InputTable* Submods() const { return m_submods; }
-    const InputTable* Blnall() const { return m_text.back(); }
-
-    // The stream's description: its text in the first of the purchase,
-    // sales, utility and blend tables that gives one.
-    std::string TextOf(const std::string& stream) const
-    {
-        for (const InputTable* t : m_text)
-            if (t != nullptr)
-            {
-                const int r = t->FindRow(stream);
-                if (r >= 0 && !t->Text(r).empty())
-                    return t->Text(r);
-            }
-        return std::string();
-    }
-
-private:
-    static constexpr std::array<std::string_view, 7> kTextTables = {"BUY",    "SELL",   "UTILBUY", "UTILSEL",
-                                                                    "BLENDS", "BLNMIX", "BLNALL"};
-    const InputTable* m_submods = nullptr;
-    std::array<const InputTable*, 7> m_text{};
 };
 
 std::string PaddedTo(const std::string& s, std::size_t width)
@@ -223,11 +185,7 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
     d.model = modelName;
     d.title = title;
     d.date = date;
-    // The model's own unit names (SETUP VOL and WGT) where it gives them.
-    if (const InputTable* setup = model.FindTable("SETUP"))
-        for (auto [key, unit] : {std::pair{"VOL", &d.volumeUnit}, {"WGT", &d.weightUnit}})
-            if (const int r = setup->FindRow(key); r >= 0 && !setup->Text(r).empty())
-                *unit = setup->Text(r);
+    std::tie(d.volumeUnit, d.weightUnit) = ModelUnitNames(model);
     const SolutionIndex sol(solution);
     const NodeFinder finder(model);
     const DescriptionTables descriptions(model);

@@ -127,6 +127,16 @@ void CTreeItemModel::NodeRemoved()
     endRemoveRows();
 }
 
+void CTreeItemModel::NodeAboutToBeAppended(CTreeNode& parent, int row)
+{
+    beginInsertRows(IndexOf(&parent), row, row);
+}
+
+void CTreeItemModel::NodeAppended()
+{
+    endInsertRows();
+}
+
 void CTreeItemModel::NodeExpansionChanged(CTreeNode& node)
 {
     Q_EMIT expansionChanged(IndexOf(&node), node.IsExpanded());

@@ -49,6 +49,8 @@ private:
     void NodeAboutToBeRemoved(CTreeNode& node) override;
     void NodeRemoved() override;
     void NodeExpansionChanged(CTreeNode& node) override;
+    void NodeAboutToBeAppended(CTreeNode& parent, int row) override;
+    void NodeAppended() override;
 
     CTreeModel& m_tree;
     std::function<QIcon(int)> m_icons;

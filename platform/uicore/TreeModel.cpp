@@ -101,6 +101,17 @@ void CTreeModel::RemoveNode(CTreeNode* node)
         observer->NodeRemoved();
 }
 
+CTreeNode* CTreeModel::AppendNode(CTreeNode& parent, const std::function<CTreeNode*(CTreeNode&)>& make)
+{
+    const int row = parent.ChildCount();
+    for (ITreeModelObserver* observer : m_observers)
+        observer->NodeAboutToBeAppended(parent, row);
+    CTreeNode* node = make(parent);
+    for (ITreeModelObserver* observer : m_observers)
+        observer->NodeAppended();
+    return node;
+}
+
 void CTreeModel::SetLabel(CTreeNode& node, const CString& label)
 {
     node.SetLabel(label);

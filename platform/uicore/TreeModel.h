@@ -105,6 +105,9 @@ public:
     virtual void NodeRemoved() = 0;
     // A node's expanded flag changed.
     virtual void NodeExpansionChanged(CTreeNode& node) = 0;
+    // A child is about to be appended to the node at the row / was appended.
+    virtual void NodeAboutToBeAppended(CTreeNode& /*parent*/, int /*row*/) {}
+    virtual void NodeAppended() {}
 };
 
 class CTreeModel
@@ -124,6 +127,9 @@ public:
     void EndFill();
 
     void RemoveNode(CTreeNode* node);
+    // Appends one child to the parent outside a fill: make inserts it (with
+    // CTreeNode::InsertChild, its own children too) and returns it.
+    CTreeNode* AppendNode(CTreeNode& parent, const std::function<CTreeNode*(CTreeNode&)>& make);
     void SetLabel(CTreeNode& node, const CString& label);
     void SetImage(CTreeNode& node, int image);
     void SetExpanded(CTreeNode& node, bool expanded);

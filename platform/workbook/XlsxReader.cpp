@@ -585,11 +585,13 @@ bool CXlsxReader::HasPart(const std::string& name) const
 
 WorkbookStatus CXlsxReader::ReadPart(const std::string& name, std::string& out, CString& message, PartBuffers& buffers)
 {
-    out.clear();
+    // The buffer keeps its bytes until the part is read: a part inflated in
+    // one piece overwrites them, so only a buffer that grows is zeroed.
     zip_int64_t index = FindPart(name);
     if (index < 0)
     {
         message.Format("the package has no part %s", name.c_str());
+        out.clear();
         return WorkbookStatus::Damaged;
     }
     std::unique_lock<std::mutex> zipLock(m_zipLock);
@@ -598,21 +600,25 @@ WorkbookStatus CXlsxReader::ReadPart(const std::string& name, std::string& out, 
     if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
     {
         message.Format("the package is damaged (part %s)", name.c_str());
+        out.clear();
         return WorkbookStatus::Damaged;
     }
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
     {
         message = "the workbook is password-protected";
+        out.clear();
         return WorkbookStatus::PasswordProtected;
     }
     if (st.size > MaxPartSize)
     {
         message.Format("the part %s is too large (%llu bytes)", name.c_str(), static_cast<unsigned long long>(st.size));
+        out.clear();
         return WorkbookStatus::TooLarge;
     }
     if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE && (st.valid & ZIP_STAT_COMP_SIZE) &&
         (st.valid & ZIP_STAT_CRC) && st.comp_size <= m_bytes.size() && st.comp_size <= UINT_MAX)
         return InflatePart(zipLock, index, st.size, st.comp_size, st.crc, name, out, message, buffers);
+    out.clear();
     zip_file_t* f = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
     if (!f)
     {
@@ -668,6 +674,7 @@ WorkbookStatus CXlsxReader::InflatePart(std::unique_lock<std::mutex>& zipLock, l
     if (!f)
     {
         message.Format("the package is damaged (part %s cannot be opened: %s)", name.c_str(), zip_strerror(m_zip));
+        out.clear();
         return WorkbookStatus::Damaged;
     }
     // Deflate makes at most 1032 bytes of one: a larger size is a false claim.

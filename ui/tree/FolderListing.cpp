@@ -6,38 +6,66 @@
 #include <cctype>
 #include <filesystem>
 
-const std::vector<ListedFile>& CFolderListings::Files(const CString& folder)
+std::uintmax_t ListedFile::Size() const
+{
+    if (!m_sized)
+    {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        m_size = error ? 0 : size;
+        m_sized = true;
+    }
+    return m_size;
+}
+
+CFolderListings::Listing& CFolderListings::ListingOf(const CString& folder)
 {
     auto it = m_folders.find(folder);
     if (it != m_folders.end())
         return it->second;
-    std::vector<ListedFile> files;
+    Listing listing;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(PathToUtf8(folder), error), end; !error && entry != end;
          entry.increment(error))
     {
-        std::error_code statError;
-        if (!entry->is_regular_file(statError))
+        std::error_code typeError;
+        if (!entry->is_regular_file(typeError))
             continue;
-        const std::uintmax_t size = entry->file_size(statError);
-        files.push_back({PathFromUtf8(entry->path().filename().string()), statError ? 0 : size});
+        ListedFile file;
+        file.name = PathFromUtf8(entry->path().filename().string());
+        file.path = entry->path().string();
+        listing.files.push_back(std::move(file));
     }
-    std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) { return a.name < b.name; });
-    return m_folders.emplace(folder, std::move(files)).first->second;
+    std::sort(listing.files.begin(), listing.files.end(),
+              [](const ListedFile& a, const ListedFile& b) { return a.name < b.name; });
+    for (size_t i = 0; i < listing.files.size(); ++i)
+    {
+        CString lower = listing.files[i].name;
+        lower.MakeLower();
+        listing.exact.emplace(listing.files[i].name.str(), i);
+        listing.folded.emplace(lower.str(), i);
+    }
+    return m_folders.emplace(folder, std::move(listing)).first->second;
+}
+
+const std::vector<ListedFile>& CFolderListings::Files(const CString& folder)
+{
+    return ListingOf(folder).files;
 }
 
 const ListedFile* CFolderListings::Find(const CString& folder, const CString& name)
 {
-    const std::vector<ListedFile>& files = Files(folder);
-    const ListedFile* folded = nullptr;
-    for (const ListedFile& file : files)
+    const Listing& listing = ListingOf(folder);
+    auto it = listing.exact.find(name.str());
+    if (it == listing.exact.end())
     {
-        if (file.name == name)
-            return &file;
-        if (folded == nullptr && file.name.CompareNoCase(name) == 0)
-            folded = &file;
+        CString lower = name;
+        lower.MakeLower();
+        it = listing.folded.find(lower.str());
+        if (it == listing.folded.end())
+            return nullptr;
     }
-    return folded;
+    return &listing.files[it->second];
 }
 
 CString FileTitleOf(const CString& name)

@@ -8,12 +8,22 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+// One regular file of a listing; its size is read when first asked for, so
+// a listing costs no file status of the files no mask matches.
 struct ListedFile
 {
     CString name;
-    std::uintmax_t size = 0;
+    std::string path; // the file system's path of the file
+
+    std::uintmax_t Size() const;
+
+private:
+    mutable std::uintmax_t m_size = 0;
+    mutable bool m_sized = false;
 };
 
 class CFolderListings
@@ -26,7 +36,17 @@ public:
     void Clear() { m_folders.clear(); }
 
 private:
-    std::map<CString, std::vector<ListedFile>> m_folders;
+    // The files in name order, and their positions by name and by the name
+    // in lower case (the first in name order of those equal but for case).
+    struct Listing
+    {
+        std::vector<ListedFile> files;
+        std::unordered_map<std::string, size_t> exact;
+        std::unordered_map<std::string, size_t> folded;
+    };
+    Listing& ListingOf(const CString& folder);
+
+    std::map<CString, Listing> m_folders;
 };
 
 // The name (title and extension) matches title mask + ext; ext compares

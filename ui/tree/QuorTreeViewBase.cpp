@@ -263,12 +263,6 @@ void CQuorTreeViewBase::FillUserEquations(CTreeNode* parent, CQuorModelFile& mod
             AddEquationNode(parent, *model.m_userEquations[i], model.m_userEquations);
 }
 
-void CQuorTreeViewBase::FillExternalModels(CTreeNode*)
-{
-    // The external-model engine of this build has no blocks to show: the
-    // folder stays empty.
-}
-
 int CQuorTreeViewBase::GetFileImageIndex(const CString& path, const CString& sheet)
 {
     if (!sheet.IsEmpty())
@@ -304,7 +298,7 @@ void CQuorTreeViewBase::AddMatchingOutputFiles(CTreeNode* parent, CQuorModelFile
     const CString folder = FolderFor(model, local);
     for (const ListedFile& file : Listings().Files(folder))
     {
-        if (file.size == 0 || !MatchFileMask(file.name, name + "*", ext))
+        if (!MatchFileMask(file.name, name + "*", ext) || file.Size() == 0)
             continue;
         const CString title = FileTitleOf(file.name);
         if (title.CompareNoCase(name) == 0)
@@ -336,7 +330,7 @@ BOOL CQuorTreeViewBase::AddNumberedFiles(CTreeNode* parent, CQuorModelFile& mode
     BOOL found = FALSE;
     for (const ListedFile& file : Listings().Files(folder))
     {
-        if (file.size == 0 || !MatchFileMask(file.name, pattern, ext))
+        if (!MatchFileMask(file.name, pattern, ext) || file.Size() == 0)
             continue;
         found = TRUE;
         const CString title = FileTitleOf(file.name);

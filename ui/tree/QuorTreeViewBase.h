@@ -93,7 +93,10 @@ public:
     void FillFlowsheets(CTreeNode* parent, CQuorModelFile& model, bool local);
     void FillPropertyFormulas(CTreeNode* parent, CQuorModelFile& model);
     void FillUserEquations(CTreeNode* parent, CQuorModelFile& model);
+    // The blocks of the external-model engine owned by the tree's model;
+    // without an engine the folder stays empty.
     void FillExternalModels(CTreeNode* parent);
+    void AddExternalModelBlock(CTreeNode* parent, const struct ExternalModelBlockView& block);
 
     // --- Shared builders.
     CTreeNode* AddOutputFileItem(CTreeNode* parent, CQuorModelFile& model, bool local, const CString& name,
@@ -106,6 +109,9 @@ public:
                           const CString& excludedTitle, const CString& ext);
     CTreeNode* AddResultsTableItem(CTreeNode* parent, CQuorModelFile& model, bool local, const CString& table);
     void AddServerItems(CTreeNode* parent, CQuorModelFile& model);
+    // The item of one source of the table under the table's item.
+    CTreeNode* AddSourceItem(CTreeNode* item, const CQuorModelFileTable& table, CTableFile& source,
+                             CQuorModelFile& model);
     void AddSchedulingTableItems(CTreeNode* parent, CQuorModelFile& model, const CString& table);
 
     // The image of a file: 56 for a sheet with a ".ssf" companion, else one

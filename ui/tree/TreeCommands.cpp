@@ -14,6 +14,7 @@
 #include "resources/CommandIds.h"
 #include "tables/excel/SharedExcel.h"
 #include "tables/worksheet/WksFile.h"
+#include "ui/tree/AddWorkbook.h"
 #include "ui/tree/AnalyticsFiles.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "util/FileUtils.h"
@@ -26,7 +27,7 @@ namespace
 {
 constexpr const char* kNoWorkbook = "Unable to find a Workbook file.";
 
-bool IsWorkbookExtension(const CString& ext)
+bool IsOpenableWorkbookExtension(const CString& ext)
 {
     for (const char* e : {"Xls", "Xlw", "Xlsx", "Xlsm", "Xlt", "Xltx", "Xlsb"})
         if (ext.CompareNoCase(e) == 0)
@@ -41,12 +42,6 @@ CString FolderOf(const CString& path)
     if (!folder.IsEmpty())
         folder = folder.Left(folder.GetLength() - 1);
     return folder;
-}
-
-// Two program paths name the same file: separators either way, letters in any case.
-bool SamePath(const CString& a, const CString& b)
-{
-    return CString(PathToUtf8(a)).CompareNoCase(CString(PathToUtf8(b))) == 0;
 }
 
 // Control characters (a newline, a NUL) never belong in a source text or a name.
@@ -88,6 +83,30 @@ void ForEachSource(CQuorModelFile& model, F&& f)
 }
 } // namespace
 
+BOOL SaveTreeModel()
+{
+    if (GetProgramOptions().Model.IsEmpty() || !theApp.m_bModelFileSavingEnabled)
+        return FALSE;
+    const BOOL saved = SaveModelFileCommand();
+    if (!saved && theApp.m_model)
+        ShowWarning("The model file " + theApp.m_model->GetModelFileFullPath() +
+                    " could not be saved: " + theApp.m_model->GetLastError());
+    return saved;
+}
+
+bool SameSourcePath(const CString& a, const CString& b)
+{
+    return CString(PathToUtf8(a)).CompareNoCase(CString(PathToUtf8(b))) == 0;
+}
+
+bool IsAddableWorkbookExtension(const CString& ext)
+{
+    for (const char* e : {"Wk3", "Wk4", "Xls", "Xlw", "Xlsx", "Xlsm", "Xlsb"})
+        if (ext.CompareNoCase(e) == 0)
+            return true;
+    return false;
+}
+
 std::vector<CString> ModelWorkbooks(const CQuorModelFile& model)
 {
     std::vector<CString> workbooks;
@@ -125,7 +144,7 @@ int RemoveWorkbookSources(CQuorModelFile& model, const CString& workbook)
     {
         CQuorModelFileTable& table = *model.m_tables[t];
         for (int s = table.GetSourceCount() - 1; s >= 0; --s)
-            if (SamePath(table.GetSource(s)->GetFullPath(model.GetModelDirectory()), workbook))
+            if (SameSourcePath(table.GetSource(s)->GetFullPath(model.GetModelDirectory()), workbook))
             {
                 table.m_sources.DeleteAt(s);
                 ++removed;
@@ -143,7 +162,7 @@ int SetWorkbookSourcesEnabled(CQuorModelFile& model, const std::vector<CString>&
                       CTableFile& source = *table.GetSource(s);
                       const CString path = source.GetFullPath(model.GetModelDirectory());
                       for (const CString& workbook : workbooks)
-                          if (SamePath(path, workbook))
+                          if (SameSourcePath(path, workbook))
                           {
                               source.m_bEnabled = enabled;
                               ++changed;
@@ -161,7 +180,7 @@ int RenameWorkbookSources(CQuorModelFile& model, const CString& oldPath, const C
                   [&](CQuorModelFileTable& table, int s)
                   {
                       CTableFile& source = *table.GetSource(s);
-                      if (!SamePath(source.GetFullPath(model.GetModelDirectory()), oldPath))
+                      if (!SameSourcePath(source.GetFullPath(model.GetModelDirectory()), oldPath))
                           return;
                       CString text;
                       MakeSourceText(relative, source.GetBracketPart(), text);
@@ -178,7 +197,7 @@ int MoveFolderSources(CQuorModelFile& model, const CString& oldFolder, const CSt
                   [&](CQuorModelFileTable& table, int s)
                   {
                       CTableFile& source = *table.GetSource(s);
-                      if (!SamePath(FolderOf(source.GetFullPath(model.GetModelDirectory())), oldFolder))
+                      if (!SameSourcePath(FolderOf(source.GetFullPath(model.GetModelDirectory())), oldFolder))
                           return;
                       source.Relocate(model.GetModelDirectory(), newFolder);
                       ++moved;
@@ -257,9 +276,12 @@ void CTreeCommands::OpenTable()
     ReleaseWksFileCache(TRUE);
     CString file, part;
     SplitSourceText(item->Label(), file, part);
-    const CString path = MakeAbsolutePath(m_view.Context().currentModelDirectory, file);
+    // Source texts are kept in lower case: the file is opened as the file
+    // system spells it.
+    CString path;
+    ResolvePathNoCase(MakeAbsolutePath(m_view.Context().currentModelDirectory, file), path);
     const CString ext = GetPathExtension(path);
-    if (IsWorkbookExtension(ext))
+    if (IsOpenableWorkbookExtension(ext))
     {
         if (!OpenTableInExcel(path, part, CString(), CString()))
             OpenFileByType(path);
@@ -308,6 +330,122 @@ void CTreeCommands::OpenFlowsheet()
 {
     if (const CTreeNode* item = Current())
         OpenFileByType(MakeAbsolutePath(m_view.Context().currentModelDirectory, item->Label()));
+}
+
+BOOL CTreeCommands::AddTableSources()
+{
+    CTreeNode* item = Current();
+    CQuorModelFile* model = Model();
+    const TreeObjectId* id = item != nullptr ? item->ObjectId() : nullptr;
+    CQuorModelFileTable* table =
+        id != nullptr && id->domain == TREEDOMAIN_TABLE ? model->FindTableLinear(id->name) : nullptr;
+    if (table == nullptr)
+    {
+        Beep();
+        return FALSE;
+    }
+    const CString tableName = table->m_strName;
+    std::vector<CString> paths;
+    if (!m_ui.chooseSourceFiles || !m_ui.chooseSourceFiles(model->GetModelDirectory(), paths) || paths.empty())
+        return FALSE;
+    InputChanged();
+    const WorkbookReaders readers = WorkbookReaders::Default();
+    const auto addItem = [&](int index)
+    {
+        m_view.Tree().AppendNode(*item, [&](CTreeNode&)
+                                 { return m_view.AddSourceItem(item, *table, *table->GetSource(index), *model); });
+    };
+    for (const CString& path : paths)
+    {
+        if (HasControlCharacter(path))
+        {
+            ShowWarning("The file \"" + Printable(path) +
+                        "\" holds a line break or another control character; it was not added.");
+            continue;
+        }
+        CStringList sheets;
+        if (!readers.listSheets(path, sheets) && tableName != "USER" && tableName != "RWXLTS")
+            ShowWarning("Unable to read sheet information from table " + path +
+                        ".\n\nThis table might be in an unrecognizable format.");
+        const COleDateTime stamp = GetFileModificationTime(path);
+        const CString relative = MakeRelativePath(model->GetModelDirectory(), path);
+        if (sheets.IsEmpty())
+        {
+            const int index = table->AddSourceText(relative, true, stamp);
+            if (index < 0)
+                ShowWarning("File " + path + " is already assigned to the specified table.");
+            else
+                addItem(index);
+            continue;
+        }
+        std::vector<CString> offered, chosen;
+        for (POSITION p = sheets.GetHeadPosition(); p;)
+            offered.push_back(sheets.GetNext(p));
+        if (!m_ui.selectSheets || !m_ui.selectSheets(tableName, offered, chosen))
+            continue;
+        for (const CString& sheet : chosen)
+        {
+            CString text;
+            MakeSourceText(relative, sheet, text);
+            const int index = table->AddSourceText(text, true, stamp);
+            if (index < 0)
+                ShowWarning("Table " + path + "[" + sheet +
+                            "] is already assigned to the specified table.\n\nAssignment ignored.");
+            else
+                addItem(index);
+        }
+    }
+    m_view.Tree().SetExpanded(*item, true);
+    if (tableName == "ASSAYLIB" || tableName == "SUBMODS" || tableName == "MODELS")
+        AfterSourceChange(tableName);
+    return TRUE;
+}
+
+void CTreeCommands::AddWorkbookTables()
+{
+    CQuorModelFile* model = Model();
+    CString path;
+    if (!m_ui.chooseWorkbookFile || !m_ui.chooseWorkbookFile(model->GetModelDirectory(), path))
+        return;
+    if (HasControlCharacter(path))
+    {
+        ShowWarning("The file \"" + Printable(path) +
+                    "\" holds a line break or another control character; it was not added.");
+        return;
+    }
+    if (!IsAddableWorkbookExtension(GetPathExtension(path)))
+    {
+        ShowWarning(kNoWorkbook);
+        return;
+    }
+    CAddWorkbookModel sheets(path, *model);
+    const bool accepted = sheets.Classify() && m_ui.addWorkbookDialog && m_ui.addWorkbookDialog(sheets);
+    CloseSharedExcel();
+    if (!accepted)
+        return;
+    InputChanged();
+    // The present sheets the user dropped stop being sources of their tables.
+    for (const auto& [table, sheet] : sheets.RemovedSheets())
+        if (CQuorModelFileTable* entry = model->FindTableLinear(table))
+            for (int s = entry->GetSourceCount() - 1; s >= 0; --s)
+            {
+                const CTableFile& source = *entry->GetSource(s);
+                if (SameSourcePath(source.GetFullPath(model->GetModelDirectory()), path) &&
+                    source.GetBracketPart().CompareNoCase(sheet) == 0)
+                    entry->m_sources.DeleteAt(s);
+            }
+    m_view.UpdateTree(TREEHINT_RELOAD_ALL);
+    // The model is read again from its saved file; when it cannot be saved
+    // the changes stay in memory, as the warning says.
+    const auto saveAndLoad = []()
+    {
+        if (SaveTreeModel())
+            theApp.LoadModel();
+    };
+    if (m_ui.later)
+        m_ui.later(saveAndLoad);
+    else
+        saveAndLoad();
 }
 
 void CTreeCommands::SuppressSource()
@@ -614,13 +752,7 @@ void CTreeCommands::AnalyticsDelete()
 
 BOOL CTreeCommands::Save()
 {
-    if (GetProgramOptions().Model.IsEmpty() || !theApp.m_bModelFileSavingEnabled)
-        return FALSE;
-    const BOOL saved = SaveModelFileCommand();
-    if (!saved && theApp.m_model)
-        ShowWarning("The model file " + theApp.m_model->GetModelFileFullPath() +
-                    " could not be saved: " + theApp.m_model->GetLastError());
-    return saved;
+    return SaveTreeModel();
 }
 
 void CTreeCommands::MakePeriodicScheduling()
@@ -666,6 +798,8 @@ BOOL CTreeCommands::Execute(UINT id)
     case ID_TREE_OPEN_TABLE: OpenTable(); return TRUE;
     case ID_TREE_OPEN_REPORT: OpenReport(); return TRUE;
     case ID_TREE_OPEN_FLOWSHEET: OpenFlowsheet(); return TRUE;
+    case ID_TREE_ADD_TABLE: AddTableSources(); return TRUE;
+    case ID_TREE_ADD_WORKBOOK_TABLES: AddWorkbookTables(); return TRUE;
     case ID_TREE_SUPPRESS_SOURCE: SuppressSource(); return TRUE;
     case ID_TREE_ALT_S: SuppressItem(); return TRUE;
     case ID_TREE_REMOVE_SOURCE: RemoveSource(); return TRUE;

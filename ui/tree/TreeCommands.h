@@ -37,11 +37,32 @@ struct TreeCommandUi
         chooseWorkbooks;
     // A name typed for an analytics copy or rename (dialog 17901's prompt).
     std::function<bool(const CString& prompt, CString& name)> askName;
-    // Add Tables in a Workbook: the workbook chosen.
-    std::function<bool(CString& path)> chooseWorkbookFile;
-    // Dialog 189 over the classification of the workbook's sheets.
+    // Add: the files chosen (several may be), starting in the folder.
+    std::function<bool(const CString& folder, std::vector<CString>& paths)> chooseSourceFiles;
+    // Dialog 189: the sheets of a workbook chosen for the table.
+    std::function<bool(const CString& table, const std::vector<CString>& sheets, std::vector<CString>& chosen)>
+        selectSheets;
+    // Add Tables in a Workbook: the workbook chosen, starting in the folder.
+    std::function<bool(const CString& folder, CString& path)> chooseWorkbookFile;
+    // Dialog 201 over the classification of the workbook's sheets; true when
+    // the user confirmed (the dialog has applied the model).
     std::function<bool(class CAddWorkbookModel& model)> addWorkbookDialog;
+    // Runs work once the command and the window event that started it are
+    // over (loading the model again replaces the trees and their windows);
+    // empty: at once.
+    std::function<void(std::function<void()> work)> later;
 };
+
+// Save of the tree commands: the model files of the application, while a
+// model is open and saving is on; a failure is shown naming the model file
+// and the reason. FALSE when nothing was saved.
+BOOL SaveTreeModel();
+
+// Two program paths name the same file: separators either way, letters in any case.
+bool SameSourcePath(const CString& a, const CString& b);
+// The extension of a workbook that Add Tables in a Workbook and Rename a
+// Workbook accept (ignoring case).
+bool IsAddableWorkbookExtension(const CString& ext);
 
 // The workbooks the model's sources read: full paths in table and source
 // order, without an extension or "Wk1" ones, each text once.
@@ -73,6 +94,11 @@ public:
     void OpenTable();
     void OpenReport();
     void OpenFlowsheet();
+    // Add: files, or chosen sheets of them, become sources of the current table.
+    BOOL AddTableSources();
+    // Add Tables in a Workbook: the dialog's sheets become sources; the model
+    // file is saved and loaded again.
+    void AddWorkbookTables();
     void SuppressSource();
     void SuppressItem(); // Alt+S
     void RemoveSource();

@@ -84,6 +84,18 @@ enum TreeImage
     IMG_EQUATION_GROUP = 35,
     IMG_EQUATION_GROUP_SUPPRESSED = 36,
     IMG_EXTERNAL_MODELS = 37,
+    IMG_BLOCK = 38, // 39 in the alternate state
+    IMG_INPUT_PORTS = 40,
+    IMG_INPUT_PORT = 42,
+    IMG_OUTPUT_PORTS = 44,
+    IMG_OUTPUT_PORT = 46,
+    IMG_BLOCK_FOLDER = 48,
+    IMG_OTHER_PORT = 50,
+    IMG_INDEPENDENT_VARIABLE = 51,
+    IMG_SPECIFIED_VARIABLE = 52,
+    IMG_VARIABLE_SUPPRESSED = 53,
+    IMG_BLOCK_OTHER_KIND = 54, // 55 in the alternate state
+    IMG_PARAMETER = 65,        // 66 suppressed
     IMG_SSF_SOURCE = 56,
     IMG_FIRST_FILE_TYPE = 67,
 };
@@ -105,6 +117,11 @@ enum TreeDomain
     TREEDOMAIN_TIBO = 5,     // name: the scheduling-product table
     TREEDOMAIN_FORMULA = 6,  // name: the formula
     TREEDOMAIN_EQUATION = 7, // name: the equation or group
+    // name: the external-model block, part: the parameter, port or variable
+    // (its label), index: the node kind (1 block, 2-5 its groups, 6
+    // parameter, 7 input port, 8 output port, 9 port variable, 10 internal
+    // variable, 11 folder, 12 port of another kind)
+    TREEDOMAIN_EXTERNAL = 8,
 };
 
 // The recorded category items.

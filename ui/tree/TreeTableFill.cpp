@@ -159,30 +159,33 @@ void CQuorTreeViewBase::FillTableCategory(CTreeNode* parent, int kind, CQuorMode
 
 void CQuorTreeViewBase::AddTableSources(CTreeNode* item, CQuorModelFileTable& table, CQuorModelFile& model)
 {
-    const CString& modelDir = model.GetModelDirectory();
-    const CString& base = m_context.currentModelDirectory;
     for (int s = 0; s < table.GetSourceCount(); ++s)
+        AddSourceItem(item, table, *table.GetSource(s), model);
+}
+
+CTreeNode* CQuorTreeViewBase::AddSourceItem(CTreeNode* item, const CQuorModelFileTable& table, CTableFile& source,
+                                            CQuorModelFile& model)
+{
+    const CString fullPath = source.GetFullPath(model.GetModelDirectory());
+    const CString part = source.GetBracketPart();
+    const CString& base = m_context.currentModelDirectory;
+    CString text;
+    MakeSourceText(MakeRelativePath(base, fullPath), part, text);
+    CTreeNode* child = nullptr;
+    if (source.m_bEnabled)
     {
-        CTableFile& source = *table.GetSource(s);
-        const CString fullPath = source.GetFullPath(modelDir);
-        const CString part = source.GetBracketPart();
-        CString text;
-        MakeSourceText(MakeRelativePath(base, fullPath), part, text);
-        CTreeNode* child = nullptr;
-        if (source.m_bEnabled)
-        {
-            const COleDateTime modified = GetFileModificationTime(fullPath);
-            int image = IMG_FILE_NO_ICON;
-            if (modified.GetStatus() != COleDateTime::null)
-                image = GetFileImageIndex(fullPath, part);
-            if (image != IMG_FILE_NO_ICON)
-                source.m_timeStamp = modified;
-            child = item->InsertChild(ReduceToRootRelativePath(base, text), image);
-        }
-        else
-            child = item->InsertChild(text, IMG_DISABLED_SOURCE);
-        child->SetPayload(TreeObjectId{TREEDOMAIN_SOURCE, table.m_strName, source.m_strSource, -1});
+        const COleDateTime modified = GetFileModificationTime(fullPath);
+        int image = IMG_FILE_NO_ICON;
+        if (modified.GetStatus() != COleDateTime::null)
+            image = GetFileImageIndex(fullPath, part);
+        if (image != IMG_FILE_NO_ICON)
+            source.m_timeStamp = modified;
+        child = item->InsertChild(ReduceToRootRelativePath(base, text), image);
     }
+    else
+        child = item->InsertChild(text, IMG_DISABLED_SOURCE);
+    child->SetPayload(TreeObjectId{TREEDOMAIN_SOURCE, table.m_strName, source.m_strSource, -1});
+    return child;
 }
 
 void CQuorTreeViewBase::AddServerItems(CTreeNode* parent, CQuorModelFile& model)

@@ -20,7 +20,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTableWidget>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace
@@ -309,31 +310,41 @@ void CQuorTxtView::ShowShortTagPairs()
     CString chosen;
     const std::vector<TagPair> pairs =
         CollectTagPairs(CQuorTxtDoc::GetTagDictionaries(), GetFirstSelectedLineText(State()), chosen);
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("ShortTag to ExtendedTag"));
-    auto* table = new QTableWidget(static_cast<int>(pairs.size()), 2, &dialog);
-    table->setObjectName(QStringLiteral("ShortTagPairs"));
-    table->setHorizontalHeaderLabels({QStringLiteral("ShortTag"), QStringLiteral("ExtendedTag")});
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    int chosenRow = -1;
-    for (int i = 0; i < static_cast<int>(pairs.size()); ++i)
+    RunShowTagsDialog(this, pairs, chosen);
+}
+
+int RunShowTagsDialog(QWidget* parent, const std::vector<TagPair>& pairs, const CString& selectTag)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dialog17901"));
+    dialog.setWindowTitle(QStringLiteral("Show Tags"));
+    auto* list = new QTreeWidget(&dialog);
+    list->setObjectName(QStringLiteral("id1563"));
+    list->setRootIsDecorated(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setHeaderLabels({QStringLiteral("Short Tags"), QStringLiteral("Extended Tags")});
+    list->header()->setSectionsClickable(false);
+    list->setColumnWidth(0, 150);
+    list->setColumnWidth(1, 272);
+    for (const TagPair& pair : pairs)
+        new QTreeWidgetItem(list, {ToQString(pair.shortTag), ToQString(pair.extendedTag)});
+    const int row = FindTagPairRow(pairs, selectTag);
+    if (row >= 0)
     {
-        table->setItem(i, 0, new QTableWidgetItem(ToQString(pairs[i].shortTag)));
-        table->setItem(i, 1, new QTableWidgetItem(ToQString(pairs[i].extendedTag)));
-        if (chosenRow < 0 && !chosen.IsEmpty() && pairs[i].shortTag == chosen)
-            chosenRow = i;
+        // The highlighted pair stands at the top of the list.
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        list->setCurrentItem(item);
+        list->scrollToItem(item, QAbstractItemView::PositionAtTop);
     }
-    if (chosenRow >= 0)
-        table->selectRow(chosenRow);
-    table->horizontalHeader()->setStretchLastSection(true);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("id1"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(table);
+    layout->addWidget(list);
     layout->addWidget(buttons);
-    dialog.resize(500, 400);
+    dialog.resize(480, 400);
     dialog.exec();
+    return row;
 }
 
 void RegisterTextWindows(CCommandRouter* router)

@@ -7,6 +7,7 @@
 
 #include "util/gui/TxtView.h"
 #include "util/gui/TxtViewDialogs.h"
+#include "util/text/ShortTagPairs.h"
 
 #include <QPointer>
 
@@ -76,6 +77,11 @@ private:
     CString m_strErrorText;
     QPointer<CQuorTxtFindDlg> m_findDlg;
 };
+
+// Dialog 17901: the pairs of short and extended tags, the pair of the
+// given short tag highlighted at the top. Returns the highlighted row, -1
+// when none.
+int RunShowTagsDialog(QWidget* parent, const std::vector<TagPair>& pairs, const CString& selectTag);
 
 // Registers the listing windows on the text templates (documents and
 // windows): a document opened through them shows in a child frame with a

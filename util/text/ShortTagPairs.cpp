@@ -53,3 +53,19 @@ CString GetFirstSelectedLineText(const CTxtViewState& view)
     }
     return CString();
 }
+
+int FindTagPairRow(const std::vector<TagPair>& pairs, const CString& tag)
+{
+    CString wanted = tag;
+    wanted.Trim();
+    if (wanted.IsEmpty())
+        return -1;
+    for (size_t i = 0; i < pairs.size(); ++i)
+    {
+        CString shortTag = pairs[i].shortTag;
+        shortTag.Trim();
+        if (shortTag == wanted)
+            return static_cast<int>(i);
+    }
+    return -1;
+}

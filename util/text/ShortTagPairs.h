@@ -22,6 +22,11 @@ struct TagPair
 std::vector<TagPair> CollectTagPairs(const std::vector<std::vector<TagPair>>& dictionaries, const CString& line,
                                      CString& chosen);
 
+// The row the Show Tags dialog highlights: the first pair whose short tag,
+// trimmed at both ends, equals the trimmed tag (case-sensitive); -1 when none
+// does or the tag is empty.
+int FindTagPairRow(const std::vector<TagPair>& pairs, const CString& tag);
+
 // The first selected line whose display text, trimmed, is not empty; empty
 // without a selection.
 CString GetFirstSelectedLineText(const CTxtViewState& view);

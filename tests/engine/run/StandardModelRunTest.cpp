@@ -1953,6 +1953,62 @@ TEST_F(StandardModelRunTest, EachCaseLeavesItsTrancolReports)
     EXPECT_NE(resultstest::Sqlite(db, "SELECT COUNT(DISTINCT [CASE]) FROM QRTRNCOL"), "0\n");
 }
 
+// With the older output format each case leaves the engine's own QR*
+// tables; read through the report queries that join them (R_QRBUY,
+// R_QRSELL, R_QRQUALTY, R_QRUNITOP) they give the figures of the
+// collector's tables of the same case.
+TEST_F(StandardModelRunTest, TheEnginesOlderTablesAgreeWithTheCollectorsTables)
+{
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_UseOldOutputDatabaseFormatOn.SetValue(1);
+    s.m_CreateQRPERIOD.SetValue(1);
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1, 2})) << report.failure.str();
+    const std::string db = (Folder() / "Results.Mdb").string();
+    struct Check
+    {
+        const char* what;
+        const char* query;    // the rows of the R_ query
+        const char* agreeing; // those that agree with the collector's
+    };
+    const Check checks[] = {
+        {"purchases", "SELECT COUNT(*) FROM R_QRBUY",
+         "SELECT COUNT(*) FROM R_QRBUY q JOIN RW_Purchases p ON p.CaseID = q.[CASE] AND p.StreamTag = q.STRMID "
+         "WHERE abs(q.ACTIVITY - p.VolActivity) < 1e-6 AND abs(q.COST - p.VolCost) < 1e-6 AND "
+         "abs(q.MARVALUE - p.VolMarginalValue) < 1e-6 AND abs(q.MIN - p.VolMin) < 1e-6 AND "
+         "abs(q.MAX - p.VolMax) < 1e-6"},
+        {"sales", "SELECT COUNT(*) FROM R_QRSELL",
+         "SELECT COUNT(*) FROM R_QRSELL q JOIN RW_Sales p ON p.CaseID = q.[CASE] AND p.StreamTag = q.STRMID "
+         "WHERE abs(q.ACTIVITY - p.VolActivity) < 1e-6 AND abs(q.PRICE - p.VolPrice) < 1e-6"},
+        {"blend qualities", "SELECT COUNT(*) FROM R_QRQUALTY",
+         "SELECT COUNT(*) FROM R_QRQUALTY q JOIN RW_BlendQualities b ON b.CaseID = q.[CASE] AND "
+         "b.BlendTag = q.STRMID AND b.QualityTag = q.QUALID WHERE abs(q.VALUE - b.Value) < 1e-6 AND "
+         "abs(q.MARVALUE - b.MarginalValue) < 1e-6"},
+        {"unit operations", "SELECT COUNT(*) FROM R_QRUNITOP WHERE TYPE = 'M'",
+         "SELECT COUNT(*) FROM R_QRUNITOP q JOIN PrUnit u ON u.CaseID = q.[CASE] AND u.Tag = q.UNITID "
+         "JOIN PrStream s ON s.CaseID = q.[CASE] AND s.Tag = q.TAG JOIN PrUnitOperationMaterial m ON "
+         "m.CaseID = q.[CASE] AND m.UnitID = u.UnitID AND m.StreamID = s.StreamID "
+         "WHERE abs(q.RATE - m.Activity * (CASE WHEN m.FeedFlag = 1 THEN 1 ELSE -1 END)) < 1e-6"},
+    };
+    for (const Check& c : checks)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string rows = resultstest::Sqlite(db, c.query);
+        EXPECT_NE(rows, "0\n");
+        EXPECT_EQ(resultstest::Sqlite(db, c.agreeing), rows);
+    }
+    // The streams' units as the model names them.
+    EXPECT_EQ(resultstest::Sqlite(db, "SELECT COUNT(*) FROM QRSTRMID q JOIN RW_MaterialBalance b ON b.CaseID = "
+                                      "q.[CASE] AND b.StreamTag = q.STRMID WHERE q.UOM <> b.UOMDescription"),
+              "0\n");
+    // Both cases; each stream's balance row taken apart adds up.
+    EXPECT_EQ(resultstest::Sqlite(db, "SELECT DISTINCT [CASE] FROM QRSDSUM ORDER BY 1"), "1\n2\n");
+    EXPECT_EQ(resultstest::Sqlite(db, "SELECT COUNT(*) FROM QRSDSUM WHERE "
+                                      "abs(PURCHASE + SUBMOD + BLENDING + SALE - BALANCE) > 1e-6"),
+              "0\n");
+}
+
 // A model with an integer sale is solved as a MIP: the base problem is
 // loaded as one, the recursion passes solve the relaxation, the integer
 // phase solves the MIP once and the passes go on with the integers fixed.

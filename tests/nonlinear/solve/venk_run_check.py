@@ -6,7 +6,8 @@ ends with one case solved; the run log holds the iteration table; the solver
 wrote QLAV_Options.dat, QLAV_Report.log, solutionfil.fil and
 VENK_Solution.dat; Results.Mdb (read with sqlite3) holds the case with the
 objective the run reported, which is no worse than the recursion's 100 and
-not above the best profit of the one-quality scan (400).
+not above the best profit of the one-quality scan (400); Recursion.fil is in
+the double layout with the pool qualities of the solve.
 
   venk_run_check.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
@@ -15,6 +16,7 @@ import os
 import re
 import shutil
 import sqlite3
+import struct
 import subprocess
 import sys
 
@@ -63,6 +65,24 @@ def main():
             failures.append("Results.Mdb objective %r, the run log %s" % (objective, m.group(1)))
         if not 100 - 1e-6 <= objective <= 400 + 1e-6:
             failures.append("objective %r outside [100, 400]" % objective)
+    # Recursion.fil in the double layout, each recursed quality the solve's
+    # quality column (VENK_Solution.dat: two heading lines, then "name value").
+    with open(os.path.join(model, "VENK_Solution.dat")) as f:
+        solution = dict((line.split()[0], float(line.split()[1])) for line in f.read().splitlines()[2:])
+    with open(os.path.join(model, "Recursion.fil"), "rb") as f:
+        b = f.read()
+    bounds = struct.unpack("<5i", b[:20])
+    n, c, passes = struct.unpack("<3i", b[20:32])
+    first = [b[32 + 12 * i:44 + 12 * i].decode("latin-1").strip() for i in range(n)]
+    offset = 32 + 24 * n + passes * (8 + 1 + 12) + c
+    values = struct.unpack("<%dd" % (c * n), b[offset:offset + 8 * c * n])
+    if len(b) != offset + 8 * c * n:
+        failures.append("Recursion.fil is not in the double layout")
+    for k in range(bounds[0]):
+        column = "Q" + first[k][1:]
+        if column in solution and abs(values[k] - solution[column]) > 1e-9:
+            failures.append("Recursion.fil %s %r, the solution's %s %r" % (first[k], values[k], column,
+                                                                         solution[column]))
     for f in failures:
         print(f)
     return 1 if failures else 0

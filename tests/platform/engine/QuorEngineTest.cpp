@@ -369,8 +369,10 @@ TEST_F(QuorEngineRun, SmallEntriesAnswerAsTheirCallersExpect)
     auto dodb = reinterpret_cast<int (*)(const char*, int, int*, QuorHostCallbackTable*, QuorHandle)>(
         ::dlsym(lib, "DODBLOCAL"));
     ASSERT_NE(dodb, nullptr);
+    // No model to describe: nothing is written, which the host takes as done
+    // (1, not a failure that stops the run).
     int status = 0;
-    EXPECT_EQ(dodb(std::string(256, ' ').c_str(), 256, &status, &GetHostArea().callbacks, 0), 0);
+    EXPECT_EQ(dodb(std::string(256, ' ').c_str(), 256, &status, &GetHostArea().callbacks, 0), 1);
     ::dlclose(lib);
 }
 

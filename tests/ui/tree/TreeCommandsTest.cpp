@@ -12,6 +12,7 @@
 #include "ui/tree/ModelTreePanes.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "ui/tree/TreeCommands.h"
+#include "util/HeadlessMessagePresenter.h"
 
 #include <gtest/gtest.h>
 
@@ -311,4 +312,126 @@ TEST(ModelTreePanesTest, HintsPaneIdsAndForwardedCommands)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CModelTreePanes::TreeCommandFor(c.kind, c.command, c.image), c.expected);
+}
+
+TEST_F(TreeCommandsTest, AddAttachesFilesAndChosenSheetsToTheTable)
+{
+    CHeadlessMessagePresenter presenter;
+    presenter.SetLogSink(nullptr);
+    SetMessagePresenter(&presenter);
+    fs::copy_file(testsupport::TestDataDir() / "trees" / "AddWorkbook" / "Plant.xlsx",
+                  fs::path(folder.str()) / "Plant.xlsx");
+    std::vector<CString> files;
+    ui.chooseSourceFiles = [&](const CString& start, std::vector<CString>& paths)
+    {
+        EXPECT_EQ(start, folder);
+        paths = files;
+        return !paths.empty();
+    };
+    std::vector<std::vector<CString>> offered;
+    ui.selectSheets = [&](const CString& table, const std::vector<CString>& sheets, std::vector<CString>& chosen)
+    {
+        EXPECT_EQ(table, "SUPPLY");
+        offered.push_back(sheets);
+        chosen = {"Sell", "Notes"};
+        return true;
+    };
+    const auto warnings = [&]()
+    {
+        std::vector<CString> texts;
+        for (const MessageBoxRequest& message : presenter.GetMessages())
+            texts.push_back(message.text);
+        presenter.Clear();
+        return texts;
+    };
+
+    // Cancel in the file dialog changes nothing.
+    Select("SUPPLY");
+    EXPECT_FALSE(Commands().AddTableSources());
+    EXPECT_FALSE(model->m_bTablesChanged);
+
+    // A workbook: its chosen sheets, each once; a file of no sheets: itself,
+    // after warning 93 naming it.
+    const CString plant = folder + "/Plant.xlsx";
+    const CString other = CString((home.path() / "Other" / "blend.xls").string().c_str());
+    files = {plant, other};
+    Select("SUPPLY");
+    EXPECT_TRUE(Commands().AddTableSources());
+    EXPECT_TRUE(model->m_bTablesChanged);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].size(), 11u);
+    EXPECT_EQ(warnings(), std::vector<CString>{"Unable to read sheet information from table " + other +
+                                               ".\n\nThis table might be in an unrecognizable format."});
+    const CQuorModelFileTable& supply = *model->FindTableLinear("SUPPLY");
+    ASSERT_EQ(supply.GetSourceCount(), 5);
+    EXPECT_EQ(supply.GetSource(2)->m_strSource, "plant.xlsx[sell]");
+    EXPECT_EQ(supply.GetSource(3)->m_strSource, "plant.xlsx[notes]");
+    EXPECT_EQ(supply.GetSource(4)->m_strSource, "..\\other\\blend.xls");
+    const CTreeNode* item = view->Tree().Root().FindByLabel("SUPPLY");
+    EXPECT_EQ(item->ChildCount(), 5);
+    EXPECT_TRUE(item->IsExpanded());
+    EXPECT_NE(view->Tree().Root().FindByLabel("Plant.xlsx[Notes]"), nullptr);
+
+    // Again: every source is a duplicate (warnings 95 and 94), and the model is still marked changed.
+    model->m_bTablesChanged = false;
+    Select("SUPPLY");
+    Commands().AddTableSources();
+    EXPECT_TRUE(model->m_bTablesChanged);
+    EXPECT_EQ(model->FindTableLinear("SUPPLY")->GetSourceCount(), 5);
+    const std::vector<CString> duplicates = warnings();
+    ASSERT_EQ(duplicates.size(), 4u);
+    EXPECT_EQ(duplicates[0],
+              "Table " + plant + "[Sell] is already assigned to the specified table.\n\nAssignment ignored.");
+    EXPECT_EQ(duplicates[3], "File " + other + " is already assigned to the specified table.");
+
+    // A table whose sources define others: the tree is filled again.
+    AddTable("USER", 5, {"caps.xls[user]"});
+    Fill(ExplorerTreeKind::Tables);
+    files = {other};
+    Select("USER");
+    Commands().AddTableSources();
+    EXPECT_TRUE(warnings().empty()) << "USER takes an unreadable file silently";
+    EXPECT_EQ(model->FindTableLinear("USER")->GetSourceCount(), 2);
+    SetMessagePresenter(nullptr);
+}
+
+TEST_F(TreeCommandsTest, AddTablesInAWorkbookRefusesOtherAndDamagedFiles)
+{
+    CHeadlessMessagePresenter presenter;
+    presenter.SetLogSink(nullptr);
+    SetMessagePresenter(&presenter);
+    const fs::path damaged = fs::path(folder.str()) / "Damaged.xlsx";
+    std::ofstream(damaged.string()) << "not a workbook\n";
+    int dialogs = 0;
+    ui.addWorkbookDialog = [&](CAddWorkbookModel&)
+    {
+        ++dialogs;
+        return true;
+    };
+    struct Case
+    {
+        CString path;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {folder + "/caps[CAPS].ssf", "Unable to find a Workbook file."},
+        {CString(damaged.string().c_str()), "Unable to read sheet information from table "},
+    };
+    for (const Case& c : cases)
+    {
+        presenter.Clear();
+        ui.chooseWorkbookFile = [&](const CString&, CString& path)
+        {
+            path = c.path;
+            return true;
+        };
+        Commands().Execute(ID_TREE_ADD_WORKBOOK_TABLES);
+        ASSERT_EQ(presenter.GetMessages().size(), 1u) << c.path;
+        EXPECT_EQ(presenter.GetMessages()[0].text.Find(c.warning), 0) << c.path;
+    }
+    // No dialog, and the model is as it was.
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_FALSE(model->m_bTablesChanged);
+    EXPECT_EQ(model->m_tables.GetSize(), 4);
+    SetMessagePresenter(nullptr);
 }

@@ -2,6 +2,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFileTable.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "model/nonlinear/ExternalModelEngine.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
@@ -341,4 +342,116 @@ TEST_F(TreeFillTest, FileImagesAreCachedByExactExtension)
     EXPECT_EQ(view.GetFileImageIndex("/m/a.xls", ""), 67);
     EXPECT_EQ(view.GetFileImageIndex("/m/b.XLS", ""), 68);
     EXPECT_EQ(view.GetFileImageIndex("/m/c.xls", ""), 67);
+}
+
+namespace
+{
+// An engine that only shows its blocks.
+class BlockViewEngine : public IExternalModelEngine
+{
+public:
+    explicit BlockViewEngine(std::vector<ExternalModelBlockView> blocks) : m_blocks(std::move(blocks)) {}
+    int StartEngine(int, int, int, const CString&, const CString&) override { return StartOk; }
+    BOOL HasLiveSimulation() const override { return FALSE; }
+    int CountModelBlocks(const CString&) const override { return static_cast<int>(m_blocks.size()); }
+    void ArchiveModelBlocks(const CString&, const CString&, BOOL, CArchive&, const CString&) override {}
+    void ReadExternalModelsXml(const CXmlElement&, const CString&, const CString&) override {}
+    void ClearBlockValues(BOOL) override {}
+    BOOL GetExpanded() const override { return FALSE; }
+    BOOL GetInputOutputMap() const override { return FALSE; }
+    CString GetPerturbationSize() const override { return CString(); }
+    std::vector<ExternalModelBlockView> GetBlockViews() const override { return m_blocks; }
+
+private:
+    std::vector<ExternalModelBlockView> m_blocks;
+};
+
+ExternalModelVariableView Variable(const char* label, const char* path, bool shown, bool marked, int kind)
+{
+    ExternalModelVariableView v;
+    v.label = label;
+    v.path = path;
+    v.shown = shown;
+    v.marked = marked;
+    v.kind = kind;
+    return v;
+}
+} // namespace
+
+TEST_F(TreeFillTest, ExternalModelBlocksOfTheTreesModel)
+{
+    auto model = MakeModel(folder, 0);
+    model->m_settings.m_UseQlavOn.SetValue(1);
+    // No engine: an empty folder.
+    EXPECT_EQ(Fill(ExplorerTreeKind::ExternalModels, *model)->Tree().Dump(), "External Models [37]\n");
+
+    ExternalModelBlockView reactor;
+    reactor.name = "Reactor";
+    reactor.filePath = folder + "/reactor.blk";
+    reactor.ownerModel = "MODEL"; // compared without regard to case
+    reactor.kind = 1;
+    reactor.expanded[0] = true;
+    for (const char* name : {"Move", "Gain", "Notes"})
+    {
+        ExternalModelParameterView p;
+        p.name = name;
+        p.label = CString(name) + " = 1";
+        p.shown = true;
+        p.valueType = CString(name) == "Notes" ? 4 : 2;
+        reactor.parameters.push_back(p);
+    }
+    ExternalModelPortView feed;
+    feed.name = "Feed";
+    feed.kind = 1;
+    feed.variablePrefix = "F";
+    feed.variables = {Variable("rate", "", true, true, 0), Variable("temp", "", false, false, 1)};
+    ExternalModelPortView drain;
+    drain.name = "Drain";
+    drain.kind = 3;
+    reactor.ports = {feed, drain};
+    reactor.internals = {Variable("x", "A.B.x", true, false, 1), Variable("y", "A.C.y", true, false, 0),
+                         Variable("z", "z", false, false, 0)};
+    ExternalModelBlockView column = reactor; // the same shape in the alternate state
+    column.name = "Column";
+    column.kind = 3;
+    column.alternateState = true;
+    column.showAllVariables = true;
+    column.parameters.clear();
+    column.ports = {feed};
+    column.internals = {Variable("x", "A.B.x", true, false, 1)};
+    ExternalModelBlockView other = reactor;
+    other.name = "Elsewhere";
+    other.ownerModel = "Plant";
+    SetExternalModelEngineFactory(
+        [=]() {
+            return std::make_unique<BlockViewEngine>(std::vector<ExternalModelBlockView>{reactor, other, column});
+        });
+    auto view = Fill(ExplorerTreeKind::ExternalModels, *model);
+    SetExternalModelEngineFactory({});
+    EXPECT_EQ(view->Tree().Dump(), "External Models [37]\n"
+                                   "  Reactor -- reactor.blk [38] + @8:Reactor#1\n"
+                                   "    Parameters [48] @8:Reactor#2\n"
+                                   "      Gain = 1 [65] @8:Reactor[Gain]#6\n"
+                                   "    Input Ports [40] @8:Reactor#3\n"
+                                   "      Feed [42] @8:Reactor[Feed]#7\n"
+                                   "        F.rate [51] @8:Reactor[F.rate]#9\n"
+                                   "    Output Ports [44] @8:Reactor#4\n"
+                                   "    Internal Variables [48] @8:Reactor#5\n"
+                                   "      Drain [50] @8:Reactor[Drain]#12\n"
+                                   "      A [48] @8:Reactor#11\n"
+                                   "        B [48] @8:Reactor#11\n"
+                                   "          A.B.x [52] @8:Reactor[A.B.x]#10\n"
+                                   "        C [48] @8:Reactor#11\n"
+                                   "          A.C.y [50] @8:Reactor[A.C.y]#10\n"
+                                   "  Column -- reactor.blk [55] + @8:Column#1\n"
+                                   "    Parameters [49] @8:Column#2\n"
+                                   "    Input Ports [41] @8:Column#3\n"
+                                   "      Feed [43] @8:Column[Feed]#7\n"
+                                   "        F.rate [53] @8:Column[F.rate]#9\n"
+                                   "        F.temp [53] @8:Column[F.temp]#9\n"
+                                   "    Output Ports [45] @8:Column#4\n"
+                                   "    Internal Variables [49] @8:Column#5\n"
+                                   "      A [49] @8:Column#11\n"
+                                   "        B [49] @8:Column#11\n"
+                                   "          A.B.x [53] @8:Column[A.B.x]#10\n");
 }

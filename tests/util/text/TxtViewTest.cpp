@@ -256,4 +256,16 @@ TEST(ShortTagPairs, TheSelectedLineChoosesItsShortTagAndThePairsAreSorted)
     CollectTagPairs(dictionaries, "no tags here", chosen);
     EXPECT_TRUE(chosen.IsEmpty());
 }
+
+TEST(ShortTagPairs, TheHighlightedRowComparesTrimmedTagsWithCase)
+{
+    const std::vector<TagPair> pairs = {{"RUN", "R"}, {" xB3 ", "N"}, {"xB3", "M"}};
+    struct Case
+    {
+        const char* tag;
+        int row;
+    };
+    for (const Case& c : {Case{"xB3", 1}, Case{"  xB3", 1}, Case{"XB3", -1}, Case{"", -1}, Case{"RUN", 0}})
+        EXPECT_EQ(FindTagPairRow(pairs, c.tag), c.row) << c.tag;
+}
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/tree/gui/ModelTreeView.h"
 
+#include "app/commands/FileCommands.h"
 #include "app/core/QUOR32App.h"
 #include "engine/run/FileOpening.h"
 #include "model/QuorModelFile.h"
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStyle>
+#include <QTimer>
 
 namespace
 {
@@ -133,6 +135,33 @@ void CModelTreeView::BuildUi()
     { return RunChangeNameDialog(this, rename, names, oldName, newName); };
     m_ui.chooseWorkbooks = [this](UINT dialog, const std::vector<CString>& workbooks, std::vector<CString>& chosen)
     { return RunChooseWorkbooksDialog(this, dialog, workbooks, chosen); };
+    // Add and Add Tables in a Workbook: the shared Open dialog on its
+    // Spreadsheets filter, in the model's folder.
+    const auto chooseFiles = [](const CString& folder)
+    {
+        FileDialogRequest request;
+        request.filter = OpenFileFilter();
+        request.filterIndex = 4;
+        request.folder = folder;
+        return ChooseFilesInDialog(request);
+    };
+    m_ui.chooseSourceFiles = [chooseFiles](const CString& folder, std::vector<CString>& paths)
+    {
+        paths = chooseFiles(folder);
+        return !paths.empty();
+    };
+    m_ui.chooseWorkbookFile = [chooseFiles](const CString& folder, CString& path)
+    {
+        const std::vector<CString> paths = chooseFiles(folder);
+        if (paths.empty())
+            return false;
+        path = paths.front();
+        return true;
+    };
+    m_ui.selectSheets = [this](const CString& table, const std::vector<CString>& sheets, std::vector<CString>& chosen)
+    { return RunSelectSheetsDialog(this, table, sheets, chosen); };
+    m_ui.addWorkbookDialog = [this](CAddWorkbookModel& model) { return RunAddWorkbookDialog(this, model); };
+    m_ui.later = [](std::function<void()> work) { QTimer::singleShot(0, qApp, std::move(work)); };
     m_ui.askName = [this](const CString& prompt, CString& name)
     {
         CEnterDialog dialog(this);

@@ -2,15 +2,30 @@
 
 #include "model/QuorModelFile.h"
 #include "platform/gui/QtText.h"
+#include "platform/uicore/WindowPlacement.h"
+#include "util/RegistryHelpers.h"
 #include "ui/tree/gui/ModelTreeView.h"
 
 #include <QApplication>
 #include <QDockWidget>
 #include <QMainWindow>
 
-CQuorModelTree::CQuorModelTree(QMainWindow& frame, CQuorModelFile& model, BOOL, int basePaneId)
-    : CModelTreeSet(model, basePaneId), m_frame(frame)
+#include <algorithm>
+#include <vector>
+
+CQuorModelTree::CQuorModelTree(QMainWindow& frame, CQuorModelFile& model, BOOL loadLayout, int basePaneId)
+    : CModelTreeSet(model, basePaneId), m_frame(frame), m_loadLayout(loadLayout != FALSE)
 {
+}
+
+const char* CQuorModelTree::DockStateEntry()
+{
+    return "ModelTreeDockState";
+}
+
+void CQuorModelTree::ForgetState()
+{
+    ProgramProfile().WriteProfileString(kPlacementSection, DockStateEntry(), nullptr);
 }
 
 CQuorModelTree::~CQuorModelTree()
@@ -46,6 +61,9 @@ void CQuorModelTree::Create()
     m_panes->InitTrees();
     if (first != nullptr)
         first->raise();
+    std::vector<BYTE> state;
+    if (m_loadLayout && ProgramProfile().GetProfileBinary(kPlacementSection, DockStateEntry(), state))
+        m_frame.restoreState(QByteArray(reinterpret_cast<const char*>(state.data()), static_cast<int>(state.size())));
 }
 
 void CQuorModelTree::NotifyPanes(int hint)
@@ -67,10 +85,21 @@ void CQuorModelTree::UpdateTrees(int mode, int hint)
     }
 }
 
-void CQuorModelTree::ClosePanes(BOOL)
+void CQuorModelTree::ClosePanes(BOOL saveLayout)
 {
     if (m_panes)
         m_panes->RememberExpansion();
+    // The layout is worth keeping while one of the panes shows; the main
+    // model's set keeps it (a local model's panes carry other ids).
+    const bool showing = std::any_of(m_docks.begin(), m_docks.end(),
+                                     [](const QDockWidget* dock) { return dock != nullptr && !dock->isHidden(); });
+    if (saveLayout && m_loadLayout && showing)
+    {
+        const QByteArray state = m_frame.saveState();
+        ProgramProfile().WriteProfileBinary(kPlacementSection, DockStateEntry(),
+                                            reinterpret_cast<const BYTE*>(state.constData()),
+                                            static_cast<UINT>(state.size()));
+    }
     for (size_t i = 0; i < m_docks.size(); ++i)
     {
         if (m_docks[i] != nullptr)

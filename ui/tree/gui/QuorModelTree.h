@@ -3,6 +3,10 @@
 // frame's left side. The object name of each dock is its pane id, 39239 +
 // the set's offset + its index. The main frame makes one set for the open
 // model and one for each local model picked in the selector.
+//
+// The frame's dock layout is saved when the main model's panes go while one
+// of them shows, and restored when that set makes its panes again; Restore
+// Default View forgets it.
 #pragma once
 
 #include "app/commands/ModelTreeSets.h"
@@ -29,6 +33,10 @@ public:
     void ReloadTrees() override;
     void ForwardToSettingsPane() override;
     void ForwardTreeCommand(UINT command) override;
+    void ForgetState() override;
+
+    // The settings entry (under "Quor") of the saved dock layout.
+    static const char* DockStateEntry();
 
     CModelTreePanes* Panes() const { return m_panes.get(); }
     QDockWidget* Dock(ExplorerTreeKind kind) const { return m_docks[static_cast<size_t>(kind)]; }
@@ -38,6 +46,7 @@ private:
     void Create();
 
     QMainWindow& m_frame;
+    bool m_loadLayout;
     std::unique_ptr<CModelTreePanes> m_panes;
     std::array<QDockWidget*, kExplorerTreeCount> m_docks{};
     std::array<CModelTreeView*, kExplorerTreeCount> m_views{};

@@ -1,4 +1,6 @@
+#include "app/commands/FileCommands.h"
 #include "app/gui/MainFrame.h"
+#include "platform/gui/QtText.h"
 #include "platform/gui/CommandActions.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -7,11 +9,14 @@
 #include "model/TableFile.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
+#include "tests/support/TestData.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "ui/tree/gui/ModelTreeView.h"
 #include "ui/tree/gui/QuorModelTree.h"
 
 #include <QDockWidget>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -85,6 +90,20 @@ void WhenShown(std::function<void(QWidget&)> act)
                                shown = QApplication::activeModalWidget();
                            if (shown != nullptr)
                                act(*shown);
+                       });
+}
+// Runs `act` once a modal dialog of that object name shows (polled, so the
+// work before it may take its time); gives up after ten seconds.
+void WhenDialogShown(const QString& name, std::function<void(QWidget&)> act, int triesLeft = 500)
+{
+    QTimer::singleShot(20,
+                       [=]()
+                       {
+                           QWidget* shown = QApplication::activeModalWidget();
+                           if (shown != nullptr && shown->objectName() == name)
+                               act(*shown);
+                           else if (triesLeft > 0)
+                               WhenDialogShown(name, act, triesLeft - 1);
                        });
 }
 } // namespace
@@ -219,4 +238,127 @@ TEST_F(RefineryGuiTest, ExpandedFoldersSurviveARestart)
         frame.reset();
         ShutDownWindow();
     }
+}
+
+TEST_F(RefineryGuiTest, AddTablesInAWorkbookClassifiesItsSheetsAndSavesTheChosenOnes)
+{
+    std::filesystem::copy_file(testsupport::TestDataDir() / "trees" / "AddWorkbook" / "Plant.xlsx",
+                               Folder() / "Plant.xlsx");
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+    ASSERT_TRUE(frame);
+    frame->show();
+    CModelTreeView* view = ActiveSet(*frame)->View(ExplorerTreeKind::Tables);
+    ASSERT_NE(SelectSource(*view, "SELL"), nullptr);
+
+    // The Open dialog answers with the workbook; dialog 201 lists its sheets.
+    SetChooseFilesHook(
+        [&](const FileDialogRequest& request, int&)
+        {
+            EXPECT_EQ(request.filterIndex, 4);
+            return std::vector<CString>{FromQPath(FolderText() + QStringLiteral("/Plant.xlsx"))};
+        });
+    QStringList rows;
+    WhenDialogShown(QStringLiteral("dialog201"),
+                    [&](QWidget& dialog)
+                    {
+                        if (auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("id1172")))
+                            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                            {
+                                const QTreeWidgetItem* row = list->topLevelItem(i);
+                                rows << row->text(0) + " | " + row->text(1) + " | " + row->text(2);
+                            }
+                        if (auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("id1")))
+                            ok->click();
+                        else
+                            dialog.close();
+                    });
+    // Warnings are answered and kept.
+    QStringList warnings;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout,
+                     [&]()
+                     {
+                         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                         {
+                             warnings << box->text();
+                             box->close();
+                         }
+                     });
+    answerer.start(50);
+    view->RunCommand(ID_TREE_ADD_WORKBOOK_TABLES);
+    // The model is saved and loaded again once the command is over.
+    QTest::qWait(200);
+
+    // The classification written by hand from the workbook's sheet list.
+    EXPECT_EQ(rows.join('\n').toStdString(),
+              QStringList({"ARL | ASSAYS | Adding via ASSAYLIB", "ASSAYLIB | ASSAYLIB | Adding",
+                           "BLN | Unknown Type | Ignoring", "BLNPROPERTY | Unknown Type | Ignoring",
+                           "BLNRVP | BLNPROP | Adding", "BRENTBLEND | ASSAYS | Adding via ASSAYLIB",
+                           "Notes | Unknown Type | Ignoring", "SALK | Sxxx | Adding via SUBMODS",
+                           "SCDU | Sxxx | Adding via SUBMODS", "Sell | SELL | Adding", "SUBMODS | SUBMODS | Adding"})
+                  .join('\n')
+                  .toStdString());
+    auto model = Reload(Folder());
+    ASSERT_NE(model, nullptr);
+    const auto sources = [&](const char* table)
+    {
+        QStringList texts;
+        if (const CQuorModelFileTable* entry = model->FindTableLinear(table))
+            for (int s = 0; s < entry->GetSourceCount(); ++s)
+                texts << QString::fromStdString(entry->GetSource(s)->m_strSource.str()).toLower();
+        return texts.join(' ').toStdString();
+    };
+    EXPECT_EQ(sources("SELL"), "refinery.xlsx[sell] plant.xlsx[sell]");
+    EXPECT_EQ(sources("SUBMODS"), "refinery.xlsx[submods] plant.xlsx[submods]");
+    EXPECT_EQ(sources("SCDU"), "submodels.xlsx[scdu] plant.xlsx[scdu]");
+    EXPECT_EQ(sources("SALK"), "plant.xlsx[salk]");
+    ASSERT_NE(model->FindTableLinear("SALK"), nullptr);
+    EXPECT_EQ(model->FindTableLinear("SALK")->m_nKind, TABLEKIND_SUBMODEL_TABLE);
+    EXPECT_EQ(sources("BLNPROP"), "blending.xlsx[blnprop] plant.xlsx[blnrvp]");
+    EXPECT_EQ(sources("ASSAYLIB"), "plant.xlsx[assaylib]");
+    EXPECT_EQ(sources("ARL"), "plant.xlsx[arl]");
+    EXPECT_EQ(warnings.filter(QStringLiteral("BRENTBLEND is ASSAYLIB is greater than 8 characters")).size(), 1);
+    EXPECT_EQ(XmlProblems(Folder() / "QuorModel.qorx"), "");
+    // The window shows the model as loaded again.
+    view = ActiveSet(*frame)->View(ExplorerTreeKind::Tables);
+    EXPECT_NE(view->Tree().Tree().Root().FindByLabel("Plant.xlsx[Sell]"), nullptr);
+    frame.reset();
+    ShutDownWindow();
+}
+
+TEST_F(RefineryGuiTest, TheDockLayoutOfThePanesSurvivesARestart)
+{
+    {
+        std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+        ASSERT_TRUE(frame);
+        frame->show();
+        QDockWidget* tables = frame->findChild<QDockWidget*>(QStringLiteral("39240"));
+        ASSERT_NE(tables, nullptr);
+        EXPECT_EQ(frame->dockWidgetArea(tables), Qt::LeftDockWidgetArea);
+        frame->addDockWidget(Qt::RightDockWidgetArea, tables);
+        frame.reset();
+        ShutDownWindow();
+    }
+    testsupport::AppStateGuard::RestartSettings();
+    {
+        std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+        ASSERT_TRUE(frame);
+        frame->show();
+        QDockWidget* tables = frame->findChild<QDockWidget*>(QStringLiteral("39240"));
+        ASSERT_NE(tables, nullptr);
+        EXPECT_EQ(frame->dockWidgetArea(tables), Qt::RightDockWidgetArea);
+        EXPECT_EQ(frame->dockWidgetArea(frame->findChild<QDockWidget*>(QStringLiteral("39239"))),
+                  Qt::LeftDockWidgetArea);
+        // Restore Default View forgets it.
+        frame->RestoreDefaultView();
+        frame.reset();
+        ShutDownWindow();
+    }
+    testsupport::AppStateGuard::RestartSettings();
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+    ASSERT_TRUE(frame);
+    frame->show();
+    EXPECT_EQ(frame->dockWidgetArea(frame->findChild<QDockWidget*>(QStringLiteral("39240"))), Qt::LeftDockWidgetArea);
+    frame.reset();
+    ShutDownWindow();
 }
