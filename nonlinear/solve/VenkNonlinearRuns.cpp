@@ -4,6 +4,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "formats/RecursionFiles.h"
+#include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
@@ -113,7 +114,7 @@ bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& f
     const_cast<IQLAV_Control&>(control).AttachToProblem(store);
     std::vector<double> x;
     control.GetColumnValues(x);
-    const CString recursion = folder + "/Recursion.fil", pvtw = folder + "/PVTW.DAT";
+    const CString recursion = folder + "/" + runfiles::kRecursion, pvtw = folder + "/" + runfiles::kPvtw;
     CRecursionFile file;
     if (!ReadRecursionFile(recursion, RecursionPrecision::Single, file, error))
         return false;
