@@ -5,7 +5,6 @@
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
 #include "tables/FixedWidthText.h"
-#include "util/ILogging.h"
 #include "util/MessageBoxes.h"
 
 #include <sstream>
@@ -44,55 +43,9 @@ CString MakeFullPathInDir(const CString& strBaseDirectory, const CString& strSub
 CQuorDbExport::CQuorDbExport(CQuorDbOutputContext* pOutputContext) : m_pOutputContext(pOutputContext)
 {
     ResetCaseState();
-    ResetContext();
 }
 
-CQuorDbExport::CQuorDbExport(const CString& strDirectory, int nLoadMode)
-{
-    ResetCaseState();
-    ResetContext();
-    m_strBaseDirectory = strDirectory;
-    m_strModelDirectory = strDirectory;
-    m_nLoadMode = nLoadMode;
-}
-
-CQuorDbExport::~CQuorDbExport()
-{
-    if (m_pLogger)
-        m_pLogger->Write("~CQuorDbExport begin\n");
-    if (m_pLogger)
-        m_pLogger->Write("~CQuorDbExport end\n\n");
-    // The model-name list goes before the loaded model files it names.
-    m_nameModelFiles.clear();
-    m_nameModels.clear();
-}
-
-void CQuorDbExport::ResetContext()
-{
-    m_strBaseDirectory.Empty();
-    m_pMainModel = nullptr;
-    m_pAssembledCases = nullptr;
-    m_pLocalModels = nullptr;
-    m_nLoadMode = 1;
-    m_strFilePath = kRunDescriptionFile;
-    for (CString* text : {&m_strSystem, &m_strCompanyName, &m_strProgramVersion, &m_strOptimizerVersion,
-                          &m_strOutputDatabaseTexts[0], &m_strOutputDatabaseTexts[1], &m_strRunId, &m_strModelGuid,
-                          &m_strPaddedModel, &m_strCalculateTableExt, &m_strLogDirectory, &m_strUserDomainName,
-                          &m_strUserName, &m_strMachineDomainName, &m_strMachineName, &m_strModelDirectory})
-        text->Empty();
-    m_bDeleteTables = m_bErrorDetected = m_bNoAddinsDuringExcelLaunch = m_bNeedMultipleExecutions = FALSE;
-    m_pDoDbSolution = nullptr;
-    m_pPeriodList = nullptr;
-    m_pPerCases = nullptr;
-    m_pLocalModelList = nullptr;
-    m_pLocalModelCodes = m_pLocalModelNameList = m_pReportedLocalModelNames = nullptr;
-    m_pSelectedCases = nullptr;
-    m_pScenarioLogic = nullptr;
-    m_pTagProcessor = nullptr;
-    m_pErrorMessages = nullptr;
-    m_pCasesToBeSolved = nullptr;
-    m_bLoaded = FALSE;
-}
+CQuorDbExport::~CQuorDbExport() = default;
 
 void CQuorDbExport::ResetCaseState()
 {

@@ -12,7 +12,6 @@
 #include "platform/afx/PtrArray.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
-#include "results/NameModel.h"
 #include "results/ResultsDatabaseFile.h"
 #include "results/ResultsTableWriter.h"
 #include "results/RunFolderReader.h"
@@ -28,17 +27,9 @@
 #include <vector>
 
 class CAssembledCase;
-class CCaseSetting;
-class CCaseTable;
-class CEngineMessageList;
-class CExtendedTagProcessor;
 class CLocalModel;
 class CScenarioExecutionLogic;
-class CTableFile;
 class CTagDictionary;
-class CXmlElement;
-class ILogging;
-struct CLoadedRunData;
 class CQuorModelFile;
 class CTableFilTable;
 class CMpsFile;
@@ -72,9 +63,6 @@ public:
     using ProgressCallback = std::function<void(const CString& strText)>;
 
     explicit CQuorDbExport(CQuorDbOutputContext* pOutputContext = nullptr);
-    // The export context of a process that loads a run description: the
-    // directory becomes the home directory and the model directory text.
-    CQuorDbExport(const CString& strDirectory, int nLoadMode);
     virtual ~CQuorDbExport();
     CQuorDbExport(const CQuorDbExport&) = delete;
     CQuorDbExport& operator=(const CQuorDbExport&) = delete;
@@ -268,121 +256,6 @@ public:
     CString m_strLogDirectory;
     // The connection text of an ODBC results source; empty: SQLite files.
     CString m_strOutputConnection;
-
-    // --- The run description QuorDbExportData.xml (results/rundescription/).
-    // It carries the export context of a run to the processes that solve its
-    // nonlinear cases in parallel. The context normally refers to the
-    // application's data; a load creates what it reads into lists the
-    // context owns (m_loadedRunData) until ReleaseLoadedRunData.
-
-    static constexpr const char* kRunDescriptionFile = "QuorDbExportData.xml";
-
-    // The members below to their start values (constructors).
-    void ResetContext();
-    // Writes the file into the main model's folder (deleting the old one
-    // first); FALSE, with the reason in GetLastError, when it was not written.
-    bool SaveRunDescription();
-    // Fills the context from the file (empty path: m_strFilePath) and rebuilds
-    // the model-name list. The whole document is read and checked before any
-    // member changes: a file that is missing, not XML or malformed changes
-    // nothing and answers FALSE with a message naming the file.
-    bool LoadRunDescription(const CString& strPath, bool bUseAliases);
-    // Frees what loads created and clears the members that referred to it;
-    // nothing when the context holds no loaded data.
-    void ReleaseLoadedRunData();
-    // The model-name list (and the model files beside it) from the loaded
-    // model file, local model files, local models and tag processor. FALSE,
-    // with both lists left empty, when a global model has fewer local models
-    // than local model files.
-    bool RebuildNameModels(bool bUseAliases);
-
-    // Group writers, in the order of the document.
-    void WriteSystemElements(CXmlElement& root);
-    void WriteRunFlagElements(CXmlElement& root);
-    void WriteModelFile(CXmlElement& parent, const CString& strModelFolder);
-    void WriteModelFiles(CXmlElement& root, const CLocalModelFileArray* pFiles);
-    void WriteLocalModels(CXmlElement& root);
-    void WriteLocalModel(CXmlElement& parent, const CLocalModel& model);
-    void WriteAssembledCases(CXmlElement& root, const CAssembledCaseArray* pCases);
-    void WriteAssembledCase(CXmlElement& element, const CAssembledCase& assembled);
-    void WriteCaseTable(CXmlElement& tables, const CCaseTable& table);
-    void WriteCaseSetting(CXmlElement& settings, const CCaseSetting& setting);
-    void WriteTableFile(CXmlElement& parent, const CTableFile& file);
-    void WriteSelectedCases(CXmlElement& root, const CArray<int, int>* pCases);
-    void WriteCasesToBeSolved(CXmlElement& root);
-    void WriteScenarioExecutionLogics(CXmlElement& root, const CScenarioLogicArray* pLogics);
-    void WriteScenarioExecutionLogic(CXmlElement& element, const CScenarioExecutionLogic& logic);
-    void WriteExtendedTagProcessor(CXmlElement& parent, const CExtendedTagProcessor* pProcessor);
-    void WriteModelPeriods(CXmlElement& parent, const CQuorPeriodList* pPeriods);
-    void WritePerCases(CXmlElement& root, const CPerCaseList* pPerCases);
-    void WriteErrorMessages(CXmlElement& root, const CEngineMessageList* pMessages);
-
-    // Group readers: each takes its top-level element; lists it must create
-    // are made in m_loadedRunData.
-    bool ReadSystemOrFlagElement(const CXmlElement& element);
-    void ReadModelFile(const CXmlElement& section);
-    void ReadModelFiles(const CXmlElement& section);
-    void ReadLocalModels(const CXmlElement& section);
-    void ReadAssembledCases(const CXmlElement& section);
-    // Null when the element lacks Number or ModelName.
-    CAssembledCase* ReadAssembledCase(const CXmlElement& element);
-    CCaseTable* ReadCaseTable(const CXmlElement& element);
-    CCaseSetting* ReadCaseSetting(const CXmlElement& element);
-    const CTableFile* ReadTableFile(const CXmlElement& element);
-    void ReadSelectedCases(const CXmlElement& section);
-    void ReadCasesToBeSolved(const CXmlElement& section);
-    void ReadScenarioExecutionLogics(const CXmlElement& section);
-    CScenarioExecutionLogic* ReadScenarioExecutionLogic(const CXmlElement& element);
-    void ReadExtendedTagProcessor(const CXmlElement& section);
-    void ReadModelPeriods(const CXmlElement& section);
-    void ReadPerCases(const CXmlElement& section);
-    void ReadErrorMessages(const CXmlElement& section);
-
-    // The context the run description carries, in document order.
-    CString m_strFilePath;         // the file name after reset; the full path after a save
-    int m_nLoadMode = 1;           // 2: the main model comes from PaddedModel and ModelDirectory
-    ILogging* m_pLogger = nullptr; // the export log; the destructor writes to it
-    BYTE m_bDataValidation = FALSE;
-    // System texts; HomeDirectory is m_strBaseDirectory, OptimizerVersion
-    // m_strOptimizerVersion, DatabaseDirectory and DatabaseDescription
-    // m_strOutputDatabaseTexts, RunID m_strRunId, InputDatabaseModelGuid
-    // m_strModelGuid, DatabaseLogDir m_strLogDirectory; SolutionID is
-    // m_nRunSolutionId, ReportPeriod m_nReportedPeriod, DateRunStart m_dRunStart.
-    CString m_strSystem;
-    CString m_strCompanyName;
-    CString m_strProgramVersion;
-    CString m_strPaddedModel;
-    CString m_strCalculateTableExt; // the model file path of the run
-    CString m_strUserDomainName;
-    CString m_strUserName;
-    CString m_strMachineDomainName;
-    CString m_strMachineName;
-    CString m_strModelDirectory;
-    // Run flags.
-    BYTE m_bDeleteTables = FALSE;
-    BYTE m_bErrorDetected = FALSE;
-    BYTE m_bNoAddinsDuringExcelLaunch = FALSE;
-    BYTE m_bNeedMultipleExecutions = FALSE;
-    BOOL* m_pDoDbSolution = nullptr; // the application's flag; written as 0 while unset
-    // The application's lists the document carries (a load makes its own when unset).
-    CLocalModelArray* m_pLocalModelList = nullptr;
-    CStringArray* m_pLocalModelCodes = nullptr;
-    CStringArray* m_pLocalModelNameList = nullptr;
-    CStringArray* m_pReportedLocalModelNames = nullptr;
-    CArray<int, int>* m_pSelectedCases = nullptr;
-    CScenarioLogicArray* m_pScenarioLogic = nullptr;
-    CExtendedTagProcessor* m_pTagProcessor = nullptr;
-    CEngineMessageList* m_pErrorMessages = nullptr;
-    // The cases the parallel case solver is to solve; made by a load.
-    CArray<int, int>* m_pCasesToBeSolved = nullptr;
-    // Rebuilt after a load: sorted by name for a global model; the model files
-    // in the order the entries were made (not owned).
-    std::vector<std::unique_ptr<CNameModel>> m_nameModels;
-    std::vector<CQuorModelFile*> m_nameModelFiles;
-    // Set by a load; cleared by ReleaseLoadedRunData.
-    BYTE m_bLoaded = FALSE;
-    // What loads created; freed by ReleaseLoadedRunData and the destructor.
-    std::shared_ptr<CLoadedRunData> m_loadedRunData;
 
 protected:
     // The last failure's text (also shown or reported as the kind asks).

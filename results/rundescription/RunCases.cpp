@@ -46,13 +46,13 @@ double ReadValue(const CString& text)
 
 } // namespace
 
-void CQuorDbExport::WriteAssembledCases(CXmlElement& root, const CAssembledCaseArray* pCases)
+void CRunDescription::WriteAssembledCases(CXmlElement& root, const CAssembledCaseArray* pCases)
 {
     WriteSection(root, "AssembledCases", "AssembledCase", pCases,
                  [this](CXmlElement& element, const CAssembledCase& c) { WriteAssembledCase(element, c); });
 }
 
-void CQuorDbExport::WriteAssembledCase(CXmlElement& element, const CAssembledCase& c)
+void CRunDescription::WriteAssembledCase(CXmlElement& element, const CAssembledCase& c)
 {
     AddElement(element, "Number", IntText(c.m_nCase));
     AddElement(element, "ModelName", c.m_strModel);
@@ -100,7 +100,7 @@ void CQuorDbExport::WriteAssembledCase(CXmlElement& element, const CAssembledCas
             WriteCaseSetting(settings, *c.m_arrSettings[i]);
 }
 
-void CQuorDbExport::WriteCaseTable(CXmlElement& tables, const CCaseTable& table)
+void CRunDescription::WriteCaseTable(CXmlElement& tables, const CCaseTable& table)
 {
     CXmlElement element = AddElement(tables, "CaseTable");
     AddElement(element, "CaseNumber", IntText(table.m_nOrder));
@@ -138,7 +138,7 @@ void CQuorDbExport::WriteCaseTable(CXmlElement& tables, const CCaseTable& table)
     }
 }
 
-void CQuorDbExport::WriteCaseSetting(CXmlElement& settings, const CCaseSetting& setting)
+void CRunDescription::WriteCaseSetting(CXmlElement& settings, const CCaseSetting& setting)
 {
     CXmlElement element = AddElement(settings, "CaseSetting");
     AddElement(element, "Row", setting.m_strName);
@@ -148,7 +148,7 @@ void CQuorDbExport::WriteCaseSetting(CXmlElement& settings, const CCaseSetting& 
         WriteTableFile(element, *setting.m_pOwner);
 }
 
-void CQuorDbExport::WriteTableFile(CXmlElement& parent, const CTableFile& file)
+void CRunDescription::WriteTableFile(CXmlElement& parent, const CTableFile& file)
 {
     CXmlElement element = AddElement(parent, "TableFile");
     AddElement(element, "Name", file.m_strSource);
@@ -158,16 +158,16 @@ void CQuorDbExport::WriteTableFile(CXmlElement& parent, const CTableFile& file)
     AddElement(element, "FileDate", bStamped ? DoubleText(static_cast<double>(file.m_timeStamp)) : CString());
 }
 
-void CQuorDbExport::ReadAssembledCases(const CXmlElement& section)
+void CRunDescription::ReadAssembledCases(const CXmlElement& section)
 {
-    if (!m_pAssembledCases)
-        m_pAssembledCases = &LoadedData(*this).assembledCases;
+    if (!m_context.m_pAssembledCases)
+        m_context.m_pAssembledCases = &LoadedData().assembledCases;
     for (const CXmlElement& child : section.GetChildren("AssembledCase"))
         if (CAssembledCase* pCase = ReadAssembledCase(child))
-            InsertOrdered(*m_pAssembledCases, pCase, std::less<CAssembledCase>());
+            InsertOrdered(*m_context.m_pAssembledCases, pCase, std::less<CAssembledCase>());
 }
 
-CAssembledCase* CQuorDbExport::ReadAssembledCase(const CXmlElement& element)
+CAssembledCase* CRunDescription::ReadAssembledCase(const CXmlElement& element)
 {
     CString number, model;
     if (!FirstChildText(element, "Number", number) || !FirstChildText(element, "ModelName", model))
@@ -226,7 +226,7 @@ CAssembledCase* CQuorDbExport::ReadAssembledCase(const CXmlElement& element)
     return c.release();
 }
 
-CCaseTable* CQuorDbExport::ReadCaseTable(const CXmlElement& element)
+CCaseTable* CRunDescription::ReadCaseTable(const CXmlElement& element)
 {
     CString number, tableName;
     if (!FirstChildText(element, "CaseNumber", number) || !FirstChildText(element, "Name", tableName))
@@ -284,7 +284,7 @@ CCaseTable* CQuorDbExport::ReadCaseTable(const CXmlElement& element)
     return table.release();
 }
 
-CCaseSetting* CQuorDbExport::ReadCaseSetting(const CXmlElement& element)
+CCaseSetting* CRunDescription::ReadCaseSetting(const CXmlElement& element)
 {
     CString name;
     if (!FirstChildText(element, "Row", name))
@@ -303,13 +303,13 @@ CCaseSetting* CQuorDbExport::ReadCaseSetting(const CXmlElement& element)
     return setting.release();
 }
 
-const CTableFile* CQuorDbExport::ReadTableFile(const CXmlElement& element)
+const CTableFile* CRunDescription::ReadTableFile(const CXmlElement& element)
 {
     CString name;
     if (!FirstChildText(element, "Name", name))
         return nullptr;
     // The context keeps the table files as long as the cases that name them.
-    CTableFile& file = LoadedData(*this).tableFiles.emplace_back(name, true, COleDateTime());
+    CTableFile& file = LoadedData().tableFiles.emplace_back(name, true, COleDateTime());
     file.m_strSource = name; // as written, not lower-cased
     for (const CXmlElement& child : element.GetChildren())
     {

@@ -3,6 +3,7 @@
 #include "results/rundescription/RunDescriptionData.h"
 
 #include "platform/os/Path.h"
+#include "util/ILogging.h"
 
 #include <charconv>
 #include <climits>
@@ -14,13 +15,6 @@
 
 namespace rundescription
 {
-
-CLoadedRunData& LoadedData(CQuorDbExport& context)
-{
-    if (!context.m_loadedRunData)
-        context.m_loadedRunData = std::make_shared<CLoadedRunData>();
-    return *context.m_loadedRunData;
-}
 
 CString IntText(long value)
 {
@@ -136,22 +130,6 @@ namespace
 // The comment ahead of the root.
 const char* const kComment = " Results export context of a run, for the processes that solve its nonlinear cases ";
 
-using GroupReader = void (CQuorDbExport::*)(const CXmlElement&);
-
-const std::pair<const char*, GroupReader> kGroupReaders[] = {
-    {"QuorModelFile", &CQuorDbExport::ReadModelFile},
-    {"QuorModelFileArray", &CQuorDbExport::ReadModelFiles},
-    {"LocalModelArray", &CQuorDbExport::ReadLocalModels},
-    {"AssembledCases", &CQuorDbExport::ReadAssembledCases},
-    {"SelectedCases", &CQuorDbExport::ReadSelectedCases},
-    {"CasesToBeSolved", &CQuorDbExport::ReadCasesToBeSolved},
-    {"ScenarioExecutionLogics", &CQuorDbExport::ReadScenarioExecutionLogics},
-    {"ExtendedTagProcessor", &CQuorDbExport::ReadExtendedTagProcessor},
-    {"QuorPeriods", &CQuorDbExport::ReadModelPeriods},
-    {"PerCases", &CQuorDbExport::ReadPerCases},
-    {"ErrorMessages", &CQuorDbExport::ReadErrorMessages},
-};
-
 // A model file element needs its folder element; without any child element
 // there is nothing to open.
 bool HasContent(const CXmlElement& modelFile)
@@ -198,14 +176,39 @@ CString FindDamage(const CXmlElement& root, int nLoadMode, int nExistingFiles, i
 
 } // namespace
 
-bool CQuorDbExport::SaveRunDescription()
+CRunDescription::CRunDescription(CQuorDbExport& context) : m_context(context) {}
+
+CRunDescription::CRunDescription(CQuorDbExport& context, const CString& strDirectory, int nLoadMode)
+    : m_nLoadMode(nLoadMode), m_context(context)
 {
-    if (!m_pMainModel)
+    m_context.m_strBaseDirectory = strDirectory;
+    m_strModelDirectory = strDirectory;
+}
+
+CRunDescription::~CRunDescription()
+{
+    if (m_pLogger)
+        m_pLogger->Write("~CQuorDbExport begin\n");
+    ReleaseLoadedRunData();
+    if (m_pLogger)
+        m_pLogger->Write("~CQuorDbExport end\n\n");
+}
+
+CLoadedRunData& CRunDescription::LoadedData()
+{
+    if (!m_loadedRunData)
+        m_loadedRunData = std::make_shared<CLoadedRunData>();
+    return *m_loadedRunData;
+}
+
+bool CRunDescription::Save()
+{
+    if (!m_context.m_pMainModel)
     {
-        SetLastError("The run description was not written: no model is set.");
+        m_context.SetLastError("The run description was not written: no model is set.");
         return false;
     }
-    m_strFilePath = JoinPath(m_pMainModel->GetModelDirectory(), kRunDescriptionFile);
+    m_strFilePath = JoinPath(m_context.m_pMainModel->GetModelDirectory(), kFileName);
     // A file of an earlier run never stands in for this one.
     if (PathExists(m_strFilePath))
         RemovePath(m_strFilePath);
@@ -218,16 +221,16 @@ bool CQuorDbExport::SaveRunDescription()
         AddElement(root, "FileVersion", m_strProgramVersion);
         WriteSystemElements(root);
         WriteRunFlagElements(root);
-        WriteModelFile(root, m_pMainModel->GetModelDirectory());
-        WriteModelFiles(root, m_pLocalModels);
+        WriteModelFile(root, m_context.m_pMainModel->GetModelDirectory());
+        WriteModelFiles(root, m_context.m_pLocalModels);
         WriteLocalModels(root);
-        WriteAssembledCases(root, m_pAssembledCases);
+        WriteAssembledCases(root, m_context.m_pAssembledCases);
         WriteSelectedCases(root, m_pSelectedCases);
         WriteCasesToBeSolved(root);
         WriteScenarioExecutionLogics(root, m_pScenarioLogic);
         WriteExtendedTagProcessor(root, m_pTagProcessor);
-        WriteModelPeriods(root, m_pPeriodList);
-        WritePerCases(root, m_pPerCases);
+        WriteModelPeriods(root, m_context.m_pPeriodList);
+        WritePerCases(root, m_context.m_pPerCases);
         WriteErrorMessages(root, m_pErrorMessages);
         // Written whole through a temporary file: a failed save leaves no file.
         if (!doc.SaveFileUtf8(PathToUtf8(m_strFilePath)))
@@ -235,14 +238,28 @@ bool CQuorDbExport::SaveRunDescription()
     }
     catch (const std::exception& e)
     {
-        SetLastError("The run description " + m_strFilePath + " was not written: " + CString(e.what()));
+        m_context.SetLastError("The run description " + m_strFilePath + " was not written: " + CString(e.what()));
         return false;
     }
     return true;
 }
 
-bool CQuorDbExport::LoadRunDescription(const CString& strPath, bool bUseAliases)
+bool CRunDescription::Load(const CString& strPath, bool bUseAliases)
 {
+    using GroupReader = void (CRunDescription::*)(const CXmlElement&);
+    static const std::pair<const char*, GroupReader> kGroupReaders[] = {
+        {"QuorModelFile", &CRunDescription::ReadModelFile},
+        {"QuorModelFileArray", &CRunDescription::ReadModelFiles},
+        {"LocalModelArray", &CRunDescription::ReadLocalModels},
+        {"AssembledCases", &CRunDescription::ReadAssembledCases},
+        {"SelectedCases", &CRunDescription::ReadSelectedCases},
+        {"CasesToBeSolved", &CRunDescription::ReadCasesToBeSolved},
+        {"ScenarioExecutionLogics", &CRunDescription::ReadScenarioExecutionLogics},
+        {"ExtendedTagProcessor", &CRunDescription::ReadExtendedTagProcessor},
+        {"QuorPeriods", &CRunDescription::ReadModelPeriods},
+        {"PerCases", &CRunDescription::ReadPerCases},
+        {"ErrorMessages", &CRunDescription::ReadErrorMessages},
+    };
     const CString path = strPath.IsEmpty() ? m_strFilePath : strPath;
     CString resolved;
     ResolvePathNoCase(path, resolved);
@@ -251,7 +268,8 @@ bool CQuorDbExport::LoadRunDescription(const CString& strPath, bool bUseAliases)
     {
         XmlError error = doc.GetLastError();
         error.fileName = path;
-        m_runFolder.ReportFileFailure(path, "The run description " + error.Describe() + ". Nothing was loaded.");
+        m_context.RunFolder().ReportFileFailure(path,
+                                                "The run description " + error.Describe() + ". Nothing was loaded.");
         return false;
     }
     const CXmlElement root = doc.GetRoot();
@@ -259,12 +277,13 @@ bool CQuorDbExport::LoadRunDescription(const CString& strPath, bool bUseAliases)
     // model before it reads: loaded and borrowed objects never mix, and the
     // release frees exactly what loads made. A loaded context appends.
     const bool bAppend = m_bLoaded != FALSE;
-    const CString damage = FindDamage(root, m_nLoadMode, bAppend && m_pLocalModels ? m_pLocalModels->GetSize() : 0,
-                                      bAppend && m_pLocalModelList ? m_pLocalModelList->GetSize() : 0);
+    const CString damage =
+        FindDamage(root, m_nLoadMode, bAppend && m_context.m_pLocalModels ? m_context.m_pLocalModels->GetSize() : 0,
+                   bAppend && m_pLocalModelList ? m_pLocalModelList->GetSize() : 0);
     if (!damage.IsEmpty())
     {
-        m_runFolder.ReportFileFailure(path, "The run description " + path + " cannot be loaded: " + damage +
-                                                ". Nothing was loaded.");
+        m_context.RunFolder().ReportFileFailure(path, "The run description " + path + " cannot be loaded: " + damage +
+                                                          ". Nothing was loaded.");
         return false;
     }
     if (!bAppend)
@@ -296,14 +315,14 @@ bool CQuorDbExport::LoadRunDescription(const CString& strPath, bool bUseAliases)
     catch (const std::exception& e)
     {
         m_bLoaded = m_loadedRunData ? TRUE : FALSE;
-        m_runFolder.ReportFileFailure(path, "The run description " + path +
-                                                " was not loaded completely: " + CString(e.what()));
+        m_context.RunFolder().ReportFileFailure(path, "The run description " + path +
+                                                          " was not loaded completely: " + CString(e.what()));
         return false;
     }
     m_bLoaded = TRUE;
     if (!RebuildNameModels(bUseAliases))
     {
-        m_runFolder.ReportFileFailure(
+        m_context.RunFolder().ReportFileFailure(
             path, "The run description " + path +
                       " was loaded, but its model names were not: there are fewer local models than "
                       "local model files.");
@@ -312,21 +331,21 @@ bool CQuorDbExport::LoadRunDescription(const CString& strPath, bool bUseAliases)
     return true;
 }
 
-void CQuorDbExport::ReleaseLoadedRunData()
+void CRunDescription::ReleaseLoadedRunData()
 {
     if (!m_bLoaded)
         return;
     // The members that loads fill; borrowed lists are only let go, the
     // loaded ones are freed with the store below.
     m_pDoDbSolution = nullptr;
-    m_pMainModel = nullptr;
-    m_pLocalModels = nullptr;
+    m_context.m_pMainModel = nullptr;
+    m_context.m_pLocalModels = nullptr;
     m_pLocalModelList = nullptr;
-    m_pAssembledCases = nullptr;
+    m_context.m_pAssembledCases = nullptr;
     m_pScenarioLogic = nullptr;
     m_pTagProcessor = nullptr;
-    m_pPeriodList = nullptr;
-    m_pPerCases = nullptr;
+    m_context.m_pPeriodList = nullptr;
+    m_context.m_pPerCases = nullptr;
     m_pSelectedCases = nullptr;
     m_pCasesToBeSolved = nullptr;
     m_pErrorMessages = nullptr;
@@ -340,9 +359,9 @@ void CQuorDbExport::ReleaseLoadedRunData()
         // Nothing may keep a model file that goes.
         const auto forget = [this](const CQuorModelFile* pModel)
         {
-            m_runFolder.ForgetModel(pModel);
-            if (m_pCurrentModel == pModel)
-                m_pCurrentModel = nullptr;
+            m_context.RunFolder().ForgetModel(pModel);
+            if (m_context.m_pCurrentModel == pModel)
+                m_context.m_pCurrentModel = nullptr;
         };
         for (const auto& pModel : m_loadedRunData->modelFiles)
             forget(pModel.get());

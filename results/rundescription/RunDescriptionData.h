@@ -18,7 +18,7 @@
 #include "model/TableFile.h"
 #include "platform/afx/Array.h"
 #include "platform/xml/XmlDocument.h"
-#include "results/QuorDbExport.h"
+#include "results/rundescription/RunDescription.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 
 #include <deque>
@@ -52,9 +52,6 @@ struct CLoadedRunData
 
 namespace rundescription
 {
-
-// The store of the context, made on first use.
-CLoadedRunData& LoadedData(CQuorDbExport& context);
 
 // Writing.
 CString IntText(long value);

@@ -18,35 +18,35 @@ namespace
 const char* const kCaseListFile = "MPI_CASE_INFO.DAT";
 
 // The text members of the system elements, by element name.
-std::vector<std::pair<const char*, CString*>> TextMembers(CQuorDbExport& e)
+std::vector<std::pair<const char*, CString*>> TextMembers(CRunDescription& d)
 {
-    return {{"System", &e.m_strSystem},
-            {"CompanyName", &e.m_strCompanyName},
-            {"ProgramVersion", &e.m_strProgramVersion},
-            {"OptimizerVersion", &e.m_strOptimizerVersion},
-            {"DatabaseDirectory", &e.m_strOutputDatabaseTexts[0]},
-            {"DatabaseDescription", &e.m_strOutputDatabaseTexts[1]},
-            {"RunID", &e.m_strRunId},
-            {"InputDatabaseModelGuid", &e.m_strModelGuid},
-            {"PaddedModel", &e.m_strPaddedModel},
-            {"HomeDirectory", &e.m_strBaseDirectory},
-            {"CalculateTableExt", &e.m_strCalculateTableExt},
-            {"DatabaseLogDir", &e.m_strLogDirectory},
-            {"UserDomainName", &e.m_strUserDomainName},
-            {"UserName", &e.m_strUserName},
-            {"MachineDomainName", &e.m_strMachineDomainName},
-            {"MachineName", &e.m_strMachineName},
-            {"ModelDirectory", &e.m_strModelDirectory}};
+    return {{"System", &d.m_strSystem},
+            {"CompanyName", &d.m_strCompanyName},
+            {"ProgramVersion", &d.m_strProgramVersion},
+            {"OptimizerVersion", &d.Context().m_strOptimizerVersion},
+            {"DatabaseDirectory", &d.Context().m_strOutputDatabaseTexts[0]},
+            {"DatabaseDescription", &d.Context().m_strOutputDatabaseTexts[1]},
+            {"RunID", &d.Context().m_strRunId},
+            {"InputDatabaseModelGuid", &d.Context().m_strModelGuid},
+            {"PaddedModel", &d.m_strPaddedModel},
+            {"HomeDirectory", &d.Context().m_strBaseDirectory},
+            {"CalculateTableExt", &d.m_strCalculateTableExt},
+            {"DatabaseLogDir", &d.Context().m_strLogDirectory},
+            {"UserDomainName", &d.m_strUserDomainName},
+            {"UserName", &d.m_strUserName},
+            {"MachineDomainName", &d.m_strMachineDomainName},
+            {"MachineName", &d.m_strMachineName},
+            {"ModelDirectory", &d.m_strModelDirectory}};
 }
 
 // The byte flags of the run flag elements, by element name.
-std::vector<std::pair<const char*, BYTE*>> FlagMembers(CQuorDbExport& e)
+std::vector<std::pair<const char*, BYTE*>> FlagMembers(CRunDescription& d)
 {
-    return {{"DeleteTables", &e.m_bDeleteTables},
-            {"DataValidation", &e.m_bDataValidation},
-            {"ErrorDetected", &e.m_bErrorDetected},
-            {"NoAddinsDuringExcelLaunch", &e.m_bNoAddinsDuringExcelLaunch},
-            {"NeedMultipleExecutions", &e.m_bNeedMultipleExecutions}};
+    return {{"DeleteTables", &d.m_bDeleteTables},
+            {"DataValidation", &d.m_bDataValidation},
+            {"ErrorDetected", &d.m_bErrorDetected},
+            {"NoAddinsDuringExcelLaunch", &d.m_bNoAddinsDuringExcelLaunch},
+            {"NeedMultipleExecutions", &d.m_bNeedMultipleExecutions}};
 }
 
 CString TextOf(const std::vector<std::pair<const char*, CString*>>& members, const char* name)
@@ -69,25 +69,25 @@ CString FirstField(const std::string& line)
 
 } // namespace
 
-void CQuorDbExport::WriteSystemElements(CXmlElement& root)
+void CRunDescription::WriteSystemElements(CXmlElement& root)
 {
     const auto texts = TextMembers(*this);
     for (const char* name :
          {"System", "CompanyName", "ProgramVersion", "OptimizerVersion", "DatabaseDirectory", "DatabaseDescription"})
         AddElement(root, name, TextOf(texts, name));
-    AddElement(root, "SolutionID", IntText(m_nRunSolutionId));
+    AddElement(root, "SolutionID", IntText(m_context.m_nRunSolutionId));
     for (const char* name :
          {"RunID", "InputDatabaseModelGuid", "PaddedModel", "HomeDirectory", "CalculateTableExt", "DatabaseLogDir"})
         AddElement(root, name, TextOf(texts, name));
-    AddElement(root, "DateRunStart", DoubleText(m_dRunStart));
+    AddElement(root, "DateRunStart", DoubleText(m_context.m_dRunStart));
     for (const char* name : {"UserDomainName", "UserName", "MachineDomainName", "MachineName", "ModelDirectory"})
         AddElement(root, name, TextOf(texts, name));
 }
 
-void CQuorDbExport::WriteRunFlagElements(CXmlElement& root)
+void CRunDescription::WriteRunFlagElements(CXmlElement& root)
 {
     AddElement(root, "DeleteTables", FlagText(m_bDeleteTables));
-    AddElement(root, "ReportPeriod", IntText(m_nReportedPeriod));
+    AddElement(root, "ReportPeriod", IntText(m_context.m_nReportedPeriod));
     AddElement(root, "DoDbSolution", FlagText(m_pDoDbSolution && *m_pDoDbSolution));
     AddElement(root, "DataValidation", FlagText(m_bDataValidation));
     AddElement(root, "ErrorDetected", FlagText(m_bErrorDetected));
@@ -95,7 +95,7 @@ void CQuorDbExport::WriteRunFlagElements(CXmlElement& root)
     AddElement(root, "NeedMultipleExecutions", FlagText(m_bNeedMultipleExecutions));
 }
 
-bool CQuorDbExport::ReadSystemOrFlagElement(const CXmlElement& element)
+bool CRunDescription::ReadSystemOrFlagElement(const CXmlElement& element)
 {
     const CString name = element.GetName();
     const CString text = element.GetText();
@@ -119,23 +119,23 @@ bool CQuorDbExport::ReadSystemOrFlagElement(const CXmlElement& element)
     {
         int id = 0;
         if (ScanInt(text, id))
-            m_nRunSolutionId = id;
+            m_context.m_nRunSolutionId = id;
         return true;
     }
     if (name == "DateRunStart")
     {
-        ScanDouble(text, m_dRunStart);
+        ScanDouble(text, m_context.m_dRunStart);
         return true;
     }
     if (name == "ReportPeriod")
     {
-        m_nReportedPeriod = AtoiText(text);
+        m_context.m_nReportedPeriod = AtoiText(text);
         return true;
     }
     if (name == "DoDbSolution")
     {
         // A flag of the context's own: the application's is never touched.
-        CLoadedRunData& store = LoadedData(*this);
+        CLoadedRunData& store = LoadedData();
         if (!store.doDbSolution)
             store.doDbSolution = std::make_unique<BOOL>(FALSE);
         *store.doDbSolution = FlagOf(text);
@@ -145,22 +145,22 @@ bool CQuorDbExport::ReadSystemOrFlagElement(const CXmlElement& element)
     return false;
 }
 
-void CQuorDbExport::WriteSelectedCases(CXmlElement& root, const CArray<int, int>* pCases)
+void CRunDescription::WriteSelectedCases(CXmlElement& root, const CArray<int, int>* pCases)
 {
     CXmlElement section = AddElement(root, "SelectedCases");
     for (int i = 0; pCases && i < pCases->GetSize(); ++i)
         AddElement(section, "SelectedCase", IntText(pCases->GetAt(i)));
 }
 
-void CQuorDbExport::WriteCasesToBeSolved(CXmlElement& root)
+void CRunDescription::WriteCasesToBeSolved(CXmlElement& root)
 {
     CXmlElement section = AddElement(root, "CasesToBeSolved");
-    if (!m_pMainModel)
+    if (!m_context.m_pMainModel)
         return;
     // The case list file of a parallel run; none, or one that cannot be
     // read, leaves the section empty.
     CString path;
-    if (!ResolvePathNoCase(JoinPath(m_pMainModel->GetModelDirectory(), kCaseListFile), path))
+    if (!ResolvePathNoCase(JoinPath(m_context.m_pMainModel->GetModelDirectory(), kCaseListFile), path))
         return;
     std::ifstream in(PathToUtf8(path), std::ios::binary);
     std::string line;
@@ -176,18 +176,18 @@ void CQuorDbExport::WriteCasesToBeSolved(CXmlElement& root)
     }
 }
 
-void CQuorDbExport::ReadSelectedCases(const CXmlElement& section)
+void CRunDescription::ReadSelectedCases(const CXmlElement& section)
 {
     if (!m_pSelectedCases)
-        m_pSelectedCases = &LoadedData(*this).selectedCases;
+        m_pSelectedCases = &LoadedData().selectedCases;
     for (const CXmlElement& child : section.GetChildren("SelectedCase"))
         m_pSelectedCases->Add(AtoiText(child.GetText()));
 }
 
-void CQuorDbExport::ReadCasesToBeSolved(const CXmlElement& section)
+void CRunDescription::ReadCasesToBeSolved(const CXmlElement& section)
 {
     if (!m_pCasesToBeSolved)
-        m_pCasesToBeSolved = &LoadedData(*this).casesToBeSolved;
+        m_pCasesToBeSolved = &LoadedData().casesToBeSolved;
     for (const CXmlElement& child : section.GetChildren("CaseToBeSolved"))
         m_pCasesToBeSolved->Add(AtoiText(child.GetText()));
 }

@@ -110,14 +110,14 @@ bool ReadTagAlias(const CXmlElement& element, AliasText& alias)
 
 // --- Scenario conditions.
 
-void CQuorDbExport::WriteScenarioExecutionLogics(CXmlElement& root, const CScenarioLogicArray* pLogics)
+void CRunDescription::WriteScenarioExecutionLogics(CXmlElement& root, const CScenarioLogicArray* pLogics)
 {
     WriteSection(root, "ScenarioExecutionLogics", "ScenarioExecutionLogic", pLogics,
                  [this](CXmlElement& element, const CScenarioExecutionLogic& logic)
                  { WriteScenarioExecutionLogic(element, logic); });
 }
 
-void CQuorDbExport::WriteScenarioExecutionLogic(CXmlElement& element, const CScenarioExecutionLogic& logic)
+void CRunDescription::WriteScenarioExecutionLogic(CXmlElement& element, const CScenarioExecutionLogic& logic)
 {
     AddElement(element, "AssembledCase", IntText(logic.GetAssembledCase()));
     AddElement(element, "Case", IntText(logic.GetCaseNumber()));
@@ -127,17 +127,17 @@ void CQuorDbExport::WriteScenarioExecutionLogic(CXmlElement& element, const CSce
     AddElement(element, "ModifiedExpression", logic.GetModifiedExpression());
 }
 
-void CQuorDbExport::ReadScenarioExecutionLogics(const CXmlElement& section)
+void CRunDescription::ReadScenarioExecutionLogics(const CXmlElement& section)
 {
     if (!m_pScenarioLogic)
-        m_pScenarioLogic = &LoadedData(*this).scenarioLogic;
+        m_pScenarioLogic = &LoadedData().scenarioLogic;
     for (const CXmlElement& child : section.GetChildren("ScenarioExecutionLogic"))
         if (CScenarioExecutionLogic* pLogic = ReadScenarioExecutionLogic(child))
             InsertOrdered(*m_pScenarioLogic, pLogic,
                           [](const CScenarioExecutionLogic& a, const CScenarioExecutionLogic& b) { return a < b; });
 }
 
-CScenarioExecutionLogic* CQuorDbExport::ReadScenarioExecutionLogic(const CXmlElement& element)
+CScenarioExecutionLogic* CRunDescription::ReadScenarioExecutionLogic(const CXmlElement& element)
 {
     CString assembled;
     if (!FirstChildText(element, "AssembledCase", assembled))
@@ -163,7 +163,7 @@ CScenarioExecutionLogic* CQuorDbExport::ReadScenarioExecutionLogic(const CXmlEle
 
 // --- The extended-tag processor.
 
-void CQuorDbExport::WriteExtendedTagProcessor(CXmlElement& parent, const CExtendedTagProcessor* pProcessor)
+void CRunDescription::WriteExtendedTagProcessor(CXmlElement& parent, const CExtendedTagProcessor* pProcessor)
 {
     // Without a processor the section carries one in its start state.
     std::optional<CExtendedTagProcessor> fresh;
@@ -192,11 +192,11 @@ void CQuorDbExport::WriteExtendedTagProcessor(CXmlElement& parent, const CExtend
         AddElement(pools, "Value", p.VpoolTags.GetNext(pos));
 }
 
-void CQuorDbExport::ReadExtendedTagProcessor(const CXmlElement& section)
+void CRunDescription::ReadExtendedTagProcessor(const CXmlElement& section)
 {
     if (!m_pTagProcessor)
     {
-        CLoadedRunData& store = LoadedData(*this);
+        CLoadedRunData& store = LoadedData();
         store.tagProcessor = std::make_unique<CExtendedTagProcessor>();
         m_pTagProcessor = store.tagProcessor.get();
     }
@@ -258,7 +258,7 @@ void CQuorDbExport::ReadExtendedTagProcessor(const CXmlElement& section)
 
 // --- Model periods.
 
-void CQuorDbExport::WriteModelPeriods(CXmlElement& parent, const CQuorPeriodList* pPeriods)
+void CRunDescription::WriteModelPeriods(CXmlElement& parent, const CQuorPeriodList* pPeriods)
 {
     CXmlElement section = AddElement(parent, "QuorPeriods");
     for (int i = 0; pPeriods && i < pPeriods->m_periods.GetSize(); ++i)
@@ -276,11 +276,11 @@ void CQuorDbExport::WriteModelPeriods(CXmlElement& parent, const CQuorPeriodList
     }
 }
 
-void CQuorDbExport::ReadModelPeriods(const CXmlElement& section)
+void CRunDescription::ReadModelPeriods(const CXmlElement& section)
 {
-    if (!m_pPeriodList)
-        m_pPeriodList = &LoadedData(*this).periods;
-    auto& periods = m_pPeriodList->m_periods;
+    if (!m_context.m_pPeriodList)
+        m_context.m_pPeriodList = &LoadedData().periods;
+    auto& periods = m_context.m_pPeriodList->m_periods;
     for (const CXmlElement& child : section.GetChildren("QuorPeriod"))
     {
         CString code;
@@ -304,12 +304,12 @@ void CQuorDbExport::ReadModelPeriods(const CXmlElement& section)
         InsertOrdered(periods, period.release(),
                       [](const CQuorPeriod& a, const CQuorPeriod& b) { return a.name.Compare(b.name) < 0; });
     }
-    m_pPeriodList->m_nPeriodCount = periods.GetSize();
+    m_context.m_pPeriodList->m_nPeriodCount = periods.GetSize();
 }
 
 // --- Per-case periods.
 
-void CQuorDbExport::WritePerCases(CXmlElement& root, const CPerCaseList* pPerCases)
+void CRunDescription::WritePerCases(CXmlElement& root, const CPerCaseList* pPerCases)
 {
     WriteSection(root, "PerCases", "PerCase", pPerCases,
                  [](CXmlElement& element, const CPerCase& row)
@@ -321,10 +321,10 @@ void CQuorDbExport::WritePerCases(CXmlElement& root, const CPerCaseList* pPerCas
                  });
 }
 
-void CQuorDbExport::ReadPerCases(const CXmlElement& section)
+void CRunDescription::ReadPerCases(const CXmlElement& section)
 {
-    if (!m_pPerCases)
-        m_pPerCases = &LoadedData(*this).perCases;
+    if (!m_context.m_pPerCases)
+        m_context.m_pPerCases = &LoadedData().perCases;
     for (const CXmlElement& child : section.GetChildren("PerCase"))
     {
         CString number;
@@ -343,14 +343,14 @@ void CQuorDbExport::ReadPerCases(const CXmlElement& section)
             else if (name == "Length")
                 ScanDouble(value.GetText(), row->m_dLength);
         }
-        InsertOrdered(*m_pPerCases, row.release(),
+        InsertOrdered(*m_context.m_pPerCases, row.release(),
                       [](const CPerCase& a, const CPerCase& b) { return a.m_nCase < b.m_nCase; });
     }
 }
 
 // --- Engine messages.
 
-void CQuorDbExport::WriteErrorMessages(CXmlElement& root, const CEngineMessageList* pMessages)
+void CRunDescription::WriteErrorMessages(CXmlElement& root, const CEngineMessageList* pMessages)
 {
     CXmlElement section = AddElement(root, "ErrorMessages");
     for (int i = 0; pMessages && i < pMessages->GetSize(); ++i)
@@ -368,10 +368,10 @@ void CQuorDbExport::WriteErrorMessages(CXmlElement& root, const CEngineMessageLi
     }
 }
 
-void CQuorDbExport::ReadErrorMessages(const CXmlElement& section)
+void CRunDescription::ReadErrorMessages(const CXmlElement& section)
 {
     if (!m_pErrorMessages)
-        m_pErrorMessages = &LoadedData(*this).errorMessages;
+        m_pErrorMessages = &LoadedData().errorMessages;
     for (const CXmlElement& child : section.GetChildren("ErrorMessage"))
     {
         auto message = std::make_unique<CErrorMessage>();

@@ -49,19 +49,19 @@ bool ModelFolderOf(const CXmlElement& modelFile, CString& strFolder)
 
 } // namespace
 
-void CQuorDbExport::WriteModelFile(CXmlElement& parent, const CString& strModelFolder)
+void CRunDescription::WriteModelFile(CXmlElement& parent, const CString& strModelFolder)
 {
     CXmlElement element = AddElement(parent, "QuorModelFile");
     element.SetAttribute("Description", "model file");
     // Cluster nodes reach the folder by its network name.
     CString folder = strModelFolder;
-    if (m_pMainModel && m_pMainModel->m_settings.m_VENK_UseCluster.GetValue() > 0 &&
-        m_pMainModel->m_settings.m_VENK_UseClusterNodeCfg.GetValue() > 0)
+    if (m_context.m_pMainModel && m_context.m_pMainModel->m_settings.m_VENK_UseCluster.GetValue() > 0 &&
+        m_context.m_pMainModel->m_settings.m_VENK_UseClusterNodeCfg.GetValue() > 0)
         folder = MakeUncPath(folder);
     AddElement(element, "ModelFileDir", folder);
 }
 
-void CQuorDbExport::WriteModelFiles(CXmlElement& root, const CLocalModelFileArray* pFiles)
+void CRunDescription::WriteModelFiles(CXmlElement& root, const CLocalModelFileArray* pFiles)
 {
     CXmlElement section = AddElement(root, "QuorModelFileArray");
     section.SetAttribute("Description", "local model file array");
@@ -70,7 +70,7 @@ void CQuorDbExport::WriteModelFiles(CXmlElement& root, const CLocalModelFileArra
             WriteModelFile(section, pFile->GetModelDirectory());
 }
 
-void CQuorDbExport::WriteLocalModels(CXmlElement& root)
+void CRunDescription::WriteLocalModels(CXmlElement& root)
 {
     CXmlElement section = AddElement(root, "LocalModelArray");
     section.SetAttribute("Description", "local model array");
@@ -79,7 +79,7 @@ void CQuorDbExport::WriteLocalModels(CXmlElement& root)
             WriteLocalModel(section, *pModel);
 }
 
-void CQuorDbExport::WriteLocalModel(CXmlElement& parent, const CLocalModel& model)
+void CRunDescription::WriteLocalModel(CXmlElement& parent, const CLocalModel& model)
 {
     CXmlElement element = AddElement(parent, "LocalModel");
     element.SetAttribute("Description", "local model data");
@@ -90,9 +90,9 @@ void CQuorDbExport::WriteLocalModel(CXmlElement& parent, const CLocalModel& mode
     AddElement(element, "TextString", model.TextString);
 }
 
-void CQuorDbExport::ReadModelFile(const CXmlElement& section)
+void CRunDescription::ReadModelFile(const CXmlElement& section)
 {
-    CLoadedRunData& store = LoadedData(*this);
+    CLoadedRunData& store = LoadedData();
     if (m_nLoadMode == 2)
     {
         // The folder of the system section; the padded model name without its blanks.
@@ -101,32 +101,32 @@ void CQuorDbExport::ReadModelFile(const CXmlElement& section)
         auto model = std::make_unique<CQuorModelFile>();
         model->m_bUnattended = true;
         model->LoadFromDirectory(name, m_strModelDirectory);
-        m_pMainModel = store.modelFiles.emplace_back(std::move(model)).get();
+        m_context.m_pMainModel = store.modelFiles.emplace_back(std::move(model)).get();
         return;
     }
     CString folder;
     if (!ModelFolderOf(section, folder))
         return;
-    m_pMainModel = store.modelFiles.emplace_back(LoadModelFromFolder(folder)).get();
+    m_context.m_pMainModel = store.modelFiles.emplace_back(LoadModelFromFolder(folder)).get();
 }
 
-void CQuorDbExport::ReadModelFiles(const CXmlElement& section)
+void CRunDescription::ReadModelFiles(const CXmlElement& section)
 {
-    if (!m_pLocalModels)
-        m_pLocalModels = &LoadedData(*this).localModelFiles;
+    if (!m_context.m_pLocalModels)
+        m_context.m_pLocalModels = &LoadedData().localModelFiles;
     for (const CXmlElement& child : section.GetChildren("QuorModelFile"))
     {
         CString folder;
         if (ModelFolderOf(child, folder))
-            m_pLocalModels->Add(LoadModelFromFolder(folder).release());
+            m_context.m_pLocalModels->Add(LoadModelFromFolder(folder).release());
     }
 }
 
-void CQuorDbExport::ReadLocalModels(const CXmlElement& section)
+void CRunDescription::ReadLocalModels(const CXmlElement& section)
 {
     if (!m_pLocalModelList)
     {
-        CLoadedRunData& store = LoadedData(*this);
+        CLoadedRunData& store = LoadedData();
         m_pLocalModelList = &store.localModels;
         m_pLocalModelNameList = &store.localModelNames;
         m_pReportedLocalModelNames = &store.reportedLocalModelNames;
@@ -163,26 +163,26 @@ void CQuorDbExport::ReadLocalModels(const CXmlElement& section)
     }
 }
 
-bool CQuorDbExport::RebuildNameModels(bool bUseAliases)
+bool CRunDescription::RebuildNameModels(bool bUseAliases)
 {
     m_nameModels.clear();
     m_nameModelFiles.clear();
-    if (!m_pMainModel)
+    if (!m_context.m_pMainModel)
         return true;
     const auto vtw = [](const CQuorModelFile& model) { return static_cast<float>(model.m_settings.m_VTW.GetValue()); };
-    if (!m_pMainModel->IsGlobal())
+    if (!m_context.m_pMainModel->IsGlobal())
     {
         auto entry = std::make_unique<CNameModel>(CString());
         entry->m_nModelIndex = -1;
-        entry->m_strModelName = m_pMainModel->m_strModelName;
-        entry->m_fVTW = vtw(*m_pMainModel);
+        entry->m_strModelName = m_context.m_pMainModel->m_strModelName;
+        entry->m_fVTW = vtw(*m_context.m_pMainModel);
         m_nameModels.push_back(std::move(entry));
-        m_nameModelFiles.push_back(m_pMainModel);
+        m_nameModelFiles.push_back(m_context.m_pMainModel);
         return true;
     }
-    if (!m_pLocalModels)
+    if (!m_context.m_pLocalModels)
         return true;
-    const int n = m_pLocalModels->GetSize();
+    const int n = m_context.m_pLocalModels->GetSize();
     // Every local model file needs its local model, whose code names the entry.
     if (!m_pLocalModelList || m_pLocalModelList->GetSize() < n)
         return n == 0;
@@ -191,7 +191,7 @@ bool CQuorDbExport::RebuildNameModels(bool bUseAliases)
         const CString& code = m_pLocalModelList->GetAt(i)->CodeString;
         // An alias the processor does not know (or no processor) gives an empty name.
         const CString name = !bUseAliases ? code : m_pTagProcessor ? m_pTagProcessor->LookupAlias(code) : CString();
-        CQuorModelFile* pFile = m_pLocalModels->GetAt(i);
+        CQuorModelFile* pFile = m_context.m_pLocalModels->GetAt(i);
         auto entry = std::make_unique<CNameModel>(name);
         entry->m_nModelIndex = i;
         entry->m_strModelName = pFile->m_strModelName;

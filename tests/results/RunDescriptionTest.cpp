@@ -151,9 +151,10 @@ TEST(RunDescriptionValues, NumbersTakeTheirWrittenForms)
 TEST_F(RunDescriptionTest, HandWrittenFileLoadsEveryValue)
 {
     ASSERT_TRUE(testsupport::HasTestData(kHandWritten));
-    CQuorDbExport e;
-    e.m_nRunSolutionId = 5;
-    ASSERT_TRUE(e.LoadRunDescription(kHandWritten.string().c_str(), false)) << e.GetLastError().GetString();
+    CQuorDbExport eContext;
+    CRunDescription e(eContext);
+    e.Context().m_nRunSolutionId = 5;
+    ASSERT_TRUE(e.Load(kHandWritten.string().c_str(), false)) << e.Context().GetLastError().GetString();
     EXPECT_TRUE(e.m_bLoaded);
 
     // System elements and run flags.
@@ -162,24 +163,24 @@ TEST_F(RunDescriptionTest, HandWrittenFileLoadsEveryValue)
                    "d"),
               e.m_strCompanyName);
     EXPECT_EQ(Text("14.2.1"), e.m_strProgramVersion);
-    EXPECT_EQ(Text("CLP 1.17"), e.m_strOptimizerVersion);
-    EXPECT_EQ(Text("C:\\Results"), e.m_strOutputDatabaseTexts[0]);
-    EXPECT_EQ(Text("Weekly plan"), e.m_strOutputDatabaseTexts[1]);
-    EXPECT_EQ(42, e.m_nRunSolutionId);
-    EXPECT_EQ(Text("R007"), e.m_strRunId);
-    EXPECT_EQ(Text("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"), e.m_strModelGuid);
+    EXPECT_EQ(Text("CLP 1.17"), e.Context().m_strOptimizerVersion);
+    EXPECT_EQ(Text("C:\\Results"), e.Context().m_strOutputDatabaseTexts[0]);
+    EXPECT_EQ(Text("Weekly plan"), e.Context().m_strOutputDatabaseTexts[1]);
+    EXPECT_EQ(42, e.Context().m_nRunSolutionId);
+    EXPECT_EQ(Text("R007"), e.Context().m_strRunId);
+    EXPECT_EQ(Text("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"), e.Context().m_strModelGuid);
     EXPECT_EQ(Text("Refinery    "), e.m_strPaddedModel);
-    EXPECT_EQ(Text("C:\\Models"), e.m_strBaseDirectory);
+    EXPECT_EQ(Text("C:\\Models"), e.Context().m_strBaseDirectory);
     EXPECT_EQ(Text("C:\\Models\\Refinery\\QuorModel.qorx"), e.m_strCalculateTableExt);
-    EXPECT_EQ(Text("C:\\Logs"), e.m_strLogDirectory);
-    EXPECT_EQ(36526.5, e.m_dRunStart);
+    EXPECT_EQ(Text("C:\\Logs"), e.Context().m_strLogDirectory);
+    EXPECT_EQ(36526.5, e.Context().m_dRunStart);
     EXPECT_EQ(Text("PLANT"), e.m_strUserDomainName);
     EXPECT_EQ(Text("planner"), e.m_strUserName);
     EXPECT_EQ(Text("plant.example"), e.m_strMachineDomainName);
     EXPECT_EQ(Text("WS12"), e.m_strMachineName);
     EXPECT_EQ(Text("C:\\Models\\Refinery"), e.m_strModelDirectory);
     EXPECT_EQ(TRUE, e.m_bDeleteTables);
-    EXPECT_EQ(3, e.m_nReportedPeriod);
+    EXPECT_EQ(3, e.Context().m_nReportedPeriod);
     ASSERT_NE(nullptr, e.m_pDoDbSolution);
     EXPECT_EQ(TRUE, *e.m_pDoDbSolution);  // "false" is not "0"
     EXPECT_EQ(TRUE, e.m_bDataValidation); // an empty flag is set
@@ -188,11 +189,11 @@ TEST_F(RunDescriptionTest, HandWrittenFileLoadsEveryValue)
     EXPECT_EQ(FALSE, e.m_bNeedMultipleExecutions);
 
     // The model, its local models and the model-name list rebuilt from them.
-    ASSERT_NE(nullptr, e.m_pMainModel);
-    EXPECT_EQ(Text("Refinery"), e.m_pMainModel->m_strModelName);
-    EXPECT_EQ(Text("C:\\Models\\Refinery"), e.m_pMainModel->GetModelDirectory());
-    ASSERT_NE(nullptr, e.m_pLocalModels);
-    EXPECT_EQ(0, e.m_pLocalModels->GetSize());
+    ASSERT_NE(nullptr, e.Context().m_pMainModel);
+    EXPECT_EQ(Text("Refinery"), e.Context().m_pMainModel->m_strModelName);
+    EXPECT_EQ(Text("C:\\Models\\Refinery"), e.Context().m_pMainModel->GetModelDirectory());
+    ASSERT_NE(nullptr, e.Context().m_pLocalModels);
+    EXPECT_EQ(0, e.Context().m_pLocalModels->GetSize());
     ASSERT_NE(nullptr, e.m_pLocalModelList);
     ASSERT_EQ(2, e.m_pLocalModelList->GetSize());
     const CLocalModel& north = *e.m_pLocalModelList->GetAt(0);
@@ -215,16 +216,16 @@ TEST_F(RunDescriptionTest, HandWrittenFileLoadsEveryValue)
     EXPECT_EQ(Text("Refinery"), e.m_nameModels[0]->m_strModelName);
     EXPECT_FLOAT_EQ(0.1587f, e.m_nameModels[0]->m_fVTW);
     ASSERT_EQ(1u, e.m_nameModelFiles.size());
-    EXPECT_EQ(e.m_pMainModel, e.m_nameModelFiles[0]);
+    EXPECT_EQ(e.Context().m_pMainModel, e.m_nameModelFiles[0]);
 
     // Assembled cases, sorted; the one without a number is left out.
-    ASSERT_NE(nullptr, e.m_pAssembledCases);
-    ASSERT_EQ(2, e.m_pAssembledCases->GetSize());
-    const CAssembledCase& base = *e.m_pAssembledCases->GetAt(0);
+    ASSERT_NE(nullptr, e.Context().m_pAssembledCases);
+    ASSERT_EQ(2, e.Context().m_pAssembledCases->GetSize());
+    const CAssembledCase& base = *e.Context().m_pAssembledCases->GetAt(0);
     EXPECT_EQ(1, base.m_nCase);
     EXPECT_EQ(Text("Base"), base.m_strName);
     EXPECT_EQ(-1, base.m_nReserved3);
-    const CAssembledCase& c = *e.m_pAssembledCases->GetAt(1);
+    const CAssembledCase& c = *e.Context().m_pAssembledCases->GetAt(1);
     EXPECT_EQ(3, c.m_nCase);
     EXPECT_EQ(Text("Refinery"), c.m_strModel);
     EXPECT_EQ(1, c.m_nReserved1);
@@ -339,24 +340,24 @@ TEST_F(RunDescriptionTest, HandWrittenFileLoadsEveryValue)
     EXPECT_EQ(Text("POOL2"), p.VpoolTags.GetTail());
 
     // Periods by code, per-case rows by case number.
-    ASSERT_NE(nullptr, e.m_pPeriodList);
-    ASSERT_EQ(2, e.m_pPeriodList->m_periods.GetSize());
-    const CQuorPeriod& p1 = *e.m_pPeriodList->m_periods[0];
+    ASSERT_NE(nullptr, e.Context().m_pPeriodList);
+    ASSERT_EQ(2, e.Context().m_pPeriodList->m_periods.GetSize());
+    const CQuorPeriod& p1 = *e.Context().m_pPeriodList->m_periods[0];
     EXPECT_EQ(Text("P1"), p1.name);
     EXPECT_EQ(1, p1.recurse);
     EXPECT_EQ(1, p1.mip);
     EXPECT_EQ(1.0, p1.length); // no number: the start value stays
-    const CQuorPeriod& p3 = *e.m_pPeriodList->m_periods[1];
+    const CQuorPeriod& p3 = *e.Context().m_pPeriodList->m_periods[1];
     EXPECT_EQ(0, p3.recurse);
     EXPECT_EQ(30.0, p3.length);
     EXPECT_EQ(0.98765432, p3.pvf);
-    ASSERT_NE(nullptr, e.m_pPerCases);
-    ASSERT_EQ(2, e.m_pPerCases->GetSize());
-    EXPECT_EQ(1, e.m_pPerCases->GetAt(0)->m_nCase);
-    EXPECT_EQ(Text("W1"), e.m_pPerCases->GetAt(0)->m_strRowKey);
-    EXPECT_EQ(1.0, e.m_pPerCases->GetAt(0)->m_dLength);
-    EXPECT_EQ(0.5, e.m_pPerCases->GetAt(1)->m_dLength);
-    EXPECT_EQ(Text("Summer"), e.m_pPerCases->GetAt(1)->m_strDescription);
+    ASSERT_NE(nullptr, e.Context().m_pPerCases);
+    ASSERT_EQ(2, e.Context().m_pPerCases->GetSize());
+    EXPECT_EQ(1, e.Context().m_pPerCases->GetAt(0)->m_nCase);
+    EXPECT_EQ(Text("W1"), e.Context().m_pPerCases->GetAt(0)->m_strRowKey);
+    EXPECT_EQ(1.0, e.Context().m_pPerCases->GetAt(0)->m_dLength);
+    EXPECT_EQ(0.5, e.Context().m_pPerCases->GetAt(1)->m_dLength);
+    EXPECT_EQ(Text("Summer"), e.Context().m_pPerCases->GetAt(1)->m_strDescription);
 
     // Engine messages in file order; the empty one gives an empty record.
     ASSERT_NE(nullptr, e.m_pErrorMessages);
@@ -373,9 +374,10 @@ TEST_F(RunDescriptionTest, SavedFileIsValidXmlAndComesBackByteForByte)
 {
     // The case list file of the parallel run: case numbers of any width.
     WriteBytes(ModelFolder() / "mpi_case_info.dat", "12  sol12.nlp 0 0 1\r\n1234567 sol.nlp 0 0 0\n5 x\n\n99 after\n");
-    CQuorDbExport loaded;
-    ASSERT_TRUE(loaded.LoadRunDescription(kHandWritten.string().c_str(), false)) << loaded.GetLastError().GetString();
-    ASSERT_TRUE(loaded.SaveRunDescription()) << loaded.GetLastError().GetString();
+    CQuorDbExport loadedContext;
+    CRunDescription loaded(loadedContext);
+    ASSERT_TRUE(loaded.Load(kHandWritten.string().c_str(), false)) << loaded.Context().GetLastError().GetString();
+    ASSERT_TRUE(loaded.Save()) << loaded.Context().GetLastError().GetString();
     EXPECT_EQ(Text("C:\\Models\\Refinery\\QuorDbExportData.xml"), loaded.m_strFilePath);
     const fs::path saved = ModelFolder() / "QuorDbExportData.xml";
     const std::string first = ReadBytes(saved);
@@ -398,23 +400,25 @@ TEST_F(RunDescriptionTest, SavedFileIsValidXmlAndComesBackByteForByte)
     EXPECT_EQ(std::string::npos, first.find("<CaseToBeSolved>99</CaseToBeSolved>"));
 
     // Reloaded into a fresh context and saved again: the same bytes.
-    CQuorDbExport again;
-    ASSERT_TRUE(again.LoadRunDescription(saved.string().c_str(), false)) << again.GetLastError().GetString();
+    CQuorDbExport againContext;
+    CRunDescription again(againContext);
+    ASSERT_TRUE(again.Load(saved.string().c_str(), false)) << again.Context().GetLastError().GetString();
     ASSERT_NE(nullptr, again.m_pCasesToBeSolved);
     ASSERT_EQ(3, again.m_pCasesToBeSolved->GetSize());
     EXPECT_EQ(1234567, again.m_pCasesToBeSolved->GetAt(1));
-    ASSERT_TRUE(again.SaveRunDescription());
+    ASSERT_TRUE(again.Save());
     EXPECT_EQ(first, ReadBytes(saved));
 
     // A UTF-16 copy with a byte-order mark loads alike.
     const fs::path utf16 = m_temp.path() / "utf16.xml";
     WriteBytes(utf16, Utf16Copy(first));
-    CQuorDbExport wide;
-    ASSERT_TRUE(wide.LoadRunDescription(utf16.string().c_str(), false)) << wide.GetLastError().GetString();
+    CQuorDbExport wideContext;
+    CRunDescription wide(wideContext);
+    ASSERT_TRUE(wide.Load(utf16.string().c_str(), false)) << wide.Context().GetLastError().GetString();
     EXPECT_EQ(Text("Raffinerie S\xFC"
                    "d"),
               wide.m_strCompanyName);
-    ASSERT_TRUE(wide.SaveRunDescription());
+    ASSERT_TRUE(wide.Save());
     EXPECT_EQ(first, ReadBytes(saved));
 }
 
@@ -458,19 +462,20 @@ TEST_F(RunDescriptionTest, DamagedFilesLoadNothingAndNameTheFile)
         const fs::path path = m_temp.path() / c.name;
         if (!c.text.empty())
             WriteBytes(path, c.text);
-        CQuorDbExport e;
+        CQuorDbExport eContext;
+        CRunDescription e(eContext);
         e.m_bNoAddinsDuringExcelLaunch = FALSE;
         e.m_strSystem = "KEEP";
         e.m_pSelectedCases = &selected;
-        EXPECT_FALSE(e.LoadRunDescription(path.string().c_str(), false));
-        EXPECT_GE(e.GetLastError().Find(path.string().c_str()), 0) << e.GetLastError().GetString();
-        EXPECT_GE(e.GetLastError().Find(c.reason), 0) << e.GetLastError().GetString();
+        EXPECT_FALSE(e.Load(path.string().c_str(), false));
+        EXPECT_GE(e.Context().GetLastError().Find(path.string().c_str()), 0) << e.Context().GetLastError().GetString();
+        EXPECT_GE(e.Context().GetLastError().Find(c.reason), 0) << e.Context().GetLastError().GetString();
         // Nothing was read, nothing was let go.
         EXPECT_FALSE(e.m_bLoaded);
         EXPECT_EQ(Text("KEEP"), e.m_strSystem);
         EXPECT_EQ(FALSE, e.m_bNoAddinsDuringExcelLaunch);
         EXPECT_EQ(&selected, e.m_pSelectedCases);
-        EXPECT_EQ(nullptr, e.m_pAssembledCases);
+        EXPECT_EQ(nullptr, e.Context().m_pAssembledCases);
         EXPECT_EQ(nullptr, e.m_loadedRunData);
         EXPECT_TRUE(e.m_nameModels.empty());
     }
@@ -482,18 +487,19 @@ TEST_F(RunDescriptionTest, LoadsOwnWhatTheyReadAndTheReleaseFreesOnlyThat)
     // The application's lists are let go, never filled or freed by a load.
     CArray<int, int> appSelected;
     appSelected.Add(11);
-    CQuorDbExport e;
+    CQuorDbExport eContext;
+    CRunDescription e(eContext);
     e.m_pSelectedCases = &appSelected;
     e.ReleaseLoadedRunData(); // never loaded: nothing changes
     EXPECT_EQ(&appSelected, e.m_pSelectedCases);
 
-    ASSERT_TRUE(e.LoadRunDescription(kHandWritten.string().c_str(), false));
+    ASSERT_TRUE(e.Load(kHandWritten.string().c_str(), false));
     EXPECT_NE(&appSelected, e.m_pSelectedCases);
     EXPECT_EQ(4, e.m_pSelectedCases->GetSize());
     // A second load into the loaded context appends to what it loaded.
-    ASSERT_TRUE(e.LoadRunDescription(kHandWritten.string().c_str(), false));
+    ASSERT_TRUE(e.Load(kHandWritten.string().c_str(), false));
     EXPECT_EQ(8, e.m_pSelectedCases->GetSize());
-    EXPECT_EQ(4, e.m_pAssembledCases->GetSize());
+    EXPECT_EQ(4, e.Context().m_pAssembledCases->GetSize());
     EXPECT_EQ(4, e.m_pTagProcessor->Plants.GetSize());
     EXPECT_EQ(4, e.m_pTagProcessor->Plants.GetShortCopySize());
     EXPECT_EQ(4, e.m_pErrorMessages->GetSize());
@@ -502,9 +508,9 @@ TEST_F(RunDescriptionTest, LoadsOwnWhatTheyReadAndTheReleaseFreesOnlyThat)
     EXPECT_FALSE(e.m_bLoaded);
     EXPECT_EQ(nullptr, e.m_loadedRunData);
     for (const void* member :
-         {static_cast<const void*>(e.m_pMainModel), static_cast<const void*>(e.m_pLocalModels),
-          static_cast<const void*>(e.m_pAssembledCases), static_cast<const void*>(e.m_pTagProcessor),
-          static_cast<const void*>(e.m_pPeriodList), static_cast<const void*>(e.m_pSelectedCases),
+         {static_cast<const void*>(e.Context().m_pMainModel), static_cast<const void*>(e.Context().m_pLocalModels),
+          static_cast<const void*>(e.Context().m_pAssembledCases), static_cast<const void*>(e.m_pTagProcessor),
+          static_cast<const void*>(e.Context().m_pPeriodList), static_cast<const void*>(e.m_pSelectedCases),
           static_cast<const void*>(e.m_pCasesToBeSolved), static_cast<const void*>(e.m_pDoDbSolution),
           static_cast<const void*>(e.m_pErrorMessages), static_cast<const void*>(e.m_pLocalModelCodes)})
         EXPECT_EQ(nullptr, member);
@@ -535,9 +541,10 @@ TEST(RunDescriptionNameModels, GlobalModelEntriesSortedByNameOrAlias)
         local->CodeString = codes[i];
         locals.Add(local);
     }
-    CQuorDbExport e;
-    e.m_pMainModel = &global;
-    e.m_pLocalModels = &files;
+    CQuorDbExport eContext;
+    CRunDescription e(eContext);
+    e.Context().m_pMainModel = &global;
+    e.Context().m_pLocalModels = &files;
     e.m_pLocalModelList = &locals;
     ASSERT_TRUE(e.RebuildNameModels(false));
     ASSERT_EQ(3u, e.m_nameModels.size());
@@ -585,10 +592,11 @@ TEST_F(RunDescriptionTest, SavesAnApplicationContextWithClusterFolders)
     CQuorModelFile model;
     model.m_strModelName = "Refinery";
     model.SetModelDirectory("C:\\Models\\Refinery");
-    CQuorDbExport e;
-    e.m_pMainModel = &model;
+    CQuorDbExport eContext;
+    CRunDescription e(eContext);
+    e.Context().m_pMainModel = &model;
     const fs::path saved = ModelFolder() / "QuorDbExportData.xml";
-    ASSERT_TRUE(e.SaveRunDescription()) << e.GetLastError().GetString();
+    ASSERT_TRUE(e.Save()) << e.Context().GetLastError().GetString();
     const std::string plain = ReadBytes(saved);
     for (const char* expected : {"<ModelFileDir>C:\\Models\\Refinery</ModelFileDir>", "<DoDbSolution>0</DoDbSolution>",
                                  "<System />", "<SubmodelTagCreationIndex>12168</SubmodelTagCreationIndex>",
@@ -598,7 +606,7 @@ TEST_F(RunDescriptionTest, SavesAnApplicationContextWithClusterFolders)
     // Cluster nodes get the folder's network name.
     model.m_settings.m_VENK_UseCluster.SetValue(1);
     model.m_settings.m_VENK_UseClusterNodeCfg.SetValue(1);
-    ASSERT_TRUE(e.SaveRunDescription());
+    ASSERT_TRUE(e.Save());
     const std::string cluster = ReadBytes(saved);
     const size_t at = cluster.find("<ModelFileDir>\\\\");
     ASSERT_NE(std::string::npos, at);
@@ -606,8 +614,9 @@ TEST_F(RunDescriptionTest, SavesAnApplicationContextWithClusterFolders)
 
     // A folder that is not there: no file, and the reason names it.
     model.SetModelDirectory("C:\\Models\\Missing");
-    EXPECT_FALSE(e.SaveRunDescription());
-    EXPECT_GE(e.GetLastError().Find("C:\\Models\\Missing\\QuorDbExportData.xml"), 0) << e.GetLastError().GetString();
-    e.m_pMainModel = nullptr;
-    EXPECT_FALSE(e.SaveRunDescription());
+    EXPECT_FALSE(e.Save());
+    EXPECT_GE(e.Context().GetLastError().Find("C:\\Models\\Missing\\QuorDbExportData.xml"), 0)
+        << e.Context().GetLastError().GetString();
+    e.Context().m_pMainModel = nullptr;
+    EXPECT_FALSE(e.Save());
 }
