@@ -133,6 +133,40 @@ void SpecialMixLines(FILE* pFile, const CString& strPrefix, const CStringArray& 
            });
 }
 
+// The heading of a mode or a unit: a region line, or the ID after the prefix.
+void IdHeading(FILE* pFile, const CString& strPrefix, bool bRegions, const CString& strID)
+{
+    if (bRegions)
+        Put(pFile, "?000000225}#region %i, %3s\n", strPrefix.GetLength(), First(strID, 3).GetString());
+    else
+        Put(pFile, "%s%3s\n", strPrefix.GetString(), First(strID, 3).GetString());
+}
+
+// The short cut and cut-property constraint lines of modes and pools.
+void ShortCutConstraintLines(FILE* pFile, const char* P, const CVRKCutConstraintList& list,
+                             const CStringArray* pPeriodNames)
+{
+    ConstraintLines(pFile, list, " MIN%s=%9.4f", " MAX%s=%9.4f", pPeriodNames,
+                    [&](const CVRKCrudeMix_CutObject& c)
+                    {
+                        Put(pFile, "%s      ->%s<- %s: %9.4f %9.4f   PEN=%9.4f LP=%i Report=%i", P,
+                            c.m_strKey1.GetString(), c.m_strKey2.GetString(), c.m_dMin, c.m_dMax, c.m_dPen,
+                            c.m_bLP ? 1 : 0, c.m_bReport ? 1 : 0);
+                    });
+}
+
+void ShortCutPropertyConstraintLines(FILE* pFile, const char* P, const CVRKCutPropertyConstraintList& list,
+                                     const CStringArray* pPeriodNames)
+{
+    ConstraintLines(pFile, list, " MIN%s=%9.4f", " MAX%s=%9.4f", pPeriodNames,
+                    [&](const CVRKCrudeMix_CutPropertyObject& c)
+                    {
+                        Put(pFile, "%s      ->%s<- %s %s: %9.4f %9.4f   PEN=%9.4f LP=%i Report=%i", P,
+                            c.m_strKey1.GetString(), c.m_strKey2.GetString(), c.m_strKey3.GetString(), c.m_dMin,
+                            c.m_dMax, c.m_dPen, c.m_bLP ? 1 : 0, c.m_bReport ? 1 : 0);
+                    });
+}
+
 // Nine blanks for the value that means "none", else the value.
 CString ValueOrBlank(double d, double dNone)
 {
@@ -310,10 +344,7 @@ void CVRKNODEModeObject::WriteText(FILE* pFile, CString strPrefix, int nPeriods,
 {
     const char* P = strPrefix.GetString();
     fputs("\n", pFile);
-    if (bRegions)
-        Put(pFile, "?000000225}#region %i, %3s\n", strPrefix.GetLength(), First(m_strID, 3).GetString());
-    else
-        Put(pFile, "%s%3s\n", P, First(m_strID, 3).GetString());
+    IdHeading(pFile, strPrefix, bRegions, m_strID);
     Put(pFile, "%sText      : %-15s\n", P, First(m_strText, 15).GetString());
     Put(pFile, "%sUnit      : %-15s\n", P, First(m_strUnit, 15).GetString());
     Put(pFile, "%sPipeline  : %-15s\n", P, First(m_strPipeline, 15).GetString());
@@ -350,23 +381,11 @@ void CVRKNODEModeObject::WriteText(FILE* pFile, CString strPrefix, int nPeriods,
     EndRegion(pFile, bRegions);
     fputs("\n", pFile);
     GroupTitle(pFile, strPrefix, bRegions, "Cut", m_listCutConstraints.GetCount());
-    ConstraintLines(pFile, m_listCutConstraints, " MIN%s=%9.4f", " MAX%s=%9.4f", pPeriodNames,
-                    [&](const CVRKCrudeMix_CutObject& c)
-                    {
-                        Put(pFile, "%s      ->%s<- %s: %9.4f %9.4f   PEN=%9.4f LP=%i Report=%i", P,
-                            c.m_strKey1.GetString(), c.m_strKey2.GetString(), c.m_dMin, c.m_dMax, c.m_dPen,
-                            c.m_bLP ? 1 : 0, c.m_bReport ? 1 : 0);
-                    });
+    ShortCutConstraintLines(pFile, P, m_listCutConstraints, pPeriodNames);
     EndRegion(pFile, bRegions);
     fputs("\n", pFile);
     GroupTitle(pFile, strPrefix, bRegions, "CutProperty", m_listCutPropertyConstraints.GetCount());
-    ConstraintLines(pFile, m_listCutPropertyConstraints, " MIN%s=%9.4f", " MAX%s=%9.4f", pPeriodNames,
-                    [&](const CVRKCrudeMix_CutPropertyObject& c)
-                    {
-                        Put(pFile, "%s      ->%s<- %s %s: %9.4f %9.4f   PEN=%9.4f LP=%i Report=%i", P,
-                            c.m_strKey1.GetString(), c.m_strKey2.GetString(), c.m_strKey3.GetString(), c.m_dMin,
-                            c.m_dMax, c.m_dPen, c.m_bLP ? 1 : 0, c.m_bReport ? 1 : 0);
-                    });
+    ShortCutPropertyConstraintLines(pFile, P, m_listCutPropertyConstraints, pPeriodNames);
     EndRegion(pFile, bRegions);
     fputs("\n", pFile);
 
@@ -413,10 +432,7 @@ void CVRKNODEUnitObject::WriteText(FILE* pFile, CString strPrefix, int nPeriods,
 {
     const char* P = strPrefix.GetString();
     fputs("\n", pFile);
-    if (bRegions)
-        Put(pFile, "?000000225}#region %i, %3s\n", strPrefix.GetLength(), First(m_strID, 3).GetString());
-    else
-        Put(pFile, "%s%3s\n", P, First(m_strID, 3).GetString());
+    IdHeading(pFile, strPrefix, bRegions, m_strID);
     Put(pFile, "%sText        : %-15s\n", P, First(m_strText, 15).GetString());
     Put(pFile, "%sIDForExcel  : %s\n", P, m_strIDForExcel.GetString());
     Put(pFile, "%sMinBatch    : %6.2f\n", P, m_dMinBatch);
@@ -448,22 +464,10 @@ void CVRKNODEPoolObject::WriteText(FILE* pFile, CString strPrefix, int, const CS
     const char* P = strPrefix.GetString();
     Put(pFile, "%sPool: %s   Assays: %s\n", P, m_strPool.GetString(), m_strAssays.GetString());
     Put(pFile, "%s   PoolConstraints_Cut:\n", P);
-    ConstraintLines(pFile, m_listCutConstraints, " MIN%s=%9.4f", " MAX%s=%9.4f", pPeriodNames,
-                    [&](const CVRKCrudeMix_CutObject& c)
-                    {
-                        Put(pFile, "%s      ->%s<- %s: %9.4f %9.4f   PEN=%9.4f LP=%i Report=%i", P,
-                            c.m_strKey1.GetString(), c.m_strKey2.GetString(), c.m_dMin, c.m_dMax, c.m_dPen,
-                            c.m_bLP ? 1 : 0, c.m_bReport ? 1 : 0);
-                    });
+    ShortCutConstraintLines(pFile, P, m_listCutConstraints, pPeriodNames);
     fputs("\n", pFile);
     Put(pFile, "%s   PoolConstraints_CutProperty:\n", P);
-    ConstraintLines(pFile, m_listCutPropertyConstraints, " MIN%s=%9.4f", " MAX%s=%9.4f", pPeriodNames,
-                    [&](const CVRKCrudeMix_CutPropertyObject& c)
-                    {
-                        Put(pFile, "%s      ->%s<- %s %s: %9.4f %9.4f   PEN=%9.4f LP=%i Report=%i", P,
-                            c.m_strKey1.GetString(), c.m_strKey2.GetString(), c.m_strKey3.GetString(), c.m_dMin,
-                            c.m_dMax, c.m_dPen, c.m_bLP ? 1 : 0, c.m_bReport ? 1 : 0);
-                    });
+    ShortCutPropertyConstraintLines(pFile, P, m_listCutPropertyConstraints, pPeriodNames);
     fputs("\n", pFile);
 }
 
