@@ -72,20 +72,7 @@ void InstallModelTableReaders()
                    {
                        CQuorModelFile::SetIndexTableReader(
                            [](const CString& strPath, const CString& strPart, CStringArray& rows)
-                           {
-                               ReleaseWksFileCache();
-                               std::unique_ptr<CQuorIoTable> table = ReadTableFromSource(strPart, strPath, strPart);
-                               ReleaseWksFileCache();
-                               if (table->GetReadStatus() != 0)
-                                   return FALSE;
-                               for (int i = 0; i < table->GetRowCount(); ++i)
-                               {
-                                   CString name;
-                                   table->GetRowName(name, i);
-                                   rows.Add(name);
-                               }
-                               return TRUE;
-                           });
+                           { return ReadSourceRowNames(strPath, strPart, rows); });
                    });
 }
 
@@ -120,4 +107,20 @@ ModelTableOutcome ReadModelInputTableReported(const CString& strTable, const CQu
     case 21: ShowWarningWithDetail(IDS_MIXED_ROWNAMES, strTable, source); return ModelTableOutcome::Failed;
     default: return ModelTableOutcome::Absent;
     }
+}
+
+BOOL ReadSourceRowNames(const CString& strPath, const CString& strPart, CStringArray& rows)
+{
+    ReleaseWksFileCache();
+    std::unique_ptr<CQuorIoTable> table = ReadTableFromSource(strPart, strPath, strPart);
+    ReleaseWksFileCache();
+    if (table->GetReadStatus() != 0)
+        return FALSE;
+    for (int i = 0; i < table->GetRowCount(); ++i)
+    {
+        CString name;
+        table->GetRowName(name, i);
+        rows.Add(name);
+    }
+    return TRUE;
 }

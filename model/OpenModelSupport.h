@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/afx/String.h"
+#include "platform/afx/StringArray.h"
 #include "platform/afx/Types.h"
 
 #include <memory>
@@ -60,3 +61,6 @@ ModelTableOutcome ReadModelInputTableReported(const CString& strTable, const CQu
 // Reads one table from a workbook path and part (sheet), every row and column.
 std::unique_ptr<CQuorIoTable> ReadTableFromSource(const CString& strTable, const CString& strPath,
                                                   const CString& strPart);
+// The row names of one sheet (or file) of a source, read with a fresh worksheet
+// cache; FALSE when it cannot be read.
+BOOL ReadSourceRowNames(const CString& strPath, const CString& strPart, CStringArray& rows);

@@ -35,14 +35,6 @@ void DeleteRowValue(CRecordArray<CMpsRowVal>& list, const CString& row)
         list.DeleteAt(i);
 }
 
-bool ListHas(const CStringList& list, const CString& name)
-{
-    for (POSITION pos = list.GetHeadPosition(); pos;)
-        if (list.GetNext(pos) == name)
-            return true;
-    return false;
-}
-
 void RemoveFromList(CStringList& list, const CString& name)
 {
     for (POSITION pos = list.GetHeadPosition(); pos;)

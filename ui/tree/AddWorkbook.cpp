@@ -73,20 +73,7 @@ WorkbookReaders WorkbookReaders::Default()
         return GetWorkbookSheetNames(path, names, TRUE);
     };
     readers.readRowNames = [](const CString& path, const CString& sheet, CStringArray& rows)
-    {
-        ReleaseWksFileCache();
-        std::unique_ptr<CQuorIoTable> table = ReadTableFromSource(sheet, path, sheet);
-        ReleaseWksFileCache();
-        if (table->GetReadStatus() != 0)
-            return FALSE;
-        for (int i = 0; i < table->GetRowCount(); ++i)
-        {
-            CString name;
-            table->GetRowName(name, i);
-            rows.Add(name);
-        }
-        return TRUE;
-    };
+    { return ReadSourceRowNames(path, sheet, rows); };
     return readers;
 }
 

@@ -57,7 +57,9 @@ TEST(TreeMenuTest, MenuChoiceByKindAndLabels)
         EXPECT_EQ(choice.flag, c.flag);
         EXPECT_EQ(choice.variant, c.variant);
         if (choice.menu != 0)
+        {
             EXPECT_NE(FindMenuResource(choice.menu), nullptr);
+        }
     }
 }
 
