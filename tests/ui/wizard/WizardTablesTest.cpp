@@ -311,9 +311,13 @@ TEST(WizardWriters, SubmodelReportFlagsAreWrittenAsZeroOrCleared)
     for (const std::string& cell : cells)
     {
         if (cell.rfind("3,2=", 0) == 0)
+        {
             EXPECT_EQ(cell.find("<v>"), std::string::npos) << cell; // SCD3's REPORT cell emptied
+        }
         if (cell.rfind("1,2=", 0) == 0)
+        {
             EXPECT_NE(cell.find("<v>0</v>"), std::string::npos) << cell;
+        }
     }
 }
 
