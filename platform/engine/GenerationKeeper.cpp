@@ -5,7 +5,6 @@
 #include "platform/engine/ModelGenerator.h"
 
 #include <atomic>
-#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -106,14 +105,6 @@ bool StillHolds(const EngineHost& host, const GeneratedModel& kept, std::deque<I
 }
 
 } // namespace
-
-bool SameTable(const InputTable& a, const InputTable& b)
-{
-    return a.Name() == b.Name() && a.Rows() == b.Rows() && a.Columns() == b.Columns() && a.Texts() == b.Texts() &&
-           a.Values().size() == b.Values().size() &&
-           (a.Values().empty() ||
-            std::memcmp(a.Values().data(), b.Values().data(), a.Values().size() * sizeof(float)) == 0);
-}
 
 int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* state, Use use,
                                std::shared_ptr<const GeneratedModel>& model, std::vector<EngineIssue>& issues)

@@ -47,8 +47,4 @@ public:
     static long Reuses();
 };
 
-// Whether two tables as delivered are the same: name, keys, texts and every
-// value to the bit.
-bool SameTable(const InputTable& a, const InputTable& b);
-
 } // namespace qengine
