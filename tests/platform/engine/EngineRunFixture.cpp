@@ -2,6 +2,8 @@
 #include "tests/support/TestData.h"
 
 #include "formats/SolutionFile.h"
+#include "formats/TableCacheFile.h"
+#include "formats/FixedFields.h"
 
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
@@ -34,6 +36,35 @@ namespace fs = std::filesystem;
 
 namespace enginetest
 {
+
+bool ReadCachedTable(const std::string& folder, const char* name, CTableFilTable& table, std::string& error)
+{
+    std::string map;
+    CString err;
+    if (!formats::ReadWholeFile(CString((folder + "/tables.map").c_str()), map, err))
+    {
+        error = err.str();
+        return false;
+    }
+    formats::TableMapEntries entries;
+    if (!formats::ParseClassicTableMap(map, 500, entries, err))
+    {
+        error = err.str();
+        return false;
+    }
+    const CTableMap* entry = formats::FindTableMapEntry(entries, name);
+    if (entry == nullptr)
+    {
+        error = std::string("no table ") + name;
+        return false;
+    }
+    if (!formats::ReadClassicTableBlock(CString((folder + "/tables.fil").c_str()), *entry, 8, table, err))
+    {
+        error = err.str();
+        return false;
+    }
+    return true;
+}
 
 const char* EngineLibraryPath()
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/HostRunControl.h"
+#include "formats/TableFilTable.h"
 #include "platform/afx/String.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -103,6 +104,9 @@ protected:
     // uninstalls; settings folder, services, options, model and flags go back.
     testsupport::AppStateGuard m_state;
 };
+
+// A table of the classic table cache (tables.map, tables.fil) in `folder`.
+bool ReadCachedTable(const std::string& folder, const char* name, CTableFilTable& table, std::string& error);
 
 // The engine library under test (the build's libquorengine.so).
 const char* EngineLibraryPath();
