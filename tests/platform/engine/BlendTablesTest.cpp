@@ -32,14 +32,6 @@ bool Near(double a, double b)
 class BlendTablesModel : public EngineRunFixture
 {
 protected:
-    bool HasMessage(const std::string& table, const std::string& row, const std::string& column,
-                    const std::string& words) const
-    {
-        for (const Message& m : EngineMessages())
-            if (m.table == table && m.row == row && m.column == column && m.text.find(words) != std::string::npos)
-                return true;
-        return false;
-    }
     bool ReadCacheTable(const char* name, CTableFilTable& table) const
     {
         std::string error;
@@ -64,16 +56,8 @@ TEST_F(BlendTablesModel, BaseAndACaseOfEachTableReachTheTwinsOptimum)
     ExpectActivities(expected[0].activities);
     for (std::size_t i = 1; i < expected.size(); ++i)
     {
-        const WeightCase& c = expected[i];
-        SCOPED_TRACE(c.name);
         ASSERT_TRUE(SolveBaseAgain());
-        SetCurrentCase(static_cast<int>(i), {{c.table.c_str(), c.row.c_str(), c.column.c_str(), c.value}});
-        ASSERT_EQ(NextCase().result, 0) << MessageText();
-        const enginetest::SolveResult s = Solve(false);
-        ASSERT_EQ(s.result, 1);
-        EXPECT_TRUE(Near(s.objective, c.objective)) << s.objective << " expected " << c.objective;
-        ExpectActivities(c.activities);
-        ClearCurrentCase();
+        ExpectTwinCase(static_cast<int>(i), expected[i], false);
     }
 }
 

@@ -381,6 +381,28 @@ std::string EngineRunFixture::MessageText() const
     return out;
 }
 
+bool EngineRunFixture::HasMessage(const std::string& table, const std::string& row, const std::string& column,
+                                  const std::string& words) const
+{
+    for (const Message& m : EngineMessages())
+        if (m.table == table && m.row == row && m.column == column && m.text.find(words) != std::string::npos)
+            return true;
+    return false;
+}
+
+void EngineRunFixture::ExpectTwinCase(int number, const weighttest::WeightCase& c, bool mip)
+{
+    SCOPED_TRACE(c.name);
+    SetCurrentCase(number, {{c.table.c_str(), c.row.c_str(), c.column.c_str(), c.value}});
+    ASSERT_EQ(NextCase().result, 0) << MessageText();
+    const SolveResult s = mip ? SolveMip(false) : Solve(false);
+    ASSERT_EQ(s.result, 1);
+    EXPECT_LE(std::fabs(s.objective - c.objective), 1e-6 * std::max(1.0, std::fabs(c.objective)))
+        << s.objective << " expected " << c.objective;
+    ExpectActivities(c.activities);
+    ClearCurrentCase();
+}
+
 void EngineRunFixture::ClearEngineMessages() const
 {
     GetEngineMessages().RemoveAll();
