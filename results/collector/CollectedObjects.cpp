@@ -513,12 +513,10 @@ BOOL CCollectedSolution::Write(CDbSolution& solution, bool bFirstCase)
         const bool written =
             all(core->m_blends, [&](::CDbBlend& b) { return b.WriteTargets(sol, cs, id); }) &&
             all(core->m_rfgBlends, [&](::CDbRFGBlend& b) { return b.Write(sol, cs, id); }) &&
-            all(core->m_blenderCapacities,
-                [&](::CDbBlenderCapacity& b)
+            all(core->m_blenderCapacities, [&](::CDbBlenderCapacity& b)
                 { return b.Write(sol, cs, id) && (b.m_members.IsEmpty() || b.WriteMembers(sol, cs, id)); }) &&
             all(core->m_unitOps, [&](::CDbUnitOp& op) { return op.Write(sol, cs, 0, false); }) &&
-            all(core->m_groupUnits,
-                [&](::CDbGroupUnit& g)
+            all(core->m_groupUnits, [&](::CDbGroupUnit& g)
                 { return g.Write(sol, cs, id) && (g.m_units.IsEmpty() || g.WriteMembers(sol, cs, id)); }) &&
             all(core->m_fixedCosts, [&](::CDbFixedCost& f) { return f.Write(sol, cs, id); }) &&
             // The report-writer streams, blends and units (their per-period
