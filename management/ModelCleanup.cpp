@@ -116,7 +116,7 @@ std::vector<CString> ListModelsToCleanUp(const CString& home, DWORD mask)
     for (const CString& name : ListHomeSubdirectories(home))
     {
         uint64_t total = 0, cleanable = 0;
-        GetCleanupSizes(JoinPath(home, name), mask, total, cleanable);
+        GetCleanupSizes(DiskPath(JoinPath(home, name)), mask, total, cleanable);
         if (cleanable != 0)
             lines.push_back(FormatCleanupSummaryLine(name, total, cleanable));
     }
@@ -127,7 +127,7 @@ void CleanupModels(const CString& home, const std::vector<CString>& names, DWORD
 {
     for (const CString& name : names)
     {
-        CleanupModelDirectory(JoinPath(home, name), mask);
+        CleanupModelDirectory(DiskPath(JoinPath(home, name)), mask);
         if (mask & CleanupAccessDatabases)
             continue;
         if (!theApp.m_model)

@@ -23,6 +23,13 @@ std::string FoldedPath(const CString& path)
     return p;
 }
 
+CString DiskPath(const CString& path)
+{
+    CString resolved;
+    ResolvePathNoCase(path, resolved);
+    return PathFromUtf8(std::filesystem::path(PathToUtf8(resolved)).lexically_normal().string());
+}
+
 BOOL CModelFileTableList::Load(const CString& folder)
 {
     m_strFolder = folder;

@@ -50,3 +50,6 @@ private:
 // The file system path of a program path, lower-cased, for comparing paths
 // without regard to case.
 std::string FoldedPath(const CString& path);
+// The program path as the file system spells it: "/" between the parts, the
+// parts that exist in their spelling on disk (sources are kept lower-cased).
+CString DiskPath(const CString& path);
