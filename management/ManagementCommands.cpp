@@ -229,12 +229,6 @@ ManagementResult ArchiveAllModels(const ArchiveAllRequest& request)
         CArchiveDialogModel dialog;
         dialog.InitFromOpenModel();
         dialog.m_bIncludeCleanupFiles = request.choice.includeCleanupFiles;
-        CStringList relative;
-        theApp.m_model->m_settings.SplitQuotedTextSetting(relative);
-        std::vector<CString> dirs;
-        for (POSITION pos = relative.GetHeadPosition(); pos;)
-            dirs.push_back(relative.GetNext(pos));
-        dialog.SetRelativeDirectories(dirs);
         dialog.RefreshFileList();
         ArchiveModelRequest archiveRequest;
         archiveRequest.outputFile = archive;
@@ -399,12 +393,6 @@ void OnArchiveModel()
     theApp.SaveSettings(false);
     CArchiveDialogModel dialog;
     dialog.InitFromOpenModel();
-    CStringList relative;
-    theApp.m_model->m_settings.SplitQuotedTextSetting(relative);
-    std::vector<CString> dirs;
-    for (POSITION pos = relative.GetHeadPosition(); pos;)
-        dirs.push_back(relative.GetNext(pos));
-    dialog.SetRelativeDirectories(dirs);
     dialog.m_strOutputFile = JoinPath(GetCurrentModelDirectory(), GetProgramOptions().Model + ".zip");
     dialog.RefreshFileList();
     if (!ManagementWindows().RunArchiveDialog(dialog))

@@ -90,6 +90,12 @@ void CArchiveDialogModel::InitFromOpenModel()
             for (int i = 0; i < theApp.m_localModels->m_localModelFiles.GetSize(); ++i)
                 locals.push_back(SourcesOfModel(*theApp.m_localModels->m_localModelFiles.GetAt(i)));
         Init(SourcesOfModel(*theApp.m_model), locals, global);
+        CStringList relative;
+        theApp.m_model->m_settings.SplitQuotedTextSetting(relative);
+        std::vector<CString> directories;
+        for (POSITION pos = relative.GetHeadPosition(); pos;)
+            directories.push_back(relative.GetNext(pos));
+        SetRelativeDirectories(directories);
     }
     m_cleanupMask = GetProgramOptions().CleanupOption;
     m_bIncludeCleanupFiles = GetProgramOptions().IncludeCleanupFiles != 0;

@@ -28,7 +28,8 @@ class CArchiveDialogModel
 {
 public:
     // The open model: its folder, sources and local models (a global model's
-    // own check box 1199 is enabled and checked).
+    // own check box 1199 is enabled and checked), and its entire directories
+    // (setting AdditionalArchiveDirectories).
     void InitFromOpenModel();
     // Any model, for tests and Archive All.
     void Init(const ArchiveModelSources& model, const std::vector<ArchiveModelSources>& localModels, bool global);
