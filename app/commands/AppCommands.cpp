@@ -332,8 +332,8 @@ CAppCommands::CAppCommands()
         [](UINT) { OnPurgeDatabaseByRunId(); });
     Add(ID_DELETE_MODEL, ID_DELETE_MODEL, "Delete Model", idle, [](UINT) { OnDeleteModel(); });
     Add(ID_ARCHIVE_MODEL, ID_ARCHIVE_MODEL, "Archive Model", openAndIdle, [](UINT) { OnArchiveModel(); });
-    Add(ID_ARCHIVE_ALL_HOME_DIRECTORY_MODELS, ID_ARCHIVE_ALL_HOME_DIRECTORY_MODELS,
-        "Archive All Home Directory Models", idle, [](UINT) { OnArchiveAllModels(); });
+    Add(ID_ARCHIVE_ALL_HOME_DIRECTORY_MODELS, ID_ARCHIVE_ALL_HOME_DIRECTORY_MODELS, "Archive All Home Directory Models",
+        idle, [](UINT) { OnArchiveAllModels(); });
     Add(ID_UNARCHIVE_MODEL, ID_UNARCHIVE_MODEL, "Unarchive Model", idle, [](UINT) { OnUnarchiveModel(); });
     AddNotBuilt(ID_COMPARE_MODELS, ID_COMPARE_MODELS, "Compare Models", kManagement);
     AddNotBuilt(ID_DATA_ASSISTANT_SETUP, ID_DATA_ASSISTANT_SETUP, "Data Assistants: Setup", kWizard);
