@@ -61,6 +61,23 @@ TEST_F(BlendTablesModel, BaseAndACaseOfEachTableReachTheTwinsOptimum)
     }
 }
 
+// Regular made on two blenders (BLNCAP): its make is shared out between
+// them, each blender's capacity holding its own share.
+TEST_F(BlendTablesModel, ABlendOnTwoBlendersReachesTheTwinsOptimum)
+{
+    const std::vector<WeightCase> expected =
+        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/blenders-expected.txt");
+    ASSERT_EQ(expected.size(), 2u);
+    ASSERT_TRUE(OpenModel("standard-blending-blenders"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const enginetest::SolveResult base = Solve();
+    ASSERT_EQ(base.result, 1);
+    EXPECT_TRUE(Near(base.objective, expected[0].objective)) << base.objective;
+    ExpectActivities(expected[0].activities);
+    ASSERT_TRUE(SolveBaseAgain());
+    ExpectTwinCase(1, expected[1], false);
+}
+
 // A case that needs a row or column the base matrix lacks (a target of
 // another component, a third column in the ratio) is skipped, naming the
 // table cell.
