@@ -653,6 +653,10 @@ def blending_with_errors():
     tables["CURVE"] = [5, [["ROWNAMES", "1", "2", "3"],
                            ["X001", 1, 3, 2],                                     # CURVE X001 3
                            ["Y001", 1, 2, 3]]]
+    tables["INTERACT"] = [3, [["ROWNAMES", "TEXT", "RFT"],
+                              ["RONLN", "five characters", 0.1]]]                # INTERACT RONLN
+    tables["ADDITIVE"] = [3, [["ROWNAMES", "TEXT", "POW", "RON"],
+                              ["L1", "no SUS column", 0.01, 1]]]                  # ADDITIVE L1 SUS
     write_model(os.path.join(MODELS, "standard-blending-errors"),
                 [(name, kind, rows) for name, (kind, rows) in tables.items()],
                 [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])

@@ -167,6 +167,8 @@ TEST_F(BlendTablesModel, FaultsOfTheBlendingTablesAreNamedAndNoFileIsWritten)
         {"BLNTARG", "RES", "GSL", "not in the blend's BLNMIX"},
         {"PBONUS", "NC4PG", "", "three characters each"},
         {"CURVE", "X001", "3", "must increase"},
+        {"INTERACT", "RONLN", "", "three characters each"},
+        {"ADDITIVE", "L1", "SUS", "susceptibility column"},
     };
     for (const Want& w : wants)
         EXPECT_TRUE(HasMessage(w.table, w.row, w.column, w.words)) << w.table << " " << w.row << "\n" << MessageText();
