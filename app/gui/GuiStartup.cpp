@@ -6,6 +6,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "app/gui/FileOpeningWindows.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/SplashWindow.h"
 #include "engine/run/ApplicationStartup.h"
@@ -20,6 +21,7 @@
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
 #include "solvers/gui/EditBoundsWindow.h"
+#include "ui/flowsheet/gui/QuorflowView.h"
 #include "util/gui/QuorTxtView.h"
 #include "util/gui/TxtView.h"
 #include "util/MessageBoxes.h"
@@ -145,6 +147,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     auto frame = std::make_unique<CMainFrame>();
     frame->InstallServices();
     RegisterTextWindows(&frame->Router());
+    RegisterFlowsheetWindows();
+    InstallFileOpeningWindows(true);
     RegisterEditBoundsWindow();
     frame->RestoreWindowPlacement();
     for (const CString& warning : outcome.warnings)
@@ -180,6 +184,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
 
 int ShutDownWindow()
 {
+    InstallFileOpeningWindows(false);
     CDocTemplateRegistry::Get().Clear();
     if (!theApp.m_bAutomated)
         RunShutdownTools(theApp.m_userTools);
