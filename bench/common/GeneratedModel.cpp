@@ -50,7 +50,7 @@ double Capacity(int unit)
 
 int GeneratedModel::Tables() const
 {
-    return units + 5 + (wholeRun ? 1 : 0);
+    return units + 5 + (wholeRun ? 1 : 0) + (blendTables ? 6 : 0);
 }
 
 GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOptions& options)
@@ -58,9 +58,10 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
     const int units = options.units;
     GeneratedModel m;
     m.home = home;
-    m.name = "GEN" + std::to_string(units);
+    m.name = (options.blendTables ? "GENB" : "GEN") + std::to_string(units);
     m.units = units;
     m.wholeRun = options.wholeRun;
+    m.blendTables = options.blendTables;
     const fs::path folder = m.Folder();
     if (options.reuse && fs::exists(folder / "twin.dat"))
         return m;
@@ -72,6 +73,11 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
     text(0, 0, 1, "COST");
     text(0, 1, 0, "ZZZ");
     x.SetNumber(0, 1, 1, 10);
+    if (options.blendTables)
+    {
+        text(0, 0, 2, "PRIORITY");
+        x.SetNumber(0, 1, 2, 1);
+    }
     const int sell = x.AddSheet("SELL");
     text(sell, 0, 0, "ROWNAMES");
     text(sell, 0, 1, "PRICE");
@@ -110,6 +116,24 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
                       "s.t. crude: sum{u in U, v in V} x[u, v] <= buy;\n"
                       "s.t. product{u in U, k in K}: sell[u, k] <= sum{v in V} yield[u, v, k] * x[u, v];\n"
                       "s.t. capacity{u in U}: sum{v in V} x[u, v] <= cap[u];\nend;\n";
+    if (options.blendTables)
+        // The blends take their components out of the products' sales; the
+        // components' sulphur indexes are data (read off the INDEX curve).
+        mod = "set U; set V; set K; set B within U; set C within K;\n"
+              "param yield{U, V, K} default 0; param cost{U, V}; param price{U, K}; param cap{U};\n"
+              "param sui{B, C};\n"
+              "var buy >= 0, integer; var x{U, V} >= 0; var sell{U, K} >= 0; var mix{B, C} >= 0;\n"
+              "var up{B} >= 0; var down{B} >= 0;\n"
+              "maximize margin: sum{u in U, k in K} price[u, k] * sell[u, k] - 10 * buy"
+              " - sum{u in U, v in V} cost[u, v] * x[u, v] + sum{b in B, c in C} 20 * mix[b, c]"
+              " - sum{b in B} (up[b] + down[b]);\n"
+              "s.t. crude: sum{u in U, v in V} x[u, v] <= buy;\n"
+              "s.t. product{u in U, k in K}: sell[u, k] + (if u in B and k in C then mix[u, k] else 0)"
+              " <= sum{v in V} yield[u, v, k] * x[u, v];\n"
+              "s.t. capacity{u in U}: sum{v in V} x[u, v] <= cap[u];\n"
+              "s.t. index{b in B}: sum{c in C} sui[b, c] * mix[b, c] <= 4 * sum{c in C} mix[b, c];\n"
+              "s.t. target{b in B}: mix[b, 'K0'] - 0.3 * sum{c in C} mix[b, c] = up[b] - down[b];\n"
+              "s.t. ratio{b in B}: x[b, 'V0'] = 2 * x[b, 'V1'];\nend;\n";
     std::string dat = "data;\nset V :=";
     for (int v = 0; v < kVectors; ++v)
         dat += " V" + std::to_string(v);
@@ -160,6 +184,76 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
         }
         table(unit, 7);
     }
+    std::string blendData;
+    if (options.blendTables)
+    {
+        // Sulphur 0.0005, 0.005 and 0.02 have the indexes 1, 4 and 9.
+        const double xs[] = {0.0005, 0.005, 0.02}, ys[] = {1, 4, 9};
+        auto index = [&](double s)
+        {
+            const int k = s <= xs[1] ? 0 : 1;
+            return ys[k] + (ys[k + 1] - ys[k]) * (s - xs[k]) / (xs[k + 1] - xs[k]);
+        };
+        const int sheetIndex = x.AddSheet("INDEX");
+        text(sheetIndex, 0, 0, "ROWNAMES");
+        text(sheetIndex, 1, 0, "SUL");
+        text(sheetIndex, 2, 0, "SUI");
+        for (int k = 0; k < 3; ++k)
+        {
+            text(sheetIndex, 0, k + 1, std::to_string(k + 1));
+            x.SetNumber(sheetIndex, 1, k + 1, xs[k]);
+            x.SetNumber(sheetIndex, 2, k + 1, ys[k]);
+        }
+        const int blends = x.AddSheet("BLENDS"), blnmix = x.AddSheet("BLNMIX"), blnspec = x.AddSheet("BLNSPEC"),
+                  blntarg = x.AddSheet("BLNTARG"), ratio = x.AddSheet("RATIO");
+        for (const auto& [s, head] : {std::pair{blends, "SPEC"}, std::pair{blnmix, ""}, std::pair{blnspec, ""},
+                                      std::pair{blntarg, ""}, std::pair{ratio, ""}})
+        {
+            text(s, 0, 0, "ROWNAMES");
+            if (*head != '\0')
+                text(s, 0, 1, head);
+        }
+        text(blnspec, 1, 0, "XSUI");
+        text(blntarg, 1, 0, "UALL");
+        text(blntarg, 2, 0, "DALL");
+        std::string sets = "set B :=", suis = "param sui :=";
+        int n = 0, sellRow = units * kProducts + 1;
+        for (int u = 0; u < units; u += 10, ++n)
+        {
+            const std::string blend = Code(units * kProducts + u), unit = "S" + Code(u);
+            sets += " " + unit;
+            text(sell, sellRow, 0, blend);
+            x.SetNumber(sell, sellRow++, 1, 20);
+            text(blends, n + 1, 0, blend);
+            x.SetNumber(blends, n + 1, 1, 1);
+            text(blnmix, 0, n + 1, blend);
+            text(blnspec, 0, n + 1, blend);
+            x.SetNumber(blnspec, 1, n + 1, 4);
+            text(blntarg, 0, n + 1, blend);
+            x.SetNumber(blntarg, 1, n + 1, 1);
+            x.SetNumber(blntarg, 2, n + 1, 1);
+            text(blntarg, 3 + n, 0, Product(u, 0));
+            x.SetNumber(blntarg, 3 + n, n + 1, 0.3);
+            for (int c = 0; c < 3; ++c)
+            {
+                text(blnmix, 3 * n + c + 1, 0, Product(u, c));
+                x.SetNumber(blnmix, 3 * n + c + 1, n + 1, 1);
+                suis += " " + unit + " K" + std::to_string(c) + " " + std::to_string(index(0.001 * (1 + (u + c) % 9)));
+            }
+            text(ratio, 0, n + 1, Code(u));
+            text(ratio, 2 * n + 1, 0, unit + "V0");
+            x.SetNumber(ratio, 2 * n + 1, n + 1, 2);
+            text(ratio, 2 * n + 2, 0, unit + "V1");
+            x.SetNumber(ratio, 2 * n + 2, n + 1, 1);
+        }
+        table("INDEX", 5);
+        table("BLENDS", 3);
+        table("BLNMIX", 3);
+        table("BLNSPEC", 3);
+        table("BLNTARG", 3);
+        table("RATIO", 5);
+        blendData = sets + ";\nset C := K0 K1 K2;\n" + suis + ";\n";
+    }
     std::string settings = "    <Setting>\n      <Name>VOLBASIS</Name>\n      <Value>1</Value>\n    </Setting>\n";
     if (options.wholeRun)
     {
@@ -207,7 +301,8 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
                                        << prices << ";\n"
                                        << caps_ << ";\n"
                                        << costs << ";\n"
-                                       << yields << ";\nend;\n";
+                                       << yields << ";\n"
+                                       << blendData << "end;\n";
     std::ofstream(folder / "CONFIG.LPS") << "PROBLEM       =MPSPROB.MPS\nSOLUTION      =SOLUTION.FIL\n"
                                             "MIN-MAX       =MAX\nILAST = 0\n";
     return m;

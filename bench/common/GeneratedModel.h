@@ -21,6 +21,12 @@ struct GeneratedModelOptions
     // A model folder written before (its twin.dat, written after the
     // workbook, is there) is kept as it is.
     bool reuse = false;
+    // The crude bought in whole units (a PRIORITY cell: an integer column),
+    // and on every tenth unit a specification blend of its first three
+    // products, sold, with a sulphur index limit (INDEX), a target for its
+    // first component (BLNTARG, UALL and DALL penalties) and the unit's first
+    // two vectors in a ratio (RATIO). The folder is GENB<units>.
+    bool blendTables = false;
 };
 
 struct GeneratedModel
@@ -31,6 +37,7 @@ struct GeneratedModel
     int Tables() const;
     int units = 0;
     bool wholeRun = false;
+    bool blendTables = false;
 };
 
 // Writes the model folder home/GEN<units>: QuorModel.qorx, Tables.xlsx,

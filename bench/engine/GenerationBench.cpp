@@ -83,6 +83,7 @@ void BM_Generation(benchmark::State& state)
     benchmodels::GeneratedModelOptions options;
     options.units = units;
     options.reuse = kept;
+    options.blendTables = true;
     const GeneratedModel m = benchmodels::WriteGeneratedModel(
         kept ? fs::path(keep) : fs::temp_directory_path() / ("quor-bench-generation-" + std::to_string(::getpid())),
         options);
