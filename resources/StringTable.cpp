@@ -44,6 +44,8 @@ const StringTableEntry kBuiltinStrings[] = {
     {297, "CASE:"},
     {401, "The archive file %1 already exists.\n\nEither delete this file or turn on the option to overwrite existing "
           "archive files."},
+    {459, "The file version %1 of the loaded SHD file is out of date with the current SHD file version %2 of "
+          "QUOR-SX.\n\nUse an older matching version of QUOR-SX to view this file."},
     {499, "There are no recursed pools for the input MPS file\n\n%1"},
     {500, "Reading MPS File ..."},
     {501, "Getting PCALCed Streams and Grouped Pools ..."},
