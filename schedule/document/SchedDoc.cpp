@@ -1,6 +1,7 @@
 #include "schedule/document/SchedDoc.h"
 
 #include "app/core/QUOR32App.h"
+#include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "util/ModelFolderFiles.h"
@@ -29,6 +30,15 @@ CSchedSettings CSchedSettings::FromCurrentModel()
     s.nRestPeriods = v.m_RestPeriods.GetValue();
     s.nScheduledRestPeriods = v.m_ScheduledRestPeriods.GetValue();
     s.dPeriodTime = v.m_PERIODTIME.GetValue();
+    s.bUseQlav = v.m_UseQlavOn.GetValue() != 0;
+    s.bUseQuorSxDll = v.m_UseQuorSxDllOn.GetValue() != 0;
+    s.dStaticTankToleranceQuantity = v.m_StaticTankToleranceQuantity.GetValue();
+    s.dTransitionTimeToleranceHours = v.m_TransitionTimeToleranceHours.GetValue();
+    s.dStaticTimeStoppingTolerance = v.m_StaticTimeStoppingTolerance.GetValue();
+    s.nSXMipMethod = v.m_SXMipMethod.GetValue();
+    s.resultsDatabase = GetResultsDatabasePath(theApp);
+    s.solutionId = theApp.m_nSolutionId;
+    s.strUnitText = s.bVolumeBasis ? v.m_VOL.GetValue() : v.m_WGT.GetValue();
     if (theApp.m_periods)
     {
         const CQuorPeriodList& periods = *theApp.m_periods;
@@ -53,6 +63,7 @@ CSchedDoc::CSchedDoc(const CSchedSettings& settings) : m_settings(settings)
 
 void CSchedDoc::Construct()
 {
+    m_pScheduler = std::make_unique<CBasicScheduler>();
     m_bRelaxJandLVariables = m_settings.bRelaxJandLVariables;
     m_bCombineSplitBatches = m_settings.bCombineSplitBatches;
     m_bDetailedEventLogging = m_settings.bDetailedEventLogging;

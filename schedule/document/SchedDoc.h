@@ -21,6 +21,10 @@
 #include "schedule/VRKPrimalObject.h"
 #include "schedule/VRKScreenObject.h"
 #include "schedule/VRKStreamObject.h"
+#include "schedule/document/SchedRecords.h"
+#include "schedule/document/SchedScheduler.h"
+#include "schedule/document/ScheduleModify.h"
+#include "schedule/document/TransferLine.h"
 #include "util/OwningContainers.h"
 
 #include "platform/afx/OleDateTime.h"
@@ -30,9 +34,13 @@
 #include "platform/uicore/Document.h"
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 class CArchive;
+class CProfileFile;
 
 // The model settings a document copies when it is made and opened; taken
 // from the current model (FromCurrentModel), or given by a caller that has
@@ -51,6 +59,19 @@ struct CSchedSettings
     int nRestPeriods = 1;
     int nScheduledRestPeriods = 0;
     double dPeriodTime = 1.0;
+    // The nonlinear model's solution file (solutionfil.fil) instead of SOLUTION.FIL.
+    bool bUseQlav = false;
+    // The outside batch builder is in use.
+    bool bUseQuorSxDll = true;
+    double dStaticTankToleranceQuantity = 0.0;
+    double dTransitionTimeToleranceHours = 0.1;
+    double dStaticTimeStoppingTolerance = 0.0;
+    int nSXMipMethod = 1;
+    // The results database (file path or connection text) and the solution read from it.
+    CString resultsDatabase;
+    long long solutionId = 0;
+    // The unit text of amounts: VOL on a volume basis, else WGT.
+    CString strUnitText = "MTONS";
     // The model's periods in order: names and lengths (before PERIODTIME).
     std::vector<CString> periodNames;
     std::vector<double> periodLengths;
@@ -128,6 +149,103 @@ public:
     // nStart into the buffer of nCount + 1 characters and terminates it.
     static void CopyField(const char* pszSource, int nStart, int nCount, char* pszBuffer);
 
+    // ---- Solution values ----
+    // The 1-based position of the period of this name, -1 when there is none.
+    int FindPeriod(const CString& code) const;
+    // Reads the solution file of the model folder (SOLUTION.FIL, or
+    // solutionfil.fil for a nonlinear model): the per-period activities of
+    // rows and columns, the balance-row slacks, the transfer lines'
+    // capacities, the depooling penalties, the penalty total and one column
+    // per shipment transfer. FALSE after a message when it cannot be read.
+    BOOL LoadSolutionFile();
+    // The same from a file given by its path (the layout by the settings).
+    BOOL LoadSolutionFile(const CString& path);
+    double GetPrimalValue(const CString& name, int nPeriod) const;
+    double GetPrimalMinimum(const CString& name, int nPeriod) const;
+    double GetPrimalMaximum(const CString& name, int nPeriod) const;
+    // The matrix coefficient of a column in a row (column name, then row name).
+    double GetCompositePrimalValue(const CString& column, const CString& row, int nPeriod) const;
+    // The days the transfer shares with the period, times its rate, per day of the period.
+    double GetTransferShare(int nPeriod, const CTankTransfer& transfer) const;
+    // "VBAL" or "WBAL" followed by the material code.
+    CString GetBalanceRowName(const CString& code) const;
+
+    // ---- Results database readers (the Pr* tables of the solution) ----
+    // The economic summary lines and the gross margin.
+    BOOL LoadEconomicSummary();
+    // Every stream's quality values per period; the streams end sorted by tag.
+    BOOL LoadStreamQualities();
+    // Opening, closing and target inventories and penalty costs of the
+    // materials, and the streams measured by volume in a weight model.
+    BOOL LoadInventories();
+    // Stream descriptions and the stream identifiers.
+    BOOL LoadStreamDescriptions();
+    // The 1-based index of the period code among the period names, 0 when unknown.
+    int GetPeriodIndex(const CString& code) const;
+
+    // ---- Screen model ----
+    // Reads MODEL.TXT and places the units from SCHED.INI; appends to
+    // m_listScreens and m_aReportMessages (Part of the schedule build).
+    void LoadScreenModel();
+    // The same from the texts given (the two files' contents).
+    void LoadScreenModelText(const std::string& modelText, const CProfileFile& schedIni);
+    // TRUE when the name is in the solution (or names are not checked).
+    BOOL IsKnownName(const char* pszName) const;
+    // The screen menu's entries after its four fixed items: "&1 name", ...
+    std::vector<CString> GetScreenMenuCaptions() const;
+
+    // ---- Scheduler and checks ----
+    // The scheduler the document calls (a CBasicScheduler unless replaced).
+    ISchedScheduler& Scheduler() { return *m_pScheduler; }
+    void SetScheduler(std::unique_ptr<ISchedScheduler> pScheduler) { m_pScheduler = std::move(pScheduler); }
+    void ComputeMaterialLevels() { m_pScheduler->ComputeMaterialLevels(*this); }
+    // The 1-based period whose span holds the time (time 0 is period 1); -1 beyond the horizon.
+    int FindPeriodAtTime(double dTime) const;
+    // Static materials' available flows of the scheduled periods become 0.
+    void UpdateMaterialEvents();
+    // The Idle flag of the SEQUENCE entry of the time slice; FALSE when none.
+    BOOL IsIdleTimeSlice(const CString& strTimeSlice) const;
+    // The time slice of the unit's first mode whose slice is idle; empty when none.
+    CString FindIdleTimeSlice(const CVRKUnitObject& unit) const;
+    // The intraperiod infeasibility report: its lines, their count and total;
+    // sets the stop flags and m_bWriteHistory. Returns the last period with a line.
+    int ReportScheduleInfeasibilities(CStringArray& lines, int& nCount, double& dTotal);
+    // Rebuilds the unit's mode transitions and their excess per period; false
+    // when the unit has no TRNSTIME entry.
+    bool BuildUnitModeTransitions(CVRKUnitObject& unit);
+    // Hands the overflows, underflows and transition conflicts to the engine;
+    // true at once while the outside batch builder is in use.
+    bool SendScheduleModifications(int nCaseIndex);
+    // The engine entry SendScheduleModifications calls.
+    static void SetScheduleModifyTarget(const ScheduleModifyTarget& target);
+    bool HasNoMessagesToReport() const { return !m_bReportMessages || m_aReportMessages.GetSize() == 0; }
+
+    // ---- Gantt batches ----
+    // Lays out every unit's batches from its entries' LP values, with their tank events.
+    void BuildGanttBatches();
+    // The shipment batches of the transfer lines and the Idle batches that fill their periods.
+    void BuildShipBatches();
+    // The start and end of an entry's batch in period p from the cursor;
+    // TRUE when it lasts.
+    BOOL ComputeBatchTimes(int p, const std::vector<double>& cursor, BOOL bFromEnd, const CVRKModeObject& entry,
+                           const CVRKUnitObject& unit, double& dStart, double& dEnd) const;
+    // The transfer rate of a transfer line's mode; 10000 when there is none.
+    double GetModeTransferRate(const CVRKUnitObject& unit, int nMode) const;
+    bool HasPeriodTransfers(const CVRKUnitObject& unit) const;
+    // The key of a scale in m_mapScales2: "%7s %7s %c%4s %2i %2i".
+    CString FormatScaleLine(const CVRKUnitObject& unit, const CVRKScaleObject& scale, int n1, int n2) const;
+
+    // ---- Listings ----
+    // SX-Info.TXT in the model folder; its path, empty when it could not be written.
+    CString WriteInformationFile();
+    // KONTROLL.TXT, the control listing of the whole document; its path or empty.
+    CString WriteControlListing();
+    // The commands: write the file, then open it in the program's text view.
+    void OnInformationFile();
+    void OnControlListing();
+    // Opens a written listing (the desktop program installs its text view).
+    static void SetTextOpener(std::function<BOOL(const CString&)> opener);
+
     // The material of the name, or null.
     CVRKMaterialObject* FindMaterial(const CString& name) const;
     // The model's unit text of amounts: VOL or WGT of the settings.
@@ -200,6 +318,9 @@ public:
     CVRKMaterialObject* m_pCurrentTank = nullptr;
     CVRKMaterialObject* m_pEditMaterial = nullptr;
     CVRKUnitObject* m_pEditUnit = nullptr;
+    CAutoDestructArray<CPtrArray, CPrimalRowSlack*> m_aRowSlacks;
+    CTransferLineArray m_aTransferLines;
+    CAutoDestructArray<CPtrArray, CTransitionTime*> m_aTransitionTimes;
     CAutoDestructArray<CPtrArray, CSequence*> m_aSequences;
     CAutoDestructArray<CPtrArray, CVRKStreamObject*> m_aStreams;
     CDestructableTypedPtrArray<CPtrArray, CTankRelaxCount*> m_aTankRelaxCounts{TRUE};
@@ -227,9 +348,14 @@ public:
 
 private:
     void Construct();
+    // The document's place for the next object without a stored position.
+    void NextDefaultPosition(int& x, int& y);
+    // Marks with "!" the product vectors that several submodes of one mode share.
+    void MarkSharedProducts();
     // Reads the file into the document; FALSE with the message shown when
     // the file cannot be opened or is damaged.
     BOOL ReadArchiveFile(const CString& path);
 
     CSchedSettings m_settings;
+    std::unique_ptr<ISchedScheduler> m_pScheduler;
 };

@@ -135,7 +135,9 @@ void ExpectRefusedAndKept(const Bytes& bytes, const testsupport::TempFolder& fol
     EXPECT_NE(text.Find("damaged.shd"), -1) << text.GetString();
     EXPECT_NE(text.Find("offset"), -1) << text.GetString();
     if (pszMessagePart)
+    {
         EXPECT_NE(messages.Messages().front().text.Find(pszMessagePart), -1);
+    }
     EXPECT_EQ(doc.GetTitle(), "full.shd");
     EXPECT_EQ(Stored(doc), full);
 }
