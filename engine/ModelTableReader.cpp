@@ -24,6 +24,7 @@
 #include "platform/os/Path.h"
 #include "tables/worksheet/WksFile.h"
 #include "util/FileUtils.h"
+#include "util/PathUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/TimingTrace.h"
 
@@ -75,15 +76,6 @@ CString OtherFormatPath(const CString& path, const CString& workbookFormat)
     if (dot < 0)
         return CString();
     return path.Left(dot + 1) + (workbookFormat == "Xlsx" ? "xls" : "xlsx");
-}
-
-// Two paths name the same file: compared ignoring case, with either folder
-// separator.
-BOOL IsSamePath(CString a, CString b)
-{
-    a.Replace('\\', '/');
-    b.Replace('\\', '/');
-    return a.CompareNoCase(b) == 0;
 }
 
 // Removes every source of the entry whose full path is the path (ignoring

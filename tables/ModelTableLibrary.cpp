@@ -21,14 +21,6 @@ IMPLEMENT_DYNAMIC(CTable, CObject)
 
 namespace
 {
-// The folder of a file path, ending with its separator.
-CString FolderOf(const CString& strPath)
-{
-    CString folder, name;
-    SplitPathDirectoryAndName(strPath.GetString(), folder, name);
-    return folder;
-}
-
 bool ReadLines(const CString& strPath, std::vector<std::string>& lines)
 {
     CString resolved = ResolveExistingPath(strPath);
@@ -67,7 +59,7 @@ CZizTablib::CZizTablib(const CString& strPath)
             ShowFileErrorMessage(5, strPath.GetString()); // access denied
         return;
     }
-    const CString folder = FolderOf(strPath);
+    const CString folder = GetPathDirectory(strPath);
     // Lines the first pass took, or passed over for their flag 0.
     std::vector<bool> settled(lines.size(), false);
 
@@ -167,7 +159,7 @@ CTable::CTable(const CString& strPath, const CString& strLabel, const CString& s
     if (!extension.IsEmpty() && extension[0] == '.')
         extension = extension.Mid(1);
     if (!drive.IsEmpty())
-        directory = FolderOf(strPath);
+        directory = GetPathDirectory(strPath);
     else
         directory = WithTrailingSeparator(strDefaultDirectory);
     fullPath = directory + fileName;

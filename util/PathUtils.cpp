@@ -2,6 +2,7 @@
 
 #include "platform/afx/Codepage.h"
 #include "platform/os/Environment.h"
+#include "platform/os/Path.h"
 
 #include <cstdlib>
 #include <string>
@@ -168,6 +169,14 @@ CString GetPathDirectory(LPCTSTR pszPath)
 void GetPathDirectoryInto(LPCTSTR pszPath, CString& strDirectory)
 {
     strDirectory = GetPathDirectory(pszPath);
+}
+
+CString GetPathFolder(LPCTSTR pszPath)
+{
+    CString folder = GetPathDirectory(pszPath);
+    if (!folder.IsEmpty())
+        folder = folder.Left(folder.GetLength() - 1);
+    return folder;
 }
 
 CString GetPathFileName(LPCTSTR pszPath)
@@ -566,4 +575,25 @@ int CountCharacter(LPCTSTR pszText, char ch)
 int ComparePathNoCase(LPCTSTR pszA, LPCTSTR pszB)
 {
     return CompareFolded(View(pszA), View(pszB));
+}
+
+namespace
+{
+
+// The path as the file system takes it, back in the program's code page,
+// without a closing separator (a root keeps its one).
+std::string FileSystemForm(LPCTSTR pszPath)
+{
+    const CString mapped = PathFromUtf8(PathToUtf8(CString(pszPath)));
+    std::string path(View(mapped.GetString()));
+    while (path.size() > 1 && IsPathSeparator(path.back()))
+        path.pop_back();
+    return path;
+}
+
+} // namespace
+
+bool IsSamePath(LPCTSTR pszA, LPCTSTR pszB)
+{
+    return CompareFolded(FileSystemForm(pszA), FileSystemForm(pszB)) == 0;
 }

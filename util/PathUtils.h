@@ -28,6 +28,9 @@ void GetPathDriveInto(LPCTSTR pszPath, CString& strDrive);
 // Drive and directory, ending with the separator; empty for a bare name.
 CString GetPathDirectory(LPCTSTR pszPath);
 void GetPathDirectoryInto(LPCTSTR pszPath, CString& strDirectory);
+// The directory without its closing separator ("C:\Models\a.xls" gives
+// "C:\Models"); empty for a bare name and for a file in a root folder.
+CString GetPathFolder(LPCTSTR pszPath);
 // File title and extension.
 CString GetPathFileName(LPCTSTR pszPath);
 void GetPathFileNameInto(LPCTSTR pszPath, CString& strName);
@@ -87,3 +90,9 @@ int CountCharacter(LPCTSTR pszText, char ch);
 // Case-insensitive comparison of two path texts, folding the letters of the
 // Windows-1252 code page (as the file system compares names), separators equal.
 int ComparePathNoCase(LPCTSTR pszA, LPCTSTR pszB);
+// Two program paths name the same file or folder: both taken as the file
+// system takes them (either separator, runs of separators as one, drive
+// letters and UNC names mapped, a closing separator ignored), then compared
+// folding the letters of the code page. Relative paths are compared as they
+// stand, not resolved against the current directory.
+bool IsSamePath(LPCTSTR pszA, LPCTSTR pszB);

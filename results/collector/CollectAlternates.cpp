@@ -52,7 +52,7 @@ const CDbStream& MakeMissingBase(CCollectorContext& c, const CString& tag)
     const bool universal = c.MainSettings().m_UniversalIdsOn.GetValue() != 0;
     auto made = std::make_unique<CDbStream>();
     made->m_nModelId = m.m_nId;
-    made->m_nId = universal ? NameKey(tag) : m.NextFreeStreamId();
+    made->m_nId = universal ? PackTagCode(tag) : m.NextFreeStreamId();
     made->m_strName = made->m_strLocalTag = made->m_strDomainTag = tag;
     made->m_strReportTag = c.StreamAlias(tag);
     made->m_strDescription = "MissingAlternateTag";

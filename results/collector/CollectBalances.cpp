@@ -1,77 +1,66 @@
-// Material and utility balances: the VBAL, WBAL and UBAL rows of the model's
-// solution, per period, with the period's imbalance counts.
+// Material and utility balances: the core builder balances the model's
+// streams and utilities from its VBAL, WBAL and UBAL rows into the case
+// periods, which write them with the case and keep the imbalance counts.
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 
+#include "results/objects/DbModel.h"
 #include "results/objects/DbObjects.h"
-
-#include <cmath>
 
 namespace collector
 {
 
-BOOL CDbMaterialBalance::Write(const CRecordKeys& keys, const CString& strTable) const
+namespace
 {
-    return CResultRow(keys, strTable)
-        .Keys(true)
-        .Long("ModelID", m_nModelId)
-        .Long(strTable == "PrUtilityBalance" ? "UtilityID" : "StreamID", m_nItemId)
-        .Double("Activity", m_dActivity)
-        .Double("Slack", m_dSlack)
-        .Double("MarginalValue", m_dMarginal)
-        .Short("VWBasisID", m_nVWBasis)
-        .Short("OutofBalanceFlag", m_bOutOfBalance)
-        .Short("VWBasisConverted", m_bConverted)
-        .Store();
+
+// A core model holding what the balances read of the collected model: the
+// streams (their tag names them in the imbalance messages), the utilities
+// and the alternates, which get no balance of their own.
+std::unique_ptr<::CDbModel> BalanceModel(const CCollectorContext& c)
+{
+    const CCollectedModel& m = *c.m_pModel;
+    CQuorDbExport* e = &c.m_export;
+    auto model = std::make_unique<::CDbModel>(m.m_nId, e);
+    model->m_strTag = c.m_strName;
+    model->m_nModelTypeID = m.m_nModelType;
+    for (const auto& s : m.m_streams)
+    {
+        auto st = std::make_unique<::CDbStream>(s->m_nId, e);
+        st->m_strTag = st->m_strMessageName = s->m_strName;
+        st->m_strReportTag = s->m_strReportTag;
+        st->m_nVolumeFlag = s->m_nVolumeFlag;
+        st->m_bDummy = s->m_bDummy;
+        model->m_streams.Add(std::move(st));
+    }
+    model->m_streams.Sort();
+    for (const auto& u : m.m_utilities)
+    {
+        auto d = std::make_unique<::CDbDefinition>(u->m_nId, e);
+        d->m_strTag = u->m_strName;
+        d->m_strReportTag = u->m_strTag;
+        model->m_utilities.Add(std::move(d));
+    }
+    model->m_utilities.Sort();
+    for (const CDbArray<::CDbAlternate>* from : {&m.m_alternateStreams, &m.m_alternateUtilities})
+    {
+        auto& to = from == &m.m_alternateStreams ? model->m_alternateStreams : model->m_alternateUtilities;
+        for (const ::CDbAlternate* a : *from)
+            if (a)
+                to.Add(std::make_unique<::CDbAlternate>(*a));
+        to.Sort();
+    }
+    return model;
 }
+
+} // namespace
 
 void BuildBalances(CCollectorContext& c)
 {
     if (!c.m_pPrimal)
         return;
-    CCollectedModel& m = *c.m_pModel;
-    for (const CCollectedPeriodVisit& v : c.Periods(*c.m_pPrimal, true))
-        for (const auto& row : v.primal.m_rows)
-        {
-            const CString prefix = row->m_strBaseName.Left(4);
-            const bool utility = prefix == "UBAL";
-            if (prefix != "VBAL" && prefix != "WBAL" && !utility)
-                continue;
-            const CString tag = row->m_strBaseName.Mid(4, 3);
-            long id = 0;
-            if (utility)
-            {
-                const CDbDefinition* u = m.m_utilities.Find(tag);
-                if (!u)
-                    continue;
-                id = u->m_nId;
-            }
-            else
-            {
-                const CDbStream* s = m.m_streams.Find(tag);
-                if (!s)
-                    continue;
-                id = s->m_nId;
-            }
-            auto b = std::make_unique<CDbMaterialBalance>();
-            b->m_nModelId = m.m_nId;
-            b->m_nItemId = id;
-            b->m_dActivity = row->m_values[0];
-            b->m_dSlack = row->m_values[1];
-            b->m_dMarginal = row->m_values[4];
-            b->m_nVWBasis = prefix == "WBAL" ? 0 : 1;
-            b->m_bConverted = row->m_bConverted;
-            b->m_bOutOfBalance = std::fabs(row->m_values[1]) > 0.0001 ? 1 : 0;
-            if (b->m_bOutOfBalance)
-            {
-                if (utility)
-                    ++v.results.m_nUtilityImbalances;
-                else if (tag != "LOS")
-                    ++v.results.m_nMaterialImbalances;
-            }
-            v.results.List<CDbMaterialBalance>(utility ? "PrUtilityBalance" : "PrMaterialBalance")
-                .push_back(std::move(b));
-        }
+    std::unique_ptr<::CDbModel> model = BalanceModel(c);
+    long basis = c.m_solution.m_nVolumeBasis;
+    model->BuildMaterialBalances(*c.m_pPrimal, c.Case(), *model, basis);
 }
 
 } // namespace collector

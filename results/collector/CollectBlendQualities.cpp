@@ -68,7 +68,7 @@ double CalcCorrelationQuality(const CQualityCollector&, const CDbQuality&, const
 {
     // The correlation entry points of the engine library are not present in
     // our engine, so no value is computed.
-    return kUnset;
+    return kDbUnset;
 }
 
 struct CBlendSpecTables

@@ -2,8 +2,10 @@
 // costs of the REPORT table.
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
+#include "results/collector/QualityStepsBridge.h"
 
 #include "formats/TableFilTable.h"
+#include "results/objects/DbModel.h"
 #include "results/objects/DbObjects.h"
 
 namespace collector
@@ -11,23 +13,7 @@ namespace collector
 
 void BuildFixedCosts(CCollectorContext& c)
 {
-    CTableFilTable t;
-    if (!c.ReadTable("REPORT", t, false))
-        return;
-    const int valueColumn = t.FindColumn("VAL");
-    auto& list = c.m_pModel->m_records.List<CDbFixedCost>("PrFixedCost");
-    long sequence = 0;
-    for (int r = 0; r < t.GetRowCount(); ++r)
-    {
-        if (!t.HasCellAt(r, valueColumn))
-            continue;
-        auto cost = std::make_unique<CDbFixedCost>();
-        cost->m_nModelId = c.m_pModel->m_nId;
-        cost->m_nSequence = sequence++;
-        cost->m_dValue = t.CellAt(r, valueColumn);
-        cost->m_strDescription = RowText(t, r, 50);
-        list.push_back(std::move(cost));
-    }
+    QualitySteps(c).m_pModel->BuildFixedCosts(&c.m_modelFile);
 }
 
 void BuildBound(CCollectorContext& c)

@@ -184,14 +184,14 @@ void BuildCapacityLimits(CQualityCollector& c)
                           {
                               const double t = S * Z->m_values[0];
                               if (!LimitActivity(G, L, l->m_dMinValue, l->m_dMaxValue, U, D, t, l->m_dActivity) &&
-                                  (d->m_nReportFlag == 2 || (l->m_dMinValue == kUnset && l->m_dMaxValue == kUnset)))
+                                  (d->m_nReportFlag == 2 || (l->m_dMinValue == kDbUnset && l->m_dMaxValue == kDbUnset)))
                               {
-                                  l->m_dMinValue = l->m_dMaxValue = kUnset;
+                                  l->m_dMinValue = l->m_dMaxValue = kDbUnset;
                                   const double A = G ? G->m_values[0] : L->m_values[0];
                                   l->m_dActivity = -((A + U + D) / t);
                               }
                           }
-                          l->m_dMarginalValue = d->m_nReportFlag == 2 ? kUnset : 0;
+                          l->m_dMarginalValue = d->m_nReportFlag == 2 ? kDbUnset : 0;
                           if (G && G->m_values[4] != 0)
                               l->m_dMarginalValue = G->m_values[4] / div;
                           if (L && L->m_values[4] != 0)

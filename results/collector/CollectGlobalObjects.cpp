@@ -433,8 +433,8 @@ void BuildGlobalSale(CCollectorContext& c)
                 {
                     v = t.CellAt(r, pc->second);
                     vpriceFlag = true;
-                    double value = kUnset;
-                    if (FindParametricOverride(c, lp, primal.m_strName, m.m_strName, "MIN", value) && value != kUnset)
+                    double value = kDbUnset;
+                    if (FindParametricOverride(c, lp, primal.m_strName, m.m_strName, "MIN", value) && value != kDbUnset)
                         v = static_cast<float>(value);
                 }
                 if (!vpriceFlag)

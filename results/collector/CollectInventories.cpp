@@ -65,7 +65,7 @@ CPlainValues Plain(const CTableFilTable& t, const CInventoryColumns& k, int row,
     CPlainValues v{};
     v.open = k.open < 0 ? dOpenWithoutColumn : Cell(t, row, k.open, 0);
     v.min = Cell(t, row, k.min, 0);
-    v.max = Cell(t, row, k.max, kUnset);
+    v.max = Cell(t, row, k.max, kDbUnset);
     v.hasTarget = t.HasCellAt(row, k.targ);
     v.target = Cell(t, row, k.targ, v.min);
     v.penalty = Cell(t, row, k.pcost, 0);
@@ -329,7 +329,7 @@ void BuildNodeInventories(CCollectorContext& c)
             basis = 1;
         if (dinv.HasCellAt(row, k.wgt))
             basis = 0;
-        const CPlainValues plain = Plain(dinv, k, row, kUnset);
+        const CPlainValues plain = Plain(dinv, k, row, kDbUnset);
         CHolding h{plain.open, plain.open};
         const CString& name = dinv.m_arrRowNames[row];
         const CString nodeName = name.Right(1);

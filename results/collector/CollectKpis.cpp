@@ -46,8 +46,8 @@ public:
     CString m_strDescription;
     long m_nId = -1;
     int m_nReportOrder = 9999;
-    double m_dYellow = kUnset;
-    double m_dRed = kUnset;
+    double m_dYellow = kDbUnset;
+    double m_dRed = kDbUnset;
     BYTE m_bSkipValue = 0;
 };
 
@@ -66,7 +66,7 @@ public:
 
     long m_nKpiId = 0;
     long m_nNodeId = 0;
-    double m_dValue = kUnset;
+    double m_dValue = kDbUnset;
 };
 
 std::vector<std::unique_ptr<CDbKpi>>& KpiList(CCollectorContext& c)
@@ -206,8 +206,8 @@ bool BuildKpis(CCollectorContext& c)
     for (CDbPeriod* period : real)
     {
         const CCollectedPeriod& p = c.Results(*period);
-        AddValue(c, *period, *kpis[3], p.m_nMaterialImbalances);
-        AddValue(c, *period, *kpis[4], p.m_nUtilityImbalances);
+        AddValue(c, *period, *kpis[3], period->m_nMaterialImbalances);
+        AddValue(c, *period, *kpis[4], period->m_nUtilityImbalances);
         AddValue(c, *period, *kpis[2], std::fabs(p.m_dPenaltyTotal));
     }
     ReadSolutionKpis(c, c.m_modelFile, false);

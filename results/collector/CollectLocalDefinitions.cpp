@@ -288,7 +288,7 @@ void ProcessCapacities(CCollectorContext& c)
         if (cell == CTableFilTable::kMissing)
             cell = t.CellAt(r, plain);
         // A missing cell is an unset limit (the double 1e30, not the widened float).
-        return cell != CTableFilTable::kMissing ? static_cast<double>(cell) : kUnset;
+        return cell != CTableFilTable::kMissing ? static_cast<double>(cell) : kDbUnset;
     };
 
     // Each model's limits are a block of its own behind those of the models collected before it.
@@ -348,14 +348,14 @@ void ProcessCapacities(CCollectorContext& c)
             if (found == bases.end())
             {
                 found = bases.emplace(&p, p.m_processLimitMin.size()).first;
-                p.m_processLimitMin.resize(found->second + static_cast<size_t>(t.GetRowCount()), kUnset);
-                p.m_processLimitMax.resize(found->second + static_cast<size_t>(t.GetRowCount()), kUnset);
+                p.m_processLimitMin.resize(found->second + static_cast<size_t>(t.GetRowCount()), kDbUnset);
+                p.m_processLimitMax.resize(found->second + static_cast<size_t>(t.GetRowCount()), kDbUnset);
             }
             const size_t at = found->second + static_cast<size_t>(cap->m_nId - 1);
             if (cap->m_nReportFlag == -1 || cap->m_nReportFlag == 2)
             {
-                p.m_processLimitMin.at(at) = kUnset;
-                p.m_processLimitMax.at(at) = kUnset;
+                p.m_processLimitMin.at(at) = kDbUnset;
+                p.m_processLimitMax.at(at) = kDbUnset;
             }
             else
             {

@@ -56,9 +56,9 @@ void BuildGroupSale(CCollectorContext& c, const CTableFilTable& t, int r, const 
         // A bound the table does not give is not reported (a periodic model
         // may give it per period).
         if (!bMaxCell && !(periodic && t.HasCellAt(r, t.FindColumn("MAX" + v.primal.m_strName))))
-            g->m_dMax = kUnset;
+            g->m_dMax = kDbUnset;
         if (!bMinCell && !(periodic && t.HasCellAt(r, t.FindColumn("MIN" + v.primal.m_strName))))
-            g->m_dMin = kUnset;
+            g->m_dMin = kDbUnset;
         v.results.List<CDbGroupTransaction>(PeriodLists::GroupSale).push_back(std::move(g));
     }
 }
@@ -174,10 +174,10 @@ void BuildLocalSale(CCollectorContext& c)
                     if (cell != CTableFilTable::kMissing)
                     {
                         price = cell;
-                        double value = kUnset;
+                        double value = kDbUnset;
                         if (CCollectorContext::FindColumn(v.primal, "SZZZ" + tag) &&
                             FindParametricOverride(c, "SZZZ" + tag, v.primal.m_strName, m.m_strName, "MIN", value) &&
-                            value != kUnset)
+                            value != kDbUnset)
                             price = static_cast<float>(value);
                     }
                 }

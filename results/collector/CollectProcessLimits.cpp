@@ -124,22 +124,22 @@ void ProcessGlobalPROCLIM(CQualityCollector& c)
                               {
                                   auto it = map.find(period.m_strName);
                                   if (it == map.end() || it->second < 0 || (isMax && it->second == 0))
-                                      return kUnset;
+                                      return kDbUnset;
                                   const float v = t.CellAt(row, it->second);
-                                  return Present(v) ? static_cast<double>(v) : kUnset;
+                                  return Present(v) ? static_cast<double>(v) : kDbUnset;
                               };
                               double mn = bound(minMap, false), mx = bound(maxMap, true);
                               ApplyOverride(c, n.lower, pp.m_strName, model->m_strTag, mn, "MIN");
                               ApplyOverride(c, n.upper, pp.m_strName, model->m_strTag, mx, "MIN");
                               const std::size_t at = static_cast<std::size_t>(block + d->m_nId - 1);
-                              if (mn != kUnset)
+                              if (mn != kDbUnset)
                               {
                                   l.m_dMinValue = mn;
                                   if (at >= r.m_processLimitMin.size())
                                       throw std::out_of_range("process-limit position outside the period's arrays");
                                   r.m_processLimitMin[at] = mn;
                               }
-                              if (mx != kUnset)
+                              if (mx != kDbUnset)
                               {
                                   l.m_dMaxValue = mx;
                                   if (at >= r.m_processLimitMax.size())

@@ -139,7 +139,7 @@ void RecursedQualities(CQualityCollector& c, const CTableFilTable& pguess, bool 
             sq->m_nOriginID = kOriginRecursed;
             // Initial value: the period row of PGPER (or PGUESS), then the stream's PGUESS row.
             const CString periodRow = streamTag + LetterText(image.columns[p]);
-            double initial = kUnset;
+            double initial = kDbUnset;
             bool found = false;
             if (pgper.GetColumnCount() > 0)
                 found = TakeCell(pgper, pgper.FindRow(periodRow), pgColumn, initial);

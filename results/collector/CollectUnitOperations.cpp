@@ -130,7 +130,7 @@ void CUnitOps::LoadRecursionEntries()
             if (IsPeriodicModelType(type) && !name.IsEmpty())
                 name = name.Left(name.GetLength() - 1);
         }
-        float initial = static_cast<float>(kUnset);
+        float initial = static_cast<float>(kDbUnset);
         if (guesses)
         {
             const int column = pguess.FindColumn(name.Left(3));

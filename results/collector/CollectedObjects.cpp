@@ -9,21 +9,6 @@
 namespace collector
 {
 
-long NameKey(const CString& strName)
-{
-    const int n = strName.GetLength();
-    if (n < 1 || n > 3)
-        return -1;
-    long key = 0;
-    long factor = 1;
-    for (int i = 0; i < n; ++i)
-    {
-        key += static_cast<long>(static_cast<signed char>(strName[i])) * factor;
-        factor *= 256;
-    }
-    return key;
-}
-
 // ---------------------------------------------------------------------------
 // Model-level writers
 
@@ -160,17 +145,6 @@ BOOL CDbGroup::Write(const CRecordKeys& keys, const CString& strTable) const
                  .Store())
             return FALSE;
     return TRUE;
-}
-
-BOOL CDbFixedCost::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    return CResultRow(keys, strTable)
-        .Keys(false)
-        .Long("ModelID", m_nModelId)
-        .Long("SequenceID", m_nSequence)
-        .Text("Description", m_strDescription, 20)
-        .Double("Value", m_dValue)
-        .Store();
 }
 
 // ---------------------------------------------------------------------------
@@ -523,48 +497,42 @@ BOOL CCollectedSolution::Write(CDbSolution& solution, bool bFirstCase)
     for (const auto& m : m_models)
         if (!m->Write(keys))
             return FALSE;
-    // The model-level rows the quality steps made on the core models.
+    // The model-level rows the core builders and the quality steps made on
+    // the core models.
     for (const auto& [id, core] : m_coreModels)
     {
-        for (::CDbBlend* b : core->m_blends)
-            if (b && !b->WriteTargets(keys.nSolutionId, keys.nCaseId, id))
-                return FALSE;
-        for (::CDbRFGBlend* b : core->m_rfgBlends)
-            if (b && !b->Write(keys.nSolutionId, keys.nCaseId, id))
-                return FALSE;
-        for (::CDbBlenderCapacity* b : core->m_blenderCapacities)
-            if (b && (!b->Write(keys.nSolutionId, keys.nCaseId, id) ||
-                      (!b->m_members.IsEmpty() && !b->WriteMembers(keys.nSolutionId, keys.nCaseId, id))))
-                return FALSE;
-        for (::CDbUnitOp* op : core->m_unitOps)
-            if (op && !op->Write(keys.nSolutionId, keys.nCaseId, 0, false))
-                return FALSE;
-        for (::CDbGroupUnit* g : core->m_groupUnits)
-            if (g && (!g->Write(keys.nSolutionId, keys.nCaseId, id) ||
-                      (!g->m_units.IsEmpty() && !g->WriteMembers(keys.nSolutionId, keys.nCaseId, id))))
-                return FALSE;
-        // The report-writer streams, blends and units (their per-period
-        // rows go with the core periods).
-        for (::CDbRwStream* s : core->m_rwStreams)
-            if (s && !s->Write(keys.nSolutionId, keys.nCaseId, id))
-                return FALSE;
-        for (::CDbRwBlend* b : core->m_rwBlends)
-            if (b && !b->Write(keys.nSolutionId, keys.nCaseId, id))
-                return FALSE;
-        for (::CDbRwUnit* u : core->m_rwUnits)
-            if (u && !u->Write(keys.nSolutionId, keys.nCaseId, id))
-                return FALSE;
-        // The anchors of the KPIs (their definitions are the collected
-        // model's), the engine's messages of the model, hydrogen balance
-        // streams and qualities, gas streams, crude blends, receipts and
-        // shipments.
-        for (::CDbKpi* k : core->m_kpis)
-            if (k && !k->WriteAnchor(keys.nSolutionId, keys.nCaseId, id))
-                return FALSE;
-        if (!core->WriteErrorMessages(keys.nSolutionId, keys.nCaseId) ||
-            !core->WriteReferenceLists(keys.nSolutionId, keys.nCaseId) ||
-            (!core->m_receipts.empty() && !core->WriteReceipts(keys.nSolutionId, keys.nCaseId)) ||
-            (!core->m_shipments.empty() && !core->WriteShipments(keys.nSolutionId, keys.nCaseId)))
+        const long sol = keys.nSolutionId;
+        const long cs = keys.nCaseId;
+        auto all = [](const auto& array, auto&& write)
+        {
+            for (auto* p : array)
+                if (p && !write(*p))
+                    return false;
+            return true;
+        };
+        const bool written =
+            all(core->m_blends, [&](::CDbBlend& b) { return b.WriteTargets(sol, cs, id); }) &&
+            all(core->m_rfgBlends, [&](::CDbRFGBlend& b) { return b.Write(sol, cs, id); }) &&
+            all(core->m_blenderCapacities, [&](::CDbBlenderCapacity& b)
+                { return b.Write(sol, cs, id) && (b.m_members.IsEmpty() || b.WriteMembers(sol, cs, id)); }) &&
+            all(core->m_unitOps, [&](::CDbUnitOp& op) { return op.Write(sol, cs, 0, false); }) &&
+            all(core->m_groupUnits, [&](::CDbGroupUnit& g)
+                { return g.Write(sol, cs, id) && (g.m_units.IsEmpty() || g.WriteMembers(sol, cs, id)); }) &&
+            all(core->m_fixedCosts, [&](::CDbFixedCost& f) { return f.Write(sol, cs, id); }) &&
+            // The report-writer streams, blends and units (their per-period
+            // rows go with the core periods).
+            all(core->m_rwStreams, [&](::CDbRwStream& r) { return r.Write(sol, cs, id); }) &&
+            all(core->m_rwBlends, [&](::CDbRwBlend& r) { return r.Write(sol, cs, id); }) &&
+            all(core->m_rwUnits, [&](::CDbRwUnit& r) { return r.Write(sol, cs, id); }) &&
+            // The anchors of the KPIs (their definitions are the collected
+            // model's), the engine's messages of the model, hydrogen balance
+            // streams and qualities, gas streams, crude blends, receipts and
+            // shipments.
+            all(core->m_kpis, [&](::CDbKpi& k) { return k.WriteAnchor(sol, cs, id); }) &&
+            core->WriteErrorMessages(sol, cs) && core->WriteReferenceLists(sol, cs) &&
+            (core->m_receipts.empty() || core->WriteReceipts(sol, cs)) &&
+            (core->m_shipments.empty() || core->WriteShipments(sol, cs));
+        if (!written)
             return FALSE;
     }
     for (const auto& d : m_depots)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "results/collector/ResultRecords.h"
+#include "results/objects/DbRecords.h"
 
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
@@ -17,12 +18,6 @@
 
 namespace collector
 {
-
-constexpr double kUnset = 1e30;
-
-// The integer key of a name: for 1 to 3 characters the sum of each
-// character's signed code times 256 to the power of its position; -1 otherwise.
-long NameKey(const CString& strName);
 
 // An owning list of named objects (T has m_strName) with a name index; the
 // first object of a name wins, as a search from the front would find it.
@@ -132,8 +127,8 @@ public:
     CString m_strReportTag;
     CString m_strDescription;
     CString m_strDomainTag;
-    double m_dLowerLimit = kUnset;
-    double m_dUpperLimit = kUnset;
+    double m_dLowerLimit = kDbUnset;
+    double m_dUpperLimit = kDbUnset;
     int m_nReportOrder = 9999;
     int m_nVWBasis = 0;
     CString m_strUtilityTag;
@@ -239,17 +234,6 @@ public:
     CString m_strDescription;
 };
 
-class CDbFixedCost : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nModelId = 0;
-    long m_nSequence = 0;
-    double m_dValue = 0;
-    CString m_strDescription;
-};
-
 // ---------------------------------------------------------------------------
 // Per-period objects
 
@@ -272,12 +256,12 @@ public:
     long m_nStreamId = 0;
     long m_nNodeId = 0;
     int m_nReportOrder = 9999;
-    double m_dMin = kUnset;
-    double m_dMax = kUnset;
-    double m_dMarginal = kUnset;
-    double m_dActivity = kUnset;
+    double m_dMin = kDbUnset;
+    double m_dMax = kDbUnset;
+    double m_dMarginal = kDbUnset;
+    double m_dActivity = kDbUnset;
     int m_nVWBasis = 0;
-    double m_dCost = kUnset;
+    double m_dCost = kDbUnset;
     int m_nReportGroup = 9999;
     CString m_strDescription;
 };
@@ -288,8 +272,8 @@ class CDbSale : public CDbTransaction
 public:
     BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
 
-    double m_dPrice = kUnset;
-    double m_dVPrice = kUnset;
+    double m_dPrice = kDbUnset;
+    double m_dVPrice = kDbUnset;
     long m_nMarketId = 0;
 };
 
@@ -313,10 +297,10 @@ public:
 
     long m_nGroupId = 0;
     long m_nNodeId = 0;
-    double m_dMin = kUnset;
-    double m_dMax = kUnset;
-    double m_dTarget = kUnset;
-    double m_dMarginal = kUnset;
+    double m_dMin = kDbUnset;
+    double m_dMax = kDbUnset;
+    double m_dTarget = kDbUnset;
+    double m_dMarginal = kDbUnset;
 };
 
 class CDbBound : public CDbRecord
@@ -326,10 +310,10 @@ public:
 
     long m_nSequence = 0;
     long m_nModelId = 0;
-    double m_dMin = kUnset;
-    double m_dMax = kUnset;
-    double m_dMarginal = kUnset;
-    double m_dActivity = kUnset;
+    double m_dMin = kDbUnset;
+    double m_dMax = kDbUnset;
+    double m_dMarginal = kDbUnset;
+    double m_dActivity = kDbUnset;
     CString m_strColumn;
     CString m_strDescription;
 };
@@ -353,18 +337,18 @@ public:
     long m_nStreamId = 0;
     long m_nNodeId = 0;
     int m_nReportOrder = 9999;
-    double m_dMin = kUnset;
-    double m_dMax = kUnset;
-    double m_dMarginal = kUnset;
-    double m_dOpening = kUnset;
-    double m_dClosing = kUnset;
-    double m_dTarget = kUnset;
-    double m_dActualOpeningCost = kUnset;
-    double m_dOpeningCost = kUnset;
-    double m_dActualClosingPrice = kUnset;
-    double m_dClosingPrice = kUnset;
-    double m_dHoldingCost = kUnset;
-    double m_dPenaltyCost = kUnset;
+    double m_dMin = kDbUnset;
+    double m_dMax = kDbUnset;
+    double m_dMarginal = kDbUnset;
+    double m_dOpening = kDbUnset;
+    double m_dClosing = kDbUnset;
+    double m_dTarget = kDbUnset;
+    double m_dActualOpeningCost = kDbUnset;
+    double m_dOpeningCost = kDbUnset;
+    double m_dActualClosingPrice = kDbUnset;
+    double m_dClosingPrice = kDbUnset;
+    double m_dHoldingCost = kDbUnset;
+    double m_dPenaltyCost = kDbUnset;
     int m_nVWBasis = 0;
     // The opening qualities of a first-period inventory (PrOpenInventoryQuality): (QualityID, Value).
     std::vector<std::pair<long, double>> m_openingQualities;
@@ -391,22 +375,6 @@ public:
     std::vector<CDbGroupMember> m_members;
 };
 
-// A material (VBAL, WBAL) or utility (UBAL) balance row of a period.
-class CDbMaterialBalance : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nModelId = 0;
-    long m_nItemId = 0; // StreamID or UtilityID
-    double m_dActivity = 0;
-    double m_dSlack = 0;
-    double m_dMarginal = 0;
-    int m_nVWBasis = 1;
-    BYTE m_bOutOfBalance = 0;
-    BYTE m_bConverted = 0;
-};
-
 // A report-row definition of the REPORT table (not written itself: the
 // period's report rows that match it are, into PrReportRow).
 class CDbRwUnit : public CDbWorkingRecord
@@ -430,7 +398,7 @@ public:
     int m_nUnitType = 0; // 0 BUY, 1 Submod, 2 Blend, 3 SELL, 4 Tank
     long m_nStream = 0;
     long m_nUnit = 0;
-    double m_dValue = kUnset;
+    double m_dValue = kDbUnset;
 };
 
 // The names of the period lists the collector's own builders fill.

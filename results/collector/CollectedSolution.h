@@ -111,8 +111,6 @@ public:
 
     CDbPeriod* m_pPeriod;
     double m_dPenaltyTotal = 0;
-    int m_nMaterialImbalances = 0;
-    int m_nUtilityImbalances = 0;
     // Per process limit, one block per model (each model's block starts at
     // the arrays' size when the model was collected).
     std::vector<double> m_processLimitMin;

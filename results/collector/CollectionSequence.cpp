@@ -122,7 +122,7 @@ void MakeStreams(CCollectorContext& c)
         tag.TrimRight();
         auto st = std::make_unique<CDbStream>();
         st->m_nModelId = m.m_nId;
-        st->m_nId = universal ? NameKey(tag) : static_cast<long>(k);
+        st->m_nId = universal ? PackTagCode(tag) : static_cast<long>(k);
         st->m_strName = st->m_strLocalTag = st->m_strDomainTag = tag;
         st->m_nReportOrder = static_cast<int>(k);
         st->m_nVolumeFlag = h.volumeFlag;
@@ -155,7 +155,7 @@ void AddPoolStream(CCollectorContext& c, const CString& tag, const char* descrip
     const bool universal = c.MainSettings().m_UniversalIdsOn.GetValue() != 0;
     auto st = std::make_unique<CDbStream>();
     st->m_nModelId = m.m_nId;
-    st->m_nId = universal ? NameKey(tag) : m.NextFreeStreamId();
+    st->m_nId = universal ? PackTagCode(tag) : m.NextFreeStreamId();
     st->m_strName = st->m_strLocalTag = st->m_strDomainTag = tag;
     st->m_bDummy = 1;
     st->m_nReportOrder = m.m_streams.GetSize();

@@ -194,7 +194,7 @@ double RecursionValue(const CQualityCollector& c, int period, int item)
     const std::size_t index = period < 0 ? static_cast<std::size_t>(item)
                                          : static_cast<std::size_t>(period) * n + static_cast<std::size_t>(item);
     if (item < 0 || index >= image.values.size())
-        return kUnset;
+        return kDbUnset;
     const double v = image.values[index];
     const bool wide = c.MainSettings().m_UseVenkMGOn.GetValue() != 0 || c.MainSettings().m_UseQlavOn.GetValue() != 0;
     return wide ? v : static_cast<double>(static_cast<float>(v));
@@ -290,12 +290,12 @@ CLimitNames ProcessLimitNames(const CDbDefinition& d)
 bool LimitActivity(const CDbPrimal* G, const CDbPrimal* L, double minValue, double maxValue, double U, double D,
                    double t, double& activity)
 {
-    if (G && maxValue != kUnset && !(L && L->m_strStatus == "UL"))
+    if (G && maxValue != kDbUnset && !(L && L->m_strStatus == "UL"))
     {
         activity = G->m_values[0] != 0 ? maxValue - (G->m_values[0] - U) / t : maxValue + U / t;
         return true;
     }
-    if (L && minValue != kUnset)
+    if (L && minValue != kDbUnset)
     {
         activity = L->m_values[0] != 0 ? minValue - (L->m_values[0] + D) / t : minValue - D / t;
         return true;
@@ -310,8 +310,8 @@ std::size_t ProcessLimitBlock(CQualityCollector& c, CDbPeriod& r)
     const std::size_t start = static_cast<std::size_t>(r.m_processCapacityLimits.GetSize());
     const std::size_t end = start + static_cast<std::size_t>(c.m_pModel->m_processCapacities.GetSize());
     if (r.m_processLimitMin.size() < end)
-        r.m_processLimitMin.resize(end, kUnset);
+        r.m_processLimitMin.resize(end, kDbUnset);
     if (r.m_processLimitMax.size() < end)
-        r.m_processLimitMax.resize(end, kUnset);
+        r.m_processLimitMax.resize(end, kDbUnset);
     return start;
 }

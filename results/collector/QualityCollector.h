@@ -56,8 +56,6 @@ enum QualityPenaltyType
     kPenaltyProcessLimit = 13,
 };
 
-constexpr double kUnset = kDbUnset;
-
 // The crude units of the model, their cuts and pools.
 struct CCrudeUnitData
 {

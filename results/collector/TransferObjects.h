@@ -21,12 +21,12 @@ public:
     long m_nNodeTo = -1;
     long m_nToStreamId = -1;
     long m_nModeId = -1;
-    double m_dActivity = kUnset;
+    double m_dActivity = kDbUnset;
     int m_nVWBasis = 0;
-    double m_dCost = kUnset;
-    double m_dMin = kUnset;
-    double m_dMax = kUnset;
-    double m_dMarginal = kUnset;
+    double m_dCost = kDbUnset;
+    double m_dMin = kDbUnset;
+    double m_dMax = kDbUnset;
+    double m_dMarginal = kDbUnset;
     CString m_strFromTag;
     CString m_strToTag;
 };

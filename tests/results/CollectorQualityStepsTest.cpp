@@ -232,7 +232,7 @@ TEST_F(CollectorQualitySteps, BlendQualityFromTheSpecificationRowEqualsTheRecipe
     EXPECT_NEAR(ron->m_dValue, 87.2, 1e-9);
     EXPECT_NEAR(ron->m_dValue, average(1, true), 1e-5);
     EXPECT_DOUBLE_EQ(ron->m_dMinValue, 85);
-    EXPECT_EQ(ron->m_dMaxValue, kUnset);
+    EXPECT_EQ(ron->m_dMaxValue, kDbUnset);
     EXPECT_DOUBLE_EQ(ron->m_dMarginalValue, -0.5);
     EXPECT_EQ(ron->m_nOriginID, kOriginSpecRow);
     const CDbBlendQuality* sul = FindBlendQuality(*m_period, 3, 0, 2);
@@ -629,7 +629,7 @@ TEST_F(CollectorQualitySteps, CapacityAndProcessLimitsWithProclimDat)
     ASSERT_EQ(m_period->m_processCapacityLimits.GetSize(), 1);
     const CDbCapacityLimit* process = m_period->m_processCapacityLimits.GetAt(0);
     EXPECT_DOUBLE_EQ(process->m_dMaxValue, 75);
-    EXPECT_EQ(process->m_dMinValue, kUnset);
+    EXPECT_EQ(process->m_dMinValue, kDbUnset);
     EXPECT_DOUBLE_EQ(process->m_dActivity, 75 - 5.0 / 80);
     EXPECT_DOUBLE_EQ(process->m_dMarginalValue, 2);
 }

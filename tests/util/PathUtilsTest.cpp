@@ -216,4 +216,38 @@ TEST(PathFileSystem, CurrentDirectoryAndFullPath)
     EXPECT_EQ(GetFullPath("C:\\m\\a\\..\\.\\b\\f.txt"), "C:\\m\\b\\f.txt");
     EXPECT_EQ(GetFullPath("\\\\srv\\share\\..\\x"), "\\\\srv\\share\\x");
 }
+
+TEST(PathCompare, IsSamePathComparesAsTheFileSystemFindsFiles)
+{
+    const struct
+    {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"C:\\Models\\Book.xls", "c:/models/BOOK.XLS", true},
+        {"C:\\Models\\", "C:\\Models", true},
+        {"C:\\Models\\\\Book.xls", "C:\\Models\\Book.xls", true},
+        {"\xC9t\xE9\\a.xls", "\xE9T\xC9\\A.XLS", true},
+        {"Models\\a.xls", "Models/a.xls", true},
+        {"Models\\a.xls", "C:\\Models\\a.xls", false},
+        {"C:\\Models\\a.xls", "C:\\Models\\b.xls", false},
+        {"C:\\Models\\a.xls", "C:\\Models\\a.xlsx", false},
+        {"\\", "/", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.a) + " ~ " + c.b);
+        EXPECT_EQ(IsSamePath(c.a, c.b), c.same);
+        EXPECT_EQ(IsSamePath(c.b, c.a), c.same);
+    }
+}
+
+TEST(PathPieces, FolderHasNoClosingSeparator)
+{
+    EXPECT_EQ(GetPathFolder("C:\\Models\\a.xls"), "C:\\Models");
+    EXPECT_EQ(GetPathFolder("/home/u/a.xls"), "/home/u");
+    EXPECT_EQ(GetPathFolder("a.xls"), "");
+    EXPECT_EQ(GetPathFolder("C:\\a.xls"), "C:");
+}
 } // namespace

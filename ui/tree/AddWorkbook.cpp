@@ -88,7 +88,7 @@ bool CAddWorkbookModel::ReadsWorkbook(const CString& tableName) const
     if (table == nullptr)
         return false;
     for (int s = 0; s < table->GetSourceCount(); ++s)
-        if (SameSourcePath(table->GetSource(s)->GetFullPath(m_model.GetModelDirectory()), m_workbook))
+        if (IsSamePath(table->GetSource(s)->GetFullPath(m_model.GetModelDirectory()), m_workbook))
             return true;
     return false;
 }
@@ -185,7 +185,7 @@ BOOL CAddWorkbookModel::Classify()
         for (int s = 0; s < blnprop->GetSourceCount() && !present; ++s)
         {
             const CTableFile& source = *blnprop->GetSource(s);
-            present = SameSourcePath(source.GetFullPath(m_model.GetModelDirectory()), m_workbook) &&
+            present = IsSamePath(source.GetFullPath(m_model.GetModelDirectory()), m_workbook) &&
                       source.GetBracketPart().CompareNoCase(upper) == 0;
         }
         if (present)

@@ -35,15 +35,6 @@ bool IsOpenableWorkbookExtension(const CString& ext)
     return false;
 }
 
-// The folder of a path without its closing separator.
-CString FolderOf(const CString& path)
-{
-    CString folder = GetPathDirectory(path);
-    if (!folder.IsEmpty())
-        folder = folder.Left(folder.GetLength() - 1);
-    return folder;
-}
-
 // Control characters (a newline, a NUL) never belong in a source text or a name.
 bool HasControlCharacter(const CString& text)
 {
@@ -94,11 +85,6 @@ BOOL SaveTreeModel()
     return saved;
 }
 
-bool SameSourcePath(const CString& a, const CString& b)
-{
-    return CString(PathToUtf8(a)).CompareNoCase(CString(PathToUtf8(b))) == 0;
-}
-
 bool IsAddableWorkbookExtension(const CString& ext)
 {
     for (const char* e : {"Wk3", "Wk4", "Xls", "Xlw", "Xlsx", "Xlsm", "Xlsb"})
@@ -129,7 +115,7 @@ std::vector<CString> ModelSourceFolders(const CQuorModelFile& model)
     ForEachSource(const_cast<CQuorModelFile&>(model),
                   [&](CQuorModelFileTable& table, int s)
                   {
-                      CString folder = FolderOf(table.GetSource(s)->GetFullPath(model.GetModelDirectory()));
+                      CString folder = GetPathFolder(table.GetSource(s)->GetFullPath(model.GetModelDirectory()));
                       folder.MakeLower();
                       if (std::find(folders.begin(), folders.end(), folder) == folders.end())
                           folders.push_back(folder);
@@ -144,7 +130,7 @@ int RemoveWorkbookSources(CQuorModelFile& model, const CString& workbook)
     {
         CQuorModelFileTable& table = *model.m_tables[t];
         for (int s = table.GetSourceCount() - 1; s >= 0; --s)
-            if (SameSourcePath(table.GetSource(s)->GetFullPath(model.GetModelDirectory()), workbook))
+            if (IsSamePath(table.GetSource(s)->GetFullPath(model.GetModelDirectory()), workbook))
             {
                 table.m_sources.DeleteAt(s);
                 ++removed;
@@ -162,7 +148,7 @@ int SetWorkbookSourcesEnabled(CQuorModelFile& model, const std::vector<CString>&
                       CTableFile& source = *table.GetSource(s);
                       const CString path = source.GetFullPath(model.GetModelDirectory());
                       for (const CString& workbook : workbooks)
-                          if (SameSourcePath(path, workbook))
+                          if (IsSamePath(path, workbook))
                           {
                               source.m_bEnabled = enabled;
                               ++changed;
@@ -180,7 +166,7 @@ int RenameWorkbookSources(CQuorModelFile& model, const CString& oldPath, const C
                   [&](CQuorModelFileTable& table, int s)
                   {
                       CTableFile& source = *table.GetSource(s);
-                      if (!SameSourcePath(source.GetFullPath(model.GetModelDirectory()), oldPath))
+                      if (!IsSamePath(source.GetFullPath(model.GetModelDirectory()), oldPath))
                           return;
                       CString text;
                       MakeSourceText(relative, source.GetBracketPart(), text);
@@ -197,7 +183,7 @@ int MoveFolderSources(CQuorModelFile& model, const CString& oldFolder, const CSt
                   [&](CQuorModelFileTable& table, int s)
                   {
                       CTableFile& source = *table.GetSource(s);
-                      if (!SameSourcePath(FolderOf(source.GetFullPath(model.GetModelDirectory())), oldFolder))
+                      if (!IsSamePath(GetPathFolder(source.GetFullPath(model.GetModelDirectory())), oldFolder))
                           return;
                       source.Relocate(model.GetModelDirectory(), newFolder);
                       ++moved;
@@ -430,7 +416,7 @@ void CTreeCommands::AddWorkbookTables()
             for (int s = entry->GetSourceCount() - 1; s >= 0; --s)
             {
                 const CTableFile& source = *entry->GetSource(s);
-                if (SameSourcePath(source.GetFullPath(model->GetModelDirectory()), path) &&
+                if (IsSamePath(source.GetFullPath(model->GetModelDirectory()), path) &&
                     source.GetBracketPart().CompareNoCase(sheet) == 0)
                     entry->m_sources.DeleteAt(s);
             }

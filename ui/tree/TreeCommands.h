@@ -58,8 +58,6 @@ struct TreeCommandUi
 // and the reason. FALSE when nothing was saved.
 BOOL SaveTreeModel();
 
-// Two program paths name the same file: separators either way, letters in any case.
-bool SameSourcePath(const CString& a, const CString& b);
 // The extension of a workbook that Add Tables in a Workbook and Rename a
 // Workbook accept (ignoring case).
 bool IsAddableWorkbookExtension(const CString& ext);
