@@ -19,6 +19,7 @@
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
+#include "schedule/gui/SchedView.h"
 #include "solvers/gui/EditBoundsWindow.h"
 #include "util/gui/QuorTxtView.h"
 #include "util/gui/TxtView.h"
@@ -146,6 +147,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     frame->InstallServices();
     RegisterTextWindows(&frame->Router());
     RegisterEditBoundsWindow();
+    RegisterScheduleWindows();
     frame->RestoreWindowPlacement();
     for (const CString& warning : outcome.warnings)
         ShowWarning(warning);

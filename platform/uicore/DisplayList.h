@@ -29,11 +29,36 @@ struct DlRect
     friend bool operator==(const DlRect&, const DlRect&) = default;
 };
 
+// How a line or an outline is stroked: the pen styles of the drawings the
+// views have always made (dashed and dotted streams, hidden links).
+enum class DlPenStyle : std::uint8_t
+{
+    Solid,
+    Dash,
+    Dot,
+    DashDot,
+    DashDotDot,
+};
+
+// How a shape is filled: solid, or with hatch lines in the fill colour over
+// a transparent ground.
+enum class DlHatch : std::uint8_t
+{
+    None, // solid fill
+    Horizontal,
+    Vertical,
+    ForwardDiagonal,  // top left to bottom right
+    BackwardDiagonal, // bottom left to top right
+    Cross,
+    DiagonalCross,
+};
+
 struct DlLine
 {
     DlPoint from, to;
     DlColour colour;
     int width = 1;
+    DlPenStyle style = DlPenStyle::Solid;
 };
 
 struct DlPolygon
@@ -41,6 +66,9 @@ struct DlPolygon
     std::vector<DlPoint> points;
     DlColour pen, fill;
     bool filled = true;
+    DlPenStyle style = DlPenStyle::Solid;
+    DlHatch hatch = DlHatch::None;
+    int width = 1;
 };
 
 struct DlRectangle
@@ -49,6 +77,9 @@ struct DlRectangle
     DlColour pen, fill;
     bool filled = true;
     bool outlined = true;
+    DlPenStyle style = DlPenStyle::Solid;
+    DlHatch hatch = DlHatch::None;
+    int width = 1;
 };
 
 // A linear gradient across the rectangle, left to right or top to bottom.
@@ -93,9 +124,9 @@ class CDisplayList
 public:
     explicit CDisplayList(int width = 0, int height = 0) : m_width(width), m_height(height) {}
 
-    void Line(DlPoint from, DlPoint to, DlColour colour, int width = 1)
+    void Line(DlPoint from, DlPoint to, DlColour colour, int width = 1, DlPenStyle style = DlPenStyle::Solid)
     {
-        m_items.push_back(DlLine{from, to, colour, width});
+        m_items.push_back(DlLine{from, to, colour, width, style});
     }
     void Polygon(std::vector<DlPoint> points, DlColour pen, DlColour fill, bool filled = true)
     {
@@ -115,6 +146,8 @@ public:
         m_items.push_back(DlText{r, text, font, colour, align, clip});
     }
     void Image(DlRect r, const CString& name) { m_items.push_back(DlImage{r, name}); }
+    // Any item built in full (a styled or hatched shape).
+    void Add(DlItem item) { m_items.push_back(std::move(item)); }
 
     const std::vector<DlItem>& Items() const { return m_items; }
     int Width() const { return m_width; }
