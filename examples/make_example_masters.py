@@ -16,6 +16,12 @@ Pooling      one pool POL of two crudes, its sulphur and viscosity index
              recursed, feeding two gasolines that also take a straight-run
              component (tests/data/pooling/README.md states it; pooling.mod
              there is its twin with the pool qualities fixed)
+Blending     two gasolines of tests/data/blending/README.md: a product group
+             of both with a sales limit and an octane specification, vapour
+             pressure blended by its index (INDEX), a butane bonus in premium
+             (PBONUS), a reformate target (BLNTARG), diesel and fuel oil sold
+             in a ratio (RATIO), and a case changing each of them;
+             tests/data/engine/blending.mod is its MathProg twin
 Legacy       a model of the older layout: TABLIB, SETUP, RECURSE and a table
              file per table, with quormodl.ini (written by the shell script);
              a small refinery kept by weight (VOLBASIS 0) with three cases
@@ -217,9 +223,75 @@ def pooling(out):
     ])
 
 
+# The two-gasoline refinery, table by table from the statement in
+# tests/data/blending/README.md.
+def blending(out):
+    book(os.path.join(out, "Blending__Blending.xlsx"), [
+        ("BUY", [["ROWNAMES", "TEXT", "COST", "MIN", "MAX"],
+                 ["ANS", "Alaska North Slope", 40, None, 100],
+                 ["NC4", "Butane", 30, None, 8]]),
+        ("UTILBUY", [["ROWNAMES", "TEXT", "COST"], ["POW", "Power", 0.05]]),
+        ("SELL", [["ROWNAMES", "TEXT", "PRICE", "MIN", "MAX"],
+                  ["GSL", "Regular gasoline", 90, None, None],
+                  ["PGS", "Premium gasoline", 100, None, None],
+                  ["MOG", "Mogas (both gasolines)", None, None, 25],
+                  ["DSL", "Diesel", 80, None, None],
+                  ["FOL", "Fuel oil", 50, None, None]]),
+        ("GROUPS", [["ROWNAMES", "TEXT", "GSL", "PGS"], ["MOG", "Mogas", 1, 1]]),
+        caps([["CCDU", "Crude unit", None, 80], ["CRFM", "Reformer", None, 15]]),
+        submodels([("SCDU", "Crude distillation"), ("SRFM", "Reformer")]),
+        ("SCDU", [["ROWNAMES", "TEXT", "ANS"],
+                  ["VBALANS", "feed", 1], ["VBALLN", "light naphtha", -0.3], ["VBALHN", "heavy naphtha", -0.2],
+                  ["VBALDSL", "distillate", -0.3], ["VBALRES", "residue", -0.2], ["CCAPCDU", "capacity", 1],
+                  ["UBALPOW", "power", 0.1], ["OBJFN", "operating cost", -0.5]]),
+        ("SRFM", [["ROWNAMES", "TEXT", "HN"],
+                  ["VBALHN", "feed", 1], ["VBALRFT", "reformate", -0.85], ["CCAPRFM", "capacity", 1],
+                  ["UBALPOW", "power", 2], ["OBJFN", "operating cost", -1]]),
+        ("BLENDS", [["ROWNAMES", "TEXT", "SPEC"], ["GSL", "Regular gasoline", 1], ["PGS", "Premium gasoline", 1],
+                    ["FOL", "Fuel oil", None]]),
+        ("BLNMIX", [["ROWNAMES", "TEXT", "GSL", "PGS", "FOL"],
+                    ["LN", "light naphtha", 1, 1, None], ["RFT", "reformate", 1, 1, None],
+                    ["NC4", "butane", 1, 1, None], ["RES", "residue", None, None, 0.8],
+                    ["DSL", "distillate", None, None, 0.2]]),
+        ("BLNSPEC", [["ROWNAMES", "TEXT", "GSL", "PGS", "MOG"],
+                     ["NRON", "minimum octane", 88, 94, 91],
+                     ["XSUL", "maximum sulphur (weight)", 0.015, None, None],
+                     ["XRVI", "maximum vapour pressure index", 17.78, 15, None]]),
+        ("BLNPROP", [["ROWNAMES", "TEXT", "SPG", "RON", "SUL", "RVP"],
+                     ["LN", "light naphtha", 0.66, 70, 0.02, 12], ["RFT", "reformate", 0.78, 98, 0.001, 5],
+                     ["NC4", "butane", 0.58, 93, 0.001, 52], ["RES", "residue", 0.95, None, 3.5, None],
+                     ["DSL", "distillate", 0.85, None, 0.3, None]]),
+        ("INDEX", [["ROWNAMES", "TEXT", "1", "2", "3", "4", "5"],
+                   ["RVP", "vapour pressure", 2, 6, 10, 20, 60],
+                   ["RVI", "its blending index", 2.38, 9.39, 17.78, 42.29, 167.8]]),
+        ("PBONUS", [["ROWNAMES", "TEXT", "RON"], ["NC4PGS", "butane in premium", 3]]),
+        ("BLNTARG", [["ROWNAMES", "TEXT", "GSL", "UGSL"], ["RFT", "reformate in regular", 0.4, 2],
+                     ["DALL", "below any target", 1, None]]),
+        ("RATIO", [["ROWNAMES", "TEXT", "DF"], ["SELLDSL", "diesel", 2], ["SELLFOL", "fuel oil", 1]]),
+        ("SCALE", [["ROWNAMES", "SCALE"], ["RON", 0.1]]),
+    ])
+    book(os.path.join(out, "Blending__Cases.xlsx"), [
+        ("CASE", [["* Each case changes one number of the base case"],
+                  ["CASE 1", "Base"],
+                  ["CASE 2", "Diesel three times fuel oil"],
+                  ["TABLE", "RATIO"], ["ROWNAMES", "DF"], ["SELLDSL", 3],
+                  ["CASE 3", "Regular vapour pressure index at most 15"],
+                  ["TABLE", "BLNSPEC"], ["ROWNAMES", "GSL"], ["XRVI", 15],
+                  ["CASE 4", "Reformate above its target costs 5"],
+                  ["TABLE", "BLNTARG"], ["ROWNAMES", "UGSL"], ["RFT", 5],
+                  ["CASE 5", "At most 15 of mogas sold"],
+                  ["TABLE", "SELL"], ["ROWNAMES", "MAX"], ["MOG", 15],
+                  ["CASE 6", "Mogas octane at least 92"],
+                  ["TABLE", "BLNSPEC"], ["ROWNAMES", "MOG"], ["NRON", 92],
+                  ["CASE 7", "Butane counts 4 octane more in premium"],
+                  ["TABLE", "PBONUS"], ["ROWNAMES", "RON"], ["NC4PGS", 4]]),
+    ])
+
+
 def main(out):
     refinery(out)
     pooling(out)
+    blending(out)
     d = datetime.datetime
     book(os.path.join(out, "Periodic__Periodic.xlsx"), supply(72.0) + [
         ("PERIODS", [["ROWNAMES", "TEXT", "LEN", "PVF", "StartDate"],

@@ -11,6 +11,7 @@
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/FileOpening.h"
 #include "engine/run/StandardModelRun.h"
+#include "management/ManagementCommands.h"
 #include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -114,7 +115,10 @@ AppCommandState CurrentAppCommandState()
         s.periodicSchedule = IsPeriodicScheduleModel() != FALSE;
         std::error_code ec;
         s.modelTxtExists = std::filesystem::exists(PathToUtf8(JoinPath(GetCurrentModelDirectory(), "Model.txt")), ec);
+        const CModelSettingValues& settings = theApp.m_model->m_settings;
+        s.accessOutput = settings.IsAccessOutput() || settings.m_CreateAccessDbAlso.GetValue() != 0;
     }
+    s.homeDirectoryExists = !options.HomeDirectory.IsEmpty() && IsDirectoryPath(options.HomeDirectory);
     s.recursionAutomatic = theApp.m_bRecursionAutomatic != FALSE;
     s.saveModelFileOn = theApp.m_bSaveModelFileOn;
     s.ctrlIOption = theApp.m_bInteractiveSchedule;
@@ -220,6 +224,7 @@ CCmdUI CAppCommands::Evaluate(UINT nID, const AppCommandState& state) const
 
 CAppCommands::CAppCommands()
 {
+    InstallModelManagement();
     m_hooks.startProgram = DefaultStartProgram;
     m_hooks.openWithDesktop = DefaultOpenWithDesktop;
 
@@ -309,20 +314,27 @@ CAppCommands::CAppCommands()
             if (!folder.IsEmpty())
                 OpenModelFolder(folder);
         });
-    AddNotBuilt(ID_MODEL_NEW, ID_MODEL_NEW, "New Model", kWizard);
+    const StateRule idle = [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); };
+    const StateRule openAndIdle = [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); };
+    Add(ID_MODEL_NEW, ID_MODEL_NEW, "New Model", idle, [](UINT) { OnNewModel(); });
     Add(
         ID_MODEL_CLOSE, ID_MODEL_CLOSE, "Close Model",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
         [this](UINT) { OnCloseModel(); });
-    AddNotBuilt(ID_SAVE_MODEL_AS, ID_SAVE_MODEL_AS, "Save Model As", kManagement);
-    AddNotBuilt(ID_MODEL_CLEANUP, ID_MODEL_CLEANUP, "Cleanup Model(s)", kManagement);
-    AddNotBuilt(ID_PURGE_DATABASE_RECORDS_BY_RUN_ID, ID_PURGE_DATABASE_RECORDS_BY_RUN_ID,
-                "Purge Database Records by Run ID", kSqlServer);
-    AddNotBuilt(ID_DELETE_MODEL, ID_DELETE_MODEL, "Delete Model", kManagement);
-    AddNotBuilt(ID_ARCHIVE_MODEL, ID_ARCHIVE_MODEL, "Archive Model", kManagement);
-    AddNotBuilt(ID_ARCHIVE_ALL_HOME_DIRECTORY_MODELS, ID_ARCHIVE_ALL_HOME_DIRECTORY_MODELS,
-                "Archive All Home Directory Models", kManagement);
-    AddNotBuilt(ID_UNARCHIVE_MODEL, ID_UNARCHIVE_MODEL, "Unarchive Model", kManagement);
+    Add(ID_SAVE_MODEL_AS, ID_SAVE_MODEL_AS, "Save Model As", openAndIdle, [](UINT) { OnSaveModelAs(); });
+    Add(
+        ID_MODEL_CLEANUP, ID_MODEL_CLEANUP, "Cleanup Model(s)",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.homeDirectoryExists && s.idle); },
+        [](UINT) { OnCleanupModels(); });
+    Add(
+        ID_PURGE_DATABASE_RECORDS_BY_RUN_ID, ID_PURGE_DATABASE_RECORDS_BY_RUN_ID, "Purge Database Records by Run ID",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle && s.accessOutput); },
+        [](UINT) { OnPurgeDatabaseByRunId(); });
+    Add(ID_DELETE_MODEL, ID_DELETE_MODEL, "Delete Model", idle, [](UINT) { OnDeleteModel(); });
+    Add(ID_ARCHIVE_MODEL, ID_ARCHIVE_MODEL, "Archive Model", openAndIdle, [](UINT) { OnArchiveModel(); });
+    Add(ID_ARCHIVE_ALL_HOME_DIRECTORY_MODELS, ID_ARCHIVE_ALL_HOME_DIRECTORY_MODELS, "Archive All Home Directory Models",
+        idle, [](UINT) { OnArchiveAllModels(); });
+    Add(ID_UNARCHIVE_MODEL, ID_UNARCHIVE_MODEL, "Unarchive Model", idle, [](UINT) { OnUnarchiveModel(); });
     AddNotBuilt(ID_COMPARE_MODELS, ID_COMPARE_MODELS, "Compare Models", kManagement);
     AddNotBuilt(ID_DATA_ASSISTANT_SETUP, ID_DATA_ASSISTANT_SETUP, "Data Assistants: Setup", kWizard);
     for (UINT id : {ID_DATA_ASSISTANT_PERIODS, ID_DATA_ASSISTANT_BLENDING, ID_DATA_ASSISTANT_SUPPLY_DEMAND,

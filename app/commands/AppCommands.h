@@ -41,6 +41,8 @@ struct AppCommandState
     int recentModels = 0;        // entries of the recent-model list
     int localModels = 0;         // local models offered by Open Local Model File
     bool saveModelFileOn = true; // Save Model File writes the model files
+    bool homeDirectoryExists = false;
+    bool accessOutput = false; // the results go to Access, or CreateAccessDbAlso is set
 };
 
 AppCommandState CurrentAppCommandState();

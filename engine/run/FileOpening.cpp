@@ -26,6 +26,7 @@
 namespace
 {
 IFileOpeningWindows* g_windows = nullptr;
+BOOL (*g_restoreArchive)(const CString& zipFile) = nullptr;
 
 CString ExtensionOf(const CString& path)
 {
@@ -59,6 +60,11 @@ BOOL CopyFailed(const CString& destination)
     return FALSE;
 }
 } // namespace
+
+void SetArchiveRestoreHandler(BOOL (*restore)(const CString& zipFile))
+{
+    g_restoreArchive = restore;
+}
 
 void SetFileOpeningWindows(IFileOpeningWindows* windows)
 {
@@ -119,7 +125,12 @@ BOOL OpenFileByType(const CString& path)
         opened = OpenModelCommand();
         theApp.m_strModelToOpen.Empty();
         break;
-    case FileOpenKind::Archive: ReportNotAvailable("Restoring a model archive", "the archive was not restored"); break;
+    case FileOpenKind::Archive:
+        if (g_restoreArchive)
+            opened = g_restoreArchive(path);
+        else
+            ReportNotAvailable("Restoring a model archive", "the archive was not restored");
+        break;
     case FileOpenKind::Matrix: ReportNotAvailable("The matrix analysis program", "the matrix was not opened"); break;
     case FileOpenKind::Other:
         opened = g_windows ? g_windows->OpenWithAssociatedProgram(path) : NotOpened(path, "The file");

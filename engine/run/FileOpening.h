@@ -39,6 +39,11 @@ enum class FileOpenKind
 // The kind by extension, compared without regard to case.
 FileOpenKind ClassifyFileToOpen(const CString& path);
 
+// The restore of a model archive (a ".zip" opened by its type), installed by
+// model management; without it the archive is not restored and the run log
+// says so.
+void SetArchiveRestoreHandler(BOOL (*restore)(const CString& zipFile));
+
 // Opens the file as its kind asks; every kind but the flowsheets is added
 // to the recent-file list. FALSE when nothing was opened.
 BOOL OpenFileByType(const CString& path);

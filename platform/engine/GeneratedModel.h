@@ -36,6 +36,26 @@ struct Blend
     std::vector<BlendSpec> specs;
 };
 
+// A product group (GROUPS): streams, blends or utilities reported and
+// limited together. Its purchases and sales (a BUY or SELL row named by the
+// group) are the columns ABUY and ASEL + group; its specifications (a BLNSPEC
+// column named by the group) rows N/X + quality + group over its member
+// specification blends, as a blend's are over its components.
+struct ProductGroup
+{
+    std::string name;
+    std::vector<std::string> members;
+    std::vector<BlendSpec> specs;
+};
+
+// A component quality the generation derived rather than read: the index of
+// a quality through its INDEX curve.
+struct DerivedQuality
+{
+    std::string stream, quality;
+    double value = 0;
+};
+
 struct Capacity
 {
     std::string unit; // c (three characters)
@@ -124,6 +144,8 @@ struct GeneratedModel
     std::vector<Capacity> capacities;
     std::vector<ProcessLimit> processLimits; // PROCLIM rows, then submodel Z rows PROCLIM lacks
     std::vector<Blend> blends;
+    std::vector<ProductGroup> groups;             // GROUPS rows, in order
+    std::vector<DerivedQuality> derivedQualities; // index values the blend rows used
     // The pools with their recursed qualities (each with its current
     // estimate), destinations and distributions; empty without recursion.
     RecursionStructure recursion;
@@ -138,6 +160,14 @@ struct GeneratedModel
         return otherBasisStreams.count(stream) != 0 ? volumeBasis : !volumeBasis;
     }
     bool HasWeightBalances() const { return !volumeBasis || !otherBasisStreams.empty(); }
+
+    const ProductGroup* FindGroup(const std::string& name) const
+    {
+        for (const ProductGroup& g : groups)
+            if (g.name == name)
+                return &g;
+        return nullptr;
+    }
 
     const InputTable* FindTable(const std::string& name) const
     {

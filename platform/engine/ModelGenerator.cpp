@@ -106,11 +106,14 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         for (const std::string& name : model.listedTables)
             m_listed.insert(name);
         ReadSettings();
+        ReadProductGroups();
         ReadStreamBases();
         GeneratePurchasesAndSales("BUY", "PURC", "VBAL", true);
         GeneratePurchasesAndSales("SELL", "SELL", "VBAL", false);
         GeneratePurchasesAndSales("UTILBUY", "PURC", "UBAL", true);
         GeneratePurchasesAndSales("UTILSEL", "SELL", "UBAL", false);
+        GenerateGroupTransactions("BUY", true);
+        GenerateGroupTransactions("SELL", false);
         GenerateCapacities();
         GenerateSubmodels();
         GenerateUserPools();
@@ -118,12 +121,16 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         GenerateBlends();
         GenerateProcessLimits();
         GenerateBlenderCapacities();
+        GenerateBlendTargets();
         GenerateRowsTable();
         GenerateBoundsTable();
+        GenerateRatios();
         GenerateMipTable();
         ApplyVirtualPoolExclusions();
         GenerateRecursion();
         CacheNonlinearTables();
+        ReportUnbuiltTables();
+        CheckGroupMembers();
         CheckBalances();
         CheckNameLengths();
     }
@@ -183,6 +190,8 @@ void ModelGenerator::ReadStreamBases()
         const int vol = t->FindColumn("VOL"), wgt = t->FindColumn("WGT");
         for (int r = 0; r < t->RowCount(); ++r)
         {
+            if (IsGroupRow(t->Row(r)))
+                continue;
             const int b = RowOnWeight(*t, r, vol, wgt) ? 1 : 0;
             const auto [it, added] = basis.emplace(t->Row(r), b);
             if (!added && it->second != b)
@@ -274,6 +283,8 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
     for (int r = 0; r < t->RowCount(); ++r)
     {
         const std::string& s = t->Row(r);
+        if (!utility && IsGroupRow(s))
+            continue; // the group's own column, made by GenerateGroupTransactions
         if (utility && t->Has(r, wgt))
         {
             Error("a utility has no weight basis", tableName, s, "WGT");
@@ -915,6 +926,8 @@ void ModelGenerator::GenerateBlends()
         if (blnall != nullptr && blnall->Get(s, "SPG", spg))
             m_model->vtw[s] = spg * m_vtw;
     }
+    ReadIndexCurves();
+    ReadBonuses();
     if (const InputTable* blnspec = Read("BLNSPEC", false))
         GenerateSpecificationRows(*blnspec, blnall);
 }
@@ -936,19 +949,40 @@ int ModelGenerator::WeightTotal(const Blend& b, const std::vector<double>& f)
 
 void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const InputTable* blnall)
 {
-    LpMatrix& m = m_model->matrix;
     const InputTable* scale = Read("SCALE", false);
     for (int c = 0; c < blnspec.ColumnCount(); ++c)
     {
         const std::string& name = blnspec.Column(c);
         auto it = std::find_if(m_model->blends.begin(), m_model->blends.end(),
                                [&](const Blend& b) { return b.name == name; });
-        if (it == m_model->blends.end() || it->formula)
+        Blend* blend = it != m_model->blends.end() && !it->formula ? &*it : nullptr;
+        ProductGroup* group = nullptr;
+        std::vector<const Blend*> members;
+        if (blend != nullptr)
+            members.push_back(blend);
+        else
         {
-            Error("specifications of product groups are not supported yet", "BLNSPEC", "", name);
-            continue;
+            for (ProductGroup& g : m_model->groups)
+                if (g.name == name)
+                    group = &g;
+            if (group == nullptr)
+            {
+                Error(it != m_model->blends.end() ? "a formula blend has no specifications"
+                                                  : "the column names no specification blend or product group",
+                      "BLNSPEC", "", name);
+                continue;
+            }
+            for (const std::string& member : group->members)
+                for (const Blend& b : m_model->blends)
+                    if (b.name == member && !b.formula)
+                        members.push_back(&b);
+            if (members.empty())
+            {
+                Error("a product group's specifications need specification blends among its members", "BLNSPEC", "",
+                      name);
+                continue;
+            }
         }
-        Blend& b = *it;
         for (int r = 0; r < blnspec.RowCount(); ++r)
         {
             const std::string& row = blnspec.Row(r);
@@ -970,75 +1004,112 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
             spec.kind = row[0];
             spec.quality = row.substr(1);
             spec.value = blnspec.Value(r, c);
-            spec.row = row + b.name;
+            spec.row = row + name;
             double sc = 1;
             if (scale != nullptr && scale->Get(spec.quality, "SCALE", sc) && sc > 0)
                 spec.scale = sc;
             spec.byWeight = IsWeightQuality(spec.quality);
-            std::vector<double> p(b.components.size()), f(b.components.size(), 1.0);
-            bool complete = true;
-            std::vector<char> pooled(b.components.size(), 0);
-            for (std::size_t i = 0; i < b.components.size(); ++i)
+            if (!GenerateSpecificationRow(spec, members, blnall, row, name))
+                continue;
+            (blend != nullptr ? blend->specs : group->specs).push_back(spec);
+        }
+    }
+}
+
+bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector<const Blend*>& members,
+                                              const InputTable* blnall, const std::string& row,
+                                              const std::string& column)
+{
+    LpMatrix& m = m_model->matrix;
+    const InputTable* scale = Read("SCALE", false);
+    struct Terms
+    {
+        const Blend* blend;
+        std::vector<double> p, f;
+        std::vector<char> pooled;
+    };
+    std::vector<Terms> terms;
+    bool complete = true;
+    for (const Blend* b : members)
+    {
+        const std::size_t n = b->components.size();
+        Terms t{b, std::vector<double>(n), std::vector<double>(n, 1.0), std::vector<char>(n, 0)};
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const std::string& comp = b->components[i];
+            if (IsRecursedQuality(comp, spec.quality))
             {
-                if (IsRecursedQuality(b.components[i], spec.quality))
+                if (spec.byWeight)
                 {
-                    if (spec.byWeight)
-                    {
-                        Error("a pool's quality blended by weight is not recursed yet", "BLNSPEC", row, name);
-                        complete = false;
-                    }
-                    pooled[i] = 1;
-                    continue;
+                    Error("a pool's quality blended by weight is not recursed yet", "BLNSPEC", row, column);
+                    complete = false;
                 }
-                if (blnall == nullptr || !blnall->Get(b.components[i], spec.quality, p[i]))
+                if (m_bonuses.count(comp + b->name + spec.quality) != 0)
                 {
-                    Error("a component has no value of the specified quality", kComponentTable, b.components[i],
+                    Error("a bonus on a pool's recursed quality is not supported yet", "PBONUS", comp + b->name,
                           spec.quality);
+                    complete = false;
+                }
+                t.pooled[i] = 1;
+                continue;
+            }
+            if (!ComponentQuality(comp, b->name, spec.quality, blnall, t.p[i]))
+            {
+                complete = false;
+                continue;
+            }
+            if (spec.byWeight)
+            {
+                double spg = 0;
+                if (blnall == nullptr || !blnall->Get(comp, "SPG", spg))
+                {
+                    Error("a component of a weight-blended quality has no specific gravity", kComponentTable, comp,
+                          "SPG");
                     complete = false;
                     continue;
                 }
-                if (spec.byWeight)
-                {
-                    double spg = 0;
-                    if (blnall == nullptr || !blnall->Get(b.components[i], "SPG", spg))
-                    {
-                        Error("a component of a weight-blended quality has no specific gravity", kComponentTable,
-                              b.components[i], "SPG");
-                        complete = false;
-                        continue;
-                    }
-                    f[i] = spg * m_vtw;
-                }
+                t.f[i] = spg * m_vtw;
             }
-            if (!complete)
-                continue;
-            m.SetOrigin("BLNSPEC", row, name);
-            const int specRow = m.AddRow(spec.row, spec.kind == 'N' ? 'L' : 'G');
-            const int total = spec.byWeight ? WeightTotal(b, f) : m.FindColumn("BVBL" + b.name);
-            // A quality with a SCALE penalty may break the blend's limit at
-            // that cost: violation column n (minimum) or x (maximum) + q + b.
-            double penalty = 0;
-            if (scale != nullptr && scale->Get(spec.quality, "PENALTY", penalty) && penalty > 0)
-            {
-                m.SetOrigin("SCALE", spec.quality, "PENALTY");
-                const int violation = m.AddColumn(std::string(1, spec.kind == 'N' ? 'n' : 'x') + spec.quality + b.name);
-                m.Set(violation, specRow, spec.kind == 'N' ? -1.0 : 1.0);
-                m.Set(violation, 0, -penalty);
-                m_model->penalties.push_back({violation, penalty});
-                m.SetOrigin("BLNSPEC", row, name);
-            }
-            m.Set(total, specRow, spec.scale * spec.value);
-            for (std::size_t i = 0; i < b.components.size(); ++i)
-            {
-                const int col = m.FindColumn("B" + b.components[i] + b.name);
-                m.Set(col, specRow, -spec.scale * p[i] * f[i]);
-                if (pooled[i])
-                    m_placeholders.push_back(
-                        {specRow, col, -spec.scale * f[i], b.components[i], spec.quality, {"BLNSPEC", row, name}});
-            }
-            b.specs.push_back(spec);
+        }
+        terms.push_back(std::move(t));
+    }
+    if (!complete)
+        return false;
+    m.SetOrigin("BLNSPEC", row, column);
+    const int specRow = m.AddRow(spec.row, spec.kind == 'N' ? 'L' : 'G');
+    std::vector<int> totals;
+    for (const Terms& t : terms)
+        totals.push_back(spec.byWeight ? WeightTotal(*t.blend, t.f) : m.FindColumn("BVBL" + t.blend->name));
+    // A quality with a SCALE penalty may break the limit at that cost:
+    // violation column n (minimum) or x (maximum) + q + blend or group.
+    double penalty = 0;
+    if (scale != nullptr && scale->Get(spec.quality, "PENALTY", penalty) && penalty > 0)
+    {
+        m.SetOrigin("SCALE", spec.quality, "PENALTY");
+        const int violation = m.AddColumn(std::string(1, spec.kind == 'N' ? 'n' : 'x') + spec.quality + column);
+        m.Set(violation, specRow, spec.kind == 'N' ? -1.0 : 1.0);
+        m.Set(violation, 0, -penalty);
+        m_model->penalties.push_back({violation, penalty});
+        m.SetOrigin("BLNSPEC", row, column);
+    }
+    for (std::size_t k = 0; k < terms.size(); ++k)
+    {
+        const Terms& t = terms[k];
+        m.Set(totals[k], specRow, spec.scale * spec.value);
+        for (std::size_t i = 0; i < t.blend->components.size(); ++i)
+        {
+            const int col = m.FindColumn("B" + t.blend->components[i] + t.blend->name);
+            m.Set(col, specRow, -spec.scale * t.p[i] * t.f[i]);
+            if (t.pooled[i])
+                m_placeholders.push_back({specRow,
+                                          col,
+                                          -spec.scale * t.f[i],
+                                          t.blend->components[i],
+                                          spec.quality,
+                                          {"BLNSPEC", row, column}});
         }
     }
+    return true;
 }
 
 void ModelGenerator::GenerateProcessLimits()

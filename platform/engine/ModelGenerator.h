@@ -10,6 +10,7 @@
 #include "platform/engine/GeneratedModel.h"
 #include "platform/engine/RecursionModel.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -93,6 +94,34 @@ private:
     // BLNCAP: blender and pump capacities (rows BCAP + blender or stream).
     void GenerateBlenderCapacities();
     void GenerateSpecificationRows(const InputTable& blnspec, const InputTable* blnall);
+    // One specification row (N: type L, X: type G) over the member blends:
+    // scale x (S x total - sum of p x f x B) on each member. False (the
+    // errors reported) when a component's quality is missing.
+    bool GenerateSpecificationRow(BlendSpec& spec, const std::vector<const Blend*>& members, const InputTable* blnall,
+                                  const std::string& row, const std::string& column);
+    // The quality q of component c in blend b as its rows use it: BLNALL's
+    // value, else the index the INDEX curve of q gives for the component's
+    // value of the curve's quality; plus the PBONUS bonus of c in b. False
+    // (with the error) when there is none.
+    bool ComponentQuality(const std::string& c, const std::string& b, const std::string& q, const InputTable* blnall,
+                          double& value);
+    // GROUPS: the product groups and their members (a row's member cells,
+    // else the BUY rows, else the SELL rows whose GROUP number is the row's).
+    void ReadProductGroups();
+    bool IsGroupRow(const std::string& name) const;
+    // ABUY/ASEL + group: a BUY or SELL row named by a group.
+    void GenerateGroupTransactions(const char* table, bool purchase);
+    void CheckGroupMembers();
+    // INDEX: per index quality, the curve from the quality it indexes.
+    void ReadIndexCurves();
+    // PBONUS: bonuses of components in blends.
+    void ReadBonuses();
+    // BLNTARG: recipe targets of blend components, with their penalties.
+    void GenerateBlendTargets();
+    // RATIO: matrix columns kept in fixed proportions.
+    void GenerateRatios();
+    // Tables whose matrix form is not built: each present table is named.
+    void ReportUnbuiltTables();
     void GenerateRowsTable();
     void GenerateBoundsTable();
     // The MIP table: integer, binary and semi-continuous columns, special
@@ -154,6 +183,13 @@ private:
     std::set<std::string> m_listed;
     std::unordered_map<std::string, const InputTable*> m_tableIndex; // the model's tables by name
     std::set<std::string> m_unreadable;                              // tables whose read failed (not asked for again)
+    struct IndexCurve
+    {
+        std::string quality; // the quality the index is taken of
+        std::vector<double> xs, ys;
+    };
+    std::map<std::string, IndexCurve> m_indexCurves; // by index quality
+    std::map<std::string, double> m_bonuses;         // component + blend + quality -> bonus
     const InputTable* m_setup = nullptr;
     bool m_fixBalances = false;
     double m_vtw = 1;

@@ -19,7 +19,7 @@ namespace qengine
 namespace
 {
 
-constexpr const char* kDerivedTables[] = {"BLNXXX", "QPOOL", "zproclim", "ROWSORG"};
+constexpr const char* kDerivedTables[] = {"BLNXXX", "QPOOL", "zproclim", "ROWSORG", "BLNSPEX"};
 constexpr int kMatrixCase = 0; // the serving matrix of every case: the base matrix
 
 bool IsDerivedName(const std::string& name)
@@ -121,10 +121,37 @@ InputTable ComponentQualities(const GeneratedModel& model)
                     out.Set(row, c, static_cast<float>(blnall->Value(r, c)));
         }
     }
+    for (const DerivedQuality& d : model.derivedQualities)
+        out.Set(out.Row(d.stream), out.Column(d.quality), static_cast<float>(d.value));
     for (const PoolEstimate& e : model.poolEstimates)
     {
         const int row = out.Row(e.pool);
         out.Set(row, out.Column(e.quality), static_cast<float>(e.value));
+    }
+    return out.Take();
+}
+
+// The specifications of the product groups: BLNSPEC's columns that name a
+// group, with every row of BLNSPEC (the collector reads a group's quality
+// from them). Empty without group specifications.
+InputTable GroupSpecifications(const GeneratedModel& model)
+{
+    DerivedTable out("BLNSPEX");
+    const InputTable* blnspec = model.FindTable("BLNSPEC");
+    if (blnspec == nullptr)
+        return out.Take();
+    for (int c = 0; c < blnspec->ColumnCount(); ++c)
+    {
+        const ProductGroup* g = model.FindGroup(blnspec->Column(c));
+        if (g == nullptr || g->specs.empty())
+            continue;
+        const int column = out.Column(g->name);
+        for (int r = 0; r < blnspec->RowCount(); ++r)
+        {
+            const int row = out.Row(blnspec->Row(r), blnspec->Text(r));
+            if (blnspec->Has(r, c))
+                out.Set(row, column, static_cast<float>(blnspec->Value(r, c)));
+        }
     }
     return out.Take();
 }
@@ -266,6 +293,8 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
     owned.push_back(ToCacheTable(PoolQualities(model), "QPOOL"));
     owned.push_back(ToCacheTable(ProcessLimits(model), "zproclim"));
     owned.push_back(ToCacheTable(InputTable("ROWSORG", {}, {}, {}, {}), "ROWSORG"));
+    if (InputTable groups = GroupSpecifications(model); groups.ColumnCount() > 0)
+        owned.push_back(ToCacheTable(groups, "BLNSPEX"));
 
     TableCacheFacts facts;
     const std::unordered_map<std::string, std::int16_t> groups = StandardGroupFlags(model);

@@ -59,3 +59,37 @@ BOOL ShellOpenDocument(const CString& path, CString* error, DWORD timeoutMs)
     }
     return TRUE;
 }
+
+BOOL MoveToTrash(const CString& path, CString* error, DWORD timeoutMs)
+{
+    auto fail = [&](const CString& why)
+    {
+        if (error)
+            *error = why;
+        return FALSE;
+    };
+    if (path.IsEmpty())
+        return fail("nothing to move to the trash");
+    const std::string target = PathToUtf8(path);
+    CProcess gio;
+    ProcessOptions options;
+    options.stdinFromNull = TRUE;
+    // "--" ends the options: a name beginning with "-" is a path.
+    if (!gio.StartUtf8("gio", {"trash", "--", target}, options))
+        return fail(CString("cannot move ") + path + " to the trash: " + gio.GetLastError());
+    if (gio.Wait(timeoutMs) != CProcess::Exited)
+    {
+        gio.Kill();
+        return fail(CString("cannot move ") + path + " to the trash: gio did not finish");
+    }
+    DWORD code = 0;
+    gio.GetExitCode(code);
+    if (code != 0)
+    {
+        CString why;
+        why.Format("cannot move %s to the trash: gio failed with exit code %u", path.GetString(),
+                   static_cast<unsigned>(code));
+        return fail(why);
+    }
+    return TRUE;
+}

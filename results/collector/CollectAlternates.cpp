@@ -9,9 +9,11 @@
 // volume-to-weight factors between them.
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
+#include "results/collector/QualityStepsBridge.h"
 
 #include "model/QuorModelFile.h"
 #include "results/QuorDbExport.h"
+#include "results/objects/DbModel.h"
 #include "results/objects/DbObjects.h"
 
 #include <algorithm>
@@ -212,20 +214,7 @@ void CopyBuySellFlagsToAlternates(CCollectorContext& c, const CDbStream& stream)
 
 void CopyAlternateStreamVTW(CCollectorContext& c)
 {
-    const CCollectedModel& m = *c.m_pModel;
-    for (const ::CDbAlternate* a : m.m_alternateStreams)
-    {
-        if (!a)
-            continue;
-        for (CDbPeriod* period : c.RealPeriods())
-        {
-            CCollectedPeriod& p = c.Results(*period);
-            const CDbVTW* from = p.FindVtw(a->m_nAlternateID, m.m_nId);
-            CDbVTW* to = p.FindVtw(a->m_nId, m.m_nId);
-            if (from && to)
-                to->m_dValue = from->m_dValue;
-        }
-    }
+    QualitySteps(c).m_pModel->CopyAlternateVTW(c.Case());
 }
 
 } // namespace collector

@@ -249,7 +249,7 @@ void BuildGlobalPurchase(CCollectorContext& c)
             for (const auto& gp : purchases)
                 if (gp->m_nStreamId == g->m_nId && gp->m_nNodeId == m.m_nId)
                 {
-                    const CDbVTW* vtw = v.results.FindVtw(sId, node->m_nId);
+                    const ::CDbVTW* vtw = v.results.FindVtw(sId, node->m_nId);
                     const double f = vtw ? vtw->m_dValue : 1.0;
                     double cost = gp->m_dCost;
                     if (gp->m_nVWBasis == 0 && basis == 1)
@@ -447,7 +447,7 @@ void BuildGlobalSale(CCollectorContext& c)
                     {
                         const float a =
                             static_cast<float>(GetDemandAllocationCost(c, primal.m_strName, tag, code, pn->m_strName));
-                        const CDbVTW* vtw = results.FindVtw(sId, node->m_nId);
+                        const ::CDbVTW* vtw = results.FindVtw(sId, node->m_nId);
                         const double f = vtw ? vtw->m_dValue : 1.0;
                         sale->m_dPrice = static_cast<double>(v - a) / f;
                     }

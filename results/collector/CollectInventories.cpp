@@ -248,7 +248,7 @@ void BuildInventories(CCollectorContext& c)
                 continue;
             }
 
-            const CDbVTW* vtwRecord = v.results.FindVtw(stream->m_nId, m.m_nId);
+            const ::CDbVTW* vtwRecord = v.results.FindVtw(stream->m_nId, m.m_nId);
             const double vtw = vtwRecord ? vtwRecord->m_dValue : 1.0;
             const CDbPrimal* balance =
                 CCollectorContext::FindRow(v.primal, (stream->m_nVolumeFlag > 0 ? "VBAL" : "WBAL") + tag);
@@ -356,7 +356,7 @@ void BuildNodeInventories(CCollectorContext& c)
             const CDbPrimal* balance = CCollectorContext::FindRow(v.primal, (basis ? "VBAL" : "WBAL") + tag);
             if (!idef || !balance || !iexc || (venk && !invt))
                 continue;
-            const CDbVTW* vtwRecord = v.results.FindVtw(stream->m_nId, m.m_nId);
+            const ::CDbVTW* vtwRecord = v.results.FindVtw(stream->m_nId, m.m_nId);
             const double vtw = vtwRecord ? vtwRecord->m_dValue : 1.0;
             const double I = idef->m_values[0], X = iexc->m_values[0];
             const double closing = venk ? invt->m_values[0] : X - I + pv.target;
@@ -441,10 +441,10 @@ void BuildGroupInventoryQuantities(CCollectorContext& c)
                 if (firstReal && member.m_nMemberPeriodId == firstReal->m_nId)
                 {
                     for (const auto& mv : memberModel->m_modelVtw)
-                        if (mv->m_nStreamId == member.m_nMemberId && mv->m_nNodeId == member.m_nMemberNodeId)
+                        if (mv->m_nId == member.m_nMemberId && mv->m_nOwnerId == member.m_nMemberNodeId)
                             vtw = mv->m_dValue;
                 }
-                else if (const CDbVTW* pv = q.FindVtw(member.m_nMemberId, member.m_nMemberNodeId))
+                else if (const ::CDbVTW* pv = q.FindVtw(member.m_nMemberId, member.m_nMemberNodeId))
                     vtw = pv->m_dValue;
                 ::CDbGroupInventoryQuantity* quantity = nullptr;
                 for (::CDbGroupInventoryQuantity* e : P.m_groupInventoryQuantities)

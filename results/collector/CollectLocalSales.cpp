@@ -185,7 +185,7 @@ void BuildLocalSale(CCollectorContext& c)
                     s->m_dPrice = col->m_values[1];
                 else
                 {
-                    const CDbVTW* vtw = v.results.FindVtw(stream->m_nId, m.m_nId);
+                    const ::CDbVTW* vtw = v.results.FindVtw(stream->m_nId, m.m_nId);
                     const double f = vtw ? vtw->m_dValue : 1.0;
                     s->m_dPrice = row.volumeBasis != 0 ? price : price / f;
                     s->m_dVPrice = price;

@@ -47,7 +47,7 @@ void BuildQualityBalanceVTW(CCollectorContext& c)
     for (const auto& v : c.Periods(*c.m_pPrimal, true))
         for (const auto& s : m.m_streams)
         {
-            CDbVTW* vtw = v.results.FindVtw(s->m_nId, m.m_nId);
+            ::CDbVTW* vtw = v.results.FindVtw(s->m_nId, m.m_nId);
             if (!vtw)
                 continue;
             double ratio = 0;
@@ -109,11 +109,7 @@ void ReadHydrogenBalance(CCollectorContext& c)
 
 void BuildGasStreams(CCollectorContext& c)
 {
-    // The gases' factors are corrected on the periods' factors, lent to the
-    // core periods for the step.
-    RunQualityStep(
-        c, [&c](CQualityCollector& q) { c.m_pNode->BuildGasStreams(&c.m_modelFile, q.Case(), *q.m_pModel); },
-        kLendFactors);
+    c.m_pNode->BuildGasStreams(&c.m_modelFile, c.Case(), *QualitySteps(c).m_pModel);
     CCollectedModel& m = *c.m_pModel;
     m.m_gasStreams.clear();
     for (const ::CDbStream* s : QualitySteps(c).m_pModel->m_gasStreams)

@@ -46,7 +46,7 @@ void SetProcLimMinMax(CCollectorContext& c)
 
 void BuildRecipes(CCollectorContext& c)
 {
-    RunQualityStep(c, static_cast<void (*)(CQualityCollector&)>(&::BuildRecipes), kLendFactors);
+    RunQualityStep(c, static_cast<void (*)(CQualityCollector&)>(&::BuildRecipes));
 }
 
 void ReadRecursionFile(CCollectorContext& c)

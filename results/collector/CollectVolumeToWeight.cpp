@@ -123,7 +123,7 @@ void BuildVTW(CCollectorContext& c)
     }
     for (CDbPeriod* period : real)
         for (const auto& v : m.m_modelVtw)
-            c.Results(*period).SetVtw(v->m_nStreamId, m.m_nId, v->m_dValue);
+            c.Results(*period).SetVtw(v->m_nId, m.m_nId, v->m_dValue);
 }
 
 void ConvertWeightBalanceMarginals(CCollectorContext& c)
@@ -167,11 +167,11 @@ void ConvertWeightBalanceMarginals(CCollectorContext& c)
             for (const auto& st : m.m_streams)
                 if (st->m_strName.CompareNoCase(tag) == 0)
                 {
-                    if (const CDbVTW* v = c.Results(*period).FindVtw(st->m_nId, m.m_nId))
+                    if (const ::CDbVTW* v = c.Results(*period).FindVtw(st->m_nId, m.m_nId))
                         factor = v->m_dValue;
                     else
                         for (const auto& mv : m.m_modelVtw)
-                            if (mv->m_nStreamId == st->m_nId)
+                            if (mv->m_nId == st->m_nId)
                             {
                                 factor = mv->m_dValue;
                                 break;

@@ -150,16 +150,6 @@ BOOL CDbGroup::Write(const CRecordKeys& keys, const CString& strTable) const
 // ---------------------------------------------------------------------------
 // Per-period writers
 
-BOOL CDbVTW::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    return CResultRow(keys, strTable)
-        .Keys(true)
-        .Long("NodeID", m_nNodeId)
-        .Long("StreamID", m_nStreamId)
-        .Double("Value", m_dValue)
-        .Store();
-}
-
 BOOL CDbTransaction::Write(const CRecordKeys& keys, const CString& strTable) const
 {
     return CResultRow(keys, strTable)
@@ -419,31 +409,18 @@ CDbEcoSum* CCollectedPeriod::FindEcoSum(long nModelId, int nType)
     return it != list.end() && (*it)->m_nModelId == nModelId && (*it)->m_nType == nType ? it->get() : nullptr;
 }
 
-CDbVTW* CCollectedPeriod::FindVtw(long nStreamId, long nNodeId)
+::CDbVTW* CCollectedPeriod::FindVtw(long nStreamId, long nNodeId)
 {
-    // Kept sorted by (NodeID, StreamID).
-    auto& list = List<CDbVTW>(PeriodLists::VTW);
-    auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(nNodeId, nStreamId),
-                               [](const std::unique_ptr<CDbVTW>& v, const std::pair<long, long>& k)
-                               { return std::make_pair(v->m_nNodeId, v->m_nStreamId) < k; });
-    return it != list.end() && (*it)->m_nNodeId == nNodeId && (*it)->m_nStreamId == nStreamId ? it->get() : nullptr;
+    return m_pPeriod->m_vtws.Find(::CDbVTW(nStreamId, nNodeId));
 }
 
-CDbVTW& CCollectedPeriod::SetVtw(long nStreamId, long nNodeId, double dValue)
+::CDbVTW& CCollectedPeriod::SetVtw(long nStreamId, long nNodeId, double dValue)
 {
-    auto& list = List<CDbVTW>(PeriodLists::VTW);
-    auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(nNodeId, nStreamId),
-                               [](const std::unique_ptr<CDbVTW>& v, const std::pair<long, long>& k)
-                               { return std::make_pair(v->m_nNodeId, v->m_nStreamId) < k; });
-    if (it == list.end() || (*it)->m_nNodeId != nNodeId || (*it)->m_nStreamId != nStreamId)
-    {
-        auto v = std::make_unique<CDbVTW>();
-        v->m_nStreamId = nStreamId;
-        v->m_nNodeId = nNodeId;
-        it = list.insert(it, std::move(v));
-    }
-    (*it)->m_dValue = dValue;
-    return **it;
+    ::CDbVTW* v = FindVtw(nStreamId, nNodeId);
+    if (!v)
+        v = m_pPeriod->m_vtws.InsertSorted(std::make_unique<::CDbVTW>(nStreamId, nNodeId, m_pPeriod->m_pExport));
+    v->m_dValue = dValue;
+    return *v;
 }
 
 CDbInventory* CCollectedPeriod::FindInventory(long nStreamId, long nNodeId)

@@ -237,16 +237,6 @@ public:
 // ---------------------------------------------------------------------------
 // Per-period objects
 
-class CDbVTW : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nStreamId = 0;
-    long m_nNodeId = 0;
-    double m_dValue = 1.0;
-};
-
 // A purchase (PrPurchase).
 class CDbTransaction : public CDbRecord
 {
@@ -411,7 +401,6 @@ inline const char* const GroupPurchase = "PrGroupPurchase";
 inline const char* const GroupSale = "PrGroupSale";
 inline const char* const Bound = "PrBound";
 inline const char* const EconomicSummary = "PrEconomicSummary";
-inline const char* const VTW = "PrVTW";
 inline const char* const GroupMember = "PrGroupMember";
 inline const char* const Inventory = "PrInventory";
 inline const char* const ReportRow = "PrReportRow";

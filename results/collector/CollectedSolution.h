@@ -56,7 +56,7 @@ public:
     // The ids of the gas streams (GASES), in table order.
     std::vector<long> m_gasStreams;
     // A periodic model's volume-to-weight factors, before they go to the periods.
-    std::vector<std::unique_ptr<CDbVTW>> m_modelVtw;
+    std::vector<std::unique_ptr<::CDbVTW>> m_modelVtw;
     // "LOCTAGS": the three-character tag used in matrix names -> the stream tag.
     std::map<CString, CString> m_localTags;
     // The streams that name an alternate stream (PrAlternateStream, by tag),
@@ -100,10 +100,10 @@ public:
     // The economic summary object of (model, type); null when there is none.
     CDbEcoSum* FindEcoSum(long nModelId, int nType);
     // The factor of (stream, node); null when there is none.
-    CDbVTW* FindVtw(long nStreamId, long nNodeId);
+    ::CDbVTW* FindVtw(long nStreamId, long nNodeId);
     // Inserts the factor in (NodeID, StreamID) order; an existing entry of
     // the pair takes the value.
-    CDbVTW& SetVtw(long nStreamId, long nNodeId, double dValue);
+    ::CDbVTW& SetVtw(long nStreamId, long nNodeId, double dValue);
     // The inventory of (stream or group id, node); null when there is none.
     CDbInventory* FindInventory(long nStreamId, long nNodeId);
     // The members of (group, owning node), made empty on first need.

@@ -136,9 +136,7 @@ void MakeStreams(CCollectorContext& c)
             vtw = 1.0;
         if (c.IsPeriodic())
         {
-            auto v = std::make_unique<CDbVTW>();
-            v->m_nStreamId = st->m_nId;
-            v->m_nNodeId = m.m_nId;
+            auto v = std::make_unique<::CDbVTW>(st->m_nId, m.m_nId, &c.m_export);
             v->m_dValue = vtw;
             m.m_modelVtw.push_back(std::move(v));
         }

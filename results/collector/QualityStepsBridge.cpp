@@ -72,15 +72,11 @@ std::unique_ptr<::CDbModel> MakeCoreModel(const CCollectorContext& c)
     for (const auto& [alternate, utilities] : m.m_alternateUtilityIndex)
         core->m_alternateUtilityIndex.Add(std::make_unique<CDbInt>(alternate))->m_values = utilities;
     core->m_alternateUtilityIndex.Sort();
+    for (const ::CDbAlternate* a : m.m_alternateStreams)
+        core->m_alternateStreams.Add(std::make_unique<::CDbAlternate>(*a));
+    core->m_alternateStreams.Sort();
     for (const ::CDbAlternate* a : m.m_alternateUtilities)
-    {
-        auto copy = std::make_unique<::CDbAlternate>(a->m_strTag, e);
-        copy->m_nId = a->m_nId;
-        copy->m_nAlternateNodeID = a->m_nAlternateNodeID;
-        copy->m_nAlternateID = a->m_nAlternateID;
-        copy->m_strAlternateTag = a->m_strAlternateTag;
-        core->m_alternateUtilities.Add(std::move(copy));
-    }
+        core->m_alternateUtilities.Add(std::make_unique<::CDbAlternate>(*a));
     core->m_alternateUtilities.Sort();
 
     for (const auto& s : m.m_streams)
@@ -173,17 +169,8 @@ void Lend(CCollectorContext& c, int lent)
     for (CDbPeriod* p : AllPeriods(c))
     {
         CCollectedPeriod& r = c.Results(*p);
-        p->m_vtws.Clear();
-        if (const auto* list = lent & kLendFactors ? r.m_records.Find<CDbVTW>(PeriodLists::VTW) : nullptr)
-            for (const auto& v : *list)
-            {
-                auto cv = std::make_unique<::CDbVTW>(v->m_nStreamId, v->m_nNodeId, &c.m_export);
-                cv->m_dValue = v->m_dValue;
-                p->m_vtws.Add(std::move(cv));
-            }
         p->m_processLimitMin = r.m_processLimitMin;
         p->m_processLimitMax = r.m_processLimitMax;
-        p->m_vtws.Sort();
         p->m_groupMembers.Clear();
         if (const auto* groups =
                 lent & kLendGroups ? r.m_records.Find<CDbGroupPeriod>(PeriodLists::GroupMember) : nullptr)
@@ -207,22 +194,6 @@ void TakeBack(CCollectorContext& c)
     for (CDbPeriod* p : AllPeriods(c))
     {
         CCollectedPeriod& r = c.Results(*p);
-        // The lent factors are in the collected list's order: values go
-        // back by position, anything new through the sorted insert.
-        const auto* list = r.m_records.Find<CDbVTW>(PeriodLists::VTW);
-        const bool same = list && static_cast<std::size_t>(p->m_vtws.GetSize()) == list->size();
-        for (int i = 0; i < p->m_vtws.GetSize(); ++i)
-        {
-            const ::CDbVTW* v = p->m_vtws.GetAt(i);
-            if (!v)
-                continue;
-            CDbVTW* mine = same ? (*list)[static_cast<std::size_t>(i)].get() : nullptr;
-            if (mine && mine->m_nStreamId == v->m_nId && mine->m_nNodeId == v->m_nOwnerId)
-                mine->m_dValue = v->m_dValue;
-            else
-                r.SetVtw(v->m_nId, v->m_nOwnerId, v->m_dValue);
-        }
-        p->m_vtws.Clear();
         p->m_groupMembers.Clear();
         r.m_processLimitMin = p->m_processLimitMin;
         r.m_processLimitMax = p->m_processLimitMax;

@@ -3,9 +3,10 @@
 // own model objects, so for each model it hands those steps a core model
 // holding the same definitions (same ids and tags), made on first need and
 // kept with the collected solution (never written: the collected model
-// writes the definitions). Around every such step the collected periods'
-// volume-to-weight factors, process-limit arrays and group members are lent
-// to the core periods and taken back, and the penalties the step made move to the
+// writes the definitions). The volume-to-weight factors live in the case
+// periods themselves. Around every such step the collected periods'
+// process-limit arrays and group members are lent to the core periods and
+// taken back, and the penalties the step made move to the
 // collected periods, so that each row is written once and the penalty total
 // counts them. Their other rows (qualities, recipes, limits, unit
 // operations) stay in the core periods, which write them with the case.
@@ -22,12 +23,11 @@ class CCollectorContext;
 
 // The quality steps of the model being collected, made on first need.
 CQualityCollector& QualitySteps(CCollectorContext& c);
-// What a step is lent besides the process-limit arrays: the factors
-// (recipes), the group members (group qualities).
+// What a step is lent besides the process-limit arrays: the group members
+// (group qualities).
 enum QualityStepLoans
 {
     kLendNothing = 0,
-    kLendFactors = 1,
     kLendGroups = 2,
 };
 // Runs one quality step of the model being collected (see above).

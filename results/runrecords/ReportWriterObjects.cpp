@@ -324,14 +324,13 @@ BOOL BuildRwVtw(collector::CCollectorContext& c, CDbModel& model)
     // to copy.
     for (CDbPeriod* period : periods)
     {
-        if (const auto* list = c.Results(*period).m_records.Find<collector::CDbVTW>(collector::PeriodLists::VTW))
-            for (const auto& v : *list)
-                if (v && v->m_nNodeId == modelId)
-                {
-                    auto copy = std::make_unique<CDbVTW>(v->m_nStreamId, v->m_nNodeId, e);
-                    copy->m_dValue = v->m_dValue;
-                    period->m_rwVtws.Add(std::move(copy));
-                }
+        for (const CDbVTW* v : period->m_vtws)
+            if (v && v->m_nOwnerId == modelId)
+            {
+                auto copy = std::make_unique<CDbVTW>(v->m_nId, v->m_nOwnerId, e);
+                copy->m_dValue = v->m_dValue;
+                period->m_rwVtws.Add(std::move(copy));
+            }
         period->m_rwVtws.Sort();
     }
 

@@ -38,10 +38,12 @@ BOOL PurgeRunCases(CDbConnection& db, const std::vector<std::pair<long, long>>& 
     CString current;
     try
     {
+        current = "the list of tables";
         for (const CDbTableInfo& t : db.ListTables())
         {
             if (t.m_strName.Left(2) != "Pr")
                 continue;
+            current = "table " + t.m_strName;
             bool hasCase = false, hasSolution = false;
             for (const CDbColumnInfo& c : db.ListColumns(t.m_strName))
             {
@@ -54,6 +56,7 @@ BOOL PurgeRunCases(CDbConnection& db, const std::vector<std::pair<long, long>>& 
                 solutionTables.push_back(t.m_strName);
         }
         const CDbDialect& d = db.GetDialect();
+        current.Empty();
         db.BeginTrans();
         std::vector<long> runs;
         for (const auto& [solution, caseId] : cases)
@@ -62,7 +65,7 @@ BOOL PurgeRunCases(CDbConnection& db, const std::vector<std::pair<long, long>>& 
                 runs.push_back(solution);
             for (const CString& t : caseTables)
             {
-                current = t;
+                current = "table " + t;
                 db.Execute("DELETE FROM " + d.QuoteIdentifier(t) + " WHERE " + d.QuoteIdentifier("SolutionID") +
                                " = ? AND " + d.QuoteIdentifier("CaseID") + " = ?",
                            {CDbValue(static_cast<long long>(solution)), CDbValue(static_cast<long long>(caseId))});
@@ -70,7 +73,7 @@ BOOL PurgeRunCases(CDbConnection& db, const std::vector<std::pair<long, long>>& 
         }
         for (long solution : runs)
         {
-            current = "PrCase";
+            current = "table PrCase";
             if (db.QueryValue("SELECT COUNT(*) FROM " + d.QuoteIdentifier("PrCase") + " WHERE " +
                                   d.QuoteIdentifier("SolutionID") + " = ?",
                               {CDbValue(static_cast<long long>(solution))})
@@ -78,7 +81,7 @@ BOOL PurgeRunCases(CDbConnection& db, const std::vector<std::pair<long, long>>& 
                 continue;
             for (const CString& t : solutionTables)
             {
-                current = t;
+                current = "table " + t;
                 db.Execute("DELETE FROM " + d.QuoteIdentifier(t) + " WHERE " + d.QuoteIdentifier("SolutionID") + " = ?",
                            {CDbValue(static_cast<long long>(solution))});
             }
@@ -89,7 +92,7 @@ BOOL PurgeRunCases(CDbConnection& db, const std::vector<std::pair<long, long>>& 
     catch (CDbException* e)
     {
         strWhy = "The runs could not be purged from " + db.GetName() +
-                 (current.IsEmpty() ? CString() : " (table " + current + ")") + ": " + e->m_strError;
+                 (current.IsEmpty() ? CString() : " (" + current + ")") + ": " + e->m_strError;
         e->Delete();
         if (db.InTransaction())
             db.Rollback();

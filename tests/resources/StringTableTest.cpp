@@ -11,7 +11,7 @@ TEST(StringTable, LooksUpBuiltinTextsThroughCStringLoadString)
     EXPECT_EQ(s, "Error");
     ASSERT_TRUE(s.LoadString(IDS_FILEERROR_DIRECTORYFULL));
     EXPECT_EQ(s, "The are no more directory entries for  %1");
-    ASSERT_TRUE(s.LoadString(401));
+    ASSERT_TRUE(s.LoadString(IDS_ARCHIVE_FILE_EXISTS));
     EXPECT_EQ(s, "The archive file %1 already exists.\n\nEither delete this file or turn on the option to overwrite "
                  "existing archive files.");
 }

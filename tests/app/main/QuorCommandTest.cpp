@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -75,6 +76,32 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheOlderWeightBasisModel)
     for (const char* listing : {"SummarySolution001.lst", "SummarySolution003.lst"})
         EXPECT_NE(o.output.find("Listing:  " + (model / listing).string()), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("Results:  " + (model / "Results.Mdb").string()), std::string::npos) << o.output;
+}
+
+// The blending example (tests/data/blending/README.md): each case's objective
+// is the one its MathProg twin reached (tests/data/engine/blending-expected.txt,
+// the base and one change of each of its tables, in the order of its CASE table).
+TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
+{
+    std::vector<double> twin;
+    std::ifstream expected(testsupport::TestDataDir() / "engine" / "blending-expected.txt");
+    for (std::string line; std::getline(expected, line);)
+        if (line.rfind("objective ", 0) == 0)
+            twin.push_back(std::stod(line.substr(10)));
+    ASSERT_EQ(twin.size(), 7u);
+    const fs::path model = Copy("Blending");
+    const Outcome o = Run("run '" + model.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    for (std::size_t c = 0; c < twin.size(); ++c)
+    {
+        char head[40];
+        std::snprintf(head, sizeof head, "case %3d  Optimal      objective", static_cast<int>(c + 1));
+        const std::size_t at = o.output.find(head);
+        ASSERT_NE(at, std::string::npos) << o.output;
+        const double objective = std::strtod(o.output.c_str() + at + std::strlen(head), nullptr);
+        EXPECT_NEAR(objective, twin[c], 1e-6 * twin[c]) << head;
+    }
+    EXPECT_NE(o.output.find("7 cases solved"), std::string::npos) << o.output;
 }
 
 // A mixed-integer model (tests/data/engine/models/standard-mip) goes through

@@ -38,6 +38,15 @@ openpyxl, one sheet per table.
             and a case, the optima with their activities kept in
             mip-expected.txt. `standard-mip-errors` holds a fault of each
             kind the MIP table can have.
+  standard-blending - the refinery making two gasolines: a product group of
+            both (GROUPS) with a sales limit and an octane specification, a
+            vapour pressure blended by its index (INDEX), a bonus of butane
+            in premium (PBONUS), a reformate target with penalties
+            (BLNTARG) and diesel and fuel oil sold in a ratio (RATIO); its
+            twin blending.mod (data blending.dat) is solved by glpsol for the
+            base and a case per table, kept in blending-expected.txt.
+            `standard-blending-errors` holds a fault of each kind these
+            tables can have.
 
 Usage: make_engine_models.py [NETLIB_DIR]   (default: tests/data/netlib)
 The folders are written under tests/data/engine/models/.
@@ -548,6 +557,89 @@ def mip_with_errors():
                 [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
 
 
+def blending_tables():
+    import copy
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in STANDARD_TABLES}
+    tables["BUY"][1].append(["NC4", "Butane", 30, None, 8])
+    tables["SELL"] = [8, [["ROWNAMES", "TEXT", "PRICE", "MIN", "MAX"],
+                          ["GSL", "Regular gasoline", 90, None, None],
+                          ["PGS", "Premium gasoline", 100, None, None],
+                          ["MOG", "Mogas (both gasolines)", None, None, 25],
+                          ["DSL", "Diesel", 80, None, None],
+                          ["FOL", "Fuel oil", 50, None, None]]]
+    tables["GROUPS"] = [5, [["ROWNAMES", "TEXT", "GSL", "PGS"],
+                            ["MOG", "Mogas", 1, 1]]]
+    tables["BLENDS"] = [3, [["ROWNAMES", "TEXT", "SPEC"],
+                            ["GSL", "Regular gasoline", 1],
+                            ["PGS", "Premium gasoline", 1],
+                            ["FOL", "Fuel oil", None]]]
+    tables["BLNMIX"] = [3, [["ROWNAMES", "TEXT", "GSL", "PGS", "FOL"],
+                            ["LN", "light naphtha", 1, 1, None],
+                            ["RFT", "reformate", 1, 1, None],
+                            ["NC4", "butane", 1, 1, None],
+                            ["RES", "residue", None, None, 0.8],
+                            ["DSL", "distillate", None, None, 0.2]]]
+    tables["BLNSPEC"] = [3, [["ROWNAMES", "TEXT", "GSL", "PGS", "MOG"],
+                             ["NRON", "minimum octane", 88, 94, 91],
+                             ["XSUL", "maximum sulphur (weight)", 0.015, None, None],
+                             ["XRVI", "maximum vapour pressure index", 17.78, 15, None]]]
+    tables["BLNPROP"] = [3, [["ROWNAMES", "TEXT", "SPG", "RON", "SUL", "RVP"],
+                             ["LN", "light naphtha", 0.66, 70, 0.02, 12],
+                             ["RFT", "reformate", 0.78, 98, 0.001, 5],
+                             ["NC4", "butane", 0.58, 93, 0.001, 52],
+                             ["RES", "residue", 0.95, None, 3.5, None],
+                             ["DSL", "distillate", 0.85, None, 0.3, None]]]
+    tables["INDEX"] = [5, [["ROWNAMES", "TEXT", "1", "2", "3", "4", "5"],
+                           ["RVP", "vapour pressure", 2, 6, 10, 20, 60],
+                           ["RVI", "its blending index", 2.38, 9.39, 17.78, 42.29, 167.8]]]
+    tables["PBONUS"] = [3, [["ROWNAMES", "TEXT", "RON"],
+                            ["NC4PGS", "butane in premium", 3]]]
+    tables["BLNTARG"] = [3, [["ROWNAMES", "TEXT", "GSL", "UGSL"],
+                             ["RFT", "reformate in regular", 0.4, 2],
+                             ["DALL", "below any target", 1, None]]]
+    tables["RATIO"] = [5, [["ROWNAMES", "TEXT", "DF"],
+                           ["SELLDSL", "diesel", 2],
+                           ["SELLFOL", "fuel oil", 1]]]
+    return tables
+
+
+# (name, table, row, column, value, MathProg parameter, value)
+BLENDING_CASES = [
+    ("ratio", "RATIO", "SELLDSL", "DF", 3, "ratio_dsl", 3),
+    ("index", "BLNSPEC", "XRVI", "GSL", 15, "max_rvi_gsl", 15),
+    ("target", "BLNTARG", "RFT", "UGSL", 5, "up_pen", 5),
+    ("grouplimit", "SELL", "MOG", "MAX", 15, "max_mog", 15),
+    ("groupspec", "BLNSPEC", "NRON", "MOG", 92, "min_ron_mog", 92),
+    ("bonus", "PBONUS", "NC4PGS", "RON", 4, "bonus_nc4", 4),
+]
+
+
+def blending_model():
+    tables = blending_tables()
+    write_model(os.path.join(MODELS, "standard-blending"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
+    write_twin_expected(os.path.join(HERE, "blending-expected.txt"), "The two-gasoline refinery (standard-blending)",
+                        os.path.join(HERE, "blending.mod"), os.path.join(HERE, "blending.dat"), BLENDING_CASES)
+
+
+def blending_with_errors():
+    """The two-gasoline refinery with a fault of each kind of its tables."""
+    tables = blending_tables()
+    tables["RATIO"][1].append(["NOSUCH", "names no column", 1])                   # RATIO NOSUCH DF
+    tables["GROUPS"][1][0].append("XYZ")
+    tables["GROUPS"][1][1].append(1)                                              # GROUPS MOG XYZ
+    tables["INDEX"][1][1][4] = 5                                                  # INDEX RVP 3: 5 after 6
+    tables["BLNTARG"][1].append(["RES", "not in regular", 0.1, None])             # BLNTARG RES GSL
+    tables["PBONUS"][1].append(["NC4PG", "five characters", 1])                   # PBONUS NC4PG
+    tables["CURVE"] = [5, [["ROWNAMES", "1", "2", "3"],
+                           ["X001", 1, 3, 2],                                     # CURVE X001 3
+                           ["Y001", 1, 2, 3]]]
+    write_model(os.path.join(MODELS, "standard-blending-errors"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
+
+
 def standard_with_errors():
     """The standard model with one fault of each kind the engine reports."""
     import copy
@@ -591,6 +683,8 @@ def main():
     weight_with_errors()
     mip_model()
     mip_with_errors()
+    blending_model()
+    blending_with_errors()
     standard_with_errors()
     for name in NETLIB_PROBLEMS:
         source = os.path.join(netlib, name + ".mps.gz")

@@ -2,6 +2,8 @@
 #include "tests/support/TestData.h"
 
 #include "formats/SolutionFile.h"
+#include "formats/TableCacheFile.h"
+#include "formats/FixedFields.h"
 
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
@@ -34,6 +36,35 @@ namespace fs = std::filesystem;
 
 namespace enginetest
 {
+
+bool ReadCachedTable(const std::string& folder, const char* name, CTableFilTable& table, std::string& error)
+{
+    std::string map;
+    CString err;
+    if (!formats::ReadWholeFile(CString((folder + "/tables.map").c_str()), map, err))
+    {
+        error = err.str();
+        return false;
+    }
+    formats::TableMapEntries entries;
+    if (!formats::ParseClassicTableMap(map, 500, entries, err))
+    {
+        error = err.str();
+        return false;
+    }
+    const CTableMap* entry = formats::FindTableMapEntry(entries, name);
+    if (entry == nullptr)
+    {
+        error = std::string("no table ") + name;
+        return false;
+    }
+    if (!formats::ReadClassicTableBlock(CString((folder + "/tables.fil").c_str()), *entry, 8, table, err))
+    {
+        error = err.str();
+        return false;
+    }
+    return true;
+}
 
 const char* EngineLibraryPath()
 {
@@ -348,6 +379,28 @@ std::string EngineRunFixture::MessageText() const
     for (const Message& m : EngineMessages())
         out += m.code + " " + m.text + " [" + m.table + "|" + m.row + "|" + m.column + "]\n";
     return out;
+}
+
+bool EngineRunFixture::HasMessage(const std::string& table, const std::string& row, const std::string& column,
+                                  const std::string& words) const
+{
+    for (const Message& m : EngineMessages())
+        if (m.table == table && m.row == row && m.column == column && m.text.find(words) != std::string::npos)
+            return true;
+    return false;
+}
+
+void EngineRunFixture::ExpectTwinCase(int number, const weighttest::WeightCase& c, bool mip)
+{
+    SCOPED_TRACE(c.name);
+    SetCurrentCase(number, {{c.table.c_str(), c.row.c_str(), c.column.c_str(), c.value}});
+    ASSERT_EQ(NextCase().result, 0) << MessageText();
+    const SolveResult s = mip ? SolveMip(false) : Solve(false);
+    ASSERT_EQ(s.result, 1);
+    EXPECT_LE(std::fabs(s.objective - c.objective), 1e-6 * std::max(1.0, std::fabs(c.objective)))
+        << s.objective << " expected " << c.objective;
+    ExpectActivities(c.activities);
+    ClearCurrentCase();
 }
 
 void EngineRunFixture::ClearEngineMessages() const

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "engine/HostRunControl.h"
+#include "formats/TableFilTable.h"
+#include "WeightExpected.h"
 #include "platform/afx/String.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -75,6 +77,9 @@ protected:
     void ClearEngineMessages() const;
     // The messages as text, one a line, for a failed expectation.
     std::string MessageText() const;
+    // Whether a message names that table, row and column with `words` in its text.
+    bool HasMessage(const std::string& table, const std::string& row, const std::string& column,
+                    const std::string& words) const;
 
     // Makes case `number` current with the given cell values (table, row,
     // column, value), as the host's case walk does before QUORCAS1.
@@ -87,6 +92,11 @@ protected:
     };
     void SetCurrentCase(int number, const std::vector<CaseCell>& cells);
     void ClearCurrentCase();
+    // Case `number` of a twin's recorded cases run over the base problem
+    // (loaded again by the caller): its one change made current, the case
+    // entry, the LP (or, with `mip`, the integer phase) solved; the
+    // objective and activities equal the twin's (relative 1e-6).
+    void ExpectTwinCase(int number, const weighttest::WeightCase& c, bool mip);
 
     // The results export of the solved case over the model folder (the
     // solution collector installed for the call); false with `error`.
@@ -103,6 +113,9 @@ protected:
     // uninstalls; settings folder, services, options, model and flags go back.
     testsupport::AppStateGuard m_state;
 };
+
+// A table of the classic table cache (tables.map, tables.fil) in `folder`.
+bool ReadCachedTable(const std::string& folder, const char* name, CTableFilTable& table, std::string& error);
 
 // The engine library under test (the build's libquorengine.so).
 const char* EngineLibraryPath();

@@ -36,14 +36,6 @@ class MipModel : public EngineRunFixture
 {
 protected:
     void CheckActivities(const WeightCase& want) { ExpectActivities(want.activities); }
-    bool HasMessage(const std::string& table, const std::string& row, const std::string& column,
-                    const std::string& words) const
-    {
-        for (const Message& m : EngineMessages())
-            if (m.table == table && m.row == row && m.column == column && m.text.find(words) != std::string::npos)
-                return true;
-        return false;
-    }
 };
 
 } // namespace
@@ -111,16 +103,8 @@ TEST_F(MipModel, BaseAndCasesReachTheTwinsIntegerOptimum)
     CheckActivities(expected[0]);
     for (std::size_t i = 1; i < expected.size(); ++i)
     {
-        const WeightCase& c = expected[i];
-        SCOPED_TRACE(c.name);
         ASSERT_TRUE(LoadMipBaseAgain());
-        SetCurrentCase(static_cast<int>(i), {{c.table.c_str(), c.row.c_str(), c.column.c_str(), c.value}});
-        ASSERT_EQ(NextCase().result, 0) << MessageText();
-        const enginetest::SolveResult s = SolveMip(false);
-        ASSERT_EQ(s.result, 1);
-        EXPECT_TRUE(Near(s.objective, c.objective)) << s.objective << " expected " << c.objective;
-        CheckActivities(c);
-        ClearCurrentCase();
+        ExpectTwinCase(static_cast<int>(i), expected[i], true);
     }
     // A changed priority is no matrix change: the case's order file says it.
     ASSERT_TRUE(LoadMipBaseAgain());

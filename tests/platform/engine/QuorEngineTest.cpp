@@ -55,35 +55,6 @@ int AbortingTableRequest(const char*, const char*, int, int, int, int, int, int,
     HostAbortRun(41);
 }
 
-bool ReadCachedTable(const std::string& folder, const char* name, CTableFilTable& table, std::string& error)
-{
-    std::string map;
-    CString err;
-    if (!formats::ReadWholeFile(CString((folder + "/tables.map").c_str()), map, err))
-    {
-        error = err.str();
-        return false;
-    }
-    formats::TableMapEntries entries;
-    if (!formats::ParseClassicTableMap(map, 500, entries, err))
-    {
-        error = err.str();
-        return false;
-    }
-    const CTableMap* entry = formats::FindTableMapEntry(entries, name);
-    if (entry == nullptr)
-    {
-        error = std::string("no table ") + name;
-        return false;
-    }
-    if (!formats::ReadClassicTableBlock(CString((folder + "/tables.fil").c_str()), *entry, 8, table, err))
-    {
-        error = err.str();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 TEST_F(QuorEngineRun, AGenericLpFromRowsAndBoundsReachesItsOptimum)
@@ -138,7 +109,7 @@ TEST_F(QuorEngineRun, TheMatrixAndTheCacheReadBackThroughTheProgramsReaders)
 
     CTableFilTable rows;
     std::string cacheError;
-    ASSERT_TRUE(ReadCachedTable(Folder().string(), "ROWS", rows, cacheError)) << cacheError;
+    ASSERT_TRUE(enginetest::ReadCachedTable(Folder().string(), "ROWS", rows, cacheError)) << cacheError;
     EXPECT_EQ(rows.GetRowCount(), 3);
     float value = 0;
     EXPECT_FALSE(rows.GetCellValue("LRES", "RHS", value));
@@ -172,7 +143,7 @@ TEST_F(QuorEngineRun, ACaseBecomesModificationsAndTheCacheHoldsTheCase)
 
     CTableFilTable rows;
     std::string cacheError;
-    ASSERT_TRUE(ReadCachedTable(Folder().string(), "ROWS", rows, cacheError)) << cacheError;
+    ASSERT_TRUE(enginetest::ReadCachedTable(Folder().string(), "ROWS", rows, cacheError)) << cacheError;
     float value = 0;
     rows.GetCellValue("LRES", "RHS", value);
     EXPECT_FLOAT_EQ(value, 9.0f) << "the cache describes the case";
@@ -243,7 +214,7 @@ TEST_F(QuorEngineRun, ACaseNeedingNewStructureIsSkippedNamingItsPlace)
     // and holds no record of the case.
     CTableFilTable rows;
     std::string cacheError;
-    ASSERT_TRUE(ReadCachedTable(Folder().string(), "ROWS", rows, cacheError)) << cacheError;
+    ASSERT_TRUE(enginetest::ReadCachedTable(Folder().string(), "ROWS", rows, cacheError)) << cacheError;
     EXPECT_LT(rows.FindColumn("X3"), 0);
     EXPECT_FALSE(Exists("tables000rec.map"));
     EXPECT_FALSE(Exists("tables000rec.fil"));

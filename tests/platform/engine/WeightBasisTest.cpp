@@ -60,16 +60,8 @@ TEST_F(WeightBasisModel, BaseAndCasesReachTheTwinsRecordedOptimum)
 
     for (std::size_t i = 1; i < expected.size(); ++i)
     {
-        const WeightCase& c = expected[i];
-        SCOPED_TRACE(c.name);
         ASSERT_TRUE(SolveBaseAgain());
-        SetCurrentCase(static_cast<int>(i), {{c.table.c_str(), c.row.c_str(), c.column.c_str(), c.value}});
-        ASSERT_EQ(NextCase().result, 0) << MessageText();
-        const enginetest::SolveResult s = Solve(false);
-        ASSERT_EQ(s.result, 1);
-        EXPECT_TRUE(Near(s.objective, c.objective)) << s.objective << " expected " << c.objective;
-        CheckActivities(c);
-        ClearCurrentCase();
+        ExpectTwinCase(static_cast<int>(i), expected[i], false);
     }
     // The same yield change as the host passes a submodel's cell on: a ROWS
     // entry of the volume row, which the stream's weight row takes converted.

@@ -1,0 +1,498 @@
+#include "management/ManagementCommands.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "engine/run/FileOpening.h"
+#include "management/CleanupFiles.h"
+#include "management/ManagementStrings.h"
+#include "management/ModelCleanup.h"
+#include "management/ModelFolderUtilities.h"
+#include "management/ModelTableList.h"
+#include "model/AppRunServices.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbException.h"
+#include "platform/os/Path.h"
+#include "platform/zip/ZipArchive.h"
+#include "resources/StringIds.h"
+#include "results/runrecords/RunRecords.h"
+#include "util/MessagePresenter.h"
+#include "util/MessageBoxes.h"
+#include "util/ModelFolderFiles.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+ManagementResult Failed(const CString& message)
+{
+    ManagementResult r;
+    r.message = message;
+    return r;
+}
+
+ManagementResult Succeeded(const CString& folder = CString())
+{
+    ManagementResult r;
+    r.ok = TRUE;
+    r.folder = folder;
+    return r;
+}
+
+class CHeadlessManagementWindows : public IManagementWindows
+{
+public:
+    bool AskNewFolderName(const CString&, UINT, CString&) override { return Refuse("the new folder's name"); }
+    bool ChooseNewFolder(const CString&, UINT, CString&) override { return Refuse("the new folder"); }
+    bool ChooseFolder(const CString&, const CString&, CString&) override { return Refuse("the folder"); }
+    bool ChooseLocalModels(LocalModelChoice&) override { return false; }
+    bool RunArchiveDialog(CArchiveDialogModel&) override { return Refuse("the archive's files"); }
+    bool RunArchiveAllDialog(ArchiveAllChoice&) override { return Refuse("the archive folder"); }
+    bool ChooseArchiveFile(const CString&, CString&) override { return Refuse("the archive"); }
+    bool RunUnarchiveDialog(CUnarchiveDialogModel&) override { return Refuse("the archive's model"); }
+    bool RunCleanupDialog(const CString&, std::vector<CString>&) override { return Refuse("the models"); }
+    void RunPurgeDialog(const CString&) override { Refuse("the runs"); }
+    bool ConfirmOutsidePaths(const std::vector<CString>&) override { return false; }
+    bool AskZipPassword(CString&) override { return false; }
+    IZipProgress* ArchiveProgress(UINT) override { return nullptr; }
+
+private:
+    static bool Refuse(const char* what)
+    {
+        WriteRunMessage(CString("Model management: there is no window to choose ") + what + " in.", RUNMSG_WARNING);
+        return false;
+    }
+};
+
+IManagementWindows* g_windows = nullptr;
+
+// Makes the folder; notice 613 when it cannot be made or exists already.
+bool MakeNewFolder(const CString& folder)
+{
+    std::error_code ec;
+    if (fs::create_directory(PathToUtf8(folder), ec))
+        return true;
+    InstallManagementStrings();
+    ShowNoticeFormat1(IDS_MGMT_CANT_CREATE_DIRECTORY, folder);
+    return false;
+}
+
+bool IsCurrentModelFolder(const CString& folder)
+{
+    return theApp.m_model && FoldedPath(folder) == FoldedPath(GetCurrentModelDirectory());
+}
+
+} // namespace
+
+void SetManagementWindows(IManagementWindows* windows)
+{
+    g_windows = windows;
+}
+
+IManagementWindows& ManagementWindows()
+{
+    static CHeadlessManagementWindows headless;
+    return g_windows ? *g_windows : headless;
+}
+
+ManagementResult NewModel(const CString& home, const CString& name)
+{
+    CString why;
+    if (!IsValidFolderName(name, &why))
+        return Failed(why);
+    const CString folder = JoinPath(home, name);
+    if (!MakeNewFolder(folder))
+        return Failed("Can't create directory " + folder);
+    CloseModelCommand();
+    if (!OpenRecentModel(folder))
+        return Failed("The new model " + folder + " could not be opened.");
+    return Succeeded(folder);
+}
+
+ManagementResult SaveModelAs(const CString& home, const CString& name, bool saveFirst)
+{
+    CString why;
+    if (!IsValidFolderName(name, &why))
+        return Failed(why);
+    if (!theApp.m_model)
+        return Failed("No model is open.");
+    const CString source = GetCurrentModelDirectory();
+    const CString folder = JoinPath(home, name);
+    if (saveFirst)
+        SaveModelFileCommand();
+    if (!MakeNewFolder(folder))
+        return Failed("Can't create directory " + folder);
+    if (!CopyFolderContents(folder, source))
+    {
+        RemovePathTree(folder);
+        return Failed("Unable to copy files to model " + folder);
+    }
+    if (!OpenRecentModel(folder))
+        return Failed("The model " + folder + " could not be opened.");
+    return Succeeded(folder);
+}
+
+ManagementResult DeleteModel(const DeleteModelRequest& request)
+{
+    const std::string path = fs::path(PathToUtf8(request.folder)).lexically_normal().string();
+    const CString parent = PathFromUtf8(fs::path(path).parent_path().string());
+    const CString name = PathFromUtf8(fs::path(path).filename().string());
+    std::vector<CString> names = {name};
+    names.insert(names.end(), request.localModels.begin(), request.localModels.end());
+    ManagementResult result = Succeeded();
+    for (const CString& n : names)
+    {
+        const CString folder = JoinPath(parent, n);
+        if (IsCurrentModelFolder(folder))
+            CloseModelCommand();
+        if (!DeleteModelFolder(parent, n))
+            result = Failed("Unable to remove model " + folder);
+    }
+    return result;
+}
+
+ManagementResult ArchiveModel(const ArchiveModelRequest& request)
+{
+    if (!theApp.m_model)
+        return Failed("No model is open.");
+    CStringList directories;
+    for (const CString& d : request.directories)
+        directories.AddTail(d);
+    theApp.m_model->m_settings.SetArchiveDirectories(directories);
+    std::error_code ec;
+    const CString output = PathFromUtf8(fs::absolute(PathToUtf8(request.outputFile), ec).string());
+    if (PathExists(output) && !RemovePath(output))
+    {
+        theApp.m_bArchiveResult = false;
+        return Failed("The archive " + output + " exists and cannot be replaced.");
+    }
+    const bool saveOn = theApp.m_bSaveModelFileOn;
+    theApp.m_bSaveModelFileOn = true;
+    SaveModelFileCommand();
+    theApp.m_bSaveModelFileOn = saveOn;
+    const ZipStatus written = WriteModelArchive(output, request.files, request.password, request.progress);
+    if (!written.Ok())
+    {
+        theApp.m_bArchiveResult = false;
+        const CString why = CString("The archive ") + output + " was not written: " + written.Text().c_str();
+        WriteRunMessage(why, RUNMSG_ERROR);
+        ShowWarning(why);
+        return Failed(why);
+    }
+    if (request.closeAndDelete)
+    {
+        // Nothing is deleted before the archive has been read back whole.
+        const ZipStatus checked = VerifyModelArchive(output, request.password);
+        if (!checked.Ok())
+        {
+            const CString why =
+                CString("The archive ") + output + " did not read back; no file was deleted: " + checked.Text().c_str();
+            WriteRunMessage(why, RUNMSG_ERROR);
+            ShowWarning(why);
+            return Failed(why);
+        }
+        CloseModelCommand();
+        if (!DeleteFileList(request.files))
+            return Failed("Not every archived file was deleted.");
+    }
+    return Succeeded(output);
+}
+
+ManagementResult ArchiveAllModels(const ArchiveAllRequest& request)
+{
+    InstallManagementStrings();
+    const std::vector<CString> names = ListHomeSubdirectories(request.home);
+    struct ClearModelToOpen
+    {
+        ~ClearModelToOpen() { theApp.m_strModelToOpen.Empty(); }
+    } clear;
+    for (const CString& name : names)
+    {
+        const CString archive = JoinPath(request.choice.archiveFolder, name + ".zip");
+        theApp.m_strModelToOpen = JoinPath(request.home, name);
+        if (PathExists(archive))
+        {
+            if (!request.choice.overwrite)
+            {
+                ShowWarningFormat1(IDS_ARCHIVE_FILE_EXISTS, archive);
+                return Failed("The archive file " + archive + " already exists.");
+            }
+            RemovePath(archive);
+        }
+        if (!OpenModelCommand())
+            return Failed("The model " + name + " could not be opened.");
+        CArchiveDialogModel dialog;
+        dialog.InitFromOpenModel();
+        dialog.m_bIncludeCleanupFiles = request.choice.includeCleanupFiles;
+        dialog.RefreshFileList();
+        ArchiveModelRequest archiveRequest;
+        archiveRequest.outputFile = archive;
+        archiveRequest.files = dialog.Files();
+        archiveRequest.directories = dialog.RelativeDirectories();
+        archiveRequest.progress = request.progress;
+        const ManagementResult one = ArchiveModel(archiveRequest);
+        if (!one.ok)
+            return one;
+    }
+    return Succeeded();
+}
+
+ManagementResult UnarchiveModel(const UnarchiveRequest& request)
+{
+    // None of the open model's files may be held open while files are written.
+    CloseModelCommand();
+    const ZipStatus status = UnzipModelArchive(request.zipFile, request.destinationHome, request.archiveHome,
+                                               request.password, request.modelName, request.renameTo, request.choices);
+    if (!status.Ok())
+    {
+        theApp.m_bArchiveResult = false;
+        InstallManagementStrings();
+        const CString why = LoadResourceString(IDS_MGMT_UNZIP_FAILED) + ": " + status.Text().c_str();
+        WriteRunMessage(why, RUNMSG_ERROR);
+        ShowWarning(why);
+        return Failed(why);
+    }
+    if (!request.openFolder.IsEmpty() && !OpenRecentModel(request.openFolder))
+        return Failed("The restored model " + request.openFolder + " could not be opened.");
+    return Succeeded(request.openFolder);
+}
+
+ManagementResult CleanupModelFolders(const CString& home, const std::vector<CString>& names, DWORD mask)
+{
+    CleanupModels(home, names, mask);
+    return Succeeded();
+}
+
+ManagementResult ListStoredRuns(const CString& databasePath, std::vector<CStoredRunCase>& rows)
+{
+    rows.clear();
+    try
+    {
+        CDbConnection db;
+        db.OpenFile(databasePath, true, false, true);
+        rows = ListStoredRunCases(db);
+        return Succeeded();
+    }
+    catch (CDbException* e)
+    {
+        const CString why = "The runs of " + databasePath + " cannot be listed: " + e->m_strError;
+        e->Delete();
+        return Failed(why);
+    }
+}
+
+ManagementResult PurgeStoredRuns(const CString& databasePath, const std::vector<std::pair<long, long>>& cases)
+{
+    CloseOutputFiles(theApp);
+    CString why;
+    try
+    {
+        CDbConnection db;
+        db.OpenFile(databasePath, false, false, true);
+        if (!PurgeRunCases(db, cases, why))
+            return Failed(why);
+    }
+    catch (CDbException* e)
+    {
+        why = "The runs could not be purged from " + databasePath + ": " + e->m_strError;
+        e->Delete();
+        return Failed(why);
+    }
+    return Succeeded();
+}
+
+// ---- Command handlers ----
+
+void OnNewModel()
+{
+    InstallManagementStrings();
+    const CString home = GetProgramOptions().HomeDirectory;
+    CString folder;
+    if (GetProgramOptions().AlternateFileDialogs)
+    {
+        CString name;
+        if (!ManagementWindows().AskNewFolderName(home, IDS_MGMT_NEW_MODEL, name))
+            return;
+        folder = JoinPath(home, name);
+    }
+    else if (!ManagementWindows().ChooseNewFolder(home, IDS_MGMT_NEW_MODEL, folder))
+        return;
+    const std::string p = fs::path(PathToUtf8(folder)).lexically_normal().string();
+    const ManagementResult r =
+        NewModel(PathFromUtf8(fs::path(p).parent_path().string()), PathFromUtf8(fs::path(p).filename().string()));
+    if (!r.ok && !r.message.IsEmpty())
+        WriteRunMessage(r.message, RUNMSG_WARNING);
+}
+
+void OnSaveModelAs()
+{
+    InstallManagementStrings();
+    const CString home = GetProgramOptions().HomeDirectory;
+    CString folder;
+    bool saveFirst = false;
+    if (GetProgramOptions().AlternateFileDialogs)
+    {
+        CString name;
+        if (!ManagementWindows().AskNewFolderName(home, IDS_MGMT_SAVE_MODEL_AS, name))
+            return;
+        folder = JoinPath(home, name);
+    }
+    else
+    {
+        if (!ManagementWindows().ChooseNewFolder(home, IDS_MGMT_SAVE_MODEL_AS, folder))
+            return;
+        saveFirst = theApp.m_bSaveModelFileOn;
+    }
+    const std::string p = fs::path(PathToUtf8(folder)).lexically_normal().string();
+    const ManagementResult r = SaveModelAs(PathFromUtf8(fs::path(p).parent_path().string()),
+                                           PathFromUtf8(fs::path(p).filename().string()), saveFirst);
+    if (!r.ok && !r.message.IsEmpty())
+        WriteRunMessage(r.message, RUNMSG_WARNING);
+}
+
+void OnDeleteModel()
+{
+    CString folder;
+    if (!ManagementWindows().ChooseFolder("Delete Model", GetCurrentModelDirectory(), folder) || folder.IsEmpty())
+        return;
+    const std::string p = fs::path(PathToUtf8(folder)).lexically_normal().string();
+    const CString parent = PathFromUtf8(fs::path(p).parent_path().string());
+    const CString name = PathFromUtf8(fs::path(p).filename().string());
+    DeleteModelRequest request;
+    request.folder = folder;
+    std::vector<CString> locals = LocalModelsBeside(parent, name);
+    if (!locals.empty())
+    {
+        LocalModelChoice choice(locals);
+        choice.homeDirectory = parent;
+        if (ManagementWindows().ChooseLocalModels(choice))
+            request.localModels = choice.Chosen();
+    }
+    // Our own question, naming what goes to the trash.
+    CString list = JoinPath(parent, name);
+    for (const CString& l : request.localModels)
+        list += "\n" + JoinPath(parent, l);
+    if (AskOkCancel("Move these model folders and everything in them to the trash?\n\n" + list) != IDOK)
+        return;
+    DeleteModel(request);
+}
+
+void OnArchiveModel()
+{
+    InstallManagementStrings();
+    if (!theApp.m_model)
+    {
+        theApp.m_bArchiveResult = false;
+        return;
+    }
+    theApp.SaveSettings(false);
+    CArchiveDialogModel dialog;
+    dialog.InitFromOpenModel();
+    dialog.m_strOutputFile = JoinPath(GetCurrentModelDirectory(), GetProgramOptions().Model + ".zip");
+    dialog.RefreshFileList();
+    if (!ManagementWindows().RunArchiveDialog(dialog))
+    {
+        theApp.m_bArchiveResult = false;
+        theApp.m_bSaveModelAfterLoad = false;
+        theApp.m_bSaveModelSuppressed = true;
+        return;
+    }
+    GetProgramOptions().IncludeCleanupFiles = dialog.m_bIncludeCleanupFiles ? 1 : 0;
+    ArchiveModelRequest request;
+    request.outputFile = dialog.m_strOutputFile;
+    request.password = dialog.m_strPassword;
+    request.files = dialog.Files();
+    request.directories = dialog.RelativeDirectories();
+    request.closeAndDelete = dialog.m_bCloseAndDelete;
+    request.progress = ManagementWindows().ArchiveProgress(IDS_MGMT_ARCHIVING_STATUS);
+    ArchiveModel(request);
+}
+
+void OnUnarchiveModel()
+{
+    CString zip;
+    if (!ManagementWindows().ChooseArchiveFile(GetCurrentModelDirectory(), zip) || zip.IsEmpty())
+        return;
+    RestoreModelArchive(zip);
+}
+
+BOOL RestoreModelArchive(const CString& zipFile)
+{
+    CUnarchiveDialogModel dialog;
+    dialog.askPassword = [](CString& password) { return ManagementWindows().AskZipPassword(password); };
+    const bool quiet = theApp.m_bAutomated || theApp.m_bUnattended;
+    if (!dialog.Init(zipFile, GetProgramOptions().HomeDirectory))
+    {
+        theApp.m_bArchiveResult = false;
+        return FALSE;
+    }
+    const bool accepted = quiet ? dialog.OnOK({}) == CUnarchiveDialogModel::OkResult::Accepted
+                                : ManagementWindows().RunUnarchiveDialog(dialog);
+    if (!accepted)
+    {
+        theApp.m_bArchiveResult = false;
+        return FALSE;
+    }
+    UnarchiveRequest request;
+    request.zipFile = dialog.m_strZipFile;
+    request.destinationHome = dialog.m_strDestinationHome;
+    request.archiveHome = dialog.m_strArchiveHome;
+    request.password = dialog.m_strPassword;
+    request.modelName = dialog.m_strModelName;
+    request.renameTo = dialog.m_strRenameTo;
+    request.openFolder = dialog.m_strOpenFolder;
+    if (!quiet)
+        request.choices.confirmOutside = [](const std::vector<CString>& paths)
+        { return ManagementWindows().ConfirmOutsidePaths(paths); };
+    request.choices.confirmExistingFolder = [quiet](const CString& folder)
+    {
+        return quiet || AskYesNo("The model folder " + folder +
+                                 " exists already.\n\nRestore the archive into it, replacing its files of the same "
+                                 "names?") == IDYES;
+    };
+    request.choices.progress = ManagementWindows().ArchiveProgress(IDS_MGMT_UNARCHIVING_STATUS);
+    return UnarchiveModel(request).ok;
+}
+
+void OnArchiveAllModels()
+{
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    ArchiveAllRequest request;
+    request.home = options.HomeDirectory;
+    request.choice.overwrite = options.OverwriteExistingArchives != 0;
+    request.choice.includeCleanupFiles = options.IncludeCleanupFiles != 0;
+    request.choice.archiveFolder = options.ArchiveAllModelDir;
+    request.choice.modelCount = static_cast<int>(ListHomeSubdirectories(request.home).size());
+    if (!ManagementWindows().RunArchiveAllDialog(request.choice))
+        return;
+    options.OverwriteExistingArchives = request.choice.overwrite ? 1 : 0;
+    options.IncludeCleanupFiles = request.choice.includeCleanupFiles ? 1 : 0;
+    options.ArchiveAllModelDir = request.choice.archiveFolder;
+    request.progress = ManagementWindows().ArchiveProgress(IDS_MGMT_ARCHIVING_STATUS);
+    ArchiveAllModels(request);
+}
+
+void OnCleanupModels()
+{
+    const CString home = GetProgramOptions().HomeDirectory;
+    std::vector<CString> names;
+    if (!ManagementWindows().RunCleanupDialog(home, names))
+        return;
+    CleanupModelFolders(home, names, GetProgramOptions().CleanupOption);
+}
+
+void OnPurgeDatabaseByRunId()
+{
+    ManagementWindows().RunPurgeDialog(GetResultsDatabasePath(theApp));
+}
+
+void InstallModelManagement()
+{
+    InstallManagementStrings();
+    SetArchiveRestoreHandler(RestoreModelArchive);
+}

@@ -1,0 +1,210 @@
+#include "management/ModelCleanup.h"
+
+#include "app/core/FrameNotifications.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "app/core/StatusDisplay.h"
+#include "management/CleanupFiles.h"
+#include "management/ManagementStrings.h"
+#include "management/ModelFolderUtilities.h"
+#include "management/ModelTableList.h"
+#include "platform/os/Path.h"
+#include "resources/StringIds.h"
+#include "results/runrecords/RunRecords.h"
+#include "util/MessageBoxes.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The plain files of a folder: not its sub-folders, not hidden files.
+template <class Visit>
+void ForEachPlainFile(const CString& folder, Visit&& visit)
+{
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(PathToUtf8(folder), ec))
+    {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name[0] == '.')
+            continue;
+        struct stat st;
+        if (lstat(e.path().c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+            continue;
+        visit(e.path(), PathFromUtf8(e.path().string()), static_cast<uint64_t>(st.st_size));
+    }
+}
+
+} // namespace
+
+CleanupOutcome CleanupModelDirectory(const CString& folder, DWORD mask)
+{
+    CleanupOutcome outcome;
+    InstallManagementStrings();
+    // Database files the run left open could not be deleted.
+    CloseOutputFiles(theApp);
+    CModelFileTableList tables;
+    if (!tables.Load(folder))
+        return outcome;
+    outcome.modelFolder = true;
+    if (!tables.IsRead())
+    {
+        outcome.skipped = true;
+        ShowNoticeText("The model folder " + folder + " was not cleaned up: its model file cannot be read (" +
+                       tables.GetError() + "), so its input tables are not known.");
+        return outcome;
+    }
+    const CString resultsTitle = CurrentResultsFileTitle();
+    ForEachPlainFile(folder,
+                     [&](const fs::path& path, const CString& name, uint64_t)
+                     {
+                         if (tables.IsModelInputFile(name) || !IsCleanupFile(name, mask, resultsTitle))
+                             return;
+                         if (unlink(path.c_str()) == 0)
+                             ++outcome.deleted;
+                         else
+                             outcome.failed.push_back(name);
+                     });
+    if (!outcome.failed.empty())
+        ShowNoticeFormat1(IDS_MGMT_UNABLE_TO_CLEANUP_MODEL, folder);
+    return outcome;
+}
+
+void GetCleanupSizes(const CString& folder, DWORD mask, uint64_t& total, uint64_t& cleanable)
+{
+    total = cleanable = 0;
+    CModelFileTableList tables;
+    if (!tables.Load(folder) || !tables.IsRead())
+        return;
+    const CString resultsTitle = CurrentResultsFileTitle();
+    const std::vector<CString> sources = tables.SourcePaths();
+    std::vector<std::string> folded;
+    for (const CString& s : sources)
+        folded.push_back(FoldedPath(s));
+    ForEachPlainFile(folder,
+                     [&](const fs::path&, const CString& name, uint64_t size)
+                     {
+                         total += size;
+                         if (!IsCleanupFile(name, mask, resultsTitle))
+                             return;
+                         if (std::find(folded.begin(), folded.end(), FoldedPath(name)) != folded.end())
+                             return;
+                         cleanable += size;
+                     });
+}
+
+CString FormatCleanupSummaryLine(const CString& name, uint64_t total, uint64_t cleanable)
+{
+    CString line;
+    if (cleanable >= 1024)
+        line.Format("%s\t%6lldK\t%6lldK", name.GetString(), static_cast<long long>(total >> 10),
+                    static_cast<long long>(cleanable >> 10));
+    else
+        line.Format("%s\t%6lldK\t%6lld Bytes", name.GetString(), static_cast<long long>(total >> 10),
+                    static_cast<long long>(cleanable));
+    return line;
+}
+
+std::vector<CString> ListModelsToCleanUp(const CString& home, DWORD mask)
+{
+    std::vector<CString> lines;
+    for (const CString& name : ListHomeSubdirectories(home))
+    {
+        uint64_t total = 0, cleanable = 0;
+        GetCleanupSizes(DiskPath(JoinPath(home, name)), mask, total, cleanable);
+        if (cleanable != 0)
+            lines.push_back(FormatCleanupSummaryLine(name, total, cleanable));
+    }
+    return lines;
+}
+
+void CleanupModels(const CString& home, const std::vector<CString>& names, DWORD mask)
+{
+    for (const CString& name : names)
+    {
+        CleanupModelDirectory(DiskPath(JoinPath(home, name)), mask);
+        if (mask & CleanupAccessDatabases)
+            continue;
+        if (!theApp.m_model)
+            continue;
+        if (mask & CleanupDatabaseTables)
+            DropOutputTables(theApp, nullptr);
+        if (mask & CleanupRangingTables)
+            DropAnalysisTables(theApp, nullptr);
+        if (mask & CleanupDistillationTables)
+            DropCrudeModelTables(theApp, nullptr);
+    }
+    if (mask & CleanupWorkFiles)
+        theApp.m_bGenerationDone = false;
+    Services::Get().frame().NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
+    Services::Get().status().SetStatusText(LoadResourceString(AFX_IDS_IDLEMESSAGE));
+}
+
+const std::vector<CleanupOptionsModel::Check>& CleanupOptionsModel::Checks()
+{
+    static const std::vector<Check> checks = {
+        {1019, CleanupWorkFiles,
+         "&Work Files (*.fil;*.dat;*.csv;*.rpt;*.fst;*.shd,*.svf;lpcommon.*;tables.*;errmsg.*)"},
+        {1015, CleanupReportFiles, "R&eport Files (*.txt;*.lst;*.htm;mpsprob.*,mpsbcd.*, QUOR-SX Reports)"},
+        {1017, CleanupExclamationFiles, "! &Output Files (!*.*)"},
+        {1020, CleanupFlowsheetFiles, "&Flowsheet Files (*.flo)"},
+        {1021, CleanupFlowsheetLayouts, "Flowsheet &Configuration Files (*.flx)"},
+        {1024, CleanupBasisFiles, "&Basis Files (basis.*)"},
+        {1018, CleanupSpreadsheetReports,
+         "&Spreadsheet Report Files (prim*;solut*;sdmap*;utmap*;prmap*;blmap*;sdsum*;sprice*;prows*)"},
+        {61447, CleanupTraceFiles, "&Case Comparison Exception Trace Files (*.cctrace)"},
+        {1016, CleanupDatabaseTables, "&Database Tables in MDB Database"},
+        {1023, CleanupRangingTables, "&Solution Ranging Tables in MDB Database"},
+        {1025, CleanupDistillationTables, "&Shortcut Distillation Tables in MDB Database"},
+        {1022, CleanupAccessDatabases, "Microsoft &Access MDB Database Files"},
+    };
+    return checks;
+}
+
+CleanupOptionsModel::CleanupOptionsModel(DWORD mask)
+{
+    for (const Check& c : Checks())
+        checked.push_back((mask & c.bit) != 0);
+}
+
+void CleanupOptionsModel::Reset()
+{
+    const DWORD on = CleanupWorkFiles | CleanupReportFiles | CleanupDatabaseTables | CleanupSpreadsheetReports |
+                     CleanupExclamationFiles | CleanupFlowsheetFiles | CleanupRangingTables | CleanupDistillationTables;
+    const DWORD off = CleanupFlowsheetLayouts | CleanupBasisFiles | CleanupAccessDatabases;
+    for (size_t i = 0; i < Checks().size(); ++i)
+    {
+        if (Checks()[i].bit & on)
+            checked[i] = true;
+        else if (Checks()[i].bit & off)
+            checked[i] = false;
+    }
+}
+
+DWORD CleanupOptionsModel::Mask() const
+{
+    DWORD mask = 0;
+    for (size_t i = 0; i < Checks().size(); ++i)
+        if (checked[i])
+            mask |= Checks()[i].bit;
+    return mask;
+}
+
+std::vector<CleanupListRow> CleanupListRows(const std::vector<CString>& lines)
+{
+    std::vector<CleanupListRow> rows;
+    for (const CString& line : lines)
+    {
+        const int first = line.Find('\t');
+        const int last = line.ReverseFind('\t');
+        if (first < 0)
+            continue;
+        rows.push_back(CleanupListRow{line.Left(first), line.Mid(first + 1, last - first - 1), line.Mid(last + 1)});
+    }
+    return rows;
+}

@@ -1,0 +1,466 @@
+// The blending tables beyond BLENDS, BLNMIX and BLNSPEC, and the product
+// groups. Each is linear in the matrix's activities, so that the results
+// collector reads every figure back from a row or a column:
+//
+// GROUPS: rows are product groups; the GROUP column gives a group's number,
+// every other present cell makes its column (a stream, blend or utility) a
+// member. A row without member cells takes as members the BUY rows, else the
+// SELL rows, whose GROUP cell is its number.
+// - A BUY or SELL row named by a group is the group's purchase or sale: the
+//   column ABUY (ASEL) + group, with the row's bounds (MIN, MAX, FIX), its
+//   COST (PRICE) as an objective term on top of the members' own and its
+//   PRIORITY, equals the sum of the members' PURC (SELL) columns through the
+//   row of the same name (type E: members - group column = 0).
+// - A BLNSPEC column named by a group is a specification of the group's
+//   member specification blends together: the row N/X + q + group is the
+//   blend's row over every member, scale x (S x sum of the members' BVBL
+//   (BWBL by weight) - sum of p x f x B over every member's components),
+//   with the violation column n/x + q + group under a SCALE PENALTY. The
+//   collector reads the group quality back as slack / group quantity /
+//   scale + S from the table cache's BLNSPEX (BLNSPEC's group columns).
+//
+// INDEX: pairs of rows, a quality X then its index quality Y, numbered
+// points in the columns (X strictly increasing). A component without a Y
+// value in BLNALL takes the index of its X value, interpolated linearly
+// between the points (extrapolated from the end segment, with a warning).
+// Specifications of Y are then linear rows like any other (the collector
+// derives the blend's X from its Y through the same curve); the index
+// values used go to the cache's BLNXXX.
+//
+// PBONUS: rows component (3) + blend (3), columns qualities: the bonus is
+// added to the component's quality in that blend's (and its groups')
+// specification rows. A bonus on a pool's recursed quality is refused.
+//
+// BLNTARG: rows components, columns blends (the target fraction of the
+// blend's volume) and U/D + blend (the penalty a unit of volume above or
+// below the target); the rows UALL and DALL give, in a blend's column, the
+// penalties of every component without its own. Row T + component + blend
+// (type E): B - target x BVBL - u + d = 0, the columns u/d + component +
+// blend costing their penalty in the objective. A side without a penalty has
+// no column: a target with no penalty at all is kept exactly.
+//
+// RATIO: rows matrix columns, columns ratios (one to four characters): the
+// columns of a ratio keep the proportions of its cells. Level column Q +
+// ratio (free) and per member k the row Q + ratio + k (two digits, type E):
+// x_k - cell_k x level = 0, so a changed cell is one coefficient.
+//
+// CURVE (rows X/Y + curve number, numbered points) is checked for
+// increasing x; the nonlinear generation reads it. INTERACT, ADDITIVE,
+// ADDLEVS and BLNMIP have no matrix form here: their rows are named in a
+// warning, since the blend rows do not hold them.
+#include "platform/engine/ModelGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <tuple>
+
+namespace qengine
+{
+namespace
+{
+
+constexpr const char* kComponentQualities = "BLNXXX";
+
+const Blend* FindBlend(const std::vector<Blend>& blends, const std::string& name)
+{
+    for (const Blend& b : blends)
+        if (b.name == name)
+            return &b;
+    return nullptr;
+}
+
+bool HasComponent(const Blend& b, const std::string& component)
+{
+    return std::find(b.components.begin(), b.components.end(), component) != b.components.end();
+}
+
+// Linear interpolation between the points, from the end segment outside them.
+double Interpolate(const std::vector<double>& xs, const std::vector<double>& ys, double x)
+{
+    std::size_t k = 1;
+    while (k + 1 < xs.size() && x > xs[k])
+        ++k;
+    return ys[k - 1] + (ys[k] - ys[k - 1]) * (x - xs[k - 1]) / (xs[k] - xs[k - 1]);
+}
+
+} // namespace
+
+void ModelGenerator::ReadProductGroups()
+{
+    const InputTable* t = Read("GROUPS", false);
+    if (t == nullptr)
+        return;
+    const int number = t->FindColumn("GROUP");
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        ProductGroup g;
+        g.name = t->Row(r);
+        if (IsGroupRow(g.name))
+        {
+            Error("the product group is listed twice", "GROUPS", g.name);
+            continue;
+        }
+        for (int c = 0; c < t->ColumnCount(); ++c)
+            if (c != number && t->Has(r, c))
+                g.members.push_back(t->Column(c));
+        if (g.members.empty() && t->Has(r, number) && t->Value(r, number) >= 0)
+        {
+            const double wanted = std::trunc(t->Value(r, number));
+            for (const char* name : {"BUY", "SELL"})
+            {
+                const InputTable* transactions = Read(name, false);
+                const int column = transactions != nullptr ? transactions->FindColumn("GROUP") : -1;
+                for (int k = 0; column >= 0 && k < transactions->RowCount(); ++k)
+                    if (transactions->Has(k, column) && std::trunc(transactions->Value(k, column)) == wanted)
+                        g.members.push_back(transactions->Row(k));
+                if (!g.members.empty())
+                    break;
+            }
+        }
+        m_model->groups.push_back(std::move(g));
+    }
+}
+
+bool ModelGenerator::IsGroupRow(const std::string& name) const
+{
+    return m_model->FindGroup(name) != nullptr;
+}
+
+void ModelGenerator::GenerateGroupTransactions(const char* table, bool purchase)
+{
+    const InputTable* t = m_model->groups.empty() ? nullptr : Read(table, false);
+    if (t == nullptr)
+        return;
+    LpMatrix& m = m_model->matrix;
+    const int price = t->FindColumn(purchase ? "COST" : "PRICE");
+    const char* const boundKinds[] = {"MIN", "MAX", "FIX"};
+    const int boundColumns[] = {t->FindColumn("MIN"), t->FindColumn("MAX"), t->FindColumn("FIX")};
+    const int priority = t->FindColumn("PRIORITY");
+    const std::string memberPrefix = purchase ? "PURC" : "SELL";
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const ProductGroup* g = m_model->FindGroup(t->Row(r));
+        if (g == nullptr)
+            continue;
+        std::vector<int> members;
+        for (const std::string& member : g->members)
+            if (const int col = m.FindColumn(memberPrefix + member); col >= 0)
+                members.push_back(col);
+        if (members.empty())
+        {
+            Error(purchase ? "the product group has no bought member" : "the product group has no sold member", table,
+                  g->name);
+            continue;
+        }
+        const std::string name = (purchase ? "ABUY" : "ASEL") + g->name;
+        m.SetOrigin(table, g->name, "");
+        const int row = m.AddRow(name, 'E');
+        const int col = m.AddColumn(name);
+        const double value = t->Has(r, price) ? t->Value(r, price) : 0.0;
+        m.Set(col, 0, purchase ? -value : value);
+        for (const int member : members)
+            m.Set(member, row, 1.0);
+        m.Set(col, row, -1.0);
+        for (int k = 0; k < 3; ++k)
+            if (t->Has(r, boundColumns[k]))
+                ApplyBoundCell(m.Column(col), boundKinds[k], t->Value(r, boundColumns[k]));
+        ApplyPriorityCell(*t, r, priority, col);
+    }
+}
+
+void ModelGenerator::CheckGroupMembers()
+{
+    const auto listed = [](const std::vector<std::string>& names, const std::string& name)
+    { return std::find(names.begin(), names.end(), name) != names.end(); };
+    for (const ProductGroup& g : m_model->groups)
+        for (const std::string& member : g.members)
+            if (!listed(m_model->streams, member) && !listed(m_model->utilities, member) &&
+                FindBlend(m_model->blends, member) == nullptr)
+                Error("the group member is no stream, blend or utility of the model", "GROUPS", g.name, member);
+}
+
+void ModelGenerator::ReadIndexCurves()
+{
+    const InputTable* t = Read("INDEX", false);
+    if (t == nullptr)
+        return;
+    if (t->RowCount() % 2 != 0)
+        Error("the rows come in pairs: a quality, then its index", "INDEX", t->Row(t->RowCount() - 1));
+    for (int r = 0; r + 1 < t->RowCount(); r += 2)
+    {
+        IndexCurve curve;
+        curve.quality = t->Row(r);
+        const std::string& index = t->Row(r + 1);
+        bool ok = true;
+        for (int c = 0; c < t->ColumnCount(); ++c)
+        {
+            const bool hasX = t->Has(r, c), hasY = t->Has(r + 1, c);
+            if (hasX != hasY)
+            {
+                Error("a point needs both the quality and its index", "INDEX", hasX ? index : curve.quality,
+                      t->Column(c));
+                ok = false;
+                continue;
+            }
+            if (!hasX)
+                continue;
+            const double x = t->Value(r, c);
+            if (!curve.xs.empty() && x <= curve.xs.back())
+            {
+                Error("the points must increase in the quality", "INDEX", curve.quality, t->Column(c));
+                ok = false;
+            }
+            curve.xs.push_back(x);
+            curve.ys.push_back(t->Value(r + 1, c));
+        }
+        if (curve.xs.size() < 2)
+        {
+            Error("a curve needs at least two points", "INDEX", curve.quality);
+            ok = false;
+        }
+        if (m_indexCurves.count(index) != 0)
+        {
+            Error("the index quality has a curve already", "INDEX", index);
+            ok = false;
+        }
+        if (ok)
+            m_indexCurves.emplace(index, std::move(curve));
+    }
+}
+
+void ModelGenerator::ReadBonuses()
+{
+    const InputTable* t = Read("PBONUS", false);
+    if (t == nullptr)
+        return;
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const std::string& name = t->Row(r);
+        if (name.size() != 6)
+        {
+            Error("a bonus row names a component and a blend, three characters each", "PBONUS", name);
+            continue;
+        }
+        const std::string component = name.substr(0, 3), blend = name.substr(3);
+        const Blend* b = FindBlend(m_model->blends, blend);
+        if (b == nullptr || b->formula || !HasComponent(*b, component))
+        {
+            Error("the component is not in the specification blend's BLNMIX", "PBONUS", name);
+            continue;
+        }
+        for (int c = 0; c < t->ColumnCount(); ++c)
+            if (t->Has(r, c))
+                m_bonuses[name + t->Column(c)] = t->Value(r, c);
+    }
+}
+
+bool ModelGenerator::ComponentQuality(const std::string& c, const std::string& b, const std::string& q,
+                                      const InputTable* blnall, double& value)
+{
+    bool found = blnall != nullptr && blnall->Get(c, q, value);
+    if (!found)
+    {
+        const auto curve = m_indexCurves.find(q);
+        double x = 0;
+        if (curve != m_indexCurves.end() && blnall != nullptr && blnall->Get(c, curve->second.quality, x))
+        {
+            const IndexCurve& k = curve->second;
+            value = Interpolate(k.xs, k.ys, x);
+            found = true;
+            auto& derived = m_model->derivedQualities;
+            if (std::none_of(derived.begin(), derived.end(),
+                             [&](const DerivedQuality& d) { return d.stream == c && d.quality == q; }))
+            {
+                derived.push_back({c, q, value});
+                if (x < k.xs.front() || x > k.xs.back())
+                    Warning("the value lies outside the INDEX points: its index is extrapolated", kComponentQualities,
+                            c, k.quality);
+            }
+        }
+    }
+    if (!found)
+    {
+        Error("a component has no value of the specified quality", kComponentQualities, c, q);
+        return false;
+    }
+    if (const auto bonus = m_bonuses.find(c + b + q); bonus != m_bonuses.end())
+        value += bonus->second;
+    return true;
+}
+
+void ModelGenerator::GenerateBlendTargets()
+{
+    const InputTable* t = Read("BLNTARG", false);
+    if (t == nullptr)
+        return;
+    LpMatrix& m = m_model->matrix;
+    const int upAll = t->FindRow("UALL"), downAll = t->FindRow("DALL");
+    for (int c = 0; c < t->ColumnCount(); ++c)
+    {
+        const std::string& name = t->Column(c);
+        if (name.size() > 1 && (name[0] == 'U' || name[0] == 'D') &&
+            FindBlend(m_model->blends, name.substr(1)) != nullptr && FindBlend(m_model->blends, name) == nullptr)
+            continue; // a penalty column, read with its blend's
+        const Blend* b = FindBlend(m_model->blends, name);
+        if (b == nullptr || b->formula)
+        {
+            Error(b == nullptr ? "the column names no blend" : "a formula blend's recipe is fixed: it has no targets",
+                  "BLNTARG", "", name);
+            continue;
+        }
+        const int upColumn = t->FindColumn("U" + name), downColumn = t->FindColumn("D" + name);
+        const int total = m.FindColumn("BVBL" + name);
+        for (int r = 0; r < t->RowCount(); ++r)
+        {
+            const std::string& component = t->Row(r);
+            if (r == upAll || r == downAll || !t->Has(r, c))
+                continue;
+            if (!HasComponent(*b, component))
+            {
+                Error("the component is not in the blend's BLNMIX", "BLNTARG", component, name);
+                continue;
+            }
+            const std::string suffix = component + name;
+            // Each side's penalty: the component's own, else the blend's
+            // from UALL or DALL; none leaves that side exact.
+            struct Side
+            {
+                char prefix;
+                std::optional<double> penalty;
+                std::string column; // where the penalty was read
+            };
+            std::vector<Side> sides;
+            for (const auto& [prefix, own, all] :
+                 {std::tuple{'u', upColumn, upAll}, std::tuple{'d', downColumn, downAll}})
+            {
+                Side side{prefix, std::nullopt, ""};
+                if (t->Has(r, own))
+                    side = {prefix, t->Value(r, own), t->Column(own)};
+                else if (t->Has(all, c))
+                    side = {prefix, t->Value(all, c), name};
+                sides.push_back(side);
+            }
+            bool ok = true;
+            for (const Side& side : sides)
+            {
+                if (!side.penalty)
+                    continue;
+                if (*side.penalty < 0)
+                {
+                    Error("a penalty cannot be negative", "BLNTARG", component, side.column);
+                    ok = false;
+                }
+                else if (m.FindColumn(side.prefix + suffix) >= 0)
+                {
+                    Error("a column of the matrix already has the name of the target's penalty column", "BLNTARG",
+                          component, side.column);
+                    ok = false;
+                }
+            }
+            if (!ok)
+                continue;
+            m.SetOrigin("BLNTARG", component, name);
+            const int row = m.AddRow("T" + suffix, 'E');
+            m.Set(m.FindColumn("B" + suffix), row, 1.0);
+            m.Set(total, row, -t->Value(r, c));
+            for (const Side& side : sides)
+            {
+                if (!side.penalty)
+                    continue;
+                const int col = m.AddColumn(side.prefix + suffix);
+                m.Set(col, row, side.prefix == 'u' ? -1.0 : 1.0);
+                // An economic cost, not a feasibility penalty: it is not escalated.
+                m.Set(col, 0, -*side.penalty);
+            }
+        }
+    }
+}
+
+void ModelGenerator::GenerateRatios()
+{
+    const InputTable* t = Read("RATIO", false);
+    if (t == nullptr)
+        return;
+    LpMatrix& m = m_model->matrix;
+    for (int c = 0; c < t->ColumnCount(); ++c)
+    {
+        const std::string& name = t->Column(c);
+        if (name.empty() || name.size() > 4)
+        {
+            Error("a ratio's name has one to four characters", "RATIO", "", name);
+            continue;
+        }
+        std::vector<std::pair<int, int>> members; // table row, matrix column
+        bool ok = true;
+        for (int r = 0; r < t->RowCount(); ++r)
+        {
+            if (!t->Has(r, c))
+                continue;
+            const int col = m.FindColumn(t->Row(r));
+            if (col < 0)
+            {
+                Error("the row names no matrix column", "RATIO", t->Row(r), name);
+                ok = false;
+                continue;
+            }
+            members.emplace_back(r, col);
+        }
+        if (!ok)
+            continue;
+        if (members.size() < 2 || members.size() > 99)
+        {
+            Error("a ratio holds two to 99 columns", "RATIO", "", name);
+            continue;
+        }
+        if (m.FindColumn("Q" + name) >= 0)
+        {
+            Error("a column of the matrix already has the name of the ratio's level column Q" + name, "RATIO", "",
+                  name);
+            continue;
+        }
+        m.SetOrigin("RATIO", "", name);
+        const int level = m.AddColumn("Q" + name);
+        m.Column(level).lower = -kInfinity;
+        for (std::size_t k = 0; k < members.size(); ++k)
+        {
+            char number[8];
+            std::snprintf(number, sizeof number, "%02d", static_cast<int>(k + 1));
+            m.SetOrigin("RATIO", t->Row(members[k].first), name);
+            const int row = m.AddRow("Q" + name + number, 'E');
+            m.Set(members[k].second, row, 1.0);
+            m.Set(level, row, -t->Value(members[k].first, c));
+        }
+    }
+}
+
+void ModelGenerator::ReportUnbuiltTables()
+{
+    if (const InputTable* curve = Read("CURVE", false))
+        for (int r = 0; r < curve->RowCount(); ++r)
+        {
+            if (curve->Row(r).empty() || curve->Row(r)[0] != 'X')
+                continue;
+            bool seen = false;
+            double last = 0;
+            for (int c = 0; c < curve->ColumnCount(); ++c)
+            {
+                if (!curve->Has(r, c))
+                    continue;
+                const double x = curve->Value(r, c);
+                if (seen && x <= last)
+                {
+                    Error("the points must increase in x", "CURVE", curve->Row(r), curve->Column(c));
+                    break;
+                }
+                seen = true;
+                last = x;
+            }
+        }
+    for (const char* name : {"INTERACT", "ADDITIVE", "ADDLEVS", "BLNMIP"})
+        if (const InputTable* t = Read(name, false); t != nullptr && t->RowCount() > 0)
+            Warning("the table has no matrix form in this engine: the blend rows are made without it", name, t->Row(0));
+}
+
+} // namespace qengine

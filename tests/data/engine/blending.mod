@@ -1,0 +1,104 @@
+/* A small refinery that makes two gasolines, written from its statement (not
+   from the tables):
+   crude ANS (cost 40, at most 100) is distilled (at most 80, operating cost
+   0.5, power 0.1 per unit) into light naphtha 30 %, heavy naphtha 20 %,
+   distillate 30 % and residue 20 %. Heavy naphtha is reformed (at most 15,
+   operating cost 1, power 2 per unit) into reformate 85 %. Power costs 0.05.
+   Butane is bought at 30, at most 8.
+   Regular gasoline (price 90) and premium gasoline (price 100) are each
+   blended by volume from light naphtha, reformate and butane. Octane blends
+   linearly by volume: regular at least 88, premium at least 94; butane
+   counts 3 octane more in premium than its own. Both gasolines together
+   (mogas) average at least 91 octane, and at most 25 of mogas is sold.
+   Sulphur of regular blends by weight (volume x specific gravity x 0.1587),
+   at most 0.015. Vapour pressure blends by its index: a component's index is
+   read off the curve through the points (vapour pressure, index) by linear
+   interpolation; the blend's index is the volume average, at most 17.78 in
+   regular and 15 in premium.
+   Reformate should make 40 % of regular: each unit above costs 2, each unit
+   below 1.
+   Diesel (distillate, price 80) and fuel oil (80 % residue and 20 %
+   distillate, price 50) are sold in the ratio 2 : 1.
+   Surplus of any stream may be left. Maximise the margin. */
+
+param ratio_dsl default 2;
+param max_rvi_gsl default 17.78;
+param up_pen default 2;
+param max_mog default 25;
+param min_ron_mog default 91;
+param bonus_nc4 default 3;
+param vtw := 0.1587;
+
+set COMP := {"LN", "RFT", "NC4"};
+set GAS := {"GSL", "PGS"};
+param ron{COMP};
+param sul{COMP};
+param spg{COMP};
+param rvp{COMP};
+set PTS := 1..5;
+param px{PTS};
+param py{PTS};
+/* the index of each component's vapour pressure */
+param rvi{c in COMP} := sum{k in 1..4: px[k] < rvp[c] and rvp[c] < px[k + 1]}
+    (py[k] + (py[k + 1] - py[k]) * (rvp[c] - px[k]) / (px[k + 1] - px[k]));
+param min_ron{GAS};
+param max_rvi{g in GAS} := if g = "GSL" then max_rvi_gsl else 15;
+param bonus{c in COMP, g in GAS} := if c = "NC4" and g = "PGS" then bonus_nc4 else 0;
+param price{GAS};
+
+var buy_ans >= 0, <= 100;
+var buy_nc4 >= 0, <= 8;
+var cdu >= 0, <= 80;
+var rfm >= 0, <= 15;
+var power >= 0;
+var mix{COMP, GAS} >= 0;
+var gas{GAS} >= 0;
+var sold{GAS} >= 0;
+var mogas >= 0, <= max_mog;
+var above >= 0;
+var below >= 0;
+var sell_dsl >= 0;
+var fuel >= 0;
+var sell_fol >= 0;
+
+maximize margin: sum{g in GAS} price[g] * sold[g] + 80 * sell_dsl + 50 * sell_fol
+    - 40 * buy_ans - 30 * buy_nc4 - 0.5 * cdu - 1 * rfm - 0.05 * power
+    - up_pen * above - 1 * below;
+
+s.t. crude:   cdu <= buy_ans;
+s.t. ln:      sum{g in GAS} mix["LN", g] <= 0.3 * cdu;
+s.t. hn:      rfm <= 0.2 * cdu;
+s.t. dsl:     sell_dsl + 0.2 * fuel <= 0.3 * cdu;
+s.t. res:     0.8 * fuel <= 0.2 * cdu;
+s.t. rft:     sum{g in GAS} mix["RFT", g] <= 0.85 * rfm;
+s.t. nc4:     sum{g in GAS} mix["NC4", g] <= buy_nc4;
+s.t. pow:     0.1 * cdu + 2 * rfm <= power;
+s.t. total{g in GAS}: gas[g] = sum{c in COMP} mix[c, g];
+s.t. sale{g in GAS}:  sold[g] <= gas[g];
+s.t. fol_sold: sell_fol <= fuel;
+s.t. group:   mogas = sum{g in GAS} sold[g];
+s.t. octane{g in GAS}: sum{c in COMP} (ron[c] + bonus[c, g]) * mix[c, g] >= min_ron[g] * gas[g];
+s.t. mog_octane: sum{g in GAS, c in COMP} (ron[c] + bonus[c, g]) * mix[c, g] >= min_ron_mog * sum{g in GAS} gas[g];
+s.t. sulphur: sum{c in COMP} sul[c] * spg[c] * vtw * mix[c, "GSL"]
+              <= 0.015 * sum{c in COMP} spg[c] * vtw * mix[c, "GSL"];
+s.t. vapour{g in GAS}: sum{c in COMP} rvi[c] * mix[c, g] <= max_rvi[g] * gas[g];
+s.t. target:  mix["RFT", "GSL"] - 0.4 * gas["GSL"] = above - below;
+s.t. ratio:   sell_dsl * 1 = ratio_dsl * sell_fol;
+
+solve;
+
+printf "objective %.10g\n", margin;
+printf "PURCANS %.10g\n", buy_ans;
+printf "PURCNC4 %.10g\n", buy_nc4;
+printf "SELLGSL %.10g\n", sold["GSL"];
+printf "SELLPGS %.10g\n", sold["PGS"];
+printf "ASELMOG %.10g\n", mogas;
+printf "SELLDSL %.10g\n", sell_dsl;
+printf "SELLFOL %.10g\n", sell_fol;
+printf "SRFMHN %.10g\n", rfm;
+printf "BRFTGSL %.10g\n", mix["RFT", "GSL"];
+printf "BNC4PGS %.10g\n", mix["NC4", "PGS"];
+printf "BVBLGSL %.10g\n", gas["GSL"];
+printf "BVBLPGS %.10g\n", gas["PGS"];
+
+end;

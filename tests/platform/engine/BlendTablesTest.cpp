@@ -1,0 +1,156 @@
+// The refinery making two gasolines (tests/data/engine/models/
+// standard-blending): a product group of both gasolines with a sales limit
+// and an octane specification (GROUPS, a SELL row and a BLNSPEC column of the
+// group), vapour pressure blended by its index (INDEX), a butane bonus in
+// premium (PBONUS), a reformate target with penalties (BLNTARG) and diesel
+// and fuel oil sold in a ratio (RATIO). Through host, engine and solver it
+// reaches the optimum of its separately written MathProg twin
+// (blending.mod), for the base and for a change of each table.
+#include "EngineRunFixture.h"
+#include "WeightExpected.h"
+
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+using enginetest::EngineRunFixture;
+using weighttest::ReadWeightCases;
+using weighttest::WeightCase;
+
+namespace
+{
+
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+}
+
+class BlendTablesModel : public EngineRunFixture
+{
+protected:
+    bool ReadCacheTable(const char* name, CTableFilTable& table) const
+    {
+        std::string error;
+        const bool read = enginetest::ReadCachedTable(Folder().string(), name, table, error);
+        EXPECT_TRUE(read) << error;
+        return read;
+    }
+};
+
+} // namespace
+
+TEST_F(BlendTablesModel, BaseAndACaseOfEachTableReachTheTwinsOptimum)
+{
+    const std::vector<WeightCase> expected =
+        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/blending-expected.txt");
+    ASSERT_EQ(expected.size(), 7u);
+    ASSERT_TRUE(OpenModel("standard-blending"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const enginetest::SolveResult base = Solve();
+    ASSERT_EQ(base.result, 1);
+    EXPECT_TRUE(Near(base.objective, expected[0].objective)) << base.objective;
+    ExpectActivities(expected[0].activities);
+    for (std::size_t i = 1; i < expected.size(); ++i)
+    {
+        ASSERT_TRUE(SolveBaseAgain());
+        ExpectTwinCase(static_cast<int>(i), expected[i], false);
+    }
+}
+
+// A case that needs a row or column the base matrix lacks (a target of
+// another component, a third column in the ratio) is skipped, naming the
+// table cell.
+TEST_F(BlendTablesModel, ACaseNeedingNewStructureIsSkippedNamingItsCell)
+{
+    ASSERT_TRUE(OpenModel("standard-blending"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const EngineRunFixture::CaseCell cells[] = {{"BLNTARG", "LN", "PGS", 0.3}, {"RATIO", "PURCANS", "DF", 5}};
+    for (const EngineRunFixture::CaseCell& cell : cells)
+    {
+        SCOPED_TRACE(cell.table);
+        ClearEngineMessages();
+        SetCurrentCase(2, {cell});
+        EXPECT_EQ(NextCase().result, 1) << MessageText();
+        EXPECT_TRUE(HasMessage(cell.table, cell.row, cell.column, "the case ")) << MessageText();
+        ClearCurrentCase();
+    }
+}
+
+// The table cache holds what the collector reads back: the group's
+// specifications (BLNSPEX) and the components' vapour pressure indexes the
+// blend rows used (BLNXXX); the results database then holds the group's
+// quality, its sale, the target and the bonus.
+TEST_F(BlendTablesModel, TheCacheAndTheResultsHoldTheGroupTheIndexesTheTargetAndTheBonus)
+{
+    ASSERT_TRUE(OpenModel("standard-blending"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0);
+
+    CTableFilTable spex;
+    ASSERT_TRUE(ReadCacheTable("BLNSPEX", spex));
+    ASSERT_EQ(spex.GetColumnCount(), 1);
+    EXPECT_EQ(spex.m_arrColumnNames[0], "MOG");
+    const int nron = spex.FindRow("NRON");
+    ASSERT_GE(nron, 0);
+    EXPECT_EQ(spex.CellAt(nron, 0), 91.0f);
+
+    CTableFilTable blnxxx;
+    ASSERT_TRUE(ReadCacheTable("BLNXXX", blnxxx));
+    const int rvi = blnxxx.FindColumn("RVI");
+    ASSERT_GE(rvi, 0);
+    // LN's 12 lies between the points 10 and 20, RFT's 5 between 2 and 6,
+    // NC4's 52 between 20 and 60.
+    const std::pair<const char*, double> indexes[] = {{"LN", 17.78 + (42.29 - 17.78) * 0.2},
+                                                      {"RFT", 2.38 + (9.39 - 2.38) * 0.75},
+                                                      {"NC4", 42.29 + (167.8 - 42.29) * 0.8}};
+    for (const auto& [stream, value] : indexes)
+    {
+        const int row = blnxxx.FindRow(stream);
+        ASSERT_GE(row, 0) << stream;
+        EXPECT_NEAR(blnxxx.CellAt(row, rvi), value, 1e-4) << stream;
+    }
+
+    ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
+    std::string exportError;
+    ASSERT_TRUE(ExportResults(exportError)) << exportError;
+    // The twin's mogas octane limit binds: the group's octane is its limit.
+    EXPECT_EQ(QueryResults("SELECT g.Tag, printf('%.4f', q.Value), q.MinValue FROM PrGroupQuality q "
+                           "JOIN PrGroup g ON g.GroupID = q.GroupID JOIN PrQuality k ON k.QualityID = q.QualityID "
+                           "WHERE k.Tag = 'RON'"),
+              "MOG|91.0000|91.0\n");
+    EXPECT_EQ(QueryResults("SELECT g.Tag, s.MaxValue FROM PrGroupSale s JOIN PrGroup g ON g.GroupID = s.GroupID"),
+              "MOG|25.0\n");
+    EXPECT_EQ(QueryResults("SELECT b.Tag, s.Tag, printf('%.2f', t.Value) FROM PrBlendTarget t "
+                           "JOIN PrStream b ON b.StreamID = t.BlendID JOIN PrStream s ON s.StreamID = t.StreamID"),
+              "GSL|RFT|0.40\n");
+    EXPECT_EQ(QueryResults("SELECT s.Tag, printf('%.1f', i.Activity) FROM PrBonusInteraction i "
+                           "JOIN PrStream s ON s.StreamID = i.StreamID"),
+              "NC4|3.0\n");
+}
+
+TEST_F(BlendTablesModel, FaultsOfTheBlendingTablesAreNamedAndNoFileIsWritten)
+{
+    ASSERT_TRUE(OpenModel("standard-blending-errors"));
+    EXPECT_EQ(Generate().result, 2);
+    for (const char* file : {"MPSPROB.MPS", "tables.map", "Vtworg.dat"})
+        EXPECT_FALSE(Exists(file)) << file;
+    struct Want
+    {
+        const char *table, *row, *column, *words;
+    };
+    const Want wants[] = {
+        {"RATIO", "NOSUCH", "DF", "names no matrix column"},
+        {"GROUPS", "MOG", "XYZ", "no stream, blend or utility"},
+        {"INDEX", "RVP", "3", "must increase"},
+        {"BLNTARG", "RES", "GSL", "not in the blend's BLNMIX"},
+        {"PBONUS", "NC4PG", "", "three characters each"},
+        {"CURVE", "X001", "3", "must increase"},
+    };
+    for (const Want& w : wants)
+        EXPECT_TRUE(HasMessage(w.table, w.row, w.column, w.words)) << w.table << " " << w.row << "\n" << MessageText();
+}
