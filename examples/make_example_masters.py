@@ -24,7 +24,8 @@ Blending     two gasolines of tests/data/blending/README.md: a product group
              tests/data/engine/blending.mod is its MathProg twin
 Legacy       a model of the older layout: TABLIB, SETUP, RECURSE and a table
              file per table, with quormodl.ini (written by the shell script);
-             a small refinery kept by weight (VOLBASIS 0) with three cases
+             a small refinery kept by weight (VOLBASIS 0) with three cases;
+             tests/data/legacy/README.md states it, legacy.mod there is its twin
 """
 import datetime
 import os

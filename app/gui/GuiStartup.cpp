@@ -6,6 +6,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "app/gui/FileOpeningWindows.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/SplashWindow.h"
 #include "engine/run/ApplicationStartup.h"
@@ -21,6 +22,7 @@
 #include "resources/CommandIds.h"
 #include "schedule/gui/SchedView.h"
 #include "solvers/gui/EditBoundsWindow.h"
+#include "ui/flowsheet/gui/QuorflowView.h"
 #include "util/gui/QuorTxtView.h"
 #include "util/gui/TxtView.h"
 #include "util/MessageBoxes.h"
@@ -146,6 +148,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     auto frame = std::make_unique<CMainFrame>();
     frame->InstallServices();
     RegisterTextWindows(&frame->Router());
+    RegisterFlowsheetWindows();
+    InstallFileOpeningWindows(true);
     RegisterEditBoundsWindow();
     RegisterScheduleWindows();
     frame->RestoreWindowPlacement();
@@ -182,6 +186,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
 
 int ShutDownWindow()
 {
+    InstallFileOpeningWindows(false);
     CDocTemplateRegistry::Get().Clear();
     if (!theApp.m_bAutomated)
         RunShutdownTools(theApp.m_userTools);

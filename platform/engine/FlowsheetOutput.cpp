@@ -258,17 +258,14 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
         const auto consumers = taken.find(r);
         if (consumers == taken.end())
             continue;
-        double total = 0;
-        for (const auto& [node, amount] : consumers->second)
-            total += amount;
         const std::string& row = m.Row(r).name;
         const bool utility = row.rfind("UBAL", 0) == 0;
-        for (const auto& [from, amount] : producers)
-            for (const auto& [to, share] : consumers->second)
-            {
-                const double rate = amount * share / total;
-                (utility ? d.utilityLinks : d.links).push_back({from, to, row.substr(4), rate, rate});
-            }
+        // A link's rates are those at its two ends, as the flowsheet shows
+        // them at the nodes' ports: all the from node makes of the stream,
+        // all the to node takes of it.
+        for (const auto& [from, made] : producers)
+            for (const auto& [to, taken] : consumers->second)
+                (utility ? d.utilityLinks : d.links).push_back({from, to, row.substr(4), made, taken});
     }
     for (const auto& [stream, vtw] : model.vtw)
         if (vtw > 0)

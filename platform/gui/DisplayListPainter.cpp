@@ -1,6 +1,7 @@
 #include "platform/gui/DisplayListPainter.h"
 
 #include "platform/gui/CommandIcons.h"
+#include "platform/gui/DibPainter.h"
 #include "platform/gui/QtServices.h"
 #include "platform/gui/QtText.h"
 
@@ -9,9 +10,12 @@
 #include <QLinearGradient>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPolygon>
 #include <QSvgGenerator>
+
+#include <cstdlib>
 
 namespace
 {
@@ -25,13 +29,62 @@ QRect ToQRect(const DlRect& r)
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 
+Qt::PenStyle ToQPenStyle(DlPenStyle style)
+{
+    switch (style)
+    {
+    case DlPenStyle::Dash: return Qt::DashLine;
+    case DlPenStyle::Dot: return Qt::DotLine;
+    case DlPenStyle::DashDot: return Qt::DashDotLine;
+    case DlPenStyle::DashDotDot: return Qt::DashDotDotLine;
+    case DlPenStyle::Solid: break;
+    }
+    return Qt::SolidLine;
+}
+
+QPen ToQPen(const DlColour& colour, int width, DlPenStyle style)
+{
+    return QPen(QBrush(ToQColor(colour)), width, ToQPenStyle(style));
+}
+
+// Hatching is drawn as lines 8 pixels apart clipped to the shape, so that it
+// looks the same on a widget, in a PDF and in an SVG file (the SVG writer has
+// no pattern brushes).
+void Hatch(QPainter& p, const QPainterPath& shape, const DlColour& colour, DlHatch hatch)
+{
+    constexpr int kStep = 8;
+    const QRect box = shape.boundingRect().toAlignedRect();
+    p.save();
+    p.setClipPath(shape, Qt::IntersectClip);
+    p.setPen(QPen(ToQColor(colour), 1));
+    const bool horizontal = hatch == DlHatch::Horizontal || hatch == DlHatch::Cross;
+    const bool vertical = hatch == DlHatch::Vertical || hatch == DlHatch::Cross;
+    const bool forward = hatch == DlHatch::ForwardDiagonal || hatch == DlHatch::DiagonalCross;
+    const bool backward = hatch == DlHatch::BackwardDiagonal || hatch == DlHatch::DiagonalCross;
+    const int left = box.left() - box.left() % kStep - kStep, top = box.top() - box.top() % kStep - kStep;
+    const int span = box.width() + box.height() + 2 * kStep;
+    if (horizontal)
+        for (int y = top; y <= box.bottom() + kStep; y += kStep)
+            p.drawLine(box.left(), y, box.right(), y);
+    if (vertical)
+        for (int x = left; x <= box.right() + kStep; x += kStep)
+            p.drawLine(x, box.top(), x, box.bottom());
+    if (forward)
+        for (int d = -box.height() - kStep; d <= box.width() + kStep; d += kStep)
+            p.drawLine(left + d, top, left + d + span, top + span);
+    if (backward)
+        for (int d = 0; d <= span + box.width(); d += kStep)
+            p.drawLine(left + d, top, left + d - span, top + span);
+    p.restore();
+}
+
 struct ItemPainter
 {
     QPainter& p;
 
     void operator()(const DlLine& l) const
     {
-        p.setPen(QPen(ToQColor(l.colour), l.width));
+        p.setPen(ToQPen(l.colour, l.width, l.style));
         p.drawLine(l.from.x, l.from.y, l.to.x, l.to.y);
     }
     void operator()(const DlPolygon& g) const
@@ -39,14 +92,29 @@ struct ItemPainter
         QPolygon polygon;
         for (const DlPoint& pt : g.points)
             polygon << QPoint(pt.x, pt.y);
-        p.setPen(ToQColor(g.pen));
-        p.setBrush(g.filled ? QBrush(ToQColor(g.fill)) : Qt::NoBrush);
+        const bool solid = g.filled && g.hatch == DlHatch::None;
+        p.setPen(ToQPen(g.pen, g.width, g.style));
+        p.setBrush(solid ? QBrush(ToQColor(g.fill)) : Qt::NoBrush);
+        if (g.filled && !solid)
+        {
+            QPainterPath shape;
+            shape.addPolygon(polygon);
+            shape.closeSubpath();
+            Hatch(p, shape, g.fill, g.hatch);
+        }
         p.drawPolygon(polygon);
     }
     void operator()(const DlRectangle& r) const
     {
-        p.setPen(r.outlined ? QPen(ToQColor(r.pen)) : QPen(Qt::NoPen));
-        p.setBrush(r.filled ? QBrush(ToQColor(r.fill)) : Qt::NoBrush);
+        const bool solid = r.filled && r.hatch == DlHatch::None;
+        p.setPen(r.outlined ? ToQPen(r.pen, r.width, r.style) : QPen(Qt::NoPen));
+        p.setBrush(solid ? QBrush(ToQColor(r.fill)) : Qt::NoBrush);
+        if (r.filled && !solid)
+        {
+            QPainterPath shape;
+            shape.addRect(ToQRect(r.rect));
+            Hatch(p, shape, r.fill, r.hatch);
+        }
         p.drawRect(ToQRect(r.rect));
     }
     void operator()(const DlGradient& g) const
@@ -77,6 +145,12 @@ struct ItemPainter
         CommandIcon(0); // registers the icon resources
         if (QFile::exists(path))
             QIcon(path).paint(&p, ToQRect(i.rect));
+    }
+    void operator()(const DlBitmap& b) const
+    {
+        if (b.dib)
+            DrawDib(p, QRect(b.rect.left, b.rect.top, b.rect.Width(), b.rect.Height()), *b.dib,
+                    QRect(0, 0, GetDibWidth(*b.dib), std::abs(GetDibHeight(*b.dib))));
     }
 };
 } // namespace

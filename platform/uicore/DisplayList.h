@@ -3,9 +3,11 @@
 #pragma once
 
 #include "platform/afx/String.h"
+#include "platform/uicore/DibBitmap.h"
 #include "platform/uicore/TextMetrics.h"
 
 #include <cstdint>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -117,7 +119,16 @@ struct DlImage
     CString name;
 };
 
-using DlItem = std::variant<DlLine, DlPolygon, DlRectangle, DlGradient, DlText, DlImage>;
+// A device-independent bitmap (a picture a user chose, a stored symbol)
+// stretched into the rectangle; the block is shared, not copied, between
+// lists.
+struct DlBitmap
+{
+    DlRect rect;
+    std::shared_ptr<const DibBlock> dib;
+};
+
+using DlItem = std::variant<DlLine, DlPolygon, DlRectangle, DlGradient, DlText, DlImage, DlBitmap>;
 
 class CDisplayList
 {
@@ -146,6 +157,7 @@ public:
         m_items.push_back(DlText{r, text, font, colour, align, clip});
     }
     void Image(DlRect r, const CString& name) { m_items.push_back(DlImage{r, name}); }
+    void Bitmap(DlRect r, std::shared_ptr<const DibBlock> dib) { m_items.push_back(DlBitmap{r, std::move(dib)}); }
     // Any item built in full (a styled or hatched shape).
     void Add(DlItem item) { m_items.push_back(std::move(item)); }
 

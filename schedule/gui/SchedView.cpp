@@ -210,6 +210,13 @@ void CSchedView::AnimationStep()
 
 void RegisterScheduleWindows()
 {
+    // The information file and the control listing open in the program's text view.
+    CSchedDoc::SetTextOpener(
+        [](const CString& path) -> BOOL
+        {
+            CDocTemplate* text = CDocTemplateRegistry::Get().ByMember("m_pTextDocTemplate");
+            return text && text->OpenDocumentFile(path) ? TRUE : FALSE;
+        });
     CDocTemplate* tmpl = CDocTemplateRegistry::Get().ByMember("m_pScheduleTemplate");
     if (!tmpl)
         return;

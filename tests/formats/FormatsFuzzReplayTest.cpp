@@ -36,5 +36,9 @@ TEST(FormatsFuzzReplay, TableCache)
 {
     Replay("tablecache", FuzzTableCache);
 }
+TEST(FormatsFuzzReplay, FlowsheetText)
+{
+    Replay("flowsheet", FuzzFlowsheetText);
+}
 
 } // namespace

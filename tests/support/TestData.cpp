@@ -1,7 +1,9 @@
 #include "tests/support/TestData.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace testsupport
 {
@@ -85,6 +87,24 @@ std::string ShellQuoted(const std::string& text)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "missing ODBC driver: " << driver << " (Debian package " << package
                                          << "; scripts/setup installs it)";
+}
+
+std::string QuerySqlite(const std::filesystem::path& scratch, const std::filesystem::path& database,
+                        const std::string& sql)
+{
+    const std::string script = (scratch / "query.py").string();
+    std::ofstream(script) << "import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
+                             "for r in c.execute(sys.argv[2]): print('|'.join(str(v) for v in r))\n";
+    std::string out;
+    const std::string command = "python3 " + script + " " + database.string() + " \"" + sql + "\"";
+    if (FILE* p = popen(command.c_str(), "r"))
+    {
+        char buf[4096];
+        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
 }
 
 } // namespace testsupport

@@ -39,6 +39,12 @@ std::filesystem::path BuildDir();
 // and the Debian package that brings it (see scripts/debian-packages.txt).
 ::testing::AssertionResult HasProgram(const std::string& program, const std::string& package);
 
+// The rows of a query of an SQLite database (a results database), one a
+// line, values separated by "|", read with python3's sqlite3; the script
+// goes into the folder `scratch`.
+std::string QuerySqlite(const std::filesystem::path& scratch, const std::filesystem::path& database,
+                        const std::string& sql);
+
 // Success when unixODBC knows the driver by that name; otherwise a failure
 // naming the driver and its package.
 ::testing::AssertionResult HasOdbcDriver(const std::string& driver, const std::string& package);

@@ -6,10 +6,12 @@
 #include "app/gui/ModelSelector.h"
 #include "app/gui/SplashWindow.h"
 #include "app/gui/ToolsDialog.h"
+#include "engine/run/FileOpening.h"
 #include "model/ProgramSettings.h"
 #include "model/database/ProductBanner.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/gui/CommandActions.h"
+#include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 
@@ -23,6 +25,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+
+#include <fstream>
 
 namespace
 {
@@ -166,4 +170,24 @@ TEST_F(RefineryGuiTest, SplashShowsTheBannerAndEndsWithStartUp)
     EXPECT_EQ(GetSplashBanner(), nullptr) << "the start-up's splash is gone once the window is ready";
     frame.reset();
     ShutDownWindow();
+}
+
+TEST_F(GuiTest, FilesOpenByTypeInTheWindowsOfTheirTemplates)
+{
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({}));
+    ASSERT_TRUE(frame);
+    testsupport::TempFolder folder("open-by-type");
+    const std::string listing = folder.File("Summary.lst");
+    {
+        std::ofstream out(listing);
+        out << "Case 1 solved\n";
+    }
+    CDocTemplate* text = CDocTemplateRegistry::Get().ByMember("m_pTextDocTemplate");
+    ASSERT_NE(text, nullptr);
+    const size_t before = text->Documents().size();
+    EXPECT_TRUE(OpenFileByType(CString(listing.c_str())));
+    EXPECT_EQ(text->Documents().size(), before + 1) << "a listing opens in a text window";
+    frame.reset();
+    ShutDownWindow();
+    EXPECT_FALSE(OpenFileByType(CString(listing.c_str()))) << "after shut-down nothing is shown";
 }

@@ -3,12 +3,14 @@
 #include "tests/app/main/QuorProgram.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TempFolder.h"
+#include "tests/platform/engine/WeightExpected.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 
 #include <cstdio>
@@ -39,6 +41,19 @@ protected:
     }
     Outcome Run(const std::string& arguments) { return Quor(arguments, m_home.path() / "settings"); }
 
+    // Each case's objective as the run reports it equals the twin's (relative 1e-6).
+    static void ExpectCaseObjectives(const std::string& output, const std::vector<weighttest::WeightCase>& twin)
+    {
+        for (std::size_t c = 0; c < twin.size(); ++c)
+        {
+            char head[40];
+            std::snprintf(head, sizeof head, "case %3d  Optimal      objective", static_cast<int>(c + 1));
+            const std::size_t at = output.find(head);
+            ASSERT_NE(at, std::string::npos) << output;
+            const double objective = std::strtod(output.c_str() + at + std::strlen(head), nullptr);
+            EXPECT_NEAR(objective, twin[c].objective, 1e-6 * std::fabs(twin[c].objective)) << head;
+        }
+    }
     testsupport::TempFolder m_home{"quor-command"};
 };
 
@@ -60,22 +75,41 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheRefineryAndSaysWhereTheOutputIs)
 }
 
 // The older-layout example keeps its books by weight: it converts, generates
-// its weight balances and solves every case of its CASE table.
-TEST_F(QuorCommandTest, RunsEveryCaseOfTheOlderWeightBasisModel)
+// its weight balances and solves every case of its CASE table to the optimum
+// of its MathProg twin (tests/data/legacy: objective, purchases and sales of
+// each case, the latter read back from the results database).
+TEST_F(QuorCommandTest, RunsEveryCaseOfTheOlderWeightBasisModelToItsTwinsOptimum)
 {
+    const std::vector<weighttest::WeightCase> twin =
+        weighttest::ReadWeightCases((testsupport::TestDataDir() / "legacy" / "expected.txt").string());
+    ASSERT_EQ(twin.size(), 3u);
     const fs::path model = Copy("Legacy");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
-    for (int c = 1; c <= 3; ++c)
-        EXPECT_NE(o.output.find("case   " + std::to_string(c) + "  Optimal"), std::string::npos) << o.output;
-    // The optimum an independent statement of the model reaches: 7225.0013.
-    EXPECT_NE(o.output.find("case   1  pass  1  objective      7225.00"), std::string::npos) << o.output;
+    ExpectCaseObjectives(o.output, twin);
     EXPECT_NE(o.output.find("3 cases solved"), std::string::npos) << o.output;
     EXPECT_TRUE(fs::exists(model / "MPSPROB.MPS"));
     // Its listings, as the other examples have theirs: one per case of its case stack.
     for (const char* listing : {"SummarySolution001.lst", "SummarySolution003.lst"})
         EXPECT_NE(o.output.find("Listing:  " + (model / listing).string()), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("Results:  " + (model / "Results.Mdb").string()), std::string::npos) << o.output;
+    ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
+    std::string want;
+    for (std::size_t c = 0; c < twin.size(); ++c)
+        for (const auto& [name, value] : twin[c].activities)
+            if (name.rfind("PURC", 0) == 0 || name.rfind("SELL", 0) == 0)
+            {
+                char line[64];
+                std::snprintf(line, sizeof line, "%d|%s|%s|%.3f\n", static_cast<int>(c + 1), name.substr(0, 4).c_str(),
+                              name.substr(4).c_str(), value);
+                want += line;
+            }
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT DISTINCT t.CaseID, t.Kind, s.Tag, printf('%.3f', t.Activity) FROM "
+                                       "(SELECT CaseID, StreamID, Activity, 'PURC' AS Kind FROM PrPurchase UNION ALL "
+                                       "SELECT CaseID, StreamID, Activity, 'SELL' FROM PrSale) t "
+                                       "JOIN PrStream s ON s.StreamID = t.StreamID ORDER BY 1, 2, 3"),
+              want);
 }
 
 // The blending example (tests/data/blending/README.md): each case's objective
@@ -83,24 +117,13 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheOlderWeightBasisModel)
 // the base and one change of each of its tables, in the order of its CASE table).
 TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
 {
-    std::vector<double> twin;
-    std::ifstream expected(testsupport::TestDataDir() / "engine" / "blending-expected.txt");
-    for (std::string line; std::getline(expected, line);)
-        if (line.rfind("objective ", 0) == 0)
-            twin.push_back(std::stod(line.substr(10)));
+    const std::vector<weighttest::WeightCase> twin =
+        weighttest::ReadWeightCases((testsupport::TestDataDir() / "engine" / "blending-expected.txt").string());
     ASSERT_EQ(twin.size(), 7u);
     const fs::path model = Copy("Blending");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
-    for (std::size_t c = 0; c < twin.size(); ++c)
-    {
-        char head[40];
-        std::snprintf(head, sizeof head, "case %3d  Optimal      objective", static_cast<int>(c + 1));
-        const std::size_t at = o.output.find(head);
-        ASSERT_NE(at, std::string::npos) << o.output;
-        const double objective = std::strtod(o.output.c_str() + at + std::strlen(head), nullptr);
-        EXPECT_NEAR(objective, twin[c], 1e-6 * twin[c]) << head;
-    }
+    ExpectCaseObjectives(o.output, twin);
     EXPECT_NE(o.output.find("7 cases solved"), std::string::npos) << o.output;
 }
 

@@ -3,6 +3,7 @@
 // input; the sanitizers of the fuzz build catch every stray access.
 #pragma once
 
+#include "formats/FlowsheetFile.h"
 #include "formats/ModifyFile.h"
 #include "formats/MpsFileIo.h"
 #include "formats/SolutionFile.h"
@@ -158,4 +159,18 @@ inline void FuzzTableCache(const uint8_t* data, size_t size)
     std::string index2, data2;
     if (!second.Load(index1, data1) || !second.Save(index2, data2) || index1 != index2 || data1 != data2)
         std::abort(); // what was saved does not read back as itself
+}
+
+// Parses the text in the three flowsheet layouts, with and without a period.
+inline void FuzzFlowsheetText(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    (void)formats::IsPeriodicFlowsheetText(text);
+    for (const formats::FlowsheetLayout layout :
+         {formats::FlowsheetLayout::Short, formats::FlowsheetLayout::Extended, formats::FlowsheetLayout::Periodic})
+        for (const char period : {' ', 'A'})
+        {
+            formats::FlowsheetFileContents contents;
+            (void)formats::ParseFlowsheetText(text, layout, period, contents.header, contents);
+        }
 }

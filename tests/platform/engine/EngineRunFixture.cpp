@@ -194,19 +194,7 @@ bool EngineRunFixture::ExportResults(std::string& error)
 
 std::string EngineRunFixture::QueryResults(const std::string& sql) const
 {
-    const std::string script = (m_home / "query.py").string();
-    std::ofstream(script) << "import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
-                             "for r in c.execute(sys.argv[2]): print('|'.join(str(v) for v in r))\n";
-    std::string out;
-    const std::string command = "python3 " + script + " " + (Folder() / "Results.Mdb").string() + " \"" + sql + "\"";
-    if (FILE* p = popen(command.c_str(), "r"))
-    {
-        char buf[4096];
-        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    return testsupport::QuerySqlite(m_home, Folder() / "Results.Mdb", sql);
 }
 
 std::string EngineRunFixture::Read(const std::string& name) const

@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -159,4 +161,56 @@ TEST(DisplayListPainter, WritesPdfAndSvgThatTheirToolsAccept)
     const QByteArray text = file.readAll();
     EXPECT_TRUE(text.contains("Case 1"));
     EXPECT_TRUE(text.contains("<polygon") || text.contains("<path"));
+}
+
+TEST(DisplayListPainter, DrawsPenStylesHatchingAndBitmaps)
+{
+    // 2 x 1 pixels, 24 bits: blue then red.
+    auto dib = std::make_shared<DibBlock>(48, 0);
+    (*dib)[0] = 40;
+    (*dib)[4] = 2;
+    (*dib)[8] = 1;
+    (*dib)[12] = 1;
+    (*dib)[14] = 24;
+    (*dib)[40] = 255;
+    (*dib)[45] = 255;
+
+    CDisplayList list(64, 64);
+    list.Line({0, 2}, {63, 2}, {0, 0, 0}, 1, DlPenStyle::Dash);
+    list.Line({0, 6}, {63, 6}, {0, 0, 0}, 1);
+    DlRectangle hatched{{0, 16, 64, 48}, {0, 0, 0}, {0, 128, 0}};
+    hatched.hatch = DlHatch::Cross;
+    hatched.outlined = false;
+    list.Add(hatched);
+    list.Bitmap({0, 56, 4, 58}, dib);
+
+    QImage canvas(64, 64, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        PaintDisplayList(painter, list);
+    }
+    auto count = [&](int y0, int y1, QColor colour)
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 64; ++x)
+                n += canvas.pixelColor(x, y) == colour;
+        return n;
+    };
+    EXPECT_EQ(count(6, 7, Qt::black), 64) << "the solid line is unbroken";
+    EXPECT_GT(count(2, 3, Qt::white), 8) << "the dashed line has gaps";
+    EXPECT_GT(count(2, 3, Qt::black), 8);
+    const int green = count(17, 47, QColor(0, 128, 0)), white = count(17, 47, Qt::white);
+    EXPECT_GT(green, 200) << "cross hatch lines";
+    EXPECT_GT(white, 1000) << "the ground between them stays";
+    EXPECT_EQ(canvas.pixelColor(0, 56), QColor(Qt::blue)) << "bitmap stretched into its rectangle";
+    EXPECT_EQ(canvas.pixelColor(3, 57), QColor(Qt::red));
+
+    testsupport::TempFolder folder("display-list-styles");
+    const QString svg = QString::fromStdString(folder.File("styles.svg"));
+    ASSERT_TRUE(WriteDisplayListSvg(list, svg));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("stroke-dasharray"));
 }

@@ -1,0 +1,22 @@
+// The program-wide flowsheet options in the settings store (the user's
+// "Software\TarvoTech\QuorWin\Quorflow" key): the defaults of new
+// flowsheets, and the switches that say whether layout files are read and
+// written.
+#pragma once
+
+#include "ui/flowsheet/FlowsheetObjects.h"
+#include "ui/flowsheet/FlowsheetOptions.h"
+
+// The product and sub-key parts of the key.
+constexpr const char* kFlowsheetSettingsProduct = "QuorWin";
+constexpr const char* kFlowsheetSettingsKey = "Quorflow";
+
+// UseFlx and SaveFlx: on exactly when the text is "TRUE"; a missing value is on.
+void LoadFlxSettings(CFlowsheetOptions& options);
+// Writes both switches as "TRUE" or "FALSE".
+void SaveFlxSettings(const CFlowsheetOptions& options);
+// Every option key that is present, decoded into the record (PrintInColor
+// into the printing options); missing keys leave their members as they were.
+void LoadFlowsheetOptions(CFlowsheetOptions& options, CPrintingOptions& printing);
+// Writes the option keys of the record (the program-wide setup sheet).
+void SaveFlowsheetOptions(const CFlowsheetOptions& options, const CPrintingOptions& printing);
