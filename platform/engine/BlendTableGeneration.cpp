@@ -45,9 +45,15 @@
 // x_k - cell_k x level = 0, so a changed cell is one coefficient.
 //
 // CURVE (rows X/Y + curve number, numbered points) is checked for
-// increasing x; the nonlinear generation reads it. INTERACT, ADDITIVE,
-// ADDLEVS and BLNMIP have no matrix form here: their rows are named in a
-// warning, since the blend rows do not hold them.
+// increasing x; the nonlinear generation reads it. INTERACT (rows quality +
+// component, six characters), ADDITIVE (with its SUS column), ADDLEVS and
+// BLNMIP are checked for their layout but have no matrix form here: a
+// warning names each present table, since the blend rows do not hold them.
+//
+// BLNCAP: a blend marked on several blenders is shared out among them: a
+// share column K + blend + the blender's number (1-9, in BLNCAP's order) in
+// each blender's row BCAP, the shares adding up to the blend's make in the
+// row KBAL + blend (type E: shares - make = 0).
 #include "platform/engine/ModelGenerator.h"
 
 #include <algorithm>
@@ -458,6 +464,14 @@ void ModelGenerator::ReportUnbuiltTables()
                 last = x;
             }
         }
+    if (const InputTable* interact = Read("INTERACT", false))
+        for (int r = 0; r < interact->RowCount(); ++r)
+            if (interact->Row(r).size() != 6)
+                Error("an interaction row names a quality and a component, three characters each", "INTERACT",
+                      interact->Row(r));
+    if (const InputTable* additive = Read("ADDITIVE", false);
+        additive != nullptr && additive->RowCount() > 0 && additive->FindColumn("SUS") < 0)
+        Error("the additive levels need their susceptibility column SUS", "ADDITIVE", additive->Row(0), "SUS");
     for (const char* name : {"INTERACT", "ADDITIVE", "ADDLEVS", "BLNMIP"})
         if (const InputTable* t = Read(name, false); t != nullptr && t->RowCount() > 0)
             Warning("the table has no matrix form in this engine: the blend rows are made without it", name, t->Row(0));

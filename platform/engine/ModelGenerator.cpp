@@ -1271,7 +1271,15 @@ void ModelGenerator::GenerateBlenderCapacities()
     };
     const int cMin = t->FindColumn("MIN"), cMax = t->FindColumn("MAX"), cFix = t->FindColumn("FIX"),
               cCost = t->FindColumn("COST");
-    std::map<std::string, std::string> blenderOf;
+    // A blend made on several blenders: how many, so that each blender gets
+    // its share column instead of the blend's total.
+    std::map<std::string, int> blenderCount;
+    for (int r = 0; r < t->RowCount(); ++r)
+        if (m.FindRow(BalanceName(t->Row(r))) < 0)
+            for (int c = 0; c < t->ColumnCount(); ++c)
+                if (!isLimitColumn(t->Column(c)) && t->Has(r, c) && blendOf(t->Column(c)) != nullptr)
+                    ++blenderCount[t->Column(c)];
+    std::map<std::string, int> sharesMade;
     for (int r = 0; r < t->RowCount(); ++r)
     {
         const std::string& name = t->Row(r);
@@ -1306,13 +1314,27 @@ void ModelGenerator::GenerateBlenderCapacities()
                     Error("the blender's column names no blend", "BLNCAP", name, column);
                     continue;
                 }
-                const auto [at, added] = blenderOf.emplace(column, name);
-                if (!added)
+                if (blenderCount[column] < 2)
                 {
-                    Error("a blend made on two blenders is not supported yet", "BLNCAP", name, column);
+                    terms.push_back({output(*b), 1.0});
                     continue;
                 }
-                terms.push_back({output(*b), 1.0});
+                // The blend's make is shared out: share column K + blend +
+                // its blender's number among the blend's, the shares adding
+                // up to the make in row KBAL + blend.
+                const int share = ++sharesMade[column];
+                if (share > 9)
+                {
+                    Error("a blend is made on at most nine blenders", "BLNCAP", name, column);
+                    continue;
+                }
+                m.SetOrigin("BLNCAP", name, column);
+                const int balance = m.AddRow("KBAL" + column, 'E');
+                if (share == 1)
+                    m.Set(output(*b), balance, -1.0);
+                const int col = m.AddColumn("K" + column + std::to_string(share));
+                m.Set(col, balance, 1.0);
+                terms.push_back({col, 1.0});
             }
             if (terms.empty())
             {

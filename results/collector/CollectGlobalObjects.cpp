@@ -74,12 +74,11 @@ void CreateGlobalObjects(CCollectorContext& c)
             CCollectedPeriod& p = c.Results(*period);
             CDbEcoSum& total = EcoSumLine(p, depot->m_nId, 17);
             double sum = 0;
-            if (const auto* list = p.m_records.Find<CDbPenalty>(PeriodLists::Penalty))
-                for (const auto& pen : *list)
-                    if (pen->m_nModelId == depot->m_nId)
-                        sum += pen->m_dActivity;
+            for (const ::CDbPenalty* pen : period->m_penalties)
+                if (pen && pen->m_nOwnerId == depot->m_nId)
+                    sum += pen->m_dActivity;
             total.m_dActivity = -sum;
-            p.m_dPenaltyTotal += sum;
+            period->m_dPenaltyTotal += sum;
         }
     }
 }
@@ -265,9 +264,7 @@ void BuildGlobalPurchase(CCollectorContext& c)
             const CDbPrimal* iprc = CCollectorContext::FindColumn(v.primal, "IPRC" + tag);
             if (t.HasCellAt(r, iprice) && iprc && iprc->m_values[0] > 0)
             {
-                auto pen = std::make_unique<CDbPenalty>();
-                pen->m_nType = 1;
-                pen->m_nModelId = node->m_nId;
+                auto pen = std::make_unique<::CDbPenalty>(1, node->m_nId, &c.m_export);
                 pen->m_dActivity = static_cast<double>(t.CellAt(r, iprice)) * iprc->m_values[0];
                 pen->m_strTag1.Format("%s from Plant %s", "SUPPLY", (LPCTSTR)plant);
                 const CDbStream* sStream = plantModel->m_streams.Find(tag);
@@ -466,9 +463,7 @@ void BuildGlobalSale(CCollectorContext& c)
                     const CDbPrimal* icst = CCollectorContext::FindColumn(primal, "ICST" + tag);
                     if (icst && icst->m_values[0] > 0)
                     {
-                        auto pen = std::make_unique<CDbPenalty>();
-                        pen->m_nType = 1;
-                        pen->m_nModelId = node->m_nId;
+                        auto pen = std::make_unique<::CDbPenalty>(1, node->m_nId, &c.m_export);
                         pen->m_dActivity = static_cast<double>(icostValue) * icst->m_values[0];
                         pen->m_strTag1.Format("%s from Market %s", "DEMAND", (LPCTSTR)code);
                         pen->m_strTag2 = g->m_strReportTag;

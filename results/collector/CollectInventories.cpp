@@ -130,9 +130,7 @@ std::unique_ptr<CDbInventory> NewInventory(long stream, long node, int row, cons
 
 void AddPenalty(CCollectedPeriod& period, long model, const CString& tag, double activity)
 {
-    auto p = std::make_unique<CDbPenalty>();
-    p->m_nType = kInventoryPenalty;
-    p->m_nModelId = model;
+    auto p = std::make_unique<::CDbPenalty>(kInventoryPenalty, model, period.m_pPeriod->m_pExport);
     p->m_strTag1 = tag;
     p->m_dActivity = activity;
     period.AddPenalty(std::move(p));

@@ -205,10 +205,9 @@ bool BuildKpis(CCollectorContext& c)
     AddValue(c, first, *kpis[5], opi);
     for (CDbPeriod* period : real)
     {
-        const CCollectedPeriod& p = c.Results(*period);
         AddValue(c, *period, *kpis[3], period->m_nMaterialImbalances);
         AddValue(c, *period, *kpis[4], period->m_nUtilityImbalances);
-        AddValue(c, *period, *kpis[2], std::fabs(p.m_dPenaltyTotal));
+        AddValue(c, *period, *kpis[2], std::fabs(period->m_dPenaltyTotal));
     }
     ReadSolutionKpis(c, c.m_modelFile, false);
     return !KpiList(c).empty();

@@ -99,9 +99,7 @@ void BuildLocalPurchase(CCollectorContext& c)
                 const float penalty = static_cast<float>(col->m_values[0]) * stream->m_fICost;
                 if (penalty != 0 || ipriceFlag)
                 {
-                    auto pen = std::make_unique<CDbPenalty>();
-                    pen->m_nType = 1;
-                    pen->m_nModelId = m.m_nId;
+                    auto pen = std::make_unique<::CDbPenalty>(1, m.m_nId, &c.m_export);
                     pen->m_dActivity = penalty;
                     pen->m_strTag1 = col->m_strReportedName;
                     v.results.AddPenalty(std::move(pen));

@@ -207,9 +207,7 @@ void BuildLocalSale(CCollectorContext& c)
                 const float penalty = static_cast<float>(col->m_values[0]) * q;
                 if (penalty != 0 || icostCell)
                 {
-                    auto pen = std::make_unique<CDbPenalty>();
-                    pen->m_nType = 1;
-                    pen->m_nModelId = m.m_nId;
+                    auto pen = std::make_unique<::CDbPenalty>(1, m.m_nId, &c.m_export);
                     pen->m_dActivity = penalty;
                     pen->m_strTag1 = col->m_strReportedName;
                     v.results.AddPenalty(std::move(pen));

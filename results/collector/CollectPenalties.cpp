@@ -200,9 +200,7 @@ void BuildPenalty(CCollectorContext& c)
         const CDbPrimal* lp = CCollectorContext::FindColumn(*primal, col.Left(7));
         if (!lp || lp->m_values[0] == 0)
             continue;
-        auto pen = std::make_unique<CDbPenalty>();
-        pen->m_nType = k.type;
-        pen->m_nModelId = m.m_nId;
+        auto pen = std::make_unique<::CDbPenalty>(k.type, m.m_nId, &c.m_export);
         pen->m_dActivity = lp->m_values[0] * k.amount * weight;
         pen->m_strTag1 = k.tag1;
         pen->m_strTag2 = k.tag2;
@@ -217,10 +215,9 @@ void BuildPenalty(CCollectorContext& c)
         if (!total)
             continue;
         double sum = 0;
-        if (const auto* list = p.m_records.Find<CDbPenalty>(PeriodLists::Penalty))
-            for (const auto& pen : *list)
-                if (pen->m_nModelId == m.m_nId && pen->m_nType != 1)
-                    sum += pen->m_dActivity;
+        for (const ::CDbPenalty* pen : period->m_penalties)
+            if (pen && pen->m_nOwnerId == m.m_nId && pen->m_nId != 1)
+                sum += pen->m_dActivity;
         total->m_dActivity = -sum;
     }
 }

@@ -188,18 +188,6 @@ BOOL CDbSale::Write(const CRecordKeys& keys, const CString& strTable) const
         .Store();
 }
 
-BOOL CDbPenalty::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    return CResultRow(keys, strTable)
-        .Keys(true)
-        .Long("ModelID", m_nModelId)
-        .Short("PenaltyTypeID", m_nType)
-        .Double("Activity", m_dActivity)
-        .Text("Tag1", m_strTag1, 128)
-        .Text("Tag2", m_strTag2, 128)
-        .Store();
-}
-
 BOOL CDbGroupTransaction::Write(const CRecordKeys& keys, const CString& strTable) const
 {
     CResultRow row(keys, strTable);
@@ -393,10 +381,9 @@ BOOL CCollectedModel::Write(const CRecordKeys& keys) const
            m_processCapacities.WriteAll(keys, "PrProcessCapacity") && WriteAlternates(keys) && m_records.WriteAll(keys);
 }
 
-void CCollectedPeriod::AddPenalty(std::unique_ptr<CDbPenalty> penalty)
+void CCollectedPeriod::AddPenalty(std::unique_ptr<::CDbPenalty> penalty)
 {
-    m_dPenaltyTotal += penalty->m_dActivity;
-    List<CDbPenalty>(PeriodLists::Penalty).push_back(std::move(penalty));
+    m_pPeriod->AddPenalty(std::move(penalty));
 }
 
 CDbEcoSum* CCollectedPeriod::FindEcoSum(long nModelId, int nType)

@@ -267,18 +267,6 @@ public:
     long m_nMarketId = 0;
 };
 
-class CDbPenalty : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    int m_nType = 0;
-    long m_nModelId = 0;
-    double m_dActivity = 0;
-    CString m_strTag1;
-    CString m_strTag2;
-};
-
 // A group purchase, sale or inventory (PrGroupPurchase, PrGroupSale, ...).
 class CDbGroupTransaction : public CDbRecord
 {
@@ -396,7 +384,6 @@ namespace PeriodLists
 {
 inline const char* const Purchase = "PrPurchase";
 inline const char* const Sale = "PrSale";
-inline const char* const Penalty = "PrPenalty";
 inline const char* const GroupPurchase = "PrGroupPurchase";
 inline const char* const GroupSale = "PrGroupSale";
 inline const char* const Bound = "PrBound";

@@ -95,8 +95,8 @@ public:
     {
         return m_records.List<T>(strName);
     }
-    // Appends a penalty and adds its activity to the period's total.
-    void AddPenalty(std::unique_ptr<CDbPenalty> penalty);
+    // Appends a penalty to the case period, which adds its activity to its total.
+    void AddPenalty(std::unique_ptr<::CDbPenalty> penalty);
     // The economic summary object of (model, type); null when there is none.
     CDbEcoSum* FindEcoSum(long nModelId, int nType);
     // The factor of (stream, node); null when there is none.
@@ -110,7 +110,6 @@ public:
     CDbGroupPeriod& GroupPeriod(long nGroupId, long nGroupNodeId);
 
     CDbPeriod* m_pPeriod;
-    double m_dPenaltyTotal = 0;
     // Per process limit, one block per model (each model's block starts at
     // the arrays' size when the model was collected).
     std::vector<double> m_processLimitMin;

@@ -197,20 +197,6 @@ void TakeBack(CCollectorContext& c)
         p->m_groupMembers.Clear();
         r.m_processLimitMin = p->m_processLimitMin;
         r.m_processLimitMax = p->m_processLimitMax;
-        for (const ::CDbPenalty* pen : p->m_penalties)
-        {
-            if (!pen)
-                continue;
-            auto moved = std::make_unique<CDbPenalty>();
-            moved->m_nType = static_cast<int>(pen->m_nId);
-            moved->m_nModelId = pen->m_nOwnerId;
-            moved->m_dActivity = pen->m_dActivity;
-            moved->m_strTag1 = pen->m_strTag1;
-            moved->m_strTag2 = pen->m_strTag2;
-            r.AddPenalty(std::move(moved));
-        }
-        p->m_penalties.Clear();
-        p->m_dPenaltyTotal = 0;
     }
 }
 

@@ -6,10 +6,9 @@
 // writes the definitions). The volume-to-weight factors live in the case
 // periods themselves. Around every such step the collected periods'
 // process-limit arrays and group members are lent to the core periods and
-// taken back, and the penalties the step made move to the
-// collected periods, so that each row is written once and the penalty total
-// counts them. Their other rows (qualities, recipes, limits, unit
-// operations) stay in the core periods, which write them with the case.
+// taken back. The rows the steps make (qualities, recipes, limits, unit
+// operations, penalties) stay in the core periods, which write them with the
+// case.
 #pragma once
 
 #include "results/collector/QualityCollector.h"

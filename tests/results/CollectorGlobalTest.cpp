@@ -293,14 +293,13 @@ TEST_F(CollectorGlobal, GlobalAndPlantSuppliesWithTheirCostsAndInternalPrices)
         EXPECT_EQ(p.m_nStreamId, 1);
     }
 
-    const auto* penalties = Period().m_records.Find<collector::CDbPenalty>(collector::PeriodLists::Penalty);
-    ASSERT_NE(penalties, nullptr);
-    ASSERT_EQ(penalties->size(), 1u);
-    EXPECT_EQ(penalties->front()->m_nType, 1);
-    EXPECT_EQ(penalties->front()->m_nModelId, b);
-    EXPECT_DOUBLE_EQ(penalties->front()->m_dActivity, 6);
-    EXPECT_EQ(std::string(penalties->front()->m_strTag1.GetString()), "SUPPLY from Plant B");
-    EXPECT_EQ(std::string(penalties->front()->m_strTag2.GetString()), "GAS");
+    const auto& penalties = Period().m_pPeriod->m_penalties;
+    ASSERT_EQ(penalties.GetSize(), 1);
+    EXPECT_EQ(penalties[0]->m_nId, 1);
+    EXPECT_EQ(penalties[0]->m_nOwnerId, b);
+    EXPECT_DOUBLE_EQ(penalties[0]->m_dActivity, 6);
+    EXPECT_EQ(std::string(penalties[0]->m_strTag1.GetString()), "SUPPLY from Plant B");
+    EXPECT_EQ(std::string(penalties[0]->m_strTag2.GetString()), "GAS");
 
     // The internal sales at the IPRC column's price, to market B.
     const auto* sales = Period().m_records.Find<collector::CDbSale>(collector::PeriodLists::Sale);
@@ -577,11 +576,10 @@ TEST_F(CollectorPeriodic, InventoriesCarryTheClosingIntoTheNextPeriod)
         EXPECT_EQ(inv->m_nVWBasis, 1);
         // Only the first period's inventory carries the opening qualities.
         EXPECT_EQ(inv->m_openingQualities.size(), std::string(e.period) == "A" ? 1u : 0u);
-        const auto* penalties = p.m_records.Find<collector::CDbPenalty>(collector::PeriodLists::Penalty);
-        ASSERT_NE(penalties, nullptr);
-        ASSERT_EQ(penalties->size(), 1u);
-        EXPECT_EQ(penalties->front()->m_nType, 11);
-        EXPECT_DOUBLE_EQ(penalties->front()->m_dActivity, e.penalty);
+        const auto& penalties = p.m_pPeriod->m_penalties;
+        ASSERT_EQ(penalties.GetSize(), 1);
+        EXPECT_EQ(penalties[0]->m_nId, 11);
+        EXPECT_DOUBLE_EQ(penalties[0]->m_dActivity, e.penalty);
         EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 13)->m_dActivity, e.onTarget);
         EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 12)->m_dActivity, e.onStock);
     }

@@ -19,6 +19,9 @@
    below 1.
    Diesel (distillate, price 80) and fuel oil (80 % residue and 20 %
    distillate, price 50) are sold in the ratio 2 : 1.
+   Two blenders may be limited: the first makes premium and part of the
+   regular, at most cap_bl1 together; the second makes the rest of the
+   regular, at most cap_bl2 (no limits unless given).
    Surplus of any stream may be left. Maximise the margin. */
 
 param ratio_dsl default 2;
@@ -27,6 +30,8 @@ param up_pen default 2;
 param max_mog default 25;
 param min_ron_mog default 91;
 param bonus_nc4 default 3;
+param cap_bl1 default 1e9;
+param cap_bl2 default 1e9;
 param vtw := 0.1587;
 
 set COMP := {"LN", "RFT", "NC4"};
@@ -60,6 +65,8 @@ var below >= 0;
 var sell_dsl >= 0;
 var fuel >= 0;
 var sell_fol >= 0;
+var gsl_on1 >= 0;      /* regular made on the first blender */
+var gsl_on2 >= 0;      /* and on the second */
 
 maximize margin: sum{g in GAS} price[g] * sold[g] + 80 * sell_dsl + 50 * sell_fol
     - 40 * buy_ans - 30 * buy_nc4 - 0.5 * cdu - 1 * rfm - 0.05 * power
@@ -84,6 +91,9 @@ s.t. sulphur: sum{c in COMP} sul[c] * spg[c] * vtw * mix[c, "GSL"]
 s.t. vapour{g in GAS}: sum{c in COMP} rvi[c] * mix[c, g] <= max_rvi[g] * gas[g];
 s.t. target:  mix["RFT", "GSL"] - 0.4 * gas["GSL"] = above - below;
 s.t. ratio:   sell_dsl * 1 = ratio_dsl * sell_fol;
+s.t. split:   gas["GSL"] = gsl_on1 + gsl_on2;
+s.t. blender1: gsl_on1 + gas["PGS"] <= cap_bl1;
+s.t. blender2: gsl_on2 <= cap_bl2;
 
 solve;
 

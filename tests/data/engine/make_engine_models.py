@@ -463,8 +463,9 @@ def glpsol_lines(model, data_files, data_text):
     return lines
 
 
-def write_twin_expected(path, title, model, data_file, cases):
-    """The twin's optimum and activities per case, as the tests read them."""
+def write_twin_expected(path, title, model, data_file, cases, more_data=""):
+    """The twin's optimum and activities per case, as the tests read them;
+    `more_data` is data of every case (parameters of the model's own)."""
     with open(path, "w", newline="\n") as f:
         f.write("# %s per case: %s with\n"
                 "# %s solved by glpsol, written by make_engine_models.py.\n"
@@ -473,7 +474,9 @@ def write_twin_expected(path, title, model, data_file, cases):
                 "# activities of the generated matrix's columns.\n"
                 % (title, os.path.basename(model), os.path.basename(data_file)))
         for name, table, row, column, value, param, pvalue in [("base", "-", "-", "-", "-", "-", "-")] + cases:
-            data = "data;\n" + ("param %s := %s;\n" % (param, pvalue) if param != "-" else "") + "end;\n"
+            common = "".join(line + "\n" for line in more_data.splitlines() if not line.startswith("param %s " % param))
+            data = ("data;\n" + common + ("param %s := %s;\n" % (param, pvalue) if param != "-" else "") +
+                    "end;\n")
             f.write("case %s %s %s %s %s %s %s\n" % (name, table, row, column, value, param, pvalue))
             for line in glpsol_lines(model, [data_file], data):
                 f.write(line + "\n")
@@ -623,6 +626,21 @@ def blending_model():
                         os.path.join(HERE, "blending.mod"), os.path.join(HERE, "blending.dat"), BLENDING_CASES)
 
 
+def blenders_model():
+    """The two-gasoline refinery with regular made on two blenders."""
+    tables = blending_tables()
+    tables["BLNCAP"] = [3, [["ROWNAMES", "TEXT", "MAX", "GSL", "PGS"],
+                            ["BL1", "First blender", 12, 1, 1],
+                            ["BL2", "Second blender", 4, 1, None]]]
+    write_model(os.path.join(MODELS, "standard-blending-blenders"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
+    write_twin_expected(os.path.join(HERE, "blenders-expected.txt"), "The two-gasoline refinery on two blenders",
+                        os.path.join(HERE, "blending.mod"), os.path.join(HERE, "blending.dat"),
+                        [("blender", "BLNCAP", "BL2", "MAX", 3, "cap_bl2", 3)],
+                        "param cap_bl1 := 12;\nparam cap_bl2 := 4;\n")
+
+
 def blending_with_errors():
     """The two-gasoline refinery with a fault of each kind of its tables."""
     tables = blending_tables()
@@ -635,6 +653,10 @@ def blending_with_errors():
     tables["CURVE"] = [5, [["ROWNAMES", "1", "2", "3"],
                            ["X001", 1, 3, 2],                                     # CURVE X001 3
                            ["Y001", 1, 2, 3]]]
+    tables["INTERACT"] = [3, [["ROWNAMES", "TEXT", "RFT"],
+                              ["RONLN", "five characters", 0.1]]]                # INTERACT RONLN
+    tables["ADDITIVE"] = [3, [["ROWNAMES", "TEXT", "POW", "RON"],
+                              ["L1", "no SUS column", 0.01, 1]]]                  # ADDITIVE L1 SUS
     write_model(os.path.join(MODELS, "standard-blending-errors"),
                 [(name, kind, rows) for name, (kind, rows) in tables.items()],
                 [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
@@ -685,6 +707,7 @@ def main():
     mip_with_errors()
     blending_model()
     blending_with_errors()
+    blenders_model()
     standard_with_errors()
     for name in NETLIB_PROBLEMS:
         source = os.path.join(netlib, name + ".mps.gz")

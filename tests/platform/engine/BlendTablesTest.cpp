@@ -43,21 +43,34 @@ protected:
 
 } // namespace
 
+// The base and a case of each table; and regular made on two blenders
+// (BLNCAP), its make shared out between them, each blender's capacity
+// holding its own share.
 TEST_F(BlendTablesModel, BaseAndACaseOfEachTableReachTheTwinsOptimum)
 {
-    const std::vector<WeightCase> expected =
-        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/blending-expected.txt");
-    ASSERT_EQ(expected.size(), 7u);
-    ASSERT_TRUE(OpenModel("standard-blending"));
-    ASSERT_EQ(Generate().result, 0) << MessageText();
-    const enginetest::SolveResult base = Solve();
-    ASSERT_EQ(base.result, 1);
-    EXPECT_TRUE(Near(base.objective, expected[0].objective)) << base.objective;
-    ExpectActivities(expected[0].activities);
-    for (std::size_t i = 1; i < expected.size(); ++i)
+    const struct
     {
-        ASSERT_TRUE(SolveBaseAgain());
-        ExpectTwinCase(static_cast<int>(i), expected[i], false);
+        const char *model, *expected;
+        std::size_t cases;
+    } models[] = {{"standard-blending", "blending-expected.txt", 7},
+                  {"standard-blending-blenders", "blenders-expected.txt", 2}};
+    for (const auto& m : models)
+    {
+        SCOPED_TRACE(m.model);
+        const std::vector<WeightCase> expected =
+            ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/" + m.expected);
+        ASSERT_EQ(expected.size(), m.cases);
+        ASSERT_TRUE(OpenModel(m.model));
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        const enginetest::SolveResult base = Solve();
+        ASSERT_EQ(base.result, 1);
+        EXPECT_TRUE(Near(base.objective, expected[0].objective)) << base.objective;
+        ExpectActivities(expected[0].activities);
+        for (std::size_t i = 1; i < expected.size(); ++i)
+        {
+            ASSERT_TRUE(SolveBaseAgain());
+            ExpectTwinCase(static_cast<int>(i), expected[i], false);
+        }
     }
 }
 
@@ -150,6 +163,8 @@ TEST_F(BlendTablesModel, FaultsOfTheBlendingTablesAreNamedAndNoFileIsWritten)
         {"BLNTARG", "RES", "GSL", "not in the blend's BLNMIX"},
         {"PBONUS", "NC4PG", "", "three characters each"},
         {"CURVE", "X001", "3", "must increase"},
+        {"INTERACT", "RONLN", "", "three characters each"},
+        {"ADDITIVE", "L1", "SUS", "susceptibility column"},
     };
     for (const Want& w : wants)
         EXPECT_TRUE(HasMessage(w.table, w.row, w.column, w.words)) << w.table << " " << w.row << "\n" << MessageText();
