@@ -9,6 +9,8 @@ constexpr UINT IDS_EXECUTION_ABORTED = 35; // "Execution aborted"
 constexpr UINT IDS_FILE_MAINTAINED_BY_QUOR = 66;
 constexpr UINT IDS_ARCHIVE_FILE_EXISTS = 401; // "The archive file %1 already exists. ..."
 
+constexpr UINT IDS_UNABLE_TO_OPEN_FILE = 2510; // "Unable to open file %1"
+
 constexpr UINT IDS_ERROR = 10001;   // caption of warnings: "Error"
 constexpr UINT IDS_WARNING = 10012; // default caption of notices: "Warning"
 

@@ -10,6 +10,7 @@
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
 #include "results/QuorDbExport.h"
+#include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 
 #include <fstream>
@@ -379,7 +380,7 @@ bool CRunFolderReader::ReadNexfMatrix(const CString& strNexfPath, CMpsFile& matr
 {
     if (!std::ifstream(PathToUtf8(strNexfPath), std::ios::binary))
     {
-        ShowWarningFormat1(2510, strNexfPath);
+        ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, strNexfPath);
         return false;
     }
     NexfReadOptions options;

@@ -20,6 +20,7 @@
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
+#include "schedule/gui/SchedView.h"
 #include "solvers/gui/EditBoundsWindow.h"
 #include "ui/flowsheet/gui/QuorflowView.h"
 #include "util/gui/QuorTxtView.h"
@@ -150,6 +151,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterFlowsheetWindows();
     InstallFileOpeningWindows(true);
     RegisterEditBoundsWindow();
+    RegisterScheduleWindows();
     frame->RestoreWindowPlacement();
     for (const CString& warning : outcome.warnings)
         ShowWarning(warning);

@@ -10,6 +10,7 @@
 #include "model/QuorModelFile.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
+#include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 
@@ -277,7 +278,7 @@ BOOL WriteSimplificationReport(CQUOR32App& app, const CString& inputPath, const 
     std::ifstream log(PathToUtf8(logPath), std::ios::binary);
     if (!log)
     {
-        ShowWarningFormat1(2510, logPath);
+        ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, logPath);
         return FALSE;
     }
     for (std::string line; std::getline(log, line);)

@@ -1,0 +1,517 @@
+#include "schedule/document/SchedDrawing.h"
+
+#include "schedule/document/SchedDoc.h"
+#include "schedule/document/SchedHelpers.h"
+
+#include "app/core/QUOR32App.h"
+#include "model/QuorModelFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <memory>
+
+namespace
+{
+constexpr unsigned long kBlack = 0x000000, kGrey = 0x808080, kLightGrey = 0xC0C0C0, kWhite = 0xFFFFFF, kBlue = 0xFF0000,
+                        kRed = 0x0000FF, kGreen = 0x00C000;
+
+// The bar rectangle a batch keeps for the hit test, and its selected flag.
+void StoreBar(CVRKBatchObject& b, int left, int top, int right, int bottom)
+{
+    b.m_nAux1 = left;
+    b.m_nAux2 = top;
+    b.m_nAux3 = right;
+    b.m_nAux4 = bottom;
+}
+
+int Trunc(double d)
+{
+    return static_cast<int>(d);
+}
+} // namespace
+
+DlColour FromColorRef(unsigned long colour)
+{
+    return DlColour{static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>((colour >> 8) & 0xFF),
+                    static_cast<std::uint8_t>((colour >> 16) & 0xFF), 255};
+}
+
+SchedDrawSettings SchedDrawSettings::FromCurrentModel()
+{
+    SchedDrawSettings s;
+    if (theApp.m_model)
+    {
+        const CModelSettingValues& v = theApp.m_model->m_settings;
+        s.bShowPeriodBorders = v.m_ShowLPPeriodBordersOn.GetValue() != 0;
+        s.dMinimumBatchSize = v.m_MinimumBatchSize.GetValue();
+        s.bShowSmallAxisLabels = v.m_ShowSmallGraphAxisDescriptionsOn.GetValue() != 0;
+    }
+    return s;
+}
+
+CSchedDrawing::CSchedDrawing(CSchedDoc& doc, const ITextMetrics& metrics, SchedDrawSettings settings)
+    : m_doc(doc), m_metrics(metrics), m_settings(settings), m_bPrinting(doc.m_bPrinting)
+{
+}
+
+CVRKScreenObject* CSchedDrawing::ShownScreen(const CSchedDoc& doc)
+{
+    CVRKScreenObject* last = nullptr;
+    for (POSITION pos = doc.m_listScreens.GetHeadPosition(); pos;)
+    {
+        CVRKScreenObject* screen = doc.m_listScreens.GetNext(pos);
+        if (screen->m_bActive)
+            return screen;
+        last = screen;
+    }
+    return last;
+}
+
+double CSchedDrawing::ScheduledDays(const CSchedDoc& doc)
+{
+    double days = sched::At(doc.m_aPeriodLengths, 0);
+    for (int p = doc.m_nLastScheduledPeriod + 1; p <= doc.m_nPeriods; ++p)
+        days -= sched::At(doc.m_aPeriodLengths, p);
+    return days;
+}
+
+bool CSchedDrawing::IsMinimumLengthRun(const CSchedDoc& doc, const CVRKUnitObject& unit, const CVRKBatchObject& batch)
+{
+    if (batch.m_strSubMode == "ShutDown" || batch.m_nModeIndex < 0 || batch.m_nModeIndex >= unit.m_aModes.GetSize())
+        return false;
+    const CString prefix = unit.m_aModes[batch.m_nModeIndex]->m_strTimeSlice.Left(6);
+    double minimum = -1.0;
+    for (int i = 0; i < doc.m_aSequences.GetSize() && minimum < 0; ++i)
+        if (doc.m_aSequences[i]->GetCodePrefix() == prefix)
+            minimum = doc.m_aSequences[i]->m_dModeMinBatch;
+    if (minimum <= 0)
+        return false;
+    // The run: the batch with the batches of its mode that touch it across period borders.
+    double start = batch.m_dStartTime, end = batch.m_dEndTime;
+    for (bool grown = true; grown;)
+    {
+        grown = false;
+        for (size_t p = 1; p < unit.m_paBatches.size(); ++p)
+            for (int i = 0; i < unit.m_paBatches[p]->GetSize(); ++i)
+            {
+                const CVRKBatchObject& b = *(*unit.m_paBatches[p])[i];
+                if (&b == &batch || b.m_nMode != batch.m_nMode || b.m_nPeriod == batch.m_nPeriod)
+                    continue;
+                if (std::fabs(b.m_dEndTime - start) < 1e-9 && b.m_dStartTime < start)
+                    start = b.m_dStartTime, grown = true;
+                if (std::fabs(b.m_dStartTime - end) < 1e-9 && b.m_dEndTime > end)
+                    end = b.m_dEndTime, grown = true;
+            }
+    }
+    return std::fabs(end - start - minimum) < 0.01;
+}
+
+void CSchedDrawing::SunkenFrame(CDisplayList& out, int left, int top, int right, int bottom)
+{
+    const DlColour dark = FromColorRef(m_bPrinting ? kBlack : kGrey);
+    const DlColour light = FromColorRef(m_bPrinting ? kBlack : kWhite);
+    out.Line({left, bottom}, {left, top}, dark);
+    out.Line({left, top}, {right, top}, dark);
+    out.Line({left, bottom}, {right, bottom}, light);
+    out.Line({right, bottom}, {right, top}, light);
+}
+
+void CSchedDrawing::TextAt(CDisplayList& out, double x, double baseline, const CString& text, DlColour colour,
+                           unsigned align)
+{
+    const int height = m_metrics.LineHeight(m_font);
+    const int descent = height / 4;
+    const int width = m_metrics.TextWidth(text, m_font);
+    int left = Trunc(x);
+    if (align & DL_HCENTER)
+        left -= width / 2;
+    else if (align & DL_RIGHT)
+        left -= width;
+    const int base = Trunc(baseline);
+    out.Text({left, base - height + descent, left + width, base + descent}, text, m_font, colour,
+             (align & (DL_HCENTER | DL_RIGHT)) | DL_BOTTOM, false);
+}
+
+CString CSchedDrawing::CalendarText(double t) const
+{
+    const COleDateTime when(m_doc.m_dtStart.m_dt + t);
+    return when.Format("%x %H:%M");
+}
+
+CString CSchedDrawing::DayLabel(int d) const
+{
+    const COleDateTime day(m_doc.m_dtStart.m_dt + (d - 1));
+    CString text;
+    text.Format("%i.", day.GetDay());
+    return text;
+}
+
+CString CSchedDrawing::ModeLabel(const CVRKUnitObject& unit, int nMode, const CString& previous, bool& bInitial) const
+{
+    bInitial = false;
+    for (int i = 0; i < unit.m_aModes.GetSize(); ++i)
+        if (unit.m_aModes[i]->m_nMode == nMode)
+        {
+            bInitial = i == unit.m_nInitialMode;
+            return unit.m_aModes[i]->m_strMode;
+        }
+    return previous;
+}
+
+void CSchedDrawing::StyleAndDrawBar(CDisplayList& out, const CVRKUnitObject& unit, CVRKBatchObject& b, bool bHorizontal)
+{
+    const bool selected = b.m_bAux1;
+    DlColour pen = FromColorRef(kBlue);
+    if (m_doc.m_bSelectionShown && selected)
+    {
+        CString status, second;
+        status.Format("Ready   %s   %s", b.m_strSubMode.GetString(), CalendarText(b.m_dStartTime).GetString());
+        const double length = b.m_dEndTime - b.m_dStartTime;
+        second.Format("  ---  %s:    %9.3f %s   rate: %9.3f", CalendarText(b.m_dEndTime).GetString(), b.m_dAmount,
+                      m_doc.GetSettings().strUnitText.GetString(), length != 0 ? b.m_dAmount / length : 0.0);
+        m_strStatus = (status + second).Left(255);
+    }
+    if (selected)
+        pen = FromColorRef(kRed);
+    DlColour fill = FromColorRef(kBlue);
+    DlHatch hatch = IsMinimumLengthRun(m_doc, unit, b) ? DlHatch::DiagonalCross : DlHatch::None;
+    const CString& label = b.m_strSubMode;
+    if (label == "Shut-Down" || label.Left(10) == "$ Shutdown" || label == "Idle")
+    {
+        pen = fill = FromColorRef(kRed);
+        hatch = DlHatch::None;
+    }
+    if (!(b.m_dEndTime - b.m_dStartTime > m_settings.dMinimumBatchSize))
+        return;
+    const DlRect r{b.m_nAux1, b.m_nAux2, b.m_nAux3, b.m_nAux4};
+    DlRectangle bar{r, pen, fill};
+    bar.hatch = hatch;
+    out.Add(bar);
+    if ((!bHorizontal && r.top == r.bottom) || (bHorizontal && r.left == r.right))
+        out.Line({r.left, r.top}, {r.right, r.bottom}, pen);
+}
+
+void CSchedDrawing::DrawGanttChart(const DlRect& page, CDisplayList& out)
+{
+    CVRKScreenObject* S = ShownScreen(m_doc);
+    if (!S)
+        return;
+    if (m_doc.GetSettings().bUseQuorSxDll && S->m_strName.Left(10) == "Horizontal")
+    {
+        DrawHorizontalGantt(page, *S, out);
+        return;
+    }
+    const int L = page.left, T = page.top, W = page.Width(), H = page.Height();
+    const double D = ScheduledDays(m_doc);
+    const int P = m_doc.m_nLastScheduledPeriod;
+    const int tmHeight = m_metrics.LineHeight(m_font);
+    const int tmDescent = tmHeight / 4;
+    const int n = static_cast<int>(S->m_lstUnits.GetCount());
+    const int cw = n > 0 ? W / n : 0;
+    const int m = W / 60;
+    const int h40 = H / 40;
+    const double hy = tmHeight * 1.2 + h40;
+    const int ct = Trunc(H / 100 + hy);
+    const int cb = std::min(Trunc(std::ceil(D) * (H / 20 - 5) + ct), T + H / 2);
+    for (int l = 1; l <= n; ++l)
+    {
+        SunkenFrame(out, (l - 1) * cw + m + L, h40, l * cw - m + L, Trunc(hy));
+        SunkenFrame(out, (l - 1) * cw + m + L, ct, l * cw - m + L, cb);
+    }
+    const DlColour black = FromColorRef(kBlack);
+    int e = 0;
+    for (POSITION pos = S->m_lstUnits.GetHeadPosition(); pos;)
+    {
+        const CVRKUnitObject& u = *S->m_lstUnits.GetNext(pos);
+        ++e;
+        const double baseline = hy - tmDescent - 1;
+        TextAt(out, (e - 1) * cw + W / 40 + L, baseline, u.m_strText, black, DL_LEFT);
+        CString label = u.m_strText;
+        const int h = u.m_nLastMode;
+        for (int k = 0; k <= h; ++k)
+        {
+            bool initial = false;
+            label = ModeLabel(u, k, label, initial);
+            TextAt(out, (e - 1) * cw + m + (cw - m) * (k + 2) / (h + 3) + L, baseline, label,
+                   FromColorRef(initial ? kBlue : kBlack), DL_HCENTER);
+        }
+    }
+    if (m_doc.m_bSelectionShown)
+        out.Rectangle({m_doc.m_rcSelection[0], m_doc.m_rcSelection[1], m_doc.m_rcSelection[2], m_doc.m_rcSelection[3]},
+                      FromColorRef(kLightGrey), FromColorRef(kLightGrey));
+    e = 0;
+    for (POSITION pos = S->m_lstUnits.GetHeadPosition(); pos;)
+    {
+        CVRKUnitObject& u = *S->m_lstUnits.GetNext(pos);
+        ++e;
+        const int h = u.m_nLastMode;
+        const int bw = std::min(cw / 20, m);
+        for (int p = 1; p <= P && p < static_cast<int>(u.m_paBatches.size()); ++p)
+        {
+            CVRKBatchList& list = *u.m_paBatches[static_cast<size_t>(p)];
+            for (int i = 0; i < list.GetSize(); ++i)
+            {
+                CVRKBatchObject& b = *list[i];
+                const int cx = (e - 1) * cw + m + (cw - m) * (b.m_nMode + 2) / (h + 3) + L;
+                StoreBar(b, Trunc(cx - 0.5 * bw), Trunc((cb - ct) * b.m_dStartTime / D + ct + 1), Trunc(cx + 0.5 * bw),
+                         Trunc((cb - ct) * b.m_dEndTime / D + ct));
+                StyleAndDrawBar(out, u, b, false);
+            }
+        }
+    }
+    for (int d = 1; d <= Trunc(std::floor(D)); ++d)
+    {
+        const bool working = d < m_doc.m_aDayFlags.GetSize() ? m_doc.m_aDayFlags[d] == 1 : true;
+        for (int l = 1; l <= n; ++l)
+            TextAt(out, W / 40 + (l - 1) * cw + L, ct - tmDescent - 2 + d * (cb - ct) / D, DayLabel(d),
+                   FromColorRef(working ? kBlack : kRed), DL_LEFT);
+    }
+    if (m_settings.bShowPeriodBorders)
+        for (int l = 1; l <= n; ++l)
+            for (int g = 1; g <= P - 1; ++g)
+            {
+                const int y = Trunc((cb - ct) * m_doc.m_aPeriodEnds[g] / D + ct);
+                out.Line({m + (l - 1) * cw + L, y}, {l * cw - m + L, y}, FromColorRef(kGrey), 1, DlPenStyle::Dot);
+            }
+    // The tank grid below the chart.
+    const double x0 = L + m - 2, y0 = H / 80 + cb;
+    const int cols = S->m_nLastColumn + 1, rows = S->m_nLastRow + 1;
+    auto tank = S->m_mapTanks.begin();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+        {
+            if (cols * r + c < static_cast<int>(S->m_mapTanks.size()) && tank != S->m_mapTanks.end())
+                DrawTankCell(page, cols, rows, c + 1, r + 1, x0, y0, *(tank++)->second, out);
+            else
+            {
+                CVRKTankObject empty;
+                DrawTankCell(page, cols, rows, c + 1, r + 1, x0, y0, empty, out);
+            }
+        }
+}
+
+void CSchedDrawing::DrawHorizontalGantt(const DlRect& page, CVRKScreenObject& S, CDisplayList& out)
+{
+    const int W = page.Width(), H = page.Height();
+    const double D = ScheduledDays(m_doc);
+    const int P = m_doc.m_nLastScheduledPeriod;
+    const double x0 = W * 0.05, x1 = W * 0.99;
+    const int g = Trunc(H * 0.01);
+    const int tmHeight = m_metrics.LineHeight(m_font);
+    if (m_doc.m_bSelectionShown)
+        out.Rectangle({m_doc.m_rcSelection[0], m_doc.m_rcSelection[1], m_doc.m_rcSelection[2], m_doc.m_rcSelection[3]},
+                      FromColorRef(kLightGrey), FromColorRef(kLightGrey));
+    int rt = H / 40;
+    for (POSITION pos = S.m_lstUnits.GetHeadPosition(); pos;)
+    {
+        CVRKUnitObject& u = *S.m_lstUnits.GetNext(pos);
+        const int h = u.m_nLastMode;
+        const int rb = rt + (H / 40 + g) * (h + 1);
+        SunkenFrame(out, Trunc(x0), rt, Trunc(x1 + 1), rb);
+        // The unit's description, reading upwards at the left of its row.
+        TextAt(out, tmHeight * 1.2, (rb - rt) / 2 + rt, u.m_strText, FromColorRef(kBlack), DL_HCENTER);
+        CString label = u.m_strText;
+        for (int k = 0; k <= h; ++k)
+        {
+            bool initial = false;
+            label = ModeLabel(u, k, label, initial);
+            TextAt(out, x0 - 5, H / 40 + rt + k * (rb - rt) / (h + 1), label, FromColorRef(initial ? kBlue : kBlack),
+                   DL_RIGHT);
+        }
+        for (int p = 1; p <= P && p < static_cast<int>(u.m_paBatches.size()); ++p)
+        {
+            CVRKBatchList& list = *u.m_paBatches[static_cast<size_t>(p)];
+            for (int i = 0; i < list.GetSize(); ++i)
+            {
+                CVRKBatchObject& b = *list[i];
+                const int bottom = H / 40 + rt + b.m_nMode * (rb - rt) / (h + 1);
+                StoreBar(b, Trunc((x1 - x0) * b.m_dStartTime / D + x0 + 1), bottom - g,
+                         Trunc((x1 - x0) * b.m_dEndTime / D + x0 + 1), bottom);
+                StyleAndDrawBar(out, u, b, true);
+            }
+        }
+        if (m_settings.bShowPeriodBorders)
+            for (int k = 1; k <= P - 1; ++k)
+            {
+                const int x = Trunc((x1 - x0) * m_doc.m_aPeriodEnds[k] / D + x0);
+                out.Line({x, rt}, {x, rb}, FromColorRef(kGrey), 1, DlPenStyle::Dot);
+            }
+        rt = rb + H / 40;
+    }
+    for (int d = 1; d <= Trunc(std::floor(D)) + 1; ++d)
+    {
+        const bool working = d < m_doc.m_aDayFlags.GetSize() ? m_doc.m_aDayFlags[d] == 1 : true;
+        TextAt(out, (d - 1) * (x1 - x0) / D + x0, rt, DayLabel(d), FromColorRef(working ? kBlack : kRed), DL_HCENTER);
+    }
+    // The tanks stacked below: one cell per tank over the whole width.
+    std::vector<CVRKTankObject*> tanks;
+    for (auto& [name, tank] : S.m_mapTanks)
+        if (tank->m_strTank != "(empty)")
+            tanks.push_back(tank);
+    const double tx = page.left + W / 60 - 2, ty = H / 80 + rt;
+    for (size_t i = 0; i < tanks.size(); ++i)
+        DrawTankCell(page, 1, static_cast<int>(tanks.size()), 1, static_cast<int>(i) + 1, tx, ty, *tanks[i], out);
+}
+
+void CSchedDrawing::DrawTankGraph(const DlRect& page, int nPosition, CDisplayList& out)
+{
+    CVRKScreenObject* S = ShownScreen(m_doc);
+    if (!S || nPosition < 0 || nPosition >= static_cast<int>(S->m_mapTanks.size()))
+        return;
+    auto tank = S->m_mapTanks.begin();
+    std::advance(tank, nPosition);
+    DrawTankCell(page, 1, 1, 1, 1, 0.0, 0.0, *tank->second, out);
+}
+
+void CSchedDrawing::DrawTankCell(const DlRect& page, int nCols, int nRows, int col, int row, double x0, double y0,
+                                 CVRKTankObject& tank, CDisplayList& out)
+{
+    int L = page.left, T = page.top, R = page.right, B = page.bottom;
+    const double cw = nCols > 0 ? static_cast<double>(((R - L) - (R - L) / 40) / nCols) : 0.0;
+    const double ch = nRows > 0 ? (B - (T + y0) - (B - T) / 40) / nRows : 0.0;
+    L = Trunc(std::floor((col - 1) * cw + x0 + 0.5));
+    R = Trunc(std::floor(col * cw + x0 + 0.5));
+    T = Trunc(std::floor((row - 1) * ch + y0));
+    B = Trunc(std::floor(row * ch + y0 + 0.5));
+    SunkenFrame(out, L + 2, T + 2, R - 2, B - 2);
+    const CVRKMaterialObject* m = m_doc.FindMaterial(tank.m_strTank);
+    if (!m)
+        return;
+    tank.m_rcGraph[0] = L + 2;
+    tank.m_rcGraph[1] = T + 2;
+    tank.m_rcGraph[2] = R - 2;
+    tank.m_rcGraph[3] = B - 2;
+    const bool empty = m->m_dMin == 0 && !(m->m_dMax > 0.01);
+    const int mx = (R - L) / 10, my = (B - T) / 10;
+    double lo = m->m_dMax, hi = m->m_dMin;
+    for (int i = 0; i < m->m_arrLevels.GetSize(); ++i)
+    {
+        lo = std::min(lo, m->m_arrLevels[i]->m_dLevel);
+        hi = std::max(hi, m->m_arrLevels[i]->m_dLevel);
+    }
+    lo = std::min({lo, m->m_dMin, 0.0});
+    hi = std::max(hi, m->m_dMax);
+    const double range = hi - lo;
+    const double xL = L + mx, PW = (R - L) - 2 * mx;
+    const double yB = B - my, PH = (B - T) - 2 * my;
+    double unscheduled = 0.0;
+    for (int p = m_doc.m_nLastScheduledPeriod + 1; p <= m_doc.m_nPeriods; ++p)
+        unscheduled += Trunc(sched::At(m_doc.m_aPeriodLengths, p));
+    if (unscheduled == 0)
+        unscheduled = 1;
+    const double D = sched::At(m_doc.m_aPeriodLengths, 0) - unscheduled + 1;
+    auto X = [&](double d) { return Trunc(D != 0 ? xL + PW * d / D : xL); };
+    auto Y = [&](double v) { return Trunc(range != 0 ? yB - (v - lo) * PH / range : yB); };
+    const DlColour grey = FromColorRef(kGrey);
+    if (!m_bPrinting)
+    {
+        out.Rectangle({L + mx + 1, T + my, R - my, B - my}, FromColorRef(kLightGrey), FromColorRef(kLightGrey), true,
+                      false);
+        if (m_settings.bShowPeriodBorders)
+        {
+            const int Dg = Trunc(D);
+            double c = 0.0;
+            for (int p = 1; p <= m_doc.m_nLastScheduledPeriod; ++p)
+            {
+                c += sched::At(m_doc.m_aPeriodLengths, p);
+                const int x = Trunc(Dg != 0 ? xL + PW * c / Dg : xL);
+                out.Line({x, Trunc(yB)}, {x, T + my}, grey, 1, DlPenStyle::Dot);
+            }
+        }
+    }
+    const DlColour axis = FromColorRef(empty ? kGrey : kBlack);
+    if (!m_doc.m_bSelectionShown)
+    {
+        out.Line({Trunc(xL), T + my}, {Trunc(xL), Trunc(yB)}, axis);
+        out.Line({Trunc(xL), Trunc(yB)}, {R - mx, Trunc(yB)}, axis);
+    }
+    const CString title = m->m_strDescription.IsEmpty() ? m->m_strName
+                          : m->m_bSXStatic              ? m->m_strDescription + " (*)"
+                                                        : m->m_strDescription;
+    TextAt(out, (L + R) / 2, T + my - 1, title, FromColorRef(empty ? kGrey : kBlack), DL_HCENTER);
+    out.Line({Trunc(xL), Y(m->m_dMin)}, {R - mx, Y(m->m_dMin)}, grey);
+    out.Line({Trunc(xL), Y(m->m_dMax)}, {R - mx, Y(m->m_dMax)}, grey);
+    // The level curve: blue within the tolerance band, red beyond it.
+    const double band = (m->m_dMax - m->m_dMin) * (m->m_dTolerance >= 1e30 ? 0.0 : m->m_dTolerance);
+    for (int i = 1; i < m->m_arrLevels.GetSize(); ++i)
+    {
+        const CVRKLevelObject& a = *m->m_arrLevels[i - 1];
+        const CVRKLevelObject& b = *m->m_arrLevels[i];
+        const bool outside = b.m_dLevel > m->m_dMax + band || b.m_dLevel < m->m_dMin - band;
+        out.Line({i == 1 ? Trunc(xL) : X(a.m_dTime), Y(a.m_dLevel)}, {X(b.m_dTime), Y(b.m_dLevel)},
+                 FromColorRef(outside ? kRed : kBlue));
+    }
+}
+
+void CSchedDrawing::DrawFlowsheet(const DlRect& page, double t, CDisplayList& out)
+{
+    (void)page;
+    const int sx = m_doc.m_nFlowsheetSizeX, sy = m_doc.m_nFlowsheetSizeY;
+    out.Rectangle({0, 0, 90, 30}, FromColorRef(kLightGrey), FromColorRef(kLightGrey));
+    TextAt(out, 15, 15, CalendarText(t), FromColorRef(kBlack), DL_LEFT);
+    for (auto& [name, M] : m_doc.m_mapMaterials)
+    {
+        const int x = M->m_nExtraA, y = M->m_nExtraB;
+        SunkenFrame(out, x, y, x + sx, y + sy);
+        double level =
+            M->m_arrLevels.GetSize() > 0 ? M->m_arrLevels[M->m_arrLevels.GetSize() - 1]->m_dLevel : M->m_dOpen;
+        for (int i = 1; i < M->m_arrLevels.GetSize(); ++i)
+        {
+            const CVRKLevelObject& prev = *M->m_arrLevels[i - 1];
+            const CVRKLevelObject& cur = *M->m_arrLevels[i];
+            if (cur.m_dTime > t)
+            {
+                level =
+                    prev.m_dLevel + (cur.m_dLevel - prev.m_dLevel) * (t - prev.m_dTime) / (cur.m_dTime - prev.m_dTime);
+                break;
+            }
+        }
+        const double band = (M->m_dMax - M->m_dMin) * (M->m_dTolerance >= 1e30 ? 0.0 : M->m_dTolerance);
+        const bool outside = level > M->m_dMax + band || level < M->m_dMin - band;
+        level = std::clamp(level, M->m_dMin, std::max(M->m_dMin, M->m_dMax));
+        // A tank whose minimum is its maximum is drawn full.
+        const double span = M->m_dMax - M->m_dMin;
+        const int yl = Trunc(span > 0 ? y + sy - (sy - 1) * (level - M->m_dMin) / span : y + 1);
+        out.Rectangle({x + 1, y + 1, x + sx, yl}, FromColorRef(kLightGrey), FromColorRef(kLightGrey));
+        const unsigned long fill = outside ? kRed : kBlue;
+        out.Rectangle({x + 1, yl, x + sx, y + sy}, FromColorRef(fill), FromColorRef(fill));
+        const bool red = M == m_doc.m_pEditMaterial || outside;
+        TextAt(out, x + sx / 2, y, M->m_strName.Mid(4, 3), FromColorRef(red ? kRed : kBlack), DL_HCENTER);
+    }
+    const int p = m_doc.FindPeriodAtTime(t);
+    for (POSITION pos = m_doc.m_listScreens.GetHeadPosition(); pos;)
+    {
+        CVRKScreenObject* screen = m_doc.m_listScreens.GetNext(pos);
+        for (POSITION u = screen->m_lstUnits.GetHeadPosition(); u;)
+        {
+            const CVRKUnitObject& U = *screen->m_lstUnits.GetNext(u);
+            const int x = U.m_nPosX, y = U.m_nPosY, yb = Trunc(y + sy * 1.5);
+            SunkenFrame(out, x, y, x + sx, yb);
+            const DlColour colour = FromColorRef(&U == m_doc.m_pEditUnit ? kRed : kBlack);
+            TextAt(out, x + sx / 2, y, U.m_strTag, colour, DL_HCENTER);
+            out.Rectangle({x + 1, y + 1, x + sx, yb}, FromColorRef(kLightGrey), FromColorRef(kLightGrey));
+            if (p < 1 || p >= static_cast<int>(U.m_paBatches.size()))
+                continue;
+            const CVRKBatchList& list = *U.m_paBatches[static_cast<size_t>(p)];
+            for (int i = 0; i < list.GetSize(); ++i)
+            {
+                const CVRKBatchObject& b = *list[i];
+                if (!(b.m_dStartTime - 0.001 <= t && t <= b.m_dEndTime + 0.001))
+                    continue;
+                const double length = b.m_dEndTime - b.m_dStartTime;
+                const double rate = length != 0 ? b.m_dAmount / length : 0.0;
+                if (rate > 0)
+                {
+                    CString text;
+                    text.Format("%4.1f", rate);
+                    TextAt(out, x + sx / 2, y + sy * 1.5 / 2, text, colour, DL_HCENTER);
+                    if (b.m_nModeIndex >= 0 && b.m_nModeIndex < U.m_aModes.GetSize())
+                        TextAt(out, x + sx / 2, y + sy * 1.5 - 1, U.m_aModes[b.m_nModeIndex]->m_strMode.Left(20),
+                               colour, DL_HCENTER);
+                }
+                break;
+            }
+        }
+    }
+}

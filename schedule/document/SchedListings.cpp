@@ -1,0 +1,409 @@
+// The two text files a schedule writes into the model folder: the
+// information file SX-Info.TXT (build messages, MIP note, depooling
+// penalties, economic summary) and the control listing KONTROLL.TXT, a dump
+// of the whole document for the model developer. Both are written whole.
+#include "schedule/document/SchedDoc.h"
+#include "schedule/document/SchedHelpers.h"
+
+#include "util/MessageBoxes.h"
+
+#include "platform/afx/MapStringToOb.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
+
+#include <cstdarg>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr UINT IDS_CANNOT_OPEN_FILE = 278;
+constexpr UINT IDS_MIP_ACTIVATED = 451;
+const char kRule[] = "==============================================================\n";
+const char kDashes[] = "   --------------------------------------------------------------\n";
+
+std::function<BOOL(const CString&)> g_textOpener;
+
+class CText
+{
+public:
+    void Put(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)))
+    {
+        va_list args;
+        va_start(args, pszFormat);
+        char buffer[1024];
+        const int n = std::vsnprintf(buffer, sizeof buffer, pszFormat, args);
+        va_end(args);
+        if (n < static_cast<int>(sizeof buffer))
+            m_text.append(buffer, static_cast<size_t>(std::max(n, 0)));
+        else
+        {
+            std::vector<char> big(static_cast<size_t>(n) + 1);
+            va_start(args, pszFormat);
+            std::vsnprintf(big.data(), big.size(), pszFormat, args);
+            va_end(args);
+            m_text.append(big.data(), static_cast<size_t>(n));
+        }
+    }
+    void Text(const CString& s) { m_text += s.GetString(); }
+    const std::string& Get() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+BOOL WriteWhole(const CString& path, const std::string& text)
+{
+    std::string err;
+    if (WriteFileAtomically(PathToUtf8(path), text, err))
+        return TRUE;
+    ShowWarningFormat1(IDS_CANNOT_OPEN_FILE, path);
+    return FALSE;
+}
+} // namespace
+
+using sched::At;
+
+void CSchedDoc::SetTextOpener(std::function<BOOL(const CString&)> opener)
+{
+    g_textOpener = std::move(opener);
+}
+
+CString CSchedDoc::WriteInformationFile()
+{
+    const CString path = JoinPath(m_settings.modelFolder, "SX-Info.TXT");
+    CText out;
+    for (POSITION pos = m_listBuildMessages.GetHeadPosition(); pos;)
+    {
+        out.Text(m_listBuildMessages.GetNext(pos));
+        out.Put("\n");
+    }
+    CStringArray scratch;
+    int count = 0;
+    double total = 0.0;
+    ReportScheduleInfeasibilities(scratch, count, total);
+    if (GetScheduleRunState().bMipActivated && !m_bMipSolution)
+    {
+        out.Put("\n");
+        out.Text(LoadResourceString(IDS_MIP_ACTIVATED));
+        out.Put("\n");
+    }
+    if (m_aInfoLines.GetSize() > 0)
+    {
+        out.Put("\n");
+        for (int i = 0; i < m_aInfoLines.GetSize(); ++i)
+        {
+            out.Text(m_aInfoLines[i]);
+            out.Put("\n");
+        }
+        out.Put("\n");
+    }
+    out.Put("\n");
+    for (int i = 0; i < m_aEconomicLines.GetSize(); ++i)
+    {
+        out.Text(m_aEconomicLines[i]);
+        out.Put("\n");
+    }
+    return WriteWhole(path, out.Get()) ? path : CString();
+}
+
+void CSchedDoc::OnInformationFile()
+{
+    const CString path = WriteInformationFile();
+    if (path.IsEmpty())
+        return;
+    if (g_textOpener)
+        g_textOpener(path);
+}
+
+CString CSchedDoc::WriteControlListing()
+{
+    const CString path = JoinPath(m_settings.modelFolder, "KONTROLL.TXT");
+    const int N = m_nPeriods;
+    CText out;
+    out.Put(m_bMipSolution ? "Mip Solution = TRUE\n\n" : "Mip Solution = FALSE\n\n");
+    for (int p = 1; p <= N; ++p)
+    {
+        out.Put("Period: %2d  Length: %6.3f  Range: %6.3f-%6.3f", p, At(m_aPeriodLengths, p), At(m_aPeriodStarts, p),
+                At(m_aPeriodEnds, p));
+        if (p <= m_nLastScheduledPeriod)
+            out.Put(" Scheduled");
+        if (p >= m_nFirstRestPeriod)
+            out.Put(" Rest Period");
+        out.Put("\n");
+    }
+    out.Put("Total Schedule Days: %6.3f\n\n", At(m_aPeriodLengths, 0));
+    out.Put("Selling Days: ");
+    for (int i = 1; i < m_aDayFlags.GetSize(); ++i)
+        out.Put(m_aDayFlags[i] ? "1 " : "0 ");
+    out.Put("\n");
+    out.Put("Not Daily Sales:\n");
+    for (POSITION pos = m_listNotDailyRows.GetHeadPosition(); pos;)
+    {
+        out.Put("   ");
+        out.Text(m_listNotDailyRows.GetNext(pos));
+        out.Put("\n");
+    }
+    out.Put("\n");
+
+    std::vector<double> events = {0.0, At(m_aPeriodLengths, 0)};
+    out.Put("%s MaterialList:\n =============\n\n", kRule);
+    auto perPeriod = [&](const char* pszFormat, const CVRKDoubleArray& a)
+    {
+        for (int p = 1; p <= N; ++p)
+            out.Put(pszFormat, At(a, p));
+    };
+    for (const auto& [key, m] : m_mapMaterials)
+    {
+        out.Text(key);
+        out.Put("\n=======\n");
+        out.Put("Max. Overflow :");
+        perPeriod(" %10.6f", m->m_arrMaxOverflow);
+        out.Put("\nMax. Underflow:");
+        perPeriod(" %10.6f", m->m_arrMaxUnderflow);
+        out.Put("\n\nDUNDER -- Available Underflow Quantity:");
+        perPeriod(" %11.5f", m->m_arrAvailableUnderflow);
+        out.Put("\nDOVER --- Available Overflow  Quantity:");
+        perPeriod(" %11.5f", m->m_arrAvailableOverflow);
+        out.Put("\n\n");
+        // Available flows; 1e30 is no flow.
+        auto flows = [&](const char* pszTitle, const CVRKDoubleArray& a, const char* pszNone)
+        {
+            out.Put("%s", pszTitle);
+            for (int p = 1; p <= N; ++p)
+            {
+                const double v = p < a.GetSize() ? a[p] : 1e30;
+                if (v == 1e30)
+                    out.Put("%s", pszNone);
+                else
+                    out.Put(" %10.6f", v);
+            }
+            out.Put("\n");
+        };
+        flows("DRUNIN: Available In  Flow Quantity:", m->m_arrAvailableInFlow, " no InFlow ");
+        flows("DRUNOU: Available Out Flow Quantity:", m->m_arrAvailableOutFlow, " no OutFlow");
+        for (POSITION pos = m->m_mapContents.GetStartPosition(); pos;)
+        {
+            CString name;
+            CObject* object = nullptr;
+            m->m_mapContents.GetNextAssoc(pos, name, object);
+            const auto* content = dynamic_cast<const CVRKContentObject*>(object);
+            if (!content)
+                continue;
+            out.Put("  (");
+            perPeriod("%9.6f ", content->m_arrCoefficients);
+            out.Put(") *");
+            out.Text(name);
+            out.Put("  (");
+            perPeriod("%9.6f ", content->m_arrActivities);
+            out.Put(")\n");
+        }
+        if (m->m_bIsTank)
+        {
+            out.Put("  Min: %9.6f  Max: %9.6f  Open: %9.6f  Target%i: %9.6f Static: %d PrepTime: %9.6f Text: ",
+                    m->m_dMin, m->m_dMax, m->m_dOpen, N, At(m->m_arrTarget, N), m->m_bSXStatic ? 1 : 0, m->m_dSXSettle);
+            out.Text(m->m_strDescription);
+            out.Put("\n  Tolerance:   %9.6f\n", m->m_dTolerance);
+            for (int p = 1; p <= N; ++p)
+                out.Put("  Close%2d: %9.6f", p, At(m->m_arrClose, p));
+            out.Put("\n");
+        }
+        for (int i = 0; i < m->m_arrIntervals.GetSize(); ++i)
+        {
+            const CVRKIntervalObject& iv = *m->m_arrIntervals[i];
+            if (iv.m_arrMembers.GetSize() == 0)
+                continue;
+            for (size_t e = 0; e < events.size(); ++e)
+            {
+                if (events[e] == iv.m_dEnd)
+                    break;
+                if (events[e] > iv.m_dEnd)
+                {
+                    events.insert(events.begin() + static_cast<std::ptrdiff_t>(e), iv.m_dEnd);
+                    break;
+                }
+            }
+            out.Put(" %7.4f-%7.4f", iv.m_dStart, iv.m_dEnd);
+            for (int j = 0; j < iv.m_arrMembers.GetSize(); ++j)
+                out.Put("  %s=%10.6f", iv.m_arrMembers[j]->m_strName.Left(9).GetString(),
+                        iv.m_arrMembers[j]->m_dAmount);
+            out.Put("\n");
+        }
+        for (int i = 0; i < m->m_arrLevels.GetSize(); ++i)
+            out.Put("          %7.4f: %10.6f\n", m->m_arrLevels[i]->m_dTime, m->m_arrLevels[i]->m_dLevel);
+    }
+
+    out.Put("%s Row of events:\n =====================\n\n", kRule);
+    out.Put(" Total = %i\n", static_cast<int>(events.size()));
+    for (double t : events)
+        out.Put(" %6.3f\n", t);
+
+    out.Put("%s StrmIdList:\n ===========\n\n", kRule);
+    for (const auto& [tag, id] : m_mapStreamIds)
+    {
+        out.Put("  ");
+        out.Text(id->m_strName);
+        out.Put(": ");
+        out.Text(id->m_strDescription);
+        out.Put("\n");
+    }
+    auto primals = [&](const char* pszTitle, const CRBMap<CVRKPrimalObject*>& map)
+    {
+        out.Put("%s %s\n ===========\n\n", kRule, pszTitle);
+        for (const auto& [name, primal] : map)
+        {
+            out.Put("  %s :     ", name.GetString());
+            for (int p = 1; p <= N; ++p)
+                out.Put("   Period %2d", p);
+            out.Put("\n  Min     :      ");
+            perPeriod("%11.4f ", primal->m_arrMin);
+            out.Put("\n  Activity:      ");
+            perPeriod("%11.4f ", primal->m_arrActivity);
+            out.Put("\n  Max     :      ");
+            perPeriod("%11.4f ", primal->m_arrMax);
+            out.Put("\n\n");
+        }
+    };
+    primals("PrimalListC:", m_mapPrimals);
+    primals("PrimalListR:", m_mapAuxPrimals);
+    out.Put("%s MpsprobList:\n ============\n\n", kRule);
+    for (const auto& [name, primal] : m_mapMatrixPrimals)
+    {
+        out.Put("  %s", name.GetString());
+        perPeriod(" %7.4f", primal->m_arrActivity);
+        out.Put("\n");
+    }
+    out.Put("%s ScaleList1: (Throughput nPer Unit nPer Mode)\n ===========\n\n", kRule);
+    for (const auto& [tag, scale] : m_mapScales)
+        out.Put("%s: %9.6f\n", tag.GetString(), scale->m_dFactor);
+    out.Put("%s ScaleList2: (Percents for each Tank)\n ===========\n\n", kRule);
+    for (const auto& [tag, scale] : m_mapScales2)
+        out.Put("%s: %9.6f\n", tag.GetString(), scale->m_dFactor);
+    out.Put("%s", kRule);
+
+    for (POSITION pos = m_listScreens.GetHeadPosition(); pos;)
+    {
+        CVRKScreenObject* screen = m_listScreens.GetNext(pos);
+        out.Put("************************** SCREEN %s *****************************\n", screen->m_strName.GetString());
+        out.Put(screen->m_bActive ? "Screen is active\n" : "Screen is not active\n");
+        out.Put("%i Units\n", screen->m_nUnits);
+        out.Put("Tanks: %i x %i\n", screen->m_nLastColumn + 1, screen->m_nLastRow + 1);
+        for (const auto& [name, tank] : screen->m_mapTanks)
+        {
+            out.Put(" %s %3i/%3i  %3i/%3i\n", tank->m_strTank.GetString(), tank->m_rcGraph[0], tank->m_rcGraph[1],
+                    tank->m_rcGraph[2], tank->m_rcGraph[3]);
+            if (tank->m_lstTanks.GetCount() > 1)
+            {
+                out.Put("    Multiple tanks in graph: ");
+                for (POSITION t = tank->m_lstTanks.GetHeadPosition(); t;)
+                    out.Put("%s ", tank->m_lstTanks.GetNext(t).GetString());
+                out.Put("\n");
+            }
+        }
+        for (POSITION u = screen->m_lstUnits.GetHeadPosition(); u;)
+        {
+            CVRKUnitObject& unit = *screen->m_lstUnits.GetNext(u);
+            out.Put("=================================================================\n%s / %s%*s Modes: 0..%i    "
+                    "Initial Mode Number: %i    Initial Batch Number: %i, Blending Unit: %s\n",
+                    unit.m_strTag.GetString(), unit.m_strText.GetString(), std::max(0, 22 - unit.m_strText.GetLength()),
+                    "", unit.m_nLastMode, unit.m_nInitialMode, unit.m_nInitialBatch,
+                    unit.IsBlendingUnit() ? "Yes" : "No");
+            for (int p = 1; p <= N; ++p)
+                out.Put("        Unit Throughput in Period %i: %7.4f\n", p, At(unit.m_adThroughput, p));
+            out.Put("\n");
+            for (int p = 1; p <= N; ++p)
+                out.Put("        Unit Shutdown   in Period %i: %7.4f\n", p, At(unit.m_adShutdownDays, p));
+            out.Put("%s", kDashes);
+            for (int i = 0; i < unit.m_aModes.GetSize(); ++i)
+            {
+                const CVRKModeObject& mode = *unit.m_aModes[i];
+                out.Put("   Mode: %s   SubMode: %-20s      nMode=%i  nSubmode=%i  m_nSynchronize=%i m_strTimeSlice=%s",
+                        mode.m_strMode.GetString(), mode.m_strSubMode.GetString(), mode.m_nMode, mode.m_nSubmode,
+                        mode.m_nSynchronize, mode.m_strTimeSlice.GetString());
+                if (mode.m_dSubMinBatch == 1e30)
+                    out.Put(" m_dSubMinBatch=<>\n");
+                else
+                    out.Put(" m_dSubMinBatch=%7.4f\n", mode.m_dSubMinBatch);
+                out.Put("%*s", std::max(0, 11 - mode.m_strMode.GetLength()), "");
+                for (POSITION t = mode.m_lstThroughputTags.GetHeadPosition(); t;)
+                    out.Put("%s ", mode.m_lstThroughputTags.GetNext(t).GetString());
+                out.Put("\n      ");
+                perPeriod(" %7.4f", mode.m_adThroughput);
+                out.Put("\n   Overlapping = ");
+                for (int p = 1; p <= N; ++p)
+                    out.Put(p < mode.m_abOverlapping.GetSize() && mode.m_abOverlapping[p] ? " 1 " : " 0 ");
+                out.Put("\n   Lastbatch   = ");
+                for (int p = 1; p <= N; ++p)
+                    out.Put(p < mode.m_abLastBatch.GetSize() && mode.m_abLastBatch[p] ? " 1 " : " 0 ");
+                out.Put("\n   Tanks that feed into that mode and are fed by that mode:\n   ");
+                for (POSITION s = mode.m_lstScales.GetHeadPosition(); s;)
+                {
+                    const CVRKScaleObject* scale = mode.m_lstScales.GetNext(s);
+                    out.Put("   %9.6f %s", scale->m_dFactor, scale->m_strTag.GetString());
+                }
+                out.Put("\n\n");
+            }
+            out.Put("%s   Batches:\n   ********\n", kDashes);
+            for (int p = 1; p <= N && p < static_cast<int>(unit.m_paBatches.size()); ++p)
+            {
+                const CVRKBatchList& list = *unit.m_paBatches[static_cast<size_t>(p)];
+                for (int i = 0; i < list.GetSize(); ++i)
+                {
+                    const CVRKBatchObject& b = *list[i];
+                    out.Put("   Per %2i: Mode %2i Submode %2i (Batchnr %2i) / %7.4f - %7.4f   %10.4f t  move=%i\n",
+                            b.m_nPeriod, b.m_nMode, b.m_nSubmode, b.m_nBatchNumber, b.m_dStartTime, b.m_dEndTime,
+                            b.m_dAmount, b.m_bFixed ? 0 : 1);
+                }
+                out.Put("\n");
+            }
+            out.Put("%s", kDashes);
+            if (BuildUnitModeTransitions(unit))
+            {
+                out.Put("   -- Mode Transitions ------------------------------------------\n");
+                for (int p = 1; p <= N; ++p)
+                    out.Put("   Transition Conflict in Period %2d:  %10.5f\n", p, At(unit.m_adTransitionConflict, p));
+                out.Put("\n");
+                for (int i = 0; i < unit.m_aTransitions.GetSize(); ++i)
+                {
+                    const CVRKUnitModeTransition& t = *unit.m_aTransitions[i];
+                    const CVRKBatchObject& f = *t.m_pFromBatch;
+                    const CVRKBatchObject& b = *t.m_pToBatch;
+                    out.Put("   From Batch: %2d Start: %10.5f End: %10.5f Period:%d  %s\n", f.m_nBatchNumber,
+                            f.m_dStartTime, f.m_dEndTime, f.m_nPeriod, f.m_strSubMode.GetString());
+                    out.Put("   To   Batch: %2d Start: %10.5f End: %10.5f Period:%d %s\n", b.m_nBatchNumber,
+                            b.m_dStartTime, b.m_dEndTime, b.m_nPeriod, b.m_strSubMode.GetString());
+                    out.Put("   Actual   Transition Days %10.5f\n", t.m_dAvailableTime);
+                    out.Put("   Required Transition Days %10.5f\n", t.m_dRequiredTime);
+                    out.Put("   Conflict/Available  Days %10.5f\n", t.m_dRequiredTime - t.m_dAvailableTime);
+                    out.Put("   Conflict Amount          %10.5f\n", t.m_dShortfallAmount);
+                    out.Put("   Available Amount         %10.5f\n\n", t.m_dSlackAmount);
+                }
+                out.Put("%s", kDashes);
+            }
+        }
+    }
+
+    out.Put("\nTank Relaxation Counts\n");
+    auto material = m_mapMaterials.begin();
+    for (int i = 0; i < m_aTankRelaxCounts.GetSize() && material != m_mapMaterials.end(); ++i, ++material)
+    {
+        const CTankRelaxCount& counter = *m_aTankRelaxCounts[i];
+        out.Put("%3d %3s ", counter.m_nTank, material->first.GetString());
+        for (int j = 0; j < counter.m_aPeriodCounts.GetSize(); ++j)
+        {
+            const CPeriodMinMaxCount& c = *counter.m_aPeriodCounts[j];
+            out.Put("[%d Min%3d Max%3d] ", c.m_nPeriod + 1, c.m_nMinCount, c.m_nMaxCount);
+        }
+        out.Put("\n");
+    }
+    return WriteWhole(path, out.Get()) ? path : CString();
+}
+
+void CSchedDoc::OnControlListing()
+{
+    const CString path = WriteControlListing();
+    // The program's own text view stands in for the outside viewer.
+    if (!path.IsEmpty() && g_textOpener)
+        g_textOpener(path);
+}

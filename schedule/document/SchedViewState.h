@@ -1,0 +1,73 @@
+// What the schedule view does with a click and a key, without a window: the
+// hit test against the rectangles the last layout stored (batch bars, tank
+// cells, flowsheet boxes), the selection, opening a tank's graph and going
+// back, and moving the selected batch or flowsheet box. The Qt view calls
+// these and repaints as the answer says.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+class CSchedDoc;
+class CVRKUnitObject;
+class CVRKBatchObject;
+
+// Key codes the view hands on.
+enum SchedKey : UINT
+{
+    kSchedKeyReturn = 13,
+    kSchedKeyEscape = 27,
+    kSchedKeyLeft = 37,
+    kSchedKeyUp = 38,
+    kSchedKeyRight = 39,
+    kSchedKeyDown = 40,
+    kSchedKeyF7 = 118,
+    kSchedKeyF8 = 119,
+};
+
+// Status texts of the view.
+constexpr UINT IDS_SCHED_MOVE_TANK = 61906;
+constexpr UINT IDS_SCHED_MOVE_UNIT = 61907;
+constexpr UINT IDS_SCHED_READY = 61908;
+
+// What the view repaints after an event.
+enum class SchedRedraw
+{
+    None,
+    Invalidate,     // without erasing
+    InvalidateErase // with erasing
+};
+
+struct SchedViewAnswer
+{
+    SchedRedraw redraw = SchedRedraw::None;
+    UINT nStatusId = 0;          // a status text to show, 0 none
+    bool bOpenBatchInfo = false; // Return on a selected batch: the Batch Information dialog
+    CVRKUnitObject* pUnit = nullptr;
+    CVRKBatchObject* pBatch = nullptr;
+};
+
+class CSchedViewState
+{
+public:
+    explicit CSchedViewState(CSchedDoc& doc) : m_doc(doc) {}
+
+    // A left click at the point (client coordinates).
+    SchedViewAnswer SelectAtPoint(int x, int y);
+    // A key; bActiveScreenOnly looks for the selected batch on active screens
+    // only. bControl: the Ctrl key is down. dStepHours: the move increment.
+    SchedViewAnswer OnScheduleKey(UINT key, bool bActiveScreenOnly, bool bControl, double dStepHours);
+
+    // The batch's bar rectangle and selected flag as the layout stored them.
+    static bool IsSelected(const CVRKBatchObject& b);
+    static void SetSelected(CVRKBatchObject& b, bool bSelected);
+
+    // The flow-bar strip of an open tank graph: clicks inside it are left to the double-click.
+    int m_rcFlowBarStrip[4] = {0, 0, 0, 0};
+
+private:
+    // Moves the batch of the unit within its period and recomputes the levels.
+    void MoveBatch(CVRKUnitObject& unit, CVRKBatchObject& batch, double dStart, double dEnd);
+
+    CSchedDoc& m_doc;
+};

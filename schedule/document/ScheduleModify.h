@@ -1,0 +1,46 @@
+// The hand-over of a scheduling pass to the periodic engine (its entry
+// SKEDBLDMODIFY): the inventory overflows and underflows of every material
+// and the mode transition conflicts of every unit, in the entry's 18
+// arguments. The document calls the entry through this interface so that a
+// run installs the engine's entry and a test a recording one.
+#pragma once
+
+#include "platform/afx/String.h"
+
+#include <vector>
+
+// The 18 arguments, in order; texts are fixed-width fields without terminators.
+using ScheduleModifyFunction = int (*)(const char* pszEnginePath, int nEnginePathLength, const char* pszListing,
+                                       int nListingLength, int* pnCaseIndex, int* pnMaterials, int* pnRows,
+                                       const char* pszMaterialNames, int nMaterialNameLength, const char* pszRowNames,
+                                       int nRowNameLength, float* pfValues, int* pnReturnBlock, char* pszMessages,
+                                       int* pnConflicts, const char* pszConflictNames, int nConflictNameLength,
+                                       float* pfConflictValues);
+
+// The answers of the entry.
+constexpr int kScheduleModifyFailed = 1;
+constexpr int kScheduleModifyMipActivated = 2;
+
+// What the schedule checks keep for the periodic run between its passes:
+// MIP switched on by active schedule penalties, the value matrix handed to
+// the entry (made on first use and kept; later calls may not need more) and
+// the base name of the listing the entry writes ("nul" when empty).
+struct ScheduleRunState
+{
+    bool bMipActivated = false;
+    std::vector<float> scheduleConflicts;
+    CString strListingBaseName;
+};
+// The one state of the program's periodic run.
+ScheduleRunState& GetScheduleRunState();
+
+// The engine side of a call: what the application hands with every entry
+// (the engine's path text, its return block and message buffer) and the entry.
+struct ScheduleModifyTarget
+{
+    ScheduleModifyFunction entry = nullptr;
+    const char* enginePath = "";
+    int enginePathLength = 0;
+    int* returnBlock = nullptr;
+    char* messages = nullptr;
+};

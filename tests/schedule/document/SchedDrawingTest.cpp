@@ -1,0 +1,253 @@
+// The schedule pages as display lists with fixed text metrics, and what a
+// click and a key do with the rectangles the layout stored.
+#include "tests/schedule/document/SchedDocTestSupport.h"
+#include "tests/support/AppStateGuard.h"
+
+#include "schedule/document/SchedDrawing.h"
+#include "schedule/document/SchedViewState.h"
+
+#include <gtest/gtest.h>
+
+using namespace schedtest;
+
+namespace
+{
+// Three periods of 1, 2 and 4 days, the last unscheduled: 3 days shown. One
+// active screen with unit P101 (modes A and B) and the crude tank below.
+struct Page
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder{"drawing"};
+    std::unique_ptr<CSchedDoc> doc;
+    CVRKUnitObject* unit = nullptr;
+    CVRKBatchObject* first = nullptr;
+    CVRKBatchObject* second = nullptr;
+    CVRKMaterialObject* crude = nullptr;
+    CFixedTextMetrics metrics{7, 14};
+
+    Page()
+    {
+        doc = std::make_unique<CSchedDoc>(Settings(folder.str(), {1.0, 2.0, 4.0}));
+        EXPECT_TRUE(doc->OnNewDocument());
+        doc->m_nDisplayMode = kDisplayGantt;
+        auto* screen = new CVRKScreenObject;
+        screen->m_strName = "Screen 1";
+        screen->m_bActive = true;
+        screen->m_nUnits = 1;
+        screen->m_nLastColumn = screen->m_nLastRow = 0;
+        unit = new CVRKUnitObject(4);
+        unit->m_strTag = "P101";
+        unit->m_strText = "Pipestill";
+        unit->m_nLastMode = 1;
+        unit->m_nInitialMode = 0;
+        for (const char* name : {"A", "B"})
+        {
+            auto* mode = new CVRKModeObject(4);
+            mode->m_strMode = name;
+            mode->m_nMode = unit->m_aModes.GetSize();
+            mode->m_strTimeSlice = CString("SCRDC") + name + "1";
+            unit->m_aModes.Add(mode);
+        }
+        first = Batch(1, 0, 0.0, 0.5, 10, "SUBA");
+        second = Batch(2, 1, 1.0, 2.0, 20, "SUBB");
+        screen->m_lstUnits.AddTail(unit);
+        auto* tank = new CVRKTankObject;
+        tank->m_strTank = tank->m_strKey = "WBALCRD";
+        screen->m_mapTanks["WBALCRD"] = tank;
+        doc->m_listScreens.AddTail(screen);
+        crude = new CVRKMaterialObject;
+        crude->m_strName = "WBALCRD";
+        crude->m_dMax = 100;
+        crude->m_nExtraA = 100;
+        crude->m_nExtraB = 100;
+        doc->m_mapMaterials["WBALCRD"] = crude;
+        // Mode A runs at least half a day: the first batch is a minimum run.
+        auto* sequence = new CSequence("SCRDCA1");
+        sequence->m_dModeMinBatch = 0.5;
+        doc->m_aSequences.Add(sequence);
+    }
+    CVRKBatchObject* Batch(int p, int mode, double start, double end, double amount, const char* label)
+    {
+        auto* b = new CVRKBatchObject;
+        b->m_nPeriod = p;
+        b->m_nMode = b->m_nModeIndex = mode;
+        b->m_dStartTime = start;
+        b->m_dEndTime = end;
+        b->m_dAmount = amount;
+        b->m_strSubMode = label;
+        unit->m_paBatches[static_cast<size_t>(p)]->Add(b);
+        return b;
+    }
+    CDisplayList Draw()
+    {
+        CDisplayList list(600, 600);
+        CSchedDrawing drawing(*doc, metrics);
+        drawing.DrawGanttChart({0, 0, 600, 600}, list);
+        return list;
+    }
+};
+
+DlRect Bar(const CVRKBatchObject& b)
+{
+    return {b.m_nAux1, b.m_nAux2, b.m_nAux3, b.m_nAux4};
+}
+
+std::vector<const DlRectangle*> Rectangles(const CDisplayList& list)
+{
+    std::vector<const DlRectangle*> out;
+    for (const DlItem& item : list.Items())
+        if (const auto* r = std::get_if<DlRectangle>(&item))
+            out.push_back(r);
+    return out;
+}
+
+// Worked with W = H = 600 and a line height of 14: column width 600, margin
+// 10, chart top 6 + 14 x 1.2 + 15 (37), 25 pixels a day down to 112; bars 10
+// wide centred at 10 + 590 x (mode + 2) / 4.
+TEST(SchedDrawing, TheGanttChartLaysOutBarsBordersAndTankCells)
+{
+    Page page;
+    const CDisplayList list = page.Draw();
+    EXPECT_EQ(Bar(*page.first), (DlRect{300, 38, 310, 49}));
+    EXPECT_EQ(Bar(*page.second), (DlRect{447, 63, 457, 87}));
+
+    // The minimum run is hatched; the other bar is plain blue.
+    const auto rectangles = Rectangles(list);
+    const DlRectangle* hatched = nullptr;
+    const DlRectangle* plain = nullptr;
+    for (const DlRectangle* r : rectangles)
+    {
+        if (r->rect == Bar(*page.first))
+            hatched = r;
+        if (r->rect == Bar(*page.second))
+            plain = r;
+    }
+    ASSERT_NE(hatched, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(hatched->hatch, DlHatch::DiagonalCross);
+    EXPECT_EQ(plain->hatch, DlHatch::None);
+    EXPECT_EQ(plain->fill, (DlColour{0, 0, 255, 255}));
+
+    // The end of period 1 as a dotted grey line across the column.
+    bool border = false;
+    for (const DlItem& item : list.Items())
+        if (const auto* l = std::get_if<DlLine>(&item))
+            border = border || (l->style == DlPenStyle::Dot && l->from == DlPoint{10, 62} && l->to == DlPoint{590, 62});
+    EXPECT_TRUE(border);
+
+    // The tank cell fills the grid below the chart (from 7 + 112), inside its frame.
+    const CVRKTankObject& tank = *page.doc->m_listScreens.GetHead()->m_mapTanks.at("WBALCRD");
+    EXPECT_EQ((std::vector<int>{tank.m_rcGraph[0], tank.m_rcGraph[1], tank.m_rcGraph[2], tank.m_rcGraph[3]}),
+              (std::vector<int>{10, 121, 591, 583}));
+
+    // Idle batches are red; a bar of no length is stored but not drawn.
+    page.second->m_strSubMode = "Idle";
+    auto* none = page.Batch(1, 1, 0.75, 0.75, 0, "SUBB");
+    const CDisplayList again = page.Draw();
+    bool red = false, drawnEmpty = false;
+    for (const DlRectangle* r : Rectangles(again))
+    {
+        red = red || (r->rect == Bar(*page.second) && r->fill == DlColour{255, 0, 0, 255});
+        drawnEmpty = drawnEmpty || r->rect == Bar(*none);
+    }
+    EXPECT_TRUE(red);
+    EXPECT_FALSE(drawnEmpty);
+    EXPECT_EQ(Bar(*none).top, 56);
+}
+
+TEST(SchedDrawing, AHorizontalScreenLaysUnitsOutAsRows)
+{
+    Page page;
+    page.doc->m_listScreens.GetHead()->m_strName = "Horizontal plant";
+    page.Draw();
+    // Time from 30 to 594 over 3 days; rows from 15, lanes 6 high.
+    // Row bottom 15 + (15 + 6) x 2 = 57; mode 0 sits on 15 + 15, mode 1 on 15 + 15 + 21.
+    EXPECT_EQ(Bar(*page.first), (DlRect{31, 24, 125, 30}));
+    EXPECT_EQ(Bar(*page.second), (DlRect{219, 45, 407, 51}));
+}
+
+TEST(SchedDrawing, AClickSelectsABarAndOpensATankGraph)
+{
+    Page page;
+    page.Draw();
+    CSchedViewState view(*page.doc);
+    SchedViewAnswer answer = view.SelectAtPoint(305, 45);
+    EXPECT_EQ(answer.redraw, SchedRedraw::Invalidate);
+    EXPECT_TRUE(CSchedViewState::IsSelected(*page.first));
+    EXPECT_TRUE(page.doc->m_bSelectionShown);
+    EXPECT_EQ((std::vector<int>(page.doc->m_rcSelection, page.doc->m_rcSelection + 4)),
+              (std::vector<int>{300, 38, 310, 49}));
+    EXPECT_TRUE(page.unit->m_bViewFlag);
+
+    // The status text of the selected bar.
+    CDisplayList list;
+    CSchedDrawing drawing(*page.doc, page.metrics);
+    drawing.DrawGanttChart({0, 0, 600, 600}, list);
+    EXPECT_EQ(drawing.GetStatusText().Left(13), "Ready   SUBA ");
+    EXPECT_NE(drawing.GetStatusText().Find("rate:    20.000"), -1);
+
+    // A click elsewhere clears it; a click on the tank cell opens its graph, the next goes back.
+    answer = view.SelectAtPoint(300, 300);
+    EXPECT_FALSE(CSchedViewState::IsSelected(*page.first));
+    EXPECT_EQ(answer.nStatusId, IDS_SCHED_READY);
+    EXPECT_EQ(page.doc->m_nDisplayMode, kDisplayTankGraphFirst);
+    EXPECT_EQ(page.doc->m_nReturnMode, kDisplayGantt);
+    EXPECT_EQ(page.doc->m_pCurrentTank, page.crude);
+    answer = view.SelectAtPoint(5, 5);
+    EXPECT_EQ(answer.redraw, SchedRedraw::InvalidateErase);
+    EXPECT_EQ(page.doc->m_nDisplayMode, kDisplayGantt);
+    EXPECT_EQ(page.doc->m_pCurrentTank, nullptr);
+}
+
+TEST(SchedDrawing, ArrowKeysMoveTheSelectedBatchWithinItsPeriod)
+{
+    Page page;
+    page.Draw();
+    CSchedViewState view(*page.doc);
+    view.SelectAtPoint(452, 70);
+    ASSERT_TRUE(CSchedViewState::IsSelected(*page.second));
+    // 3 hours a step: 0.125 days.
+    EXPECT_EQ(view.OnScheduleKey(kSchedKeyRight, true, false, 3.0).redraw, SchedRedraw::Invalidate);
+    EXPECT_EQ(page.second->m_dStartTime, 1.125);
+    EXPECT_EQ(page.second->m_dEndTime, 2.125);
+    // Ctrl takes it to the period's end, then to its start.
+    view.OnScheduleKey(kSchedKeyDown, true, true, 3.0);
+    EXPECT_EQ(page.second->m_dEndTime, 3.0);
+    view.OnScheduleKey(kSchedKeyLeft, true, true, 3.0);
+    EXPECT_EQ(page.second->m_dStartTime, 1.0);
+    // Return asks for the batch information; Escape clears the selection.
+    const SchedViewAnswer info = view.OnScheduleKey(kSchedKeyReturn, true, false, 3.0);
+    EXPECT_TRUE(info.bOpenBatchInfo);
+    EXPECT_EQ(info.pBatch, page.second);
+    EXPECT_FALSE(CSchedViewState::IsSelected(*page.second));
+    EXPECT_EQ(view.OnScheduleKey(kSchedKeyLeft, true, false, 3.0).redraw, SchedRedraw::None);
+}
+
+TEST(SchedDrawing, TheFlowsheetFillsTanksToTheirLevelAndMovesABoxInEditing)
+{
+    Page page;
+    page.crude->m_arrLevels.Add(new CVRKLevelObject);
+    page.crude->m_arrLevels.Add(new CVRKLevelObject);
+    page.crude->m_arrLevels[0]->m_dLevel = 50;
+    page.crude->m_arrLevels[1]->m_dTime = 1.0;
+    page.crude->m_arrLevels[1]->m_dLevel = 100;
+    CDisplayList list;
+    CSchedDrawing drawing(*page.doc, page.metrics);
+    drawing.DrawFlowsheet({0, 0, 600, 600}, 0.5, list);
+    // Level 75 of 0-100 in a box 30 x 50 at (100, 100): fill line 150 - 49 x 0.75.
+    bool filled = false;
+    for (const DlRectangle* r : Rectangles(list))
+        filled = filled || (r->rect == DlRect{101, 113, 130, 150} && r->fill == DlColour{0, 0, 255, 255});
+    EXPECT_TRUE(filled);
+
+    page.doc->m_nDisplayMode = kDisplayFlowsheetEdit;
+    CSchedViewState view(*page.doc);
+    EXPECT_EQ(view.SelectAtPoint(110, 120).nStatusId, IDS_SCHED_MOVE_TANK);
+    EXPECT_EQ(page.doc->m_pEditMaterial, page.crude);
+    view.OnScheduleKey(kSchedKeyDown, false, false, 3.0);
+    EXPECT_EQ(page.crude->m_nExtraB, 105);
+    view.OnScheduleKey(kSchedKeyEscape, false, false, 3.0);
+    EXPECT_EQ(page.doc->m_nDisplayMode, kDisplayFlowsheet);
+    EXPECT_EQ(page.doc->m_pEditMaterial, nullptr);
+}
+} // namespace

@@ -1,0 +1,60 @@
+// The bodies of the schedule document's fuzz targets, shared with the corpus
+// replay of the ordinary test build: the bytes are read as a .shd file, as
+// MODEL.TXT and as SCHED.INI. Damaged input may only end in the framework's
+// own exceptions or in messages, never in a crash or a leak.
+#pragma once
+
+#include "schedule/document/SchedDoc.h"
+#include "util/MessageBoxes.h"
+
+#include "platform/afx/Exception.h"
+#include "platform/afx/MemFile.h"
+#include "platform/os/ProfileFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline void FuzzShdFile(const uint8_t* data, size_t size)
+{
+    EnableMessageBoxes(FALSE);
+    std::vector<BYTE> bytes(data, data + size);
+    CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
+    CSchedDoc doc{CSchedSettings{}};
+    try
+    {
+        CArchive ar(&file, CArchive::load);
+        doc.LoadScheduleArchive(ar);
+        ar.Close();
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+    }
+}
+
+inline void FuzzModelText(const uint8_t* data, size_t size)
+{
+    EnableMessageBoxes(FALSE);
+    CSchedSettings settings;
+    settings.periodLengths = {1.0, 2.0};
+    settings.periodNames = {"1", "2"};
+    CSchedDoc doc{settings};
+    doc.InitPeriodCounts();
+    doc.ComputePeriodStartsAndEnds();
+    CProfileFile ini;
+    ini.LoadText("[U1]\nPOS_X=5\nPOS_Y=6\n");
+    doc.LoadScreenModelText(std::string(reinterpret_cast<const char*>(data), size), ini);
+}
+
+inline void FuzzSchedIni(const uint8_t* data, size_t size)
+{
+    CProfileFile ini;
+    ini.LoadText(std::string(reinterpret_cast<const char*>(data), size));
+    ini.GetString("FLOWSHEET", "size_x", "30", 133);
+    ini.GetInt("FLOWSHEET", "size_y", 50);
+    ini.WriteInt("WBALCRD", "POS_X", 10);
+    ini.WriteString("FLOWSHEET", "size_y", "7");
+    ini.GetText();
+}
