@@ -19,7 +19,8 @@
    below 1.
    Diesel (distillate, price 80) and fuel oil (80 % residue and 20 %
    distillate, price 50) are sold in the ratio 2 : 1.
-   Two blenders may be limited: the first makes premium and part of the
+   Crude and butane bought together may be limited to cap_crd (no limit
+   unless given). Two blenders may be limited: the first makes premium and part of the
    regular, at most cap_bl1 together; the second makes the rest of the
    regular, at most cap_bl2 (no limits unless given).
    Surplus of any stream may be left. Maximise the margin. */
@@ -32,6 +33,7 @@ param min_ron_mog default 91;
 param bonus_nc4 default 3;
 param cap_bl1 default 1e9;
 param cap_bl2 default 1e9;
+param cap_crd default 1e9;
 param vtw := 0.1587;
 
 set COMP := {"LN", "RFT", "NC4"};
@@ -91,6 +93,7 @@ s.t. sulphur: sum{c in COMP} sul[c] * spg[c] * vtw * mix[c, "GSL"]
 s.t. vapour{g in GAS}: sum{c in COMP} rvi[c] * mix[c, g] <= max_rvi[g] * gas[g];
 s.t. target:  mix["RFT", "GSL"] - 0.4 * gas["GSL"] = above - below;
 s.t. ratio:   sell_dsl * 1 = ratio_dsl * sell_fol;
+s.t. bought:  buy_ans + buy_nc4 <= cap_crd;
 s.t. split:   gas["GSL"] = gsl_on1 + gsl_on2;
 s.t. blender1: gsl_on1 + gas["PGS"] <= cap_bl1;
 s.t. blender2: gsl_on2 <= cap_bl2;

@@ -627,8 +627,14 @@ def blending_model():
 
 
 def blenders_model():
-    """The two-gasoline refinery with regular made on two blenders."""
+    """The two-gasoline refinery with regular made on two blenders and a
+    limit on crude and butane bought together (a group purchase)."""
     tables = blending_tables()
+    tables["GROUPS"][1].append(["CRD", "Crude and butane", None, None])
+    tables["GROUPS"][1][0] += ["ANS", "NC4"]
+    for row in tables["GROUPS"][1][1:]:
+        row += [1, 1] if row[0] == "CRD" else [None, None]
+    tables["BUY"][1].append(["CRD", "Crude and butane together", None, None, 70])
     tables["BLNCAP"] = [3, [["ROWNAMES", "TEXT", "MAX", "GSL", "PGS"],
                             ["BL1", "First blender", 12, 1, 1],
                             ["BL2", "Second blender", 4, 1, None]]]
@@ -637,8 +643,9 @@ def blenders_model():
                 [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
     write_twin_expected(os.path.join(HERE, "blenders-expected.txt"), "The two-gasoline refinery on two blenders",
                         os.path.join(HERE, "blending.mod"), os.path.join(HERE, "blending.dat"),
-                        [("blender", "BLNCAP", "BL2", "MAX", 3, "cap_bl2", 3)],
-                        "param cap_bl1 := 12;\nparam cap_bl2 := 4;\n")
+                        [("blender", "BLNCAP", "BL2", "MAX", 3, "cap_bl2", 3),
+                         ("grouppurchase", "BUY", "CRD", "MAX", 60, "cap_crd", 60)],
+                        "param cap_bl1 := 12;\nparam cap_bl2 := 4;\nparam cap_crd := 70;\n")
 
 
 def blending_with_errors():

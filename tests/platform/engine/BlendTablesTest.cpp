@@ -45,7 +45,8 @@ protected:
 
 // The base and a case of each table; and regular made on two blenders
 // (BLNCAP), its make shared out between them, each blender's capacity
-// holding its own share.
+// holding its own share, with crude and butane bought together limited (a
+// BUY row of a group).
 TEST_F(BlendTablesModel, BaseAndACaseOfEachTableReachTheTwinsOptimum)
 {
     const struct
@@ -53,7 +54,7 @@ TEST_F(BlendTablesModel, BaseAndACaseOfEachTableReachTheTwinsOptimum)
         const char *model, *expected;
         std::size_t cases;
     } models[] = {{"standard-blending", "blending-expected.txt", 7},
-                  {"standard-blending-blenders", "blenders-expected.txt", 2}};
+                  {"standard-blending-blenders", "blenders-expected.txt", 3}};
     for (const auto& m : models)
     {
         SCOPED_TRACE(m.model);
