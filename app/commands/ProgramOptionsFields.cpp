@@ -20,34 +20,17 @@ namespace
 {
 PropertyField Check(UINT id, const char* name, const char* caption, const char* def = "0")
 {
-    PropertyField f;
-    f.controlId = id;
-    f.name = name;
-    f.kind = FieldKind::Check;
-    f.defaultValue = def;
-    f.caption = caption;
-    return f;
+    return CheckField(id, name, caption, def);
 }
 
 PropertyField Text(UINT id, const char* name, const char* caption, int maxLength = 0)
 {
-    PropertyField f;
-    f.controlId = id;
-    f.name = name;
-    f.kind = FieldKind::Text;
-    f.maxLength = maxLength;
-    f.caption = caption;
-    return f;
+    return TextField(id, name, caption, maxLength);
 }
 
 PropertyField Kind(UINT id, const char* name, FieldKind kind, const char* caption)
 {
-    PropertyField f;
-    f.controlId = id;
-    f.name = name;
-    f.kind = kind;
-    f.caption = caption;
-    return f;
+    return KindField(id, name, kind, caption);
 }
 
 bool IsChecked(const ControlValues& controls, UINT id)

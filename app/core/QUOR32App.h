@@ -245,6 +245,25 @@ public:
     bool m_bModelFileSavingEnabled = true;
     int m_nNonlinearMode = 0; // 2 UseVenkMGOn, 1 UseQlavOn, else 0
 
+    // ---- Settings sheets (defined in the settings library) ----
+    // Set by the execution dialogs' Settings button while it runs the model
+    // settings sheet: the sheet then shows the output database and the
+    // advanced-optimization choice without letting them change.
+    bool m_bSettingsFromExecutionDialog = false;
+    // The next run of a global model generates every local model again.
+    bool m_bGenerateLocalModels = false;
+    // Set when the model settings sheet switched advanced optimization on;
+    // the model trees rearrange their panes when they find it set.
+    bool m_bAdvancedOptimizationSwitchedOn = false;
+    // The nonlinear mode before an edit: 2 when UseVenkMGOn was set, else 1
+    // when UseQlavOn was set, else 0 (into m_nNonlinearMode).
+    void RecordPreviousNonlinearMode(BOOL bQlavWasOn, BOOL bVenkMGWasOn);
+    // Saves the model file (and every local model file of a global model);
+    // when UseVenkMGOn changed, switches the matrix generator's table grid on
+    // (UseQlavOn set) or off. FALSE when a file could not be saved (the
+    // message names it).
+    BOOL ApplyNonlinearModeChange(CQuorModelFile& model, BOOL bOldVenkMG, BOOL bNewVenkMG, BOOL bNewQlav);
+
     // Makes the model named by the options HomeDirectory and Model current.
     BOOL LoadModel();
     CString GetTableLibraryExtension();

@@ -13,10 +13,13 @@
 #include "platform/gui/CommandActions.h"
 #include "platform/gui/QtText.h"
 #include "resources/CommandIds.h"
+#include "engine/gui/ExecutionDialog.h"
 #include "solvers/gui/EditBoundsDialog.h"
 #include "solvers/gui/EditBoundsWindow.h"
 #include "solvers/gui/RecursionValidationWindow.h"
 #include "solvers/gui/SimplifyMpsWindow.h"
+#include "ui/settings/ModelSettingsSheet.h"
+#include "ui/settings/gui/ConnectionDialog.h"
 #include "ui/tree/gui/ModelDialogsGui.h"
 #include "ui/tree/gui/QuorModelTree.h"
 #include "util/MessageBoxes.h"
@@ -131,6 +134,8 @@ void CMainFrame::BuildModelTreeCommands()
     AppCommands().Hooks().editUserTools = [this](CUserToolList& tools) { EditUserTools(tools, this); };
     AppCommands().Hooks().runProgramOptions = [this](ProgramOptionsSheetRun& run)
     { return RunProgramOptionsSheet(run, this); };
+    InstallSettingsSheetWindows(this);
+    SetExecutionDialogSheets([]() { RunModelSettingsSheetFromExecutionDialog(); }, {});
     SetAskToolArgumentsHook([this](const CString& menuText, CString& arguments)
                             { return AskToolArguments(this, menuText, arguments); });
 }
@@ -142,6 +147,8 @@ void CMainFrame::ReleaseModelTreeHooks()
     m_trees.HideAllModelTrees();
     AppCommands().Hooks().editUserTools = nullptr;
     AppCommands().Hooks().runProgramOptions = nullptr;
+    ReleaseSettingsSheetWindows();
+    SetExecutionDialogSheets({}, {});
     SetChooseFilesHook({});
     SetAskToolArgumentsHook({});
 }

@@ -919,6 +919,17 @@ void TakeExecutionDialogChoices(const CExecutionDialog& dialog, CRunRequest& req
     request.runCases = !chosen.caseNumbers.empty();
 }
 
+namespace
+{
+std::function<void()> g_modelSettingsSheet, g_reportSettingsSheet;
+} // namespace
+
+void SetExecutionDialogSheets(std::function<void()> modelSettings, std::function<void()> reportSettings)
+{
+    g_modelSettingsSheet = std::move(modelSettings);
+    g_reportSettingsSheet = std::move(reportSettings);
+}
+
 bool ChooseRunInDialog(CRunRequest& request, QWidget* parent)
 {
     CQuorModelFile* model = theApp.m_model.get();
@@ -926,6 +937,7 @@ bool ChooseRunInDialog(CRunRequest& request, QWidget* parent)
         return false;
     CExecutionDialog dialog(model->m_settings, model->m_settings.m_ModelType.GetValue(), parent);
     PrepareExecutionDialog(dialog);
+    dialog.SetSheets(g_modelSettingsSheet, g_reportSettingsSheet);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     TakeExecutionDialogChoices(dialog, request);

@@ -158,3 +158,6 @@ void TakeExecutionDialogChoices(const CExecutionDialog& dialog, CRunRequest& req
 // F5 in the window: the dialog of the current model; TRUE with the run's
 // cases in `request` on OK.
 bool ChooseRunInDialog(CRunRequest& request, QWidget* parent);
+// The sheets the dialogs of ChooseRunInDialog open from "S&ettings..." and
+// "Reporting...", installed by the desktop (none: not available).
+void SetExecutionDialogSheets(std::function<void()> modelSettings, std::function<void()> reportSettings);

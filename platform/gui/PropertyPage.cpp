@@ -78,13 +78,30 @@ void ShowColour(QPushButton* button, const CString& text)
 }
 } // namespace
 
-CPropertyPage::CPropertyPage(const FieldTable& fields, QWidget* parent) : QWidget(parent), m_fields(fields)
+CPropertyPage::CPropertyPage(const FieldTable& fields, QWidget* parent) : QWidget(parent)
+{
+    m_definition.fields = fields;
+    Build();
+}
+
+CPropertyPage::CPropertyPage(const PropertySheetPage& definition, QWidget* parent)
+    : QWidget(parent), m_definition(definition)
+{
+    Build();
+}
+
+void CPropertyPage::Build()
 {
     auto* form = new QFormLayout(this);
     for (const PropertyField& field : m_fields)
     {
         const UINT id = field.controlId;
         QWidget* control = nullptr;
+        if (field.hidden)
+        {
+            m_hidden[id] = CString();
+            continue;
+        }
         switch (field.kind)
         {
         case FieldKind::Check:
@@ -200,6 +217,19 @@ CPropertyPage::CPropertyPage(const FieldTable& fields, QWidget* parent) : QWidge
             auto* edit = new QLineEdit(this);
             if (field.kind == FieldKind::Text && field.maxLength > 0)
                 edit->setMaxLength(field.maxLength);
+            if (field.masked)
+                edit->setEchoMode(QLineEdit::Password);
+            if (field.normalize)
+            {
+                const auto normalize = field.normalize;
+                connect(edit, &QLineEdit::editingFinished, this,
+                        [edit, normalize]()
+                        {
+                            const QString text = ToQString(normalize(FromQString(edit->text())));
+                            if (text != edit->text())
+                                edit->setText(text);
+                        });
+            }
             connect(edit, &QLineEdit::textChanged, this, [this, id]() { OnChanged(id); });
             control = edit;
             if (field.browseId == 0)
@@ -231,12 +261,48 @@ CPropertyPage::CPropertyPage(const FieldTable& fields, QWidget* parent) : QWidge
         control->setObjectName(ObjectName(id));
         m_controls[id] = control;
     }
+    if (m_definition.buttons.empty() && m_definition.defaultsId == 0)
+        return;
+    auto* row = new QWidget(this);
+    auto* buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    for (const PageButton& b : m_definition.buttons)
+    {
+        auto* button = new QPushButton(ToQString(b.caption), row);
+        button->setObjectName(ObjectName(b.controlId));
+        buttons->addWidget(button);
+        m_buttons[b.controlId] = button;
+        const std::function<void(ControlValues&)> click = b.onClick;
+        connect(button, &QPushButton::clicked, this,
+                [this, click]()
+                {
+                    if (!click)
+                        return;
+                    ControlValues controls = Controls();
+                    click(controls);
+                    SetControls(controls);
+                });
+    }
+    buttons->addStretch(1);
+    if (m_definition.defaultsId != 0)
+    {
+        auto* defaults = new QPushButton(QStringLiteral("&Defaults"), row);
+        defaults->setObjectName(ObjectName(m_definition.defaultsId));
+        m_defaults = defaults;
+        buttons->addWidget(defaults);
+        connect(defaults, &QPushButton::clicked, this,
+                [this]() { SetControls(DefaultControls(m_definition, Controls())); });
+    }
+    form->addRow(row);
 }
 
 QWidget* CPropertyPage::ControlWidget(UINT controlId) const
 {
     auto it = m_controls.find(controlId);
-    return it == m_controls.end() ? nullptr : it->second;
+    if (it != m_controls.end())
+        return it->second;
+    auto button = m_buttons.find(controlId);
+    return button == m_buttons.end() ? nullptr : button->second;
 }
 
 ControlValues CPropertyPage::Controls() const
@@ -244,6 +310,11 @@ ControlValues CPropertyPage::Controls() const
     ControlValues values;
     for (const PropertyField& field : m_fields)
     {
+        if (field.hidden)
+        {
+            values[field.controlId] = m_hidden.at(field.controlId);
+            continue;
+        }
         QWidget* control = ControlWidget(field.controlId);
         switch (field.kind)
         {
@@ -296,6 +367,11 @@ void CPropertyPage::SetControls(const ControlValues& controls)
         if (it == controls.end())
             continue;
         const CString& text = it->second;
+        if (field.hidden)
+        {
+            m_hidden[field.controlId] = text;
+            continue;
+        }
         QWidget* control = ControlWidget(field.controlId);
         switch (field.kind)
         {
@@ -333,28 +409,61 @@ void CPropertyPage::UpdateEnabled()
     const ControlValues values = Controls();
     for (const PropertyField& field : m_fields)
     {
+        if (field.hidden)
+            continue;
         const bool enabled = IsFieldEnabled(field, values);
         ControlWidget(field.controlId)->setEnabled(enabled);
+        if (field.browseId != 0)
+            if (auto* browse = findChild<QWidget*>(ObjectName(field.browseId)))
+                browse->setEnabled(enabled);
         // The label of a row follows its control.
         if (auto* form = qobject_cast<QFormLayout*>(layout()))
             if (QWidget* label = form->labelForField(ControlWidget(field.controlId)))
                 label->setEnabled(enabled);
     }
+    for (const PageButton& b : m_definition.buttons)
+        if (b.enabled)
+            m_buttons[b.controlId]->setEnabled(b.enabled(values));
+    if (m_defaults && m_definition.defaultsEnabled)
+        m_defaults->setEnabled(m_definition.defaultsEnabled(values));
 }
 
 void CPropertyPage::OnChanged(UINT controlId)
 {
     if (m_filling)
         return;
+    if (m_definition.onChange)
+    {
+        ControlValues controls = Controls();
+        m_definition.onChange(controlId, controls);
+        SetControls(controls);
+    }
     UpdateEnabled();
     Q_EMIT ControlChanged(controlId);
 }
 
 CPropertySheet::CPropertySheet(const QString& title, std::vector<PropertySheetPage> pages, const PropertyValues& values,
                                int startPage, QWidget* parent)
-    : QDialog(parent), m_definitions(std::move(pages)), m_values(values)
+    : QDialog(parent)
 {
-    setWindowTitle(title);
+    m_run.title = FromQString(title);
+    m_run.pages = std::move(pages);
+    m_run.values = values;
+    m_run.startPage = startPage;
+    Build();
+}
+
+CPropertySheet::CPropertySheet(const PropertySheetRun& run, QWidget* parent) : QDialog(parent), m_run(run)
+{
+    Build();
+}
+
+void CPropertySheet::Build()
+{
+    setWindowTitle(ToQString(m_run.title));
+    if (m_run.sheetId != 0)
+        setObjectName(ObjectName(m_run.sheetId));
+    m_run.pagesShown.assign(m_definitions.size(), false);
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
@@ -362,24 +471,25 @@ CPropertySheet::CPropertySheet(const QString& title, std::vector<PropertySheetPa
     for (size_t i = 0; i < m_definitions.size(); ++i)
     {
         const PropertySheetPage& definition = m_definitions[i];
-        auto* page = new CPropertyPage(definition.fields, m_tabs);
+        auto* page = new CPropertyPage(definition, m_tabs);
         page->setObjectName(QStringLiteral("page%1").arg(i));
-        const ControlValues shown = CopyIn(definition.fields, m_values);
-        page->SetControls(shown);
-        m_shown.push_back(shown);
+        // What the page showed when it opened: untouched values stay as read.
+        m_shown.push_back(CopyIn(definition.fields, m_values));
+        page->SetControls(InitialControls(definition, m_values));
         m_pages.push_back(page);
         m_tabs->addTab(page, ToQString(definition.caption));
-        if (definition.onChange)
-            connect(page, &CPropertyPage::ControlChanged, this,
-                    [this, i, page](UINT id)
-                    {
-                        ControlValues controls = page->Controls();
-                        m_definitions[i].onChange(id, controls);
-                        page->SetControls(controls);
-                    });
     }
+    const int startPage = m_run.startPage;
     if (startPage >= 0 && startPage < static_cast<int>(m_pages.size()))
         m_tabs->setCurrentIndex(startPage);
+    if (!m_pages.empty())
+        m_run.pagesShown[static_cast<size_t>(m_tabs->currentIndex())] = true;
+    connect(m_tabs, &QTabWidget::currentChanged, this,
+            [this](int index)
+            {
+                if (index >= 0 && index < static_cast<int>(m_run.pagesShown.size()))
+                    m_run.pagesShown[static_cast<size_t>(index)] = true;
+            });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("id1"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("id2"));
@@ -395,23 +505,32 @@ int CPropertySheet::CurrentPage() const
 
 void CPropertySheet::accept()
 {
-    m_lastError = FieldError{};
-    for (size_t i = 0; i < m_pages.size(); ++i)
+    std::vector<ControlValues> controls;
+    for (CPropertyPage* page : m_pages)
+        controls.push_back(page->Controls());
+    int errorPage = -1;
+    if (AcceptPropertySheet(m_run, controls, m_shown, errorPage, m_lastError))
     {
-        const ControlValues controls = m_pages[i]->Controls();
-        const std::vector<FieldError> errors = m_definitions[i].validate ? m_definitions[i].validate(controls)
-                                                                         : Validate(m_definitions[i].fields, controls);
-        if (errors.empty())
-            continue;
-        // The page with the first error is shown with the control in focus.
-        m_lastError = errors.front();
-        m_tabs->setCurrentIndex(static_cast<int>(i));
-        QMessageBox::warning(this, windowTitle(), ToQString(m_lastError.text));
-        if (QWidget* control = m_pages[i]->ControlWidget(m_lastError.controlId))
-            control->setFocus();
+        QDialog::accept();
         return;
     }
-    for (size_t i = 0; i < m_pages.size(); ++i)
-        WriteBack(m_definitions[i].fields, m_pages[i]->Controls(), m_shown[i], m_values);
-    QDialog::accept();
+    if (errorPage < 0)
+        return; // the sheet check told the user; the sheet stays as left
+    // The page with the first error is shown with the control in focus.
+    m_tabs->setCurrentIndex(errorPage);
+    if (!m_lastError.text.IsEmpty())
+        QMessageBox::warning(this, windowTitle(), ToQString(m_lastError.text));
+    if (QWidget* control = m_pages[static_cast<size_t>(errorPage)]->ControlWidget(m_lastError.controlId))
+        control->setFocus();
+}
+
+bool RunPropertySheetWindow(PropertySheetRun& run, QWidget* parent)
+{
+    CPropertySheet sheet(run, parent);
+    const bool ok = sheet.exec() == QDialog::Accepted;
+    run.lastPage = sheet.CurrentPage();
+    run.pagesShown = sheet.PagesShown();
+    if (ok)
+        run.values = sheet.Values();
+    return ok;
 }

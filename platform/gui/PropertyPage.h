@@ -23,6 +23,8 @@ class CPropertyPage : public QWidget
 
 public:
     CPropertyPage(const FieldTable& fields, QWidget* parent = nullptr);
+    // A page with its Defaults button, its own buttons and its change rules.
+    CPropertyPage(const PropertySheetPage& definition, QWidget* parent = nullptr);
 
     const FieldTable& Fields() const { return m_fields; }
     // The controls' texts (list kinds: the index), and setting them.
@@ -36,24 +38,18 @@ Q_SIGNALS:
     void ControlChanged(UINT controlId);
 
 private:
+    void Build();
     void OnChanged(UINT controlId);
 
-    FieldTable m_fields;
+    PropertySheetPage m_definition;
+    FieldTable& m_fields = m_definition.fields;
+    std::map<UINT, QWidget*> m_buttons;
     std::map<UINT, QWidget*> m_controls;
     std::map<UINT, std::vector<QWidget*>> m_radios;
     std::map<UINT, CString> m_colours;
+    std::map<UINT, CString> m_hidden;
+    QWidget* m_defaults = nullptr;
     bool m_filling = false;
-};
-
-// One page of a sheet: its tab text, fields and page-level rules.
-struct PropertySheetPage
-{
-    CString caption;
-    FieldTable fields;
-    // The page's checks (empty: the table's Validate).
-    std::function<std::vector<FieldError>(const ControlValues&)> validate;
-    // Rules a table cannot say, run after each change of a control.
-    std::function<void(UINT controlId, ControlValues&)> onChange;
 };
 
 class CPropertySheet : public QDialog
@@ -63,6 +59,8 @@ class CPropertySheet : public QDialog
 public:
     CPropertySheet(const QString& title, std::vector<PropertySheetPage> pages, const PropertyValues& values,
                    int startPage, QWidget* parent = nullptr);
+    // A sheet over a run: its title, pages, values, start page and sheet check.
+    CPropertySheet(const PropertySheetRun& run, QWidget* parent = nullptr);
 
     CPropertyPage* Page(int index) const { return m_pages[static_cast<size_t>(index)]; }
     int PageCount() const { return static_cast<int>(m_pages.size()); }
@@ -71,15 +69,23 @@ public:
     const PropertyValues& Values() const { return m_values; }
     // The first error OK found (none: controlId 0).
     const FieldError& LastError() const { return m_lastError; }
+    // Which pages have been shown so far.
+    const std::vector<bool>& PagesShown() const { return m_run.pagesShown; }
 
 public Q_SLOTS:
     void accept() override;
 
 private:
-    std::vector<PropertySheetPage> m_definitions;
+    void Build();
+
+    PropertySheetRun m_run;
+    std::vector<PropertySheetPage>& m_definitions = m_run.pages;
     std::vector<CPropertyPage*> m_pages;
     std::vector<ControlValues> m_shown;
-    PropertyValues m_values;
+    PropertyValues& m_values = m_run.values;
     FieldError m_lastError;
     QTabWidget* m_tabs = nullptr;
 };
+
+// Runs the sheet modally over the run (the desktop's sheet runner); TRUE after OK.
+bool RunPropertySheetWindow(PropertySheetRun& run, QWidget* parent);

@@ -48,6 +48,28 @@ struct PropertyField
     UINT browseId = 0;            // Text: the id of a "..." button that picks a folder (0: none)
     CString browseTitle;          // the folder picker's title
     CString dialogTitle;          // Colour/Font: the title of the chooser
+    // Integer/Double: the text is read as atoi/atof read it (a text that does
+    // not start with a number is 0) and is never refused.
+    bool lenient = false;
+    // The format of the defaults' text when it differs from the copy-in format
+    // (null: the field's format).
+    const char* defaultsFormat = nullptr;
+    // A stored value shown as an empty box, and stored for an empty box
+    // ("1e30" for no value, "-1000000" for an unset integer); empty: none.
+    CString emptyMeans;
+    // ListIndex: the stored value of each index when they are not index +
+    // listOffset (empty: index + listOffset).
+    std::vector<int> listValues;
+    // Text: shown masked (a password).
+    bool masked = false;
+    // No control: the value is carried with the page's controls for the
+    // page's rules and written back like the others.
+    bool hidden = false;
+    // Defaults leaves the control as it is.
+    bool keepOnDefaults = false;
+    // Text: the form the text takes when the field is left (and when a
+    // changed text is written back); none: as typed.
+    std::function<CString(const CString&)> normalize;
     // Whether the control is enabled, given the page's current control values.
     std::function<bool(const ControlValues&)> enabled;
 };
@@ -61,11 +83,17 @@ struct FieldError
 
 using FieldTable = std::vector<PropertyField>;
 
+// Field makers for the tables.
+PropertyField CheckField(UINT id, const char* name, const char* caption, const char* def = "0");
+PropertyField TextField(UINT id, const char* name, const char* caption, int maxLength = 0);
+PropertyField KindField(UINT id, const char* name, FieldKind kind, const char* caption);
+
 // The control texts for the stored values (copy-in).
 ControlValues CopyIn(const FieldTable& fields, const PropertyValues& values);
 // The control texts of the defaults.
 ControlValues Defaults(const FieldTable& fields);
 // The errors of the control texts, in the table's order (empty: all valid).
+// A list showing no entry (-1) is valid: it keeps its stored value.
 std::vector<FieldError> Validate(const FieldTable& fields, const ControlValues& controls);
 // Writes the controls back into the values in the table's order. A control
 // whose text is still what copy-in showed leaves its stored value as it was
@@ -78,3 +106,73 @@ void WriteBack(const FieldTable& fields, const ControlValues& controls, const Co
 int TextListIndex(const PropertyField& field, const CString& stored);
 // Whether the field's control is enabled for the given control values.
 bool IsFieldEnabled(const PropertyField& field, const ControlValues& controls);
+
+// One button of a page with a rule of its own ("Options", "...").
+struct PageButton
+{
+    UINT controlId = 0;
+    CString caption;
+    // Runs on a click with the page's controls; may change them.
+    std::function<void(ControlValues&)> onClick;
+    // Whether the button is enabled, given the page's controls (none: always).
+    std::function<bool(const ControlValues&)> enabled;
+};
+
+// One page of a property sheet: its tab text, fields and page-level rules.
+struct PropertySheetPage
+{
+    CString caption;
+    FieldTable fields;
+    // The page's checks when OK is pressed (empty: the table's Validate).
+    // An error with an empty text has already told the user.
+    std::function<std::vector<FieldError>(const ControlValues&)> validate;
+    // Rules a table cannot say, run after each change of a control.
+    std::function<void(UINT controlId, ControlValues&)> onChange;
+    // Run once on the copied-in controls before the page is shown.
+    std::function<void(ControlValues&)> onInit;
+    // The id of the page's Defaults button (0: none) and when it is enabled
+    // (none: always).
+    UINT defaultsId = 0;
+    std::function<bool(const ControlValues&)> defaultsEnabled;
+    // Run after Defaults has put the defaults' texts into the controls.
+    std::function<void(ControlValues&)> onDefaults;
+    // Buttons with rules of their own.
+    std::vector<PageButton> buttons;
+};
+
+// The controls of a page as it opens: copy-in, then the page's init rule.
+ControlValues InitialControls(const PropertySheetPage& page, const PropertyValues& values);
+// The controls after Defaults: the defaults' texts over the current ones,
+// then the page's defaults rule.
+ControlValues DefaultControls(const PropertySheetPage& page, const ControlValues& current);
+
+// One run of a modal property sheet: the pages on the values, the start page;
+// after OK the values hold what the pages took back. Either way lastPage is
+// the page active when the sheet closed and pagesShown which were shown.
+struct PropertySheetRun
+{
+    CString title;
+    UINT sheetId = 0; // the window's "id<sheetId>"
+    std::vector<PropertySheetPage> pages;
+    PropertyValues values;
+    int startPage = 0;
+    int lastPage = 0;
+    std::vector<bool> pagesShown;
+    // Checks of the whole sheet after OK, on the values taken back; FALSE
+    // (after its message) keeps the sheet open as the user left it.
+    std::function<bool(const PropertyValues&)> sheetCheck;
+};
+
+// OK of a sheet: the checks of the pages shown, in page order; at the first
+// error errorPage and error tell where (FALSE). Otherwise every shown page's
+// controls are written back over the values and the sheet check runs on the
+// result; the run's values take it only when that passes.
+BOOL AcceptPropertySheet(PropertySheetRun& run, const std::vector<ControlValues>& controls,
+                         const std::vector<ControlValues>& opened, int& errorPage, FieldError& error);
+
+// The window that runs sheets, installed by the desktop; without one a sheet
+// is not available and RunPropertySheet answers FALSE.
+using PropertySheetRunner = std::function<bool(PropertySheetRun& run)>;
+void SetPropertySheetRunner(PropertySheetRunner runner);
+bool HasPropertySheetRunner();
+bool RunPropertySheet(PropertySheetRun& run);
