@@ -444,9 +444,10 @@ bool TestServerConnection(const ConnectionFields& f, CString& message, int timeo
         message = "The connection to " + items.Describe() + " (user " + f.user + ") succeeded.";
         return true;
     }
-    catch (const CDbException& e)
+    catch (CDbException* e)
     {
-        CString detail = e.m_strError;
+        CString detail = e->m_strError;
+        e->Delete();
         if (!f.password.IsEmpty())
             detail.Replace(f.password, "*****");
         message = "The connection to database \"" + f.database + "\" failed (" + where + "):\n" + detail;
@@ -464,9 +465,10 @@ bool TestOutputFile(const CString& path, CString& message)
         message = "The output database " + path + " opened.";
         return true;
     }
-    catch (const CDbException& e)
+    catch (CDbException* e)
     {
-        message = "The output database " + path + " cannot be opened:\n" + e.m_strError;
+        message = "The output database " + path + " cannot be opened:\n" + e->m_strError;
+        e->Delete();
         return false;
     }
 }
