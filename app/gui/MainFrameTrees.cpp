@@ -19,7 +19,7 @@
 #include "solvers/gui/RecursionValidationWindow.h"
 #include "solvers/gui/SimplifyMpsWindow.h"
 #include "ui/settings/ModelSettingsSheet.h"
-#include "ui/settings/gui/ConnectionDialog.h"
+#include "ui/settings/gui/SettingsWindows.h"
 #include "ui/tree/gui/ModelDialogsGui.h"
 #include "ui/tree/gui/QuorModelTree.h"
 #include "util/MessageBoxes.h"

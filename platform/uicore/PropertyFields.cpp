@@ -289,7 +289,8 @@ BOOL AcceptPropertySheet(PropertySheetRun& run, const std::vector<ControlValues>
         if (!shown(i))
             continue; // a page never shown keeps what the builder gave it
         const PropertySheetPage& page = run.pages[i];
-        const std::vector<FieldError> errors = page.validate ? page.validate(controls[i]) : Validate(page.fields, controls[i]);
+        const std::vector<FieldError> errors =
+            page.validate ? page.validate(controls[i]) : Validate(page.fields, controls[i]);
         if (errors.empty())
             continue;
         errorPage = static_cast<int>(i);

@@ -60,26 +60,26 @@ std::function<bool(const ControlValues&)> Always(bool on)
 PropertySheetPage MakeGeneralPage(const SettingsSheetContext& c)
 {
     PropertyField title = TextField(IDC_GENERAL_TITLE, SETTINGS_TITLE, "Model Title", 72);
-    PropertySheetPage page = Page(
-        "General",
-        {title,
-         SettingText(16068, "VOL", "VOL  Default Volume Measure Text", 24),
-         SettingText(16070, "GVOL", "GAS  Default Gas Volume Measure Text", 24),
-         SettingText(16069, "WGT", "WGT  Default Weight Measure Text"),
-         SettingText(16071, "TIME", "TIME  Planning Period Text", 24),
-         SettingText(16053, "POOLCHAR", "POOLCHAR  Crude Pool Characters", 36),
-         SettingDouble(16062, "GALS", "GALS  TEL Conversion Factor"),
-         SettingDouble(16056, "VTW", "VTW  VTW Conversion Factor"),
-         SettingDouble(16058, "GVTW", "GVTW  GVTW Gas Volume to Weight Conversion Factor"),
-         SettingDouble(16057, "SOURCE", "SOURCE  Percentage of transfer costs allocated to source local model"),
-         SettingCheck(IDC_GENERAL_FIXBAL, "FIXBAL", "&FIXBAL  Fix Material Bal Rows to EQUAL for LOCAL models "),
-         SettingCheck(IDC_GENERAL_FIXBALG, "FIXBALG", "&FIXBALG  Fix Material Bal Rows to EQUAL for DEPOTS in GLOBAL model"),
-         SettingCheck(16065, "NXSCALE", "&NXSCALE  Allow property scaling of N/X rows in submodels"),
-         SettingList(16047, "VOLBASIS", "VOLBASIS  Model Basis", {Res(15303), Res(15083)}, {1, 0}),
-         SettingCheck(IDC_GENERAL_USE_CPLEX, "UseCplex", "&Use CPlex Optimizer"),
-         SettingCheck(IDC_GENERAL_ADVANCED, "UseQlavOn", "Use Advanced Optimization"),
-         SettingCheck(IDC_GENERAL_ADVANCED_QVT, "UseVenkMGOn", "Advanced Non-Linear (QVT)"),
-         CheckField(IDC_GENERAL_BASE_VENK, SETTINGS_BASE_NONLINEAR, "Base Non-Linear (VENK)")});
+    PropertySheetPage page =
+        Page("General",
+             {title, SettingText(16068, "VOL", "VOL  Default Volume Measure Text", 24),
+              SettingText(16070, "GVOL", "GAS  Default Gas Volume Measure Text", 24),
+              SettingText(16069, "WGT", "WGT  Default Weight Measure Text"),
+              SettingText(16071, "TIME", "TIME  Planning Period Text", 24),
+              SettingText(16053, "POOLCHAR", "POOLCHAR  Crude Pool Characters", 36),
+              SettingDouble(16062, "GALS", "GALS  TEL Conversion Factor"),
+              SettingDouble(16056, "VTW", "VTW  VTW Conversion Factor"),
+              SettingDouble(16058, "GVTW", "GVTW  GVTW Gas Volume to Weight Conversion Factor"),
+              SettingDouble(16057, "SOURCE", "SOURCE  Percentage of transfer costs allocated to source local model"),
+              SettingCheck(IDC_GENERAL_FIXBAL, "FIXBAL", "&FIXBAL  Fix Material Bal Rows to EQUAL for LOCAL models "),
+              SettingCheck(IDC_GENERAL_FIXBALG, "FIXBALG",
+                           "&FIXBALG  Fix Material Bal Rows to EQUAL for DEPOTS in GLOBAL model"),
+              SettingCheck(16065, "NXSCALE", "&NXSCALE  Allow property scaling of N/X rows in submodels"),
+              SettingList(16047, "VOLBASIS", "VOLBASIS  Model Basis", {Res(15303), Res(15083)}, {1, 0}),
+              SettingCheck(IDC_GENERAL_USE_CPLEX, "UseCplex", "&Use CPlex Optimizer"),
+              SettingCheck(IDC_GENERAL_ADVANCED, "UseQlavOn", "Use Advanced Optimization"),
+              SettingCheck(IDC_GENERAL_ADVANCED_QVT, "UseVenkMGOn", "Advanced Non-Linear (QVT)"),
+              CheckField(IDC_GENERAL_BASE_VENK, SETTINGS_BASE_NONLINEAR, "Base Non-Linear (VENK)")});
     PropertyField& volbasis = Field(page, 16047);
     volbasis.listFallback = 0; // any value but 0 stands for volume
     Literal(page, 16068, "BBLS");
@@ -195,19 +195,19 @@ PropertySheetPage MakeNotesPage()
 
 PropertySheetPage MakeTolerancesPage(const SettingsSheetContext& c)
 {
-    PropertySheetPage page = Page(
-        "Tolerances",
-        {SettingDouble(16057, "SMALL", "SMALL  Smallest absolute value generated into matrix", "%.15g"),
-         SettingDouble(16058, "RSMALL", "RSMALL  Smallest recursed value updated into matrix", "%.15g"),
-         SettingDouble(16059, "FSMALL", "FSMALL  Smallest stream property activity updated", "%.15g"),
-         SettingDouble(16060, "FSMALL2", "FSMALL2  Smallest additive property activity updated", "%.15g"),
-         SettingDouble(16061, "DSMALL", "DSMALL  Smallest value stored in !PDIST", "%.15g"),
-         SettingDouble(16062, "EDSMALL", "EDSMALL  Smallest error distribution updated in matrix", "%.15g"),
-         SettingDouble(16065, "WSMALL", "WSMALL  Smallest absolute matrix value", "%.15g"),
-         SettingDouble(16063, "WLARGE", "WLARGE  Largest absolute matrix value", "%.15g"),
-         SettingDouble(16064, "ADSMALL", "ADSMALL  Smallest absolute value for ASSAYS data", "%.15g"),
-         SettingCheck(1422, "REPLACESMALL", "Replace numbers in ASSAYS less than ADSMALL with a zero"),
-         SettingAtoi(1245, "ARANGE", "ARANGE  Maximum order of magnitude range for linear matrix coefficients")});
+    PropertySheetPage page =
+        Page("Tolerances",
+             {SettingDouble(16057, "SMALL", "SMALL  Smallest absolute value generated into matrix", "%.15g"),
+              SettingDouble(16058, "RSMALL", "RSMALL  Smallest recursed value updated into matrix", "%.15g"),
+              SettingDouble(16059, "FSMALL", "FSMALL  Smallest stream property activity updated", "%.15g"),
+              SettingDouble(16060, "FSMALL2", "FSMALL2  Smallest additive property activity updated", "%.15g"),
+              SettingDouble(16061, "DSMALL", "DSMALL  Smallest value stored in !PDIST", "%.15g"),
+              SettingDouble(16062, "EDSMALL", "EDSMALL  Smallest error distribution updated in matrix", "%.15g"),
+              SettingDouble(16065, "WSMALL", "WSMALL  Smallest absolute matrix value", "%.15g"),
+              SettingDouble(16063, "WLARGE", "WLARGE  Largest absolute matrix value", "%.15g"),
+              SettingDouble(16064, "ADSMALL", "ADSMALL  Smallest absolute value for ASSAYS data", "%.15g"),
+              SettingCheck(1422, "REPLACESMALL", "Replace numbers in ASSAYS less than ADSMALL with a zero"),
+              SettingAtoi(1245, "ARANGE", "ARANGE  Maximum order of magnitude range for linear matrix coefficients")});
     for (UINT id : {16057u, 16058u, 16059u, 16060u, 16061u, 16064u})
         DefaultsFormat(page, id, "%.5f");
     for (UINT id : {16062u, 16065u, 16063u})
@@ -220,11 +220,11 @@ PropertySheetPage MakeTolerancesPage(const SettingsSheetContext& c)
 
 PropertySheetPage MakeCurrencyPage(const SettingsSheetContext& c)
 {
-    PropertySheetPage page = Page("Currency", {SettingText(16070, "MONEY", "MONEY  Default Currency Text", 24),
-                                               SettingDouble(16067, "MSCALE", "MSCALE  Currency Scale Factor", "%.15g"),
-                                               SettingText(16068, "MSCALETEXT", "MSCALE  Currency Scale Text", 24),
-                                               SettingDouble(16071, "APDR", "APDR  Annual Percentage Discount Rate",
-                                                             "%.15g")});
+    PropertySheetPage page =
+        Page("Currency", {SettingText(16070, "MONEY", "MONEY  Default Currency Text", 24),
+                          SettingDouble(16067, "MSCALE", "MSCALE  Currency Scale Factor", "%.15g"),
+                          SettingText(16068, "MSCALETEXT", "MSCALE  Currency Scale Text", 24),
+                          SettingDouble(16071, "APDR", "APDR  Annual Percentage Discount Rate", "%.15g")});
     Literal(page, 16070, "$");
     Literal(page, 16067, "1", "%g");
     Literal(page, 16068, "$");
@@ -259,8 +259,7 @@ PropertySheetPage MakeMiscellaneousPage(const SettingsSheetContext& c)
          SettingCheck(16132, "BLDSLACK", "&BLDSLACK  Build Explicit Slack Vectors for all Blend Specifications"),
          SettingCheck(16133, "SAVESVF", "&SAVESVF  Create L.P. Problem Save Files"),
          SettingCheck(16134, "CRUDEXLS", "&CRUDEXLS  Create ! Crude Spreadsheet Files During Matrix Generation"),
-         SettingCheck(16135, "GOGEN", "&GOGEN  Generate Using Global Optimization Conventions"),
-         minobj,
+         SettingCheck(16135, "GOGEN", "&GOGEN  Generate Using Global Optimization Conventions"), minobj,
          SettingDouble(16071, "PERIODTIME", "TIME  Number of Days per Standard Period", "%.15g"),
          SettingDouble(16072, "PeriodLength", "Period Length for Non-Periodic Models"),
          SettingAtoi(IDC_MISC_RESTART_EXCEL, "RESTARTEXCEL", "Number of Cases to Solve Before Restarting Excel"),
@@ -432,39 +431,38 @@ PropertySheetPage MakeSizeLimitsPage()
 
 PropertySheetPage MakeSxGeneralPage()
 {
-    return Page("SX General",
-                {SettingDouble(16250, "TankToleranceOn", "Default Relative Tank Tolerance ( 0 to 1)"),
-                 SettingDouble(16258, "ScheduleOperationMoveIncrement", "Schedule Operation Move Increment in Hours"),
-                 SettingInteger(16256, "MaximumRecursionPasses", "Maximum SX Outer Recursion Passes"),
-                 SettingCheck(1263, "SXCreateMipOrd", "&Create MIP Order File"),
-                 SettingList(1259, "SXMipMethod", "MIP Invocation Strategy", {Res(362), Res(363), Res(474)}),
-                 SettingInteger(16263, "SXMipIdenticalPasses",
-                                "Terminate MIP Invocation after this Many Identical Solutions"),
-                 SettingInteger(16261, "SXMipPasses", "Maximum Number of SX Recursion Passes Invoking MIP *")});
+    return Page(
+        "SX General",
+        {SettingDouble(16250, "TankToleranceOn", "Default Relative Tank Tolerance ( 0 to 1)"),
+         SettingDouble(16258, "ScheduleOperationMoveIncrement", "Schedule Operation Move Increment in Hours"),
+         SettingInteger(16256, "MaximumRecursionPasses", "Maximum SX Outer Recursion Passes"),
+         SettingCheck(1263, "SXCreateMipOrd", "&Create MIP Order File"),
+         SettingList(1259, "SXMipMethod", "MIP Invocation Strategy", {Res(362), Res(363), Res(474)}),
+         SettingInteger(16263, "SXMipIdenticalPasses", "Terminate MIP Invocation after this Many Identical Solutions"),
+         SettingInteger(16261, "SXMipPasses", "Maximum Number of SX Recursion Passes Invoking MIP *")});
 }
 
 PropertySheetPage MakeSxAdvancedPage(const SettingsSheetContext& c)
 {
-    PropertySheetPage page = Page(
-        "SX Advanced",
-        {SettingCheck(1286, "DetailedSxEventLoggingOn", "&Detailed Event Logging"),
-         SettingCheck(1287, "ExecuteSearchOn", "Execute Search Algorithm"),
-         SettingList(1258, "RatioReceipts", "Processing of Receipt to Multiple Tanks", {Res(359), Res(360)}),
-         SettingList(135, "IEMPTY", "IEMPTY      Strategy for Resolving Tank Emptying Conflicts",
-                     {Res(608), Res(609), Res(610)}),
-         SettingDouble(16257, "TargetBoundRelaxation", "Relax Step Bounds for SX Recursion"),
-         SettingDouble(16263, "TransitionTimeToleranceHours", "Transition Time Tolerance Hours"),
-         SettingInteger(16259, "RestPeriods", "Rest Periods (End of Schedule Periods Without MIP)", 0, 36),
-         SettingInteger(16261, "ScheduledRestPeriods", "Number of Scheduled Rest Periods"),
-         SettingInteger(16262, "SXRelax", "SX Relax (0=Full Range, 1=Stepwise Reduced, 2=No Relax)"),
-         SettingDouble(16264, "SXFlowReductionFactor", "Flow Reduction Factor"),
-         SettingDouble(16265, "SXEqualTime", "Equal Time"),
-         SettingDouble(16266, "SXEqualLevel", "Equal Level"),
-         SettingDouble(16267, "SXEqualSlope", "Equal Slope"),
-         SettingDouble(16268, "SXEqualTotalInfeasibility", "Equal Total Infeasibility"),
-         SettingDouble(16269, "SXTruncateToZero", "Truncate to Zero"),
-         SettingDouble(16270, "SXReportActivePenalties", "Report Active Penalties"),
-         SettingDouble(16271, "SXInfeasibilityTolerance", "Infeasibility Tolerance")});
+    PropertySheetPage page =
+        Page("SX Advanced",
+             {SettingCheck(1286, "DetailedSxEventLoggingOn", "&Detailed Event Logging"),
+              SettingCheck(1287, "ExecuteSearchOn", "Execute Search Algorithm"),
+              SettingList(1258, "RatioReceipts", "Processing of Receipt to Multiple Tanks", {Res(359), Res(360)}),
+              SettingList(135, "IEMPTY", "IEMPTY      Strategy for Resolving Tank Emptying Conflicts",
+                          {Res(608), Res(609), Res(610)}),
+              SettingDouble(16257, "TargetBoundRelaxation", "Relax Step Bounds for SX Recursion"),
+              SettingDouble(16263, "TransitionTimeToleranceHours", "Transition Time Tolerance Hours"),
+              SettingInteger(16259, "RestPeriods", "Rest Periods (End of Schedule Periods Without MIP)", 0, 36),
+              SettingInteger(16261, "ScheduledRestPeriods", "Number of Scheduled Rest Periods"),
+              SettingInteger(16262, "SXRelax", "SX Relax (0=Full Range, 1=Stepwise Reduced, 2=No Relax)"),
+              SettingDouble(16264, "SXFlowReductionFactor", "Flow Reduction Factor"),
+              SettingDouble(16265, "SXEqualTime", "Equal Time"), SettingDouble(16266, "SXEqualLevel", "Equal Level"),
+              SettingDouble(16267, "SXEqualSlope", "Equal Slope"),
+              SettingDouble(16268, "SXEqualTotalInfeasibility", "Equal Total Infeasibility"),
+              SettingDouble(16269, "SXTruncateToZero", "Truncate to Zero"),
+              SettingDouble(16270, "SXReportActivePenalties", "Report Active Penalties"),
+              SettingDouble(16271, "SXInfeasibilityTolerance", "Infeasibility Tolerance")});
     const int periods = c.periodCount;
     const FieldTable fields = page.fields;
     page.validate = [periods, fields](const ControlValues& v)
@@ -504,16 +502,16 @@ PropertySheetPage MakeSxAdvancedPage(const SettingsSheetContext& c)
 
 PropertySheetPage MakeSxDisplayPage()
 {
-    PropertySheetPage page =
-        Page("SX Display", {SettingDouble(16254, "MinimumBatchSize", "Minimum Batch Size"),
-                            SettingAtoi(16262, "GanttBarThickness", "Gantt Bar Thickness"),
-                            SettingAtoi(16263, "AnimationDelay", "Animation Delay"),
-                            SettingCheck(16251, "ShowLPPeriodBordersOn", "Show LP &Period Borders"),
-                            SettingCheck(16256, "SXShowControlVariablesOn", "Show Control Variables on Graph"),
-                            SettingCheck(16253, "ShowGraphDescriptionOn", "Show &Graph Description"),
-                            SettingCheck(16261, "ShowSmallGraphAxisDescriptionsOn", "&Show Small Graph Axis Descriptions"),
-                            SettingCheck(16264, "ShowPQUORResultsOn", "Show P-QUOR &Results"),
-                            SettingCheck(16265, "ShowZeroBlendsOn", "Show &Zero Value Blend Components")});
+    PropertySheetPage page = Page(
+        "SX Display", {SettingDouble(16254, "MinimumBatchSize", "Minimum Batch Size"),
+                       SettingAtoi(16262, "GanttBarThickness", "Gantt Bar Thickness"),
+                       SettingAtoi(16263, "AnimationDelay", "Animation Delay"),
+                       SettingCheck(16251, "ShowLPPeriodBordersOn", "Show LP &Period Borders"),
+                       SettingCheck(16256, "SXShowControlVariablesOn", "Show Control Variables on Graph"),
+                       SettingCheck(16253, "ShowGraphDescriptionOn", "Show &Graph Description"),
+                       SettingCheck(16261, "ShowSmallGraphAxisDescriptionsOn", "&Show Small Graph Axis Descriptions"),
+                       SettingCheck(16264, "ShowPQUORResultsOn", "Show P-QUOR &Results"),
+                       SettingCheck(16265, "ShowZeroBlendsOn", "Show &Zero Value Blend Components")});
     Literal(page, 16262, "6");
     return page;
 }

@@ -108,7 +108,8 @@ BOOL SaveToModelDatabase(CQuorModelFile& model)
     }
     if (!db.SaveSettingsToModelDatabase(model.m_strModelName))
     {
-        WriteRunMessage("The settings of model " + model.m_strModelName + " could not be saved into its model database.",
+        WriteRunMessage("The settings of model " + model.m_strModelName +
+                            " could not be saved into its model database.",
                         RUNMSG_ERROR);
         db.CloseModelDatabase(model.m_strModelName);
         return FALSE;

@@ -112,10 +112,11 @@ void OnDatabaseTypeChange(const PageContext& pc, const FieldTable& fields, Contr
 
 const std::vector<const char*>& OutputDatabaseOptionNames()
 {
-    static const std::vector<const char*> names = {
-        "OutputMpsDatabaseTables", "SolutionTrackingDatabaseTables", "AlternateDatabaseCols",
-        "CompactDatabase",         "CreateIndexes",                  "CreateReportWriterQueriesOn",
-        "UniversalIdsOn",          "UseOldOutputDatabaseFormatOn",   "CreateCubeForSqlServer"};
+    static const std::vector<const char*> names = {"OutputMpsDatabaseTables", "SolutionTrackingDatabaseTables",
+                                                   "AlternateDatabaseCols",   "CompactDatabase",
+                                                   "CreateIndexes",           "CreateReportWriterQueriesOn",
+                                                   "UniversalIdsOn",          "UseOldOutputDatabaseFormatOn",
+                                                   "CreateCubeForSqlServer"};
     return names;
 }
 
@@ -177,13 +178,11 @@ PropertySheetPage MakeOutputDatabasePage(const SettingsSheetContext& c)
     PropertySheetPage page;
     page.caption = "Output Database";
     page.defaultsId = 15003;
-    page.fields = {type,
-                   connectionType,
-                   connection,
-                   SettingCheck(IDC_OUTDB_ACCESS_ALSO, "CreateAccessDbAlso", "Output to Access Database Also:"),
-                   shared,
-                   file,
-                   version};
+    page.fields = {
+        type,       connectionType,
+        connection, SettingCheck(IDC_OUTDB_ACCESS_ALSO, "CreateAccessDbAlso", "Output to Access Database Also:"),
+        shared,     file,
+        version};
     const FieldTable hidden = HiddenFields();
     page.fields.insert(page.fields.end(), hidden.begin(), hidden.end());
 
@@ -276,17 +275,17 @@ PropertySheetRun MakeOutputDatabaseOptionsRun(const PropertyValues& values, cons
     PropertySheetPage page;
     page.caption = "Output Database Options";
     page.defaultsId = 15003;
-    page.fields = {SettingCheck(1304, "OutputMpsDatabaseTables", "Output MpsB&cd Database Data"),
-                   SettingCheck(IDC_OUTOPT_SOLUTION_TRACKING, "SolutionTrackingDatabaseTables",
-                                "&Output Solution Tracking Database Data"),
-                   SettingCheck(1307, "UniversalIdsOn", "Uni&versal Streams IDs"),
-                   SettingCheck(1212, "AlternateDatabaseCols", "&Use QR_ Col Names (Must be off for Data Assistants)"),
-                   SettingCheck(1272, "CompactDatabase", "&Compact Database"),
-                   SettingCheck(1274, "CreateIndexes", "Create &Indexes"),
-                   SettingCheck(1275, "CreateReportWriterQueriesOn", "Create &Report Writer Queries"),
-                   SettingCheck(1422, "CreateCubeForSqlServer", "Create Cube (Sql Server Only)"),
-                   SettingCheck(IDC_OUTOPT_CLASSIC, "UseOldOutputDatabaseFormatOn",
-                                "Use &Classic Output Database Format")};
+    page.fields = {
+        SettingCheck(1304, "OutputMpsDatabaseTables", "Output MpsB&cd Database Data"),
+        SettingCheck(IDC_OUTOPT_SOLUTION_TRACKING, "SolutionTrackingDatabaseTables",
+                     "&Output Solution Tracking Database Data"),
+        SettingCheck(1307, "UniversalIdsOn", "Uni&versal Streams IDs"),
+        SettingCheck(1212, "AlternateDatabaseCols", "&Use QR_ Col Names (Must be off for Data Assistants)"),
+        SettingCheck(1272, "CompactDatabase", "&Compact Database"),
+        SettingCheck(1274, "CreateIndexes", "Create &Indexes"),
+        SettingCheck(1275, "CreateReportWriterQueriesOn", "Create &Report Writer Queries"),
+        SettingCheck(1422, "CreateCubeForSqlServer", "Create Cube (Sql Server Only)"),
+        SettingCheck(IDC_OUTOPT_CLASSIC, "UseOldOutputDatabaseFormatOn", "Use &Classic Output Database Format")};
     UINT id = kHiddenBase + 100;
     for (const char* name : LegacyTableFlagNames())
     {

@@ -204,8 +204,8 @@ const StringTableEntry kSettingsStrings[] = {
 void RegisterSettingsStrings()
 {
     static std::once_flag once;
-    std::call_once(once,
-                   []() { AddStringTableEntries(kSettingsStrings, sizeof kSettingsStrings / sizeof kSettingsStrings[0]); });
+    std::call_once(once, []()
+                   { AddStringTableEntries(kSettingsStrings, sizeof kSettingsStrings / sizeof kSettingsStrings[0]); });
 }
 
 CString FormatSettingsMessage(UINT id, const CString& s1, const CString& s2)

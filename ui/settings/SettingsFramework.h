@@ -59,7 +59,7 @@ struct SettingsSheetContext
 {
     CQuorModelFile* model = nullptr; // the edited model
     CModelSettingValues* settings = nullptr;
-    CQuorModelFile* openModel = nullptr;       // the application's open model (may be the edited one)
+    CQuorModelFile* openModel = nullptr;      // the application's open model (may be the edited one)
     std::vector<CQuorModelFile*> localModels; // the loaded local models of an open global model
     bool editedGlobal = false;
     bool openGlobal = false;

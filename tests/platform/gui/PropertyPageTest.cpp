@@ -110,9 +110,13 @@ TEST(PropertyPage, SheetRefusesAnInvalidFieldAndWritesBackOnlyWhatChanged)
                          Stored(), 1);
     EXPECT_EQ(sheet.CurrentPage(), 1) << "starts on the chosen page";
 
-    // An out-of-range tolerance on the first page: OK shows it and stays.
+    // An out-of-range tolerance on the first page, typed while it was shown:
+    // OK shows it and stays. (Pages never shown are not checked.)
+    auto* tabs = sheet.findChild<QTabWidget*>(QStringLiteral("tabs"));
+    tabs->setCurrentIndex(0);
     auto* tolerance = sheet.Page(0)->findChild<QLineEdit*>(QStringLiteral("id1003"));
     tolerance->setText(QStringLiteral("7"));
+    tabs->setCurrentIndex(1);
     QStringList messages;
     PressOkLater(sheet, &messages);
     EXPECT_EQ(sheet.exec(), QDialog::Rejected);

@@ -81,36 +81,95 @@ TEST_F(ModelSettingsSheetTest, DefaultsShowTheCatalogueDefaultOrThePagesLiteral)
         const char* shown;
     };
     const Case cases[] = {
-        {"General", 16044, ""},        {"General", 16068, "BBLS"},      {"General", 16070, "KSCF"},
-        {"General", 16069, "MTONS"},   {"General", 16071, "DAY"},       {"General", 16053, "1234567890abcdefghij"},
-        {"General", 16062, "42.0"},    {"General", 16056, "0.1587"},    {"General", 16058, "0.03464"},
-        {"General", 16057, "50"},      {"General", 16066, "0"},         {"General", 16072, "0"},
-        {"General", 16065, "1"},       {"General", 16047, "1"},         {"General", 1422, "0"},
-        {"General", 1221, "0"},        {"General", 1217, "0"},          {"Notes", 16052, ""},
-        {"Notes", 16071, ""},          {"Tolerances", 16057, "0.00000"}, {"Tolerances", 16058, "0.00000"},
-        {"Tolerances", 16059, "0.00100"}, {"Tolerances", 16060, "0.01000"}, {"Tolerances", 16061, "0.00100"},
-        {"Tolerances", 16062, "0"},    {"Tolerances", 16065, "0"},      {"Tolerances", 16063, "1e+30"},
-        {"Tolerances", 16064, "0.00000"}, {"Tolerances", 1422, "1"},    {"Tolerances", 1245, "30"},
-        {"Currency", 16070, "$"},      {"Currency", 16067, "1"},        {"Currency", 16068, "$"},
-        {"Currency", 16071, "0.0"},    {"Miscellaneous", 16131, "0"},   {"Miscellaneous", 1274, "1"},
-        {"Miscellaneous", 16130, ""},  {"Miscellaneous", 16071, "1"},   {"Miscellaneous", 16072, "0"},
-        {"Miscellaneous", 1552, "1000"}, {"Miscellaneous", 1257, "0"},  {"Miscellaneous", 16073, ""},
-        {"Size Limits", 16247, "500"}, {"Size Limits", 16248, "2400"},  {"Size Limits", 16249, "1500"},
-        {"Size Limits", 16250, "100000"}, {"Size Limits", 16251, "16000"}, {"Size Limits", 16252, "32000"},
-        {"Size Limits", 16253, "240000"}, {"Size Limits", 16254, "6000"}, {"Size Limits", 16255, "36000"},
-        {"Size Limits", 16256, "200"}, {"Output Database", 1422, "1"},  {"Output Database", 1065, ""},
-        {"Output Database", 1145, "Results.Mdb"}, {"Output Database", 1169, "Access"},
-        {"SX General", 16250, "0.01"}, {"SX General", 16258, "3"},      {"SX General", 16256, "4"},
-        {"SX General", 1263, "1"},     {"SX General", 1259, "1"},       {"SX General", 16263, "3"},
-        {"SX General", 16261, "0"},    {"SX Advanced", 1286, "0"},      {"SX Advanced", 1287, "1"},
-        {"SX Advanced", 1258, "1"},    {"SX Advanced", 135, "0"},       {"SX Advanced", 16257, "1"},
-        {"SX Advanced", 16263, "0.1"}, {"SX Advanced", 16259, "1"},     {"SX Advanced", 16261, "0"},
-        {"SX Advanced", 16262, "2"},   {"SX Advanced", 16264, "1"},     {"SX Advanced", 16265, "0.0001"},
-        {"SX Advanced", 16266, "0.0001"}, {"SX Advanced", 16267, "1e-05"}, {"SX Advanced", 16268, "1"},
-        {"SX Advanced", 16269, "1e-06"}, {"SX Advanced", 16270, "0.001"}, {"SX Advanced", 16271, "0.01"},
-        {"SX Display", 16254, "0"},    {"SX Display", 16262, "6"},      {"SX Display", 16263, "100"},
-        {"SX Display", 16251, "1"},    {"SX Display", 16256, "0"},      {"SX Display", 16253, "1"},
-        {"SX Display", 16261, "0"},    {"SX Display", 16264, "1"},      {"SX Display", 16265, "1"},
+        {"General", 16044, ""},
+        {"General", 16068, "BBLS"},
+        {"General", 16070, "KSCF"},
+        {"General", 16069, "MTONS"},
+        {"General", 16071, "DAY"},
+        {"General", 16053, "1234567890abcdefghij"},
+        {"General", 16062, "42.0"},
+        {"General", 16056, "0.1587"},
+        {"General", 16058, "0.03464"},
+        {"General", 16057, "50"},
+        {"General", 16066, "0"},
+        {"General", 16072, "0"},
+        {"General", 16065, "1"},
+        {"General", 16047, "1"},
+        {"General", 1422, "0"},
+        {"General", 1221, "0"},
+        {"General", 1217, "0"},
+        {"Notes", 16052, ""},
+        {"Notes", 16071, ""},
+        {"Tolerances", 16057, "0.00000"},
+        {"Tolerances", 16058, "0.00000"},
+        {"Tolerances", 16059, "0.00100"},
+        {"Tolerances", 16060, "0.01000"},
+        {"Tolerances", 16061, "0.00100"},
+        {"Tolerances", 16062, "0"},
+        {"Tolerances", 16065, "0"},
+        {"Tolerances", 16063, "1e+30"},
+        {"Tolerances", 16064, "0.00000"},
+        {"Tolerances", 1422, "1"},
+        {"Tolerances", 1245, "30"},
+        {"Currency", 16070, "$"},
+        {"Currency", 16067, "1"},
+        {"Currency", 16068, "$"},
+        {"Currency", 16071, "0.0"},
+        {"Miscellaneous", 16131, "0"},
+        {"Miscellaneous", 1274, "1"},
+        {"Miscellaneous", 16130, ""},
+        {"Miscellaneous", 16071, "1"},
+        {"Miscellaneous", 16072, "0"},
+        {"Miscellaneous", 1552, "1000"},
+        {"Miscellaneous", 1257, "0"},
+        {"Miscellaneous", 16073, ""},
+        {"Size Limits", 16247, "500"},
+        {"Size Limits", 16248, "2400"},
+        {"Size Limits", 16249, "1500"},
+        {"Size Limits", 16250, "100000"},
+        {"Size Limits", 16251, "16000"},
+        {"Size Limits", 16252, "32000"},
+        {"Size Limits", 16253, "240000"},
+        {"Size Limits", 16254, "6000"},
+        {"Size Limits", 16255, "36000"},
+        {"Size Limits", 16256, "200"},
+        {"Output Database", 1422, "1"},
+        {"Output Database", 1065, ""},
+        {"Output Database", 1145, "Results.Mdb"},
+        {"Output Database", 1169, "Access"},
+        {"SX General", 16250, "0.01"},
+        {"SX General", 16258, "3"},
+        {"SX General", 16256, "4"},
+        {"SX General", 1263, "1"},
+        {"SX General", 1259, "1"},
+        {"SX General", 16263, "3"},
+        {"SX General", 16261, "0"},
+        {"SX Advanced", 1286, "0"},
+        {"SX Advanced", 1287, "1"},
+        {"SX Advanced", 1258, "1"},
+        {"SX Advanced", 135, "0"},
+        {"SX Advanced", 16257, "1"},
+        {"SX Advanced", 16263, "0.1"},
+        {"SX Advanced", 16259, "1"},
+        {"SX Advanced", 16261, "0"},
+        {"SX Advanced", 16262, "2"},
+        {"SX Advanced", 16264, "1"},
+        {"SX Advanced", 16265, "0.0001"},
+        {"SX Advanced", 16266, "0.0001"},
+        {"SX Advanced", 16267, "1e-05"},
+        {"SX Advanced", 16268, "1"},
+        {"SX Advanced", 16269, "1e-06"},
+        {"SX Advanced", 16270, "0.001"},
+        {"SX Advanced", 16271, "0.01"},
+        {"SX Display", 16254, "0"},
+        {"SX Display", 16262, "6"},
+        {"SX Display", 16263, "100"},
+        {"SX Display", 16251, "1"},
+        {"SX Display", 16256, "0"},
+        {"SX Display", 16253, "1"},
+        {"SX Display", 16261, "0"},
+        {"SX Display", 16264, "1"},
+        {"SX Display", 16265, "1"},
     };
     // Defaults over values far from the defaults.
     S().m_GALS.SetValue(7.5);
@@ -219,8 +278,16 @@ TEST_F(ModelSettingsSheetTest, OkWritesThePlannersEditsWithTheirRules)
     EXPECT_EQ(S().m_AutomateMixedWeightVolOn.GetValue(), 0);
 
     // Nothing else changed.
-    const std::set<CString> written = {"TITLE1",     "TITLE2",       "TITLE3",      "UseQlavOn", "UseVenkMGOn",
-                                       "GenerateOn", "MSCALE",       "RESTARTEXCEL", "LOCCASE",   "DatabaseOutputConnectionType",
+    const std::set<CString> written = {"TITLE1",
+                                       "TITLE2",
+                                       "TITLE3",
+                                       "UseQlavOn",
+                                       "UseVenkMGOn",
+                                       "GenerateOn",
+                                       "MSCALE",
+                                       "RESTARTEXCEL",
+                                       "LOCCASE",
+                                       "DatabaseOutputConnectionType",
                                        "CreateAccessDbAlso"};
     // The legacy table flags follow the classic format (off) once the
     // Output Database page has been shown.
@@ -252,7 +319,7 @@ TEST_F(ModelSettingsSheetTest, TextsAndScaleFactorsReadAsThePagesReadThem)
                       s.Set("Currency", 16067, c.scale);
                       s.Set("General", 16044, "ABCDEFGHIJKLMNOPQRSTUVWXY");
                       s.Set("Miscellaneous", 16130, ""); // no minimum objective
-                      s.Defaults("Tolerances"); // also into the greyed fields
+                      s.Defaults("Tolerances");          // also into the greyed fields
                       return true;
                   });
         S().m_MINOBJ.SetValue(5);
@@ -276,8 +343,8 @@ TEST_F(ModelSettingsSheetTest, CancelAlsoAfterDefaultsKeepsEverySettingButTheCli
     sheets.On(0,
               [](SheetScreen& s)
               {
-                  for (const char* page : {"General", "Notes", "Tolerances", "Currency", "Miscellaneous",
-                                           "Size Limits", "Output Database"})
+                  for (const char* page : {"General", "Notes", "Tolerances", "Currency", "Miscellaneous", "Size Limits",
+                                           "Output Database"})
                       s.Defaults(page);
                   // FIXBAL there and back: the first change already marked the model.
                   s.Set("General", IDC_GENERAL_FIXBAL, "1");
@@ -307,11 +374,16 @@ TEST_F(ModelSettingsSheetTest, PageChecksKeepTheSheetOnTheirPage)
         UINT refusedBy;
     };
     const Case cases[] = {
-        {"Size Limits", 16248, "799", IDOK, 15209},   {"Size Limits", 16248, "800", IDOK, 0},
-        {"Size Limits", 16248, "24000", IDNO, 0},     {"Size Limits", 16248, "24001", IDNO, 15485},
-        {"Size Limits", 16248, "24001", IDYES, 0},    {"Size Limits", 16256, "", IDOK, 0},
-        {"SX Advanced", 16257, "0.5", IDOK, 15530},   {"SX Advanced", 16257, "1000", IDOK, 0},
-        {"SX Advanced", 16259, "37", IDOK, 1},        {"SX Advanced", 16259, "x", IDOK, 1},
+        {"Size Limits", 16248, "799", IDOK, 15209},
+        {"Size Limits", 16248, "800", IDOK, 0},
+        {"Size Limits", 16248, "24000", IDNO, 0},
+        {"Size Limits", 16248, "24001", IDNO, 15485},
+        {"Size Limits", 16248, "24001", IDYES, 0},
+        {"Size Limits", 16256, "", IDOK, 0},
+        {"SX Advanced", 16257, "0.5", IDOK, 15530},
+        {"SX Advanced", 16257, "1000", IDOK, 0},
+        {"SX Advanced", 16259, "37", IDOK, 1},
+        {"SX Advanced", 16259, "x", IDOK, 1},
         {"General", 16068, "1234567890123456789012345", IDOK, 1},
     };
     for (const Case& c : cases)

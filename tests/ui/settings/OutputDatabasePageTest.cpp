@@ -47,10 +47,8 @@ TEST_F(OutputDatabasePageTest, DatabaseTypeDecidesConnectionTypeAccessCopyAndFil
                       s.Set(kPage, IDC_OUTDB_TYPE, OUTDB_SQL_SERVER);
                       seen["sql type"] = s.Show(kPage)[IDC_OUTDB_CONNECTION_TYPE];
                       s.Set(kPage, IDC_OUTDB_ACCESS_ALSO, "0");
-                      seen["file enabled"] = IsFieldEnabled(*FindField(s.run.pages[6], "DatabaseOutputFile"),
-                                                            s.Show(kPage))
-                                                 ? "1"
-                                                 : "0";
+                      seen["file enabled"] =
+                          IsFieldEnabled(*FindField(s.run.pages[6], "DatabaseOutputFile"), s.Show(kPage)) ? "1" : "0";
                       return true; // refused: no connection string
                   }
                   s.Set(kPage, IDC_OUTDB_TYPE, OUTDB_ACCESS);
@@ -130,9 +128,12 @@ TEST_F(OutputDatabasePageTest, OptionsDialogEnablesByTypeAndTakesBackOnlyOnOk)
                 return IsFieldEnabled(f, controls);
         return false;
     };
-    PropertyValues values = {{"DatabaseOutputFormat", "SQL Server"}, {"CreateAccessDbAlso", "0"},
-                             {"CompactDatabase", "1"},              {"SolutionTrackingDatabaseTables", "1"},
-                             {"UseOldOutputDatabaseFormatOn", "1"}, {"CreateCubeForSqlServer", "0"}};
+    PropertyValues values = {{"DatabaseOutputFormat", "SQL Server"},
+                             {"CreateAccessDbAlso", "0"},
+                             {"CompactDatabase", "1"},
+                             {"SolutionTrackingDatabaseTables", "1"},
+                             {"UseOldOutputDatabaseFormatOn", "1"},
+                             {"CreateCubeForSqlServer", "0"}};
     OutputDatabaseOptionsInput in;
     in.qlav = true;
     PropertySheetRun run = MakeOutputDatabaseOptionsRun(values, in);

@@ -91,7 +91,10 @@ using SheetScript = std::function<bool(SheetScreen&)>;
 class ScriptedSheets
 {
 public:
-    ScriptedSheets() { SetPropertySheetRunner([this](PropertySheetRun& run) { return Run(run); }); }
+    ScriptedSheets()
+    {
+        SetPropertySheetRunner([this](PropertySheetRun& run) { return Run(run); });
+    }
     ~ScriptedSheets() { SetPropertySheetRunner({}); }
     void On(UINT sheetId, SheetScript script) { m_scripts[sheetId] = std::move(script); }
 

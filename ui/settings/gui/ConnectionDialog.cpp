@@ -1,6 +1,5 @@
 #include "ui/settings/gui/ConnectionDialog.h"
 
-#include "platform/gui/PropertyPage.h"
 #include "platform/gui/QtText.h"
 
 #include <QApplication>
@@ -95,24 +94,4 @@ bool CConnectionDialog::Test()
     m_lastMessage = message;
     m_result->setText(ToQString(message));
     return ok;
-}
-
-void InstallSettingsSheetWindows(QWidget* parent)
-{
-    SetPropertySheetRunner([parent](PropertySheetRun& run) { return RunPropertySheetWindow(run, parent); });
-    SetConnectionDialogHook(
-        [parent](CString& connection, const CString& accessFile)
-        {
-            CConnectionDialog dialog(connection, accessFile, parent);
-            if (dialog.exec() != QDialog::Accepted)
-                return false;
-            connection = dialog.ConnectionString();
-            return true;
-        });
-}
-
-void ReleaseSettingsSheetWindows()
-{
-    SetPropertySheetRunner({});
-    SetConnectionDialogHook({});
 }

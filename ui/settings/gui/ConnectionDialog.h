@@ -36,8 +36,3 @@ private:
     CString m_accessFile;
     CString m_lastMessage;
 };
-
-// Installs the sheet window and the connection dialog for the headless
-// builders, over that parent; Release takes them away.
-void InstallSettingsSheetWindows(QWidget* parent);
-void ReleaseSettingsSheetWindows();

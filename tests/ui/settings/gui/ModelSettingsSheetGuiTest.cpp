@@ -14,7 +14,7 @@
 #include "tests/app/gui/GuiTestSupport.h"
 #include "ui/settings/ModelSettingsSheet.h"
 #include "ui/settings/OutputDatabasePage.h"
-#include "ui/settings/gui/ConnectionDialog.h"
+#include "ui/settings/gui/SettingsWindows.h"
 #include "util/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -216,9 +216,13 @@ TEST_F(ModelSettingsGuiTest, OkWritesTheEditsAndTheModelFileKeepsThem)
     // What the file holds: the edits, the rules' values, everything else as before.
     std::unique_ptr<CQuorModelFile> reread = Reload();
     ASSERT_TRUE(reread);
-    const std::map<CString, CString> expected = {
-        {"TITLE1", "ABCDEFGHIJKLMNOPQRSTUVWX"}, {"TITLE2", "123456"}, {"TITLE3", ""}, {"MSCALE", "1"},
-        {"RESTARTEXCEL", "5"},                  {"TableRows", "24001"}, {"LOCCASE", "0"}};
+    const std::map<CString, CString> expected = {{"TITLE1", "ABCDEFGHIJKLMNOPQRSTUVWX"},
+                                                 {"TITLE2", "123456"},
+                                                 {"TITLE3", ""},
+                                                 {"MSCALE", "1"},
+                                                 {"RESTARTEXCEL", "5"},
+                                                 {"TableRows", "24001"},
+                                                 {"LOCCASE", "0"}};
     const std::map<CString, CString> after = SettingTexts(reread->m_settings);
     ASSERT_EQ(after.size(), 757u);
     for (const auto& [name, text] : after)
@@ -279,8 +283,10 @@ TEST_F(ModelSettingsGuiTest, FromTheExecutionDialogTheModeAndOutputAreReadOnly)
                        });
     CExecutionDialog execution(S(), S().m_ModelType.GetValue(), m_frame.get());
     execution.SetSheets([]() { RunModelSettingsSheetFromExecutionDialog(); }, {});
-    QTimer::singleShot(0, [&execution]()
-                       { QTest::mouseClick(execution.findChild<QPushButton*>(QStringLiteral("id3")), Qt::LeftButton); });
+    QTimer::singleShot(0,
+                       [&execution]() {
+                           QTest::mouseClick(execution.findChild<QPushButton*>(QStringLiteral("id3")), Qt::LeftButton);
+                       });
     QTimer::singleShot(0, [&execution]() { QTimer::singleShot(200, &execution, &QDialog::reject); });
     execution.exec();
     ASSERT_TRUE(driver.Done());
@@ -299,7 +305,8 @@ TEST_F(ModelSettingsGuiTest, ServerOutputThroughTheConnectionDialog)
                            {
                                Type(dialog.findChild<QLineEdit*>(QStringLiteral("host")), QStringLiteral("db.local"));
                                Type(dialog.findChild<QLineEdit*>(QStringLiteral("port")), QStringLiteral("5433"));
-                               Type(dialog.findChild<QLineEdit*>(QStringLiteral("database")), QStringLiteral("results"));
+                               Type(dialog.findChild<QLineEdit*>(QStringLiteral("database")),
+                                    QStringLiteral("results"));
                                Type(dialog.findChild<QLineEdit*>(QStringLiteral("user")), QStringLiteral("planner"));
                                auto* pw = dialog.findChild<QLineEdit*>(QStringLiteral("password"));
                                EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
