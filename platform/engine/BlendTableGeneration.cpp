@@ -46,9 +46,10 @@
 //
 // CURVE (rows X/Y + curve number, numbered points) is checked for
 // increasing x; the nonlinear generation reads it. INTERACT (rows quality +
-// component, six characters), ADDITIVE (with its SUS column), ADDLEVS and
-// BLNMIP are checked for their layout but have no matrix form here: a
-// warning names each present table, since the blend rows do not hold them.
+// component, six characters), ADDITIVE (with its SUS column) and ADDLEVS
+// are checked for their layout but have no matrix form here: a warning
+// names each present table, since the blend rows do not hold them. BLNMIP
+// is with the integer tables (MipGeneration.cpp).
 //
 // BLNCAP: a blend marked on several blenders is shared out among them: a
 // share column K + blend + the blender's number (1-9, in BLNCAP's order) in
@@ -472,7 +473,7 @@ void ModelGenerator::ReportUnbuiltTables()
     if (const InputTable* additive = Read("ADDITIVE", false);
         additive != nullptr && additive->RowCount() > 0 && additive->FindColumn("SUS") < 0)
         Error("the additive levels need their susceptibility column SUS", "ADDITIVE", additive->Row(0), "SUS");
-    for (const char* name : {"INTERACT", "ADDITIVE", "ADDLEVS", "BLNMIP"})
+    for (const char* name : {"INTERACT", "ADDITIVE", "ADDLEVS"})
         if (const InputTable* t = Read(name, false); t != nullptr && t->RowCount() > 0)
             Warning("the table has no matrix form in this engine: the blend rows are made without it", name, t->Row(0));
 }
