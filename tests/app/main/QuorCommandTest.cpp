@@ -121,8 +121,10 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheOlderWeightBasisModelToItsTwinsOptimum
 // The blending example (tests/data/blending/README.md): each case's objective
 // is the one its MathProg twin reached (tests/data/engine/blending-expected.txt,
 // the base and one change of each of its tables, in the order of its CASE
-// table), and so are its purchases, sales and the reformer's throughput
-// read back from the results database.
+// table), and so are its purchases, sales, the reformer's throughput and
+// the gasolines' octanes read back from the results database (the octanes
+// computed from the twin's recipes and the statement's component octanes,
+// butane counting its bonus in premium).
 TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
 {
     const std::vector<weighttest::WeightCase> twin =
@@ -145,6 +147,28 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
                                        "SELECT DISTINCT l.CaseID, printf('%.3f', l.Activity) FROM PrCapacityLimit l "
                                        "JOIN PrCapacity c ON c.CaseID = l.CaseID AND c.CapacityID = l.CapacityID "
                                        "WHERE c.Tag = 'RFM' ORDER BY 1"),
+              want);
+    want.clear();
+    for (std::size_t c = 0; c < twin.size(); ++c)
+        for (const std::string blend : {"GSL", "PGS"})
+        {
+            const double bonus = blend == "PGS" ? (twin[c].parameter == "bonus_nc4" ? twin[c].parameterValue : 3) : 0;
+            const std::pair<const char*, double> octanes[] = {{"LN", 70}, {"RFT", 98}, {"NC4", 93 + bonus}};
+            double volume = 0, octane = 0;
+            for (const auto& [component, ron] : octanes)
+            {
+                const double v = twin[c].activities.at("B" + std::string(component) + blend);
+                volume += v;
+                octane += ron * v;
+            }
+            char line[64];
+            std::snprintf(line, sizeof line, "%d|%s|%.3f\n", static_cast<int>(c + 1), blend.c_str(), octane / volume);
+            want += line;
+        }
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT DISTINCT q.CaseID, s.Tag, printf('%.3f', q.Value) FROM PrBlendQuality q "
+                                       "JOIN PrStream s ON s.StreamID = q.BlendID JOIN PrQuality k "
+                                       "ON k.QualityID = q.QualityID WHERE k.Tag = 'RON' ORDER BY 1, 2"),
               want);
 }
 
