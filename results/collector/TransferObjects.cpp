@@ -43,7 +43,7 @@ void ComputeTransferEconomics(const CCollectedModel& model, CCollectedPeriod& pe
                     if (const CDbLocalCostPrice* l = FindLocalCostPrice(period, t->m_nFromStreamID, id))
                         localPrice += l->m_dLocalPrice * t->m_dActivity;
             }
-            }
+        }
         received->m_dActivity = (p / 100 - 1) * in;
         shipped->m_dActivity = -(p / 100) * out;
     }
