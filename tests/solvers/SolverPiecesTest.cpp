@@ -293,8 +293,9 @@ TEST(RangeTables, WindupRangesEqualGlpsolsOnTheSameMatrix)
             const int name = t.FindColumn("Name");
             const int low = t.FindColumn(e.kind == "ROW" ? "LoRange" : "LoCost");
             const int high = t.FindColumn(e.kind == "ROW" ? "HiRange" : "HiCost");
-            const auto row = std::find_if(t.m_rows.begin(), t.m_rows.end(), [&](const auto& r)
-                                          { return std::get<CString>(r[static_cast<std::size_t>(name)]) == e.name.c_str(); });
+            const auto row = std::find_if(
+                t.m_rows.begin(), t.m_rows.end(),
+                [&](const auto& r) { return std::get<CString>(r[static_cast<std::size_t>(name)]) == e.name.c_str(); });
             ASSERT_NE(row, t.m_rows.end());
             auto near = [](double got, double want)
             {
