@@ -209,7 +209,10 @@ void CQuorflowView::AddCommands()
     CQuorflowDoc& doc = m_document;
     const auto built = [&doc](CCmdUI& ui) { ui.Enable(doc.m_nLayoutMode != 0 && doc.Options()); };
     const auto add = [this, built](UINT id, std::function<void()> run)
-    { m_target.AddCommand(id, [run = std::move(run)](UINT) { run(); }, built); };
+    {
+        m_target.AddCommand(
+            id, [run = std::move(run)](UINT) { run(); }, built);
+    };
     const auto streams = [&doc](CCmdUI& ui) { ui.Enable(doc.m_nLayoutMode != 0 && doc.Options()); };
 
     add(ID_FLOWSHEET_ZOOM,
@@ -290,7 +293,8 @@ void CQuorflowView::AddCommands()
             const int chosen = RunGotoNodeDialog(nodes, this);
             if (chosen < 0)
                 return;
-            doc.m_nSelectedNode = FindObjectByTrimmedTag(ObjectsOf(doc.m_arrNodes), TrimmedRight(nodes[chosen]->GetTag()));
+            doc.m_nSelectedNode =
+                FindObjectByTrimmedTag(ObjectsOf(doc.m_arrNodes), TrimmedRight(nodes[chosen]->GetTag()));
             ScrollToSelectedNode();
             Redraw();
         });
@@ -328,8 +332,9 @@ void CQuorflowView::AddCommands()
             RunPageSetupDialog(doc, this);
             Redraw();
         });
-    for (const auto& [id, view] : {std::pair{ID_FLOWSHEET_PROCESS_STREAMS, 0}, std::pair{ID_FLOWSHEET_UTILITY_STREAMS, 1},
-                                   std::pair{ID_FLOWSHEET_ALL_STREAM_KINDS, 2}})
+    for (const auto& [id, view] :
+         {std::pair{ID_FLOWSHEET_PROCESS_STREAMS, 0}, std::pair{ID_FLOWSHEET_UTILITY_STREAMS, 1},
+          std::pair{ID_FLOWSHEET_ALL_STREAM_KINDS, 2}})
         m_target.AddCommand(
             id, [this, view = view](UINT) { SetStreamView(view); },
             [&doc, view = view](CCmdUI& ui)
@@ -374,8 +379,10 @@ void CQuorflowView::AddCommands()
                 doc.UpdateAllViews(nullptr);
         });
     add(ID_FLOWSHEET_DEFAULT_OPTIONS, [this]() { RunFlowsheetSetupSheet(this); });
-    m_target.AddCommand(ID_FILE_SAVE, [](UINT) {}, [](CCmdUI& ui) { ui.Enable(FALSE); });
-    m_target.AddCommand(ID_FILE_SAVE_AS, [](UINT) {}, [](CCmdUI& ui) { ui.Enable(FALSE); });
+    m_target.AddCommand(
+        ID_FILE_SAVE, [](UINT) {}, [](CCmdUI& ui) { ui.Enable(FALSE); });
+    m_target.AddCommand(
+        ID_FILE_SAVE_AS, [](UINT) {}, [](CCmdUI& ui) { ui.Enable(FALSE); });
     m_target.AddCommand(
         ID_FILE_PRINT,
         [this](UINT)
