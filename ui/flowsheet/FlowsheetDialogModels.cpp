@@ -24,8 +24,8 @@ FlowsheetListRow RowOf(const FlowsheetObjectList& objects, int index)
 
 void SortByTag(std::vector<FlowsheetListRow>& rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const FlowsheetListRow& a, const FlowsheetListRow& b)
-                     { return a.tag.str() < b.tag.str(); });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const FlowsheetListRow& a, const FlowsheetListRow& b) { return a.tag.str() < b.tag.str(); });
 }
 
 void SortLines(std::vector<CString>& lines)
@@ -175,7 +175,8 @@ BOOL ApplyGroupDeletions(const FlowsheetObjectList& displayed, const FlowsheetOb
     {
         if (!member->m_bInGroup)
             continue;
-        const auto group = std::find_if(displayed.begin(), displayed.end(), [member](const CFlowsheetObject* o)
+        const auto group = std::find_if(displayed.begin(), displayed.end(),
+                                        [member](const CFlowsheetObject* o)
                                         { return o->m_bInGroup && o->m_nGroupId == member->m_nGroupId; });
         if (group == displayed.end())
             continue;
@@ -350,8 +351,8 @@ StreamInfoText BuildStreamInfo(const CPathObject& path, const CNodeObject& node,
 
 CString StreamInfoPrintText(const CNodeObject& node, const CPathObject& path, const StreamInfoText& info)
 {
-    CString text = "Stream Information\n\n" + node.GetTag() + " " + node.GetDescription() + "\n" + path.GetTag() +
-                   " " + path.GetDescription() + "\n\n" + info.rateLine + "\n\n" + info.groupBox + "\n" +
+    CString text = "Stream Information\n\n" + node.GetTag() + " " + node.GetDescription() + "\n" + path.GetTag() + " " +
+                   path.GetDescription() + "\n\n" + info.rateLine + "\n\n" + info.groupBox + "\n" +
                    CString(std::string(static_cast<size_t>(info.groupBox.GetLength()), '-')) + "\n";
     for (const CString& line : info.properties)
         text += line + "\n";
@@ -375,9 +376,9 @@ std::vector<CString> OperatingConditionLines(const CQuorflowDoc& document, int n
                 lines.push_back(row.m_strText);
             continue;
         }
-        const auto member =
-            std::find_if(document.m_arrAllNodes.begin(), document.m_arrAllNodes.end(),
-                         [&](const auto& node) { return node->m_nGroupId == n.m_nGroupId && node->GetTag() == row.m_strTag; });
+        const auto member = std::find_if(
+            document.m_arrAllNodes.begin(), document.m_arrAllNodes.end(),
+            [&](const auto& node) { return node->m_nGroupId == n.m_nGroupId && node->GetTag() == row.m_strTag; });
         if (member == document.m_arrAllNodes.end())
             continue;
         if (!lastHeading || lastHeading->GetTag() != (*member)->GetTag())

@@ -40,7 +40,7 @@ CString FlowsheetLineCode(const CString& line);
 // --- Go-to lists ------------------------------------------------------------
 struct FlowsheetListRow
 {
-    int index = -1; // into the dialog's object list
+    int index = -1;           // into the dialog's object list
     CString tag, description; // trimmed
 };
 // The objects that are shown (not hidden, part of the drawing), sorted by tag.

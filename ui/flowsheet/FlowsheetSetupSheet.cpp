@@ -146,7 +146,8 @@ PropertyValues ValuesOf(const CFlowsheetOptions& o, const CPrintingOptions& p)
     v["LabelProperty"] = o.m_strLabelProperty.IsEmpty() ? CString(kNoProperty) : o.m_strLabelProperty;
     v["ColorProperty"] = o.m_strColorProperty.IsEmpty() ? CString(kNoProperty) : o.m_strColorProperty;
     for (int k = 0; k < 8; ++k)
-        v[CString(("Limit" + std::to_string(k + 1)).c_str())] = o.m_strColorProperty.IsEmpty() ? CString() : Text(o.m_dColorLimits[k]);
+        v[CString(("Limit" + std::to_string(k + 1)).c_str())] =
+            o.m_strColorProperty.IsEmpty() ? CString() : Text(o.m_dColorLimits[k]);
     v["PrintLegend"] = Flag(o.m_bPrintLegend);
     v["LegendOrientation"] = Text(o.m_nLegendOrientation);
     v["PrintInColor"] = Flag(p.m_bPrintInColor);
@@ -248,7 +249,8 @@ std::vector<FlowsheetSetupPage> FlowsheetSetupPages(const CQuorflowDoc* document
         Check(16007, "ShowHeel", "Show &Heel"),
         Check(16008, "ShowVolume", "Show &Volume"),
         Radio(16009, "OpeningVolume", "Volume",
-              model ? std::vector<CString>{"&Opening Volume"} : std::vector<CString>{"&Opening Volume", "&Closing Volume"},
+              model ? std::vector<CString>{"&Opening Volume"}
+                    : std::vector<CString>{"&Opening Volume", "&Closing Volume"},
               WhenChecked(16008)),
         Radio(16011, "NodeHeightOptions", "Node Height",
               {"Automatic Node H&eight", "M&inimum Node Height", "&All Nodes Same Height"}),
@@ -329,10 +331,11 @@ std::vector<FieldError> ValidateFlowsheetSetupPage(FlowsheetSetupPageId page, co
     if (page == SETUP_NODE_DISPLAY)
     {
         if (std::atoi(text(IDC_SETUP_MIN_HEIGHT)) <= 1)
-            errors.push_back({IDC_SETUP_MIN_HEIGHT, 15154,
-                              "Invalid Minimum Node Height value.\n\nValue must be greater than 1"});
+            errors.push_back(
+                {IDC_SETUP_MIN_HEIGHT, 15154, "Invalid Minimum Node Height value.\n\nValue must be greater than 1"});
         else if (std::atoi(text(IDC_SETUP_SAME_HEIGHT)) <= 1)
-            errors.push_back({IDC_SETUP_SAME_HEIGHT, 15155, "Invalid Node Height value.\n\nValue must be greater than 1"});
+            errors.push_back(
+                {IDC_SETUP_SAME_HEIGHT, 15155, "Invalid Node Height value.\n\nValue must be greater than 1"});
     }
     if (page == SETUP_STREAM_COLORS)
     {

@@ -135,8 +135,11 @@ void CQuorflowDoc::PrintLegend(CDisplayList& list, int x, int y, double scale) c
         std::strftime(date, sizeof date, "%c", local);
     const CString sheet = o.m_bModelFlowsheet ? "MODEL" : "RESULT";
     const std::pair<const char*, CString> rows[] = {
-        {"COMPANY:", o.m_strCompany}, {"MODEL:", o.m_strModelName}, {"TITLE:", o.m_strTitle},
-        {"DATE:", CString(date)},     {"SHEET:", sheet},
+        {"COMPANY:", o.m_strCompany},
+        {"MODEL:", o.m_strModelName},
+        {"TITLE:", o.m_strTitle},
+        {"DATE:", CString(date)},
+        {"SHEET:", sheet},
     };
     int row = 13;
     for (const auto& [name, value] : rows)

@@ -66,8 +66,8 @@ TEST(FlowsheetDialogRules, WildcardsMatchWholeTags)
         const char* pattern;
         bool match;
     } cases[] = {
-        {"SCDU", "SCDU", true}, {"SCDU", "SCD", false}, {"SCDU", "S*", true},  {"SCDU", "*U", true},
-        {"SCDU", "S??U", true}, {"SCDU", "S?U", false}, {"", "?", false},      {"", "", true},
+        {"SCDU", "SCDU", true}, {"SCDU", "SCD", false},  {"SCDU", "S*", true},   {"SCDU", "*U", true},
+        {"SCDU", "S??U", true}, {"SCDU", "S?U", false},  {"", "?", false},       {"", "", true},
         {"SCDU", "", false},    {"scdu", "SCDU", false}, {"BLN1", "*L*1", true}, {"", "*", true},
     };
     for (const Case& c : cases)
@@ -122,8 +122,8 @@ TEST(FlowsheetDialogRules, GroupEditorChecksAndWrites)
 
     LooseNodes loose({"BUY     ", "SELL    ", "U1      ", "U2      ", "U3      "});
     EXPECT_EQ(NewGroupId(loose.List()), 0);
-    ApplyGroupEdit(loose.List(), 0, false, "G", "Two units", {FlowsheetListLine(*loose.nodes[2]),
-                                                                FlowsheetListLine(*loose.nodes[4])});
+    ApplyGroupEdit(loose.List(), 0, false, "G", "Two units",
+                   {FlowsheetListLine(*loose.nodes[2]), FlowsheetListLine(*loose.nodes[4])});
     EXPECT_TRUE(loose.nodes[2]->m_bInGroup);
     EXPECT_EQ(loose.nodes[4]->GetGroupTag(), "G       ") << "the code is padded to 8";
     EXPECT_EQ(loose.nodes[4]->GetGroupDescription(), "Two units");
@@ -336,7 +336,7 @@ TEST_F(FlowsheetDialogsTest, SetupSheetInADocument)
     colours[IDC_SETUP_FIRST_LIMIT + 7] = "0.700"; // above the stream's single-precision 0.66
 
     WriteBack(pages[SETUP_STREAM_COLORS].fields, colours, CopyIn(pages[SETUP_STREAM_COLORS].fields, values), values);
-    stream[16026] = "1";     // dashed zero-rate streams
+    stream[16026] = "1";                              // dashed zero-rate streams
     stream[16024] = stream[16024] == "1" ? "0" : "1"; // zero-rate streams: a new layout
     WriteBack(pages[SETUP_STREAM_DISPLAY].fields, stream, CopyIn(pages[SETUP_STREAM_DISPLAY].fields, values), values);
     EXPECT_TRUE(ApplyFlowsheetSetupValues(&m_doc, values));

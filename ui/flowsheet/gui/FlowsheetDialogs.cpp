@@ -287,8 +287,8 @@ CString RunSelectViewNodeDialog(const std::vector<CString>& lines, QWidget* pare
     return FlowsheetLineCode(FromQString(list->selectedItems().front()->text()));
 }
 
-int RunGroupingDialog(const FlowsheetObjectList& displayed, const FlowsheetObjectList& all, bool nodes,
-                      int& groupIndex, QWidget* parent)
+int RunGroupingDialog(const FlowsheetObjectList& displayed, const FlowsheetObjectList& all, bool nodes, int& groupIndex,
+                      QWidget* parent)
 {
     std::unique_ptr<QDialog> dialog = nodes ? NewDialog("CNodeGroupingDlg", "Node Grouping", parent)
                                             : NewDialog("CStreamGroupingDlg", "Stream Grouping", parent);
@@ -299,8 +299,8 @@ int RunGroupingDialog(const FlowsheetObjectList& displayed, const FlowsheetObjec
     {
         members->clear();
         if (groups->currentItem())
-            FillLines(members, GroupMemberLines(displayed, all,
-                                                FlowsheetLineCode(FromQString(groups->currentItem()->text()))));
+            FillLines(members,
+                      GroupMemberLines(displayed, all, FlowsheetLineCode(FromQString(groups->currentItem()->text()))));
     };
     QObject::connect(groups, &QListWidget::currentRowChanged, dialog.get(), refresh);
     if (groups->count() > 0)
@@ -345,8 +345,7 @@ int RunGroupingDialog(const FlowsheetObjectList& displayed, const FlowsheetObjec
                      });
     auto* layout = new QGridLayout(dialog.get());
     layout->addWidget(new QLabel(nodes ? QStringLiteral("Node Groups") : QStringLiteral("Stream Groups")), 0, 0);
-    layout->addWidget(new QLabel(nodes ? QStringLiteral("Nodes in Group") : QStringLiteral("Streams in Group")), 0,
-                      1);
+    layout->addWidget(new QLabel(nodes ? QStringLiteral("Nodes in Group") : QStringLiteral("Streams in Group")), 0, 1);
     layout->addWidget(groups, 1, 0);
     layout->addWidget(members, 1, 1);
     auto* column = new QVBoxLayout;
@@ -382,21 +381,21 @@ void AddGroupTypeButtons(QDialog& dialog, QGridLayout* layout, bool enabled, int
         radio->setChecked(type == groupType);
         radio->setEnabled(enabled);
         row->addWidget(radio);
-        QObject::connect(radio, &QRadioButton::clicked, &dialog,
-                         [&groupType, members, fill, box, t = type]()
-                         {
-                             if (t == groupType)
-                                 return;
-                             if (members->count() == 0 ||
-                                 AskOkCancel("Current selections will be lost if you continue.") == IDOK)
-                             {
-                                 groupType = t;
-                                 fill();
-                                 return;
-                             }
-                             const UINT previous = groupType == FS_BLENDER ? 16041 : groupType == FS_TANK ? 16042 : 16040;
-                             box->findChild<QRadioButton*>(Id(previous))->setChecked(true);
-                         });
+        QObject::connect(
+            radio, &QRadioButton::clicked, &dialog,
+            [&groupType, members, fill, box, t = type]()
+            {
+                if (t == groupType)
+                    return;
+                if (members->count() == 0 || AskOkCancel("Current selections will be lost if you continue.") == IDOK)
+                {
+                    groupType = t;
+                    fill();
+                    return;
+                }
+                const UINT previous = groupType == FS_BLENDER ? 16041 : groupType == FS_TANK ? 16042 : 16040;
+                box->findChild<QRadioButton*>(Id(previous))->setChecked(true);
+            });
     }
     layout->addWidget(box, 8, 0, 1, 3);
 }
@@ -686,9 +685,9 @@ struct ThicknessGroup
     QLineEdit* edit;
 };
 
-ThicknessGroup AddThicknessGroup(QDialog& dialog, QGridLayout* layout, int row, const char* title,
-                                 const char* autoText, const char* userText, UINT autoId, UINT userId, UINT editId,
-                                 BOOL automatic, int value, bool enabled)
+ThicknessGroup AddThicknessGroup(QDialog& dialog, QGridLayout* layout, int row, const char* title, const char* autoText,
+                                 const char* userText, UINT autoId, UINT userId, UINT editId, BOOL automatic, int value,
+                                 bool enabled)
 {
     auto* box = new QGroupBox(QString::fromLatin1(title), &dialog);
     auto* boxLayout = new QHBoxLayout(box);

@@ -21,8 +21,8 @@ CString RunSelectViewNodeDialog(const std::vector<CString>& lines, QWidget* pare
 
 // The grouping dialog (nodes or streams): its action; groupIndex names the
 // group to modify.
-int RunGroupingDialog(const FlowsheetObjectList& displayed, const FlowsheetObjectList& all, bool nodes,
-                      int& groupIndex, QWidget* parent);
+int RunGroupingDialog(const FlowsheetObjectList& displayed, const FlowsheetObjectList& all, bool nodes, int& groupIndex,
+                      QWidget* parent);
 // The group editor for a new group (index -1) or a displayed group: TRUE
 // when the members were changed.
 bool RunModifyGroupDialog(const FlowsheetObjectList& displayed, const FlowsheetObjectList& all, int groupIndex,
