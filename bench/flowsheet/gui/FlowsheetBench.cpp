@@ -12,7 +12,7 @@
 //   Svg/N    WriteDisplayListSvg of that display list
 //
 // Goal: Open within 1x Svg at both sizes. Run by hand:
-// BUILD/bench/flowsheet/bench_flowsheet (offscreen Qt for the SVG writer).
+// BUILD/bench/flowsheet/gui/bench_flowsheet (offscreen Qt for the SVG writer).
 
 #include <benchmark/benchmark.h>
 
