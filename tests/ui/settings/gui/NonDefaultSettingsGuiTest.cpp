@@ -47,7 +47,10 @@ for line in open(source + '/model/settings/ModelSettings.def'):
     m = re.match(r'\s*QUOR_(?:SETTING|XDR)_(INT|DOUBLE)\((\w+),\s*([^)]*)\)', line)
     if m:
         kinds[m.group(2)] = m.group(1)
-        defaults[m.group(2)] = float(m.group(3))
+        expr = m.group(3)
+        # A default may be a product or quotient of numbers ("100 * 0.01").
+        assert re.fullmatch(r'[-+0-9.eE*/ ]+', expr), expr
+        defaults[m.group(2)] = float(eval(expr, {'__builtins__': {}}))
 tabs = {}
 text = open(source + '/model/settings/SettingsCatalogue.inc').read()
 for section, tab, names in re.findall(r'\{"([^"]*)",\s*"([^"]*)",\s*"([^"]*)"\}', text):
