@@ -582,8 +582,7 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
         for (const std::string& q : qualities)
             if (!IsWeightQuality(q))
             {
-                Error("a pool kept by weight recurses qualities blended by weight (WSPECS) only", table, "R" + q,
-                      pool);
+                Error("a pool kept by weight recurses qualities blended by weight (WSPECS) only", table, "R" + q, pool);
                 return {};
             }
     const std::string unit = "S" + pool;
