@@ -505,8 +505,7 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
             if (name.size() != 7)
             {
                 Error("a recursion row is RBAL, RVBL or RWBL and a pool, or R, a quality and a pool (7 characters)",
-                      unit,
-                      name);
+                      unit, name);
                 continue;
             }
             row = m.FindRow(name);
