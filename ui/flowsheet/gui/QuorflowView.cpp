@@ -13,6 +13,7 @@
 #include "ui/flowsheet/FlowsheetSettings.h"
 #include "ui/flowsheet/QuorflowDoc.h"
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
+#include "ui/flowsheet/gui/FlowsheetTables.h"
 #include "ui/flowsheet/gui/NodeView.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
@@ -211,8 +212,7 @@ void CQuorflowView::OpenNodeTables(int node)
         if (name.IsEmpty())
             return;
     }
-    // The node's input table opens through the model wizard.
-    NotAvailable("Tables", "the model wizard");
+    OpenTableForNode(this, name);
 }
 
 void CQuorflowView::AddCommands()

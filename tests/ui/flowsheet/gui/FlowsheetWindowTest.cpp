@@ -13,6 +13,7 @@
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
 #include "ui/flowsheet/gui/NodeView.h"
 #include "ui/flowsheet/gui/QuorflowView.h"
+#include "ui/wizard/QuorWizard.h"
 #include "util/RegistryHelpers.h"
 
 #include <QFileDialog>
@@ -256,6 +257,21 @@ TEST_F(FlowsheetWindowTest, ThePlannersWalkThroughAFlowsheet)
     QTest::mouseDClick(nodeView->Canvas(), Qt::LeftButton, {}, band);
     EXPECT_TRUE(script.Done()) << "the stream information came up";
     EXPECT_EQ(doc.m_arrPaths[lsr]->GetColorIndex(), 4) << "button 5 is blue, index 4";
+
+    // Tables on the crude unit: the example's crude tables name no crude
+    // units, so the unit's own submodel table is shown with the desktop's handler.
+    std::vector<CString> opened;
+    SetWizardDocumentOpener(
+        [&opened](const CString& path, CString*)
+        {
+            opened.push_back(path);
+            return TRUE;
+        });
+    doc.m_nSelectedNode = Displayed(doc, "SCDU");
+    view->RunCommand(ID_FLOWSHEET_TABLES);
+    SetWizardDocumentOpener(nullptr);
+    ASSERT_EQ(opened.size(), 1u) << script.boxes.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(opened[0].Right(14).MakeLower(), "submodels.xlsx") << opened[0].str();
 
     // The program-wide setup sheet from the main menu writes the store.
     script.On("CSetupSheet",
