@@ -418,3 +418,21 @@ TEST_F(FlowsheetDialogsTest, NodeViewLaysOutStreamsAndWalks)
     EXPECT_EQ(view.PreviousButtonText(), "<None>");
     EXPECT_FALSE(view.StepBack());
 }
+
+TEST_F(FlowsheetDialogsTest, APictureThatIsNotABitmapDrawsTheStockPictureAndIsNamed)
+{
+    const CString picture = Write("picture.bmp", "GIF89a not a bitmap");
+    Node("SCDU").SetBitmapName(picture);
+    m_doc.Options()->m_bUseCustomBitmaps = TRUE;
+    CDisplayList list;
+    const CFixedTextMetrics metrics;
+    m_doc.DrawFlowsheet(list, metrics);
+    bool stock = false;
+    for (const DlItem& item : list.Items())
+        if (const auto* image = std::get_if<DlImage>(&item); image && image->name == "flowsheet-crude-tower")
+            stock = true;
+    EXPECT_TRUE(stock) << "the crude unit's stock picture";
+    const std::vector<CString> messages = Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().Find("picture.bmp"), -1) << messages.back().str();
+}
