@@ -497,17 +497,15 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
             Error("this kind of submodel row is not supported yet", unit, name);
             continue;
         }
-        else if (StartsWith(name, "RWBL"))
-        {
-            Error("weight-basis pool balances are not supported yet", unit, name);
-            continue;
-        }
         else if (name[0] == 'R')
         {
+            // RBAL/RVBL + pool, a pool's balance; RWBL + pool, its balance by
+            // weight (an equality of plain coefficients, no pool of its own);
+            // R + quality + pool, a recursed quality.
             if (name.size() != 7)
             {
-                Error("a recursion row is RBAL or RVBL and a pool, or R, a quality and a pool (7 characters)", unit,
-                      name);
+                Error("a recursion row is RBAL, RVBL or RWBL and a pool, or R, a quality and a pool (7 characters)",
+                      unit, name);
                 continue;
             }
             row = m.FindRow(name);

@@ -515,9 +515,10 @@ def weight_with_errors():
 
 
 def weight_pool_model():
-    """The weight-basis refinery with a pool kept by weight: reformate and
-    residue pooled (UPOOL PRS, sulphur recursed by weight); nothing takes
-    the pool, so the optimum is the refinery's."""
+    """The weight-basis refinery with pools kept by weight: reformate and
+    residue pooled (UPOOL PRS), the naphthas pooled by a submodel (SPNA,
+    with an RWBL row), sulphur recursed by weight; nothing takes the pools,
+    so the optimum is the refinery's."""
     import copy
     tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in WEIGHT_TABLES}
     tables["BLNPROP"][1][5][4] = 3.5                                              # RES's sulphur
@@ -525,6 +526,17 @@ def weight_pool_model():
                            ["RFT", "", 1],
                            ["RES", "", 1],
                            ["RSUL", "", 2]]]
+    # A pool submodel of naphthas kept by weight, with its weight balance
+    # written out as well (RWBL).
+    tables["BLNPROP"][1][2][4] = 0.01                                             # HN's sulphur
+    tables["SUBMODS"][1].append(["SPNA", "naphtha pool"])
+    tables["SPNA"] = [7, [["ROWNAMES", "TEXT", "LN", "HN", "PNA"],
+                          ["WBALLN", "", 1, None, None],
+                          ["WBALHN", "", None, 1, None],
+                          ["WBALPNA", "pool make by weight", -1, -1, None],
+                          ["RBALPNA", "", -1, -1, 1],
+                          ["RWBLPNA", "", -1, -1, 1],
+                          ["RSULPNA", "", -999, -999, 999]]]
     write_model(os.path.join(MODELS, "standard-weight-pool"),
                 [(name, kind, rows) for name, (kind, rows) in tables.items()],
                 [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)])

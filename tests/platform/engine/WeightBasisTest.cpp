@@ -160,11 +160,12 @@ TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
     }
 }
 
-// A pool kept by weight (reformate and residue, sulphur recursed): its
-// columns draw on the members' and the pool's weight balances, the matrix
-// solves to the refinery's optimum (nothing takes the pool) and the pass
-// keeps the pool's estimate, the pool having no flow.
-TEST_F(WeightBasisModel, APoolKeptByWeightDrawsOnTheWeightBalances)
+// Pools kept by weight (reformate and residue through UPOOL, the naphthas
+// through a submodel with its RWBL weight balance; sulphur recursed): the
+// columns draw on the members' and the pools' weight balances, the matrix
+// solves to the refinery's optimum (nothing takes the pools) and the pass
+// runs on them.
+TEST_F(WeightBasisModel, PoolsKeptByWeightDrawOnTheWeightBalances)
 {
     const std::vector<WeightCase> expected =
         ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/weight-expected.txt");
@@ -191,6 +192,11 @@ TEST_F(WeightBasisModel, APoolKeptByWeightDrawsOnTheWeightBalances)
     EXPECT_EQ(entry("SPRSRES", "RBALPRS"), -1.0);
     EXPECT_EQ(entry("SPRSRES", "RSULPRS"), -3.5);
     EXPECT_EQ(entry("SPRSPRS", "RSULPRS"), 2.0);
+    EXPECT_EQ(entry("SPNAHN", "RWBLPNA"), -1.0);
+    EXPECT_EQ(entry("SPNAPNA", "RWBLPNA"), 1.0);
+    const auto rwbl = std::find(mps.rowNames.begin(), mps.rowNames.end(), "RWBLPNA");
+    ASSERT_NE(rwbl, mps.rowNames.end());
+    EXPECT_EQ(mps.rowTypes[static_cast<std::size_t>(rwbl - mps.rowNames.begin())], 'E');
     const enginetest::SolveResult base = Solve();
     ASSERT_EQ(base.result, 1);
     EXPECT_TRUE(Near(base.objective, expected[0].objective)) << base.objective;
