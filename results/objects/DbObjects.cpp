@@ -87,7 +87,8 @@ COpenResultsTable* CDbDataObject::StartPeriodRow(const char* pszTable, long nSol
 {
     COpenResultsTable* t = StartRow(pszTable);
     if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, pszOwnerColumn, m_nOwnerId) || !SetLong(t, pszIdColumn, m_nId))
+        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, pszOwnerColumn, m_nOwnerId) ||
+        !SetLong(t, pszIdColumn, m_nId))
         return nullptr;
     return t;
 }
