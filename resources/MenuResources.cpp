@@ -11,6 +11,8 @@ extern const char* const kMenu128Text;
 extern const char* const kMenu171Text;
 extern const char* const kMenu1804Text;
 extern const char* const kMenu201Text;
+extern const char* const kMenu258Text;
+extern const char* const kMenu262Text;
 
 CString MenuItemResource::Label() const
 {
@@ -177,6 +179,8 @@ const MenuResource* FindMenuResource(UINT nID)
         {171, ParseMenuResource(171, kMenu171Text)},
         {1804, ParseMenuResource(1804, kMenu1804Text)},
         {201, ParseMenuResource(201, kMenu201Text)},
+        {258, ParseMenuResource(258, kMenu258Text)},
+        {262, ParseMenuResource(262, kMenu262Text)},
     };
     static const std::map<UINT, MenuResource> treeMenus = []()
     {
