@@ -223,16 +223,15 @@ void BuildInventories(CCollectorContext& c)
                 const CDbPrimal* E = CCollectorContext::FindRow(v.primal, "EINV" + tag);
                 if (N || X || E)
                 {
-                    auto g = std::make_unique<CDbGroupTransaction>();
-                    g->m_nGroupId = group->m_nId;
-                    g->m_nNodeId = m.m_nId;
-                    g->m_dMin = pv.min;
-                    g->m_dMax = pv.max;
+                    auto* g = v.period.m_groupInventories.Add(
+                        std::make_unique<CDbGroupTransaction>(group->m_nId, m.m_nId, &c.m_export));
+                    g->m_dMinValue = pv.min;
+                    g->m_dMaxValue = pv.max;
                     // Group marginal values are not divided by the period's days.
-                    g->m_dMarginal = N && N->m_strStatus == "LL"   ? N->m_values[4]
-                                     : X && X->m_strStatus == "UL" ? X->m_values[4]
-                                     : E                           ? E->m_values[4]
-                                                                   : 0;
+                    g->m_dMarginalValue = N && N->m_strStatus == "LL"   ? N->m_values[4]
+                                          : X && X->m_strStatus == "UL" ? X->m_values[4]
+                                          : E                           ? E->m_values[4]
+                                                                        : 0;
                     if (idef)
                     {
                         g->m_dTarget = pv.target;
@@ -240,7 +239,6 @@ void BuildInventories(CCollectorContext& c)
                             AddPenalty(v.results, m.m_nId, group->m_strReportTag,
                                        idef->m_values[0] * pv.penalty / v.divisor);
                     }
-                    v.results.List<CDbGroupTransaction>("PrGroupInventory").push_back(std::move(g));
                 }
                 HoldingOnTarget(onTarget, venk, onClosing, first, pv, h);
                 continue;
@@ -369,23 +367,7 @@ void BuildNodeInventories(CCollectorContext& c)
                 AddPenalty(v.results, nodeId, stream->m_strReportTag,
                            plain.aocost == 0 && plain.acprice == 0 ? penalty * I : (X + I) * penalty);
             }
-            auto line = [&](int type)
-            {
-                if (CDbEcoSum* e = v.results.FindEcoSum(nodeId, type))
-                    return e;
-                auto e = std::make_unique<CDbEcoSum>();
-                e->m_nType = type;
-                e->m_nModelId = nodeId;
-                auto& list = v.results.List<CDbEcoSum>(PeriodLists::EconomicSummary);
-                list.push_back(std::move(e));
-                CDbEcoSum* made = list.back().get();
-                std::stable_sort(list.begin(), list.end(),
-                                 [](const auto& a, const auto& b) {
-                                     return a->m_nModelId != b->m_nModelId ? a->m_nModelId < b->m_nModelId
-                                                                           : a->m_nType < b->m_nType;
-                                 });
-                return made;
-            };
+            auto line = [&](int type) { return &v.results.EcoSumLine(nodeId, type); };
             const bool first = p == 0;
             HoldingOnTarget(line(kHoldingOnTarget), venk, onClosing, first, pv, h);
             HoldingOnStock(line(kHoldingOnStock), venk, onClosing, first, pv, closing, invt, h);

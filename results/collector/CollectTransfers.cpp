@@ -264,23 +264,15 @@ void AddReportGroupsLocalCosts(CCollectorContext& c)
                     {
                         if (buy)
                         {
-                            if (const auto* list = p.m_records.Find<CDbTransaction>(PeriodLists::Purchase))
-                                for (const auto& pur : *list)
-                                    if (pur->m_nStreamId == stream->m_nId && pur->m_nNodeId == plant->m_nId)
-                                    {
-                                        pur->m_nReportGroup = group;
-                                        break;
-                                    }
+                            if (CDbTransaction* pur =
+                                    period->m_purchases.FindLinear(CDbTransaction(stream->m_nId, plant->m_nId)))
+                                pur->m_nReportGroup = group;
                         }
-                        else if (const auto* list = p.m_records.Find<CDbSale>(PeriodLists::Sale))
+                        else
                             for (const auto& market : dbCase.m_markets)
-                                for (const auto& sale : *list)
-                                    if (sale->m_nStreamId == stream->m_nId && sale->m_nNodeId == plant->m_nId &&
-                                        sale->m_nMarketId == market->m_nId)
-                                    {
-                                        sale->m_nReportGroup = group;
-                                        break;
-                                    }
+                                if (CDbSale* sale =
+                                        period->m_sales.FindLinear(CDbSale(stream->m_nId, plant->m_nId, market->m_nId)))
+                                    sale->m_nReportGroup = group;
                     }
                     if (base < 0)
                         continue;

@@ -237,75 +237,6 @@ public:
 // ---------------------------------------------------------------------------
 // Per-period objects
 
-// A purchase (PrPurchase).
-class CDbTransaction : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nStreamId = 0;
-    long m_nNodeId = 0;
-    int m_nReportOrder = 9999;
-    double m_dMin = kDbUnset;
-    double m_dMax = kDbUnset;
-    double m_dMarginal = kDbUnset;
-    double m_dActivity = kDbUnset;
-    int m_nVWBasis = 0;
-    double m_dCost = kDbUnset;
-    int m_nReportGroup = 9999;
-    CString m_strDescription;
-};
-
-// A sale (PrSale).
-class CDbSale : public CDbTransaction
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    double m_dPrice = kDbUnset;
-    double m_dVPrice = kDbUnset;
-    long m_nMarketId = 0;
-};
-
-// A group purchase, sale or inventory (PrGroupPurchase, PrGroupSale, ...).
-class CDbGroupTransaction : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nGroupId = 0;
-    long m_nNodeId = 0;
-    double m_dMin = kDbUnset;
-    double m_dMax = kDbUnset;
-    double m_dTarget = kDbUnset;
-    double m_dMarginal = kDbUnset;
-};
-
-class CDbBound : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nSequence = 0;
-    long m_nModelId = 0;
-    double m_dMin = kDbUnset;
-    double m_dMax = kDbUnset;
-    double m_dMarginal = kDbUnset;
-    double m_dActivity = kDbUnset;
-    CString m_strColumn;
-    CString m_strDescription;
-};
-
-class CDbEcoSum : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    int m_nType = 0;
-    long m_nModelId = 0;
-    double m_dActivity = 0;
-};
-
 // An inventory of a stream (or group) in a period (PrInventory).
 class CDbInventory : public CDbRecord
 {
@@ -382,12 +313,6 @@ public:
 // The names of the period lists the collector's own builders fill.
 namespace PeriodLists
 {
-inline const char* const Purchase = "PrPurchase";
-inline const char* const Sale = "PrSale";
-inline const char* const GroupPurchase = "PrGroupPurchase";
-inline const char* const GroupSale = "PrGroupSale";
-inline const char* const Bound = "PrBound";
-inline const char* const EconomicSummary = "PrEconomicSummary";
 inline const char* const GroupMember = "PrGroupMember";
 inline const char* const Inventory = "PrInventory";
 inline const char* const ReportRow = "PrReportRow";

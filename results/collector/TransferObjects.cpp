@@ -86,19 +86,17 @@ void ComputeTransferEconomics(const CCollectedModel& model, CCollectedPeriod& pe
     if (CDbEcoSum* sales = period.FindEcoSum(id, 8))
     {
         double sum = localPrice;
-        if (const auto* list = period.m_records.Find<CDbSale>(PeriodLists::Sale))
-            for (const auto& s : *list)
-                if (s->m_nNodeId == id)
-                    sum += s->m_dPrice * s->m_dActivity;
+        for (const CDbSale* s : period.m_pPeriod->m_sales)
+            if (s->m_nOwnerId == id)
+                sum += s->m_dPrice * s->m_dActivity;
         sales->m_dActivity = sum;
     }
     if (CDbEcoSum* purchases = period.FindEcoSum(id, 7))
     {
         double sum = 0;
-        if (const auto* list = period.m_records.Find<CDbTransaction>(PeriodLists::Purchase))
-            for (const auto& t : *list)
-                if (t->m_nNodeId == id)
-                    sum += t->m_dCost * t->m_dActivity;
+        for (const CDbTransaction* t : period.m_pPeriod->m_purchases)
+            if (t->m_nOwnerId == id)
+                sum += t->m_dCost * t->m_dActivity;
         purchases->m_dActivity = -sum - localCost;
     }
 }

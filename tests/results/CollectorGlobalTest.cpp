@@ -186,17 +186,16 @@ TEST_F(CollectorGlobal, PlantSalesPricedNetOfDemandAllocationTransfersAndTheirEc
     EXPECT_EQ(depot, 4);
 
     // Each plant's sale: (VPRICE 50 - its DEMALLOC cost) / the plant's factor 0.8.
-    const auto* sales = Period().m_records.Find<collector::CDbSale>(collector::PeriodLists::Sale);
-    ASSERT_NE(sales, nullptr);
-    ASSERT_EQ(sales->size(), 2u);
-    for (const auto& s : *sales)
+    const auto& sales = Period().m_pPeriod->m_sales;
+    ASSERT_EQ(sales.GetSize(), 2);
+    for (const CDbSale* s : sales)
     {
-        SCOPED_TRACE(s->m_nNodeId);
-        EXPECT_NEAR(s->m_dPrice, s->m_nNodeId == a ? 52.5 : 55.0, 1e-5);
-        EXPECT_EQ(s->m_dVPrice, 50.0);
-        EXPECT_EQ(s->m_nMarketId, 1);
-        EXPECT_EQ(s->m_dActivity, s->m_nNodeId == a ? 6.0 : 4.0);
-        EXPECT_EQ(s->m_nReportGroup, s->m_nNodeId == a ? 2 : 9999);
+        SCOPED_TRACE(s->m_nOwnerId);
+        EXPECT_NEAR(s->m_dPrice, s->m_nOwnerId == a ? 52.5 : 55.0, 1e-5);
+        EXPECT_EQ(s->m_dVPRICE, 50.0);
+        EXPECT_EQ(s->m_nMarketID, 1);
+        EXPECT_EQ(s->m_dActivity, s->m_nOwnerId == a ? 6.0 : 4.0);
+        EXPECT_EQ(s->m_nReportGroup, s->m_nOwnerId == a ? 2 : 9999);
     }
 
     // The route GASAB: from A's GAS to B's GAS, its cost the negated column
@@ -262,8 +261,7 @@ TEST_F(CollectorGlobal, GlobalAndPlantSuppliesWithTheirCostsAndInternalPrices)
     ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
     const long a = NodeId("A"), b = NodeId("B"), global = NodeId("");
 
-    const auto* purchases = Period().m_records.Find<collector::CDbTransaction>(collector::PeriodLists::Purchase);
-    ASSERT_NE(purchases, nullptr);
+    const auto& purchases = Period().m_pPeriod->m_purchases;
     struct Expected
     {
         long node;
@@ -275,22 +273,22 @@ TEST_F(CollectorGlobal, GlobalAndPlantSuppliesWithTheirCostsAndInternalPrices)
         {a, 4, 2 + 30 / 0.8, 0, 50, 0.25, 0, 0},
         {b, 6, 5 + 30, 1, 50, 0, 1, 1},
     };
-    ASSERT_EQ(purchases->size(), expected.size());
+    ASSERT_EQ(purchases.GetSize(), static_cast<int>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i)
     {
         SCOPED_TRACE(i);
-        const collector::CDbTransaction& p = *(*purchases)[i];
+        const CDbTransaction& p = *purchases[static_cast<int>(i)];
         const Expected& e = expected[i];
-        EXPECT_EQ(p.m_nNodeId, e.node);
+        EXPECT_EQ(p.m_nOwnerId, e.node);
         EXPECT_EQ(p.m_dActivity, e.activity);
         // The factor 0.8 is the header's single-precision value.
         EXPECT_NEAR(p.m_dCost, e.cost, 1e-5);
-        EXPECT_EQ(p.m_dMin, e.min);
-        EXPECT_EQ(p.m_dMax, e.max);
-        EXPECT_EQ(p.m_dMarginal, e.marginal);
-        EXPECT_EQ(p.m_nVWBasis, e.basis);
+        EXPECT_EQ(p.m_dMinValue, e.min);
+        EXPECT_EQ(p.m_dMaxValue, e.max);
+        EXPECT_EQ(p.m_dMarginalValue, e.marginal);
+        EXPECT_EQ(p.m_nVWBasisID, e.basis);
         EXPECT_EQ(p.m_nReportOrder, e.order);
-        EXPECT_EQ(p.m_nStreamId, 1);
+        EXPECT_EQ(p.m_nId, 1);
     }
 
     const auto& penalties = Period().m_pPeriod->m_penalties;
@@ -302,12 +300,10 @@ TEST_F(CollectorGlobal, GlobalAndPlantSuppliesWithTheirCostsAndInternalPrices)
     EXPECT_EQ(std::string(penalties[0]->m_strTag2.GetString()), "GAS");
 
     // The internal sales at the IPRC column's price, to market B.
-    const auto* sales = Period().m_records.Find<collector::CDbSale>(collector::PeriodLists::Sale);
-    ASSERT_NE(sales, nullptr);
     std::vector<std::tuple<long, long, double, double>> internal;
-    for (const auto& sale : *sales)
-        if (sale->m_nMarketId == b && sale->m_dPrice == 7)
-            internal.emplace_back(sale->m_nNodeId, sale->m_nStreamId, sale->m_dActivity, sale->m_dMarginal);
+    for (const CDbSale* sale : Period().m_pPeriod->m_sales)
+        if (sale->m_nMarketID == b && sale->m_dPrice == 7)
+            internal.emplace_back(sale->m_nOwnerId, sale->m_nId, sale->m_dActivity, sale->m_dMarginalValue);
     const std::vector<std::tuple<long, long, double, double>> internalExpected = {{b, 1, 2, 0.5}, {global, 1, 2, 0.5}};
     EXPECT_EQ(internal, internalExpected);
 }
@@ -512,11 +508,10 @@ TEST_F(CollectorPeriodic, MarginalValuesPerDayFactorsInEveryPeriodAndTheAllPerio
     {
         SCOPED_TRACE(name);
         collector::CCollectedPeriod& p = PeriodNamed(name);
-        const auto* purchases = p.m_records.Find<collector::CDbTransaction>(collector::PeriodLists::Purchase);
-        ASSERT_NE(purchases, nullptr);
-        ASSERT_EQ(purchases->size(), 1u);
-        EXPECT_DOUBLE_EQ(purchases->front()->m_dMarginal, 60.0 / days);
-        EXPECT_EQ(purchases->front()->m_dCost, 30.0);
+        const auto& purchases = p.m_pPeriod->m_purchases;
+        ASSERT_EQ(purchases.GetSize(), 1);
+        EXPECT_DOUBLE_EQ(purchases[0]->m_dMarginalValue, 60.0 / days);
+        EXPECT_EQ(purchases[0]->m_dCost, 30.0);
         // The model's factors in every real period.
         ASSERT_NE(p.FindVtw(2, 1), nullptr);
         EXPECT_NEAR(p.FindVtw(2, 1)->m_dValue, 0.75, 1e-7);
@@ -524,7 +519,7 @@ TEST_F(CollectorPeriodic, MarginalValuesPerDayFactorsInEveryPeriodAndTheAllPerio
         EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 7)->m_dActivity, -300.0);
         EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 8)->m_dActivity, 480.0);
     }
-    EXPECT_EQ(PeriodNamed(".").m_records.Find<collector::CDbTransaction>(collector::PeriodLists::Purchase), nullptr);
+    EXPECT_TRUE(PeriodNamed(".").m_pPeriod->m_purchases.IsEmpty());
 }
 
 // PINV: CRD opens at 100 with target 120, penalty cost 5 and holding cost 2;
