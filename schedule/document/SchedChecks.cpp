@@ -490,8 +490,8 @@ bool CSchedDoc::SendScheduleModifications(int nCaseIndex)
     if (g_target.entry)
         answer =
             g_target.entry(g_target.enginePath, g_target.enginePathLength, listing.data(), 256, &caseIndex, &materials,
-                           &rows, materialNames.data(), 8, rowNames.data(), 8, conflicts.data(),
-                           g_target.returnBlock, g_target.messages, &C, conflictNames.data(), 7, conflictValues.data());
+                           &rows, materialNames.data(), 8, rowNames.data(), 8, conflicts.data(), g_target.returnBlock,
+                           g_target.messages, &C, conflictNames.data(), 7, conflictValues.data());
     else
     {
         ShowWarning("The periodic engine's schedule entry (SKEDBLDMODIFY) is not available in this build.");

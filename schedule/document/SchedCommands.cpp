@@ -36,19 +36,28 @@ CVRKScreenObject* ScreenAt(const CSchedDoc& doc, int position)
 
 void CSchedDoc::AddScheduleCommands()
 {
-    AddCommandRange(ID_SCHED_SCREEN_FIRST, ID_SCHED_SCREEN_LAST, [this](UINT id) { OnSelectScreen(id); },
-                    [this](CCmdUI& ui) { OnUpdateSelectScreen(ui); });
+    AddCommandRange(
+        ID_SCHED_SCREEN_FIRST, ID_SCHED_SCREEN_LAST, [this](UINT id) { OnSelectScreen(id); },
+        [this](CCmdUI& ui) { OnUpdateSelectScreen(ui); });
     const auto always = [](CCmdUI& ui) { ui.Enable(TRUE); };
     // Previous and next do nothing useful on the still flowsheet.
     const auto notOnFlowsheet = [this](CCmdUI& ui) { ui.Enable(m_nDisplayMode != kDisplayFlowsheet); };
-    AddCommand(ID_SCHEDULE_PREVIOUS_SCREEN, [this](UINT) { StepScreen(false); }, notOnFlowsheet);
-    AddCommand(ID_SCHEDULE_NEXT_SCREEN, [this](UINT) { StepScreen(true); }, notOnFlowsheet);
-    AddCommand(ID_SCHEDULE_FLOWSHEET, [this](UINT) { OnShowFlowsheet(); }, always);
-    AddCommand(ID_SCHEDULE_KEY_F8, [this](UINT) { OnAnimateForwards(); }, always);
-    AddCommand(ID_SCHEDULE_KEY_F7, [this](UINT) { OnAnimateBackwards(); }, always);
-    AddCommand(ID_SCHEDULE_EDIT_FLOWSHEET, [this](UINT) { OnEditFlowsheet(); }, always);
-    AddCommand(ID_SCHEDULE_INFO_FILE, [this](UINT) { OnInformationFile(); }, always);
-    AddCommand(ID_SCHEDULE_KEY_CTRL_SHIFT_K, [this](UINT) { OnControlListing(); }, always);
+    AddCommand(
+        ID_SCHEDULE_PREVIOUS_SCREEN, [this](UINT) { StepScreen(false); }, notOnFlowsheet);
+    AddCommand(
+        ID_SCHEDULE_NEXT_SCREEN, [this](UINT) { StepScreen(true); }, notOnFlowsheet);
+    AddCommand(
+        ID_SCHEDULE_FLOWSHEET, [this](UINT) { OnShowFlowsheet(); }, always);
+    AddCommand(
+        ID_SCHEDULE_KEY_F8, [this](UINT) { OnAnimateForwards(); }, always);
+    AddCommand(
+        ID_SCHEDULE_KEY_F7, [this](UINT) { OnAnimateBackwards(); }, always);
+    AddCommand(
+        ID_SCHEDULE_EDIT_FLOWSHEET, [this](UINT) { OnEditFlowsheet(); }, always);
+    AddCommand(
+        ID_SCHEDULE_INFO_FILE, [this](UINT) { OnInformationFile(); }, always);
+    AddCommand(
+        ID_SCHEDULE_KEY_CTRL_SHIFT_K, [this](UINT) { OnControlListing(); }, always);
     // These decide the state only; the application's entries carry them out.
     AddUpdateRule(ID_QUOR_SX_GRAPHICS, [this](CCmdUI& ui) { ui.Enable(!m_bScheduleLoaded); });
     AddUpdateRule(ID_SCHEDULE_VIEW_QUALITIES, [this](CCmdUI& ui) { ui.Enable(m_aStreams.GetSize() > 0); });

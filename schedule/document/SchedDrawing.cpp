@@ -32,6 +32,45 @@ int Trunc(double d)
 {
     return static_cast<int>(d);
 }
+
+// The y axis of a tank graph: from the lowest of 0, the limits and the
+// levels to the highest of the limits and the levels.
+void ValueRange(const CVRKMaterialObject& m, double& lo, double& hi)
+{
+    lo = m.m_dMax;
+    hi = m.m_dMin;
+    for (int i = 0; i < m.m_arrLevels.GetSize(); ++i)
+    {
+        lo = std::min(lo, m.m_arrLevels[i]->m_dLevel);
+        hi = std::max(hi, m.m_arrLevels[i]->m_dLevel);
+    }
+    lo = std::min({lo, m.m_dMin, 0.0});
+    hi = std::max(hi, m.m_dMax);
+}
+
+// The whole days of the periods after the scheduled ones; 1 when there are none.
+double UnscheduledDays(const CSchedDoc& doc)
+{
+    double days = 0.0;
+    for (int p = doc.m_nLastScheduledPeriod + 1; p <= doc.m_nPeriods; ++p)
+        days += Trunc(sched::At(doc.m_aPeriodLengths, p));
+    return days == 0 ? 1 : days;
+}
+
+// The opening inventory at the axis and the closing inventory at the end of every period.
+template <class YMap>
+void DrawInventoryMarkers(CDisplayList& out, const CSchedDoc& doc, const CVRKMaterialObject& m, double xL, double PW,
+                          YMap Y)
+{
+    const double total = sched::At(doc.m_aPeriodLengths, 0);
+    auto marker = [&](int x, int y) {
+        out.Rectangle({x - 2, y - 2, x + 2, y + 2}, FromColorRef(kBlack), FromColorRef(kBlack));
+    };
+    marker(Trunc(xL), Y(m.m_dOpen));
+    for (int p = 1; p <= doc.m_nPeriods; ++p)
+        marker(Trunc(total != 0 ? xL + PW * sched::At(doc.m_aPeriodEnds, p) / total : xL),
+               Y(sched::At(m.m_arrClose, p)));
+}
 } // namespace
 
 DlColour FromColorRef(unsigned long colour)
@@ -356,8 +395,8 @@ void CSchedDrawing::DrawHorizontalGantt(const DlRect& page, CVRKScreenObject& S,
             tanks.push_back(tank);
     const double ty = H / 80 + rt;
     for (size_t i = 0; i < tanks.size(); ++i)
-        DrawHorizontalTankGraph(page, *tanks[i], ty, static_cast<int>(i), static_cast<int>(tanks.size()), kTankGraphCell,
-                                out);
+        DrawHorizontalTankGraph(page, *tanks[i], ty, static_cast<int>(i), static_cast<int>(tanks.size()),
+                                kTankGraphCell, out);
 }
 
 void CSchedDrawing::DrawTankGraph(const DlRect& page, int nPosition, CDisplayList& out)
@@ -433,21 +472,11 @@ void CSchedDrawing::DrawHorizontalTankGraph(const DlRect& page, CVRKTankObject& 
     const int my = (B - T) / 10;
     const int tmHeight = m_metrics.LineHeight(m_font);
     const int tmAveCharWidth = std::max(1, m_metrics.TextWidth("x", m_font));
-    double lo = m->m_dMax, hi = m->m_dMin;
-    for (int i = 0; i < m->m_arrLevels.GetSize(); ++i)
-    {
-        lo = std::min(lo, m->m_arrLevels[i]->m_dLevel);
-        hi = std::max(hi, m->m_arrLevels[i]->m_dLevel);
-    }
-    lo = std::min({lo, m->m_dMin, 0.0});
-    hi = std::max(hi, m->m_dMax);
+    double lo = 0.0, hi = 0.0;
+    ValueRange(*m, lo, hi);
     const double range = hi - lo;
     const int P = m_doc.m_nLastScheduledPeriod;
-    double unscheduled = 0.0;
-    for (int p = P + 1; p <= m_doc.m_nPeriods; ++p)
-        unscheduled += Trunc(sched::At(m_doc.m_aPeriodLengths, p));
-    if (unscheduled == 0)
-        unscheduled = 1;
+    const double unscheduled = UnscheduledDays(m_doc);
     const double total = sched::At(m_doc.m_aPeriodLengths, 0);
     const double D = full ? total : total - unscheduled;
     const double xL = L + mx + F, PW = full ? (R - L) - 2 * mx - F : (R - L) - mx - F;
@@ -472,8 +501,7 @@ void CSchedDrawing::DrawHorizontalTankGraph(const DlRect& page, CVRKTankObject& 
     }
     // The title: one graph tank's name in black, or three letters of each in its colour.
     if (!several && !graphTanks.empty() && graphTanks[0])
-        TextAt(out, (L + R) / 2, T + my / 2 + tmHeight / 2, graphTanks[0]->m_strName, FromColorRef(kBlack),
-               DL_HCENTER);
+        TextAt(out, (L + R) / 2, T + my / 2 + tmHeight / 2, graphTanks[0]->m_strName, FromColorRef(kBlack), DL_HCENTER);
     for (size_t k = 0, c = 0; several && k < graphTanks.size(); ++k, c = c == 6 ? 0 : c + 1)
         if (const CVRKMaterialObject* g = graphTanks[k])
             TextAt(out, full ? L + (2 + 5 * c) * tmAveCharWidth : L + mx + 5 * c * tmAveCharWidth,
@@ -532,12 +560,7 @@ void CSchedDrawing::DrawHorizontalTankGraph(const DlRect& page, CVRKTankObject& 
     }
     if (full && m_doc.m_bScheduleLoaded && !several)
     {
-        auto marker = [&](int x, int y)
-        { out.Rectangle({x - 2, y - 2, x + 2, y + 2}, FromColorRef(kBlack), FromColorRef(kBlack)); };
-        marker(Trunc(xL), Y(m->m_dOpen));
-        for (int p = 1; p <= m_doc.m_nPeriods; ++p)
-            marker(Trunc(total != 0 ? xL + PW * sched::At(m_doc.m_aPeriodEnds, p) / total : xL),
-                   Y(sched::At(m->m_arrClose, p)));
+        DrawInventoryMarkers(out, m_doc, *m, xL, PW, Y);
     }
 }
 
@@ -608,14 +631,8 @@ void CSchedDrawing::DrawTankCell(const DlRect& page, int nCols, int nRows, int c
     const int tmHeight = m_metrics.LineHeight(m_font);
     const int tmAscent = tmHeight - tmHeight / 4;
     const int tmAveCharWidth = std::max(1, m_metrics.TextWidth("x", m_font));
-    double lo = m->m_dMax, hi = m->m_dMin;
-    for (int i = 0; i < m->m_arrLevels.GetSize(); ++i)
-    {
-        lo = std::min(lo, m->m_arrLevels[i]->m_dLevel);
-        hi = std::max(hi, m->m_arrLevels[i]->m_dLevel);
-    }
-    lo = std::min({lo, m->m_dMin, 0.0});
-    hi = std::max(hi, m->m_dMax);
+    double lo = 0.0, hi = 0.0;
+    ValueRange(*m, lo, hi);
     const double range = hi - lo;
     if (full && m_pFlowBars)
     {
@@ -638,11 +655,7 @@ void CSchedDrawing::DrawTankCell(const DlRect& page, int nCols, int nRows, int c
         t = Trunc((thickness + 1) * rows - my + 1.6 * tmHeight);
     const double xL = L + mx + F, PW = (R - L) - 2 * mx - F;
     const double yB = B - my - t, PH = (B - T) - 2 * my - t;
-    double unscheduled = 0.0;
-    for (int p = P + 1; p <= m_doc.m_nPeriods; ++p)
-        unscheduled += Trunc(sched::At(m_doc.m_aPeriodLengths, p));
-    if (unscheduled == 0)
-        unscheduled = 1;
+    const double unscheduled = UnscheduledDays(m_doc);
     const double total = sched::At(m_doc.m_aPeriodLengths, 0);
     const double D = full ? total : total - unscheduled + 1;
     auto X = [&](double d) { return Trunc(D != 0 ? xL + PW * d / D : xL); };
@@ -786,12 +799,7 @@ void CSchedDrawing::DrawTankCell(const DlRect& page, int nCols, int nRows, int c
     }
     if (full && m_doc.m_bScheduleLoaded)
     {
-        // The opening inventory and the closing inventory of every period.
-        auto marker = [&](int x, int y) { out.Rectangle({x - 2, y - 2, x + 2, y + 2}, FromColorRef(kBlack), FromColorRef(kBlack)); };
-        marker(Trunc(xL), Y(m->m_dOpen));
-        for (int p = 1; p <= m_doc.m_nPeriods; ++p)
-            marker(Trunc(total != 0 ? xL + PW * sched::At(m_doc.m_aPeriodEnds, p) / total : xL),
-                   Y(sched::At(m->m_arrClose, p)));
+        DrawInventoryMarkers(out, m_doc, *m, xL, PW, Y);
     }
 }
 
@@ -832,9 +840,9 @@ void CSchedDrawing::DrawFlowBars(CVRKMaterialObject& m, int L, int B, int my, in
             }
             out.Add(shape);
             if (m_pFlowBars)
-                m_pFlowBars->bars.push_back(SchedFlowBar{bar, &m, i, j,
-                                                         m_doc.FindPeriodAtTime(interval.m_dStart +
-                                                                                (interval.m_dEnd - interval.m_dStart) / 2)});
+                m_pFlowBars->bars.push_back(SchedFlowBar{
+                    bar, &m, i, j,
+                    m_doc.FindPeriodAtTime(interval.m_dStart + (interval.m_dEnd - interval.m_dStart) / 2)});
         }
     }
 }

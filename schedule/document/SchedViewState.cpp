@@ -341,8 +341,7 @@ bool CSchedViewState::FlowBarInfoAt(int x, int y, SchedRunInfo& info) const
     return true;
 }
 
-bool CSchedViewState::ToolTipAt(int x, int y, const DlRect& client, bool bShowGraphDescription,
-                                SchedToolTip& tip) const
+bool CSchedViewState::ToolTipAt(int x, int y, const DlRect& client, bool bShowGraphDescription, SchedToolTip& tip) const
 {
     const CVRKMaterialObject* m = m_doc.m_pCurrentTank;
     if (!m || m_doc.m_bPrinting)
@@ -359,8 +358,8 @@ bool CSchedViewState::ToolTipAt(int x, int y, const DlRect& client, bool bShowGr
     if (m_doc.m_bCompositeTank)
     {
         const double top = T + by, bottom = B - by;
-        const double v = m_flowBars.dGraphMax -
-                         (bottom != top ? (y - top) / (bottom - top) : 0.0) * (m_flowBars.dGraphMax - m_flowBars.dGraphMin);
+        const double v = m_flowBars.dGraphMax - (bottom != top ? (y - top) / (bottom - top) : 0.0) *
+                                                    (m_flowBars.dGraphMax - m_flowBars.dGraphMin);
         tip.value.Format("%7.3f", v);
         return true;
     }

@@ -70,6 +70,6 @@ void CGanttInfoDlg::SetTexts(const SchedRunInfo& info)
 
 SchedRunInfo CGanttInfoDlg::Texts() const
 {
-    return {FromQString(m_unit->text()), FromQString(m_from->text()),   FromQString(m_to->text()),
+    return {FromQString(m_unit->text()),   FromQString(m_from->text()), FromQString(m_to->text()),
             FromQString(m_amount->text()), FromQString(m_rate->text()), FromQString(m_days->text())};
 }

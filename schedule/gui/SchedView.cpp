@@ -103,8 +103,10 @@ CSchedView::CSchedView(CSchedDoc& document, QWidget* parent) : QWidget(parent), 
     m_target.AddCommand(
         ID_BATCH_INFORMATION, [this](UINT) { OnBatchInformation(); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
     const auto always = [](CCmdUI& ui) { ui.Enable(TRUE); };
-    m_target.AddCommand(ID_FILE_SAVE, [this](UINT) { Save(); }, always);
-    m_target.AddCommand(ID_FILE_SAVE_AS, [this](UINT) { SaveAs(); }, always);
+    m_target.AddCommand(
+        ID_FILE_SAVE, [this](UINT) { Save(); }, always);
+    m_target.AddCommand(
+        ID_FILE_SAVE_AS, [this](UINT) { SaveAs(); }, always);
     m_target.AddCommand(
         ID_FILE_PRINT,
         [this](UINT)

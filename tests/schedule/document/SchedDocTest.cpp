@@ -117,9 +117,8 @@ std::string PythonFloat(double d)
 std::string ReadWithPython(const testsupport::TempFolder& folder)
 {
     const std::string out = folder / "closing.txt";
-    const std::string command = "/usr/bin/python3 '" +
-                                testsupport::TestDataFile("schedule/read_closing.py").string() + "' '" +
-                                (folder / "HISTORY.HST") + "' '" + (folder / "SCHED.INI") + "' > '" + out + "'";
+    const std::string command = "/usr/bin/python3 '" + testsupport::TestDataFile("schedule/read_closing.py").string() +
+                                "' '" + (folder / "HISTORY.HST") + "' '" + (folder / "SCHED.INI") + "' > '" + out + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream in(out);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -205,8 +204,8 @@ TEST(SchedDoc, ClosingWritesPositionsAndLevelCurves)
     }
     const std::string read = ReadWithPython(folder);
     EXPECT_EQ(read.substr(0, expected.size()), expected);
-    for (const char* line : {"ini VBALGAS POS_X 130\n", "ini VBALGAS POS_Y 240\n", "ini FLOWSHEET size_x 41\n",
-                             "ini keep a 1\n"})
+    for (const char* line :
+         {"ini VBALGAS POS_X 130\n", "ini VBALGAS POS_Y 240\n", "ini FLOWSHEET size_x 41\n", "ini keep a 1\n"})
         EXPECT_NE(read.find(line), std::string::npos) << line;
 }
 

@@ -92,7 +92,9 @@ TEST(SchedRecords, FrontAndBackGroupsFrameTheOthers)
              u.Add(1, 2, 0.5, 1, 7);
              u.Add(1, 2, 0.1, 1);
          },
-         1, 3, {2, 1, 0}},
+         1,
+         3,
+         {2, 1, 0}},
         {"overlapping groups go first in their order, groups before an overlap last in reverse",
          [](Unit& u)
          {
@@ -101,13 +103,20 @@ TEST(SchedRecords, FrontAndBackGroupsFrameTheOthers)
              u.unit.m_aModes[0]->m_abOverlapping[3] = TRUE;
              u.unit.m_aModes[1]->m_abOverlapping[3] = TRUE;
          },
-         2, 3, {3, 2, 1, 0}},
-        {"in period 1 an overlap of period 2 does not send a group back", [](Unit& u)
-         { u.unit.m_aModes[0]->m_abOverlapping[2] = TRUE; }, 1, 3, {1, 0}},
-        {"the last batch goes last in the last period", [](Unit& u)
-         { u.unit.m_aModes[1]->m_abLastBatch[1] = TRUE; }, 1, 1, {0, 1}},
-        {"a locked unit keeps the order its modes appear in", [](Unit& u) { u.unit.m_bLocked = true; }, 1, 3,
+         2,
+         3,
+         {3, 2, 1, 0}},
+        {"in period 1 an overlap of period 2 does not send a group back",
+         [](Unit& u) { u.unit.m_aModes[0]->m_abOverlapping[2] = TRUE; },
+         1,
+         3,
+         {1, 0}},
+        {"the last batch goes last in the last period",
+         [](Unit& u) { u.unit.m_aModes[1]->m_abLastBatch[1] = TRUE; },
+         1,
+         1,
          {0, 1}},
+        {"a locked unit keeps the order its modes appear in", [](Unit& u) { u.unit.m_bLocked = true; }, 1, 3, {0, 1}},
     };
     for (const Case& c : cases)
     {

@@ -12,6 +12,7 @@
 #include "schedule/document/SchedDoc.h"
 #include "schedule/gui/SchedView.h"
 #include "tests/app/gui/GuiTestSupport.h"
+#include "tests/schedule/gui/SchedulePlan.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -59,83 +60,6 @@ struct CountingScheduler : CBasicScheduler
     }
 };
 
-// Three periods of 1, 2 and 4 days, two scheduled; three screens, the first
-// with unit P101 (modes A and B, a batch in each scheduled period) and the
-// crude tank under it, the third with a tank of its own.
-void WriteSchedule(const std::filesystem::path& path)
-{
-    CSchedSettings settings;
-    settings.modelFolder = path.parent_path().c_str();
-    settings.periodNames = {"1", "2", "3"};
-    settings.periodLengths = {1.0, 2.0, 4.0};
-    CSchedDoc doc(settings);
-    ASSERT_TRUE(doc.OnNewDocument());
-    doc.m_nDisplayMode = kDisplayGantt;
-    doc.m_bScheduleLoaded = true;
-    auto* crude = new CVRKMaterialObject;
-    crude->m_strName = "WBALCRD";
-    crude->m_strDescription = "Crude tank";
-    crude->m_dMax = 100;
-    crude->m_dOpen = 40;
-    crude->m_nExtraA = crude->m_nExtraB = 100;
-    // The level goes 40, 70 at day 1, 20 at day 3.
-    for (auto [start, end, amount] : {std::tuple{0.0, 1.0, 30.0}, {1.0, 3.0, -50.0}})
-    {
-        auto* interval = new CVRKIntervalObject;
-        interval->m_dStart = start;
-        interval->m_dEnd = end;
-        auto* member = new CVRKIntervalMemberObject;
-        member->m_strName = "P101";
-        member->m_dAmount = amount;
-        interval->m_arrMembers.Add(member);
-        crude->m_arrIntervals.Add(interval);
-    }
-    doc.ComputeMaterialLevels();
-    doc.m_mapMaterials["WBALCRD"] = crude;
-    for (int s = 1; s <= 3; ++s)
-    {
-        auto* screen = new CVRKScreenObject;
-        screen->m_strName.Format("Screen %d", s);
-        screen->m_bActive = s == 1;
-        screen->m_nLastColumn = screen->m_nLastRow = 0; // a grid of one tank cell
-        if (s == 1)
-        {
-            auto* unit = new CVRKUnitObject(4);
-            unit->m_strTag = "P101";
-            unit->m_strText = "Pipestill";
-            unit->m_nLastMode = 1;
-            for (const char* name : {"A", "B"})
-            {
-                auto* mode = new CVRKModeObject(4);
-                mode->m_strMode = name;
-                mode->m_nMode = unit->m_aModes.GetSize();
-                unit->m_aModes.Add(mode);
-            }
-            for (int p = 1; p <= 2; ++p)
-            {
-                auto* b = new CVRKBatchObject;
-                b->m_nPeriod = p;
-                b->m_nMode = b->m_nModeIndex = p - 1;
-                b->m_dStartTime = p == 1 ? 0.0 : 1.0;
-                b->m_dEndTime = p == 1 ? 0.5 : 2.0;
-                b->m_dAmount = 10;
-                b->m_strSubMode = p == 1 ? "SUBA" : "SUBB";
-                unit->m_paBatches[static_cast<size_t>(p)]->Add(b);
-            }
-            screen->m_lstUnits.AddTail(unit);
-        }
-        if (s != 2)
-        {
-            auto* tank = new CVRKTankObject;
-            tank->m_strTank = tank->m_strKey = "WBALCRD";
-            tank->m_lstTanks.AddTail("WBALCRD");
-            screen->m_mapTanks["WBALCRD"] = tank;
-        }
-        doc.m_listScreens.AddTail(screen);
-    }
-    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
-}
-
 class ScheduleWindowTest : public GuiTest
 {
 protected:
@@ -153,6 +77,17 @@ protected:
         }
         return view;
     }
+    // A started window showing the plan, opened from its file.
+    CSchedView* StartWithPlan(std::unique_ptr<CMainFrame>& frame)
+    {
+        frame = StartWindow(TestCommandLine({}));
+        if (!frame)
+            return nullptr;
+        frame->show();
+        const std::filesystem::path path = m_folder.path() / "plan.shd";
+        WriteSchedule(path);
+        return Open(*frame, path);
+    }
     void TearDown() override
     {
         CSchedView::SetSavePathChooser({});
@@ -160,11 +95,6 @@ protected:
     }
     testsupport::TempFolder m_folder{"schedule-window"};
 };
-
-CVRKBatchObject& BatchOf(CSchedDoc& doc, int p)
-{
-    return *(*doc.m_listScreens.GetHead()->m_lstUnits.GetHead()->m_paBatches[static_cast<size_t>(p)])[0];
-}
 
 QPoint Centre(const CVRKBatchObject& b)
 {
@@ -196,12 +126,8 @@ TEST_F(ScheduleWindowTest, AFileWithEveryFieldOpensThroughFileOpenAndSavesByteFo
 
 TEST_F(ScheduleWindowTest, ScreensBarsTanksAndKeys)
 {
-    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({}));
-    ASSERT_TRUE(frame);
-    frame->show();
-    const std::filesystem::path path = m_folder.path() / "plan.shd";
-    WriteSchedule(path);
-    CSchedView* view = Open(*frame, path);
+    std::unique_ptr<CMainFrame> frame;
+    CSchedView* view = StartWithPlan(frame);
     ASSERT_NE(view, nullptr);
     // The keys of the accelerator table reach the window's commands while it is active.
     frame->activateWindow();
@@ -299,12 +225,8 @@ TEST_F(ScheduleWindowTest, ScreensBarsTanksAndKeys)
 
 TEST_F(ScheduleWindowTest, ThePagePrintsToPdfAndSvg)
 {
-    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({}));
-    ASSERT_TRUE(frame);
-    frame->show();
-    const std::filesystem::path path = m_folder.path() / "plan.shd";
-    WriteSchedule(path);
-    CSchedView* view = Open(*frame, path);
+    std::unique_ptr<CMainFrame> frame;
+    CSchedView* view = StartWithPlan(frame);
     ASSERT_NE(view, nullptr);
     const QString pdf = QString::fromStdString(m_folder.File("gantt.pdf"));
     ASSERT_TRUE(view->PrintToPdf(pdf));
@@ -332,12 +254,9 @@ TEST_F(Screenshots, DISABLED_ScheduleWindow)
 {
     const QByteArray folder = qgetenv("QUOR_SCREENSHOT_DIR");
     ASSERT_FALSE(folder.isEmpty()) << "QUOR_SCREENSHOT_DIR names the folder for the pictures";
-    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({}));
+    std::unique_ptr<CMainFrame> frame;
+    ASSERT_NE(StartWithPlan(frame), nullptr);
     frame->resize(1200, 760);
-    frame->show();
-    const std::filesystem::path path = m_folder.path() / "plan.shd";
-    WriteSchedule(path);
-    ASSERT_NE(Open(*frame, path), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     QTest::qWait(300);
     const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(frame->winId());
