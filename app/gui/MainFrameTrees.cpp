@@ -17,6 +17,7 @@
 #include "solvers/gui/EditBoundsWindow.h"
 #include "solvers/gui/RecursionValidationWindow.h"
 #include "solvers/gui/SimplifyMpsWindow.h"
+#include "ui/flowsheet/gui/FlowsheetDialogs.h"
 #include "ui/tree/gui/ModelDialogsGui.h"
 #include "ui/tree/gui/QuorModelTree.h"
 #include "util/MessageBoxes.h"
@@ -129,6 +130,7 @@ void CMainFrame::BuildModelTreeCommands()
     SetChooseFilesHook([this](const FileDialogRequest& request, int& chosenIndex)
                        { return ChooseFilesToOpen(this, request, chosenIndex); });
     AppCommands().Hooks().editUserTools = [this](CUserToolList& tools) { EditUserTools(tools, this); };
+    AppCommands().Hooks().flowsheetProgramOptions = [this]() { RunFlowsheetSetupSheet(this); };
     AppCommands().Hooks().runProgramOptions = [this](ProgramOptionsSheetRun& run)
     { return RunProgramOptionsSheet(run, this); };
     SetAskToolArgumentsHook([this](const CString& menuText, CString& arguments)
@@ -140,6 +142,7 @@ void CMainFrame::ReleaseModelTreeHooks()
     // The panes go while the frame they dock on is whole; their trees
     // remember which folders were expanded.
     m_trees.HideAllModelTrees();
+    AppCommands().Hooks().flowsheetProgramOptions = nullptr;
     AppCommands().Hooks().editUserTools = nullptr;
     AppCommands().Hooks().runProgramOptions = nullptr;
     SetChooseFilesHook({});

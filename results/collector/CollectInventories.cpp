@@ -104,21 +104,19 @@ std::vector<CCollectedPeriodVisit> TimeOrder(const CCollectorContext& c, CDbPrim
     return sorted;
 }
 
-std::unique_ptr<CDbInventory> NewInventory(long stream, long node, int row, const CPlainValues& plain,
-                                           const CPeriodValues& pv, double opening, double closing, double marginal,
-                                           int basis)
+std::unique_ptr<CDbInventory> NewInventory(CQuorDbExport* pExport, long stream, long node, int row,
+                                           const CPlainValues& plain, const CPeriodValues& pv, double opening,
+                                           double closing, double marginal, int basis)
 {
-    auto inv = std::make_unique<CDbInventory>();
-    inv->m_nStreamId = stream;
-    inv->m_nNodeId = node;
+    auto inv = std::make_unique<CDbInventory>(stream, node, pExport);
     inv->m_dOpening = opening;
     inv->m_dClosing = closing;
     inv->m_dTarget = pv.target;
-    inv->m_dMarginal = marginal;
-    inv->m_nVWBasis = basis;
+    inv->m_dMarginalValue = marginal;
+    inv->m_nVWBasisID = basis;
     inv->m_nReportOrder = row;
-    inv->m_dMin = pv.min;
-    inv->m_dMax = pv.max;
+    inv->m_dMinValue = pv.min;
+    inv->m_dMaxValue = pv.max;
     inv->m_dOpeningCost = plain.ocost;
     inv->m_dClosingPrice = plain.cprice;
     inv->m_dHoldingCost = pv.holding;
@@ -257,10 +255,9 @@ void BuildInventories(CCollectorContext& c)
                                                                      : 1.0;
             const double closing = venk ? invt->m_values[0] * conversion
                                         : (iexc->m_values[0] - idef->m_values[0]) * conversion + pv.target;
-            auto inv = NewInventory(stream->m_nId, m.m_nId, row, plain, pv, h.opening, closing,
-                                    balance->m_values[4] / v.divisor, basis);
-            CDbInventory* made = inv.get();
-            v.results.List<CDbInventory>(PeriodLists::Inventory).push_back(std::move(inv));
+            CDbInventory* made =
+                v.period.m_inventories.Add(NewInventory(&c.m_export, stream->m_nId, m.m_nId, row, plain, pv, h.opening,
+                                                        closing, balance->m_values[4] / v.divisor, basis));
 
             const double I = idef->m_values[0], X = iexc->m_values[0];
             if (I * pv.penalty != 0 || ((plain.aocost != 0 || plain.acprice != 0) && X * pv.penalty != 0))
@@ -269,9 +266,9 @@ void BuildInventories(CCollectorContext& c)
                 double f = conversion;
                 if (spg)
                     if (CDbInventory* opening = c.Results(*firstPeriod).FindInventory(stream->m_nId, m.m_nId))
-                        for (const auto& [quality, value] : opening->m_openingQualities)
-                            if (quality == spg->m_nId)
-                                f = value * s.m_VTW.GetValue();
+                        for (const CDbOpenInventoryQuality* q : opening->m_openQualities)
+                            if (q->m_nQualityID == spg->m_nId)
+                                f = q->m_dValue * s.m_VTW.GetValue();
                 if (!volBasis && (basis == 1) != streamOnVolume && vtw != 0)
                     p *= f;
                 AddPenalty(v.results, m.m_nId, stream->m_strReportTag,
@@ -293,9 +290,12 @@ void BuildInventories(CCollectorContext& c)
                         const int col = t.FindColumn(q->m_strTag);
                         if (col < 0 || !t.HasCellAt(r, col))
                             continue;
-                        auto& list = made->m_openingQualities;
-                        if (std::none_of(list.begin(), list.end(), [&](const auto& e) { return e.first == q->m_nId; }))
-                            list.emplace_back(q->m_nId, t.CellAt(r, col));
+                        auto& list = made->m_openQualities;
+                        if (std::none_of(list.begin(), list.end(),
+                                         [&](const CDbOpenInventoryQuality* e) { return e->m_nQualityID == q->m_nId; }))
+                            list.Add(std::make_unique<CDbOpenInventoryQuality>(stream->m_nId, m.m_nId, q->m_nId,
+                                                                               &c.m_export))
+                                ->m_dValue = t.CellAt(r, col);
                     }
                 };
                 if (qualities)
@@ -356,9 +356,8 @@ void BuildNodeInventories(CCollectorContext& c)
             const double vtw = vtwRecord ? vtwRecord->m_dValue : 1.0;
             const double I = idef->m_values[0], X = iexc->m_values[0];
             const double closing = venk ? invt->m_values[0] : X - I + pv.target;
-            v.results.List<CDbInventory>(PeriodLists::Inventory)
-                .push_back(NewInventory(stream->m_nId, nodeId, row, plain, pv, h.opening, closing,
-                                        balance->m_values[4] / v.divisor, basis));
+            v.period.m_inventories.Add(NewInventory(&c.m_export, stream->m_nId, nodeId, row, plain, pv, h.opening,
+                                                    closing, balance->m_values[4] / v.divisor, basis));
             if (I * pv.penalty != 0 || ((plain.aocost != 0 || plain.acprice != 0) && X * pv.penalty != 0))
             {
                 double penalty = pv.penalty / v.divisor;
@@ -435,7 +434,7 @@ void BuildGroupInventoryQuantities(CCollectorContext& c)
                         std::make_unique<::CDbGroupInventoryQuantity>(g->m_nId, m.m_nId, &c.m_export));
                 const double u = P.m_nId == -999 && !g->m_bPlantPeriodSpanning ? 1.0 : d;
                 const double opening = inv->m_dOpening;
-                if (inv->m_nVWBasis == 1)
+                if (inv->m_nVWBasisID == 1)
                 {
                     quantity->m_dVolActivity += opening / u;
                     quantity->m_dWgtActivity += vtw * opening / u;

@@ -150,38 +150,6 @@ BOOL CDbGroup::Write(const CRecordKeys& keys, const CString& strTable) const
 // ---------------------------------------------------------------------------
 // Per-period writers
 
-BOOL CDbInventory::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    for (const auto& [quality, value] : m_openingQualities)
-        if (!CResultRow(keys, "PrOpenInventoryQuality")
-                 .Keys(false)
-                 .Long("NodeID", m_nNodeId)
-                 .Long("StreamID", m_nStreamId)
-                 .Long("QualityID", quality)
-                 .Double("Value", value)
-                 .Store())
-            return FALSE;
-    return CResultRow(keys, strTable)
-        .Keys(true)
-        .Long("NodeID", m_nNodeId)
-        .Long("StreamID", m_nStreamId)
-        .Finite("Opening", m_dOpening)
-        .Finite("Closing", m_dClosing)
-        .Finite("Target", m_dTarget)
-        .Short("VWBasisID", m_nVWBasis)
-        .Finite("MinValue", m_dMin)
-        .Finite("MaxValue", m_dMax)
-        .Finite("MarginalValue", m_dMarginal)
-        .Short("ReportOrder", m_nReportOrder)
-        .Finite("ActualOpeningCost", m_dActualOpeningCost)
-        .Finite("OpeningCost", m_dOpeningCost)
-        .Finite("ActualClosingPrice", m_dActualClosingPrice)
-        .Finite("ClosingPrice", m_dClosingPrice)
-        .Finite("HoldingCost", m_dHoldingCost)
-        .Finite("PenaltyCost", m_dPenaltyCost)
-        .Store();
-}
-
 bool CDbRwUnit::Matches(const CString& strName) const
 {
     if (!m_bWildcard)
@@ -339,11 +307,7 @@ void CCollectedPeriod::AddPenalty(std::unique_ptr<::CDbPenalty> penalty)
 
 CDbInventory* CCollectedPeriod::FindInventory(long nStreamId, long nNodeId)
 {
-    if (const auto* list = m_records.Find<CDbInventory>(PeriodLists::Inventory))
-        for (const auto& inv : *list)
-            if (inv->m_nStreamId == nStreamId && inv->m_nNodeId == nNodeId)
-                return inv.get();
-    return nullptr;
+    return m_pPeriod->m_inventories.FindLinear(CDbInventory(nStreamId, nNodeId));
 }
 
 CDbGroupPeriod& CCollectedPeriod::GroupPeriod(long nGroupId, long nGroupNodeId)

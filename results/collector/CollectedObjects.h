@@ -237,32 +237,6 @@ public:
 // ---------------------------------------------------------------------------
 // Per-period objects
 
-// An inventory of a stream (or group) in a period (PrInventory).
-class CDbInventory : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nStreamId = 0;
-    long m_nNodeId = 0;
-    int m_nReportOrder = 9999;
-    double m_dMin = kDbUnset;
-    double m_dMax = kDbUnset;
-    double m_dMarginal = kDbUnset;
-    double m_dOpening = kDbUnset;
-    double m_dClosing = kDbUnset;
-    double m_dTarget = kDbUnset;
-    double m_dActualOpeningCost = kDbUnset;
-    double m_dOpeningCost = kDbUnset;
-    double m_dActualClosingPrice = kDbUnset;
-    double m_dClosingPrice = kDbUnset;
-    double m_dHoldingCost = kDbUnset;
-    double m_dPenaltyCost = kDbUnset;
-    int m_nVWBasis = 0;
-    // The opening qualities of a first-period inventory (PrOpenInventoryQuality): (QualityID, Value).
-    std::vector<std::pair<long, double>> m_openingQualities;
-};
-
 struct CDbGroupMember
 {
     long m_nMemberId = 0;
@@ -314,11 +288,8 @@ public:
 namespace PeriodLists
 {
 inline const char* const GroupMember = "PrGroupMember";
-inline const char* const Inventory = "PrInventory";
 inline const char* const ReportRow = "PrReportRow";
 inline const char* const ReportRowDefinitions = "report row definitions";
-inline const char* const Transfer = "PrTransfer";
-inline const char* const LocalCostPrice = "PrLocalCostPrice";
 // Working lists (not written).
 inline const char* const InflowLinks = "inflow links";
 inline const char* const OutflowLinks = "outflow links";

@@ -107,7 +107,7 @@ public:
     // the pair takes the value.
     ::CDbVTW& SetVtw(long nStreamId, long nNodeId, double dValue);
     // The inventory of (stream or group id, node); null when there is none.
-    CDbInventory* FindInventory(long nStreamId, long nNodeId);
+    ::CDbInventory* FindInventory(long nStreamId, long nNodeId);
     // The members of (group, owning node), made empty on first need.
     CDbGroupPeriod& GroupPeriod(long nGroupId, long nGroupNodeId);
 

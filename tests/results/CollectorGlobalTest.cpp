@@ -200,19 +200,18 @@ TEST_F(CollectorGlobal, PlantSalesPricedNetOfDemandAllocationTransfersAndTheirEc
 
     // The route GASAB: from A's GAS to B's GAS, its cost the negated column
     // cost; the row holding "." is skipped.
-    const auto* transfers = Period().m_records.Find<collector::CDbTransfer>(collector::PeriodLists::Transfer);
-    ASSERT_NE(transfers, nullptr);
-    ASSERT_EQ(transfers->size(), 1u);
-    const collector::CDbTransfer& t = *transfers->front();
+    const auto& transfers = Period().m_pPeriod->m_transfers;
+    ASSERT_EQ(transfers.GetSize(), 1);
+    const CDbTransfer& t = *transfers[0];
     EXPECT_EQ(t.m_nNodeFrom, a);
     EXPECT_EQ(t.m_nNodeTo, b);
-    EXPECT_EQ(t.m_nFromStreamId, 1);
-    EXPECT_EQ(t.m_nToStreamId, 1);
-    EXPECT_EQ(t.m_nModeId, 0);
+    EXPECT_EQ(t.m_nFromStreamID, 1);
+    EXPECT_EQ(t.m_nToStreamID, 1);
+    EXPECT_EQ(t.m_nModeID, 0);
     EXPECT_EQ(t.m_dActivity, 3.0);
     EXPECT_EQ(t.m_dCost, 2.0);
-    EXPECT_EQ(t.m_dMarginal, 0.5);
-    EXPECT_EQ(t.m_nVWBasis, 0);
+    EXPECT_EQ(t.m_dMarginalValue, 0.5);
+    EXPECT_EQ(t.m_nVWBasisID, 0);
 
     // Transfer economics with SOURCE 50: B pays half the cost of what it
     // receives, A half of what it ships; A's sales and the local price of
@@ -562,15 +561,15 @@ TEST_F(CollectorPeriodic, InventoriesCarryTheClosingIntoTheNextPeriod)
     {
         SCOPED_TRACE(e.period);
         collector::CCollectedPeriod& p = PeriodNamed(e.period);
-        const collector::CDbInventory* inv = p.FindInventory(1, 1);
+        const CDbInventory* inv = p.FindInventory(1, 1);
         ASSERT_NE(inv, nullptr);
         EXPECT_DOUBLE_EQ(inv->m_dOpening, e.opening);
         EXPECT_DOUBLE_EQ(inv->m_dClosing, 140);
         EXPECT_DOUBLE_EQ(inv->m_dTarget, 120);
-        EXPECT_DOUBLE_EQ(inv->m_dMarginal, e.marginal);
-        EXPECT_EQ(inv->m_nVWBasis, 1);
+        EXPECT_DOUBLE_EQ(inv->m_dMarginalValue, e.marginal);
+        EXPECT_EQ(inv->m_nVWBasisID, 1);
         // Only the first period's inventory carries the opening qualities.
-        EXPECT_EQ(inv->m_openingQualities.size(), std::string(e.period) == "A" ? 1u : 0u);
+        EXPECT_EQ(inv->m_openQualities.GetSize(), std::string(e.period) == "A" ? 1 : 0);
         const auto& penalties = p.m_pPeriod->m_penalties;
         ASSERT_EQ(penalties.GetSize(), 1);
         EXPECT_EQ(penalties[0]->m_nId, 11);
@@ -578,7 +577,7 @@ TEST_F(CollectorPeriodic, InventoriesCarryTheClosingIntoTheNextPeriod)
         EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 13)->m_dActivity, e.onTarget);
         EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 12)->m_dActivity, e.onStock);
     }
-    const collector::CDbInventory* first = PeriodNamed("A").FindInventory(1, 1);
-    ASSERT_EQ(first->m_openingQualities.size(), 1u);
-    EXPECT_NEAR(first->m_openingQualities.front().second, 0.02, 1e-7);
+    const CDbInventory* first = PeriodNamed("A").FindInventory(1, 1);
+    ASSERT_EQ(first->m_openQualities.GetSize(), 1);
+    EXPECT_NEAR(first->m_openQualities[0]->m_dValue, 0.02, 1e-7);
 }
