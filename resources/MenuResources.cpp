@@ -177,14 +177,10 @@ MenuResource ParseMenuResource(UINT nID, const char* text)
 const MenuResource* FindMenuResource(UINT nID)
 {
     static const std::map<UINT, MenuResource> menus = {
-        {128, ParseMenuResource(128, kMenu128Text)},
-        {171, ParseMenuResource(171, kMenu171Text)},
-        {1804, ParseMenuResource(1804, kMenu1804Text)},
-        {201, ParseMenuResource(201, kMenu201Text)},
-        {258, ParseMenuResource(258, kMenu258Text)},
-        {262, ParseMenuResource(262, kMenu262Text)},
-        {15197, ParseMenuResource(15197, kMenu15197Text)},
-        {15176, ParseMenuResource(15176, kMenu15176Text)},
+        {128, ParseMenuResource(128, kMenu128Text)},       {171, ParseMenuResource(171, kMenu171Text)},
+        {1804, ParseMenuResource(1804, kMenu1804Text)},    {201, ParseMenuResource(201, kMenu201Text)},
+        {258, ParseMenuResource(258, kMenu258Text)},       {262, ParseMenuResource(262, kMenu262Text)},
+        {15197, ParseMenuResource(15197, kMenu15197Text)}, {15176, ParseMenuResource(15176, kMenu15176Text)},
     };
     static const std::map<UINT, MenuResource> treeMenus = []()
     {
