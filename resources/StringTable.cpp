@@ -332,6 +332,8 @@ const StringTableEntry kBuiltinStrings[] = {
     {15242, "QUOR Data Assistant"},
     {15260, "An unsupported older style CRDCUTS table has been encountered.\n\nPlease update your CRDCUTS table."},
     {15262, "Unable to open SUBMODS specified table"},
+    {15271, "RECURSION BALANCE"},
+    {15272, " OF"},
     {15277, "Unable to open required result database table %1\n\nPlease rerun your model with the Output Database "
             "option set to \"Model\""},
     {15281, "A discrepency was found between the number of RUNID %1 records in QUORLOGX compared to the number in "

@@ -125,6 +125,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         GenerateRowsTable();
         GenerateBoundsTable();
         GenerateRatios();
+        GenerateBlendMip();
         GenerateMipTable();
         ApplyVirtualPoolExclusions();
         GenerateRecursion();
@@ -285,18 +286,15 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
         const std::string& s = t->Row(r);
         if (!utility && IsGroupRow(s))
             continue; // the group's own column, made by GenerateGroupTransactions
-        if (utility && t->Has(r, wgt))
-        {
-            Error("a utility has no weight basis", tableName, s, "WGT");
-            continue;
-        }
         m.SetOrigin(tableName, s, purchase ? "COST" : "PRICE");
         name.assign(columnPrefix).append(s);
         const int col = m.AddColumn(name);
         const double value = t->Has(r, price) ? t->Value(r, price) : 0.0;
         m.Set(col, 0, purchase ? -value : value);
         // The column counts in the row's own unit (its cost, price and
-        // bounds too); the balance takes it on the stream's basis.
+        // bounds too); the balance takes it on the stream's basis. A
+        // utility's balance has the one unit of the utility: a VOL or WGT
+        // cell only says how the results report it.
         const double f = utility ? 1.0 : BasisFactor(s, RowOnWeight(*t, r, vol, wgt), tableName, s, "");
         m.Set(col, utility ? Balance(balancePrefix, s) : StreamBalance(s), purchase ? -f : f);
         for (int k = 0; k < 3; ++k)
@@ -1399,6 +1397,7 @@ void ModelGenerator::GenerateRowsTable()
         }
     }
     const int cRhs = t->FindColumn("RHS"), cSlack = t->FindColumn("SLACK");
+    std::vector<int> slackRows;
     for (int r = 0; r < t->RowCount(); ++r)
     {
         const std::string& name = t->Row(r);
@@ -1427,8 +1426,6 @@ void ModelGenerator::GenerateRowsTable()
             m.SetOrigin("ROWS", name, "");
             row = m.AddRow(name, letter == 'P' ? 'N' : letter);
         }
-        if (t->Has(r, cSlack))
-            Error("slack columns of user rows are not supported yet", "ROWS", name, "SLACK");
         LpRow& lr = m.Row(row);
         for (const auto& [flag, type] : {std::pair{"MIN", 'G'}, {"MAX", 'L'}, {"FIX", 'E'}, {"FREE", 'N'}})
         {
@@ -1438,6 +1435,8 @@ void ModelGenerator::GenerateRowsTable()
         }
         if (row != 0 && t->Has(r, cRhs))
             lr.rhs = t->Value(r, cRhs) * factor;
+        if (t->Has(r, cSlack) && t->Value(r, cSlack) != 0)
+            slackRows.push_back(row);
         for (int c = 0; c < t->ColumnCount(); ++c)
         {
             const int col = columnOf[static_cast<std::size_t>(c)];
@@ -1450,6 +1449,39 @@ void ModelGenerator::GenerateRowsTable()
             }
         }
     }
+    for (const int row : slackRows)
+        AddExplicitSlack(row);
+}
+
+void ModelGenerator::AddExplicitSlack(int row)
+{
+    LpMatrix& m = m_model->matrix;
+    LpRow& lr = m.Row(row);
+    const std::string name = lr.name;
+    if (row == 0 || lr.type == 'N' || (lr.type == 'E' && !lr.hasRange))
+    {
+        Warning("the row has no slack to make explicit: it is an equality or a free row", "ROWS", name, "SLACK");
+        return;
+    }
+    // The row becomes an equality at its right-hand side; the slack takes up
+    // what the inequality left free: activity + s for an upper limit,
+    // activity - s for a lower one (an equality's range: its sign says which).
+    double sign = lr.type == 'L' ? 1.0 : -1.0;
+    if (lr.type == 'E')
+        sign = lr.range < 0 ? 1.0 : -1.0;
+    const double upper = lr.hasRange ? std::fabs(lr.range) : kInfinity;
+    lr.type = 'E';
+    lr.hasRange = false;
+    lr.range = 0;
+    m.SetOrigin("ROWS", name, "SLACK");
+    const int col = m.AddColumn(name);
+    if (!m.Column(col).entries.empty())
+    {
+        Error("a matrix column already bears the row's name: the slack cannot take it", "ROWS", name, "SLACK");
+        return;
+    }
+    m.Set(col, row, sign);
+    m.Column(col).upper = upper;
 }
 
 void ModelGenerator::GenerateBoundsTable()

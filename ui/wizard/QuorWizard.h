@@ -257,6 +257,11 @@ public:
     void RenameBlendPropertyColumn(const CString& strNew, const CString& strOld);
     void SetBlendPropertyRowText(const CString& strRow, const CString& strText);
 
+    // The pool's row in every recursion table with an estimate 999 for each
+    // property (taken out of the list as placed); what PGUESS has no room for
+    // (248 property columns) goes to a new continuation table.
+    BOOL AddPoolToPguess(const CString& strPool, CStringArray& properties);
+
     // ---- results readers (the run's solution) ---------------------------------
     BOOL OpenResultsDatabase();
     BOOL CloseResultsConnection();

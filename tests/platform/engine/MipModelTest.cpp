@@ -149,14 +149,71 @@ TEST_F(MipModel, FaultsOfTheMipTableAreNamedAndNoFileIsWritten)
         EXPECT_FALSE(Exists(file)) << file;
     struct Want
     {
-        const char *row, *column, *words;
+        const char *table, *row, *column, *words;
     };
     const Want wants[] = {
-        {"NOSUCH", "ORDER", "names no matrix column"},
-        {"PURCANS", "BV", "bound outside 0..1"},
-        {"SCDUANS", "SOSTYPE", "needs its type"},
-        {"SELLGSL", "UBD", "finite upper bound"},
+        {"MIP", "NOSUCH", "ORDER", "names no matrix column"},
+        {"MIP", "PURCANS", "BV", "bound outside 0..1"},
+        {"MIP", "SCDUANS", "SOSTYPE", "needs its type"},
+        {"MIP", "SELLGSL", "UBD", "finite upper bound"},
+        {"BLNMIP", "ZZZ", "", "names no blend"},
+        {"BLNMIP", "FOL", "MAX", "finite MAX"},
+        {"BLNMIP", "GSL", "RES", "not in the blend's BLNMIX"},
     };
     for (const Want& w : wants)
-        EXPECT_TRUE(HasMessage("MIP", w.row, w.column, w.words)) << w.row << "\n" << MessageText();
+        EXPECT_TRUE(HasMessage(w.table, w.row, w.column, w.words)) << w.row << "\n" << MessageText();
+}
+
+// Gasoline blended in one batch or not at all, reformate in it at a least
+// volume or not at all (BLNMIP: semi-continuous blend and component
+// columns), the licence row with its explicit slack (ROWS SLACK) and power
+// bought with a WGT cell: the matrix holds each, and the base and a case of
+// each BLNMIP column reach the twin's optimum.
+TEST_F(MipModel, BlendsInBatchesReachTheTwinsOptimum)
+{
+    const std::vector<WeightCase> expected =
+        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/mip-blend-expected.txt");
+    ASSERT_EQ(expected.size(), 3u);
+    ASSERT_TRUE(OpenModel("standard-mip-blend"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    lp::MpsModel model;
+    std::string error;
+    ASSERT_TRUE(lp::MpsReader().Read(File("MPSPROB.MPS"), model, error)) << error;
+    struct Want
+    {
+        const char* column;
+        char type;
+        double lower, upper;
+    };
+    const Want wants[] = {
+        {"BVBLGSL", lp::kSemiContinuous, 10, 16},
+        {"BRFTGSL", lp::kSemiContinuous, 12, 16},
+        {"LDSLLIC", lp::kContinuous, 0, lp::kInfinity},
+    };
+    for (const Want& w : wants)
+    {
+        SCOPED_TRACE(w.column);
+        const auto it = std::find(model.colNames.begin(), model.colNames.end(), w.column);
+        ASSERT_NE(it, model.colNames.end());
+        const std::size_t j = static_cast<std::size_t>(it - model.colNames.begin());
+        EXPECT_EQ(model.colType[j], w.type);
+        EXPECT_EQ(model.colLower[j], w.lower);
+        EXPECT_EQ(model.colUpper[j], w.upper);
+    }
+    const auto row = std::find(model.rowNames.begin(), model.rowNames.end(), "LDSLLIC");
+    ASSERT_NE(row, model.rowNames.end());
+    EXPECT_EQ(model.rowTypes[static_cast<std::size_t>(row - model.rowNames.begin())], 'E');
+
+    const enginetest::SolveResult base = SolveMip();
+    ASSERT_EQ(base.result, 1);
+    EXPECT_TRUE(Near(base.objective, expected[0].objective)) << base.objective;
+    // The slack column holds what the licence leaves: 60 x licence - diesel.
+    std::map<std::string, double> activities = expected[0].activities;
+    activities["LDSLLIC"] = 60 * activities["LICDSL"] - activities["SELLDSL"];
+    ExpectActivities(activities);
+    for (std::size_t i = 1; i < expected.size(); ++i)
+    {
+        ASSERT_TRUE(LoadMipBaseAgain());
+        ExpectTwinCase(static_cast<int>(i), expected[i], true);
+    }
 }

@@ -129,7 +129,7 @@ TEST_F(WeightBasisModel, TheCacheTrailerTellsEachStreamsBasisAndFactorAndTheColl
 }
 
 // What weight balances do not allow yet is named by table, row and column,
-// and no matrix is written: a utility bought by weight, a pool whose balance
+// and no matrix is written: a pool whose balance
 // takes an entry on volume (its factor follows its feeds), a UPOOL pool of
 // streams balanced by weight.
 TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
@@ -143,7 +143,6 @@ TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
         const char *table, *row, *column, *words;
     };
     const Want wants[] = {
-        {"UTILBUY", "POW", "WGT", "no weight basis"},
         {"SPNA", "VBALPNA", "", "converting the pool"},
         {"UPOOL", "", "PGS", "balanced by weight"},
     };
