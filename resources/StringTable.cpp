@@ -75,6 +75,7 @@ const StringTableEntry kBuiltinStrings[] = {
     {459, "The file version %1 of the loaded SHD file is out of date with the current SHD file version %2 of "
           "QUOR-SX.\n\nUse an older matching version of QUOR-SX to view this file."},
     {475, "        %1 material batch with TimeSlice %2 is SubMinBatch infeasible in period %3 by %4."},
+    {498, "Unable to create the Recursion Validation Report\n\n%1\n\nusing the input MPS file\n\n%2"},
     {499, "There are no recursed pools for the input MPS file\n\n%1"},
     {500, "Reading MPS File ..."},
     {501, "Getting PCALCed Streams and Grouped Pools ..."},

@@ -15,8 +15,6 @@
 #include "resources/CommandIds.h"
 #include "solvers/gui/EditBoundsDialog.h"
 #include "solvers/gui/EditBoundsWindow.h"
-#include "solvers/gui/RecursionValidationWindow.h"
-#include "solvers/gui/SimplifyMpsWindow.h"
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
 #include "ui/tree/gui/ModelDialogsGui.h"
 #include "ui/tree/gui/QuorModelTree.h"
@@ -27,8 +25,6 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QDockWidget>
 #include <QToolBar>
 
@@ -72,34 +68,6 @@ void CMainFrame::BuildModelTreeCommands()
         m_target.AddCommand(
             id, [this](UINT command) { m_trees.OnTreeCommand(command); },
             [this](CCmdUI& ui) { ui.Enable(m_trees.IsModelTreeLoaded()); });
-
-    // Recursion Validation and Simplify MPS, the trees' matrix-file commands:
-    // until the trees list the model's files, the matrix file is chosen in
-    // the model folder.
-    const auto matrixFileCommand = [this](UINT id, const QString& title, BOOL (*command)(const CString&, QWidget*))
-    {
-        m_target.AddCommand(
-            id,
-            [this, title, command](UINT)
-            {
-                const QString folder = ToQPath(GetCurrentModelDirectory());
-                const QString path = QFileDialog::getOpenFileName(
-                    this, title, folder, QStringLiteral("MPS Files (*.mps *.MPS);;All Files (*)"));
-                if (path.isEmpty())
-                    return;
-                const QFileInfo file(path);
-                if (QFileInfo(file.absolutePath()).canonicalFilePath() != QFileInfo(folder).canonicalFilePath())
-                {
-                    ShowWarning(FromQString(title) + " works on the matrix files of the model folder " +
-                                FromQString(folder) + ".");
-                    return;
-                }
-                command(FromQPath(file.fileName()), this);
-            },
-            [](CCmdUI& ui) { ui.Enable(theApp.m_model && theApp.m_bIdle && !GetProgramOptions().Model.IsEmpty()); });
-    };
-    matrixFileCommand(ID_RECURSION_VALIDATION, QStringLiteral("Recursion Validation"), RecursionValidationWithDialog);
-    matrixFileCommand(ID_SIMPLIFY_MPS, QStringLiteral("Simplify MPS"), SimplifyMpsWithDialog);
 
     // Edit Bounds, the schedule window's command: the bounds of the solved
     // columns of a periodic scheduling model for its next solve.
