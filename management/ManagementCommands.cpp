@@ -9,6 +9,7 @@
 #include "management/ModelFolderUtilities.h"
 #include "management/ModelTableList.h"
 #include "model/AppRunServices.h"
+#include "model/OpenModelSupport.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -171,10 +172,13 @@ ManagementResult ArchiveModel(const ArchiveModelRequest& request)
         theApp.m_bArchiveResult = false;
         return Failed("The archive " + output + " exists and cannot be replaced.");
     }
-    const bool saveOn = theApp.m_bSaveModelFileOn;
-    theApp.m_bSaveModelFileOn = true;
-    SaveModelFileCommand();
-    theApp.m_bSaveModelFileOn = saveOn;
+    if (request.saveModelFirst)
+    {
+        const bool saveOn = theApp.m_bSaveModelFileOn;
+        theApp.m_bSaveModelFileOn = true;
+        SaveModelFileCommand();
+        theApp.m_bSaveModelFileOn = saveOn;
+    }
     const ZipStatus written = WriteModelArchive(output, request.files, request.password, request.progress);
     if (!written.Ok())
     {
@@ -409,8 +413,16 @@ void OnArchiveModel()
     request.files = dialog.Files();
     request.directories = dialog.RelativeDirectories();
     request.closeAndDelete = dialog.m_bCloseAndDelete;
+    request.saveModelFirst = !theApp.m_bArchiveBeforeConversion;
     request.progress = ManagementWindows().ArchiveProgress(IDS_MGMT_ARCHIVING_STATUS);
     ArchiveModel(request);
+}
+
+bool ArchiveModelBeforeConversion()
+{
+    theApp.m_bArchiveResult = true;
+    OnArchiveModel();
+    return theApp.m_bArchiveResult;
 }
 
 void OnUnarchiveModel()
@@ -495,4 +507,5 @@ void InstallModelManagement()
 {
     InstallManagementStrings();
     SetArchiveRestoreHandler(RestoreModelArchive);
+    SetArchiveBeforeConversionHook(ArchiveModelBeforeConversion);
 }
