@@ -217,7 +217,7 @@ ManagementResult ArchiveAllModels(const ArchiveAllRequest& request)
     } clear;
     for (const CString& name : names)
     {
-        const CString archive = JoinPath(request.choice.archiveFolder, name + ".zip");
+        const CString archive = DiskPath(JoinPath(request.choice.archiveFolder, name + ".zip"));
         theApp.m_strModelToOpen = JoinPath(request.home, name);
         if (PathExists(archive))
         {
@@ -261,7 +261,12 @@ ManagementResult UnarchiveModel(const UnarchiveRequest& request)
         ShowWarning(why);
         return Failed(why);
     }
-    if (!request.openFolder.IsEmpty() && !OpenRecentModel(request.openFolder))
+    // Opened right after its restore: an older model file is converted
+    // after a notice, without the question that offers to archive it first.
+    theApp.m_bOpenedFromArchive = !request.openFolder.IsEmpty();
+    const bool opened = request.openFolder.IsEmpty() || OpenRecentModel(request.openFolder);
+    theApp.m_bOpenedFromArchive = false;
+    if (!opened)
         return Failed("The restored model " + request.openFolder + " could not be opened.");
     return Succeeded(request.openFolder);
 }
@@ -378,9 +383,9 @@ void OnDeleteModel()
             request.localModels = choice.Chosen();
     }
     // Our own question, naming what goes to the trash.
-    CString list = JoinPath(parent, name);
+    CString list = DiskPath(JoinPath(parent, name));
     for (const CString& l : request.localModels)
-        list += "\n" + JoinPath(parent, l);
+        list += "\n" + DiskPath(JoinPath(parent, l));
     if (AskOkCancel("Move these model folders and everything in them to the trash?\n\n" + list) != IDOK)
         return;
     DeleteModel(request);

@@ -1,5 +1,6 @@
 #include "management/gui/ManagementDialogs.h"
 
+#include "management/CleanupFiles.h"
 #include "management/ManagementStrings.h"
 #include "management/ModelCleanup.h"
 #include "management/ModelFolderUtilities.h"
@@ -13,6 +14,7 @@
 #include "platform/os/Path.h"
 #include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
+#include "util/MessagePresenter.h"
 #include "util/ModelFolderFiles.h"
 
 #include <QApplication>
@@ -32,6 +34,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -693,27 +696,32 @@ void RunPurgeDialog(QWidget* parent, const CString& databasePath)
 class CDesktopManagementWindows::CStatusProgress : public IZipProgress
 {
 public:
-    CStatusProgress(QWidget* parent, UINT titleId) : m_dialog(parent)
+    // The box is a child of the window, which may be gone first.
+    CStatusProgress(QWidget* parent, UINT titleId) : m_dialog(new CArchiveStatusDlg(parent))
     {
         InstallManagementStrings();
-        m_dialog.setWindowTitle(ToQString(LoadResourceString(titleId)));
+        m_dialog->setWindowTitle(ToQString(LoadResourceString(titleId)));
     }
+    ~CStatusProgress() override { delete m_dialog.data(); }
     void OnMajorStep(const std::string& text, int percent) override
     {
-        if (!m_dialog.isVisible() && percent < 100)
-            m_dialog.show();
-        m_dialog.OnStage(CString(text.c_str()), percent);
+        if (!m_dialog)
+            return;
+        if (!m_dialog->isVisible() && percent < 100)
+            m_dialog->show();
+        m_dialog->OnStage(CString(text.c_str()), percent);
         if (percent >= 100)
-            m_dialog.hide();
+            m_dialog->hide();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     void OnMinorStep(const std::string& text, int percent) override
     {
-        m_dialog.OnDetail(CString(text.c_str()), percent);
+        if (m_dialog)
+            m_dialog->OnDetail(CString(text.c_str()), percent);
     }
 
 private:
-    CArchiveStatusDlg m_dialog;
+    QPointer<CArchiveStatusDlg> m_dialog;
 };
 
 CDesktopManagementWindows::CDesktopManagementWindows(QWidget* parent) : m_parent(parent) {}

@@ -2,18 +2,23 @@
 // archive and restore, clean-up, deletion to the trash, the purge of stored
 // runs, New and Save As. Peers check the results: zipinfo, unzip, zip,
 // bsdtar, diff, gio's trash, sqlite3 and the console program's runs.
+#include "app/commands/ModelCommands.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
 #include "app/gui/MainFrame.h"
 #include "engine/run/FileOpening.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/afx/StringList.h"
+#include "platform/bridge/TextProtection.h"
 #include "platform/gui/CommandActions.h"
 #include "platform/gui/NewDirDialog.h"
+#include "platform/os/Path.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 #include "tests/support/PeerRun.h"
+#include "util/ModelFolderFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +32,7 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -64,8 +70,12 @@ std::string Peer(const std::string& program, const std::vector<std::string>& arg
 std::string QuorRun(const fs::path& model)
 {
     std::string error;
+    // The console program reads the settings this process wrote (among them
+    // the key that protects the model files the window saved).
+    testsupport::AppStateGuard::RestartSettings();
+    // Through env: the peer's output file is named after the program.
     const std::string out =
-        lptest::RunPeer(QUOR_PROGRAM_PATH, {"run", model.string()}, model.parent_path().parent_path().string(), error);
+        lptest::RunPeer("env", {QUOR_PROGRAM_PATH, "run", model.string()}, model.parent_path().string(), error);
     EXPECT_NE(out.find("cases solved"), std::string::npos) << out << error;
     return out;
 }
@@ -165,11 +175,18 @@ private:
                                    });
                 return;
             }
+        if (modal != m_unanswered)
+        {
+            m_unanswered = modal;
+            std::fprintf(stderr, "unanswered modal window %s (%s)\n", qPrintable(modal->objectName()),
+                         qPrintable(modal->windowTitle()));
+        }
     }
 
     std::vector<std::pair<QString, Step>> m_steps;
     std::vector<QMessageBox::StandardButton> m_buttons;
     QPointer<QWidget> m_last;
+    QPointer<QWidget> m_unanswered;
     QTimer m_timer;
 };
 
@@ -200,8 +217,23 @@ ModalScript::Step ChoosePath(const fs::path& path)
     {
         auto& dialog = static_cast<QFileDialog&>(widget);
         dialog.setDirectory(QString::fromStdString(path.parent_path().string()));
-        dialog.selectFile(QString::fromStdString(path.string()));
-        dialog.accept();
+        // The name typed in full, as a user may.
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(path.string()));
+        static_cast<QDialog&>(dialog).accept();
+    };
+}
+
+// A folder dialog answered with the folder: the dialog shown in it, nothing
+// typed.
+ModalScript::Step ChooseFolder(const fs::path& folder)
+{
+    return [folder](QWidget& widget)
+    {
+        auto& dialog = static_cast<QFileDialog&>(widget);
+        dialog.setDirectory(QString::fromStdString(folder.string()));
+        static_cast<QDialog&>(dialog).accept();
     };
 }
 
@@ -234,12 +266,20 @@ protected:
     void SetUp() override
     {
         ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+        // Each test's settings folder gets its own protection key, which the
+        // console program's runs then read.
+        ResetInstallationKeyCache();
         fs::create_directories(m_home);
+        // Opening a model makes its folder the current one; the folders of
+        // one test are gone by the next.
+        m_previous = fs::current_path();
+        fs::current_path(m_dir.path());
     }
     void TearDown() override
     {
         m_frame.reset();
         ShutDownWindow();
+        fs::current_path(m_previous);
         GuiTest::TearDown();
     }
     void Start(const fs::path& model)
@@ -251,6 +291,7 @@ protected:
     testsupport::TempFolder m_dir{"mgmt-gui"};
     fs::path m_home = m_dir.path() / "home1";
     std::unique_ptr<CMainFrame> m_frame;
+    fs::path m_previous;
 };
 
 // The example refinery with its main workbook in a sibling folder Shared and
@@ -315,16 +356,37 @@ TEST_F(ManagementWindowTest, ArchiveModelWritesTheModelWithItsSourcesAndRestores
                   });
         RunCommand(*m_frame, ID_ARCHIVE_MODEL);
         EXPECT_EQ(script.seen, QStringList{QStringLiteral("dialog164")});
-        EXPECT_EQ(listed, 8);
+        EXPECT_EQ(listed, 9);
     }
     ASSERT_TRUE(fs::exists(archive));
+    // The model folder as it was archived, without its archives, listings
+    // and model file with the copies that opening and saving keep; the model
+    // file is checked in the archive, and by opening and running the model.
+    auto restorable = [](std::map<std::string, std::string> files)
+    {
+        for (auto i = files.begin(); i != files.end();)
+        {
+            const std::string& name = i->first;
+            // Opening a model keeps the model file as found in QuorModel.original.
+            // Its protected text differs with every save, and opening saves it.
+            const bool left = name.ends_with(".zip") || name.ends_with(".lst") || name == "QuorModel.Bak" ||
+                              name == "QuorModel.original" || name == "QuorModel.qorx";
+            i = left ? files.erase(i) : std::next(i);
+        }
+        return files;
+    };
+    const std::map<std::string, std::string> archived = restorable(Contents(model));
+    EXPECT_EQ(Peer("unzip", {"-p", archive.string(), m_home.string().substr(1) + "/Refinery/QuorModel.qorx"}, m_dir.path()),
+              ReadText(model / "QuorModel.qorx"));
     // The entries written by hand: the full paths without the root, the
-    // extra directory two folder levels below it and no archive.
+    // extra directory two folder levels below it and no archive; the copy
+    // of the model file that opening keeps is a clean-up file, which the
+    // archive includes unless told otherwise.
     const std::string root = m_home.string().substr(1);
     std::set<std::string> expected;
     for (const char* f :
-         {"Refinery/Blending.xlsx", "Refinery/Cases.xlsx", "Refinery/QuorModel.qorx", "Refinery/Submodels.xlsx",
-          "Shared/Refinery.xlsx", "Extra/top.txt", "Extra/a/one.txt", "Extra/a/b/two.txt"})
+         {"Refinery/Blending.xlsx", "Refinery/Cases.xlsx", "Refinery/QuorModel.qorx", "Refinery/QuorModel.original",
+          "Refinery/Submodels.xlsx", "Shared/Refinery.xlsx", "Extra/top.txt", "Extra/a/one.txt", "Extra/a/b/two.txt"})
         expected.insert(root + "/" + f);
     std::set<std::string> entries;
     std::istringstream lines(Peer("zipinfo", {"-1", archive.string()}, m_dir.path()));
@@ -364,15 +426,11 @@ TEST_F(ManagementWindowTest, ArchiveModelWritesTheModelWithItsSourcesAndRestores
         script.On(QStringLiteral("dialog163"), RestoreInto(home2, QStringLiteral("Refinery2"), &offered));
         RunCommand(*m_frame, ID_UNARCHIVE_MODEL);
         EXPECT_EQ(script.seen, (QStringList{QStringLiteral("archiveFileDialog"), QStringLiteral("dialog163")}));
-        EXPECT_EQ(offered, QStringList{QStringLiteral("Refinery")});
+        EXPECT_EQ(offered, QStringList{QStringLiteral("Refinery")}) << script.texts.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(script.texts.isEmpty()) << script.texts.join(QLatin1Char('|')).toStdString();
     }
-    EXPECT_EQ(GetCurrentModelDirectory().str(), (home2 / "Refinery2").string());
-    EXPECT_EQ(Peer("diff",
-                   {"-r", "-x", "*.zip", "-x", "*.lst", "-x", "QuorModel.original", model.string(),
-                    (home2 / "Refinery2").string()},
-                   m_dir.path()),
-              " ");
+    EXPECT_EQ(PathToUtf8(GetCurrentModelDirectory()), (home2 / "Refinery2").string());
+    EXPECT_EQ(restorable(Contents(home2 / "Refinery2")), archived);
     EXPECT_EQ(Contents(m_home / "Shared"), Contents(home2 / "Shared"));
     EXPECT_EQ(Names(home2 / "Extra" / "a" / "b"), (std::set<std::string>{"two.txt"}));
     m_frame->Actions().Execute(ID_MODEL_CLOSE);
@@ -415,11 +473,16 @@ TEST_F(ManagementWindowTest, AnArchiveWithTraditionalEncryptionRestoresAlikeAfte
                   RestoreInto(home2, QStringLiteral("Refinery3"))(dialog);
               });
     EXPECT_TRUE(OpenFileByType(CString(archive.string())));
+    // The model file zip stored is plain text: it is converted as it opens,
+    // after the notice of a model opened from an archive.
+    ASSERT_EQ(script.texts.size(), 1);
+    EXPECT_TRUE(script.texts[0].startsWith(QStringLiteral("A model conversion is required")))
+        << script.texts[0].toStdString();
     EXPECT_EQ(script.seen,
               (QStringList{QStringLiteral("dialog130"), QStringLiteral("dialog130"), QStringLiteral("dialog163")}));
     EXPECT_EQ(Contents(home2 / "Refinery3").count("QuorModel.qorx"), 1u);
     EXPECT_EQ(ReadText(home2 / "Refinery3" / "Blending.xlsx"), ReadText(model / "Blending.xlsx"));
-    EXPECT_EQ(GetCurrentModelDirectory().str(), (home2 / "Refinery3").string());
+    EXPECT_EQ(PathToUtf8(GetCurrentModelDirectory()), (home2 / "Refinery3").string());
 }
 
 TEST_F(ManagementWindowTest, CleanupLeavesTheInputsAndTheNextRunSolvesAlike)
@@ -452,18 +515,16 @@ TEST_F(ManagementWindowTest, CleanupLeavesTheInputsAndTheNextRunSolvesAlike)
         EXPECT_TRUE(script.texts.isEmpty()) << script.texts.join(QLatin1Char('|')).toStdString();
     }
     // Mask 55 is work, report, legacy-table, spreadsheet-report and flowsheet
-    // files: the listings (.lst, .txt), matrices and engine files go; what
-    // stays is the model's own inputs and what no category of the mask
-    // claims: the results database (Access files are bit 0x100) and the
-    // model file (no category).
-    std::set<std::string> left = Names(model);
+    // files. What stays, written by hand from the categories: the inputs;
+    // the results database (Access files are bit 0x100, off); the engine's
+    // numbered table maps, which no category claims (".map" only as
+    // "tables.map" by its name); the model file's backup, if saving made one.
     std::set<std::string> want = inputs;
-    want.insert("Results.Mdb");
-    for (const std::string& name : left)
-        if (!inputs.count(name) && name != "Results.Mdb")
-            ADD_FAILURE() << "left by clean-up: " << name;
-    for (const std::string& name : want)
-        EXPECT_TRUE(left.count(name)) << "deleted: " << name;
+    for (const char* name : {"Results.Mdb", "tables000.map", "tables000rec.map"})
+        want.insert(name);
+    std::set<std::string> left = Names(model);
+    left.erase("QuorModel.Bak");
+    EXPECT_EQ(left, want);
     for (const std::string& name : inputs)
         EXPECT_EQ(Peer("sha256sum", {(model / name).string()}, m_dir.path()), sums[name]) << name;
     m_frame->Actions().Execute(ID_MODEL_CLOSE);
@@ -493,9 +554,9 @@ TEST_F(ManagementWindowTest, ArchiveAllStopsAtAnExistingArchiveWithWarning401And
     RunCommand(*m_frame, ID_ARCHIVE_ALL_HOME_DIRECTORY_MODELS);
     EXPECT_EQ(count, QStringLiteral("2"));
     ASSERT_EQ(script.texts.size(), 1) << script.texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(script.texts[0].startsWith(
-        QString::fromStdString("The archive file " + (archives / "Blending.zip").string() + " already exists.")))
+    EXPECT_TRUE(script.texts[0].startsWith(QString::fromStdString("The archive file " + archives.string())))
         << script.texts[0].toStdString();
+    EXPECT_TRUE(script.texts[0].contains(QStringLiteral("Blending.zip already exists."))) << script.texts[0].toStdString();
     EXPECT_EQ(Names(archives), (std::set<std::string>{"Blending.zip", "Refinery.zip"}));
     EXPECT_EQ(ReadText(archives / "Blending.zip"), "old one");
     EXPECT_EQ(ReadText(archives / "Refinery.zip"), "old two");
@@ -510,37 +571,50 @@ TEST_F(ManagementWindowTest, DeleteModelTrashesTheOpenGlobalModelAndTheChosenLoc
     for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
     {
         ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home / name));
-        ASSERT_TRUE(testsupport::CopyExampleModel(name, copies / name));
         fs::remove_all(trash / "files" / name);
         fs::remove(trash / "info" / (std::string(name) + ".trashinfo"));
     }
     Start(m_home / "Global");
+    // The copies as the folders stand once the model is open (opening keeps
+    // the model file's original and may save it again).
+    for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
+    {
+        fs::create_directories(copies / name);
+        fs::copy(m_home / name, copies / name, fs::copy_options::recursive);
+    }
 
-    ModalScript script;
-    QStringList offered;
-    script.On(QStringLiteral("folderDialog"), ChoosePath(m_home / "Global"));
-    script.On(QStringLiteral("dialog166"),
-              [&](QWidget& dialog)
-              {
-                  auto* list = Child<QListWidget>(dialog, 1140);
-                  for (int i = 0; i < list->count(); ++i)
-                      offered << list->item(i)->text() + (list->item(i)->isSelected() ? "*" : "");
-                  ClickOk(dialog);
-              });
-    RunCommand(*m_frame, ID_DELETE_MODEL);
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("NorthPlant*"), QStringLiteral("SouthPlant*")}));
-    ASSERT_EQ(script.texts.size(), 1) << "our own confirmation";
-    EXPECT_TRUE(script.texts[0].contains(QString::fromStdString((m_home / "SouthPlant").string())));
-    EXPECT_FALSE(theApp.m_model && !theApp.m_model->GetModelDirectory().IsEmpty() &&
-                 GetCurrentModelDirectory().str() == (m_home / "Global").string())
-        << "the open model was closed first";
+    {
+        ModalScript script;
+        QStringList offered;
+        script.On(QStringLiteral("folderDialog"), ChooseFolder(m_home / "Global"));
+        script.On(QStringLiteral("dialog166"),
+                  [&](QWidget& dialog)
+                  {
+                      auto* list = Child<QListWidget>(dialog, 1140);
+                      for (int i = 0; i < list->count(); ++i)
+                          offered << list->item(i)->text() + (list->item(i)->isSelected() ? "*" : "");
+                      ClickOk(dialog);
+                  });
+        RunCommand(*m_frame, ID_DELETE_MODEL);
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("NorthPlant*"), QStringLiteral("SouthPlant*")}));
+        ASSERT_EQ(script.texts.size(), 1) << "our own confirmation";
+        EXPECT_TRUE(script.texts[0].contains(QString::fromStdString((m_home / "SouthPlant").string())))
+            << script.texts[0].toStdString();
+        EXPECT_EQ(m_frame->Actions().Execute(ID_MODEL_CLOSE), RouteResult::Disabled)
+            << "the open model was closed first";
+    }
     for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
     {
         SCOPED_TRACE(name);
         EXPECT_FALSE(fs::exists(m_home / name));
         const std::string info = ReadText(trash / "info" / (std::string(name) + ".trashinfo"));
         EXPECT_NE(info.find("Path=" + (m_home / name).string() + "\n"), std::string::npos) << info;
-        EXPECT_EQ(Peer("diff", {"-r", (copies / name).string(), (trash / "files" / name).string()}, m_dir.path()), " ");
+        // The open model's file is saved as it closes.
+        EXPECT_EQ(Peer("diff", {"-r", "-x", "QuorModel.qorx", "-x", "QuorModel.Bak", (copies / name).string(),
+                                (trash / "files" / name).string()},
+                       m_dir.path()),
+                  " ");
+        EXPECT_TRUE(fs::exists(trash / "files" / name / "QuorModel.qorx"));
     }
 
     // Cancel in dialog 166 trashes the global model alone.
@@ -552,7 +626,7 @@ TEST_F(ManagementWindowTest, DeleteModelTrashesTheOpenGlobalModelAndTheChosenLoc
     }
     ASSERT_TRUE(OpenModelFolder(CString((m_home / "Global").string())));
     ModalScript cancel;
-    cancel.On(QStringLiteral("folderDialog"), ChoosePath(m_home / "Global"));
+    cancel.On(QStringLiteral("folderDialog"), ChooseFolder(m_home / "Global"));
     cancel.On(QStringLiteral("dialog166"), [](QWidget& dialog) { static_cast<QDialog&>(dialog).reject(); });
     RunCommand(*m_frame, ID_DELETE_MODEL);
     EXPECT_FALSE(fs::exists(m_home / "Global"));
@@ -585,10 +659,10 @@ TEST_F(ManagementWindowTest, PurgeRemovesTheChosenCasesAndTheRunWithItsLastCase)
     ASSERT_FALSE(caseTables.empty());
     auto rowsOf = [&](const std::string& cases)
     {
-        long total = 0;
+        std::string query = "SELECT 0";
         for (const std::string& t : caseTables)
-            total += std::stol(sql("SELECT COUNT(*) FROM " + t + " WHERE CaseID IN (" + cases + ")"));
-        return total;
+            query += " + (SELECT COUNT(*) FROM " + t + " WHERE CaseID IN (" + cases + "))";
+        return std::stol(sql(query));
     };
     ASSERT_GT(rowsOf("2,3"), 0);
     Start(model);
