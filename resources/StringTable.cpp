@@ -73,6 +73,7 @@ const StringTableEntry kBuiltinStrings[] = {
     {459, "The file version %1 of the loaded SHD file is out of date with the current SHD file version %2 of "
           "QUOR-SX.\n\nUse an older matching version of QUOR-SX to view this file."},
     {475, "        %1 material batch with TimeSlice %2 is SubMinBatch infeasible in period %3 by %4."},
+    {498, "Unable to create the Recursion Validation Report\n\n%1\n\nusing the input MPS file\n\n%2"},
     {499, "There are no recursed pools for the input MPS file\n\n%1"},
     {500, "Reading MPS File ..."},
     {501, "Getting PCALCed Streams and Grouped Pools ..."},
@@ -308,8 +309,12 @@ const StringTableEntry kBuiltinStrings[] = {
     {10350, "An error occurred while trying to add column %2 to table %1."},
     {15016, "Required column missing"},
     {15017, "or"},
+    {15018, "Unable to locate QUOR table BLENDS\n\nCreate new table?"},
+    {15021, "Unable to locate QUOR table BLNMIX\n\nCreate new table?"},
     {15026, "An internal Data Assistant error has occurred."},
+    {15027, "Unable to locate QUOR table BLNSPEC\n\nCreate new table?"},
     {15028, "XLS\t(Excel 5.0x)"},
+    {15045, "Unable to open BLNPROP specified table"},
     {15073, "XLS\t(Excel 4.0x)"},
     {15074, "XLS\t(Excel 3.0x)"},
     {15078, "XLW\t(Excel 4.0x)"},
@@ -323,8 +328,21 @@ const StringTableEntry kBuiltinStrings[] = {
     {15238, "One or more of the tables being accessed are open by another program.\n\nChanges CAN NOT be saved!"},
     {15239, "Update Table(s)?"},
     {15242, "QUOR Data Assistant"},
+    {15260, "An unsupported older style CRDCUTS table has been encountered.\n\nPlease update your CRDCUTS table."},
+    {15262, "Unable to open SUBMODS specified table"},
+    {15271, "RECURSION BALANCE"},
+    {15272, " OF"},
+    {15277, "Unable to open required result database table %1\n\nPlease rerun your model with the Output Database "
+            "option set to \"Model\""},
+    {15281, "A discrepency was found between the number of RUNID %1 records in QUORLOGX compared to the number in "
+            "QRCASE"},
+    {15283, "Unable to open the Output Database with the specified format:  %1\n\nPlease rerun your model with the "
+            "Output Database option set to \"Model\""},
     {15289, "Mixed numeric/text data cells in ROWNAMES column"},
+    {15291, "QUOR Table required by Data Assistant not found:"},
+    {15292, "Unable to open local BUY table:"},
     {15300, "Created by the QUOR Data Assistant"},
+    {15310, "Unable to open local SELL table:"},
     {15355, "No columns were detected in the table.\n\nPlease make sure that there are no blank rows in the table."},
     {15480,
      "Unable to launch LibreOffice, which edits .xls workbooks\n\n\nMake sure:\n\n1) LibreOffice Calc is installed "

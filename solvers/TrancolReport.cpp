@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -122,13 +124,14 @@ private:
                 m_listed.push_back(static_cast<int>(k));
     }
 
+    // The report row of a name, found through an index: a report of every
+    // basic variable has as many rows as the matrix.
     CTrancolRow& Row(const CString& name, double cost)
     {
-        for (CTrancolRow& r : m_report.rows)
-            if (r.name == name)
-                return r;
-        m_report.rows.push_back({name, {cost}});
-        return m_report.rows.back();
+        const auto [at, added] = m_rowIndex.try_emplace(name.str(), m_report.rows.size());
+        if (added)
+            m_report.rows.push_back({name, {cost}});
+        return m_report.rows[at->second];
     }
 
     void AddHeading(const CString& name)
@@ -210,6 +213,7 @@ private:
     const int m_nCols;
     std::vector<int> m_header;
     std::vector<int> m_listed;
+    std::unordered_map<std::string, std::size_t> m_rowIndex;
 };
 
 int CurrentCaseNumber()

@@ -44,7 +44,6 @@ const char kAnalysis[] = "solution analysis";
 const char kRanging[] = "ranging and parametric analysis";
 const char kDiagnostics[] = "the validation and diagnostic tools";
 const char kCalculator[] = "the submodel calculator";
-const char kFlowsheet[] = "the flowsheet";
 const char kSchedule[] = "the schedule views";
 const char kIntegration[] = "the integration with outside planning products";
 const char kTableGrid[] = "the table grid component";
@@ -441,7 +440,13 @@ CAppCommands::CAppCommands()
         ID_REPORT_SETTINGS, ID_REPORT_SETTINGS, "Report Settings",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
         [this](UINT) { OnProgramOptions(OPTIONS_PAGE_REPORT); });
-    AddNotBuilt(ID_FLOWSHEET_PROGRAM_OPTIONS, ID_FLOWSHEET_PROGRAM_OPTIONS, "Flowsheet Program Options", kFlowsheet);
+    Add(ID_FLOWSHEET_PROGRAM_OPTIONS, ID_FLOWSHEET_PROGRAM_OPTIONS, "Flowsheet Program Options", Always,
+        [this](UINT)
+        {
+            if (!m_hooks.flowsheetProgramOptions)
+                return Report("Flowsheet Program Options: there is no window to show the options in.", true);
+            m_hooks.flowsheetProgramOptions();
+        });
     Add(ID_EDIT_USER_TOOLS_MENU, ID_EDIT_USER_TOOLS_MENU, "Edit User Tools Menu", Always,
         [this](UINT)
         {

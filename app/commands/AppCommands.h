@@ -92,6 +92,8 @@ struct AppCommandHooks
     std::function<void(CUserToolList& tools)> editUserTools;
     // Program Options and Report Settings: the sheet "General Program Options".
     ProgramOptionsSheetHook runProgramOptions;
+    // Flowsheet Program Options: the flowsheet's program-wide setup sheet.
+    std::function<void()> flowsheetProgramOptions;
 };
 
 class CAppCommands : public CCommandTarget

@@ -243,6 +243,14 @@ public:
     bool m_bArchiveBeforeConversion = false;
     bool m_bOpenedFromArchive = false;
     bool m_bModelFileSavingEnabled = true;
+    // Saving the open model's file is allowed (on at start; an automation
+    // client may turn it off): Save of the model trees is enabled only while
+    // it is on.
+    bool m_bModelSaveAllowed = true;
+    // The next run loads the model into the matrix generator again (drops
+    // the kept generation and the tables read before), set when a setting
+    // that changes how tables load was turned on.
+    bool m_bReloadMatrixGenerator = false;
     int m_nNonlinearMode = 0; // 2 UseVenkMGOn, 1 UseQlavOn, else 0
 
     // Makes the model named by the options HomeDirectory and Model current.
@@ -328,6 +336,14 @@ public:
     // TRUE when the model is standard or periodic and the table name is one
     // of the model file's table names (exact, case-sensitive).
     BOOL IsTableInSettingsList(const CString& tableName, const CQuorModelFile& model) const;
+
+    // ---- The older period and link tables (defined in results/runrecords) ----
+    // Written for one model outside the per-case export: the run's current
+    // state goes to the application's results export first. The export's
+    // result; 0 when there is no model or export.
+    int WriteQrPeriodTable(CQuorModelFile* model);
+    // bUtility TRUE: the utility link table QRULINKS, else QRLINKS.
+    int WriteQrLinksTables(CQuorModelFile* model, BOOL bUtility);
 
     // ---- Nonlinear model generation (defined in nonlinear/generation) ----
     // Writes the NEXF file of the model (one per local model of a global

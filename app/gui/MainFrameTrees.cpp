@@ -15,8 +15,7 @@
 #include "resources/CommandIds.h"
 #include "solvers/gui/EditBoundsDialog.h"
 #include "solvers/gui/EditBoundsWindow.h"
-#include "solvers/gui/RecursionValidationWindow.h"
-#include "solvers/gui/SimplifyMpsWindow.h"
+#include "ui/flowsheet/gui/FlowsheetDialogs.h"
 #include "ui/tree/gui/ModelDialogsGui.h"
 #include "ui/tree/gui/QuorModelTree.h"
 #include "util/MessageBoxes.h"
@@ -26,8 +25,6 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QDockWidget>
 #include <QToolBar>
 
@@ -72,34 +69,6 @@ void CMainFrame::BuildModelTreeCommands()
             id, [this](UINT command) { m_trees.OnTreeCommand(command); },
             [this](CCmdUI& ui) { ui.Enable(m_trees.IsModelTreeLoaded()); });
 
-    // Recursion Validation and Simplify MPS, the trees' matrix-file commands:
-    // until the trees list the model's files, the matrix file is chosen in
-    // the model folder.
-    const auto matrixFileCommand = [this](UINT id, const QString& title, BOOL (*command)(const CString&, QWidget*))
-    {
-        m_target.AddCommand(
-            id,
-            [this, title, command](UINT)
-            {
-                const QString folder = ToQPath(GetCurrentModelDirectory());
-                const QString path = QFileDialog::getOpenFileName(
-                    this, title, folder, QStringLiteral("MPS Files (*.mps *.MPS);;All Files (*)"));
-                if (path.isEmpty())
-                    return;
-                const QFileInfo file(path);
-                if (QFileInfo(file.absolutePath()).canonicalFilePath() != QFileInfo(folder).canonicalFilePath())
-                {
-                    ShowWarning(FromQString(title) + " works on the matrix files of the model folder " +
-                                FromQString(folder) + ".");
-                    return;
-                }
-                command(FromQPath(file.fileName()), this);
-            },
-            [](CCmdUI& ui) { ui.Enable(theApp.m_model && theApp.m_bIdle && !GetProgramOptions().Model.IsEmpty()); });
-    };
-    matrixFileCommand(ID_RECURSION_VALIDATION, QStringLiteral("Recursion Validation"), RecursionValidationWithDialog);
-    matrixFileCommand(ID_SIMPLIFY_MPS, QStringLiteral("Simplify MPS"), SimplifyMpsWithDialog);
-
     // Edit Bounds, the schedule window's command: the bounds of the solved
     // columns of a periodic scheduling model for its next solve.
     m_target.AddCommand(
@@ -129,6 +98,7 @@ void CMainFrame::BuildModelTreeCommands()
     SetChooseFilesHook([this](const FileDialogRequest& request, int& chosenIndex)
                        { return ChooseFilesToOpen(this, request, chosenIndex); });
     AppCommands().Hooks().editUserTools = [this](CUserToolList& tools) { EditUserTools(tools, this); };
+    AppCommands().Hooks().flowsheetProgramOptions = [this]() { RunFlowsheetSetupSheet(this); };
     AppCommands().Hooks().runProgramOptions = [this](ProgramOptionsSheetRun& run)
     { return RunProgramOptionsSheet(run, this); };
     SetAskToolArgumentsHook([this](const CString& menuText, CString& arguments)
@@ -140,6 +110,7 @@ void CMainFrame::ReleaseModelTreeHooks()
     // The panes go while the frame they dock on is whole; their trees
     // remember which folders were expanded.
     m_trees.HideAllModelTrees();
+    AppCommands().Hooks().flowsheetProgramOptions = nullptr;
     AppCommands().Hooks().editUserTools = nullptr;
     AppCommands().Hooks().runProgramOptions = nullptr;
     SetChooseFilesHook({});

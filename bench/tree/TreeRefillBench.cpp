@@ -7,6 +7,7 @@
 // the workbooks of a model of 2,000 tables with 3 sources each.
 //
 //   Refill     InitTree of the eight trees (a nonlinear model, so all eight)
+//              inside one refresh scope, as a pane set refills them
 //   Find       find DIR -maxdepth 1 -printf '%s %f\n' on the folder
 //
 // Goal: Refill at most 3x Find. Run by hand: BUILD/bench/tree/bench_tree_refill.
@@ -120,6 +121,8 @@ void Refill(benchmark::State& state)
     for (auto _ : state)
     {
         int items = 0;
+        // As a pane set refills: one listing of the folder for all eight.
+        const CTreeRefreshScope listings;
         for (auto& tree : trees)
         {
             tree->InitTree();

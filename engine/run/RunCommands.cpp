@@ -1,6 +1,7 @@
 #include "engine/run/RunCommands.h"
 
 #include "app/core/QUOR32App.h"
+#include "engine/TableReadCache.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -34,6 +35,15 @@ BOOL StartModelExecution(const CRunRequest& request, CRunReport& report)
     app.m_bPenaltyRerun = false;
     if (app.m_model->m_settings.m_UseVenkMGOn.GetValue() == 0)
         app.m_bGenerationDone = false;
+    if (app.m_bReloadMatrixGenerator)
+    {
+        // A setting that changes how tables load was turned on: the run reads
+        // every table afresh and generates the matrix again.
+        CTableReadCache::Get().Clear();
+        app.m_bGenerationDone = false;
+        app.m_bMatrixGeneratorModelLoaded = false;
+        app.m_bReloadMatrixGenerator = false;
+    }
     app.m_nEngineStopCode = 1;
 
     BOOL done = FALSE;

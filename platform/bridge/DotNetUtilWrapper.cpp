@@ -1,6 +1,8 @@
 #include "platform/bridge/DotNetUtilWrapper.h"
 
+#include "platform/bridge/AnalyticsWorkbooks.h"
 #include "platform/bridge/CurveInterpolation.h"
+#include "platform/os/Path.h"
 #include "platform/bridge/TextProtection.h"
 
 namespace
@@ -46,6 +48,40 @@ public:
     int Interpolate(const double* pX, const double* pY, int nPoints, double x, double& y, double& slope) override
     {
         return InterpolateCurve(pX, pY, nPoints, x, y, slope);
+    }
+
+    std::vector<CString> ListAnalyticsWorkbooks(const CString& strFolder, bool, const CString& strExtension) override
+    {
+        return ListWorkbookTitles(strFolder, strExtension);
+    }
+
+    int CopyAnalyticsWorkbook(const CString& strModelFolder, const CString& strAnalyticsFolder, bool,
+                              const CString& strName, const CString& strNewName, int nOrigin) override
+    {
+        const CString& from = nOrigin == 2 ? strAnalyticsFolder : strModelFolder;
+        return CopyWorkbookFile(from, strName, strModelFolder, strNewName, m_strError) ? 1 : 0;
+    }
+
+    int DeleteAnalyticsWorkbook(const CString& strModelFolder, const CString&, bool, const CString& strName) override
+    {
+        return DeleteWorkbookFile(strModelFolder, strName, m_strError) ? 1 : 0;
+    }
+
+    int RenameAnalyticsWorkbook(const CString& strModelFolder, const CString&, bool, const CString& strName,
+                                const CString& strNewName) override
+    {
+        return RenameWorkbookFile(strModelFolder, strName, strNewName, m_strError) ? 1 : 0;
+    }
+
+    CString OpenAnalyticsWorkbook(const CString& strModelFolder, const CString& strAnalyticsFolder, bool,
+                                  const CString& strName, int nMode) override
+    {
+        if (nMode == 3)
+            return CopyTemplateWorkbook(strAnalyticsFolder, strName, strModelFolder, m_strError);
+        m_strError = CheckWorkbookFileName(strName);
+        if (!m_strError.IsEmpty())
+            return CString();
+        return JoinPath(strModelFolder, strName);
     }
 
 private:

@@ -1,11 +1,14 @@
 // The bridge object that the model file's reader and writer create around
 // each protection: CreateInstance, Initialize, ProtectText or UnprotectText,
 // Destroy. It protects under the installation key (TextProtection.h). The
-// results export uses the same object for curve interpolation.
+// results export uses the same object for curve interpolation, and the model
+// trees for the analytics workbooks (AnalyticsWorkbooks.h).
 #pragma once
 
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
+
+#include <vector>
 
 class IDotNetUtilWrapper
 {
@@ -27,4 +30,23 @@ public:
     // The value y at x of the curve through the points (pX[i], pY[i]), and
     // its slope dy/dx (InterpolateCurve). 0 on success.
     virtual int Interpolate(const double* pX, const double* pY, int nPoints, double x, double& y, double& slope) = 0;
+
+    // ---- Analytics workbooks: non-zero (or a path) on success, else
+    // GetLastError says why. bShared marks the shared analytics folder.
+    // The titles of the folder's workbooks of that extension.
+    virtual std::vector<CString> ListAnalyticsWorkbooks(const CString& strFolder, bool bShared,
+                                                        const CString& strExtension) = 0;
+    // A copy in the model folder under the new name; origin 2: the workbook
+    // is a template of the analytics folder, else one of the model folder.
+    virtual int CopyAnalyticsWorkbook(const CString& strModelFolder, const CString& strAnalyticsFolder, bool bShared,
+                                      const CString& strName, const CString& strNewName, int nOrigin) = 0;
+    virtual int DeleteAnalyticsWorkbook(const CString& strModelFolder, const CString& strAnalyticsFolder, bool bShared,
+                                        const CString& strName) = 0;
+    virtual int RenameAnalyticsWorkbook(const CString& strModelFolder, const CString& strAnalyticsFolder, bool bShared,
+                                        const CString& strName, const CString& strNewName) = 0;
+    // The workbook to open: mode 3, a template, first copied into the model
+    // folder under a free name (the copy's path); mode 4, the model folder's
+    // workbook. Empty when there is none.
+    virtual CString OpenAnalyticsWorkbook(const CString& strModelFolder, const CString& strAnalyticsFolder,
+                                          bool bShared, const CString& strName, int nMode) = 0;
 };

@@ -45,10 +45,30 @@
 // x_k - cell_k x level = 0, so a changed cell is one coefficient.
 //
 // CURVE (rows X/Y + curve number, numbered points) is checked for
-// increasing x; the nonlinear generation reads it. INTERACT (rows quality +
-// component, six characters), ADDITIVE (with its SUS column), ADDLEVS and
-// BLNMIP are checked for their layout but have no matrix form here: a
-// warning names each present table, since the blend rows do not hold them.
+// increasing x; it has no matrix form: its one reader is the nonlinear
+// generation, which takes it from the table cache.
+//
+// INTERACT and ADDITIVE are bilinear in the blend's recipe, so their form is
+// recursed; it is not built yet: both are checked for their layout, and a
+// warning names each present table, since the blend rows are made without
+// them. The form their readers take back:
+// - INTERACT (rows quality + component, six characters; columns second
+//   components; cells interaction coefficients I): row r adds to blend b's
+//   quality q the increment d = sum over c2 of I x f(c) x f(c2), f the
+//   volume fractions in b. d is an estimate held on a copy of b's make (a
+//   column with +1 in a row equal to BVBL) in each specification row of q,
+//   with -scale x d, updated after each pass from the solution like a pool's
+//   quality, and written to Recursion.fil as the recursed item R + "%03d"
+//   (r + 1) + b, which the collector reports as b's bonus interaction of the
+//   component.
+// - ADDITIVE (rows additive levels; columns the additive utilities'
+//   quantities, SUS, the quality acted on) with ADDLEVS (which blends may
+//   take which levels): a blend's susceptibility is the volume average of its
+//   components' and is recursed; each level is a column of the blend holding
+//   the utility's quantity and the quality's gain at the current
+//   susceptibility, and the susceptibility goes to Recursion.fil as the item
+//   of the quality and the blend that PrSusceptibility reads.
+// BLNMIP is with the integer tables (MipGeneration.cpp).
 //
 // BLNCAP: a blend marked on several blenders is shared out among them: a
 // share column K + blend + the blender's number (1-9, in BLNCAP's order) in
@@ -472,7 +492,7 @@ void ModelGenerator::ReportUnbuiltTables()
     if (const InputTable* additive = Read("ADDITIVE", false);
         additive != nullptr && additive->RowCount() > 0 && additive->FindColumn("SUS") < 0)
         Error("the additive levels need their susceptibility column SUS", "ADDITIVE", additive->Row(0), "SUS");
-    for (const char* name : {"INTERACT", "ADDITIVE", "ADDLEVS", "BLNMIP"})
+    for (const char* name : {"INTERACT", "ADDITIVE", "ADDLEVS"})
         if (const InputTable* t = Read(name, false); t != nullptr && t->RowCount() > 0)
             Warning("the table has no matrix form in this engine: the blend rows are made without it", name, t->Row(0));
 }

@@ -10,8 +10,16 @@
 // direction (above 0 up, below 0 down); rows with the same SOSSET number form
 // one special ordered set of type SOSTYPE (1 or 2), the members in the
 // table's row order with weights 1, 2, 3, ...
+//
+// BLNMIP: rows are blends of BLENDS; MAX bounds the blend's make (BVBL, or
+// FBLN for a formula blend) and MIN makes it semi-continuous: the blend is
+// not made, or made between MIN and MAX. A component column (specification
+// blends only) gives the component's least volume when it goes into the
+// blend: its column B + component + blend is semi-continuous between that
+// volume and the blend's MAX.
 #include "platform/engine/ModelGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -21,6 +29,7 @@ namespace
 {
 
 constexpr const char* kMipTable = "MIP";
+constexpr const char* kBlendMipTable = "BLNMIP";
 
 bool IsWhole(double v)
 {
@@ -162,6 +171,80 @@ void ModelGenerator::GenerateMipTable()
         set.type = s.type;
         set.members = std::move(s.members);
         m.Sets().push_back(std::move(set));
+    }
+}
+
+void ModelGenerator::GenerateBlendMip()
+{
+    const InputTable* t = Read(kBlendMipTable, false);
+    if (t == nullptr)
+        return;
+    LpMatrix& m = m_model->matrix;
+    const int cMin = t->FindColumn("MIN"), cMax = t->FindColumn("MAX");
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const std::string& name = t->Row(r);
+        const Blend* blend = nullptr;
+        for (const Blend& b : m_model->blends)
+            if (b.name == name)
+                blend = &b;
+        bool components = false;
+        for (int c = 0; c < t->ColumnCount(); ++c)
+            components = components || (c != cMin && c != cMax && t->Has(r, c));
+        if (blend == nullptr)
+        {
+            Error("the row names no blend of BLENDS", kBlendMipTable, name);
+            continue;
+        }
+        const bool hasMax = t->Has(r, cMax);
+        const double max = hasMax ? t->Value(r, cMax) : kInfinity;
+        if (!hasMax || max <= 0 || max >= kInfinity)
+        {
+            Error("a blend made or not needs a finite MAX above 0", kBlendMipTable, name, "MAX");
+            continue;
+        }
+        const int make = m.FindColumn((blend->formula ? "FBLN" : "BVBL") + name);
+        if (make < 0)
+            continue; // the blend's own errors are reported
+        LpColumn& mc = m.Column(make);
+        mc.upper = std::min(mc.upper, max);
+        if (t->Has(r, cMin))
+        {
+            const double min = t->Value(r, cMin);
+            if (min > max)
+                Error("the blend's MIN lies above its MAX", kBlendMipTable, name, "MIN");
+            else if (min > 0)
+            {
+                mc.kind = 'S';
+                mc.lower = min;
+            }
+        }
+        if (components && blend->formula)
+        {
+            Error("a formula blend's components follow its make: they take no least volume", kBlendMipTable, name);
+            continue;
+        }
+        for (int c = 0; c < t->ColumnCount(); ++c)
+        {
+            if (c == cMin || c == cMax || !t->Has(r, c))
+                continue;
+            const std::string& component = t->Column(c);
+            const double least = t->Value(r, c);
+            const int col = m.FindColumn("B" + component + name);
+            if (col < 0 ||
+                std::find(blend->components.begin(), blend->components.end(), component) == blend->components.end())
+                Error("the component is not in the blend's BLNMIX", kBlendMipTable, name, component);
+            else if (least <= 0 || least > max)
+                Error("a component's least volume lies above 0 and at most the blend's MAX", kBlendMipTable, name,
+                      component);
+            else
+            {
+                LpColumn& lc = m.Column(col);
+                lc.kind = 'S';
+                lc.lower = least;
+                lc.upper = std::min(lc.upper, max);
+            }
+        }
     }
 }
 

@@ -125,6 +125,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         GenerateRowsTable();
         GenerateBoundsTable();
         GenerateRatios();
+        GenerateBlendMip();
         GenerateMipTable();
         ApplyVirtualPoolExclusions();
         GenerateRecursion();
@@ -285,18 +286,15 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
         const std::string& s = t->Row(r);
         if (!utility && IsGroupRow(s))
             continue; // the group's own column, made by GenerateGroupTransactions
-        if (utility && t->Has(r, wgt))
-        {
-            Error("a utility has no weight basis", tableName, s, "WGT");
-            continue;
-        }
         m.SetOrigin(tableName, s, purchase ? "COST" : "PRICE");
         name.assign(columnPrefix).append(s);
         const int col = m.AddColumn(name);
         const double value = t->Has(r, price) ? t->Value(r, price) : 0.0;
         m.Set(col, 0, purchase ? -value : value);
         // The column counts in the row's own unit (its cost, price and
-        // bounds too); the balance takes it on the stream's basis.
+        // bounds too); the balance takes it on the stream's basis. A
+        // utility's balance has the one unit of the utility: a VOL or WGT
+        // cell only says how the results report it.
         const double f = utility ? 1.0 : BasisFactor(s, RowOnWeight(*t, r, vol, wgt), tableName, s, "");
         m.Set(col, utility ? Balance(balancePrefix, s) : StreamBalance(s), purchase ? -f : f);
         for (int k = 0; k < 3; ++k)
@@ -499,17 +497,15 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
             Error("this kind of submodel row is not supported yet", unit, name);
             continue;
         }
-        else if (StartsWith(name, "RWBL"))
-        {
-            Error("weight-basis pool balances are not supported yet", unit, name);
-            continue;
-        }
         else if (name[0] == 'R')
         {
+            // RBAL/RVBL + pool, a pool's balance; RWBL + pool, its balance by
+            // weight (an equality of plain coefficients, no pool of its own);
+            // R + quality + pool, a recursed quality.
             if (name.size() != 7)
             {
-                Error("a recursion row is RBAL or RVBL and a pool, or R, a quality and a pool (7 characters)", unit,
-                      name);
+                Error("a recursion row is RBAL, RVBL or RWBL and a pool, or R, a quality and a pool (7 characters)",
+                      unit, name);
                 continue;
             }
             row = m.FindRow(name);
@@ -566,29 +562,41 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
     // balance and in RBAL + pool, minus the member's quality in each R row),
     // S + pool + pool drawing from it (+1 in RBAL + pool, the pool's estimate
     // in each R row).
+    // A pool kept by weight (its stream and every member balanced by weight)
+    // averages its qualities by weight: those blended by weight. A member on
+    // the other basis than the pool would need the pool's own factor, which
+    // follows its feeds.
     LpMatrix& m = m_model->matrix;
-    bool onWeight = m_model->WeightBalanced(pool);
+    const bool onWeight = m_model->WeightBalanced(pool);
     for (const std::string& s : members)
-        onWeight = onWeight || m_model->WeightBalanced(s);
+        if (m_model->WeightBalanced(s) != onWeight)
+        {
+            Error(std::string("the member is balanced by ") + (onWeight ? "volume" : "weight") + ", the pool by " +
+                      (onWeight ? "weight" : "volume") + ": a pool and its members are kept on one basis",
+                  table, s, pool);
+            return {};
+        }
     if (onWeight)
-    {
-        Error("pools of streams balanced by weight are not supported yet", table, "", pool);
-        return {};
-    }
+        for (const std::string& q : qualities)
+            if (!IsWeightQuality(q))
+            {
+                Error("a pool kept by weight recurses qualities blended by weight (WSPECS) only", table, "R" + q, pool);
+                return {};
+            }
     const std::string unit = "S" + pool;
     m.SetOrigin(table, "", pool);
     const int balance = m.AddRow("RBAL" + pool, 'E');
     std::vector<int> rows;
     for (const std::string& q : qualities)
         rows.push_back(m.AddRow("R" + q + pool, 'E'));
-    const int out = Balance("VBAL", pool);
+    const int out = StreamBalance(pool);
     std::vector<int> feeds;
     for (const std::string& s : members)
     {
         m.SetOrigin(table, s, pool);
         const int col = m.AddColumn(unit + s);
         feeds.push_back(col);
-        m.Set(col, Balance("VBAL", s), 1.0);
+        m.Set(col, StreamBalance(s), 1.0);
         m.Set(col, out, -1.0);
         m.Set(col, balance, -1.0);
         for (std::size_t k = 0; k < rows.size(); ++k)
@@ -681,7 +689,8 @@ void ModelGenerator::GenerateVirtualPools()
     // value not above 0: weight 1); rows SELL, B + blend and S + submodel
     // exclude the pool from sales, from the blend and from the submodel. A
     // virtual pool recurses every quality blended by volume that each member
-    // has (a BLNALL value, or a recursion row when the member is a pool);
+    // has (a BLNALL value, or a recursion row when the member is a pool),
+    // or blended by weight in a pool kept by weight;
     // its feed columns pay VPENALTY a unit through the penalty row.
     const InputTable* t = Read("VPOOL", false);
     if (t == nullptr)
@@ -727,8 +736,8 @@ void ModelGenerator::GenerateVirtualPools()
         for (int q = 0; blnall != nullptr && q < blnall->ColumnCount(); ++q)
         {
             const std::string& quality = blnall->Column(q);
-            if (quality.size() != 3 || IsWeightQuality(quality))
-                continue;
+            if (quality.size() != 3 || IsWeightQuality(quality) != m_model->WeightBalanced(pool))
+                continue; // a pool kept by weight recurses the qualities blended by weight
             bool all = true;
             double sum = 0, weight = 0;
             bool known = true; // every member has a BLNALL value: the start estimate is their weighted mean
@@ -753,7 +762,9 @@ void ModelGenerator::GenerateVirtualPools()
         }
         if (qualities.empty())
         {
-            Error("no quality blended by volume is known for every member of the pool", "VPOOL", "", pool);
+            Error(std::string("no quality blended by ") + (m_model->WeightBalanced(pool) ? "weight" : "volume") +
+                      " is known for every member of the pool",
+                  "VPOOL", "", pool);
             continue;
         }
         for (const int feed : AddPoolColumns("VPOOL", pool, members, qualities))
@@ -1399,6 +1410,7 @@ void ModelGenerator::GenerateRowsTable()
         }
     }
     const int cRhs = t->FindColumn("RHS"), cSlack = t->FindColumn("SLACK");
+    std::vector<int> slackRows;
     for (int r = 0; r < t->RowCount(); ++r)
     {
         const std::string& name = t->Row(r);
@@ -1427,8 +1439,6 @@ void ModelGenerator::GenerateRowsTable()
             m.SetOrigin("ROWS", name, "");
             row = m.AddRow(name, letter == 'P' ? 'N' : letter);
         }
-        if (t->Has(r, cSlack))
-            Error("slack columns of user rows are not supported yet", "ROWS", name, "SLACK");
         LpRow& lr = m.Row(row);
         for (const auto& [flag, type] : {std::pair{"MIN", 'G'}, {"MAX", 'L'}, {"FIX", 'E'}, {"FREE", 'N'}})
         {
@@ -1438,6 +1448,8 @@ void ModelGenerator::GenerateRowsTable()
         }
         if (row != 0 && t->Has(r, cRhs))
             lr.rhs = t->Value(r, cRhs) * factor;
+        if (t->Has(r, cSlack) && t->Value(r, cSlack) != 0)
+            slackRows.push_back(row);
         for (int c = 0; c < t->ColumnCount(); ++c)
         {
             const int col = columnOf[static_cast<std::size_t>(c)];
@@ -1450,6 +1462,39 @@ void ModelGenerator::GenerateRowsTable()
             }
         }
     }
+    for (const int row : slackRows)
+        AddExplicitSlack(row);
+}
+
+void ModelGenerator::AddExplicitSlack(int row)
+{
+    LpMatrix& m = m_model->matrix;
+    LpRow& lr = m.Row(row);
+    const std::string name = lr.name;
+    if (row == 0 || lr.type == 'N' || (lr.type == 'E' && !lr.hasRange))
+    {
+        Warning("the row has no slack to make explicit: it is an equality or a free row", "ROWS", name, "SLACK");
+        return;
+    }
+    // The row becomes an equality at its right-hand side; the slack takes up
+    // what the inequality left free: activity + s for an upper limit,
+    // activity - s for a lower one (an equality's range: its sign says which).
+    double sign = lr.type == 'L' ? 1.0 : -1.0;
+    if (lr.type == 'E')
+        sign = lr.range < 0 ? 1.0 : -1.0;
+    const double upper = lr.hasRange ? std::fabs(lr.range) : kInfinity;
+    lr.type = 'E';
+    lr.hasRange = false;
+    lr.range = 0;
+    m.SetOrigin("ROWS", name, "SLACK");
+    const int col = m.AddColumn(name);
+    if (!m.Column(col).entries.empty())
+    {
+        Error("a matrix column already bears the row's name: the slack cannot take it", "ROWS", name, "SLACK");
+        return;
+    }
+    m.Set(col, row, sign);
+    m.Column(col).upper = upper;
 }
 
 void ModelGenerator::GenerateBoundsTable()

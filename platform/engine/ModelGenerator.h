@@ -123,10 +123,15 @@ private:
     // Tables whose matrix form is not built: each present table is named.
     void ReportUnbuiltTables();
     void GenerateRowsTable();
+    // ROWS SLACK: the row becomes an equality with an explicit slack column
+    // of the row's name (bounded by the row's range when it has one).
+    void AddExplicitSlack(int row);
     void GenerateBoundsTable();
     // The MIP table: integer, binary and semi-continuous columns, special
     // ordered sets and branching priorities.
     void GenerateMipTable();
+    // BLNMIP: blends made or not, components used or not.
+    void GenerateBlendMip();
     // A PRIORITY cell of a purchase or sales row: the column is integer.
     void ApplyPriorityCell(const InputTable& table, int row, int column, int matrixColumn);
     void NotePriority(const std::string& column, double priority, char direction);

@@ -119,6 +119,15 @@ void CTreeModel::SetLabel(CTreeNode& node, const CString& label)
         observer->NodeChanged(node);
 }
 
+void CTreeModel::SortChildren(CTreeNode& node)
+{
+    for (ITreeModelObserver* observer : m_observers)
+        observer->TreeAboutToReset();
+    node.SortChildren();
+    for (ITreeModelObserver* observer : m_observers)
+        observer->TreeReset();
+}
+
 void CTreeModel::SetImage(CTreeNode& node, int image)
 {
     node.SetImage(image);

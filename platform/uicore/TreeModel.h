@@ -132,6 +132,9 @@ public:
     CTreeNode* AppendNode(CTreeNode& parent, const std::function<CTreeNode*(CTreeNode&)>& make);
     void SetLabel(CTreeNode& node, const CString& label);
     void SetImage(CTreeNode& node, int image);
+    // Sorts the node's children outside a fill; the observers see the tree
+    // anew (their items are the same nodes).
+    void SortChildren(CTreeNode& node);
     void SetExpanded(CTreeNode& node, bool expanded);
 
     // The item commands act on (selection, right click, caret); null: none.

@@ -2177,6 +2177,8 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count, int bandFi
 
 namespace
 {
+constexpr size_t kFastDeflateSize = 64 * 1024;
+
 bool ZipParts(const std::vector<std::pair<std::string, const std::string*>>& parts, std::string& out,
               std::string& error)
 {
@@ -2203,7 +2205,8 @@ bool ZipParts(const std::vector<std::pair<std::string, const std::string*>>& par
     for (const auto& [name, bytes] : parts)
     {
         zip_source_t* s = zip_source_buffer(z, bytes->data(), bytes->size(), 0);
-        if (!s || zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0)
+        const zip_int64_t index = s ? zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (index < 0)
         {
             if (s)
                 zip_source_free(s);
@@ -2211,6 +2214,11 @@ bool ZipParts(const std::vector<std::pair<std::string, const std::string*>>& par
             ok = false;
             break;
         }
+        // Large parts (the sheets) are deflated at the fastest level: a save
+        // writes every part again, and the default level costs several times
+        // as long for a package a few per cent smaller.
+        if (bytes->size() > kFastDeflateSize)
+            zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     }
     if (!ok)
     {

@@ -85,13 +85,9 @@ void AddAltCrudeMember(CCollectedModel& m, const CDbStream& alternate, const CDb
 }
 
 // The period's purchase of (stream, model); null when there is none.
-CDbTransaction* FindPurchase(CCollectedPeriod& p, long nStreamId, long nModelId)
+CDbTransaction* FindPurchase(CDbPeriod& p, long nStreamId, long nModelId)
 {
-    if (auto* list = p.m_records.Find<CDbTransaction>(PeriodLists::Purchase))
-        for (const auto& t : *list)
-            if (t->m_nStreamId == nStreamId && t->m_nNodeId == nModelId)
-                return t.get();
-    return nullptr;
+    return p.m_purchases.FindLinear(CDbTransaction(nStreamId, nModelId));
 }
 
 } // namespace
@@ -145,7 +141,7 @@ void BuildAltCrudeTransactions(CCollectorContext& c, CCollectedModel& m)
         bool keep = false;
         for (CDbPeriod* period : periods)
         {
-            CCollectedPeriod& p = c.Results(*period);
+            CDbPeriod& p = *period;
             const CDbTransaction* own = FindPurchase(p, group.m_nId, m.m_nId);
             if (!own || own->m_dActivity < 0)
                 continue;
@@ -174,7 +170,7 @@ void BuildAltCrudeTransactions(CCollectorContext& c, CCollectedModel& m)
         const CString label = chosen + ": AltCrude " + group.m_strTag;
         for (CDbPeriod* period : periods)
         {
-            CCollectedPeriod& p = c.Results(*period);
+            CDbPeriod& p = *period;
             for (const auto& [tag, id] : group.m_members)
             {
                 if (tag != chosen)

@@ -57,18 +57,15 @@ void BuildBound(CCollectorContext& c)
             const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, lpName);
             if (!col)
                 continue;
-            auto& list = v.results.List<CDbBound>(PeriodLists::Bound);
-            auto b = std::make_unique<CDbBound>();
-            b->m_nSequence = static_cast<long>(list.size());
-            b->m_nModelId = modelId;
-            b->m_dMin = col->m_values[2];
-            b->m_dMax = col->m_values[3];
-            b->m_dMarginal = col->m_values[4] / v.divisor;
+            auto& list = v.period.m_bounds;
+            auto* b = list.Add(std::make_unique<CDbBound>(list.GetSize(), modelId, &c.m_export));
+            b->m_dMinValue = col->m_values[2];
+            b->m_dMaxValue = col->m_values[3];
+            b->m_dMarginalValue = col->m_values[4] / v.divisor;
             b->m_dActivity = col->m_values[0];
-            b->m_strColumn = col->m_strReportedName;
+            b->m_strLPColumnName = col->m_strReportedName;
             if (texts)
                 b->m_strDescription = RowText(t, r, 50);
-            list.push_back(std::move(b));
         }
     }
 }

@@ -198,18 +198,9 @@ void CreateEcoSums(CCollectorContext& c)
 {
     for (CDbPeriod* period : c.RealPeriods())
     {
-        auto& list = c.Results(*period).List<CDbEcoSum>(PeriodLists::EconomicSummary);
-        for (int type = 1; type <= 17; ++type)
-        {
-            auto s = std::make_unique<CDbEcoSum>();
-            s->m_nType = type;
-            s->m_nModelId = c.m_pModel->m_nId;
-            list.push_back(std::move(s));
-        }
-        std::stable_sort(
-            list.begin(), list.end(),
-            [](const auto& x, const auto& y)
-            { return std::make_pair(x->m_nModelId, x->m_nType) < std::make_pair(y->m_nModelId, y->m_nType); });
+        for (long type = 1; type <= 17; ++type)
+            period->m_economicSummary.Add(std::make_unique<CDbEcoSum>(type, c.m_pModel->m_nId, &c.m_export));
+        period->m_economicSummary.Sort();
     }
 }
 

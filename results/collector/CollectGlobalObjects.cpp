@@ -21,23 +21,6 @@ bool Begins(const CString& strName, const char* pszPrefix)
     return strName.Left(static_cast<int>(strlen(pszPrefix))) == pszPrefix;
 }
 
-// The line of (model, type), made when missing.
-CDbEcoSum& EcoSumLine(CCollectedPeriod& period, long nModelId, int nType)
-{
-    if (CDbEcoSum* s = period.FindEcoSum(nModelId, nType))
-        return *s;
-    auto& list = period.List<CDbEcoSum>(PeriodLists::EconomicSummary);
-    auto s = std::make_unique<CDbEcoSum>();
-    s->m_nType = nType;
-    s->m_nModelId = nModelId;
-    CDbEcoSum& line = *s;
-    list.push_back(std::move(s));
-    std::stable_sort(list.begin(), list.end(),
-                     [](const auto& x, const auto& y)
-                     { return std::make_pair(x->m_nModelId, x->m_nType) < std::make_pair(y->m_nModelId, y->m_nType); });
-    return line;
-}
-
 } // namespace
 
 void CreateGlobalObjects(CCollectorContext& c)
@@ -63,16 +46,16 @@ void CreateGlobalObjects(CCollectorContext& c)
                     kind = 6;
                 else if (Begins(name, "IEXC") || Begins(name, "IDEF") || Begins(name, "INVT") || Begins(name, "XTRG"))
                     continue;
-                CDbEcoSum* line = v.results.FindEcoSum(depot->m_nId, kind);
+                ::CDbEcoSum* line = v.results.FindEcoSum(depot->m_nId, kind);
                 if (!line && kind != 0)
-                    line = &EcoSumLine(v.results, depot->m_nId, kind);
+                    line = &v.results.EcoSumLine(depot->m_nId, kind);
                 if (line)
                     line->m_dActivity += col->m_values[0] * factor;
             }
         for (CDbPeriod* period : c.RealPeriods())
         {
             CCollectedPeriod& p = c.Results(*period);
-            CDbEcoSum& total = EcoSumLine(p, depot->m_nId, 17);
+            ::CDbEcoSum& total = p.EcoSumLine(depot->m_nId, 17);
             double sum = 0;
             for (const ::CDbPenalty* pen : period->m_penalties)
                 if (pen && pen->m_nOwnerId == depot->m_nId)
@@ -96,15 +79,16 @@ int VolumeBasis(const CTableFilTable& t, int r, bool bVolBasis, int nVol, int nW
     return basis;
 }
 
-std::unique_ptr<CDbTransaction> GlobalPurchase(const CDbPrimal& col, double divisor, bool venk, int basis, int r)
+std::unique_ptr<CDbTransaction> GlobalPurchase(CCollectorContext& c, long nStreamId, long nNodeId, const CDbPrimal& col,
+                                               double divisor, bool venk, int basis, int r)
 {
-    auto p = std::make_unique<CDbTransaction>();
+    auto p = std::make_unique<CDbTransaction>(nStreamId, nNodeId, &c.m_export);
     p->m_dActivity = col.m_values[0];
     p->m_dCost = -(venk ? col.m_values[1] : col.m_values[1] / divisor);
-    p->m_dMarginal = col.m_values[4] / divisor;
-    p->m_dMax = col.m_values[3];
-    p->m_dMin = col.m_values[2];
-    p->m_nVWBasis = basis;
+    p->m_dMarginalValue = col.m_values[4] / divisor;
+    p->m_dMaxValue = col.m_values[3];
+    p->m_dMinValue = col.m_values[2];
+    p->m_nVWBasisID = basis;
     p->m_nReportGroup = 9999;
     p->m_nReportOrder = r;
     return p;
@@ -151,10 +135,8 @@ void BuildGlobalPurchase(CCollectorContext& c)
                 for (const CCollectedPeriodVisit& v : c.Periods(*c.m_pPrimal, false))
                     if (const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, "PURC" + tag))
                     {
-                        auto p = GlobalPurchase(*col, v.divisor, venk, VolumeBasis(t, r, volBasis, vol, wgt), r);
-                        p->m_nStreamId = st->m_nId;
-                        p->m_nNodeId = m.m_nId;
-                        v.results.List<CDbTransaction>(PeriodLists::Purchase).push_back(std::move(p));
+                        v.period.m_purchases.Add(GlobalPurchase(c, st->m_nId, m.m_nId, *col, v.divisor, venk,
+                                                                VolumeBasis(t, r, volBasis, vol, wgt), r));
                     }
             }
             else if (const CDbGroup* g = m.m_groups.Find(tag))
@@ -165,13 +147,11 @@ void BuildGlobalPurchase(CCollectorContext& c)
                 for (const CCollectedPeriodVisit& v : c.Periods(*dot, false))
                     if (const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, "ASUP" + tag))
                     {
-                        auto gt = std::make_unique<CDbGroupTransaction>();
-                        gt->m_nGroupId = g->m_nId;
-                        gt->m_nNodeId = m.m_nId;
-                        gt->m_dMarginal = col->m_values[4] / v.divisor;
-                        gt->m_dMax = col->m_values[3];
-                        gt->m_dMin = col->m_values[2];
-                        v.results.List<CDbGroupTransaction>(PeriodLists::GroupPurchase).push_back(std::move(gt));
+                        auto* gt = v.period.m_groupPurchases.Add(
+                            std::make_unique<CDbGroupTransaction>(g->m_nId, m.m_nId, &c.m_export));
+                        gt->m_dMarginalValue = col->m_values[4] / v.divisor;
+                        gt->m_dMaxValue = col->m_values[3];
+                        gt->m_dMinValue = col->m_values[2];
                     }
             }
         }
@@ -224,13 +204,11 @@ void BuildGlobalPurchase(CCollectorContext& c)
             for (const CCollectedPeriodVisit& v : c.Periods(*primal, false))
                 if (const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, "ASUP" + tag))
                 {
-                    auto gt = std::make_unique<CDbGroupTransaction>();
-                    gt->m_nGroupId = group->m_nId;
-                    gt->m_nNodeId = node->m_nId;
-                    gt->m_dMarginal = col->m_values[4] / v.divisor;
-                    gt->m_dMax = col->m_values[3];
-                    gt->m_dMin = col->m_values[2];
-                    v.results.List<CDbGroupTransaction>(PeriodLists::GroupPurchase).push_back(std::move(gt));
+                    auto* gt = v.period.m_groupPurchases.Add(
+                        std::make_unique<CDbGroupTransaction>(group->m_nId, node->m_nId, &c.m_export));
+                    gt->m_dMarginalValue = col->m_values[4] / v.divisor;
+                    gt->m_dMaxValue = col->m_values[3];
+                    gt->m_dMinValue = col->m_values[2];
                 }
             continue;
         }
@@ -240,27 +218,24 @@ void BuildGlobalPurchase(CCollectorContext& c)
             const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, "PURC" + tag);
             if (!col)
                 continue;
-            auto p = GlobalPurchase(*col, v.divisor, venk, basis, r);
-            p->m_nStreamId = sId;
-            p->m_nNodeId = node->m_nId;
+            auto p = GlobalPurchase(c, sId, node->m_nId, *col, v.divisor, venk, basis, r);
             p->m_strDescription = RowText(t, r, 50);
-            auto& purchases = v.results.List<CDbTransaction>(PeriodLists::Purchase);
-            for (const auto& gp : purchases)
-                if (gp->m_nStreamId == g->m_nId && gp->m_nNodeId == m.m_nId)
+            auto& purchases = v.period.m_purchases;
+            for (CDbTransaction* gp : purchases)
+                if (gp->m_nId == g->m_nId && gp->m_nOwnerId == m.m_nId)
                 {
                     const ::CDbVTW* vtw = v.results.FindVtw(sId, node->m_nId);
                     const double f = vtw ? vtw->m_dValue : 1.0;
                     double cost = gp->m_dCost;
-                    if (gp->m_nVWBasis == 0 && basis == 1)
+                    if (gp->m_nVWBasisID == 0 && basis == 1)
                         cost *= f;
-                    else if (gp->m_nVWBasis == 1 && basis == 0 && f != 0)
+                    else if (gp->m_nVWBasisID == 1 && basis == 0 && f != 0)
                         cost /= f;
                     p->m_dCost += cost;
                     gp->m_strDescription = p->m_strDescription;
                     break;
                 }
-            CDbTransaction& made = *p;
-            purchases.push_back(std::move(p));
+            CDbTransaction& made = *purchases.Add(std::move(p));
             const CDbPrimal* iprc = CCollectorContext::FindColumn(v.primal, "IPRC" + tag);
             if (t.HasCellAt(r, iprice) && iprc && iprc->m_values[0] > 0)
             {
@@ -272,19 +247,16 @@ void BuildGlobalPurchase(CCollectorContext& c)
                 v.results.AddPenalty(std::move(pen));
                 for (const auto& [streamId, nodeId] : {std::pair<long, long>{sId, node->m_nId}, {g->m_nId, m.m_nId}})
                 {
-                    auto sale = std::make_unique<CDbSale>();
-                    sale->m_nStreamId = streamId;
-                    sale->m_nNodeId = nodeId;
-                    sale->m_nMarketId = node->m_nId;
+                    auto* sale =
+                        v.period.m_sales.Add(std::make_unique<CDbSale>(streamId, nodeId, node->m_nId, &c.m_export));
                     sale->m_dActivity = iprc->m_values[0];
                     sale->m_dPrice = venk ? iprc->m_values[1] : iprc->m_values[1] / v.divisor;
-                    sale->m_dMarginal = iprc->m_values[4] / v.divisor;
-                    sale->m_dMax = iprc->m_values[3];
-                    sale->m_dMin = iprc->m_values[2];
-                    sale->m_nVWBasis = basis;
+                    sale->m_dMarginalValue = iprc->m_values[4] / v.divisor;
+                    sale->m_dMaxValue = iprc->m_values[3];
+                    sale->m_dMinValue = iprc->m_values[2];
+                    sale->m_nVWBasisID = basis;
                     sale->m_nReportOrder = r;
                     sale->m_strDescription = made.m_strDescription;
-                    v.results.List<CDbSale>(PeriodLists::Sale).push_back(std::move(sale));
                 }
             }
         }
@@ -414,15 +386,12 @@ void BuildGlobalSale(CCollectorContext& c)
                 if (!col)
                     continue;
                 CCollectedPeriod& results = c.Results(*period);
-                auto sale = std::make_unique<CDbSale>();
-                sale->m_nStreamId = sId;
-                sale->m_nNodeId = node->m_nId;
-                sale->m_nMarketId = market->m_nId;
+                auto sale = std::make_unique<CDbSale>(sId, node->m_nId, market->m_nId, &c.m_export);
                 sale->m_dActivity = col->m_values[0];
-                sale->m_dMarginal = col->m_values[4] / divisor;
-                sale->m_dMax = col->m_values[3];
-                sale->m_dMin = col->m_values[2];
-                sale->m_nVWBasis = basis;
+                sale->m_dMarginalValue = col->m_values[4] / divisor;
+                sale->m_dMaxValue = col->m_values[3];
+                sale->m_dMinValue = col->m_values[2];
+                sale->m_nVWBasisID = basis;
                 sale->m_nReportOrder = r;
                 sale->m_strDescription = RowText(t, r, 50);
                 auto pc = priceColumns.find(period->m_strName);
@@ -448,7 +417,7 @@ void BuildGlobalSale(CCollectorContext& c)
                         const double f = vtw ? vtw->m_dValue : 1.0;
                         sale->m_dPrice = static_cast<double>(v - a) / f;
                     }
-                    sale->m_dVPrice = v;
+                    sale->m_dVPRICE = v;
                 }
                 if (global)
                 {
@@ -471,15 +440,13 @@ void BuildGlobalSale(CCollectorContext& c)
                         for (const auto& [streamId, nodeId] :
                              {std::pair<long, long>{sId, node->m_nId}, {g->m_nId, m.m_nId}})
                         {
-                            auto p = GlobalPurchase(*icst, divisor, venk, basis, r);
-                            p->m_nStreamId = streamId;
-                            p->m_nNodeId = nodeId;
-                            p->m_strDescription = RowText(t, r, 50);
-                            results.List<CDbTransaction>(PeriodLists::Purchase).push_back(std::move(p));
+                            period->m_purchases
+                                .Add(GlobalPurchase(c, streamId, nodeId, *icst, divisor, venk, basis, r))
+                                ->m_strDescription = RowText(t, r, 50);
                         }
                     }
                 }
-                results.List<CDbSale>(PeriodLists::Sale).push_back(std::move(sale));
+                period->m_sales.Add(std::move(sale));
             }
         }
     }

@@ -104,21 +104,19 @@ std::vector<CCollectedPeriodVisit> TimeOrder(const CCollectorContext& c, CDbPrim
     return sorted;
 }
 
-std::unique_ptr<CDbInventory> NewInventory(long stream, long node, int row, const CPlainValues& plain,
-                                           const CPeriodValues& pv, double opening, double closing, double marginal,
-                                           int basis)
+std::unique_ptr<CDbInventory> NewInventory(CQuorDbExport* pExport, long stream, long node, int row,
+                                           const CPlainValues& plain, const CPeriodValues& pv, double opening,
+                                           double closing, double marginal, int basis)
 {
-    auto inv = std::make_unique<CDbInventory>();
-    inv->m_nStreamId = stream;
-    inv->m_nNodeId = node;
+    auto inv = std::make_unique<CDbInventory>(stream, node, pExport);
     inv->m_dOpening = opening;
     inv->m_dClosing = closing;
     inv->m_dTarget = pv.target;
-    inv->m_dMarginal = marginal;
-    inv->m_nVWBasis = basis;
+    inv->m_dMarginalValue = marginal;
+    inv->m_nVWBasisID = basis;
     inv->m_nReportOrder = row;
-    inv->m_dMin = pv.min;
-    inv->m_dMax = pv.max;
+    inv->m_dMinValue = pv.min;
+    inv->m_dMaxValue = pv.max;
     inv->m_dOpeningCost = plain.ocost;
     inv->m_dClosingPrice = plain.cprice;
     inv->m_dHoldingCost = pv.holding;
@@ -223,16 +221,15 @@ void BuildInventories(CCollectorContext& c)
                 const CDbPrimal* E = CCollectorContext::FindRow(v.primal, "EINV" + tag);
                 if (N || X || E)
                 {
-                    auto g = std::make_unique<CDbGroupTransaction>();
-                    g->m_nGroupId = group->m_nId;
-                    g->m_nNodeId = m.m_nId;
-                    g->m_dMin = pv.min;
-                    g->m_dMax = pv.max;
+                    auto* g = v.period.m_groupInventories.Add(
+                        std::make_unique<CDbGroupTransaction>(group->m_nId, m.m_nId, &c.m_export));
+                    g->m_dMinValue = pv.min;
+                    g->m_dMaxValue = pv.max;
                     // Group marginal values are not divided by the period's days.
-                    g->m_dMarginal = N && N->m_strStatus == "LL"   ? N->m_values[4]
-                                     : X && X->m_strStatus == "UL" ? X->m_values[4]
-                                     : E                           ? E->m_values[4]
-                                                                   : 0;
+                    g->m_dMarginalValue = N && N->m_strStatus == "LL"   ? N->m_values[4]
+                                          : X && X->m_strStatus == "UL" ? X->m_values[4]
+                                          : E                           ? E->m_values[4]
+                                                                        : 0;
                     if (idef)
                     {
                         g->m_dTarget = pv.target;
@@ -240,7 +237,6 @@ void BuildInventories(CCollectorContext& c)
                             AddPenalty(v.results, m.m_nId, group->m_strReportTag,
                                        idef->m_values[0] * pv.penalty / v.divisor);
                     }
-                    v.results.List<CDbGroupTransaction>("PrGroupInventory").push_back(std::move(g));
                 }
                 HoldingOnTarget(onTarget, venk, onClosing, first, pv, h);
                 continue;
@@ -259,10 +255,9 @@ void BuildInventories(CCollectorContext& c)
                                                                      : 1.0;
             const double closing = venk ? invt->m_values[0] * conversion
                                         : (iexc->m_values[0] - idef->m_values[0]) * conversion + pv.target;
-            auto inv = NewInventory(stream->m_nId, m.m_nId, row, plain, pv, h.opening, closing,
-                                    balance->m_values[4] / v.divisor, basis);
-            CDbInventory* made = inv.get();
-            v.results.List<CDbInventory>(PeriodLists::Inventory).push_back(std::move(inv));
+            CDbInventory* made =
+                v.period.m_inventories.Add(NewInventory(&c.m_export, stream->m_nId, m.m_nId, row, plain, pv, h.opening,
+                                                        closing, balance->m_values[4] / v.divisor, basis));
 
             const double I = idef->m_values[0], X = iexc->m_values[0];
             if (I * pv.penalty != 0 || ((plain.aocost != 0 || plain.acprice != 0) && X * pv.penalty != 0))
@@ -271,9 +266,9 @@ void BuildInventories(CCollectorContext& c)
                 double f = conversion;
                 if (spg)
                     if (CDbInventory* opening = c.Results(*firstPeriod).FindInventory(stream->m_nId, m.m_nId))
-                        for (const auto& [quality, value] : opening->m_openingQualities)
-                            if (quality == spg->m_nId)
-                                f = value * s.m_VTW.GetValue();
+                        for (const CDbOpenInventoryQuality* q : opening->m_openQualities)
+                            if (q->m_nQualityID == spg->m_nId)
+                                f = q->m_dValue * s.m_VTW.GetValue();
                 if (!volBasis && (basis == 1) != streamOnVolume && vtw != 0)
                     p *= f;
                 AddPenalty(v.results, m.m_nId, stream->m_strReportTag,
@@ -295,9 +290,12 @@ void BuildInventories(CCollectorContext& c)
                         const int col = t.FindColumn(q->m_strTag);
                         if (col < 0 || !t.HasCellAt(r, col))
                             continue;
-                        auto& list = made->m_openingQualities;
-                        if (std::none_of(list.begin(), list.end(), [&](const auto& e) { return e.first == q->m_nId; }))
-                            list.emplace_back(q->m_nId, t.CellAt(r, col));
+                        auto& list = made->m_openQualities;
+                        if (std::none_of(list.begin(), list.end(),
+                                         [&](const CDbOpenInventoryQuality* e) { return e->m_nQualityID == q->m_nId; }))
+                            list.Add(std::make_unique<CDbOpenInventoryQuality>(stream->m_nId, m.m_nId, q->m_nId,
+                                                                               &c.m_export))
+                                ->m_dValue = t.CellAt(r, col);
                     }
                 };
                 if (qualities)
@@ -358,9 +356,8 @@ void BuildNodeInventories(CCollectorContext& c)
             const double vtw = vtwRecord ? vtwRecord->m_dValue : 1.0;
             const double I = idef->m_values[0], X = iexc->m_values[0];
             const double closing = venk ? invt->m_values[0] : X - I + pv.target;
-            v.results.List<CDbInventory>(PeriodLists::Inventory)
-                .push_back(NewInventory(stream->m_nId, nodeId, row, plain, pv, h.opening, closing,
-                                        balance->m_values[4] / v.divisor, basis));
+            v.period.m_inventories.Add(NewInventory(&c.m_export, stream->m_nId, nodeId, row, plain, pv, h.opening,
+                                                    closing, balance->m_values[4] / v.divisor, basis));
             if (I * pv.penalty != 0 || ((plain.aocost != 0 || plain.acprice != 0) && X * pv.penalty != 0))
             {
                 double penalty = pv.penalty / v.divisor;
@@ -369,23 +366,7 @@ void BuildNodeInventories(CCollectorContext& c)
                 AddPenalty(v.results, nodeId, stream->m_strReportTag,
                            plain.aocost == 0 && plain.acprice == 0 ? penalty * I : (X + I) * penalty);
             }
-            auto line = [&](int type)
-            {
-                if (CDbEcoSum* e = v.results.FindEcoSum(nodeId, type))
-                    return e;
-                auto e = std::make_unique<CDbEcoSum>();
-                e->m_nType = type;
-                e->m_nModelId = nodeId;
-                auto& list = v.results.List<CDbEcoSum>(PeriodLists::EconomicSummary);
-                list.push_back(std::move(e));
-                CDbEcoSum* made = list.back().get();
-                std::stable_sort(list.begin(), list.end(),
-                                 [](const auto& a, const auto& b) {
-                                     return a->m_nModelId != b->m_nModelId ? a->m_nModelId < b->m_nModelId
-                                                                           : a->m_nType < b->m_nType;
-                                 });
-                return made;
-            };
+            auto line = [&](int type) { return &v.results.EcoSumLine(nodeId, type); };
             const bool first = p == 0;
             HoldingOnTarget(line(kHoldingOnTarget), venk, onClosing, first, pv, h);
             HoldingOnStock(line(kHoldingOnStock), venk, onClosing, first, pv, closing, invt, h);
@@ -453,7 +434,7 @@ void BuildGroupInventoryQuantities(CCollectorContext& c)
                         std::make_unique<::CDbGroupInventoryQuantity>(g->m_nId, m.m_nId, &c.m_export));
                 const double u = P.m_nId == -999 && !g->m_bPlantPeriodSpanning ? 1.0 : d;
                 const double opening = inv->m_dOpening;
-                if (inv->m_nVWBasis == 1)
+                if (inv->m_nVWBasisID == 1)
                 {
                     quantity->m_dVolActivity += opening / u;
                     quantity->m_dWgtActivity += vtw * opening / u;

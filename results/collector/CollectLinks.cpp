@@ -116,10 +116,9 @@ void BuildLinks(CCollectorContext& c)
         CCollectedPeriod& results = c.Results(*period);
         // The streams of this model with an inventory in the period.
         std::set<long> tanks;
-        if (const auto* inventories = results.m_records.Find<CDbInventory>(PeriodLists::Inventory))
-            for (const auto& inv : *inventories)
-                if (inv->m_nNodeId == model)
-                    tanks.insert(inv->m_nStreamId);
+        for (const CDbInventory* inv : period->m_inventories)
+            if (inv->m_nOwnerId == model)
+                tanks.insert(inv->m_nId);
         const std::vector<CEnd> out = Ends(results, PeriodLists::OutflowLinks, &period->m_outflows);
         const std::vector<CEnd> in = Ends(results, PeriodLists::InflowLinks, &period->m_inflows);
         auto record = [&](long item, const CEnd& from, const CEnd& to)

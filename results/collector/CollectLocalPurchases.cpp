@@ -31,13 +31,11 @@ void BuildGroupPurchase(CCollectorContext& c, const CString& strTag)
     for (const CCollectedPeriodVisit& v : c.Periods(*c.m_pPrimal, true))
         if (const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, "ABUY" + strTag))
         {
-            auto g = std::make_unique<CDbGroupTransaction>();
-            g->m_nGroupId = group->m_nId;
-            g->m_nNodeId = c.m_pModel->m_nId;
-            g->m_dMarginal = col->m_values[4] / v.divisor;
-            g->m_dMax = col->m_values[3];
-            g->m_dMin = col->m_values[2];
-            v.results.List<CDbGroupTransaction>(PeriodLists::GroupPurchase).push_back(std::move(g));
+            auto* g = v.period.m_groupPurchases.Add(
+                std::make_unique<CDbGroupTransaction>(group->m_nId, c.m_pModel->m_nId, &c.m_export));
+            g->m_dMarginalValue = col->m_values[4] / v.divisor;
+            g->m_dMaxValue = col->m_values[3];
+            g->m_dMinValue = col->m_values[2];
         }
 }
 
@@ -80,20 +78,18 @@ void BuildLocalPurchase(CCollectorContext& c)
             }
             if (local)
             {
-                auto p = std::make_unique<CDbTransaction>();
-                p->m_nStreamId = stream->m_nId;
-                p->m_nNodeId = m.m_nId;
+                auto* p =
+                    v.period.m_purchases.Add(std::make_unique<CDbTransaction>(stream->m_nId, m.m_nId, &c.m_export));
                 p->m_dActivity = col->m_values[0];
                 p->m_dCost = -col->m_values[1];
-                p->m_dMarginal = col->m_values[4] / v.divisor;
-                p->m_dMax = col->m_values[3];
-                p->m_dMin = col->m_values[2];
-                p->m_nVWBasis = row.volumeBasis;
+                p->m_dMarginalValue = col->m_values[4] / v.divisor;
+                p->m_dMaxValue = col->m_values[3];
+                p->m_dMinValue = col->m_values[2];
+                p->m_nVWBasisID = row.volumeBasis;
                 p->m_nReportGroup = row.reportGroup;
                 p->m_nReportOrder = r;
                 if (HasRowTexts(t))
                     p->m_strDescription = RowText(t, r, 50);
-                v.results.List<CDbTransaction>(PeriodLists::Purchase).push_back(std::move(p));
 
                 // The penalty of a purchase: its activity times the stream's ICOST, in single precision.
                 const float penalty = static_cast<float>(col->m_values[0]) * stream->m_fICost;

@@ -47,19 +47,17 @@ void BuildGroupSale(CCollectorContext& c, const CTableFilTable& t, int r, const 
         const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, "ASEL" + strTag);
         if (!col)
             continue;
-        auto g = std::make_unique<CDbGroupTransaction>();
-        g->m_nGroupId = group->m_nId;
-        g->m_nNodeId = c.m_pModel->m_nId;
-        g->m_dMarginal = col->m_values[4] / v.divisor;
-        g->m_dMax = col->m_values[3];
-        g->m_dMin = col->m_values[2];
+        auto* g = v.period.m_groupSales.Add(
+            std::make_unique<CDbGroupTransaction>(group->m_nId, c.m_pModel->m_nId, &c.m_export));
+        g->m_dMarginalValue = col->m_values[4] / v.divisor;
+        g->m_dMaxValue = col->m_values[3];
+        g->m_dMinValue = col->m_values[2];
         // A bound the table does not give is not reported (a periodic model
         // may give it per period).
         if (!bMaxCell && !(periodic && t.HasCellAt(r, t.FindColumn("MAX" + v.primal.m_strName))))
-            g->m_dMax = kDbUnset;
+            g->m_dMaxValue = kDbUnset;
         if (!bMinCell && !(periodic && t.HasCellAt(r, t.FindColumn("MIN" + v.primal.m_strName))))
-            g->m_dMin = kDbUnset;
-        v.results.List<CDbGroupTransaction>(PeriodLists::GroupSale).push_back(std::move(g));
+            g->m_dMinValue = kDbUnset;
     }
 }
 
@@ -147,10 +145,7 @@ void BuildLocalSale(CCollectorContext& c)
             }
             if (local)
             {
-                auto s = std::make_unique<CDbSale>();
-                s->m_nStreamId = stream->m_nId;
-                s->m_nNodeId = m.m_nId;
-                s->m_nMarketId = 0;
+                auto s = std::make_unique<CDbSale>(stream->m_nId, m.m_nId, 0, &c.m_export);
                 s->m_dActivity = col->m_values[0];
                 s->m_nReportOrder = r;
                 if (HasRowTexts(sell))
@@ -188,7 +183,7 @@ void BuildLocalSale(CCollectorContext& c)
                     const ::CDbVTW* vtw = v.results.FindVtw(stream->m_nId, m.m_nId);
                     const double f = vtw ? vtw->m_dValue : 1.0;
                     s->m_dPrice = row.volumeBasis != 0 ? price : price / f;
-                    s->m_dVPrice = price;
+                    s->m_dVPRICE = price;
                     // The column joins the economic summary's columns unless
                     // it is there already (costed and active, or priced before).
                     const bool active = (col->m_values[1] != 0 && std::fabs(col->m_values[0]) > 1e-6) ||
@@ -197,10 +192,10 @@ void BuildLocalSale(CCollectorContext& c)
                     if (!active)
                         v.primal.m_activeColumns.push_back(col);
                 }
-                s->m_dMarginal = col->m_values[4] / v.divisor;
-                s->m_dMax = col->m_values[3];
-                s->m_dMin = col->m_values[2];
-                s->m_nVWBasis = row.volumeBasis;
+                s->m_dMarginalValue = col->m_values[4] / v.divisor;
+                s->m_dMaxValue = col->m_values[3];
+                s->m_dMinValue = col->m_values[2];
+                s->m_nVWBasisID = row.volumeBasis;
                 s->m_nReportGroup = row.reportGroup;
 
                 const float q = stream->m_fNegIPrice != 0 ? static_cast<float>(s->m_dPrice) : 0.0f;
@@ -212,7 +207,7 @@ void BuildLocalSale(CCollectorContext& c)
                     pen->m_strTag1 = col->m_strReportedName;
                     v.results.AddPenalty(std::move(pen));
                 }
-                v.results.List<CDbSale>(PeriodLists::Sale).push_back(std::move(s));
+                v.period.m_sales.Add(std::move(s));
             }
             links.push_back(MakeLink(
                 3, stream->m_nId, LinkValue(v.results, *stream, m.m_nId, col->m_values[0], row.volumeBasis, volBasis)));

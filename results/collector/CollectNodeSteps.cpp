@@ -153,18 +153,9 @@ void ReadReceiptsAndShipments(CCollectorContext& c)
 
 void SortPeriodInventories(CCollectorContext& c)
 {
+    // By (NodeID, StreamID), stable.
     for (const auto& period : c.Case().m_periods)
-    {
-        CCollectedPeriod& p = c.Results(*period);
-        if (!p.m_records.Find<CDbInventory>(PeriodLists::Inventory))
-            continue;
-        auto& list = p.List<CDbInventory>(PeriodLists::Inventory);
-        std::stable_sort(list.begin(), list.end(),
-                         [](const auto& a, const auto& b) {
-                             return a->m_nNodeId != b->m_nNodeId ? a->m_nNodeId < b->m_nNodeId
-                                                                 : a->m_nStreamId < b->m_nStreamId;
-                         });
-    }
+        period->m_inventories.Sort();
 }
 
 } // namespace collector

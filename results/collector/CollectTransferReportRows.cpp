@@ -98,7 +98,7 @@ void Recompute(CCollectorContext& c, CDbPeriod& period, const CDbTransfer& t, co
     if (!qr || !qs)
         return;
     // Only a recursed (or missing) sending quality lets the row change.
-    const CDbStreamQuality* sent = FindStreamQuality(period, t.m_nFromStreamId, from.model->m_nId, qs->m_nId);
+    const CDbStreamQuality* sent = FindStreamQuality(period, t.m_nFromStreamID, from.model->m_nId, qs->m_nId);
     if (sent && sent->m_nOriginID != 2)
         return;
     CQuorModelFile* settings = LocalSettings(c, to.model->m_strModelName);
@@ -156,16 +156,13 @@ void ReProcessPRowsForTransfers(CCollectorContext& c)
     for (const auto& p : c.Case().m_periods)
     {
         CDbPeriod& period = *p;
-        const auto* transfers = c.Results(period).m_records.Find<CDbTransfer>(PeriodLists::Transfer);
-        if (!transfers)
-            continue;
-        for (const auto& t : *transfers)
+        for (const CDbTransfer* t : period.m_transfers)
         {
             Plant to, from;
-            if (!FindPlant(c, t->m_strToTag, to) || !FindPlant(c, t->m_strFromTag, from))
+            if (!FindPlant(c, t->m_strToNodeTag, to) || !FindPlant(c, t->m_strFromNodeTag, from))
                 continue;
             const ::CStreamToPRowCrossReference* ref =
-                period.m_crossReferences.Find(::CStreamToPRowCrossReference(t->m_nToStreamId, to.model->m_nId));
+                period.m_crossReferences.Find(::CStreamToPRowCrossReference(t->m_nToStreamID, to.model->m_nId));
             if (!ref)
                 continue;
             for (const auto& info : ref->m_rows)

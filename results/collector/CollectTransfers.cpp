@@ -176,23 +176,20 @@ void BuildTransfer(CCollectorContext& c)
             const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, column);
             if (!col)
                 continue;
-            auto tr = std::make_unique<CDbTransfer>();
-            tr->m_nStreamId = stream->m_nId;
-            tr->m_nModelId = m.m_nId;
+            auto* tr = v.period.m_transfers.Add(std::make_unique<CDbTransfer>(stream->m_nId, m.m_nId, &c.m_export));
             tr->m_nNodeFrom = from.node->m_nId;
             tr->m_nNodeTo = to.node->m_nId;
-            tr->m_strFromTag = from.node->m_strTag;
-            tr->m_strToTag = to.node->m_strTag;
-            tr->m_nFromStreamId = fromStream;
-            tr->m_nToStreamId = toStream;
-            tr->m_nModeId = modeId;
+            tr->m_strFromNodeTag = from.node->m_strTag;
+            tr->m_strToNodeTag = to.node->m_strTag;
+            tr->m_nFromStreamID = fromStream;
+            tr->m_nToStreamID = toStream;
+            tr->m_nModeID = modeId;
             tr->m_dActivity = col->m_values[0];
             tr->m_dCost = -(venk ? col->m_values[1] : col->m_values[1] / v.divisor);
-            tr->m_dMin = col->m_values[2];
-            tr->m_dMax = col->m_values[3];
-            tr->m_dMarginal = col->m_values[4] / v.divisor;
-            tr->m_nVWBasis = volume ? 1 : 0;
-            v.results.List<CDbTransfer>(PeriodLists::Transfer).push_back(std::move(tr));
+            tr->m_dMinValue = col->m_values[2];
+            tr->m_dMaxValue = col->m_values[3];
+            tr->m_dMarginalValue = col->m_values[4] / v.divisor;
+            tr->m_nVWBasisID = volume ? 1 : 0;
         }
     }
 }
@@ -264,38 +261,25 @@ void AddReportGroupsLocalCosts(CCollectorContext& c)
                     {
                         if (buy)
                         {
-                            if (const auto* list = p.m_records.Find<CDbTransaction>(PeriodLists::Purchase))
-                                for (const auto& pur : *list)
-                                    if (pur->m_nStreamId == stream->m_nId && pur->m_nNodeId == plant->m_nId)
-                                    {
-                                        pur->m_nReportGroup = group;
-                                        break;
-                                    }
+                            if (CDbTransaction* pur =
+                                    period->m_purchases.FindLinear(CDbTransaction(stream->m_nId, plant->m_nId)))
+                                pur->m_nReportGroup = group;
                         }
-                        else if (const auto* list = p.m_records.Find<CDbSale>(PeriodLists::Sale))
+                        else
                             for (const auto& market : dbCase.m_markets)
-                                for (const auto& sale : *list)
-                                    if (sale->m_nStreamId == stream->m_nId && sale->m_nNodeId == plant->m_nId &&
-                                        sale->m_nMarketId == market->m_nId)
-                                    {
-                                        sale->m_nReportGroup = group;
-                                        break;
-                                    }
+                                if (CDbSale* sale =
+                                        period->m_sales.FindLinear(CDbSale(stream->m_nId, plant->m_nId, market->m_nId)))
+                                    sale->m_nReportGroup = group;
                     }
                     if (base < 0)
                         continue;
-                    auto& list = p.List<CDbLocalCostPrice>(PeriodLists::LocalCostPrice);
-                    auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(plant->m_nId, stream->m_nId),
-                                               [](const auto& l, const std::pair<long, long>& k)
-                                               { return std::make_pair(l->m_nModelId, l->m_nStreamId) < k; });
-                    if (it == list.end() || (*it)->m_nModelId != plant->m_nId || (*it)->m_nStreamId != stream->m_nId)
-                    {
-                        auto l = std::make_unique<CDbLocalCostPrice>();
-                        l->m_nModelId = plant->m_nId;
-                        l->m_nStreamId = stream->m_nId;
-                        it = list.insert(it, std::move(l));
-                    }
-                    (buy ? (*it)->m_dLocalCost : (*it)->m_dLocalPrice) = x;
+                    // Kept sorted by (ModelID, StreamID).
+                    auto& list = period->m_localCostPrices;
+                    CDbLocalCostPrice* l = list.Find(CDbLocalCostPrice(stream->m_nId, plant->m_nId));
+                    if (!l)
+                        l = list.InsertSorted(
+                            std::make_unique<CDbLocalCostPrice>(stream->m_nId, plant->m_nId, &c.m_export));
+                    (buy ? l->m_dLocalCost : l->m_dLocalPrice) = x;
                 }
             }
         }

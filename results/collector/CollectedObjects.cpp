@@ -150,90 +150,6 @@ BOOL CDbGroup::Write(const CRecordKeys& keys, const CString& strTable) const
 // ---------------------------------------------------------------------------
 // Per-period writers
 
-BOOL CDbTransaction::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    return CResultRow(keys, strTable)
-        .Keys(true)
-        .Long("NodeID", m_nNodeId)
-        .Long("StreamID", m_nStreamId)
-        .Finite("Activity", m_dActivity)
-        .Short("VWBasisID", m_nVWBasis)
-        .Finite("Cost", m_dCost)
-        .Finite("MinValue", m_dMin)
-        .Finite("MaxValue", m_dMax)
-        .Finite("MarginalValue", m_dMarginal)
-        .Short("ReportGroup", m_nReportGroup)
-        .Short("ReportOrder", m_nReportOrder)
-        .Text("Description", m_strDescription, 20)
-        .Store();
-}
-
-BOOL CDbSale::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    return CResultRow(keys, strTable)
-        .Keys(true)
-        .Long("NodeID", m_nNodeId)
-        .Long("StreamID", m_nStreamId)
-        .Finite("Activity", m_dActivity)
-        .Short("VWBasisID", m_nVWBasis)
-        .Finite("Price", m_dPrice)
-        .Finite("MinValue", m_dMin)
-        .Finite("MaxValue", m_dMax)
-        .Finite("MarginalValue", m_dMarginal)
-        .Short("ReportGroup", m_nReportGroup)
-        .Long("MarketID", m_nMarketId)
-        .Finite("VPRICE", m_dVPrice)
-        .Short("ReportOrder", m_nReportOrder)
-        .Text("Description", m_strDescription, 20)
-        .Store();
-}
-
-BOOL CDbGroupTransaction::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    CResultRow row(keys, strTable);
-    row.Keys(true)
-        .Long("NodeID", m_nNodeId)
-        .Long("GroupID", m_nGroupId)
-        .Finite("MinValue", m_dMin)
-        .Finite("MaxValue", m_dMax)
-        .Finite("MarginalValue", m_dMarginal);
-    if (strTable == "PrGroupInventory")
-        row.Finite("Target", m_dTarget);
-    return row.Store();
-}
-
-BOOL CDbInventory::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    for (const auto& [quality, value] : m_openingQualities)
-        if (!CResultRow(keys, "PrOpenInventoryQuality")
-                 .Keys(false)
-                 .Long("NodeID", m_nNodeId)
-                 .Long("StreamID", m_nStreamId)
-                 .Long("QualityID", quality)
-                 .Double("Value", value)
-                 .Store())
-            return FALSE;
-    return CResultRow(keys, strTable)
-        .Keys(true)
-        .Long("NodeID", m_nNodeId)
-        .Long("StreamID", m_nStreamId)
-        .Finite("Opening", m_dOpening)
-        .Finite("Closing", m_dClosing)
-        .Finite("Target", m_dTarget)
-        .Short("VWBasisID", m_nVWBasis)
-        .Finite("MinValue", m_dMin)
-        .Finite("MaxValue", m_dMax)
-        .Finite("MarginalValue", m_dMarginal)
-        .Short("ReportOrder", m_nReportOrder)
-        .Finite("ActualOpeningCost", m_dActualOpeningCost)
-        .Finite("OpeningCost", m_dOpeningCost)
-        .Finite("ActualClosingPrice", m_dActualClosingPrice)
-        .Finite("ClosingPrice", m_dClosingPrice)
-        .Finite("HoldingCost", m_dHoldingCost)
-        .Finite("PenaltyCost", m_dPenaltyCost)
-        .Store();
-}
-
 bool CDbRwUnit::Matches(const CString& strName) const
 {
     if (!m_bWildcard)
@@ -270,31 +186,6 @@ void CDbGroupPeriod::AddMember(long nMemberId, long nNodeId, long nPeriodId, boo
             if (m.m_nMemberNodeId == nNodeId && m.m_nMemberId == nMemberId)
                 return;
     m_members.push_back({nMemberId, nNodeId, 0, nPeriodId});
-}
-
-BOOL CDbBound::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    return CResultRow(keys, strTable)
-        .Keys(true)
-        .Long("ModelID", m_nModelId)
-        .Long("SequenceID", m_nSequence)
-        .Text("LPColumnName", m_strColumn, 128)
-        .Finite("Activity", m_dActivity)
-        .Finite("MinValue", m_dMin)
-        .Finite("MaxValue", m_dMax)
-        .Finite("MarginalValue", m_dMarginal)
-        .Text("Description", m_strDescription, 20)
-        .Store();
-}
-
-BOOL CDbEcoSum::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    return CResultRow(keys, strTable)
-        .Keys(true)
-        .Long("ModelID", m_nModelId)
-        .Short("EconomicSummaryTypeID", m_nType)
-        .Double("Activity", m_dActivity)
-        .Store();
 }
 
 // ---------------------------------------------------------------------------
@@ -386,14 +277,18 @@ void CCollectedPeriod::AddPenalty(std::unique_ptr<::CDbPenalty> penalty)
     m_pPeriod->AddPenalty(std::move(penalty));
 }
 
-CDbEcoSum* CCollectedPeriod::FindEcoSum(long nModelId, int nType)
+::CDbEcoSum* CCollectedPeriod::FindEcoSum(long nModelId, int nType)
 {
-    auto& list = List<CDbEcoSum>(PeriodLists::EconomicSummary);
     // Kept sorted by (ModelID, type).
-    auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(nModelId, nType),
-                               [](const std::unique_ptr<CDbEcoSum>& e, const std::pair<long, int>& k)
-                               { return std::make_pair(e->m_nModelId, e->m_nType) < k; });
-    return it != list.end() && (*it)->m_nModelId == nModelId && (*it)->m_nType == nType ? it->get() : nullptr;
+    return m_pPeriod->m_economicSummary.Find(::CDbEcoSum(nType, nModelId));
+}
+
+::CDbEcoSum& CCollectedPeriod::EcoSumLine(long nModelId, int nType)
+{
+    if (::CDbEcoSum* line = FindEcoSum(nModelId, nType))
+        return *line;
+    return *m_pPeriod->m_economicSummary.InsertSorted(
+        std::make_unique<::CDbEcoSum>(nType, nModelId, m_pPeriod->m_pExport));
 }
 
 ::CDbVTW* CCollectedPeriod::FindVtw(long nStreamId, long nNodeId)
@@ -412,11 +307,7 @@ CDbEcoSum* CCollectedPeriod::FindEcoSum(long nModelId, int nType)
 
 CDbInventory* CCollectedPeriod::FindInventory(long nStreamId, long nNodeId)
 {
-    if (const auto* list = m_records.Find<CDbInventory>(PeriodLists::Inventory))
-        for (const auto& inv : *list)
-            if (inv->m_nStreamId == nStreamId && inv->m_nNodeId == nNodeId)
-                return inv.get();
-    return nullptr;
+    return m_pPeriod->m_inventories.FindLinear(CDbInventory(nStreamId, nNodeId));
 }
 
 CDbGroupPeriod& CCollectedPeriod::GroupPeriod(long nGroupId, long nGroupNodeId)

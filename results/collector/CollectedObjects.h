@@ -237,101 +237,6 @@ public:
 // ---------------------------------------------------------------------------
 // Per-period objects
 
-// A purchase (PrPurchase).
-class CDbTransaction : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nStreamId = 0;
-    long m_nNodeId = 0;
-    int m_nReportOrder = 9999;
-    double m_dMin = kDbUnset;
-    double m_dMax = kDbUnset;
-    double m_dMarginal = kDbUnset;
-    double m_dActivity = kDbUnset;
-    int m_nVWBasis = 0;
-    double m_dCost = kDbUnset;
-    int m_nReportGroup = 9999;
-    CString m_strDescription;
-};
-
-// A sale (PrSale).
-class CDbSale : public CDbTransaction
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    double m_dPrice = kDbUnset;
-    double m_dVPrice = kDbUnset;
-    long m_nMarketId = 0;
-};
-
-// A group purchase, sale or inventory (PrGroupPurchase, PrGroupSale, ...).
-class CDbGroupTransaction : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nGroupId = 0;
-    long m_nNodeId = 0;
-    double m_dMin = kDbUnset;
-    double m_dMax = kDbUnset;
-    double m_dTarget = kDbUnset;
-    double m_dMarginal = kDbUnset;
-};
-
-class CDbBound : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nSequence = 0;
-    long m_nModelId = 0;
-    double m_dMin = kDbUnset;
-    double m_dMax = kDbUnset;
-    double m_dMarginal = kDbUnset;
-    double m_dActivity = kDbUnset;
-    CString m_strColumn;
-    CString m_strDescription;
-};
-
-class CDbEcoSum : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    int m_nType = 0;
-    long m_nModelId = 0;
-    double m_dActivity = 0;
-};
-
-// An inventory of a stream (or group) in a period (PrInventory).
-class CDbInventory : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nStreamId = 0;
-    long m_nNodeId = 0;
-    int m_nReportOrder = 9999;
-    double m_dMin = kDbUnset;
-    double m_dMax = kDbUnset;
-    double m_dMarginal = kDbUnset;
-    double m_dOpening = kDbUnset;
-    double m_dClosing = kDbUnset;
-    double m_dTarget = kDbUnset;
-    double m_dActualOpeningCost = kDbUnset;
-    double m_dOpeningCost = kDbUnset;
-    double m_dActualClosingPrice = kDbUnset;
-    double m_dClosingPrice = kDbUnset;
-    double m_dHoldingCost = kDbUnset;
-    double m_dPenaltyCost = kDbUnset;
-    int m_nVWBasis = 0;
-    // The opening qualities of a first-period inventory (PrOpenInventoryQuality): (QualityID, Value).
-    std::vector<std::pair<long, double>> m_openingQualities;
-};
-
 struct CDbGroupMember
 {
     long m_nMemberId = 0;
@@ -382,18 +287,9 @@ public:
 // The names of the period lists the collector's own builders fill.
 namespace PeriodLists
 {
-inline const char* const Purchase = "PrPurchase";
-inline const char* const Sale = "PrSale";
-inline const char* const GroupPurchase = "PrGroupPurchase";
-inline const char* const GroupSale = "PrGroupSale";
-inline const char* const Bound = "PrBound";
-inline const char* const EconomicSummary = "PrEconomicSummary";
 inline const char* const GroupMember = "PrGroupMember";
-inline const char* const Inventory = "PrInventory";
 inline const char* const ReportRow = "PrReportRow";
 inline const char* const ReportRowDefinitions = "report row definitions";
-inline const char* const Transfer = "PrTransfer";
-inline const char* const LocalCostPrice = "PrLocalCostPrice";
 // Working lists (not written).
 inline const char* const InflowLinks = "inflow links";
 inline const char* const OutflowLinks = "outflow links";

@@ -97,15 +97,17 @@ public:
     }
     // Appends a penalty to the case period, which adds its activity to its total.
     void AddPenalty(std::unique_ptr<::CDbPenalty> penalty);
-    // The economic summary object of (model, type); null when there is none.
-    CDbEcoSum* FindEcoSum(long nModelId, int nType);
+    // The economic summary line of (model, type) in the case period; null
+    // when there is none. EcoSumLine makes a missing one in its sorted place.
+    ::CDbEcoSum* FindEcoSum(long nModelId, int nType);
+    ::CDbEcoSum& EcoSumLine(long nModelId, int nType);
     // The factor of (stream, node); null when there is none.
     ::CDbVTW* FindVtw(long nStreamId, long nNodeId);
     // Inserts the factor in (NodeID, StreamID) order; an existing entry of
     // the pair takes the value.
     ::CDbVTW& SetVtw(long nStreamId, long nNodeId, double dValue);
     // The inventory of (stream or group id, node); null when there is none.
-    CDbInventory* FindInventory(long nStreamId, long nNodeId);
+    ::CDbInventory* FindInventory(long nStreamId, long nNodeId);
     // The members of (group, owning node), made empty on first need.
     CDbGroupPeriod& GroupPeriod(long nGroupId, long nGroupNodeId);
 

@@ -3,47 +3,12 @@
 namespace collector
 {
 
-BOOL CDbTransfer::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    return CResultRow(keys, strTable)
-        .Keys(true)
-        .Long("ModelID", m_nModelId)
-        .Long("StreamID", m_nStreamId)
-        .Long("NodeFrom", m_nNodeFrom)
-        .Long("FromStreamID", m_nFromStreamId)
-        .Long("NodeTo", m_nNodeTo)
-        .Long("ToStreamID", m_nToStreamId)
-        .Long("ModeID", m_nModeId)
-        .Finite("Activity", m_dActivity)
-        .Short("VWBasisID", m_nVWBasis)
-        .Finite("Cost", m_dCost)
-        .Finite("MinValue", m_dMin)
-        .Finite("MaxValue", m_dMax)
-        .Finite("MarginalValue", m_dMarginal)
-        .Store();
-}
-
-BOOL CDbLocalCostPrice::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    return CResultRow(keys, strTable)
-        .Keys(true)
-        .Long("ModelID", m_nModelId)
-        .Long("StreamID", m_nStreamId)
-        .Double("LocalCost", m_dLocalCost)
-        .Double("LocalPrice", m_dLocalPrice)
-        .Store();
-}
-
 namespace
 {
 
 const CDbLocalCostPrice* FindLocalCostPrice(CCollectedPeriod& period, long nStreamId, long nModelId)
 {
-    if (const auto* list = period.m_records.Find<CDbLocalCostPrice>(PeriodLists::LocalCostPrice))
-        for (const auto& l : *list)
-            if (l->m_nStreamId == nStreamId && l->m_nModelId == nModelId)
-                return l.get();
-    return nullptr;
+    return period.m_pPeriod->m_localCostPrices.FindLinear(CDbLocalCostPrice(nStreamId, nModelId));
 }
 
 } // namespace
@@ -60,45 +25,42 @@ void ComputeTransferEconomics(const CCollectedModel& model, CCollectedPeriod& pe
     {
         double in = 0;
         double out = 0;
-        if (const auto* list = period.m_records.Find<CDbTransfer>(PeriodLists::Transfer))
-            for (const auto& t : *list)
+        for (const CDbTransfer* t : period.m_pPeriod->m_transfers)
+        {
+            const double amount = (IsUnsetResultValue(t->m_dCost) ? 0 : t->m_dCost) * t->m_dActivity;
+            if (t->m_nNodeTo == id)
             {
-                const double amount = (IsUnsetResultValue(t->m_dCost) ? 0 : t->m_dCost) * t->m_dActivity;
-                if (t->m_nNodeTo == id)
-                {
-                    // A transfer with both ends at the model counts as received.
-                    in += amount;
-                    if (t->m_nToStreamId != 0)
-                        if (const CDbLocalCostPrice* l = FindLocalCostPrice(period, t->m_nToStreamId, id))
-                            localCost += l->m_dLocalCost * t->m_dActivity;
-                }
-                else if (t->m_nNodeFrom == id)
-                {
-                    out += amount;
-                    if (t->m_nFromStreamId != 0)
-                        if (const CDbLocalCostPrice* l = FindLocalCostPrice(period, t->m_nFromStreamId, id))
-                            localPrice += l->m_dLocalPrice * t->m_dActivity;
-                }
+                // A transfer with both ends at the model counts as received.
+                in += amount;
+                if (t->m_nToStreamID != 0)
+                    if (const CDbLocalCostPrice* l = FindLocalCostPrice(period, t->m_nToStreamID, id))
+                        localCost += l->m_dLocalCost * t->m_dActivity;
             }
+            else if (t->m_nNodeFrom == id)
+            {
+                out += amount;
+                if (t->m_nFromStreamID != 0)
+                    if (const CDbLocalCostPrice* l = FindLocalCostPrice(period, t->m_nFromStreamID, id))
+                        localPrice += l->m_dLocalPrice * t->m_dActivity;
+            }
+        }
         received->m_dActivity = (p / 100 - 1) * in;
         shipped->m_dActivity = -(p / 100) * out;
     }
     if (CDbEcoSum* sales = period.FindEcoSum(id, 8))
     {
         double sum = localPrice;
-        if (const auto* list = period.m_records.Find<CDbSale>(PeriodLists::Sale))
-            for (const auto& s : *list)
-                if (s->m_nNodeId == id)
-                    sum += s->m_dPrice * s->m_dActivity;
+        for (const CDbSale* s : period.m_pPeriod->m_sales)
+            if (s->m_nOwnerId == id)
+                sum += s->m_dPrice * s->m_dActivity;
         sales->m_dActivity = sum;
     }
     if (CDbEcoSum* purchases = period.FindEcoSum(id, 7))
     {
         double sum = 0;
-        if (const auto* list = period.m_records.Find<CDbTransaction>(PeriodLists::Purchase))
-            for (const auto& t : *list)
-                if (t->m_nNodeId == id)
-                    sum += t->m_dCost * t->m_dActivity;
+        for (const CDbTransaction* t : period.m_pPeriod->m_purchases)
+            if (t->m_nOwnerId == id)
+                sum += t->m_dCost * t->m_dActivity;
         purchases->m_dActivity = -sum - localCost;
     }
 }

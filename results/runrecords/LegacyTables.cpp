@@ -1,4 +1,5 @@
 #include "results/runrecords/LegacyTables.h"
+#include "results/runrecords/DbExportTableWriter.h"
 
 #include "app/core/QUOR32App.h"
 #include "cases/AssembledCase.h"
@@ -698,4 +699,16 @@ BOOL WriteQrPrimalTables(CQuorDbExport& e, CQuorModelFile& model)
         }
     }
     return TRUE;
+}
+
+int CQUOR32App::WriteQrPeriodTable(CQuorModelFile* model)
+{
+    CQuorDbExport* e = GetPreparedExport();
+    return e != nullptr && model != nullptr ? ::WriteQrPeriodTable(*e, *model) : 0;
+}
+
+int CQUOR32App::WriteQrLinksTables(CQuorModelFile* model, BOOL bUtility)
+{
+    CQuorDbExport* e = GetPreparedExport();
+    return e != nullptr && model != nullptr ? ::WriteQrLinksTables(*e, *model, bUtility ? TRUE : FALSE) : 0;
 }

@@ -186,34 +186,32 @@ TEST_F(CollectorGlobal, PlantSalesPricedNetOfDemandAllocationTransfersAndTheirEc
     EXPECT_EQ(depot, 4);
 
     // Each plant's sale: (VPRICE 50 - its DEMALLOC cost) / the plant's factor 0.8.
-    const auto* sales = Period().m_records.Find<collector::CDbSale>(collector::PeriodLists::Sale);
-    ASSERT_NE(sales, nullptr);
-    ASSERT_EQ(sales->size(), 2u);
-    for (const auto& s : *sales)
+    const auto& sales = Period().m_pPeriod->m_sales;
+    ASSERT_EQ(sales.GetSize(), 2);
+    for (const CDbSale* s : sales)
     {
-        SCOPED_TRACE(s->m_nNodeId);
-        EXPECT_NEAR(s->m_dPrice, s->m_nNodeId == a ? 52.5 : 55.0, 1e-5);
-        EXPECT_EQ(s->m_dVPrice, 50.0);
-        EXPECT_EQ(s->m_nMarketId, 1);
-        EXPECT_EQ(s->m_dActivity, s->m_nNodeId == a ? 6.0 : 4.0);
-        EXPECT_EQ(s->m_nReportGroup, s->m_nNodeId == a ? 2 : 9999);
+        SCOPED_TRACE(s->m_nOwnerId);
+        EXPECT_NEAR(s->m_dPrice, s->m_nOwnerId == a ? 52.5 : 55.0, 1e-5);
+        EXPECT_EQ(s->m_dVPRICE, 50.0);
+        EXPECT_EQ(s->m_nMarketID, 1);
+        EXPECT_EQ(s->m_dActivity, s->m_nOwnerId == a ? 6.0 : 4.0);
+        EXPECT_EQ(s->m_nReportGroup, s->m_nOwnerId == a ? 2 : 9999);
     }
 
     // The route GASAB: from A's GAS to B's GAS, its cost the negated column
     // cost; the row holding "." is skipped.
-    const auto* transfers = Period().m_records.Find<collector::CDbTransfer>(collector::PeriodLists::Transfer);
-    ASSERT_NE(transfers, nullptr);
-    ASSERT_EQ(transfers->size(), 1u);
-    const collector::CDbTransfer& t = *transfers->front();
+    const auto& transfers = Period().m_pPeriod->m_transfers;
+    ASSERT_EQ(transfers.GetSize(), 1);
+    const CDbTransfer& t = *transfers[0];
     EXPECT_EQ(t.m_nNodeFrom, a);
     EXPECT_EQ(t.m_nNodeTo, b);
-    EXPECT_EQ(t.m_nFromStreamId, 1);
-    EXPECT_EQ(t.m_nToStreamId, 1);
-    EXPECT_EQ(t.m_nModeId, 0);
+    EXPECT_EQ(t.m_nFromStreamID, 1);
+    EXPECT_EQ(t.m_nToStreamID, 1);
+    EXPECT_EQ(t.m_nModeID, 0);
     EXPECT_EQ(t.m_dActivity, 3.0);
     EXPECT_EQ(t.m_dCost, 2.0);
-    EXPECT_EQ(t.m_dMarginal, 0.5);
-    EXPECT_EQ(t.m_nVWBasis, 0);
+    EXPECT_EQ(t.m_dMarginalValue, 0.5);
+    EXPECT_EQ(t.m_nVWBasisID, 0);
 
     // Transfer economics with SOURCE 50: B pays half the cost of what it
     // receives, A half of what it ships; A's sales and the local price of
@@ -262,8 +260,7 @@ TEST_F(CollectorGlobal, GlobalAndPlantSuppliesWithTheirCostsAndInternalPrices)
     ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
     const long a = NodeId("A"), b = NodeId("B"), global = NodeId("");
 
-    const auto* purchases = Period().m_records.Find<collector::CDbTransaction>(collector::PeriodLists::Purchase);
-    ASSERT_NE(purchases, nullptr);
+    const auto& purchases = Period().m_pPeriod->m_purchases;
     struct Expected
     {
         long node;
@@ -275,22 +272,22 @@ TEST_F(CollectorGlobal, GlobalAndPlantSuppliesWithTheirCostsAndInternalPrices)
         {a, 4, 2 + 30 / 0.8, 0, 50, 0.25, 0, 0},
         {b, 6, 5 + 30, 1, 50, 0, 1, 1},
     };
-    ASSERT_EQ(purchases->size(), expected.size());
+    ASSERT_EQ(purchases.GetSize(), static_cast<int>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i)
     {
         SCOPED_TRACE(i);
-        const collector::CDbTransaction& p = *(*purchases)[i];
+        const CDbTransaction& p = *purchases[static_cast<int>(i)];
         const Expected& e = expected[i];
-        EXPECT_EQ(p.m_nNodeId, e.node);
+        EXPECT_EQ(p.m_nOwnerId, e.node);
         EXPECT_EQ(p.m_dActivity, e.activity);
         // The factor 0.8 is the header's single-precision value.
         EXPECT_NEAR(p.m_dCost, e.cost, 1e-5);
-        EXPECT_EQ(p.m_dMin, e.min);
-        EXPECT_EQ(p.m_dMax, e.max);
-        EXPECT_EQ(p.m_dMarginal, e.marginal);
-        EXPECT_EQ(p.m_nVWBasis, e.basis);
+        EXPECT_EQ(p.m_dMinValue, e.min);
+        EXPECT_EQ(p.m_dMaxValue, e.max);
+        EXPECT_EQ(p.m_dMarginalValue, e.marginal);
+        EXPECT_EQ(p.m_nVWBasisID, e.basis);
         EXPECT_EQ(p.m_nReportOrder, e.order);
-        EXPECT_EQ(p.m_nStreamId, 1);
+        EXPECT_EQ(p.m_nId, 1);
     }
 
     const auto& penalties = Period().m_pPeriod->m_penalties;
@@ -302,12 +299,10 @@ TEST_F(CollectorGlobal, GlobalAndPlantSuppliesWithTheirCostsAndInternalPrices)
     EXPECT_EQ(std::string(penalties[0]->m_strTag2.GetString()), "GAS");
 
     // The internal sales at the IPRC column's price, to market B.
-    const auto* sales = Period().m_records.Find<collector::CDbSale>(collector::PeriodLists::Sale);
-    ASSERT_NE(sales, nullptr);
     std::vector<std::tuple<long, long, double, double>> internal;
-    for (const auto& sale : *sales)
-        if (sale->m_nMarketId == b && sale->m_dPrice == 7)
-            internal.emplace_back(sale->m_nNodeId, sale->m_nStreamId, sale->m_dActivity, sale->m_dMarginal);
+    for (const CDbSale* sale : Period().m_pPeriod->m_sales)
+        if (sale->m_nMarketID == b && sale->m_dPrice == 7)
+            internal.emplace_back(sale->m_nOwnerId, sale->m_nId, sale->m_dActivity, sale->m_dMarginalValue);
     const std::vector<std::tuple<long, long, double, double>> internalExpected = {{b, 1, 2, 0.5}, {global, 1, 2, 0.5}};
     EXPECT_EQ(internal, internalExpected);
 }
@@ -512,11 +507,10 @@ TEST_F(CollectorPeriodic, MarginalValuesPerDayFactorsInEveryPeriodAndTheAllPerio
     {
         SCOPED_TRACE(name);
         collector::CCollectedPeriod& p = PeriodNamed(name);
-        const auto* purchases = p.m_records.Find<collector::CDbTransaction>(collector::PeriodLists::Purchase);
-        ASSERT_NE(purchases, nullptr);
-        ASSERT_EQ(purchases->size(), 1u);
-        EXPECT_DOUBLE_EQ(purchases->front()->m_dMarginal, 60.0 / days);
-        EXPECT_EQ(purchases->front()->m_dCost, 30.0);
+        const auto& purchases = p.m_pPeriod->m_purchases;
+        ASSERT_EQ(purchases.GetSize(), 1);
+        EXPECT_DOUBLE_EQ(purchases[0]->m_dMarginalValue, 60.0 / days);
+        EXPECT_EQ(purchases[0]->m_dCost, 30.0);
         // The model's factors in every real period.
         ASSERT_NE(p.FindVtw(2, 1), nullptr);
         EXPECT_NEAR(p.FindVtw(2, 1)->m_dValue, 0.75, 1e-7);
@@ -524,7 +518,7 @@ TEST_F(CollectorPeriodic, MarginalValuesPerDayFactorsInEveryPeriodAndTheAllPerio
         EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 7)->m_dActivity, -300.0);
         EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 8)->m_dActivity, 480.0);
     }
-    EXPECT_EQ(PeriodNamed(".").m_records.Find<collector::CDbTransaction>(collector::PeriodLists::Purchase), nullptr);
+    EXPECT_TRUE(PeriodNamed(".").m_pPeriod->m_purchases.IsEmpty());
 }
 
 // PINV: CRD opens at 100 with target 120, penalty cost 5 and holding cost 2;
@@ -567,15 +561,15 @@ TEST_F(CollectorPeriodic, InventoriesCarryTheClosingIntoTheNextPeriod)
     {
         SCOPED_TRACE(e.period);
         collector::CCollectedPeriod& p = PeriodNamed(e.period);
-        const collector::CDbInventory* inv = p.FindInventory(1, 1);
+        const CDbInventory* inv = p.FindInventory(1, 1);
         ASSERT_NE(inv, nullptr);
         EXPECT_DOUBLE_EQ(inv->m_dOpening, e.opening);
         EXPECT_DOUBLE_EQ(inv->m_dClosing, 140);
         EXPECT_DOUBLE_EQ(inv->m_dTarget, 120);
-        EXPECT_DOUBLE_EQ(inv->m_dMarginal, e.marginal);
-        EXPECT_EQ(inv->m_nVWBasis, 1);
+        EXPECT_DOUBLE_EQ(inv->m_dMarginalValue, e.marginal);
+        EXPECT_EQ(inv->m_nVWBasisID, 1);
         // Only the first period's inventory carries the opening qualities.
-        EXPECT_EQ(inv->m_openingQualities.size(), std::string(e.period) == "A" ? 1u : 0u);
+        EXPECT_EQ(inv->m_openQualities.GetSize(), std::string(e.period) == "A" ? 1 : 0);
         const auto& penalties = p.m_pPeriod->m_penalties;
         ASSERT_EQ(penalties.GetSize(), 1);
         EXPECT_EQ(penalties[0]->m_nId, 11);
@@ -583,7 +577,7 @@ TEST_F(CollectorPeriodic, InventoriesCarryTheClosingIntoTheNextPeriod)
         EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 13)->m_dActivity, e.onTarget);
         EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 12)->m_dActivity, e.onStock);
     }
-    const collector::CDbInventory* first = PeriodNamed("A").FindInventory(1, 1);
-    ASSERT_EQ(first->m_openingQualities.size(), 1u);
-    EXPECT_NEAR(first->m_openingQualities.front().second, 0.02, 1e-7);
+    const CDbInventory* first = PeriodNamed("A").FindInventory(1, 1);
+    ASSERT_EQ(first->m_openQualities.GetSize(), 1);
+    EXPECT_NEAR(first->m_openQualities[0]->m_dValue, 0.02, 1e-7);
 }

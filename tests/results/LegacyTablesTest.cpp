@@ -231,6 +231,24 @@ TEST_F(LegacyTablesTest, LinkTablesReadTheirOwnSections)
     EXPECT_EQ(Sqlite(Db(), "SELECT PERIOD, UTILID, RateFrom, RateTo FROM QRULINKS"), "2|STM|2.0|3.0\n");
 }
 
+// The application's entries write with the run's current state: the case
+// number is the application's, not what the export held before.
+TEST_F(LegacyTablesTest, ApplicationEntriesWriteWithTheRunsCurrentCase)
+{
+    std::ofstream(m_home.path() / "MAIN" / "Resul004.flo") << "LINKS\n"
+                                                           << "CDU   SRF     NAP      1.5            1.25\n"
+                                                           << "UTLINKS 2\n"
+                                                           << "CDU   SRF     STM      2.0            3.0\n";
+    Export().m_nCase = 9;
+    theApp.m_nCurrentCaseNumber = 4;
+    EXPECT_EQ(theApp.WriteQrLinksTables(theApp.m_model.get(), TRUE), TRUE);
+    EXPECT_EQ(theApp.WriteQrLinksTables(theApp.m_model.get(), FALSE), TRUE);
+    EXPECT_EQ(theApp.WriteQrPeriodTable(nullptr), 0);
+    Close();
+    EXPECT_EQ(Sqlite(Db(), "SELECT \\\"CASE\\\", STRMID FROM QRLINKS"), "4|NAP\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT \\\"CASE\\\", UTILID FROM QRULINKS"), "4|STM\n");
+}
+
 TEST_F(LegacyTablesTest, DepotsOfAGlobalModelOnly)
 {
     // A DEPOTS table in a workbook of the model folder.

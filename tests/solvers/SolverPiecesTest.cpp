@@ -4,6 +4,7 @@
 
 #include "tests/support/NetlibData.h"
 #include "tests/support/RunForm.h"
+#include "tests/support/TestData.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/ResultsDatabase.h"
 #include "app/core/Services.h"
@@ -17,6 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <memory>
 
 using namespace solvertest;
@@ -173,22 +179,30 @@ const char* const kRanged = "NAME          RANGED\nROWS\n N  COST\n L  LIM1\n G 
                             "    X2        COST         2.0   LIM1         1.0\n"
                             "RHS\n    RHS       LIM1         4.0   LIM2         1.0\nENDATA\n";
 
+// Writes the matrix and CONFIG.LPS into the folder and prepares a run of the
+// path with ranging on, its results database recording the tables it gets.
+void PrepareRangingRun(const ModelFolder& folder, const std::string& matrix, SolverPath path,
+                       std::vector<std::pair<CString, CResultsTable>>& tables)
+{
+    std::string error;
+    ASSERT_TRUE(folder.WriteMatrix(matrix, error)) << error;
+    folder.WriteConfig();
+    PrepareRun(path);
+    theApp.m_model->m_settings.m_RangeReportOn.SetValue(1);
+    auto db = std::make_unique<RecordingResultsDb>();
+    db->tables = &tables;
+    Services::Get().SetResultsDb(std::move(db));
+}
+
 TEST(RangeTables, WindupStoresRowAndCostRangesInTheResultsDatabase)
 {
     for (SolverPath path : {SolverPath::First, SolverPath::Second})
     {
         SCOPED_TRACE(PathName(path));
         ModelFolder folder("ranges");
-        std::string error;
-        ASSERT_TRUE(folder.WriteMatrix(kRanged, error)) << error;
-        folder.WriteConfig();
-        PrepareRun(path);
-        CModelSettingValues& s = theApp.m_model->m_settings;
-        s.m_RangeReportOn.SetValue(1);
         std::vector<std::pair<CString, CResultsTable>> tables;
-        auto db = std::make_unique<RecordingResultsDb>();
-        db->tables = &tables;
-        Services::Get().SetResultsDb(std::move(db));
+        PrepareRangingRun(folder, kRanged, path, tables);
+        CModelSettingValues& s = theApp.m_model->m_settings;
         EXPECT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
         EXPECT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
         EXPECT_TRUE(tables.empty());
@@ -228,6 +242,78 @@ TEST(RangeTables, WindupStoresRowAndCostRangesInTheResultsDatabase)
             EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
         EXPECT_NE(listing.find(path == SolverPath::First ? "    3 X1" : "    4 X1"), std::string::npos) << listing;
         EXPECT_NE(listing.find("Page  2"), std::string::npos) << "the column section starts a page";
+    }
+}
+
+// The WINDUP step's ranges equal what glpsol --ranges reports on the
+// same matrix (tests/data/solvers/small-ranges.txt, its entries that are
+// not degenerate, written by make_ranges_fixture.py): a right-hand side's
+// range for every active row, an objective coefficient's for every column;
+// the listing names them too.
+TEST(RangeTables, WindupRangesEqualGlpsolsOnTheSameMatrix)
+{
+    std::ifstream mps(testsupport::TestDataFile("solvers/small.mps"));
+    const std::string matrix((std::istreambuf_iterator<char>(mps)), std::istreambuf_iterator<char>());
+    struct Entry
+    {
+        std::string kind, name;
+        double low, high;
+    };
+    std::vector<Entry> oracle;
+    std::ifstream in(testsupport::TestDataFile("solvers/small-ranges.txt"));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+        {
+            std::istringstream words(line);
+            Entry e;
+            words >> e.kind >> e.name >> e.low >> e.high;
+            oracle.push_back(e);
+        }
+    ASSERT_EQ(oracle.size(), 7u);
+    for (SolverPath path : {SolverPath::First, SolverPath::Second})
+    {
+        SCOPED_TRACE(PathName(path));
+        ModelFolder folder("glpsol-ranges");
+        std::vector<std::pair<CString, CResultsTable>> tables;
+        PrepareRangingRun(folder, matrix, path, tables);
+        CModelSettingValues& s = theApp.m_model->m_settings;
+        s.m_LstRangeReportOn.SetValue(1);
+        s.m_UseLstReportsOn.SetValue(1);
+        EXPECT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
+        EXPECT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
+        EXPECT_EQ(SolveLp(folder.Dir(), "nul", "WINDUP", false), SOLVELP_OPTIMAL);
+        Services::Get().SetResultsDb(nullptr);
+        s.m_RangeReportOn.SetValue(0);
+        s.m_LstRangeReportOn.SetValue(0);
+        ASSERT_EQ(tables.size(), 2u);
+        const std::string listing = folder.Read("RANGE.lst");
+        for (const Entry& e : oracle)
+        {
+            SCOPED_TRACE(e.name);
+            const CResultsTable& t = tables[e.kind == "ROW" ? 0 : 1].second;
+            const int name = t.FindColumn("Name");
+            const int low = t.FindColumn(e.kind == "ROW" ? "LoRange" : "LoCost");
+            const int high = t.FindColumn(e.kind == "ROW" ? "HiRange" : "HiCost");
+            const auto row = std::find_if(
+                t.m_rows.begin(), t.m_rows.end(),
+                [&](const auto& r) { return std::get<CString>(r[static_cast<std::size_t>(name)]) == e.name.c_str(); });
+            ASSERT_NE(row, t.m_rows.end());
+            auto near = [](double got, double want)
+            {
+                if (std::fabs(want) >= 1e20)
+                    return got * want > 0 && std::fabs(got) >= 1e20;
+                return std::fabs(got - want) <= 1e-5 * std::max(1.0, std::fabs(want));
+            };
+            // The run form of the matrix holds minus its objective row and
+            // is maximised: its costs, and so their ranges, are glpsol's
+            // negated.
+            const double wantLow = e.kind == "ROW" ? e.low : -e.high, wantHigh = e.kind == "ROW" ? e.high : -e.low;
+            const double gotLow = std::get<double>((*row)[static_cast<std::size_t>(low)]);
+            const double gotHigh = std::get<double>((*row)[static_cast<std::size_t>(high)]);
+            EXPECT_TRUE(near(gotLow, wantLow)) << gotLow << " glpsol " << wantLow;
+            EXPECT_TRUE(near(gotHigh, wantHigh)) << gotHigh << " glpsol " << wantHigh;
+            EXPECT_NE(listing.find(" " + e.name + " "), std::string::npos);
+        }
     }
 }
 

@@ -74,6 +74,8 @@ AppStateGuard::AppMembers AppStateGuard::SaveApp()
                       app.m_bModelReadOnly,
                       app.m_bConversionAccepted,
                       app.m_bModelFileSavingEnabled,
+                      app.m_bModelSaveAllowed,
+                      app.m_bReloadMatrixGenerator,
                       app.m_bNonlinearSolveRunning,
                       app.m_bSettingsReady,
                       app.m_bInputImageExportRunning,
@@ -111,6 +113,8 @@ void AppStateGuard::RestoreApp(const AppMembers& saved)
     app.m_bModelReadOnly = saved.modelReadOnly;
     app.m_bConversionAccepted = saved.conversionAccepted;
     app.m_bModelFileSavingEnabled = saved.modelFileSavingEnabled;
+    app.m_bModelSaveAllowed = saved.modelSaveAllowed;
+    app.m_bReloadMatrixGenerator = saved.reloadMatrixGenerator;
     app.m_bNonlinearSolveRunning = saved.nonlinearSolveRunning;
     app.m_bSettingsReady = saved.settingsReady;
     app.m_bInputImageExportRunning = saved.inputImageExportRunning;

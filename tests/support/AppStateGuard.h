@@ -62,6 +62,8 @@ private:
         bool modelReadOnly;
         bool conversionAccepted;
         bool modelFileSavingEnabled;
+        bool modelSaveAllowed;
+        bool reloadMatrixGenerator;
         bool nonlinearSolveRunning;
         bool settingsReady;
         bool inputImageExportRunning;

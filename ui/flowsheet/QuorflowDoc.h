@@ -96,6 +96,19 @@ public:
     // The whole flowsheet, laid out for the current zoom, into the list.
     void DrawFlowsheet(CDisplayList& list, const ITextMetrics& metrics) const;
     CString PathLabelText(const CPathObject& path, const CNodeObject& node, int side) const;
+
+    // --- Printing ----------------------------------------------------------------
+    // The printer page (size and margins) from the page reader installed for
+    // the platform; FALSE when there is none (the options keep their values).
+    BOOL ReadPrinterPage();
+    // The page counts and drawing size of the print at the scale.
+    void ComputePrintPages(double scale);
+    // The largest print zoom, in steps of 0.1, that keeps the page counts, and
+    // the print gaps that fill the pages when FillPage is on.
+    void FitPrintScale();
+    // The printed title block at (x, y); scale turns its 300-dpi units into
+    // the device's pixels.
+    void PrintLegend(CDisplayList& list, int x, int y, double scale) const;
     FontSpec NodeCodeFont() const;
     FontSpec NodeNameFont() const;
     FontSpec StreamNameFont() const;
@@ -175,6 +188,8 @@ public:
     std::vector<std::vector<DlPoint>> m_cellOrigins;
     int m_nMarginX = 0, m_nMarginY = 0;
     int m_nRowGap = 1, m_nColumnGap = 5;
+    int m_nPrintRowGap = 1, m_nPrintColumnGap = 5;
+    int m_nLegendHeight = 160;
     int m_nNodeWidthUnits = 2;
     int m_nLabelBand = 2;
     int m_nArrowLength = 1, m_nArrowHalfWidth = 1;
@@ -245,6 +260,11 @@ using FlowsheetPeriodChooser = std::function<std::vector<int>(const std::vector<
 BOOL ListFlowsheetsToOpen(const CString& path, std::vector<CString>& out);
 // The chooser of the desktop's period dialog; without one every period opens.
 void SetFlowsheetPeriodChooser(FlowsheetPeriodChooser chooser);
+
+// Fills the page width and height and the margins of the printing options
+// from the platform's default printer; FALSE when there is none.
+using FlowsheetPrinterPageReader = std::function<BOOL(CPrintingOptions& printing)>;
+void SetFlowsheetPrinterPageReader(FlowsheetPrinterPageReader reader);
 
 // Splits "path X" (a blank and a period after the FLO extension, in any
 // case) into the path and the period's first character; blank without one.

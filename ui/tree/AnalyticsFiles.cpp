@@ -1,32 +1,37 @@
 #include "ui/tree/AnalyticsFiles.h"
 
-#include "ui/tree/FolderListing.h"
+#include "platform/bridge/AnalyticsWorkbooks.h"
 
-std::vector<CString> ListAnalyticsFiles(const CString& folder)
+#include <filesystem>
+
+namespace
 {
-    std::vector<CString> names;
-    if (folder.IsEmpty())
-        return names;
-    CFolderListings listing;
-    for (const ListedFile& file : listing.Files(folder))
-        names.push_back(file.name);
-    return names;
+CString& TemplateFolderOverride()
+{
+    static CString folder;
+    return folder;
+}
+} // namespace
+
+CString GetAnalyticsTemplateFolder()
+{
+    if (!TemplateFolderOverride().IsEmpty())
+        return TemplateFolderOverride();
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return CString();
+    return CString((exe.parent_path().parent_path() / "share" / "quor" / "Analytics").string());
+}
+
+void SetAnalyticsTemplateFolder(const CString& folder)
+{
+    TemplateFolderOverride() = folder;
 }
 
 CString CheckAnalyticsName(const CString& title)
 {
-    if (title.IsEmpty())
-        return "The name is empty.";
     if (title.GetLength() > 50)
         return "The name \"" + title + "\" is longer than 50 characters.";
-    if (title[0] == '.')
-        return "The name \"" + title + "\" begins with a dot.";
-    if (title.Find("..") >= 0)
-        return "The name \"" + title + "\" contains \"..\".";
-    if (title.FindOneOf("/\\:") >= 0)
-        return "The name \"" + title + "\" contains a folder separator.";
-    for (int i = 0; i < title.GetLength(); ++i)
-        if (static_cast<unsigned char>(title[i]) < 0x20)
-            return "The name \"" + title + "\" contains a control character.";
-    return CString();
+    return CheckWorkbookFileName(title);
 }

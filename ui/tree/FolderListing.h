@@ -12,18 +12,24 @@
 #include <unordered_map>
 #include <vector>
 
-// One regular file of a listing; its size is read when first asked for, so
-// a listing costs no file status of the files no mask matches.
+// One regular file of a listing; its status (size and time of the last
+// write) is read once, when first asked for, so a listing costs no file
+// status of the files no mask matches or no source reads.
 struct ListedFile
 {
     CString name;
     std::string path; // the file system's path of the file
 
     std::uintmax_t Size() const;
+    // Seconds since the epoch; -1 when the file's status cannot be read.
+    std::int64_t Modified() const;
 
 private:
+    void ReadStatus() const;
+
     mutable std::uintmax_t m_size = 0;
-    mutable bool m_sized = false;
+    mutable std::int64_t m_modified = -1;
+    mutable bool m_statusRead = false;
 };
 
 class CFolderListings
@@ -33,7 +39,13 @@ public:
     const std::vector<ListedFile>& Files(const CString& folder);
     // The listed file of that name (ignoring case), or null.
     const ListedFile* Find(const CString& folder, const CString& name);
-    void Clear() { m_folders.clear(); }
+    // The folder could be listed (it exists and may be read).
+    bool IsListed(const CString& folder);
+    void Clear()
+    {
+        m_folders.clear();
+        m_spellings.clear();
+    }
 
 private:
     // The files in name order, and their positions by name and by the name
@@ -43,10 +55,16 @@ private:
         std::vector<ListedFile> files;
         std::unordered_map<std::string, size_t> exact;
         std::unordered_map<std::string, size_t> folded;
+        bool listed = false;
     };
     Listing& ListingOf(const CString& folder);
+    Listing& ListingByPath(const CString& folder);
 
-    std::map<CString, Listing> m_folders;
+    // By the folder's file system path without a closing separator, so that
+    // one folder spelled two ways is listed once.
+    std::map<std::string, Listing> m_folders;
+    // The listings by the folder texts they were asked for with.
+    std::unordered_map<std::string, Listing*> m_spellings;
 };
 
 // The name (title and extension) matches title mask + ext; ext compares

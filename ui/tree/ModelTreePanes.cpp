@@ -22,6 +22,7 @@ bool CModelTreePanes::IsNonlinear() const
 
 void CModelTreePanes::InitTrees()
 {
+    const CTreeRefreshScope listings;
     for (const auto& tree : m_trees)
         if (tree)
             tree->InitTree();
@@ -29,6 +30,7 @@ void CModelTreePanes::InitTrees()
 
 void CModelTreePanes::NotifyTrees(int hint)
 {
+    const CTreeRefreshScope listings;
     const auto send = [this](ExplorerTreeKind kind, int h)
     {
         if (CQuorTreeViewBase* tree = Tree(kind))

@@ -8,10 +8,13 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "model/TableFile.h"
 #include "model/nonlinear/PropertyCalculation.h"
 #include "model/nonlinear/UserEquationGroup.h"
 #include "model/nonlinear/UserEquationSection.h"
+#include "platform/afx/Time.h"
 #include "platform/os/Path.h"
+#include "ui/tree/AnalyticsFiles.h"
 #include "ui/tree/FolderListing.h"
 #include "util/ModelFolderFiles.h"
 #include "util/PathUtils.h"
@@ -24,6 +27,19 @@ CFolderListings& Listings()
 {
     static CFolderListings listings;
     return listings;
+}
+
+int& RefreshDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+// The folder part and the name of a path (either separator).
+std::pair<CString, CString> SplitFolder(const CString& path)
+{
+    const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    return {path.Left(std::max(slash, 0)), path.Mid(slash + 1)};
 }
 
 CString WithDot(const CString& ext)
@@ -52,9 +68,7 @@ TreeFillContext TreeFillContext::FromApplication()
     if (options.LauchFrameHtmlReports != 0)
         context.framedHtmlReports = true;
     context.showUnusedTables = ShowUnusedTablesSwitch();
-    const CString documents = GetCommonDocumentsFolder();
-    if (!documents.IsEmpty())
-        context.analyticsFolder = JoinPath(JoinPath(JoinPath(documents, "TarvoTech"), "Tarvo QUOR"), "Analytics");
+    context.analyticsFolder = GetAnalyticsTemplateFolder();
     for (POSITION pos = theApp.m_aInternalTables.GetHeadPosition(); pos != nullptr;)
         context.internalTables.push_back(theApp.m_aInternalTables.GetNext(pos)->m_strName);
     if (theApp.m_localModels)
@@ -67,6 +81,18 @@ TreeFillContext TreeFillContext::FromApplication()
         }
     }
     return context;
+}
+
+CTreeRefreshScope::CTreeRefreshScope()
+{
+    if (RefreshDepth()++ == 0)
+        Listings().Clear();
+}
+
+CTreeRefreshScope::~CTreeRefreshScope()
+{
+    if (--RefreshDepth() == 0)
+        Listings().Clear();
 }
 
 bool& ShowUnusedTablesSwitch()
@@ -130,7 +156,7 @@ void CQuorTreeViewBase::FillTree()
     if (m_model == nullptr && m_kind != ExplorerTreeKind::NLEquations)
         return;
     m_context = m_contextSource ? m_contextSource() : TreeFillContext::FromApplication();
-    Listings().Clear();
+    const CTreeRefreshScope listingScope;
     m_tree.BeginFill();
     ClearCategories();
     CTreeNode* top = m_tree.Root().InsertChild(TreeString(info.captionId), info.topImage);
@@ -267,11 +293,12 @@ int CQuorTreeViewBase::GetFileImageIndex(const CString& path, const CString& she
 {
     if (!sheet.IsEmpty())
     {
-        CString title = path;
-        const int slash = std::max(title.ReverseFind('\\'), title.ReverseFind('/'));
-        title = FileTitleOf(title.Mid(slash + 1));
-        if (PathExists(title + "[" + sheet + "].ssf") ||
-            Listings().Find(m_context.currentModelDirectory, title + "[" + sheet + "].ssf") != nullptr)
+        // The companion is looked for in the current model's folder and
+        // beside the source.
+        const auto [folder, name] = SplitFolder(path);
+        const CString companion = FileTitleOf(name) + "[" + sheet + "].ssf";
+        if (Listings().Find(m_context.currentModelDirectory, companion) != nullptr ||
+            Listings().Find(folder, companion) != nullptr)
             return IMG_SSF_SOURCE;
     }
     const int dot = path.ReverseFind('.');
@@ -346,10 +373,48 @@ BOOL CQuorTreeViewBase::AddNumberedFiles(CTreeNode* parent, CQuorModelFile& mode
     return found;
 }
 
+const std::vector<ListedFile>& CQuorTreeViewBase::ListedFiles(const CString& folder)
+{
+    return Listings().Files(folder);
+}
+
+int CQuorTreeViewBase::FindCharOrEnd(const CString& text, char c)
+{
+    const int at = c == ' ' ? -1 : text.Find(c);
+    return at < 0 ? text.GetLength() : at;
+}
+
+bool CQuorTreeViewBase::HasChildWithLabel(const CTreeNode* item, const CString& label)
+{
+    if (item == nullptr)
+        return false;
+    for (int i = 0; i < item->ChildCount(); ++i)
+        if (item->Child(i)->Label().CompareNoCase(label) == 0)
+            return true;
+    return false;
+}
+
 bool CQuorTreeViewBase::PathExistsInListing(const CString& path)
 {
-    const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-    return Listings().Find(path.Left(std::max(slash, 0)), path.Mid(slash + 1)) != nullptr;
+    const auto [folder, name] = SplitFolder(path);
+    return Listings().Find(folder, name) != nullptr;
+}
+
+COleDateTime CQuorTreeViewBase::SourceFileTime(const CString& path)
+{
+    const auto [folder, name] = SplitFolder(path);
+    // A folder spelled in other letters than on disk (sources are kept in
+    // lower case) is not listed: the file is looked up by its path instead.
+    if (!Listings().IsListed(folder))
+        return GetFileModificationTime(path);
+    COleDateTime result;
+    const ListedFile* file = Listings().Find(folder, name);
+    if (file == nullptr || file->Modified() < 0)
+    {
+        result.SetStatus(COleDateTime::null);
+        return result;
+    }
+    return COleDateTime(CTime(static_cast<LONGLONG>(file->Modified())));
 }
 
 CString CQuorTreeViewBase::ReduceToModelFolder(const CString& folder, const CString& path)

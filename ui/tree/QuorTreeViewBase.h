@@ -12,7 +12,9 @@
 #pragma once
 
 #include "formats/ModelType.h"
+#include "platform/afx/OleDateTime.h"
 #include "platform/afx/StringArray.h"
+#include "platform/afx/StringList.h"
 #include "platform/uicore/TreeModel.h"
 #include "ui/tree/TreeKinds.h"
 
@@ -48,6 +50,20 @@ struct TreeFillContext
     bool accessResults = false;
 
     static TreeFillContext FromApplication();
+};
+
+// While one lives, the fills of every tree share one listing of each folder
+// they read, with each file's status read at most once: a pane set refills
+// its trees inside one, so the model folder is listed once for all eight.
+// The listings are dropped when the outermost scope ends; a fill outside
+// any scope lists afresh.
+class CTreeRefreshScope
+{
+public:
+    CTreeRefreshScope();
+    ~CTreeRefreshScope();
+    CTreeRefreshScope(const CTreeRefreshScope&) = delete;
+    CTreeRefreshScope& operator=(const CTreeRefreshScope&) = delete;
 };
 
 // The program-wide show-unused-tables switch (off at start, not stored).
@@ -114,6 +130,15 @@ public:
                              CQuorModelFile& model);
     void AddSchedulingTableItems(CTreeNode* parent, CQuorModelFile& model, const CString& table);
 
+    // The analytics workbooks (titles) of place 0, the analytics folder, or
+    // place 1, the current model folder; other places list none. TRUE.
+    BOOL ListTemplateWorkbooks(CStringList& names, int place);
+    // The position of the character in the text, or the text's length when
+    // the character is a blank or does not occur.
+    static int FindCharOrEnd(const CString& text, char c);
+    // The item has a child of that label (ignoring case).
+    static bool HasChildWithLabel(const CTreeNode* item, const CString& label);
+
     // The image of a file: 56 for a sheet with a ".ssf" companion, else one
     // image per extension (case-sensitive), appended on first sight.
     int GetFileImageIndex(const CString& path, const CString& sheet);
@@ -138,8 +163,13 @@ private:
     bool IsTableVisible(const CQuorModelFileTable& table, const CQuorModelFile& model) const;
     void AddTableSources(CTreeNode* item, CQuorModelFileTable& table, CQuorModelFile& model);
     void CheckAndAdd(CTreeNode* group, const CString& path, int image);
+    // The files of the folder in the refresh's listing.
+    static const std::vector<struct ListedFile>& ListedFiles(const CString& folder);
     // The file exists (found in the fill's folder listing, ignoring case).
     static bool PathExistsInListing(const CString& path);
+    // The time of the last write of a source's file, from the fill's listing
+    // of its folder (null when the file is not there).
+    static COleDateTime SourceFileTime(const CString& path);
     static CString ReduceToModelFolder(const CString& folder, const CString& path);
     void AddCheckedOutputFile(CTreeNode* group, const CString& path);
     void AddReportPattern(CTreeNode* group, CQuorModelFile& model, bool local, const CString& name, bool full);

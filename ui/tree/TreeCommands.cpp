@@ -1,5 +1,7 @@
 #include "ui/tree/TreeCommands.h"
 
+#include "platform/bridge/DotNetUtilWrapper.h"
+
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
 #include "engine/run/FileOpening.h"
@@ -9,13 +11,16 @@
 #include "model/QuorModelFileTable.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/TableFile.h"
+#include "platform/bridge/DotNetUtilWrapper.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
+#include "platform/os/Shell.h"
 #include "resources/CommandIds.h"
 #include "tables/excel/SharedExcel.h"
 #include "tables/worksheet/WksFile.h"
 #include "ui/tree/AddWorkbook.h"
 #include "ui/tree/AnalyticsFiles.h"
+#include "ui/tree/MatrixTools.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
@@ -76,7 +81,7 @@ void ForEachSource(CQuorModelFile& model, F&& f)
 
 BOOL SaveTreeModel()
 {
-    if (GetProgramOptions().Model.IsEmpty() || !theApp.m_bModelFileSavingEnabled)
+    if (GetProgramOptions().Model.IsEmpty() || !theApp.m_bModelFileSavingEnabled || !theApp.m_bModelSaveAllowed)
         return FALSE;
     const BOOL saved = SaveModelFileCommand();
     if (!saved && theApp.m_model)
@@ -283,30 +288,69 @@ void CTreeCommands::OpenTable()
         OpenFileByType(path);
 }
 
-CString CTreeCommands::AnalyticsPath(const CTreeNode* item) const
+namespace
 {
-    const CTreeNode* group = item->Parent();
-    const bool templates = group->Label() == TreeString(1948);
-    const CString folder = templates ? m_view.AnalyticsFolder() : m_view.Context().currentModelDirectory;
-    return JoinPath(folder, item->Label() + ".xlsx");
+// The "User" folder of the analytics item above the workbook's folder.
+CTreeNode* UserAnalyticsFolder(CTreeNode* workbook)
+{
+    CTreeNode* analytics = workbook->Parent() != nullptr ? workbook->Parent()->Parent() : nullptr;
+    if (analytics == nullptr)
+        return nullptr;
+    for (int i = 0; i < analytics->ChildCount(); ++i)
+        if (analytics->Child(i)->Label() == TreeString(1949))
+            return analytics->Child(i);
+    return nullptr;
 }
+
+CString Formatted(UINT id, const CString& text)
+{
+    CString out;
+    out.Format(TreeString(id).GetString(), text.GetString());
+    return out;
+}
+
+// Runs one analytics operation on the bridge; its reason is shown when it fails.
+bool OnBridge(const std::function<bool(IDotNetUtilWrapper&)>& operation)
+{
+    IDotNetUtilWrapper* bridge = IDotNetUtilWrapper::CreateInstance();
+    bridge->Initialize();
+    const bool done = operation(*bridge);
+    const CString why = bridge->GetLastError();
+    IDotNetUtilWrapper::Destroy(bridge);
+    if (!done && !why.IsEmpty())
+        ShowWarning(why);
+    return done;
+}
+} // namespace
 
 void CTreeCommands::OpenReport()
 {
-    const CTreeNode* item = Current();
+    CTreeNode* item = Current();
     if (item == nullptr)
         return;
-    const CTreeNode* parent = item->Parent();
+    CTreeNode* parent = item->Parent();
     if (parent != nullptr && parent->Parent() != nullptr && parent->Parent()->Label() == TreeString(1947))
     {
-        // An analytics workbook opens in the desktop's spreadsheet program;
-        // a template is first copied into the model folder.
-        if (parent->Label() == TreeString(1948))
-        {
-            AnalyticsCopy();
+        // An analytics workbook; a template is first copied into the model
+        // folder, and the copy shows under "User".
+        const int mode = parent->Label() == TreeString(1948) ? 3 : 4;
+        const CString modelFolder = m_view.Context().currentModelDirectory;
+        CString path;
+        if (!OnBridge(
+                [&](IDotNetUtilWrapper& bridge)
+                {
+                    path = bridge.OpenAnalyticsWorkbook(modelFolder, m_view.AnalyticsFolder(), false,
+                                                        item->Label() + ".xlsx", mode);
+                    return !path.IsEmpty();
+                }))
             return;
-        }
-        OpenFileByType(AnalyticsPath(item));
+        if (mode == 3)
+            if (CTreeNode* user = UserAnalyticsFolder(item))
+                AddUserAnalytics(user, GetPathFileTitle(path));
+        // With the desktop's spreadsheet program.
+        CString error;
+        if (!ShellOpenDocument(path, &error))
+            ShowWarning("Unable to open " + path + ": " + error);
         return;
     }
     OpenFileByType(MakeAbsolutePath(m_view.Context().currentModelDirectory, item->Label()));
@@ -669,76 +713,135 @@ void CTreeCommands::EndLabelEdit(const CString& text)
     InputChanged();
 }
 
-void CTreeCommands::AnalyticsCopy()
+bool CTreeCommands::PromptForNewName(const CString& oldName, CString& newName) const
 {
-    const CTreeNode* item = Current();
-    if (item == nullptr)
-        return;
-    CString name = item->Label() + " Copy";
-    if (!m_ui.askName || !m_ui.askName("Name of the copy", name))
-        return;
+    CString name = oldName;
+    if (!m_ui.askName || !m_ui.askName(TreeString(1953), name))
+        return false;
+    if (name.CompareNoCase(oldName) == 0)
+    {
+        ShowWarning(TreeString(1955));
+        return false;
+    }
+    // A name that would leave the folder, or is too long, is refused.
     const CString problem = CheckAnalyticsName(name);
     if (!problem.IsEmpty())
     {
         ShowWarning(problem);
-        return;
+        return false;
     }
-    const CString target = JoinPath(m_view.Context().currentModelDirectory, name + ".xlsx");
-    if (PathExists(target))
+    newName = name;
+    return true;
+}
+
+void CTreeCommands::AddUserAnalytics(CTreeNode* user, const CString& title)
+{
+    if (user->ChildCount() > 0 && user->Child(0)->Label() == TreeString(1951))
+        m_view.Tree().RemoveNode(user->Child(0));
+    m_view.Tree().AppendNode(*user, [&](CTreeNode&) { return user->InsertChild(title, IMG_LISTING); });
+    m_view.Tree().SortChildren(*user);
+}
+
+void CTreeCommands::AnalyticsCopy()
+{
+    CTreeNode* item = Current();
+    CTreeNode* user = item != nullptr ? UserAnalyticsFolder(item) : nullptr;
+    if (user == nullptr)
+        return;
+    const CString& group = item->Parent()->Label();
+    const int origin = group == TreeString(1948) ? 2 : group == TreeString(1949) ? 1 : 0;
+    CString name;
+    if (!PromptForNewName(item->Label(), name))
+        return;
+    if (CQuorTreeViewBase::HasChildWithLabel(user, name))
     {
-        ShowWarning("The workbook \"" + name + ".xlsx\" exists already.");
+        ShowWarning(Formatted(1973, name));
         return;
     }
-    std::string error;
-    if (!CopyFileAtomically(PathToUtf8(AnalyticsPath(item)), PathToUtf8(target), error))
-    {
-        ShowWarning("The workbook \"" + item->Label() + "\" could not be copied: " + CString(error));
+    const CString modelFolder = m_view.Context().currentModelDirectory;
+    const CString from = item->Label() + ".xlsx";
+    if (!OnBridge(
+            [&](IDotNetUtilWrapper& bridge)
+            {
+                return bridge.CopyAnalyticsWorkbook(modelFolder, m_view.AnalyticsFolder(), false, from, name + ".xlsx",
+                                                    origin) != 0;
+            }))
         return;
-    }
-    m_view.FillTree();
+    AddUserAnalytics(user, name);
 }
 
 void CTreeCommands::AnalyticsRename()
 {
-    const CTreeNode* item = Current();
+    CTreeNode* item = Current();
     if (item == nullptr || item->Parent()->Label() == TreeString(1948))
         return;
-    CString name = item->Label();
-    if (!m_ui.askName || !m_ui.askName("New name of the workbook", name) || name == item->Label())
+    CString name;
+    if (!PromptForNewName(item->Label(), name))
         return;
-    const CString problem = CheckAnalyticsName(name);
-    if (!problem.IsEmpty())
+    CTreeNode* user = UserAnalyticsFolder(item);
+    if (user == nullptr)
+        return;
+    if (CQuorTreeViewBase::HasChildWithLabel(user, name))
     {
-        ShowWarning(problem);
+        ShowWarning(Formatted(1973, name));
         return;
     }
-    const CString target = JoinPath(m_view.Context().currentModelDirectory, name + ".xlsx");
-    if (!RenamePath(AnalyticsPath(item), target, FALSE))
-    {
-        ShowWarning("The workbook \"" + item->Label() + "\" could not be renamed to \"" + name + "\".");
+    const CString modelFolder = m_view.Context().currentModelDirectory;
+    if (!OnBridge(
+            [&](IDotNetUtilWrapper& bridge)
+            {
+                return bridge.RenameAnalyticsWorkbook(modelFolder, m_view.AnalyticsFolder(), false,
+                                                      item->Label() + ".xlsx", name + ".xlsx") != 0;
+            }))
         return;
-    }
-    m_view.FillTree();
+    m_view.Tree().SetLabel(*item, name);
+    m_view.Tree().SortChildren(*item->Parent());
 }
 
 void CTreeCommands::AnalyticsDelete()
 {
-    const CTreeNode* item = Current();
+    CTreeNode* item = Current();
     if (item == nullptr || item->Parent()->Label() == TreeString(1948))
         return;
-    if (!(m_ui.askYesNo && m_ui.askYesNo("Delete the workbook \"" + item->Label() + "\"?")))
+    CTreeNode* parent = item->Parent();
+    if (!(m_ui.askYesNo && m_ui.askYesNo(Formatted(1969, item->Label()))))
         return;
-    if (!RemovePath(AnalyticsPath(item)))
-    {
-        ShowWarning("The workbook \"" + item->Label() + "\" could not be deleted.");
-        return;
-    }
-    m_view.FillTree();
+    const CString modelFolder = m_view.Context().currentModelDirectory;
+    if (OnBridge(
+            [&](IDotNetUtilWrapper& bridge) {
+                return bridge.DeleteAnalyticsWorkbook(modelFolder, m_view.AnalyticsFolder(), false,
+                                                      item->Label() + ".xlsx") != 0;
+            }))
+        m_view.Tree().RemoveNode(item);
+    if (parent->ChildCount() == 0)
+        m_view.Tree().AppendNode(*parent,
+                                 [&](CTreeNode&) { return parent->InsertChild(TreeString(1951), IMG_PLACEHOLDER); });
 }
 
 BOOL CTreeCommands::Save()
 {
     return SaveTreeModel();
+}
+
+void CTreeCommands::MatrixTool(UINT id)
+{
+    const CTreeNode* item = Current();
+    if (item == nullptr || item->Image() != IMG_MATRIX_FILE)
+    {
+        Beep();
+        return;
+    }
+    MatrixToolHooks hooks;
+    hooks.nameDialog = m_ui.reportNameDialog;
+    hooks.refill = [this]() { m_view.FillTree(); };
+    const CString label = item->Label();
+    CQuorModelFile& model = *Model();
+    if (id == ID_RECURSION_VALIDATION)
+        RunRecursionValidationTool(model, label, hooks);
+    else if (id == ID_TREE_NLP_EXPORT)
+        RunNlpExportTool(model, label, hooks);
+    else
+        RunSimplifyMpsTool(model, label, hooks);
 }
 
 void CTreeCommands::MakePeriodicScheduling()
@@ -769,7 +872,8 @@ BOOL CTreeCommands::IsEnabled(UINT id) const
 {
     switch (id)
     {
-    case ID_FILE_SAVE: return !GetProgramOptions().Model.IsEmpty() && theApp.m_bModelFileSavingEnabled;
+    case ID_FILE_SAVE:
+        return !GetProgramOptions().Model.IsEmpty() && theApp.m_bModelFileSavingEnabled && theApp.m_bModelSaveAllowed;
     case ID_WINDOW_NEW: return FALSE;
     default: return Model() != nullptr;
     }
@@ -814,7 +918,9 @@ BOOL CTreeCommands::Execute(UINT id)
     case ID_TREE_SOLUTION_BROWSER: NotAvailable("The solution browser", "Solution Browser"); return TRUE;
     case ID_TREE_MANAGE_ASSAY_DATA: NotAvailable("The assay manager", "Manage Assay Data"); return TRUE;
     case ID_TREE_MANAGE_MICROCUT_DATA: NotAvailable("The assay manager", "Manage Microcut Data"); return TRUE;
-    case ID_TREE_NLP_EXPORT: NotAvailable("Nonlinear generation", "NLP Export"); return TRUE;
+    case ID_RECURSION_VALIDATION:
+    case ID_TREE_NLP_EXPORT:
+    case ID_SIMPLIFY_MPS: MatrixTool(id); return TRUE;
     case ID_TREE_MODEL_SETTINGS:
     case ID_TREE_NON_DEFAULT_SETTINGS:
     case ID_TREE_PAGE_NON_DEFAULT_SETTINGS: NotAvailable("The model settings sheets", "Model Settings"); return TRUE;

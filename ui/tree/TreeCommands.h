@@ -47,6 +47,9 @@ struct TreeCommandUi
     // Dialog 201 over the classification of the workbook's sheets; true when
     // the user confirmed (the dialog has applied the model).
     std::function<bool(class CAddWorkbookModel& model)> addWorkbookDialog;
+    // Dialog 285 of the matrix-file tools: the report name and the open flag
+    // (filled with the model's settings); false: cancelled.
+    std::function<bool(const CString& title, CString& name, BOOL& open)> reportNameDialog;
     // Runs work once the command and the window event that started it are
     // over (loading the model again replaces the trees and their windows);
     // empty: at once.
@@ -110,6 +113,8 @@ public:
     void AnalyticsRename();
     void AnalyticsDelete();
     BOOL Save();
+    // Recursion Validation, NLP Export or Simplify MPS on the current matrix file.
+    void MatrixTool(UINT id);
     // Periodic with the scheduling extension, on the tree's model; not saved.
     void MakePeriodicScheduling();
     // The extension of the workbooks written for the tree's model.
@@ -129,7 +134,12 @@ private:
     void InputChanged() const;
     // After a change of one source of the table: the index tables follow.
     void AfterSourceChange(const CString& table);
-    CString AnalyticsPath(const CTreeNode* item) const;
+    // The new name of an analytics workbook (the old one as the start):
+    // false when cancelled, equal to the old one (ignoring case) or not a
+    // plain name of at most 50 characters (each said).
+    bool PromptForNewName(const CString& oldName, CString& newName) const;
+    // The title under "User", in name order, in place of the placeholder.
+    void AddUserAnalytics(CTreeNode* user, const CString& title);
     void NotAvailable(const char* service, const char* operation) const;
 
     CQuorTreeViewBase& m_view;

@@ -4,7 +4,8 @@
 #include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
-#include "ui/tree/AnalyticsFiles.h"
+#include "platform/bridge/DotNetUtilWrapper.h"
+#include "ui/tree/FolderListing.h"
 #include "ui/tree/QuorTreeViewBase.h"
 
 namespace
@@ -141,21 +142,42 @@ void CQuorTreeViewBase::FillAnalytics(CTreeNode* parent)
 {
     CTreeNode* analytics = parent->InsertChild(TreeString(1947), IMG_REPORTS);
     CTreeNode* templates = analytics->InsertChild(TreeString(1948), IMG_REPORTS);
-    const std::vector<CString> templateNames = ListAnalyticsFiles(m_analyticsFolder);
-    if (templateNames.empty())
+    CStringList names;
+    ListTemplateWorkbooks(names, 0);
+    if (names.IsEmpty())
         templates->InsertChild(TreeString(1952), IMG_PLACEHOLDER);
-    for (const CString& name : templateNames)
-    {
-        if (name.GetLength() >= 5 && name.Right(5).CompareNoCase(".xlsx") == 0)
-            templates->InsertChild(name.Left(name.GetLength() - 5), IMG_LISTING);
-    }
+    for (POSITION pos = names.GetHeadPosition(); pos != nullptr;)
+        templates->InsertChild(names.GetNext(pos), IMG_LISTING);
+    // In the order the commands keep when they add a workbook.
+    templates->SortChildren();
     CTreeNode* user = analytics->InsertChild(TreeString(1949), IMG_REPORTS);
-    const std::vector<CString> userNames = ListAnalyticsFiles(m_context.currentModelDirectory);
-    if (userNames.empty())
+    ListTemplateWorkbooks(names, 1);
+    if (names.IsEmpty())
         user->InsertChild(TreeString(1951), IMG_PLACEHOLDER);
-    for (const CString& name : userNames)
+    for (POSITION pos = names.GetHeadPosition(); pos != nullptr;)
+        user->InsertChild(names.GetNext(pos), IMG_LISTING);
+    user->SortChildren();
+}
+
+BOOL CQuorTreeViewBase::ListTemplateWorkbooks(CStringList& names, int place)
+{
+    names.RemoveAll();
+    if (place == 0)
     {
-        if (name.GetLength() >= 5 && name.Right(5).CompareNoCase(".xlsx") == 0 && name[0] != '~')
-            user->InsertChild(name.Left(name.GetLength() - 5), IMG_LISTING);
+        // The shared templates, through the bridge.
+        IDotNetUtilWrapper* bridge = IDotNetUtilWrapper::CreateInstance();
+        bridge->Initialize();
+        for (const CString& title : bridge->ListAnalyticsWorkbooks(m_analyticsFolder, true, ".xlsx"))
+            names.AddTail(title);
+        IDotNetUtilWrapper::Destroy(bridge);
     }
+    else if (place == 1)
+    {
+        // The model folder's own workbooks, from the refresh's listing of it.
+        for (const ListedFile& file : ListedFiles(m_context.currentModelDirectory))
+            if (file.name.GetLength() > 5 && file.name.Left(2) != "~$" &&
+                file.name.Right(5).CompareNoCase(".xlsx") == 0)
+                names.AddTail(file.name.Left(file.name.GetLength() - 5));
+    }
+    return TRUE;
 }

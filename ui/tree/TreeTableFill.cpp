@@ -174,7 +174,7 @@ CTreeNode* CQuorTreeViewBase::AddSourceItem(CTreeNode* item, const CQuorModelFil
     CTreeNode* child = nullptr;
     if (source.m_bEnabled)
     {
-        const COleDateTime modified = GetFileModificationTime(fullPath);
+        const COleDateTime modified = SourceFileTime(fullPath);
         int image = IMG_FILE_NO_ICON;
         if (modified.GetStatus() != COleDateTime::null)
             image = GetFileImageIndex(fullPath, part);

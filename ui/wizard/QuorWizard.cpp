@@ -1,11 +1,17 @@
 #include "ui/wizard/QuorWizard.h"
 
 #include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "platform/db/Database.h"
+#include "platform/os/Path.h"
+#include "platform/os/Shell.h"
+#include "platform/workbook/XlsxEditor.h"
 #include "tables/Excel5Tbl.h"
 #include "ui/wizard/WizardStrings.h"
+#include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
+#include "util/PathUtils.h"
 
 const char* SupplyDemandTableName(SupplyDemandTable table)
 {
@@ -42,6 +48,15 @@ CString CQuorWizard::GetModelDirectory() const
     if (m_pModel && !m_pModel->GetModelDirectory().IsEmpty())
         return m_pModel->GetModelDirectory();
     return m_pOptions->Home.ModelDirectory;
+}
+
+void CQuorWizard::SetProgramOptions(const CQuorWinGlobalOptions* pProgramOptions)
+{
+    if (!pProgramOptions)
+        return;
+    m_programOptions.HomeDirectory = pProgramOptions->HomeDirectory;
+    m_programOptions.DatabaseLogDir = pProgramOptions->DatabaseLogDir;
+    m_programOptions.DatabaseOutputFormat = pProgramOptions->DatabaseOutputFormat;
 }
 
 void CQuorWizard::Initialize()
@@ -215,5 +230,49 @@ BOOL CQuorWizard::CloseOleProgram()
     if (m_pOptions->UpdateMethod != WIZ_UPDATE_EDIT)
         return ShowWarningId(IDS_WIZ_BAD_CLOSE_ARGUMENT);
     m_bExcelAttached = FALSE;
+    return TRUE;
+}
+
+namespace
+{
+std::function<BOOL(const CString&, CString*)>& DocumentOpener()
+{
+    static std::function<BOOL(const CString&, CString*)> opener;
+    return opener;
+}
+} // namespace
+
+void SetWizardDocumentOpener(std::function<BOOL(const CString& path, CString* pError)> opener)
+{
+    DocumentOpener() = std::move(opener);
+}
+
+BOOL CQuorWizard::OpenWorkbookSheetInExcel(const CString& strFile, const CString& strSheet)
+{
+    CString resolved;
+    const CString path = ResolvePathNoCase(strFile, resolved) ? resolved : strFile;
+    const CString ext = GetPathExtension(path);
+    const BOOL bWorkbook =
+        ext.CompareNoCase("xls") == 0 || ext.CompareNoCase("xlw") == 0 || ext.CompareNoCase("xlsx") == 0;
+    if (bWorkbook)
+    {
+        if (!FileExists(path))
+            return FALSE;
+        // A sheet is looked for where the editor can read the workbook.
+        if (!strSheet.IsEmpty() && ext.CompareNoCase("xlsx") == 0)
+        {
+            CXlsxEditor editor;
+            if (!editor.Open(path) || editor.FindSheet(strSheet) < 0)
+                return FALSE;
+        }
+    }
+    CString error;
+    const BOOL bOpened = DocumentOpener() ? DocumentOpener()(path, &error) : ShellOpenDocument(path, &error);
+    if (!bOpened)
+    {
+        CString text;
+        AfxFormatString1(text, IDS_WIZ_ERROR_EXECUTING, strFile);
+        return ShowWarning(text + (error.IsEmpty() ? CString() : "\n\n" + error));
+    }
     return TRUE;
 }

@@ -20,8 +20,10 @@
 #include "ui/wizard/SupplyDemandRow.h"
 
 #include <functional>
+#include <vector>
 
 class CQuorModelFile;
+class CQuorWinGlobalOptions;
 class CQuorIoTable;
 class CIoTable;
 class CDatabase;
@@ -84,6 +86,10 @@ const char* SupplyDemandTableName(SupplyDemandTable table);
 // dialogs install it; without one no table is created.
 void SetWizardFormatChooser(std::function<BOOL(const CWizardOptions&, CString&)> chooser);
 
+// What shows a document to the planner: the desktop's handler
+// (ShellOpenDocument) unless a test installs another; FALSE with the reason.
+void SetWizardDocumentOpener(std::function<BOOL(const CString& path, CString* pError)> opener);
+
 class CQuorWizard : public CBaseWizard
 {
 public:
@@ -95,6 +101,8 @@ public:
     CString GetSpreadSheetExt() const override;
     CString GetModelDirectory() const override;
 
+    // Takes the results folders from the program options (none: left empty).
+    void SetProgramOptions(const CQuorWinGlobalOptions* pProgramOptions);
     // Reads the tables (CheckTables); a failure sets m_bFailed, a success
     // shows the opening notices.
     void Initialize();
@@ -131,6 +139,24 @@ public:
     BOOL ReadScaleTable(BOOL bReferenceOnly);
     BOOL ReadSubModsTable(BOOL bReferenceOnly);
     BOOL ReadPInvTable(BOOL bReferenceOnly);
+    BOOL ReadBlnTargTable(BOOL bReferenceOnly);
+    BOOL ReadBlnPropTable(BOOL bReferenceOnly);
+    // bWithRows FALSE: the column names only.
+    BOOL ReadPGuessTable(BOOL bReferenceOnly, BOOL bWithRows);
+    BOOL ReadAssayLibTable(BOOL bReferenceOnly);
+    // The tables ASSAYLIB names (ASSAYS without ASSAYLIB): their columns.
+    BOOL ReadAssayTables(BOOL bReferenceOnly);
+    BOOL ReadCrdCutsTable(BOOL bReferenceOnly);
+    BOOL ReadCrdPoolsTable(BOOL bReferenceOnly);
+    BOOL ReadCrdDistlTable(BOOL bReferenceOnly);
+    // CRDPOOLS only when CRDCUTS gave no crude-unit columns (else not found).
+    BOOL ReadCrdPoolsUnlessCutUnits(BOOL bReferenceOnly);
+    // The GROUPS of each local model of m_models, each key followed by the
+    // local model's code; stops at the first local model without GROUPS.
+    BOOL ReadLocalGroupsTables(BOOL bReferenceOnly);
+    // Loads the local model of a MODELS row (its TEXT names the folder under
+    // the home folder); FALSE when its model file cannot be read.
+    BOOL LoadLocalModel(const CCodeText& entry, CQuorModelFile& model) const;
 
     // ---- writers --------------------------------------------------------------
     // Writes m_rowsToDelete, m_rowsToUpdate and m_columnRenames into the
@@ -146,6 +172,12 @@ public:
     void AddDecimalColumn(const CString& strName, int nWidth);
     BOOL EnsureExcel();
     BOOL CloseOleProgram();
+    // Shows the workbook to the planner with the desktop's handler. The
+    // handler opens the workbook but cannot bring a given sheet forward: the
+    // sheet is only checked to be there (an empty name is the first sheet).
+    // FALSE (warning 10005 naming the file when the handler fails) when the
+    // file is missing, the sheet is not in it or the handler refuses.
+    BOOL OpenWorkbookSheetInExcel(const CString& strFile, const CString& strSheet);
 
     // The rows to update and delete of a supply/demand table; always 1.
     int BuildSupplyDemandRows(SupplyDemandTable table);
@@ -163,12 +195,72 @@ public:
 
     // SCALE and SUBMODS: the rows to update (always 1), and the updates.
     int BuildScaleRows();
+    // m_rowsToDelete: the loaded codes of the deleted SCALE rows.
+    void BuildScaleRemovedRows();
     int BuildSubModsRows();
     BOOL UpdateScaleTable();
     BOOL UpdateSubModsTable();
     // The loaded codes of the rows the planner deleted.
     CStringArray m_deletedScaleNames;
     CStringArray m_deletedSubModNames;
+    CStringArray m_deletedCrdDistlNames;
+    CStringArray m_deletedNamedTableNames;
+
+    // The tables whose columns are named after blends, crude units and
+    // properties: the rows to update (always 1), the rows to delete, the
+    // columns to rename, and the updates (TRUE: nothing to write or written).
+    int BuildCrdDistlRows();
+    int BuildCrdDistlRemovedRows();
+    BOOL UpdateCrdDistlTable();
+    int BuildNamedTableRows();
+    int BuildNamedTableRemovedRows();
+    BOOL UpdateNamedTable();
+    int BuildBlnMixRows();
+    int BuildBlnSpecRows();
+    int ClearBlnSpecRemovedRows();
+    int BuildBlnTargRows();
+    int BuildBlnMixColumnRenames();
+    int BuildBlnSpecColumnRenames();
+    int BuildBlnTargColumnRenames();
+    BOOL UpdateBlnSpecTable();
+    int BuildBlnPropRows(int nTable);
+    int BuildBlnPropRemovedRows(int nTable);
+    int BuildBlnPropColumnRenames(int nTable);
+    BOOL UpdateBlnPropTables();
+    int BuildRecursionTableRows(int nTable);
+    int BuildRecursionTableRemovedRows(int nTable);
+    BOOL UpdateRecursionTables();
+    // BLENDS: the rows to update (the deleted blends are the blending
+    // wizard's).
+    int BuildBlendsRows();
+
+    // The save sequences: the updates in order, stopping at the first that
+    // fails; the editor is let go when all succeeded.
+    BOOL SaveCrudeTables();
+    BOOL SaveRecursionTables();
+    BOOL SaveSupplyDemandTables();
+    BOOL SaveGlobalSupplyDemandTables();
+    BOOL SaveScaleTable();
+
+    // ---- blend record operations -----------------------------------------------
+    // A copy of the blend at nIndex under a new code (its cells, targets and
+    // SELL row copied as changes); FALSE for an index outside the list.
+    BOOL CopyBlend(int nIndex, const CString& strCode, const CString& strText);
+    void RemoveBlendSpecValue(const CString& strRow, const CString& strBlend);
+    // On the first BLNPROP table: the row (made when missing) gets the value.
+    int AddBlendPropertyValue(const CString& strUnused, const CString& strRow, const CString& strText,
+                              const CString& strColumn, double dValue);
+    void DeleteBlendPropertyRow(const CString& strRow);
+    BOOL RemoveBlendPropertyValue(const CString& strRow, const CString& strColumn);
+    void RenameSpecProperty(const CString& strNew, const CString& strOld);
+    void RenameBlendPropertyRow(const CString& strNew, const CString& strOld);
+    void RenameBlendPropertyColumn(const CString& strNew, const CString& strOld);
+    void SetBlendPropertyRowText(const CString& strRow, const CString& strText);
+
+    // The pool's row in every recursion table with an estimate 999 for each
+    // property (taken out of the list as placed); what PGUESS has no room for
+    // (248 property columns) goes to a new continuation table.
+    BOOL AddPoolToPguess(const CString& strPool, CStringArray& properties);
 
     // ---- results readers (the run's solution) ---------------------------------
     BOOL OpenResultsDatabase();
@@ -251,6 +343,10 @@ public:
     BOOL m_bGroupsFound = FALSE, m_bBlendsFound = FALSE, m_bBlnMixFound = FALSE, m_bBlnSpecFound = FALSE;
     BOOL m_bPcalcFound = FALSE, m_bNamedTableFound = FALSE, m_bScaleFound = FALSE, m_bSubModsFound = FALSE;
     BOOL m_bPinvFound = FALSE;
+    BOOL m_bBlnTargFound = FALSE, m_bAssayLibFound = FALSE, m_bCrdCutsFound = FALSE, m_bCrdPoolsFound = FALSE;
+    BOOL m_bCrdDistlFound = FALSE;
+    CString m_strBlnTargFormat, m_strCrdDistlFormat, m_strNamedTableName;
+    CStringArray m_blnPropFormats, m_pguessFormats, m_pguessTableNames;
     CString m_strPeriodsFormat;
     CString m_strFormat[SDT_COUNT];
     CString m_strAltTagsFormat, m_strMarketsFormat, m_strModelsFormat, m_strLocTagsFormat, m_strGroupsFormat;
@@ -264,11 +360,33 @@ public:
     // for the caller's log.
     CString m_strSaveNotes;
 
-private:
+protected:
+    // One step of a solution assistant's reading: the reader, and the results
+    // table named by 15277 when it fails (none: the reader said why).
+    struct ResultsStepDef
+    {
+        const char* pszTable;
+        std::function<BOOL()> read;
+    };
+    BOOL RunSaveSequence(std::initializer_list<std::function<BOOL()>> updates);
+    // Opens the results database (15283 naming the output format when it
+    // cannot), runs the steps up to the first that fails, closes it again.
+    BOOL ReadSolutionSequence(const std::vector<ResultsStepDef>& steps);
+    // 15281 when the run's case count differs from its case results.
+    BOOL CheckRunLogLength();
     // Opens the table and answers the common read statuses; null after a
     // message (bFailed TRUE) or when the table is missing (bFound FALSE).
     std::unique_ptr<CQuorIoTable> OpenTable(const CString& strTable, BOOL bReferenceOnly, BOOL& bFound,
                                             CString* pFormat, BOOL& bFailed);
+    // The read statuses only (no column check, no access flags), on the
+    // wizard's model or another.
+    std::unique_ptr<CQuorIoTable> OpenTableStatus(const CString& strTable, BOOL& bFound, CString* pFormat,
+                                                  BOOL& bFailed, const CQuorModelFile* pModel = nullptr);
+    // 15355 for a table of one data column or none.
+    BOOL CheckTableColumns(const CQuorIoTable& table);
+    // Clears m_bWritable for a workbook open elsewhere; sets m_bReadOnly for a
+    // read-only or combined table that may be written back.
+    void NoteTableAccess(const CQuorIoTable& table, BOOL bReferenceOnly);
     BOOL ReadCodeTextList(const CString& strTable, CCodeTextArray& list, BOOL& bFound, CString& strFormat,
                           BOOL bReferenceOnly);
     BOOL ReadRowsWithValues(const CString& strTable, CWizRowColArray& list, CStringArray* pColumns, BOOL& bFound,
@@ -279,6 +397,7 @@ private:
     int WriteSource(const CString& strTable, const CString& strFormat, const CString& strPath, const CString& strSheet,
                     const CString& strRowSelection, const CString& strColumnSelection, BOOL bReport);
 
+private:
     CSupplyDemandArray* m_sdRows[SDT_COUNT];
     CStringArray m_sdDeleted[SDT_COUNT];
 };

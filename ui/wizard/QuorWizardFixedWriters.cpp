@@ -2,42 +2,9 @@
 // the columns some record changed, only changed records as rows, blank
 // markers for the cells that stay.
 #include "ui/wizard/QuorWizard.h"
+#include "ui/wizard/WriterCells.h"
 
-namespace
-{
-void AppendNumberCell(CIoRowArray& rows, int nRow, const CNullableDouble& value)
-{
-    if (!value.IsChanged())
-        rows.AppendEmptyCell(nRow);
-    else if (value.IsNull())
-        rows.AppendStringCell(nRow, CString(), FALSE); // an empty text clears the cell
-    else
-        rows.AppendDoubleCell(nRow, value.GetValue(), FALSE);
-}
-
-void AppendCodeCell(CIoRowArray& rows, int nRow, const CNullableText& code)
-{
-    if (code.IsChanged())
-        rows.AppendStringCell(nRow, code.GetText(), FALSE);
-    else
-        rows.AppendEmptyCell(nRow);
-}
-
-void AppendTextCell(CIoRowArray& rows, int nRow, const CNullableText& text)
-{
-    if (!text.IsChanged())
-        rows.AppendEmptyCell(nRow);
-    else
-        rows.AppendStringCell(nRow, text.IsNull() ? CString() : text.GetText(), FALSE);
-}
-
-void AddNamedRows(CIoRowArray& rows, const CStringArray& names)
-{
-    rows.RemoveAll();
-    for (int i = 0; i < names.GetSize(); ++i)
-        rows.AddStringRow(names.GetAt(i), FALSE);
-}
-} // namespace
+using namespace wizardwrite;
 
 int CQuorWizard::BuildScaleRows()
 {
@@ -62,9 +29,9 @@ int CQuorWizard::BuildScaleRows()
             continue;
         const int r = m_rowsToUpdate.AddStringRow(
             record.m_loadedCode.IsEmpty() ? record.m_code.GetText() : record.m_loadedCode, FALSE);
-        AppendCodeCell(m_rowsToUpdate, r, record.m_code);
+        AppendCodeCell(m_rowsToUpdate, r, record.m_code, record.m_code.GetText());
         for (int c : columns)
-            AppendNumberCell(m_rowsToUpdate, r, record.m_values[c]);
+            AppendValueCell(m_rowsToUpdate, r, record.m_values[c]);
     }
     return 1;
 }
@@ -90,7 +57,7 @@ int CQuorWizard::BuildSubModsRows()
             continue;
         const int r = m_rowsToUpdate.AddStringRow(
             record.m_loadedCode.IsEmpty() ? record.m_code.GetText() : record.m_loadedCode, FALSE);
-        AppendCodeCell(m_rowsToUpdate, r, record.m_code);
+        AppendCodeCell(m_rowsToUpdate, r, record.m_code, record.m_code.GetText());
         AppendTextCell(m_rowsToUpdate, r, record.m_text);
         if (bReport)
         {
@@ -115,10 +82,15 @@ int CQuorWizard::BuildSubModsRows()
     return 1;
 }
 
+void CQuorWizard::BuildScaleRemovedRows()
+{
+    AddNamedRows(m_rowsToDelete, m_deletedScaleNames);
+}
+
 BOOL CQuorWizard::UpdateScaleTable()
 {
     m_columnRenames.RemoveAll();
-    AddNamedRows(m_rowsToDelete, m_deletedScaleNames);
+    BuildScaleRemovedRows();
     BuildScaleRows();
     if (m_rowsToUpdate.GetSize() == 0 && m_rowsToDelete.GetSize() == 0)
         return TRUE;

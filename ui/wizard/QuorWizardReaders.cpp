@@ -8,15 +8,31 @@
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
 #include "ui/wizard/QuorWizard.h"
+#include "ui/wizard/TableReadHelpers.h"
 #include "ui/wizard/WizardStrings.h"
 #include "util/MessageBoxes.h"
 
 std::unique_ptr<CQuorIoTable> CQuorWizard::OpenTable(const CString& strTable, BOOL bReferenceOnly, BOOL& bFound,
                                                      CString* pFormat, BOOL& bFailed)
 {
+    auto table = OpenTableStatus(strTable, bFound, pFormat, bFailed);
+    if (!table)
+        return nullptr;
+    if (!CheckTableColumns(*table))
+    {
+        bFailed = TRUE;
+        return nullptr;
+    }
+    NoteTableAccess(*table, bReferenceOnly);
+    return table;
+}
+
+std::unique_ptr<CQuorIoTable> CQuorWizard::OpenTableStatus(const CString& strTable, BOOL& bFound, CString* pFormat,
+                                                           BOOL& bFailed, const CQuorModelFile* pModel)
+{
     bFailed = FALSE;
     bFound = TRUE;
-    CTableSourceListOf<CQuorModelFile> sources(*m_pModel);
+    CTableSourceListOf<CQuorModelFile> sources(pModel ? *pModel : *m_pModel);
     auto table = std::make_unique<CQuorIoTable>(strTable, "*", "*", &sources, nullptr, "ROWNAMES", TRUE);
     if (pFormat)
         *pFormat = table->formatName;
@@ -37,72 +53,31 @@ std::unique_ptr<CQuorIoTable> CQuorWizard::OpenTable(const CString& strTable, BO
         return nullptr;
     default: break;
     }
-    if (table->GetColumnCount() <= 1)
-    {
-        bFailed = TRUE;
-        ShowTableWarning(IDS_WIZ_NO_COLUMNS, table->sourceName, table->sheetName);
-        return nullptr;
-    }
-    for (int i = 0; i < table->tableSources.GetSize(); ++i)
-    {
-        CString reason, path = table->tableSources.GetAt(i)->sourceText, resolved;
-        if (ResolvePathNoCase(path, resolved))
-            path = resolved;
-        if (!table->sourceOpenFlag || IsWorkbookLockedByOther(path, reason))
-            m_bWritable = FALSE;
-    }
-    if ((table->sourceReadOnly || table->tableSources.GetSize() > 1) && !bReferenceOnly)
-        m_bReadOnly = TRUE;
     return table;
 }
 
-namespace
+BOOL CQuorWizard::CheckTableColumns(const CQuorIoTable& table)
 {
-// The cell of a data column as a text value of a record.
-void LoadText(CNullableText& field, const CQuorIoTable& table, int nRow, int nColumn)
-{
-    if (nColumn < 0 || table.IsNull(nRow, nColumn))
-        return;
-    CString text;
-    table.GetText(text, nRow, nColumn);
-    LoadNullable(field, text, table.IsFormula(nRow, nColumn));
+    if (table.GetColumnCount() > 1)
+        return TRUE;
+    return ShowTableWarning(IDS_WIZ_NO_COLUMNS, table.sourceName, table.sheetName);
 }
 
-void LoadDouble(CNullableDouble& field, const CQuorIoTable& table, int nRow, int nColumn)
+void CQuorWizard::NoteTableAccess(const CQuorIoTable& table, BOOL bReferenceOnly)
 {
-    if (nColumn < 0 || table.IsNull(nRow, nColumn))
-        return;
-    LoadNullable(field, table.GetDouble(nRow, nColumn), table.IsFormula(nRow, nColumn));
-}
-
-void LoadInt(CNullableInt& field, const CQuorIoTable& table, int nRow, int nColumn)
-{
-    if (nColumn < 0 || table.IsNull(nRow, nColumn))
-        return;
-    LoadNullable(field, table.GetLong(nRow, nColumn), table.IsFormula(nRow, nColumn));
-}
-
-// Index of the last data column of that exact name, or -1.
-int ColumnIndex(const CQuorIoTable& table, const char* pszName)
-{
-    int found = -1;
-    for (int c = 0; c < table.GetColumnCount(); ++c)
+    for (int i = 0; i < table.tableSources.GetSize(); ++i)
     {
-        if (CString(table.GetColumnName(c)) == pszName)
-            found = c;
+        CString reason, path = table.tableSources.GetAt(i)->sourceText, resolved;
+        if (ResolvePathNoCase(path, resolved))
+            path = resolved;
+        if (!table.sourceOpenFlag || IsWorkbookLockedByOther(path, reason))
+            m_bWritable = FALSE;
     }
-    return found;
+    if ((table.sourceReadOnly || table.tableSources.GetSize() > 1) && !bReferenceOnly)
+        m_bReadOnly = TRUE;
 }
 
-// The row's code: the ROWNAMES cell, present with its formula flag; the
-// loaded code is the code as read (empty for an empty cell).
-template <class Record>
-CString LoadCode(Record& record, const CQuorIoTable& table, int nRow, int nRowNames)
-{
-    LoadText(record.m_code, table, nRow, nRowNames);
-    return record.m_code.IsNull() ? CString() : record.m_code.GetText();
-}
-} // namespace
+using namespace wizardread;
 
 BOOL CQuorWizard::ReadPeriodsTable()
 {

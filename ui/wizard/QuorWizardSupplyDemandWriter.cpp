@@ -3,6 +3,9 @@
 // them only the changed values are cells to write; every other cell is a
 // blank marker that leaves the sheet cell as it is.
 #include "ui/wizard/QuorWizard.h"
+#include "ui/wizard/WriterCells.h"
+
+using namespace wizardwrite;
 
 namespace
 {
@@ -78,27 +81,6 @@ const WriterLayout& WriterLayoutOf(SupplyDemandTable table)
     return kLayouts[table];
 }
 
-// A changed value: its number, or an emptied cell when it has no value
-// (an empty, present text cell, which the workbook table clears). An
-// unchanged value: a blank marker.
-void AppendValueCell(CIoRowArray& rows, int nRow, const CNullableDouble& value)
-{
-    if (!value.IsChanged())
-        rows.AppendEmptyCell(nRow);
-    else if (value.IsNull())
-        rows.AppendStringCell(nRow, CString(), FALSE);
-    else
-        rows.AppendDoubleCell(nRow, value.GetValue(), FALSE);
-}
-
-void AppendTextCell(CIoRowArray& rows, int nRow, const CNullableText& text)
-{
-    if (!text.IsChanged())
-        rows.AppendEmptyCell(nRow);
-    else
-        rows.AppendStringCell(nRow, text.IsNull() ? CString() : text.GetText(), FALSE);
-}
-
 // No value at all: the text and every value empty (the code does not count).
 BOOL IsEmptied(const CSupplyDemandRow& row)
 {
@@ -108,10 +90,7 @@ BOOL IsEmptied(const CSupplyDemandRow& row)
 
 int CQuorWizard::BuildSupplyDemandRemovedRows(SupplyDemandTable table)
 {
-    m_rowsToDelete.RemoveAll();
-    const CStringArray& names = m_sdDeleted[table];
-    for (int i = 0; i < names.GetSize(); ++i)
-        m_rowsToDelete.AddStringRow(names.GetAt(i), FALSE);
+    AddNamedRows(m_rowsToDelete, m_sdDeleted[table]);
     return 1;
 }
 
@@ -177,10 +156,7 @@ int CQuorWizard::BuildSupplyDemandRows(SupplyDemandTable table)
         else if (key.IsEmpty())
             key = code;
         const int r = m_rowsToUpdate.AddStringRow(key, FALSE);
-        if (record.m_code.IsChanged())
-            m_rowsToUpdate.AppendStringCell(r, code, FALSE);
-        else
-            m_rowsToUpdate.AppendEmptyCell(r);
+        AppendCodeCell(m_rowsToUpdate, r, record.m_code, code);
         AppendTextCell(m_rowsToUpdate, r, record.m_text);
         for (int field : scalars)
             AppendValueCell(m_rowsToUpdate, r, record.m_values[field]);

@@ -190,6 +190,14 @@ int CQuorWizard::WriteSource(const CString& strTable, const CString& strFormat, 
             if (!open())
                 return fail(WIZ_UPDATE_OPEN_FAILED);
         }
+        // Columns the sheet does not have yet (a new blend, a new property)
+        // are added after its last column before the rows are merged.
+        for (int c = 0; c < m_dataColumns.GetSize(); ++c)
+        {
+            const CColumn& column = *m_dataColumns.GetAt(c);
+            if (m_pTable->FindColumn(column.columnName) < 0 && m_pTable->AddColumn(column) < 0)
+                return fail(WIZ_UPDATE_ROWS_FAILED);
+        }
         CStringArray selections, values;
         SplitCommaList(selections, strRowSelection);
         values.Add("*");

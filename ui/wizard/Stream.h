@@ -33,6 +33,9 @@ public:
 
     // Set when the planner edits the description.
     BYTE m_bChanged = FALSE;
+    // The occurrence stands for a column named by the stream (BLNMIX,
+    // BLNSPEC), not a row: it has no row whose text a save could change.
+    BOOL m_bColumn = FALSE;
     CString m_description;
     CString m_tableName;
     int m_nRowType = RowNone;

@@ -54,6 +54,49 @@ protected:
             EXPECT_NEAR(objective, twin[c].objective, 1e-6 * std::fabs(twin[c].objective)) << head;
         }
     }
+    // Each case's purchases and sales as the results database holds them
+    // equal the twin's PURC and SELL activities.
+    void ExpectTransactions(const fs::path& model, const std::vector<weighttest::WeightCase>& twin)
+    {
+        ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
+        std::string want;
+        for (std::size_t c = 0; c < twin.size(); ++c)
+            for (const auto& [name, value] : twin[c].activities)
+                if (name.rfind("PURC", 0) == 0 || name.rfind("SELL", 0) == 0)
+                {
+                    char line[64];
+                    std::snprintf(line, sizeof line, "%d|%s|%s|%.3f\n", static_cast<int>(c + 1),
+                                  name.substr(0, 4).c_str(), name.substr(4).c_str(), value);
+                    want += line;
+                }
+        EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                           "SELECT DISTINCT t.CaseID, t.Kind, s.Tag, printf('%.3f', t.Activity) FROM "
+                                           "(SELECT CaseID, StreamID, Activity, 'PURC' AS Kind FROM PrPurchase UNION "
+                                           "ALL SELECT CaseID, StreamID, Activity, 'SELL' FROM PrSale) t "
+                                           "JOIN PrStream s ON s.StreamID = t.StreamID ORDER BY 1, 2, 3"),
+                  want);
+    }
+    // Each case's use of capacity `tag` in the results database equals the
+    // twin's `activity`.
+    void ExpectCapacityUse(const fs::path& model, const std::vector<weighttest::WeightCase>& twin, const char* tag,
+                           const char* activity)
+    {
+        std::string want;
+        for (std::size_t c = 0; c < twin.size(); ++c)
+        {
+            char line[64];
+            std::snprintf(line, sizeof line, "%d|%.3f\n", static_cast<int>(c + 1), twin[c].activities.at(activity));
+            want += line;
+        }
+        EXPECT_EQ(
+            testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                     "SELECT DISTINCT l.CaseID, printf('%.3f', l.Activity) FROM PrCapacityLimit l "
+                                     "JOIN PrCapacity c ON c.CaseID = l.CaseID AND c.CapacityID = l.CapacityID "
+                                     "WHERE c.Tag = '" +
+                                         std::string(tag) + "' ORDER BY 1"),
+            want)
+            << tag;
+    }
     testsupport::TempFolder m_home{"quor-command"};
 };
 
@@ -76,8 +119,9 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheRefineryAndSaysWhereTheOutputIs)
 
 // The older-layout example keeps its books by weight: it converts, generates
 // its weight balances and solves every case of its CASE table to the optimum
-// of its MathProg twin (tests/data/legacy: objective, purchases and sales of
-// each case, the latter read back from the results database).
+// of its MathProg twin (tests/data/legacy: objective, purchases, sales and
+// the crude unit's throughput of each case, the latter read back from the
+// results database).
 TEST_F(QuorCommandTest, RunsEveryCaseOfTheOlderWeightBasisModelToItsTwinsOptimum)
 {
     const std::vector<weighttest::WeightCase> twin =
@@ -93,28 +137,17 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheOlderWeightBasisModelToItsTwinsOptimum
     for (const char* listing : {"SummarySolution001.lst", "SummarySolution003.lst"})
         EXPECT_NE(o.output.find("Listing:  " + (model / listing).string()), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("Results:  " + (model / "Results.Mdb").string()), std::string::npos) << o.output;
-    ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
-    std::string want;
-    for (std::size_t c = 0; c < twin.size(); ++c)
-        for (const auto& [name, value] : twin[c].activities)
-            if (name.rfind("PURC", 0) == 0 || name.rfind("SELL", 0) == 0)
-            {
-                char line[64];
-                std::snprintf(line, sizeof line, "%d|%s|%s|%.3f\n", static_cast<int>(c + 1), name.substr(0, 4).c_str(),
-                              name.substr(4).c_str(), value);
-                want += line;
-            }
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
-                                       "SELECT DISTINCT t.CaseID, t.Kind, s.Tag, printf('%.3f', t.Activity) FROM "
-                                       "(SELECT CaseID, StreamID, Activity, 'PURC' AS Kind FROM PrPurchase UNION ALL "
-                                       "SELECT CaseID, StreamID, Activity, 'SELL' FROM PrSale) t "
-                                       "JOIN PrStream s ON s.StreamID = t.StreamID ORDER BY 1, 2, 3"),
-              want);
+    ExpectTransactions(model, twin);
+    ExpectCapacityUse(model, twin, "CDU", "CCAPCDU");
 }
 
 // The blending example (tests/data/blending/README.md): each case's objective
 // is the one its MathProg twin reached (tests/data/engine/blending-expected.txt,
-// the base and one change of each of its tables, in the order of its CASE table).
+// the base and one change of each of its tables, in the order of its CASE
+// table), and so are its purchases, sales, the reformer's throughput and
+// the gasolines' octanes read back from the results database (the octanes
+// computed from the twin's recipes and the statement's component octanes,
+// butane counting its bonus in premium).
 TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
 {
     const std::vector<weighttest::WeightCase> twin =
@@ -125,6 +158,30 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
     EXPECT_EQ(o.status, 0) << o.output;
     ExpectCaseObjectives(o.output, twin);
     EXPECT_NE(o.output.find("7 cases solved"), std::string::npos) << o.output;
+    ExpectTransactions(model, twin);
+    ExpectCapacityUse(model, twin, "RFM", "SRFMHN");
+    std::string want;
+    for (std::size_t c = 0; c < twin.size(); ++c)
+        for (const std::string blend : {"GSL", "PGS"})
+        {
+            const double bonus = blend == "PGS" ? (twin[c].parameter == "bonus_nc4" ? twin[c].parameterValue : 3) : 0;
+            const std::pair<const char*, double> octanes[] = {{"LN", 70}, {"RFT", 98}, {"NC4", 93 + bonus}};
+            double volume = 0, octane = 0;
+            for (const auto& [component, ron] : octanes)
+            {
+                const double v = twin[c].activities.at("B" + std::string(component) + blend);
+                volume += v;
+                octane += ron * v;
+            }
+            char line[64];
+            std::snprintf(line, sizeof line, "%d|%s|%.3f\n", static_cast<int>(c + 1), blend.c_str(), octane / volume);
+            want += line;
+        }
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT DISTINCT q.CaseID, s.Tag, printf('%.3f', q.Value) FROM PrBlendQuality q "
+                                       "JOIN PrStream s ON s.StreamID = q.BlendID JOIN PrQuality k "
+                                       "ON k.QualityID = q.QualityID WHERE k.Tag = 'RON' ORDER BY 1, 2"),
+              want);
 }
 
 // A mixed-integer model (tests/data/engine/models/standard-mip) goes through

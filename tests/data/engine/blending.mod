@@ -111,6 +111,10 @@ printf "SELLFOL %.10g\n", sell_fol;
 printf "SRFMHN %.10g\n", rfm;
 printf "BRFTGSL %.10g\n", mix["RFT", "GSL"];
 printf "BNC4PGS %.10g\n", mix["NC4", "PGS"];
+printf "BLNGSL %.10g\n", mix["LN", "GSL"];
+printf "BNC4GSL %.10g\n", mix["NC4", "GSL"];
+printf "BLNPGS %.10g\n", mix["LN", "PGS"];
+printf "BRFTPGS %.10g\n", mix["RFT", "PGS"];
 printf "BVBLGSL %.10g\n", gas["GSL"];
 printf "BVBLPGS %.10g\n", gas["PGS"];
 

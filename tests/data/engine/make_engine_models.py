@@ -493,8 +493,6 @@ def weight_with_errors():
     """The weight-basis refinery with what weight balances do not allow yet."""
     import copy
     tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in WEIGHT_TABLES}
-    tables["UTILBUY"] = [8, [["ROWNAMES", "TEXT", "COST", "WGT"],
-                             ["POW", "a utility has no weight", 0.05, 1]]]      # UTILBUY POW WGT
     tables["SUBMODS"][1].append(["SPNA", "naphtha pool"])
     tables["SPNA"] = [7, [["ROWNAMES", "TEXT", "LN", "HN", "PNA"],
                           ["WBALLN", "", 1, None, None],
@@ -505,11 +503,41 @@ def weight_with_errors():
     tables["BLNPROP"][1][2][4] = 0.01                                             # HN's sulphur
     tables["BLNPROP"][1][4][4] = 0.3                                              # DSL's
     tables["BLNPROP"][1][5][4] = 3.5                                              # RES's
-    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "PGS"],
-                           ["DSL", "", 1],
-                           ["RES", "", 1],
-                           ["RSUL", "", 999]]]                                # UPOOL PGS
+    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "PGS", "PRN"],
+                           ["DSL", "", 1, None],                             # UPOOL DSL PGS: DSL by volume
+                           ["RFT", "", None, 1],
+                           ["RES", "", 1, 1],
+                           ["RSUL", "", 999, None],
+                           ["RRON", "", None, 90]]]                          # UPOOL RRON PRN: RON by volume
     write_model(os.path.join(MODELS, "standard-weight-errors"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)])
+
+
+def weight_pool_model():
+    """The weight-basis refinery with pools kept by weight: reformate and
+    residue pooled (UPOOL PRS), the naphthas pooled by a submodel (SPNA,
+    with an RWBL row), sulphur recursed by weight; nothing takes the pools,
+    so the optimum is the refinery's."""
+    import copy
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in WEIGHT_TABLES}
+    tables["BLNPROP"][1][5][4] = 3.5                                              # RES's sulphur
+    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "PRS"],
+                           ["RFT", "", 1],
+                           ["RES", "", 1],
+                           ["RSUL", "", 2]]]
+    # A pool submodel of naphthas kept by weight, with its weight balance
+    # written out as well (RWBL).
+    tables["BLNPROP"][1][2][4] = 0.01                                             # HN's sulphur
+    tables["SUBMODS"][1].append(["SPNA", "naphtha pool"])
+    tables["SPNA"] = [7, [["ROWNAMES", "TEXT", "LN", "HN", "PNA"],
+                          ["WBALLN", "", 1, None, None],
+                          ["WBALHN", "", None, 1, None],
+                          ["WBALPNA", "pool make by weight", -1, -1, None],
+                          ["RBALPNA", "", -1, -1, 1],
+                          ["RWBLPNA", "", -1, -1, 1],
+                          ["RSULPNA", "", -999, -999, 999]]]
+    write_model(os.path.join(MODELS, "standard-weight-pool"),
                 [(name, kind, rows) for name, (kind, rows) in tables.items()],
                 [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)])
 
@@ -555,9 +583,42 @@ def mip_with_errors():
         ["SCDUANS", "a set without a type", None, None, None, None, None, 2, None],   # MIP SCDUANS SOSTYPE
         ["SELLGSL", "LBD without an upper bound", None, 5, None, None, None, None, None],  # MIP SELLGSL UBD
     ]
+    tables["BLNMIP"] = [3, [["ROWNAMES", "TEXT", "MIN", "MAX", "RES"],
+                            ["ZZZ", "no such blend", 5, 10, None],         # BLNMIP ZZZ
+                            ["FOL", "no MAX", 5, None, None],              # BLNMIP FOL MAX
+                            ["GSL", "residue is no component", None, 20, 3]]]  # BLNMIP GSL RES
     write_model(os.path.join(MODELS, "standard-mip-errors"),
                 [(name, kind, rows) for name, (kind, rows) in tables.items()],
                 [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
+
+
+def mip_blend_model():
+    """The mixed-integer refinery whose gasoline is blended in one batch or
+    not at all, with reformate in it at a least volume or not at all
+    (BLNMIP); the licence row keeps an explicit slack (ROWS SLACK) and power
+    is bought with a WGT cell (a utility has one unit)."""
+    tables = mip_tables()
+    tables["ROWS"] = [5, [["ROWNAMES", "TEXT", "SELLDSL", "LICDSL", "SLACK"],
+                          ["OBJFN", "licence fee", None, -100, None],
+                          ["LDSLLIC", "diesel under the licence", 1, -60, 1]]]
+    tables["UTILBUY"][1][0].append("WGT")
+    tables["UTILBUY"][1][1].append(1)
+    tables["BLNMIP"] = [3, [["ROWNAMES", "TEXT", "MIN", "MAX", "RFT"],
+                            ["GSL", "gasoline in one batch", 10, 16, 12]]]
+    write_model(os.path.join(MODELS, "standard-mip-blend"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
+    write_twin_expected(os.path.join(HERE, "mip-blend-expected.txt"),
+                        "The mixed-integer refinery blending in batches (standard-mip-blend)",
+                        os.path.join(HERE, "mip.mod"), os.path.join(HERE, "standard.dat"), MIP_BLEND_CASES,
+                        "param gsl_min := 10;\nparam gsl_max := 16;\nparam rft_least := 12;\n")
+
+
+# (name, table, row, column, value, MathProg parameter, value)
+MIP_BLEND_CASES = [
+    ("batch", "BLNMIP", "GSL", "MAX", 12, "gsl_max", 12),
+    ("least", "BLNMIP", "GSL", "RFT", 11.5, "rft_least", 11.5),
+]
 
 
 def blending_tables():
@@ -710,8 +771,10 @@ def main():
     blender_model()
     weight_model()
     weight_with_errors()
+    weight_pool_model()
     mip_model()
     mip_with_errors()
+    mip_blend_model()
     blending_model()
     blending_with_errors()
     blenders_model()

@@ -11,14 +11,19 @@
    Fuel oil is a formula blend of 80 % residue and 20 % distillate.
    Gasoline sells at 90, fuel oil at 50; diesel (distillate) sells at 80 but
    only under a licence that costs fee and allows at most 60 of it. The
-   plant sells diesel or fuel oil, never both. Surplus of any stream may be
-   left. Maximise the margin. */
+   plant sells diesel or fuel oil, never both. Gasoline is blended in one
+   batch of gsl_min to gsl_max or not at all, and reformate goes into it
+   in rft_least or more or not at all (with the defaults neither binds).
+   Surplus of any stream may be left. Maximise the margin. */
 
 param min_rfm default 8;
 param max_rfm default 15;
 param fee default 100;
 param vtw := 0.1587;
 param big := 1000;
+param gsl_min default 0;
+param gsl_max default big;
+param rft_least default 0;
 
 set COMP := {"LN", "RFT"};
 param ron{COMP};
@@ -38,6 +43,8 @@ var licence binary;
 var fuel >= 0;
 var sell_fol >= 0;
 var sells_dsl binary;   /* diesel rather than fuel oil */
+var gsl_on binary;      /* gasoline blended */
+var rft_on binary;      /* reformate goes into it */
 
 maximize margin: 90 * sell_gsl + 80 * sell_dsl + 50 * sell_fol - fee * licence
     - 40 * buy_ans - 0.5 * cdu - 1 * rfm - 0.05 * power;
@@ -61,6 +68,10 @@ s.t. sulphur:    sum{c in COMP} sul[c] * spg[c] * vtw * mix[c]
 s.t. licensed:   sell_dsl <= 60 * licence;
 s.t. dsl_only:   sell_dsl <= big * sells_dsl;
 s.t. fol_only:   sell_fol <= big * (1 - sells_dsl);
+s.t. gsl_upper:  gasoline <= gsl_max * gsl_on;
+s.t. gsl_lower:  gasoline >= gsl_min * gsl_on;
+s.t. rft_upper:  mix["RFT"] <= gsl_max * rft_on;
+s.t. rft_lower:  mix["RFT"] >= rft_least * rft_on;
 
 solve;
 
@@ -71,5 +82,7 @@ printf "LICDSL %.10g\n", licence;
 printf "SELLDSL %.10g\n", sell_dsl;
 printf "SELLFOL %.10g\n", sell_fol;
 printf "SELLGSL %.10g\n", sell_gsl;
+printf "BVBLGSL %.10g\n", gasoline;
+printf "BRFTGSL %.10g\n", mix["RFT"];
 
 end;

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # Writes the wizard's fixture workbooks as flat OpenDocument sheets and has
-# LibreOffice save them as .xlsx (python3 make-fixtures.py, soffice on PATH).
+# LibreOffice save them as .xlsx (python3 make-fixtures.py [name...], soffice
+# on PATH; without names every workbook).
 # Formula cells carry their computed value, so the workbook's cached results
 # are right whether or not LibreOffice recalculates on loading.
 import os, subprocess, sys, tempfile
@@ -82,13 +83,126 @@ SUPPLY = [
     ]),
 ]
 
+# The recursion, crude, blending and stream tables.
+TABLES = [
+    ('PGUESS', [
+        ['ROWNAMES', 'TEXT', 'SUL', 'API'],
+        ['PCD1', 'first pool', 1.5, ('[.C2]*2', 3)],
+        [None, None, 0.5, None],
+    ]),
+    ('SCALE', [
+        ['ROWNAMES', 'TEXT', 'SCALE', 'ATOL', 'RTOL'],
+        ['SUL', 'sulphur', 1, 0.01, None],
+        ['API', 'gravity', None, ('[.D2]*2', 0.02), 0.5],
+    ]),
+    ('PINV', [
+        ['ROWNAMES', 'TEXT', 'MIN', 'MAX', 'OPEN'],
+        ['NAP', 'Naphtha tank', 1, 100, ('[.C2]*10', 10)],
+    ]),
+    ('CRDCUTS', [
+        ['ROWNAMES', 'TEXT', 'TYPE1', 'TYPE', 'CD1', 'CD2'],
+        ['N1A', 'Naphtha', 'x', 'y', 1, 2],
+        ['G1A', 'Gas oil', 'x', 'y', 0, -1],
+    ]),
+    ('CRDCUTSATM', [
+        ['ROWNAMES', 'TEXT', 'TYPE', 'ATM'],
+        ['N1A', 'Naphtha', 'y', 1],
+    ]),
+    ('CRDCUTSMIXED', [
+        ['ROWNAMES', 'TEXT', 'Type', 'CD1'],
+        ['N1A', 'Naphtha', 'y', 1],
+    ]),
+    ('CRDPOOLS', [
+        ['ROWNAMES', 'TEXT', 'CD3'],
+        ['K1A', 'Kerosene', 2],
+    ]),
+    ('CRDDISTL', [
+        ['ROWNAMES', 'TEXT', 'CD1'],
+        ['ESTNAP', 'naphtha one', 1],
+        ['ESTNAP', 'naphtha two', 2],
+        ['EST', 'short', 1],
+        ['ESTABCDE', 'long', 1],
+        ['ESTX', 'no values', None],
+    ]),
+    ('ASSAYLIB', [
+        ['ROWNAMES', 'TEXT'],
+        ['ASSAY1', 'Arab light'],
+    ]),
+    ('ASSAY1', [
+        ['ROWNAMES', 'TEXT', 'ARL', 'KUW'],
+        ['CCAPCD1', 'Crude unit 1', 1, 1],
+        ['YLDNAP', 'naphtha yield', 0.2, 0.25],
+    ]),
+    ('BLNTARG', [
+        ['ROWNAMES', 'TEXT', 'UALL', 'DALL', 'PGS', 'UPGS', 'DPGS', 'XPGS', 'LONGNAME'],
+        ['NRON', 'Octane target', 5, None, 92, 1, ('[.E2]/46', 2), 4, 5],
+    ]),
+    ('BLENDS', [
+        ['ROWNAMES', 'TEXT', 'SPEC', 'FORM'],
+        ['PGS', 'Premium', 1, None],
+        ['RGS', 'Regular', None, 1],
+    ]),
+    ('SELL', [
+        ['ROWNAMES', 'TEXT', 'PRICE', 'MIN'],
+        ['PGS', 'Premium gasoline', 120, 5],
+        ['RGS', 'Regular gasoline', 110, None],
+    ]),
+    ('BLNPROP', [
+        ['ROWNAMES', 'TEXT', 'RON', 'SUL'],
+        ['NAP', 'Naphtha', 70, 0.01],
+        ['REF', 'Reformate', ('[.C2]+30', 100), None],
+    ]),
+    ('BLNMIX', [
+        ['ROWNAMES', 'TEXT', 'PGS', 'RGS'],
+        ['NAP', 'Naphtha', 1, 1],
+        ['REF', 'Reformate', 1, None],
+    ]),
+    ('BLNSPEC', [
+        ['ROWNAMES', 'TEXT', 'PGS', 'RGS'],
+        ['NRON', 'Octane minimum', 95, 91],
+        ['XSUL', 'Sulphur maximum', 0.01, 0.05],
+    ]),
+    ('SCD1', [
+        ['ROWNAMES', 'TEXT', 'CD1'],
+        ['RBALABC', 'skipped: crude unit', 1],
+    ]),
+    ('SFCC', [
+        ['ROWNAMES', 'TEXT', 'A', 'B'],
+        ['RBALABC', 'first ABC', 1, None],
+        ['RBALAB', 'six characters', 1, None],
+        ['RXYZABC', 'a property', 1, None],
+        ['WBALNAP', 'naphtha', 1, None],
+        ['UBALSTM', 'steam', 3, 4],
+        ['CCAPFCC', 'FCC capacity', 1, None],
+    ]),
+    ('SREF', [
+        ['ROWNAMES', 'TEXT', 'C'],
+        ['RBALABC', None, 2],
+        ['WBALNAP', 'second naphtha', 1],
+    ]),
+    ('CAPS', [
+        ['ROWNAMES', 'MIN', 'MAX'],
+        ['CCAPCD1', 0, 100],
+    ]),
+    ('ROWS', [
+        ['ROWNAMES', 'TEXT', 'X'],
+        ['RBALNAP', 'naphtha row', None],
+        ['CCAPCD1', 'crude unit row', None],
+        ['EBALNAP', 'passed over', None],
+    ]),
+]
+
+WORKBOOKS = {'SupplyDemand': SUPPLY, 'Tables': TABLES}
+
 def main():
+    names = sys.argv[1:] or list(WORKBOOKS)
     with tempfile.TemporaryDirectory() as tmp:
-        fods = os.path.join(tmp, 'SupplyDemand.fods')
-        with open(fods, 'w', encoding='utf-8') as f:
-            f.write(document(SUPPLY))
-        subprocess.run(['soffice', '--headless', '-env:UserInstallation=file://' + tmp + '/profile',
-                        '--convert-to', 'xlsx', '--outdir', HERE, fods], check=True)
+        for name in names:
+            fods = os.path.join(tmp, name + '.fods')
+            with open(fods, 'w', encoding='utf-8') as f:
+                f.write(document(WORKBOOKS[name]))
+            subprocess.run(['soffice', '--headless', '-env:UserInstallation=file://' + tmp + '/profile',
+                            '--convert-to', 'xlsx', '--outdir', HERE, fods], check=True)
     return 0
 
 if __name__ == '__main__':

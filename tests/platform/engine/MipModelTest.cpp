@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <tuple>
 #include <map>
 
@@ -36,6 +37,27 @@ class MipModel : public EngineRunFixture
 {
 protected:
     void CheckActivities(const WeightCase& want) { ExpectActivities(want.activities); }
+
+    struct ColumnKind
+    {
+        const char* column;
+        char type;
+        double lower, upper;
+    };
+    // Each column's kind and bounds as the solver's MPS reader finds them.
+    static void ExpectColumns(const lp::MpsModel& model, std::initializer_list<ColumnKind> wants)
+    {
+        for (const ColumnKind& w : wants)
+        {
+            SCOPED_TRACE(w.column);
+            const auto it = std::find(model.colNames.begin(), model.colNames.end(), w.column);
+            ASSERT_NE(it, model.colNames.end());
+            const std::size_t j = static_cast<std::size_t>(it - model.colNames.begin());
+            EXPECT_EQ(model.colType[j], w.type);
+            EXPECT_EQ(model.colLower[j], w.lower);
+            EXPECT_EQ(model.colUpper[j], w.upper);
+        }
+    }
 };
 
 } // namespace
@@ -51,32 +73,12 @@ TEST_F(MipModel, TheMatrixFileHoldsIntegerBinarySemiContinuousColumnsAndTheSet)
     options.markerIntegersBinary = true; // an integer column without an upper bound would turn binary
     std::string error;
     ASSERT_TRUE(lp::MpsReader(options).Read(File("MPSPROB.MPS"), model, error)) << error;
-    auto findColumn = [&](const char* name)
-    {
-        const auto it = std::find(model.colNames.begin(), model.colNames.end(), name);
-        return it == model.colNames.end() ? -1 : static_cast<int>(it - model.colNames.begin());
-    };
-    struct Want
-    {
-        const char* column;
-        char type;
-        double lower, upper;
-    };
-    const Want wants[] = {
-        {"PURCANS", lp::kInteger, 0, 100},
-        {"LICDSL", lp::kBinary, 0, 1},
-        {"SRFMHN", lp::kSemiContinuous, 8, 15},
-        {"SCDUANS", lp::kContinuous, 0, lp::kInfinity},
-    };
-    for (const Want& w : wants)
-    {
-        SCOPED_TRACE(w.column);
-        const int j = findColumn(w.column);
-        ASSERT_GE(j, 0);
-        EXPECT_EQ(model.colType[static_cast<std::size_t>(j)], w.type);
-        EXPECT_EQ(model.colLower[static_cast<std::size_t>(j)], w.lower);
-        EXPECT_EQ(model.colUpper[static_cast<std::size_t>(j)], w.upper);
-    }
+    ExpectColumns(model, {
+                             {"PURCANS", lp::kInteger, 0, 100},
+                             {"LICDSL", lp::kBinary, 0, 1},
+                             {"SRFMHN", lp::kSemiContinuous, 8, 15},
+                             {"SCDUANS", lp::kContinuous, 0, lp::kInfinity},
+                         });
     ASSERT_EQ(model.sos.size(), 1u);
     EXPECT_EQ(model.sos[0].type, 1);
     ASSERT_EQ(model.sos[0].members.size(), 2u);
@@ -149,14 +151,55 @@ TEST_F(MipModel, FaultsOfTheMipTableAreNamedAndNoFileIsWritten)
         EXPECT_FALSE(Exists(file)) << file;
     struct Want
     {
-        const char *row, *column, *words;
+        const char *table, *row, *column, *words;
     };
     const Want wants[] = {
-        {"NOSUCH", "ORDER", "names no matrix column"},
-        {"PURCANS", "BV", "bound outside 0..1"},
-        {"SCDUANS", "SOSTYPE", "needs its type"},
-        {"SELLGSL", "UBD", "finite upper bound"},
+        {"MIP", "NOSUCH", "ORDER", "names no matrix column"},
+        {"MIP", "PURCANS", "BV", "bound outside 0..1"},
+        {"MIP", "SCDUANS", "SOSTYPE", "needs its type"},
+        {"MIP", "SELLGSL", "UBD", "finite upper bound"},
+        {"BLNMIP", "ZZZ", "", "names no blend"},
+        {"BLNMIP", "FOL", "MAX", "finite MAX"},
+        {"BLNMIP", "GSL", "RES", "not in the blend's BLNMIX"},
     };
     for (const Want& w : wants)
-        EXPECT_TRUE(HasMessage("MIP", w.row, w.column, w.words)) << w.row << "\n" << MessageText();
+        EXPECT_TRUE(HasMessage(w.table, w.row, w.column, w.words)) << w.row << "\n" << MessageText();
+}
+
+// Gasoline blended in one batch or not at all, reformate in it at a least
+// volume or not at all (BLNMIP: semi-continuous blend and component
+// columns), the licence row with its explicit slack (ROWS SLACK) and power
+// bought with a WGT cell: the matrix holds each, and the base and a case of
+// each BLNMIP column reach the twin's optimum.
+TEST_F(MipModel, BlendsInBatchesReachTheTwinsOptimum)
+{
+    const std::vector<WeightCase> expected =
+        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/mip-blend-expected.txt");
+    ASSERT_EQ(expected.size(), 3u);
+    ASSERT_TRUE(OpenModel("standard-mip-blend"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    lp::MpsModel model;
+    std::string error;
+    ASSERT_TRUE(lp::MpsReader().Read(File("MPSPROB.MPS"), model, error)) << error;
+    ExpectColumns(model, {
+                             {"BVBLGSL", lp::kSemiContinuous, 10, 16},
+                             {"BRFTGSL", lp::kSemiContinuous, 12, 16},
+                             {"LDSLLIC", lp::kContinuous, 0, lp::kInfinity},
+                         });
+    const auto row = std::find(model.rowNames.begin(), model.rowNames.end(), "LDSLLIC");
+    ASSERT_NE(row, model.rowNames.end());
+    EXPECT_EQ(model.rowTypes[static_cast<std::size_t>(row - model.rowNames.begin())], 'E');
+
+    const enginetest::SolveResult base = SolveMip();
+    ASSERT_EQ(base.result, 1);
+    EXPECT_TRUE(Near(base.objective, expected[0].objective)) << base.objective;
+    // The slack column holds what the licence leaves: 60 x licence - diesel.
+    std::map<std::string, double> activities = expected[0].activities;
+    activities["LDSLLIC"] = 60 * activities["LICDSL"] - activities["SELLDSL"];
+    ExpectActivities(activities);
+    for (std::size_t i = 1; i < expected.size(); ++i)
+    {
+        ASSERT_TRUE(LoadMipBaseAgain());
+        ExpectTwinCase(static_cast<int>(i), expected[i], true);
+    }
 }

@@ -240,8 +240,23 @@ TEST_F(TreeCommandsTest, AnalyticsCopyRenameAndDeleteChangeTheFolderAndTheTree)
     Select("Sales");
     Commands().Execute(ID_TREE_ANALYTICS_COPY);
     EXPECT_TRUE(fs::exists(home.path() / "Model" / "Sales 2.xlsx"));
-    // The user workbooks keep the folder's order (a blank sorts before the dot).
-    EXPECT_EQ(userItems(), "Sales 2;Sales;");
+    // The user workbooks stay in name order.
+    EXPECT_EQ(userItems(), "Sales;Sales 2;");
+    // A name taken under "User" in other letters is refused, and so is the old name.
+    CHeadlessMessagePresenter presenter;
+    presenter.SetLogSink(nullptr);
+    IMessagePresenter* previous = SetMessagePresenter(&presenter);
+    for (const char* taken : {"SALES 2", "sales"})
+    {
+        presenter.Clear();
+        typed = taken;
+        Select("Sales");
+        Commands().Execute(ID_TREE_ANALYTICS_COPY);
+        ASSERT_EQ(presenter.GetMessages().size(), 1u) << taken;
+        EXPECT_EQ(presenter.GetMessages()[0].text.Find("Please choose a different name"), 0) << taken;
+    }
+    SetMessagePresenter(previous);
+    EXPECT_EQ(userItems(), "Sales;Sales 2;");
 
     // Names that would leave the folder, hide the file or are too long are refused.
     for (const char* bad : {"../x", "a/b", ".hidden", "x..y"})

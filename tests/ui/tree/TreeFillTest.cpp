@@ -2,10 +2,12 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFileTable.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "model/TableFile.h"
 #include "model/nonlinear/ExternalModelEngine.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
+#include "ui/tree/ModelTreePanes.h"
 #include "ui/tree/QuorTreeViewBase.h"
 
 #include <gtest/gtest.h>
@@ -342,6 +344,50 @@ TEST_F(TreeFillTest, FileImagesAreCachedByExactExtension)
     EXPECT_EQ(view.GetFileImageIndex("/m/a.xls", ""), 67);
     EXPECT_EQ(view.GetFileImageIndex("/m/b.XLS", ""), 68);
     EXPECT_EQ(view.GetFileImageIndex("/m/c.xls", ""), 67);
+}
+
+// Sources get their file times from the refresh's folder listing; a folder
+// spelled in lower case (as sources are stored) is still found on disk; a
+// later refresh lists the folder again and shows what a run wrote since.
+TEST_F(TreeFillTest, SourceTimesAndLaterFilesComeFromEachRefreshsListing)
+{
+    testsupport::TempFolder temp("tree-listing");
+    std::filesystem::create_directory(temp / "Data");
+    std::ofstream(temp / "Data/Book.xls") << "x\n";
+    std::ofstream(temp / "top.xls") << "x\n";
+    std::ofstream(temp / "FullSolution.htm") << "x\n";
+    const CString dir = temp.str().c_str();
+    auto model = MakeModel(dir, 0);
+    auto* table = new CQuorModelFileTable("CAPS2", 5);
+    for (const char* source : {"data/book.xls[a]", "top.xls[b]", "gone.xls[c]"})
+        table->AddSourceText(source, true, COleDateTime());
+    model->m_tables.Add(table);
+    TreeFillContext context = FixtureContext(dir);
+
+    CModelTreePanes panes(*model, 0);
+    for (int i = 0; i < kExplorerTreeCount; ++i)
+        if (CQuorTreeViewBase* tree = panes.Tree(static_cast<ExplorerTreeKind>(i)))
+            tree->SetContextSource([context]() { return context; });
+    panes.InitTrees();
+    const CTreeNode* item = panes.Tree(ExplorerTreeKind::Tables)->Tree().Root().FindByLabel("CAPS2");
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->ChildCount(), 3);
+    EXPECT_GE(item->Child(0)->Image(), IMG_FIRST_FILE_TYPE) << item->Child(0)->Label().str();
+    EXPECT_GE(item->Child(1)->Image(), IMG_FIRST_FILE_TYPE) << item->Child(1)->Label().str();
+    EXPECT_EQ(item->Child(2)->Image(), IMG_FILE_NO_ICON) << item->Child(2)->Label().str();
+    for (int s = 0; s < 2; ++s)
+    {
+        const CTableFile& source = *table->GetSource(s);
+        EXPECT_EQ(source.m_timeStamp, GetFileModificationTime(source.GetFullPath(dir))) << source.m_strSource.str();
+    }
+    EXPECT_EQ(table->GetSource(2)->m_timeStamp.GetStatus(), COleDateTime().GetStatus());
+
+    const auto hasReport = [&]
+    { return panes.Tree(ExplorerTreeKind::Reports)->Tree().Root().FindByLabel("FullSolution1.htm") != nullptr; };
+    EXPECT_FALSE(hasReport());
+    std::ofstream(temp / "FullSolution1.htm") << "x\n";
+    panes.NotifyTrees(TREEHINT_REPORTS);
+    EXPECT_TRUE(hasReport());
 }
 
 namespace

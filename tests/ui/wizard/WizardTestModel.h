@@ -77,7 +77,9 @@ inline std::vector<std::string> Dump(const CSupplyDemandArray& rows)
 struct WizardModel
 {
     // bOffice: LibreOffice may recalculate written workbooks (peer tests).
-    explicit WizardModel(const char* pszWorkbook = "SupplyDemand.xlsx", bool bOffice = false)
+    // pSheets: the tables, each the sheet of its name (null: the supply and demand tables).
+    explicit WizardModel(const char* pszWorkbook = "SupplyDemand.xlsx", bool bOffice = false,
+                         const std::vector<std::string>* pSheets = nullptr)
     {
         if (!bOffice)
             CXlsxEditor::SetOfficeProgramForTesting("/nonexistent/soffice");
@@ -88,13 +90,10 @@ struct WizardModel
         workbook = folder / "SD.xlsx";
         std::filesystem::copy_file(testsupport::TestDataDir() / "wizard" / pszWorkbook, workbook);
         model.SetModelDirectory(folder.str().c_str());
-        for (const char* sheet :
-             {"PERIODS", "BUY", "SELL", "DEMAND", "DEMALLOC", "UTILBUY", "SUBMODS", "BLENDS", "UTILSEL"})
-        {
-            model.m_tables.Add(new CQuorModelFileTable(sheet, workbook.c_str(), sheet, folder.str().c_str(), true, 8,
-                                                       COleDateTime::GetCurrentTime()));
-        }
-        model.SortTables();
+        static const std::vector<std::string> kSupplyDemand = {"PERIODS", "BUY",     "SELL",   "DEMAND", "DEMALLOC",
+                                                               "UTILBUY", "SUBMODS", "BLENDS", "UTILSEL"};
+        for (const std::string& sheet : pSheets ? *pSheets : kSupplyDemand)
+            AddTable(sheet.c_str(), sheet.c_str());
         model.m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
         InitWizardOptions(options);
         wizard = std::make_unique<CTestWizard>(&options, &model);
@@ -103,6 +102,14 @@ struct WizardModel
     {
         SetMessagePresenter(nullptr);
         CXlsxEditor::SetOfficeProgramForTesting("");
+    }
+
+    // Lists the sheet as the table (re-sorting the model's list).
+    void AddTable(const char* pszTable, const char* pszSheet, int nGroup = 8)
+    {
+        model.m_tables.Add(new CQuorModelFileTable(pszTable, workbook.c_str(), pszSheet, folder.str().c_str(), true,
+                                                   nGroup, COleDateTime::GetCurrentTime()));
+        model.SortTables();
     }
 
     std::vector<std::string> Messages() const

@@ -1,7 +1,8 @@
 // The scrolling view of a flowsheet: the document's drawing replayed from a
 // display list, zoomed with "+" and "-", nodes picked up and dropped on the
-// grid with the mouse, the selection walked with the arrow keys, and the
-// drawing printed over as many pages as the page setup asks.
+// grid with the mouse, the selection walked with the arrow keys, the commands
+// of the flowsheet's menu (grouping, visibility, go-to, stream views, the
+// setup sheets), and the drawing printed over the pages of its page setup.
 #pragma once
 
 #include "platform/gui/DisplayListPainter.h"
@@ -13,6 +14,8 @@
 #include <vector>
 
 class CQuorflowDoc;
+class QMenu;
+class QMenuBar;
 class QPrinter;
 
 class CQuorflowView : public QScrollArea, public IView
@@ -28,9 +31,18 @@ public:
 
     CQuorflowDoc& Document() const { return m_document; }
     const CDisplayList& DisplayList() const;
-    // Prints the drawing scaled over pagesAcross x pagesDown pages; FALSE
-    // when the printer cannot be painted on.
-    bool Print(QPrinter& printer, int pagesAcross, int pagesDown);
+    // Prints the drawing over the pages the page setup asks for (the page
+    // counts of the document's printing options at the printer's page);
+    // FALSE when the printer cannot be painted on.
+    bool Print(QPrinter& printer);
+    // Runs a command of the view's table as its menu would.
+    void RunCommand(UINT id);
+    // The menu bar of menu 15197 the window shows above the view.
+    QMenuBar* CreateMenuBar(QWidget* parent);
+    // Popup menu 15176 of a node.
+    QMenu* CreateNodeMenu();
+    // Scrolls the selected node into view.
+    void ScrollToSelectedNode();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -38,6 +50,11 @@ protected:
 
 private:
     void Redraw();
+    void Rebuild();
+    void AddCommands();
+    void AfterStreamVisibility();
+    void SetStreamView(int view);
+    void OpenNodeTables(int node);
 
     CQuorflowDoc& m_document;
     CDisplayListWidget* m_canvas;
@@ -48,5 +65,6 @@ private:
 std::vector<int> RunSelectPeriodDialog(const std::vector<CString>& periods);
 
 // Gives the flowsheet template its documents and windows: a .flo entry
-// opens in a child frame with this view.
+// opens in a child frame with this view; printing reads Qt's default printer,
+// or a PDF page when there is none.
 void RegisterFlowsheetWindows();

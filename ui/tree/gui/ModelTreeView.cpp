@@ -9,8 +9,7 @@
 #include "platform/gui/QtText.h"
 #include "resources/CommandIds.h"
 #include "resources/MenuResources.h"
-#include "solvers/gui/RecursionValidationWindow.h"
-#include "solvers/gui/SimplifyMpsWindow.h"
+#include "analysis/gui/RecursionValidationDlg.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "ui/tree/TreeDispatch.h"
 #include "ui/tree/TreeMenus.h"
@@ -162,6 +161,21 @@ void CModelTreeView::BuildUi()
     { return RunSelectSheetsDialog(this, table, sheets, chosen); };
     m_ui.addWorkbookDialog = [this](CAddWorkbookModel& model) { return RunAddWorkbookDialog(this, model); };
     m_ui.later = [](std::function<void()> work) { QTimer::singleShot(0, qApp, std::move(work)); };
+    m_ui.reportNameDialog = [this](const CString& title, CString& name, BOOL& open)
+    {
+        CRecursionValidationDlg dialog(this);
+        dialog.setWindowTitle(ToQString(title));
+        dialog.m_strFileName = name;
+        dialog.m_bOpen = open;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        name = dialog.m_strFileName;
+        open = dialog.m_bOpen;
+        // The tool runs with the wait cursor until it returns to the tree.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QTimer::singleShot(0, qApp, []() { QApplication::restoreOverrideCursor(); });
+        return true;
+    };
     m_ui.askName = [this](const CString& prompt, CString& name)
     {
         CEnterDialog dialog(this);
@@ -184,14 +198,6 @@ void CModelTreeView::RunCommand(UINT id)
     case ID_TREE_OPEN_MATRIX:
         if (item != nullptr && m_tree.GetModelFile() != nullptr)
             OpenFileByType(MakeAbsolutePath(m_tree.GetModelFile()->GetModelDirectory(), item->Label()));
-        break;
-    case ID_RECURSION_VALIDATION:
-        if (item != nullptr)
-            RecursionValidationWithDialog(item->Label(), this);
-        break;
-    case ID_SIMPLIFY_MPS:
-        if (item != nullptr)
-            SimplifyMpsWithDialog(item->Label(), this);
         break;
     case ID_TREE_EDIT_LABEL: EditCurrentLabel(); break;
     case ID_CONTEXT_HELP:

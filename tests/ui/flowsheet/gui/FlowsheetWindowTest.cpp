@@ -1,38 +1,106 @@
-// The flowsheet window in the main window: opened from a file, zoomed,
-// a node moved by the mouse, printed over pages and written as SVG.
+// The flowsheet window in the main window, acting as a user: opened with
+// Open Flowsheet, zoomed, a node moved, a group made, streams hidden, a node
+// found, the node view walked, a stream's colour changed, the program-wide setup sheet, printed
+// over 2 x 2 pages and written as SVG.
 #include "app/gui/GuiStartup.h"
 #include "app/gui/MainFrame.h"
-#include "engine/run/FileOpening.h"
+#include "platform/gui/CommandActions.h"
 #include "platform/gui/DisplayListPainter.h"
-#include "platform/uicore/DocTemplate.h"
+#include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
+#include "ui/flowsheet/FlowsheetSettings.h"
 #include "ui/flowsheet/QuorflowDoc.h"
+#include "ui/flowsheet/gui/FlowsheetDialogs.h"
+#include "ui/flowsheet/gui/NodeView.h"
 #include "ui/flowsheet/gui/QuorflowView.h"
+#include "ui/wizard/QuorWizard.h"
+#include "util/RegistryHelpers.h"
 
-#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <filesystem>
+#include <map>
 
 namespace
 {
 
-class FlowsheetWindowTest : public GuiTest
+// Plays a user's part in the dialogs that come up: the step named after a
+// dialog's object name runs once when it shows; message boxes are answered
+// with OK or Yes and their texts kept.
+class DialogScript
 {
-protected:
-    CString CopyFixture()
+public:
+    DialogScript()
     {
-        const std::filesystem::path to = m_folder.path() / "Result.flo";
-        std::filesystem::copy_file(testsupport::TestDataFile("flowsheet/refinery.flo"), to,
-                                   std::filesystem::copy_options::overwrite_existing);
-        return CString(to.c_str());
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this]()
+                         {
+                             QWidget* modal = QApplication::activeModalWidget();
+                             if (auto* box = qobject_cast<QMessageBox*>(modal))
+                             {
+                                 boxes << box->text();
+                                 QAbstractButton* yes = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)
+                                                                                     : box->button(QMessageBox::Yes);
+                                 if (yes)
+                                     yes->click();
+                                 return;
+                             }
+                             auto* dialog = qobject_cast<QDialog*>(modal);
+                             if (!dialog || dialog == m_last)
+                                 return;
+                             const auto step = m_steps.find(dialog->objectName());
+                             if (step == m_steps.end())
+                                 return;
+                             m_last = dialog;
+                             auto run = std::move(step->second);
+                             m_steps.erase(step);
+                             run(*dialog);
+                         });
+        m_timer.start();
     }
-    testsupport::TempFolder m_folder{"flowsheet-window"};
+    void On(const QString& dialog, std::function<void(QDialog&)> step)
+    {
+        m_last = nullptr;
+        m_steps[dialog] = std::move(step);
+    }
+    bool Done() const { return m_steps.empty(); }
+    QStringList boxes;
+
+private:
+    std::map<QString, std::function<void(QDialog&)>> m_steps;
+    QPointer<QDialog> m_last;
+    QTimer m_timer;
 };
+
+template <class T = QAbstractButton>
+T* Control(QDialog& dialog, const char* name)
+{
+    T* control = dialog.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+void Click(QDialog& dialog, const char* name)
+{
+    if (QAbstractButton* button = Control(dialog, name))
+        button->click();
+}
+
+void Type(QDialog& dialog, const char* name, const char* text)
+{
+    if (QLineEdit* edit = Control<QLineEdit>(dialog, name))
+        edit->setText(QString::fromLatin1(text));
+}
 
 QString RunTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
 {
@@ -44,19 +112,42 @@ QString RunTool(const QString& program, const QStringList& arguments, int* exitC
     return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
 }
 
+class FlowsheetWindowTest : public RefineryGuiTest
+{
+protected:
+    CQuorflowView* OpenFlowsheet(CMainFrame& frame)
+    {
+        const std::filesystem::path to = Folder() / "Result.flo";
+        std::filesystem::copy_file(testsupport::TestDataFile("flowsheet/refinery.flo"), to,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const QString path = QString::fromStdString(to.string());
+        QTimer::singleShot(0,
+                           [path]()
+                           {
+                               auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                               ASSERT_NE(dialog, nullptr);
+                               dialog->selectFile(path);
+                               QMetaObject::invokeMethod(dialog, "accept");
+                           });
+        EXPECT_EQ(frame.Actions().Execute(ID_OPEN_FLOWSHEET), RouteResult::Executed);
+        return frame.findChild<CQuorflowView*>();
+    }
+    int Displayed(const CQuorflowDoc& doc, const char* tag) { return doc.FindNodeById(doc.FindNodeByTag(tag)); }
+};
+
 } // namespace
 
-TEST_F(FlowsheetWindowTest, OpensZoomsMovesPrintsAndWritesSvg)
+TEST_F(FlowsheetWindowTest, ThePlannersWalkThroughAFlowsheet)
 {
-    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({}));
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
     ASSERT_TRUE(frame);
     frame->show();
-    ASSERT_TRUE(OpenFileByType(CopyFixture()));
-    auto* view = frame->findChild<CQuorflowView*>();
+    CQuorflowView* view = OpenFlowsheet(*frame);
     ASSERT_NE(view, nullptr);
     CQuorflowDoc& doc = view->Document();
     EXPECT_EQ(doc.GetTitle(), "Flowsheet: Refinery");
     EXPECT_FALSE(view->DisplayList().Items().empty());
+    EXPECT_NE(frame->findChild<QMenuBar*>(QStringLiteral("menu15197")), nullptr) << "the flowsheet's own menu";
 
     // "+" and "-" change the zoom by one.
     view->setFocus();
@@ -66,34 +157,160 @@ TEST_F(FlowsheetWindowTest, OpensZoomsMovesPrintsAndWritesSvg)
     EXPECT_EQ(doc.m_dZoom, 3.0);
 
     // A node dragged to a free cell moves there after the question.
-    const CNodeObject& scdu = *doc.m_arrNodes[doc.FindNodeById(doc.FindNodeByTag("SCDU"))];
-    const QPoint from(scdu.m_nX + 1, scdu.m_nY + 1);
-    int column = -1, row = -1;
-    const DlPoint free = doc.m_cellOrigins[scdu.m_nPlacedColumn][doc.m_nMaxRow + 1];
-    const QPoint to(free.x + doc.m_nMarginX + 2, free.y + doc.m_nMarginY + 2);
-    ASSERT_TRUE(doc.HitTestCell(to.x() - doc.m_nMarginX, to.y() - doc.m_nMarginY, column, row));
-    ExecutionDialogAnswerer answerer;
-    QWidget* canvas = view->widget();
-    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
-    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
-    EXPECT_EQ(answerer.questions.size(), 1);
-    const CNodeObject& moved = *doc.m_arrAllNodes[doc.FindNodeByTag("SCDU")];
-    EXPECT_EQ(moved.m_nGridColumn, column);
-    EXPECT_EQ(moved.m_nGridRow, row);
+    DialogScript script;
+    {
+        const CNodeObject& scdu = *doc.m_arrNodes[Displayed(doc, "SCDU")];
+        const QPoint from(scdu.m_nX + 1, scdu.m_nY + 1);
+        int column = -1, row = -1;
+        const DlPoint free = doc.m_cellOrigins[scdu.m_nPlacedColumn][doc.m_nMaxRow + 1];
+        const QPoint to(free.x + doc.m_nMarginX + 2, free.y + doc.m_nMarginY + 2);
+        ASSERT_TRUE(doc.HitTestCell(to.x() - doc.m_nMarginX, to.y() - doc.m_nMarginY, column, row));
+        QTest::mousePress(view->widget(), Qt::LeftButton, {}, from);
+        QTest::mouseRelease(view->widget(), Qt::LeftButton, {}, to);
+        EXPECT_EQ(script.boxes.size(), 1);
+        const CNodeObject& moved = *doc.m_arrAllNodes[doc.FindNodeByTag("SCDU")];
+        EXPECT_EQ(moved.m_nGridColumn, column);
+        EXPECT_EQ(moved.m_nGridRow, row);
+    }
 
-    // Printed over 2 x 2 pages.
-    const QString pdf = QString::fromStdString(m_folder.File("flowsheet.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
+    // The blenders' own group deleted, then made again as "MIX" of type
+    // blending, its members picked by a wildcard.
+    script.On("CNodeGroupingDlg",
+              [](QDialog& d)
+              {
+                  Click(d, "id16037");
+                  Click(d, "id1");
+              });
+    view->RunCommand(ID_FLOWSHEET_GROUP_NODES);
+    EXPECT_EQ(Displayed(doc, "BLN1"), doc.FindNodeById(doc.FindNodeByTag("BLN1")));
+    EXPECT_FALSE(doc.m_arrAllNodes[doc.FindNodeByTag("BLN1")]->m_bInGroup);
+    script.On("CNodeGroupingDlg", [](QDialog& d) { Click(d, "id16035"); });
+    script.On("CModifyNodeGroupsDlg",
+              [](QDialog& d)
+              {
+                  Click(d, "id16041");
+                  Type(d, "id16049", "BLN*");
+                  Click(d, "id16046");
+                  Click(d, "id16031");
+                  Type(d, "id16047", "MIX");
+                  Type(d, "id16048", "Blenders");
+                  Click(d, "id1");
+              });
+    view->RunCommand(ID_FLOWSHEET_GROUP_NODES);
+    ASSERT_TRUE(script.Done());
+    const int mix = FindObjectByTrimmedTag(ObjectsOf(doc.m_arrNodes), "MIX");
+    ASSERT_GE(mix, 0);
+    EXPECT_EQ(doc.m_arrNodes[mix]->GetMemberCount(), 2);
+    EXPECT_EQ(doc.m_arrNodes[mix]->GetDescription(), "Blenders");
+
+    // A stream hidden through the visibility dialog leaves the drawing.
+    script.On("CStreamVisibilityDlg",
+              [](QDialog& d)
+              {
+                  Type(d, "id16034", "GSL");
+                  Click(d, "id16032");
+                  Click(d, "id16031");
+                  Click(d, "id1");
+              });
+    view->RunCommand(ID_FLOWSHEET_HIDE_STREAMS);
+    const int gsl = doc.FindPathByTag("GSL");
+    EXPECT_TRUE(doc.m_arrAllPaths[gsl]->IsHidden());
+
+    // Goto Nodes: the tank found by its tag becomes the selection.
+    script.On("CGotoNodeDlg",
+              [](QDialog& d)
+              {
+                  Type(d, "id16205", "T?");
+                  Click(d, "id16032");
+                  Click(d, "id16052");
+              });
+    view->RunCommand(ID_FLOWSHEET_GOTO_NODES);
+    EXPECT_EQ(doc.m_nSelectedNode, Displayed(doc, "T1"));
+
+    // The node view of the crude unit, opened with Enter on the selection,
+    // walked along its crude to the purchases and back, and the colour of
+    // its naphtha chosen in the stream's information.
+    doc.m_nSelectedNode = Displayed(doc, "SCDU");
+    QTest::keyClick(view, Qt::Key_Return);
+    auto* nodeView = frame->findChild<CNodeView*>();
+    ASSERT_NE(nodeView, nullptr);
+    nodeView->resize(800, 600);
+    QApplication::processEvents();
+    CNodeViewModel& walk = nodeView->Model();
+    EXPECT_EQ(walk.CurrentNode(), Displayed(doc, "SCDU"));
+    const int ans = doc.FindPathById(doc.FindPathByTag("ANS"));
+    const QPoint square = nodeView->StreamPoint(0, ans, true);
+    ASSERT_GE(square.x(), 0) << "the crude's square on the feed side";
+    QTest::mouseClick(nodeView->Canvas(), Qt::LeftButton, {}, square);
+    EXPECT_EQ(walk.CurrentNode(), Displayed(doc, "BUY")) << "one node at the other end: a jump";
+    QTest::mouseClick(nodeView->findChild<QPushButton*>(QStringLiteral("id15102")), Qt::LeftButton);
+    EXPECT_EQ(walk.CurrentNode(), Displayed(doc, "SCDU")) << "<-Back";
+    const int lsr = doc.FindPathById(doc.FindPathByTag("LSR"));
+    const QPoint band = nodeView->StreamPoint(1, lsr, false);
+    ASSERT_GE(band.x(), 0) << "the naphtha's line on the product side";
+    script.On("CStreamInfoDlg",
+              [](QDialog& d)
+              {
+                  Click(d, "id16062");
+                  Click(d, "id1");
+              });
+    QTest::mouseDClick(nodeView->Canvas(), Qt::LeftButton, {}, band);
+    EXPECT_TRUE(script.Done()) << "the stream information came up";
+    EXPECT_EQ(doc.m_arrPaths[lsr]->GetColorIndex(), 4) << "button 5 is blue, index 4";
+
+    // Tables on the crude unit: the example's crude tables name no crude
+    // units, so the unit's own submodel table is shown with the desktop's handler.
+    std::vector<CString> opened;
+    SetWizardDocumentOpener(
+        [&opened](const CString& path, CString*)
+        {
+            opened.push_back(path);
+            return TRUE;
+        });
+    doc.m_nSelectedNode = Displayed(doc, "SCDU");
+    view->RunCommand(ID_FLOWSHEET_TABLES);
+    SetWizardDocumentOpener(nullptr);
+    ASSERT_EQ(opened.size(), 1u) << script.boxes.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(opened[0].Right(14).MakeLower(), "submodels.xlsx") << opened[0].str();
+
+    // The program-wide setup sheet from the main menu writes the store.
+    script.On("CSetupSheet",
+              [](QDialog& d)
+              {
+                  Click(d, "id16012");
+                  Click(d, "id1");
+              });
+    EXPECT_EQ(frame->Actions().Execute(ID_FLOWSHEET_PROGRAM_OPTIONS), RouteResult::Executed);
+    DWORD confirm = 1;
+    EXPECT_TRUE(ReadUserRegistryDword(confirm, kFlowsheetSettingsProduct, kFlowsheetSettingsKey, "ConfirmNodeMove", 1));
+    EXPECT_EQ(confirm, 0u);
+
+    // Printed with a page setup of 2 x 2 pages.
+    const QString pdf = QString::fromStdString(m_home.File("flowsheet.pdf"));
+    QPrinter printer(QPrinter::ScreenResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    ASSERT_TRUE(view->Print(printer, 2, 2));
+    CPrintingOptions& page = *doc.PrintingOptions();
+    ASSERT_TRUE(doc.ReadPrinterPage()) << "a PDF page without a printer";
+    // Tall nodes make the wide drawing high enough for a second page row.
+    doc.Options()->m_bSameNodeHeight = TRUE;
+    doc.Options()->m_nSameNodeHeight = 120;
+    bool found = false;
+    for (double zoom = 1; zoom < 100 && !found; zoom += 0.1)
+    {
+        doc.ComputePrintPages(zoom);
+        found = page.m_nPagesAcross == 2 && page.m_nPagesDown == 2;
+        page.m_dPrintZoom = zoom;
+    }
+    ASSERT_TRUE(found) << "no print zoom gives 2 x 2 pages";
+    ASSERT_TRUE(view->Print(printer));
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
     ASSERT_FALSE(pdfinfo.isEmpty()) << "pdfinfo is missing (package poppler-utils)";
     const QString info = RunTool(pdfinfo, {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4")))) << info.toStdString();
 
     // The drawing as SVG: well-formed, every displayed tag in it as text.
-    const QString svg = QString::fromStdString(m_folder.File("flowsheet.svg"));
+    const QString svg = QString::fromStdString(m_home.File("flowsheet.svg"));
     ASSERT_TRUE(WriteDisplayListSvg(view->DisplayList(), svg));
     int status = -1;
     const QString lint = RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svg}, &status);

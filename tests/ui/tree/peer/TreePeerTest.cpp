@@ -80,14 +80,19 @@ protected:
         TreeFillContext context;
         context.currentModelDirectory = folder;
         context.currentModelName = model.m_strModelName;
+        context.analyticsFolder = (testsupport::TestDataDir() / "trees" / "Analytics").string();
         view->SetContextSource([context]() { return context; });
         view->InitTree();
     }
     void Select(const char* label) { view->Tree().SetCurrent(view->Tree().Root().FindByLabel(label)); }
     void Run(UINT id) { CTreeCommands(*view, ui).Execute(id); }
 
-    // The user workbooks as ls shows them and as the tree shows them.
-    std::string Listed() { return Output("cd '" + std::string(folder) + "' && ls -1 *.xlsx | sed 's/\\.xlsx$//'"); }
+    // The user workbooks as ls shows them (titles in name order, ignoring
+    // case) and as the tree shows them.
+    std::string Listed()
+    {
+        return Output("cd '" + std::string(folder) + "' && ls -1 *.xlsx | sed 's/\\.xlsx$//' | LC_ALL=C sort -f");
+    }
     std::string Shown()
     {
         std::string names;
@@ -147,4 +152,26 @@ TEST_F(TreePeerTest, AnalyticsCommandsChangeTheFolderAndTheTreeAlike)
     Run(ID_TREE_ANALYTICS_DELETE);
     EXPECT_EQ(Shown(), lsWithoutLocks());
     EXPECT_EQ(Shown().find("Margins"), std::string::npos);
+}
+
+// Opening a template makes a copy in the model folder under a free name,
+// shows it under "User" and opens the copy.
+TEST_F(TreePeerTest, AnAnalyticsTemplateOpensAsACopyInTheModelFolder)
+{
+    Fill(ExplorerTreeKind::Reports);
+    for (const char* copy : {"Margins", "Margins 2"})
+    {
+        const CTreeNode* templates = view->Tree().Root().FindByLabel("Templates");
+        ASSERT_NE(templates, nullptr);
+        view->Tree().SetCurrent(const_cast<CTreeNode*>(templates)->FindByLabel("Margins"));
+        Run(ID_TREE_OPEN_REPORT);
+        std::ifstream args(bin / "args.txt");
+        std::stringstream text;
+        text << args.rdbuf();
+        EXPECT_EQ(text.str(), folder.str() + "/" + copy + ".xlsx\n");
+        EXPECT_TRUE(fs::exists(fs::path(folder.str()) / (std::string(copy) + ".xlsx"))) << copy;
+    }
+    EXPECT_NE(Shown().find("Margins 2\n"), std::string::npos);
+    EXPECT_EQ(Shown(), Output("cd '" + std::string(folder) +
+                              "' && ls -1 *.xlsx | grep -v '^~' | sed 's/\\.xlsx$//' | LC_ALL=C sort -f"));
 }

@@ -1,0 +1,50 @@
+// The flowsheet's modal dialogs on Qt, bound to the headless rules of
+// FlowsheetDialogModels.h: every control is named "id<control id>" so that
+// tests can act on them. Each function runs one dialog and reports what the
+// caller needs; none changes the document before OK.
+#pragma once
+
+#include "ui/flowsheet/FlowsheetDialogModels.h"
+
+#include <vector>
+
+class QWidget;
+class CQuorflowDoc;
+
+// The go-to lists: the index of the chosen object in the list, -1 on Cancel.
+int RunGotoNodeDialog(const FlowsheetObjectList& nodes, QWidget* parent);
+int RunGotoNodeViaStreamsDialog(const FlowsheetObjectList& paths, QWidget* parent);
+int RunGotoAdjacentNodeDialog(const FlowsheetObjectList& nodes, const std::vector<int>& adjacent, int currentNode,
+                              QWidget* parent);
+// The member whose tables to open: its tag, empty on Cancel.
+CString RunSelectViewNodeDialog(const std::vector<CString>& lines, QWidget* parent);
+
+// The grouping dialog (nodes or streams): its action; groupIndex names the
+// group to modify.
+int RunGroupingDialog(const FlowsheetObjectList& displayed, const FlowsheetObjectList& all, bool nodes, int& groupIndex,
+                      QWidget* parent);
+// The group editor for a new group (index -1) or a displayed group: TRUE
+// when the members were changed.
+bool RunModifyGroupDialog(const FlowsheetObjectList& displayed, const FlowsheetObjectList& all, int groupIndex,
+                          bool nodes, QWidget* parent);
+// Visible and hidden objects: TRUE when the hidden flags were written.
+bool RunVisibilityDialog(const FlowsheetObjectList& objects, bool nodes, QWidget* parent);
+
+// The stream's information at displayed node nodeIndex; TRUE with the
+// chosen colour index on OK.
+bool RunStreamInfoDialog(CQuorflowDoc& document, int nodeIndex, int pathIndex, int rateSide, int& newColor,
+                         QWidget* parent);
+void RunOperatingConditionsDialog(const CQuorflowDoc& document, int nodeIndex, QWidget* parent);
+
+// The zoom text in and, on OK, the new one.
+bool RunZoomDialog(CString& zoom, QWidget* parent);
+bool RunLineThicknessDialog(CFlowsheetOptions& options, QWidget* parent);
+// Page counts and colour printing of the document's print.
+bool RunPageSetupDialog(CQuorflowDoc& document, QWidget* parent);
+// Node pictures: TRUE when every node's picture name was written.
+bool RunSelectCustomBitmapsDialog(const std::vector<CNodeObject*>& nodes, QWidget* parent);
+
+// The setup sheets: the document's (rebuild says whether the layout must be
+// made anew) and the program-wide defaults.
+bool RunFlowsheetOptionsSheet(CQuorflowDoc& document, bool fromNodeView, BOOL& rebuild, QWidget* parent);
+bool RunFlowsheetSetupSheet(QWidget* parent);
