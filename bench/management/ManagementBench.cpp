@@ -35,6 +35,7 @@
 #include <random>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -135,6 +136,9 @@ const fs::path& Home()
     return home;
 }
 
+// CPU seconds (user and system) of the tools run so far.
+double g_toolCpu = 0;
+
 int RunTool(const std::vector<std::string>& args, const std::string& folder)
 {
     std::vector<char*> argv;
@@ -153,7 +157,10 @@ int RunTool(const std::vector<std::string>& args, const std::string& folder)
     if (rc != 0)
         return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage = {};
+    wait4(pid, &status, 0, &usage);
+    g_toolCpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -175,9 +182,16 @@ void Archive(benchmark::State& state)
     state.counters["MB"] = static_cast<double>(fs::file_size(OurArchive())) / (1 << 20);
 }
 
+// The tools' CPU time per iteration, in milliseconds, as a counter.
+void ReportToolCpu(benchmark::State& state, double before)
+{
+    state.counters["toolCPUms"] = (g_toolCpu - before) * 1000.0 / static_cast<double>(state.iterations());
+}
+
 void ZipR6(benchmark::State& state)
 {
     LargeModelFiles();
+    const double before = g_toolCpu;
     const fs::path out = Scratch() / "zip.zip";
     for (auto _ : state)
     {
@@ -186,6 +200,7 @@ void ZipR6(benchmark::State& state)
             state.SkipWithError("zip failed");
     }
     state.counters["MB"] = static_cast<double>(fs::file_size(out)) / (1 << 20);
+    ReportToolCpu(state, before);
 }
 
 void EnsureArchive()
@@ -220,6 +235,7 @@ void Unzip(benchmark::State& state)
 {
     EnsureArchive();
     const fs::path destination = Scratch() / "unzipped";
+    const double before = g_toolCpu;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -229,6 +245,7 @@ void Unzip(benchmark::State& state)
         if (RunTool({"unzip", "-q", OurArchive().string(), "-d", destination.string()}, Scratch().string()) != 0)
             state.SkipWithError("unzip failed");
     }
+    ReportToolCpu(state, before);
 }
 
 void CleanupSizes(benchmark::State& state)
@@ -243,9 +260,11 @@ void CleanupSizes(benchmark::State& state)
 void DuS(benchmark::State& state)
 {
     Home();
+    const double before = g_toolCpu;
     for (auto _ : state)
         if (RunTool({"du", "-s", Home().string()}, Scratch().string()) != 0)
             state.SkipWithError("du failed");
+    ReportToolCpu(state, before);
 }
 
 } // namespace
@@ -254,7 +273,7 @@ BENCHMARK(Archive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(ZipR6)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(Restore)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(Unzip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(CleanupSizes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(DuS)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CleanupSizes)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(DuS)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 BENCHMARK_MAIN();

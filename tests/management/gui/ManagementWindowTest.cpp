@@ -15,6 +15,7 @@
 #include "platform/gui/CommandActions.h"
 #include "platform/gui/NewDirDialog.h"
 #include "platform/os/Path.h"
+#include "tests/management/ManagementTestFiles.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 #include "tests/support/PeerRun.h"
@@ -44,19 +45,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-void WriteText(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using mgmttest::Contents;
+using mgmttest::ReadText;
+using mgmttest::WriteText;
 
 std::string Peer(const std::string& program, const std::vector<std::string>& arguments, const fs::path& folder)
 {
@@ -237,16 +228,6 @@ ModalScript::Step ChooseFolder(const fs::path& folder)
     };
 }
 
-// Every file under the folder, relative, with its content.
-std::map<std::string, std::string> Contents(const fs::path& root)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file())
-            files[fs::relative(e.path(), root).string()] = ReadText(e.path());
-    return files;
-}
-
 std::set<std::string> Names(const fs::path& folder)
 {
     std::set<std::string> names;
@@ -376,8 +357,9 @@ TEST_F(ManagementWindowTest, ArchiveModelWritesTheModelWithItsSourcesAndRestores
         return files;
     };
     const std::map<std::string, std::string> archived = restorable(Contents(model));
-    EXPECT_EQ(Peer("unzip", {"-p", archive.string(), m_home.string().substr(1) + "/Refinery/QuorModel.qorx"}, m_dir.path()),
-              ReadText(model / "QuorModel.qorx"));
+    EXPECT_EQ(
+        Peer("unzip", {"-p", archive.string(), m_home.string().substr(1) + "/Refinery/QuorModel.qorx"}, m_dir.path()),
+        ReadText(model / "QuorModel.qorx"));
     // The entries written by hand: the full paths without the root, the
     // extra directory two folder levels below it and no archive; the copy
     // of the model file that opening keeps is a clean-up file, which the
@@ -426,7 +408,8 @@ TEST_F(ManagementWindowTest, ArchiveModelWritesTheModelWithItsSourcesAndRestores
         script.On(QStringLiteral("dialog163"), RestoreInto(home2, QStringLiteral("Refinery2"), &offered));
         RunCommand(*m_frame, ID_UNARCHIVE_MODEL);
         EXPECT_EQ(script.seen, (QStringList{QStringLiteral("archiveFileDialog"), QStringLiteral("dialog163")}));
-        EXPECT_EQ(offered, QStringList{QStringLiteral("Refinery")}) << script.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(offered, QStringList{QStringLiteral("Refinery")})
+            << script.texts.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(script.texts.isEmpty()) << script.texts.join(QLatin1Char('|')).toStdString();
     }
     EXPECT_EQ(PathToUtf8(GetCurrentModelDirectory()), (home2 / "Refinery2").string());
@@ -556,7 +539,8 @@ TEST_F(ManagementWindowTest, ArchiveAllStopsAtAnExistingArchiveWithWarning401And
     ASSERT_EQ(script.texts.size(), 1) << script.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(script.texts[0].startsWith(QString::fromStdString("The archive file " + archives.string())))
         << script.texts[0].toStdString();
-    EXPECT_TRUE(script.texts[0].contains(QStringLiteral("Blending.zip already exists."))) << script.texts[0].toStdString();
+    EXPECT_TRUE(script.texts[0].contains(QStringLiteral("Blending.zip already exists.")))
+        << script.texts[0].toStdString();
     EXPECT_EQ(Names(archives), (std::set<std::string>{"Blending.zip", "Refinery.zip"}));
     EXPECT_EQ(ReadText(archives / "Blending.zip"), "old one");
     EXPECT_EQ(ReadText(archives / "Refinery.zip"), "old two");
@@ -610,8 +594,9 @@ TEST_F(ManagementWindowTest, DeleteModelTrashesTheOpenGlobalModelAndTheChosenLoc
         const std::string info = ReadText(trash / "info" / (std::string(name) + ".trashinfo"));
         EXPECT_NE(info.find("Path=" + (m_home / name).string() + "\n"), std::string::npos) << info;
         // The open model's file is saved as it closes.
-        EXPECT_EQ(Peer("diff", {"-r", "-x", "QuorModel.qorx", "-x", "QuorModel.Bak", (copies / name).string(),
-                                (trash / "files" / name).string()},
+        EXPECT_EQ(Peer("diff",
+                       {"-r", "-x", "QuorModel.qorx", "-x", "QuorModel.Bak", (copies / name).string(),
+                        (trash / "files" / name).string()},
                        m_dir.path()),
                   " ");
         EXPECT_TRUE(fs::exists(trash / "files" / name / "QuorModel.qorx"));
