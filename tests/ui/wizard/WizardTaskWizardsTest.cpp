@@ -251,8 +251,29 @@ TEST(TaskWizards, StreamWizardCollectsOccurrencesAndSavesTexts)
         if (x->m_tableName == "PINV")
             x->m_description = "Naphtha storage", x->m_bChanged = TRUE;
     }
+    // Rows named otherwise than prefix and code are written under the name
+    // they were read from (ROWS' RBALNAP, CRDCUTS' N1A for the cut N12); an
+    // assay's capacity row has no table to write.
+    const auto rowsBefore = SheetCells(m.workbook, "ROWS", 6, 3);
+    auto change = [&](CStreamArray& list, const char* tag, const char* table, const char* text)
+    {
+        CStream* stream = list.GetAt(CStreamWizard::FindStream(list, tag));
+        for (int o = 0; o < stream->m_occurrences.GetSize(); ++o)
+        {
+            CStreamIntersection* x = stream->m_occurrences.GetAt(o);
+            if (x->m_tableName == table)
+                x->m_description = text, x->m_bChanged = TRUE;
+        }
+    };
+    change(w.m_streams, "NAP", "ROWS", "naphtha balance");
+    change(w.m_streams, "N12", "CRDCUTS", "Naphtha cuts");
+    change(w.m_units, "CD1", "ASSAY", "Crude unit one");
     ASSERT_TRUE(w.SaveStreamTexts()) << m.LastMessage();
     auto after = SheetCells(m.workbook, "PINV", 3, 5);
+    const auto rowsAfter = SheetCells(m.workbook, "ROWS", 6, 3);
+    ASSERT_EQ(rowsAfter.size(), rowsBefore.size()) << ::testing::PrintToString(rowsAfter);
+    EXPECT_NE(rowsAfter[4], rowsBefore[4]); // RBALNAP's TEXT
+    EXPECT_EQ(SheetCells(m.workbook, "CRDCUTS", 6, 6).size(), 18u);
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i)
     {
@@ -320,5 +341,53 @@ TEST(TaskWizards, BlendTargetsAndProperties)
     ASSERT_EQ(w.m_blnPropTables.GetSize(), 1);
     EXPECT_EQ(Rows(w.m_blnPropTables.GetAt(0)->m_rows),
               (std::vector<std::string>{"NAP|Naphtha|RON=70,SUL=0.01", "REF|Reformate|RON=100f"}));
+}
+
+// A local model in the home folder whose tables are sheets of the workbook.
+void MakeLocalModel(const WizardModel& m, const char* pszName, int nVolumeBasis,
+                    const std::vector<std::pair<const char*, const char*>>& tables)
+{
+    const std::filesystem::path folder = m.folder / pszName;
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(m.workbook, folder / "SD.xlsx");
+    CQuorModelFile local;
+    ASSERT_TRUE(local.Load(pszName, m.folder.str().c_str(), "Xlsx", TRUE, TRUE));
+    local.m_settings.m_VOLBASIS.SetValue(nVolumeBasis);
+    for (const auto& [table, sheet] : tables)
+        local.m_tables.Add(new CQuorModelFileTable(table, (folder / "SD.xlsx").c_str(), sheet, folder.c_str(), true, 8,
+                                                   COleDateTime::GetCurrentTime()));
+    local.SortTables();
+    ASSERT_TRUE(local.Save(local.m_strVersion, CQuorModelFile::kDefaultHeader, FALSE)) << local.GetLastError();
+}
+
+TEST(TaskWizards, GlobalSupplyAndDemandReadTheLocalModels)
+{
+    TablesModel m({"MARKETS", "MODELS", "GROUPS"});
+    m.options.Home.HomeDirectory = m.folder.str().c_str();
+    // B has no GROUPS: the local groups stop there, C's are not read.
+    MakeLocalModel(m, "LOCALA", 1, {{"GROUPS", "LGROUPS"}, {"BUY", "LBUY"}, {"SELL", "LSELL"}});
+    MakeLocalModel(m, "LOCALB", 0, {{"BUY", "LBUY"}, {"SELL", "LSELL"}});
+    MakeLocalModel(m, "LOCALC", 0, {{"GROUPS", "LGROUPS"}, {"BUY", "LBUY"}, {"SELL", "LSELL"}});
+    CGlobalSDWizard w(&m.model, nullptr, &m.options, FALSE);
+    ASSERT_FALSE(w.m_bFailed) << ::testing::PrintToString(m.Messages());
+    std::vector<std::string> groups;
+    for (POSITION pos = w.m_localGroups.GetHeadPosition(); pos;)
+        groups.emplace_back(w.m_localGroups.GetNext(pos).GetString());
+    EXPECT_EQ(groups, (std::vector<std::string>{"G1A"}));
+    // Each local row's code carries its model's code; VOL defaults by each
+    // model's VOLBASIS, one VOLBASIS value per local model.
+    EXPECT_EQ(Dump(w.m_localBuyRows), (std::vector<std::string>{
+                                          "ANSA|Alaska north slope|MIN=1|COST=10|VOL=1",
+                                          "ANSB|Alaska north slope|MIN=1|COST=10|VOL=0",
+                                          "ANSC|Alaska north slope|MIN=1|COST=10|VOL=0",
+                                      }));
+    EXPECT_EQ(Dump(w.m_localSellRows).front(), "PGSA|Premium gasoline|PRICE=100|VOL=2f");
+    EXPECT_EQ(Values(w.m_volumeBasis), "VOLBASIS=1,VOLBASIS=0,VOLBASIS=0");
+
+    // MARKETS is required.
+    TablesModel bare({"MODELS"});
+    CGlobalSDWizard refused(&bare.model, nullptr, &bare.options, FALSE);
+    EXPECT_TRUE(refused.m_bFailed);
+    EXPECT_EQ(bare.LastMessage(), "QUOR Table required by Data Assistant not found:\n\nMARKETS");
 }
 } // namespace
