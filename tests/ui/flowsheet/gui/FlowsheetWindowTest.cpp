@@ -20,6 +20,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -308,6 +311,24 @@ TEST_F(FlowsheetWindowTest, ThePlannersWalkThroughAFlowsheet)
     ASSERT_FALSE(pdfinfo.isEmpty()) << "pdfinfo is missing (package poppler-utils)";
     const QString info = RunTool(pdfinfo, {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4")))) << info.toStdString();
+
+    // Print Preview shows the same pages on the same kind of printer, from
+    // the flowsheet's window brought back in front of the node view.
+    QWidget* sub = view;
+    while (sub && !qobject_cast<QMdiSubWindow*>(sub))
+        sub = sub->parentWidget();
+    ASSERT_NE(sub, nullptr);
+    static_cast<QMdiSubWindow*>(sub)->mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(sub));
+    int previewPages = -1;
+    script.On(QStringLiteral("CPrintPreview"),
+              [&](QDialog& d)
+              {
+                  if (auto* pages = d.findChild<QPrintPreviewWidget*>())
+                      previewPages = pages->pageCount();
+                  d.reject();
+              });
+    EXPECT_EQ(frame->Actions().Execute(ID_FILE_PRINT_PREVIEW), RouteResult::Executed);
+    EXPECT_EQ(previewPages, 4);
 
     // The drawing as SVG: well-formed, every displayed tag in it as text.
     const QString svg = QString::fromStdString(m_home.File("flowsheet.svg"));
