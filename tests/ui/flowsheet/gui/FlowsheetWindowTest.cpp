@@ -8,9 +8,12 @@
 #include "platform/gui/DisplayListPainter.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
+#include "platform/gui/QtText.h"
+#include "ui/flowsheet/FlowsheetDialogModels.h"
 #include "ui/flowsheet/FlowsheetSettings.h"
 #include "ui/flowsheet/QuorflowDoc.h"
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
+#include "ui/flowsheet/gui/NodeBitmapButton.h"
 #include "ui/flowsheet/gui/NodeView.h"
 #include "ui/flowsheet/gui/QuorflowView.h"
 #include "ui/wizard/QuorWizard.h"
@@ -329,6 +332,32 @@ TEST_F(FlowsheetWindowTest, ThePlannersWalkThroughAFlowsheet)
               });
     EXPECT_EQ(frame->Actions().Execute(ID_FILE_PRINT_PREVIEW), RouteResult::Executed);
     EXPECT_EQ(previewPages, 4);
+
+    // Custom bitmaps: the first node's pictures shown on the two buttons, Sphere chosen.
+    CString firstTag, shownCurrent, shownChosen;
+    script.On(QStringLiteral("CSelectCustomBitmapsDlg"),
+              [&](QDialog& d)
+              {
+                  auto* nodes = Control<QListWidget>(d, "id16070");
+                  auto* pictures = Control<QListWidget>(d, "id16043");
+                  if (!nodes || !pictures || !nodes->currentItem())
+                      return;
+                  firstTag = FromQString(nodes->currentItem()->text()).Left(8);
+                  firstTag.TrimRight();
+                  pictures->setCurrentItem(pictures->findItems(QStringLiteral("Sphere*"), Qt::MatchExactly).value(0));
+                  if (auto* current = Control<CNodeBitmapButton>(d, "id16044"))
+                      shownCurrent = current->PictureText();
+                  if (auto* chosen = Control<CNodeBitmapButton>(d, "id16035"))
+                      shownChosen = chosen->PictureText();
+                  Click(d, "id1");
+              });
+    ASSERT_TRUE(RunSelectCustomBitmapsDialog(doc.m_arrNodes, view));
+    const int firstIndex = Displayed(doc, firstTag);
+    ASSERT_GE(firstIndex, 0) << firstTag.str();
+    const CNodeObject* first = doc.m_arrNodes[static_cast<size_t>(firstIndex)];
+    EXPECT_EQ(shownChosen, "Sphere*");
+    EXPECT_EQ(shownCurrent, DefaultBitmapName(*first));
+    EXPECT_EQ(first->GetBitmapName(), "Sphere*");
 
     // The drawing as SVG: well-formed, every displayed tag in it as text.
     const QString svg = QString::fromStdString(m_home.File("flowsheet.svg"));
