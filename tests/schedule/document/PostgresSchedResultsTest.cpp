@@ -45,8 +45,8 @@ TEST(PostgresSchedResults, TheReadersTakeTheTablesFromTheServer)
     // The tables as the program's results writer puts them on a server,
     // copied from the SQLite file the sqlite3 program makes from results.sql.
     const std::string sqlite = folder / "Results.sqlite";
-    const std::string make = "sqlite3 '" + sqlite + "' < '" +
-                             testsupport::TestDataFile("schedule/results/results.sql").string() + "'";
+    const std::string make =
+        "sqlite3 '" + sqlite + "' < '" + testsupport::TestDataFile("schedule/results/results.sql").string() + "'";
     ASSERT_EQ(std::system(make.c_str()), 0) << make;
     IResultsDatabase& results = Services::Get().resultsDb();
     std::vector<CString> tables;
