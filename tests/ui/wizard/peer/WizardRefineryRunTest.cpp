@@ -103,8 +103,7 @@ void SetDieselSulfur(CQuorModelFile& file, CWizardOptions& options)
 }
 
 const RefineryChange kChanges[] = {
-    {"HeavyCrudePrice",
-     [](CQuorModelFile& f, CWizardOptions& o) { SetBuyValue(f, o, "HCR", SD_COST, 70.0, 76.0); },
+    {"HeavyCrudePrice", [](CQuorModelFile& f, CWizardOptions& o) { SetBuyValue(f, o, "HCR", SD_COST, 70.0, 76.0); },
      "Refinery.xlsx!BUY!C3 70 -> 76", 333.2087188},
     {"DieselSulfurSpecification", SetDieselSulfur, "Blending.xlsx!BLNSPEC!E4 3500 -> 3000", 611.0841557},
     {"LightCrudeBound", [](CQuorModelFile& f, CWizardOptions& o) { SetBuyValue(f, o, "LCR", SD_MAX, 90.0, 50.0); },
