@@ -176,17 +176,7 @@ void CNodeView::keyPressEvent(QKeyEvent* event)
 
 void CNodeView::RunCommand(UINT id)
 {
-    const CommandEntry* entry = m_target.FindCommandEntry(id);
-    if (!entry || !entry->handler)
-        return;
-    if (entry->update)
-    {
-        CCmdUI ui(id);
-        entry->update(ui);
-        if (!ui.m_bEnabled)
-            return;
-    }
-    entry->handler(id);
+    RunViewCommand(m_target, id);
 }
 
 void CNodeView::AddCommands()

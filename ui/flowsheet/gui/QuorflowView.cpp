@@ -168,17 +168,7 @@ void CQuorflowView::Rebuild()
 
 void CQuorflowView::RunCommand(UINT id)
 {
-    const CommandEntry* entry = m_target.FindCommandEntry(id);
-    if (!entry || !entry->handler)
-        return;
-    if (entry->update)
-    {
-        CCmdUI ui(id);
-        entry->update(ui);
-        if (!ui.m_bEnabled)
-            return;
-    }
-    entry->handler(id);
+    RunViewCommand(m_target, id);
 }
 
 void CQuorflowView::AfterStreamVisibility()
