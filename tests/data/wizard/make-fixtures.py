@@ -190,6 +190,11 @@ TABLES = [
         ['CCAPCD1', 'crude unit row', None],
         ['EBALNAP', 'passed over', None],
     ]),
+    # A text outside Windows-1252.
+    ('SELLINTL', [
+        ['ROWNAMES', 'TEXT', 'PRICE'],
+        ['PGS', 'Benzin \u03a9mega', 120],
+    ]),
     # A global model and the tables of its local models.
     ('MARKETS', [
         ['ROWNAMES', 'TEXT'],

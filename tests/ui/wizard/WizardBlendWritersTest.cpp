@@ -215,4 +215,24 @@ TEST(WizardPoolRows, ContinuationTableIsCreatedThroughTheFormatChooser)
     ASSERT_TRUE(w.ReadNamedTable("PGUESS0", TRUE)) << m.LastMessage();
     EXPECT_EQ(Rows(w.m_namedTableRows), (std::vector<std::string>{"PCD1|X01=999"}));
 }
+
+// A text the program reads with "?" for a character outside Windows-1252 is
+// never written back unless the planner types it again.
+TEST(WizardWriters, UnrepresentableTextStaysInTheSheet)
+{
+    const std::vector<std::string> none;
+    WizardModel m("Tables.xlsx", false, &none);
+    m.AddTable("SELL", "SELLINTL");
+    CQuorWizard& w = *m.wizard;
+    ASSERT_TRUE(w.ReadSellTable(FALSE));
+    ASSERT_EQ(w.m_sellRows.GetSize(), 1);
+    EXPECT_EQ(std::string(w.m_sellRows.GetAt(0)->m_text.GetText().GetString()), "Benzin ?mega");
+    const auto before = SheetCells(m.workbook, "SELLINTL", 2, 3);
+    w.m_sellRows.GetAt(0)->Value(SD_PRICE).SetValue(130.0);
+    ASSERT_TRUE(w.UpdateSellTable()) << m.LastMessage();
+    const auto after = SheetCells(m.workbook, "SELLINTL", 2, 3);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[4], before[4]); // the TEXT cell
+    EXPECT_NE(after[5], before[5]); // the price
+}
 } // namespace
