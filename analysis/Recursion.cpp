@@ -8,7 +8,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
-#include "results/QuorDbExport.h"
+#include "results/RunFolderReader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,13 +44,7 @@ CRecursion::CRecursion(CQuorModelFile* model) : m_model(model)
 {
     if (model == nullptr)
         return;
-    // The table cache of the model's run folder: home directory and model name.
-    auto exporter = std::make_shared<CQuorDbExport>();
-    exporter->m_strBaseDirectory = GetProgramOptions().HomeDirectory;
-    exporter->m_pMainModel = model;
-    exporter->m_nExportKind = CQuorDbExport::EXPORT_SMC;
-    m_readTable = [exporter, model](const CString& name, CTableFilTable& table, BOOL report)
-    { return exporter->RunFolder().ReadFilTable(name, model, table, report); };
+    m_readTable = MakeTableCacheReader(model);
 }
 
 BOOL CRecursion::ReadTable(const char* name, CTableFilTable& table, BOOL report) const

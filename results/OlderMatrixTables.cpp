@@ -142,3 +142,8 @@ bool WriteOlderMatrixTables(CQuorDbExport& e, const CMpsFile& matrix)
     const bool bounds = WriteBounds(e, matrix);
     return rows && columns && rhs && ranges && bounds;
 }
+
+bool WriteMatrixTables(CQuorDbExport& exporter, const CMpsFile& matrix)
+{
+    return exporter.WriteMatrixTables(matrix);
+}

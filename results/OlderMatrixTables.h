@@ -1,7 +1,7 @@
-// The older family of a case's matrix tables, MPSROWS, MPSCOLS, MPSRHS,
-// MPSRANGE and MPSBOUND, keyed by the run identifier (RUNID) and the case
-// number (CASE): written beside the relational PrMps* tables when the model
-// asks for the older output database format.
+// The matrix tables of a case: the relational PrMps* tables, and the older
+// family MPSROWS, MPSCOLS, MPSRHS, MPSRANGE and MPSBOUND, keyed by the run
+// identifier (RUNID) and the case number (CASE), written beside them when
+// the model asks for the older output database format.
 #pragma once
 
 class CQuorDbExport;
@@ -10,3 +10,5 @@ class CMpsFile;
 // Writes the five tables from the matrix in order; each table that cannot
 // be written ends that table only. True when all five were written whole.
 bool WriteOlderMatrixTables(CQuorDbExport& exporter, const CMpsFile& matrix);
+// The PrMps* tables of the case from the matrix; true when all were written.
+bool WriteMatrixTables(CQuorDbExport& exporter, const CMpsFile& matrix);

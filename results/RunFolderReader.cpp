@@ -7,7 +7,9 @@
 #include "formats/FixedFields.h"
 #include "formats/MpsFile.h"
 #include "formats/MpsFileIo.h"
+#include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "platform/os/Path.h"
 #include "results/QuorDbExport.h"
 #include "resources/StringIds.h"
@@ -397,4 +399,16 @@ bool CRunFolderReader::ReadNexfMatrix(const CString& strNexfPath, CMpsFile& matr
 bool CRunFolderReader::ReadSolutionValues(const CString& strSolutionPath, CRecordArray<CNLPCol>& values)
 {
     return ReadNexfSolutionValues(strSolutionPath, values) != FALSE;
+}
+
+std::function<BOOL(const CString&, CTableFilTable&, BOOL)> MakeTableCacheReader(CQuorModelFile* pModel)
+{
+    // An export object of its own, of the submodel calculator's kind, knows
+    // the run folder: the home directory and the model.
+    auto exporter = std::make_shared<CQuorDbExport>();
+    exporter->m_strBaseDirectory = GetProgramOptions().HomeDirectory;
+    exporter->m_pMainModel = pModel;
+    exporter->m_nExportKind = CQuorDbExport::EXPORT_SMC;
+    return [exporter, pModel](const CString& strName, CTableFilTable& table, BOOL bReport)
+    { return exporter->RunFolder().ReadFilTable(strName, pModel, table, bReport); };
 }

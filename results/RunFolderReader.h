@@ -18,6 +18,7 @@
 #include "results/TableMapCache.h"
 #include "util/OwningContainers.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -123,3 +124,8 @@ private:
     IRunFolderOwner& m_owner;
     std::map<const CQuorModelFile*, std::unique_ptr<CTableMapCache>> m_tableMaps;
 };
+
+// A reader of the table cache of a model's run folder (the home directory
+// of the program options) for work outside a run; it keeps what it reads.
+std::function<BOOL(const CString& strName, CTableFilTable& table, BOOL bReport)> MakeTableCacheReader(
+    CQuorModelFile* pModel);

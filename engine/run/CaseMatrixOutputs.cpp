@@ -9,7 +9,6 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "results/OlderMatrixTables.h"
-#include "results/QuorDbExport.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "solvers/SavedProblemDump.h"
 
@@ -45,7 +44,7 @@ int WriteMpsBcdFile(const CQuorModelFile& model, int caseNumber, bool writeTable
                 WriteRunMessage("The older matrix tables (MPSROWS to MPSBOUND) were not all written to the results "
                                 "database",
                                 RUNMSG_WARNING);
-            if (!e->WriteMatrixTables(matrix))
+            if (!WriteMatrixTables(*e, matrix))
                 WriteRunMessage("The matrix tables were not written to the results database", RUNMSG_WARNING);
         }
     }

@@ -10,7 +10,6 @@
 #include "engine/run/RunIdentity.h"
 #include "engine/run/StandardModelRun.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/RunRecords.h"
@@ -109,7 +108,7 @@ BOOL CompleteCaseOutput(const CRunCaseOutcome& outcome)
     const CModelSettingValues& s = app.m_model->m_settings;
     if (s.m_GenerateOn.GetValue() != 0 && s.m_SolveOn.GetValue() == 0)
         return TRUE;
-    app.m_nSolutionId = static_cast<int>(e->m_nRunSolutionId);
+    app.m_nSolutionId = static_cast<int>(GetApplicationRunSolutionId());
     CRunLogState& state = GetRunLogState();
     const COleDateTime now = COleDateTime::GetCurrentTime();
     state.solveEnd = now;

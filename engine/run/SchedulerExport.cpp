@@ -9,7 +9,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/Path.h"
-#include "results/QuorDbExport.h"
+#include "results/RunFolderReader.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/RunRows.h"
 

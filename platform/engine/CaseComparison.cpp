@@ -105,7 +105,7 @@ CaseDifferences CompareWithBase(const LpMatrix& base, const LpMatrix& current)
         if (was.kind != col.kind)
             out.structure.push_back({true,
                                      "the case changes whether matrix column " + col.name +
-                                         " is integer, binary or semi-continuous (MIP table or PRIORITY)",
+                                         " is integer, binary or semi-continuous (MIP, BLNMIP or PRIORITY)",
                                      "MIP", col.name, ""});
         for (const auto& [r, v] : col.entries)
         {

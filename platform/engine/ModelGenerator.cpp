@@ -497,17 +497,15 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
             Error("this kind of submodel row is not supported yet", unit, name);
             continue;
         }
-        else if (StartsWith(name, "RWBL"))
-        {
-            Error("weight-basis pool balances are not supported yet", unit, name);
-            continue;
-        }
         else if (name[0] == 'R')
         {
+            // RBAL/RVBL + pool, a pool's balance; RWBL + pool, its balance by
+            // weight (an equality of plain coefficients, no pool of its own);
+            // R + quality + pool, a recursed quality.
             if (name.size() != 7)
             {
-                Error("a recursion row is RBAL or RVBL and a pool, or R, a quality and a pool (7 characters)", unit,
-                      name);
+                Error("a recursion row is RBAL, RVBL or RWBL and a pool, or R, a quality and a pool (7 characters)",
+                      unit, name);
                 continue;
             }
             row = m.FindRow(name);
@@ -564,29 +562,41 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
     // balance and in RBAL + pool, minus the member's quality in each R row),
     // S + pool + pool drawing from it (+1 in RBAL + pool, the pool's estimate
     // in each R row).
+    // A pool kept by weight (its stream and every member balanced by weight)
+    // averages its qualities by weight: those blended by weight. A member on
+    // the other basis than the pool would need the pool's own factor, which
+    // follows its feeds.
     LpMatrix& m = m_model->matrix;
-    bool onWeight = m_model->WeightBalanced(pool);
+    const bool onWeight = m_model->WeightBalanced(pool);
     for (const std::string& s : members)
-        onWeight = onWeight || m_model->WeightBalanced(s);
+        if (m_model->WeightBalanced(s) != onWeight)
+        {
+            Error(std::string("the member is balanced by ") + (onWeight ? "volume" : "weight") + ", the pool by " +
+                      (onWeight ? "weight" : "volume") + ": a pool and its members are kept on one basis",
+                  table, s, pool);
+            return {};
+        }
     if (onWeight)
-    {
-        Error("pools of streams balanced by weight are not supported yet", table, "", pool);
-        return {};
-    }
+        for (const std::string& q : qualities)
+            if (!IsWeightQuality(q))
+            {
+                Error("a pool kept by weight recurses qualities blended by weight (WSPECS) only", table, "R" + q, pool);
+                return {};
+            }
     const std::string unit = "S" + pool;
     m.SetOrigin(table, "", pool);
     const int balance = m.AddRow("RBAL" + pool, 'E');
     std::vector<int> rows;
     for (const std::string& q : qualities)
         rows.push_back(m.AddRow("R" + q + pool, 'E'));
-    const int out = Balance("VBAL", pool);
+    const int out = StreamBalance(pool);
     std::vector<int> feeds;
     for (const std::string& s : members)
     {
         m.SetOrigin(table, s, pool);
         const int col = m.AddColumn(unit + s);
         feeds.push_back(col);
-        m.Set(col, Balance("VBAL", s), 1.0);
+        m.Set(col, StreamBalance(s), 1.0);
         m.Set(col, out, -1.0);
         m.Set(col, balance, -1.0);
         for (std::size_t k = 0; k < rows.size(); ++k)
@@ -679,7 +689,8 @@ void ModelGenerator::GenerateVirtualPools()
     // value not above 0: weight 1); rows SELL, B + blend and S + submodel
     // exclude the pool from sales, from the blend and from the submodel. A
     // virtual pool recurses every quality blended by volume that each member
-    // has (a BLNALL value, or a recursion row when the member is a pool);
+    // has (a BLNALL value, or a recursion row when the member is a pool),
+    // or blended by weight in a pool kept by weight;
     // its feed columns pay VPENALTY a unit through the penalty row.
     const InputTable* t = Read("VPOOL", false);
     if (t == nullptr)
@@ -725,8 +736,8 @@ void ModelGenerator::GenerateVirtualPools()
         for (int q = 0; blnall != nullptr && q < blnall->ColumnCount(); ++q)
         {
             const std::string& quality = blnall->Column(q);
-            if (quality.size() != 3 || IsWeightQuality(quality))
-                continue;
+            if (quality.size() != 3 || IsWeightQuality(quality) != m_model->WeightBalanced(pool))
+                continue; // a pool kept by weight recurses the qualities blended by weight
             bool all = true;
             double sum = 0, weight = 0;
             bool known = true; // every member has a BLNALL value: the start estimate is their weighted mean
@@ -751,7 +762,9 @@ void ModelGenerator::GenerateVirtualPools()
         }
         if (qualities.empty())
         {
-            Error("no quality blended by volume is known for every member of the pool", "VPOOL", "", pool);
+            Error(std::string("no quality blended by ") + (m_model->WeightBalanced(pool) ? "weight" : "volume") +
+                      " is known for every member of the pool",
+                  "VPOOL", "", pool);
             continue;
         }
         for (const int feed : AddPoolColumns("VPOOL", pool, members, qualities))

@@ -11,6 +11,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
 #include "platform/os/Path.h"
+#include "results/QuorDbExport.h"
 #include "results/ResultsDatabaseFile.h"
 #include "results/export/ExportHooks.h"
 #include "results/objects/DbObjects.h"
@@ -40,16 +41,32 @@ CString RunStatusWordOfCode(int nStatusCode)
     }
 }
 
-CResultsCaseExport::CResultsCaseExport() = default;
+namespace
+{
+
+// The case export InstallResultsServices made; cleared when it goes.
+CResultsCaseExport* g_pInstalledCaseExport = nullptr;
+
+} // namespace
+
+CResultsCaseExport::CResultsCaseExport() : m_export(std::make_unique<CQuorDbExport>()) {}
+
+CResultsCaseExport* CResultsCaseExport::Installed()
+{
+    CResultsCaseExport* installed = g_pInstalledCaseExport;
+    return installed && &Services::Get().caseExport() == installed ? installed : nullptr;
+}
 
 CResultsCaseExport::~CResultsCaseExport()
 {
-    m_export.CloseDatabases();
+    if (g_pInstalledCaseExport == this)
+        g_pInstalledCaseExport = nullptr;
+    m_export->CloseDatabases();
 }
 
 BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& message)
 {
-    CQuorDbExport& e = m_export;
+    CQuorDbExport& e = *m_export;
     CQuorModelFile* model = theApp.m_model.get();
     if (!model)
     {
@@ -106,7 +123,7 @@ BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& m
 {
     if (!Prepare(context, message))
         return FALSE;
-    CQuorDbExport& e = m_export;
+    CQuorDbExport& e = *m_export;
     e.m_dObjective = context.objective;
     e.m_nPasses = context.recursionPasses;
     e.m_strRunStatusWord = RunStatusWordOfCode(context.statusCode);
@@ -131,7 +148,7 @@ BOOL CResultsCaseExport::RecordUnsolvedCase(const CRunOutputContext& context, co
 {
     if (!Prepare(context, message))
         return FALSE;
-    CQuorDbExport& e = m_export;
+    CQuorDbExport& e = *m_export;
     if (!e.ResultsRequested() || e.m_pMainModel->m_settings.m_SolveOn.GetValue() == 0)
         return TRUE;
     // The table is made from the schema when this is the first row of the database.
@@ -154,8 +171,8 @@ BOOL CResultsCaseExport::RecordUnsolvedCase(const CRunOutputContext& context, co
 
 void CResultsCaseExport::EndRun(const CRunOutputContext&)
 {
-    m_export.CloseDatabases();
-    m_export.Tables().m_bRecreate = true;
+    m_export->CloseDatabases();
+    m_export->Tables().m_bRecreate = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -478,7 +495,9 @@ BOOL CResultsDatabaseService::GetNextSolutionId(const CString& database, long& s
 void InstallResultsServices()
 {
     Services::Get().SetResultsDb(std::make_unique<CResultsDatabaseService>());
-    Services::Get().SetCaseExport(std::make_unique<CResultsCaseExport>());
+    auto caseExport = std::make_unique<CResultsCaseExport>();
+    g_pInstalledCaseExport = caseExport.get();
+    Services::Get().SetCaseExport(std::move(caseExport));
 }
 
 void CResultsDatabaseService::DisconnectServerStore()

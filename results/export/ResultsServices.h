@@ -5,7 +5,10 @@
 
 #include "app/core/CaseResultsExport.h"
 #include "app/core/ResultsDatabase.h"
-#include "results/QuorDbExport.h"
+
+#include <memory>
+
+class CQuorDbExport;
 
 // Exports every finished case of a run into the model's results database.
 // Owns the process's export object, which lives from case to case.
@@ -23,14 +26,17 @@ public:
     // Commits and closes the run's results databases.
     void EndRun(const CRunOutputContext& context) override;
 
-    CQuorDbExport& Export() { return m_export; }
+    CQuorDbExport& Export() { return *m_export; }
+    // The case export InstallResultsServices put in place while it is the
+    // application's case export; null otherwise.
+    static CResultsCaseExport* Installed();
 
 private:
     // The export object brought up to the run's context (model, folders,
     // case); the run's first case begins the run (its solution id).
     BOOL Prepare(const CRunOutputContext& context, CString& message);
 
-    CQuorDbExport m_export;
+    std::unique_ptr<CQuorDbExport> m_export;
     // The run has begun and no case of it has been exported yet.
     bool m_bFirstExportPending = false;
 };

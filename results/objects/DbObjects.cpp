@@ -82,6 +82,17 @@ BOOL CDbObject::Store(COpenResultsTable* t)
     return m_pExport->Tables().CUpdateRecord(t);
 }
 
+COpenResultsTable* CDbDataObject::StartPeriodRow(const char* pszTable, long nSolutionId, long nCaseId, long nPeriodId,
+                                                 const char* pszOwnerColumn, const char* pszIdColumn)
+{
+    COpenResultsTable* t = StartRow(pszTable);
+    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, pszOwnerColumn, m_nOwnerId) ||
+        !SetLong(t, pszIdColumn, m_nId))
+        return nullptr;
+    return t;
+}
+
 // ---------------------------------------------------------------------------
 // Primal results
 

@@ -422,10 +422,8 @@ BOOL CDbGroupTransaction::Write(long nSolutionId, long nCaseId, long nPeriodId, 
 
 BOOL CDbTransaction::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartRow("PrPurchase");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "StreamID", m_nId) &&
-           SetDouble(t, "Activity", m_dActivity) && SetShort(t, "VWBasisID", m_nVWBasisID) &&
+    COpenResultsTable* t = StartPeriodRow("PrPurchase", nSolutionId, nCaseId, nPeriodId, "NodeID", "StreamID");
+    return t && SetDouble(t, "Activity", m_dActivity) && SetShort(t, "VWBasisID", m_nVWBasisID) &&
            SetDouble(t, "Cost", m_dCost) && SetDouble(t, "MinValue", m_dMinValue) &&
            SetFinite(t, "MaxValue", m_dMaxValue) && SetDouble(t, "MarginalValue", m_dMarginalValue) &&
            SetShort(t, "ReportGroup", m_nReportGroup) && SetShort(t, "ReportOrder", m_nReportOrder) &&
@@ -434,10 +432,8 @@ BOOL CDbTransaction::Write(long nSolutionId, long nCaseId, long nPeriodId)
 
 BOOL CDbSale::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartRow("PrSale");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "StreamID", m_nId) &&
-           SetDouble(t, "Activity", m_dActivity) && SetShort(t, "VWBasisID", m_nVWBasisID) &&
+    COpenResultsTable* t = StartPeriodRow("PrSale", nSolutionId, nCaseId, nPeriodId, "NodeID", "StreamID");
+    return t && SetDouble(t, "Activity", m_dActivity) && SetShort(t, "VWBasisID", m_nVWBasisID) &&
            SetDouble(t, "Price", m_dPrice) && SetDouble(t, "MinValue", m_dMinValue) &&
            SetFinite(t, "MaxValue", m_dMaxValue) && SetDouble(t, "MarginalValue", m_dMarginalValue) &&
            SetShort(t, "ReportGroup", m_nReportGroup) && SetLong(t, "MarketID", m_nMarketID) &&
@@ -447,10 +443,8 @@ BOOL CDbSale::Write(long nSolutionId, long nCaseId, long nPeriodId)
 
 BOOL CDbTransfer::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartRow("PrTransfer");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) && SetLong(t, "StreamID", m_nId) &&
-           SetLong(t, "NodeFrom", m_nNodeFrom) && SetLong(t, "FromStreamID", m_nFromStreamID) &&
+    COpenResultsTable* t = StartPeriodRow("PrTransfer", nSolutionId, nCaseId, nPeriodId, "ModelID", "StreamID");
+    return t && SetLong(t, "NodeFrom", m_nNodeFrom) && SetLong(t, "FromStreamID", m_nFromStreamID) &&
            SetLong(t, "NodeTo", m_nNodeTo) && SetLong(t, "ToStreamID", m_nToStreamID) &&
            SetLong(t, "ModeID", m_nModeID) && SetDouble(t, "Activity", m_dActivity) &&
            SetShort(t, "VWBasisID", m_nVWBasisID) && SetDouble(t, "Cost", m_dCost) &&
@@ -469,10 +463,8 @@ BOOL CDbTransfer::WriteUpdatedPDist(long nSolutionId, long nCaseId, long nPeriod
 
 BOOL CDbInventory::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartRow("PrInventory");
-    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, "NodeID", m_nOwnerId) || !SetLong(t, "StreamID", m_nId) ||
-        !SetDouble(t, "Opening", m_dOpening) || !SetDouble(t, "Closing", m_dClosing) ||
+    COpenResultsTable* t = StartPeriodRow("PrInventory", nSolutionId, nCaseId, nPeriodId, "NodeID", "StreamID");
+    if (!t || !SetDouble(t, "Opening", m_dOpening) || !SetDouble(t, "Closing", m_dClosing) ||
         !SetDouble(t, "Target", m_dTarget) || !SetShort(t, "VWBasisID", m_nVWBasisID) ||
         !SetDouble(t, "MinValue", m_dMinValue) || !SetFinite(t, "MaxValue", m_dMaxValue) ||
         !SetDouble(t, "MarginalValue", m_dMarginalValue) || !SetShort(t, "ReportOrder", m_nReportOrder) ||
@@ -495,10 +487,9 @@ BOOL CDbInventory::Write(long nSolutionId, long nCaseId, long nPeriodId)
 
 BOOL CDbUtilityTransaction::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bSale)
 {
-    COpenResultsTable* t = StartRow(bSale ? "PrUtilitySale" : "PrUtilityPurchase");
-    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, "NodeID", m_nOwnerId) || !SetLong(t, "UtilityID", m_nId) ||
-        !SetDouble(t, "Activity", m_dActivity))
+    COpenResultsTable* t = StartPeriodRow(bSale ? "PrUtilitySale" : "PrUtilityPurchase", nSolutionId, nCaseId,
+                                          nPeriodId, "NodeID", "UtilityID");
+    if (!t || !SetDouble(t, "Activity", m_dActivity))
         return FALSE;
     if (bSale ? !SetDouble(t, "Price", m_dCost)
               : !(SetDouble(t, "Cost", m_dCost) && SetDouble(t, "ShadowPrice", m_dShadowPrice)))
@@ -525,12 +516,9 @@ BOOL CDbCapacityLimit::Write(long nSolutionId, long nCaseId, long nPeriodId, int
                                             "ProcessCapacityID"};
     if (nKind < KIND_CAPACITY || nKind > KIND_PROCESS_CAPACITY)
         return TRUE;
-    COpenResultsTable* t = StartRow(tables[nKind]);
-    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, "ModelID", m_nOwnerId) ||
-        !SetLong(t, idColumns[nKind], m_nId) || !SetDouble(t, "Activity", m_dActivity) ||
-        !SetFinite(t, "MinValue", m_dMinValue) || !SetFinite(t, "MaxValue", m_dMaxValue) ||
-        !SetFinite(t, "MarginalValue", m_dMarginalValue))
+    COpenResultsTable* t = StartPeriodRow(tables[nKind], nSolutionId, nCaseId, nPeriodId, "ModelID", idColumns[nKind]);
+    if (!t || !SetDouble(t, "Activity", m_dActivity) || !SetFinite(t, "MinValue", m_dMinValue) ||
+        !SetFinite(t, "MaxValue", m_dMaxValue) || !SetFinite(t, "MarginalValue", m_dMarginalValue))
         return FALSE;
     if (nKind == KIND_BLENDER_CAPACITY && !SetShort(t, "UOMTypeID", 1))
         return FALSE;
@@ -540,10 +528,8 @@ BOOL CDbCapacityLimit::Write(long nSolutionId, long nCaseId, long nPeriodId, int
 BOOL CDbBound::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
     CutInPlace(m_strLPColumnName, 128);
-    COpenResultsTable* t = StartRow("PrBound");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) && SetLong(t, "SequenceID", m_nId) &&
-           SetText(t, "LPColumnName", m_strLPColumnName) && SetDouble(t, "Activity", m_dActivity) &&
+    COpenResultsTable* t = StartPeriodRow("PrBound", nSolutionId, nCaseId, nPeriodId, "ModelID", "SequenceID");
+    return t && SetText(t, "LPColumnName", m_strLPColumnName) && SetDouble(t, "Activity", m_dActivity) &&
            SetDouble(t, "MinValue", m_dMinValue) && SetDouble(t, "MaxValue", m_dMaxValue) &&
            SetDouble(t, "MarginalValue", m_dMarginalValue) && SetText(t, "Description", m_strDescription, 20) &&
            Store(t);
@@ -551,21 +537,18 @@ BOOL CDbBound::Write(long nSolutionId, long nCaseId, long nPeriodId)
 
 BOOL CDbMaterialBalance::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bMaterial)
 {
-    COpenResultsTable* t = StartRow(bMaterial ? "PrMaterialBalance" : "PrUtilityBalance");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) &&
-           SetLong(t, bMaterial ? "StreamID" : "UtilityID", m_nId) && SetDouble(t, "Activity", m_dActivity) &&
-           SetDouble(t, "Slack", m_dSlack) && SetDouble(t, "MarginalValue", m_dMarginalValue) &&
-           SetShort(t, "VWBasisID", m_nVWBasisID) && SetShort(t, "OutofBalanceFlag", m_nOutofBalanceFlag) &&
+    COpenResultsTable* t = StartPeriodRow(bMaterial ? "PrMaterialBalance" : "PrUtilityBalance", nSolutionId, nCaseId,
+                                          nPeriodId, "ModelID", bMaterial ? "StreamID" : "UtilityID");
+    return t && SetDouble(t, "Activity", m_dActivity) && SetDouble(t, "Slack", m_dSlack) &&
+           SetDouble(t, "MarginalValue", m_dMarginalValue) && SetShort(t, "VWBasisID", m_nVWBasisID) &&
+           SetShort(t, "OutofBalanceFlag", m_nOutofBalanceFlag) &&
            SetShort(t, "VWBasisConverted", m_bConverted == 1 ? 1 : 0) && Store(t);
 }
 
 BOOL CDbLocalCostPrice::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartRow("PrLocalCostPrice");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) && SetLong(t, "StreamID", m_nId) &&
-           SetDouble(t, "LocalCost", m_dLocalCost) && SetDouble(t, "LocalPrice", m_dLocalPrice) && Store(t);
+    COpenResultsTable* t = StartPeriodRow("PrLocalCostPrice", nSolutionId, nCaseId, nPeriodId, "ModelID", "StreamID");
+    return t && SetDouble(t, "LocalCost", m_dLocalCost) && SetDouble(t, "LocalPrice", m_dLocalPrice) && Store(t);
 }
 
 BOOL CDbEcoSum::Write(long nSolutionId, long nCaseId, long nPeriodId)
@@ -578,19 +561,15 @@ BOOL CDbEcoSum::Write(long nSolutionId, long nCaseId, long nPeriodId)
 
 BOOL CDbStreamQuality::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartRow("PrStreamQuality");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "StreamID", m_nId) &&
-           SetLong(t, "QualityID", m_nQualityID) && SetDouble(t, "Value", m_dValue) &&
+    COpenResultsTable* t = StartPeriodRow("PrStreamQuality", nSolutionId, nCaseId, nPeriodId, "NodeID", "StreamID");
+    return t && SetLong(t, "QualityID", m_nQualityID) && SetDouble(t, "Value", m_dValue) &&
            SetFinite(t, "InitialValue", m_dInitialValue) && SetShort(t, "OriginID", m_nOriginID) && Store(t);
 }
 
 BOOL CDbStreamQuality::WriteUpdatedPGuess(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartRow("PrUpdatedPGuess");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "StreamID", m_nId) &&
-           SetLong(t, "QualityID", m_nQualityID) && SetLong(t, "UpdatedQualityID", m_nUpdatedQualityID) &&
+    COpenResultsTable* t = StartPeriodRow("PrUpdatedPGuess", nSolutionId, nCaseId, nPeriodId, "NodeID", "StreamID");
+    return t && SetLong(t, "QualityID", m_nQualityID) && SetLong(t, "UpdatedQualityID", m_nUpdatedQualityID) &&
            SetDouble(t, "Value", m_dValue) && Store(t);
 }
 
@@ -624,10 +603,8 @@ BOOL CDbBlendQuality::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
     if (IsStreamOffsetId(m_pExport, m_nId))
         return TRUE;
-    COpenResultsTable* t = StartRow("PrBlendQuality");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "BlendID", m_nId) &&
-           SetLong(t, "QualityID", m_nQualityID) && SetFinite(t, "BlendValue", m_dBlendValue) &&
+    COpenResultsTable* t = StartPeriodRow("PrBlendQuality", nSolutionId, nCaseId, nPeriodId, "NodeID", "BlendID");
+    return t && SetLong(t, "QualityID", m_nQualityID) && SetFinite(t, "BlendValue", m_dBlendValue) &&
            SetFinite(t, "Value", m_dValue) && SetFinite(t, "InitialValue", m_dInitialValue) &&
            SetFinite(t, "MinValue", m_dMinValue) && SetFinite(t, "MaxValue", m_dMaxValue) &&
            SetFinite(t, "MarginalValue", m_dMarginalValue) && SetShort(t, "OriginID", m_nOriginID) &&
@@ -663,18 +640,14 @@ CDbBlendRecipe* CDbBlendQuantity::AddRecipe(std::unique_ptr<CDbBlendRecipe> reci
 
 BOOL CDbBlendQuantity::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartRow("PrBlendQuantity");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "BlendID", m_nId) &&
-           SetDouble(t, "VolActivity", m_dVolActivity) && SetDouble(t, "WgtActivity", m_dWgtActivity) && Store(t);
+    COpenResultsTable* t = StartPeriodRow("PrBlendQuantity", nSolutionId, nCaseId, nPeriodId, "NodeID", "BlendID");
+    return t && SetDouble(t, "VolActivity", m_dVolActivity) && SetDouble(t, "WgtActivity", m_dWgtActivity) && Store(t);
 }
 
 BOOL CDbBlendQuantity::WriteReportWriter(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartRow("PrRWBlendQuantity");
-    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, "NodeID", m_nOwnerId) || !SetLong(t, "BlendID", m_nId) ||
-        !SetDouble(t, "VolActivity", m_dVolActivity) || !SetDouble(t, "WgtActivity", m_dWgtActivity) || !Store(t))
+    COpenResultsTable* t = StartPeriodRow("PrRWBlendQuantity", nSolutionId, nCaseId, nPeriodId, "NodeID", "BlendID");
+    if (!t || !SetDouble(t, "VolActivity", m_dVolActivity) || !SetDouble(t, "WgtActivity", m_dWgtActivity) || !Store(t))
         return FALSE;
     for (CDbBlendRecipe* r : m_recipes)
         if (r)
@@ -684,20 +657,17 @@ BOOL CDbBlendQuantity::WriteReportWriter(long nSolutionId, long nCaseId, long nP
 
 BOOL CDbSusceptibility::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartRow("PrSusceptibility");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "BlendID", m_nId) &&
-           SetLong(t, "QualityID", m_nQualityID) && SetLong(t, "UtilityID", m_nUtilityID) &&
+    COpenResultsTable* t = StartPeriodRow("PrSusceptibility", nSolutionId, nCaseId, nPeriodId, "NodeID", "BlendID");
+    return t && SetLong(t, "QualityID", m_nQualityID) && SetLong(t, "UtilityID", m_nUtilityID) &&
            SetDouble(t, "Value", m_dValue) && SetFinite(t, "InitialValue", m_dInitialValue) && Store(t);
 }
 
 BOOL CDbVTW::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bReportWriter)
 {
     const double value = IsUnsetResultValue(m_dValue) || m_dValue == 0 ? 1.0 : m_dValue;
-    COpenResultsTable* t = StartRow(bReportWriter ? "PrRWVTW" : "PrVTW");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "StreamID", m_nId) &&
-           SetDouble(t, "Value", value) && Store(t);
+    COpenResultsTable* t =
+        StartPeriodRow(bReportWriter ? "PrRWVTW" : "PrVTW", nSolutionId, nCaseId, nPeriodId, "NodeID", "StreamID");
+    return t && SetDouble(t, "Value", value) && Store(t);
 }
 
 BOOL CDbPRow::Write(long nSolutionId, long nCaseId, long nPeriodId)
@@ -728,10 +698,9 @@ BOOL CDbGeneralRecursion::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
     CutInPlace(m_strIndependentVar, 128);
     CutInPlace(m_strDependentVar, 128);
-    COpenResultsTable* t = StartRow("PrGeneralRecursion");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) && SetLong(t, "SequenceID", m_nId) &&
-           SetText(t, "IndependentVar", m_strIndependentVar) && SetText(t, "DependentVar", m_strDependentVar) &&
+    COpenResultsTable* t =
+        StartPeriodRow("PrGeneralRecursion", nSolutionId, nCaseId, nPeriodId, "ModelID", "SequenceID");
+    return t && SetText(t, "IndependentVar", m_strIndependentVar) && SetText(t, "DependentVar", m_strDependentVar) &&
            SetDouble(t, "CoefficientValue", m_dCoefficientValue) && SetFinite(t, "InitialValue", m_dInitialValue) &&
            Store(t);
 }
@@ -763,28 +732,23 @@ BOOL CDbLinkData::WriteLegacyLink(long, long nCaseId, const CString& strPeriod)
 
 BOOL CDbKpiValue::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartRow("PrKpiValue");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "KpiID", m_nId) &&
-           SetDouble(t, "Value", m_dValue) && Store(t);
+    COpenResultsTable* t = StartPeriodRow("PrKpiValue", nSolutionId, nCaseId, nPeriodId, "NodeID", "KpiID");
+    return t && SetDouble(t, "Value", m_dValue) && Store(t);
 }
 
 BOOL CDbGroupQuality::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartRow("PrGroupQuality");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "GroupID", m_nId) &&
-           SetLong(t, "QualityID", m_nQualityID) && SetDouble(t, "Value", m_dValue) &&
+    COpenResultsTable* t = StartPeriodRow("PrGroupQuality", nSolutionId, nCaseId, nPeriodId, "NodeID", "GroupID");
+    return t && SetLong(t, "QualityID", m_nQualityID) && SetDouble(t, "Value", m_dValue) &&
            SetFinite(t, "MinValue", m_dMinValue) && SetFinite(t, "MaxValue", m_dMaxValue) &&
            SetFinite(t, "MarginalValue", m_dMarginalValue) && Store(t);
 }
 
 BOOL CDbGroupInventoryQuantity::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartRow("PrGroupInventoryQuantity");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "GroupID", m_nId) &&
-           SetDouble(t, "VolActivity", m_dVolActivity) && SetDouble(t, "WgtActivity", m_dWgtActivity) && Store(t);
+    COpenResultsTable* t =
+        StartPeriodRow("PrGroupInventoryQuantity", nSolutionId, nCaseId, nPeriodId, "NodeID", "GroupID");
+    return t && SetDouble(t, "VolActivity", m_dVolActivity) && SetDouble(t, "WgtActivity", m_dWgtActivity) && Store(t);
 }
 
 BOOL CDbGroupMember::Write(long nSolutionId, long nCaseId, long nGroupPeriodId, long nGroupNodeId, long nGroupId)
@@ -897,10 +861,8 @@ BOOL CDbUnitOp::WriteReportWriter(long nSolutionId, long nCaseId, long nPeriodId
             return TRUE;
         m_nFeedFlag = a >= 0 ? 1 : 0;
     }
-    COpenResultsTable* t = StartRow(table);
-    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, "ModelID", m_nOwnerId) || !SetLong(t, "UnitID", m_nId) ||
-        !SetLong(t, item, m_nItemID) || !SetDouble(t, "Activity", m_bLoss ? -a : std::fabs(a)))
+    COpenResultsTable* t = StartPeriodRow(table, nSolutionId, nCaseId, nPeriodId, "ModelID", "UnitID");
+    if (!t || !SetLong(t, item, m_nItemID) || !SetDouble(t, "Activity", m_bLoss ? -a : std::fabs(a)))
         return FALSE;
     // The loss stream is written as the unit-operation tables write it:
     // negated, leaving the unit.

@@ -74,6 +74,13 @@ public:
 
     long m_nId;
     long m_nOwnerId;
+
+protected:
+    // Starts a period row: the table opened for the main model, a record
+    // added, SolutionID, CaseID and PeriodID set, then the owner id and the id
+    // in the columns the table names them; null at the first refused step.
+    COpenResultsTable* StartPeriodRow(const char* pszTable, long nSolutionId, long nCaseId, long nPeriodId,
+                                      const char* pszOwnerColumn, const char* pszIdColumn);
 };
 
 // One matrix row or column of the solution file.

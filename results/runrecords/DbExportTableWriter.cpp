@@ -51,8 +51,14 @@ CString BaseDirectoryOf(const CQuorModelFile& model)
 
 CQuorDbExport* GetApplicationExport()
 {
-    auto* exporter = dynamic_cast<CResultsCaseExport*>(&Services::Get().caseExport());
+    CResultsCaseExport* exporter = CResultsCaseExport::Installed();
     return exporter ? &exporter->Export() : nullptr;
+}
+
+long GetApplicationRunSolutionId()
+{
+    const CQuorDbExport* e = GetApplicationExport();
+    return e ? e->m_nRunSolutionId : 0;
 }
 
 void RefreshExportContext(CQuorDbExport& e)

@@ -70,6 +70,9 @@ private:
 // The results-export object of the application: the one the installed case
 // export writes with; null while the results services are not installed.
 CQuorDbExport* GetApplicationExport();
+// The solution id of the run the application's export object writes; 0
+// while the results services are not installed.
+long GetApplicationRunSolutionId();
 
 // Brings the export object up to the application's current state before a
 // table is opened: the main model (a different model closes the databases of

@@ -179,22 +179,30 @@ const char* const kRanged = "NAME          RANGED\nROWS\n N  COST\n L  LIM1\n G 
                             "    X2        COST         2.0   LIM1         1.0\n"
                             "RHS\n    RHS       LIM1         4.0   LIM2         1.0\nENDATA\n";
 
+// Writes the matrix and CONFIG.LPS into the folder and prepares a run of the
+// path with ranging on, its results database recording the tables it gets.
+void PrepareRangingRun(const ModelFolder& folder, const std::string& matrix, SolverPath path,
+                       std::vector<std::pair<CString, CResultsTable>>& tables)
+{
+    std::string error;
+    ASSERT_TRUE(folder.WriteMatrix(matrix, error)) << error;
+    folder.WriteConfig();
+    PrepareRun(path);
+    theApp.m_model->m_settings.m_RangeReportOn.SetValue(1);
+    auto db = std::make_unique<RecordingResultsDb>();
+    db->tables = &tables;
+    Services::Get().SetResultsDb(std::move(db));
+}
+
 TEST(RangeTables, WindupStoresRowAndCostRangesInTheResultsDatabase)
 {
     for (SolverPath path : {SolverPath::First, SolverPath::Second})
     {
         SCOPED_TRACE(PathName(path));
         ModelFolder folder("ranges");
-        std::string error;
-        ASSERT_TRUE(folder.WriteMatrix(kRanged, error)) << error;
-        folder.WriteConfig();
-        PrepareRun(path);
-        CModelSettingValues& s = theApp.m_model->m_settings;
-        s.m_RangeReportOn.SetValue(1);
         std::vector<std::pair<CString, CResultsTable>> tables;
-        auto db = std::make_unique<RecordingResultsDb>();
-        db->tables = &tables;
-        Services::Get().SetResultsDb(std::move(db));
+        PrepareRangingRun(folder, kRanged, path, tables);
+        CModelSettingValues& s = theApp.m_model->m_settings;
         EXPECT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
         EXPECT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
         EXPECT_TRUE(tables.empty());
@@ -266,18 +274,11 @@ TEST(RangeTables, WindupRangesEqualGlpsolsOnTheSameMatrix)
     {
         SCOPED_TRACE(PathName(path));
         ModelFolder folder("glpsol-ranges");
-        std::string error;
-        ASSERT_TRUE(folder.WriteMatrix(matrix, error)) << error;
-        folder.WriteConfig();
-        PrepareRun(path);
+        std::vector<std::pair<CString, CResultsTable>> tables;
+        PrepareRangingRun(folder, matrix, path, tables);
         CModelSettingValues& s = theApp.m_model->m_settings;
-        s.m_RangeReportOn.SetValue(1);
         s.m_LstRangeReportOn.SetValue(1);
         s.m_UseLstReportsOn.SetValue(1);
-        std::vector<std::pair<CString, CResultsTable>> tables;
-        auto db = std::make_unique<RecordingResultsDb>();
-        db->tables = &tables;
-        Services::Get().SetResultsDb(std::move(db));
         EXPECT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
         EXPECT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
         EXPECT_EQ(SolveLp(folder.Dir(), "nul", "WINDUP", false), SOLVELP_OPTIMAL);

@@ -382,6 +382,11 @@ protected:
     // wizard's model or another.
     std::unique_ptr<CQuorIoTable> OpenTableStatus(const CString& strTable, BOOL& bFound, CString* pFormat,
                                                   BOOL& bFailed, const CQuorModelFile* pModel = nullptr);
+    // A table the model must have: as OpenTable, but a missing one is a
+    // failure, nMissingId followed by the workbook the model names for it
+    // (or the table's name). Null after a message.
+    std::unique_ptr<CQuorIoTable> OpenRequiredTable(const CString& strTable, UINT nMissingId, BOOL bReferenceOnly,
+                                                    CString* pFormat);
     // 15355 for a table of one data column or none.
     BOOL CheckTableColumns(const CQuorIoTable& table);
     // Clears m_bWritable for a workbook open elsewhere; sets m_bReadOnly for a

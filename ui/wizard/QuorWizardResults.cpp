@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbConnectString.h"
 #include "platform/os/Path.h"
+#include "results/sqlstore/ConnectWrapper.h"
 #include "tables/IoTable.h"
 #include "tables/IoTableDescription.h"
 #include "ui/wizard/QuorWizard.h"
@@ -90,9 +91,25 @@ BOOL CQuorWizard::OpenResultsDatabase()
 {
     InstallDatabaseTableReaders();
     m_database.reset();
-    // The server store is not read by the wizard: the assistants open without a solution.
+    // The server store, through its own connection text, read-only. When
+    // it cannot be reached the connection is still taken as made: each
+    // reader then fails on its table, which the assistants name (15277).
     if (m_pModel->m_settings.IsSqlServerOutput())
-        return FALSE;
+    {
+        const CStoreConnectItems items =
+            CStoreConnectItems::Parse(m_pModel->m_settings.m_DatabaseOutputConnection.GetValue());
+        auto database = std::make_unique<CDatabase>();
+        try
+        {
+            database->OpenEx("ODBC;" + items.OdbcString(), CDatabase::openReadOnly);
+            m_database = std::move(database);
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+        }
+        return TRUE;
+    }
     m_database = OpenReadOnly(GetResultsFilePath());
     return m_database != nullptr;
 }

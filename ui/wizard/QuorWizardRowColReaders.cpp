@@ -54,6 +54,28 @@ CRowCol* ReadRowCol(const CQuorIoTable& table, int nRow, int nRowNames, int nTex
 }
 } // namespace
 
+std::unique_ptr<CQuorIoTable> CQuorWizard::OpenRequiredTable(const CString& strTable, UINT nMissingId,
+                                                             BOOL bReferenceOnly, CString* pFormat)
+{
+    BOOL bFound = FALSE, bFailed = FALSE;
+    auto table = OpenTableStatus(strTable, bFound, pFormat, bFailed);
+    if (bFailed)
+        return nullptr;
+    if (!bFound)
+    {
+        // The workbook the model names for it, else the table's name.
+        CString path, part, place = strTable;
+        if (m_pModel && m_pModel->GetFirstTableSource(strTable, path, part))
+            place = part.IsEmpty() ? path : path + "[" + part + "]";
+        ShowWarning(LoadResourceString(nMissingId) + "\n\n" + place);
+        return nullptr;
+    }
+    if (!CheckTableColumns(*table))
+        return nullptr;
+    NoteTableAccess(*table, bReferenceOnly);
+    return table;
+}
+
 BOOL CQuorWizard::ReadBlnTargTable(BOOL bReferenceOnly)
 {
     m_blnTargRows.DeleteAll();
@@ -105,26 +127,11 @@ BOOL CQuorWizard::ReadBlnPropTable(BOOL bReferenceOnly)
 {
     m_blnPropTables.DeleteAll();
     m_blnPropFormats.RemoveAll();
-    BOOL bFound = FALSE, bFailed = FALSE;
     CString format;
-    auto table = OpenTableStatus("BLNPROP", bFound, &format, bFailed);
+    auto table = OpenRequiredTable("BLNPROP", IDS_WIZ_BLNPROP_MISSING, bReferenceOnly, &format);
     m_blnPropFormats.Add(format);
-    if (bFailed)
+    if (!table)
         return FALSE;
-    if (!bFound)
-    {
-        BOOL bSource = FALSE;
-        CString path, part;
-        if (m_pModel)
-            bSource = m_pModel->GetFirstTableSource("BLNPROP", path, part);
-        CString place = bSource ? path : CString("BLNPROP");
-        if (bSource && !part.IsEmpty())
-            place += "[" + part + "]";
-        return ShowWarning(LoadResourceString(IDS_WIZ_BLNPROP_MISSING) + "\n\n" + place);
-    }
-    if (!CheckTableColumns(*table))
-        return FALSE;
-    NoteTableAccess(*table, bReferenceOnly);
     auto* record = new CBlnXXXX;
     AppendColumnNames(*table, record->m_columns, FALSE);
     AppendColumnNames(*table, record->m_columnsAsRead, FALSE);

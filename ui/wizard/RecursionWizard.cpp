@@ -96,22 +96,11 @@ BOOL CRecursionWizard::ReadSubmodelBalanceRows(BOOL bReferenceOnly)
         const CString tableName = m_submodelTables.GetAt(t);
         if (IsCodeListed(tableName))
             continue;
-        BOOL bFound = FALSE, bFailed = FALSE;
         CString format;
-        auto table = OpenTableStatus(tableName, bFound, &format, bFailed);
+        auto table = OpenRequiredTable(tableName, IDS_WIZ_SUBMODEL_MISSING, bReferenceOnly, &format);
         m_submodelFormats.Add(format);
-        if (bFailed)
+        if (!table)
             return FALSE;
-        if (!bFound)
-        {
-            CString path, part, place = tableName;
-            if (m_pModel->GetFirstTableSource(tableName, path, part))
-                place = part.IsEmpty() ? path : path + "[" + part + "]";
-            return ShowWarning(LoadResourceString(IDS_WIZ_SUBMODEL_MISSING) + "\n\n" + place);
-        }
-        if (!CheckTableColumns(*table))
-            return FALSE;
-        NoteTableAccess(*table, bReferenceOnly);
         const int rowNames = ColumnIndex(*table, "ROWNAMES");
         const int textColumn = ColumnIndex(*table, "TEXT");
         for (int r = 0; r < table->GetRowCount(); ++r)

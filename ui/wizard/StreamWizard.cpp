@@ -207,20 +207,9 @@ BOOL CStreamWizard::ReadSubmodelStreams(BOOL bReferenceOnly)
         const CString tableName = tables.GetAt(t);
         if (IsCodeListed(tableName))
             continue;
-        BOOL bFound = FALSE, bFailed = FALSE;
-        auto table = OpenTableStatus(tableName, bFound, nullptr, bFailed);
-        if (bFailed)
+        auto table = OpenRequiredTable(tableName, IDS_WIZ_SUBMODEL_MISSING, bReferenceOnly, nullptr);
+        if (!table)
             return FALSE;
-        if (!bFound)
-        {
-            CString path, part, place = tableName;
-            if (m_pModel->GetFirstTableSource(tableName, path, part))
-                place = part.IsEmpty() ? path : path + "[" + part + "]";
-            return ShowWarning(LoadResourceString(IDS_WIZ_SUBMODEL_MISSING) + "\n\n" + place);
-        }
-        if (!CheckTableColumns(*table))
-            return FALSE;
-        NoteTableAccess(*table, bReferenceOnly);
         const int rowNames = ColumnIndex(*table, "ROWNAMES");
         const int text = ColumnIndex(*table, "TEXT");
         for (int r = 0; r < table->GetRowCount(); ++r)

@@ -76,6 +76,27 @@ protected:
                                            "JOIN PrStream s ON s.StreamID = t.StreamID ORDER BY 1, 2, 3"),
                   want);
     }
+    // Each case's use of capacity `tag` in the results database equals the
+    // twin's `activity`.
+    void ExpectCapacityUse(const fs::path& model, const std::vector<weighttest::WeightCase>& twin, const char* tag,
+                           const char* activity)
+    {
+        std::string want;
+        for (std::size_t c = 0; c < twin.size(); ++c)
+        {
+            char line[64];
+            std::snprintf(line, sizeof line, "%d|%.3f\n", static_cast<int>(c + 1), twin[c].activities.at(activity));
+            want += line;
+        }
+        EXPECT_EQ(
+            testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                     "SELECT DISTINCT l.CaseID, printf('%.3f', l.Activity) FROM PrCapacityLimit l "
+                                     "JOIN PrCapacity c ON c.CaseID = l.CaseID AND c.CapacityID = l.CapacityID "
+                                     "WHERE c.Tag = '" +
+                                         std::string(tag) + "' ORDER BY 1"),
+            want)
+            << tag;
+    }
     testsupport::TempFolder m_home{"quor-command"};
 };
 
@@ -98,8 +119,9 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheRefineryAndSaysWhereTheOutputIs)
 
 // The older-layout example keeps its books by weight: it converts, generates
 // its weight balances and solves every case of its CASE table to the optimum
-// of its MathProg twin (tests/data/legacy: objective, purchases and sales of
-// each case, the latter read back from the results database).
+// of its MathProg twin (tests/data/legacy: objective, purchases, sales and
+// the crude unit's throughput of each case, the latter read back from the
+// results database).
 TEST_F(QuorCommandTest, RunsEveryCaseOfTheOlderWeightBasisModelToItsTwinsOptimum)
 {
     const std::vector<weighttest::WeightCase> twin =
@@ -116,6 +138,7 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheOlderWeightBasisModelToItsTwinsOptimum
         EXPECT_NE(o.output.find("Listing:  " + (model / listing).string()), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("Results:  " + (model / "Results.Mdb").string()), std::string::npos) << o.output;
     ExpectTransactions(model, twin);
+    ExpectCapacityUse(model, twin, "CDU", "CCAPCDU");
 }
 
 // The blending example (tests/data/blending/README.md): each case's objective
@@ -136,19 +159,8 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
     ExpectCaseObjectives(o.output, twin);
     EXPECT_NE(o.output.find("7 cases solved"), std::string::npos) << o.output;
     ExpectTransactions(model, twin);
+    ExpectCapacityUse(model, twin, "RFM", "SRFMHN");
     std::string want;
-    for (std::size_t c = 0; c < twin.size(); ++c)
-    {
-        char line[64];
-        std::snprintf(line, sizeof line, "%d|%.3f\n", static_cast<int>(c + 1), twin[c].activities.at("SRFMHN"));
-        want += line;
-    }
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
-                                       "SELECT DISTINCT l.CaseID, printf('%.3f', l.Activity) FROM PrCapacityLimit l "
-                                       "JOIN PrCapacity c ON c.CaseID = l.CaseID AND c.CapacityID = l.CapacityID "
-                                       "WHERE c.Tag = 'RFM' ORDER BY 1"),
-              want);
-    want.clear();
     for (std::size_t c = 0; c < twin.size(); ++c)
         for (const std::string blend : {"GSL", "PGS"})
         {

@@ -503,11 +503,41 @@ def weight_with_errors():
     tables["BLNPROP"][1][2][4] = 0.01                                             # HN's sulphur
     tables["BLNPROP"][1][4][4] = 0.3                                              # DSL's
     tables["BLNPROP"][1][5][4] = 3.5                                              # RES's
-    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "PGS"],
-                           ["DSL", "", 1],
-                           ["RES", "", 1],
-                           ["RSUL", "", 999]]]                                # UPOOL PGS
+    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "PGS", "PRN"],
+                           ["DSL", "", 1, None],                             # UPOOL DSL PGS: DSL by volume
+                           ["RFT", "", None, 1],
+                           ["RES", "", 1, 1],
+                           ["RSUL", "", 999, None],
+                           ["RRON", "", None, 90]]]                          # UPOOL RRON PRN: RON by volume
     write_model(os.path.join(MODELS, "standard-weight-errors"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)])
+
+
+def weight_pool_model():
+    """The weight-basis refinery with pools kept by weight: reformate and
+    residue pooled (UPOOL PRS), the naphthas pooled by a submodel (SPNA,
+    with an RWBL row), sulphur recursed by weight; nothing takes the pools,
+    so the optimum is the refinery's."""
+    import copy
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in WEIGHT_TABLES}
+    tables["BLNPROP"][1][5][4] = 3.5                                              # RES's sulphur
+    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "PRS"],
+                           ["RFT", "", 1],
+                           ["RES", "", 1],
+                           ["RSUL", "", 2]]]
+    # A pool submodel of naphthas kept by weight, with its weight balance
+    # written out as well (RWBL).
+    tables["BLNPROP"][1][2][4] = 0.01                                             # HN's sulphur
+    tables["SUBMODS"][1].append(["SPNA", "naphtha pool"])
+    tables["SPNA"] = [7, [["ROWNAMES", "TEXT", "LN", "HN", "PNA"],
+                          ["WBALLN", "", 1, None, None],
+                          ["WBALHN", "", None, 1, None],
+                          ["WBALPNA", "pool make by weight", -1, -1, None],
+                          ["RBALPNA", "", -1, -1, 1],
+                          ["RWBLPNA", "", -1, -1, 1],
+                          ["RSULPNA", "", -999, -999, 999]]]
+    write_model(os.path.join(MODELS, "standard-weight-pool"),
                 [(name, kind, rows) for name, (kind, rows) in tables.items()],
                 [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)])
 
@@ -741,6 +771,7 @@ def main():
     blender_model()
     weight_model()
     weight_with_errors()
+    weight_pool_model()
     mip_model()
     mip_with_errors()
     mip_blend_model()

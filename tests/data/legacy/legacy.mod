@@ -39,5 +39,6 @@ printf "SELLGSL %.10g\n", sell_gsl;
 printf "SELLDSL %.10g\n", sell_dsl;
 printf "SELLRES %.10g\n", sell_res;
 printf "FBLNGSL %.10g\n", gas;
+printf "CCAPCDU %.10g\n", ans + 0.136 * brt;
 
 end;

@@ -190,6 +190,38 @@ TABLES = [
         ['CCAPCD1', 'crude unit row', None],
         ['EBALNAP', 'passed over', None],
     ]),
+    # A text outside Windows-1252.
+    ('SELLINTL', [
+        ['ROWNAMES', 'TEXT', 'PRICE'],
+        ['PGS', 'Benzin \u03a9mega', 120],
+    ]),
+    # A global model and the tables of its local models.
+    ('MARKETS', [
+        ['ROWNAMES', 'TEXT'],
+        ['M1', 'Market one'],
+    ]),
+    ('MODELS', [
+        ['ROWNAMES', 'TEXT'],
+        ['A', 'LOCALA'],
+        ['B', 'LOCALB'],
+        ['C', 'LOCALC'],
+    ]),
+    ('GROUPS', [
+        ['ROWNAMES', 'TEXT'],
+        ['G0', 'global group'],
+    ]),
+    ('LGROUPS', [
+        ['ROWNAMES', 'TEXT'],
+        ['G1', 'group one'],
+    ]),
+    ('LBUY', [
+        ['ROWNAMES', 'TEXT', 'COST', 'MIN'],
+        ['ANS', 'Alaska north slope', 10, 1],
+    ]),
+    ('LSELL', [
+        ['ROWNAMES', 'TEXT', 'PRICE', 'VOL'],
+        ['PGS', 'Premium gasoline', 100, ('[.C2]/50', 2)],
+    ]),
 ]
 
 WORKBOOKS = {'SupplyDemand': SUPPLY, 'Tables': TABLES}

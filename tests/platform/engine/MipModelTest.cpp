@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <tuple>
 #include <map>
 
@@ -36,6 +37,27 @@ class MipModel : public EngineRunFixture
 {
 protected:
     void CheckActivities(const WeightCase& want) { ExpectActivities(want.activities); }
+
+    struct ColumnKind
+    {
+        const char* column;
+        char type;
+        double lower, upper;
+    };
+    // Each column's kind and bounds as the solver's MPS reader finds them.
+    static void ExpectColumns(const lp::MpsModel& model, std::initializer_list<ColumnKind> wants)
+    {
+        for (const ColumnKind& w : wants)
+        {
+            SCOPED_TRACE(w.column);
+            const auto it = std::find(model.colNames.begin(), model.colNames.end(), w.column);
+            ASSERT_NE(it, model.colNames.end());
+            const std::size_t j = static_cast<std::size_t>(it - model.colNames.begin());
+            EXPECT_EQ(model.colType[j], w.type);
+            EXPECT_EQ(model.colLower[j], w.lower);
+            EXPECT_EQ(model.colUpper[j], w.upper);
+        }
+    }
 };
 
 } // namespace
@@ -51,32 +73,12 @@ TEST_F(MipModel, TheMatrixFileHoldsIntegerBinarySemiContinuousColumnsAndTheSet)
     options.markerIntegersBinary = true; // an integer column without an upper bound would turn binary
     std::string error;
     ASSERT_TRUE(lp::MpsReader(options).Read(File("MPSPROB.MPS"), model, error)) << error;
-    auto findColumn = [&](const char* name)
-    {
-        const auto it = std::find(model.colNames.begin(), model.colNames.end(), name);
-        return it == model.colNames.end() ? -1 : static_cast<int>(it - model.colNames.begin());
-    };
-    struct Want
-    {
-        const char* column;
-        char type;
-        double lower, upper;
-    };
-    const Want wants[] = {
-        {"PURCANS", lp::kInteger, 0, 100},
-        {"LICDSL", lp::kBinary, 0, 1},
-        {"SRFMHN", lp::kSemiContinuous, 8, 15},
-        {"SCDUANS", lp::kContinuous, 0, lp::kInfinity},
-    };
-    for (const Want& w : wants)
-    {
-        SCOPED_TRACE(w.column);
-        const int j = findColumn(w.column);
-        ASSERT_GE(j, 0);
-        EXPECT_EQ(model.colType[static_cast<std::size_t>(j)], w.type);
-        EXPECT_EQ(model.colLower[static_cast<std::size_t>(j)], w.lower);
-        EXPECT_EQ(model.colUpper[static_cast<std::size_t>(j)], w.upper);
-    }
+    ExpectColumns(model, {
+                             {"PURCANS", lp::kInteger, 0, 100},
+                             {"LICDSL", lp::kBinary, 0, 1},
+                             {"SRFMHN", lp::kSemiContinuous, 8, 15},
+                             {"SCDUANS", lp::kContinuous, 0, lp::kInfinity},
+                         });
     ASSERT_EQ(model.sos.size(), 1u);
     EXPECT_EQ(model.sos[0].type, 1);
     ASSERT_EQ(model.sos[0].members.size(), 2u);
@@ -179,27 +181,11 @@ TEST_F(MipModel, BlendsInBatchesReachTheTwinsOptimum)
     lp::MpsModel model;
     std::string error;
     ASSERT_TRUE(lp::MpsReader().Read(File("MPSPROB.MPS"), model, error)) << error;
-    struct Want
-    {
-        const char* column;
-        char type;
-        double lower, upper;
-    };
-    const Want wants[] = {
-        {"BVBLGSL", lp::kSemiContinuous, 10, 16},
-        {"BRFTGSL", lp::kSemiContinuous, 12, 16},
-        {"LDSLLIC", lp::kContinuous, 0, lp::kInfinity},
-    };
-    for (const Want& w : wants)
-    {
-        SCOPED_TRACE(w.column);
-        const auto it = std::find(model.colNames.begin(), model.colNames.end(), w.column);
-        ASSERT_NE(it, model.colNames.end());
-        const std::size_t j = static_cast<std::size_t>(it - model.colNames.begin());
-        EXPECT_EQ(model.colType[j], w.type);
-        EXPECT_EQ(model.colLower[j], w.lower);
-        EXPECT_EQ(model.colUpper[j], w.upper);
-    }
+    ExpectColumns(model, {
+                             {"BVBLGSL", lp::kSemiContinuous, 10, 16},
+                             {"BRFTGSL", lp::kSemiContinuous, 12, 16},
+                             {"LDSLLIC", lp::kContinuous, 0, lp::kInfinity},
+                         });
     const auto row = std::find(model.rowNames.begin(), model.rowNames.end(), "LDSLLIC");
     ASSERT_NE(row, model.rowNames.end());
     EXPECT_EQ(model.rowTypes[static_cast<std::size_t>(row - model.rowNames.begin())], 'E');

@@ -15,10 +15,13 @@
 #include "formats/MpsFileIo.h"
 #include "formats/SolutionFile.h"
 #include "formats/TableCacheFile.h"
+#include "platform/lp/MpsModel.h"
+#include "platform/lp/MpsReader.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -128,10 +131,10 @@ TEST_F(WeightBasisModel, TheCacheTrailerTellsEachStreamsBasisAndFactorAndTheColl
               "ANS|0\nBRT|1\nDSL|1\nFOL|0\nGSL|0\nHN|0\nLN|0\nLPG|0\nRES|0\nRFT|0\n");
 }
 
-// What weight balances do not allow yet is named by table, row and column,
-// and no matrix is written: a pool whose balance
-// takes an entry on volume (its factor follows its feeds), a UPOOL pool of
-// streams balanced by weight.
+// What weight balances do not allow is named by table, row and column, and
+// no matrix is written: a pool whose balance takes an entry on volume (its
+// factor follows its feeds), a pool kept by weight with a member balanced by
+// volume, a pool kept by weight recursing a quality blended by volume.
 TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
 {
     ASSERT_TRUE(OpenModel("standard-weight-errors"));
@@ -144,7 +147,8 @@ TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
     };
     const Want wants[] = {
         {"SPNA", "VBALPNA", "", "converting the pool"},
-        {"UPOOL", "", "PGS", "balanced by weight"},
+        {"UPOOL", "DSL", "PGS", "kept on one basis"},
+        {"UPOOL", "RRON", "PRN", "blended by weight (WSPECS) only"},
     };
     for (const Want& w : wants)
     {
@@ -154,4 +158,47 @@ TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
                               m.text.find(w.words) != std::string::npos);
         EXPECT_TRUE(found) << w.table << " " << w.row << " " << w.column << "\n" << MessageText();
     }
+}
+
+// Pools kept by weight (reformate and residue through UPOOL, the naphthas
+// through a submodel with its RWBL weight balance; sulphur recursed): the
+// columns draw on the members' and the pools' weight balances, the matrix
+// solves to the refinery's optimum (nothing takes the pools) and the pass
+// runs on them.
+TEST_F(WeightBasisModel, PoolsKeptByWeightDrawOnTheWeightBalances)
+{
+    const std::vector<WeightCase> expected =
+        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/weight-expected.txt");
+    ASSERT_FALSE(expected.empty());
+    ASSERT_TRUE(OpenModel("standard-weight-pool"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    lp::MpsModel mps;
+    std::string error;
+    ASSERT_TRUE(lp::MpsReader().Read(File("MPSPROB.MPS"), mps, error)) << error;
+    auto entry = [&](const char* column, const char* row)
+    {
+        const auto c = std::find(mps.colNames.begin(), mps.colNames.end(), column);
+        const auto r = std::find(mps.rowNames.begin(), mps.rowNames.end(), row);
+        if (c == mps.colNames.end() || r == mps.rowNames.end())
+            return 1e30;
+        const int j = static_cast<int>(c - mps.colNames.begin()), i = static_cast<int>(r - mps.rowNames.begin());
+        for (int k = mps.colStart[static_cast<std::size_t>(j)]; k < mps.colStart[static_cast<std::size_t>(j) + 1]; ++k)
+            if (mps.rowIndex[static_cast<std::size_t>(k)] == i)
+                return mps.value[static_cast<std::size_t>(k)];
+        return 1e30;
+    };
+    EXPECT_EQ(entry("SPRSRES", "WBALRES"), 1.0);
+    EXPECT_EQ(entry("SPRSRES", "WBALPRS"), -1.0);
+    EXPECT_EQ(entry("SPRSRES", "RBALPRS"), -1.0);
+    EXPECT_EQ(entry("SPRSRES", "RSULPRS"), -3.5);
+    EXPECT_EQ(entry("SPRSPRS", "RSULPRS"), 2.0);
+    EXPECT_EQ(entry("SPNAHN", "RWBLPNA"), -1.0);
+    EXPECT_EQ(entry("SPNAPNA", "RWBLPNA"), 1.0);
+    const auto rwbl = std::find(mps.rowNames.begin(), mps.rowNames.end(), "RWBLPNA");
+    ASSERT_NE(rwbl, mps.rowNames.end());
+    EXPECT_EQ(mps.rowTypes[static_cast<std::size_t>(rwbl - mps.rowNames.begin())], 'E');
+    const enginetest::SolveResult base = Solve();
+    ASSERT_EQ(base.result, 1);
+    EXPECT_TRUE(Near(base.objective, expected[0].objective)) << base.objective;
+    EXPECT_EQ(Recurse("    ").result, 0) << MessageText();
 }

@@ -7,6 +7,7 @@
 #include "ui/flowsheet/FlowsheetDialogModels.h"
 #include "ui/flowsheet/FlowsheetSettings.h"
 #include "ui/flowsheet/FlowsheetSetupSheet.h"
+#include "ui/flowsheet/NodeViewModel.h"
 #include "util/RegistryHelpers.h"
 
 #include <gtest/gtest.h>
@@ -380,4 +381,58 @@ TEST(FlowsheetSetupSheet, ProgramWideSheetWritesTheSettingsStore)
     LoadFlowsheetOptions(options, printing);
     EXPECT_TRUE(options.m_bSameNodeHeight);
     EXPECT_EQ(options.m_nLegendOrientation, 1);
+}
+
+TEST_F(FlowsheetDialogsTest, NodeViewLaysOutStreamsAndWalks)
+{
+    m_doc.m_nSelectedNode = m_doc.FindNodeById(m_doc.FindNodeByTag("SCDU"));
+    CNodeViewModel view(m_doc);
+    m_doc.Options()->m_bShowPathRates = TRUE;
+    CDisplayList list;
+    const CFixedTextMetrics metrics;
+    view.Draw(list, 400, 400, metrics, {});
+    // u = 20; at most four rows: s = (400 - 60) / 5 = 68, arrows 34, stream
+    // lines 2 wide; the first feed sits one spacing below the node's top 40.
+    const int ans = m_doc.FindPathById(m_doc.FindPathByTag("ANS"));
+    const DlRect* square = view.StreamShape(0, ans, true);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(*square, (DlRect{2, 91, 36, 125}));
+    EXPECT_EQ(view.HitTest(10, 100).kind, CNodeViewModel::Hit::Square);
+    ASSERT_FALSE(view.Labels().empty());
+    EXPECT_EQ(view.Labels()[0].Left(3), "ANS");
+    bool footer = false;
+    for (const DlItem& item : list.Items())
+        if (const auto* text = std::get_if<DlText>(&item); text && text->text.Find("Total In:") >= 0)
+            footer = text->text.Find("Total Out:") > 0;
+    EXPECT_TRUE(footer);
+
+    // The crude comes from the purchases only: one node, a jump; back returns.
+    const std::vector<int> from = view.AdjacentNodes(0, ans);
+    ASSERT_EQ(from.size(), 1u);
+    EXPECT_EQ(from[0], m_doc.FindNodeById(m_doc.FindNodeByTag("BUY")));
+    EXPECT_TRUE(view.GoTo(from[0]));
+    EXPECT_EQ(view.NextButtonText(), TrimmedRight(m_doc.m_arrNodes[from[0] + 1]->GetTag()));
+    EXPECT_TRUE(view.GoBack());
+    EXPECT_EQ(view.CurrentNode(), m_doc.m_nSelectedNode);
+    view.GoTo(0);
+    EXPECT_EQ(view.PreviousButtonText(), "<None>");
+    EXPECT_FALSE(view.StepBack());
+}
+
+TEST_F(FlowsheetDialogsTest, APictureThatIsNotABitmapDrawsTheStockPictureAndIsNamed)
+{
+    const CString picture = Write("picture.bmp", "GIF89a not a bitmap");
+    Node("SCDU").SetBitmapName(picture);
+    m_doc.Options()->m_bUseCustomBitmaps = TRUE;
+    CDisplayList list;
+    const CFixedTextMetrics metrics;
+    m_doc.DrawFlowsheet(list, metrics);
+    bool stock = false;
+    for (const DlItem& item : list.Items())
+        if (const auto* image = std::get_if<DlImage>(&item); image && image->name == "flowsheet-crude-tower")
+            stock = true;
+    EXPECT_TRUE(stock) << "the crude unit's stock picture";
+    const std::vector<CString> messages = Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().Find("picture.bmp"), -1) << messages.back().str();
 }

@@ -166,4 +166,73 @@ TEST(WizardPoolRows, NewPoolRowsAndTheirEstimates)
     EXPECT_EQ(Rows(w.m_pguessTables.GetAt(1)->m_rows),
               (std::vector<std::string>{"PCD1|", "P01|", "P02|X01=999,X02=999"}));
 }
+
+TEST(WizardPoolRows, ContinuationTableIsCreatedThroughTheFormatChooser)
+{
+    const std::vector<std::string> none;
+    WizardModel m("Tables.xlsx", false, &none);
+    // A model loaded from its folder (no model file yet), so that it can be saved.
+    CQuorModelFile model;
+    const std::filesystem::path folder = m.folder.str();
+    ASSERT_TRUE(model.Load(folder.filename().c_str(), folder.parent_path().c_str(), "Xlsx", TRUE, TRUE));
+    for (const char* sheet : {"PGUESS", "BLNPROP"})
+        model.m_tables.Add(new CQuorModelFileTable(sheet, m.workbook.c_str(), sheet, folder.c_str(), true, 6,
+                                                   COleDateTime::GetCurrentTime()));
+    model.SortTables();
+    CRecursionWizard w(&model, nullptr, &m.options, FALSE);
+    ASSERT_FALSE(w.m_bFailed) << m.LastMessage();
+    CBlnXXXX& guesses = *w.m_pguessTables.GetAt(0);
+    while (guesses.m_columns.GetSize() < 248)
+        guesses.m_columns.Add("C" + std::to_string(guesses.m_columns.GetSize()));
+    CStringArray properties;
+    properties.Add("X01");
+    ASSERT_TRUE(w.AddPoolToPguess("PCD1", properties));
+    ASSERT_EQ(w.m_pguessTableNames.GetSize(), 2);
+
+    // Without a chooser (no dialog) nothing is created and the save fails.
+    SetWizardFormatChooser({});
+    EXPECT_FALSE(w.UpdateRecursionTables());
+    EXPECT_NE(m.LastMessage().find("Create Table Failed."), std::string::npos) << m.LastMessage();
+
+    std::vector<CString> asked;
+    SetWizardFormatChooser(
+        [&asked](const CWizardOptions&, CString& format)
+        {
+            asked.push_back("asked");
+            format = "Excel5";
+            return TRUE;
+        });
+    const BOOL ok = w.UpdateRecursionTables();
+    SetWizardFormatChooser({});
+    ASSERT_TRUE(ok) << ::testing::PrintToString(m.Messages());
+    EXPECT_EQ(asked.size(), 1u);
+    // The new table is in the model file, saved for the next run, and reads back.
+    CString path, part;
+    ASSERT_TRUE(model.GetFirstTableSource("PGUESS0", path, part));
+    CQuorModelFile reloaded;
+    ASSERT_TRUE(reloaded.LoadFromDirectory(folder.filename().c_str(), folder.c_str()));
+    EXPECT_TRUE(reloaded.GetFirstTableSource("PGUESS0", path, part));
+    ASSERT_TRUE(w.ReadNamedTable("PGUESS0", TRUE)) << m.LastMessage();
+    EXPECT_EQ(Rows(w.m_namedTableRows), (std::vector<std::string>{"PCD1|X01=999"}));
+}
+
+// A text the program reads with "?" for a character outside Windows-1252 is
+// never written back unless the planner types it again.
+TEST(WizardWriters, UnrepresentableTextStaysInTheSheet)
+{
+    const std::vector<std::string> none;
+    WizardModel m("Tables.xlsx", false, &none);
+    m.AddTable("SELL", "SELLINTL");
+    CQuorWizard& w = *m.wizard;
+    ASSERT_TRUE(w.ReadSellTable(FALSE));
+    ASSERT_EQ(w.m_sellRows.GetSize(), 1);
+    EXPECT_EQ(std::string(w.m_sellRows.GetAt(0)->m_text.GetText().GetString()), "Benzin ?mega");
+    const auto before = SheetCells(m.workbook, "SELLINTL", 2, 3);
+    w.m_sellRows.GetAt(0)->Value(SD_PRICE).SetValue(130.0);
+    ASSERT_TRUE(w.UpdateSellTable()) << m.LastMessage();
+    const auto after = SheetCells(m.workbook, "SELLINTL", 2, 3);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[4], before[4]); // the TEXT cell
+    EXPECT_NE(after[5], before[5]); // the price
+}
 } // namespace

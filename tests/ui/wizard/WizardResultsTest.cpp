@@ -1,5 +1,7 @@
 #include "tests/ui/wizard/WizardTestModel.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "ui/wizard/SDWizard.h"
+#include "ui/wizard/TaskWizards.h"
 
 #include <gtest/gtest.h>
 
@@ -121,4 +123,43 @@ TEST(WizardResults, SupplyDemandWizardReadsTheLastRun)
     EXPECT_EQ(without.m_buyActivities.GetSize(), 0);
 }
 
+} // namespace
+
+namespace
+{
+// The solution assistants' wizards read their whole sequence when made; a
+// store that cannot be opened, or a table it lacks, is named and fails them.
+TEST(WizardResults, SolutionAssistantsNameWhatTheyCannotRead)
+{
+    ResultsModel m;
+    CQuorWinGlobalOptions program;
+    program.HomeDirectory = m.folder.str().c_str();
+    program.DatabaseOutputFormat = "Access 2000/2003 (9.0/11.0)";
+
+    // The older run tables: every reader succeeds, the log's three case
+    // results match the three cases.
+    m.model.m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
+    CSolutionStatusWizard status(&m.model, &program, &m.options, TRUE);
+    EXPECT_FALSE(status.m_bFailed) << m.LastMessage();
+    EXPECT_EQ(status.m_caseResults.GetSize(), 3);
+    EXPECT_EQ(status.m_primalColumns.GetSize(), 2);
+    CInfeasibilityWizard infeasible(&m.model, &program, &m.options, TRUE);
+    EXPECT_FALSE(infeasible.m_bFailed) << m.LastMessage();
+
+    // The newer tables: the store has no PrQuorMsg.
+    m.model.m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(0);
+    m.presenter.Clear();
+    CSolutionStatusWizard newer(&m.model, &program, &m.options, TRUE);
+    EXPECT_TRUE(newer.m_bFailed);
+    EXPECT_EQ(m.LastMessage(), "Unable to open required result database table PrQuorMsg\n\nPlease rerun your model "
+                               "with the Output Database option set to \"Model\"");
+
+    // No results file at all.
+    std::filesystem::remove(m.folder / "Results.Mdb");
+    CInfeasibilityWizard none(&m.model, &program, &m.options, TRUE);
+    EXPECT_TRUE(none.m_bFailed);
+    EXPECT_EQ(m.LastMessage().find("Unable to open the Output Database with the specified format:  Access 2000/2003"),
+              0u)
+        << m.LastMessage();
+}
 } // namespace

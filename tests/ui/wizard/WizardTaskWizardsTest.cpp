@@ -321,4 +321,52 @@ TEST(TaskWizards, BlendTargetsAndProperties)
     EXPECT_EQ(Rows(w.m_blnPropTables.GetAt(0)->m_rows),
               (std::vector<std::string>{"NAP|Naphtha|RON=70,SUL=0.01", "REF|Reformate|RON=100f"}));
 }
+
+// A local model in the home folder whose tables are sheets of the workbook.
+void MakeLocalModel(const WizardModel& m, const char* pszName, int nVolumeBasis,
+                    const std::vector<std::pair<const char*, const char*>>& tables)
+{
+    const std::filesystem::path folder = m.folder / pszName;
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(m.workbook, folder / "SD.xlsx");
+    CQuorModelFile local;
+    ASSERT_TRUE(local.Load(pszName, m.folder.str().c_str(), "Xlsx", TRUE, TRUE));
+    local.m_settings.m_VOLBASIS.SetValue(nVolumeBasis);
+    for (const auto& [table, sheet] : tables)
+        local.m_tables.Add(new CQuorModelFileTable(table, (folder / "SD.xlsx").c_str(), sheet, folder.c_str(), true, 8,
+                                                   COleDateTime::GetCurrentTime()));
+    local.SortTables();
+    ASSERT_TRUE(local.Save(local.m_strVersion, CQuorModelFile::kDefaultHeader, FALSE)) << local.GetLastError();
+}
+
+TEST(TaskWizards, GlobalSupplyAndDemandReadTheLocalModels)
+{
+    TablesModel m({"MARKETS", "MODELS", "GROUPS"});
+    m.options.Home.HomeDirectory = m.folder.str().c_str();
+    // B has no GROUPS: the local groups stop there, C's are not read.
+    MakeLocalModel(m, "LOCALA", 1, {{"GROUPS", "LGROUPS"}, {"BUY", "LBUY"}, {"SELL", "LSELL"}});
+    MakeLocalModel(m, "LOCALB", 0, {{"BUY", "LBUY"}, {"SELL", "LSELL"}});
+    MakeLocalModel(m, "LOCALC", 0, {{"GROUPS", "LGROUPS"}, {"BUY", "LBUY"}, {"SELL", "LSELL"}});
+    CGlobalSDWizard w(&m.model, nullptr, &m.options, FALSE);
+    ASSERT_FALSE(w.m_bFailed) << ::testing::PrintToString(m.Messages());
+    std::vector<std::string> groups;
+    for (POSITION pos = w.m_localGroups.GetHeadPosition(); pos;)
+        groups.emplace_back(w.m_localGroups.GetNext(pos).GetString());
+    EXPECT_EQ(groups, (std::vector<std::string>{"G1A"}));
+    // Each local row's code carries its model's code; VOL defaults by each
+    // model's VOLBASIS, one VOLBASIS value per local model.
+    EXPECT_EQ(Dump(w.m_localBuyRows), (std::vector<std::string>{
+                                          "ANSA|Alaska north slope|MIN=1|COST=10|VOL=1",
+                                          "ANSB|Alaska north slope|MIN=1|COST=10|VOL=0",
+                                          "ANSC|Alaska north slope|MIN=1|COST=10|VOL=0",
+                                      }));
+    EXPECT_EQ(Dump(w.m_localSellRows).front(), "PGSA|Premium gasoline|PRICE=100|VOL=2f");
+    EXPECT_EQ(Values(w.m_volumeBasis), "VOLBASIS=1,VOLBASIS=0,VOLBASIS=0");
+
+    // MARKETS is required.
+    TablesModel bare({"MODELS"});
+    CGlobalSDWizard refused(&bare.model, nullptr, &bare.options, FALSE);
+    EXPECT_TRUE(refused.m_bFailed);
+    EXPECT_EQ(bare.LastMessage(), "QUOR Table required by Data Assistant not found:\n\nMARKETS");
+}
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "platform/gui/PropertyPage.h"
 #include "platform/gui/QtText.h"
+#include "platform/uicore/CommandTarget.h"
 #include "ui/flowsheet/FlowsheetDrawing.h"
+#include "ui/flowsheet/FlowsheetSettings.h"
 #include "ui/flowsheet/FlowsheetSetupSheet.h"
 #include "ui/flowsheet/QuorflowDoc.h"
 #include "util/MessageBoxes.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +31,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -245,6 +250,21 @@ void SelectMatching(QListWidget* list, const CString& pattern)
 }
 
 } // namespace
+
+void RunViewCommand(const ICommandTarget& target, UINT id)
+{
+    const CommandEntry* entry = target.FindCommandEntry(id);
+    if (!entry || !entry->handler)
+        return;
+    if (entry->update)
+    {
+        CCmdUI ui(id);
+        entry->update(ui);
+        if (!ui.m_bEnabled)
+            return;
+    }
+    entry->handler(id);
+}
 
 int RunGotoNodeDialog(const FlowsheetObjectList& nodes, QWidget* parent)
 {
@@ -811,6 +831,27 @@ bool RunPageSetupDialog(CQuorflowDoc& document, QWidget* parent)
     return true;
 }
 
+namespace
+{
+
+// The picture files of the current folder with the extension, in any case.
+std::vector<CString> PictureFiles(const char* extension)
+{
+    std::vector<CString> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path(error), error))
+    {
+        std::string name = entry.path().filename().string(), lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (entry.is_regular_file(error) && lower.size() > 4 && lower.compare(lower.size() - 4, 4, extension) == 0)
+            files.push_back(CString(name.c_str()));
+    }
+    std::sort(files.begin(), files.end(), [](const CString& a, const CString& b) { return a.str() < b.str(); });
+    return files;
+}
+
+} // namespace
+
 bool RunSelectCustomBitmapsDialog(const std::vector<CNodeObject*>& nodes, QWidget* parent)
 {
     std::unique_ptr<QDialog> dialog = NewDialog("CSelectCustomBitmapsDlg", "Select Custom Bitmaps", parent);
@@ -824,6 +865,9 @@ bool RunSelectCustomBitmapsDialog(const std::vector<CNodeObject*>& nodes, QWidge
     QListWidget* pictures = LineList(16043, dialog.get(), false);
     for (const CString& name : BuiltinBitmapNames())
         pictures->addItem(ToQString(name));
+    for (const char* extension : {".bmp", ".dib"})
+        for (const CString& file : PictureFiles(extension))
+            pictures->addItem(ToQString(file));
     QLineEdit* current = Edit(16074, dialog.get());
     QLineEdit* chosen = Edit(16075, dialog.get());
     current->setReadOnly(true);
@@ -886,6 +930,62 @@ bool RunSelectCustomBitmapsDialog(const std::vector<CNodeObject*>& nodes, QWidge
 namespace
 {
 
+void AddPageButton(CPropertyPage* page, QPushButton* button)
+{
+    if (auto* form = qobject_cast<QFormLayout*>(page->layout()))
+        form->addRow(QString(), button);
+    else if (page->layout())
+        page->layout()->addWidget(button);
+}
+
+// What the pages' tables cannot hold: the custom pictures of a document's
+// nodes, and the line thickness dialog.
+void AddSetupButtons(CPropertySheet& sheet, CQuorflowDoc* document)
+{
+    CPropertyPage* nodes = sheet.Page(SETUP_NODE_DISPLAY);
+    CPropertyPage* streams = sheet.Page(SETUP_STREAM_DISPLAY);
+    if (document)
+    {
+        QPushButton* pictures = Button(16006, "Sel&ect Bitmaps...", nodes);
+        AddPageButton(nodes, pictures);
+        QObject::connect(pictures, &QPushButton::clicked, nodes,
+                         [document, nodes]() { RunSelectCustomBitmapsDialog(document->m_arrNodes, nodes); });
+    }
+    QPushButton* thickness = Button(16025, "&Line Thickness...", streams);
+    AddPageButton(streams, thickness);
+    QObject::connect(thickness, &QPushButton::clicked, streams,
+                     [document, streams]()
+                     {
+                         // The dashed zero-rate switch of the page holds while the dialog is open.
+                         const bool dashed = streams->Controls()[16026] == "1";
+                         if (document)
+                         {
+                             CFlowsheetOptions& o = *document->Options();
+                             const BOOL kept = o.m_bDashedZero;
+                             o.m_bDashedZero = dashed;
+                             if (dashed)
+                             {
+                                 o.m_nStreamLineThickness = 1;
+                                 o.m_bAutoStreamLineThickness = FALSE;
+                             }
+                             RunLineThicknessDialog(o, streams);
+                             o.m_bDashedZero = kept;
+                             return;
+                         }
+                         CFlowsheetOptions o;
+                         CPrintingOptions p;
+                         LoadFlowsheetOptions(o, p);
+                         o.m_bDashedZero = dashed;
+                         if (dashed)
+                         {
+                             o.m_nStreamLineThickness = 1;
+                             o.m_bAutoStreamLineThickness = FALSE;
+                         }
+                         if (RunLineThicknessDialog(o, streams))
+                             SaveFlowsheetOptions(o, p);
+                     });
+}
+
 bool RunSetupSheet(CQuorflowDoc* document, bool fromNodeView, BOOL& rebuild, QWidget* parent)
 {
     std::vector<PropertySheetPage> pages;
@@ -904,6 +1004,7 @@ bool RunSetupSheet(CQuorflowDoc* document, bool fromNodeView, BOOL& rebuild, QWi
                          std::move(pages), FlowsheetSetupValues(document), 0,
                          parent ? parent : QApplication::activeWindow());
     sheet.setObjectName(QStringLiteral("CSetupSheet"));
+    AddSetupButtons(sheet, document);
     if (sheet.exec() != QDialog::Accepted)
         return false;
     rebuild = ApplyFlowsheetSetupValues(document, sheet.Values());

@@ -10,6 +10,11 @@
 
 class QWidget;
 class CQuorflowDoc;
+class ICommandTarget;
+
+// Runs a command of a view's table as its menu would: nothing when the
+// table lacks it or its rule disables it.
+void RunViewCommand(const ICommandTarget& target, UINT id);
 
 // The go-to lists: the index of the chosen object in the list, -1 on Cancel.
 int RunGotoNodeDialog(const FlowsheetObjectList& nodes, QWidget* parent);

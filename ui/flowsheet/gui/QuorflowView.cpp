@@ -13,6 +13,8 @@
 #include "ui/flowsheet/FlowsheetSettings.h"
 #include "ui/flowsheet/QuorflowDoc.h"
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
+#include "ui/flowsheet/gui/FlowsheetTables.h"
+#include "ui/flowsheet/gui/NodeView.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
 
@@ -21,6 +23,7 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -128,6 +131,15 @@ CQuorflowView::CQuorflowView(CQuorflowDoc& document, QWidget* parent)
 CQuorflowView::~CQuorflowView()
 {
     m_document.RemoveView(this);
+    // Closing the flowsheet closes the node views of its document.
+    for (IView* other : m_document.GetViews())
+        if (auto* nodeView = dynamic_cast<CNodeView*>(other))
+            for (QWidget* w = nodeView; w; w = w->parentWidget())
+                if (auto* frame = qobject_cast<QMdiSubWindow*>(w))
+                {
+                    QMetaObject::invokeMethod(frame, "close", Qt::QueuedConnection);
+                    break;
+                }
 }
 
 const CDisplayList& CQuorflowView::DisplayList() const
@@ -156,17 +168,7 @@ void CQuorflowView::Rebuild()
 
 void CQuorflowView::RunCommand(UINT id)
 {
-    const CommandEntry* entry = m_target.FindCommandEntry(id);
-    if (!entry || !entry->handler)
-        return;
-    if (entry->update)
-    {
-        CCmdUI ui(id);
-        entry->update(ui);
-        if (!ui.m_bEnabled)
-            return;
-    }
-    entry->handler(id);
+    RunViewCommand(m_target, id);
 }
 
 void CQuorflowView::AfterStreamVisibility()
@@ -200,8 +202,7 @@ void CQuorflowView::OpenNodeTables(int node)
         if (name.IsEmpty())
             return;
     }
-    // The node's input table opens through the model wizard.
-    NotAvailable("Tables", "the model wizard");
+    OpenTableForNode(this, name);
 }
 
 void CQuorflowView::AddCommands()
@@ -442,6 +443,8 @@ void CQuorflowView::keyPressEvent(QKeyEvent* event)
     };
     switch (event->key())
     {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: OpenNodeView(m_document); return;
     case Qt::Key_Plus: m_document.ZoomIn(); return;
     case Qt::Key_Minus: m_document.ZoomOut(); return;
     case Qt::Key_Left: return walk(CQuorflowDoc::kKeyLeft);
@@ -481,6 +484,17 @@ bool CQuorflowView::eventFilter(QObject* watched, QEvent* event)
                 menu->exec(mouse->globalPosition().toPoint());
                 delete menu;
             }
+        }
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick)
+    {
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        m_document.m_bDragging = FALSE;
+        if (m_document.NodeAtPoint(p.x(), p.y()) >= 0 && m_document.SelectNodeAtPoint(p.x(), p.y()))
+        {
+            m_document.m_bDragging = FALSE;
+            OpenNodeView(m_document);
         }
         return true;
     }

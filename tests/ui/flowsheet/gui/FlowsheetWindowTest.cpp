@@ -1,6 +1,6 @@
 // The flowsheet window in the main window, acting as a user: opened with
 // Open Flowsheet, zoomed, a node moved, a group made, streams hidden, a node
-// found, a stream's colour changed, the program-wide setup sheet, printed
+// found, the node view walked, a stream's colour changed, the program-wide setup sheet, printed
 // over 2 x 2 pages and written as SVG.
 #include "app/gui/GuiStartup.h"
 #include "app/gui/MainFrame.h"
@@ -11,7 +11,9 @@
 #include "ui/flowsheet/FlowsheetSettings.h"
 #include "ui/flowsheet/QuorflowDoc.h"
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
+#include "ui/flowsheet/gui/NodeView.h"
 #include "ui/flowsheet/gui/QuorflowView.h"
+#include "ui/wizard/QuorWizard.h"
 #include "util/RegistryHelpers.h"
 
 #include <QFileDialog>
@@ -20,6 +22,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -224,18 +227,51 @@ TEST_F(FlowsheetWindowTest, ThePlannersWalkThroughAFlowsheet)
     view->RunCommand(ID_FLOWSHEET_GOTO_NODES);
     EXPECT_EQ(doc.m_nSelectedNode, Displayed(doc, "T1"));
 
-    // The colour of the crude unit's naphtha chosen in its information.
-    const int scdu = Displayed(doc, "SCDU");
+    // The node view of the crude unit, opened with Enter on the selection,
+    // walked along its crude to the purchases and back, and the colour of
+    // its naphtha chosen in the stream's information.
+    doc.m_nSelectedNode = Displayed(doc, "SCDU");
+    QTest::keyClick(view, Qt::Key_Return);
+    auto* nodeView = frame->findChild<CNodeView*>();
+    ASSERT_NE(nodeView, nullptr);
+    nodeView->resize(800, 600);
+    QApplication::processEvents();
+    CNodeViewModel& walk = nodeView->Model();
+    EXPECT_EQ(walk.CurrentNode(), Displayed(doc, "SCDU"));
+    const int ans = doc.FindPathById(doc.FindPathByTag("ANS"));
+    const QPoint square = nodeView->StreamPoint(0, ans, true);
+    ASSERT_GE(square.x(), 0) << "the crude's square on the feed side";
+    QTest::mouseClick(nodeView->Canvas(), Qt::LeftButton, {}, square);
+    EXPECT_EQ(walk.CurrentNode(), Displayed(doc, "BUY")) << "one node at the other end: a jump";
+    QTest::mouseClick(nodeView->findChild<QPushButton*>(QStringLiteral("id15102")), Qt::LeftButton);
+    EXPECT_EQ(walk.CurrentNode(), Displayed(doc, "SCDU")) << "<-Back";
     const int lsr = doc.FindPathById(doc.FindPathByTag("LSR"));
-    int colour = -1;
+    const QPoint band = nodeView->StreamPoint(1, lsr, false);
+    ASSERT_GE(band.x(), 0) << "the naphtha's line on the product side";
     script.On("CStreamInfoDlg",
               [](QDialog& d)
               {
                   Click(d, "id16062");
                   Click(d, "id1");
               });
-    ASSERT_TRUE(RunStreamInfoDialog(doc, scdu, lsr, 1, colour, view));
-    EXPECT_EQ(colour, 4) << "button 5 is blue, index 4";
+    QTest::mouseDClick(nodeView->Canvas(), Qt::LeftButton, {}, band);
+    EXPECT_TRUE(script.Done()) << "the stream information came up";
+    EXPECT_EQ(doc.m_arrPaths[lsr]->GetColorIndex(), 4) << "button 5 is blue, index 4";
+
+    // Tables on the crude unit: the example's crude tables name no crude
+    // units, so the unit's own submodel table is shown with the desktop's handler.
+    std::vector<CString> opened;
+    SetWizardDocumentOpener(
+        [&opened](const CString& path, CString*)
+        {
+            opened.push_back(path);
+            return TRUE;
+        });
+    doc.m_nSelectedNode = Displayed(doc, "SCDU");
+    view->RunCommand(ID_FLOWSHEET_TABLES);
+    SetWizardDocumentOpener(nullptr);
+    ASSERT_EQ(opened.size(), 1u) << script.boxes.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(opened[0].Right(14).MakeLower(), "submodels.xlsx") << opened[0].str();
 
     // The program-wide setup sheet from the main menu writes the store.
     script.On("CSetupSheet",
