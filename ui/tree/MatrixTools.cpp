@@ -160,7 +160,8 @@ BOOL RunRecursionValidationTool(CQuorModelFile& model, const CString& label, con
 BOOL RunNlpExportTool(CQuorModelFile& model, const CString& label, const MatrixToolHooks& hooks)
 {
     // The generation says its own failures.
-    const auto generate = [&](const CString&, CString& written) { return ExportNlpModel(model, label, written) != FALSE; };
+    const auto generate = [&](const CString&, CString& written)
+    { return ExportNlpModel(model, label, written) != FALSE; };
     return RunTool(model, {model.m_settings.m_RecursionValidationReport, "NLP Export"}, hooks, generate, false);
 }
 

@@ -121,8 +121,7 @@ BOOL RunSettingsPage(CQuorModelFile& model, const CString& pageLabel)
         refresh = after.venkSolver != before.venkSolver || after.shortcutDistillation != before.shortcutDistillation;
         // A stricter table load is turned on: the next run loads the model again.
         if ((after.disableSolveOnLoadErrors != before.disableSolveOnLoadErrors && after.disableSolveOnLoadErrors) ||
-            (after.markDuplicatesAsLoadErrors != before.markDuplicatesAsLoadErrors &&
-             after.markDuplicatesAsLoadErrors))
+            (after.markDuplicatesAsLoadErrors != before.markDuplicatesAsLoadErrors && after.markDuplicatesAsLoadErrors))
             theApp.m_bReloadMatrixGenerator = true;
     }
     else if (pageLabel == TreeString(868))
