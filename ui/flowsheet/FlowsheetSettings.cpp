@@ -119,3 +119,30 @@ void SaveFlowsheetOptions(const CFlowsheetOptions& options, const CPrintingOptio
         WriteUserRegistryDword(key.write(options, printing), kFlowsheetSettingsProduct, kFlowsheetSettingsKey,
                                key.name);
 }
+
+const char* const kFlowsheetFontKeys[FLOWSHEET_FONT_COUNT] = {"NewNodeCodeFont", "NewNodeNameFont", "NewStreamNameFont",
+                                                              "FixedListBoxFont"};
+const char* const kFlowsheetDefaultFonts[FLOWSHEET_FONT_COUNT] = {
+    "-15 0 0 0 400 0 0 0 0 3 2 1 18 Times New Roman", "-15 0 0 0 400 0 0 0 0 3 2 1 18 Times New Roman",
+    "-13 0 0 0 400 0 0 0 0 3 2 1 49 Courier New", "-13 0 0 0 400 0 0 0 0 3 2 1 49 Courier New"};
+
+FlowsheetFontTexts LoadFlowsheetFontTexts()
+{
+    FlowsheetFontTexts fonts;
+    DWORD automatic = 1;
+    ReadUserRegistryDword(automatic, kFlowsheetSettingsProduct, kFlowsheetSettingsKey, "AutomaticFontSizing", 1);
+    fonts.automaticSizing = automatic != 0;
+    for (int i = 0; i < FLOWSHEET_FONT_COUNT; ++i)
+        ReadUserRegistryString(fonts.texts[i], kFlowsheetSettingsProduct, kFlowsheetSettingsKey, kFlowsheetFontKeys[i],
+                               kFlowsheetDefaultFonts[i]);
+    return fonts;
+}
+
+void SaveFlowsheetFontTexts(const FlowsheetFontTexts& fonts)
+{
+    WriteUserRegistryDword(fonts.automaticSizing ? 1 : 0, kFlowsheetSettingsProduct, kFlowsheetSettingsKey,
+                           "AutomaticFontSizing");
+    for (int i = 0; i < FLOWSHEET_FONT_COUNT; ++i)
+        WriteUserRegistryString(fonts.texts[i], kFlowsheetSettingsProduct, kFlowsheetSettingsKey,
+                                kFlowsheetFontKeys[i]);
+}

@@ -296,6 +296,24 @@ std::vector<FlowsheetSetupPage> FlowsheetSetupPages(const CQuorflowDoc* document
                                             model ? Never() : std::function<bool(const ControlValues&)>{}));
         }
         pages.push_back(std::move(colours));
+
+        FlowsheetSetupPage fonts{SETUP_FONTS, "Fonts", {}};
+        const UINT ids[FLOWSHEET_FONT_COUNT] = {16200, 16005, 16201, 16202};
+        const char* const captions[FLOWSHEET_FONT_COUNT] = {"&Node Code...", "Node &Name...", "&Stream...",
+                                                            "&Fixed Font List Boxes"};
+        for (int i = 0; i < FLOWSHEET_FONT_COUNT; ++i)
+        {
+            PropertyField f;
+            f.controlId = ids[i];
+            f.name = kFlowsheetFontKeys[i];
+            f.kind = FieldKind::Font;
+            f.caption = captions[i];
+            f.defaultValue = kFlowsheetDefaultFonts[i];
+            f.dialogTitle = "Font";
+            fonts.fields.push_back(f);
+        }
+        fonts.fields.push_back(Check(16273, "AutomaticFontSizing", "&Automatic Font Sizing"));
+        pages.push_back(std::move(fonts));
     }
 
     FlowsheetSetupPage printing{SETUP_PRINTING, "Printing", {}};
@@ -313,7 +331,13 @@ std::vector<FlowsheetSetupPage> FlowsheetSetupPages(const CQuorflowDoc* document
 PropertyValues FlowsheetSetupValues(const CQuorflowDoc* document)
 {
     if (document && document->Options() && document->PrintingOptions())
-        return ValuesOf(*document->Options(), *document->PrintingOptions());
+    {
+        PropertyValues values = ValuesOf(*document->Options(), *document->PrintingOptions());
+        for (int i = 0; i < FLOWSHEET_FONT_COUNT; ++i)
+            values[kFlowsheetFontKeys[i]] = document->m_strFontSpecs[i];
+        values["AutomaticFontSizing"] = Flag(document->m_bAutoFontSizing);
+        return values;
+    }
     CFlowsheetOptions options;
     CPrintingOptions printing;
     LoadFlowsheetOptions(options, printing);
@@ -392,6 +416,23 @@ BOOL ApplyFlowsheetSetupValues(CQuorflowDoc* document, const PropertyValues& val
         const BOOL rebuild = TakeValues(values, *document->Options(), *document->PrintingOptions(), true);
         if (values.count("ColorProperty"))
             TakeColours(values, *document);
+        // Fonts are program-wide: every flowsheet takes them from the store.
+        FlowsheetFontTexts fonts;
+        bool changed =
+            FlagOf(values, "AutomaticFontSizing", document->m_bAutoFontSizing) != document->m_bAutoFontSizing;
+        fonts.automaticSizing = FlagOf(values, "AutomaticFontSizing", document->m_bAutoFontSizing);
+        for (int i = 0; i < FLOWSHEET_FONT_COUNT; ++i)
+        {
+            const auto it = values.find(kFlowsheetFontKeys[i]);
+            fonts.texts[i] = it == values.end() ? document->m_strFontSpecs[i] : it->second;
+            changed = changed || fonts.texts[i] != document->m_strFontSpecs[i];
+        }
+        if (changed)
+        {
+            SaveFlowsheetFontTexts(fonts);
+            document->LoadFlowsheetFonts();
+            document->Options()->m_bFontsChanged = TRUE;
+        }
         return rebuild;
     }
     CFlowsheetOptions options;

@@ -21,6 +21,7 @@ enum FlowsheetSetupPageId : int
     SETUP_NODE_DISPLAY,
     SETUP_STREAM_DISPLAY,
     SETUP_STREAM_COLORS,
+    SETUP_FONTS,
     SETUP_PRINTING,
 };
 

@@ -181,6 +181,15 @@ void CQuorflowDoc::CreateOptions()
     m_pOptions = std::make_unique<CFlowsheetOptions>();
     m_pPrintingOptions = std::make_unique<CPrintingOptions>();
     LoadFlxSettings(*m_pOptions);
+    LoadFlowsheetFonts();
+}
+
+void CQuorflowDoc::LoadFlowsheetFonts()
+{
+    const FlowsheetFontTexts fonts = LoadFlowsheetFontTexts();
+    m_bAutoFontSizing = fonts.automaticSizing;
+    for (int i = 0; i < FLOWSHEET_FONT_COUNT; ++i)
+        m_strFontSpecs[i] = fonts.texts[i];
 }
 
 void CQuorflowDoc::FreeOptions()

@@ -109,6 +109,9 @@ public:
     // The printed title block at (x, y); scale turns its 300-dpi units into
     // the device's pixels.
     void PrintLegend(CDisplayList& list, int x, int y, double scale) const;
+    // The four font descriptions from the settings store, and the automatic
+    // sizing switch.
+    void LoadFlowsheetFonts();
     FontSpec NodeCodeFont() const;
     FontSpec NodeNameFont() const;
     FontSpec StreamNameFont() const;
@@ -197,6 +200,8 @@ public:
     int m_nTotalWidth = 1, m_nTotalHeight = 1;
     int m_nOriginX = 0, m_nOriginY = 0;
     BOOL m_bAutoFontSizing = TRUE;
+    // Node code, node name, stream name, list box.
+    CString m_strFontSpecs[4];
 
 private:
     void CreateOptions();

@@ -2,7 +2,9 @@
 // rectangles, arrow size) and the drawing pass that turns nodes and route
 // positions into a display list.
 #include "ui/flowsheet/FlowsheetDrawing.h"
+#include "ui/flowsheet/FlowsheetSettings.h"
 #include "ui/flowsheet/QuorflowDoc.h"
+#include "util/LogFontText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,19 +183,44 @@ BOOL CQuorflowDoc::HitTestCell(int px, int py, int& column, int& row) const
     return found && GridCell(column, row) != m_nSelectedNode;
 }
 
+namespace
+{
+
+// A stored description: its face, weight and slant; its own height unless the
+// zoom sizes it. An empty or unreadable description is the built-in one.
+FontSpec FontOfDescription(const CString& text, const char* fallback, int zoomedHeight, bool automatic)
+{
+    LOGFONT lf{};
+    if (text.IsEmpty() || !ParseLogFont(lf, text) || lf.lfFaceName[0] == '\0')
+        ParseLogFont(lf, fallback);
+    const int height = automatic ? zoomedHeight : std::max<int>(1, std::abs(static_cast<int>(lf.lfHeight)));
+    FontSpec font = FontOfHeight(lf.lfFaceName, height, (lf.lfPitchAndFamily & 3) == 1);
+    font.bold = lf.lfWeight >= 700;
+    font.italic = lf.lfItalic != 0;
+    return font;
+}
+
+} // namespace
+
 FontSpec CQuorflowDoc::NodeCodeFont() const
 {
-    return FontOfHeight("Times New Roman", m_bAutoFontSizing ? Truncate(m_dZoom + 10) : 15, false);
+    return FontOfDescription(m_strFontSpecs[FLOWSHEET_FONT_NODE_CODE], kFlowsheetDefaultFonts[FLOWSHEET_FONT_NODE_CODE],
+                             Truncate(m_dZoom + 10), m_bAutoFontSizing);
 }
 
 FontSpec CQuorflowDoc::NodeNameFont() const
 {
-    return FontOfHeight("Times New Roman", m_bAutoFontSizing ? Truncate(m_dZoom + 1) : 15, false);
+    return FontOfDescription(m_strFontSpecs[FLOWSHEET_FONT_NODE_NAME], kFlowsheetDefaultFonts[FLOWSHEET_FONT_NODE_NAME],
+                             Truncate(m_dZoom + 1), m_bAutoFontSizing);
 }
 
 FontSpec CQuorflowDoc::StreamNameFont() const
 {
-    return FontOfHeight("Courier New", m_bAutoFontSizing ? Truncate(m_dZoom + 1) : 13, true);
+    FontSpec font =
+        FontOfDescription(m_strFontSpecs[FLOWSHEET_FONT_STREAM_NAME],
+                          kFlowsheetDefaultFonts[FLOWSHEET_FONT_STREAM_NAME], Truncate(m_dZoom + 1), m_bAutoFontSizing);
+    font.fixedPitch = true;
+    return font;
 }
 
 CString CQuorflowDoc::PathLabelText(const CPathObject& path, const CNodeObject& node, int side) const

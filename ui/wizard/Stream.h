@@ -33,9 +33,12 @@ public:
 
     // Set when the planner edits the description.
     BYTE m_bChanged = FALSE;
-    // The occurrence stands for a column named by the stream (BLNMIX,
-    // BLNSPEC), not a row: it has no row whose text a save could change.
-    BOOL m_bColumn = FALSE;
+    // The occurrence names no row of a table the save could write (a column
+    // named by the stream in BLNMIX or BLNSPEC, a capacity row of an assay).
+    BOOL m_bNoRow = FALSE;
+    // The row it was read from, when that is not the kind's prefix followed
+    // by the stream's code (a crude cut, a PCALC pair, an extended tag).
+    CString m_rowName;
     CString m_description;
     CString m_tableName;
     int m_nRowType = RowNone;

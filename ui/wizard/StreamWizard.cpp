@@ -117,7 +117,8 @@ void CStreamWizard::CollectCutStreams(const CString& strLetters)
                 // third place leaves the code as it is.
                 if (n > 1 && n <= strLetters.GetLength() && code.GetLength() >= 3)
                     code = code.Left(2) + strLetters.Mid(n - 1, 1) + code.Mid(3);
-                RecordOccurrence(m_streams, code, row.m_text.GetText(), pszTable, CStreamIntersection::RowNone);
+                RecordOccurrence(m_streams, code, row.m_text.GetText(), pszTable, CStreamIntersection::RowNone)
+                    ->m_rowName = row.m_code.GetText();
             }
         }
         rows.DeleteAll();
@@ -186,12 +187,14 @@ BOOL CStreamWizard::ReadCapsUnits(BOOL bReferenceOnly)
             continue;
         const CString unit = bExtended ? name.Mid(2) : name.Right(3);
         RecordOccurrence(m_units, unit, text < 0 ? unit : CellText(*table, r, text), "CAPS",
-                         CStreamIntersection::RowNone);
+                         CStreamIntersection::RowNone)
+            ->m_rowName = name;
         for (int i = 0; i < m_assayCapacityRows.GetSize(); ++i)
         {
             const CString& entry = m_assayCapacityRows.GetAt(i);
             if (entry.Mid(4, 3) == unit)
-                RecordOccurrence(m_units, unit, entry.Mid(entry.Find(':') + 1), "ASSAY", CStreamIntersection::RowCCAP);
+                RecordOccurrence(m_units, unit, entry.Mid(entry.Find(':') + 1), "ASSAY", CStreamIntersection::RowCCAP)
+                    ->m_bNoRow = TRUE;
         }
     }
     return TRUE;
@@ -237,6 +240,7 @@ BOOL CStreamWizard::ReadSubmodelStreams(BOOL bReferenceOnly)
                                      ? m_units
                                      : (type == CStreamIntersection::RowUBAL ? m_utilities : m_streams);
             CStreamIntersection* occurrence = RecordOccurrence(list, code, CellText(*table, r, text), tableName, type);
+            occurrence->m_rowName = name;
             for (int c = 0; c < table->GetColumnCount(); ++c)
             {
                 const CString column = table->GetColumnName(c);
@@ -305,8 +309,8 @@ BOOL CStreamWizard::ReadPCalcStreams(BOOL bExempt)
             }
         }
         const CString description = CellText(*table, r, text);
-        RecordOccurrence(m_streams, first, description, "PCALC", CStreamIntersection::RowNone);
-        RecordOccurrence(m_streams, second, description, "PCALC", CStreamIntersection::RowNone);
+        RecordOccurrence(m_streams, first, description, "PCALC", CStreamIntersection::RowNone)->m_rowName = name;
+        RecordOccurrence(m_streams, second, description, "PCALC", CStreamIntersection::RowNone)->m_rowName = name;
     }
     return TRUE;
 }
@@ -328,7 +332,8 @@ BOOL CStreamWizard::ReadRowsStreams(BOOL bReferenceOnly)
             continue;
         const CString code = bExtended ? name.Mid(5) : name.Right(3);
         RecordOccurrence(kind == "CCAP" ? m_units : m_streams, code, CellText(*table, r, text), "ROWS",
-                         CStreamIntersection::RowNone);
+                         CStreamIntersection::RowNone)
+            ->m_rowName = name;
     }
     return TRUE;
 }
@@ -372,7 +377,7 @@ void CStreamWizard::CollectTableStreams()
     {
         const CBlend& blend = *m_blends.GetAt(i);
         if (!blend.m_blendType.IsNull() && blend.m_blendType.GetValue() != 0)
-            RecordOccurrence(m_streams, blend.m_code.GetText(), "Column", "BLNSPEC", none)->m_bColumn = TRUE;
+            RecordOccurrence(m_streams, blend.m_code.GetText(), "Column", "BLNSPEC", none)->m_bNoRow = TRUE;
         RecordOccurrence(m_streams, blend.m_code.GetText(), blend.m_text.GetText(), "BLENDS", none);
     }
     m_blends.DeleteAll();
@@ -381,7 +386,7 @@ void CStreamWizard::CollectTableStreams()
                          "BLNMIX", none);
     m_blnMixRows.DeleteAll();
     for (int i = 0; i < m_blnMixColumns.GetSize(); ++i)
-        RecordOccurrence(m_streams, m_blnMixColumns.GetAt(i), "Column", "BLNMIX", none)->m_bColumn = TRUE;
+        RecordOccurrence(m_streams, m_blnMixColumns.GetAt(i), "Column", "BLNMIX", none)->m_bNoRow = TRUE;
     for (int t = 0; t < m_blnPropTables.GetSize(); ++t)
     {
         const CWizRowColArray& rows = m_blnPropTables.GetAt(t)->m_rows;
@@ -415,8 +420,13 @@ BOOL CStreamWizard::SaveStreamTexts()
     AddTextColumn("ROWNAMES", 8);
     AddTextColumn("TEXT", 20);
     CStreamArray* const lists[] = {&m_units, &m_streams, &m_utilities};
-    // A changed occurrence of a column has no row to write.
-    auto isWritten = [](const CStreamIntersection* o) { return o->m_bChanged && !o->m_bColumn; };
+    // An occurrence without a row of its own, or in a table the model does
+    // not list, has nothing to write: a text save never makes a table.
+    auto isWritten = [this](const CStreamIntersection* o)
+    {
+        CStringArray paths, sheets;
+        return o->m_bChanged && !o->m_bNoRow && m_pModel->GetTableSources(o->m_tableName, paths, sheets);
+    };
     std::vector<CString> tables;
     for (CStreamArray* list : lists)
         for (int s = 0; s < list->GetSize(); ++s)
@@ -445,7 +455,8 @@ BOOL CStreamWizard::SaveStreamTexts()
                         continue;
                     const CString prefix =
                         list == &m_units && tableName == "CAPS" ? CString("C") : occurrence->GetRowTypeText();
-                    const CString row = prefix + stream.m_tag;
+                    // The row it was read from; else the kind's prefix and the code.
+                    const CString row = occurrence->m_rowName.IsEmpty() ? prefix + stream.m_tag : occurrence->m_rowName;
                     // The key stays as it is: only the text is written.
                     const int r = m_rowsToUpdate.AddStringRow(row, FALSE);
                     m_rowsToUpdate.AppendEmptyCell(r);

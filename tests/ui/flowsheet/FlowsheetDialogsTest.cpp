@@ -296,7 +296,7 @@ TEST_F(FlowsheetDialogsTest, PrintPagesFitAndMove)
 TEST_F(FlowsheetDialogsTest, SetupSheetInADocument)
 {
     std::vector<FlowsheetSetupPage> pages = FlowsheetSetupPages(&m_doc, false);
-    ASSERT_EQ(pages.size(), 4u);
+    ASSERT_EQ(pages.size(), 5u);
     PropertyValues values = FlowsheetSetupValues(&m_doc);
     ControlValues node = CopyIn(pages[SETUP_NODE_DISPLAY].fields, values);
 
@@ -347,6 +347,20 @@ TEST_F(FlowsheetDialogsTest, SetupSheetInADocument)
     EXPECT_FALSE(o.m_bAutoStreamLineThickness);
     EXPECT_EQ(Path("LSR").GetColorIndex(), 7) << "0.66 is above the seventh limit";
     EXPECT_EQ(Path("ANS").GetColorIndex(), 0) << "without the property: red";
+
+    // The fonts page writes the store, which every flowsheet draws with.
+    values["NewNodeCodeFont"] = "-20 0 0 0 700 0 0 0 0 3 2 1 18 Arial";
+    values["AutomaticFontSizing"] = "0";
+    ApplyFlowsheetSetupValues(&m_doc, values);
+    CString stored;
+    ReadUserRegistryString(stored, kFlowsheetSettingsProduct, kFlowsheetSettingsKey, "NewNodeCodeFont", "");
+    EXPECT_EQ(stored, "-20 0 0 0 700 0 0 0 0 3 2 1 18 Arial");
+    EXPECT_TRUE(o.m_bFontsChanged);
+    const FontSpec code = m_doc.NodeCodeFont();
+    EXPECT_EQ(code.face, "Arial");
+    EXPECT_TRUE(code.bold);
+    EXPECT_EQ(code.pointSize, 15) << "its own 20 pixels without automatic sizing";
+    EXPECT_EQ(m_doc.StreamNameFont().face, "Courier New") << "the built-in description";
 }
 
 TEST(FlowsheetSetupSheet, ProgramWideSheetWritesTheSettingsStore)

@@ -251,8 +251,29 @@ TEST(TaskWizards, StreamWizardCollectsOccurrencesAndSavesTexts)
         if (x->m_tableName == "PINV")
             x->m_description = "Naphtha storage", x->m_bChanged = TRUE;
     }
+    // Rows named otherwise than prefix and code are written under the name
+    // they were read from (ROWS' RBALNAP, CRDCUTS' N1A for the cut N12); an
+    // assay's capacity row has no table to write.
+    const auto rowsBefore = SheetCells(m.workbook, "ROWS", 6, 3);
+    auto change = [&](CStreamArray& list, const char* tag, const char* table, const char* text)
+    {
+        CStream* stream = list.GetAt(CStreamWizard::FindStream(list, tag));
+        for (int o = 0; o < stream->m_occurrences.GetSize(); ++o)
+        {
+            CStreamIntersection* x = stream->m_occurrences.GetAt(o);
+            if (x->m_tableName == table)
+                x->m_description = text, x->m_bChanged = TRUE;
+        }
+    };
+    change(w.m_streams, "NAP", "ROWS", "naphtha balance");
+    change(w.m_streams, "N12", "CRDCUTS", "Naphtha cuts");
+    change(w.m_units, "CD1", "ASSAY", "Crude unit one");
     ASSERT_TRUE(w.SaveStreamTexts()) << m.LastMessage();
     auto after = SheetCells(m.workbook, "PINV", 3, 5);
+    const auto rowsAfter = SheetCells(m.workbook, "ROWS", 6, 3);
+    ASSERT_EQ(rowsAfter.size(), rowsBefore.size()) << ::testing::PrintToString(rowsAfter);
+    EXPECT_NE(rowsAfter[4], rowsBefore[4]); // RBALNAP's TEXT
+    EXPECT_EQ(SheetCells(m.workbook, "CRDCUTS", 6, 6).size(), 18u);
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i)
     {

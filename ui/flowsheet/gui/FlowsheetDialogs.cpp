@@ -951,6 +951,22 @@ void AddSetupButtons(CPropertySheet& sheet, CQuorflowDoc* document)
         QObject::connect(pictures, &QPushButton::clicked, nodes,
                          [document, nodes]() { RunSelectCustomBitmapsDialog(document->m_arrNodes, nodes); });
     }
+    if (document)
+    {
+        CPropertyPage* fonts = sheet.Page(SETUP_FONTS);
+        QPushButton* defaults = Button(16199, "&Default Fonts", fonts);
+        AddPageButton(fonts, defaults);
+        QObject::connect(defaults, &QPushButton::clicked, fonts,
+                         [fonts]()
+                         {
+                             ControlValues controls = fonts->Controls();
+                             const UINT ids[FLOWSHEET_FONT_COUNT] = {16200, 16005, 16201, 16202};
+                             for (int i = 0; i < FLOWSHEET_FONT_COUNT; ++i)
+                                 controls[ids[i]] = kFlowsheetDefaultFonts[i];
+                             controls[16273] = "1";
+                             fonts->SetControls(controls);
+                         });
+    }
     QPushButton* thickness = Button(16025, "&Line Thickness...", streams);
     AddPageButton(streams, thickness);
     QObject::connect(thickness, &QPushButton::clicked, streams,

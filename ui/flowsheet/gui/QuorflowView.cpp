@@ -154,6 +154,9 @@ void CQuorflowView::OnUpdate(IView*, long)
 
 void CQuorflowView::Redraw()
 {
+    // Fonts another flowsheet's sheet changed are read again.
+    if (m_document.Options() && m_document.Options()->m_bFontsChanged)
+        m_document.LoadFlowsheetFonts();
     CDisplayList list;
     const CQtTextMetrics metrics;
     m_document.DrawFlowsheet(list, metrics);
