@@ -83,6 +83,24 @@ protected:
                                       const char* pszOwnerColumn, const char* pszIdColumn);
 };
 
+// A value row of one quality of an entity (id) in one node or model (owner id).
+class CDbQualityRecord : public CDbDataObject
+{
+public:
+    CDbQualityRecord(long nId, long nOwnerId, long nQualityId, CQuorDbExport* pExport = nullptr)
+        : CDbDataObject(nId, nOwnerId, pExport), m_nQualityID(nQualityId)
+    {
+    }
+    // Owner id, id, then quality id.
+    static int Compare(const CDbQualityRecord& a, const CDbQualityRecord& b)
+    {
+        const int c = CompareOwnerId(a, b);
+        return c != 0 ? c : DbCompareValues(a.m_nQualityID, b.m_nQualityID);
+    }
+
+    long m_nQualityID;
+};
+
 // One matrix row or column of the solution file.
 class CDbPrimal
 {
@@ -534,19 +552,11 @@ public:
     CString m_strToNodeTag;
 };
 
-class CDbOpenInventoryQuality : public CDbDataObject
+class CDbOpenInventoryQuality : public CDbQualityRecord
 {
 public:
-    CDbOpenInventoryQuality(long nStreamId, long nNodeId, long nQualityId, CQuorDbExport* pExport = nullptr)
-        : CDbDataObject(nStreamId, nNodeId, pExport), m_nQualityID(nQualityId)
-    {
-    }
-    static int Compare(const CDbOpenInventoryQuality& a, const CDbOpenInventoryQuality& b)
-    {
-        const int c = CompareOwnerId(a, b);
-        return c != 0 ? c : DbCompareValues(a.m_nQualityID, b.m_nQualityID);
-    }
-    long m_nQualityID;
+    // Id StreamID, owner NodeID.
+    using CDbQualityRecord::CDbQualityRecord;
     double m_dValue = kDbUnset;
 };
 
@@ -654,25 +664,15 @@ public:
     double m_dActivity = 0;
 };
 
-class CDbStreamQuality : public CDbDataObject
+class CDbStreamQuality : public CDbQualityRecord
 {
 public:
     // Id StreamID, owner NodeID.
-    CDbStreamQuality(long nStreamId, long nNodeId, long nQualityId, CQuorDbExport* pExport = nullptr)
-        : CDbDataObject(nStreamId, nNodeId, pExport), m_nQualityID(nQualityId)
-    {
-    }
-    // Node, stream, quality.
-    static int Compare(const CDbStreamQuality& a, const CDbStreamQuality& b)
-    {
-        const int c = CompareOwnerId(a, b);
-        return c != 0 ? c : DbCompareValues(a.m_nQualityID, b.m_nQualityID);
-    }
+    using CDbQualityRecord::CDbQualityRecord;
     BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
     BOOL WriteUpdatedPGuess(long nSolutionId, long nCaseId, long nPeriodId);
     BOOL WriteUpdatedQuality(long nSolutionId, long nCaseId, long nPeriodId);
 
-    long m_nQualityID;
     double m_dValue = kDbUnset;
     double m_dInitialValue = kDbUnset;
     long m_nOriginID = 0;
@@ -694,23 +694,14 @@ public:
     long m_nInteractionTypeID = 0;
 };
 
-class CDbBlendQuality : public CDbDataObject
+class CDbBlendQuality : public CDbQualityRecord
 {
 public:
     // Id BlendID (above 10000: a stream's id + 10000), owner NodeID.
-    CDbBlendQuality(long nBlendId, long nNodeId, long nQualityId, CQuorDbExport* pExport = nullptr)
-        : CDbDataObject(nBlendId, nNodeId, pExport), m_nQualityID(nQualityId)
-    {
-    }
-    static int Compare(const CDbBlendQuality& a, const CDbBlendQuality& b)
-    {
-        const int c = CompareOwnerId(a, b);
-        return c != 0 ? c : DbCompareValues(a.m_nQualityID, b.m_nQualityID);
-    }
+    using CDbQualityRecord::CDbQualityRecord;
     BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
     bool HasAnyValue() const;
 
-    long m_nQualityID;
     double m_dBlendValue = kDbUnset;
     double m_dValue = kDbUnset;
     double m_dInitialValue = kDbUnset;
@@ -863,22 +854,13 @@ public:
     double m_dSecondValue = kDbUnset; // not written
 };
 
-class CDbGroupQuality : public CDbDataObject
+class CDbGroupQuality : public CDbQualityRecord
 {
 public:
     // Id GroupID, owner NodeID.
-    CDbGroupQuality(long nGroupId, long nNodeId, long nQualityId, CQuorDbExport* pExport = nullptr)
-        : CDbDataObject(nGroupId, nNodeId, pExport), m_nQualityID(nQualityId)
-    {
-    }
-    static int Compare(const CDbGroupQuality& a, const CDbGroupQuality& b)
-    {
-        const int c = CompareOwnerId(a, b);
-        return c != 0 ? c : DbCompareValues(a.m_nQualityID, b.m_nQualityID);
-    }
+    using CDbQualityRecord::CDbQualityRecord;
     BOOL Write(long nSolutionId, long nCaseId, long nPeriodId);
 
-    long m_nQualityID;
     double m_dValue = kDbUnset;
     double m_dMinValue = kDbUnset;
     double m_dMaxValue = kDbUnset;
