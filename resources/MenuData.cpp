@@ -34,3 +34,18 @@ extern const char* const kMenu1804Text = R"menu(
 extern const char* const kMenu201Text = R"menu(
 "TxtView Popup": 32920 "Error Assis&tant" | 32934 "&Report Settings..." | 57603 "&Save\tCtrl+S"; 57604 "Save &As..." | 57634 "&Copy\tCtrl+C" | 57636 "&Find...\tCtrl+F"; 7401 "Find &Next\tF3"; 7402 "Find &Previous\tShift+F3" | 33316 "ShortTag to ExtendedTag" | 7403 "&Go To...\tCtrl+G"
 )menu";
+
+// Menu 258: the schedule window's menu. The screen popup's items after its
+// fourth are the screens of the active schedule, made again when it opens
+// (2001 stands for them).
+extern const char* const kMenu258Text = R"menu(
+"&File": 57601 "&Open...\tCtrl+O"; 57602 "&Close" | 57603 "&Save\tCtrl+S"; 57604 "Save &As..." | 33035 "Save Schedule to &Database" | 57607 "&Print...\tCtrl+P"; 57609 "Print Pre&view"; 57606 "Print Set&up..." | 57616 "Recent File" | 57665 "E&xit\tAlt+F4"
+"&View": 59392 "&Toolbar"; 59393 "&Status Bar" | 32772 "QUOR-S&X Graphics"; 33024 "View &Qualities" | 33026 "&Edit Bounds..." | submenu "QUOR-SX &Flowsheet" (32818 "&Show Flowsheet"; 32819 "Animate &Forwards\tF8"; 32820 "Animate &Backwards\tF7"; 32823 "&Edit flowsheet") | submenu "QUOR-SX Sc&reens" (32940 "&Information File"; 32942 "&Configuration..."; 32982 "&Previous Screen\tAlt+Left Arrow"; 32983 "&Next Screen\tAlt+Right Arrow" | 2001 "Screen")
+"&Window": 57648 "&New Window"; 57653 "S&plit"; 32883 "Close &All" | 57651 "Tile &Horizontally"; 57652 "&Tile Vertically"; 57650 "&Cascade"; 57649 "Arrange &Icons"
+"&Help": 57667 "&Help Topics" | 57664 "&About Tarvo Quor"
+)menu";
+
+// Menu 262: the context menu of a batch bar in the schedule view.
+extern const char* const kMenu262Text = R"menu(
+"Batch Info Popup": 32989 "&Batch Information" | 57669 "Context Sensitive &Help\tShift-F1"
+)menu";

@@ -11,6 +11,8 @@ extern const char* const kMenu128Text;
 extern const char* const kMenu171Text;
 extern const char* const kMenu1804Text;
 extern const char* const kMenu201Text;
+extern const char* const kMenu258Text;
+extern const char* const kMenu262Text;
 extern const char* const kMenu15197Text;
 extern const char* const kMenu15176Text;
 
@@ -177,6 +179,7 @@ const MenuResource* FindMenuResource(UINT nID)
     static const std::map<UINT, MenuResource> menus = {
         {128, ParseMenuResource(128, kMenu128Text)},       {171, ParseMenuResource(171, kMenu171Text)},
         {1804, ParseMenuResource(1804, kMenu1804Text)},    {201, ParseMenuResource(201, kMenu201Text)},
+        {258, ParseMenuResource(258, kMenu258Text)},       {262, ParseMenuResource(262, kMenu262Text)},
         {15197, ParseMenuResource(15197, kMenu15197Text)}, {15176, ParseMenuResource(15176, kMenu15176Text)},
     };
     static const std::map<UINT, MenuResource> treeMenus = []()

@@ -29,7 +29,9 @@ struct MenuResource
 };
 
 // Menus 128 (main menu), 171 (data assistants), 1804 (table grid assistant),
-// 201 (text view context menu), 15197 and 15176 (flowsheet windows) and the model trees' context menus (182 to
+// 201 (text view context menu), 258 (schedule window), 262 (batch bar
+// context menu), 15197 and 15176 (flowsheet windows) and the model trees'
+// context menus (182 to
 // 15203); null for any other id.
 const MenuResource* FindMenuResource(UINT nID);
 // The model trees' context menus as text, by menu id.

@@ -28,6 +28,7 @@ const StringTableEntry kBuiltinStrings[] = {
     {104, "Global Periodic"},
     {105, "Local Model"},
     {172, "Open a %1 file..."},
+    {268, "Moving blend batches ..."},
     {270, "        %1 violates maximum inventory limit in period %2 by %3"},
     {273, "Intraperiod Violations:"},
     {274, "Gross Margin"},
@@ -68,6 +69,7 @@ const StringTableEntry kBuiltinStrings[] = {
     {429, "Invalid Tank %1 detectect for screen %2.\nPlease edit your QUOR-SX model screen configuration to resolve "
           "this problem.\n\n"},
     {430, "Total underflow and overflow infeasibilities:  %1"},
+    {440, "Static"},
     {451, "MIP activated because of active Esxp or Esxe values.\nMIP variables ignored for the present SX outer "
           "recursion pass."},
     {459, "The file version %1 of the loaded SHD file is out of date with the current SHD file version %2 of "
@@ -99,6 +101,7 @@ const StringTableEntry kBuiltinStrings[] = {
     {613, "Can't create directory %1"},
     {620, "        For unit %1 mode %2 to %3 violates minimum mode transition time in period %4 by %5 days [%6]"},
     {622, "Total mode transition time infeasibilities:    %1"},
+    {641, "Target"},
     {644, "Transfer Costs"},
     {684, "Suppress all local model spreadsheets as well?"},
     {706, "Unable to Launch Solution Tracking Component.\n\nPlease make sure that this component has been properly "
@@ -379,9 +382,13 @@ const StringTableEntry kBuiltinStrings[] = {
     {61972, "*** WARNING. VENK Settings GO Upper Bound Overwritten by GO_Bounds Table Value of %g.\n"},
     {62142, "File not found: MODEL.TXT"},
     {62158, "Unable to retrieve table CASE cases."},
+    {62162, "Read LP data first!"},
     {62163, "QUOR-SX Stopped because the total static tank infeasibility time %.3f is less than the threshold %g"},
     {62164, "QUOR-SX Stopped because of the infeasibility total is the same as the Esxp/Esxe total."},
+    {62165, "Default Printer-Size !"},
     {62502, "Database Results.mdb is missing. Please update the database or rerun the model."},
+    {62563, "Day:"},
+    {62564, "Tank level:"},
     {62571, "Case Chart"},
     {62609, "Fail to open report!"},
     {62610, "Can not find %s"},

@@ -44,7 +44,7 @@ const char kAnalysis[] = "solution analysis";
 const char kRanging[] = "ranging and parametric analysis";
 const char kDiagnostics[] = "the validation and diagnostic tools";
 const char kCalculator[] = "the submodel calculator";
-const char kSchedule[] = "the schedule views";
+const char kSchedule[] = "the scheduler";
 const char kIntegration[] = "the integration with outside planning products";
 const char kTableGrid[] = "the table grid component";
 const char kDistillation[] = "shortcut distillation";
@@ -189,6 +189,15 @@ void CAppCommands::AddNotBuilt(UINT first, UINT last, const char* name, const ch
     // call (automation, a test) still says plainly that it is not there.
     AddCommandRange(
         first, last, [this, info](UINT) { Report(NotAvailableText(info), true); },
+        [](CCmdUI& ui) { ui.Enable(FALSE); });
+}
+
+void CAppCommands::AddScheduleWindowCommand(UINT first, UINT last)
+{
+    m_infos.push_back(AppCommandInfo{first, last, "Schedule window command", true, ""});
+    m_rules.push_back([](const AppCommandState&, CCmdUI& ui) { ui.Enable(FALSE); });
+    AddCommandRange(
+        first, last, [this](UINT) { Report("This command works in a schedule window: open a .shd file first.", true); },
         [](CCmdUI& ui) { ui.Enable(FALSE); });
 }
 
@@ -512,10 +521,17 @@ CAppCommands::CAppCommands()
     for (UINT id : {ID_EXPAND_TREE, ID_COLLAPSE_TREE, ID_SHOW_UNUSED_TABLES, ID_TREE_EDIT_LABEL, ID_TREE_ALT_S,
                     ID_RESTORE_DEFAULT_VIEW})
         AddNotBuilt(id, id, "Model tree command", kTrees);
+    // The schedule window's own commands: its document carries them out; with
+    // no schedule window active they are disabled, and a call that still
+    // reaches them says what they need.
     for (UINT id : {ID_SCHEDULE_KEY_CTRL_SHIFT_K, ID_SCHEDULE_KEY_F7, ID_SCHEDULE_KEY_F8, ID_SCHEDULE_PREVIOUS_SCREEN,
-                    ID_SCHEDULE_NEXT_SCREEN, ID_SCHEDULE_FLOWSHEET, ID_SCHEDULE_INFO_FILE, ID_SCHEDULE_VIEW_QUALITIES,
-                    ID_SCHEDULE_SAVE_TO_DATABASE})
-        AddNotBuilt(id, id, "Schedule command", kSchedule);
+                    ID_SCHEDULE_NEXT_SCREEN, ID_SCHEDULE_FLOWSHEET, ID_SCHEDULE_EDIT_FLOWSHEET, ID_SCHEDULE_INFO_FILE,
+                    ID_BATCH_INFORMATION})
+        AddScheduleWindowCommand(id, id);
+    AddScheduleWindowCommand(2001, 2019);
+    // These open the scheduler's dialogs and tables, which come with the scheduler.
+    AddNotBuilt(ID_SCHEDULE_VIEW_QUALITIES, ID_SCHEDULE_VIEW_QUALITIES, "View Qualities", kSchedule);
+    AddNotBuilt(ID_SCHEDULE_SAVE_TO_DATABASE, ID_SCHEDULE_SAVE_TO_DATABASE, "Save Schedule to Database", kSchedule);
 }
 
 void CAppCommands::OnProgramOptions(int startPage)

@@ -124,6 +124,8 @@ public:
 private:
     void Add(UINT first, UINT last, const char* name, StateRule rule, CommandHandler handler);
     void AddNotBuilt(UINT first, UINT last, const char* name, const char* missing, StateRule rule = {});
+    // A command of the schedule window: disabled here, carried out by the window.
+    void AddScheduleWindowCommand(UINT first, UINT last);
     void OnProgramOptions(int startPage);
     void Report(const CString& text, bool error);
 

@@ -15,6 +15,7 @@
 #include "util/OwningContainers.h"
 
 #include <memory>
+#include <vector>
 
 class CQuorModelFile;
 class CQuorWinGlobalOptions;
@@ -203,6 +204,14 @@ public:
     BOOL m_bStopAtIntegerSolution = FALSE; // end the MIP search at the next integer solution
     double m_lastObjectiveValue = 0.0;     // objective of the last solution file written
     CString m_runIdText;                   // RUNID of the older result tables
+    // The schedule checks of a periodic run: MIP switched on by active
+    // schedule penalties (cleared at the start of each infeasibility report),
+    // the value matrix handed to the engine's schedule entry (made by the
+    // first hand-over, kept until the program ends) and the base name of the
+    // listing that entry writes (empty: no listing).
+    bool m_bMipActivated = false;
+    std::vector<float> m_pfScheduleConflicts;
+    CString m_strListingBaseName;
     CString m_strCurrentCaseDescription;
     // The column name index and the element index of the solver problem, and
     // the integer columns fixed by the last MIP solve; made by the solver

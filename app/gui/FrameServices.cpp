@@ -94,6 +94,11 @@ void CFrameNotifications::ShowScheduleButtons()
     RunOnObjectThread(m_frame, [this]() { m_frame->ShowScheduleButtons(); });
 }
 
+void CFrameNotifications::UpdateFeasibilityPane()
+{
+    RunOnObjectThread(m_frame, [this]() { m_frame->UpdateFeasibilityPane(); });
+}
+
 void CFrameNotifications::RefreshDocumentTitles()
 {
     RunOnObjectThread(m_frame, [this]() { m_frame->ModelChanged(); });

@@ -46,7 +46,7 @@ public:
     void ResetProgressPanes() override;
     void ShowScheduleButtons() override;
     void RefreshDocumentTitles() override;
-    void UpdateFeasibilityPane() override {}
+    void UpdateFeasibilityPane() override;
 
 private:
     QPointer<CMainFrame> m_frame;

@@ -4,6 +4,7 @@
 #include "app/commands/AppCommands.h"
 #include "app/commands/ModelCommands.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/ScheduleChecks.h"
 #include "app/core/Services.h"
 #include "app/gui/DesktopRegistration.h"
 #include "app/gui/FrameServices.h"
@@ -27,6 +28,7 @@
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
 #include "resources/MenuResources.h"
+#include "schedule/document/SchedDoc.h"
 #include "util/HelpTopics.h"
 #include "util/ModelFolderFiles.h"
 #include "util/text/QuorTxtDoc.h"
@@ -123,8 +125,22 @@ CMainFrame::CMainFrame()
         });
     BuildCommands();
 
-    if (const MenuResource* menu = FindMenuResource(128))
-        m_actions->BuildMenuBar(menuBar(), *menu);
+    UpdateMenuBar();
+    // The screens of the active schedule window follow the screen popup's fixed items.
+    m_actions->SetDynamicList(ID_SCHED_SCREEN_FIRST,
+                              []()
+                              {
+                                  std::vector<std::pair<UINT, CString>> items;
+                                  CChildFrame* frame = ActiveChildFrame();
+                                  auto* schedule = frame ? dynamic_cast<CSchedDoc*>(frame->Document()) : nullptr;
+                                  if (!schedule)
+                                      return items;
+                                  UINT id = ID_SCHED_SCREEN_FIRST;
+                                  for (const CString& caption : schedule->GetScreenMenuCaptions())
+                                      if (id <= ID_SCHED_SCREEN_LAST)
+                                          items.emplace_back(id++, caption);
+                                  return items;
+                              });
     // Every key of accelerator table 128 works, also for commands without a menu item.
     for (const AcceleratorResource& key : AcceleratorTable128())
         m_actions->Action(key.command);
@@ -136,7 +152,12 @@ CMainFrame::CMainFrame()
     BuildDocks();
     m_runObserver = std::make_unique<CFrameRunObserver>(*this);
 
-    connect(m_mdi, &QMdiArea::subWindowActivated, m_actions, [this]() { m_actions->ScheduleToolbarUpdate(); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, m_actions,
+            [this]()
+            {
+                UpdateMenuBar();
+                m_actions->ScheduleToolbarUpdate();
+            });
     connect(qApp, &QApplication::focusChanged, m_actions, [this]() { m_actions->ScheduleToolbarUpdate(); });
     m_paneTimer.setInterval(500);
     connect(&m_paneTimer, &QTimer::timeout, this,
@@ -157,6 +178,9 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    // The windows closing with the frame no longer change its menus.
+    if (m_mdi)
+        disconnect(m_mdi, &QMdiArea::subWindowActivated, nullptr, nullptr);
     if (DocumentArea() == m_mdi)
         SetDocumentArea(nullptr);
     AppCommandHooks& hooks = AppCommands().Hooks();
@@ -429,6 +453,37 @@ void CMainFrame::ModelChanged()
 void CMainFrame::SelectModelInCombo(const CString& modelName)
 {
     m_trees.FillModelCombo(modelName, FALSE);
+}
+
+void CMainFrame::UpdateMenuBar()
+{
+    UINT id = 128;
+    if (CChildFrame* frame = ActiveChildFrame())
+        if (CDocument* document = frame->Document())
+            if (CDocTemplate* docTemplate = document->GetDocTemplate())
+            {
+                const CDocTemplate* owner =
+                    docTemplate->GetSharedMenuTemplate() ? docTemplate->GetSharedMenuTemplate() : docTemplate;
+                if (owner->GetResourceId() == 258 && dynamic_cast<CSchedDoc*>(document))
+                    id = 258;
+            }
+    if (id == m_menuBarId)
+        return;
+    const MenuResource* menu = FindMenuResource(id);
+    if (!menu)
+        return;
+    m_menuBarId = id;
+    for (QAction* popup : menuBar()->actions())
+        if (QMenu* menu = popup->menu())
+            menu->deleteLater();
+    menuBar()->clear();
+    m_actions->BuildMenuBar(menuBar(), *menu);
+}
+
+void CMainFrame::UpdateFeasibilityPane()
+{
+    m_panes->SetPaneText(ID_INDICATOR_FEASIBILITY,
+                         ScheduleFeasibilityText(theApp.m_model && IsPeriodicScheduleModel()));
 }
 
 void CMainFrame::ShowScheduleButtons()

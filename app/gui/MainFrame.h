@@ -52,6 +52,13 @@ public:
     void ModelChanged();
     void SelectModelInCombo(const CString& modelName);
     void ShowScheduleButtons();
+    // The Feasibility pane: the intraperiod infeasibilities of the first
+    // open schedule of a periodic scheduling model.
+    void UpdateFeasibilityPane();
+    // The menu bar of the active window's template: the schedule window's
+    // own menu (258), else the main menu (128).
+    void UpdateMenuBar();
+    UINT MenuBarId() const { return m_menuBarId; }
     void ShowProgressPanes();
     void HideProgressPanes();
     // Shows and places a progress pane in the free client area (see PlaceCaseStatusPane, PlaceBarChartPane).
@@ -115,6 +122,7 @@ private:
     CCaseStatusPaneWidget* m_caseStatus = nullptr;
     CCaseBarChartWidget* m_chart = nullptr;
     QTimer m_paneTimer;
+    UINT m_menuBarId = 0;
     QByteArray m_defaultState;
     std::unique_ptr<IRunObserver> m_runObserver;
 };

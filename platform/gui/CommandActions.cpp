@@ -221,4 +221,9 @@ void CCommandActions::OnToolbarTimer()
                 UpdateAction(name.mid(3).toUInt());
         }
     }
+    // A key works only while its action is enabled, also for commands that
+    // no toolbar shows (F7, F8, Alt+Left, Alt+Right): their rules run too.
+    for (const auto& [id, action] : m_actions)
+        if (!action->shortcuts().isEmpty())
+            UpdateAction(id);
 }

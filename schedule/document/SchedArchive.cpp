@@ -13,6 +13,7 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -268,6 +269,14 @@ BOOL CSchedDoc::OnOpenDocument(const CString& path)
 {
     if (!ReadArchiveFile(path))
         return FALSE;
+    // Without a model open the schedule's own folder takes the model
+    // folder's place, so its listings and closing files go beside it rather
+    // than into whatever folder the program runs in.
+    if (m_settings.modelFolder.IsEmpty())
+    {
+        const std::filesystem::path folder = std::filesystem::path(PathToUtf8(path)).parent_path();
+        m_settings.modelFolder = PathFromUtf8(folder.empty() ? std::string(".") : folder.string());
+    }
     SetPathName(path);
     SetModifiedFlag(FALSE);
     return TRUE;

@@ -76,12 +76,6 @@ char SixthOf(const CVRKModeObject* mode)
 }
 } // namespace
 
-ScheduleRunState& GetScheduleRunState()
-{
-    static ScheduleRunState state;
-    return state;
-}
-
 void CSchedDoc::SetScheduleModifyTarget(const ScheduleModifyTarget& target)
 {
     g_target = target;
@@ -211,8 +205,7 @@ bool CSchedDoc::BuildUnitModeTransitions(CVRKUnitObject& unit)
 
 int CSchedDoc::ReportScheduleInfeasibilities(CStringArray& lines, int& nCount, double& dTotal)
 {
-    ScheduleRunState& run = GetScheduleRunState();
-    run.bMipActivated = false;
+    theApp.m_bMipActivated = false;
     m_bStopOnEqualTotal = m_bStopOnStaticTime = false;
     dTotal = 0.0;
     lines.RemoveAll();
@@ -226,9 +219,9 @@ int CSchedDoc::ReportScheduleInfeasibilities(CStringArray& lines, int& nCount, d
     const CString& unitText = m_settings.strUnitText;
     const int nPeriods = m_nFirstRestPeriod - 1;
     auto periodName = [this](int p) { return p - 1 < m_aPeriodNames.GetSize() ? m_aPeriodNames[p - 1] : CString(); };
-    auto activate = [&run]()
+    auto activate = []()
     {
-        run.bMipActivated = true;
+        theApp.m_bMipActivated = true;
         theApp.m_unchangedMipPasses = 0;
     };
 
@@ -390,7 +383,7 @@ bool CSchedDoc::SendScheduleModifications(int nCaseIndex)
 {
     if (m_settings.bUseQuorSxDll)
         return true;
-    ScheduleRunState& run = GetScheduleRunState();
+    std::vector<float>& conflicts = theApp.m_pfScheduleConflicts;
     auto recompute = [this]()
     {
         for (int i = 1; i <= m_nPeriods; ++i)
@@ -401,10 +394,10 @@ bool CSchedDoc::SendScheduleModifications(int nCaseIndex)
     const int P = std::max(m_nFirstRestPeriod - 1, 0);
     const int M = static_cast<int>(m_mapMaterials.size());
     const size_t cells = static_cast<size_t>(M) * 6 * static_cast<size_t>(P);
-    if (run.scheduleConflicts.empty())
-        run.scheduleConflicts.assign(cells, 1e30f);
-    else if (run.scheduleConflicts.size() < cells)
-        run.scheduleConflicts.resize(cells, 1e30f); // grown rather than written past its end
+    if (conflicts.empty())
+        conflicts.assign(cells, 1e30f);
+    else if (conflicts.size() < cells)
+        conflicts.resize(cells, 1e30f); // grown rather than written past its end
     std::string materialNames, rowNames(static_cast<size_t>(6 * P) * 8, ' ');
     const double threshold = m_settings.dStaticTankToleranceQuantity;
     int k = 0;
@@ -443,7 +436,7 @@ bool CSchedDoc::SendScheduleModifications(int nCaseIndex)
             over[static_cast<size_t>(q)] = std::max(over[static_cast<size_t>(q)], ov);
             under[static_cast<size_t>(q)] = std::max(under[static_cast<size_t>(q)], un);
         }
-        float* cell = run.scheduleConflicts.data() + static_cast<size_t>(k) * 6 * static_cast<size_t>(P);
+        float* cell = conflicts.data() + static_cast<size_t>(k) * 6 * static_cast<size_t>(P);
         for (int p = 1; p <= P; ++p)
         {
             const size_t i = static_cast<size_t>(p);
@@ -490,15 +483,15 @@ bool CSchedDoc::SendScheduleModifications(int nCaseIndex)
     }
 
     std::string listing =
-        run.strListingBaseName.IsEmpty() ? std::string("nul") : std::string(run.strListingBaseName) + ".lst";
+        theApp.m_strListingBaseName.IsEmpty() ? std::string("nul") : std::string(theApp.m_strListingBaseName) + ".lst";
     listing.resize(256, ' ');
     int caseIndex = nCaseIndex, materials = M, rows = 6 * P;
     int answer = 0;
     if (g_target.entry)
         answer =
             g_target.entry(g_target.enginePath, g_target.enginePathLength, listing.data(), 256, &caseIndex, &materials,
-                           &rows, materialNames.data(), 8, rowNames.data(), 8, run.scheduleConflicts.data(),
-                           g_target.returnBlock, g_target.messages, &C, conflictNames.data(), 7, conflictValues.data());
+                           &rows, materialNames.data(), 8, rowNames.data(), 8, conflicts.data(), g_target.returnBlock,
+                           g_target.messages, &C, conflictNames.data(), 7, conflictValues.data());
     else
     {
         ShowWarning("The periodic engine's schedule entry (SKEDBLDMODIFY) is not available in this build.");
@@ -508,7 +501,7 @@ bool CSchedDoc::SendScheduleModifications(int nCaseIndex)
         return false;
     if (answer == kScheduleModifyMipActivated)
     {
-        run.bMipActivated = true;
+        theApp.m_bMipActivated = true;
         theApp.m_unchangedMipPasses = 0;
     }
     recompute();

@@ -75,10 +75,13 @@ void CSchedDoc::Construct()
                  RGB(255, 0, 255), RGB(0, 255, 255), RGB(64, 64, 64)};
     m_dtStart = m_settings.dtCommonStart;
     SetTitle("QUOR-SX");
+    AddScheduleCommands();
+    AddOpenScheduleDocument(this);
 }
 
 CSchedDoc::~CSchedDoc()
 {
+    RemoveOpenScheduleDocument(this);
     ResetScheduleData(true);
 }
 

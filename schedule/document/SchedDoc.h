@@ -13,6 +13,7 @@
 // the level curves to HISTORY.HST in the model folder (SchedDocClose.cpp).
 #pragma once
 
+#include "app/core/ScheduleChecks.h"
 #include "schedule/Sequence.h"
 #include "schedule/SchedulerRecords.h"
 #include "schedule/VRKArchive.h"
@@ -103,7 +104,7 @@ constexpr UINT IDS_SHD_VERSION_OUT_OF_DATE = 459;
 // The version number a schedule file starts with.
 constexpr double kScheduleArchiveVersion = 13.2;
 
-class CSchedDoc : public CDocument
+class CSchedDoc : public CDocument, public IScheduleChecks
 {
 public:
     // The settings of the current model.
@@ -209,16 +210,36 @@ public:
     CString FindIdleTimeSlice(const CVRKUnitObject& unit) const;
     // The intraperiod infeasibility report: its lines, their count and total;
     // sets the stop flags and m_bWriteHistory. Returns the last period with a line.
-    int ReportScheduleInfeasibilities(CStringArray& lines, int& nCount, double& dTotal);
+    int ReportScheduleInfeasibilities(CStringArray& lines, int& nCount, double& dTotal) override;
+    bool StopOnEqualTotal() const override { return m_bStopOnEqualTotal; }
+    bool StopOnStaticTime() const override { return m_bStopOnStaticTime; }
+    void TakeReportMessages(CStringArray& messages) override;
     // Rebuilds the unit's mode transitions and their excess per period; false
     // when the unit has no TRNSTIME entry.
     bool BuildUnitModeTransitions(CVRKUnitObject& unit);
     // Hands the overflows, underflows and transition conflicts to the engine;
     // true at once while the outside batch builder is in use.
-    bool SendScheduleModifications(int nCaseIndex);
+    bool SendScheduleModifications(int nCaseIndex) override;
     // The engine entry SendScheduleModifications calls.
     static void SetScheduleModifyTarget(const ScheduleModifyTarget& target);
     bool HasNoMessagesToReport() const { return !m_bReportMessages || m_aReportMessages.GetSize() == 0; }
+
+    // The blend-batch pass of a schedule build: no unit takes part in moving
+    // blend batches, so it moves none; it refreshes the infeasibility flags,
+    // recomputes the levels and, with detailed event logging, leaves an empty
+    // Blend.txt in the model folder. Always true.
+    bool SimulateBlending();
+
+    // ---- Commands: what the view shows ----
+    // The screen menu: ids 2001 to 2019 select screens 1 to 19.
+    void OnSelectScreen(UINT nID);
+    void OnUpdateSelectScreen(CCmdUI& cmdUI) const;
+    // Previous and next screen, or tank graph in a tank-graph mode.
+    void StepScreen(bool bForwards);
+    void OnShowFlowsheet() { ShowFlowsheet(kDisplayFlowsheet); }
+    void OnAnimateForwards() { ShowFlowsheet(kDisplayFlowsheetForward); }
+    void OnAnimateBackwards() { ShowFlowsheet(kDisplayFlowsheetBackward); }
+    void OnEditFlowsheet();
 
     // ---- Gantt batches ----
     // Lays out every unit's batches from its entries' LP values, with their tank events.
@@ -348,6 +369,10 @@ public:
 
 private:
     void Construct();
+    // The document's command table.
+    void AddScheduleCommands();
+    // The flowsheet in the mode, once a schedule is loaded.
+    void ShowFlowsheet(int nMode);
     // The document's place for the next object without a stored position.
     void NextDefaultPosition(int& x, int& y);
     // Marks with "!" the product vectors that several submodes of one mode share.

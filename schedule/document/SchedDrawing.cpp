@@ -5,6 +5,7 @@
 
 #include "app/core/QUOR32App.h"
 #include "model/QuorModelFile.h"
+#include "util/MessageBoxes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,8 @@ namespace
 {
 constexpr unsigned long kBlack = 0x000000, kGrey = 0x808080, kLightGrey = 0xC0C0C0, kWhite = 0xFFFFFF, kBlue = 0xFF0000,
                         kRed = 0x0000FF, kGreen = 0x00C000;
+constexpr int kTankGraphFull = 1, kTankGraphCell = 2;
+constexpr UINT IDS_SCHED_STATIC = 440, IDS_SCHED_TARGET = 641, IDS_SCHED_DAY = 62563, IDS_SCHED_TANK_LEVEL = 62564;
 
 // The bar rectangle a batch keeps for the hit test, and its selected flag.
 void StoreBar(CVRKBatchObject& b, int left, int top, int right, int bottom)
@@ -28,6 +31,45 @@ void StoreBar(CVRKBatchObject& b, int left, int top, int right, int bottom)
 int Trunc(double d)
 {
     return static_cast<int>(d);
+}
+
+// The y axis of a tank graph: from the lowest of 0, the limits and the
+// levels to the highest of the limits and the levels.
+void ValueRange(const CVRKMaterialObject& m, double& lo, double& hi)
+{
+    lo = m.m_dMax;
+    hi = m.m_dMin;
+    for (int i = 0; i < m.m_arrLevels.GetSize(); ++i)
+    {
+        lo = std::min(lo, m.m_arrLevels[i]->m_dLevel);
+        hi = std::max(hi, m.m_arrLevels[i]->m_dLevel);
+    }
+    lo = std::min({lo, m.m_dMin, 0.0});
+    hi = std::max(hi, m.m_dMax);
+}
+
+// The whole days of the periods after the scheduled ones; 1 when there are none.
+double UnscheduledDays(const CSchedDoc& doc)
+{
+    double days = 0.0;
+    for (int p = doc.m_nLastScheduledPeriod + 1; p <= doc.m_nPeriods; ++p)
+        days += Trunc(sched::At(doc.m_aPeriodLengths, p));
+    return days == 0 ? 1 : days;
+}
+
+// The opening inventory at the axis and the closing inventory at the end of every period.
+template <class YMap>
+void DrawInventoryMarkers(CDisplayList& out, const CSchedDoc& doc, const CVRKMaterialObject& m, double xL, double PW,
+                          YMap Y)
+{
+    const double total = sched::At(doc.m_aPeriodLengths, 0);
+    auto marker = [&](int x, int y) {
+        out.Rectangle({x - 2, y - 2, x + 2, y + 2}, FromColorRef(kBlack), FromColorRef(kBlack));
+    };
+    marker(Trunc(xL), Y(m.m_dOpen));
+    for (int p = 1; p <= doc.m_nPeriods; ++p)
+        marker(Trunc(total != 0 ? xL + PW * sched::At(doc.m_aPeriodEnds, p) / total : xL),
+               Y(sched::At(m.m_arrClose, p)));
 }
 } // namespace
 
@@ -46,6 +88,8 @@ SchedDrawSettings SchedDrawSettings::FromCurrentModel()
         s.bShowPeriodBorders = v.m_ShowLPPeriodBordersOn.GetValue() != 0;
         s.dMinimumBatchSize = v.m_MinimumBatchSize.GetValue();
         s.bShowSmallAxisLabels = v.m_ShowSmallGraphAxisDescriptionsOn.GetValue() != 0;
+        s.bShowGraphDescription = v.m_ShowGraphDescriptionOn.GetValue() != 0;
+        s.nGanttBarThickness = v.m_GanttBarThickness.GetValue();
     }
     return s;
 }
@@ -282,11 +326,11 @@ void CSchedDrawing::DrawGanttChart(const DlRect& page, CDisplayList& out)
         for (int c = 0; c < cols; ++c)
         {
             if (cols * r + c < static_cast<int>(S->m_mapTanks.size()) && tank != S->m_mapTanks.end())
-                DrawTankCell(page, cols, rows, c + 1, r + 1, x0, y0, *(tank++)->second, out);
+                DrawTankCell(page, cols, rows, c + 1, r + 1, x0, y0, *(tank++)->second, out, kTankGraphCell);
             else
             {
                 CVRKTankObject empty;
-                DrawTankCell(page, cols, rows, c + 1, r + 1, x0, y0, empty, out);
+                DrawTankCell(page, cols, rows, c + 1, r + 1, x0, y0, empty, out, kTankGraphCell);
             }
         }
 }
@@ -349,9 +393,10 @@ void CSchedDrawing::DrawHorizontalGantt(const DlRect& page, CVRKScreenObject& S,
     for (auto& [name, tank] : S.m_mapTanks)
         if (tank->m_strTank != "(empty)")
             tanks.push_back(tank);
-    const double tx = page.left + W / 60 - 2, ty = H / 80 + rt;
+    const double ty = H / 80 + rt;
     for (size_t i = 0; i < tanks.size(); ++i)
-        DrawTankCell(page, 1, static_cast<int>(tanks.size()), 1, static_cast<int>(i) + 1, tx, ty, *tanks[i], out);
+        DrawHorizontalTankGraph(page, *tanks[i], ty, static_cast<int>(i), static_cast<int>(tanks.size()),
+                                kTankGraphCell, out);
 }
 
 void CSchedDrawing::DrawTankGraph(const DlRect& page, int nPosition, CDisplayList& out)
@@ -361,58 +406,116 @@ void CSchedDrawing::DrawTankGraph(const DlRect& page, int nPosition, CDisplayLis
         return;
     auto tank = S->m_mapTanks.begin();
     std::advance(tank, nPosition);
-    DrawTankCell(page, 1, 1, 1, 1, 0.0, 0.0, *tank->second, out);
+    if (m_doc.GetSettings().bUseQuorSxDll && tank->second->m_strTank == "(empty)")
+        return;
+    if (m_doc.GetSettings().bUseQuorSxDll && S->m_strName.Left(10) == "Horizontal")
+        DrawHorizontalTankGraph(page, *tank->second, 0.0, 0, 1, kTankGraphFull, out);
+    else
+        DrawTankCell(page, 1, 1, 1, 1, 0.0, 0.0, *tank->second, out, kTankGraphFull);
 }
 
-void CSchedDrawing::DrawTankCell(const DlRect& page, int nCols, int nRows, int col, int row, double x0, double y0,
-                                 CVRKTankObject& tank, CDisplayList& out)
+void CSchedDrawing::DrawHorizontalTankGraph(const DlRect& page, CVRKTankObject& tank, double y0, int index, int count,
+                                            int kind, CDisplayList& out)
 {
+    const bool full = kind == kTankGraphFull;
+    if (m_pFlowBars)
+        m_pFlowBars->bars.clear();
     int L = page.left, T = page.top, R = page.right, B = page.bottom;
-    const double cw = nCols > 0 ? static_cast<double>(((R - L) - (R - L) / 40) / nCols) : 0.0;
-    const double ch = nRows > 0 ? (B - (T + y0) - (B - T) / 40) / nRows : 0.0;
-    L = Trunc(std::floor((col - 1) * cw + x0 + 0.5));
-    R = Trunc(std::floor(col * cw + x0 + 0.5));
-    T = Trunc(std::floor((row - 1) * ch + y0));
-    B = Trunc(std::floor(row * ch + y0 + 0.5));
-    SunkenFrame(out, L + 2, T + 2, R - 2, B - 2);
-    const CVRKMaterialObject* m = m_doc.FindMaterial(tank.m_strTank);
+    const int cw = page.Width();
+    if (!full)
+    {
+        // One strip of the stack across nearly the whole width.
+        const double sh = count > 0 ? (B - (B - T) / 80 - (T + y0)) / count : 0.0;
+        L = Trunc(0.01 * cw);
+        R = Trunc(0.99 * cw);
+        T = Trunc(std::floor(index * sh + y0));
+        B = Trunc(std::floor((index + 1) * sh + y0 + 0.5));
+        SunkenFrame(out, L + 2, T + 2, R + 1, B - 2);
+    }
+    CVRKMaterialObject* m = m_doc.FindMaterial(tank.m_strTank);
     if (!m)
         return;
     tank.m_rcGraph[0] = L + 2;
     tank.m_rcGraph[1] = T + 2;
     tank.m_rcGraph[2] = R - 2;
     tank.m_rcGraph[3] = B - 2;
-    const bool empty = m->m_dMin == 0 && !(m->m_dMax > 0.01);
-    const int mx = (R - L) / 10, my = (B - T) / 10;
-    double lo = m->m_dMax, hi = m->m_dMin;
-    for (int i = 0; i < m->m_arrLevels.GetSize(); ++i)
+
+    // The common range of the tank's graph tanks.
+    std::vector<CVRKMaterialObject*> graphTanks;
+    for (POSITION pos = tank.m_lstTanks.GetHeadPosition(); pos;)
+        graphTanks.push_back(m_doc.FindMaterial(tank.m_lstTanks.GetNext(pos)));
+    const bool several = graphTanks.size() > 1;
+    double gMin = m->m_dMin, gMax = m->m_dMax;
+    for (const CVRKMaterialObject* g : graphTanks)
     {
-        lo = std::min(lo, m->m_arrLevels[i]->m_dLevel);
-        hi = std::max(hi, m->m_arrLevels[i]->m_dLevel);
+        if (!g)
+            continue;
+        gMin = std::min(gMin, g->m_dMin);
+        gMax = std::max(gMax, g->m_dMax);
+        if (several)
+            for (int i = 1; i < g->m_arrLevels.GetSize(); ++i)
+            {
+                gMin = std::min(gMin, g->m_arrLevels[i]->m_dLevel);
+                gMax = std::max(gMax, g->m_arrLevels[i]->m_dLevel);
+            }
     }
-    lo = std::min({lo, m->m_dMin, 0.0});
-    hi = std::max(hi, m->m_dMax);
+    if (m_pFlowBars)
+    {
+        m_pFlowBars->dGraphMin = gMin;
+        m_pFlowBars->dGraphMax = gMax;
+    }
+    const double gRange = gMax - gMin;
+
+    const int F = full && m_settings.bShowGraphDescription ? 30 : 0;
+    const bool empty = m->m_dMin == 0 && !(m->m_dMax > 0.01);
+    const double mx = full ? (R - L) / 10 : 0.05 * cw - L;
+    const int my = (B - T) / 10;
+    const int tmHeight = m_metrics.LineHeight(m_font);
+    const int tmAveCharWidth = std::max(1, m_metrics.TextWidth("x", m_font));
+    double lo = 0.0, hi = 0.0;
+    ValueRange(*m, lo, hi);
     const double range = hi - lo;
-    const double xL = L + mx, PW = (R - L) - 2 * mx;
+    const int P = m_doc.m_nLastScheduledPeriod;
+    const double unscheduled = UnscheduledDays(m_doc);
+    const double total = sched::At(m_doc.m_aPeriodLengths, 0);
+    const double D = full ? total : total - unscheduled;
+    const double xL = L + mx + F, PW = full ? (R - L) - 2 * mx - F : (R - L) - mx - F;
+    const int right = full ? Trunc(R - mx) : R; // where the axis and the limit lines end
     const double yB = B - my, PH = (B - T) - 2 * my;
-    double unscheduled = 0.0;
-    for (int p = m_doc.m_nLastScheduledPeriod + 1; p <= m_doc.m_nPeriods; ++p)
-        unscheduled += Trunc(sched::At(m_doc.m_aPeriodLengths, p));
-    if (unscheduled == 0)
-        unscheduled = 1;
-    const double D = sched::At(m_doc.m_aPeriodLengths, 0) - unscheduled + 1;
     auto X = [&](double d) { return Trunc(D != 0 ? xL + PW * d / D : xL); };
     auto Y = [&](double v) { return Trunc(range != 0 ? yB - (v - lo) * PH / range : yB); };
+    auto YG = [&](double v) { return Trunc(gRange != 0 ? yB - (v - gMin) * PH / gRange : yB); };
     const DlColour grey = FromColorRef(kGrey);
+    const DlColour ink = FromColorRef(empty ? kGrey : kBlack);
+    const bool selection = m_doc.m_bSelectionShown;
+
+    const double target = sched::At(m->m_arrTarget, m_doc.m_nPeriods);
+    if (target != -1 && !selection && m->m_arrTarget.GetSize() > m_doc.m_nPeriods)
+        out.Line({Trunc(R - mx), Y(target)}, {full ? Trunc(R - 0.35 * mx) : Trunc(R - mx + 2), Y(target)},
+                 FromColorRef(empty ? kGrey : kGreen));
+    if (full && !m_bPrinting && !selection)
+    {
+        for (int i = 0; i < 3; ++i)
+            SunkenFrame(out, L + (R - L) * i / 3 + 1, T + 1, L + (R - L) * (i + 1) / 3 - 2, T + my * 3 / 4 - 2);
+        SunkenFrame(out, L + 1, T + my * 3 / 4 + 1, R - 2, B - 2);
+    }
+    // The title: one graph tank's name in black, or three letters of each in its colour.
+    if (!several && !graphTanks.empty() && graphTanks[0])
+        TextAt(out, (L + R) / 2, T + my / 2 + tmHeight / 2, graphTanks[0]->m_strName, FromColorRef(kBlack), DL_HCENTER);
+    for (size_t k = 0, c = 0; several && k < graphTanks.size(); ++k, c = c == 6 ? 0 : c + 1)
+        if (const CVRKMaterialObject* g = graphTanks[k])
+            TextAt(out, full ? L + (2 + 5 * c) * tmAveCharWidth : L + mx + 5 * c * tmAveCharWidth,
+                   full ? T + my * 3 / 8 - tmHeight / 4 : T + my / 2 + tmHeight / 2, g->m_strName.Mid(4, 3),
+                   FromColorRef(m_doc.m_aColors[c]), DL_LEFT);
     if (!m_bPrinting)
     {
-        out.Rectangle({L + mx + 1, T + my, R - my, B - my}, FromColorRef(kLightGrey), FromColorRef(kLightGrey), true,
-                      false);
+        out.Rectangle({Trunc(L + mx + 1), T + my, R - my, B - my}, FromColorRef(kLightGrey), FromColorRef(kLightGrey),
+                      true, false);
         if (m_settings.bShowPeriodBorders)
         {
             const int Dg = Trunc(D);
             double c = 0.0;
-            for (int p = 1; p <= m_doc.m_nLastScheduledPeriod; ++p)
+            for (int p = 1; p <= P; ++p)
             {
                 c += sched::At(m_doc.m_aPeriodLengths, p);
                 const int x = Trunc(Dg != 0 ? xL + PW * c / Dg : xL);
@@ -420,27 +523,327 @@ void CSchedDrawing::DrawTankCell(const DlRect& page, int nCols, int nRows, int c
             }
         }
     }
-    const DlColour axis = FromColorRef(empty ? kGrey : kBlack);
-    if (!m_doc.m_bSelectionShown)
+    if (!selection)
     {
-        out.Line({Trunc(xL), T + my}, {Trunc(xL), Trunc(yB)}, axis);
-        out.Line({Trunc(xL), Trunc(yB)}, {R - mx, Trunc(yB)}, axis);
+        out.Line({Trunc(xL), T + my}, {Trunc(xL), Trunc(yB)}, ink);
+        out.Line({Trunc(xL), Trunc(yB)}, {right, Trunc(yB)}, ink);
+        for (int d = 1; d <= Trunc(std::floor(D)); ++d)
+            out.Line({X(d), Trunc(yB)}, {X(d), Trunc(yB) + 2}, ink);
     }
-    const CString title = m->m_strDescription.IsEmpty() ? m->m_strName
-                          : m->m_bSXStatic              ? m->m_strDescription + " (*)"
-                                                        : m->m_strDescription;
-    TextAt(out, (L + R) / 2, T + my - 1, title, FromColorRef(empty ? kGrey : kBlack), DL_HCENTER);
-    out.Line({Trunc(xL), Y(m->m_dMin)}, {R - mx, Y(m->m_dMin)}, grey);
-    out.Line({Trunc(xL), Y(m->m_dMax)}, {R - mx, Y(m->m_dMax)}, grey);
-    // The level curve: blue within the tolerance band, red beyond it.
+    out.Line({Trunc(xL), Y(m->m_dMin)}, {right, Y(m->m_dMin)}, grey);
+    out.Line({Trunc(xL), Y(m->m_dMax)}, {right, Y(m->m_dMax)}, grey);
+    if (full && m_doc.m_bScheduleLoaded && !m_bPrinting && !selection && !empty && m_settings.bShowGraphDescription)
+        DrawFlowBars(*m, L, B, my, 0, tmHeight, xL, PW, X, out);
+    // The limits of every graph tank, dotted in its colour on the common scale.
+    if (several)
+        for (size_t k = 0, c = 0; k < graphTanks.size(); ++k, c = c == 6 ? 0 : c + 1)
+            if (const CVRKMaterialObject* g = graphTanks[k])
+            {
+                const DlColour colour = FromColorRef(m_doc.m_aColors[c]);
+                out.Line({Trunc(xL), YG(g->m_dMin)}, {right, YG(g->m_dMin)}, colour, 1, DlPenStyle::Dot);
+                out.Line({Trunc(xL), YG(g->m_dMax)}, {right, YG(g->m_dMax)}, colour, 1, DlPenStyle::Dot);
+            }
     const double band = (m->m_dMax - m->m_dMin) * (m->m_dTolerance >= 1e30 ? 0.0 : m->m_dTolerance);
     for (int i = 1; i < m->m_arrLevels.GetSize(); ++i)
     {
         const CVRKLevelObject& a = *m->m_arrLevels[i - 1];
         const CVRKLevelObject& b = *m->m_arrLevels[i];
-        const bool outside = b.m_dLevel > m->m_dMax + band || b.m_dLevel < m->m_dMin - band;
+        bool outside = b.m_dLevel > m->m_dMax + band || b.m_dLevel < m->m_dMin - band;
+        if (outside)
+        {
+            const int p = m_doc.FindPeriodAtTime(b.m_dTime);
+            if (band > sched::At(m->m_arrMaxOverflow, p) && band > sched::At(m->m_arrMaxUnderflow, p))
+                outside = false;
+        }
         out.Line({i == 1 ? Trunc(xL) : X(a.m_dTime), Y(a.m_dLevel)}, {X(b.m_dTime), Y(b.m_dLevel)},
                  FromColorRef(outside ? kRed : kBlue));
+    }
+    if (full && m_doc.m_bScheduleLoaded && !several)
+    {
+        DrawInventoryMarkers(out, m_doc, *m, xL, PW, Y);
+    }
+}
+
+bool CSchedDrawing::IsMaterialOfSelectedBatch(const CString& material) const
+{
+    CVRKScreenObject* S = nullptr;
+    for (POSITION pos = m_doc.m_listScreens.GetHeadPosition(); pos && !S;)
+    {
+        CVRKScreenObject* screen = m_doc.m_listScreens.GetNext(pos);
+        if (screen->m_bActive)
+            S = screen;
+    }
+    if (!S)
+        return false;
+    for (POSITION pos = S->m_lstUnits.GetHeadPosition(); pos;)
+    {
+        const CVRKUnitObject& u = *S->m_lstUnits.GetNext(pos);
+        for (int p = 1; p <= m_doc.m_nLastScheduledPeriod && p < static_cast<int>(u.m_paBatches.size()); ++p)
+        {
+            const CVRKBatchList& list = *u.m_paBatches[static_cast<size_t>(p)];
+            for (int i = 0; i < list.GetSize(); ++i)
+            {
+                const CVRKBatchObject& b = *list[i];
+                if (b.m_strSubMode == "ShutDown" || !b.m_bAux1 || b.m_nModeIndex < 0 ||
+                    b.m_nModeIndex >= u.m_aModes.GetSize())
+                    continue;
+                const CVRKModeObject& entry = *u.m_aModes[b.m_nModeIndex];
+                for (POSITION sp = entry.m_lstScales.GetHeadPosition(); sp;)
+                {
+                    const CVRKScaleObject& scale = *entry.m_lstScales.GetNext(sp);
+                    if (m_doc.GetPrimalValue(scale.GetTagSuffix(), b.m_nPeriod) != 0 &&
+                        scale.m_strTag.Left(7) == material)
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+void CSchedDrawing::DrawTankCell(const DlRect& page, int nCols, int nRows, int col, int row, double x0, double y0,
+                                 CVRKTankObject& tank, CDisplayList& out, int kind)
+{
+    const bool full = kind == kTankGraphFull;
+    if (m_pFlowBars)
+        m_pFlowBars->bars.clear();
+    int L = page.left, T = page.top, R = page.right, B = page.bottom;
+    if (!full)
+    {
+        const double cw = nCols > 0 ? static_cast<double>(((R - L) - (R - L) / 40) / nCols) : 0.0;
+        const double ch = nRows > 0 ? (B - (T + y0) - (B - T) / 40) / nRows : 0.0;
+        L = Trunc(std::floor((col - 1) * cw + x0 + 0.5));
+        R = Trunc(std::floor(col * cw + x0 + 0.5));
+        T = Trunc(std::floor((row - 1) * ch + y0));
+        B = Trunc(std::floor(row * ch + y0 + 0.5));
+        SunkenFrame(out, L + 2, T + 2, R - 2, B - 2);
+    }
+    CVRKMaterialObject* m = m_doc.FindMaterial(tank.m_strTank);
+    if (!m)
+        return;
+    tank.m_rcGraph[0] = L + 2;
+    tank.m_rcGraph[1] = T + 2;
+    tank.m_rcGraph[2] = R - 2;
+    tank.m_rcGraph[3] = B - 2;
+    const int F = full && m_settings.bShowGraphDescription ? 30 : 0;
+    const bool empty = m->m_dMin == 0 && !(m->m_dMax > 0.01);
+    const int mx = (R - L) / 10, my = (B - T) / 10;
+    const int tmHeight = m_metrics.LineHeight(m_font);
+    const int tmAscent = tmHeight - tmHeight / 4;
+    const int tmAveCharWidth = std::max(1, m_metrics.TextWidth("x", m_font));
+    double lo = 0.0, hi = 0.0;
+    ValueRange(*m, lo, hi);
+    const double range = hi - lo;
+    if (full && m_pFlowBars)
+    {
+        m_pFlowBars->dGraphMin = lo;
+        m_pFlowBars->dGraphMax = hi;
+    }
+    const int P = m_doc.m_nLastScheduledPeriod;
+    bool violation = false;
+    for (int p = 1; p <= P; ++p)
+    {
+        int kindOfViolation = 0;
+        double under = 0.0, over = 0.0;
+        if (!m_doc.Scheduler().GetMaterialLimitViolation(m_doc, m->m_strName, p, kindOfViolation, under, over))
+            violation = true;
+    }
+    const int rows = m->CountMovementSources();
+    const int thickness = m_settings.nGanttBarThickness;
+    int t = 0;
+    if (full && rows * thickness > my - 1.6 * tmHeight)
+        t = Trunc((thickness + 1) * rows - my + 1.6 * tmHeight);
+    const double xL = L + mx + F, PW = (R - L) - 2 * mx - F;
+    const double yB = B - my - t, PH = (B - T) - 2 * my - t;
+    const double unscheduled = UnscheduledDays(m_doc);
+    const double total = sched::At(m_doc.m_aPeriodLengths, 0);
+    const double D = full ? total : total - unscheduled + 1;
+    auto X = [&](double d) { return Trunc(D != 0 ? xL + PW * d / D : xL); };
+    auto Y = [&](double v) { return Trunc(range != 0 ? yB - (v - lo) * PH / range : yB); };
+    const DlColour grey = FromColorRef(kGrey);
+    const DlColour ink = FromColorRef(empty ? kGrey : kBlack);
+    const bool selection = m_doc.m_bSelectionShown;
+
+    // The target at the end of the horizon.
+    const double target = sched::At(m->m_arrTarget, m_doc.m_nPeriods);
+    if (target != -1 && !selection && m->m_arrTarget.GetSize() > m_doc.m_nPeriods)
+    {
+        out.Line({R - mx, Y(target)}, {full ? Trunc(R - 0.35 * mx) : R - mx + 2, Y(target)},
+                 FromColorRef(empty ? kGrey : kGreen));
+        if (full && !m_bPrinting)
+            TextAt(out, R - mx + tmAveCharWidth, Y(target), LoadResourceString(IDS_SCHED_TARGET), ink, DL_LEFT);
+    }
+    if (full && !m_bPrinting && !selection)
+    {
+        for (int i = 0; i < 3; ++i)
+            SunkenFrame(out, L + (R - L) * i / 3 + 1, T + 1, L + (R - L) * (i + 1) / 3 - 2, T + my * 3 / 4 - 2);
+        SunkenFrame(out, L + 1, T + my * 3 / 4 + 1, R - 2, B - 2);
+    }
+    DlColour titleColour = ink;
+    if (!empty && selection)
+        titleColour = FromColorRef(IsMaterialOfSelectedBatch(m->m_strName) ? kRed : kBlack);
+    CString title = m->m_strDescription;
+    if (m->m_bSXStatic)
+        title = full ? m->m_strDescription + " (" + LoadResourceString(IDS_SCHED_STATIC) + ")"
+                     : m->m_strDescription + " (*)";
+    if (m->m_strDescription.IsEmpty())
+        title = m->m_strName;
+    TextAt(out, (L + R) / 2, full ? T + my * 3 / 8 + tmAscent / 2 : T + my - 1, title, titleColour, DL_HCENTER);
+    if (full && !m_bPrinting)
+    {
+        TextAt(out, R - mx, T + my * 3 / 8 - tmHeight / 4, LoadResourceString(IDS_SCHED_DAY), ink, DL_RIGHT);
+        TextAt(out, R - mx, T + my * 3 / 8 + tmAscent, LoadResourceString(IDS_SCHED_TANK_LEVEL), ink, DL_RIGHT);
+    }
+    if (!full && !m_bPrinting)
+    {
+        out.Rectangle({L + mx + 1, T + my, R - my, B - my}, FromColorRef(kLightGrey), FromColorRef(kLightGrey), true,
+                      false);
+        if (m_settings.bShowPeriodBorders)
+        {
+            const int Dg = Trunc(D);
+            double c = 0.0;
+            for (int p = 1; p <= P; ++p)
+            {
+                c += sched::At(m_doc.m_aPeriodLengths, p);
+                const int x = Trunc(Dg != 0 ? xL + PW * c / Dg : xL);
+                out.Line({x, Trunc(yB)}, {x, T + my}, grey, 1, DlPenStyle::Dot);
+            }
+        }
+    }
+    if (!selection)
+    {
+        out.Line({Trunc(xL), T + my}, {Trunc(xL), Trunc(yB)}, ink);
+        out.Line({Trunc(xL), Trunc(yB)}, {R - mx, Trunc(yB)}, ink);
+        if (full)
+        {
+            for (int d = 1; d <= Trunc(std::floor(D)); ++d)
+                out.Line({X(d), Trunc(yB)}, {X(d), Trunc(yB) + 2}, ink);
+            for (int k = 1; k <= 4; ++k)
+                out.Line({Trunc(xL) - 2, Trunc(yB - PH * k / 4)}, {Trunc(xL), Trunc(yB - PH * k / 4)}, ink);
+        }
+        if ((full || m_settings.bShowSmallAxisLabels) && !m_bPrinting)
+        {
+            if (full && m_settings.bShowPeriodBorders)
+            {
+                const int Dl = Trunc(total);
+                double c = 0.0;
+                for (int p = 1; p <= P; ++p)
+                {
+                    c += sched::At(m_doc.m_aPeriodLengths, p);
+                    const int x = Trunc(Dl != 0 ? xL + PW * c / Dl : xL);
+                    out.Line({x, Trunc(yB)}, {x, T + my}, grey, 1, DlPenStyle::Dot);
+                }
+            }
+            for (int d = 0; d <= Trunc(std::floor(D)); ++d)
+            {
+                int day = d;
+                double at = d;
+                if (!full && d == D)
+                    day = Trunc(std::ceil(total)), at = day;
+                const bool working = d + 1 < m_doc.m_aDayFlags.GetSize() ? m_doc.m_aDayFlags[d + 1] == 1 : true;
+                TextAt(out, X(at), B - my + 1.2 * tmHeight - t, DayLabel(day + 1),
+                       empty ? grey : FromColorRef(working ? kBlack : kRed), DL_HCENTER);
+            }
+            for (int k = 0; k <= 4; ++k)
+            {
+                CString value;
+                value.Format(full ? "%7.3f" : "%3.0f", lo + k * range / 4);
+                TextAt(out, xL - 2 * tmAveCharWidth, yB - PH * k / 4 + tmAscent / 2, value, ink, DL_RIGHT);
+            }
+            CString limit;
+            limit.Format("%7.3f", m->m_dMin);
+            TextAt(out, R - mx + 2 * tmAveCharWidth, Y(m->m_dMin) + tmAscent / 2, limit, grey, DL_LEFT);
+            limit.Format("%7.3f", m->m_dMax);
+            TextAt(out, R - mx + 2 * tmAveCharWidth, Y(m->m_dMax) + tmAscent / 2, limit, grey, DL_LEFT);
+        }
+    }
+    out.Line({Trunc(xL), Y(m->m_dMin)}, {R - mx, Y(m->m_dMin)}, grey);
+    out.Line({Trunc(xL), Y(m->m_dMax)}, {R - mx, Y(m->m_dMax)}, grey);
+
+    const double band = (m->m_dMax - m->m_dMin) * (m->m_dTolerance >= 1e30 ? 0.0 : m->m_dTolerance);
+    const bool annotated = full && m_doc.m_bScheduleLoaded && !m_bPrinting && !selection && !empty;
+    if (annotated)
+    {
+        // The limit note: where the curve leaves the tolerance band.
+        CString note;
+        if (violation)
+        {
+            CString part;
+            if (m->m_dMin - band > lo)
+                part.Format("Min:%7.3f ", lo), note += part;
+            if (hi > m->m_dMax + band)
+                part.Format("Max:%7.3f ", hi), note += part;
+        }
+        if (!note.IsEmpty())
+            TextAt(out, L + 2 * tmAveCharWidth, T + my * 3 / 8 + tmAscent / 2, note, FromColorRef(kRed), DL_LEFT);
+    }
+    if (annotated && m_settings.bShowGraphDescription)
+        DrawFlowBars(*m, L, B, my, t, tmHeight, xL, PW, X, out);
+
+    // The level curve: blue within the tolerance band (or where the period's
+    // overflow and underflow stay within the material's tolerance), red beyond it.
+    const double flowTolerance = (m->m_dMax - m->m_dMin) * m->m_dSXOverflowUnderflowTolerance;
+    for (int i = 1; i < m->m_arrLevels.GetSize(); ++i)
+    {
+        const CVRKLevelObject& a = *m->m_arrLevels[i - 1];
+        const CVRKLevelObject& b = *m->m_arrLevels[i];
+        bool outside = b.m_dLevel > m->m_dMax + band || b.m_dLevel < m->m_dMin - band;
+        if (outside && full)
+        {
+            const int p = m_doc.FindPeriodAtTime(b.m_dTime);
+            if (flowTolerance > sched::At(m->m_arrMaxOverflow, p) && flowTolerance > sched::At(m->m_arrMaxUnderflow, p))
+                outside = false;
+        }
+        out.Line({i == 1 ? Trunc(xL) : X(a.m_dTime), Y(a.m_dLevel)}, {X(b.m_dTime), Y(b.m_dLevel)},
+                 FromColorRef(outside ? kRed : kBlue));
+    }
+    if (full && m_doc.m_bScheduleLoaded)
+    {
+        DrawInventoryMarkers(out, m_doc, *m, xL, PW, Y);
+    }
+}
+
+template <class XMap>
+void CSchedDrawing::DrawFlowBars(CVRKMaterialObject& m, int L, int B, int my, int t, int tmHeight, double xL, double PW,
+                                 XMap X, CDisplayList& out)
+{
+    const int rows = m.CountMovementSources();
+    const int thickness = m_settings.nGanttBarThickness;
+    const int stripTop = Trunc(B - my + 1.6 * tmHeight - 1 - t);
+    const DlRect strip{Trunc(xL), stripTop, Trunc(xL + PW), Trunc(B - my + 1.6 * tmHeight + rows * thickness - t)};
+    out.Rectangle(strip, FromColorRef(kGrey), FromColorRef(kGrey), true, false);
+    if (m_pFlowBars)
+        m_pFlowBars->strip = strip;
+    const double scheduledEnd = CSchedDrawing::ScheduledDays(m_doc);
+    std::vector<CString> names;
+    for (int i = 0; i < m.m_arrIntervals.GetSize(); ++i)
+    {
+        const CVRKIntervalObject& interval = *m.m_arrIntervals[i];
+        for (int j = interval.m_arrMembers.GetSize() - 1; j >= 0; --j)
+        {
+            const CVRKIntervalMemberObject& member = *interval.m_arrMembers[j];
+            if (std::fabs(member.m_dAmount) <= 0.001 || member.m_strName.Left(1) == "R")
+                continue;
+            int r = static_cast<int>(std::find(names.begin(), names.end(), member.m_strName) - names.begin());
+            if (r == static_cast<int>(names.size()))
+                names.push_back(member.m_strName);
+            const DlColour colour = FromColorRef(m_doc.m_aColors[static_cast<size_t>(r % 7)]);
+            TextAt(out, L + 7, B - my + (r - rows) * (tmHeight + 1), member.m_strName.Left(4), colour, DL_LEFT);
+            const DlRect bar{X(interval.m_dStart), Trunc(B - my + 1.6 * tmHeight + r * thickness - t),
+                             X(interval.m_dEnd), Trunc(B - my + 1.6 * tmHeight + (r + 1) * thickness - t - 1)};
+            DlRectangle shape{bar, colour, colour};
+            // Bars beyond the scheduled horizon are dotted and hatched.
+            if (!(interval.m_dStart < scheduledEnd))
+            {
+                shape.style = DlPenStyle::Dot;
+                shape.hatch = DlHatch::BackwardDiagonal;
+            }
+            out.Add(shape);
+            if (m_pFlowBars)
+                m_pFlowBars->bars.push_back(SchedFlowBar{
+                    bar, &m, i, j,
+                    m_doc.FindPeriodAtTime(interval.m_dStart + (interval.m_dEnd - interval.m_dStart) / 2)});
+        }
     }
 }
 

@@ -12,11 +12,14 @@
 
 #include "platform/uicore/DisplayList.h"
 
+#include <vector>
+
 class CSchedDoc;
 class CVRKScreenObject;
 class CVRKUnitObject;
 class CVRKBatchObject;
 class CVRKTankObject;
+class CVRKMaterialObject;
 
 // Display switches of the model settings.
 struct SchedDrawSettings
@@ -24,8 +27,31 @@ struct SchedDrawSettings
     bool bShowPeriodBorders = true;    // ShowLPPeriodBordersOn
     double dMinimumBatchSize = 0.0;    // MinimumBatchSize: shorter bars are not drawn
     bool bShowSmallAxisLabels = false; // ShowSmallGraphAxisDescriptionsOn
+    bool bShowGraphDescription = true; // ShowGraphDescriptionOn: description column and flow bars
+    int nGanttBarThickness = 6;        // GanttBarThickness: height of a flow-bar row
 
     static SchedDrawSettings FromCurrentModel();
+};
+
+// A flow bar of a full-window tank graph: the run of one interval member
+// into or out of the tank, clickable for its information.
+struct SchedFlowBar
+{
+    DlRect rect;
+    CVRKMaterialObject* pMaterial = nullptr;
+    int nInterval = 0; // index in the material's intervals
+    int nMember = 0;   // index in the interval's members
+    int nPeriod = 0;
+};
+
+// What the last full-window tank graph left for the mouse: its flow bars and
+// the strip that holds them.
+struct SchedFlowBars
+{
+    std::vector<SchedFlowBar> bars;
+    DlRect strip{0, 0, 0, 0};
+    // The value range of the graph's y axis (the tool tip of a composite tank).
+    double dGraphMin = 0.0, dGraphMax = 0.0;
 };
 
 class CSchedDrawing
@@ -37,8 +63,17 @@ public:
     void DrawGanttChart(const DlRect& page, CDisplayList& out);
     // The full-window graph of the tank at the position in the shown screen's tank map.
     void DrawTankGraph(const DlRect& page, int nPosition, CDisplayList& out);
+    // The tank graph of a horizontal screen: one strip of the stack under the
+    // chart (kind 2) or the full window (kind 1), with the limits of every
+    // graph tank of the tank on one common scale.
+    void DrawHorizontalTankGraph(const DlRect& page, CVRKTankObject& tank, double y0, int index, int count, int kind,
+                                 CDisplayList& out);
     // One frame of the flowsheet at time t (days).
     void DrawFlowsheet(const DlRect& page, double t, CDisplayList& out);
+    // Where a full-window tank graph leaves its flow bars (none when null).
+    void SetFlowBarOutput(SchedFlowBars* pBars) { m_pFlowBars = pBars; }
+    // Whether the selected batch of the active screen fills or draws from the material.
+    bool IsMaterialOfSelectedBatch(const CString& material) const;
     // The text the status bar shows for a selected batch ("" when none).
     const CString& GetStatusText() const { return m_strStatus; }
 
@@ -56,8 +91,12 @@ private:
     void StyleAndDrawBar(CDisplayList& out, const CVRKUnitObject& unit, CVRKBatchObject& batch, bool bHorizontal);
     void DrawHorizontalGantt(const DlRect& page, CVRKScreenObject& screen, CDisplayList& out);
     // A cell of the tank grid (columns and rows of the grid, the cell's 1-based column and row).
+    // kind 1 is the full-window graph, kind 2 a cell of the grid.
     void DrawTankCell(const DlRect& page, int nCols, int nRows, int col, int row, double x0, double y0,
-                      CVRKTankObject& tank, CDisplayList& out);
+                      CVRKTankObject& tank, CDisplayList& out, int kind);
+    template <class XMap>
+    void DrawFlowBars(CVRKMaterialObject& m, int L, int B, int my, int t, int tmHeight, double xL, double PW, XMap X,
+                      CDisplayList& out);
     // A text placed by its baseline; align DL_LEFT, DL_HCENTER or DL_RIGHT.
     void TextAt(CDisplayList& out, double x, double baseline, const CString& text, DlColour colour, unsigned align);
     CString ModeLabel(const CVRKUnitObject& unit, int nMode, const CString& previous, bool& bInitial) const;
@@ -69,6 +108,7 @@ private:
     SchedDrawSettings m_settings;
     bool m_bPrinting = false;
     CString m_strStatus;
+    SchedFlowBars* m_pFlowBars = nullptr;
 };
 
 // 0x00BBGGRR as a display-list colour.

@@ -5,6 +5,7 @@
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedHelpers.h"
 
+#include "app/core/QUOR32App.h"
 #include "util/MessageBoxes.h"
 
 #include "platform/afx/MapStringToOb.h"
@@ -83,7 +84,7 @@ CString CSchedDoc::WriteInformationFile()
     int count = 0;
     double total = 0.0;
     ReportScheduleInfeasibilities(scratch, count, total);
-    if (GetScheduleRunState().bMipActivated && !m_bMipSolution)
+    if (theApp.m_bMipActivated && !m_bMipSolution)
     {
         out.Put("\n");
         out.Text(LoadResourceString(IDS_MIP_ACTIVATED));

@@ -2,6 +2,7 @@
 
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedDrawing.h"
+#include "schedule/document/SchedHelpers.h"
 
 #include <algorithm>
 
@@ -62,7 +63,7 @@ SchedViewAnswer CSchedViewState::SelectAtPoint(int x, int y)
     SchedViewAnswer answer;
     const int mode = m_doc.m_nDisplayMode;
     if (mode >= kDisplayTankGraphFirst && mode <= kDisplayTankGraphLast &&
-        Inside(x, y, m_rcFlowBarStrip[0], m_rcFlowBarStrip[1], m_rcFlowBarStrip[2], m_rcFlowBarStrip[3]))
+        Inside(x, y, m_flowBars.strip.left, m_flowBars.strip.top, m_flowBars.strip.right, m_flowBars.strip.bottom))
         return answer;
     if (mode == kDisplayFlowsheetEdit)
     {
@@ -270,4 +271,113 @@ void CSchedViewState::MoveBatch(CVRKUnitObject& unit, CVRKBatchObject& batch, do
     m_doc.Scheduler().MoveBatch(m_doc, unit, batch, dStart, dEnd);
     m_doc.ComputeMaterialLevels();
     m_doc.Scheduler().ComputeMaterialLimitViolations(m_doc, batch.m_nPeriod);
+}
+
+bool CSchedViewState::IsOnGanttBar(int x, int y) const
+{
+    CVRKScreenObject* active = FirstActive(m_doc);
+    if (!active)
+        return false;
+    bool on = false;
+    ForEachBatch(m_doc, active,
+                 [&](CVRKScreenObject&, CVRKUnitObject&, CVRKBatchObject& b)
+                 {
+                     // Right and bottom edges excluded: a bar of no height is never hit.
+                     on = Inside(x, y, b.m_nAux1, b.m_nAux2, b.m_nAux3, b.m_nAux4);
+                     return !on;
+                 });
+    return on;
+}
+
+bool CSchedViewState::FlowBarInfoAt(int x, int y, SchedRunInfo& info) const
+{
+    const DlRect& s = m_flowBars.strip;
+    if (!Inside(x, y, s.left, s.top, s.right, s.bottom))
+        return false;
+    const SchedFlowBar* bar = nullptr;
+    for (const SchedFlowBar& b : m_flowBars.bars)
+        if (Inside(x, y, b.rect.left, b.rect.top, b.rect.right, b.rect.bottom))
+        {
+            bar = &b;
+            break;
+        }
+    if (!bar || !bar->pMaterial)
+        return false;
+    const auto& intervals = bar->pMaterial->m_arrIntervals;
+    auto memberAmount = [&](int i, double& amount)
+    {
+        const CVRKIntervalObject& interval = *intervals[i];
+        if (bar->nMember >= interval.m_arrMembers.GetSize())
+            return false;
+        amount = interval.m_arrMembers[bar->nMember]->m_dAmount;
+        return amount != 0 && m_doc.FindPeriodAtTime((interval.m_dStart + interval.m_dEnd) / 2) == bar->nPeriod;
+    };
+    double total = intervals[bar->nInterval]->m_arrMembers[bar->nMember]->m_dAmount;
+    double start = intervals[bar->nInterval]->m_dStart, end = intervals[bar->nInterval]->m_dEnd;
+    double amount = 0.0;
+    for (int i = bar->nInterval - 1; i >= 0 && memberAmount(i, amount); --i)
+    {
+        total += amount;
+        start = intervals[i]->m_dStart;
+    }
+    for (int i = bar->nInterval + 1; i < intervals.GetSize() && memberAmount(i, amount); ++i)
+    {
+        total += amount;
+        end = intervals[i]->m_dEnd;
+    }
+    auto when = [this](double t)
+    {
+        CString text;
+        text.Format("%s   (%.3f)", COleDateTime(m_doc.m_dtStart.m_dt + t).Format("%x %H:%M").GetString(), t);
+        return text;
+    };
+    const double days = end - start;
+    info.unit.Empty();
+    info.from = when(start);
+    info.to = when(end);
+    info.amount.Format("%10.3f", total);
+    info.rate.Format("%10.3f", days != 0 ? total / days : 0.0);
+    info.days.Format("%.3f", days);
+    return true;
+}
+
+bool CSchedViewState::ToolTipAt(int x, int y, const DlRect& client, bool bShowGraphDescription, SchedToolTip& tip) const
+{
+    const CVRKMaterialObject* m = m_doc.m_pCurrentTank;
+    if (!m || m_doc.m_bPrinting)
+        return false;
+    const int L = client.left, T = client.top, R = client.right, B = client.bottom;
+    const int bx = (R - L) / 10, by = (B - T) / 10, g = bShowGraphDescription ? 30 : 0;
+    tip = SchedToolTip{};
+    tip.box = {R - bx, T + 2, R - 2, T + by * 3 / 4 - 2};
+    if (!m_doc.m_bScheduleLoaded || !Inside(x, y, L + bx + g, T + by, R - bx, B - by))
+        return true;
+    const double left = L + bx + g, right = R - bx;
+    const double t = right != left ? (x - left) / (right - left) * sched::At(m_doc.m_aPeriodLengths, 0) : 0.0;
+    tip.time = COleDateTime(m_doc.m_dtStart.m_dt + t).Format("%x %H:%M").Left(132);
+    if (m_doc.m_bCompositeTank)
+    {
+        const double top = T + by, bottom = B - by;
+        const double v = m_flowBars.dGraphMax - (bottom != top ? (y - top) / (bottom - top) : 0.0) *
+                                                    (m_flowBars.dGraphMax - m_flowBars.dGraphMin);
+        tip.value.Format("%7.3f", v);
+        return true;
+    }
+    // The level at t between the two level points around it; none at or
+    // after the last point.
+    for (int i = 1; i < m->m_arrLevels.GetSize(); ++i)
+    {
+        const CVRKLevelObject& a = *m->m_arrLevels[i - 1];
+        const CVRKLevelObject& b = *m->m_arrLevels[i];
+        if (!(b.m_dTime > t))
+            continue;
+        const double span = b.m_dTime - a.m_dTime;
+        const double level = span != 0 ? a.m_dLevel + (b.m_dLevel - a.m_dLevel) * (t - a.m_dTime) / span : b.m_dLevel;
+        const double tolerance = m->m_dTolerance >= 1e30 ? m_doc.m_dTankTolerance : m->m_dTolerance;
+        const double band = (m->m_dMax - m->m_dMin) * tolerance;
+        tip.bValueRed = level < m->m_dMin - band || level > m->m_dMax + band;
+        tip.value.Format("%7.3f", level);
+        break;
+    }
+    return true;
 }

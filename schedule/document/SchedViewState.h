@@ -5,6 +5,8 @@
 // these and repaints as the answer says.
 #pragma once
 
+#include "schedule/document/SchedDrawing.h"
+
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
@@ -47,6 +49,21 @@ struct SchedViewAnswer
     CVRKBatchObject* pBatch = nullptr;
 };
 
+// The six texts of the Batch Information by Period dialog.
+struct SchedRunInfo
+{
+    CString unit, from, to, amount, rate, days;
+};
+
+// The tool-tip box of a full-window tank graph: its rectangle, and its two
+// texts (empty while no schedule is loaded or the mouse is outside the plot).
+struct SchedToolTip
+{
+    DlRect box{0, 0, 0, 0};
+    CString time, value;
+    bool bValueRed = false;
+};
+
 class CSchedViewState
 {
 public:
@@ -62,8 +79,19 @@ public:
     static bool IsSelected(const CVRKBatchObject& b);
     static void SetSelected(CVRKBatchObject& b, bool bSelected);
 
-    // The flow-bar strip of an open tank graph: clicks inside it are left to the double-click.
-    int m_rcFlowBarStrip[4] = {0, 0, 0, 0};
+    // TRUE when the point lies on a batch bar of the active screen.
+    bool IsOnGanttBar(int x, int y) const;
+    // The run of flow under the point in the flow-bar strip, widened over the
+    // neighbouring intervals of the same period; false when there is no bar.
+    bool FlowBarInfoAt(int x, int y, SchedRunInfo& info) const;
+    // The tool tip of an open full-window tank graph for the mouse at the
+    // point of the client rectangle; false when no tank graph is open or
+    // the document is printing.
+    bool ToolTipAt(int x, int y, const DlRect& client, bool bShowGraphDescription, SchedToolTip& tip) const;
+
+    // The flow bars and strip the last full-window tank graph left: clicks
+    // inside the strip are left to the double-click.
+    SchedFlowBars m_flowBars;
 
 private:
     // Moves the batch of the unit within its period and recomputes the levels.

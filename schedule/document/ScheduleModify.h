@@ -7,8 +7,6 @@
 
 #include "platform/afx/String.h"
 
-#include <vector>
-
 // The 18 arguments, in order; texts are fixed-width fields without terminators.
 using ScheduleModifyFunction = int (*)(const char* pszEnginePath, int nEnginePathLength, const char* pszListing,
                                        int nListingLength, int* pnCaseIndex, int* pnMaterials, int* pnRows,
@@ -20,19 +18,6 @@ using ScheduleModifyFunction = int (*)(const char* pszEnginePath, int nEnginePat
 // The answers of the entry.
 constexpr int kScheduleModifyFailed = 1;
 constexpr int kScheduleModifyMipActivated = 2;
-
-// What the schedule checks keep for the periodic run between its passes:
-// MIP switched on by active schedule penalties, the value matrix handed to
-// the entry (made on first use and kept; later calls may not need more) and
-// the base name of the listing the entry writes ("nul" when empty).
-struct ScheduleRunState
-{
-    bool bMipActivated = false;
-    std::vector<float> scheduleConflicts;
-    CString strListingBaseName;
-};
-// The one state of the program's periodic run.
-ScheduleRunState& GetScheduleRunState();
 
 // The engine side of a call: what the application hands with every entry
 // (the engine's path text, its return block and message buffer) and the entry.

@@ -1,40 +1,131 @@
 #include "schedule/gui/SchedView.h"
 
 #include "schedule/document/SchedDrawing.h"
+#include "schedule/gui/GanttInfoDialog.h"
+#include "solvers/gui/EditBoundsDialog.h"
+#include "solvers/gui/EditBoundsWindow.h"
 #include "util/MessageBoxes.h"
+#include "util/ModelFolderFiles.h"
 
 #include "platform/gui/ChildFrame.h"
 #include "platform/gui/DisplayListPainter.h"
 #include "platform/gui/QtText.h"
 #include "platform/uicore/DocTemplate.h"
 
+#include "app/core/FrameNotifications.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
 #include "model/QuorModelFile.h"
+#include "resources/CommandIds.h"
+#include "resources/MenuResources.h"
 
-#include <QHelpEvent>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace
 {
 // The step of the flowsheet animation: one hour a frame.
 constexpr double kAnimationStepDays = 1.0 / 24.0;
+constexpr UINT kBatchPopupMenu = 262;
+
+std::function<void(const SchedRunInfo&)>& RunInfoDialog()
+{
+    static std::function<void(const SchedRunInfo&)> run = [](const SchedRunInfo& info)
+    {
+        CGanttInfoDlg dialog;
+        dialog.SetTexts(info);
+        dialog.exec();
+    };
+    return run;
+}
+
+std::function<CString(const CString&)>& SavePathChooser()
+{
+    static std::function<CString(const CString&)> choose = [](const CString& current)
+    {
+        return FromQString(QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save As"), ToQString(current),
+                                                        QStringLiteral("QUOR-SX Files (*.shd)")));
+    };
+    return choose;
+}
 } // namespace
+
+void CSchedView::SetSavePathChooser(std::function<CString(const CString& current)> choose)
+{
+    SavePathChooser() = std::move(choose);
+}
+
+bool CSchedView::Save()
+{
+    const CString& path = m_doc.GetPathName();
+    if (path.IsEmpty() || path.Right(4).CompareNoCase(".shd") != 0)
+        return SaveAs();
+    return m_doc.OnSaveDocument(path) != FALSE;
+}
+
+bool CSchedView::SaveAs()
+{
+    CString path = SavePathChooser()(m_doc.GetPathName());
+    if (path.IsEmpty())
+        return false;
+    if (path.Find('.') < 0 || path.Right(4).CompareNoCase(".shd") != 0)
+        path += ".shd";
+    if (!m_doc.OnSaveDocument(path))
+        return false;
+    m_doc.SetPathName(path);
+    return true;
+}
+
+void CSchedView::SetRunInfoDialog(std::function<void(const SchedRunInfo&)> run)
+{
+    RunInfoDialog() = std::move(run);
+}
 
 CSchedView::CSchedView(CSchedDoc& document, QWidget* parent) : QWidget(parent), m_doc(document), m_state(document)
 {
     setObjectName(QStringLiteral("SchedView"));
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
     setMinimumSize(200, 150);
     if (theApp.m_model)
     {
-        m_dMoveIncrementHours = theApp.m_model->m_settings.m_ScheduleOperationMoveIncrement.GetValue();
-        m_nAnimationDelay = theApp.m_model->m_settings.m_AnimationDelay.GetValue();
+        const CModelSettingValues& v = theApp.m_model->m_settings;
+        m_dMoveIncrementHours = v.m_ScheduleOperationMoveIncrement.GetValue();
+        m_nAnimationDelay = v.m_AnimationDelay.GetValue();
+        m_bShowGraphDescription = v.m_ShowGraphDescriptionOn.GetValue() != 0;
     }
+    m_target.AddCommand(
+        ID_BATCH_INFORMATION, [this](UINT) { OnBatchInformation(); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
+    const auto always = [](CCmdUI& ui) { ui.Enable(TRUE); };
+    m_target.AddCommand(
+        ID_FILE_SAVE, [this](UINT) { Save(); }, always);
+    m_target.AddCommand(
+        ID_FILE_SAVE_AS, [this](UINT) { SaveAs(); }, always);
+    m_target.AddCommand(
+        ID_FILE_PRINT,
+        [this](UINT)
+        {
+            QPrinter printer;
+            QPrintDialog dialog(&printer, this);
+            if (dialog.exec() == QDialog::Accepted)
+                Print(printer);
+        },
+        always);
+    // Edit Bounds while no Edit Bounds window is open.
+    m_target.AddCommand(
+        ID_EDIT_BOUNDS,
+        [](UINT)
+        {
+            CEditBoundsDlg dialog(GetCurrentModelDirectory());
+            dialog.exec();
+        },
+        [](CCmdUI& ui) { ui.Enable(!IsEditBoundsWindowOpen()); });
     m_animation.setObjectName(QStringLiteral("SchedAnimation"));
     connect(&m_animation, &QTimer::timeout, this, &CSchedView::AnimationStep);
     m_doc.AddView(this);
@@ -48,22 +139,27 @@ CSchedView::~CSchedView()
 void CSchedView::OnUpdate(IView*, long)
 {
     StartOrStopAnimation();
+    Services::Get().frame().UpdateFeasibilityPane();
     update();
 }
 
 CDisplayList CSchedView::LayOut()
 {
-    CDisplayList list(width(), height());
+    const bool printing = m_doc.m_bPrinting;
+    const int width = printing ? m_doc.m_nPrintWidth : this->width();
+    const int height = printing ? m_doc.m_nPrintHeight : this->height();
+    CDisplayList list(width, height);
     CFixedTextMetrics metrics(7, fontMetrics().height());
     CSchedDrawing drawing(m_doc, metrics, SchedDrawSettings::FromCurrentModel());
-    const DlRect page{0, 0, width(), height()};
+    drawing.SetFlowBarOutput(&m_state.m_flowBars);
+    const DlRect page{0, 0, width, height};
     const int mode = m_doc.m_nDisplayMode;
     if (mode == kDisplayGantt)
         drawing.DrawGanttChart(page, list);
     else if (mode >= kDisplayTankGraphFirst && mode <= kDisplayTankGraphLast)
         drawing.DrawTankGraph(page, mode - kDisplayTankGraphFirst, list);
     else if (mode >= kDisplayFlowsheet)
-        drawing.DrawFlowsheet(page, m_doc.m_dFlowsheetTime, list);
+        drawing.DrawFlowsheet(page, mode == kDisplayFlowsheetEdit ? 0.0 : m_doc.m_dFlowsheetTime, list);
     if (!drawing.GetStatusText().IsEmpty())
         Services::Get().status().SetStatusText(drawing.GetStatusText());
     return list;
@@ -72,18 +168,48 @@ CDisplayList CSchedView::LayOut()
 void CSchedView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    // What the drawing does not cover stays light grey.
+    painter.fillRect(rect(), QColor(0xC0, 0xC0, 0xC0));
     if (!m_doc.m_bShowWindow)
         return;
     PaintDisplayList(painter, LayOut());
+    if (m_doc.m_pCurrentTank && m_tip.box.right > m_tip.box.left)
+    {
+        // The tool-tip box of the tank graph: the time and the level under the mouse.
+        const QRect box(QPoint(m_tip.box.left, m_tip.box.top), QPoint(m_tip.box.right, m_tip.box.bottom));
+        painter.fillRect(box, QColor(0xC0, 0xC0, 0xC0));
+        const int lineHeight = fontMetrics().height();
+        const int x = box.left() + fontMetrics().averageCharWidth();
+        const int middle = box.top() + (box.height() * 4 / 3) * 3 / 8;
+        painter.setPen(Qt::black);
+        painter.drawText(x, middle - fontMetrics().descent(), ToQString(m_tip.time));
+        painter.setPen(m_tip.bValueRed ? Qt::red : Qt::black);
+        painter.drawText(x, middle + lineHeight - fontMetrics().descent(), ToQString(m_tip.value));
+    }
+}
+
+bool CSchedView::Print(QPrinter& printer)
+{
+    // The page in the printer's device units; without a page the default size.
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    m_doc.m_bPrinting = true;
+    m_doc.m_nPrintWidth = page.width() > 0 ? page.width() : 3200;
+    m_doc.m_nPrintHeight = page.height() > 0 ? page.height() : 2400;
+    const CDisplayList list = LayOut();
+    m_doc.m_bPrinting = false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    PaintDisplayList(painter, list);
+    return painter.end();
 }
 
 bool CSchedView::PrintToPdf(const QString& path)
 {
-    m_doc.m_bPrinting = true;
-    const CDisplayList list = LayOut();
-    m_doc.m_bPrinting = false;
-    return WriteDisplayListPdf(list, path);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return Print(printer);
 }
 
 bool CSchedView::WriteSvg(const QString& path)
@@ -97,19 +223,81 @@ void CSchedView::Apply(const SchedViewAnswer& answer)
         Services::Get().status().SetStatusText(LoadResourceString(answer.nStatusId));
     if (answer.bOpenBatchInfo && answer.pBatch)
     {
-        // The Batch Information dialog comes with the scheduling work.
-        ShowWarning("The Batch Information dialog is not available in this build.");
+        // The batch dialog edits the batch through the scheduler.
+        ShowWarning("Batch Information: not available in this build (the scheduler not built yet).");
     }
     if (answer.redraw != SchedRedraw::None)
         update();
 }
 
+void CSchedView::OnBatchInformation()
+{
+    Apply(m_state.OnScheduleKey(kSchedKeyReturn, false, false, m_dMoveIncrementHours));
+}
+
 void CSchedView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        Apply(m_state.SelectAtPoint(at.x(), at.y()));
+    else if (event->button() == Qt::RightButton)
+    {
+        // The bar under the mouse becomes the selected one first.
+        Apply(m_state.SelectAtPoint(at.x(), at.y()));
+        if (m_state.IsOnGanttBar(at.x(), at.y()))
+            ShowBatchPopupMenu(mapToGlobal(at));
+    }
+    StartOrStopAnimation();
+}
+
+void CSchedView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    Apply(m_state.SelectAtPoint(event->position().toPoint().x(), event->position().toPoint().y()));
-    StartOrStopAnimation();
+    const QPoint at = event->position().toPoint();
+    SchedRunInfo info;
+    if (m_state.FlowBarInfoAt(at.x(), at.y(), info))
+        RunInfoDialog()(info);
+    else if (m_state.IsOnGanttBar(at.x(), at.y()))
+        OnBatchInformation();
+}
+
+void CSchedView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    SchedToolTip tip;
+    if (m_state.ToolTipAt(at.x(), at.y(), DlRect{0, 0, width(), height()}, m_bShowGraphDescription, tip))
+    {
+        m_tip = tip;
+        // Only the box is drawn again.
+        update(QRect(QPoint(tip.box.left, tip.box.top), QPoint(tip.box.right, tip.box.bottom)));
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void CSchedView::ShowBatchPopupMenu(const QPoint& global)
+{
+    const MenuResource* resource = FindMenuResource(kBatchPopupMenu);
+    if (!resource || resource->popups.empty())
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("menu%1").arg(kBatchPopupMenu));
+    for (const MenuItemResource& item : resource->popups.front().items)
+    {
+        if (item.separator)
+        {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(ToQString(item.Label()));
+        action->setObjectName(QStringLiteral("cmd%1").arg(item.id));
+        action->setData(item.id);
+        if (item.id == ID_BATCH_INFORMATION)
+            menu.setDefaultAction(action);
+    }
+    QAction* chosen = menu.exec(global);
+    if (chosen && chosen->data().toUInt() == ID_BATCH_INFORMATION)
+        OnBatchInformation();
 }
 
 void CSchedView::keyPressEvent(QKeyEvent* event)
@@ -134,43 +322,16 @@ void CSchedView::keyPressEvent(QKeyEvent* event)
     if (m_doc.m_nDisplayMode == kDisplayFlowsheet || m_doc.m_nDisplayMode == kDisplayFlowsheetEdit)
         Apply(m_state.OnScheduleKey(key, false, control, m_dMoveIncrementHours));
     StartOrStopAnimation();
+    if (key == kSchedKeyLeft || key == kSchedKeyUp || key == kSchedKeyRight || key == kSchedKeyDown)
+        Services::Get().frame().UpdateFeasibilityPane();
 }
 
-bool CSchedView::event(QEvent* event)
+void CSchedView::focusInEvent(QFocusEvent* event)
 {
-    if (event->type() == QEvent::ToolTip)
-    {
-        // The tool tip names the bar under the pointer and its times.
-        const QPoint at = static_cast<QHelpEvent*>(event)->pos();
-        QString tip;
-        for (POSITION pos = m_doc.m_listScreens.GetHeadPosition(); pos && tip.isEmpty();)
-        {
-            CVRKScreenObject* screen = m_doc.m_listScreens.GetNext(pos);
-            for (POSITION u = screen->m_lstUnits.GetHeadPosition(); u && tip.isEmpty();)
-            {
-                const CVRKUnitObject& unit = *screen->m_lstUnits.GetNext(u);
-                for (size_t p = 1; p < unit.m_paBatches.size() && tip.isEmpty(); ++p)
-                    for (int i = 0; i < unit.m_paBatches[p]->GetSize(); ++i)
-                    {
-                        const CVRKBatchObject& b = *(*unit.m_paBatches[p])[i];
-                        if (QRect(QPoint(b.m_nAux1, b.m_nAux2), QPoint(b.m_nAux3, b.m_nAux4)).contains(at))
-                        {
-                            CString text;
-                            text.Format("%s %s: %.3f - %.3f", unit.m_strTag.GetString(), b.m_strSubMode.GetString(),
-                                        b.m_dStartTime, b.m_dEndTime);
-                            tip = ToQString(text);
-                            break;
-                        }
-                    }
-            }
-        }
-        if (tip.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
-        return true;
-    }
-    return QWidget::event(event);
+    // A view made active again starts without a shown selection.
+    if (event->reason() == Qt::ActiveWindowFocusReason)
+        m_doc.m_bSelectionShown = false;
+    QWidget::focusInEvent(event);
 }
 
 void CSchedView::StartOrStopAnimation()
@@ -185,20 +346,27 @@ void CSchedView::StartOrStopAnimation()
 
 void CSchedView::AnimationStep()
 {
-    const double horizon = CSchedDrawing::ScheduledDays(m_doc);
+    // One frame a tick, the time moving by the move increment; the frame of
+    // the tick was drawn at the time before the step.
+    const double step = m_dMoveIncrementHours > 0 ? m_dMoveIncrementHours / 24.0 : kAnimationStepDays;
     if (m_doc.m_nDisplayMode == kDisplayFlowsheetForward)
     {
-        m_doc.m_dFlowsheetTime += kAnimationStepDays;
-        if (m_doc.m_dFlowsheetTime >= horizon)
+        m_doc.m_dFlowsheetTime += step;
+        if (m_doc.m_dFlowsheetTime > CSchedDrawing::ScheduledDays(m_doc))
         {
-            m_doc.m_dFlowsheetTime = horizon;
+            // The animation ends at the start of the last period at the latest.
+            const int n = m_doc.m_nPeriods;
+            const double lastStart = n > 0 && m_doc.m_aPeriodLengths.GetSize() > n
+                                         ? m_doc.m_aPeriodLengths[0] - m_doc.m_aPeriodLengths[n]
+                                         : m_doc.m_dFlowsheetTime;
+            m_doc.m_dFlowsheetTime = std::min(m_doc.m_dFlowsheetTime, lastStart);
             m_doc.m_nDisplayMode = kDisplayFlowsheet;
         }
     }
     else if (m_doc.m_nDisplayMode == kDisplayFlowsheetBackward)
     {
-        m_doc.m_dFlowsheetTime -= kAnimationStepDays;
-        if (m_doc.m_dFlowsheetTime <= 0)
+        m_doc.m_dFlowsheetTime -= step;
+        if (m_doc.m_dFlowsheetTime < 0)
         {
             m_doc.m_dFlowsheetTime = 0;
             m_doc.m_nDisplayMode = kDisplayFlowsheet;
@@ -228,12 +396,14 @@ void RegisterScheduleWindows()
             if (!schedule)
                 return FALSE;
             auto* view = new CSchedView(*schedule);
-            auto* frame = new CChildFrame(document, view, view, nullptr);
+            auto* frame = new CChildFrame(document, view, view, view->CommandTarget());
             if (!AddChildFrame(frame))
             {
                 delete frame;
                 return FALSE;
             }
+            // The schedule's frame is always shown maximised.
+            frame->showMaximized();
             view->setFocus();
             return TRUE;
         });

@@ -4,6 +4,8 @@
 #include "tests/schedule/document/SchedDocTestSupport.h"
 #include "tests/support/AppStateGuard.h"
 
+#include "app/core/QUOR32App.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -134,7 +136,7 @@ TEST(SchedChecks, TheInfeasibilityReport)
     EXPECT_TRUE(doc->m_bWriteHistory);
     EXPECT_FALSE(doc->m_bStopOnEqualTotal);
     EXPECT_FALSE(doc->m_bStopOnStaticTime);
-    EXPECT_FALSE(GetScheduleRunState().bMipActivated);
+    EXPECT_FALSE(theApp.m_bMipActivated);
 
     // A penalty total within the tank tolerance of the report's total stops the passes.
     doc->m_dEsxTotal = 55.2;
@@ -151,7 +153,7 @@ TEST(SchedChecks, TheInfeasibilityReport)
     epin->m_arrActivity[1] = 12.0;
     doc->m_mapPrimals["EpinCRD"] = epin;
     doc->ReportScheduleInfeasibilities(lines, count, total);
-    EXPECT_TRUE(GetScheduleRunState().bMipActivated);
+    EXPECT_TRUE(theApp.m_bMipActivated);
     EXPECT_FALSE(doc->m_bStopOnEqualTotal);
 }
 
@@ -178,6 +180,25 @@ TEST(SchedChecks, AnEmptyScheduleReportsNothingButTheStaticTimeStop)
     EXPECT_EQ(Lines(lines), (std::vector<CString>{"QUOR-SX Stopped because the total static tank infeasibility time "
                                                   "0.000 is less than the threshold 0.5"}));
     EXPECT_TRUE(stopping.m_bStopOnStaticTime);
+}
+
+TEST(SchedChecks, TheFeasibilityPaneCountsTheFirstOpenSchedule)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder("checks");
+    EXPECT_EQ(ScheduleFeasibilityText(true), "");
+    auto doc = Schedule(Settings(folder.str()));
+    EXPECT_EQ(FirstOpenScheduleDocument(), doc.get());
+    EXPECT_EQ(ScheduleFeasibilityText(true), "IntraPeriod Infeasibilities: 3");
+    EXPECT_EQ(ScheduleFeasibilityText(false), "");
+    {
+        CSchedDoc later(Settings(folder.str(), {1.0}));
+        EXPECT_EQ(FirstOpenScheduleDocument(), doc.get());
+    }
+    doc.reset();
+    CSchedDoc empty(Settings(folder.str(), {1.0}));
+    ASSERT_TRUE(empty.OnNewDocument());
+    EXPECT_EQ(ScheduleFeasibilityText(true), "IntraPeriod Feasible");
 }
 
 // What the recording entry was handed.
@@ -223,7 +244,8 @@ TEST(SchedChecks, TheModificationsGoToTheEngineEntryInItsArguments)
     CSchedSettings settings = Settings(folder.str());
     settings.bUseQuorSxDll = false;
     auto doc = Schedule(settings);
-    GetScheduleRunState() = ScheduleRunState{};
+    theApp.m_bMipActivated = false;
+    theApp.m_pfScheduleConflicts.clear();
     char messages[64] = "";
     int returnBlock[4] = {};
     ScheduleModifyTarget target;
@@ -262,9 +284,9 @@ TEST(SchedChecks, TheModificationsGoToTheEngineEntryInItsArguments)
 
     // Answer 2 switches MIP on; answer 1 is a failure; no entry says so.
     g_call.answer = 2;
-    GetScheduleRunState().strListingBaseName = "Run1";
+    theApp.m_strListingBaseName = "Run1";
     EXPECT_TRUE(doc->SendScheduleModifications(0));
-    EXPECT_TRUE(GetScheduleRunState().bMipActivated);
+    EXPECT_TRUE(theApp.m_bMipActivated);
     EXPECT_EQ(g_call.listing.substr(0, 9), "Run1.lst ");
     g_call.answer = 1;
     EXPECT_FALSE(doc->SendScheduleModifications(0));

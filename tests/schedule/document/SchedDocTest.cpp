@@ -1,6 +1,6 @@
 // The schedule document's calendar and what closing leaves in the model
 // folder: SCHED.INI positions and HISTORY.HST level curves, read back here
-// by their own layouts.
+// by their own layouts and by python's struct and configparser.
 #include "tests/schedule/document/SchedDocTestSupport.h"
 #include "tests/support/AppStateGuard.h"
 
@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 using namespace schedtest;
 
@@ -92,6 +97,33 @@ double DoubleAt(const Bytes& b, size_t at)
     return v;
 }
 
+// A double as python's repr writes it: the shortest text that reads back.
+std::string PythonFloat(double d)
+{
+    char text[64];
+    for (int digits = 1; digits <= 17; ++digits)
+    {
+        std::snprintf(text, sizeof text, "%.*g", digits, d);
+        if (std::strtod(text, nullptr) == d)
+            break;
+    }
+    std::string s = text;
+    if (s.find_first_of(".en") == std::string::npos)
+        s += ".0";
+    return s;
+}
+
+// HISTORY.HST and SCHED.INI of the folder as read_closing.py prints them.
+std::string ReadWithPython(const testsupport::TempFolder& folder)
+{
+    const std::string out = folder / "closing.txt";
+    const std::string command = "/usr/bin/python3 '" + testsupport::TestDataFile("schedule/read_closing.py").string() +
+                                "' '" + (folder / "HISTORY.HST") + "' '" + (folder / "SCHED.INI") + "' > '" + out + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TEST(SchedDoc, ClosingWritesPositionsAndLevelCurves)
 {
     testsupport::AppStateGuard guard;
@@ -161,6 +193,20 @@ TEST(SchedDoc, ClosingWritesPositionsAndLevelCurves)
         }
     }
     EXPECT_EQ(at, hst.size());
+
+    // Python's own readers see the same curves and positions.
+    std::string expected = "header 1 1 3\n";
+    for (const Curve& c : curves)
+    {
+        expected += "curve " + c.name + " " + std::to_string(c.points.size()) + "\n";
+        for (const auto& [time, level] : c.points)
+            expected += "point " + PythonFloat(time) + " " + PythonFloat(level) + "\n";
+    }
+    const std::string read = ReadWithPython(folder);
+    EXPECT_EQ(read.substr(0, expected.size()), expected);
+    for (const char* line :
+         {"ini VBALGAS POS_X 130\n", "ini VBALGAS POS_Y 240\n", "ini FLOWSHEET size_x 41\n", "ini keep a 1\n"})
+        EXPECT_NE(read.find(line), std::string::npos) << line;
 }
 
 TEST(SchedDoc, ClosingWithoutScheduleOrHistoryWritesOnlyWhatIsAsked)

@@ -250,4 +250,195 @@ TEST(SchedDrawing, TheFlowsheetFillsTanksToTheirLevelAndMovesABoxInEditing)
     EXPECT_EQ(page.doc->m_nDisplayMode, kDisplayFlowsheet);
     EXPECT_EQ(page.doc->m_pEditMaterial, nullptr);
 }
+
+// The crude tank of the page with level points, flows, a target and closing
+// inventories, its full-window graph laid out on 600 x 600.
+struct TankPage : Page
+{
+    SchedFlowBars bars;
+    TankPage()
+    {
+        doc->m_bScheduleLoaded = true;
+        crude->m_dMin = 10;
+        crude->m_dOpen = 50;
+        for (auto [time, level] : {std::pair{0.0, 50.0}, {1.0, 80.0}, {3.0, 130.0}})
+        {
+            auto* point = new CVRKLevelObject;
+            point->m_dTime = time;
+            point->m_dLevel = level;
+            crude->m_arrLevels.Add(point);
+        }
+        // Two runs of CRD1 in period 1 and one in period 2; RCY never gets a bar.
+        for (auto [start, end, amount] : {std::tuple{0.0, 0.5, 20.0}, {0.5, 1.0, 10.0}, {1.0, 2.0, 5.0}})
+        {
+            auto* interval = new CVRKIntervalObject;
+            interval->m_dStart = start;
+            interval->m_dEnd = end;
+            for (const char* name : {"CRD1", "RCY"})
+            {
+                auto* member = new CVRKIntervalMemberObject;
+                member->m_strName = name;
+                member->m_dAmount = amount;
+                interval->m_arrMembers.Add(member);
+            }
+            crude->m_arrIntervals.Add(interval);
+        }
+        crude->m_arrTarget.SetSize(4);
+        crude->m_arrTarget[3] = 60;
+        crude->m_arrClose.SetSize(4);
+        doc->m_nDisplayMode = kDisplayTankGraphFirst;
+        doc->m_pCurrentTank = crude;
+    }
+    CDisplayList DrawTank()
+    {
+        CDisplayList list(600, 600);
+        CSchedDrawing drawing(*doc, metrics);
+        drawing.SetFlowBarOutput(&bars);
+        drawing.DrawTankGraph({0, 0, 600, 600}, 0, list);
+        return list;
+    }
+};
+
+// Worked: margins 60, description column 30, so the plot runs from x 90 over
+// 450 for the 7 days and from y 540 up 480 for 0 to 130; two legend rows of 6
+// below 540 + 1.6 x 14.
+TEST(SchedDrawing, AFullTankGraphHasItsTargetMarkersAndFlowBars)
+{
+    TankPage page;
+    const CDisplayList list = page.DrawTank();
+    EXPECT_EQ(page.bars.strip, (DlRect{90, 561, 540, 574}));
+    ASSERT_EQ(page.bars.bars.size(), 3u);
+    const DlRect expected[] = {{90, 562, 122, 567}, {122, 562, 154, 567}, {154, 562, 218, 567}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(page.bars.bars[i].rect, expected[i]) << i;
+        EXPECT_EQ(page.bars.bars[i].nInterval, static_cast<int>(i));
+        EXPECT_EQ(page.bars.bars[i].nMember, 0);
+    }
+    EXPECT_EQ(page.bars.bars[2].nPeriod, 2);
+    EXPECT_EQ(page.bars.dGraphMax, 130.0);
+
+    bool target = false, opening = false;
+    for (const DlItem& item : list.Items())
+    {
+        if (const auto* line = std::get_if<DlLine>(&item))
+            target = target || (line->from == DlPoint{540, 318} && line->to == DlPoint{579, 318});
+        if (const auto* r = std::get_if<DlRectangle>(&item))
+            opening = opening || r->rect == DlRect{88, 353, 92, 357};
+    }
+    EXPECT_TRUE(target);
+    EXPECT_TRUE(opening);
+
+    // While a batch is selected the graph has no flow bars.
+    page.doc->m_bSelectionShown = true;
+    page.DrawTank();
+    EXPECT_TRUE(page.bars.bars.empty());
+}
+
+TEST(SchedDrawing, AFlowBarOpensItsRunAndTheToolTipReadsTheLevel)
+{
+    TankPage page;
+    page.DrawTank();
+    CSchedViewState view(*page.doc);
+    view.m_flowBars = page.bars;
+    // A click in the strip is left to the double-click.
+    EXPECT_EQ(view.SelectAtPoint(100, 564).redraw, SchedRedraw::None);
+    EXPECT_EQ(page.doc->m_nDisplayMode, kDisplayTankGraphFirst);
+
+    SchedRunInfo info;
+    ASSERT_TRUE(view.FlowBarInfoAt(130, 564, info));
+    // The run takes in both intervals of period 1 and stops at period 2.
+    EXPECT_EQ(info.unit, "");
+    EXPECT_EQ(info.from.Right(10), "   (0.000)");
+    EXPECT_EQ(info.to.Right(10), "   (1.000)");
+    EXPECT_EQ(info.amount, "    30.000");
+    EXPECT_EQ(info.rate, "    30.000");
+    EXPECT_EQ(info.days, "1.000");
+    EXPECT_FALSE(view.FlowBarInfoAt(300, 564, info)); // in the strip, on no bar
+    EXPECT_FALSE(view.FlowBarInfoAt(100, 300, info)); // outside the strip
+
+    struct Case
+    {
+        int x;
+        const char* value;
+        bool red;
+    };
+    // Day (x - 90) / 450 x 7: 0.7 is between the first two points, 2.0067 over the maximum.
+    for (const Case& c : {Case{135, " 71.000", false}, Case{219, "105.167", true}, Case{50, "", false}})
+    {
+        SchedToolTip tip;
+        ASSERT_TRUE(view.ToolTipAt(c.x, 300, {0, 0, 600, 600}, true, tip));
+        EXPECT_EQ(tip.box, (DlRect{540, 2, 598, 43}));
+        EXPECT_EQ(tip.value, c.value) << c.x;
+        EXPECT_EQ(tip.bValueRed, c.red) << c.x;
+        EXPECT_EQ(tip.time.IsEmpty(), c.x == 50);
+    }
+    page.doc->m_bPrinting = true;
+    SchedToolTip tip;
+    EXPECT_FALSE(view.ToolTipAt(135, 300, {0, 0, 600, 600}, true, tip));
+}
+
+TEST(SchedDrawing, OnlyABarOfTheActiveScreenIsUnderThePoint)
+{
+    Page page;
+    page.Draw();
+    CSchedViewState view(*page.doc);
+    const DlRect bar = Bar(*page.second);
+    EXPECT_TRUE(view.IsOnGanttBar(bar.left, bar.top));
+    // Right and bottom edges are outside.
+    EXPECT_FALSE(view.IsOnGanttBar(bar.right, bar.top));
+    EXPECT_FALSE(view.IsOnGanttBar(bar.left, bar.bottom));
+    page.doc->m_listScreens.GetHead()->m_bActive = false;
+    EXPECT_FALSE(view.IsOnGanttBar(bar.left, bar.top));
+}
+
+// Worked: a page 1000 wide gives strips from 10 to 990 with the plot from 50;
+// three strips under y0 = 400 of a page 800 high are 130 high.
+TEST(SchedDrawing, HorizontalTankStripsShareTheirGraphTanksScale)
+{
+    Page page;
+    auto* gas = new CVRKMaterialObject;
+    gas->m_strName = "WBALGAS";
+    gas->m_dMin = 20;
+    gas->m_dMax = 200;
+    for (double level : {500.0, 150.0})
+    {
+        auto* point = new CVRKLevelObject;
+        point->m_dLevel = level;
+        gas->m_arrLevels.Add(point);
+    }
+    page.doc->m_mapMaterials["WBALGAS"] = gas;
+    CVRKTankObject tank;
+    tank.m_strTank = "WBALCRD";
+    tank.m_lstTanks.AddTail("WBALCRD");
+    tank.m_lstTanks.AddTail("WBALGAS");
+    CSchedDrawing drawing(*page.doc, page.metrics);
+    SchedFlowBars bars;
+    drawing.SetFlowBarOutput(&bars);
+    const int tops[] = {400, 530, 660}, bottoms[] = {530, 660, 790};
+    for (int i = 0; i < 3; ++i)
+    {
+        CDisplayList list;
+        drawing.DrawHorizontalTankGraph({0, 0, 1000, 800}, tank, 400.0, i, 3, 2, list);
+        EXPECT_EQ((std::vector<int>(tank.m_rcGraph, tank.m_rcGraph + 4)),
+                  (std::vector<int>{12, tops[i] + 2, 988, bottoms[i] - 2}))
+            << i;
+        if (i != 0)
+            continue;
+        // The common scale: the limits 0-200 and gas's levels after its first, 0 to 200.
+        EXPECT_EQ(bars.dGraphMin, 0.0);
+        EXPECT_EQ(bars.dGraphMax, 200.0);
+        // Each graph tank's limits dotted in its colour from the plot's left at 50 to the strip's right.
+        std::vector<std::pair<DlColour, int>> dotted;
+        for (const DlItem& item : list.Items())
+            if (const auto* line = std::get_if<DlLine>(&item))
+                if (line->style == DlPenStyle::Dot && line->from.x == 50 && line->to.x == 990)
+                    dotted.emplace_back(line->colour, line->from.y);
+        // Plot from y 517 up 104: gas's minimum 20 at 517 - 10.4.
+        ASSERT_EQ(dotted.size(), 4u);
+        EXPECT_EQ(dotted[0].first, FromColorRef(page.doc->m_aColors[0]));
+        EXPECT_EQ(dotted[2].first, FromColorRef(page.doc->m_aColors[1]));
+        EXPECT_EQ(dotted[2].second, 506);
+    }
+}
 } // namespace

@@ -2,6 +2,7 @@
 // bar, the arrow keys move it, the flowsheet animation steps on its timer,
 // the page prints to PDF and SVG.
 #include "schedule/gui/SchedView.h"
+#include "tests/schedule/gui/SchedulePlan.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 
@@ -16,57 +17,11 @@
 
 namespace
 {
-// Three periods of 1, 2 and 4 days, two scheduled; one unit with two modes
-// and a batch in each of the first two periods.
-std::unique_ptr<CSchedDoc> Schedule(const std::string& folder)
-{
-    CSchedSettings settings;
-    settings.modelFolder = folder.c_str();
-    settings.periodNames = {"1", "2", "3"};
-    settings.periodLengths = {1.0, 2.0, 4.0};
-    auto doc = std::make_unique<CSchedDoc>(settings);
-    EXPECT_TRUE(doc->OnNewDocument());
-    doc->m_nDisplayMode = kDisplayGantt;
-    auto* screen = new CVRKScreenObject;
-    screen->m_strName = "Screen 1";
-    screen->m_bActive = true;
-    auto* unit = new CVRKUnitObject(4);
-    unit->m_strTag = "P101";
-    unit->m_strText = "Pipestill";
-    unit->m_nLastMode = 1;
-    for (int k = 0; k < 2; ++k)
-    {
-        auto* mode = new CVRKModeObject(4);
-        mode->m_strMode = k ? "B" : "A";
-        mode->m_nMode = k;
-        unit->m_aModes.Add(mode);
-    }
-    for (int p = 1; p <= 2; ++p)
-    {
-        auto* b = new CVRKBatchObject;
-        b->m_nPeriod = p;
-        b->m_nMode = b->m_nModeIndex = p - 1;
-        b->m_dStartTime = p == 1 ? 0.0 : 1.0;
-        b->m_dEndTime = p == 1 ? 0.5 : 2.0;
-        b->m_dAmount = 10;
-        b->m_strSubMode = "RUN";
-        unit->m_paBatches[static_cast<size_t>(p)]->Add(b);
-    }
-    screen->m_lstUnits.AddTail(unit);
-    doc->m_listScreens.AddTail(screen);
-    return doc;
-}
-
-CVRKBatchObject& BatchOf(CSchedDoc& doc, int p)
-{
-    return *(*doc.m_listScreens.GetHead()->m_lstUnits.GetHead()->m_paBatches[static_cast<size_t>(p)])[0];
-}
-
 TEST(SchedViewGui, AClickSelectsABarAndTheArrowKeysMoveIt)
 {
     testsupport::AppStateGuard guard;
     testsupport::TempFolder folder("schedview");
-    auto doc = Schedule(folder.str());
+    auto doc = PlanDocument(folder.path());
     CSchedView view(*doc);
     view.resize(600, 600);
     view.show();
@@ -90,7 +45,7 @@ TEST(SchedViewGui, TheFlowsheetAnimationStepsOnItsTimer)
 {
     testsupport::AppStateGuard guard;
     testsupport::TempFolder folder("schedview");
-    auto doc = Schedule(folder.str());
+    auto doc = PlanDocument(folder.path());
     CSchedView view(*doc);
     view.m_nAnimationDelay = 1;
     doc->m_nDisplayMode = kDisplayFlowsheetForward;
@@ -120,7 +75,7 @@ TEST(SchedViewGui, ThePagePrintsToPdfAndSvg)
 {
     testsupport::AppStateGuard guard;
     testsupport::TempFolder folder("schedview");
-    auto doc = Schedule(folder.str());
+    auto doc = PlanDocument(folder.path());
     CSchedView view(*doc);
     view.resize(600, 600);
     const std::string pdf = folder / "page.pdf", svg = folder / "page.svg";
