@@ -512,8 +512,11 @@ const std::vector<CString>& BuiltinBitmapNames()
 
 CString CurrentBitmapName(const CNodeObject& node)
 {
-    if (!node.GetBitmapName().IsEmpty())
-        return node.GetBitmapName();
+    return node.GetBitmapName().IsEmpty() ? DefaultBitmapName(node) : node.GetBitmapName();
+}
+
+CString DefaultBitmapName(const CNodeObject& node)
+{
     switch (node.GetMemberTypeCode())
     {
     case FS_SALES: return "Sales*";

@@ -144,3 +144,5 @@ void MorePrintPages(CQuorflowDoc& document);
 const std::vector<CString>& BuiltinBitmapNames();
 // The node's picture name, or the default picture of its kind.
 CString CurrentBitmapName(const CNodeObject& node);
+// The built-in picture of the node's kind.
+CString DefaultBitmapName(const CNodeObject& node);

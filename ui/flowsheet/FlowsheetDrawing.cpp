@@ -104,21 +104,11 @@ void DrawTank(CDisplayList& list, const CPFTankObject& t, const NodeDrawContext&
         list.Line({L, Hy}, {R, Hy}, markerColour, 1, DlPenStyle::Dot);
 }
 
-// The stock pictures by name, and the default one of each kind.
+// The stock picture of the node's chosen name, else the default one of its kind.
 CString StockPicture(const CNodeObject& node)
 {
-    const CString& name = node.GetBitmapName();
-    if (!name.IsEmpty())
-    {
-        static const std::map<CString, const char*> stock = {
-            {"Blend*", "flowsheet-blender"},       {"Sales*", "flowsheet-sales"},
-            {"Purchases*", "flowsheet-purchases"}, {"Crude Tower*", "flowsheet-crude-tower"},
-            {"Normal Tower*", "flowsheet-tower"},  {"Tank*", "flowsheet-tank"},
-            {"Sphere*", "flowsheet-sphere"},       {"Rectangle*", "flowsheet-rectangle"}};
-        const auto it = stock.find(name);
-        if (it != stock.end())
-            return it->second;
-    }
+    if (const char* icon = BuiltinPictureIcon(node.GetBitmapName()))
+        return icon;
     switch (node.GetMemberTypeCode())
     {
     case FS_SALES: return "flowsheet-sales";
@@ -167,6 +157,17 @@ void DrawDescriptionColumn(CDisplayList& list, const CNodeObject& node, const No
 }
 
 } // namespace
+
+const char* BuiltinPictureIcon(const CString& name)
+{
+    static const std::map<CString, const char*> stock = {
+        {"Blend*", "flowsheet-blender"},       {"Sales*", "flowsheet-sales"},
+        {"Purchases*", "flowsheet-purchases"}, {"Crude Tower*", "flowsheet-crude-tower"},
+        {"Normal Tower*", "flowsheet-tower"},  {"Tank*", "flowsheet-tank"},
+        {"Sphere*", "flowsheet-sphere"},       {"Rectangle*", "flowsheet-rectangle"}};
+    const auto it = stock.find(name);
+    return it == stock.end() ? nullptr : it->second;
+}
 
 DlColour GetColorValue(int index)
 {

@@ -9,6 +9,9 @@
 
 // Palette index 0-8: red, yellow, green, cyan, blue, magenta, black, grey,
 // white; any other index is black.
+// The icon of a built-in picture name ("Tank*", compared case-sensitively);
+// nullptr for any other text.
+const char* BuiltinPictureIcon(const CString& name);
 DlColour GetColorValue(int index);
 
 // The rate as shown: converted to the unit the options ask for, grouped by

@@ -7,6 +7,7 @@
 #include "ui/flowsheet/FlowsheetSettings.h"
 #include "ui/flowsheet/FlowsheetSetupSheet.h"
 #include "ui/flowsheet/QuorflowDoc.h"
+#include "ui/flowsheet/gui/NodeBitmapButton.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
 #include "util/NumberFormat.h"
@@ -872,6 +873,10 @@ bool RunSelectCustomBitmapsDialog(const std::vector<CNodeObject*>& nodes, QWidge
     QLineEdit* chosen = Edit(16075, dialog.get());
     current->setReadOnly(true);
     chosen->setReadOnly(true);
+    auto* currentPicture = new CNodeBitmapButton(dialog.get());
+    currentPicture->setObjectName(QStringLiteral("id16044"));
+    auto* chosenPicture = new CNodeBitmapButton(dialog.get());
+    chosenPicture->setObjectName(QStringLiteral("id16035"));
     int nodeIndex = -1;
     const auto show = [&]()
     {
@@ -882,6 +887,10 @@ bool RunSelectCustomBitmapsDialog(const std::vector<CNodeObject*>& nodes, QWidge
         const CString next = names[i].IsEmpty() ? name : names[i];
         current->setText(ToQString(name));
         chosen->setText(ToQString(next));
+        for (CNodeBitmapButton* picture : {currentPicture, chosenPicture})
+            picture->SetFallbackPicture(DefaultBitmapName(*nodes[i]));
+        currentPicture->SetPictureText(name);
+        chosenPicture->SetPictureText(next);
         const QList<QListWidgetItem*> match = pictures->findItems(ToQString(next), Qt::MatchExactly);
         const QSignalBlocker quiet(pictures);
         pictures->setCurrentItem(match.isEmpty() ? nullptr : match.front());
@@ -915,11 +924,17 @@ bool RunSelectCustomBitmapsDialog(const std::vector<CNodeObject*>& nodes, QWidge
     layout->addWidget(new QLabel(QStringLiteral("Available Bitmaps")), 0, 1);
     layout->addWidget(nodeList, 1, 0);
     layout->addWidget(pictures, 1, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Current")), 2, 0);
-    layout->addWidget(current, 2, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Change To")), 3, 0);
-    layout->addWidget(chosen, 3, 1);
-    layout->addWidget(OkCancel(*dialog), 4, 0, 1, 2);
+    const auto pictureBox = [&](const char* title, CNodeBitmapButton* picture, QLineEdit* name)
+    {
+        auto* box = new QGroupBox(QString::fromLatin1(title), dialog.get());
+        auto* inside = new QHBoxLayout(box);
+        inside->addWidget(picture);
+        inside->addWidget(name);
+        return box;
+    };
+    layout->addWidget(pictureBox("Current", currentPicture, current), 2, 0);
+    layout->addWidget(pictureBox("Change To", chosenPicture, chosen), 2, 1);
+    layout->addWidget(OkCancel(*dialog), 3, 0, 1, 2);
     if (dialog->exec() != QDialog::Accepted)
         return false;
     for (size_t i = 0; i < nodes.size(); ++i)

@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -395,6 +396,21 @@ void CQuorflowView::AddCommands()
             QPrintDialog dialog(&printer, this);
             if (dialog.exec() == QDialog::Accepted)
                 Print(printer);
+        },
+        streams);
+    m_target.AddCommand(
+        ID_FILE_PRINT_PREVIEW,
+        [this](UINT)
+        {
+            // The preview shows the pages Print sends, on the printer Print would use.
+            QPrinter printer(QPrinter::ScreenResolution);
+            if (QPrinterInfo::defaultPrinter().isNull())
+                printer.setOutputFormat(QPrinter::PdfFormat);
+            QPrintPreviewDialog preview(&printer, this);
+            preview.setObjectName(QStringLiteral("CPrintPreview"));
+            preview.setWindowTitle(QStringLiteral("Print Preview"));
+            connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pages) { Print(*pages); });
+            preview.exec();
         },
         streams);
 }

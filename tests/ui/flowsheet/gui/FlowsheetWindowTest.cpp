@@ -8,9 +8,12 @@
 #include "platform/gui/DisplayListPainter.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
+#include "platform/gui/QtText.h"
+#include "ui/flowsheet/FlowsheetDialogModels.h"
 #include "ui/flowsheet/FlowsheetSettings.h"
 #include "ui/flowsheet/QuorflowDoc.h"
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
+#include "ui/flowsheet/gui/NodeBitmapButton.h"
 #include "ui/flowsheet/gui/NodeView.h"
 #include "ui/flowsheet/gui/QuorflowView.h"
 #include "ui/wizard/QuorWizard.h"
@@ -20,6 +23,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -308,6 +314,50 @@ TEST_F(FlowsheetWindowTest, ThePlannersWalkThroughAFlowsheet)
     ASSERT_FALSE(pdfinfo.isEmpty()) << "pdfinfo is missing (package poppler-utils)";
     const QString info = RunTool(pdfinfo, {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4")))) << info.toStdString();
+
+    // Print Preview shows the same pages on the same kind of printer, from
+    // the flowsheet's window brought back in front of the node view.
+    QWidget* sub = view;
+    while (sub && !qobject_cast<QMdiSubWindow*>(sub))
+        sub = sub->parentWidget();
+    ASSERT_NE(sub, nullptr);
+    static_cast<QMdiSubWindow*>(sub)->mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(sub));
+    int previewPages = -1;
+    script.On(QStringLiteral("CPrintPreview"),
+              [&](QDialog& d)
+              {
+                  if (auto* pages = d.findChild<QPrintPreviewWidget*>())
+                      previewPages = pages->pageCount();
+                  d.reject();
+              });
+    EXPECT_EQ(frame->Actions().Execute(ID_FILE_PRINT_PREVIEW), RouteResult::Executed);
+    EXPECT_EQ(previewPages, 4);
+
+    // Custom bitmaps: the first node's pictures shown on the two buttons, Sphere chosen.
+    CString firstTag, shownCurrent, shownChosen;
+    script.On(QStringLiteral("CSelectCustomBitmapsDlg"),
+              [&](QDialog& d)
+              {
+                  auto* nodes = Control<QListWidget>(d, "id16070");
+                  auto* pictures = Control<QListWidget>(d, "id16043");
+                  if (!nodes || !pictures || !nodes->currentItem())
+                      return;
+                  firstTag = FromQString(nodes->currentItem()->text()).Left(8);
+                  firstTag.TrimRight();
+                  pictures->setCurrentItem(pictures->findItems(QStringLiteral("Sphere*"), Qt::MatchExactly).value(0));
+                  if (auto* current = Control<CNodeBitmapButton>(d, "id16044"))
+                      shownCurrent = current->PictureText();
+                  if (auto* chosen = Control<CNodeBitmapButton>(d, "id16035"))
+                      shownChosen = chosen->PictureText();
+                  Click(d, "id1");
+              });
+    ASSERT_TRUE(RunSelectCustomBitmapsDialog(doc.m_arrNodes, view));
+    const int firstIndex = Displayed(doc, firstTag);
+    ASSERT_GE(firstIndex, 0) << firstTag.str();
+    const CNodeObject* first = doc.m_arrNodes[static_cast<size_t>(firstIndex)];
+    EXPECT_EQ(shownChosen, "Sphere*");
+    EXPECT_EQ(shownCurrent, DefaultBitmapName(*first));
+    EXPECT_EQ(first->GetBitmapName(), "Sphere*");
 
     // The drawing as SVG: well-formed, every displayed tag in it as text.
     const QString svg = QString::fromStdString(m_home.File("flowsheet.svg"));
