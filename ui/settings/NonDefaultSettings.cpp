@@ -178,7 +178,7 @@ void SetNonDefaultSettingsDialogHook(NonDefaultSettingsDialogHook hook)
     Hook() = std::move(hook);
 }
 
-void ShowNonDefaultSettings(CQuorModelFile& model, const CString& section)
+void ShowNonDefaultSettingsDialog(CQuorModelFile& model, const CString& section)
 {
     CNonDefaultSettings settings(model, section);
     if (!Hook())

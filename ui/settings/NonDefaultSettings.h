@@ -75,4 +75,4 @@ using NonDefaultSettingsDialogHook = std::function<void(CNonDefaultSettings& set
 void SetNonDefaultSettingsDialogHook(NonDefaultSettingsDialogHook hook);
 // The trees' "Non-Default Settings" (section "") and "Non-DefaultSettings..."
 // (the section of the settings page): shows the dialog for the model.
-void ShowNonDefaultSettings(CQuorModelFile& model, const CString& section);
+void ShowNonDefaultSettingsDialog(CQuorModelFile& model, const CString& section);
