@@ -1,21 +1,25 @@
 // The four results readers on a PostgreSQL server the test starts, its
-// tables loaded by psql from the same results.sql as the SQLite file.
+// tables written there by the program's results writer from the same
+// results.sql as the SQLite file.
 #include "tests/platform/db/PostgresServer.h"
 #include "tests/schedule/document/SchedDocTestSupport.h"
 #include "tests/schedule/document/SchedResultsChecks.h"
 #include "tests/support/AppStateGuard.h"
 
+#include "app/core/ResultsDatabase.h"
+#include "app/core/ResultsTable.h"
+#include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "platform/db/DbConnectString.h"
 #include "results/export/ResultsServices.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 using namespace schedtest;
 
-namespace
-{
 TEST(PostgresSchedResults, TheReadersTakeTheTablesFromTheServer)
 {
     CPostgresServer server;
@@ -25,19 +29,36 @@ TEST(PostgresSchedResults, TheReadersTakeTheTablesFromTheServer)
                              " psql -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p " + std::to_string(server.GetPort()) +
                              " -U postgres ";
     ASSERT_EQ(std::system((psql + "-d postgres -c 'CREATE DATABASE quorsched' >/dev/null").c_str()), 0);
-    ASSERT_EQ(std::system((psql + "-d quorsched -f '" +
-                           testsupport::TestDataFile("schedule/results/results.sql").string() + "' >/dev/null")
-                              .c_str()),
-              0);
-
     testsupport::AppStateGuard guard;
     testsupport::TempFolder folder("pgresults");
     Services::Get().SetResultsDb(std::make_unique<CResultsDatabaseService>());
     CSchedSettings settings = Settings(folder.str(), {1.0, 2.0, 4.0});
-    settings.resultsDatabase.Format(
-        "Data Source=127.0.0.1;Port=%d;Initial Catalog={quorsched};User ID=postgres;Password={%s}", server.GetPort(),
-        CPostgresServer::kPassword);
+    // The server as an ODBC connection text: the results database the readers open.
+    settings.resultsDatabase = BuildConnectString({{"DRIVER", "PostgreSQL ANSI"},
+                                                   {"SERVER", "127.0.0.1"},
+                                                   {"PORT", CString(std::to_string(server.GetPort()).c_str())},
+                                                   {"DATABASE", "quorsched"},
+                                                   {"UID", "postgres"},
+                                                   {"PWD", CPostgresServer::kPassword}});
     settings.solutionId = 5;
+
+    // The tables as the program's results writer puts them on a server,
+    // copied from the SQLite file the sqlite3 program makes from results.sql.
+    const std::string sqlite = folder / "Results.sqlite";
+    const std::string make =
+        "sqlite3 '" + sqlite + "' < '" + testsupport::TestDataFile("schedule/results/results.sql").string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    IResultsDatabase& results = Services::Get().resultsDb();
+    std::vector<CString> tables;
+    ASSERT_TRUE(results.ListTables(sqlite.c_str(), tables));
+    for (const CString& name : tables)
+    {
+        CResultsQuery query;
+        query.table = name;
+        CResultsTable table;
+        ASSERT_TRUE(results.ReadTable(sqlite.c_str(), query, table)) << name.GetString();
+        ASSERT_TRUE(results.WriteTable(settings.resultsDatabase, table, TRUE)) << name.GetString();
+    }
     for (int pass = 0; pass < 2; ++pass)
     {
         CSchedDoc doc(settings);
@@ -47,5 +68,9 @@ TEST(PostgresSchedResults, TheReadersTakeTheTablesFromTheServer)
         else
             CheckQualitiesInventoriesAndDescriptions(&doc);
     }
+    // What the readers wrote to the run log, when they failed.
+    if (HasFailure())
+        if (auto* log = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog()))
+            for (const auto& line : log->GetLines())
+                ADD_FAILURE() << line.text.GetString();
 }
-} // namespace

@@ -1,7 +1,7 @@
 -- The Pr* tables a schedule reads, for solution 5 of a model with three
 -- periods ("1", "2", "3"); solution 6 holds rows that must not be read.
 -- The tests make it into an SQLite file with the sqlite3 program (sqlite3 FILE < results.sql)
--- and load it into a PostgreSQL server of their own with psql.
+-- and copy its tables to a PostgreSQL server of their own through the results writer.
 CREATE TABLE PrPeriod (SolutionID INTEGER, CaseID INTEGER, PeriodID INTEGER, Tag TEXT);
 INSERT INTO PrPeriod VALUES (5, 1, 0, '1'), (5, 1, 1, '2'), (5, 1, 2, '3'), (6, 1, 0, '1');
 
