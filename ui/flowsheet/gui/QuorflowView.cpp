@@ -578,8 +578,8 @@ void CQuorflowView::Hover(const QPoint& point, Qt::KeyboardModifiers modifiers)
         return;
     }
     const CNodeObject& hit = *doc.m_arrNodes[static_cast<size_t>(node)];
-    m_hover->setGeometry(QRect(QPoint(hit.m_rcHit.left, hit.m_rcHit.top),
-                               QPoint(hit.m_rcHit.right - 1, hit.m_rcHit.bottom - 1)));
+    m_hover->setGeometry(
+        QRect(QPoint(hit.m_rcHit.left, hit.m_rcHit.top), QPoint(hit.m_rcHit.right - 1, hit.m_rcHit.bottom - 1)));
     m_hover->setToolTip(ToQString(hit.GetTag()));
     m_lastMouse = point;
     if (doc.m_nSelectedNode != node)
