@@ -9,6 +9,7 @@
 #include "management/ModelFolderUtilities.h"
 #include "management/ModelTableList.h"
 #include "model/AppRunServices.h"
+#include "model/OpenModelSupport.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -171,10 +172,13 @@ ManagementResult ArchiveModel(const ArchiveModelRequest& request)
         theApp.m_bArchiveResult = false;
         return Failed("The archive " + output + " exists and cannot be replaced.");
     }
-    const bool saveOn = theApp.m_bSaveModelFileOn;
-    theApp.m_bSaveModelFileOn = true;
-    SaveModelFileCommand();
-    theApp.m_bSaveModelFileOn = saveOn;
+    if (request.saveModelFirst)
+    {
+        const bool saveOn = theApp.m_bSaveModelFileOn;
+        theApp.m_bSaveModelFileOn = true;
+        SaveModelFileCommand();
+        theApp.m_bSaveModelFileOn = saveOn;
+    }
     const ZipStatus written = WriteModelArchive(output, request.files, request.password, request.progress);
     if (!written.Ok())
     {
@@ -213,7 +217,7 @@ ManagementResult ArchiveAllModels(const ArchiveAllRequest& request)
     } clear;
     for (const CString& name : names)
     {
-        const CString archive = JoinPath(request.choice.archiveFolder, name + ".zip");
+        const CString archive = DiskPath(JoinPath(request.choice.archiveFolder, name + ".zip"));
         theApp.m_strModelToOpen = JoinPath(request.home, name);
         if (PathExists(archive))
         {
@@ -257,7 +261,12 @@ ManagementResult UnarchiveModel(const UnarchiveRequest& request)
         ShowWarning(why);
         return Failed(why);
     }
-    if (!request.openFolder.IsEmpty() && !OpenRecentModel(request.openFolder))
+    // Opened right after its restore: an older model file is converted
+    // after a notice, without the question that offers to archive it first.
+    theApp.m_bOpenedFromArchive = !request.openFolder.IsEmpty();
+    const bool opened = request.openFolder.IsEmpty() || OpenRecentModel(request.openFolder);
+    theApp.m_bOpenedFromArchive = false;
+    if (!opened)
         return Failed("The restored model " + request.openFolder + " could not be opened.");
     return Succeeded(request.openFolder);
 }
@@ -374,9 +383,9 @@ void OnDeleteModel()
             request.localModels = choice.Chosen();
     }
     // Our own question, naming what goes to the trash.
-    CString list = JoinPath(parent, name);
+    CString list = DiskPath(JoinPath(parent, name));
     for (const CString& l : request.localModels)
-        list += "\n" + JoinPath(parent, l);
+        list += "\n" + DiskPath(JoinPath(parent, l));
     if (AskOkCancel("Move these model folders and everything in them to the trash?\n\n" + list) != IDOK)
         return;
     DeleteModel(request);
@@ -409,8 +418,16 @@ void OnArchiveModel()
     request.files = dialog.Files();
     request.directories = dialog.RelativeDirectories();
     request.closeAndDelete = dialog.m_bCloseAndDelete;
+    request.saveModelFirst = !theApp.m_bArchiveBeforeConversion;
     request.progress = ManagementWindows().ArchiveProgress(IDS_MGMT_ARCHIVING_STATUS);
     ArchiveModel(request);
+}
+
+bool ArchiveModelBeforeConversion()
+{
+    theApp.m_bArchiveResult = true;
+    OnArchiveModel();
+    return theApp.m_bArchiveResult;
 }
 
 void OnUnarchiveModel()
@@ -495,4 +512,5 @@ void InstallModelManagement()
 {
     InstallManagementStrings();
     SetArchiveRestoreHandler(RestoreModelArchive);
+    SetArchiveBeforeConversionHook(ArchiveModelBeforeConversion);
 }

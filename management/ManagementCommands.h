@@ -48,6 +48,9 @@ struct ArchiveModelRequest
     std::vector<CString> files;
     std::vector<CString> directories; // relative, for AdditionalArchiveDirectories
     bool closeAndDelete = false;
+    // The model file is saved before it is archived, except when the archive
+    // keeps an older model as it was found, before its conversion.
+    bool saveModelFirst = true;
     IZipProgress* progress = nullptr;
 };
 ManagementResult ArchiveModel(const ArchiveModelRequest& request);
@@ -125,6 +128,9 @@ void OnUnarchiveModel();
 void OnArchiveAllModels();
 void OnCleanupModels();
 void OnPurgeDatabaseByRunId();
+// Archive Model for an older model before its conversion: true once the
+// archive was written.
+bool ArchiveModelBeforeConversion();
 // Restores the archive file (opening a ".zip" by its type).
 BOOL RestoreModelArchive(const CString& zipFile);
 // Registers the restore with the file opening and the archive before

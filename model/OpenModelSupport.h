@@ -11,6 +11,12 @@
 class CQuorIoTable;
 class CQuorModelFile;
 
+// The archive that opening an older model offers before converting it
+// ("Archive"): true once the model's archive was written. Model management
+// installs it; without it the answer leaves the model read-only.
+using ArchiveBeforeConversionHook = bool (*)();
+void SetArchiveBeforeConversionHook(ArchiveBeforeConversionHook hook);
+
 // Message ids of the model-opening code.
 enum : UINT
 {

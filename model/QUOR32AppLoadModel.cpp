@@ -46,6 +46,12 @@ CString& ModelOpenFailureText()
 constexpr const char* kOriginalModelFileName = "QuorModel.original";
 constexpr int kArchiveButton = 59150;
 
+ArchiveBeforeConversionHook& ArchiveBeforeConversion()
+{
+    static ArchiveBeforeConversionHook hook = nullptr;
+    return hook;
+}
+
 // The model file as it was found, kept to be copied to QuorModel.original
 // once it has been read: a damaged file never replaces the good copy.
 struct FoundModelFile
@@ -175,6 +181,11 @@ BOOL ReadSettingsFromModelDb(CQuorModelFile& model)
 
 } // namespace
 
+void SetArchiveBeforeConversionHook(ArchiveBeforeConversionHook hook)
+{
+    ArchiveBeforeConversion() = hook;
+}
+
 const CString& GetModelOpenFailure()
 {
     return ModelOpenFailureText();
@@ -303,14 +314,32 @@ BOOL CQUOR32App::LoadModel()
             accept(true);
         else if (answer == IDNO || answer == kArchiveButton)
         {
-            // Archiving a model is not available in this build: the model is
-            // not converted, and stays read-only rather than changed unarchived.
-            WriteRunMessage(CString("Archiving a model before its conversion is not available; the model is opened "
-                                    "read-only."),
-                            RUNMSG_WARNING);
-            accept(false);
-            m_bModelReadOnly = true;
-            model.m_bReadOnly = true;
+            // The archive keeps the model as it was found: the model file is
+            // read as it stands (the flag lets the reader take it without
+            // acceptance) and archived; only then is it converted. No archive
+            // (cancelled, failed or not available) leaves it unconverted and
+            // read-only.
+            accept(true);
+            m_bArchiveBeforeConversion = true;
+            model.m_bArchiveBeforeConversion = true;
+            bool archived = false;
+            if (ArchiveBeforeConversionHook archive = ArchiveBeforeConversion())
+            {
+                model.Load(GetCurrentModelName(), GetHomeDirectory(), GetTableLibraryExtension(), 0, 0);
+                archived = archive();
+            }
+            else
+                WriteRunMessage(CString("Archiving a model before its conversion is not available; the model is "
+                                        "opened read-only."),
+                                RUNMSG_WARNING);
+            m_bArchiveBeforeConversion = false;
+            model.m_bArchiveBeforeConversion = false;
+            if (!archived)
+            {
+                accept(false);
+                m_bModelReadOnly = true;
+                model.m_bReadOnly = true;
+            }
         }
         else
         {

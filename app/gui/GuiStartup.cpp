@@ -7,6 +7,7 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "app/gui/FileOpeningWindows.h"
+#include "management/gui/ManagementDialogs.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/SplashWindow.h"
 #include "engine/run/ApplicationStartup.h"
@@ -150,6 +151,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterTextWindows(&frame->Router());
     RegisterFlowsheetWindows();
     InstallFileOpeningWindows(true);
+    InstallManagementWindows(frame.get(), true);
     RegisterEditBoundsWindow();
     RegisterScheduleWindows();
     frame->RestoreWindowPlacement();
@@ -187,6 +189,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
 int ShutDownWindow()
 {
     InstallFileOpeningWindows(false);
+    InstallManagementWindows(nullptr, false);
     CDocTemplateRegistry::Get().Clear();
     if (!theApp.m_bAutomated)
         RunShutdownTools(theApp.m_userTools);

@@ -61,6 +61,10 @@ void MakeNodeAndModel(CCollectorContext& c)
     model->m_nModelType = IsKnownModelType(type) ? static_cast<int>(type) : MODELTYPE_STANDARD;
     c.m_pModel = model.get();
     c.m_results.m_models.push_back(std::move(model));
+    // The run's own model (not a local model) is the one PrSolution names:
+    // its ModelID is the one of its PrModel row.
+    if (c.m_strName.IsEmpty())
+        c.m_solution.m_nModelId = id;
 
     // The real periods' link lists start empty for every model.
     for (CDbPeriod* period : c.RealPeriods())

@@ -41,7 +41,8 @@ BOOL PurgeRunCases(CDbConnection& db, const std::vector<std::pair<long, long>>& 
         current = "the list of tables";
         for (const CDbTableInfo& t : db.ListTables())
         {
-            if (t.m_strName.Left(2) != "Pr")
+            // Only the updatable tables: a view over them has nothing of its own to delete.
+            if (t.m_strName.Left(2) != "Pr" || t.m_strType.CompareNoCase("TABLE") != 0)
                 continue;
             current = "table " + t.m_strName;
             bool hasCase = false, hasSolution = false;

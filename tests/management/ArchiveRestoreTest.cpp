@@ -3,6 +3,7 @@
 #include "management/ModelTableList.h"
 
 #include "platform/os/Path.h"
+#include "tests/management/ManagementTestFiles.h"
 #include "platform/zip/ZipArchive.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/PeerRun.h"
@@ -22,19 +23,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-void WriteText(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using mgmttest::Contents;
+using mgmttest::ReadText;
+using mgmttest::WriteText;
 
 // A home folder with the Refinery model, its main workbook moved to a
 // sibling folder Shared, an extra directory four levels deep and an old
@@ -77,16 +68,6 @@ struct ArchivedHome
     }
     std::string Archive() const { return (dir.path() / "Refinery.zip").string(); }
 };
-
-// Every file under the folder, relative, with its content.
-std::map<std::string, std::string> Contents(const fs::path& root)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file())
-            files[fs::relative(e.path(), root).string()] = ReadText(e.path());
-    return files;
-}
 
 } // namespace
 
@@ -320,4 +301,20 @@ TEST(ModelArchive, BadArchivesGiveWarning57AndNothingIsOffered)
         CUnarchiveDialogModel restore;
         EXPECT_FALSE(restore.Init(CString(testsupport::TestDataFile(name).string()), "/tmp"));
     }
+
+    // A model file declaring 4 GB is refused by name before anything is
+    // read, and its folder is not offered.
+    const std::string huge = testsupport::TestDataFile("zip/hugemodel.zip").string();
+    CZipReader reader;
+    ASSERT_TRUE(reader.Open(huge).Ok());
+    std::string data;
+    const ZipStatus refused =
+        reader.ReadEntry(reader.Find("Models/Huge/QuorModel.qorx"), "", kMaxArchivedModelFileSize, data);
+    EXPECT_EQ(ZIP_RESULT_TOO_LARGE, refused.code);
+    EXPECT_EQ("Models/Huge/QuorModel.qorx", refused.name);
+    EXPECT_TRUE(data.empty());
+    CUnarchiveDialogModel restore;
+    ASSERT_TRUE(restore.Init(CString(huge), "/tmp"));
+    EXPECT_TRUE(restore.m_modelItems.empty());
+    EXPECT_FALSE(restore.m_modelEnabled);
 }

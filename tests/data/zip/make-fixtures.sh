@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/Models/Refinery"
 printf '<QuorModel/>\n' > "$work/Models/Refinery/QuorModel.qorx"
 printf 'crude data\n' > "$work/Models/Refinery/Crudes.txt"
-rm -f traditional.zip symlink.zip hostile.zip badcrc.zip truncated.zip notzip.zip
+rm -f traditional.zip symlink.zip hostile.zip badcrc.zip truncated.zip notzip.zip hugemodel.zip
 (cd "$work" && zip -q -X -r -P secret "$here/traditional.zip" Models)
 ln -s /etc/passwd "$work/link"
 (cd "$work" && zip -q -X -y "$here/symlink.zip" link)
@@ -28,6 +28,13 @@ with zipfile.ZipFile("whole.zip", "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("Models/Refinery/QuorModel.qorx", "<QuorModel/>\n" * 200)
 data = open("whole.zip", "rb").read()
 open("truncated.zip", "wb").write(data[: len(data) // 2])
+import struct
+with zipfile.ZipFile("hugemodel.zip", "w", zipfile.ZIP_STORED) as z:
+    z.writestr("Models/Huge/QuorModel.qorx", "<QuorModel/>\n")
+data = bytearray(open("hugemodel.zip", "rb").read())
+struct.pack_into("<I", data, data.find(b"PK\x03\x04") + 22, 0xFFFFFFF0)
+struct.pack_into("<I", data, data.find(b"PK\x01\x02") + 24, 0xFFFFFFF0)
+open("hugemodel.zip", "wb").write(bytes(data))
 PY
 rm -f whole.zip
 printf 'This is not an archive.\n' > notzip.zip
