@@ -49,25 +49,30 @@
 // generation, which takes it from the table cache.
 //
 // INTERACT and ADDITIVE are bilinear in the blend's recipe, so their form is
-// recursed; it is not built yet: both are checked for their layout, and a
-// warning names each present table, since the blend rows are made without
-// them. The form their readers take back:
+// recursed:
 // - INTERACT (rows quality + component, six characters; columns second
-//   components; cells interaction coefficients I): row r adds to blend b's
-//   quality q the increment d = sum over c2 of I x f(c) x f(c2), f the
-//   volume fractions in b. d is an estimate held on a copy of b's make (a
-//   column with +1 in a row equal to BVBL) in each specification row of q,
-//   with -scale x d, updated after each pass from the solution like a pool's
-//   quality, and written to Recursion.fil as the recursed item R + "%03d"
-//   (r + 1) + b, which the collector reports as b's bonus interaction of the
-//   component.
+//   components; cells interaction coefficients I): row r adds to the quality
+//   q of every specification blend b holding the component the increment
+//   d = sum over c2 of I x f(c) x f(c2), f the volume fractions in b. d is an
+//   estimate held on IVBL + b, a copy of b's make (row IVBL + b, type E:
+//   IVBL - BVBL = 0), at -scale x d in each specification row of q, b's own
+//   and its product groups' (the increments of one quality add up there),
+//   updated after each pass from
+//   the recipe the solve gave, within the quality's tolerances like a pool's
+//   quality, kept in the case state under b + "." + "%03d" (r + 1), and
+//   written to Recursion.fil as the recursed item R + "%03d" (r + 1) + b;
+//   the cache's BLNXXX gets the column "%03d" (r + 1), so that the collector
+//   reports the increment as b's bonus interaction of the component. A
+//   quality blended by weight has no interaction form.
 // - ADDITIVE (rows additive levels; columns the additive utilities'
 //   quantities, SUS, the quality acted on) with ADDLEVS (which blends may
 //   take which levels): a blend's susceptibility is the volume average of its
 //   components' and is recursed; each level is a column of the blend holding
 //   the utility's quantity and the quality's gain at the current
 //   susceptibility, and the susceptibility goes to Recursion.fil as the item
-//   of the quality and the blend that PrSusceptibility reads.
+//   of the quality and the blend that PrSusceptibility reads. This form is
+//   not built yet: the table is checked for its layout, and a warning names
+//   it, since the blend rows are made without it.
 // BLNMIP is with the integer tables (MipGeneration.cpp).
 //
 // BLNCAP: a blend marked on several blenders is shared out among them: a
@@ -492,9 +497,82 @@ void ModelGenerator::ReportUnbuiltTables()
     if (const InputTable* additive = Read("ADDITIVE", false);
         additive != nullptr && additive->RowCount() > 0 && additive->FindColumn("SUS") < 0)
         Error("the additive levels need their susceptibility column SUS", "ADDITIVE", additive->Row(0), "SUS");
-    for (const char* name : {"INTERACT", "ADDITIVE", "ADDLEVS"})
+    for (const char* name : {"ADDITIVE", "ADDLEVS"})
         if (const InputTable* t = Read(name, false); t != nullptr && t->RowCount() > 0)
             Warning("the table has no matrix form in this engine: the blend rows are made without it", name, t->Row(0));
+}
+
+void ModelGenerator::GenerateInteractions()
+{
+    const InputTable* t = Read("INTERACT", false);
+    if (t == nullptr)
+        return;
+    LpMatrix& m = m_model->matrix;
+    RecursionStructure& rs = m_model->recursion;
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const std::string& row = t->Row(r);
+        if (row.size() != 6)
+            continue; // named by the layout check
+        char item[16];
+        std::snprintf(item, sizeof item, "%03d", r + 1);
+        const std::string quality = row.substr(0, 3), component = row.substr(3);
+        for (const Blend& b : m_model->blends)
+        {
+            if (b.formula || !HasComponent(b, component))
+                continue;
+            BlendInteraction in;
+            in.item = item;
+            in.blend = b.name;
+            in.quality = quality;
+            in.component = component;
+            // The blend's own specification rows of the quality, and those of
+            // the product groups it belongs to.
+            std::vector<const BlendSpec*> specs;
+            for (const BlendSpec& spec : b.specs)
+                specs.push_back(&spec);
+            for (const ProductGroup& g : m_model->groups)
+                if (std::find(g.members.begin(), g.members.end(), b.name) != g.members.end())
+                    for (const BlendSpec& spec : g.specs)
+                        specs.push_back(&spec);
+            bool weighed = false;
+            for (const BlendSpec* spec : specs)
+                if (spec->quality == quality)
+                {
+                    weighed = weighed || spec->byWeight;
+                    in.specRows.push_back(m.FindRow(spec->row));
+                    in.scales.push_back(spec->scale);
+                }
+            if (weighed)
+                Error("an interaction on a quality blended by weight has no matrix form", "INTERACT", row, b.name);
+            if (weighed || in.specRows.empty())
+                continue;
+            for (std::size_t i = 0; i < b.components.size(); ++i)
+            {
+                const std::string& c = b.components[i];
+                in.recipeColumns.push_back(m.FindColumn("B" + c + b.name));
+                if (c == component)
+                    in.first = static_cast<int>(i);
+                double v = 0;
+                in.coefficients.push_back(t->Get(row, c, v) ? v : 0.0);
+            }
+            m.SetOrigin("INTERACT", row, b.name);
+            in.copyColumn = m.FindColumn("IVBL" + b.name);
+            if (in.copyColumn < 0)
+            {
+                const int balance = m.AddRow("IVBL" + b.name, 'E');
+                in.copyColumn = m.AddColumn("IVBL" + b.name);
+                m.Set(in.copyColumn, balance, 1.0);
+                m.Set(m.FindColumn("BVBL" + b.name), balance, -1.0);
+            }
+            if (m_state != nullptr)
+                if (const auto it = m_state->estimates.find(RecursionState::Key(b.name, in.item));
+                    it != m_state->estimates.end())
+                    in.estimate = it->second;
+            rs.interactions.push_back(std::move(in));
+        }
+    }
+    rs.Apply(m);
 }
 
 } // namespace qengine

@@ -139,6 +139,7 @@ private:
     // PCALC and PCALCB: streams whose qualities are calculated from a pool's.
     void ReadCalculatedQualities();
     void GenerateRecursion();
+    void GenerateInteractions();
     // Reads the tables only the nonlinear model generation uses, so that
     // the table cache holds them.
     void CacheNonlinearTables();

@@ -493,6 +493,27 @@ void RecursionStructure::Apply(LpMatrix& matrix) const
 {
     for (const RecursedCoefficient& c : coefficients)
         matrix.Set(c.column, c.row, c.factor * ValueOf(c));
+    // Several interactions of one quality share the blend's copy column.
+    std::map<std::pair<int, int>, double> increments;
+    for (const BlendInteraction& i : interactions)
+        for (std::size_t k = 0; k < i.specRows.size(); ++k)
+            increments[{i.copyColumn, i.specRows[k]}] -= i.scales[k] * i.estimate;
+    for (const auto& [at, value] : increments)
+        matrix.Set(at.first, at.second, value);
+}
+
+double BlendInteraction::ValueAt(const std::vector<double>& x) const
+{
+    double volume = 0;
+    for (int j : recipeColumns)
+        volume += x[static_cast<std::size_t>(j)];
+    if (!(volume > 1e-9))
+        return estimate;
+    const double f = x[static_cast<std::size_t>(recipeColumns[static_cast<std::size_t>(first)])] / volume;
+    double d = 0;
+    for (std::size_t k = 0; k < recipeColumns.size(); ++k)
+        d += coefficients[k] * f * x[static_cast<std::size_t>(recipeColumns[k])] / volume;
+    return d;
 }
 
 double RecursionStructure::ValueOf(const RecursedCoefficient& c) const
@@ -526,6 +547,8 @@ void RecursionStructure::StoreIn(RecursionState& state) const
         for (const PoolDestination& d : p.destinations)
             state.distributions[RecursionState::Key(p.name, d.code)] = d.distribution;
     }
+    for (const BlendInteraction& i : interactions)
+        state.estimates[RecursionState::Key(i.blend, i.item)] = i.estimate;
 }
 
 std::string RecursionState::Text() const

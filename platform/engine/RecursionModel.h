@@ -130,14 +130,39 @@ struct RecursionState
     bool Parse(const std::string& text, std::string& error);
 };
 
+// A component interaction of a blend (table INTERACT): the increment
+// d = sum over c2 of I(c2) x f(c) x f(c2) of the blend's quality, f the
+// volume fractions of its recipe. The estimate of d sits on the copy column
+// of the blend's make, at -scale x d in each specification row of the
+// quality, and follows the recipe of each solve.
+struct BlendInteraction
+{
+    std::string item;      // "%03d" of the INTERACT row
+    std::string blend;     // the blend (BLNSPEC column)
+    std::string quality;   // first three characters of the row
+    std::string component; // last three characters of the row
+    int copyColumn = -1;
+    std::vector<int> specRows;
+    std::vector<double> scales;
+    std::vector<int> recipeColumns;   // B + component + blend, every component of the blend
+    int first = -1;                   // the row's component among them
+    std::vector<double> coefficients; // I per recipe column (0 without a cell)
+    double estimate = 0;
+
+    // The increment at the recipe of `activities` (one per matrix column);
+    // the estimate when the blend is not made.
+    double ValueAt(const std::vector<double>& activities) const;
+};
+
 struct RecursionStructure
 {
     std::vector<Pool> pools;
+    std::vector<BlendInteraction> interactions;
     std::vector<RecursedCoefficient> coefficients;
     std::vector<CalculatedQuality> calculated;
     bool forceOne = false;
 
-    bool Empty() const { return pools.empty(); }
+    bool Empty() const { return pools.empty() && interactions.empty(); }
     int FindPool(const std::string& name) const;
     int FindCalculated(const std::string& stream, const std::string& quality) const;
     // The value a recursed coefficient stands for, before its factor.

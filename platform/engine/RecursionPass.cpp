@@ -282,6 +282,13 @@ PassEvaluation EvaluatePass(const GeneratedModel& model, const std::vector<doubl
             e.shares[p].push_back(share);
         }
     }
+    for (const BlendInteraction& i : rs.interactions)
+    {
+        const double value = i.ValueAt(x);
+        if (!settings.WithinTolerance(i.quality, value, i.estimate))
+            ++e.propertiesOut;
+        e.interactions.push_back(value);
+    }
     return e;
 }
 
@@ -318,6 +325,14 @@ void UpdateEstimates(RecursionStructure& rs, const PassEvaluation& e, const Recu
             dist += dalpha * (e.shares[p][d] - dist);
         }
     }
+    if (!hold)
+        for (std::size_t k = 0; k < rs.interactions.size(); ++k)
+        {
+            BlendInteraction& i = rs.interactions[k];
+            if (!s.UpdatesAll(pass, i.quality) && s.WithinTolerance(i.quality, e.interactions[k], i.estimate))
+                continue;
+            i.estimate += alpha * (e.interactions[k] - i.estimate);
+        }
 }
 
 int CheckCycling(const RecursionStructure& rs, const PassEvaluation& e, const RecursionSettings& s,
@@ -361,6 +376,12 @@ CRecursionFile RecursionItems(const RecursionStructure& rs, const PassEvaluation
             f.secondNames.push_back(rs.pools[p].name);
             f.values.push_back(e.qualities[p][q]);
         }
+    for (std::size_t k = 0; k < rs.interactions.size(); ++k)
+    {
+        f.firstNames.push_back("R" + rs.interactions[k].item + rs.interactions[k].blend);
+        f.secondNames.push_back(rs.interactions[k].blend);
+        f.values.push_back(e.interactions[k]);
+    }
     const auto recursed = static_cast<std::int32_t>(f.firstNames.size());
     for (const CalculatedQuality& c : rs.calculated)
     {

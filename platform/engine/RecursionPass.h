@@ -78,7 +78,8 @@ struct PassEvaluation
     // estimate and distributions.
     std::vector<std::vector<double>> qualities;
     std::vector<std::vector<double>> shares;
-    std::vector<double> volumes; // P per pool
+    std::vector<double> volumes;      // P per pool
+    std::vector<double> interactions; // the increment the recipe gives, per blend interaction
 };
 
 // Evaluates the activities (one per matrix column) of a solve.

@@ -128,6 +128,9 @@ InputTable ComponentQualities(const GeneratedModel& model)
         const int row = out.Row(e.pool);
         out.Set(row, out.Column(e.quality), static_cast<float>(e.value));
     }
+    // The interaction increments are qualities of their own to the collector.
+    for (const BlendInteraction& i : model.recursion.interactions)
+        out.Column(i.item);
     return out.Take();
 }
 
@@ -164,6 +167,9 @@ InputTable PoolQualities(const GeneratedModel& model)
         const int row = out.Row(e.pool);
         out.Set(row, out.Column(e.quality), static_cast<float>(e.value));
     }
+    // The interaction increments are qualities of their own to the collector.
+    for (const BlendInteraction& i : model.recursion.interactions)
+        out.Column(i.item);
     return out.Take();
 }
 

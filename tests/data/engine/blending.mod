@@ -14,7 +14,9 @@
    at most 0.015. Vapour pressure blends by its index: a component's index is
    read off the curve through the points (vapour pressure, index) by linear
    interpolation; the blend's index is the volume average, at most 17.78 in
-   regular and 15 in premium.
+   regular and 15 in premium. Where light naphtha and reformate meet, a
+   gasoline's octane (its own and within mogas) gains inc (per gasoline, 0
+   unless given).
    Reformate should make 40 % of regular: each unit above costs 2, each unit
    below 1.
    Diesel (distillate, price 80) and fuel oil (80 % residue and 20 %
@@ -31,6 +33,7 @@ param up_pen default 2;
 param max_mog default 25;
 param min_ron_mog default 91;
 param bonus_nc4 default 3;
+param inc{g in {"GSL", "PGS"}} default 0;
 param cap_bl1 default 1e9;
 param cap_bl2 default 1e9;
 param cap_crd default 1e9;
@@ -86,8 +89,9 @@ s.t. total{g in GAS}: gas[g] = sum{c in COMP} mix[c, g];
 s.t. sale{g in GAS}:  sold[g] <= gas[g];
 s.t. fol_sold: sell_fol <= fuel;
 s.t. group:   mogas = sum{g in GAS} sold[g];
-s.t. octane{g in GAS}: sum{c in COMP} (ron[c] + bonus[c, g]) * mix[c, g] >= min_ron[g] * gas[g];
-s.t. mog_octane: sum{g in GAS, c in COMP} (ron[c] + bonus[c, g]) * mix[c, g] >= min_ron_mog * sum{g in GAS} gas[g];
+s.t. octane{g in GAS}: sum{c in COMP} (ron[c] + bonus[c, g]) * mix[c, g] + inc[g] * gas[g] >= min_ron[g] * gas[g];
+s.t. mog_octane: sum{g in GAS} (sum{c in COMP} (ron[c] + bonus[c, g]) * mix[c, g] + inc[g] * gas[g])
+                 >= min_ron_mog * sum{g in GAS} gas[g];
 s.t. sulphur: sum{c in COMP} sul[c] * spg[c] * vtw * mix[c, "GSL"]
               <= 0.015 * sum{c in COMP} spg[c] * vtw * mix[c, "GSL"];
 s.t. vapour{g in GAS}: sum{c in COMP} rvi[c] * mix[c, g] <= max_rvi[g] * gas[g];

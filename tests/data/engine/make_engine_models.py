@@ -47,6 +47,9 @@ openpyxl, one sheet per table.
             base and a case per table, kept in blending-expected.txt.
             `standard-blending-errors` holds a fault of each kind these
             tables can have.
+            `standard-blending-interact` adds an octane interaction of
+            reformate with light naphtha (INTERACT), recursed to a tight
+            tolerance.
 
 Usage: make_engine_models.py [NETLIB_DIR]   (default: tests/data/netlib)
 The folders are written under tests/data/engine/models/.
@@ -687,6 +690,20 @@ def blending_model():
                         os.path.join(HERE, "blending.mod"), os.path.join(HERE, "blending.dat"), BLENDING_CASES)
 
 
+def interact_model():
+    """The two-gasoline refinery where light naphtha and reformate together
+    give more octane than their volume average (INTERACT), recursed to a tight
+    tolerance; its oracle is the twin with each gasoline's octane gain fixed
+    at the value the engine's recipe gives."""
+    tables = blending_tables()
+    tables["INTERACT"] = [3, [["ROWNAMES", "TEXT", "LN"],
+                              ["RONRFT", "reformate with light naphtha", 12]]]
+    write_model(os.path.join(MODELS, "standard-blending-interact"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587), ("ATOL", 1e-9), ("RTOL", 1e-10),
+                 ("MAXPASS", 60)])
+
+
 def blenders_model():
     """The two-gasoline refinery with regular made on two blenders and a
     limit on crude and butane bought together (a group purchase)."""
@@ -778,6 +795,7 @@ def main():
     blending_model()
     blending_with_errors()
     blenders_model()
+    interact_model()
     standard_with_errors()
     for name in NETLIB_PROBLEMS:
         source = os.path.join(netlib, name + ".mps.gz")

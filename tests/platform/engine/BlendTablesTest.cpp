@@ -9,12 +9,19 @@
 #include "EngineRunFixture.h"
 #include "WeightExpected.h"
 
+#include "formats/SolutionFile.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <map>
+#include <sstream>
 #include <string>
 
 using enginetest::EngineRunFixture;
@@ -169,4 +176,80 @@ TEST_F(BlendTablesModel, FaultsOfTheBlendingTablesAreNamedAndNoFileIsWritten)
     };
     for (const Want& w : wants)
         EXPECT_TRUE(HasMessage(w.table, w.row, w.column, w.words)) << w.table << " " << w.row << "\n" << MessageText();
+}
+
+// Light naphtha and reformate together lift a gasoline's octane by
+// 12 x f(LN) x f(RFT) (INTERACT), which the recursion carries: the converged
+// run equals the twin whose octane gain of each gasoline is fixed at the
+// value computed here from the engine's recipe, and the results database
+// reports each gain as the gasoline's interaction of reformate.
+TEST_F(BlendTablesModel, AnInteractionConvergesToTheTwinWithItsGainAtTheRecipe)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    ASSERT_TRUE(OpenModel("standard-blending-interact"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    enginetest::SolveResult s = Solve();
+    int passes = 0;
+    while (++passes <= 60)
+    {
+        ASSERT_EQ(s.result, 1) << "pass " << passes;
+        ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+        if (!Exists("recurse.dat"))
+            break;
+        s = Solve(false);
+    }
+    ASSERT_LE(passes, 60) << "no convergence";
+    EXPECT_GT(passes, 1);
+
+    SolutionFileData solution;
+    CString error;
+    ASSERT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), solution, error)) << error.str();
+    std::map<std::string, double> x;
+    for (std::size_t i = static_cast<std::size_t>(solution.RowCount()); i < solution.records.size(); ++i)
+        x[solution.records[i].name.str()] = solution.records[i].values[0];
+    std::map<std::string, double> gain;
+    for (const char* g : {"GSL", "PGS"})
+    {
+        const std::string b(g);
+        const double total = x["BLN" + b] + x["BRFT" + b] + x["BNC4" + b];
+        ASSERT_GT(total, 0) << g;
+        gain[b] = 12 * (x["BLN" + b] / total) * (x["BRFT" + b] / total);
+    }
+    EXPECT_GT(gain["GSL"], 0.1);
+
+    const std::filesystem::path data = Folder() / "gain.dat";
+    {
+        std::ofstream out(data);
+        out << "data;\nparam inc := GSL " << std::setprecision(17) << gain["GSL"] << " PGS " << gain["PGS"]
+            << ";\nend;\n";
+    }
+    const std::string command = "glpsol -m " + testsupport::TestDataFile("engine/blending.mod").string() + " -d " +
+                                testsupport::TestDataFile("engine/blending.dat").string() + " -d " + data.string();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::map<std::string, double> twin;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr)
+    {
+        std::istringstream in(line);
+        std::string name;
+        double value = 0;
+        if (in >> name >> value && (name == "objective" || std::isupper(static_cast<unsigned char>(name[0]))))
+            twin[name] = value;
+    }
+    ASSERT_EQ(::pclose(pipe), 0);
+    ASSERT_EQ(twin.count("objective"), 1u);
+    EXPECT_TRUE(Near(s.objective, twin["objective"])) << s.objective << " twin " << twin["objective"];
+    twin.erase("objective");
+    ExpectActivities(twin);
+
+    std::string exportError;
+    ASSERT_TRUE(ExportResults(exportError)) << exportError;
+    char want[128];
+    std::snprintf(want, sizeof want, "GSL|RFT|RON|%.4f\nPGS|RFT|RON|%.4f\n", gain["GSL"], gain["PGS"]);
+    EXPECT_EQ(QueryResults("SELECT b.Tag, s.Tag, q.Tag, printf('%.4f', i.Activity) FROM PrBonusInteraction i "
+                           "JOIN PrStream b ON b.StreamID = i.BlendID JOIN PrStream s ON s.StreamID = i.StreamID "
+                           "JOIN PrQuality q ON q.QualityID = i.QualityID WHERE i.InteractionTypeID = 2 "
+                           "ORDER BY b.Tag"),
+              want);
 }
