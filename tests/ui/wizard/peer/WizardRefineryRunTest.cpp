@@ -1,16 +1,28 @@
+// Single changes to the example refinery made through the wizard, as the
+// assistants' views make them: each saved workbook differs from the example
+// in the target cell alone (python3-openpyxl compares every cell, formula and
+// column width), and `quor run --cases 1` on the copy reaches the optimum
+// recorded for that change (the MathProg twin solved by glpsol). After a run,
+// the results readers' lists equal sqlite3's answers on the files it wrote.
 #include "model/QuorModelFile.h"
 #include "platform/os/Process.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
+#include "ui/wizard/QuorWizard.h"
 #include "ui/wizard/SDWizard.h"
+#include "ui/wizard/TaskWizards.h"
 #include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -38,33 +50,347 @@ double RunCaseOne(const std::filesystem::path& model, std::string& output)
     return std::regex_search(output, match, line) ? std::stod(match[1]) : std::nan("");
 }
 
-// The example refinery with heavy crude at 76 $/bbl set through the wizard
-// reaches the optimum recorded for that change (case 2 of the MathProg twin
-// solved by glpsol), and only BUY's HCR COST changed in the workbook.
-TEST(WizardRefineryRun, PriceChangeSavedByTheWizardReachesTheRecordedOptimum)
+// The rows sqlite3 (the command-line shell) gives for a query, one a line,
+// values separated by "|".
+std::vector<std::string> Sqlite(const std::filesystem::path& database, const std::string& query)
 {
+    const std::string command = "sqlite3 -bail -separator '|' '" + database.string() + "' \"" + query + "\" 2>&1";
+    std::vector<std::string> rows;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        std::array<char, 4096> buffer;
+        while (fgets(buffer.data(), buffer.size(), pipe))
+        {
+            std::string line = buffer.data();
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
+            rows.push_back(line);
+        }
+        pclose(pipe);
+    }
+    return rows;
+}
+
+// What python3-openpyxl finds different between the workbooks of two model
+// folders, one line a cell ("BOOK!SHEET!CELL old -> new").
+std::string ChangedCells(const std::filesystem::path& before, const std::filesystem::path& after)
+{
+    const std::string command = "/usr/bin/python3 -W ignore '" +
+                                testsupport::TestDataFile("wizard/changed_cells.py").string() + "' '" +
+                                before.string() + "' '" + after.string() + "' 2>&1";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        std::array<char, 256> buffer;
+        while (fgets(buffer.data(), buffer.size(), pipe))
+            out += buffer.data();
+        pclose(pipe);
+    }
+    return out;
+}
+
+// One change a planner makes in an assistant and saves.
+struct RefineryChange
+{
+    const char* name;
+    // Sets the value through the wizard that reads and writes its table.
+    std::function<void(CQuorModelFile&, CWizardOptions&)> apply;
+    // openpyxl's line for the one cell that changes.
+    const char* changedCell;
+    double objective; // tests/data/refinery/expected.txt
+};
+
+void SetBuyValue(CQuorModelFile& file, CWizardOptions& options, const char* code, SupplyDemandColumn column,
+                 double before, double after)
+{
+    CSDWizard wizard(&file, &options, FALSE);
+    ASSERT_FALSE(wizard.m_bFailed);
+    const int row = FindIndexByCode(wizard.m_buyRows, code);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(wizard.m_buyRows.GetAt(row)->Value(column).GetValue(), before);
+    wizard.m_buyRows.GetAt(row)->Value(column).SetValue(after);
+    ASSERT_TRUE(wizard.UpdateBuyTable());
+}
+
+void SetDieselSulfur(CQuorModelFile& file, CWizardOptions& options)
+{
+    CBlendingWizard wizard(&file, nullptr, &options, FALSE);
+    ASSERT_FALSE(wizard.m_bFailed);
+    const int row = FindIndexByCode(wizard.m_blnSpecRows, "XSUL");
+    ASSERT_GE(row, 0);
+    CValueArray& values = wizard.m_blnSpecRows.GetAt(row)->m_values;
+    const int cell = values.FindName("DSL");
+    ASSERT_GE(cell, 0);
+    EXPECT_EQ(values.GetAt(cell)->m_value.GetValue(), 3500.0);
+    values.GetAt(cell)->m_value.SetValue(3000.0);
+    ASSERT_TRUE(wizard.SaveBlendingTables());
+}
+
+const RefineryChange kChanges[] = {
+    {"HeavyCrudePrice", [](CQuorModelFile& f, CWizardOptions& o) { SetBuyValue(f, o, "HCR", SD_COST, 70.0, 76.0); },
+     "Refinery.xlsx!BUY!C3 70 -> 76", 333.2087188},
+    {"DieselSulfurSpecification", SetDieselSulfur, "Blending.xlsx!BLNSPEC!E4 3500 -> 3000", 611.0841557},
+    {"LightCrudeBound", [](CQuorModelFile& f, CWizardOptions& o) { SetBuyValue(f, o, "LCR", SD_MAX, 90.0, 50.0); },
+     "Refinery.xlsx!BUY!E2 90 -> 50", 731.5549271},
+};
+
+class WizardRefineryRun : public ::testing::TestWithParam<RefineryChange>
+{
+};
+
+TEST_P(WizardRefineryRun, SavedChangeAloneReachesTheRecordedOptimum)
+{
+    const RefineryChange& change = GetParam();
     testsupport::AppStateGuard state;
     EnableMessageBoxes(FALSE);
     testsupport::TempFolder folder("wizard-run");
+    const std::filesystem::path original = folder.path() / "Example";
     const std::filesystem::path model = folder.path() / "Refinery";
-    std::filesystem::copy(std::filesystem::path(QUOR_SOURCE_DIR) / "examples" / "Refinery", model);
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", original));
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", model));
 
     CQuorModelFile file;
     ASSERT_TRUE(file.LoadFromDirectory("Refinery", model.string().c_str())) << file.GetLastError().GetString();
     CWizardOptions options;
     InitWizardOptions(options);
-    CSDWizard wizard(&file, &options, FALSE);
-    ASSERT_FALSE(wizard.m_bFailed);
-    const int hcr = FindIndexByCode(wizard.m_buyRows, "HCR");
-    ASSERT_GE(hcr, 0);
-    EXPECT_EQ(wizard.m_buyRows.GetAt(hcr)->Value(SD_COST).GetValue(), 70.0);
-    wizard.m_buyRows.GetAt(hcr)->Value(SD_COST).SetValue(76.0);
-    ASSERT_TRUE(wizard.UpdateBuyTable());
+    change.apply(file, options);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(ChangedCells(original, model), std::string(change.changedCell) + "\n");
 
     std::string output;
     const double objective = RunCaseOne(model, output);
-    const double expected = 333.2087188; // tests/data/refinery/expected.txt, case 2
-    EXPECT_LT(std::fabs(objective - expected), 1e-6 * std::fabs(expected)) << output;
+    EXPECT_LT(std::fabs(objective - change.objective), 1e-6 * std::fabs(change.objective)) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, WizardRefineryRun, ::testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the results readers after a real run ---------------------------------------
+
+std::string Figure(double d)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.9g", d);
+    return buffer;
+}
+
+std::string Optional(const CNullableDouble& v)
+{
+    return v.IsNull() ? "" : Figure(v.GetValue());
+}
+
+// case|period|name|activity|lower|upper|marginal, as the queries below print them.
+std::vector<std::string> Primals(const CPrimalArray& list)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < list.GetSize(); ++i)
+    {
+        const CPrimal* p = list.GetAt(i);
+        out.push_back(std::to_string(p->m_nCase) + "|" + p->m_period.GetString() + "|" + p->m_name.GetString() + "|" +
+                      Figure(p->m_dActivity) + "|" + Optional(p->m_lower) + "|" + Optional(p->m_upper) + "|" +
+                      Figure(p->m_dMarginal));
+    }
+    return out;
+}
+
+// The wizard lists primals in the order the store reads them; sqlite3 may
+// answer in an index's order. Both are compared sorted.
+std::vector<std::string> Sorted(std::vector<std::string> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// A primal query: case|period|name|activity|lower|upper|marginal, numbers
+// as Figure prints them. `rule` narrows it to the rows the wizard's 1e-4
+// rules keep ("infeasible": outside a bound by more;
+// "unbalanced": a WBAL/VBAL row, not LOS nor fixed, further from zero).
+struct PrimalQuery
+{
+    std::string table, caseId, period, name, activity, lo, hi, marginal, filter, join;
+
+    std::string operator()(const std::string& rule = "") const
+    {
+        auto optional = [](const std::string& c)
+        { return "CASE WHEN " + c + " IS NULL THEN '' ELSE printf('%.9g', " + c + ") END"; };
+        std::string where = filter;
+        if (rule == "infeasible")
+            where += " AND ((" + lo + " IS NOT NULL AND " + activity + " < " + lo + " - 1e-4) OR (" + hi +
+                     " IS NOT NULL AND " + activity + " > " + hi + " + 1e-4))";
+        else if (rule == "unbalanced")
+            where += " AND abs(" + activity + ") > 1e-4 AND substr(" + name + ", 5, 3) <> 'LOS' AND substr(" + name +
+                     ", 1, 4) IN ('WBAL', 'VBAL') AND NOT (" + lo + " IS NOT NULL AND " + hi + " IS NOT NULL AND " +
+                     lo + " = " + hi + ")";
+        return "SELECT " + caseId + ", coalesce(" + period + ", ''), " + name + ", printf('%.9g', " + activity + "), " +
+               optional(lo) + ", " + optional(hi) + ", printf('%.9g', coalesce(" + marginal + ", 0)) FROM " + table +
+               " p " + join + " WHERE " + where;
+    }
+};
+
+PrimalQuery SolutionPrimals(const std::string& id, bool bRows)
+{
+    return {bRows ? "PrPrimalRow" : "PrPrimalColumn",
+            "p.CaseID",
+            "d.Tag",
+            bRows ? "p.RowName" : "p.ColumnName",
+            "p.Activity",
+            bRows ? "p.LoRHS" : "p.LoBound",
+            bRows ? "p.HiRHS" : "p.HiBound",
+            "p.MarginalValue",
+            "p.SolutionID = " + id,
+            "LEFT JOIN PrPeriod d ON d.SolutionID = p.SolutionID AND d.CaseID = p.CaseID AND d.PeriodID = p.PeriodID"};
+}
+
+PrimalQuery RunPrimals(const std::string& id, bool bRows)
+{
+    return {bRows ? "QRPRIMLR" : "QRPRIMLC",
+            "p.[CASE]",
+            "p.PERIOD",
+            "p.NAME",
+            "p.ACTIVITY",
+            bRows ? "p.LORHS" : "p.LOBND",
+            bRows ? "p.HIRHS" : "p.HIBND",
+            "p.MARVALUE",
+            "p.RUNID = '" + id + "'",
+            ""};
+}
+
+class CResultsWizard : public CQuorWizard
+{
+public:
+    using CQuorWizard::CQuorWizard;
+    BOOL CheckTables() override { return TRUE; }
+};
+
+// The example refinery run by `quor`, once with the newer solution tables
+// only and once with the older run tables as well: every list the results
+// readers make equals sqlite3's answer to the same question on the files the
+// run wrote.
+TEST(WizardRefineryResults, ListsEqualSqliteQueriesOnTheRunsResults)
+{
+    for (const bool bOlder : {false, true})
+    {
+        SCOPED_TRACE(bOlder ? "older run tables" : "solution tables");
+        testsupport::AppStateGuard state;
+        EnableMessageBoxes(FALSE);
+        testsupport::TempFolder folder("wizard-results");
+        const std::filesystem::path model = folder.path() / "Refinery";
+        ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", model));
+        CQuorModelFile file;
+        ASSERT_TRUE(file.LoadFromDirectory("Refinery", model.string().c_str())) << file.GetLastError().GetString();
+        if (bOlder)
+        {
+            file.m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
+            ASSERT_TRUE(file.Save(file.m_strVersion, CQuorModelFile::kDefaultHeader, FALSE));
+        }
+        std::string output;
+        ASSERT_FALSE(std::isnan(RunCaseOne(model, output))) << output;
+        const std::filesystem::path results = model / "Results.Mdb";
+        ASSERT_TRUE(std::filesystem::exists(results)) << output;
+
+        CWizardOptions options;
+        InitWizardOptions(options);
+        CResultsWizard w(&options, &file);
+        w.m_programOptions.HomeDirectory = folder.path().string().c_str();
+        ASSERT_TRUE(w.OpenResultsDatabase());
+
+        // The newer tables, written by every run.
+        ASSERT_TRUE(w.ReadSolutionId());
+        const std::string id = w.m_strSolutionId.GetString();
+        EXPECT_EQ(Sqlite(results, "SELECT SolutionID FROM PrSolution").back(), id);
+        ASSERT_TRUE(w.ReadSolutionStatuses());
+        std::vector<std::string> statuses;
+        for (int i = 0; i < w.m_solutionStatuses.GetSize(); ++i)
+            statuses.push_back(std::to_string(w.m_solutionStatuses.GetAt(i)->m_nStatusId) + "|" +
+                               w.m_solutionStatuses.GetAt(i)->m_description.GetString());
+        EXPECT_EQ(statuses, Sqlite(results, "SELECT StatusID, Description FROM PrSolutionStatus ORDER BY StatusID"));
+        ASSERT_TRUE(w.ReadSolutionCases());
+        std::vector<std::string> cases;
+        for (int i = 0; i < w.m_caseResults.GetSize(); ++i)
+        {
+            const CQuorLog* c = w.m_caseResults.GetAt(i);
+            cases.push_back(std::string(w.m_cases.GetAt(i)->m_name.GetText().GetString()) + "|" +
+                            std::to_string(c->m_nCase) + "|" + std::to_string(c->m_nPasses) + "|" +
+                            c->m_status.GetString() + "|" + Figure(c->m_dObjective));
+        }
+        EXPECT_EQ(cases, Sqlite(results, "SELECT c.Description, c.CaseID, c.Passes, s.Description, printf('%.9g', "
+                                         "c.ObjectiveFunction) FROM PrCase c LEFT JOIN PrSolutionStatus s ON "
+                                         "s.StatusID = c.SolutionStatus WHERE c.SolutionID = " +
+                                             id + " ORDER BY c.rowid"));
+        ASSERT_EQ(cases.size(), 1u);
+        ASSERT_TRUE(w.ReadSolutionPeriods());
+        std::vector<std::string> periods;
+        for (int i = 0; i < w.m_periods.GetSize(); ++i)
+            periods.push_back(std::string(w.m_periods.GetAt(i)->m_code.GetText().GetString()) + "|" +
+                              w.m_periods.GetAt(i)->m_text.GetText().GetString());
+        EXPECT_EQ(periods, Sqlite(results, "SELECT Tag, Description FROM PrPeriod WHERE SolutionID = " + id +
+                                               " AND CaseID = 1 ORDER BY PeriodID"));
+        ASSERT_TRUE(w.ReadSolutionMessages());
+        std::vector<std::string> messages;
+        for (int i = 0; i < w.m_messages.GetSize(); ++i)
+            messages.push_back(std::to_string(w.m_messages.GetAt(i)->m_nCase) + "|" +
+                               std::to_string(w.m_messages.GetAt(i)->m_nPass) + "|" +
+                               w.m_messages.GetAt(i)->m_text.GetString());
+        EXPECT_EQ(messages, Sqlite(results, "SELECT DISTINCT CaseID, Pass, MessageText FROM PrQuorMsg WHERE "
+                                            "SolutionID = " +
+                                                id + " ORDER BY rowid"));
+        const PrimalQuery rows = SolutionPrimals(id, true), columns = SolutionPrimals(id, false);
+        ASSERT_TRUE(w.ReadSolutionRows());
+        EXPECT_EQ(Sorted(Primals(w.m_primalRows)), Sorted(Sqlite(results, rows())));
+        EXPECT_EQ(w.m_primalRows.GetSize(), 41);
+        ASSERT_TRUE(w.ReadSolutionColumns());
+        EXPECT_EQ(Sorted(Primals(w.m_primalColumns)), Sorted(Sqlite(results, columns())));
+        ASSERT_TRUE(w.ReadSolutionInfeasibleRows());
+        EXPECT_EQ(Sorted(Primals(w.m_infeasibleRows)), Sorted(Sqlite(results, rows("infeasible"))));
+        EXPECT_EQ(Sorted(Primals(w.m_unbalancedRows)), Sorted(Sqlite(results, rows("unbalanced"))));
+        ASSERT_TRUE(w.ReadSolutionInfeasibleColumns());
+        EXPECT_EQ(Sorted(Primals(w.m_infeasibleColumns)), Sorted(Sqlite(results, columns("infeasible"))));
+
+        // The older run tables, written when the model asks for them.
+        if (!bOlder)
+        {
+            EXPECT_FALSE(w.ReadRunId());
+            continue;
+        }
+        ASSERT_TRUE(w.ReadRunId());
+        const std::string run = w.m_strRunId.GetString();
+        EXPECT_EQ(Sqlite(results, "SELECT RUNID FROM QRRUNID").back(), run);
+        ASSERT_TRUE(w.ReadRunCases());
+        std::vector<std::string> runCases;
+        for (int i = 0; i < w.m_cases.GetSize(); ++i)
+            runCases.push_back(std::string(w.m_cases.GetAt(i)->m_name.GetText().GetString()) + "|" +
+                               Figure(w.m_cases.GetAt(i)->m_value.GetValue()));
+        EXPECT_EQ(runCases,
+                  Sqlite(results, "SELECT TITLE, [CASE] FROM QRCASE WHERE RUNID = '" + run + "' ORDER BY rowid"));
+        ASSERT_EQ(runCases.size(), 1u);
+        // The run log, of consecutive rows of a case the last.
+        ASSERT_TRUE(w.ReadRunLog());
+        std::vector<std::string> log;
+        for (int i = 0; i < w.m_caseResults.GetSize(); ++i)
+        {
+            const CQuorLog* c = w.m_caseResults.GetAt(i);
+            log.push_back(std::string(c->m_model.GetString()) + "|" + std::to_string(c->m_nCase) + "|" +
+                          std::to_string(c->m_nPasses) + "|" + c->m_status.GetString() + "|" + Figure(c->m_dObjective));
+        }
+        EXPECT_EQ(log,
+                  Sqlite(folder.path() / "QRLOG11.Mdb",
+                         "SELECT MODEL, [CASE], PASSES, STATUS, printf('%.9g', OBJFN) FROM QRLOG11 WHERE RUNID = '" +
+                             run + "' AND rowid IN (SELECT max(rowid) FROM QRLOG11 WHERE RUNID = '" + run +
+                             "' GROUP BY [CASE]) ORDER BY rowid"));
+        ASSERT_EQ(log.size(), 1u);
+        const PrimalQuery runRows = RunPrimals(run, true), runColumns = RunPrimals(run, false);
+        ASSERT_TRUE(w.ReadRunRows());
+        EXPECT_EQ(Sorted(Primals(w.m_primalRows)), Sorted(Sqlite(results, runRows())));
+        EXPECT_EQ(w.m_primalRows.GetSize(), 41);
+        ASSERT_TRUE(w.ReadRunColumns());
+        EXPECT_EQ(Sorted(Primals(w.m_primalColumns)), Sorted(Sqlite(results, runColumns())));
+        ASSERT_TRUE(w.ReadRunInfeasibleRows());
+        EXPECT_EQ(Sorted(Primals(w.m_infeasibleRows)), Sorted(Sqlite(results, runRows("infeasible"))));
+        EXPECT_EQ(Sorted(Primals(w.m_unbalancedRows)), Sorted(Sqlite(results, runRows("unbalanced"))));
+        ASSERT_TRUE(w.ReadRunInfeasibleColumns());
+        EXPECT_EQ(Sorted(Primals(w.m_infeasibleColumns)), Sorted(Sqlite(results, runColumns("infeasible"))));
+    }
 }
 
 } // namespace
