@@ -54,6 +54,15 @@ public:
 
     // Copies all fields.
     void CopyFrom(const CDatabaseConnectionInfo& other) { *this = other; }
+    // The same database: kinds and categories equal, data source and
+    // database texts equal ignoring case; the login (user name, password,
+    // trusted connection) is not compared.
+    bool IsSameConnection(const CDatabaseConnectionInfo& other) const
+    {
+        return m_nKind == other.m_nKind && m_nCategory == other.m_nCategory &&
+               m_strDataSource.CompareNoCase(other.m_strDataSource) == 0 &&
+               m_strDatabase.CompareNoCase(other.m_strDatabase) == 0;
+    }
 
     int GetKind() const { return m_nKind; }
     int GetCategory() const { return m_nCategory; }

@@ -3,6 +3,7 @@
 #include "platform/os/Path.h"
 #include "platform/os/Shell.h"
 #include "util/MessageBoxes.h"
+#include "util/PathUtils.h"
 
 #include <filesystem>
 #include <system_error>
@@ -26,11 +27,7 @@ CString GetHelpFolder()
 {
     if (!HelpFolderOverride().IsEmpty())
         return HelpFolderOverride();
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return CString();
-    return CString((exe.parent_path().parent_path() / "share" / "quor" / "help").string());
+    return ProgramShareFolder("help");
 }
 
 void SetHelpFolder(const CString& folder)

@@ -5,8 +5,10 @@
 #include "platform/os/Path.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 #include <sys/stat.h>
 
@@ -596,4 +598,13 @@ std::string FileSystemForm(LPCTSTR pszPath)
 bool IsSamePath(LPCTSTR pszA, LPCTSTR pszB)
 {
     return CompareFolded(FileSystemForm(pszA), FileSystemForm(pszB)) == 0;
+}
+
+CString ProgramShareFolder(const CString& name)
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return CString();
+    return PathFromUtf8((exe.parent_path().parent_path() / "share" / "quor" / PathToUtf8(name)).string());
 }

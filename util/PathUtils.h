@@ -96,3 +96,7 @@ int ComparePathNoCase(LPCTSTR pszA, LPCTSTR pszB);
 // folding the letters of the code page. Relative paths are compared as they
 // stand, not resolved against the current directory.
 bool IsSamePath(LPCTSTR pszA, LPCTSTR pszB);
+
+// share/quor/<name> beside the folder of the running program (the installed
+// layout); empty when the program's path cannot be read.
+CString ProgramShareFolder(const CString& name);

@@ -1,8 +1,7 @@
 #include "ui/tree/AnalyticsFiles.h"
 
 #include "platform/bridge/AnalyticsWorkbooks.h"
-
-#include <filesystem>
+#include "util/PathUtils.h"
 
 namespace
 {
@@ -17,11 +16,7 @@ CString GetAnalyticsTemplateFolder()
 {
     if (!TemplateFolderOverride().IsEmpty())
         return TemplateFolderOverride();
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return CString();
-    return CString((exe.parent_path().parent_path() / "share" / "quor" / "Analytics").string());
+    return ProgramShareFolder("Analytics");
 }
 
 void SetAnalyticsTemplateFolder(const CString& folder)

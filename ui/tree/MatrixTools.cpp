@@ -79,6 +79,24 @@ CString NativePath(const CString& path)
     return PathFromUtf8(PathToUtf8(path));
 }
 
+// Asks the name, runs the work (true: its report was written) and completes;
+// a tool whose files change even when it fails completes either way.
+BOOL RunTool(CQuorModelFile& model, const ToolName& tool, const MatrixToolHooks& hooks,
+             const std::function<bool(const CString& name, CString& report)>& work, bool completeOnFailure)
+{
+    CString name;
+    BOOL open = FALSE;
+    if (!AskName(model, tool, hooks, name, open))
+        return FALSE;
+    CString report;
+    const bool written = work(name, report);
+    if (written || completeOnFailure)
+        Complete(hooks, open && written, report);
+    else
+        Failed();
+    return written ? TRUE : FALSE;
+}
+
 int LeadingInt(const CString& text)
 {
     int value = 0;
@@ -118,57 +136,40 @@ int MatrixFileCaseNumber(const CString& label)
 
 BOOL RunRecursionValidationTool(CQuorModelFile& model, const CString& label, const MatrixToolHooks& hooks)
 {
-    CString name;
-    BOOL open = FALSE;
-    if (!AskName(model, {model.m_settings.m_RecursionValidationReport, "Recursion Validation"}, hooks, name, open))
-        return FALSE;
-    const CString folder = model.GetModelDirectory();
-    const CString report = NativePath(MakeAbsolutePath(folder, name)) + ".lst";
-    const CString matrix = NativePath(MakeAbsolutePath(folder, label));
-    if (const int caseNumber = MatrixFileCaseNumber(label); caseNumber > 0)
-        SelectCase(model, caseNumber);
-    CString reason;
-    if (!RunRecursionValidation(&model, matrix, report, reason))
+    const auto validate = [&](const CString& name, CString& report)
     {
+        const CString folder = model.GetModelDirectory();
+        report = NativePath(MakeAbsolutePath(folder, name)) + ".lst";
+        const CString matrix = NativePath(MakeAbsolutePath(folder, label));
+        if (const int caseNumber = MatrixFileCaseNumber(label); caseNumber > 0)
+            SelectCase(model, caseNumber);
+        CString reason;
+        if (RunRecursionValidation(&model, matrix, report, reason))
+            return true;
         CString text;
         AfxFormatString2(text, 498, report, matrix);
         if (!reason.IsEmpty())
             text += "\n\n" + reason;
         ShowWarning(text);
-        Failed();
-        return FALSE;
-    }
-    Complete(hooks, open, report);
-    return TRUE;
+        return false;
+    };
+    return RunTool(model, {model.m_settings.m_RecursionValidationReport, "Recursion Validation"}, hooks, validate,
+                   false);
 }
 
 BOOL RunNlpExportTool(CQuorModelFile& model, const CString& label, const MatrixToolHooks& hooks)
 {
-    CString name;
-    BOOL open = FALSE;
-    if (!AskName(model, {model.m_settings.m_RecursionValidationReport, "NLP Export"}, hooks, name, open))
-        return FALSE;
-    CString written;
     // The generation says its own failures.
-    if (!ExportNlpModel(model, label, written))
-    {
-        Failed();
-        return FALSE;
-    }
-    Complete(hooks, open, written);
-    return TRUE;
+    const auto generate = [&](const CString&, CString& written)
+    { return ExportNlpModel(model, label, written) != FALSE; };
+    return RunTool(model, {model.m_settings.m_RecursionValidationReport, "NLP Export"}, hooks, generate, false);
 }
 
 BOOL RunSimplifyMpsTool(CQuorModelFile& model, const CString& label, const MatrixToolHooks& hooks)
 {
-    CString name;
-    BOOL open = FALSE;
-    if (!AskName(model, {model.m_settings.m_RecursionValidationSimplify, "Simplify MPS"}, hooks, name, open))
-        return FALSE;
-    CString report;
     // The passes and the report writer say their own failures; the tree
     // shows whatever they left.
-    const BOOL written = RunMpsSimplification(theApp, model.GetModelDirectory(), label, name, report);
-    Complete(hooks, open && written, report);
-    return written;
+    const auto simplify = [&](const CString& name, CString& report)
+    { return RunMpsSimplification(theApp, model.GetModelDirectory(), label, name, report) != FALSE; };
+    return RunTool(model, {model.m_settings.m_RecursionValidationSimplify, "Simplify MPS"}, hooks, simplify, true);
 }

@@ -1,7 +1,10 @@
 #include "ui/tree/QuorTreeViewBase.h"
 
 #include "app/core/QUOR32App.h"
+#include "app/core/ModelDatabase.h"
+#include "app/core/RunLog.h"
 #include "app/core/RunRecords.h"
+#include "app/core/Services.h"
 #include "formats/ModelType.h"
 #include "formats/RunFiles.h"
 #include "model/ModelOpenLists.h"
@@ -371,6 +374,30 @@ BOOL CQuorTreeViewBase::AddNumberedFiles(CTreeNode* parent, CQuorModelFile& mode
             item->SetPayload(TreeCode{TREECODE_OUTPUT_FILE});
     }
     return found;
+}
+
+BOOL CQuorTreeViewBase::SaveFormulasToModelDatabase(CQuorModelFile& model)
+{
+    const CQuorModelFile* open = theApp.m_model.get();
+    if (open == nullptr || !open->m_dbConnection.IsModelDatabase())
+        return TRUE;
+    IModelDatabase& db = Services::Get().modelDb();
+    const CString name = model.m_strModelName;
+    CString error;
+    if (!db.OpenModelDatabase(name, error))
+    {
+        if (!error.IsEmpty())
+            WriteRunMessage(error, RUNMSG_ERROR);
+        return FALSE;
+    }
+    if (!db.SaveSettingsToModelDatabase(name))
+        return FALSE;
+    return db.CloseModelDatabase(name);
+}
+
+CString CQuorTreeViewBase::GetOpenModelFilePath()
+{
+    return JoinPath(GetCurrentModelDirectory(), CQuorModelFile::kModelFileName);
 }
 
 const std::vector<ListedFile>& CQuorTreeViewBase::ListedFiles(const CString& folder)

@@ -139,6 +139,14 @@ public:
     // The item has a child of that label (ignoring case).
     static bool HasChildWithLabel(const CTreeNode* item, const CString& label);
 
+    // After a property formula changed: the settings of the application's
+    // open model go to its model database when it is kept in one (a failure
+    // to open it is written to the run log). TRUE also for models not kept
+    // in a database.
+    static BOOL SaveFormulasToModelDatabase(CQuorModelFile& model);
+    // The model file of the application's open model.
+    static CString GetOpenModelFilePath();
+
     // The image of a file: 56 for a sheet with a ".ssf" companion, else one
     // image per extension (case-sensitive), appended on first sight.
     int GetFileImageIndex(const CString& path, const CString& sheet);

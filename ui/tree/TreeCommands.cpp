@@ -22,6 +22,7 @@
 #include "ui/tree/AnalyticsFiles.h"
 #include "ui/tree/MatrixTools.h"
 #include "ui/tree/QuorTreeViewBase.h"
+#include "ui/tree/SettingsCommands.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
@@ -922,8 +923,17 @@ BOOL CTreeCommands::Execute(UINT id)
     case ID_TREE_NLP_EXPORT:
     case ID_SIMPLIFY_MPS: MatrixTool(id); return TRUE;
     case ID_TREE_MODEL_SETTINGS:
-    case ID_TREE_NON_DEFAULT_SETTINGS:
-    case ID_TREE_PAGE_NON_DEFAULT_SETTINGS: NotAvailable("The model settings sheets", "Model Settings"); return TRUE;
+        if (const CTreeNode* item = Current(); item != nullptr && item->Image() == IMG_SETTINGS_PAGE)
+            RunSettingsPage(*Model(), item->Label());
+        return TRUE;
+    case ID_TREE_NON_DEFAULT_SETTINGS: ShowNonDefaultSettings(*Model(), CString()); return TRUE;
+    case ID_TREE_PAGE_NON_DEFAULT_SETTINGS:
+        if (const CTreeNode* item = Current())
+        {
+            const bool cplex = theApp.m_model && theApp.m_model->m_settings.m_UseCplex.GetValue() != 0;
+            ShowNonDefaultSettings(*Model(), NonDefaultSettingsSection(item->Label(), cplex));
+        }
+        return TRUE;
     default: return FALSE;
     }
 }
