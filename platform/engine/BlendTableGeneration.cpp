@@ -65,14 +65,21 @@
 //   reports the increment as b's bonus interaction of the component. A
 //   quality blended by weight has no interaction form.
 // - ADDITIVE (rows additive levels; columns the additive utilities'
-//   quantities, SUS, the quality acted on) with ADDLEVS (which blends may
-//   take which levels): a blend's susceptibility is the volume average of its
-//   components' and is recursed; each level is a column of the blend holding
-//   the utility's quantity and the quality's gain at the current
-//   susceptibility, and the susceptibility goes to Recursion.fil as the item
-//   of the quality and the blend that PrSusceptibility reads. This form is
-//   not built yet: the table is checked for its layout, and a warning names
-//   it, since the blend rows are made without it.
+//   quantities, SUS, then the qualities; a 1 in a quality's column makes the
+//   level act on it) with ADDLEVS (rows levels, columns blends: a present
+//   non-zero cell lets the blend take the level; without ADDLEVS every
+//   specification blend may take every level): the levels of a quality
+//   share one utility (the first utility cell of each row); a level without
+//   quantity and SUS is the untreated blend and needs no column. A blend b
+//   with a specification of q has the row A + q + b (type L: treated volume
+//   - BVBL <= 0) and per level L the column A + L + b (treated volume), with
+//   the level's quantity in the utility's balance. b's susceptibility s is
+//   the volume average of its components' (their BLNALL value in the
+//   utility's column), recursed like an interaction (start: the plain mean;
+//   case state b + "." + S + q): the level's gain -scale x SUS x s sits in
+//   each specification row of q, b's own and its groups'. Recursion.fil's
+//   susceptibility section holds S + q + b with the utility as second name,
+//   which the collector reports in PrSusceptibility.
 // BLNMIP is with the integer tables (MipGeneration.cpp).
 //
 // BLNCAP: a blend marked on several blenders is shared out among them: a
@@ -497,9 +504,31 @@ void ModelGenerator::ReportUnbuiltTables()
     if (const InputTable* additive = Read("ADDITIVE", false);
         additive != nullptr && additive->RowCount() > 0 && additive->FindColumn("SUS") < 0)
         Error("the additive levels need their susceptibility column SUS", "ADDITIVE", additive->Row(0), "SUS");
-    for (const char* name : {"ADDITIVE", "ADDLEVS"})
-        if (const InputTable* t = Read(name, false); t != nullptr && t->RowCount() > 0)
-            Warning("the table has no matrix form in this engine: the blend rows are made without it", name, t->Row(0));
+}
+
+bool ModelGenerator::SpecificationRows(const Blend& b, const std::string& quality, const char* table,
+                                       const std::string& row, std::vector<int>& rows, std::vector<double>& scales)
+{
+    // The blend's own specification rows of the quality, and those of the
+    // product groups it belongs to.
+    std::vector<const BlendSpec*> specs;
+    for (const BlendSpec& spec : b.specs)
+        specs.push_back(&spec);
+    for (const ProductGroup& g : m_model->groups)
+        if (std::find(g.members.begin(), g.members.end(), b.name) != g.members.end())
+            for (const BlendSpec& spec : g.specs)
+                specs.push_back(&spec);
+    bool weighed = false;
+    for (const BlendSpec* spec : specs)
+        if (spec->quality == quality)
+        {
+            weighed = weighed || spec->byWeight;
+            rows.push_back(m_model->matrix.FindRow(spec->row));
+            scales.push_back(spec->scale);
+        }
+    if (weighed)
+        Error("a gain on a quality blended by weight has no matrix form", table, row, b.name);
+    return !weighed && !rows.empty();
 }
 
 void ModelGenerator::GenerateInteractions()
@@ -526,26 +555,7 @@ void ModelGenerator::GenerateInteractions()
             in.blend = b.name;
             in.quality = quality;
             in.component = component;
-            // The blend's own specification rows of the quality, and those of
-            // the product groups it belongs to.
-            std::vector<const BlendSpec*> specs;
-            for (const BlendSpec& spec : b.specs)
-                specs.push_back(&spec);
-            for (const ProductGroup& g : m_model->groups)
-                if (std::find(g.members.begin(), g.members.end(), b.name) != g.members.end())
-                    for (const BlendSpec& spec : g.specs)
-                        specs.push_back(&spec);
-            bool weighed = false;
-            for (const BlendSpec* spec : specs)
-                if (spec->quality == quality)
-                {
-                    weighed = weighed || spec->byWeight;
-                    in.specRows.push_back(m.FindRow(spec->row));
-                    in.scales.push_back(spec->scale);
-                }
-            if (weighed)
-                Error("an interaction on a quality blended by weight has no matrix form", "INTERACT", row, b.name);
-            if (weighed || in.specRows.empty())
+            if (!SpecificationRows(b, quality, "INTERACT", row, in.specRows, in.scales))
                 continue;
             for (std::size_t i = 0; i < b.components.size(); ++i)
             {
@@ -570,6 +580,124 @@ void ModelGenerator::GenerateInteractions()
                     it != m_state->estimates.end())
                     in.estimate = it->second;
             rs.interactions.push_back(std::move(in));
+        }
+    }
+    rs.Apply(m);
+}
+
+void ModelGenerator::GenerateAdditives()
+{
+    const InputTable* t = Read("ADDITIVE", false);
+    if (t == nullptr || t->RowCount() == 0)
+        return;
+    const int sus = t->FindColumn("SUS");
+    if (sus < 0)
+        return; // named by the layout check
+    const InputTable* levels = Read("ADDLEVS", false);
+    const InputTable* blnall = m_model->FindTable("BLNALL");
+    LpMatrix& m = m_model->matrix;
+    RecursionStructure& rs = m_model->recursion;
+    for (int qc = sus + 1; qc < t->ColumnCount(); ++qc)
+    {
+        const std::string& quality = t->Column(qc);
+        // The levels acting on the quality, each with its additive utility
+        // (the first utility cell of its row) and quantity.
+        struct Level
+        {
+            int row = -1;
+            double quantity = 0, gain = 0;
+        };
+        std::vector<Level> acting;
+        std::string utility;
+        for (int r = 0; r < t->RowCount(); ++r)
+        {
+            if (!t->Has(r, qc) || t->Value(r, qc) != 1)
+                continue;
+            int u = 0;
+            while (u < sus && !t->Has(r, u))
+                ++u;
+            if (u == sus)
+            {
+                Error("an additive level names no additive utility", "ADDITIVE", t->Row(r));
+                continue;
+            }
+            if (!utility.empty() && utility != t->Column(u))
+            {
+                Error("the levels of one quality take one additive utility", "ADDITIVE", t->Row(r), t->Column(u));
+                continue;
+            }
+            utility = t->Column(u);
+            const double gain = t->Has(r, sus) ? t->Value(r, sus) : 0;
+            if (gain != 0 || t->Value(r, u) != 0)
+                acting.push_back({r, t->Value(r, u), gain}); // the level without additive needs no column
+        }
+        if (acting.empty())
+            continue;
+        const int balance = m.FindRow("UBAL" + utility);
+        if (balance < 0)
+        {
+            Error("the additive utility is neither bought nor made", "ADDITIVE", t->Row(acting[0].row), utility);
+            continue;
+        }
+        for (const Blend& b : m_model->blends)
+        {
+            if (b.formula)
+                continue;
+            BlendSusceptibility s;
+            s.quality = quality;
+            s.blend = b.name;
+            s.utility = utility;
+            std::vector<const Level*> allowed;
+            for (const Level& l : acting)
+            {
+                double v = 0;
+                if (levels == nullptr || (levels->Get(t->Row(l.row), b.name, v) && v != 0))
+                    allowed.push_back(&l);
+            }
+            if (allowed.empty() ||
+                !SpecificationRows(b, quality, "ADDITIVE", t->Row(allowed[0]->row), s.specRows, s.scales))
+                continue;
+            bool complete = true;
+            for (const std::string& c : b.components)
+            {
+                double v = 0;
+                if (blnall == nullptr || !blnall->Get(c, utility, v))
+                {
+                    Error("a component of a blend taking the additive has no susceptibility to it", kComponentQualities,
+                          c, utility);
+                    complete = false;
+                    continue;
+                }
+                s.recipeColumns.push_back(m.FindColumn("B" + c + b.name));
+                s.values.push_back(v);
+                s.estimate += v / static_cast<double>(b.components.size());
+            }
+            if (!complete)
+                continue;
+            // The treated volume of each level, within the blend's make.
+            const int treated = m.AddRow("A" + quality + b.name, 'L');
+            m.Set(m.FindColumn("BVBL" + b.name), treated, -1.0);
+            for (const Level* l : allowed)
+            {
+                const std::string name = "A" + t->Row(l->row) + b.name;
+                m.SetOrigin("ADDITIVE", t->Row(l->row), utility);
+                if (m.FindColumn(name) >= 0)
+                {
+                    Error("a column of the matrix already has the name of the level's column " + name, "ADDITIVE",
+                          t->Row(l->row));
+                    continue;
+                }
+                const int col = m.AddColumn(name);
+                m.Set(col, treated, 1.0);
+                m.Set(col, balance, l->quantity);
+                s.levelColumns.push_back(col);
+                s.gains.push_back(l->gain);
+            }
+            if (m_state != nullptr)
+                if (const auto it = m_state->estimates.find(RecursionState::Key(b.name, "S" + quality));
+                    it != m_state->estimates.end())
+                    s.estimate = it->second;
+            rs.susceptibilities.push_back(std::move(s));
         }
     }
     rs.Apply(m);

@@ -1667,6 +1667,7 @@ void ModelGenerator::GenerateRecursion()
     ReadCalculatedQualities();
     BuildRecursion(*m_model, m_placeholders, m_state, RecurseSetting("FORCEONE", 0) != 0, *m_issues);
     GenerateInteractions();
+    GenerateAdditives();
     // RPENALTY: each recursion row may be broken at that cost a unit, up
     // (U + quality + pool, +1) or down (V + quality + pool, -1), so that a
     // step-bounded error column never leaves the solve infeasible.

@@ -140,6 +140,12 @@ private:
     void ReadCalculatedQualities();
     void GenerateRecursion();
     void GenerateInteractions();
+    void GenerateAdditives();
+    // The specification rows of `quality` that blend b's gain enters (its
+    // own and its product groups'), with their scales; false, naming table
+    // and row for a quality blended by weight, when there is none.
+    bool SpecificationRows(const Blend& b, const std::string& quality, const char* table, const std::string& row,
+                           std::vector<int>& rows, std::vector<double>& scales);
     // Reads the tables only the nonlinear model generation uses, so that
     // the table cache holds them.
     void CacheNonlinearTables();

@@ -500,6 +500,22 @@ void RecursionStructure::Apply(LpMatrix& matrix) const
             increments[{i.copyColumn, i.specRows[k]}] -= i.scales[k] * i.estimate;
     for (const auto& [at, value] : increments)
         matrix.Set(at.first, at.second, value);
+    for (const BlendSusceptibility& s : susceptibilities)
+        for (std::size_t l = 0; l < s.levelColumns.size(); ++l)
+            for (std::size_t k = 0; k < s.specRows.size(); ++k)
+                matrix.Set(s.levelColumns[l], s.specRows[k], -s.scales[k] * s.gains[l] * s.estimate);
+}
+
+double BlendSusceptibility::ValueAt(const std::vector<double>& x) const
+{
+    double volume = 0, sum = 0;
+    for (std::size_t k = 0; k < recipeColumns.size(); ++k)
+    {
+        const double v = x[static_cast<std::size_t>(recipeColumns[k])];
+        volume += v;
+        sum += v * values[k];
+    }
+    return volume > 1e-9 ? sum / volume : estimate;
 }
 
 double BlendInteraction::ValueAt(const std::vector<double>& x) const
@@ -549,6 +565,8 @@ void RecursionStructure::StoreIn(RecursionState& state) const
     }
     for (const BlendInteraction& i : interactions)
         state.estimates[RecursionState::Key(i.blend, i.item)] = i.estimate;
+    for (const BlendSusceptibility& s : susceptibilities)
+        state.estimates[RecursionState::Key(s.blend, "S" + s.quality)] = s.estimate;
 }
 
 std::string RecursionState::Text() const

@@ -154,15 +154,36 @@ struct BlendInteraction
     double ValueAt(const std::vector<double>& activities) const;
 };
 
+// A blend's susceptibility to an additive (table ADDITIVE): the volume
+// average s of its components' susceptibilities (their BLNALL value under
+// the additive utility's name). Each level the blend may take is a column
+// of treated volume drawing on the utility; its gain on the quality,
+// -scale x SUS x s in each specification row, follows the recipe of each
+// solve.
+struct BlendSusceptibility
+{
+    std::string quality, blend, utility;
+    std::vector<int> recipeColumns; // B + component + blend
+    std::vector<double> values;     // each component's susceptibility
+    std::vector<int> levelColumns;
+    std::vector<double> gains; // SUS per level column
+    std::vector<int> specRows;
+    std::vector<double> scales;
+    double estimate = 0;
+
+    double ValueAt(const std::vector<double>& activities) const;
+};
+
 struct RecursionStructure
 {
     std::vector<Pool> pools;
     std::vector<BlendInteraction> interactions;
+    std::vector<BlendSusceptibility> susceptibilities;
     std::vector<RecursedCoefficient> coefficients;
     std::vector<CalculatedQuality> calculated;
     bool forceOne = false;
 
-    bool Empty() const { return pools.empty() && interactions.empty(); }
+    bool Empty() const { return pools.empty() && interactions.empty() && susceptibilities.empty(); }
     int FindPool(const std::string& name) const;
     int FindCalculated(const std::string& stream, const std::string& quality) const;
     // The value a recursed coefficient stands for, before its factor.

@@ -289,6 +289,13 @@ PassEvaluation EvaluatePass(const GeneratedModel& model, const std::vector<doubl
             ++e.propertiesOut;
         e.interactions.push_back(value);
     }
+    for (const BlendSusceptibility& b : rs.susceptibilities)
+    {
+        const double value = b.ValueAt(x);
+        if (!settings.WithinTolerance(b.quality, value, b.estimate))
+            ++e.propertiesOut;
+        e.susceptibilities.push_back(value);
+    }
     return e;
 }
 
@@ -332,6 +339,14 @@ void UpdateEstimates(RecursionStructure& rs, const PassEvaluation& e, const Recu
             if (!s.UpdatesAll(pass, i.quality) && s.WithinTolerance(i.quality, e.interactions[k], i.estimate))
                 continue;
             i.estimate += alpha * (e.interactions[k] - i.estimate);
+        }
+    if (!hold)
+        for (std::size_t k = 0; k < rs.susceptibilities.size(); ++k)
+        {
+            BlendSusceptibility& b = rs.susceptibilities[k];
+            if (!s.UpdatesAll(pass, b.quality) && s.WithinTolerance(b.quality, e.susceptibilities[k], b.estimate))
+                continue;
+            b.estimate += alpha * (e.susceptibilities[k] - b.estimate);
         }
 }
 
@@ -398,8 +413,14 @@ CRecursionFile RecursionItems(const RecursionStructure& rs, const PassEvaluation
             f.secondNames.push_back(rs.pools[p].destinations[d].code);
             f.values.push_back(e.shares[p][d]);
         }
-    const auto all = static_cast<std::int32_t>(f.firstNames.size());
-    f.bounds = {recursed, calculated, calculated, all, all};
+    const auto distributed = static_cast<std::int32_t>(f.firstNames.size());
+    for (std::size_t k = 0; k < rs.susceptibilities.size(); ++k)
+    {
+        f.firstNames.push_back("S" + rs.susceptibilities[k].quality + rs.susceptibilities[k].blend);
+        f.secondNames.push_back(rs.susceptibilities[k].utility);
+        f.values.push_back(e.susceptibilities[k]);
+    }
+    f.bounds = {recursed, calculated, calculated, distributed, distributed};
     return f;
 }
 

@@ -78,8 +78,9 @@ struct PassEvaluation
     // estimate and distributions.
     std::vector<std::vector<double>> qualities;
     std::vector<std::vector<double>> shares;
-    std::vector<double> volumes;      // P per pool
-    std::vector<double> interactions; // the increment the recipe gives, per blend interaction
+    std::vector<double> volumes;          // P per pool
+    std::vector<double> interactions;     // the increment the recipe gives, per blend interaction
+    std::vector<double> susceptibilities; // the susceptibility the recipe gives, per blend and additive
 };
 
 // Evaluates the activities (one per matrix column) of a solve.
@@ -115,9 +116,11 @@ double PenaltyEscalation(double penesc, double maxesc, int npenesc, int pass);
 void EscalatePenalties(GeneratedModel& model, double factor);
 
 // The items of Recursion.fil for a pass: recursed qualities R + quality +
-// pool (second name the pool), calculated qualities Q + quality + stream
-// (second name the stream), then distributions D + pool + destination
-// (second name the destination), with the values the flows gave.
+// pool (second name the pool) and blend interactions R + item + blend,
+// calculated qualities Q + quality + stream (second name the stream),
+// distributions D + pool + destination (second name the destination), then
+// susceptibilities S + quality + blend (second name the additive utility),
+// with the values the flows gave.
 CRecursionFile RecursionItems(const RecursionStructure& recursion, const PassEvaluation& eval);
 
 // The items out of tolerance of the last pass of this process (NTOL).

@@ -16,7 +16,10 @@
    interpolation; the blend's index is the volume average, at most 17.78 in
    regular and 15 in premium. Where light naphtha and reformate meet, a
    gasoline's octane (its own and within mogas) gains inc (per gasoline, 0
-   unless given).
+   unless given). A gasoline allowed to (allow, 1 unless given) may be
+   treated with an additive: a treated unit takes add_qty of it (cost
+   add_cost a unit) and gains add_gain x the gasoline's susceptibility susc
+   in octane (each 0 unless given).
    Reformate should make 40 % of regular: each unit above costs 2, each unit
    below 1.
    Diesel (distillate, price 80) and fuel oil (80 % residue and 20 %
@@ -34,6 +37,11 @@ param max_mog default 25;
 param min_ron_mog default 91;
 param bonus_nc4 default 3;
 param inc{g in {"GSL", "PGS"}} default 0;
+param allow{g in {"GSL", "PGS"}} default 1;
+param susc{g in {"GSL", "PGS"}} default 0;
+param add_gain default 0;
+param add_qty default 0;
+param add_cost default 0;
 param cap_bl1 default 1e9;
 param cap_bl2 default 1e9;
 param cap_crd default 1e9;
@@ -72,10 +80,11 @@ var fuel >= 0;
 var sell_fol >= 0;
 var gsl_on1 >= 0;      /* regular made on the first blender */
 var gsl_on2 >= 0;      /* and on the second */
+var treat{GAS} >= 0;   /* treated with the additive */
 
 maximize margin: sum{g in GAS} price[g] * sold[g] + 80 * sell_dsl + 50 * sell_fol
     - 40 * buy_ans - 30 * buy_nc4 - 0.5 * cdu - 1 * rfm - 0.05 * power
-    - up_pen * above - 1 * below;
+    - up_pen * above - 1 * below - add_cost * add_qty * sum{g in GAS} treat[g];
 
 s.t. crude:   cdu <= buy_ans;
 s.t. ln:      sum{g in GAS} mix["LN", g] <= 0.3 * cdu;
@@ -89,9 +98,12 @@ s.t. total{g in GAS}: gas[g] = sum{c in COMP} mix[c, g];
 s.t. sale{g in GAS}:  sold[g] <= gas[g];
 s.t. fol_sold: sell_fol <= fuel;
 s.t. group:   mogas = sum{g in GAS} sold[g];
-s.t. octane{g in GAS}: sum{c in COMP} (ron[c] + bonus[c, g]) * mix[c, g] + inc[g] * gas[g] >= min_ron[g] * gas[g];
-s.t. mog_octane: sum{g in GAS} (sum{c in COMP} (ron[c] + bonus[c, g]) * mix[c, g] + inc[g] * gas[g])
+s.t. octane{g in GAS}: sum{c in COMP} (ron[c] + bonus[c, g]) * mix[c, g] + inc[g] * gas[g]
+                       + add_gain * susc[g] * treat[g] >= min_ron[g] * gas[g];
+s.t. mog_octane: sum{g in GAS} (sum{c in COMP} (ron[c] + bonus[c, g]) * mix[c, g] + inc[g] * gas[g]
+                                + add_gain * susc[g] * treat[g])
                  >= min_ron_mog * sum{g in GAS} gas[g];
+s.t. treated{g in GAS}: treat[g] <= allow[g] * gas[g];
 s.t. sulphur: sum{c in COMP} sul[c] * spg[c] * vtw * mix[c, "GSL"]
               <= 0.015 * sum{c in COMP} spg[c] * vtw * mix[c, "GSL"];
 s.t. vapour{g in GAS}: sum{c in COMP} rvi[c] * mix[c, g] <= max_rvi[g] * gas[g];

@@ -48,8 +48,9 @@ openpyxl, one sheet per table.
             `standard-blending-errors` holds a fault of each kind these
             tables can have.
             `standard-blending-interact` adds an octane interaction of
-            reformate with light naphtha (INTERACT), recursed to a tight
-            tolerance.
+            reformate with light naphtha (INTERACT), and
+            `standard-blending-additive` an octane additive (ADDITIVE,
+            ADDLEVS), both recursed to a tight tolerance.
 
 Usage: make_engine_models.py [NETLIB_DIR]   (default: tests/data/netlib)
 The folders are written under tests/data/engine/models/.
@@ -704,6 +705,29 @@ def interact_model():
                  ("MAXPASS", 60)])
 
 
+def additive_model():
+    """The two-gasoline refinery with an octane additive bought as a utility
+    (ADDITIVE): a treated unit of gasoline takes 0.5 of it and gains 2 x the
+    gasoline's susceptibility in octane, the susceptibility being the volume
+    average of its components' (BLNPROP's column TEL); premium alone may be
+    treated (ADDLEVS). Recursed to a tight tolerance."""
+    tables = blending_tables()
+    tables["UTILBUY"][1].append(["TEL", "Octane additive", 1.5])
+    prop = tables["BLNPROP"][1]
+    prop[0].append("TEL")
+    for row in prop[1:]:
+        row.append({"LN": 1.2, "RFT": 0.4, "NC4": 0.8}.get(row[0]))
+    tables["ADDITIVE"] = [3, [["ROWNAMES", "TEXT", "TEL", "SUS", "RON"],
+                              ["L0", "untreated", 0, 0, 1],
+                              ["L1", "treated", 0.5, 2, 1]]]
+    tables["ADDLEVS"] = [3, [["ROWNAMES", "TEXT", "PGS"],
+                             ["L1", "premium may be treated", 1]]]
+    write_model(os.path.join(MODELS, "standard-blending-additive"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587), ("ATOL", 1e-9), ("RTOL", 1e-10),
+                 ("MAXPASS", 60)])
+
+
 def blenders_model():
     """The two-gasoline refinery with regular made on two blenders and a
     limit on crude and butane bought together (a group purchase)."""
@@ -796,6 +820,7 @@ def main():
     blending_with_errors()
     blenders_model()
     interact_model()
+    additive_model()
     standard_with_errors()
     for name in NETLIB_PROBLEMS:
         source = os.path.join(netlib, name + ".mps.gz")

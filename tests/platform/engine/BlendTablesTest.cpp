@@ -46,6 +46,76 @@ protected:
         EXPECT_TRUE(read) << error;
         return read;
     }
+
+    // Solves and recurses until no further pass is asked for; the last
+    // solve, and whether it came within 60 passes.
+    bool Converge(enginetest::SolveResult& s)
+    {
+        s = Solve();
+        for (int pass = 1; pass <= 60; ++pass)
+        {
+            EXPECT_EQ(s.result, 1) << "pass " << pass;
+            EXPECT_EQ(Recurse("    ").result, 0) << MessageText();
+            if (!Exists("recurse.dat"))
+                return pass > 1;
+            s = Solve(false);
+        }
+        return false;
+    }
+
+    // The column activities of the last solve.
+    std::map<std::string, double> Activities() const
+    {
+        SolutionFileData solution;
+        CString error;
+        EXPECT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), solution, error)) << error.str();
+        std::map<std::string, double> x;
+        for (std::size_t i = static_cast<std::size_t>(solution.RowCount()); i < solution.records.size(); ++i)
+            x[solution.records[i].name.str()] = solution.records[i].values[0];
+        return x;
+    }
+
+    // What the twin (blending.mod, solved by glpsol) prints with the extra
+    // data given: its objective and activities by column name.
+    std::map<std::string, double> Twin(const std::string& data) const
+    {
+        const std::filesystem::path file = Folder() / "twin.dat";
+        std::ofstream(file) << "data;\n" << data << "end;\n";
+        const std::string command = "glpsol -m " + testsupport::TestDataFile("engine/blending.mod").string() + " -d " +
+                                    testsupport::TestDataFile("engine/blending.dat").string() + " -d " + file.string();
+        std::map<std::string, double> twin;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return twin;
+        char line[512];
+        while (std::fgets(line, sizeof line, pipe) != nullptr)
+        {
+            std::istringstream in(line);
+            std::string name;
+            double value = 0;
+            if (in >> name >> value && (name == "objective" || std::isupper(static_cast<unsigned char>(name[0]))))
+                twin[name] = value;
+        }
+        EXPECT_EQ(::pclose(pipe), 0);
+        return twin;
+    }
+
+    // The converged run equals the twin given its fixed gains.
+    void ExpectTwin(const enginetest::SolveResult& s, const std::string& data)
+    {
+        std::map<std::string, double> twin = Twin(data);
+        ASSERT_EQ(twin.count("objective"), 1u) << "glpsol found no optimum";
+        EXPECT_TRUE(Near(s.objective, twin["objective"])) << s.objective << " twin " << twin["objective"];
+        twin.erase("objective");
+        ExpectActivities(twin);
+    }
+
+    static std::string Real(double v)
+    {
+        std::ostringstream out;
+        out << std::setprecision(17) << v;
+        return out.str();
+    }
 };
 
 } // namespace
@@ -188,60 +258,18 @@ TEST_F(BlendTablesModel, AnInteractionConvergesToTheTwinWithItsGainAtTheRecipe)
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
     ASSERT_TRUE(OpenModel("standard-blending-interact"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
-    enginetest::SolveResult s = Solve();
-    int passes = 0;
-    while (++passes <= 60)
-    {
-        ASSERT_EQ(s.result, 1) << "pass " << passes;
-        ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
-        if (!Exists("recurse.dat"))
-            break;
-        s = Solve(false);
-    }
-    ASSERT_LE(passes, 60) << "no convergence";
-    EXPECT_GT(passes, 1);
-
-    SolutionFileData solution;
-    CString error;
-    ASSERT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), solution, error)) << error.str();
-    std::map<std::string, double> x;
-    for (std::size_t i = static_cast<std::size_t>(solution.RowCount()); i < solution.records.size(); ++i)
-        x[solution.records[i].name.str()] = solution.records[i].values[0];
+    enginetest::SolveResult s;
+    ASSERT_TRUE(Converge(s));
+    std::map<std::string, double> x = Activities();
     std::map<std::string, double> gain;
-    for (const char* g : {"GSL", "PGS"})
+    for (const std::string b : {"GSL", "PGS"})
     {
-        const std::string b(g);
         const double total = x["BLN" + b] + x["BRFT" + b] + x["BNC4" + b];
-        ASSERT_GT(total, 0) << g;
+        ASSERT_GT(total, 0) << b;
         gain[b] = 12 * (x["BLN" + b] / total) * (x["BRFT" + b] / total);
     }
     EXPECT_GT(gain["GSL"], 0.1);
-
-    const std::filesystem::path data = Folder() / "gain.dat";
-    {
-        std::ofstream out(data);
-        out << "data;\nparam inc := GSL " << std::setprecision(17) << gain["GSL"] << " PGS " << gain["PGS"]
-            << ";\nend;\n";
-    }
-    const std::string command = "glpsol -m " + testsupport::TestDataFile("engine/blending.mod").string() + " -d " +
-                                testsupport::TestDataFile("engine/blending.dat").string() + " -d " + data.string();
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::map<std::string, double> twin;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe) != nullptr)
-    {
-        std::istringstream in(line);
-        std::string name;
-        double value = 0;
-        if (in >> name >> value && (name == "objective" || std::isupper(static_cast<unsigned char>(name[0]))))
-            twin[name] = value;
-    }
-    ASSERT_EQ(::pclose(pipe), 0);
-    ASSERT_EQ(twin.count("objective"), 1u);
-    EXPECT_TRUE(Near(s.objective, twin["objective"])) << s.objective << " twin " << twin["objective"];
-    twin.erase("objective");
-    ExpectActivities(twin);
+    ExpectTwin(s, "param inc := GSL " + Real(gain["GSL"]) + " PGS " + Real(gain["PGS"]) + ";\n");
 
     std::string exportError;
     ASSERT_TRUE(ExportResults(exportError)) << exportError;
@@ -251,5 +279,36 @@ TEST_F(BlendTablesModel, AnInteractionConvergesToTheTwinWithItsGainAtTheRecipe)
                            "JOIN PrStream b ON b.StreamID = i.BlendID JOIN PrStream s ON s.StreamID = i.StreamID "
                            "JOIN PrQuality q ON q.QualityID = i.QualityID WHERE i.InteractionTypeID = 2 "
                            "ORDER BY b.Tag"),
+              want);
+}
+
+// An octane additive (ADDITIVE) that premium alone may take (ADDLEVS): a
+// treated unit gains 2 x the blend's susceptibility, the volume average of
+// its components' 1.2 (LN), 0.4 (RFT) and 0.8 (NC4). The converged run
+// equals the twin with the susceptibility fixed at the engine's recipe, the
+// additive is used, and the results database reports the susceptibility.
+TEST_F(BlendTablesModel, AnAdditiveConvergesToTheTwinWithTheSusceptibilityAtTheRecipe)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    ASSERT_TRUE(OpenModel("standard-blending-additive"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    enginetest::SolveResult s;
+    ASSERT_TRUE(Converge(s));
+    std::map<std::string, double> x = Activities();
+    EXPECT_EQ(x.count("AL1GSL"), 0u);
+    EXPECT_GT(x["AL1PGS"], 0.1);
+    const double total = x["BLNPGS"] + x["BRFTPGS"] + x["BNC4PGS"];
+    ASSERT_GT(total, 0);
+    const double susc = (1.2 * x["BLNPGS"] + 0.4 * x["BRFTPGS"] + 0.8 * x["BNC4PGS"]) / total;
+    ExpectTwin(s, "param allow := GSL 0;\nparam susc := PGS " + Real(susc) +
+                      ";\nparam add_gain := 2;\nparam add_qty := 0.5;\nparam add_cost := 1.5;\n");
+
+    std::string exportError;
+    ASSERT_TRUE(ExportResults(exportError)) << exportError;
+    char want[64];
+    std::snprintf(want, sizeof want, "PGS|RON|TEL|%.4f\n", susc);
+    EXPECT_EQ(QueryResults("SELECT b.Tag, q.Tag, u.Tag, printf('%.4f', s.Value) FROM PrSusceptibility s "
+                           "JOIN PrStream b ON b.StreamID = s.BlendID JOIN PrQuality q ON q.QualityID = s.QualityID "
+                           "JOIN PrUtility u ON u.UtilityID = s.UtilityID"),
               want);
 }

@@ -122,7 +122,17 @@ CQuorflowView::CQuorflowView(CQuorflowDoc& document, QWidget* parent)
     setBackgroundRole(QPalette::Base);
     m_canvas->setAutoFillBackground(true);
     m_canvas->installEventFilter(this);
+    m_canvas->setMouseTracking(true);
     setWidget(m_canvas);
+    // A transparent button over the canvas: the drawing shows through it.
+    m_hover = new QPushButton(m_canvas);
+    m_hover->setObjectName(QStringLiteral("id30302"));
+    m_hover->setFlat(true);
+    m_hover->setFocusPolicy(Qt::NoFocus);
+    m_hover->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    m_hover->setToolTip(QStringLiteral("Fake Button"));
+    m_hover->setGeometry(0, 0, 0, 0);
+    connect(m_hover, &QPushButton::clicked, this, [this]() { RunCommand(ID_FLOWSHEET_HOVER); });
     setFocusPolicy(Qt::StrongFocus);
     m_document.AddView(this);
     AddCommands();
@@ -399,6 +409,19 @@ void CQuorflowView::AddCommands()
         },
         streams);
     m_target.AddCommand(
+        ID_FLOWSHEET_HOVER,
+        [this, &doc](UINT)
+        {
+            // The node under the button, at the last mouse position.
+            if (doc.NodeAtPoint(m_lastMouse.x(), m_lastMouse.y()) >= 0 &&
+                doc.SelectNodeAtPoint(m_lastMouse.x(), m_lastMouse.y()))
+            {
+                doc.m_bDragging = FALSE;
+                OpenNodeView(doc);
+            }
+        },
+        [](CCmdUI& ui) { ui.Enable(TRUE); });
+    m_target.AddCommand(
         ID_FILE_PRINT_PREVIEW,
         [this](UINT)
         {
@@ -462,6 +485,7 @@ void CQuorflowView::keyPressEvent(QKeyEvent* event)
     };
     switch (event->key())
     {
+    case Qt::Key_Control: m_hover->setGeometry(0, 0, 0, 0); return QScrollArea::keyPressEvent(event);
     case Qt::Key_Return:
     case Qt::Key_Enter: OpenNodeView(m_document); return;
     case Qt::Key_Plus: m_document.ZoomIn(); return;
@@ -506,6 +530,15 @@ bool CQuorflowView::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
+    if (event->type() == QEvent::MouseMove)
+    {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_document.m_bDragging)
+            m_canvas->setCursor(Qt::DragMoveCursor);
+        else
+            Hover(mouse->position().toPoint(), mouse->modifiers());
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonDblClick)
     {
         const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
@@ -527,10 +560,33 @@ bool CQuorflowView::eventFilter(QObject* watched, QEvent* event)
             if (m_document.DropNode(p.x() - m_document.m_nMarginX, p.y() - m_document.m_nMarginY))
                 Rebuild();
             m_document.m_bDragging = FALSE;
+            m_canvas->unsetCursor();
         }
         return true;
     }
     return QScrollArea::eventFilter(watched, event);
+}
+
+void CQuorflowView::Hover(const QPoint& point, Qt::KeyboardModifiers modifiers)
+{
+    CQuorflowDoc& doc = m_document;
+    const int node = doc.NodeAtPoint(point.x(), point.y());
+    const bool extended = doc.Reader() && doc.Reader()->IsExtended();
+    if (node < 0 || !extended || (modifiers & Qt::ControlModifier))
+    {
+        m_hover->setGeometry(0, 0, 0, 0);
+        return;
+    }
+    const CNodeObject& hit = *doc.m_arrNodes[static_cast<size_t>(node)];
+    m_hover->setGeometry(
+        QRect(QPoint(hit.m_rcHit.left, hit.m_rcHit.top), QPoint(hit.m_rcHit.right - 1, hit.m_rcHit.bottom - 1)));
+    m_hover->setToolTip(ToQString(hit.GetTag()));
+    m_lastMouse = point;
+    if (doc.m_nSelectedNode != node)
+    {
+        doc.m_nSelectedNode = node;
+        Redraw();
+    }
 }
 
 bool CQuorflowView::Print(QPrinter& printer)

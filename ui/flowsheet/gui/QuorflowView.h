@@ -17,6 +17,7 @@ class CQuorflowDoc;
 class QMenu;
 class QMenuBar;
 class QPrinter;
+class QPushButton;
 
 class CQuorflowView : public QScrollArea, public IView
 {
@@ -43,6 +44,9 @@ public:
     QMenu* CreateNodeMenu();
     // Scrolls the selected node into view.
     void ScrollToSelectedNode();
+    // The flat button kept over the node under the mouse in a file of
+    // extended names, its tooltip the node's whole tag; empty elsewhere.
+    QPushButton* HoverButton() const { return m_hover; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -55,10 +59,13 @@ private:
     void AfterStreamVisibility();
     void SetStreamView(int view);
     void OpenNodeTables(int node);
+    void Hover(const QPoint& point, Qt::KeyboardModifiers modifiers);
 
     CQuorflowDoc& m_document;
     CDisplayListWidget* m_canvas;
     CCommandTarget m_target;
+    QPushButton* m_hover;
+    QPoint m_lastMouse;
 };
 
 // The periods a planner picks to open (indexes into the list; empty: cancelled).

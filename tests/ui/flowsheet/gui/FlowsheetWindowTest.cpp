@@ -26,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -161,6 +162,15 @@ TEST_F(FlowsheetWindowTest, ThePlannersWalkThroughAFlowsheet)
     EXPECT_EQ(doc.m_dZoom, 4.0);
     QTest::keyClick(view, Qt::Key_Minus);
     EXPECT_EQ(doc.m_dZoom, 3.0);
+
+    // Short names: hovering over a node neither moves the hover button nor selects.
+    {
+        const CNodeObject& scdu = *doc.m_arrNodes[Displayed(doc, "SCDU")];
+        const int selected = doc.m_nSelectedNode;
+        QTest::mouseMove(view->widget(), QPoint(scdu.m_rcHit.left + 1, scdu.m_rcHit.top + 1));
+        EXPECT_TRUE(view->HoverButton()->geometry().isEmpty());
+        EXPECT_EQ(doc.m_nSelectedNode, selected);
+    }
 
     // A node dragged to a free cell moves there after the question.
     DialogScript script;
