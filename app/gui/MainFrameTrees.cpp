@@ -9,6 +9,7 @@
 #include "app/gui/ToolsDialog.h"
 #include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/gui/CommandActions.h"
 #include "platform/gui/QtText.h"
@@ -18,7 +19,9 @@
 #include "solvers/gui/EditBoundsWindow.h"
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
 #include "ui/settings/ModelSettingsSheet.h"
+#include "ui/settings/NonDefaultSettings.h"
 #include "ui/settings/gui/SettingsWindows.h"
+#include "ui/tree/SettingsCommands.h"
 #include "ui/tree/gui/ModelDialogsGui.h"
 #include "ui/tree/gui/QuorModelTree.h"
 #include "util/MessageBoxes.h"
@@ -105,6 +108,12 @@ void CMainFrame::BuildModelTreeCommands()
     AppCommands().Hooks().runProgramOptions = [this](ProgramOptionsSheetRun& run)
     { return RunProgramOptionsSheet(run, this); };
     InstallSettingsSheetWindows(this);
+    // The trees' settings items open the model settings sheet and the
+    // non-default settings dialog of the model they show.
+    TreeSettingsSheets().general = [](CQuorModelFile& model, BOOL periodicScheduling)
+    { return RunModelSettingsSheet(model, model.m_settings, GetProgramOptions(), periodicScheduling); };
+    TreeSettingsSheets().nonDefault = [](CQuorModelFile& model, const CString& section)
+    { ShowNonDefaultSettingsDialog(model, section); };
     SetExecutionDialogSheets([]() { RunModelSettingsSheetFromExecutionDialog(); }, {});
     SetAskToolArgumentsHook([this](const CString& menuText, CString& arguments)
                             { return AskToolArguments(this, menuText, arguments); });
@@ -118,6 +127,8 @@ void CMainFrame::ReleaseModelTreeHooks()
     AppCommands().Hooks().flowsheetProgramOptions = nullptr;
     AppCommands().Hooks().editUserTools = nullptr;
     AppCommands().Hooks().runProgramOptions = nullptr;
+    TreeSettingsSheets().general = nullptr;
+    TreeSettingsSheets().nonDefault = nullptr;
     ReleaseSettingsSheetWindows();
     SetExecutionDialogSheets({}, {});
     SetChooseFilesHook({});
