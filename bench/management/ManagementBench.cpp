@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/common/BenchTools.h"
 #include "management/ModelArchive.h"
 #include "management/ModelCleanup.h"
 #include "management/ModelRestore.h"
@@ -139,31 +140,6 @@ const fs::path& Home()
 // CPU seconds (user and system) of the tools run so far.
 double g_toolCpu = 0;
 
-int RunTool(const std::vector<std::string>& args, const std::string& folder)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 29))
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-#endif
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    struct rusage usage = {};
-    wait4(pid, &status, 0, &usage);
-    g_toolCpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 fs::path OurArchive()
 {
     return Scratch() / "ours.zip";
@@ -196,7 +172,7 @@ void ZipR6(benchmark::State& state)
     for (auto _ : state)
     {
         fs::remove(out);
-        if (RunTool({"zip", "-q", "-r", "-6", out.string(), "Models"}, (Scratch() / "large").string()) != 0)
+        if (RunTool({"zip", "-q", "-r", "-6", out.string(), "Models"}, (Scratch() / "large").string(), &g_toolCpu) != 0)
             state.SkipWithError("zip failed");
     }
     state.counters["MB"] = static_cast<double>(fs::file_size(out)) / (1 << 20);
@@ -242,7 +218,8 @@ void Unzip(benchmark::State& state)
         fs::remove_all(destination);
         fs::create_directories(destination);
         state.ResumeTiming();
-        if (RunTool({"unzip", "-q", OurArchive().string(), "-d", destination.string()}, Scratch().string()) != 0)
+        if (RunTool({"unzip", "-q", OurArchive().string(), "-d", destination.string()}, Scratch().string(),
+                    &g_toolCpu) != 0)
             state.SkipWithError("unzip failed");
     }
     ReportToolCpu(state, before);
@@ -262,7 +239,7 @@ void DuS(benchmark::State& state)
     Home();
     const double before = g_toolCpu;
     for (auto _ : state)
-        if (RunTool({"du", "-s", Home().string()}, Scratch().string()) != 0)
+        if (RunTool({"du", "-s", Home().string()}, Scratch().string(), &g_toolCpu) != 0)
             state.SkipWithError("du failed");
     ReportToolCpu(state, before);
 }
