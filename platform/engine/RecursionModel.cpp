@@ -74,9 +74,8 @@ public:
         SetEstimates();
         for (const ReciprocalDraw& r : m_reciprocalDraws)
         {
-            const double g = m_rs.pools[static_cast<std::size_t>(r.pool)]
-                                 .qualities[static_cast<std::size_t>(r.quality)]
-                                 .estimate;
+            const double g =
+                m_rs.pools[static_cast<std::size_t>(r.pool)].qualities[static_cast<std::size_t>(r.quality)].estimate;
             m_rs.pools[static_cast<std::size_t>(r.pool)]
                 .destinations[static_cast<std::size_t>(r.destination)]
                 .volumes[r.index] = g > 0 ? r.factor / g : r.factor;
@@ -302,7 +301,8 @@ private:
         {
             m.Set(pq.errorColumn, ph.row, 0.0);
             if (ph.reciprocal)
-                m_rs.coefficients.push_back({ph.row, pq.errorColumn, p, q, d, 1.0, RecursedKind::ReciprocalDistribution});
+                m_rs.coefficients.push_back(
+                    {ph.row, pq.errorColumn, p, q, d, 1.0, RecursedKind::ReciprocalDistribution});
             else
                 m_rs.coefficients.push_back({ph.row, pq.errorColumn, p, q, d, ph.factor, RecursedKind::Distribution});
         }

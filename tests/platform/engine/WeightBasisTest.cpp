@@ -267,8 +267,7 @@ TEST_F(WeightBasisModel, APoolConvertedToWeightRecursesItsSpecificGravity)
     EXPECT_GT(tons, 1.0);
     EXPECT_GT(blended, 1.0);
     EXPECT_NEAR(blended + tons / (0.1587 * spg), pool, 1e-6 * pool);
-    const double sulphur =
-        (0.01 * spg * blended + 0.001 * 0.78 * reformate) / (spg * blended + 0.78 * reformate);
+    const double sulphur = (0.01 * spg * blended + 0.001 * 0.78 * reformate) / (spg * blended + 0.78 * reformate);
     EXPECT_LE(sulphur, 0.008 + 1e-9);
     EXPECT_GE((ron * blended + 98 * reformate) / (blended + reformate), 90 - 1e-6);
 
