@@ -68,8 +68,8 @@ private:
     // An entry of `stream` converted between volume and weight: base x the
     // factor (`reciprocal`: base / the factor) at row and column. A pool's
     // converted entries take its SPG estimate (RecursePoolFactors).
-    void NoteConvertedEntry(int row, int column, double base, const std::string& stream, bool reciprocal,
-                            bool summed, const LpOrigin& origin);
+    void NoteConvertedEntry(int row, int column, double base, const std::string& stream, bool reciprocal, bool summed,
+                            const LpOrigin& origin);
     bool IsPoolStream(const std::string& stream) const;
     // A pool with converted entries recurses its SPG (row R + SPG + pool)
     // and each entry becomes a recursed coefficient of that estimate.
@@ -197,7 +197,7 @@ private:
     };
 
     const EngineHost& m_host;
-    std::vector<Conversion> m_conversions;        // entries converted between volume and weight
+    std::vector<Conversion> m_conversions; // entries converted between volume and weight
     std::vector<ConvertedEntry> m_convertedEntries;
     std::set<std::string> m_defaultFactorStreams; // streams whose factor fell back to VTW
     std::vector<LimitTerm> m_limitTerms;

@@ -35,8 +35,8 @@
 namespace qengine
 {
 
-void ModelGenerator::NoteConvertedEntry(int row, int column, double base, const std::string& stream,
-                                        bool reciprocal, bool summed, const LpOrigin& origin)
+void ModelGenerator::NoteConvertedEntry(int row, int column, double base, const std::string& stream, bool reciprocal,
+                                        bool summed, const LpOrigin& origin)
 {
     m_convertedEntries.push_back({row, column, base, stream, reciprocal, summed, origin});
 }
@@ -107,8 +107,7 @@ void ModelGenerator::RecursePoolFactors()
             if (blnall != nullptr && blnall->Get(pool, "SPG", spg) && spg > 0)
                 m_poolStartEstimates.push_back({pool, "SPG", spg});
         }
-        QualityPlaceholder ph{e.row,   e.column, e.reciprocal ? e.base / m_vtw : e.base * m_vtw,
-                              pool,    "SPG",    e.origin};
+        QualityPlaceholder ph{e.row, e.column, e.reciprocal ? e.base / m_vtw : e.base * m_vtw, pool, "SPG", e.origin};
         ph.conversion = true;
         ph.reciprocal = e.reciprocal;
         m_placeholders.push_back(ph);
