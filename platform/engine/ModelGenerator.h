@@ -82,6 +82,13 @@ private:
     void GenerateCapacities();
     void GenerateSubmodels();
     void GenerateSubmodel(const std::string& unit, const InputTable& table);
+    // A submodel's row I + quality + stream: the stream's quality as each
+    // vector makes it; the stream becomes a pool of its makers, the quality
+    // recursed (PoolFactorGeneration.cpp).
+    void GenerateQualityRow(const std::string& unit, const InputTable& table, int row,
+                            const std::vector<int>& columnOf);
+    // Columns that make a stream of quality rows without being its pool's feeds.
+    void CheckQualityRowPools();
     // Pools listed in UPOOL with their members and recursed qualities.
     void GenerateUserPools();
     // Virtual pools of VPOOL, and the consumers they exclude.
@@ -199,6 +206,7 @@ private:
     const EngineHost& m_host;
     std::vector<Conversion> m_conversions; // entries converted between volume and weight
     std::vector<ConvertedEntry> m_convertedEntries;
+    std::set<std::string> m_qualityRowPools;      // streams made pools by submodels' quality rows
     std::set<std::string> m_defaultFactorStreams; // streams whose factor fell back to VTW
     std::vector<LimitTerm> m_limitTerms;
     const RecursionState* m_state = nullptr;
