@@ -49,8 +49,7 @@ BOOL CNLPExport::BuildBlendRecursion(CNLPFile& file)
         return additives;
     Log log(m_strLogFile);
     CQLAV_Vars& open = OpenLists();
-    auto findColumn = [&](const std::string& name)
-    { return file.m_Cols.BinarySearch(CMpsCol(CString(name.c_str()))); };
+    auto findColumn = [&](const std::string& name) { return file.m_Cols.BinarySearch(CMpsCol(CString(name.c_str()))); };
     // Rows to change, by name, and the variables of each (row, copy column).
     std::map<std::pair<std::string, std::string>, std::vector<std::string>> copyTerms;
     for (int r = 0; r < interact.GetRowCount(); ++r)
@@ -190,8 +189,7 @@ BOOL CNLPExport::BuildBlendSusceptibilities(CNLPFile& file)
             continue;
         const std::string quality = rowName.substr(1, 3), blend = rowName.substr(4);
         const auto recipe = recipes.find(blend);
-        if (recipe == recipes.end() ||
-            file.m_Cols.BinarySearch(CMpsCol(CString(("BVBL" + blend).c_str()))) == nullptr)
+        if (recipe == recipes.end() || file.m_Cols.BinarySearch(CMpsCol(CString(("BVBL" + blend).c_str()))) == nullptr)
             continue;
         BlendSusceptibility s;
         s.variable = "Q" + quality + blend;
