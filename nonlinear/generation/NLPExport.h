@@ -133,7 +133,10 @@ public:
     // columns) as variables with their defining rows; FALSE when the model
     // has none.
     BOOL BuildBlendRecursion(CNLPFile& file);
-    BOOL BuildBlendSusceptibilities(CNLPFile& file);
+    // Each blend's recipe by balance row (EVBL/EWBL + blend): its B columns
+    // with their amount per unit.
+    using BlendRecipes = std::map<std::string, std::vector<std::pair<std::string, double>>>;
+    BOOL BuildBlendSusceptibilities(CNLPFile& file, const BlendRecipes& recipes);
     // Their start values from the recipe of the linear start point.
     void InitializeBlendRecursion(CNLPFile& file);
     // An NLEQ nonlinearity per active user equation, with its row when the

@@ -9,7 +9,10 @@
 //   sum over c2 of I x B(c,b) x B(c2,b) - BVBL(b) x BVBL(b) x Q = 0,
 // and the copy carries one term -scale x IVBL(b) x Q per interaction in each
 // specification row, so the quality rows see the increment of the recipe the
-// solve takes instead of the last pass's guess.
+// solve takes instead of the last pass's guess. A quality blended by weight
+// takes the fractions by weight: the copy IWBL + b of the blend's weight
+// BWBL, each component's amount its B column times its factor (its entry in
+// the weight balance EWBL + b).
 //
 // Blend additives likewise (ADDITIVE: rows levels, columns the additive
 // utilities' quantities, SUS, then the qualities a level acts on): the
@@ -18,7 +21,9 @@
 // -scale x SUS x s of each level column A + level + b in the specification
 // rows of q. It becomes the variable "Q" + q + b, defined by the row
 // "R" + q + b
-//   sum over c of s(c) x B(c,b) - BVBL(b) x Q = 0,
+//   sum over c of s(c) x B(c,b) - BVBL(b) x Q = 0
+// (by weight: the components' weights and BWBL, which the treated-volume
+// row A + q + b then holds),
 // and each gain the term -scale x SUS x A(level,b) x Q. (The variables are
 // named as Recursion.fil names the engine's items, with "Q" for their first
 // letter.)
@@ -38,18 +43,50 @@ bool StartsWith(const std::string& name, const char* prefix)
     return name.rfind(prefix, 0) == 0;
 }
 
+// Each blend's recipe by balance row (EVBL + b, EWBL + b): the columns
+// B + component + b in it with their amount per unit (1 by volume, the
+// component's factor by weight). Names of two-character streams are shorter.
+std::map<std::string, std::vector<std::pair<std::string, double>>> ReadRecipes(const CNLPFile& file)
+{
+    std::map<std::string, std::vector<std::pair<std::string, double>>> recipes;
+    for (int k = 0; k < file.m_Cols.GetSize(); ++k)
+    {
+        const CMpsCol& col = *file.m_Cols[k];
+        const std::string name = col.m_strName.str();
+        if (name[0] != 'B' || StartsWith(name, "BVBL") || StartsWith(name, "BWBL"))
+            continue;
+        for (int v = 0; v < col.m_Values.GetSize(); ++v)
+        {
+            const std::string row = col.m_Values[v]->m_strName.str();
+            const double amount = col.m_Values[v]->m_dValue;
+            if ((StartsWith(row, "EVBL") || StartsWith(row, "EWBL")) && amount > 0 && name.size() > row.size() - 3 &&
+                name.compare(name.size() - (row.size() - 4), std::string::npos, row, 4) == 0)
+                recipes[row].emplace_back(name, amount);
+        }
+    }
+    return recipes;
+}
+
+double AmountOf(const std::vector<std::pair<std::string, double>>& recipe, const std::string& column)
+{
+    for (const auto& [name, amount] : recipe)
+        if (name == column)
+            return amount;
+    return 0;
+}
+
 } // namespace
 
 BOOL CNLPExport::BuildBlendRecursion(CNLPFile& file)
 {
     m_blendInteractions.clear();
-    const BOOL additives = BuildBlendSusceptibilities(file);
+    const auto recipes = ReadRecipes(file);
+    const BOOL additives = BuildBlendSusceptibilities(file, recipes);
     CTableFilTable interact;
     if (!ReadTable("INTERACT", interact, FALSE) || interact.GetRowCount() == 0)
         return additives;
     Log log(m_strLogFile);
     CQLAV_Vars& open = OpenLists();
-    auto findColumn = [&](const std::string& name) { return file.m_Cols.BinarySearch(CMpsCol(CString(name.c_str()))); };
     // Rows to change, by name, and the variables of each (row, copy column).
     std::map<std::pair<std::string, std::string>, std::vector<std::string>> copyTerms;
     for (int r = 0; r < interact.GetRowCount(); ++r)
@@ -64,10 +101,16 @@ BOOL CNLPExport::BuildBlendRecursion(CNLPFile& file)
         {
             const CMpsCol& copy = *file.m_Cols[k];
             const std::string copyName = copy.m_strName.str();
-            if (!StartsWith(copyName, "IVBL") || copyName.size() < 6)
+            if ((!StartsWith(copyName, "IVBL") && !StartsWith(copyName, "IWBL")) || copyName.size() < 6)
                 continue;
-            const std::string blend = copyName.substr(4);
-            if (findColumn("B" + component + blend) == nullptr || findColumn("BVBL" + blend) == nullptr)
+            const std::string basis = copyName.substr(1, 3), blend = copyName.substr(4);
+            const auto recipe = recipes.find("E" + basis + blend);
+            if (recipe == recipes.end())
+                continue;
+            const std::string first = "B" + component + blend;
+            const double firstAmount = AmountOf(recipe->second, first);
+            if (firstAmount == 0 ||
+                file.m_Cols.BinarySearch(CMpsCol(CString(("B" + basis + blend).c_str()))) == nullptr)
                 continue;
             std::vector<std::string> specRows;
             for (int v = 0; v < copy.m_Values.GetSize(); ++v)
@@ -81,14 +124,22 @@ BOOL CNLPExport::BuildBlendRecursion(CNLPFile& file)
                 continue;
             BlendInteraction in;
             in.variable = "Q" + std::string(item) + blend;
-            in.make = "BVBL" + blend;
-            in.first = "B" + component + blend;
+            in.make = "B" + basis + blend;
+            in.first = first;
+            // With fractions in [0, 1] adding up to 1, d lies between the
+            // least and the largest coefficient, or 0.
+            double lower = 0, upper = 0;
             for (int c = 0; c < interact.GetColumnCount(); ++c)
             {
                 float value = 0;
                 const std::string second = "B" + std::string(interact.m_arrColumnNames[c].str()) + blend;
-                if (TableCell(interact, r, c, value) && value != 0 && findColumn(second) != nullptr)
-                    in.terms.emplace_back(second, value);
+                const double amount = AmountOf(recipe->second, second);
+                if (TableCell(interact, r, c, value) && value != 0 && amount != 0)
+                {
+                    in.terms.emplace_back(second, value * firstAmount * amount);
+                    lower = std::min(lower, static_cast<double>(value));
+                    upper = std::max(upper, static_cast<double>(value));
+                }
             }
             const CString rowName(("R" + std::string(item) + blend).c_str());
             if (file.m_NlpRows.BinarySearch(CNLPRow(rowName)) != nullptr || FindNlpCol(file, in.variable) != nullptr)
@@ -104,25 +155,20 @@ BOOL CNLPExport::BuildBlendRecursion(CNLPFile& file)
                 term->m_strVar1 = CString(second.c_str());
                 definition->m_Values.Add(term.release());
             }
-            auto volume = std::make_unique<CNLPColVal>(CString(in.make.c_str()), -1.0);
-            volume->m_strVar1 = CString(in.make.c_str());
-            volume->m_strVar2 = CString(in.variable.c_str());
-            definition->m_Values.Add(volume.release());
+            auto total = std::make_unique<CNLPColVal>(CString(in.make.c_str()), -1.0);
+            total->m_strVar1 = CString(in.make.c_str());
+            total->m_strVar2 = CString(in.variable.c_str());
+            definition->m_Values.Add(total.release());
             open.NexfRowNames().AddTail(GetGlobalName(definition->m_strName));
             file.m_NlpRows.Add(definition.release());
-            // With fractions in [0, 1] adding up to 1, d lies between the
-            // least and the largest coefficient, or 0.
             auto variable = std::make_unique<CNLPCol>(CString(in.variable.c_str()), 0.0, true);
-            variable->m_dLower = 0;
-            variable->m_dUpper = 0;
-            for (const auto& term : in.terms)
-            {
-                variable->m_dLower = std::min(variable->m_dLower, term.second);
-                variable->m_dUpper = std::max(variable->m_dUpper, term.second);
-            }
+            variable->m_dLower = lower;
+            variable->m_dUpper = upper;
             variable->m_strText = copy.m_strName;
             open.NlpNewVariableNames().AddTail(GetGlobalName(variable->m_strName));
             file.m_NlpCols.Add(variable.release());
+            file.m_NlpRows.Sort();
+            file.m_NlpCols.Sort();
             for (const std::string& s : specRows)
                 copyTerms[{s, copyName}].push_back(in.variable);
             log(" -> Interaction %s of %s in blend %s: variable %s\n", item, row.c_str(), blend.c_str(),
@@ -145,12 +191,10 @@ BOOL CNLPExport::BuildBlendRecursion(CNLPFile& file)
             row.m_Values.Add(term.release());
         }
     }
-    file.m_NlpRows.Sort();
-    file.m_NlpCols.Sort();
     return m_blendInteractions.empty() && !additives ? FALSE : TRUE;
 }
 
-BOOL CNLPExport::BuildBlendSusceptibilities(CNLPFile& file)
+BOOL CNLPExport::BuildBlendSusceptibilities(CNLPFile& file, const BlendRecipes& recipes)
 {
     m_blendSusceptibilities.clear();
     CTableFilTable additive;
@@ -164,36 +208,25 @@ BOOL CNLPExport::BuildBlendSusceptibilities(CNLPFile& file)
         return FALSE;
     Log log(m_strLogFile);
     CQLAV_Vars& open = OpenLists();
-    // Each blend's recipe: the columns B + component + b with +1 in its
-    // volume balance EVBL + b (names of two-character streams are shorter).
-    std::map<std::string, std::vector<std::string>> recipes;
-    for (int k = 0; k < file.m_Cols.GetSize(); ++k)
-    {
-        const CMpsCol& col = *file.m_Cols[k];
-        const std::string name = col.m_strName.str();
-        if (name[0] != 'B' || StartsWith(name, "BVBL") || StartsWith(name, "BWBL"))
-            continue;
-        for (int v = 0; v < col.m_Values.GetSize(); ++v)
-        {
-            const std::string row = col.m_Values[v]->m_strName.str();
-            if (StartsWith(row, "EVBL") && col.m_Values[v]->m_dValue == 1 && name.size() > row.size() - 3 &&
-                name.compare(name.size() - (row.size() - 4), std::string::npos, row, 4) == 0)
-                recipes[row.substr(4)].push_back(name);
-        }
-    }
-    // The treated-volume rows A + q + b hold the level columns of the blend.
+    // The treated-volume rows A + q + b hold the level columns of the blend
+    // and its make (BVBL, or BWBL by weight).
     for (int i = 0; i < file.m_Rows.GetSize(); ++i)
     {
         const std::string rowName = file.m_Rows[i]->m_strName.str();
         if (rowName.size() < 6 || rowName[0] != 'A')
             continue;
         const std::string quality = rowName.substr(1, 3), blend = rowName.substr(4);
-        const auto recipe = recipes.find(blend);
-        if (recipe == recipes.end() || file.m_Cols.BinarySearch(CMpsCol(CString(("BVBL" + blend).c_str()))) == nullptr)
+        std::string basis = "VBL";
+        if (const CMpsCol* weight = file.m_Cols.BinarySearch(CMpsCol(CString(("BWBL" + blend).c_str())));
+            weight != nullptr && weight->FindValue(CString(rowName.c_str())) != nullptr)
+            basis = "WBL";
+        const auto recipe = recipes.find("E" + basis + blend);
+        if (recipe == recipes.end() ||
+            file.m_Cols.BinarySearch(CMpsCol(CString(("B" + basis + blend).c_str()))) == nullptr)
             continue;
         BlendSusceptibility s;
         s.variable = "Q" + quality + blend;
-        s.make = "BVBL" + blend;
+        s.make = "B" + basis + blend;
         // Each level column: its gain SUS and the specification rows it sits in.
         std::map<std::string, std::vector<std::pair<std::string, double>>> gains; // row -> (column, SUS)
         std::string utility;
@@ -218,13 +251,17 @@ BOOL CNLPExport::BuildBlendSusceptibilities(CNLPFile& file)
         if (gains.empty() || column < 0)
             continue;
         bool complete = true;
-        for (const std::string& c : recipe->second)
+        double lower = 1e20, upper = -1e20, mean = 0;
+        for (const auto& [c, amount] : recipe->second)
         {
             float value = 0;
             const std::string component = c.substr(1, c.size() - 1 - blend.size());
             if (!TableCell(blnall, blnall.FindRow(CString(component.c_str())), column, value))
                 complete = false;
-            s.terms.emplace_back(c, value);
+            s.terms.emplace_back(c, value * amount);
+            lower = std::min(lower, static_cast<double>(value));
+            upper = std::max(upper, static_cast<double>(value));
+            mean += value / static_cast<double>(recipe->second.size());
         }
         const CString defining(("R" + quality + blend).c_str());
         if (!complete || file.m_NlpRows.BinarySearch(CNLPRow(defining)) != nullptr ||
@@ -234,21 +271,18 @@ BOOL CNLPExport::BuildBlendSusceptibilities(CNLPFile& file)
             continue;
         }
         auto definition = std::make_unique<CNLPRow>(defining, 'E');
-        auto variable = std::make_unique<CNLPCol>(CString(s.variable.c_str()), 0.0, true);
-        variable->m_dLower = 1e20;
-        variable->m_dUpper = -1e20;
         for (const auto& [c, value] : s.terms)
-        {
             definition->m_Values.Add(new CNLPColVal(CString(c.c_str()), value));
-            variable->m_dLower = std::min(variable->m_dLower, value);
-            variable->m_dUpper = std::max(variable->m_dUpper, value);
-            variable->m_dInitial += value / static_cast<double>(s.terms.size());
-        }
-        auto volume = std::make_unique<CNLPColVal>(CString(s.make.c_str()), -1.0);
-        volume->m_strVar1 = CString(s.variable.c_str());
-        definition->m_Values.Add(volume.release());
+        auto total = std::make_unique<CNLPColVal>(CString(s.make.c_str()), -1.0);
+        total->m_strVar1 = CString(s.variable.c_str());
+        definition->m_Values.Add(total.release());
         open.NexfRowNames().AddTail(GetGlobalName(definition->m_strName));
         file.m_NlpRows.Add(definition.release());
+        // The average lies between the least and the largest susceptibility;
+        // it starts at the plain mean, as the engine's first pass does.
+        auto variable = std::make_unique<CNLPCol>(CString(s.variable.c_str()), mean, true);
+        variable->m_dLower = lower;
+        variable->m_dUpper = upper;
         variable->m_strText = CString(utility.c_str());
         open.NlpNewVariableNames().AddTail(GetGlobalName(variable->m_strName));
         file.m_NlpCols.Add(variable.release());
@@ -284,28 +318,27 @@ void CNLPExport::InitializeBlendRecursion(CNLPFile& file)
         const CNLPCol* col = file.m_AuxCols.BinarySearch(CNLPCol(CString(name.c_str())));
         return col != nullptr && col->m_dInitial != 1e30 ? col->m_dInitial : 0.0;
     };
+    // A blend that is not made keeps the start value: any value holds there.
     for (const BlendInteraction& in : m_blendInteractions)
     {
         CNLPCol* variable = FindNlpCol(file, in.variable);
-        if (variable == nullptr)
+        const double total = activity(in.make);
+        if (variable == nullptr || !(total > 1e-9))
             continue;
-        const double volume = activity(in.make);
-        if (!(volume > 1e-9))
-            continue; // the blend is not made: any increment holds
         double sum = 0;
         for (const auto& [second, value] : in.terms)
             sum += value * activity(in.first) * activity(second);
-        variable->m_dInitial = sum / (volume * volume);
+        variable->m_dInitial = sum / (total * total);
     }
     for (const BlendSusceptibility& s : m_blendSusceptibilities)
     {
         CNLPCol* variable = FindNlpCol(file, s.variable);
-        const double volume = activity(s.make);
-        if (variable == nullptr || !(volume > 1e-9))
-            continue; // not made: the plain mean stays
+        const double total = activity(s.make);
+        if (variable == nullptr || !(total > 1e-9))
+            continue;
         double sum = 0;
         for (const auto& [c, value] : s.terms)
             sum += value * activity(c);
-        variable->m_dInitial = sum / volume;
+        variable->m_dInitial = sum / total;
     }
 }
