@@ -3,9 +3,13 @@
 // entries, a stop check between steps and the conversion log.
 #include "nonlinear/generation/GenerateNexf.h"
 
+#include "app/core/BlendCorrelations.h"
 #include "app/core/EventPump.h"
+#include "app/core/ExternalModels.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "app/core/SimulationServers.h"
 #include "app/core/StatusDisplay.h"
 #include "formats/MpsFileIo.h"
 #include "model/ModelOpenLists.h"
@@ -46,20 +50,28 @@ constexpr UINT IDS_WRITING_NEXF = 907;
 constexpr UINT IDS_CONVERTING_NEXF = 61959;
 
 // Content the generation cannot take yet: a model holding it is refused with
-// its name rather than written without it. Empty when there is none.
+// its name rather than written without it. The services that would supply
+// it (simulation servers, blend correlations, external models) say why they
+// cannot; the steps that would build their rows come with them. Empty when
+// there is none.
 CString UnsupportedContent(const CQuorModelFile& model)
 {
+    auto why = [](bool available, const CString& reason)
+    { return available ? CString("its rows are not generated yet") : reason; };
+    ISimulationServers& servers = Services::Get().simulationServers();
     for (int i = 0; i < model.m_servers.GetSize(); ++i)
         if (model.m_servers[i]->m_nEnabled != 0)
-            return "the simulation-interface server " + model.m_servers[i]->m_strSpreadSheetFile +
-                   " is in use; its blocks are not available";
+            return "the simulation-interface server " + model.m_servers[i]->m_strSpreadSheetFile + " is in use; " +
+                   why(servers.IsAvailable() != FALSE, servers.UnavailableReason());
     CString dorf;
+    IBlendCorrelations& correlations = Services::Get().blendCorrelations();
     if (model.m_settings.m_UseVenkMGOn.GetValue() == 0 &&
         FindFileInFolder(model.GetModelDirectory(), "DORFControl.dat", dorf))
-        return "the blend-correlation control file " + JoinPath(model.GetModelDirectory(), dorf) +
-               " is present; no correlation is available";
+        return "the blend-correlation control file " + JoinPath(model.GetModelDirectory(), dorf) + " is present; " +
+               why(correlations.IsAvailable() != FALSE, correlations.UnavailableReason());
     if (!model.m_externalModelsXml.empty())
-        return "the model has external-model blocks; the external-model engine is not available";
+        return "the model has external-model blocks; " + why(Services::Get().externalModels().IsAvailable() != FALSE,
+                                                             "the external-model engine is not available");
     return CString();
 }
 

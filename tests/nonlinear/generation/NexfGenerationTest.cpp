@@ -12,6 +12,7 @@
 #include "formats/SolutionFile.h"
 #include "formats/TransDatFile.h"
 #include "model/QuorModelFile.h"
+#include "model/Server.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "model/nonlinear/UserDefinedEquation.h"
 #include "model/nonlinear/VenkEqn.h"
@@ -531,6 +532,51 @@ TEST_F(NexfGeneration, FailuresLeaveNoNexfFile)
         EXPECT_FALSE(Generate([&] { return c.stopAt != 0 && ++pumps >= c.stopAt; }));
         EXPECT_FALSE(std::filesystem::exists(NexfPath()));
     }
+}
+
+TEST_F(NexfGeneration, ContentWithoutItsServiceIsRefusedByName)
+{
+    // Each names what the model holds and why it cannot be generated; the
+    // headless services say their part.
+    struct Case
+    {
+        const char* what;
+        std::function<void(NexfGeneration&)> prepare;
+        std::function<void(NexfGeneration&)> undo;
+        const char* named;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a server in use",
+         [](NexfGeneration& t)
+         {
+             auto* server = new CServer("SIM.xls");
+             server->m_nEnabled = 1;
+             t.m_model.m_servers.Add(server);
+         },
+         [](NexfGeneration& t) { t.m_model.m_servers.RemoveAll(); }, "SIM.xls", "its blocks are not available"},
+        {"a blend-correlation control file, found ignoring case",
+         [](NexfGeneration& t) { std::ofstream(t.m_folder / "dorfcontrol.DAT") << "1\n"; },
+         [](NexfGeneration& t) { std::filesystem::remove(t.m_folder / "dorfcontrol.DAT"); }, "dorfcontrol.DAT",
+         "no correlation is available"},
+        {"external-model blocks", [](NexfGeneration& t) { t.m_model.m_externalModelsXml = "<ExternalModels/>"; },
+         [](NexfGeneration& t) { t.m_model.m_externalModelsXml.clear(); }, "external-model blocks",
+         "the external-model engine is not available"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(NexfPath());
+        c.prepare(*this);
+        EXPECT_FALSE(Generate());
+        c.undo(*this);
+        EXPECT_FALSE(std::filesystem::exists(NexfPath()));
+        const std::string log = Text("nexf-log.txt");
+        EXPECT_NE(log.find("  ! Error. "), std::string::npos) << log;
+        EXPECT_NE(log.find(c.named), std::string::npos) << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+    }
+    EXPECT_TRUE(Generate()); // nothing left behind
 }
 
 TEST_F(NexfGeneration, FailuresShowMessage593WithBothPaths)
