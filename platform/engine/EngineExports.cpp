@@ -253,9 +253,8 @@ ENGINE_EXPORT int PQRSMG1(const char*, int, const char* model, int modelLength, 
         return qengine::ENGINE_NOT_IN_EDITION;
     return EngineSession(host).Generate();
 }
-ENGINE_EXPORT int PQRSREC1(const char*, int, const char* model, int modelLength, const char*, int,
-                           const char* passCode, int passCodeLength, QuorHostCallbackTable* callbacks,
-                           QuorEngineParameterBlock* parameters)
+ENGINE_EXPORT int PQRSREC1(const char*, int, const char* model, int modelLength, const char*, int, const char* passCode,
+                           int passCodeLength, QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
     const EngineHost host(callbacks, parameters, model, modelLength);
     if (!host.IsUsable())

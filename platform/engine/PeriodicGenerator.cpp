@@ -529,8 +529,7 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
             // A fault of a table that every period reads is reported once.
             for (const EngineIssue& i : partIssues)
                 if (std::none_of(issues.begin(), issues.end(),
-                                 [&](const EngineIssue& k)
-                                 {
+                                 [&](const EngineIssue& k) {
                                      return std::tie(k.error, k.text, k.table, k.row, k.column) ==
                                             std::tie(i.error, i.text, i.table, i.row, i.column);
                                  }))

@@ -35,11 +35,11 @@ struct ModelPeriod
 {
     char code = ' ';
     std::string text;
-    double length = 0;        // LEN, days
-    double presentValue = 1;  // PVF
-    bool recurse = true;      // RECURSE (0: the period's pools keep their estimates)
-    bool mip = true;          // MIP (0: the period's integer columns are relaxed)
-    double startDate = 1e30;  // StartDate (an OLE date), 1e30 without
+    double length = 0;       // LEN, days
+    double presentValue = 1; // PVF
+    bool recurse = true;     // RECURSE (0: the period's pools keep their estimates)
+    bool mip = true;         // MIP (0: the period's integer columns are relaxed)
+    double startDate = 1e30; // StartDate (an OLE date), 1e30 without
 };
 
 class PeriodicGenerator

@@ -67,8 +67,8 @@ TEST_F(PeriodicModel, TheMatrixFileSolvedByGlpsolGivesTheTwinsOptimum)
     ASSERT_TRUE(OpenPeriodic("periodic"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     std::string error;
-    const std::string out = lptest::RunPeer("glpsol", {"--freemps", "MPSPROB.MPS", "--max", "-w", "glpsol.sol"},
-                                            Folder().string(), error);
+    const std::string out =
+        lptest::RunPeer("glpsol", {"--freemps", "MPSPROB.MPS", "--max", "-w", "glpsol.sol"}, Folder().string(), error);
     ASSERT_FALSE(out.empty()) << error;
     double objective = NAN;
     std::string status;
