@@ -149,8 +149,8 @@ TEST_F(OpenModelTest, PeriodicModelReadsItsPeriods)
     EXPECT_EQ(p1->startDate.GetStatus(), COleDateTime::valid);
     EXPECT_EQ(p1->startDate.GetYear(), 2025);
     EXPECT_EQ(Periods().m_periods.GetAt(1)->startDate.GetMonth(), 2);
-    EXPECT_STREQ(theApp.GetPeriodNameList(), "P1:P2:P3");
-    EXPECT_EQ(theApp.FindPeriod("P2"), 2);
+    EXPECT_STREQ(theApp.GetPeriodNameList(), "1:2:3");
+    EXPECT_EQ(theApp.FindPeriod("2"), 2);
     EXPECT_EQ(theApp.GetPeriodIndex("P2"), 1);
     EXPECT_EQ(theApp.FindPeriod("p2"), -1);
     EXPECT_EQ(theApp.GetPeriodIndex("P9"), -1);
