@@ -104,9 +104,11 @@ EngineCallResult ListMatrix(const std::string& model, const std::string& listing
     return CallEngineEntry(
         [&]
         {
-            return GetEngineLibraries().Entries(EngineEdition::Standard).listing(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
-                                     kListingNameWidth, code.data(), 4, source.data(), kListingNameWidth,
-                                     &area.callbacks, &area.parameters);
+            return GetEngineLibraries()
+                .Entries(EngineEdition::Standard)
+                .listing(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
+                         kListingNameWidth, code.data(), 4, source.data(), kListingNameWidth, &area.callbacks,
+                         &area.parameters);
         });
 }
 
