@@ -96,6 +96,25 @@ TEST_F(PeriodicModel, TheMatrixFileSolvedByGlpsolGivesTheTwinsOptimum)
         EXPECT_TRUE(found) << name;
     }
     EXPECT_TRUE(Near(weighted, expected[0].objective)) << weighted;
+
+    // Each column's money in its period, as the solution file carries it:
+    // the daily price times the period's length; a unit of deficit pays the
+    // penalty 5 and lowers the mean stock by a half, which saves half the
+    // holding cost 0.2.
+    const std::pair<const char*, double> costs[] = {
+        {"PURCANS1", -40 * 31}, {"SELLGSL2", 95 * 28}, {"SCDUANS3", -0.5 * 31}, {"IDEFDSL3", -5 + 0.2 / 2}};
+    for (const auto& [column, cost] : costs)
+    {
+        SCOPED_TRACE(column);
+        bool found = false;
+        for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
+            if (data.records[i].name.str() == column)
+            {
+                EXPECT_TRUE(Near(data.records[i].values[5], cost)) << data.records[i].values[5];
+                found = true;
+            }
+        EXPECT_TRUE(found);
+    }
 }
 
 TEST_F(PeriodicModel, FaultsAreNamedByTableRowAndColumnAndNoMatrixIsLeft)
