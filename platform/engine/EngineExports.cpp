@@ -306,12 +306,19 @@ ENGINE_EXPORT int PQRSSERVERVALUE(const char* name, int nameLength, int, float* 
 {
     return QUORSERVERVALUE(name, nameLength, value);
 }
-// The scheduling phase's entries: failure until scheduling is built.
-ENGINE_EXPORT int SKEDBLDMIPORD(const char* model, int modelLength, QuorHostCallbackTable* cb,
-                                QuorEngineParameterBlock* pb)
+// The branching order of the scheduling MIP: MIPORD.DAT from the periodic
+// model's integer columns and priorities. 0 written.
+ENGINE_EXPORT int SKEDBLDMIPORD(const char* model, int modelLength, QuorHostCallbackTable* callbacks,
+                                QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "SKEDBLDMIPORD");
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    if (!host.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    if (NotPeriodic(host))
+        return qengine::ENGINE_NOT_IN_EDITION;
+    return EngineSession(host).WriteScheduleMipOrder();
 }
+// The matrix changes from schedule deviations: failure until scheduling is built.
 ENGINE_EXPORT int SKEDBLDMODIFY(const char* model, int modelLength, QuorHostCallbackTable* cb,
                                 QuorEngineParameterBlock* pb)
 {
