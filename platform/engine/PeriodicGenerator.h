@@ -12,6 +12,9 @@
 //   balance and the next one's as its opening (OPEN in the first), MIN and
 //   MAX as bounds, PCOST on the deficit and HCOST on the mean of opening and
 //   closing stock in the period's money.
+// - each period's pools recursed on their own: pools, blends and error
+//   columns named with the period code, the recursion state handed to each
+//   period's generation under the names that generation uses.
 // Activities are daily rates, as in a standard model: an inventory change of
 // a period enters its balance divided by LEN. The tables as read (not the
 // period views) are the model's tables, for the table cache and the cases.

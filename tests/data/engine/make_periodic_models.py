@@ -10,6 +10,10 @@ their MathProg twin (periodic.mod) that glpsol finds:
              crude carried from period to period in table PINV. The twin's
              data is written from the same statement for the base and for
              each case; the optima go to periodic-expected.txt.
+  periodic-pool - the classic pooling model of make_pooling_models.py in
+             two periods of 10 and 20 days at present-value factors 1 and
+             0.5, alike in everything else: each period recurses its own
+             pool to what the standard model reaches.
   periodic-errors - the same tables with a fault of each kind in the
              periods, their columns and rows; periodic-inventory-errors with
              faults of the inventories, periodic-repeated-period with a
@@ -19,6 +23,7 @@ import copy
 import os
 
 from make_engine_models import HERE, MODELS, glpsol_lines, write_model
+import make_pooling_models
 
 PERIODIC_TABLES = [
     ("PERIODS", 9, [["ROWNAMES", "TEXT", "LEN", "PVF"],
@@ -152,6 +157,13 @@ def periodic_with_errors():
                 SETTINGS)
 
 
+def periodic_pool_model():
+    periods = ("PERIODS", 9, [["ROWNAMES", "TEXT", "LEN", "PVF"], ["1", "first", 10, 1.0], ["2", "second", 20, 0.5]])
+    write_model(os.path.join(MODELS, "periodic-pool"), [periods] + make_pooling_models.classic(),
+                [("ModelType", 1) if s[0] == "ModelType" else s for s in make_pooling_models.SETTINGS])
+
+
 if __name__ == "__main__":
     periodic_model()
     periodic_with_errors()
+    periodic_pool_model()

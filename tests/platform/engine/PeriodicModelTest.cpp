@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 
 using enginetest::EngineRunFixture;
@@ -159,4 +160,50 @@ TEST_F(PeriodicModel, InventoryFaultsAreNamedByTableRowAndColumn)
     EXPECT_FALSE(Exists("MPSPROB.MPS"));
     EXPECT_TRUE(HasMessage("PINV", "XYZ", "", "no stream")) << MessageText();
     EXPECT_TRUE(HasMessage("PINV", "GSL", "TARG", "outside")) << MessageText();
+}
+
+// Each period recurses its own pool. Two periods alike in everything but
+// their length and present value reach, each, what the standard model
+// reaches (the recursion tests check that against the pooling oracle), and
+// the objective is the standard one times the periods' weighted days.
+TEST_F(PeriodicModel, EachPeriodRecursesItsOwnPoolToTheStandardModelsPoint)
+{
+    const auto recurse = [this]
+    {
+        EXPECT_EQ(Generate().result, 0) << MessageText();
+        enginetest::SolveResult s = Solve();
+        int passes = 0;
+        for (; passes < 30; ++passes)
+        {
+            EXPECT_EQ(s.result, 1);
+            EXPECT_EQ(Recurse("    ").result, 0) << MessageText();
+            if (!Exists("recurse.dat"))
+                break;
+            s = Solve(false);
+        }
+        EXPECT_LT(passes, 30);
+        return s.objective;
+    };
+    const auto activities = [this]
+    {
+        SolutionFileData data;
+        CString error;
+        EXPECT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), data, error)) << error.str();
+        std::map<std::string, double> x;
+        for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
+            x[data.records[i].name.str()] = data.records[i].values[0];
+        return x;
+    };
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    const double standard = recurse();
+    const std::map<std::string, double> once = activities();
+
+    ASSERT_TRUE(OpenPeriodic("periodic-pool"));
+    const double periodic = recurse();
+    EXPECT_TRUE(Near(periodic, (10 * 1.0 + 20 * 0.5) * standard)) << periodic << " against " << standard;
+    std::map<std::string, double> want;
+    for (const auto& [name, value] : once)
+        for (const char* code : {"1", "2"})
+            want[name + code] = value;
+    ExpectActivities(want);
 }
