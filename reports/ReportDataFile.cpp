@@ -12,7 +12,8 @@
 namespace
 {
 
-template <typename T> void Put(std::string& out, T value)
+template <typename T>
+void Put(std::string& out, T value)
 {
     unsigned char bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));
@@ -34,7 +35,8 @@ class CReader
 public:
     explicit CReader(const std::string& bytes) : m_bytes(bytes) {}
 
-    template <typename T> bool Get(T& value)
+    template <typename T>
+    bool Get(T& value)
     {
         if (m_bytes.size() - m_at < sizeof(T))
             return false;
@@ -96,7 +98,8 @@ bool DecodeReportData(const std::string& bytes, CReportData& data, CString& erro
     CReportData read;
     CReader in(bytes);
     int32_t rowCount = 0;
-    const auto truncated = [&error]() {
+    const auto truncated = [&error]()
+    {
         error = "the data file is shorter than its counts say";
         return false;
     };

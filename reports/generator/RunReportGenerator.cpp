@@ -101,7 +101,7 @@ struct CSectionRows
 {
     const CReportSectionDef* def = nullptr;
     CDbRecordset* rows = nullptr; // shared by the reports of a case
-    std::vector<int> fields; // position of each column's field (-1: none)
+    std::vector<int> fields;      // position of each column's field (-1: none)
 };
 
 struct CCaseFacts
@@ -307,8 +307,10 @@ private:
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
             for (size_t i = 0; i < columns.size(); ++i)
                 if (section.fields[i] >= 0)
-                    widths[i] = std::max(widths[i], CellText(rs.GetValue(section.fields[i]), columns[i].kind).GetLength());
-        const auto row = [&](const std::vector<CString>& cells) {
+                    widths[i] =
+                        std::max(widths[i], CellText(rs.GetValue(section.fields[i]), columns[i].kind).GetLength());
+        const auto row = [&](const std::vector<CString>& cells)
+        {
             CString text;
             for (size_t i = 0; i < cells.size(); ++i)
             {
@@ -325,7 +327,8 @@ private:
             heading.push_back(columns[i].heading);
             rule.push_back(CString('-', widths[i]));
         }
-        const auto startTable = [&](bool continued) {
+        const auto startTable = [&](bool continued)
+        {
             Line(CString());
             Line(CString(section.def->title) + (continued ? " (continued)" : ""));
             Line(row(heading));
@@ -365,7 +368,8 @@ CReportData WorkbookData(const CString& title, const CCaseFacts& facts, std::vec
     CReportData data;
     data.workbookPath = PathToUtf8(workbookPath);
     int32_t row = 0;
-    const auto textCell = [](int32_t column, const CString& text) {
+    const auto textCell = [](int32_t column, const CString& text)
+    {
         CReportDataCell cell;
         cell.column = column;
         cell.type = 1;
@@ -399,7 +403,8 @@ CReportData WorkbookData(const CString& title, const CCaseFacts& facts, std::vec
                 if (field < 0 || rs.GetValue(field).IsNull())
                     continue;
                 if (columns[i].kind == ReportColumnKind::text)
-                    line.cells.push_back(textCell(static_cast<int32_t>(i), CellText(rs.GetValue(field), columns[i].kind)));
+                    line.cells.push_back(
+                        textCell(static_cast<int32_t>(i), CellText(rs.GetValue(field), columns[i].kind)));
                 else
                 {
                     CReportDataCell cell;
@@ -456,9 +461,13 @@ bool CRunReportGenerator::Open(CString& error)
         {
             switch (CDbConnection::DetectFileKind(m_path))
             {
-            case CDbConnection::fileMissing: error = "The results database " + m_path + " does not exist."; return false;
+            case CDbConnection::fileMissing:
+                error = "The results database " + m_path + " does not exist.";
+                return false;
             case CDbConnection::fileSqlite: break;
-            default: error = "The results database " + m_path + " is not a results database of this program."; return false;
+            default:
+                error = "The results database " + m_path + " is not a results database of this program.";
+                return false;
             }
             db->OpenFile(m_path, true, false);
         }
@@ -481,10 +490,10 @@ int CRunReportGenerator::CheckSolution(long long solutionId, int /*reserved*/, C
     try
     {
         // Without a run's own solution id, the latest solution is reported.
-        const CDbValue found = solutionId > 0
-                                   ? m_db->QueryValue("SELECT SolutionID FROM PrSolution WHERE SolutionID = ?",
-                                                      {CDbValue(solutionId)})
-                                   : m_db->QueryValue("SELECT MAX(SolutionID) FROM PrSolution");
+        const CDbValue found =
+            solutionId > 0
+                ? m_db->QueryValue("SELECT SolutionID FROM PrSolution WHERE SolutionID = ?", {CDbValue(solutionId)})
+                : m_db->QueryValue("SELECT MAX(SolutionID) FROM PrSolution");
         if (found.IsNull())
             return kReportSolutionMissing;
         m_solutionId = found.AsInt();
@@ -530,8 +539,8 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
         Notify(REPORT_PROGRESS_FAILED, error);
         return FALSE;
     }
-    const CXmlElement plant = selection.GetRoot().GetName() == "ReportConfiguration" ? selection.GetRoot()
-                                                                                     : selection.GetRoot().FirstChild();
+    const CXmlElement plant =
+        selection.GetRoot().GetName() == "ReportConfiguration" ? selection.GetRoot() : selection.GetRoot().FirstChild();
     const CString folder = m_folder.IsEmpty() ? GetPathDirectory(m_selectionFile) : m_folder;
 
     struct Chosen
@@ -577,8 +586,8 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
             const std::vector<CDbValue> key{CDbValue(m_solutionId), CDbValue(caseNumber)};
             CCaseFacts facts;
             facts.caseNumber = caseNumber;
-            auto caseRow =
-                m_db->OpenRecordset("SELECT Description, ObjectiveFunction FROM PrCase WHERE SolutionID = ? AND CaseID = ?", key);
+            auto caseRow = m_db->OpenRecordset(
+                "SELECT Description, ObjectiveFunction FROM PrCase WHERE SolutionID = ? AND CaseID = ?", key);
             if (caseRow->IsEOF())
             {
                 CString text;
@@ -604,7 +613,8 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
 
             // Each section's rows are read once per case, whichever reports show them.
             std::map<const CReportSectionDef*, std::unique_ptr<CDbRecordset>> recordsets;
-            const auto rowsOf = [&](const CReportSectionDef* def) {
+            const auto rowsOf = [&](const CReportSectionDef* def)
+            {
                 std::unique_ptr<CDbRecordset>& rs = recordsets[def];
                 if (!rs)
                     rs = m_db->OpenRecordset(BuildCaseReportQuery(def->query, def->columns.front().field), key);
@@ -633,8 +643,8 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
                 case ReportFormat::html:
                 {
                     Notify(REPORT_PROGRESS_STATUS, "Writing report " + base + ".htm");
-                    CCaseHtmlReport report(title, folder, facts.IntSetting("HtmlLinesPerPage", kDefaultHtmlLinesPerPage),
-                                           facts, sections);
+                    CCaseHtmlReport report(
+                        title, folder, facts.IntSetting("HtmlLinesPerPage", kDefaultHtmlLinesPerPage), facts, sections);
                     report.SetOutputPath(base + ".htm");
                     if (!report.OpenOutput())
                     {
@@ -652,7 +662,8 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
                 {
                     const CString path = JoinDirectoryAndFile(folder, base + ".txt");
                     Notify(REPORT_PROGRESS_STATUS, "Writing report " + path);
-                    CTextReportWriter writer(title, facts, facts.IntSetting("TextLinesPerPage", kDefaultTextLinesPerPage));
+                    CTextReportWriter writer(title, facts,
+                                             facts.IntSetting("TextLinesPerPage", kDefaultTextLinesPerPage));
                     if (!WriteWholeFile(path, writer.Write(sections), error))
                     {
                         Notify(REPORT_PROGRESS_LOG, error);

@@ -88,8 +88,8 @@ TEST(ReportCatalogue, DefaultSelectionHasEveryHtmlReportButRangeAndTrancolOn)
     int on = 0;
     for (const CXmlElement& report : html.GetChildren())
     {
-        const bool expected = report.GetName() != "QuorReporting.RangeReport" &&
-                              report.GetName() != "QuorReporting.TrancolReport";
+        const bool expected =
+            report.GetName() != "QuorReporting.RangeReport" && report.GetName() != "QuorReporting.TrancolReport";
         EXPECT_EQ(report.GetAttribute("ReportOn") == "1", expected) << report.GetName().str();
         on += expected;
         EXPECT_FALSE(report.GetChildren().empty()) << report.GetName().str();
