@@ -48,6 +48,8 @@ public:
     // 0: go on; above 0: stop (5: the solution is not in the database). A
     // results database that cannot be read stops with its reason in `error`.
     virtual int CheckSolution(long long solutionId, int reserved, CString& error) = 0;
+    // The cases of the checked solution, in order; FALSE with the reason.
+    virtual BOOL ListStoredCases(std::vector<int>& cases, CString& error) = 0;
     virtual void AddCaseToReport(int caseNumber) = 0;
     virtual void SetReportSelectionFile(const CString& path) = 0;
     virtual void BeginReports() = 0;

@@ -80,7 +80,7 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
     CString error;
     if (generator->CheckSolution(theApp.m_nSolutionId, 10, error) > 0)
     {
-        ReportRunError(error.IsEmpty() ? LoadResourceString(2694) : error);
+        ReportRunError(error.IsEmpty() ? LoadResourceString(2694) : LoadResourceString(2694) + " " + error);
         return FALSE;
     }
     for (const int number : caseNumbers)
@@ -108,6 +108,54 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
     if (written)
         *written = generator->GetWrittenFiles();
     return TRUE;
+}
+
+BOOL GenerateStoredResultsReports(CQuorModelFile& model, const CString& homeDirectory, const std::vector<int>& cases,
+                                  std::vector<CString>& written, CString& failure)
+{
+    written.clear();
+    std::unique_ptr<IReportGenerator> generator = CreateReportGenerator();
+    if (!generator)
+    {
+        failure = "the reporting component is not available";
+        return FALSE;
+    }
+    CModelSettingValues& s = model.m_settings;
+    if (s.m_UseHtmlReportsOn.GetValue() == 0 && s.m_UseTxtReportsOn.GetValue() == 0)
+    {
+        failure = "the model's settings ask for no HTML or text reports (UseHtmlReportsOn, UseTxtReportsOn)";
+        return FALSE;
+    }
+    const CString folder = JoinDirectoryAndFile(homeDirectory, model.m_strModelName);
+    generator->SetResultsDatabasePath(GetDatabaseOutputPath(model, homeDirectory));
+    if (s.IsSqlServerOutput())
+        generator->SetResultsConnection(s.m_DatabaseOutputConnection.GetValue());
+    CString error;
+    std::vector<int> stored;
+    if (generator->CheckSolution(0, 10, error) > 0 || !generator->ListStoredCases(stored, error))
+    {
+        failure = LoadResourceString(2694);
+        if (!error.IsEmpty())
+            failure += " " + error;
+        return FALSE;
+    }
+    for (const int number : cases.empty() ? stored : cases)
+        generator->AddCaseToReport(number);
+    const CString selectionPath = JoinDirectoryAndFile(folder, kRunReportSelectionFile);
+    if (!WriteRunReportSelectionFile(model, selectionPath, failure))
+        return FALSE;
+    generator->SetReportSelectionFile(selectionPath);
+    generator->BeginReports();
+    const bool volume = s.m_VOLBASIS.GetValue() != 0;
+    generator->SetVolumeBasis(volume);
+    generator->SetUnitText(volume ? s.m_VOL.GetValue() : s.m_WGT.GetValue());
+    generator->SetGlobalVolumeText(s.m_GVOL.GetValue());
+    const BOOL ok = generator->GenerateReports(0, error);
+    generator->EndReports();
+    written = generator->GetWrittenFiles();
+    if (!ok)
+        failure = LoadResourceString(61902) + error;
+    return ok;
 }
 
 CString ConnectionKeywordValue(const CString& connection, const char* keyword)

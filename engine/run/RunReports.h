@@ -32,6 +32,13 @@ BOOL WriteRunReportSelectionFile(const CQuorModelFile& model, const CString& pat
 BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbers, bool resultsStored,
                         const CString& homeDirectory, std::vector<CString>* written = nullptr);
 
+// A report-only run: the reports of the cases stored in the model's results
+// database by its last run (or of `cases`, when not empty), nothing generated
+// or solved and no setting changed. FALSE with the reason (message 2694 when
+// the results database holds no solution) and no report file written.
+BOOL GenerateStoredResultsReports(CQuorModelFile& model, const CString& homeDirectory, const std::vector<int>& cases,
+                                  std::vector<CString>& written, CString& failure);
+
 // The value of a keyword ("Initial Catalog", "Data Source") of a connection
 // text: the trimmed text after the first "=" of the first ";"-separated part
 // that holds the keyword and an "="; empty when none does.

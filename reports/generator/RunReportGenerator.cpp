@@ -508,6 +508,29 @@ int CRunReportGenerator::CheckSolution(long long solutionId, int /*reserved*/, C
     }
 }
 
+BOOL CRunReportGenerator::ListStoredCases(std::vector<int>& cases, CString& error)
+{
+    cases.clear();
+    if (!m_db || m_solutionId == 0)
+    {
+        error = LoadResourceString(2694);
+        return FALSE;
+    }
+    try
+    {
+        auto rs = m_db->OpenRecordset("SELECT CaseID FROM PrCase WHERE SolutionID = ? ORDER BY CaseID",
+                                      {CDbValue(m_solutionId)});
+        for (; !rs->IsEOF(); rs->MoveNext())
+            cases.push_back(static_cast<int>(rs->GetValue(0).AsInt()));
+    }
+    catch (CDbException* e)
+    {
+        error = "The results database " + m_path + " cannot be read: " + TakeError(e);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 void CRunReportGenerator::BeginReports()
 {
     m_written.clear();

@@ -20,6 +20,7 @@ public:
     void SetResultsConnection(const CString& connection) override { m_connection = connection; }
     void SetUniqueCases(bool unique) override { m_uniqueCases = unique; }
     int CheckSolution(long long solutionId, int reserved, CString& error) override;
+    BOOL ListStoredCases(std::vector<int>& cases, CString& error) override;
     void AddCaseToReport(int caseNumber) override { m_cases.push_back(caseNumber); }
     void SetReportSelectionFile(const CString& path) override { m_selectionFile = path; }
     void BeginReports() override;

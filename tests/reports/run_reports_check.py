@@ -131,6 +131,47 @@ def expected_figures():
     return cases
 
 
+DATES = re.compile(r'\w{3} \w{3} [ \d]\d \d\d:\d\d:\d\d \d{4}|\d{4}-\d\d-\d\d \d\d:\d\d')
+
+
+def report_files(model):
+    return sorted(f for f in os.listdir(model)
+                  if re.search(r'\d{6}(\.htm|_menu\.htm|_frame\.html|\.txt|\.xlsx)$', f))
+
+
+def report_contents(model, name):
+    path = os.path.join(model, name)
+    if name.endswith('.xlsx'):
+        return workbook_rows(path)
+    return DATES.sub('<date>', open(path, 'rb').read().decode('cp1252'))
+
+
+def check_report_command(quor, work, model):
+    """quor report writes the same reports again from the stored results,
+    leaving the matrix alone; without stored results it says so and writes
+    nothing."""
+    files = report_files(model)
+    before = {f: report_contents(model, f) for f in files}
+    matrix = os.path.join(model, 'MPSPROB.MPS')
+    matrix_state = (os.stat(matrix).st_mtime_ns, open(matrix, 'rb').read())
+    for f in files:
+        os.remove(os.path.join(model, f))
+    r = subprocess.run([quor, 'report', model], capture_output=True, text=True, timeout=300)
+    check(r.returncode == 0, 'quor report failed: %s %s' % (r.stdout, r.stderr))
+    check(report_files(model) == files, 'quor report wrote %s' % report_files(model))
+    for f in files:
+        if os.path.exists(os.path.join(model, f)):
+            check(report_contents(model, f) == before[f], 'quor report wrote %s otherwise' % f)
+    check((os.stat(matrix).st_mtime_ns, open(matrix, 'rb').read()) == matrix_state, 'the matrix was touched')
+
+    fresh = os.path.join(work, 'Fresh')
+    shutil.copytree(os.path.join(ROOT, 'examples/Refinery'), fresh)
+    r = subprocess.run([quor, 'report', fresh], capture_output=True, text=True, timeout=300)
+    check(r.returncode != 0, 'quor report without results succeeded')
+    check('The solution data was not written to the database' in r.stderr, 'no 2694 message: ' + r.stderr)
+    check(report_files(fresh) == [], 'reports written without results')
+
+
 def main():
     quor, work = sys.argv[1], sys.argv[2]
     shutil.rmtree(work, ignore_errors=True)
@@ -233,6 +274,8 @@ def main():
             if name != 'objective':
                 check(name in shown and rel_close(shown[name], value), 'case %d %s: %s, glpsol %s'
                       % (case, name, shown.get(name), value))
+
+    check_report_command(quor, work, model)
 
     for f in failures:
         print('FAIL', f)

@@ -44,6 +44,7 @@ TEST(RunReportsTest, ConnectionKeywordsAndWhenTheComponentsAreAsked)
             ++asked;
             return 0;
         }
+        BOOL ListStoredCases(std::vector<int>&, CString&) override { return TRUE; }
         void AddCaseToReport(int n) override { cases.push_back(n); }
         void SetReportSelectionFile(const CString&) override {}
         void BeginReports() override {}
