@@ -155,13 +155,16 @@ private:
     // PCALC and PCALCB: streams whose qualities are calculated from a pool's.
     void ReadCalculatedQualities();
     void GenerateRecursion();
+    // IVBL (IWBL) + blend: the column that carries a blend's gains.
+    int BlendAmountCopy(const Blend& blend, bool byWeight);
     void GenerateInteractions();
     void GenerateAdditives();
     // The specification rows of `quality` that blend b's gain enters (its
-    // own and its product groups'), with their scales; false, naming table
-    // and row for a quality blended by weight, when there is none.
-    bool SpecificationRows(const Blend& b, const std::string& quality, const char* table, const std::string& row,
-                           std::vector<int>& rows, std::vector<double>& scales);
+    // own and its product groups'), with their scales; false when there is
+    // none. `weights` gets, for a quality blended by weight, each component
+    // column's weight per unit of volume (its entry in EWBL + blend).
+    bool SpecificationRows(const Blend& b, const std::string& quality, std::vector<int>& rows,
+                           std::vector<double>& scales, std::vector<double>& weights);
     // Reads the tables only the nonlinear model generation uses, so that
     // the table cache holds them.
     void CacheNonlinearTables();

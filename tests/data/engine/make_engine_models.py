@@ -57,7 +57,9 @@ openpyxl, one sheet per table.
             `standard-blending-interact` adds an octane interaction of
             reformate with light naphtha (INTERACT), and
             `standard-blending-additive` an octane additive (ADDITIVE,
-            ADDLEVS), both recursed to a tight tolerance.
+            ADDLEVS), both recursed to a tight tolerance;
+            `standard-blending-weight-gains` a sulphur interaction and a
+            sulphur additive, on a quality blended by weight.
 
 Usage: make_engine_models.py [NETLIB_DIR]   (default: tests/data/netlib)
 The folders are written under tests/data/engine/models/.
@@ -819,6 +821,30 @@ def additive_model():
                  ("MAXPASS", 60)])
 
 
+def weight_gains_model():
+    """The two-gasoline refinery where regular's sulphur (blended by weight)
+    gains 0.06 x f(LN) x f(RFT), the weight fractions (INTERACT), and may be
+    lowered by an additive bought as a utility (ADDITIVE): a treated ton
+    takes 0.1 of it and changes the sulphur by -0.01 x regular's
+    susceptibility, the weight average of its components' (BLNPROP's column
+    DSA). Recursed to a tight tolerance."""
+    tables = blending_tables()
+    tables["UTILBUY"][1].append(["DSA", "Sulphur additive", 0.2])
+    prop = tables["BLNPROP"][1]
+    prop[0].append("DSA")
+    for row in prop[1:]:
+        row.append({"LN": 1.0, "RFT": 0.5, "NC4": 0.2}.get(row[0]))
+    tables["INTERACT"] = [3, [["ROWNAMES", "TEXT", "LN"],
+                              ["SULRFT", "reformate with light naphtha", 0.06]]]
+    tables["ADDITIVE"] = [3, [["ROWNAMES", "TEXT", "DSA", "SUS", "SUL"],
+                              ["S0", "untreated", 0, 0, 1],
+                              ["S1", "treated", 0.1, -0.01, 1]]]
+    write_model(os.path.join(MODELS, "standard-blending-weight-gains"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587), ("ATOL", 1e-10), ("RTOL", 1e-12),
+                 ("MAXPASS", 60)])
+
+
 def blenders_model():
     """The two-gasoline refinery with regular made on two blenders and a
     limit on crude and butane bought together (a group purchase)."""
@@ -915,6 +941,7 @@ def main():
     blenders_model()
     interact_model()
     additive_model()
+    weight_gains_model()
     standard_with_errors()
     for name in NETLIB_PROBLEMS:
         source = os.path.join(netlib, name + ".mps.gz")
