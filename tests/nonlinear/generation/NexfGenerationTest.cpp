@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -186,6 +187,11 @@ public:
         m_converter->m_pTransfers = &m_transfers;
         m_converter->m_pProcessLimits = m_processLimits;
         m_converter->m_pPlantSpecs = m_plantSpecs;
+        if (!m_periods.empty())
+        {
+            m_converter->m_nModelType = MODELTYPE_PERIODIC;
+            m_converter->m_periodNames = m_periods;
+        }
         CNLPFile file;
         return m_converter->Generate(file, stop);
     }
@@ -261,6 +267,7 @@ public:
     std::unique_ptr<CNLPExport> m_converter;
     bool m_fastCase = false;
     std::string m_localModel;
+    std::vector<std::string> m_periods; // none: not periodic
     CTrxList m_transfers;
     const CProcessLimits* m_processLimits = nullptr;
     const CPlantSpecs* m_plantSpecs = nullptr;
@@ -621,6 +628,51 @@ TEST_F(NexfGeneration, SpecialOrderedSetsFromTheMipTable)
     EXPECT_EQ(sets.count("S1|COMBO2|BVBLGS1"), 1u);
     EXPECT_EQ(sets.count("S2|COMBO4|SPOLHSA"), 1u);
     EXPECT_EQ(sets.size(), 3u);
+    ExpectReadable();
+}
+
+TEST_F(NexfGeneration, PeriodsNameTheirVariablesAndShiftTheirSets)
+{
+    // The pool model in periods 1 and 2: every name but the objective's
+    // carries the period code; a later period's set numbers follow the
+    // earlier period's largest.
+    std::deque<std::string> names;
+    auto inPeriod = [&](const char* name, char period)
+    {
+        if (std::string(name) == "OBJFN")
+            return name;
+        names.push_back(name + std::string(1, period));
+        return names.back().c_str();
+    };
+    const PoolMatrix base;
+    m_matrix.rows = {{"OBJFN", 'N'}};
+    m_matrix.coefficients.clear();
+    m_matrix.rhs.clear();
+    m_matrix.bounds.clear();
+    for (char p : {'1', '2'})
+    {
+        for (const auto& [name, type] : base.rows)
+            if (std::string(name) != "OBJFN")
+                m_matrix.rows.emplace_back(inPeriod(name, p), type);
+        for (const Coefficient& c : base.coefficients)
+            m_matrix.coefficients.push_back({inPeriod(c.column, p), inPeriod(c.row, p), c.value});
+        for (const auto& [row, value] : base.rhs)
+            m_matrix.rhs.emplace_back(inPeriod(row, p), value);
+        for (const auto& [type, column, value] : base.bounds)
+            m_matrix.bounds.emplace_back(type, inPeriod(column, p), value);
+    }
+    m_periods = {"1", "2"};
+    m_tables["MIP"] = TableCells{
+        {"BPOLGS1", "SOSTYPE", 1}, {"BPOLGS1", "SOSSET", 2}, {"SPOLHSA", "SOSTYPE", 2}, {"SPOLHSA", "SOSSET", 4}};
+    ASSERT_TRUE(Generate());
+    const auto sets = Entries("SETS");
+    for (const char* set : {"S1|COMBO2|BPOLGS11", "S2|COMBO4|SPOLHSA1", "S1|COMBO6|BPOLGS12", "S2|COMBO8|SPOLHSA2"})
+        EXPECT_EQ(sets.count(set), 1u) << set;
+    EXPECT_EQ(sets.size(), 4u);
+    const auto initial = Entries("INITIAL");
+    EXPECT_EQ(initial.count("NB||QSULPOL1") + initial.count("||QSULPOL1"), 1u);
+    EXPECT_EQ(initial.count("NB||QSULPOL2") + initial.count("||QSULPOL2"), 1u);
+    EXPECT_EQ(m_model.m_nonlinearVars.Periods, 2);
     ExpectReadable();
 }
 
