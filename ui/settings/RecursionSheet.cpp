@@ -10,6 +10,7 @@
 #include "ui/wizard/TableRecurseWizard.h"
 #include "ui/wizard/WizardOptions.h"
 #include "util/MessageBoxes.h"
+#include "util/MessagePresenter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -97,11 +98,29 @@ void Copy(const CNullableDouble& from, CNullableDouble& to)
 
 // --- Property tolerances.
 
+void CScaleWizGrid::DefineColumns()
+{
+    AddColumn(CWizGridCol(Res(15119), WIZ_COL_TEXT, 3));
+    for (const char* header : {"ATOL", "RTOL"})
+    {
+        CWizGridCol column(header, WIZ_COL_NUMBER, 10);
+        column.SetDecimals(6);
+        AddColumn(column);
+    }
+}
+
+CPropertyToleranceList::CPropertyToleranceList()
+{
+    grid.InitGrid(CScaleWizGrid::kRows);
+    grid.SelectCell(0, 0);
+}
+
 void CPropertyToleranceList::Load(const CScaleArray& rows, bool overwrite)
 {
     overwriteFormulas = overwrite;
     records.clear();
     removed.clear();
+    m_first = 0;
     for (int i = 0; i < rows.GetSize(); ++i)
     {
         const CScale& row = *rows.GetAt(i);
@@ -121,74 +140,143 @@ void CPropertyToleranceList::Load(const CScaleArray& rows, bool overwrite)
     }
     std::stable_sort(records.begin(), records.end(),
                      [](const PropertyTolerance& a, const PropertyTolerance& b) { return a.code.Compare(b.code) < 0; });
+    LoadGridRows();
 }
 
-std::vector<CString> CPropertyToleranceList::Offer(const CTableRecurseWizard& w) const
+void CPropertyToleranceList::LoadGridRows()
+{
+    grid.ClearCells();
+    for (int r = 0; r < CScaleWizGrid::kRows; ++r)
+    {
+        const size_t i = static_cast<size_t>(m_first + r);
+        if (i >= records.size())
+        {
+            for (int c = 0; c < 3; ++c)
+                grid.SetCellReadOnly(r, c, TRUE);
+            continue;
+        }
+        const PropertyTolerance& t = records[i];
+        grid.SetCellTextAndLock(r, 0, t.code, TRUE);
+        int column = 1;
+        for (const CNullableDouble* v : {&t.atol, &t.rtol})
+        {
+            if (v->IsNull())
+                grid.SetCellReadOnly(r, column, FALSE);
+            else
+                grid.SetCellValueAndLock(r, column, v->GetValue(), v->IsFromFormula() && !overwriteFormulas);
+            ++column;
+        }
+    }
+}
+
+void CPropertyToleranceList::CommitGridEdits()
+{
+    if (grid.IsEditorActive())
+        grid.OnEditorMessage(WIZ_EDIT_COMMIT);
+    for (int r = 0; r < CScaleWizGrid::kRows; ++r)
+    {
+        const size_t i = static_cast<size_t>(m_first + r);
+        if (i >= records.size())
+            break;
+        int column = 1;
+        for (CNullableDouble* v : {&records[i].atol, &records[i].rtol})
+        {
+            if (grid.IsCellModified(r, column))
+            {
+                if (grid.IsCellEmpty(r, column))
+                    MarkNull(*v);
+                else
+                    v->SetValue(grid.GetCellValue(r, column));
+            }
+            ++column;
+        }
+    }
+    LoadGridRows();
+}
+
+std::vector<CString> CPropertyToleranceList::Offer() const
 {
     std::vector<CString> offer;
+    if (!wizard)
+        return offer;
     auto add = [&](const CString& code)
     {
         const bool listed = std::any_of(records.begin(), records.end(),
                                         [&](const PropertyTolerance& t) { return t.code == code; });
-        if (!code.IsEmpty() && !listed && std::find(offer.begin(), offer.end(), code) == offer.end())
+        if (!listed && std::find(offer.begin(), offer.end(), code) == offer.end())
             offer.push_back(code);
     };
-    for (int i = 0; i < w.m_scaleRows.GetSize(); ++i)
-        add(w.m_scaleRows.GetAt(i)->m_code.GetText());
-    for (int t = 0; t < w.m_pguessTables.GetSize(); ++t)
+    for (int i = 0; i < wizard->m_scaleRows.GetSize(); ++i)
+        add(wizard->m_scaleRows.GetAt(i)->m_code.GetText());
+    for (int t = 0; t < wizard->m_pguessTables.GetSize(); ++t)
     {
-        const CStringArray& columns = w.m_pguessTables.GetAt(t)->m_columns;
+        const CStringArray& columns = wizard->m_pguessTables.GetAt(t)->m_columns;
         for (int c = 0; c < columns.GetSize(); ++c)
-            if (columns[c].CompareNoCase("ROWNAMES") != 0)
+            if (columns[c] != "ROWNAMES")
                 add(columns[c]);
     }
     return offer;
 }
 
-int CPropertyToleranceList::Add(const CString& code)
+int CPropertyToleranceList::ScrollMaximum() const
 {
-    PropertyTolerance t;
-    t.code = code;
-    records.push_back(t);
-    return static_cast<int>(records.size()) - 1;
+    return std::max(0, static_cast<int>(records.size()) - CScaleWizGrid::kRows);
 }
 
-bool CPropertyToleranceList::Remove(int index)
+bool CPropertyToleranceList::Scroll(ToleranceScroll request, int position)
 {
-    if (index < 0 || index >= static_cast<int>(records.size()))
+    if (static_cast<int>(records.size()) <= CScaleWizGrid::kRows)
         return false;
-    if (!records[index].code.IsEmpty())
-        removed.push_back(records[index].code);
-    records.erase(records.begin() + index);
+    int first = m_first;
+    switch (request)
+    {
+    case ToleranceScroll::LineUp: first -= 1; break;
+    case ToleranceScroll::LineDown: first += 1; break;
+    case ToleranceScroll::PageUp: first -= CScaleWizGrid::kRows; break;
+    case ToleranceScroll::PageDown: first += CScaleWizGrid::kRows; break;
+    case ToleranceScroll::Top: first = 0; break;
+    case ToleranceScroll::Bottom: first = ScrollMaximum(); break;
+    case ToleranceScroll::Thumb: first = position; break;
+    }
+    first = std::clamp(first, 0, ScrollMaximum());
+    if (first == m_first)
+        return false;
+    CommitGridEdits();
+    m_first = first;
+    LoadGridRows();
     return true;
 }
 
-void CPropertyToleranceList::SetCell(int index, int column, const CString& text)
+void CPropertyToleranceList::Add(const CString& code)
 {
-    if (index < 0 || index >= static_cast<int>(records.size()) || IsReadOnly(index, column))
-        return;
-    CNullableDouble& v = column == 0 ? records[index].atol : records[index].rtol;
-    CString trimmed = text;
-    trimmed.Trim();
-    if (trimmed.IsEmpty())
-        MarkNull(v);
-    else
-        v.SetValue(std::atof(trimmed));
+    CommitGridEdits();
+    PropertyTolerance t;
+    t.code = code;
+    records.push_back(t);
+    m_first = ScrollMaximum();
+    const int rows = std::min(static_cast<int>(records.size()), CScaleWizGrid::kRows);
+    LoadGridRows();
+    grid.SelectCell(rows - 1, 0);
 }
 
-CString CPropertyToleranceList::CellText(int index, int column) const
+bool CPropertyToleranceList::RemoveSelected()
 {
-    const CNullableDouble& v = column == 0 ? records[index].atol : records[index].rtol;
-    CString text;
-    if (!v.IsNull())
-        text.Format("%.6f", v.GetValue());
-    return text;
-}
-
-bool CPropertyToleranceList::IsReadOnly(int index, int column) const
-{
-    const CNullableDouble& v = column == 0 ? records[index].atol : records[index].rtol;
-    return !v.IsNull() && v.IsFromFormula() && !overwriteFormulas;
+    const int index = m_first + grid.GetCurrentRow();
+    if (grid.GetCurrentRow() < 0 || index >= static_cast<int>(records.size()))
+    {
+        GetMessagePresenter().Beep(MB_OK);
+        return false;
+    }
+    CommitGridEdits();
+    const int row = grid.GetCurrentRow(), column = grid.GetCurrentColumn();
+    if (!records[static_cast<size_t>(index)].code.IsEmpty())
+        removed.push_back(records[static_cast<size_t>(index)].code);
+    records.erase(records.begin() + index);
+    if (m_first > 0)
+        --m_first;
+    LoadGridRows();
+    grid.SelectCell(row, column);
+    return true;
 }
 
 void CPropertyToleranceList::MergeInto(CScaleArray& rows) const
@@ -272,7 +360,8 @@ std::vector<PropertySheetPage> MakeRecursionPages(const SettingsSheetContext& c,
     Field(general, 16133).enabled = [](const ControlValues& v) { return std::atoi(ControlText(v, 16140)) > 0; };
     Field(general, 16146).enabled = Always(schedule);
     // A global model's own RECURSE follows its local models.
-    const bool ownGlobal = c.openGlobal && c.model == c.openModel;
+    const bool ownGlobal = c.openGlobal && c.openModel &&
+                           c.openModel->GetModelFileFullPath().CompareNoCase(c.model->GetModelFileFullPath()) == 0;
     Field(general, 16137).enabled = Always(!ownGlobal);
     pages.push_back(general);
 
@@ -394,9 +483,10 @@ void SyncGlobalRecurse()
     if (!app.m_model || !app.m_model->IsGlobal() || !app.m_localModels)
         return;
     bool any = false;
-    CLocalModelLists& lists = *app.m_localModels;
+    const CLocalModelLists& lists = *app.m_localModels;
     for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
-        any = any || (lists.m_localModelFiles[i] && lists.m_localModelFiles[i]->m_settings.m_RECURSE.GetValue() != 0);
+        if (const CQuorModelFile* local = lists.m_localModelFiles[i])
+            any = any || local->m_settings.m_RECURSE.GetValue() != 0;
     app.m_model->m_settings.m_RECURSE.SetValue(any ? 1 : 0);
 }
 
@@ -419,8 +509,8 @@ BOOL RunRecursionSettingsSheet(CQuorModelFile& model, CQuorWinGlobalOptions& opt
     CModelSettingValues& settings = model.m_settings;
     const SettingsSheetContext c = MakeSettingsSheetContext(model, settings);
     auto tolerances = std::make_shared<CPropertyToleranceList>();
-    tolerances->Load(wizard.m_scaleRows, wizardOptions.OverwriteFormulas != FALSE);
     tolerances->wizard = &wizard;
+    tolerances->Load(wizard.m_scaleRows, wizardOptions.OverwriteFormulas != FALSE);
 
     PropertySheetRun run;
     run.title = Res(15284);
@@ -428,31 +518,38 @@ BOOL RunRecursionSettingsSheet(CQuorModelFile& model, CQuorWinGlobalOptions& opt
     run.pages = MakeRecursionPages(c, tolerances);
     run.values = SettingsToValues(settings, run.pages);
     run.startPage = static_cast<int>(options.RecursionStartPage);
-    // The MIP page is always opened (its option rule acts on P4).
+    // The MIP page is always opened: its option rule acts on P4.
     run.pagesShown.assign(run.pages.size(), false);
-    run.pagesShown[4] = true;
+    run.pagesShown[RECURSION_PAGE_MIP] = true;
     const bool ok = RunPropertySheet(run);
-    options.RecursionStartPage = run.lastPage;
+    options.RecursionStartPage = static_cast<DWORD>(run.lastPage);
     if (!ok)
         return TRUE;
 
-    for (const char* p : {"P2", "P3"})
-    {
-        CString text = ValueText(run.values, p);
-        text.TrimRight();
-        if (text.IsEmpty())
-            run.values[p] = "0.5";
-    }
-    ValuesToSettings(run.values, settings);
-    CopyXdrTwins(settings);
+    WriteBackRecursionSettings(run.values, settings);
+    tolerances->CommitGridEdits();
     tolerances->MergeInto(wizard.m_scaleRows);
 
     if (settings.m_FCONVDST.GetValue() != 0 && settings.m_MAXSTEP.GetValue() == 0)
-        ShowNotice(Res(581), Res(10012));
+        ShowNotice(Res(581), "Warning");
     SyncGlobalRecurse();
     if (!wizard.HasScaleChanges())
         return TRUE;
     if (!wizard.ConfirmTableUpdate())
         return TRUE;
     return wizard.WriteScaleTable();
+}
+
+void WriteBackRecursionSettings(PropertyValues values, CModelSettingValues& settings)
+{
+    // An empty step bound reduction factor is 0.5.
+    for (const char* name : {"P2", "P3"})
+    {
+        CString text = ValueText(values, name);
+        text.TrimRight();
+        if (text.IsEmpty())
+            values[name] = "0.5";
+    }
+    ValuesToSettings(values, settings);
+    CopyXdrTwins(settings);
 }

@@ -7,6 +7,7 @@
 
 #include "ui/settings/SettingsFramework.h"
 #include "util/NullableValue.h"
+#include "util/grid/WizGrid.h"
 
 #include <memory>
 
@@ -19,9 +20,19 @@ constexpr UINT IDD_SELECT_PROPERTY = 283;
 constexpr UINT IDC_TOLERANCES_ADD = 16147;
 constexpr UINT IDC_TOLERANCES_REMOVE = 16148;
 
+// The grid of the property-specific tolerances: Code (read-only), ATOL and
+// RTOL (6 decimals), six rows.
+class CScaleWizGrid : public CWizGrid
+{
+public:
+    static constexpr int kRows = 6;
+    void DefineColumns() override;
+};
+
 // The property-specific tolerances the Tolerances page shows: copies of the
-// SCALE records with an ATOL or an RTOL, the properties removed, and the
-// merge back into the wizard's records.
+// SCALE records with an ATOL or an RTOL, shown six at a time in the grid
+// from the first visible record on, the properties removed, and the merge
+// back into the wizard's records.
 struct PropertyTolerance
 {
     CString code;
@@ -29,30 +40,55 @@ struct PropertyTolerance
     CNullableDouble rtol;
 };
 
+enum class ToleranceScroll
+{
+    LineUp,
+    LineDown,
+    PageUp,
+    PageDown,
+    Top,
+    Bottom,
+    Thumb,
+};
+
 class CPropertyToleranceList
 {
 public:
-    // The records of SCALE that have an ATOL or an RTOL, sorted by code.
+    CPropertyToleranceList();
+
+    // The records of SCALE that have an ATOL or an RTOL, sorted by code, the
+    // grid showing the first six.
     void Load(const CScaleArray& rows, bool overwriteFormulas);
     // What Add offers: the SCALE codes not listed, then the PGUESS columns
     // (ROWNAMES aside) not listed, each once.
-    std::vector<CString> Offer(const CTableRecurseWizard& wizard) const;
-    // Appends a property without tolerances; its index.
-    int Add(const CString& code);
-    // Removes the record (its code is remembered); FALSE when there is none.
-    bool Remove(int index);
-    // A typed cell (column 0 ATOL, 1 RTOL): empty is no value.
-    void SetCell(int index, int column, const CString& text);
-    CString CellText(int index, int column) const;
-    bool IsReadOnly(int index, int column) const;
+    std::vector<CString> Offer() const;
+    // Appends a property without tolerances and scrolls to it (selected).
+    void Add(const CString& code);
+    // Removes the record of the grid's selected row (its code is
+    // remembered); FALSE (a beep) when the row shows none.
+    bool RemoveSelected();
+    // Ends an open cell edit and copies the cells the user changed into
+    // their records: an empty cell is no value.
+    void CommitGridEdits();
+    // The first visible record after a scroll request (Thumb: to position);
+    // TRUE when it moved.
+    bool Scroll(ToleranceScroll request, int position = 0);
+    // The range of the scroll bar: 0 .. ScrollMaximum().
+    int ScrollMaximum() const;
+    int FirstVisible() const { return m_first; }
     // Removed properties lose their tolerances, changed values are copied,
     // properties new to SCALE become records of it.
     void MergeInto(CScaleArray& rows) const;
 
+    CScaleWizGrid grid;
     std::vector<PropertyTolerance> records;
     std::vector<CString> removed;
     bool overwriteFormulas = false;
     const CTableRecurseWizard* wizard = nullptr;
+
+private:
+    void LoadGridRows();
+    int m_first = 0;
 };
 
 // Twins: the XDR_ setting the pages show, then its older and QLAV_ twins.
@@ -60,13 +96,28 @@ const std::vector<std::vector<const char*>>& RecursionTwins();
 // Gives each twin the value its XDR_ setting now holds.
 void CopyXdrTwins(CModelSettingValues& settings);
 
+// The pages in their order; the MIP page is opened on every run.
+enum RecursionPage
+{
+    RECURSION_PAGE_GENERAL,
+    RECURSION_PAGE_TOLERANCES,
+    RECURSION_PAGE_PENALTIES,
+    RECURSION_PAGE_ADVANCED,
+    RECURSION_PAGE_MIP,
+    RECURSION_PAGE_QUOR_SI,
+};
+
 // The pages for the context; the Tolerances page edits `tolerances`.
 std::vector<PropertySheetPage> MakeRecursionPages(const SettingsSheetContext& c,
                                                   std::shared_ptr<CPropertyToleranceList> tolerances);
 
 // The application's current model, when global, takes RECURSE 1 when one of
-// its local models recurses, else 0.
+// its loaded local models recurses, else 0.
 void SyncGlobalRecurse();
+
+// The values the pages took back into the settings: an empty P2 or P3 is
+// 0.5, then each twin gets the value of its XDR_ setting.
+void WriteBackRecursionSettings(PropertyValues values, CModelSettingValues& settings);
 
 // The sheet for the model file (the trees' "Recursion" settings item): FALSE
 // when the wizard options or the tables cannot be read (no sheet shows) or

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace settingstest;
 
 namespace
@@ -43,6 +45,8 @@ protected:
         return {};
     }
     CModelSettingValues& S() { return m_model.m_settings; }
+    // A setting's stored text, by name.
+    CString Text(const char* name) { return S().m_list.FindByName(name)->GetValueText(); }
 
     testsupport::AppStateGuard m_guard;
     CQuorModelFile m_model;
@@ -52,7 +56,7 @@ protected:
 
 TEST_F(RecursionSheetTest, TwinsTakeTheValueOfTheirXdrSetting)
 {
-    S().m_XDR_InitialPeriod2PeriodErrorDistributionFactor.SetValue(0.2);
+    S().m_list.FindByName("XDR_InitialPeriod2PeriodErrorDistributionFactor")->SetValueText("0.2");
     EXPECT_TRUE(Confirm(
                     [](SheetScreen& s)
                     {
@@ -62,12 +66,13 @@ TEST_F(RecursionSheetTest, TwinsTakeTheValueOfTheirXdrSetting)
                         s.Set("QUOR-SI", 16149, "4");
                     })
                     .empty());
-    EXPECT_EQ(S().m_XDR_PeriodSpanningBlendRecipePenalty.GetValue(), 150);
+    EXPECT_EQ(Text("XDR_PeriodSpanningBlendRecipePenalty").str(), "150");
     EXPECT_EQ(S().m_XPENALTY.GetValue(), 150);
     EXPECT_EQ(S().m_QLAV_PeriodSpanningBlendRecipePenalty.GetValue(), 150);
     EXPECT_EQ(S().m_P2P.GetValue(), 1e30);
     EXPECT_EQ(S().m_QLAV_InitialPeriod2PeriodErrorDistributionFactor.GetValue(), 1e30);
-    EXPECT_EQ(S().m_xdr.m_XDR_MINSIPASS.GetValue(), -1000000);
+    EXPECT_EQ(Text("XDR_MINSIPASS").str(), "-1000000");
+    EXPECT_EQ(std::atof(Text("XDR_InitialPeriod2PeriodErrorDistributionFactor")), 1e30);
     EXPECT_EQ(S().m_MINSIPASS.GetValue(), -1000000);
     EXPECT_EQ(S().m_MAXSIPASS.GetValue(), 4);
 }
@@ -148,10 +153,11 @@ TEST_F(RecursionSheetTest, ListsAndTheirRules)
     EXPECT_FALSE(IsFieldEnabled(general.fields[8], defaults));
 }
 
-TEST_F(RecursionSheetTest, PropertyTolerancesMergeIntoTheScaleRecords)
+namespace
 {
-    CScaleArray rows;
-    auto row = [&rows](const char* code, double atol, bool hasRtol)
+void ScaleRows(CScaleArray& list, std::initializer_list<std::tuple<const char*, double, bool>> rows)
+{
+    for (const auto& [code, atol, hasRtol] : rows)
     {
         auto* r = new CScale();
         r->m_code.Assign(code);
@@ -160,19 +166,44 @@ TEST_F(RecursionSheetTest, PropertyTolerancesMergeIntoTheScaleRecords)
         if (hasRtol)
             r->Value(CScale::ColRtol).Assign(0.5);
         r->Value(CScale::ColScale).Assign(2);
-        rows.Add(r);
-    };
-    row("SUL", 0.1, false);
-    row("API", 0.2, true);
-    row("VIS", -1, false); // SCALE only: offered, not listed
+        list.Add(r);
+    }
+}
+
+// Types a cell as the grid's editor does.
+void Type(CWizGrid& grid, int row, int column, const char* text)
+{
+    grid.OnLButtonDblClk(row, column);
+    ASSERT_TRUE(grid.IsEditorActive());
+    grid.SetEditorText(text);
+    grid.OnEditorMessage(WIZ_EDIT_COMMIT);
+}
+} // namespace
+
+TEST_F(RecursionSheetTest, PropertyTolerancesMergeIntoTheScaleRecords)
+{
+    CScaleArray rows;
+    ScaleRows(rows, {{"SUL", 0.1, false}, {"API", 0.2, true}, {"VIS", -1, false}});
     CPropertyToleranceList list;
     list.Load(rows, false);
     ASSERT_EQ(list.records.size(), 2u);
-    EXPECT_EQ(list.records[0].code.str(), "API") << "sorted by code";
-    const int added = list.Add("RON");
-    list.SetCell(added, 0, "0.01");
-    EXPECT_TRUE(list.Remove(0)); // API
-    EXPECT_FALSE(list.Remove(7));
+    EXPECT_EQ(list.grid.GetCellText(0, 0).str(), "API") << "sorted by code";
+    EXPECT_EQ(list.grid.GetCellText(1, 1).str(), "0.100000");
+    EXPECT_TRUE(list.grid.IsCellReadOnly(2, 1)) << "rows after the last record";
+
+    // Add places the new code in the third row with empty, editable cells.
+    list.Add("RON");
+    EXPECT_EQ(list.grid.GetCurrentRow(), 2);
+    EXPECT_FALSE(list.grid.IsCellReadOnly(2, 1));
+    Type(list.grid, 2, 1, "0.01");
+    list.grid.SelectCell(0, 0);
+    EXPECT_TRUE(list.RemoveSelected()); // API
+    list.grid.SelectCell(5, 0);
+    {
+        RecordingPresenter beeps;
+        EXPECT_FALSE(list.RemoveSelected()) << "no record on that row";
+    }
+    list.CommitGridEdits();
     list.MergeInto(rows);
 
     ASSERT_EQ(rows.GetSize(), 4);
@@ -187,4 +218,55 @@ TEST_F(RecursionSheetTest, PropertyTolerancesMergeIntoTheScaleRecords)
     EXPECT_TRUE(ron.Value(CScale::ColAtol).IsChanged());
     EXPECT_TRUE(ron.Value(CScale::ColRtol).IsNull());
     EXPECT_FALSE(rows.GetAt(0)->Value(CScale::ColAtol).IsChanged()) << "SUL untouched";
+
+    // Removed and added again without typing: both stay without a value.
+    CScaleArray again;
+    ScaleRows(again, {{"API", 0.2, true}});
+    CPropertyToleranceList relist;
+    relist.Load(again, false);
+    EXPECT_TRUE(relist.RemoveSelected());
+    relist.Add("API");
+    relist.MergeInto(again);
+    EXPECT_TRUE(again.GetAt(0)->Value(CScale::ColAtol).IsNull());
+    EXPECT_TRUE(again.GetAt(0)->Value(CScale::ColRtol).IsNull());
+}
+
+TEST_F(RecursionSheetTest, TheGridScrollsOverTheRecordsAndKeepsFormulas)
+{
+    CScaleArray rows;
+    for (int i = 0; i < 10; ++i)
+    {
+        auto* r = new CScale();
+        r->m_code.Assign(CString(static_cast<char>('A' + i)));
+        r->Value(CScale::ColAtol).Assign(0.1 * i);
+        r->Value(CScale::ColAtol).SetFromFormula(i == 0);
+        rows.Add(r);
+    }
+    CPropertyToleranceList list;
+    list.Load(rows, false);
+    EXPECT_TRUE(list.grid.IsCellReadOnly(0, 1)) << "a formula's value";
+    EXPECT_FALSE(list.grid.IsCellReadOnly(1, 1));
+    EXPECT_EQ(list.ScrollMaximum(), 4);
+    EXPECT_TRUE(list.Scroll(ToleranceScroll::Thumb, 99));
+    EXPECT_EQ(list.FirstVisible(), 4) << "the thumb stops at records - 6";
+    EXPECT_FALSE(list.Scroll(ToleranceScroll::Bottom));
+    Type(list.grid, 5, 2, "0.5"); // J's RTOL
+    EXPECT_TRUE(list.Scroll(ToleranceScroll::PageUp));
+    EXPECT_EQ(list.FirstVisible(), 0);
+    EXPECT_EQ(list.records[9].rtol.GetValue(), 0.5) << "scrolling keeps what was typed";
+
+    // With 10 records Add makes 11, the new one in the last row, selected.
+    list.Add("Z");
+    EXPECT_EQ(list.FirstVisible(), 5);
+    EXPECT_EQ(list.grid.GetCurrentRow(), 5);
+    EXPECT_EQ(list.grid.GetCellText(5, 0).str(), "Z");
+
+    CPropertyToleranceList overwrite;
+    overwrite.Load(rows, true);
+    EXPECT_FALSE(overwrite.grid.IsCellReadOnly(0, 1)) << "OverwriteFormulas on";
+    CPropertyToleranceList few;
+    CScaleArray one;
+    ScaleRows(one, {{"A", 1, false}});
+    few.Load(one, false);
+    EXPECT_FALSE(few.Scroll(ToleranceScroll::LineDown)) << "six or fewer records do not scroll";
 }

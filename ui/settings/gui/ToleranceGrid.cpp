@@ -1,20 +1,20 @@
 // The property-specific tolerances of the recursion sheet's Tolerances page:
-// a table of code, ATOL and RTOL over the page's tolerance list, with Add
-// (the Select Property dialog) and Remove.
+// the grid of code, ATOL and RTOL over the page's tolerance list with its
+// scroll bar, Add (the Select Property dialog) and Remove.
 #include "ui/settings/gui/ToleranceGrid.h"
 
 #include "platform/gui/PropertyPage.h"
 #include "platform/gui/QtText.h"
 #include "util/HelpTopics.h"
+#include "util/gui/WizGridView.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace
@@ -27,12 +27,14 @@ public:
     {
         setObjectName(QStringLiteral("id16146"));
         auto* layout = new QHBoxLayout(this);
-        m_table = new QTableWidget(0, 3, this);
-        m_table->setObjectName(QStringLiteral("toleranceGrid"));
-        m_table->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("ATOL"), QStringLiteral("RTOL")});
-        m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-        m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-        layout->addWidget(m_table, 1);
+        m_view = new CWizGridView(m_list->grid, this);
+        m_view->setObjectName(QStringLiteral("toleranceGrid"));
+        m_view->SizeColumns();
+        m_scroll = new QScrollBar(Qt::Vertical, this);
+        m_scroll->setObjectName(QStringLiteral("toleranceScroll"));
+        m_scroll->setPageStep(CScaleWizGrid::kRows);
+        layout->addWidget(m_view, 1);
+        layout->addWidget(m_scroll);
         auto* buttons = new QVBoxLayout();
         auto* add = new QPushButton(QStringLiteral("&Add..."), this);
         add->setObjectName(QStringLiteral("id%1").arg(IDC_TOLERANCES_ADD));
@@ -42,45 +44,53 @@ public:
         buttons->addWidget(remove);
         buttons->addStretch(1);
         layout->addLayout(buttons);
-        Load();
-        connect(m_table, &QTableWidget::itemChanged, this,
-                [this](QTableWidgetItem* item)
+        Show();
+
+        // Typed cells reach their records after every editor message; a move
+        // past the grid's first or last row scrolls one record.
+        connect(m_view, &CWizGridView::EditorMessageDone, this,
+                [this](unsigned)
                 {
-                    if (m_filling || item->column() == 0)
-                        return;
-                    m_list->SetCell(item->row(), item->column() - 1, FromQString(item->text()));
+                    m_list->CommitGridEdits();
+                    Show();
+                });
+        connect(m_view, &CWizGridView::PastEdge, this,
+                [this]()
+                {
+                    m_list->Scroll(m_list->grid.IsPastLastRow() ? ToleranceScroll::LineDown
+                                                                : ToleranceScroll::LineUp);
+                    m_list->grid.ClearEdgeFlags();
+                    Show();
+                });
+        connect(m_scroll, &QScrollBar::valueChanged, this,
+                [this](int value)
+                {
+                    if (!m_filling && m_list->Scroll(ToleranceScroll::Thumb, value))
+                        Show();
                 });
         connect(add, &QPushButton::clicked, this, [this]() { OnAdd(); });
         connect(remove, &QPushButton::clicked, this,
                 [this]()
                 {
-                    if (!m_list->Remove(m_table->currentRow()))
-                    {
-                        QApplication::beep();
-                        return;
-                    }
-                    Load();
+                    if (m_list->RemoveSelected())
+                        Show();
                 });
     }
 
+    // An edit still open when the sheet closes reaches its record.
+    ~CToleranceGrid() override
+    {
+        if (m_view->Editor())
+            m_view->CommitEditor();
+    }
+
 private:
-    void Load()
+    void Show()
     {
         m_filling = true;
-        m_table->setRowCount(static_cast<int>(m_list->records.size()));
-        for (int i = 0; i < m_table->rowCount(); ++i)
-        {
-            auto* code = new QTableWidgetItem(ToQString(m_list->records[static_cast<size_t>(i)].code));
-            code->setFlags(code->flags() & ~Qt::ItemIsEditable);
-            m_table->setItem(i, 0, code);
-            for (int c = 0; c < 2; ++c)
-            {
-                auto* cell = new QTableWidgetItem(ToQString(m_list->CellText(i, c)));
-                if (m_list->IsReadOnly(i, c))
-                    cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
-                m_table->setItem(i, c + 1, cell);
-            }
-        }
+        m_scroll->setRange(0, m_list->ScrollMaximum());
+        m_scroll->setValue(m_list->FirstVisible());
+        m_view->Sync();
         m_filling = false;
     }
 
@@ -93,9 +103,8 @@ private:
         auto* choices = new QListWidget(&dialog);
         choices->setObjectName(QStringLiteral("id16018"));
         choices->setSortingEnabled(true);
-        if (m_list->wizard)
-            for (const CString& code : m_list->Offer(*m_list->wizard))
-                choices->addItem(ToQString(code));
+        for (const CString& code : m_list->Offer())
+            choices->addItem(ToQString(code));
         if (choices->count() > 0)
             choices->setCurrentRow(0);
         layout->addWidget(choices);
@@ -121,14 +130,13 @@ private:
                 []() { ShowHtmlHelpTopic("HIDD_SELECT_PROPERTY"); });
         if (dialog.exec() != QDialog::Accepted)
             return;
-        const int row = m_list->Add(FromQString(choices->currentItem()->text()));
-        Load();
-        m_table->setCurrentCell(row, 1);
-        m_table->scrollToBottom();
+        m_list->Add(FromQString(choices->currentItem()->text()));
+        Show();
     }
 
     std::shared_ptr<CPropertyToleranceList> m_list;
-    QTableWidget* m_table = nullptr;
+    CWizGridView* m_view = nullptr;
+    QScrollBar* m_scroll = nullptr;
     bool m_filling = false;
 };
 } // namespace
