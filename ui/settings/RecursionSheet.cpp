@@ -212,7 +212,7 @@ std::vector<CString> CPropertyToleranceList::Offer() const
     {
         const CStringArray& columns = wizard->m_pguessTables.GetAt(t)->m_columns;
         for (int c = 0; c < columns.GetSize(); ++c)
-            if (columns[c] != "ROWNAMES")
+            if (columns[c] != "ROWNAMES" && columns[c] != "TEXT") // keys and descriptions are no properties
                 add(columns[c]);
     }
     return offer;

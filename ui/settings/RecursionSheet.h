@@ -60,7 +60,7 @@ public:
     // grid showing the first six.
     void Load(const CScaleArray& rows, bool overwriteFormulas);
     // What Add offers: the SCALE codes not listed, then the PGUESS columns
-    // (ROWNAMES aside) not listed, each once.
+    // (ROWNAMES and TEXT aside) not listed, each once.
     std::vector<CString> Offer() const;
     // Appends a property without tolerances and scrolls to it (selected).
     void Add(const CString& code);
