@@ -57,8 +57,7 @@ public:
         connect(m_view, &CWizGridView::PastEdge, this,
                 [this]()
                 {
-                    m_list->Scroll(m_list->grid.IsPastLastRow() ? ToleranceScroll::LineDown
-                                                                : ToleranceScroll::LineUp);
+                    m_list->Scroll(m_list->grid.IsPastLastRow() ? ToleranceScroll::LineDown : ToleranceScroll::LineUp);
                     m_list->grid.ClearEdgeFlags();
                     Show();
                 });
@@ -108,8 +107,8 @@ private:
         if (choices->count() > 0)
             choices->setCurrentRow(0);
         layout->addWidget(choices);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help,
-                                             &dialog);
+        auto* buttons =
+            new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, &dialog);
         buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("id1"));
         buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("id2"));
         buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("id9"));
@@ -143,10 +142,8 @@ private:
 
 void RegisterToleranceGrid()
 {
-    SetPropertyPageExtension(IDD_RECURSION_TOLERANCES,
-                             [](QWidget* page, std::shared_ptr<void> data) -> QWidget*
-                             {
-                                 return new CToleranceGrid(page,
-                                                           std::static_pointer_cast<CPropertyToleranceList>(data));
-                             });
+    SetPropertyPageExtension(
+        IDD_RECURSION_TOLERANCES,
+        [](QWidget* page, std::shared_ptr<void> data) -> QWidget*
+        { return new CToleranceGrid(page, std::static_pointer_cast<CPropertyToleranceList>(data)); });
 }
