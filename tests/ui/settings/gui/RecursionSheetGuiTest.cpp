@@ -105,7 +105,8 @@ TEST_F(RecursionSheetGuiTest, EditsChecksAndToleranceGridReachTheSettingsAndScal
 
             // The grid lists API; RON is added from PGUESS with an ATOL, API removed.
             sheet.findChild<QTabWidget*>(QStringLiteral("tabs"))->setCurrentIndex(TabOf(sheet, "Tolerances"));
-            auto* grid = sheet.Page(TabOf(sheet, "Tolerances"))->findChild<CWizGridView*>(QStringLiteral("toleranceGrid"));
+            auto* grid =
+                sheet.Page(TabOf(sheet, "Tolerances"))->findChild<CWizGridView*>(QStringLiteral("toleranceGrid"));
             ASSERT_TRUE(grid);
             ModalDriver select("id283",
                                [&](QDialog& pick)
@@ -121,7 +122,8 @@ TEST_F(RecursionSheetGuiTest, EditsChecksAndToleranceGridReachTheSettingsAndScal
                                });
             QTest::mouseClick(sheet.findChild<QPushButton*>(QStringLiteral("id16147")), Qt::LeftButton);
             TypeCell(grid, 1, 1, QStringLiteral("0.01"));
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(0, 0)).center());
             QTest::mouseClick(sheet.findChild<QPushButton*>(QStringLiteral("id16148")), Qt::LeftButton);
             ClickOk(dialog);
         },
@@ -143,10 +145,8 @@ TEST_F(RecursionSheetGuiTest, EditsChecksAndToleranceGridReachTheSettingsAndScal
     CQuorModelFile reread;
     reread.m_bUnattended = true;
     ASSERT_TRUE(reread.LoadFromDirectory("Refinery", Folder().string().c_str()));
-    const std::map<CString, CString> expected = {{"XDR_PeriodSpanningBlendRecipePenalty", "150"},
-                                                 {"P2", "0.5"},
-                                                 {"LSINTOL", "5"},
-                                                 {"P4", "1"}};
+    const std::map<CString, CString> expected = {
+        {"XDR_PeriodSpanningBlendRecipePenalty", "150"}, {"P2", "0.5"}, {"LSINTOL", "5"}, {"P4", "1"}};
     const std::map<CString, CString> after = SettingTexts(reread.m_settings);
     ASSERT_EQ(after.size(), 757u);
     for (const auto& [name, text] : after)
@@ -156,15 +156,15 @@ TEST_F(RecursionSheetGuiTest, EditsChecksAndToleranceGridReachTheSettingsAndScal
     }
 
     // Only API's tolerances and RON's row changed in SCALE.
-    const std::string changed = Output("/usr/bin/python3 -c \"import openpyxl; "
-                                       "a = openpyxl.load_workbook('" +
-                                       (Folder() / "Blending.before.xlsx").string() +
-                                       "')['SCALE']; b = openpyxl.load_workbook('" +
-                                       (Folder() / "Blending.xlsx").string() +
-                                       "')['SCALE']; "
-                                       "cells = lambda s: {c.coordinate: c.value for r in s.iter_rows() for c in r "
-                                       "if c.value is not None}; x, y = cells(a), cells(b); "
-                                       "print(' '.join(f'{k}={y.get(k)}' for k in sorted(set(x) | set(y)) "
-                                       "if x.get(k) != y.get(k)))\" 2>/dev/null");
+    const std::string changed =
+        Output("/usr/bin/python3 -c \"import openpyxl; "
+               "a = openpyxl.load_workbook('" +
+               (Folder() / "Blending.before.xlsx").string() + "')['SCALE']; b = openpyxl.load_workbook('" +
+               (Folder() / "Blending.xlsx").string() +
+               "')['SCALE']; "
+               "cells = lambda s: {c.coordinate: c.value for r in s.iter_rows() for c in r "
+               "if c.value is not None}; x, y = cells(a), cells(b); "
+               "print(' '.join(f'{k}={y.get(k)}' for k in sorted(set(x) | set(y)) "
+               "if x.get(k) != y.get(k)))\" 2>/dev/null");
     EXPECT_EQ(changed, "A4=RON D3=None D4=0.01 E3=None\n");
 }
