@@ -169,11 +169,18 @@ struct GeneratedModel
         return nullptr;
     }
 
+    // Tables a period's generation reads without owning them: the periodic
+    // generation owns them and outlives the period's model.
+    std::vector<const InputTable*> sharedTables;
+
     const InputTable* FindTable(const std::string& name) const
     {
         for (const InputTable& t : tables)
             if (t.Name() == name)
                 return &t;
+        for (const InputTable* t : sharedTables)
+            if (t->Name() == name)
+                return t;
         return nullptr;
     }
 };
