@@ -10,11 +10,14 @@
 #include "WeightExpected.h"
 
 #include "formats/SolutionFile.h"
+#include "platform/lp/MpsModel.h"
+#include "platform/lp/MpsReader.h"
 #include "tests/support/PeerRun.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -206,4 +209,33 @@ TEST_F(PeriodicModel, EachPeriodRecursesItsOwnPoolToTheStandardModelsPoint)
         for (const char* code : {"1", "2"})
             want[name + code] = value;
     ExpectActivities(want);
+}
+
+// PERIODS MIP: the crude bought in whole units (a PRIORITY cell) is integer
+// in period 2 alone, relaxed in the periods whose MIP is 0; the integer
+// phase reaches the twin's optimum with whole units in period 2.
+TEST_F(PeriodicModel, IntegerColumnsArePerPeriodAsPeriodsMipSays)
+{
+    const std::vector<WeightCase> expected =
+        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/periodic-mip-expected.txt");
+    ASSERT_EQ(expected.size(), 1u);
+    ASSERT_TRUE(OpenPeriodic("periodic-mip"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    lp::MpsModel matrix;
+    lp::MpsReadOptions options;
+    options.markerIntegersBinary = true;
+    std::string error;
+    ASSERT_TRUE(lp::MpsReader(options).Read(File("MPSPROB.MPS"), matrix, error)) << error;
+    for (const auto& [column, kind] : {std::pair{"PURCANS1", lp::kContinuous}, std::pair{"PURCANS2", lp::kInteger},
+                                       std::pair{"PURCANS3", lp::kContinuous}})
+    {
+        SCOPED_TRACE(column);
+        const auto it = std::find(matrix.colNames.begin(), matrix.colNames.end(), column);
+        ASSERT_NE(it, matrix.colNames.end());
+        EXPECT_EQ(matrix.colType[static_cast<std::size_t>(it - matrix.colNames.begin())], kind);
+    }
+    const enginetest::SolveResult s = SolveMip();
+    ASSERT_EQ(s.result, 1);
+    EXPECT_TRUE(Near(s.objective, expected[0].objective)) << s.objective;
+    ExpectActivities({{"PURCANS2", expected[0].activities.at("PURCANS2")}});
 }
