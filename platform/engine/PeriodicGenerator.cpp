@@ -644,6 +644,8 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
             m_listed.insert(name);
         if (!ReadPeriods())
             return ENGINE_INPUT_ERROR;
+        for (const ModelPeriod& p : m_periods)
+            model.periodCodes += p.code;
         bool failed = false;
         for (std::size_t p = 0; p < m_periods.size(); ++p)
         {
