@@ -153,8 +153,8 @@ public:
         }
         return true;
     }
-    void finalize_solution(Ipopt::SolverReturn status, Index n, const Number* x, const Number*, const Number*,
-                           Index, const Number*, const Number*, Number obj, const Ipopt::IpoptData*,
+    void finalize_solution(Ipopt::SolverReturn status, Index n, const Number* x, const Number*, const Number*, Index,
+                           const Number*, const Number*, Number obj, const Ipopt::IpoptData*,
                            Ipopt::IpoptCalculatedQuantities*) override
     {
         m_status = status;
@@ -229,8 +229,7 @@ double CNlpOracle::MaxViolation(const std::vector<double>& x, std::string* where
     return worst;
 }
 
-std::vector<double> CNlpOracle::LagrangianGradient(const std::vector<double>& x,
-                                                   const std::vector<double>& duals) const
+std::vector<double> CNlpOracle::LagrangianGradient(const std::vector<double>& x, const std::vector<double>& duals) const
 {
     std::vector<double> grad(m_n, 0.0);
     for (const auto& [key, value] : Jacobian(*this, x))
@@ -244,8 +243,7 @@ std::vector<double> CNlpOracle::LagrangianGradient(const std::vector<double>& x,
     return grad;
 }
 
-double CNlpOracle::KktResidual(const std::vector<double>& x, const std::vector<double>& duals,
-                               std::string* where) const
+double CNlpOracle::KktResidual(const std::vector<double>& x, const std::vector<double>& duals, std::string* where) const
 {
     const std::vector<double> lg = LagrangianGradient(x, duals);
     double scale = 1;
@@ -272,7 +270,10 @@ double CNlpOracle::KktResidual(const std::vector<double>& x, const std::vector<d
         const bool atLower = x[j] <= c.m_dLower + tol * std::max(1.0, std::fabs(c.m_dLower));
         const bool atUpper = x[j] >= c.m_dUpper - tol * std::max(1.0, std::fabs(c.m_dUpper));
         // At a lower bound the objective may only gain by going down, at an upper one by going up.
-        note(atLower && atUpper ? 0.0 : atLower ? std::max(d, 0.0) : atUpper ? std::max(-d, 0.0) : std::fabs(d),
+        note(atLower && atUpper ? 0.0
+             : atLower          ? std::max(d, 0.0)
+             : atUpper          ? std::max(-d, 0.0)
+                                : std::fabs(d),
              c.m_strName);
     }
     const std::vector<double> g = RowValues(x);
@@ -285,7 +286,10 @@ double CNlpOracle::KktResidual(const std::vector<double>& x, const std::vector<d
         const bool atLower = g[i] <= lo + tol * std::max(1.0, std::fabs(lo));
         const bool atUpper = g[i] >= hi - tol * std::max(1.0, std::fabs(hi));
         // Raising an active upper limit may only help, raising a lower one only hurt.
-        note(atLower && atUpper ? 0.0 : atUpper ? std::max(-y, 0.0) : atLower ? std::max(y, 0.0) : std::fabs(y),
+        note(atLower && atUpper ? 0.0
+             : atUpper          ? std::max(-y, 0.0)
+             : atLower          ? std::max(y, 0.0)
+                                : std::fabs(y),
              r.m_strName);
     }
     return worst;

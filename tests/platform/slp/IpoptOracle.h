@@ -30,7 +30,8 @@ public:
     // The largest KKT residual at x: the Lagrangian gradient on free columns,
     // its wrong-signed part on columns at a bound, and wrong-signed or
     // non-zero multipliers of inequality rows; relative to max(1, |grad f|).
-    double KktResidual(const std::vector<double>& x, const std::vector<double>& duals, std::string* where = nullptr) const;
+    double KktResidual(const std::vector<double>& x, const std::vector<double>& duals,
+                       std::string* where = nullptr) const;
     // IPOPT from x (tolerance 1e-9): false when it does not end optimal.
     bool SolveFrom(const std::vector<double>& x, std::vector<double>& end, double& objective) const;
     // A column that is a factor of terms whose flows are all zero at x: its

@@ -210,9 +210,8 @@ void RunStarts(int seededStarts)
     // below it (Adhya 1, 549.69), or stall with the trust region collapsed
     // (iteration limit).
     const Instance instances[] = {
-        {"bental4", 450.0, 3},      {"bental5", 3500.0, 20},    {"adhya1", 549.80305, -1},
-        {"adhya2", 549.80305, -1},  {"adhya3", 561.04469, -1},  {"adhya4", 877.64574, 3},
-        {"foulds2", 1100.0, 3},
+        {"bental4", 450.0, 3},     {"bental5", 3500.0, 20},  {"adhya1", 549.80305, -1}, {"adhya2", 549.80305, -1},
+        {"adhya3", 561.04469, -1}, {"adhya4", 877.64574, 3}, {"foulds2", 1100.0, 3},
     };
     std::ostringstream summary;
     for (const Instance& instance : instances)
