@@ -539,7 +539,7 @@ TEST_F(TreeFillTest, SolutionFilesGroupsFollowTheModelTypeAndTheLocalFlag)
         model->m_strModelName = c.name;
         TreeFillContext context = FixtureContext(folder);
         if (model->m_strModelName != context.currentModelName)
-            context.currentModelType = 2;
+            context.currentModelType = MODELTYPE_GLOBAL;
         auto view = Fill(ExplorerTreeKind::Solution, *model, context);
         std::string outline;
         const CTreeNode& root = *view->Tree().Root().Child(0);
