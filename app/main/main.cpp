@@ -353,7 +353,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     }
     NoteModelOpened();
     const int type = theApp.m_model->m_settings.m_ModelType.GetValue();
-    if (type != MODELTYPE_STANDARD)
+    if (type != MODELTYPE_STANDARD && type != MODELTYPE_PERIODIC)
     {
         static const char* const kTypeNames[] = {"standard", "periodic", "global", "global periodic"};
         std::fprintf(stderr, "quor: %s: %s model runs are not in this build yet; nothing was run.\n", argument.c_str(),
