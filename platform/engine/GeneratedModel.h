@@ -150,7 +150,7 @@ struct GeneratedModel
     // estimate), destinations and distributions; empty without recursion.
     RecursionStructure recursion;
     bool volumeBasis = true;
-    std::string periodCodes; // a periodic model's periods in order, one code each; empty otherwise
+    std::string periodCodes;                 // a periodic model's periods in order, one code each; empty otherwise
     bool standardModel = false;              // any table of the standard model was generated
     std::vector<PoolEstimate> poolEstimates; // in the order of the pools and their qualities
     std::vector<PenaltyColumn> penalties;    // in the order generated

@@ -56,8 +56,8 @@ bool CheckScheduleDeviations(const ScheduleDeviations& d, const std::string& per
     const int periods = d.rows / 6;
     if (periods > static_cast<int>(periodCodes.size()))
     {
-        error = "the schedule has " + std::to_string(periods) + " periods, the model " +
-                std::to_string(periodCodes.size());
+        error =
+            "the schedule has " + std::to_string(periods) + " periods, the model " + std::to_string(periodCodes.size());
         return false;
     }
     if ((d.materials > 0 && (d.materialNames == nullptr || d.values == nullptr || d.materialNameLength != 8)) ||
@@ -96,7 +96,8 @@ std::vector<ModifyRecord> ScheduleModificationRecords(const ScheduleDeviations& 
     };
     const auto setUpper = [&](long column, double value, const std::string& name)
     {
-        records.erase(std::remove_if(records.begin(), records.end(), [&](const ModifyRecord& r)
+        records.erase(std::remove_if(records.begin(), records.end(),
+                                     [&](const ModifyRecord& r)
                                      { return r.column == column && r.row == MODIFY_UPPER; }),
                       records.end());
         records.push_back(UpperBound(column, value, name));

@@ -28,7 +28,7 @@ struct ScheduleDeviations
     const char* materialNames = nullptr;
     int materialNameLength = 0; // 8
     const char* rowNames = nullptr;
-    int rowNameLength = 0;        // 8
+    int rowNameLength = 0;         // 8
     const float* values = nullptr; // materials x rows
     int conflicts = 0;
     const char* conflictNames = nullptr;

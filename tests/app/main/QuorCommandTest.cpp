@@ -222,8 +222,7 @@ TEST_F(QuorCommandTest, RunsThePeriodicExampleToItsTwinsOptimum)
             std::snprintf(line, sizeof line, "%d|%s|%.3f\n", p, column, x.at(column + code));
             transactions += line;
         }
-        const double closing[] = {targets[p] + x.at("IEXCDSL" + code) - x.at("IDEFDSL" + code),
-                                  x.at("IEXCANS" + code)};
+        const double closing[] = {targets[p] + x.at("IEXCDSL" + code) - x.at("IDEFDSL" + code), x.at("IEXCANS" + code)};
         for (int k = 0; k < 2; ++k)
         {
             std::snprintf(line, sizeof line, "%d|%s|%.3f|%.3f\n", p, k == 0 ? "DSL" : "ANS", open[k], closing[k]);

@@ -253,8 +253,8 @@ TEST_F(PeriodicModel, ScheduleDeviationsBecomeBoundsTheSolverApplies)
     ASSERT_TRUE(OpenPeriodic("periodic"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     ASSERT_EQ(Solve().result, 1);
-    const auto modify = reinterpret_cast<ScheduleModifyFunction>(
-        GetEngineLibraries().Entries(EngineEdition::Periodic).scheduleModify);
+    const auto modify =
+        reinterpret_cast<ScheduleModifyFunction>(GetEngineLibraries().Entries(EngineEdition::Periodic).scheduleModify);
     ASSERT_NE(modify, nullptr);
 
     std::string rowNames;
@@ -284,8 +284,8 @@ TEST_F(PeriodicModel, ScheduleDeviationsBecomeBoundsTheSolverApplies)
                    {
                        return modify(model.data(), kModelNameWidth, listing.data(), 256, &caseIndex, &materials, &rows,
                                      "DSL     ", 8, rowNames.data(), 8, values.data(),
-                                     reinterpret_cast<int*>(&area.callbacks), messages, &conflicts,
-                                     conflictName.data(), 7, conflictValues.data());
+                                     reinterpret_cast<int*>(&area.callbacks), messages, &conflicts, conflictName.data(),
+                                     7, conflictValues.data());
                    })
             .result;
     };
