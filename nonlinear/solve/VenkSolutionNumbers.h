@@ -12,6 +12,5 @@ class CAssembledCase;
 CString VenkSolutionFileName(int number);
 // The saved solution to start from; *fromCase (when given) is set true when
 // the number is the case's own LOADSOL and left as it was otherwise.
-int GetStartSolutionNumber(const CAssembledCase* current, int basisIn, const CString& folder,
-                           bool* fromCase = nullptr);
+int GetStartSolutionNumber(const CAssembledCase* current, int basisIn, const CString& folder, bool* fromCase = nullptr);
 int GetSaveSolutionNumber(const CAssembledCase* current, int basisOut);
