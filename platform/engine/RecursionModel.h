@@ -37,6 +37,12 @@ struct QualityPlaceholder
     std::string stream;
     std::string quality;
     LpOrigin origin; // table, row, column of the cell
+    // An entry the generation converted between volume and weight by a
+    // pool's factor (its SPG estimate): it may stand in a balance row, and
+    // with `reciprocal` it is factor / the estimate (an entry by weight in a
+    // balance by volume).
+    bool conversion = false;
+    bool reciprocal = false;
 };
 
 struct PoolQuality
@@ -90,6 +96,10 @@ enum class RecursedKind
     Estimate,     // factor x the pool's estimate of the quality
     Distribution, // factor x the pool's distribution to the destination
     Calculated,   // factor x a calculated stream's value at its pool's estimate
+    Reciprocal,   // factor / the pool's estimate
+    // The error column's entry where reciprocal consumers draw: minus the
+    // distribution / the estimate (the first-order change of factor / g).
+    ReciprocalDistribution,
 };
 
 struct RecursedCoefficient
@@ -147,6 +157,9 @@ struct BlendInteraction
     std::vector<int> recipeColumns;   // B + component + blend, every component of the blend
     int first = -1;                   // the row's component among them
     std::vector<double> coefficients; // I per recipe column (0 without a cell)
+    // A quality blended by weight: each recipe column's weight per unit of
+    // volume, so that the fractions are by weight; empty by volume.
+    std::vector<double> weights;
     double estimate = 0;
 
     // The increment at the recipe of `activities` (one per matrix column);
@@ -165,6 +178,7 @@ struct BlendSusceptibility
     std::string quality, blend, utility;
     std::vector<int> recipeColumns; // B + component + blend
     std::vector<double> values;     // each component's susceptibility
+    std::vector<double> weights;    // by weight: each recipe column's weight per unit of volume; else empty
     std::vector<int> levelColumns;
     std::vector<double> gains; // SUS per level column
     std::vector<int> specRows;
