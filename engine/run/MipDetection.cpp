@@ -109,8 +109,7 @@ bool HasPriorities(const CQuorModelFile& model, const char* tableName, const CQu
     const CQuorPeriodList& periods = GetPeriodList(theApp);
     for (int i = 0; i < periods.m_periods.GetSize(); ++i)
         question += std::string(" ") + periods.m_periods[i]->name.GetString();
-    return AnswerForTable(model, tableName, question,
-                          [&] { return ReadPriorities(model, tableName, current); });
+    return AnswerForTable(model, tableName, question, [&] { return ReadPriorities(model, tableName, current); });
 }
 
 bool CaseSetsPriority(CCaseState& state, const char* tableName, int caseNumber, const CString& modelName)
