@@ -139,8 +139,8 @@ bool IsStaleTemporary(int dfd, const char* entry, long long startNs)
     struct stat st
     {
     };
-    return ::fstatat(dfd, entry, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-           st.st_uid == ::geteuid() && Nanoseconds(st.st_mtim) < startNs;
+    return ::fstatat(dfd, entry, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+           Nanoseconds(st.st_mtim) < startNs;
 }
 
 // The leftovers of each folder, found by one listing per folder and
