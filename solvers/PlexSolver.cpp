@@ -310,6 +310,15 @@ void CPlexSolver::FixMip(const std::vector<double>& x)
     m_support.RememberIntegerSolution(x, columns, types, m_lb, m_ub, CurrentModelSettings().m_EPSINT.GetValue());
     for (int j : columns)
     {
+        // A semi-continuous column keeps its bounds when it runs, else 0;
+        // its value is not rounded.
+        if (m_ctype[j] == lp::kSemiContinuous)
+        {
+            if (!SemiContinuousRuns(x[j], m_lb[j]))
+                m_lb[j] = m_ub[j] = 0;
+            m_ctype[j] = lp::kContinuous;
+            continue;
+        }
         // Rounded to the nearest integer, negative values included.
         const double v = std::floor(x[j] + 0.5);
         m_ctype[j] = lp::kContinuous;
