@@ -195,11 +195,12 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
             std::snprintf(line, sizeof line, "%d|%s|%.3f\n", static_cast<int>(c + 1), blend.c_str(), octane / volume);
             want += line;
         }
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
-                                       "SELECT DISTINCT q.CaseID, s.Tag, printf('%.3f', q.Value) FROM PrBlendQuality q "
-                                       "JOIN PrStream s ON s.StreamID = q.BlendID JOIN PrQuality k "
-                                       "ON k.QualityID = q.QualityID WHERE k.Tag = 'RON' AND q.CaseID <= 7 ORDER BY 1, 2"),
-              want);
+    EXPECT_EQ(
+        testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                 "SELECT DISTINCT q.CaseID, s.Tag, printf('%.3f', q.Value) FROM PrBlendQuality q "
+                                 "JOIN PrStream s ON s.StreamID = q.BlendID JOIN PrQuality k "
+                                 "ON k.QualityID = q.QualityID WHERE k.Tag = 'RON' AND q.CaseID <= 7 ORDER BY 1, 2"),
+        want);
 }
 
 // A mixed-integer model (tests/data/engine/models/standard-mip) goes through
