@@ -14,6 +14,7 @@
 #include "solvers/SimulatorUpdates.h"
 #include "solvers/StepUpdateFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
@@ -590,7 +591,11 @@ int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const ch
             Abort("During %s\n%s", "CPXcopylpwnames", (LPCTSTR)LastError());
         SetParameters();
         const bool recursionDoneAtStart = theApp.m_bRecursionPassDone != FALSE;
-        const int numInt = IsMipForm() ? GetNumInt() + GetNumBin() : 0;
+        // Integer, binary and semi-continuous columns make the integer solve.
+        const int numInt = IsMipForm()
+                               ? GetNumInt() + GetNumBin() +
+                                     static_cast<int>(std::count(m_ctype.begin(), m_ctype.end(), lp::kSemiContinuous))
+                               : 0;
         LoadStartingBasis();
         if (!recursionDoneAtStart && std::getenv("KRL_VRK"))
             WriteVrkMpsProb();
