@@ -139,13 +139,33 @@ TEST(TreeAfterRunTest, OutputPanesListWhatTheRunWrote)
         view->InitTree();
         return view;
     };
-    // The masks of the panes' groups for this model's settings; the run
-    // writes no numbered copies, no HTML report and no report map.
+    // The masks of the Reports pane's groups for this model's settings (a
+    // standard model: full solution, primal/dual, summary and index reports,
+    // each with its numbered copies).
     auto reports = fill(ExplorerTreeKind::Reports);
-    EXPECT_EQ(FileItems(*reports),
-              Listed(folder, {"ExecutionLog.lst", "IterationLog.lst", "OPTWARN.lst", "WARN.lst", "SMALL.lst",
-                              "CYCLE*.lst", "Validation*.lst", "*.htm", "FullSolution*.txt", "SummarySolution*.txt",
-                              "TRANCOL*.txt", "RANGE*.txt", "CaseComparison*.txt"}));
+    EXPECT_EQ(FileItems(*reports), Listed(folder, {"ExecutionLog.lst",
+                                                   "IterationLog.lst",
+                                                   "OPTWARN.lst",
+                                                   "WARN.lst",
+                                                   "SMALL.lst",
+                                                   "CYCLE*.lst",
+                                                   "Validation.lst",
+                                                   "FullSolution.htm",
+                                                   "FullSolution??????.htm",
+                                                   "FullSolution.txt",
+                                                   "FullSolution??????.txt",
+                                                   "PrimalDual.htm",
+                                                   "PrimalDual??????.htm",
+                                                   "PrimalDual.txt",
+                                                   "PrimalDual??????.txt",
+                                                   "SummarySolution.htm",
+                                                   "SummarySolution??????.htm",
+                                                   "SummarySolution.txt",
+                                                   "SummarySolution??????.txt",
+                                                   "SolutionIndex.htm",
+                                                   "SolutionIndex??????.htm",
+                                                   "TRANCOL.htm",
+                                                   "RANGE.htm"}));
     EXPECT_TRUE(FileItems(*reports).count("executionlog.lst"));
     auto solution = fill(ExplorerTreeKind::Solution);
     EXPECT_EQ(FileItems(*solution), Listed(folder, {"MpsProb*.Mps", "MpsBcd*.Mps", "NEXF*.Mps", "Results.Mdb",
