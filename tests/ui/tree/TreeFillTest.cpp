@@ -236,6 +236,31 @@ TEST_F(TreeFillTest, ReportGroupsFollowTheModelTypeAndTheLocalFlag)
     EXPECT_EQ(Outline(*view->Tree().Root().FindByLabel("Solution"), 0, 1),
               "Solution\n  Across the Page\n  Down the Page\n  Execution Log\n  L.P. Optimizer Log\n"
               "  L.P. Primal/Dual\n  Summary Solution\n");
+    // Global models: full solution and index, no summary; a global periodic
+    // model's local plant (shown while the global model is open) has page
+    // reports and a summary.
+    const struct
+    {
+        int type;
+        const char* name;
+        const char* outline;
+    } global[] = {
+        {2, "Model",
+         "Solution\n  Execution Log\n  Full Solution\n  L.P. Optimizer Log\n  L.P. Primal/Dual\n  Solution Index\n"},
+        {3, "Model",
+         "Solution\n  Execution Log\n  Full Solution\n  L.P. Optimizer Log\n  L.P. Primal/Dual\n  Solution Index\n"},
+        {3, "Plant",
+         "Solution\n  Across the Page\n  Down the Page\n  Execution Log\n  L.P. Optimizer Log\n  L.P. Primal/Dual\n"
+         "  Summary Solution\n"},
+    };
+    for (const auto& c : global)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.name);
+        auto model = MakeModel(folder, c.type);
+        model->m_strModelName = c.name;
+        view = Fill(ExplorerTreeKind::Reports, *model);
+        EXPECT_EQ(Outline(*view->Tree().Root().FindByLabel("Solution"), 0, 1), c.outline);
+    }
     // Framed reports: the HTML report is looked up as name_frame.html, and
     // listed once (the numbered mask also matches it).
     testsupport::TempFolder temp("trees");
