@@ -4,6 +4,7 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
+#include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 
@@ -197,7 +198,7 @@ bool CExplorerView::Find(const QString& text, bool down, bool wholeWord, bool ma
     if (m_browser->find(text, flags))
         return true;
     CString message;
-    AfxFormatString1(message, 7072, CString(text.toStdString()));
+    AfxFormatString1(message, IDS_TXT_NOT_FOUND, CString(text.toStdString()));
     ShowInformation(message);
     return false;
 }
