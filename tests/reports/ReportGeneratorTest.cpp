@@ -167,11 +167,10 @@ TEST(RunReportGenerator, UnreadableResultsNameTheFileAndWriteNothing)
 
 TEST(ReportAnchors, PagesSectionsAndCompanionLinks)
 {
-    const std::string html =
-        "<a name=doc_toc dname=\"Table of Contents\"></a><div><a name=page_i  ></a>"
-        "<a name=Before></a><A NAME=page_1></a><a name=Sales dname='Material Sales' indent=3></a>"
-        "<a href=\"x/Model_SDMap.htm#Crude\">c</a><a href=\"Model_SDMap.htm#page_2\">p</a>"
-        "<a href=\"#Sales\">s</a><a href=Other.htm#x>o</a><a name=page_2></a><abbr name=z>";
+    const std::string html = "<a name=doc_toc dname=\"Table of Contents\"></a><div><a name=page_i  ></a>"
+                             "<a name=Before></a><A NAME=page_1></a><a name=Sales dname='Material Sales' indent=3></a>"
+                             "<a href=\"x/Model_SDMap.htm#Crude\">c</a><a href=\"Model_SDMap.htm#page_2\">p</a>"
+                             "<a href=\"#Sales\">s</a><a href=Other.htm#x>o</a><a name=page_2></a><abbr name=z>";
     const CReportAnchors a = ScanReportAnchors(html);
     ASSERT_EQ(a.sections.size(), 3u);
     EXPECT_EQ(a.sections[0], CString("doc_toc#Table of Contents#")); // before any page: no page text
