@@ -126,8 +126,8 @@ CReportAnchors ScanReportAnchors(const std::string& html)
         const std::string* indent = tag.Find("indent");
         const std::string* dname = tag.Find("dname");
         const int blanks = indent ? std::max(0, std::min(std::atoi(indent->c_str()), 64)) : 0;
-        CString entry = CString(name->c_str()) + "#" + CString(' ', blanks) + CString((dname ? *dname : *name).c_str()) +
-                        "#" + page;
+        CString entry = CString(name->c_str()) + "#" + CString(' ', blanks) +
+                        CString((dname ? *dname : *name).c_str()) + "#" + page;
         anchors.sections.push_back(entry);
         anchors.sectionOffsets.push_back(start);
     }

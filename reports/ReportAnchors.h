@@ -38,8 +38,7 @@ struct CGotoEntry
 class CReportGoto
 {
 public:
-    CReportGoto(const std::vector<CString>& sections, const std::vector<CString>& links, int selection,
-                int pageCount);
+    CReportGoto(const std::vector<CString>& sections, const std::vector<CString>& links, int selection, int pageCount);
     const std::vector<CGotoEntry>& Entries() const { return m_entries; }
     int PageCount() const { return m_pageCount; }
     // "1 - 12".
