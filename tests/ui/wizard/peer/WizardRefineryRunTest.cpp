@@ -1,9 +1,13 @@
 // Single changes to the example refinery made through the wizard, as the
-// assistants' views make them: each saved workbook differs from the example
-// in the target cell alone (python3-openpyxl compares every cell, formula and
-// column width), and `quor run --cases 1` on the copy reaches the optimum
-// recorded for that change (the MathProg twin solved by glpsol). After a run,
-// the results readers' lists equal sqlite3's answers on the files it wrote.
+// assistants' views make them, on a copy whose workbooks carry a
+// commented-out row and formulas beside the tables and were saved by
+// LibreOffice: each saved workbook differs from that copy in the target cell
+// alone (python3-openpyxl compares every cell, formula and column width),
+// LibreOffice recalculating on loading shows the formula that reads the
+// target with its new result, and `quor run --cases 1` on the copy reaches
+// the optimum recorded for that change (the MathProg twin solved by glpsol).
+// After a run, the results readers' lists equal sqlite3's answers on the
+// files it wrote.
 #include "model/QuorModelFile.h"
 #include "platform/os/Process.h"
 #include "tests/support/AppStateGuard.h"
@@ -12,6 +16,7 @@
 #include "ui/wizard/QuorWizard.h"
 #include "ui/wizard/SDWizard.h"
 #include "ui/wizard/TaskWizards.h"
+#include "platform/workbook/XlsxEditor.h"
 #include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +94,25 @@ std::string ChangedCells(const std::filesystem::path& before, const std::filesys
     return out;
 }
 
+// The output of a command (standard output and error together).
+std::string CommandOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r"))
+    {
+        std::array<char, 4096> buffer;
+        while (fgets(buffer.data(), buffer.size(), pipe))
+            out += buffer.data();
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::string DressScript()
+{
+    return "/usr/bin/python3 '" + testsupport::TestDataFile("wizard/dress_refinery.py").string() + "'";
+}
+
 // One change a planner makes in an assistant and saves.
 struct RefineryChange
 {
@@ -98,6 +122,11 @@ struct RefineryChange
     // openpyxl's line for the one cell that changes.
     const char* changedCell;
     double objective; // tests/data/refinery/expected.txt
+    // The workbook and sheet holding the formula that reads the target, and
+    // that row as LibreOffice exports it after recalculating.
+    const char* workbook;
+    const char* sheet;
+    const char* recalculatedRow;
 };
 
 void SetBuyValue(CQuorModelFile& file, CWizardOptions& options, const char* code, SupplyDemandColumn column,
@@ -128,10 +157,11 @@ void SetDieselSulfur(CQuorModelFile& file, CWizardOptions& options)
 
 const RefineryChange kChanges[] = {
     {"HeavyCrudePrice", [](CQuorModelFile& f, CWizardOptions& o) { SetBuyValue(f, o, "HCR", SD_COST, 70.0, 76.0); },
-     "Refinery.xlsx!BUY!C3 70 -> 76", 333.2087188},
-    {"DieselSulfurSpecification", SetDieselSulfur, "Blending.xlsx!BLNSPEC!E4 3500 -> 3000", 611.0841557},
+     "Refinery.xlsx!BUY!C3 70 -> 76", 333.2087188, "Refinery.xlsx", "BUY", "HCR,Heavy sour crude,76,20,100,,152"},
+    {"DieselSulfurSpecification", SetDieselSulfur, "Blending.xlsx!BLNSPEC!E4 3500 -> 3000", 611.0841557,
+     "Blending.xlsx", "BLNSPEC", "XSUL,\"Sulfur ppm by weight, maximum\",100,100,3000,,3"},
     {"LightCrudeBound", [](CQuorModelFile& f, CWizardOptions& o) { SetBuyValue(f, o, "LCR", SD_MAX, 90.0, 50.0); },
-     "Refinery.xlsx!BUY!E2 90 -> 50", 731.5549271},
+     "Refinery.xlsx!BUY!E2 90 -> 50", 731.5549271, "Refinery.xlsx", "BUY", "LCR,Light sweet crude,80,,50,,100"},
 };
 
 class WizardRefineryRun : public ::testing::TestWithParam<RefineryChange>
@@ -148,6 +178,14 @@ TEST_P(WizardRefineryRun, SavedChangeAloneReachesTheRecordedOptimum)
     const std::filesystem::path model = folder.path() / "Refinery";
     ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", original));
     ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", model));
+    if (CXlsxEditor::FindOfficeProgram().IsEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const std::filesystem::path profile = folder.path() / "office-profile";
+    const std::string dressed =
+        CommandOutput(DressScript() + " '" + original.string() + "' '" + profile.string() + "'");
+    ASSERT_EQ(dressed, "");
+    for (const char* book : {"Refinery.xlsx", "Blending.xlsx"})
+        std::filesystem::copy_file(original / book, model / book, std::filesystem::copy_options::overwrite_existing);
 
     CQuorModelFile file;
     ASSERT_TRUE(file.LoadFromDirectory("Refinery", model.string().c_str())) << file.GetLastError().GetString();
@@ -157,6 +195,11 @@ TEST_P(WizardRefineryRun, SavedChangeAloneReachesTheRecordedOptimum)
     if (HasFatalFailure())
         return;
     EXPECT_EQ(ChangedCells(original, model), std::string(change.changedCell) + "\n");
+    const std::string csv = CommandOutput(DressScript() + " --csv '" + (model / change.workbook).string() + "' " +
+                                          change.sheet + " '" + (folder.path() / "csv-profile").string() + "'");
+    EXPECT_NE(csv.find(std::string(change.recalculatedRow) + "\n"), std::string::npos) << csv;
+    if (std::string(change.sheet) == "BUY")
+        EXPECT_NE(csv.find("*MCR,"), std::string::npos) << "the commented-out row is kept";
 
     std::string output;
     const double objective = RunCaseOne(model, output);
