@@ -209,6 +209,51 @@ TEST_P(WizardRefineryRun, SavedChangeAloneReachesTheRecordedOptimum)
 INSTANTIATE_TEST_SUITE_P(Changes, WizardRefineryRun, ::testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Premium gasoline copied by the blending assistant to a new blend with its
+// own octane minimum and price: the run reaches the optimum of the MathProg
+// twin given the same blend (tests/data/refinery/new_blend_twin.py, glpsol).
+TEST(WizardRefineryNewBlend, ACopiedBlendReachesItsTwinsOptimum)
+{
+    testsupport::AppStateGuard state;
+    EnableMessageBoxes(FALSE);
+    testsupport::TempFolder folder("wizard-blend");
+    const std::filesystem::path model = folder.path() / "Refinery";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", model));
+    CQuorModelFile file;
+    ASSERT_TRUE(file.LoadFromDirectory("Refinery", model.string().c_str())) << file.GetLastError().GetString();
+    CWizardOptions options;
+    InitWizardOptions(options);
+    {
+        CBlendingWizard wizard(&file, nullptr, &options, FALSE);
+        ASSERT_FALSE(wizard.m_bFailed);
+        int premium = -1;
+        for (int i = 0; i < wizard.m_blends.GetSize(); ++i)
+            if (wizard.m_blends.GetAt(i)->m_code.GetText() == "PGS")
+                premium = i;
+        ASSERT_GE(premium, 0);
+        ASSERT_TRUE(wizard.CopyBlend(premium, "PGN", "Super premium gasoline"));
+        const int sale = FindIndexByCode(wizard.m_sellRows, "PGN");
+        ASSERT_GE(sale, 0);
+        wizard.m_sellRows.GetAt(sale)->Value(SD_PRICE).SetValue(130.0);
+        const int octane = FindIndexByCode(wizard.m_blnSpecRows, "NRON");
+        ASSERT_GE(octane, 0);
+        CValueArray& values = wizard.m_blnSpecRows.GetAt(octane)->m_values;
+        const int cell = values.FindName("PGN");
+        ASSERT_GE(cell, 0);
+        values.GetAt(cell)->m_value.SetValue(97.0);
+        ASSERT_TRUE(wizard.SaveBlendingTables());
+    }
+    const std::string twin =
+        CommandOutput("/usr/bin/python3 '" + testsupport::TestDataFile("refinery/new_blend_twin.py").string() +
+                      "' PGS PGN 130 RON 97");
+    char* end = nullptr;
+    const double expected = std::strtod(twin.c_str(), &end);
+    ASSERT_NE(end, twin.c_str()) << twin;
+    std::string output;
+    const double objective = RunCaseOne(model, output);
+    EXPECT_LT(std::fabs(objective - expected), 1e-6 * std::fabs(expected)) << output;
+}
+
 // ---- the results readers after a real run ---------------------------------------
 
 std::string Figure(double d)
