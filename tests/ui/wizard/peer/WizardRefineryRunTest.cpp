@@ -16,6 +16,7 @@
 #include "ui/wizard/QuorWizard.h"
 #include "ui/wizard/SDWizard.h"
 #include "ui/wizard/TaskWizards.h"
+#include "tests/platform/db/PostgresServer.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "util/MessageBoxes.h"
 
@@ -30,6 +31,8 @@
 #include <functional>
 #include <regex>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace
 {
@@ -479,6 +482,125 @@ TEST(WizardRefineryResults, ListsEqualSqliteQueriesOnTheRunsResults)
         ASSERT_TRUE(w.ReadRunInfeasibleColumns());
         EXPECT_EQ(Sorted(Primals(w.m_infeasibleColumns)), Sorted(Sqlite(results, runColumns("infeasible"))));
     }
+}
+
+// psql's rows for a query on the server's database, fields separated by "|";
+// every field that reads as a number printed as Figure prints it.
+std::vector<std::string> PsqlRows(const CPostgresServer& server, const std::string& database, const std::string& query)
+{
+    std::string bin;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/usr/lib/postgresql", ec))
+        if (std::filesystem::exists(e.path() / "bin" / "psql") && e.path().string() > bin)
+            bin = e.path().string();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("quor-psql-" + std::to_string(::getpid()) + ".sql")).string();
+    std::ofstream(file) << query << ";\n";
+    const std::string command = "PGPASSWORD='" + std::string(CPostgresServer::kPassword) + "' '" + bin +
+                                "/bin/psql' -h 127.0.0.1 -p " + std::to_string(server.GetPort()) + " -U postgres -d '" +
+                                database + "' -v ON_ERROR_STOP=1 -At -F '|' -f '" + file + "'";
+    std::vector<std::string> rows;
+    std::istringstream lines(CommandOutput(command));
+    std::filesystem::remove(file, ec);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::string row;
+        size_t start = 0;
+        for (bool last = false; !last;)
+        {
+            const size_t bar = line.find('|', start);
+            last = bar == std::string::npos;
+            const std::string field = line.substr(start, last ? std::string::npos : bar - start);
+            char* end = nullptr;
+            const double d = std::strtod(field.c_str(), &end);
+            row += (start == 0 ? "" : "|") + (!field.empty() && *end == '\0' ? Figure(d) : field);
+            start = bar + 1;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The example refinery run by `quor` into the server results store of a
+// PostgreSQL server the test starts: the results readers over the store's
+// connection give what psql answers to the same questions.
+TEST(WizardRefineryResults, ListsEqualPsqlQueriesOnTheServerStore)
+{
+    if (!CPostgresServer::MissingPackage().empty())
+        GTEST_SKIP() << "the PostgreSQL server or its ODBC driver is not installed";
+    CPostgresServer server;
+    ASSERT_TRUE(server.IsRunning()) << server.Log();
+    testsupport::AppStateGuard state;
+    EnableMessageBoxes(FALSE);
+    testsupport::TempFolder folder("wizard-server");
+    const std::filesystem::path model = folder.path() / "Refinery";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", model));
+    CQuorModelFile file;
+    ASSERT_TRUE(file.LoadFromDirectory("Refinery", model.string().c_str())) << file.GetLastError().GetString();
+    const std::string database = "quor wizard";
+    CString connection;
+    connection.Format("Data Source=127.0.0.1;Port=%d;Initial Catalog={%s};User ID=postgres;Password={%s}",
+                      server.GetPort(), database.c_str(), CPostgresServer::kPassword);
+    file.m_settings.m_DatabaseOutputFormat.SetValue("SQL Server");
+    file.m_settings.m_DatabaseOutputConnection.SetValue(connection);
+    ASSERT_TRUE(file.Save(file.m_strVersion, CQuorModelFile::kDefaultHeader, FALSE));
+    std::string output;
+    ASSERT_FALSE(std::isnan(RunCaseOne(model, output))) << output;
+
+    CWizardOptions options;
+    InitWizardOptions(options);
+    CResultsWizard w(&options, &file);
+    w.m_programOptions.HomeDirectory = folder.path().string().c_str();
+    ASSERT_TRUE(w.OpenResultsDatabase());
+    const auto psql = [&](const std::string& query) { return PsqlRows(server, database, query); };
+    ASSERT_TRUE(w.ReadSolutionId()) << output;
+    const std::string id = w.m_strSolutionId.GetString();
+    EXPECT_EQ(psql(R"(SELECT max("SolutionID") FROM "PrSolution")"), std::vector<std::string>{id});
+    ASSERT_TRUE(w.ReadSolutionStatuses());
+    ASSERT_TRUE(w.ReadSolutionCases());
+    std::vector<std::string> cases;
+    for (int i = 0; i < w.m_caseResults.GetSize(); ++i)
+    {
+        const CQuorLog* c = w.m_caseResults.GetAt(i);
+        cases.push_back(std::to_string(c->m_nCase) + "|" + std::to_string(c->m_nPasses) + "|" +
+                        c->m_status.GetString() + "|" + Figure(c->m_dObjective));
+    }
+    EXPECT_EQ(cases, psql(R"(SELECT c."CaseID", c."Passes", s."Description", c."ObjectiveFunction" FROM "PrCase" c )"
+                          R"(LEFT JOIN "PrSolutionStatus" s ON s."StatusID" = c."SolutionStatus" WHERE )"
+                          R"(c."SolutionID" = )" +
+                          id + R"( ORDER BY c."CaseID")"));
+    ASSERT_EQ(cases.size(), 1u);
+    ASSERT_TRUE(w.ReadSolutionPeriods());
+    EXPECT_EQ(static_cast<size_t>(w.m_periods.GetSize()),
+              psql(R"(SELECT "Tag" FROM "PrPeriod" WHERE "CaseID" = 1 AND "SolutionID" = )" + id).size());
+    // Primal rows and columns: case|period|name|activity|lower|upper|marginal,
+    // all of them and those outside a bound by more than 1e-4.
+    const auto primals = [&](bool bRows, bool bInfeasible)
+    {
+        const std::string table = bRows ? R"("PrPrimalRow")" : R"("PrPrimalColumn")";
+        const std::string name = bRows ? R"(p."RowName")" : R"(p."ColumnName")";
+        const std::string lo = bRows ? R"(p."LoRHS")" : R"(p."LoBound")";
+        const std::string hi = bRows ? R"(p."HiRHS")" : R"(p."HiBound")";
+        std::string where = R"(p."SolutionID" = )" + id;
+        if (bInfeasible)
+            where += " AND ((" + lo + R"( IS NOT NULL AND p."Activity" < )" + lo + " - 1e-4) OR (" + hi +
+                     R"( IS NOT NULL AND p."Activity" > )" + hi + " + 1e-4))";
+        return Sorted(psql(R"(SELECT p."CaseID", coalesce(d."Tag", ''), )" + name + R"(, p."Activity", )" + lo + ", " +
+                           hi + R"(, coalesce(p."MarginalValue", 0) FROM )" + table +
+                           R"( p LEFT JOIN "PrPeriod" d ON d."SolutionID" = p."SolutionID" AND d."CaseID" = )"
+                           R"(p."CaseID" AND d."PeriodID" = p."PeriodID" WHERE )" +
+                           where));
+    };
+    ASSERT_TRUE(w.ReadSolutionRows());
+    EXPECT_EQ(Sorted(Primals(w.m_primalRows)), primals(true, false));
+    EXPECT_EQ(w.m_primalRows.GetSize(), 41);
+    ASSERT_TRUE(w.ReadSolutionColumns());
+    EXPECT_EQ(Sorted(Primals(w.m_primalColumns)), primals(false, false));
+    ASSERT_TRUE(w.ReadSolutionInfeasibleRows());
+    EXPECT_EQ(Sorted(Primals(w.m_infeasibleRows)), primals(true, true));
+    ASSERT_TRUE(w.ReadSolutionInfeasibleColumns());
+    EXPECT_EQ(Sorted(Primals(w.m_infeasibleColumns)), primals(false, true));
+    w.CloseResultsConnection();
 }
 
 } // namespace
