@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -144,22 +145,40 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheOlderWeightBasisModelToItsTwinsOptimum
 // The blending example (tests/data/blending/README.md): each case's objective
 // is the one its MathProg twin reached (tests/data/engine/blending-expected.txt,
 // the base and one change of each of its tables, in the order of its CASE
-// table), and so are its purchases, sales, the reformer's throughput and
-// the gasolines' octanes read back from the results database (the octanes
-// computed from the twin's recipes and the statement's component octanes,
-// butane counting its bonus in premium).
+// table, then blending-mip-expected.txt's integer case), and so are its
+// purchases, sales, the reformer's throughput and the gasolines' octanes
+// read back from the results database (the octanes computed from the twin's
+// recipes and the statement's component octanes, butane counting its bonus
+// in premium). The reformer is idle or runs at least 5 (its MIP table), so
+// every case goes through the integer phase, named in the run log; in the
+// integer case the relaxation runs the reformer below 5 and the integer
+// solve stops it.
 TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
 {
-    const std::vector<weighttest::WeightCase> twin =
+    std::vector<weighttest::WeightCase> twin =
         weighttest::ReadWeightCases((testsupport::TestDataDir() / "engine" / "blending-expected.txt").string());
     ASSERT_EQ(twin.size(), 7u);
+    const std::vector<weighttest::WeightCase> integer =
+        weighttest::ReadWeightCases((testsupport::TestDataDir() / "engine" / "blending-mip-expected.txt").string());
+    ASSERT_EQ(integer.size(), 2u); // the base, then the integer case
+    twin.push_back(integer[1]);
     const fs::path model = Copy("Blending");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
     ExpectCaseObjectives(o.output, twin);
-    EXPECT_NE(o.output.find("7 cases solved"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("8 cases solved"), std::string::npos) << o.output;
     ExpectTransactions(model, twin);
     ExpectCapacityUse(model, twin, "RFM", "SRFMHN");
+    std::ifstream in(model / "ExecutionLog.lst");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t last = log.find("CASE 8:"), m1 = log.find("M1: ", last), solve = log.find("MIPSOLVE: ", last),
+                      m2 = log.find("M2: ", last);
+    ASSERT_NE(last, std::string::npos) << log;
+    EXPECT_TRUE(m1 < solve && solve < m2 && m2 != std::string::npos) << log;
+    // The relaxed pass ran the reformer on what heavy naphtha there is; the
+    // integer solve stopped it (the twin's 0 above).
+    EXPECT_NE(o.output.find("case   8  pass  1  objective       202.28"), std::string::npos) << o.output;
+    twin.pop_back(); // no gasoline is made in the integer case: no octanes
     std::string want;
     for (std::size_t c = 0; c < twin.size(); ++c)
         for (const std::string blend : {"GSL", "PGS"})
@@ -177,11 +196,12 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
             std::snprintf(line, sizeof line, "%d|%s|%.3f\n", static_cast<int>(c + 1), blend.c_str(), octane / volume);
             want += line;
         }
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
-                                       "SELECT DISTINCT q.CaseID, s.Tag, printf('%.3f', q.Value) FROM PrBlendQuality q "
-                                       "JOIN PrStream s ON s.StreamID = q.BlendID JOIN PrQuality k "
-                                       "ON k.QualityID = q.QualityID WHERE k.Tag = 'RON' ORDER BY 1, 2"),
-              want);
+    EXPECT_EQ(
+        testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                 "SELECT DISTINCT q.CaseID, s.Tag, printf('%.3f', q.Value) FROM PrBlendQuality q "
+                                 "JOIN PrStream s ON s.StreamID = q.BlendID JOIN PrQuality k "
+                                 "ON k.QualityID = q.QualityID WHERE k.Tag = 'RON' AND q.CaseID <= 7 ORDER BY 1, 2"),
+        want);
 }
 
 // The periodic example (the refinery of tests/data/engine/README.md planned
@@ -201,6 +221,54 @@ TEST_F(QuorCommandTest, RunsThePeriodicExampleToItsTwinsOptimum)
     EXPECT_LE(std::fabs(objective - twin[0].objective), 1e-6 * std::fabs(twin[0].objective)) << o.output;
     EXPECT_TRUE(fs::exists(model / "MPSPROB.MPS"));
     EXPECT_NE(o.output.find("1 case solved"), std::string::npos) << o.output;
+
+    // The results of each period: purchases and sales, and the inventories
+    // opening where the last period closed, each closing at its target plus
+    // the twin's excess less its deficit (targets of diesel 120, 120, 100;
+    // crude 0), the diesel deficit's penalty per day (5 a unit over the
+    // period's days).
+    const std::map<std::string, double>& x = twin[0].activities;
+    std::string transactions, stocks;
+    const double targets[] = {120, 120, 100}, days[] = {31, 28, 31};
+    double open[] = {100, 0};
+    std::string penalties;
+    for (int p = 0; p < 3; ++p)
+    {
+        const std::string code = std::to_string(p + 1);
+        char line[96];
+        for (const char* column : {"PURCANS", "SELLDSL", "SELLFOL", "SELLGSL"})
+        {
+            std::snprintf(line, sizeof line, "%d|%s|%.3f\n", p, column, x.at(column + code));
+            transactions += line;
+        }
+        const double closing[] = {targets[p] + x.at("IEXCDSL" + code) - x.at("IDEFDSL" + code), x.at("IEXCANS" + code)};
+        for (int k = 0; k < 2; ++k)
+        {
+            std::snprintf(line, sizeof line, "%d|%s|%.3f|%.3f\n", p, k == 0 ? "DSL" : "ANS", open[k], closing[k]);
+            stocks += line;
+            open[k] = closing[k];
+        }
+        if (x.at("IDEFDSL" + code) > 1e-9)
+        {
+            std::snprintf(line, sizeof line, "%d|11|DSL|%.3f\n", p, 5 * x.at("IDEFDSL" + code) / days[p]);
+            penalties += line;
+        }
+    }
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT t.PeriodID, t.Kind || s.Tag, printf('%.3f', t.Activity) FROM "
+                                       "(SELECT PeriodID, StreamID, Activity, 'PURC' AS Kind FROM PrPurchase UNION "
+                                       "ALL SELECT PeriodID, StreamID, Activity, 'SELL' FROM PrSale) t "
+                                       "JOIN PrStream s ON s.StreamID = t.StreamID ORDER BY 1, 2"),
+              transactions);
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT i.PeriodID, s.Tag, printf('%.3f', i.Opening), printf('%.3f', i.Closing) "
+                                       "FROM PrInventory i JOIN PrStream s ON s.StreamID = i.StreamID "
+                                       "ORDER BY 1, s.Tag = 'ANS'"),
+              stocks);
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT PeriodID, PenaltyTypeID, Tag1, printf('%.3f', Activity) FROM PrPenalty "
+                                       "ORDER BY 1"),
+              penalties);
 }
 
 // A mixed-integer model (tests/data/engine/models/standard-mip) goes through
