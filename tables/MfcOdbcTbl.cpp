@@ -177,9 +177,9 @@ short CMfcOdbcTbl::MapDriverType(short nSqlType)
     case DbSqlType::Decimal:
     case DbSqlType::Integer: return IOSQL_INTEGER;
     case DbSqlType::SmallInt: return IOSQL_SMALLINT;
-    // SQL_FLOAT is double precision (PostgreSQL's driver describes its
-    // float8 columns so); only SQL_REAL is single.
-    case DbSqlType::Real: return IOSQL_REAL;
+    // SQL_FLOAT is double precision (the server store's driver describes its
+    // float8 columns so): read as a single-precision REAL it lost every
+    // digit after the seventh.
     case DbSqlType::Float:
     case DbSqlType::Double: return IOSQL_DOUBLE;
     case DbSqlType::Timestamp: return IOSQL_TIMESTAMP;
