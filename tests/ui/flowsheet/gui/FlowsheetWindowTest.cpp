@@ -21,6 +21,8 @@
 #include "util/RegistryHelpers.h"
 
 #include <QFileDialog>
+#include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -373,6 +375,23 @@ TEST_F(FlowsheetWindowTest, ThePlannersWalkThroughAFlowsheet)
     ASSERT_FALSE(pdfinfo.isEmpty()) << "pdfinfo is missing (package poppler-utils)";
     const QString info = RunTool(pdfinfo, {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4")))) << info.toStdString();
+
+    // The printed title block carries its picture right of the title.
+    {
+        CDisplayList legend;
+        legend.SetSize(1600, 200);
+        doc.PrintLegend(legend, 20, 20, 1.0);
+        QImage block(1600, 200, QImage::Format_RGB32);
+        block.fill(Qt::white);
+        QPainter painter(&block);
+        PaintDisplayList(painter, legend);
+        painter.end();
+        int inked = 0;
+        for (int y = 30; y < 170; ++y)
+            for (int x = 470; x < 560; ++x)
+                inked += block.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_GT(inked, 500) << "the picture's area at (x + 450, y + 10)";
+    }
 
     // Print Preview shows the same pages on the same kind of printer, from
     // the flowsheet's window brought back in front of the node view.
