@@ -26,7 +26,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -254,6 +256,20 @@ void SelectMatching(QListWidget* list, const CString& pattern)
 }
 
 } // namespace
+
+void RunFlowsheetPrintPreview(const std::function<void(QPrinter&)>& print, QWidget* parent)
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    if (QPrinterInfo::defaultPrinter().isNull())
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(ProgramPrinter().pageLayout());
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(QStringLiteral("CPrintPreview"));
+    preview.setWindowTitle(QStringLiteral("Print Preview"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&print](QPrinter* pages) { print(*pages); });
+    preview.exec();
+}
 
 void FillViewMenu(QMenu* menu, const std::vector<MenuItemResource>& items, QObject* owner,
                   const ICommandTarget& target, std::function<void(UINT)> run)

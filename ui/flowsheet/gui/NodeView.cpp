@@ -17,9 +17,7 @@
 #include <QPainter>
 #include <QMenu>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -257,17 +255,7 @@ void CNodeView::AddCommands()
         always);
     m_target.AddCommand(
         ID_FILE_PRINT_PREVIEW,
-        [this](UINT)
-        {
-            QPrinter printer(QPrinter::ScreenResolution);
-            if (QPrinterInfo::defaultPrinter().isNull())
-                printer.setOutputFormat(QPrinter::PdfFormat);
-            QPrintPreviewDialog preview(&printer, this);
-            preview.setObjectName(QStringLiteral("CPrintPreview"));
-            preview.setWindowTitle(QStringLiteral("Print Preview"));
-            connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pages) { Print(*pages); });
-            preview.exec();
-        },
+        [this](UINT) { RunFlowsheetPrintPreview([this](QPrinter& pages) { Print(pages); }, this); },
         always);
     m_target.AddCommand(
         ID_FLOWSHEET_OPERATING_CONDITIONS,

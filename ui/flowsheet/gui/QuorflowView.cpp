@@ -30,7 +30,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -365,18 +364,7 @@ void CQuorflowView::AddCommands()
         [](CCmdUI& ui) { ui.Enable(TRUE); });
     m_target.AddCommand(
         ID_FILE_PRINT_PREVIEW,
-        [this](UINT)
-        {
-            // The preview shows the pages Print sends, on the printer Print would use.
-            QPrinter printer(QPrinter::ScreenResolution);
-            if (QPrinterInfo::defaultPrinter().isNull())
-                printer.setOutputFormat(QPrinter::PdfFormat);
-            QPrintPreviewDialog preview(&printer, this);
-            preview.setObjectName(QStringLiteral("CPrintPreview"));
-            preview.setWindowTitle(QStringLiteral("Print Preview"));
-            connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pages) { Print(*pages); });
-            preview.exec();
-        },
+        [this](UINT) { RunFlowsheetPrintPreview([this](QPrinter& pages) { Print(pages); }, this); },
         streams);
 }
 
