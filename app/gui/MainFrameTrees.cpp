@@ -125,7 +125,8 @@ void CMainFrame::BuildModelTreeCommands()
         RunXpressSettingsSheet(model, GetProgramOptions());
         return TRUE;
     };
-    TreeSettingsSheets().cplex = [](CQuorModelFile& model) { return RunCplexSettingsSheet(model, GetProgramOptions()); };
+    TreeSettingsSheets().cplex = [](CQuorModelFile& model)
+    { return RunCplexSettingsSheet(model, GetProgramOptions()); };
     TreeSettingsSheets().nonDefault = [](CQuorModelFile& model, const CString& section)
     { ShowNonDefaultSettingsDialog(model, section); };
     SetExecutionDialogSheets([]() { RunModelSettingsSheetFromExecutionDialog(); }, {});

@@ -181,14 +181,12 @@ std::vector<PropertySheetPage> MakeXpressPages()
                                   Exact(1246, "ZTOLRI", "ZTOLRI  Markowitz relative invert pivot tolerance", "0.01"),
                                   Exact(1247, "ZTETA", "ZTETA  Zero tolerance in the eta files", "1e-13")}));
 
-    PropertyField nodeCriterion =
-        List(1247, "NDSEL2", "NDSEL2  Node selection criterion", {331, 332, 333}, 1, "3");
+    PropertyField nodeCriterion = List(1247, "NDSEL2", "NDSEL2  Node selection criterion", {331, 332, 333}, 1, "3");
     nodeCriterion.listValues = {-1, 2, 3};
     PropertySheetPage mipOptions = SettingsPage(
         "MIP Options", 1237,
         {List(1246, "NDSEL1", "NDSEL1  Define candidate set for node selection", {326, 327, 328, 329}, 1, "1"),
-         nodeCriterion,
-         List(1245, "CUTSTRAT", "CUTSTRAT  Cut Strategy", {526, 527, 528, 529}, -1, "-1"),
+         nodeCriterion, List(1245, "CUTSTRAT", "CUTSTRAT  Cut Strategy", {526, 527, 528, 529}, -1, "-1"),
          List(1248, "GPRINT", "GPRINT  Global print options", {346, 348, 347, 349, 664}, 0, "4"),
          With(SettingInteger(1316, "PrintNthNode", "Print nth Node", 1, 2147483647), "100"),
          With(SettingDouble(16287, "Xpress_LBDPRICE", "Price applied to LBD integer variables"), "0.0001"),
@@ -199,7 +197,8 @@ std::vector<PropertySheetPage> MakeXpressPages()
 
     pages.push_back(SettingsPage(
         "MIP Limits", 1237,
-        {EmptyMeans(Exact(1244, "CUTOFF", "CUTOFF  Cuts off nodes with objective function below value", "1e30"), "1e30"),
+        {EmptyMeans(Exact(1244, "CUTOFF", "CUTOFF  Cuts off nodes with objective function below value", "1e30"),
+                    "1e30"),
          Exact(1245, "N_OPTCR", "N_OPTCR  Relative OBJFN gap tolerance between integer and remaining nodes", "0.0001"),
          Check(1422, "VAROPTCR", "VAROPTCR  Gradually decrease N_OPTCR until it reaches its final value above", "0"),
          Exact(1250, "N_OPTCA", "N_OPTCA  Absolute OBJFN gap tolerance between integer and remaining nodes", "0"),
@@ -263,11 +262,10 @@ std::vector<PropertySheetPage> MakeCplexPages()
          Check(16219, "IKAPPA", "I&KAPPA  Calculate matrix condition number", "0"),
          Check(16222, "PREIND", "&PREIND  Use Presolve", "1"),
          Fallback(List(16207, "IFLOG", "IFLOG  Iteration log print frequency", {15427, 15428, 15429}, 0, "2"), 2),
-         Fallback(List(16209, "IMETHOD", "IMETHOD  Optimization algorithm", {15430, 15431, 15432, 15433, 15434}, 0,
+         Fallback(
+             List(16209, "IMETHOD", "IMETHOD  Optimization algorithm", {15430, 15431, 15432, 15433, 15434}, 0, "0"), 0),
+         Fallback(List(16216, "IPRICE", "IPRICE  Primal Pricing method", {15435, 15436, 15437, 15438, 15439, 15544}, -1,
                        "0"),
-                  0),
-         Fallback(List(16216, "IPRICE", "IPRICE  Primal Pricing method", {15435, 15436, 15437, 15438, 15439, 15544},
-                       -1, "0"),
                   1),
          Fallback(List(16220, "DPRIIND", "DPRIIND  Dual Pricing method", {15545, 15546, 15438, 15439, 15547}, 0, "0"),
                   0),
@@ -291,9 +289,9 @@ std::vector<PropertySheetPage> MakeCplexPages()
     pages.push_back(SettingsPage(
         "MIP Options", 15003,
         {Fallback(List(16219, "INODESEL", "INODESEL  Node selection strategy", {15446, 15447, 15448}, 0, "1"), 1),
-         Fallback(List(16220, "INODEINF", "INODEINF  MIP log frequency", {15449, 15450, 15451, 15206, 15351, 15533}, 0,
-                       "2"),
-                  2),
+         Fallback(
+             List(16220, "INODEINF", "INODEINF  MIP log frequency", {15449, 15450, 15451, 15206, 15351, 15533}, 0, "2"),
+             2),
          Fallback(List(16221, "IBRDIR", "IBRDIR  Branch direction strategy", {15452, 15453, 15454}, -1, "0"), 1),
          Fallback(List(16222, "IVARSEL", "IVARSEL  Variable selection strategy",
                        {15455, 15456, 15457, 15534, 15535, 15536}, -1, "0"),

@@ -95,14 +95,15 @@ void LeaveAdvanced1(UINT id, ControlValues& c, const QlavLimits& limits)
 std::vector<PropertySheetPage> MakeQlavPages(const SettingsSheetContext& c, const QlavLimits& limits)
 {
     std::vector<PropertySheetPage> pages;
-    pages.push_back(SettingsPage("General", 16199,
-                         {SettingAtoi(1356, "QLAV_MaxIterations", "Maximum Number of Iterations"),
-                          SettingAtoi(1362, "QLAV_IterationsBeforeMIP", "Maximum Number of Iterations Before MIP Invoked"),
-                          SettingAtoi(1363, "QLAV_IterationsAfterMIP", "Maximum Number of MIP Iterations After Invoked")}));
+    pages.push_back(
+        SettingsPage("General", 16199,
+                     {SettingAtoi(1356, "QLAV_MaxIterations", "Maximum Number of Iterations"),
+                      SettingAtoi(1362, "QLAV_IterationsBeforeMIP", "Maximum Number of Iterations Before MIP Invoked"),
+                      SettingAtoi(1363, "QLAV_IterationsAfterMIP", "Maximum Number of MIP Iterations After Invoked")}));
     pages.push_back(
         SettingsPage("Tolerances", 15003,
-             {SettingDouble(1360, "QLAV_ResidualConvergenceTolerance", "Residual Convergence Tolerance"),
-              SettingDouble(1361, "QLAV_ObjectiveConvergenceTolerance", "Objective Convergence Tolerance")}));
+                     {SettingDouble(1360, "QLAV_ResidualConvergenceTolerance", "Residual Convergence Tolerance"),
+                      SettingDouble(1361, "QLAV_ObjectiveConvergenceTolerance", "Objective Convergence Tolerance")}));
 
     PropertySheetPage advanced1 = SettingsPage(
         "Advanced 1", 16199,

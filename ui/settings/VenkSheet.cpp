@@ -259,8 +259,7 @@ std::vector<PropertySheetPage> MakeVenkPages(const VenkSheetState& st)
          SettingDouble(63523, "LimitPenalty", "Penalty Scale Factor"),
          SettingCheck(63517, "PurchasePenaltiesOn", "Purchases"),
          SettingDouble(63534, "PurchasePenalty", "Penalty Scale Factor"),
-         SettingCheck(63518, "SalePenaltiesOn", "Sales"),
-         SettingDouble(63535, "SalePenalty", "Penalty Scale Factor"),
+         SettingCheck(63518, "SalePenaltiesOn", "Sales"), SettingDouble(63535, "SalePenalty", "Penalty Scale Factor"),
          SettingCheck(63519, "BlendingPenaltiesOn", "Blending Specifications"),
          SettingDouble(63536, "BlendingPenalty", "Penalty Scale Factor")});
     PageField(penalties, 63520).enabled = WhileChecked(1877, false);
@@ -331,17 +330,17 @@ std::vector<PropertySheetPage> MakeVenkPages(const VenkSheetState& st)
     PropertyField msOn = SettingList(1211, "VENK_MS_On", "", {"Multi Start Only", "Prove Global Optimality"}, {1, 0});
     msOn.kind = FieldKind::Radio;
     msOn.defaultValue = "1";
-    PropertySheetPage global = SettingsPage(
-        "Global Optimization", 15003,
-        {SettingCheck(1409, "VENK_GO_ProveGlobalOptimalityOn", "&Perform Global Optimization"), msOn,
-         SettingCheck(1408, "VENK_GO_UseGlobalOptimizationBounding", "&Use Global Optimization Bounding"),
-         SettingDouble(1316, "VENK_GO_UpperBound", "Upper Bound"),
-         SettingDouble(1384, "VENK_GO_LowerBound", "Lower Bound"),
-         SettingDouble(1317, "VENK_GO_SmallestAdditiveSusceptibility", "Smallest Additive Susceptibility"),
-         SettingDouble(1318, "VENK_GO_LargestAdditiveSusceptibility", "Largest Additive Susceptibility"),
-         SettingCheck(1422, "VENK_GO_MultiProcess_On", "Use Multi-Processing"),
-         SettingList(1372, "VENK_GO_ProcessorListIndex", "Number of Processors to Use",
-                     ProcessorChoices(st.threads, 2))});
+    PropertySheetPage global =
+        SettingsPage("Global Optimization", 15003,
+                     {SettingCheck(1409, "VENK_GO_ProveGlobalOptimalityOn", "&Perform Global Optimization"), msOn,
+                      SettingCheck(1408, "VENK_GO_UseGlobalOptimizationBounding", "&Use Global Optimization Bounding"),
+                      SettingDouble(1316, "VENK_GO_UpperBound", "Upper Bound"),
+                      SettingDouble(1384, "VENK_GO_LowerBound", "Lower Bound"),
+                      SettingDouble(1317, "VENK_GO_SmallestAdditiveSusceptibility", "Smallest Additive Susceptibility"),
+                      SettingDouble(1318, "VENK_GO_LargestAdditiveSusceptibility", "Largest Additive Susceptibility"),
+                      SettingCheck(1422, "VENK_GO_MultiProcess_On", "Use Multi-Processing"),
+                      SettingList(1372, "VENK_GO_ProcessorListIndex", "Number of Processors to Use",
+                                  ProcessorChoices(st.threads, 2))});
     auto g = [](const ControlValues& c) { return IsControlChecked(c, 1409); };
     auto ms = [](const ControlValues& c) { return ControlText(c, 1211) == "0"; };
     auto pg = [](const ControlValues& c) { return ControlText(c, 1211) == "1"; };
@@ -384,9 +383,8 @@ std::vector<PropertySheetPage> MakeVenkPages(const VenkSheetState& st)
     global.buttons = {
         Editor(15004, "&Multi Start ...", "Multi Start", &INonlinearOptionForms::EditMultiStartOptions, current,
                [g, ms](const ControlValues& c) { return g(c) && ms(c); }),
-        Editor(1389, "&Global Optimality ...", "Global Optimality",
-               &INonlinearOptionForms::EditGlobalOptimalityOptions, current,
-               [g, pg](const ControlValues& c) { return g(c) && pg(c); }),
+        Editor(1389, "&Global Optimality ...", "Global Optimality", &INonlinearOptionForms::EditGlobalOptimalityOptions,
+               current, [g, pg](const ControlValues& c) { return g(c) && pg(c); }),
         Editor(1531, "&Bound Wizard ...", "Bound Wizard", &INonlinearOptionForms::RunBoundWizard, current, {})};
     pages.push_back(global);
 
@@ -412,10 +410,10 @@ std::vector<PropertySheetPage> MakeVenkPages(const VenkSheetState& st)
     pages.push_back(parallel);
 
     // External Models.
-    pages.push_back(SettingsPage(
-        "External Models", 16199,
-        {SettingList(1372, "VENK_EM_ZRVSolver", "ZRV Solver", Choices({908, 909, 910, 911, 913, 912})),
-         SettingCheck(1422, "VENK_EM_InputOutputMapOn", "Use Input/Output Mapping")}));
+    pages.push_back(
+        SettingsPage("External Models", 16199,
+                     {SettingList(1372, "VENK_EM_ZRVSolver", "ZRV Solver", Choices({908, 909, 910, 911, 913, 912})),
+                      SettingCheck(1422, "VENK_EM_InputOutputMapOn", "Use Input/Output Mapping")}));
 
     // Shortcut Distillation: four decimals of its own, shown with one decimal.
     auto oneDecimal = [](UINT id, const char* name, const char* caption, const char* fallback)
@@ -425,33 +423,34 @@ std::vector<PropertySheetPage> MakeVenkPages(const VenkSheetState& st)
         f.normalize = nullptr;
         return f;
     };
-    PropertyField extrapolate = KindField(1501, VENK_EXTRAPOLATE, FieldKind::Check, "E&xtrapolate Missing Microcut Data");
+    PropertyField extrapolate =
+        KindField(1501, VENK_EXTRAPOLATE, FieldKind::Check, "E&xtrapolate Missing Microcut Data");
     extrapolate.defaultValue = "1";
     PropertyField count = KindField(1502, VENK_MICROCUT_COUNT, FieldKind::Text, "Number of Microcuts to Extrapolate");
     count.defaultValue = "5";
-    PropertyField formulation = SettingList(1372, "VENK_SCDModelOption", "Model Formulation",
-                                            Choices({15621, 15622, 15623}));
+    PropertyField formulation =
+        SettingList(1372, "VENK_SCDModelOption", "Model Formulation", Choices({15621, 15622, 15623}));
     formulation.keepOnDefaults = true;
-    PropertyField relative = SettingCheck(1503, "VENK_TestRun_RelativeWeight",
-                                          "&Use Relative Weighting for Crude Mix and Cut Yields");
+    PropertyField relative =
+        SettingCheck(1503, "VENK_TestRun_RelativeWeight", "&Use Relative Weighting for Crude Mix and Cut Yields");
     relative.keepOnDefaults = true;
-    PropertyField fixInput = SettingList(1211, "VENK_TestRun_FixInput", "Fix Input Values",
-                                         {"&None", "Crude &Mix", "Cut &Yields"});
+    PropertyField fixInput =
+        SettingList(1211, "VENK_TestRun_FixInput", "Fix Input Values", {"&None", "Crude &Mix", "Cut &Yields"});
     fixInput.kind = FieldKind::Radio;
     fixInput.keepOnDefaults = true;
     PropertySheetPage shortcut = SettingsPage(
         "Shortcut Distillation", 1389,
-        {SettingCheck(1791, "VENK_ShortcutDistlOn", "&Enable Shortcut Distillation"), extrapolate, count,
-         formulation, SettingCheck(1423, "VENK_AdjustInitialECPs",
-                                   "Adjust Initial ECPs to meet Distillation Specifications (like T95)"),
+        {SettingCheck(1791, "VENK_ShortcutDistlOn", "&Enable Shortcut Distillation"), extrapolate, count, formulation,
+         SettingCheck(1423, "VENK_AdjustInitialECPs",
+                      "Adjust Initial ECPs to meet Distillation Specifications (like T95)"),
          SettingCheck(1422, "VENK_MakeSoftBound", "Make Distillation Specifications (like T95) Soft Bounds"),
          oneDecimal(1316, "VENK_SoftBoundPenaltyValue", "Soft Bound Penalty Value", "10.0"),
          oneDecimal(1554, "VENK_MinCutYieldFraction", "Minimum Product Cut Yield &Fraction", "0.0"),
          oneDecimal(1504, "VENK_TestRun_EcpStepBound", "ECP Step Bound &Size (degrees)", "10.0"),
          oneDecimal(1505, "VENK_TransitionSITOPtoSIBTM", "SITOP/SIBOT Transition Range (degrees)", "0.0"), relative,
          fixInput, SettingCheck(1525, "VENK_EqualSITOPandSIBTM", "&Use Equal Values for SITOP and SIBTM")});
-    for (const char* name : {"VENK_ShortcutDistlOn", "VENK_AdjustInitialECPs", "VENK_MakeSoftBound",
-                             "VENK_EqualSITOPandSIBTM"})
+    for (const char* name :
+         {"VENK_ShortcutDistlOn", "VENK_AdjustInitialECPs", "VENK_MakeSoftBound", "VENK_EqualSITOPandSIBTM"})
         for (PropertyField& f : shortcut.fields)
             if (f.name == name)
                 f.defaultValue = "0";
@@ -480,9 +479,9 @@ PropertyValues VenkValues(const CModelSettingValues& s, const std::vector<Proper
     const int microcuts = s.m_VENK_MicrocutExtrapOn.GetValue();
     values[VENK_EXTRAPOLATE] = microcuts != -1 ? "1" : "0";
     values[VENK_MICROCUT_COUNT] = microcuts >= 0 ? Int(microcuts) : CString();
-    values[VENK_CLUSTER_TYPE] = s.m_VENK_UseClusterCfgFile.GetValue() != 0    ? "1"
+    values[VENK_CLUSTER_TYPE] = s.m_VENK_UseClusterCfgFile.GetValue() != 0   ? "1"
                                 : s.m_VENK_UseClusterNodeCfg.GetValue() != 0 ? "0"
-                                                                              : "-1";
+                                                                             : "-1";
     // A stored processor count above the machine's threads falls back to All-N.
     if (st.threads >= 2 && s.m_VENK_CaseStackNumberOfProcessors.GetValue() > st.threads)
         values["VENK_CaseStackProcessorListIndex"] = "0";
@@ -557,10 +556,9 @@ void WriteBackVenkSettings(PropertyValues values, const std::vector<bool>& shown
         microcuts.Trim();
         const int count = microcuts.IsEmpty() || !IsPlainDecimal(microcuts) ? 5 : std::atoi(microcuts);
         values["VENK_MicrocutExtrapOn"] = Int(extrapolate ? std::abs(count) : -1);
-        for (auto [name, fallback] : {std::pair{"VENK_SoftBoundPenaltyValue", "10.0"},
-                                      std::pair{"VENK_MinCutYieldFraction", "0.0"},
-                                      std::pair{"VENK_TestRun_EcpStepBound", "10.0"},
-                                      std::pair{"VENK_TransitionSITOPtoSIBTM", "0.0"}})
+        for (auto [name, fallback] :
+             {std::pair{"VENK_SoftBoundPenaltyValue", "10.0"}, std::pair{"VENK_MinCutYieldFraction", "0.0"},
+              std::pair{"VENK_TestRun_EcpStepBound", "10.0"}, std::pair{"VENK_TransitionSITOPtoSIBTM", "0.0"}})
         {
             CString text = ValueText(values, name);
             text.Trim();

@@ -11,21 +11,21 @@
 constexpr UINT IDD_VENK_SHEET = 649;
 
 // Values of the pages that are no setting.
-constexpr const char* VENK_CLUSTER_TYPE = "@ClusterType";    // -1 none, 0 node configuration, 1 file
-constexpr const char* VENK_EXTRAPOLATE = "@Extrapolate";     // the microcut extrapolation check box
+constexpr const char* VENK_CLUSTER_TYPE = "@ClusterType";     // -1 none, 0 node configuration, 1 file
+constexpr const char* VENK_EXTRAPOLATE = "@Extrapolate";      // the microcut extrapolation check box
 constexpr const char* VENK_MICROCUT_COUNT = "@MicrocutCount"; // its count box
 
 // What the pages read of the application: its current model's switches and
 // folder, and the machine's hardware threads.
 struct VenkSheetState
 {
-    bool mg = false;             // the current model's UseVenkMGOn
-    bool periodic = false;       // the current model is periodic
-    bool proveGlobal = false;    // its VENK_GO_ProveGlobalOptimalityOn
-    bool multiStart = false;     // its VENK_MS_On
-    int threads = 1;             // the hardware thread count N
-    int storedNodes = 2;         // its VENK_NumberOfNodes
-    CString modelFolder;         // where MPI_CLUSTER_CFG.DAT is looked for
+    bool mg = false;                        // the current model's UseVenkMGOn
+    bool periodic = false;                  // the current model is periodic
+    bool proveGlobal = false;               // its VENK_GO_ProveGlobalOptimalityOn
+    bool multiStart = false;                // its VENK_MS_On
+    int threads = 1;                        // the hardware thread count N
+    int storedNodes = 2;                    // its VENK_NumberOfNodes
+    CString modelFolder;                    // where MPI_CLUSTER_CFG.DAT is looked for
     CModelSettingValues* current = nullptr; // written at once by the Global Optimization page
 };
 

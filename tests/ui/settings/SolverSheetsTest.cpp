@@ -103,9 +103,9 @@ TEST_F(SolverSheetsTest, QlavAdvancedPagesCorrectWhatIsLeftAndFollowTheirBoxes)
         bool message;
     };
     const Case cases[] = {
-        {100, 1870, "0", "1e-06", true},   {100, 1870, "5000", "1000", true}, {100, 1870, "0.5", "0.5", false},
-        {100, 1871, "200", "90", false},   {100, 1871, "2", "4", false},      {3, 1871, "5", "4", false},
-        {3, 1871, "2", "3", false},        {100, 1366, "0", "1e-06", false},  {100, 1366, "1e13", "1e+12", false},
+        {100, 1870, "0", "1e-06", true}, {100, 1870, "5000", "1000", true}, {100, 1870, "0.5", "0.5", false},
+        {100, 1871, "200", "90", false}, {100, 1871, "2", "4", false},      {3, 1871, "5", "4", false},
+        {3, 1871, "2", "3", false},      {100, 1366, "0", "1e-06", false},  {100, 1366, "1e13", "1e+12", false},
         {100, 1366, "50", "50", false},
     };
     SettingsSheetContext c = MakeSettingsSheetContext(m_model, S());
@@ -211,11 +211,13 @@ TEST_F(SolverSheetsTest, XpressNoLimitBoxesScaleFactorAndNodeCriterion)
     EXPECT_EQ(mip.at(1248).str(), "4");
     EXPECT_EQ(mip.at(1316).str(), "100");
     EXPECT_EQ(mip.at(1247).str(), "2");
-    EXPECT_FALSE(Validate(pages[2].fields, [&] {
-                     ControlValues v = mip;
-                     v[1316] = "0";
-                     return v;
-                 }())
+    EXPECT_FALSE(Validate(pages[2].fields,
+                          [&]
+                          {
+                              ControlValues v = mip;
+                              v[1316] = "0";
+                              return v;
+                          }())
                      .empty())
         << "a print frequency below 1 is refused";
 }

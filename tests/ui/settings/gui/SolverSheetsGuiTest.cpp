@@ -64,7 +64,9 @@ TEST_F(SolverSheetsGuiTest, ACplexOptionReachesTheSolversOptionFile)
     CPlexLP solver;
     solver.m_modelDirectory = CString(Folder().string().c_str());
     CString error;
-    ASSERT_TRUE(ReadOptionFile(solver, true, [](const CString&) {}, error)) << error.str();
+    ASSERT_TRUE(ReadOptionFile(
+        solver, true, [](const CString&) {}, error))
+        << error.str();
     EXPECT_DOUBLE_EQ(solver.m_options.EPSGAP, 0.0025);
     EXPECT_DOUBLE_EQ(solver.m_options.EPSOPT, 3e-7);
 }
