@@ -9,6 +9,7 @@
 #include "ui/settings/LpSheets.h"
 #include "ui/settings/QlavSheet.h"
 #include "ui/settings/RecursionSheet.h"
+#include "ui/settings/VenkSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,16 @@ TEST_F(SolverSheetsTest, EveryFieldEditsASettingOfItsType)
         {"recursion", MakeRecursionPages(c, std::make_shared<CPropertyToleranceList>())},
         {"QLAV", MakeQlavPages(c, QlavLimits{})},
         {"Xpress", MakeXpressPages()},
-        {"CPLEX", MakeCplexPages()}};
+        {"CPLEX", MakeCplexPages()},
+        {"VENK", MakeVenkPages(VenkSheetState{})}};
     // Doubles the pages show as a check box or a list.
     const std::set<CString> doubles = {"FCONVDST", "MAXSTEP"};
     for (const auto& [sheet, pages] : sheets)
         for (const PropertySheetPage& page : pages)
             for (const PropertyField& f : page.fields)
             {
+                if (f.name[0] == SETTINGS_DERIVED_PREFIX)
+                    continue;
                 const CSettingItem* item = S().m_list.FindByName(f.name);
                 ASSERT_NE(item, nullptr) << sheet << " " << page.caption.str() << ": " << f.name.str();
                 const int type = doubles.count(f.name) ? SETTING_TYPE_DOUBLE : TypeOfKind(f.kind);
