@@ -452,12 +452,16 @@ void CPropertyPage::UpdateEnabled()
 
 void CPropertyPage::ApplyRule(const std::function<void(ControlValues&)>& rule)
 {
-    if (m_filling || !rule)
+    // A message a rule shows takes the focus, which leaves the box again:
+    // that does not run the rules a second time.
+    if (m_filling || m_applying || !rule)
         return;
+    m_applying = true;
     ControlValues controls = Controls();
     rule(controls);
     SetControls(controls);
     UpdateEnabled();
+    m_applying = false;
 }
 
 void CPropertyPage::FirstShown()

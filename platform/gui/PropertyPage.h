@@ -54,6 +54,7 @@ private:
     std::map<UINT, CString> m_hidden;
     QWidget* m_defaults = nullptr;
     bool m_filling = false;
+    bool m_applying = false; // a page rule is running
 };
 
 class CPropertySheet : public QDialog

@@ -15,8 +15,6 @@
 #include "ui/tree/SettingsCommands.h"
 #include "ui/tree/TreeKinds.h"
 
-#include <QCheckBox>
-
 using namespace settingsgui;
 
 namespace
@@ -82,8 +80,8 @@ TEST_F(SolverSheetsGuiTest, QlavEpsilonIsCorrectedWhenItsBoxIsLeft)
                            CPropertySheet& sheet = Sheet(dialog);
                            auto* epsilon = On<QLineEdit>(sheet, "Advanced 1", 1870);
                            Type(epsilon, QStringLiteral("5000"));
-                           On<QCheckBox>(sheet, "Advanced 1", 1404)->setFocus(); // leaves the box
-                           QApplication::processEvents();
+                           // Leaving the box (a focus change is not reliable offscreen).
+                           Q_EMIT epsilon->editingFinished();
                            shown = epsilon->text();
                            ClickOk(dialog);
                        });
