@@ -81,9 +81,7 @@ void CMainFrame::BuildModelTreeCommands()
 
     // Print Setup: the page setup of the program's printer.
     m_target.AddCommand(
-        ID_FILE_PRINT_SETUP,
-        [this](UINT) { RunProgramPrinterSetup(this); },
-        [](CCmdUI& ui) { ui.Enable(TRUE); });
+        ID_FILE_PRINT_SETUP, [this](UINT) { RunProgramPrinterSetup(this); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
 
     m_actions->SetDynamicList(ID_FILE_MRU_FIRST, []() { return RecentFileMenuItems(); });
     m_actions->SetDynamicList(ID_MODEL_MRU_FIRST, []() { return RecentModelMenuItems(); });

@@ -332,8 +332,8 @@ void CNodeViewModel::Draw(CDisplayList& list, int W, int H, const ITextMetrics& 
             shape.labelRect = {lx, Y - labelHeight - streamWidth + 1, lx + std::max(room, 0), Y};
             shape.label = label;
             if (!label.IsEmpty())
-                list.Text(shape.labelRect, label, font, blackAndWhite ? DlColour{0, 0, 0} : colour,
-                          DL_LEFT | DL_BOTTOM, false);
+                list.Text(shape.labelRect, label, font, blackAndWhite ? DlColour{0, 0, 0} : colour, DL_LEFT | DL_BOTTOM,
+                          false);
             m_shapes[side].push_back(shape);
         }
     }
@@ -369,8 +369,7 @@ void CNodeViewModel::DrawSelection(CDisplayList& list, const NodeDrawContext& co
         {
             const DlRect& r = shape.labelRect;
             const int width = context.metrics->TextWidth(shape.label, streamFont);
-            list.Rectangle({r.left, r.top, std::min(r.left + width, r.right), r.bottom}, caption, caption, true,
-                           false);
+            list.Rectangle({r.left, r.top, std::min(r.left + width, r.right), r.bottom}, caption, caption, true, false);
             list.Text(r, shape.label, streamFont, text, DL_LEFT | DL_BOTTOM, false);
         }
 }

@@ -271,8 +271,8 @@ void RunFlowsheetPrintPreview(const std::function<void(QPrinter&)>& print, QWidg
     preview.exec();
 }
 
-void FillViewMenu(QMenu* menu, const std::vector<MenuItemResource>& items, QObject* owner,
-                  const ICommandTarget& target, std::function<void(UINT)> run)
+void FillViewMenu(QMenu* menu, const std::vector<MenuItemResource>& items, QObject* owner, const ICommandTarget& target,
+                  std::function<void(UINT)> run)
 {
     for (const MenuItemResource& item : items)
     {
@@ -318,7 +318,6 @@ void FillViewMenu(QMenu* menu, const std::vector<MenuItemResource>& items, QObje
                          }
                      });
 }
-
 
 void RunViewCommand(const ICommandTarget& target, UINT id)
 {

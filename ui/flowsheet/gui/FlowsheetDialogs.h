@@ -27,8 +27,8 @@ void RunFlowsheetPrintPreview(const std::function<void(QPrinter&)>& print, QWidg
 
 // Fills a menu from menu resource items: each item runs its command through
 // run, and the target's rules set the items' states when the menu shows.
-void FillViewMenu(QMenu* menu, const std::vector<MenuItemResource>& items, QObject* owner,
-                  const ICommandTarget& target, std::function<void(UINT)> run);
+void FillViewMenu(QMenu* menu, const std::vector<MenuItemResource>& items, QObject* owner, const ICommandTarget& target,
+                  std::function<void(UINT)> run);
 
 // The go-to lists: the index of the chosen object in the list, -1 on Cancel.
 int RunGotoNodeDialog(const FlowsheetObjectList& nodes, QWidget* parent);

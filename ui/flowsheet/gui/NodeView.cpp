@@ -198,8 +198,7 @@ void CNodeView::PopupNodeMenu(const QPoint& global)
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("menu15176"));
     if (const MenuResource* resource = FindMenuResource(15176); resource && !resource->popups.empty())
-        FillViewMenu(&menu, resource->popups.front().items, this, m_target,
-                     [this](UINT id) { RunCommand(id); });
+        FillViewMenu(&menu, resource->popups.front().items, this, m_target, [this](UINT id) { RunCommand(id); });
     menu.exec(global);
 }
 
@@ -255,8 +254,7 @@ void CNodeView::AddCommands()
         always);
     m_target.AddCommand(
         ID_FILE_PRINT_PREVIEW,
-        [this](UINT) { RunFlowsheetPrintPreview([this](QPrinter& pages) { Print(pages); }, this); },
-        always);
+        [this](UINT) { RunFlowsheetPrintPreview([this](QPrinter& pages) { Print(pages); }, this); }, always);
     m_target.AddCommand(
         ID_FLOWSHEET_OPERATING_CONDITIONS,
         [this, &doc](UINT) { RunOperatingConditionsDialog(doc, m_model.CurrentNode(), this); },

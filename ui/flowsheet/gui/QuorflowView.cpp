@@ -364,8 +364,7 @@ void CQuorflowView::AddCommands()
         [](CCmdUI& ui) { ui.Enable(TRUE); });
     m_target.AddCommand(
         ID_FILE_PRINT_PREVIEW,
-        [this](UINT) { RunFlowsheetPrintPreview([this](QPrinter& pages) { Print(pages); }, this); },
-        streams);
+        [this](UINT) { RunFlowsheetPrintPreview([this](QPrinter& pages) { Print(pages); }, this); }, streams);
 }
 
 QMenuBar* CQuorflowView::CreateMenuBar(QWidget* parent)
