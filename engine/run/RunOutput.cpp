@@ -1,4 +1,5 @@
 #include "engine/run/RunOutput.h"
+#include "model/PeriodicScheduling.h"
 
 #include "app/core/CaseResultsExport.h"
 #include "app/core/QUOR32App.h"
@@ -69,6 +70,10 @@ CString MakeTimeRunId(const COleDateTime& when)
 
 CString GetRunIdText(bool solving, const COleDateTime& now)
 {
+    // The results of a periodic scheduling run are kept under one id, which
+    // the schedule's own result records use.
+    if (IsPeriodicScheduleModel())
+        return "SXID";
     if (!solving)
     {
         const CString last = ReadLastRunId(theApp);
