@@ -1,5 +1,4 @@
 #include "engine/run/RunOutput.h"
-#include "model/PeriodicScheduling.h"
 
 #include "app/core/CaseResultsExport.h"
 #include "app/core/QUOR32App.h"
@@ -10,6 +9,7 @@
 #include "engine/run/CaseScenarios.h"
 #include "engine/run/RunIdentity.h"
 #include "engine/run/StandardModelRun.h"
+#include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
