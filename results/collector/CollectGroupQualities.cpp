@@ -37,7 +37,7 @@ void SetGroupQuality(CQualityCollector& c, CDbPeriod& period, const CDbGroup& gr
     (bMin ? gq->m_dMinValue : gq->m_dMaxValue) = S;
     if (!gq->m_bAtLimit)
     {
-        const double x = group.GetQuantity(c.Case(), *c.m_pModel, period, quality.m_nVWBasisID == 1);
+        const double x = group.GetQuantity(c.Case(), *c.m_pModel, period, quality.m_nVWBasisID == 1, c.m_findNodeModel);
         const double scale = quality.m_fScale;
         if (x != 0)
             gq->m_dValue = (Deviation(pp, row, !bMin) + V) / x / scale + S;

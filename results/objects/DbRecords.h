@@ -18,6 +18,7 @@ class CDbPeriod;
 class CDbCase;
 class CDbModel;
 
+#include <functional>
 #include <vector>
 
 // The unset mark of result values.
@@ -370,11 +371,16 @@ public:
     // each member's blend quantity, a member of another period counted as
     // that period's quantity x its days; plus the group's inventory quantity
     // when anything was blended. 0 without a member list in the period.
-    double SumBlendQuantity(const CDbCase& dbCase, const class CDbModel& model, const CDbPeriod& period,
-                            bool bVolume) const;
-    double GetQuantity(const CDbCase& dbCase, const class CDbModel& model, const CDbPeriod& period, bool bVolume) const
+    // A member of another node is found in that node's model: through
+    // findNodeModel when given (the collector keeps its models apart from
+    // the case's nodes), else in the case's nodes.
+    using NodeModelLookup = std::function<CDbModel*(long nNodeId)>;
+    double SumBlendQuantity(const CDbCase& dbCase, const class CDbModel& model, const CDbPeriod& period, bool bVolume,
+                            const NodeModelLookup& findNodeModel = {}) const;
+    double GetQuantity(const CDbCase& dbCase, const class CDbModel& model, const CDbPeriod& period, bool bVolume,
+                       const NodeModelLookup& findNodeModel = {}) const
     {
-        return SumBlendQuantity(dbCase, model, period, bVolume);
+        return SumBlendQuantity(dbCase, model, period, bVolume, findNodeModel);
     }
 
     CString m_strReportTag;

@@ -438,6 +438,46 @@ TEST_F(CollectorGlobal, GlobalGroupQualitiesFromTheGlobalSpecifications)
     EXPECT_EQ(gq.m_bAtLimit, 1);
 }
 
+// Plant group PGS holds plant A's GAS, a formula blend of CRD that A makes
+// 5 of (4.25 by weight at CRD's factor 0.85). The global group's sulphur is
+// taken over that quantity: slack 2.125 / 4.25 + the minimum 0.5 = 1.0, not
+// the minimum an empty group gives.
+TEST_F(CollectorGlobal, GlobalGroupQualityTakesTheQuantityOfThePlantsBlends)
+{
+    WriteCache("A",
+               {{"SELL", {"GAS"}, {"PRICE"}, {45}},
+                {"BLENDS", {"GAS"}, {"FORM"}, {1}},
+                {"BLNMIX", {"CRD"}, {"GAS"}, {1}}},
+               {{"GAS", 0.8, 1, 2}, {"CRD", 0.85, 0, 1}});
+    WriteGlobalCache({{"PLANTGRP", {"PGS"}, {"GASA"}, {1}}, {"GBLNSPEC", {"NSUL"}, {"PGS"}, {0.5f}}});
+    for (const auto& node : m_solution->m_primalNodes)
+    {
+        CDbPrimalPeriod& p = *node->m_periods.front();
+        auto item = std::make_unique<CDbPrimal>();
+        if (node->m_strName == "A")
+        {
+            item->m_strBaseName = item->m_strMatrixName = item->m_strReportedName = "FBLNGAS";
+            item->m_values[0] = 5;
+            p.m_columns.push_back(std::move(item));
+        }
+        else if (node->m_strName.IsEmpty())
+        {
+            item->m_strBaseName = item->m_strMatrixName = item->m_strReportedName = "NSULPGS";
+            item->m_strStatus = "BS";
+            item->m_values[1] = 2.125;
+            p.m_rows.push_back(std::move(item));
+        }
+        p.ResetIndex();
+    }
+    ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
+    CDbPeriod& period = *m_solution->m_cases.front()->m_periods.front();
+    ASSERT_EQ(period.m_groupQualities.GetSize(), 1);
+    const CDbGroupQuality& gq = *period.m_groupQualities[0];
+    EXPECT_EQ(gq.m_nOwnerId, NodeId(""));
+    EXPECT_NEAR(gq.m_dMinValue, 0.5, 1e-6);
+    EXPECT_NEAR(gq.m_dValue, 1.0, 1e-6);
+}
+
 namespace
 {
 
