@@ -295,8 +295,12 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
         // bounds too); the balance takes it on the stream's basis. A
         // utility's balance has the one unit of the utility: a VOL or WGT
         // cell only says how the results report it.
-        const double f = utility ? 1.0 : BasisFactor(s, RowOnWeight(*t, r, vol, wgt), tableName, s, "");
-        m.Set(col, utility ? Balance(balancePrefix, s) : StreamBalance(s), purchase ? -f : f);
+        const bool onWeight = !utility && RowOnWeight(*t, r, vol, wgt);
+        const double f = utility ? 1.0 : BasisFactor(s, onWeight, tableName, s, "");
+        const int balance = utility ? Balance(balancePrefix, s) : StreamBalance(s);
+        m.Set(col, balance, purchase ? -f : f);
+        if (f != 1.0)
+            NoteConvertedEntry(balance, col, purchase ? -1.0 : 1.0, s, onWeight, false, {tableName, s, ""});
         for (int k = 0; k < 3; ++k)
             if (t->Has(r, boundColumns[k]))
                 ApplyBoundCell(m.Column(col), boundKinds[k], t->Value(r, boundColumns[k]));
@@ -547,6 +551,9 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
                     m.Add(col, row, t.Value(r, c) * factor);
                 else
                     m.Set(col, row, t.Value(r, c) * factor);
+                if (factor != 1.0)
+                    NoteConvertedEntry(row, col, t.Value(r, c), name.substr(4), name[0] == 'W', summed,
+                                       {unit, name, t.Column(c)});
                 NotePlaceholder(row, col, t.Value(r, c), t.Column(c), unit, name, t.Column(c));
             }
         }
@@ -901,9 +908,15 @@ void ModelGenerator::GenerateBlends()
             for (std::size_t i = 0; i < b.components.size(); ++i)
             {
                 const std::string& c = b.components[i];
-                m.Set(col, StreamBalance(c), b.fractions[i] * BasisFactor(c, false, "BLNMIX", c, b.name));
+                const double f = BasisFactor(c, false, "BLNMIX", c, b.name);
+                m.Set(col, StreamBalance(c), b.fractions[i] * f);
+                if (f != 1.0)
+                    NoteConvertedEntry(StreamBalance(c), col, b.fractions[i], c, false, false, {"BLNMIX", c, b.name});
                 if (outOnWeight)
+                {
                     weight += b.fractions[i] * NotedFactor(c, "BLNMIX", c, b.name);
+                    NoteConvertedEntry(out, col, -b.fractions[i], c, false, true, {"BLNMIX", c, b.name});
+                }
             }
             m.Set(col, out, outOnWeight ? -weight : -1.0);
         }
@@ -914,7 +927,10 @@ void ModelGenerator::GenerateBlends()
             {
                 m.SetOrigin("BLNMIX", c, b.name);
                 const int col = m.AddColumn("B" + c + b.name);
-                m.Set(col, StreamBalance(c), BasisFactor(c, false, "BLNMIX", c, b.name));
+                const double f = BasisFactor(c, false, "BLNMIX", c, b.name);
+                m.Set(col, StreamBalance(c), f);
+                if (f != 1.0)
+                    NoteConvertedEntry(StreamBalance(c), col, 1.0, c, false, false, {"BLNMIX", c, b.name});
                 m.Set(col, evbl, 1.0);
             }
             const int total = m.AddColumn("BVBL" + b.name);
@@ -953,7 +969,13 @@ int ModelGenerator::WeightTotal(const Blend& b, const std::vector<double>& f)
         total = m.AddColumn("BWBL" + b.name);
         m.Set(total, ewbl, -1.0);
         for (std::size_t i = 0; i < b.components.size(); ++i)
-            m.Set(m.FindColumn("B" + b.components[i] + b.name), ewbl, f[i]);
+        {
+            const int col = m.FindColumn("B" + b.components[i] + b.name);
+            m.Set(col, ewbl, f[i]);
+            // A pool's weight follows its SPG estimate.
+            if (IsPoolStream(b.components[i]))
+                NoteConvertedEntry(ewbl, col, 1.0, b.components[i], false, false, {"BLNMIX", b.components[i], b.name});
+        }
     }
     return total;
 }
@@ -1069,7 +1091,15 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
                 complete = false;
                 continue;
             }
-            if (spec.byWeight)
+            if (spec.byWeight && IsPoolStream(comp))
+            {
+                // A pool's weight follows its SPG estimate (its BLNALL SPG,
+                // else VTW alone, until the recursion sets it).
+                double spg = 0;
+                t.f[i] = blnall != nullptr && blnall->Get(comp, "SPG", spg) && spg > 0 ? spg * m_vtw : m_vtw;
+                t.pooled[i] = 2;
+            }
+            else if (spec.byWeight)
             {
                 double spg = 0;
                 if (blnall == nullptr || !blnall->Get(comp, "SPG", spg))
@@ -1111,7 +1141,10 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
         {
             const int col = m.FindColumn("B" + t.blend->components[i] + t.blend->name);
             m.Set(col, specRow, -spec.scale * t.p[i] * t.f[i]);
-            if (t.pooled[i])
+            if (t.pooled[i] == 2)
+                NoteConvertedEntry(specRow, col, -spec.scale * t.p[i], t.blend->components[i], false, false,
+                                   {"BLNSPEC", row, column});
+            else if (t.pooled[i])
                 m_placeholders.push_back({specRow,
                                           col,
                                           -spec.scale * t.f[i],
@@ -1456,6 +1489,9 @@ void ModelGenerator::GenerateRowsTable()
             if (col >= 0 && t->Has(r, c))
             {
                 m.Set(col, row, t->Value(r, c) * factor);
+                if (factor != 1.0)
+                    NoteConvertedEntry(row, col, t->Value(r, c), name.substr(4), name[0] == 'W', false,
+                                       {"ROWS", name, t->Column(c)});
                 const std::string& column = t->Column(c);
                 NotePlaceholder(row, col, t->Value(r, c), column.size() >= 7 ? column.substr(4, 3) : column, "ROWS",
                                 name, column);
@@ -1662,6 +1698,7 @@ void ModelGenerator::CacheNonlinearTables()
 
 void ModelGenerator::GenerateRecursion()
 {
+    RecursePoolFactors();
     MergeStartEstimates();
     Read("PDIST", false);
     ReadCalculatedQualities();
@@ -1708,16 +1745,21 @@ double ModelGenerator::RecurseSetting(const std::string& name, double fallback)
 void ModelGenerator::CheckBalances()
 {
     const LpMatrix& m = m_model->matrix;
-    // A pool's volume-to-weight factor follows its blend of feeds: an entry
-    // converted by it cannot be a fixed coefficient.
-    std::set<std::string> reported, warned;
+    // A pool's volume-to-weight factor follows its blend of feeds: its
+    // converted entries take its SPG estimate (PoolFactorGeneration.cpp).
+    std::set<std::string> warned;
     for (const Conversion& c : m_conversions)
     {
-        if ((m.FindRow("RBAL" + c.stream) >= 0 || m.FindRow("RVBL" + c.stream) >= 0) &&
-            reported.insert(c.stream).second)
-            Error("a pool's volume-to-weight factor follows its feeds: converting the pool between volume and "
-                  "weight is not supported yet",
-                  c.table, c.row, c.column);
+        if (const int p = m_model->recursion.FindPool(c.stream); p >= 0)
+        {
+            // A pool converted by its SPG estimate: the factor in force.
+            const Pool& pool = m_model->recursion.pools[static_cast<std::size_t>(p)];
+            if (const int q = pool.FindQuality("SPG"); q >= 0)
+            {
+                m_model->vtw[c.stream] = pool.qualities[static_cast<std::size_t>(q)].estimate * m_vtw;
+                continue;
+            }
+        }
         if (m_defaultFactorStreams.count(c.stream) != 0 && warned.insert(c.stream).second)
             Warning("the stream has no specific gravity: it is converted between volume and weight by the setting "
                     "VTW alone",

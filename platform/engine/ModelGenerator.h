@@ -65,6 +65,15 @@ private:
     // StreamFactor, the use noted with its origin.
     double NotedFactor(const std::string& stream, const std::string& table, const std::string& row,
                        const std::string& column);
+    // An entry of `stream` converted between volume and weight: base x the
+    // factor (`reciprocal`: base / the factor) at row and column. A pool's
+    // converted entries take its SPG estimate (RecursePoolFactors).
+    void NoteConvertedEntry(int row, int column, double base, const std::string& stream, bool reciprocal, bool summed,
+                            const LpOrigin& origin);
+    bool IsPoolStream(const std::string& stream) const;
+    // A pool with converted entries recurses its SPG (row R + SPG + pool)
+    // and each entry becomes a recursed coefficient of that estimate.
+    void RecursePoolFactors();
     int StreamBalance(const std::string& stream);
     std::string BalanceName(const std::string& stream) const;
     // BWBL + blend (the blend's weight, -1 in EWBL + blend) with the
@@ -177,8 +186,19 @@ private:
         std::string stream, table, row, column;
     };
 
+    struct ConvertedEntry
+    {
+        int row = -1, column = -1;
+        double base = 0;
+        std::string stream;
+        bool reciprocal = false;
+        bool summed = false; // added to an entry on the stream's own basis
+        LpOrigin origin;
+    };
+
     const EngineHost& m_host;
-    std::vector<Conversion> m_conversions;        // entries converted between volume and weight
+    std::vector<Conversion> m_conversions; // entries converted between volume and weight
+    std::vector<ConvertedEntry> m_convertedEntries;
     std::set<std::string> m_defaultFactorStreams; // streams whose factor fell back to VTW
     std::vector<LimitTerm> m_limitTerms;
     const RecursionState* m_state = nullptr;

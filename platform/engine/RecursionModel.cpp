@@ -72,6 +72,14 @@ public:
         for (const QualityPlaceholder& ph : placeholders)
             Resolve(ph);
         SetEstimates();
+        for (const ReciprocalDraw& r : m_reciprocalDraws)
+        {
+            const double g =
+                m_rs.pools[static_cast<std::size_t>(r.pool)].qualities[static_cast<std::size_t>(r.quality)].estimate;
+            m_rs.pools[static_cast<std::size_t>(r.pool)]
+                .destinations[static_cast<std::size_t>(r.destination)]
+                .volumes[r.index] = g > 0 ? r.factor / g : r.factor;
+        }
         SetDistributions();
         m_rs.Apply(m);
         RefreshPoolEstimates(m_model);
@@ -127,7 +135,15 @@ private:
             const int col = m.FindColumn("PURC" + p.name);
             if (col < 0)
                 continue;
-            m.Set(col, p.balanceRow, -1.0);
+            // What the purchase brings, on the pool's basis: its entry in the
+            // pool stream's balance (a purchase by weight into a pool kept by
+            // volume brings weight / its own factor).
+            int balance = m.FindRow("VBAL" + p.name);
+            if (balance < 0)
+                balance = m.FindRow("WBAL" + p.name);
+            const double* in = balance >= 0 ? m.Find(col, balance) : nullptr;
+            const double amount = in != nullptr && *in < 0 ? -*in : 1.0;
+            m.Set(col, p.balanceRow, -amount);
             for (const PoolQuality& q : p.qualities)
             {
                 double v = 0;
@@ -137,7 +153,7 @@ private:
                           {kComponentTable, p.name, q.quality});
                     continue;
                 }
-                m.Set(col, q.row, -v);
+                m.Set(col, q.row, -v * amount);
             }
         }
     }
@@ -273,19 +289,29 @@ private:
             const double* draw = balance >= 0 ? m.Find(ph.column, balance) : nullptr;
             dest.consumers.push_back(ph.column);
             dest.volumes.push_back(weight * (draw != nullptr && *draw > 0 ? *draw : 1.0));
+            // A reciprocal entry draws factor / g: its volume follows the
+            // estimate, set once the estimates are known.
+            if (ph.reciprocal)
+                m_reciprocalDraws.push_back({p, q, d, dest.volumes.size() - 1, ph.factor});
         }
-        // One error entry per row and pool quality, with the first consumer's factor.
+        // One error entry per row and pool quality, with the first consumer's
+        // factor; where reciprocal consumers draw, -d / g (their volumes are
+        // factor / g, so the first-order change of each is -volume / g).
         if (m_errorEntries.insert({ph.row, pq.errorColumn}).second)
         {
             m.Set(pq.errorColumn, ph.row, 0.0);
-            m_rs.coefficients.push_back({ph.row, pq.errorColumn, p, q, d, ph.factor, RecursedKind::Distribution});
+            if (ph.reciprocal)
+                m_rs.coefficients.push_back(
+                    {ph.row, pq.errorColumn, p, q, d, 1.0, RecursedKind::ReciprocalDistribution});
+            else
+                m_rs.coefficients.push_back({ph.row, pq.errorColumn, p, q, d, ph.factor, RecursedKind::Distribution});
         }
     }
 
     void Resolve(const QualityPlaceholder& ph)
     {
         const std::string& rowName = m.Row(ph.row).name;
-        if (IsPlainRow(ph.row, rowName))
+        if (!ph.conversion && IsPlainRow(ph.row, rowName))
         {
             Error("a quality placeholder (999) cannot stand in a balance, utility, capacity or objective row",
                   ph.origin);
@@ -295,7 +321,8 @@ private:
         const int q = p >= 0 ? m_rs.pools[static_cast<std::size_t>(p)].FindQuality(ph.quality) : -1;
         if (q >= 0)
         {
-            m_rs.coefficients.push_back({ph.row, ph.column, p, q, -1, ph.factor, RecursedKind::Estimate});
+            m_rs.coefficients.push_back({ph.row, ph.column, p, q, -1, ph.factor,
+                                         ph.reciprocal ? RecursedKind::Reciprocal : RecursedKind::Estimate});
             AddConsumer(ph, p, q, ph.stream, 1.0);
             return;
         }
@@ -351,7 +378,8 @@ private:
                         break;
                     }
         for (std::size_t i = 0; i < m_rs.coefficients.size(); ++i)
-            if (m_rs.coefficients[i].kind != RecursedKind::Distribution)
+            if (m_rs.coefficients[i].kind != RecursedKind::Distribution &&
+                m_rs.coefficients[i].kind != RecursedKind::ReciprocalDistribution)
                 m_estimateAt[{m_rs.coefficients[i].row, m_rs.coefficients[i].column}] = i;
         m_known.resize(m_rs.pools.size());
         std::vector<std::pair<int, int>> unknown;
@@ -459,6 +487,13 @@ private:
     std::vector<EngineIssue>& m_issues;
     const InputTable* m_blnall = nullptr;
     std::set<std::pair<int, int>> m_errorEntries;
+    struct ReciprocalDraw
+    {
+        int pool, quality, destination;
+        std::size_t index;
+        double factor;
+    };
+    std::vector<ReciprocalDraw> m_reciprocalDraws;
     std::map<std::pair<int, int>, std::size_t> m_estimateAt;
     std::vector<std::vector<char>> m_known;
 };
@@ -541,6 +576,16 @@ double RecursionStructure::ValueOf(const RecursedCoefficient& c) const
     case RecursedKind::Calculated:
         return calculated[static_cast<std::size_t>(c.calculated)].ValueAt(
             p.qualities[static_cast<std::size_t>(c.quality)].estimate);
+    case RecursedKind::Reciprocal:
+    {
+        const double g = p.qualities[static_cast<std::size_t>(c.quality)].estimate;
+        return g > 0 ? 1.0 / g : 1.0;
+    }
+    case RecursedKind::ReciprocalDistribution:
+    {
+        const double g = p.qualities[static_cast<std::size_t>(c.quality)].estimate;
+        return g > 0 ? -p.destinations[static_cast<std::size_t>(c.destination)].distribution / g : 0.0;
+    }
     case RecursedKind::Estimate: break;
     }
     return p.qualities[static_cast<std::size_t>(c.quality)].estimate;

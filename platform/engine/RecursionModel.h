@@ -37,6 +37,12 @@ struct QualityPlaceholder
     std::string stream;
     std::string quality;
     LpOrigin origin; // table, row, column of the cell
+    // An entry the generation converted between volume and weight by a
+    // pool's factor (its SPG estimate): it may stand in a balance row, and
+    // with `reciprocal` it is factor / the estimate (an entry by weight in a
+    // balance by volume).
+    bool conversion = false;
+    bool reciprocal = false;
 };
 
 struct PoolQuality
@@ -90,6 +96,10 @@ enum class RecursedKind
     Estimate,     // factor x the pool's estimate of the quality
     Distribution, // factor x the pool's distribution to the destination
     Calculated,   // factor x a calculated stream's value at its pool's estimate
+    Reciprocal,   // factor / the pool's estimate
+    // The error column's entry where reciprocal consumers draw: minus the
+    // distribution / the estimate (the first-order change of factor / g).
+    ReciprocalDistribution,
 };
 
 struct RecursedCoefficient

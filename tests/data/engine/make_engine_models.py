@@ -29,6 +29,9 @@ openpyxl, one sheet per table.
             kept by weight; its twin weight.mod (data
             weight.dat) is solved by glpsol for the base and two cases, and
             the optima with their activities are kept in weight-expected.txt.
+  standard-pool-weight - the standard refinery with a pool of gasoline
+            components sold by weight and blended under a sulphur limit by
+            weight: the pool's specific gravity is recursed.
   standard-mip - the standard refinery as a mixed-integer model: crude
             bought in whole units (BUY PRIORITY), a reformer that is idle or
             runs between a minimum and its capacity (MIP LBD/UBD), a diesel
@@ -513,6 +516,8 @@ def weight_with_errors():
                            ["RES", "", 1, 1],
                            ["RSUL", "", 999, None],
                            ["RRON", "", None, 90]]]                          # UPOOL RRON PRN: RON by volume
+    # Gasoline takes the pool kept by weight by volume.                         # BLNMIX PNA GSL
+    tables["BLNMIX"][1].append(["PNA", "naphtha pool", 1, None])
     write_model(os.path.join(MODELS, "standard-weight-errors"),
                 [(name, kind, rows) for name, (kind, rows) in tables.items()],
                 [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)])
@@ -544,6 +549,46 @@ def weight_pool_model():
     write_model(os.path.join(MODELS, "standard-weight-pool"),
                 [(name, kind, rows) for name, (kind, rows) in tables.items()],
                 [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)])
+
+
+def pool_weight_model():
+    """The volume-basis refinery with a gasoline pool converted to weight:
+    light naphtha and reformate pooled (submodel SPGS, octane recursed), the pool
+    sold by weight (a SELL row marked WGT, at most 5 tons) and blended with
+    reformate into gasoline under a maximum sulphur by weight, so that the
+    pool's specific gravity, which follows its feeds, is recursed too; to a
+    tight tolerance. The pool may be bought too, by volume, at a price that
+    does not pay."""
+    import copy
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in STANDARD_TABLES}
+    sell = tables["SELL"][1]
+    sell[0].append("WGT")
+    for row in sell[1:]:
+        row.append(None)
+    sell.append(["PGS", "gasoline pool, by weight", 720, None, 5, 1])
+    # Bought by volume and sold by weight: the pool is balanced by volume,
+    # the model's basis.
+    tables["BUY"][1].append(["PGS", "gasoline pool, by volume", 150, None, 10])
+    tables["SUBMODS"][1].append(["SPGS", "gasoline pool"])
+    tables["SPGS"] = [7, [["ROWNAMES", "TEXT", "LN", "RFT", "PGS"],
+                          ["VBALLN", "", 1, None, None],
+                          ["VBALRFT", "", None, 1, None],
+                          ["VBALPGS", "pool make", -1, -1, None],
+                          ["RBALPGS", "", -1, -1, 1],
+                          ["RRONPGS", "", -999, -999, 999]]]
+    tables["PGUESS"] = [6, [["ROWNAMES", "TEXT", "RON"],
+                            ["PGS", "", 85]]]
+    tables["BLNMIX"][1] = [["ROWNAMES", "TEXT", "GSL", "FOL"],
+                           ["PGS", "gasoline pool", 1, None],
+                           ["RFT", "reformate", 1, None],
+                           ["RES", "residue", None, 0.8],
+                           ["DSL", "distillate", None, 0.2]]
+    tables["BLNSPEC"][1][2][2] = 0.008
+    tables["BLNPROP"][1].append(["PGS", "gasoline pool", 0.72, 88, 0.01])
+    write_model(os.path.join(MODELS, "standard-pool-weight"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587), ("ATOL", 1e-10), ("RTOL", 1e-12),
+                 ("MAXPASS", 60)])
 
 
 def mip_tables():
@@ -813,6 +858,7 @@ def main():
     weight_model()
     weight_with_errors()
     weight_pool_model()
+    pool_weight_model()
     mip_model()
     mip_with_errors()
     mip_blend_model()

@@ -13,6 +13,7 @@
 
 #include "formats/FixedFields.h"
 #include "formats/MpsFileIo.h"
+#include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
 #include "formats/TableCacheFile.h"
 #include "platform/lp/MpsModel.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 
 using enginetest::EngineRunFixture;
 using namespace weighttest;
@@ -132,9 +134,11 @@ TEST_F(WeightBasisModel, TheCacheTrailerTellsEachStreamsBasisAndFactorAndTheColl
 }
 
 // What weight balances do not allow is named by table, row and column, and
-// no matrix is written: a pool whose balance takes an entry on volume (its
-// factor follows its feeds), a pool kept by weight with a member balanced by
-// volume, a pool kept by weight recursing a quality blended by volume.
+// no matrix is written: a supply of a pool kept by weight given on volume
+// (it converts by its feed's factor), a pool kept by weight with a member
+// balanced by volume, a pool kept by weight recursing a quality blended by
+// volume, a pool kept by weight blended by volume (its gravity averages by
+// volume).
 TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
 {
     ASSERT_TRUE(OpenModel("standard-weight-errors"));
@@ -146,9 +150,10 @@ TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
         const char *table, *row, *column, *words;
     };
     const Want wants[] = {
-        {"SPNA", "VBALPNA", "", "converting the pool"},
+        {"SPNA", "VBALPNA", "LN", "converting the pool"},
         {"UPOOL", "DSL", "PGS", "kept on one basis"},
         {"UPOOL", "RRON", "PRN", "blended by weight (WSPECS) only"},
+        {"BLNMIX", "PNA", "GSL", "kept by weight cannot be converted to volume"},
     };
     for (const Want& w : wants)
     {
@@ -201,4 +206,82 @@ TEST_F(WeightBasisModel, PoolsKeptByWeightDrawOnTheWeightBalances)
     ASSERT_EQ(base.result, 1);
     EXPECT_TRUE(Near(base.objective, expected[0].objective)) << base.objective;
     EXPECT_EQ(Recurse("    ").result, 0) << MessageText();
+}
+
+// A pool kept by volume (light naphtha and reformate, octane recursed) sold
+// by weight and blended under a sulphur maximum by weight: its factor, VTW x
+// its specific gravity, follows its feeds, so its SPG is recursed (row RSPG
+// with the feeds' SPG) and the converted entries take the estimate. At
+// convergence the recipe holds with the pool's true gravity: the tons sold
+// and the volume blended use up what the feeds bring, the gasoline's weight
+// sulphur and its octane are within their limits, and PVTW.DAT gives the
+// pool's factor at those flows.
+TEST_F(WeightBasisModel, APoolConvertedToWeightRecursesItsSpecificGravity)
+{
+    ASSERT_TRUE(OpenModel("standard-pool-weight"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    lp::MpsModel mps;
+    std::string error;
+    ASSERT_TRUE(lp::MpsReader().Read(File("MPSPROB.MPS"), mps, error)) << error;
+    auto entry = [&](const char* column, const char* row)
+    {
+        const auto c = std::find(mps.colNames.begin(), mps.colNames.end(), column);
+        const auto r = std::find(mps.rowNames.begin(), mps.rowNames.end(), row);
+        if (c == mps.colNames.end() || r == mps.rowNames.end())
+            return 1e30;
+        const int j = static_cast<int>(c - mps.colNames.begin()), i = static_cast<int>(r - mps.rowNames.begin());
+        for (int k = mps.colStart[static_cast<std::size_t>(j)]; k < mps.colStart[static_cast<std::size_t>(j) + 1]; ++k)
+            if (mps.rowIndex[static_cast<std::size_t>(k)] == i)
+                return mps.value[static_cast<std::size_t>(k)];
+        return 1e30;
+    };
+    EXPECT_NEAR(entry("SPGSLN", "RSPGPGS"), -0.66, 1e-6);
+    EXPECT_NEAR(entry("SPGSRFT", "RSPGPGS"), -0.78, 1e-6);
+    EXPECT_NEAR(entry("SPGSPGS", "RSPGPGS"), 0.72, 1e-6); // the pool's BLNALL SPG starts the estimate
+    EXPECT_NEAR(entry("SELLPGS", "VBALPGS"), 1 / (0.1587 * 0.72), 1e-6);
+    EXPECT_NEAR(entry("BPGSGSL", "EWBLGSL"), 0.1587 * 0.72, 1e-6);
+    EXPECT_NE(entry("RSPGPGS", "VBALPGS"), 1e30); // the error column reaches the converted draws
+    EXPECT_NE(entry("RSPGPGS", "EWBLGSL"), 1e30);
+
+    enginetest::SolveResult s = Solve();
+    bool converged = false;
+    for (int pass = 1; pass <= 60 && !converged; ++pass)
+    {
+        ASSERT_EQ(s.result, 1) << "pass " << pass;
+        ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+        converged = !Exists("recurse.dat");
+        if (!converged)
+            s = Solve(false);
+    }
+    ASSERT_TRUE(converged);
+    SolutionFileData solution;
+    CString readError;
+    ASSERT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), solution, readError)) << readError.str();
+    std::map<std::string, double> x;
+    for (std::size_t i = static_cast<std::size_t>(solution.RowCount()); i < solution.records.size(); ++i)
+        x[solution.records[i].name.str()] = solution.records[i].values[0];
+    const double ln = x["SPGSLN"], rft = x["SPGSRFT"], pool = ln + rft;
+    ASSERT_GT(pool, 1.0);
+    const double spg = (0.66 * ln + 0.78 * rft) / pool, ron = (70 * ln + 98 * rft) / pool;
+    const double tons = x["SELLPGS"], blended = x["BPGSGSL"], reformate = x["BRFTGSL"];
+    EXPECT_GT(tons, 1.0);
+    EXPECT_GT(blended, 1.0);
+    EXPECT_NEAR(blended + tons / (0.1587 * spg), pool, 1e-6 * pool);
+    const double sulphur = (0.01 * spg * blended + 0.001 * 0.78 * reformate) / (spg * blended + 0.78 * reformate);
+    EXPECT_LE(sulphur, 0.008 + 1e-9);
+    EXPECT_GE((ron * blended + 98 * reformate) / (blended + reformate), 90 - 1e-6);
+
+    // The pass's PVTW.DAT gives the pool's factor at the flows of the solve.
+    CPvtwFile pvtw;
+    CString pvtwError;
+    ASSERT_TRUE(ReadPvtwFile(CString(File("PVTW.DAT").c_str()), RecursionPrecision::Single, pvtw, pvtwError))
+        << pvtwError.str();
+    bool found = false;
+    for (std::size_t k = 0; k < pvtw.streams.size(); ++k)
+        if (CString(pvtw.streams[k]).Trim() == "PGS")
+        {
+            found = true;
+            EXPECT_NEAR(pvtw.Value(k, 0), 0.1587 * spg, 1e-6);
+        }
+    EXPECT_TRUE(found);
 }
