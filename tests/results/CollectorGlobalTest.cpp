@@ -444,11 +444,10 @@ TEST_F(CollectorGlobal, GlobalGroupQualitiesFromTheGlobalSpecifications)
 // the minimum an empty group gives.
 TEST_F(CollectorGlobal, GlobalGroupQualityTakesTheQuantityOfThePlantsBlends)
 {
-    WriteCache("A",
-               {{"SELL", {"GAS"}, {"PRICE"}, {45}},
-                {"BLENDS", {"GAS"}, {"FORM"}, {1}},
-                {"BLNMIX", {"CRD"}, {"GAS"}, {1}}},
-               {{"GAS", 0.8, 1, 2}, {"CRD", 0.85, 0, 1}});
+    WriteCache(
+        "A",
+        {{"SELL", {"GAS"}, {"PRICE"}, {45}}, {"BLENDS", {"GAS"}, {"FORM"}, {1}}, {"BLNMIX", {"CRD"}, {"GAS"}, {1}}},
+        {{"GAS", 0.8, 1, 2}, {"CRD", 0.85, 0, 1}});
     WriteGlobalCache({{"PLANTGRP", {"PGS"}, {"GASA"}, {1}}, {"GBLNSPEC", {"NSUL"}, {"PGS"}, {0.5f}}});
     for (const auto& node : m_solution->m_primalNodes)
     {
