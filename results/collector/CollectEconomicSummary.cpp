@@ -113,7 +113,7 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
             long id = -1;
             if (const CDbStream* s = m.m_streams.Find(tag))
                 id = s->m_nId;
-            else if (const CDbGroup* g = m.m_groups.Find(tag))
+            else if (const ::CDbGroup* g = m.m_groups.FindTag(tag))
                 id = g->m_nId;
             if (id >= 0)
                 if (const CDbInventory* inv = period.FindInventory(id, m.m_nId))

@@ -198,7 +198,7 @@ void BuildInventories(CCollectorContext& c)
         CHolding h{plain.open, plain.open};
         const CString tag = pinv.m_arrRowNames[row].Left(3);
         const CDbStream* stream = m.m_streams.Find(tag);
-        const CDbGroup* group = stream ? nullptr : m.m_groups.Find(tag);
+        const ::CDbGroup* group = stream ? nullptr : m.m_groups.FindTag(tag);
         if (!stream && !group)
             continue;
 

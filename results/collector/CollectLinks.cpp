@@ -70,7 +70,7 @@ struct CLinkNames
         for (const auto& u : m.m_units)
             units.emplace(u->m_nId, u->m_strName);
         for (const auto& b : m.m_blends)
-            blends.emplace(b->m_nId, b->m_strName);
+            blends.emplace(b->m_nId, b->m_strTag);
     }
     static CString Find(const std::map<long, CString>& map, long id)
     {

@@ -61,18 +61,16 @@ void StreamsAndBlends(CCollectorContext& c)
                 const CDbStream* st = m.m_streams.Find(t.m_arrRowNames[r]);
                 if (!st)
                     continue;
-                auto b = std::make_unique<CDbBlend>();
-                b->m_nModelId = m.m_nId;
-                b->m_nId = st->m_nId;
-                b->m_strName = st->m_strName;
+                auto b = std::make_unique<::CDbBlend>(st->m_nId, &c.m_export);
+                b->m_strTag = st->m_strName;
                 b->m_nReportOrder = r;
                 if (spec >= 0)
-                    b->m_nBlendType = t.HasCellAt(r, spec) ? 2 : 1;
+                    b->m_nBlendTypeID = t.HasCellAt(r, spec) ? 2 : 1;
                 else if (form >= 0)
-                    b->m_nBlendType = t.HasCellAt(r, form) ? 1 : 2;
+                    b->m_nBlendTypeID = t.HasCellAt(r, form) ? 1 : 2;
                 m.m_blends.Add(std::move(b));
             }
-            m.m_blends.SortByName();
+            m.m_blends.Sort();
         }
         for (int r = 0; r < t.GetRowCount(); ++r)
         {

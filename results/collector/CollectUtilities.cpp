@@ -111,7 +111,7 @@ void BuildUtilities(CCollectorContext& c)
             const bool purchase = CString(prefix) == "ABUY";
             for (const CCollectedPeriodVisit& v : visits)
             {
-                const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, prefix + g->m_strName);
+                const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, prefix + g->m_strTag);
                 if (!col)
                     continue;
                 auto t = std::make_unique<::CDbGroupTransaction>(g->m_nId, m.m_nId, &c.m_export);

@@ -93,60 +93,6 @@ BOOL CDbDefinition::Write(const CRecordKeys& keys, const CString& strTable) cons
     return TRUE;
 }
 
-BOOL CDbBlend::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    return CResultRow(keys, strTable)
-        .Keys(false)
-        .Long("NodeID", m_nModelId)
-        .Long("BlendID", m_nId)
-        .Short("BlendTypeID", m_nBlendType)
-        .Short("ReportOrder", m_nReportOrder)
-        .Store();
-}
-
-BOOL CDbUOM::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    return CResultRow(keys, strTable)
-        .Keys(false)
-        .Long("ModelID", m_nModelId)
-        .Short("UOMTypeID", m_nId)
-        .Text("Description", m_strName)
-        .Double("STDCONV", m_dStdConv)
-        .Store();
-}
-
-BOOL CDbGroup::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    if (!CResultRow(keys, strTable)
-             .Keys(false)
-             .Long("NodeID", m_nModelId)
-             .Long("GroupID", m_nId)
-             .Text("Tag", m_strName)
-             .Text("Description", m_strDescription, 20)
-             .Text("ReportTag", m_strReportTag)
-             .Text("DomainTag", m_strDomainTag)
-             .Short("GroupNumber", m_nGroupNumber)
-             .Store())
-        return FALSE;
-    const std::pair<BYTE, const char*> spanning[] = {{m_bPeriodSpanning, "PrGroupPeriodSpanning"},
-                                                     {m_bPlantSpanning, "PrGroupPlantSpanning"},
-                                                     {m_bPlantPeriodSpanning, "PrGroupPlantPeriodSpanning"},
-                                                     {m_bDemandMarket, "PrGroupDemandMarket"},
-                                                     {m_bDemandPlant, "PrGroupDemandPlant"}};
-    for (const auto& [flag, table] : spanning)
-        if (flag && !CResultRow(keys, table).Keys(false).Long("NodeID", m_nModelId).Long("GroupID", m_nId).Store())
-            return FALSE;
-    for (long utility : m_utilityMembers)
-        if (!CResultRow(keys, "PrGroupUtilityMember")
-                 .Keys(false)
-                 .Long("ModelID", m_nModelId)
-                 .Long("GroupID", m_nId)
-                 .Long("UtilityID", utility)
-                 .Store())
-            return FALSE;
-    return TRUE;
-}
-
 // ---------------------------------------------------------------------------
 // Per-period writers
 
@@ -225,7 +171,7 @@ BOOL CCollectedModel::WriteStreamUnits(const CRecordKeys& keys) const
 {
     // Two rows per stream, weight then volume; a gas stream's volume is
     // measured in the gas volume unit when the model lists it.
-    const CDbUOM* gas = m_strGasUnit.IsEmpty() ? nullptr : m_uoms.Find(m_strGasUnit);
+    const ::CDbUOM* gas = m_strGasUnit.IsEmpty() ? nullptr : m_uoms.FindTag(m_strGasUnit);
     for (const auto& s : m_streams)
     {
         const bool isGas = std::find(m_gasStreams.begin(), m_gasStreams.end(), s->m_nId) != m_gasStreams.end();
@@ -265,11 +211,22 @@ BOOL CCollectedModel::Write(const CRecordKeys& keys) const
                  .Store())
             return FALSE;
     }
-    return m_uoms.WriteAll(keys, "PrUOMType") && m_streams.WriteAll(keys, "PrStream") && WriteStreamUnits(keys) &&
-           m_qualities.WriteAll(keys, "PrQuality") && m_blends.WriteAll(keys, "PrBlend") &&
-           m_groups.WriteAll(keys, "PrGroup") && m_utilities.WriteAll(keys, "PrUtility") &&
-           m_units.WriteAll(keys, "PrUnit") && m_capacities.WriteAll(keys, "PrCapacity") &&
-           m_processCapacities.WriteAll(keys, "PrProcessCapacity") && WriteAlternates(keys) && m_records.WriteAll(keys);
+    const long sol = keys.nSolutionId;
+    const long cs = keys.nCaseId;
+    auto all = [](const auto& array, auto&& write)
+    {
+        for (auto* p : array)
+            if (p && !write(*p))
+                return false;
+        return true;
+    };
+    return all(m_uoms, [&](::CDbUOM& u) { return u.Write(sol, cs, m_nId); }) && m_streams.WriteAll(keys, "PrStream") &&
+           WriteStreamUnits(keys) && m_qualities.WriteAll(keys, "PrQuality") &&
+           all(m_blends, [&](::CDbBlend& b) { return b.Write(sol, cs, m_nId); }) &&
+           all(m_groups, [&](::CDbGroup& g) { return g.Write(sol, cs, m_nId); }) &&
+           m_utilities.WriteAll(keys, "PrUtility") && m_units.WriteAll(keys, "PrUnit") &&
+           m_capacities.WriteAll(keys, "PrCapacity") && m_processCapacities.WriteAll(keys, "PrProcessCapacity") &&
+           WriteAlternates(keys) && m_records.WriteAll(keys);
 }
 
 void CCollectedPeriod::AddPenalty(std::unique_ptr<::CDbPenalty> penalty)
@@ -353,9 +310,11 @@ BOOL CCollectedSolution::Write(CDbSolution& solution, bool bFirstCase)
         if (!m->Write(keys))
             return FALSE;
     // The model-level rows the core builders and the quality steps made on
-    // the core models.
+    // the core models (of the models the quality steps ran on).
     for (const auto& [id, core] : m_coreModels)
     {
+        if (!m_qualitySteps.count(id))
+            continue;
         const long sol = keys.nSolutionId;
         const long cs = keys.nCaseId;
         auto all = [](const auto& array, auto&& write)

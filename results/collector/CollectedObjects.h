@@ -178,50 +178,6 @@ public:
     std::vector<std::pair<long, int>> m_items;
 };
 
-class CDbBlend : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nModelId = 0;
-    long m_nId = 0;
-    CString m_strName;
-    int m_nBlendType = 0; // 0 unknown, 1 formula, 2 specification
-    int m_nReportOrder = 9999;
-};
-
-class CDbUOM : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nModelId = 0;
-    int m_nId = 0;
-    CString m_strName; // the description (the look-up name)
-    double m_dStdConv = 1.0;
-};
-
-class CDbGroup : public CDbRecord
-{
-public:
-    // PrGroup, its spanning rows and its utility members.
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nModelId = 0;
-    long m_nId = 0;
-    CString m_strName; // the tag
-    CString m_strReportTag;
-    CString m_strDescription;
-    CString m_strDomainTag;
-    int m_nGroupNumber = 0;
-    BYTE m_bPeriodSpanning = 0;
-    BYTE m_bPlantSpanning = 0;
-    BYTE m_bPlantPeriodSpanning = 0;
-    BYTE m_bDemandMarket = 0;
-    BYTE m_bDemandPlant = 0;
-    std::vector<long> m_utilityMembers; // UtilityIDs
-};
-
 // A depot of a global model (PrDepot); its id is its node's NodeID.
 class CDbDepot : public CDbRecord
 {

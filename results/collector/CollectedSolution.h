@@ -6,23 +6,26 @@
 #include "formats/ModelType.h"
 #include "formats/ParametricOverrideFile.h"
 #include "results/collector/CollectedObjects.h"
+#include "results/objects/DbModel.h"
 #include "results/objects/DbObjects.h"
 
 #include <map>
 #include <memory>
 #include <vector>
 
-class CDbModel;
 class CDbPeriod;
 class CQualityCollector;
 
 namespace collector
 {
 
-// One collected model.
+// One collected model: the results core's model of its node (m_core),
+// which holds the model's definitions, and what only the collector keeps.
 class CCollectedModel
 {
 public:
+    explicit CCollectedModel(::CDbModel& core) : m_core(core) {}
+
     // PrModel (first case only), then the model's lists.
     BOOL Write(const CRecordKeys& keys) const;
     BOOL WriteAlternates(const CRecordKeys& keys) const;
@@ -42,15 +45,16 @@ public:
     BYTE m_bPcalc = 0;                      // PCALC gave at least one pool
     std::vector<CDbPcalcPool> m_pcalcPools; // by name
 
+    ::CDbModel& m_core;
     CNamedList<CDbStream> m_streams;
     CNamedList<CDbQuality> m_qualities;
-    CNamedList<CDbBlend> m_blends;
-    CNamedList<CDbGroup> m_groups;
+    CDbArray<::CDbBlend>& m_blends = m_core.m_blends;
+    CDbArray<::CDbGroup>& m_groups = m_core.m_groups;
     CNamedList<CDbDefinition> m_utilities;
     CNamedList<CDbDefinition> m_units;
     CNamedList<CDbDefinition> m_capacities;
     CNamedList<CDbDefinition> m_processCapacities;
-    CNamedList<CDbUOM> m_uoms;
+    CDbArray<::CDbUOM>& m_uoms = m_core.m_uoms;
     // The name of the gas volume unit (GVOL): a gas stream's volume unit.
     CString m_strGasUnit;
     // The ids of the gas streams (GASES), in table order.

@@ -54,7 +54,9 @@ void MakeNodeAndModel(CCollectorContext& c)
                      { return a->m_strName < b->m_strName; });
 
     c.Step("create model object");
-    auto model = std::make_unique<CCollectedModel>();
+    auto& core = c.m_results.m_coreModels[id];
+    core = std::make_unique<::CDbModel>(id, &c.m_export);
+    auto model = std::make_unique<CCollectedModel>(*core);
     model->m_nId = id;
     model->m_strName = c.m_strName;
     const long type = s.m_ModelType.GetValue();
@@ -89,11 +91,7 @@ void MakeNodeAndModel(CCollectorContext& c)
     m.m_strGasUnit = names[2];
     for (int i = 0; i < 3; ++i)
     {
-        auto uom = std::make_unique<CDbUOM>();
-        uom->m_nModelId = id;
-        uom->m_nId = i;
-        uom->m_strName = names[i];
-        m.m_uoms.Add(std::move(uom));
+        m.m_uoms.Add(std::make_unique<::CDbUOM>(names[i], &c.m_export))->m_nId = i;
     }
 }
 

@@ -51,11 +51,11 @@ void CopyDefinitions(const CNamedList<CDbDefinition>& from, CDbArray<::CDbDefini
     to.Sort();
 }
 
-std::unique_ptr<::CDbModel> MakeCoreModel(const CCollectorContext& c)
+void FillCoreModel(const CCollectorContext& c)
 {
     const CCollectedModel& m = *c.m_pModel;
     CQuorDbExport* e = &c.m_export;
-    auto core = std::make_unique<::CDbModel>(m.m_nId, e);
+    ::CDbModel* core = &m.m_core;
     // The primal node of a model carries the model's own name.
     core->m_strTag = c.m_strName;
     core->m_strDisplayTag = m.m_strTag;
@@ -118,28 +118,6 @@ std::unique_ptr<::CDbModel> MakeCoreModel(const CCollectorContext& c)
     }
     core->m_qualities.Sort();
 
-    for (const auto& b : m.m_blends)
-    {
-        auto cb = std::make_unique<::CDbBlend>(b->m_nId, e);
-        cb->m_strTag = b->m_strName;
-        cb->m_nBlendTypeID = b->m_nBlendType;
-        cb->m_nReportOrder = b->m_nReportOrder;
-        core->m_blends.Add(std::move(cb));
-    }
-    core->m_blends.Sort();
-
-    for (const auto& g : m.m_groups)
-    {
-        auto cg = std::make_unique<::CDbGroup>(g->m_nId, e);
-        cg->m_strTag = g->m_strName;
-        cg->m_strReportTag = g->m_strReportTag;
-        cg->m_strDescription = g->m_strDescription;
-        cg->m_strDomainTag = g->m_strDomainTag;
-        cg->m_nGroupNumber = g->m_nGroupNumber;
-        core->m_groups.Add(std::move(cg));
-    }
-    core->m_groups.Sort();
-
     CopyDefinitions(m.m_utilities, core->m_utilities, e);
     CopyDefinitions(m.m_units, core->m_units, e);
     CopyDefinitions(m.m_capacities, core->m_capacities, e);
@@ -150,7 +128,6 @@ std::unique_ptr<::CDbModel> MakeCoreModel(const CCollectorContext& c)
     CTableFilTable index;
     if (c.ReadTable("INDEX", index, false))
         core->SetIndexCurves(index);
-    return core;
 }
 
 // Every period of the case: the steps also visit the all-periods entry of a
@@ -208,10 +185,9 @@ CQualityCollector& QualitySteps(CCollectorContext& c)
     auto& steps = c.m_results.m_qualitySteps[id];
     if (!steps)
     {
-        auto& core = c.m_results.m_coreModels[id];
-        core = MakeCoreModel(c);
-        steps = std::make_unique<CQualityCollector>(c.m_solution, *core, c.m_modelFile, c.m_export, c.m_bGlobal,
-                                                    c.m_bLocal);
+        FillCoreModel(c);
+        steps = std::make_unique<CQualityCollector>(c.m_solution, c.m_pModel->m_core, c.m_modelFile, c.m_export,
+                                                    c.m_bGlobal, c.m_bLocal);
         CCollectedSolution* results = &c.m_results;
         steps->m_findNodeModel = [results](long nodeId) -> ::CDbModel*
         {

@@ -394,8 +394,8 @@ public:
     BYTE m_bPlantPeriodSpanning = 0;
     BYTE m_bDemandMarket = 0;
     BYTE m_bDemandPlant = 0;
-    // Utilities of a utility group.
-    CDbArray<CDbDefinition> m_members{&CDbEntity::CompareTag};
+    // The UtilityIDs of a utility group's members.
+    std::vector<long> m_utilityMembers;
 };
 
 class CDbGroupUnit : public CDbGroup

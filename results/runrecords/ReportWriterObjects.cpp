@@ -168,7 +168,7 @@ void AddUnitOperations(CDbRwUnit& target, const collector::CDbDefinition& unit, 
     }
 }
 
-void AddBlendQuantities(const CDbRwBlend& target, const collector::CDbBlend& blend, long nModelId,
+void AddBlendQuantities(const CDbRwBlend& target, const CDbBlend& blend, long nModelId,
                         const std::vector<CDbPeriod*>& periods)
 {
     for (CDbPeriod* period : periods)
@@ -250,8 +250,8 @@ BOOL BuildRwBlends(collector::CCollectorContext& c, const CRwGroups& blendGroups
     bool streamsAdded = false;
     for (const auto& blend : m.m_blends)
     {
-        const CRwGroup* group = FindGroupOf(blendGroups, blend->m_strName);
-        auto own = std::make_unique<CDbRwBlend>(blend->m_strName, e);
+        const CRwGroup* group = FindGroupOf(blendGroups, blend->m_strTag);
+        auto own = std::make_unique<CDbRwBlend>(blend->m_strTag, e);
         own->m_nId = blend->m_nId;
         CDbRwBlend* rwBlend = model.m_rwBlends.Add(std::move(own));
         if (!group)

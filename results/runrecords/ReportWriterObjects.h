@@ -22,13 +22,13 @@
 
 class CDbModel;
 class CDbPeriod;
+class CDbBlend;
 class CDbRwBlend;
 class CDbRwUnit;
 
 namespace collector
 {
 class CCollectorContext;
-class CDbBlend;
 class CDbDefinition;
 } // namespace collector
 
@@ -55,7 +55,7 @@ void AddUnitOperations(CDbRwUnit& target, const collector::CDbDefinition& unit, 
 // Adds the blend's quantities and recipe lines of every period into the
 // report-writer blend quantities of the target; a recipe line fed by more
 // than one member blend has its volume marginal value set to 0.
-void AddBlendQuantities(const CDbRwBlend& target, const collector::CDbBlend& blend, long nModelId,
+void AddBlendQuantities(const CDbRwBlend& target, const CDbBlend& blend, long nModelId,
                         const std::vector<CDbPeriod*>& periods);
 
 // The id the next report-writer dummy stream takes. One counter for the

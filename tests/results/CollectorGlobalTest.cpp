@@ -334,16 +334,16 @@ TEST_F(CollectorGlobal, MarketAndPlantGroups)
     const long a = NodeId("A"), b = NodeId("B"), global = NodeId(""), depot = NodeId("D");
     const collector::CCollectedModel* model = Results().FindModel(global);
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->m_groups.Find("MXX"), nullptr);
-    const collector::CDbGroup* market = model->m_groups.Find("MGS");
-    const collector::CDbGroup* plant = model->m_groups.Find("PGS");
+    EXPECT_EQ(model->m_groups.FindTag("MXX"), nullptr);
+    const CDbGroup* market = model->m_groups.FindTag("MGS");
+    const CDbGroup* plant = model->m_groups.FindTag("PGS");
     ASSERT_NE(market, nullptr);
     ASSERT_NE(plant, nullptr);
     EXPECT_EQ(std::make_tuple(market->m_bDemandMarket, market->m_bDemandPlant), std::make_tuple(BYTE(1), BYTE(0)));
     EXPECT_EQ(std::make_tuple(plant->m_bDemandMarket, plant->m_bDemandPlant), std::make_tuple(BYTE(0), BYTE(1)));
     EXPECT_TRUE(Results().m_bMarketGroups && Results().m_bPlantGroups);
 
-    auto members = [&](const collector::CDbGroup& g)
+    auto members = [&](const CDbGroup& g)
     {
         std::vector<std::tuple<long, long, long>> got;
         for (const collector::CDbGroupMember& e : Period().GroupPeriod(g.m_nId, global).m_members)
