@@ -62,8 +62,11 @@
 //   quality, kept in the case state under b + "." + "%03d" (r + 1), and
 //   written to Recursion.fil as the recursed item R + "%03d" (r + 1) + b;
 //   the cache's BLNXXX gets the column "%03d" (r + 1), so that the collector
-//   reports the increment as b's bonus interaction of the component. A
-//   quality blended by weight has no interaction form.
+//   reports the increment as b's bonus interaction of the component. For a
+//   quality blended by weight (WSPECS) the fractions are by weight (each
+//   component's B column times its factor, its entry in EWBL + b) and d is
+//   held on IWBL + b, a copy of b's weight total (IWBL - BWBL = 0), since
+//   the quality's rows count the blend by weight.
 // - ADDITIVE (rows additive levels; columns the additive utilities'
 //   quantities, SUS, then the qualities; a 1 in a quality's column makes the
 //   level act on it) with ADDLEVS (rows levels, columns blends: a present
@@ -79,7 +82,10 @@
 //   case state b + "." + S + q): the level's gain -scale x SUS x s sits in
 //   each specification row of q, b's own and its groups'. Recursion.fil's
 //   susceptibility section holds S + q + b with the utility as second name,
-//   which the collector reports in PrSusceptibility.
+//   which the collector reports in PrSusceptibility. For a quality blended
+//   by weight the levels treat b's weight: row A + q + b holds BWBL instead
+//   of BVBL, a level's quantity is per unit of treated weight, and s is the
+//   weight average of the components' susceptibilities.
 // BLNMIP is with the integer tables (MipGeneration.cpp).
 //
 // BLNCAP: a blend marked on several blenders is shared out among them: a
@@ -506,8 +512,8 @@ void ModelGenerator::ReportUnbuiltTables()
         Error("the additive levels need their susceptibility column SUS", "ADDITIVE", additive->Row(0), "SUS");
 }
 
-bool ModelGenerator::SpecificationRows(const Blend& b, const std::string& quality, const char* table,
-                                       const std::string& row, std::vector<int>& rows, std::vector<double>& scales)
+bool ModelGenerator::SpecificationRows(const Blend& b, const std::string& quality, std::vector<int>& rows,
+                                       std::vector<double>& scales, std::vector<double>& weights)
 {
     // The blend's own specification rows of the quality, and those of the
     // product groups it belongs to.
@@ -526,9 +532,35 @@ bool ModelGenerator::SpecificationRows(const Blend& b, const std::string& qualit
             rows.push_back(m_model->matrix.FindRow(spec->row));
             scales.push_back(spec->scale);
         }
-    if (weighed)
-        Error("a gain on a quality blended by weight has no matrix form", table, row, b.name);
-    return !weighed && !rows.empty();
+    weights.clear();
+    if (weighed && !rows.empty())
+    {
+        const LpMatrix& m = m_model->matrix;
+        const int ewbl = m.FindRow("EWBL" + b.name);
+        for (const std::string& c : b.components)
+        {
+            const double* f = ewbl >= 0 ? m.Find(m.FindColumn("B" + c + b.name), ewbl) : nullptr;
+            weights.push_back(f != nullptr ? *f : 1.0);
+        }
+    }
+    return !rows.empty();
+}
+
+int ModelGenerator::BlendAmountCopy(const Blend& b, bool byWeight)
+{
+    // IVBL + b (IWBL + b by weight): a copy of the blend's make (its weight
+    // total), row of the same name (type E: copy - make = 0).
+    LpMatrix& m = m_model->matrix;
+    const std::string name = (byWeight ? "IWBL" : "IVBL") + b.name;
+    int copy = m.FindColumn(name);
+    if (copy < 0)
+    {
+        const int balance = m.AddRow(name, 'E');
+        copy = m.AddColumn(name);
+        m.Set(copy, balance, 1.0);
+        m.Set(m.FindColumn((byWeight ? "BWBL" : "BVBL") + b.name), balance, -1.0);
+    }
+    return copy;
 }
 
 void ModelGenerator::GenerateInteractions()
@@ -555,7 +587,7 @@ void ModelGenerator::GenerateInteractions()
             in.blend = b.name;
             in.quality = quality;
             in.component = component;
-            if (!SpecificationRows(b, quality, "INTERACT", row, in.specRows, in.scales))
+            if (!SpecificationRows(b, quality, in.specRows, in.scales, in.weights))
                 continue;
             for (std::size_t i = 0; i < b.components.size(); ++i)
             {
@@ -567,14 +599,7 @@ void ModelGenerator::GenerateInteractions()
                 in.coefficients.push_back(t->Get(row, c, v) ? v : 0.0);
             }
             m.SetOrigin("INTERACT", row, b.name);
-            in.copyColumn = m.FindColumn("IVBL" + b.name);
-            if (in.copyColumn < 0)
-            {
-                const int balance = m.AddRow("IVBL" + b.name, 'E');
-                in.copyColumn = m.AddColumn("IVBL" + b.name);
-                m.Set(in.copyColumn, balance, 1.0);
-                m.Set(m.FindColumn("BVBL" + b.name), balance, -1.0);
-            }
+            in.copyColumn = BlendAmountCopy(b, !in.weights.empty());
             if (m_state != nullptr)
                 if (const auto it = m_state->estimates.find(RecursionState::Key(b.name, in.item));
                     it != m_state->estimates.end())
@@ -654,8 +679,7 @@ void ModelGenerator::GenerateAdditives()
                 if (levels == nullptr || (levels->Get(t->Row(l.row), b.name, v) && v != 0))
                     allowed.push_back(&l);
             }
-            if (allowed.empty() ||
-                !SpecificationRows(b, quality, "ADDITIVE", t->Row(allowed[0]->row), s.specRows, s.scales))
+            if (allowed.empty() || !SpecificationRows(b, quality, s.specRows, s.scales, s.weights))
                 continue;
             bool complete = true;
             for (const std::string& c : b.components)
@@ -674,9 +698,10 @@ void ModelGenerator::GenerateAdditives()
             }
             if (!complete)
                 continue;
-            // The treated volume of each level, within the blend's make.
+            // The treated volume of each level, within the blend's make (its
+            // weight, for a quality blended by weight).
             const int treated = m.AddRow("A" + quality + b.name, 'L');
-            m.Set(m.FindColumn("BVBL" + b.name), treated, -1.0);
+            m.Set(m.FindColumn((s.weights.empty() ? "BVBL" : "BWBL") + b.name), treated, -1.0);
             for (const Level* l : allowed)
             {
                 const std::string name = "A" + t->Row(l->row) + b.name;

@@ -436,6 +436,7 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
     }
     // Streams with both a VBAL and a WBAL row in the table.
     std::set<std::string> volumeRows, bothRows;
+    std::vector<int> qualityRows; // I + quality + stream, after the balances
     for (int r = 0; r < t.RowCount(); ++r)
         if (StartsWith(t.Row(r), "VBAL"))
             volumeRows.insert(t.Row(r).substr(4));
@@ -498,7 +499,10 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
         }
         else if (name[0] == 'I')
         {
-            Error("this kind of submodel row is not supported yet", unit, name);
+            if (name.size() != 7)
+                Error("a quality row is I, a quality and a stream (7 characters)", unit, name);
+            else
+                qualityRows.push_back(r);
             continue;
         }
         else if (name[0] == 'R')
@@ -558,6 +562,8 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
             }
         }
     }
+    for (const int r : qualityRows)
+        GenerateQualityRow(unit, t, r, columnOf);
 }
 
 std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const std::string& pool,
@@ -1698,6 +1704,7 @@ void ModelGenerator::CacheNonlinearTables()
 
 void ModelGenerator::GenerateRecursion()
 {
+    CheckQualityRowPools();
     RecursePoolFactors();
     MergeStartEstimates();
     Read("PDIST", false);

@@ -82,6 +82,13 @@ private:
     void GenerateCapacities();
     void GenerateSubmodels();
     void GenerateSubmodel(const std::string& unit, const InputTable& table);
+    // A submodel's row I + quality + stream: the stream's quality as each
+    // vector makes it; the stream becomes a pool of its makers, the quality
+    // recursed (PoolFactorGeneration.cpp).
+    void GenerateQualityRow(const std::string& unit, const InputTable& table, int row,
+                            const std::vector<int>& columnOf);
+    // Columns that make a stream of quality rows without being its pool's feeds.
+    void CheckQualityRowPools();
     // Pools listed in UPOOL with their members and recursed qualities.
     void GenerateUserPools();
     // Virtual pools of VPOOL, and the consumers they exclude.
@@ -148,13 +155,16 @@ private:
     // PCALC and PCALCB: streams whose qualities are calculated from a pool's.
     void ReadCalculatedQualities();
     void GenerateRecursion();
+    // IVBL (IWBL) + blend: the column that carries a blend's gains.
+    int BlendAmountCopy(const Blend& blend, bool byWeight);
     void GenerateInteractions();
     void GenerateAdditives();
     // The specification rows of `quality` that blend b's gain enters (its
-    // own and its product groups'), with their scales; false, naming table
-    // and row for a quality blended by weight, when there is none.
-    bool SpecificationRows(const Blend& b, const std::string& quality, const char* table, const std::string& row,
-                           std::vector<int>& rows, std::vector<double>& scales);
+    // own and its product groups'), with their scales; false when there is
+    // none. `weights` gets, for a quality blended by weight, each component
+    // column's weight per unit of volume (its entry in EWBL + blend).
+    bool SpecificationRows(const Blend& b, const std::string& quality, std::vector<int>& rows,
+                           std::vector<double>& scales, std::vector<double>& weights);
     // Reads the tables only the nonlinear model generation uses, so that
     // the table cache holds them.
     void CacheNonlinearTables();
@@ -199,6 +209,7 @@ private:
     const EngineHost& m_host;
     std::vector<Conversion> m_conversions; // entries converted between volume and weight
     std::vector<ConvertedEntry> m_convertedEntries;
+    std::set<std::string> m_qualityRowPools;      // streams made pools by submodels' quality rows
     std::set<std::string> m_defaultFactorStreams; // streams whose factor fell back to VTW
     std::vector<LimitTerm> m_limitTerms;
     const RecursionState* m_state = nullptr;

@@ -28,12 +28,41 @@
 // own basis (the sum is not a multiple of the estimate); a supply of the
 // pool's balance on the other basis, other than a purchase (what a feed
 // brings converts by the feed's factor, not the pool's).
+//
+// Quality rows of submodels (I + quality q + stream s, seven characters):
+// each cell is s's quality q as the column's vector makes it (a crude unit's
+// cut quality for its crude). s's quality then follows the mix of its makers,
+// so s becomes a pool of them, in the form a pool submodel has:
+// - RBAL + s (type E) holds each maker's entry in s's balance (its yield, a
+//   negative entry) and the pool column S + s + s (+1), so the pool column's
+//   activity is what the makers make;
+// - R + q + s (type E) holds each maker's cell x its yield (minus the quality
+//   it brings) and the pool column's estimate g (placeholder +999), closed by
+//   the error column R + q + s: -sum q_j y_j x_j + g P + E = 0;
+// - the consumers of s (a blend's specification rows) carry g and the error
+//   column's distribution like any pool's; q is recursed from the makers'
+//   activities (q* = sum q_j y_j x_j / sum y_j x_j).
+// The start estimate is PGUESS's, else the stream's BLNALL value, else the
+// yield-weighted mean of the cells. Several submodels may make s with their
+// own quality rows; a column that makes s without a cell in each of its
+// quality rows (or any other column making s, a purchase excepted, which
+// brings its BLNALL values) is an error by table, row and column, since the
+// pool would take its make at no quality. A quality row's pool converted
+// between volume and weight takes s's BLNALL SPG for every maker.
 #include "platform/engine/ModelGenerator.h"
+
+#include "platform/engine/InputTable.h"
 
 #include <set>
 
 namespace qengine
 {
+namespace
+{
+
+constexpr const char* kComponentTable = "BLNXXX"; // how messages name the component qualities
+
+} // namespace
 
 void ModelGenerator::NoteConvertedEntry(int row, int column, double base, const std::string& stream, bool reciprocal,
                                         bool summed, const LpOrigin& origin)
@@ -45,6 +74,111 @@ bool ModelGenerator::IsPoolStream(const std::string& stream) const
 {
     const LpMatrix& m = m_model->matrix;
     return stream.size() == 3 && (m.FindRow("RBAL" + stream) >= 0 || m.FindRow("RVBL" + stream) >= 0);
+}
+
+void ModelGenerator::GenerateQualityRow(const std::string& unit, const InputTable& t, int r,
+                                        const std::vector<int>& columnOf)
+{
+    LpMatrix& m = m_model->matrix;
+    const std::string& name = t.Row(r);
+    const std::string quality = name.substr(1, 3), stream = name.substr(4, 3);
+    const int balance = m.FindRow(BalanceName(stream));
+    if (balance < 0)
+    {
+        Error("the stream of the quality row has no balance: no vector makes it", unit, name);
+        return;
+    }
+    int pool = m.FindRow("RBAL" + stream);
+    if (pool < 0 && m.FindRow("RVBL" + stream) >= 0)
+        pool = m.FindRow("RVBL" + stream);
+    if (pool >= 0 && m_qualityRowPools.count(stream) == 0)
+    {
+        Error("the stream of the quality row is a pool of its own (a pool table or a submodel's RBAL row)", unit, name);
+        return;
+    }
+    const std::string poolColumn = "S" + stream + stream;
+    m.SetOrigin(unit, name, "");
+    if (pool < 0)
+    {
+        if (m.FindColumn(poolColumn) >= 0)
+        {
+            Error("a column of the matrix already has the name of the quality row's pool column " + poolColumn, unit,
+                  name);
+            return;
+        }
+        pool = m.AddRow("RBAL" + stream, 'E');
+        m.Set(m.AddColumn(poolColumn), pool, 1.0);
+        m_qualityRowPools.insert(stream);
+    }
+    const int draw = m.FindColumn(poolColumn);
+    int row = m.FindRow("R" + quality + stream);
+    if (row < 0)
+        row = m.AddRow("R" + quality + stream, 'E');
+    const InputTable* blnall = Read("BLNALL", true);
+    double sum = 0, made = 0;
+    for (int c = 0; c < t.ColumnCount(); ++c)
+    {
+        const int col = columnOf[static_cast<std::size_t>(c)];
+        if (col < 0)
+            continue;
+        const double* entry = m.Find(col, balance);
+        const double yield = entry != nullptr ? *entry : 0.0;
+        const bool makes = yield < 0;
+        if (!t.Has(r, c))
+        {
+            if (makes)
+                Error("the vector makes the stream but has no value in its quality row", unit, name, t.Column(c));
+            continue;
+        }
+        const double value = t.Value(r, c);
+        if (value == kQualityPlaceholder || value == -kQualityPlaceholder)
+        {
+            Error("a quality row gives the quality itself, not a placeholder (999)", unit, name, t.Column(c));
+            continue;
+        }
+        if (!makes)
+        {
+            Error("the vector has a quality in the row but does not make the stream", unit, name, t.Column(c));
+            continue;
+        }
+        m.SetOrigin(unit, name, t.Column(c));
+        m.Set(col, pool, yield);
+        m.Set(col, row, value * yield);
+        sum -= value * yield;
+        made -= yield;
+    }
+    m.SetOrigin(unit, name, "");
+    if (m.Find(draw, row) == nullptr)
+    {
+        m.Set(draw, row, kQualityPlaceholder);
+        m_placeholders.push_back({row, draw, 1.0, stream, quality, {unit, name, ""}});
+    }
+    double start = 0;
+    if (blnall != nullptr && blnall->Get(stream, quality, start))
+        m_poolStartEstimates.push_back({stream, quality, start});
+    else if (made > 0)
+        m_poolStartEstimates.push_back({stream, quality, sum / made});
+}
+
+void ModelGenerator::CheckQualityRowPools()
+{
+    const LpMatrix& m = m_model->matrix;
+    for (const std::string& stream : m_qualityRowPools)
+    {
+        const int balance = m.FindRow(BalanceName(stream)), pool = m.FindRow("RBAL" + stream);
+        for (int j = 0; balance >= 0 && j < m.ColumnCount(); ++j)
+        {
+            const double* v = m.Find(j, balance);
+            if (v != nullptr && *v < 0 && m.Find(j, pool) == nullptr && m.Column(j).name != "PURC" + stream)
+            {
+                const LpOrigin at = m.ColumnOrigin(j);
+                Error("the column makes a stream whose quality rows give its quality, without a quality of its own "
+                      "(column " +
+                          m.Column(j).name + ")",
+                      at.table, at.row, at.column);
+            }
+        }
+    }
 }
 
 void ModelGenerator::RecursePoolFactors()
@@ -94,14 +228,23 @@ void ModelGenerator::RecursePoolFactors()
             const int row = m.AddRow("RSPG" + pool, 'E');
             for (int j = 0; j < m.ColumnCount(); ++j)
             {
-                const double* v = m.Find(j, balance);
-                const std::string& name = m.Column(j).name;
-                if (v == nullptr || *v == 0 || name == "PURC" + pool)
+                const double* entry = m.Find(j, balance);
+                const std::string name = m.Column(j).name;
+                if (entry == nullptr || *entry == 0 || name == "PURC" + pool)
                     continue;
-                // A feed column's vector code names its feed stream.
-                const std::string stream = *v < 0 ? (name.size() > 4 ? name.substr(4) : name) : pool;
-                m.Set(j, row, *v);
-                m_placeholders.push_back({row, j, *v, stream, "SPG", {at.table, "RSPG" + pool, name}});
+                const double v = *entry;
+                // A feed column's vector code names its feed stream; the
+                // makers of a quality row's stream make it at its own SPG.
+                const bool maker = m_qualityRowPools.count(pool) != 0 && v < 0;
+                const std::string stream = maker ? pool : v < 0 ? (name.size() > 4 ? name.substr(4) : name) : pool;
+                m.Set(j, row, v);
+                if (!maker)
+                    m_placeholders.push_back({row, j, v, stream, "SPG", {at.table, "RSPG" + pool, name}});
+                else if (double own = 0; blnall != nullptr && blnall->Get(pool, "SPG", own))
+                    m.Set(j, row, v * own);
+                else
+                    Error("the stream of quality rows has no specific gravity to convert it between volume and weight",
+                          kComponentTable, pool, "SPG");
             }
             double spg = 0;
             if (blnall != nullptr && blnall->Get(pool, "SPG", spg) && spg > 0)

@@ -541,29 +541,43 @@ void RecursionStructure::Apply(LpMatrix& matrix) const
                 matrix.Set(s.levelColumns[l], s.specRows[k], -s.scales[k] * s.gains[l] * s.estimate);
 }
 
+namespace
+{
+
+// The amount of recipe column k in the blend: its volume, or its weight when
+// the quality blends by weight.
+double RecipeAmount(const std::vector<int>& columns, const std::vector<double>& weights, const std::vector<double>& x,
+                    std::size_t k)
+{
+    const double v = x[static_cast<std::size_t>(columns[k])];
+    return weights.empty() ? v : v * weights[k];
+}
+
+} // namespace
+
 double BlendSusceptibility::ValueAt(const std::vector<double>& x) const
 {
-    double volume = 0, sum = 0;
+    double total = 0, sum = 0;
     for (std::size_t k = 0; k < recipeColumns.size(); ++k)
     {
-        const double v = x[static_cast<std::size_t>(recipeColumns[k])];
-        volume += v;
+        const double v = RecipeAmount(recipeColumns, weights, x, k);
+        total += v;
         sum += v * values[k];
     }
-    return volume > 1e-9 ? sum / volume : estimate;
+    return total > 1e-9 ? sum / total : estimate;
 }
 
 double BlendInteraction::ValueAt(const std::vector<double>& x) const
 {
-    double volume = 0;
-    for (int j : recipeColumns)
-        volume += x[static_cast<std::size_t>(j)];
-    if (!(volume > 1e-9))
+    double total = 0;
+    for (std::size_t k = 0; k < recipeColumns.size(); ++k)
+        total += RecipeAmount(recipeColumns, weights, x, k);
+    if (!(total > 1e-9))
         return estimate;
-    const double f = x[static_cast<std::size_t>(recipeColumns[static_cast<std::size_t>(first)])] / volume;
+    const double f = RecipeAmount(recipeColumns, weights, x, static_cast<std::size_t>(first)) / total;
     double d = 0;
     for (std::size_t k = 0; k < recipeColumns.size(); ++k)
-        d += coefficients[k] * f * x[static_cast<std::size_t>(recipeColumns[k])] / volume;
+        d += coefficients[k] * f * RecipeAmount(recipeColumns, weights, x, k) / total;
     return d;
 }
 

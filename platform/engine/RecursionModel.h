@@ -157,6 +157,9 @@ struct BlendInteraction
     std::vector<int> recipeColumns;   // B + component + blend, every component of the blend
     int first = -1;                   // the row's component among them
     std::vector<double> coefficients; // I per recipe column (0 without a cell)
+    // A quality blended by weight: each recipe column's weight per unit of
+    // volume, so that the fractions are by weight; empty by volume.
+    std::vector<double> weights;
     double estimate = 0;
 
     // The increment at the recipe of `activities` (one per matrix column);
@@ -175,6 +178,7 @@ struct BlendSusceptibility
     std::string quality, blend, utility;
     std::vector<int> recipeColumns; // B + component + blend
     std::vector<double> values;     // each component's susceptibility
+    std::vector<double> weights;    // by weight: each recipe column's weight per unit of volume; else empty
     std::vector<int> levelColumns;
     std::vector<double> gains; // SUS per level column
     std::vector<int> specRows;

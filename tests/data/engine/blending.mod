@@ -19,7 +19,11 @@
    unless given). A gasoline allowed to (allow, 1 unless given) may be
    treated with an additive: a treated unit takes add_qty of it (cost
    add_cost a unit) and gains add_gain x the gasoline's susceptibility susc
-   in octane (each 0 unless given).
+   in octane (each 0 unless given). Where light naphtha and reformate meet,
+   regular's sulphur gains sul_inc (0 unless given); regular's weight may be
+   treated with a sulphur additive: a treated ton takes sadd_qty of it (cost
+   sadd_cost a unit) and changes the sulphur by sadd_gain x regular's
+   susceptibility ssusc (each 0 unless given).
    Reformate should make 40 % of regular: each unit above costs 2, each unit
    below 1.
    Diesel (distillate, price 80) and fuel oil (80 % residue and 20 %
@@ -45,6 +49,11 @@ param add_cost default 0;
 param cap_bl1 default 1e9;
 param cap_bl2 default 1e9;
 param cap_crd default 1e9;
+param sul_inc default 0;
+param ssusc default 0;
+param sadd_gain default 0;
+param sadd_qty default 0;
+param sadd_cost default 0;
 param vtw := 0.1587;
 
 set COMP := {"LN", "RFT", "NC4"};
@@ -81,10 +90,12 @@ var sell_fol >= 0;
 var gsl_on1 >= 0;      /* regular made on the first blender */
 var gsl_on2 >= 0;      /* and on the second */
 var treat{GAS} >= 0;   /* treated with the additive */
+var streat >= 0;       /* tons of regular treated with the sulphur additive */
 
 maximize margin: sum{g in GAS} price[g] * sold[g] + 80 * sell_dsl + 50 * sell_fol
     - 40 * buy_ans - 30 * buy_nc4 - 0.5 * cdu - 1 * rfm - 0.05 * power
-    - up_pen * above - 1 * below - add_cost * add_qty * sum{g in GAS} treat[g];
+    - up_pen * above - 1 * below - add_cost * add_qty * sum{g in GAS} treat[g]
+    - sadd_cost * sadd_qty * streat;
 
 s.t. crude:   cdu <= buy_ans;
 s.t. ln:      sum{g in GAS} mix["LN", g] <= 0.3 * cdu;
@@ -105,7 +116,9 @@ s.t. mog_octane: sum{g in GAS} (sum{c in COMP} (ron[c] + bonus[c, g]) * mix[c, g
                  >= min_ron_mog * sum{g in GAS} gas[g];
 s.t. treated{g in GAS}: treat[g] <= allow[g] * gas[g];
 s.t. sulphur: sum{c in COMP} sul[c] * spg[c] * vtw * mix[c, "GSL"]
+              + sul_inc * sum{c in COMP} spg[c] * vtw * mix[c, "GSL"] + sadd_gain * ssusc * streat
               <= 0.015 * sum{c in COMP} spg[c] * vtw * mix[c, "GSL"];
+s.t. streated: streat <= sum{c in COMP} spg[c] * vtw * mix[c, "GSL"];
 s.t. vapour{g in GAS}: sum{c in COMP} rvi[c] * mix[c, g] <= max_rvi[g] * gas[g];
 s.t. target:  mix["RFT", "GSL"] - 0.4 * gas["GSL"] = above - below;
 s.t. ratio:   sell_dsl * 1 = ratio_dsl * sell_fol;
@@ -133,5 +146,6 @@ printf "BLNPGS %.10g\n", mix["LN", "PGS"];
 printf "BRFTPGS %.10g\n", mix["RFT", "PGS"];
 printf "BVBLGSL %.10g\n", gas["GSL"];
 printf "BVBLPGS %.10g\n", gas["PGS"];
+printf{k in 1..1: sadd_qty > 0} "AS1GSL %.10g\n", streat;
 
 end;

@@ -32,6 +32,10 @@ openpyxl, one sheet per table.
   standard-pool-weight - the standard refinery with a pool of gasoline
             components sold by weight and blended under a sulphur limit by
             weight: the pool's specific gravity is recursed.
+  standard-cut-quality - the standard refinery with two crudes whose light
+            naphtha's octane is each crude's own (a quality row IRONLNA of the
+            crude unit), recursed; `standard-cut-quality-errors` holds the
+            quality rows that cannot stand.
   standard-mip - the standard refinery as a mixed-integer model: crude
             bought in whole units (BUY PRIORITY), a reformer that is idle or
             runs between a minimum and its capacity (MIP LBD/UBD), a diesel
@@ -53,7 +57,9 @@ openpyxl, one sheet per table.
             `standard-blending-interact` adds an octane interaction of
             reformate with light naphtha (INTERACT), and
             `standard-blending-additive` an octane additive (ADDITIVE,
-            ADDLEVS), both recursed to a tight tolerance.
+            ADDLEVS), both recursed to a tight tolerance;
+            `standard-blending-weight-gains` a sulphur interaction and a
+            sulphur additive, on a quality blended by weight.
 
 Usage: make_engine_models.py [NETLIB_DIR]   (default: tests/data/netlib)
 The folders are written under tests/data/engine/models/.
@@ -591,6 +597,48 @@ def pool_weight_model():
                  ("MAXPASS", 60)])
 
 
+def cut_quality_tables():
+    """The standard refinery with two crudes whose light naphtha (LNA) has
+    each crude's own octane: the crude unit's quality row IRONLNA."""
+    import copy
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in STANDARD_TABLES}
+    tables["BUY"][1].append(["BRT", "Brent", 30, None, 40])
+    tables["SCDU"][1] = [["ROWNAMES", "TEXT", "ANS", "BRT"],
+                         ["VBALANS", "feed", 1, None],
+                         ["VBALBRT", "feed", None, 1],
+                         ["VBALLNA", "light naphtha", -0.3, -0.25],
+                         ["VBALHN", "heavy naphtha", -0.2, -0.25],
+                         ["VBALDSL", "distillate", -0.3, -0.25],
+                         ["VBALRES", "residue", -0.2, -0.25],
+                         ["IRONLNA", "light naphtha octane", 70, 62],
+                         ["CCAPCDU", "capacity", 1, 1],
+                         ["UBALPOW", "power", 0.1, 0.1],
+                         ["OBJFN", "operating cost", -0.5, -0.5]]
+    tables["BLNMIX"][1][1][0] = "LNA"
+    tables["BLNPROP"][1][1] = ["LNA", "light naphtha", 0.66, None, 0.02]
+    return tables
+
+
+def cut_quality_model():
+    write_model(os.path.join(MODELS, "standard-cut-quality"),
+                [(name, kind, rows) for name, (kind, rows) in cut_quality_tables().items()],
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587), ("ATOL", 1e-10), ("RTOL", 1e-12),
+                 ("MAXPASS", 60)])
+
+
+def cut_quality_with_errors():
+    """Quality rows that cannot stand: one of six characters, a crude that
+    makes the naphtha without its octane, a row of a stream nothing makes."""
+    tables = cut_quality_tables()
+    rows = tables["SCDU"][1]
+    rows[7][3] = None                                                     # SCDU IRONLNA BRT
+    rows.append(["IRONLN", "", 70, 62])                                   # SCDU IRONLN
+    rows.append(["IRONXYZ", "", 70, 62])                                  # SCDU IRONXYZ
+    write_model(os.path.join(MODELS, "standard-cut-quality-errors"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
+
+
 def mip_tables():
     import copy
     tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in STANDARD_TABLES}
@@ -773,6 +821,30 @@ def additive_model():
                  ("MAXPASS", 60)])
 
 
+def weight_gains_model():
+    """The two-gasoline refinery where regular's sulphur (blended by weight)
+    gains 0.06 x f(LN) x f(RFT), the weight fractions (INTERACT), and may be
+    lowered by an additive bought as a utility (ADDITIVE): a treated ton
+    takes 0.1 of it and changes the sulphur by -0.01 x regular's
+    susceptibility, the weight average of its components' (BLNPROP's column
+    DSA). Recursed to a tight tolerance."""
+    tables = blending_tables()
+    tables["UTILBUY"][1].append(["DSA", "Sulphur additive", 0.2])
+    prop = tables["BLNPROP"][1]
+    prop[0].append("DSA")
+    for row in prop[1:]:
+        row.append({"LN": 1.0, "RFT": 0.5, "NC4": 0.2}.get(row[0]))
+    tables["INTERACT"] = [3, [["ROWNAMES", "TEXT", "LN"],
+                              ["SULRFT", "reformate with light naphtha", 0.06]]]
+    tables["ADDITIVE"] = [3, [["ROWNAMES", "TEXT", "DSA", "SUS", "SUL"],
+                              ["S0", "untreated", 0, 0, 1],
+                              ["S1", "treated", 0.1, -0.01, 1]]]
+    write_model(os.path.join(MODELS, "standard-blending-weight-gains"),
+                [(name, kind, rows) for name, (kind, rows) in tables.items()],
+                [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587), ("ATOL", 1e-10), ("RTOL", 1e-12),
+                 ("MAXPASS", 60)])
+
+
 def blenders_model():
     """The two-gasoline refinery with regular made on two blenders and a
     limit on crude and butane bought together (a group purchase)."""
@@ -859,6 +931,8 @@ def main():
     weight_with_errors()
     weight_pool_model()
     pool_weight_model()
+    cut_quality_model()
+    cut_quality_with_errors()
     mip_model()
     mip_with_errors()
     mip_blend_model()
@@ -867,6 +941,7 @@ def main():
     blenders_model()
     interact_model()
     additive_model()
+    weight_gains_model()
     standard_with_errors()
     for name in NETLIB_PROBLEMS:
         source = os.path.join(netlib, name + ".mps.gz")

@@ -312,3 +312,31 @@ TEST_F(BlendTablesModel, AnAdditiveConvergesToTheTwinWithTheSusceptibilityAtTheR
                            "JOIN PrUtility u ON u.UtilityID = s.UtilityID"),
               want);
 }
+
+// Gains on a quality blended by weight: regular's sulphur rises by
+// 0.06 x f(LN) x f(RFT) with weight fractions (INTERACT, carried on the copy
+// IWBL of regular's weight), and a treated ton of regular, taking 0.1 of an
+// additive, loses 0.01 x its susceptibility, the weight average of its
+// components' 1.0 (LN), 0.5 (RFT) and 0.2 (NC4) (ADDITIVE, treating the
+// weight BWBL). The converged run equals the twin with both fixed at the
+// engine's recipe.
+TEST_F(BlendTablesModel, GainsOnAWeightBlendedQualityConvergeToTheTwinAtTheRecipesWeights)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    ASSERT_TRUE(OpenModel("standard-blending-weight-gains"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    enginetest::SolveResult s;
+    ASSERT_TRUE(Converge(s));
+    std::map<std::string, double> x = Activities();
+    EXPECT_EQ(x.count("IVBLGSL"), 0u);
+    EXPECT_EQ(x.count("IWBLGSL"), 1u);
+    const double vtw = 0.1587, ln = 0.66 * vtw * x["BLNGSL"], rft = 0.78 * vtw * x["BRFTGSL"],
+                 nc4 = 0.58 * vtw * x["BNC4GSL"], weight = ln + rft + nc4;
+    ASSERT_GT(weight, 0);
+    EXPECT_NEAR(x["IWBLGSL"], weight, 1e-6 * weight);
+    const double gain = 0.06 * (ln / weight) * (rft / weight);
+    const double susc = (1.0 * ln + 0.5 * rft + 0.2 * nc4) / weight;
+    EXPECT_GT(x["AS1GSL"], 0.1);
+    ExpectTwin(s, "param sul_inc := " + Real(gain) + ";\nparam ssusc := " + Real(susc) +
+                      ";\nparam sadd_gain := -0.01;\nparam sadd_qty := 0.1;\nparam sadd_cost := 0.2;\n");
+}

@@ -42,6 +42,55 @@ class WeightBasisModel : public EngineRunFixture
 {
 protected:
     void CheckActivities(const WeightCase& want) { ExpectActivities(want.activities); }
+
+    // Solves and recurses until no further pass is asked for (at most 60).
+    bool Converge()
+    {
+        enginetest::SolveResult s = Solve();
+        for (int pass = 1; pass <= 60; ++pass)
+        {
+            if (s.result != 1 || Recurse("    ").result != 0)
+            {
+                ADD_FAILURE() << "pass " << pass << " result " << s.result << "\n" << MessageText();
+                return false;
+            }
+            if (!Exists("recurse.dat"))
+                return true;
+            s = Solve(false);
+        }
+        return false;
+    }
+
+    // The column activities of the last solve.
+    std::map<std::string, double> Activities() const
+    {
+        SolutionFileData solution;
+        CString error;
+        EXPECT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), solution, error)) << error.str();
+        std::map<std::string, double> x;
+        for (std::size_t i = static_cast<std::size_t>(solution.RowCount()); i < solution.records.size(); ++i)
+            x[solution.records[i].name.str()] = solution.records[i].values[0];
+        return x;
+    }
+
+    // A coefficient of MPSPROB.MPS, 1e30 when the column or row is missing
+    // or the column has no entry there.
+    double Entry(const char* column, const char* row) const
+    {
+        lp::MpsModel mps;
+        std::string error;
+        if (!lp::MpsReader().Read(File("MPSPROB.MPS"), mps, error))
+            return 1e30;
+        const auto c = std::find(mps.colNames.begin(), mps.colNames.end(), column);
+        const auto r = std::find(mps.rowNames.begin(), mps.rowNames.end(), row);
+        if (c == mps.colNames.end() || r == mps.rowNames.end())
+            return 1e30;
+        const int j = static_cast<int>(c - mps.colNames.begin()), i = static_cast<int>(r - mps.rowNames.begin());
+        for (int k = mps.colStart[static_cast<std::size_t>(j)]; k < mps.colStart[static_cast<std::size_t>(j) + 1]; ++k)
+            if (mps.rowIndex[static_cast<std::size_t>(k)] == i)
+                return mps.value[static_cast<std::size_t>(k)];
+        return 1e30;
+    }
 };
 
 } // namespace
@@ -220,46 +269,16 @@ TEST_F(WeightBasisModel, APoolConvertedToWeightRecursesItsSpecificGravity)
 {
     ASSERT_TRUE(OpenModel("standard-pool-weight"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
-    lp::MpsModel mps;
-    std::string error;
-    ASSERT_TRUE(lp::MpsReader().Read(File("MPSPROB.MPS"), mps, error)) << error;
-    auto entry = [&](const char* column, const char* row)
-    {
-        const auto c = std::find(mps.colNames.begin(), mps.colNames.end(), column);
-        const auto r = std::find(mps.rowNames.begin(), mps.rowNames.end(), row);
-        if (c == mps.colNames.end() || r == mps.rowNames.end())
-            return 1e30;
-        const int j = static_cast<int>(c - mps.colNames.begin()), i = static_cast<int>(r - mps.rowNames.begin());
-        for (int k = mps.colStart[static_cast<std::size_t>(j)]; k < mps.colStart[static_cast<std::size_t>(j) + 1]; ++k)
-            if (mps.rowIndex[static_cast<std::size_t>(k)] == i)
-                return mps.value[static_cast<std::size_t>(k)];
-        return 1e30;
-    };
-    EXPECT_NEAR(entry("SPGSLN", "RSPGPGS"), -0.66, 1e-6);
-    EXPECT_NEAR(entry("SPGSRFT", "RSPGPGS"), -0.78, 1e-6);
-    EXPECT_NEAR(entry("SPGSPGS", "RSPGPGS"), 0.72, 1e-6); // the pool's BLNALL SPG starts the estimate
-    EXPECT_NEAR(entry("SELLPGS", "VBALPGS"), 1 / (0.1587 * 0.72), 1e-6);
-    EXPECT_NEAR(entry("BPGSGSL", "EWBLGSL"), 0.1587 * 0.72, 1e-6);
-    EXPECT_NE(entry("RSPGPGS", "VBALPGS"), 1e30); // the error column reaches the converted draws
-    EXPECT_NE(entry("RSPGPGS", "EWBLGSL"), 1e30);
+    EXPECT_NEAR(Entry("SPGSLN", "RSPGPGS"), -0.66, 1e-6);
+    EXPECT_NEAR(Entry("SPGSRFT", "RSPGPGS"), -0.78, 1e-6);
+    EXPECT_NEAR(Entry("SPGSPGS", "RSPGPGS"), 0.72, 1e-6); // the pool's BLNALL SPG starts the estimate
+    EXPECT_NEAR(Entry("SELLPGS", "VBALPGS"), 1 / (0.1587 * 0.72), 1e-6);
+    EXPECT_NEAR(Entry("BPGSGSL", "EWBLGSL"), 0.1587 * 0.72, 1e-6);
+    EXPECT_NE(Entry("RSPGPGS", "VBALPGS"), 1e30); // the error column reaches the converted draws
+    EXPECT_NE(Entry("RSPGPGS", "EWBLGSL"), 1e30);
 
-    enginetest::SolveResult s = Solve();
-    bool converged = false;
-    for (int pass = 1; pass <= 60 && !converged; ++pass)
-    {
-        ASSERT_EQ(s.result, 1) << "pass " << pass;
-        ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
-        converged = !Exists("recurse.dat");
-        if (!converged)
-            s = Solve(false);
-    }
-    ASSERT_TRUE(converged);
-    SolutionFileData solution;
-    CString readError;
-    ASSERT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), solution, readError)) << readError.str();
-    std::map<std::string, double> x;
-    for (std::size_t i = static_cast<std::size_t>(solution.RowCount()); i < solution.records.size(); ++i)
-        x[solution.records[i].name.str()] = solution.records[i].values[0];
+    ASSERT_TRUE(Converge());
+    std::map<std::string, double> x = Activities();
     const double ln = x["SPGSLN"], rft = x["SPGSRFT"], pool = ln + rft;
     ASSERT_GT(pool, 1.0);
     const double spg = (0.66 * ln + 0.78 * rft) / pool, ron = (70 * ln + 98 * rft) / pool;
@@ -284,4 +303,38 @@ TEST_F(WeightBasisModel, APoolConvertedToWeightRecursesItsSpecificGravity)
             EXPECT_NEAR(pvtw.Value(k, 0), 0.1587 * spg, 1e-6);
         }
     EXPECT_TRUE(found);
+}
+
+// A crude unit's quality row (IRONLNA: light naphtha's octane from each
+// crude) makes the naphtha a pool of the crude vectors: RBALLNA holds their
+// yields, RRONLNA each crude's octane x its yield, and gasoline's octane
+// specification takes the recursed estimate. At convergence the gasoline
+// made holds its octane at the naphtha's true octane, the mix of the crudes
+// run. Rows that cannot stand are named by table, row and column.
+TEST_F(WeightBasisModel, ACrudeUnitsQualityRowMakesItsStreamAPoolOfTheCrudes)
+{
+    ASSERT_TRUE(OpenModel("standard-cut-quality"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    EXPECT_NEAR(Entry("SCDUANS", "RBALLNA"), -0.3, 1e-6);
+    EXPECT_NEAR(Entry("SCDUBRT", "RBALLNA"), -0.25, 1e-6);
+    EXPECT_NEAR(Entry("SLNALNA", "RBALLNA"), 1, 1e-6);
+    EXPECT_NEAR(Entry("SCDUANS", "RRONLNA"), -21, 1e-5);
+    EXPECT_NEAR(Entry("SCDUBRT", "RRONLNA"), -15.5, 1e-5);
+    EXPECT_NE(Entry("RRONLNA", "NRONGSL"), 1e30); // the error column reaches the specification
+    ASSERT_TRUE(Converge());
+    std::map<std::string, double> x = Activities();
+    const double ans = x["SCDUANS"], brt = x["SCDUBRT"], naphtha = x["BLNAGSL"], reformate = x["BRFTGSL"];
+    ASSERT_GT(ans, 1.0);
+    ASSERT_GT(brt, 1.0);
+    ASSERT_GT(naphtha, 1.0);
+    const double ron = (70 * 0.3 * ans + 62 * 0.25 * brt) / (0.3 * ans + 0.25 * brt);
+    EXPECT_NEAR(x["SLNALNA"], 0.3 * ans + 0.25 * brt, 1e-6 * x["SLNALNA"]);
+    EXPECT_NEAR((ron * naphtha + 98 * reformate) / (naphtha + reformate), 90, 1e-6);
+
+    ASSERT_TRUE(OpenModel("standard-cut-quality-errors"));
+    EXPECT_NE(Generate().result, 0);
+    EXPECT_FALSE(Exists("MPSPROB.MPS"));
+    EXPECT_TRUE(HasMessage("SCDU", "IRONLN", "", "7 characters")) << MessageText();
+    EXPECT_TRUE(HasMessage("SCDU", "IRONLNA", "BRT", "no value in its quality row")) << MessageText();
+    EXPECT_TRUE(HasMessage("SCDU", "IRONXYZ", "", "no vector makes it")) << MessageText();
 }
