@@ -50,7 +50,7 @@ void ReadGroupsTable(CCollectorContext& c)
             const CString member = t.m_arrColumnNames[col];
             if (const CDbStream* stream = m.m_streams.Find(member))
                 AddToGroupEverywhere(c, *group, *stream);
-            else if (const CDbDefinition* utility = m.m_utilities.Find(member))
+            else if (const CDbDefinition* utility = m.m_utilities.FindTag(member))
                 group->m_utilityMembers.push_back(utility->m_nId);
         }
     }

@@ -68,7 +68,7 @@ struct CLinkNames
         for (const auto& s : m.m_streams)
             streams.emplace(s->m_nId, s->m_strName);
         for (const auto& u : m.m_units)
-            units.emplace(u->m_nId, u->m_strName);
+            units.emplace(u->m_nId, u->m_strTag);
         for (const auto& b : m.m_blends)
             blends.emplace(b->m_nId, b->m_strTag);
     }

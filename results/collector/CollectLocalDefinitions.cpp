@@ -100,7 +100,7 @@ void ProcessUnits(CCollectorContext& c)
         return;
     for (int r = 0; r < t.GetRowCount(); ++r)
     {
-        CDbDefinition* unit = m.m_units.Find(t.m_arrRowNames[r]);
+        CDbDefinition* unit = m.m_units.FindTag(t.m_arrRowNames[r]);
         if (!unit)
             continue;
         c.m_results.m_bSubmodelUnits = 1;
@@ -136,20 +136,20 @@ void Utilities(CCollectorContext& c)
         const int group = c.m_results.m_bReportGroups ? t.FindColumn("GROUP") : -1;
         for (int r = 0; r < t.GetRowCount(); ++r)
         {
-            CDbDefinition* u = m.m_utilities.Find(t.m_arrRowNames[r]);
+            CDbDefinition* u = m.m_utilities.FindTag(t.m_arrRowNames[r]);
             if (!u)
                 continue;
             u->m_nReportGroup = t.HasCellAt(r, group) ? static_cast<int>(t.CellAt(r, group)) : 9999;
             if (buy)
             {
-                u->m_bPurchase = 1;
+                u->m_bPurchased = 1;
                 u->m_nReportOrder = r + 1;
                 if (HasRowTexts(t))
                     u->m_strDescription = RowText(t, r, 50);
             }
             else
             {
-                u->m_bSale = 1;
+                u->m_bSold = 1;
                 if (u->m_strDescription.IsEmpty())
                 {
                     u->m_nReportOrder = buyRows + r + 1;
@@ -173,10 +173,8 @@ void Capacities(CCollectorContext& c)
     const int report = t.FindColumn("REPORT");
     for (int r = 0; r < t.GetRowCount(); ++r)
     {
-        auto cap = std::make_unique<CDbDefinition>();
-        cap->m_nModelId = m.m_nId;
-        cap->m_nId = r + 1;
-        cap->m_strName = t.m_arrRowNames[r].Right(3);
+        auto cap = std::make_unique<CDbDefinition>(static_cast<long>(r) + 1, &c.m_export);
+        cap->m_strTag = t.m_arrRowNames[r].Right(3);
         cap->m_strDescription = RowText(t, r, 50);
         cap->m_nReportOrder = r + 1;
         if (t.HasCellAt(r, penalty))
@@ -184,10 +182,10 @@ void Capacities(CCollectorContext& c)
         const float flag = t.CellAt(r, report);
         if (flag == 0 || flag == -1)
             cap->m_nReportFlag = static_cast<int>(flag);
-        cap->m_strTag = flag != -1 ? c.StreamAlias(cap->m_strName) : cap->m_strName;
+        cap->m_strReportTag = flag != -1 ? c.StreamAlias(cap->m_strTag) : cap->m_strTag;
         m.m_capacities.Add(std::move(cap));
     }
-    m.m_capacities.SortByName();
+    m.m_capacities.Sort();
 }
 
 void Qualities(CCollectorContext& c)
@@ -301,30 +299,27 @@ void ProcessCapacities(CCollectorContext& c)
         const bool isLong = s.GetLength() >= 7;
         CDbDefinition* cap = nullptr;
         for (const auto& p : m.m_processCapacities)
-            if (p->m_strName == k && (!p->m_unitQualities.empty()) == isLong)
+            if (p->m_strTag == k && (!p->m_unitQualities.IsEmpty()) == isLong)
             {
-                cap = p.get();
+                cap = p;
                 break;
             }
         if (!cap)
         {
-            auto p = std::make_unique<CDbDefinition>();
-            p->m_nModelId = m.m_nId;
-            p->m_nId = ++made;
+            auto p = std::make_unique<CDbDefinition>(static_cast<long>(++made), &c.m_export);
             p->m_nReportOrder = made;
-            p->m_strName = k;
+            p->m_strTag = k;
             cap = m.m_processCapacities.Add(std::move(p));
         }
         if (isLong)
         {
             if (const CDbQuality* q = m.m_qualities.Find(k))
             {
-                m.m_processCapacities.Rename(cap, s.Mid(4, 3));
-                CDbUnitQuality uq;
-                uq.m_nQualityId = q->m_nId;
-                uq.m_strName = q->m_strName;
-                uq.m_strTag = c.StreamAlias(q->m_strName);
-                cap->m_unitQualities.push_back(uq);
+                cap->m_strTag = s.Mid(4, 3);
+                auto uq = std::make_unique<CDbUnitQuality>(q->m_nId, &c.m_export);
+                uq->m_strTag = q->m_strName;
+                uq->m_strText = c.StreamAlias(q->m_strName);
+                cap->m_unitQualities.Add(std::move(uq));
             }
         }
         else
@@ -336,7 +331,7 @@ void ProcessCapacities(CCollectorContext& c)
         const float flag = t.CellAt(r, report);
         if (flag == 0 || flag == -1 || flag == 2)
             cap->m_nReportFlag = static_cast<int>(flag);
-        cap->m_strTag = c.ExtendedTags() && flag != -1 ? c.StreamAlias(cap->m_strName) : cap->m_strName;
+        cap->m_strReportTag = c.ExtendedTags() && flag != -1 ? c.StreamAlias(cap->m_strTag) : cap->m_strTag;
 
         for (const CCollectedPeriodVisit& v :
              c.m_pPrimal ? c.Periods(*c.m_pPrimal, true) : std::vector<CCollectedPeriodVisit>())

@@ -55,44 +55,6 @@ BOOL CDbQuality::Write(const CRecordKeys& keys, const CString& strTable) const
         .Store();
 }
 
-BOOL CDbDefinition::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    const char* idColumn = strTable == "PrUtility"           ? "UtilityID"
-                           : strTable == "PrCapacity"        ? "CapacityID"
-                           : strTable == "PrProcessCapacity" ? "ProcessCapacityID"
-                                                             : "UnitID";
-    CResultRow row(keys, strTable);
-    row.Keys(false)
-        .Long("ModelID", m_nModelId)
-        .Long(idColumn, m_nId)
-        .Text("Tag", m_strTag.IsEmpty() ? m_strName : m_strTag)
-        .Text("Description", m_strDescription, 20)
-        .Short("ReportOrder", m_nReportOrder);
-    if (strTable != "PrUtility")
-        row.Short("ReportFlag", m_nReportFlag);
-    if (strTable == "PrUnit")
-        row.Short("MarginalFlag", m_bMarginal)
-            .Short("SpecialUnitFlag", m_bSpecialUnit)
-            .Short("CrudeUnitFlag", m_bCrudeUnit);
-    if (strTable == "PrProcessCapacity" && !m_unitQualities.empty())
-        row.Long("QualityID", m_unitQualities.front().m_nQualityId);
-    if (!row.Store())
-        return FALSE;
-    if (strTable == "PrUnit")
-        for (const CDbUnitQuality& q : m_unitQualities)
-            if (!CResultRow(keys, "PrUnitQuality")
-                     .Keys(false)
-                     .Long("ModelID", m_nModelId)
-                     .Long("UnitID", m_nId)
-                     .Long("QualityID", q.m_nQualityId)
-                     .Short("QualityFlag", q.m_nQualityFlag)
-                     .Double("MultiplierValue", q.m_dMultiplier)
-                     .Short("ReportOrder", q.m_nReportOrder)
-                     .Store())
-                return FALSE;
-    return TRUE;
-}
-
 // ---------------------------------------------------------------------------
 // Per-period writers
 
@@ -193,6 +155,21 @@ BOOL CCollectedModel::WriteStreamUnits(const CRecordKeys& keys) const
     return TRUE;
 }
 
+namespace
+{
+
+// The process capacities in the order they were made (the quality steps
+// keep them sorted by tag).
+std::vector<::CDbDefinition*> ById(const CDbArray<::CDbDefinition>& array)
+{
+    std::vector<::CDbDefinition*> items(array.begin(), array.end());
+    std::stable_sort(items.begin(), items.end(),
+                     [](const ::CDbDefinition* a, const ::CDbDefinition* b) { return a->m_nId < b->m_nId; });
+    return items;
+}
+
+} // namespace
+
 BOOL CCollectedModel::Write(const CRecordKeys& keys) const
 {
     if (keys.bFirstCase)
@@ -224,8 +201,18 @@ BOOL CCollectedModel::Write(const CRecordKeys& keys) const
            WriteStreamUnits(keys) && m_qualities.WriteAll(keys, "PrQuality") &&
            all(m_blends, [&](::CDbBlend& b) { return b.Write(sol, cs, m_nId); }) &&
            all(m_groups, [&](::CDbGroup& g) { return g.Write(sol, cs, m_nId); }) &&
-           m_utilities.WriteAll(keys, "PrUtility") && m_units.WriteAll(keys, "PrUnit") &&
-           m_capacities.WriteAll(keys, "PrCapacity") && m_processCapacities.WriteAll(keys, "PrProcessCapacity") &&
+           all(m_utilities,
+               [&](::CDbDefinition& u) { return u.Write(sol, cs, m_nId, ::CDbDefinition::KIND_UTILITY); }) &&
+           all(m_units,
+               [&](::CDbDefinition& u)
+               {
+                   return u.Write(sol, cs, m_nId, ::CDbDefinition::KIND_UNIT) &&
+                          all(u.m_unitQualities, [&](::CDbUnitQuality& q) { return q.Write(sol, cs, m_nId, u.m_nId); });
+               }) &&
+           all(m_capacities,
+               [&](::CDbDefinition& d) { return d.Write(sol, cs, m_nId, ::CDbDefinition::KIND_CAPACITY); }) &&
+           all(ById(m_processCapacities),
+               [&](::CDbDefinition& d) { return d.Write(sol, cs, m_nId, ::CDbDefinition::KIND_PROCESS_CAPACITY); }) &&
            WriteAlternates(keys) && m_records.WriteAll(keys);
 }
 

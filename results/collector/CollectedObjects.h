@@ -141,43 +141,6 @@ public:
     BYTE m_bPRowSeen = 0;
 };
 
-class CDbUnitQuality
-{
-public:
-    long m_nQualityId = 0;
-    CString m_strName;
-    CString m_strTag;
-    double m_dMultiplier = 0;
-    int m_nQualityFlag = 1;
-    int m_nReportOrder = 9999;
-};
-
-// A utility, process unit, capacity or process capacity; the table it is
-// written to says which.
-class CDbDefinition : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nModelId = 0;
-    long m_nId = 0;
-    CString m_strName;
-    CString m_strTag;
-    CString m_strDescription;
-    int m_nReportOrder = 9999;
-    int m_nReportFlag = 1;
-    BYTE m_bMarginal = 0;
-    BYTE m_bSpecialUnit = 0;
-    BYTE m_bCrudeUnit = 0;
-    float m_fPenaltyWeight = 0;
-    BYTE m_bPurchase = 0;
-    BYTE m_bSale = 0;
-    int m_nReportGroup = 9999;
-    std::vector<CDbUnitQuality> m_unitQualities;
-    // A unit's operations in first-seen order: (item id, operation kind).
-    std::vector<std::pair<long, int>> m_items;
-};
-
 // A depot of a global model (PrDepot); its id is its node's NodeID.
 class CDbDepot : public CDbRecord
 {

@@ -50,10 +50,10 @@ public:
     CNamedList<CDbQuality> m_qualities;
     CDbArray<::CDbBlend>& m_blends = m_core.m_blends;
     CDbArray<::CDbGroup>& m_groups = m_core.m_groups;
-    CNamedList<CDbDefinition> m_utilities;
-    CNamedList<CDbDefinition> m_units;
-    CNamedList<CDbDefinition> m_capacities;
-    CNamedList<CDbDefinition> m_processCapacities;
+    CDbArray<::CDbDefinition>& m_utilities = m_core.m_utilities;
+    CDbArray<::CDbDefinition>& m_units = m_core.m_units;
+    CDbArray<::CDbDefinition>& m_capacities = m_core.m_capacities;
+    CDbArray<::CDbDefinition>& m_processCapacities = m_core.m_processCapacities;
     CDbArray<::CDbUOM>& m_uoms = m_core.m_uoms;
     // The name of the gas volume unit (GVOL): a gas stream's volume unit.
     CString m_strGasUnit;

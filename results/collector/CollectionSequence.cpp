@@ -217,15 +217,13 @@ void MakeUtilities(CCollectorContext& c)
     {
         CString name = slot;
         name.TrimRight();
-        auto u = std::make_unique<CDbDefinition>();
-        u->m_nModelId = m.m_nId;
-        u->m_nId = ++j;
-        u->m_strName = name;
+        auto u = std::make_unique<CDbDefinition>(static_cast<long>(++j), &c.m_export);
+        u->m_strTag = name;
         u->m_nReportOrder = j;
-        u->m_strTag = c.StreamAlias(name);
+        u->m_strReportTag = c.StreamAlias(name);
         m.m_utilities.Add(std::move(u));
     }
-    m.m_utilities.SortByName();
+    m.m_utilities.Sort();
     BuildAlternateStreams(c);
     BuildBalances(c);
     c.Log("...done creating utility objects for nonglobal models\n");
@@ -239,11 +237,9 @@ void MakeUnits(CCollectorContext& c)
     {
         CString name = pu.name;
         name.TrimRight();
-        auto u = std::make_unique<CDbDefinition>();
-        u->m_nModelId = m.m_nId;
-        u->m_nId = ++j;
-        u->m_strName = name;
+        auto u = std::make_unique<CDbDefinition>(static_cast<long>(++j), &c.m_export);
         u->m_strTag = name;
+        u->m_strReportTag = name;
         if (c.ExtendedTags())
         {
             // The alias of the unit code (its last three characters), also
@@ -259,11 +255,11 @@ void MakeUnits(CCollectorContext& c)
                 const CString aliasUpper = Services::Get().tags().FindExtendedTag(TagKind::Unit, upper, foundUpper);
                 alias = foundUpper && aliasUpper != upper ? aliasUpper : code;
             }
-            u->m_strTag = alias;
+            u->m_strReportTag = alias;
         }
         m.m_units.Add(std::move(u));
     }
-    m.m_units.SortByName();
+    m.m_units.Sort();
 }
 
 void BuildRwObjects(CCollectorContext& c)

@@ -12,45 +12,6 @@ CCollectedSolution::~CCollectedSolution() = default;
 namespace
 {
 
-// The collected definitions keep the code in m_strName and the reported tag
-// in m_strTag; the core's keep the code in m_strTag and the reported tag in
-// m_strReportTag.
-void CopyDefinition(const CDbDefinition& from, ::CDbDefinition& to)
-{
-    to.m_strTag = from.m_strName;
-    to.m_strReportTag = from.m_strTag;
-    to.m_strDescription = from.m_strDescription;
-    to.m_nReportOrder = from.m_nReportOrder;
-    to.m_nReportFlag = from.m_nReportFlag;
-    to.m_bMarginal = from.m_bMarginal;
-    to.m_bSpecialUnit = from.m_bSpecialUnit;
-    to.m_bCrudeUnit = from.m_bCrudeUnit;
-    to.m_fPenaltyWeight = from.m_fPenaltyWeight;
-    to.m_bPurchased = from.m_bPurchase;
-    to.m_bSold = from.m_bSale;
-    for (const CDbUnitQuality& uq : from.m_unitQualities)
-    {
-        auto q = std::make_unique<::CDbUnitQuality>(uq.m_nQualityId, to.m_pExport);
-        q->m_strTag = uq.m_strName;
-        q->m_strText = uq.m_strTag;
-        q->m_dMultiplierValue = uq.m_dMultiplier;
-        q->m_bQualityFlag = static_cast<BYTE>(uq.m_nQualityFlag);
-        q->m_nReportOrder = uq.m_nReportOrder;
-        to.m_unitQualities.Add(std::move(q));
-    }
-}
-
-void CopyDefinitions(const CNamedList<CDbDefinition>& from, CDbArray<::CDbDefinition>& to, CQuorDbExport* e)
-{
-    for (const auto& d : from)
-    {
-        auto copy = std::make_unique<::CDbDefinition>(d->m_nId, e);
-        CopyDefinition(*d, *copy);
-        to.Add(std::move(copy));
-    }
-    to.Sort();
-}
-
 void FillCoreModel(const CCollectorContext& c)
 {
     const CCollectedModel& m = *c.m_pModel;
@@ -118,10 +79,10 @@ void FillCoreModel(const CCollectorContext& c)
     }
     core->m_qualities.Sort();
 
-    CopyDefinitions(m.m_utilities, core->m_utilities, e);
-    CopyDefinitions(m.m_units, core->m_units, e);
-    CopyDefinitions(m.m_capacities, core->m_capacities, e);
-    CopyDefinitions(m.m_processCapacities, core->m_processCapacities, e);
+    core->m_utilities.Sort();
+    core->m_units.Sort();
+    core->m_capacities.Sort();
+    core->m_processCapacities.Sort();
 
     // The INDEX curves of the model, which derive the qualities that no
     // property formula gives (a model without the table has none).

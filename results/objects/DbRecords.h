@@ -19,6 +19,7 @@ class CDbCase;
 class CDbModel;
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 // The unset mark of result values.
@@ -171,9 +172,10 @@ public:
     long m_nAuxValue = 0;
     float m_fPenaltyWeight = 0;
     CDbArray<CDbUnitQuality> m_unitQualities{&CDbEntity::CompareId};
-    // Items reported for a unit and their kinds (1 material, 2 capacity, 3 utility).
-    std::vector<long> m_reportItemIds;
-    std::vector<long> m_reportItemKinds;
+    // A unit's operations in first-seen order: (item id, operation kind).
+    std::vector<std::pair<long, int>> m_reportItems;
+    // A utility's report group (the GROUP column of UTILBUY and UTILSEL).
+    long m_nReportGroup = 9999;
 };
 
 class CDbStream;
