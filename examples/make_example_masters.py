@@ -9,7 +9,12 @@ Refinery     the example refinery of tests/data/refinery/README.md: crudes,
              utilities, gasoline and diesel specification blends (sulfur
              blended by weight), a fuel oil formula blend, product sales and
              six cases; tests/data/refinery/Refinery.mod is its MathProg twin
-Periodic     a periodic model with three periods
+Periodic     the small refinery of tests/data/engine/README.md ("periodic")
+             planned over three periods of different length and present
+             value: per-period crude costs and limits, crude unit capacity
+             and gasoline price, light naphtha's octane in a BLNPROP row of
+             its own period, diesel and crude carried in PINV inventories;
+             tests/data/engine/periodic.mod is its MathProg twin
 Global       a global model whose MODELS table names two local models,
 NorthPlant   and SouthPlant (each a model folder of its own)
 Pooling      one pool POL of two crudes, its sulphur and viscosity index
@@ -289,19 +294,60 @@ def blending(out):
     ])
 
 
+# The periodic refinery, table by table from its statement in
+# tests/data/engine/README.md; per-period values in columns named with the
+# period code (COST2, MAX3) and rows with it (LNA2).
+def periodic(out):
+    book(os.path.join(out, "Periodic__Periodic.xlsx"), [
+        ("PERIODS", [["ROWNAMES", "TEXT", "LEN", "PVF", "StartDate"],
+                     ["1", "January 2025", 31, 1.0, datetime.datetime(2025, 1, 1)],
+                     ["2", "February", 28, 0.99, datetime.datetime(2025, 2, 1)],
+                     ["3", "March", 31, 0.98, datetime.datetime(2025, 3, 1)]]),
+        ("BUY", [["ROWNAMES", "TEXT", "COST", "COST2", "COST3", "MIN", "MAX", "MAX3"],
+                 ["ANS", "Alaska North Slope", 40, 42, 41, None, 100, 90]]),
+        ("UTILBUY", [["ROWNAMES", "TEXT", "COST"], ["POW", "Power", 0.05]]),
+        ("SELL", [["ROWNAMES", "TEXT", "PRICE", "PRICE2", "MIN", "MAX"],
+                  ["GSL", "Gasoline", 90, 95, None, None],
+                  ["DSL", "Diesel", 80, None, None, None],
+                  ["FOL", "Fuel oil", 50, None, None, None]]),
+        ("CAPS", [["ROWNAMES", "TEXT", "MIN", "MAX", "MAX2"],
+                  ["CCDU", "Crude unit", None, 80, 60],
+                  ["CRFM", "Reformer", None, 15, None]]),
+        submodels([("SCDU", "Crude distillation"), ("SRFM", "Reformer")]),
+        ("SCDU", [["ROWNAMES", "TEXT", "ANS"],
+                  ["VBALANS", "feed", 1], ["VBALLNA", "light naphtha", -0.3],
+                  ["VBALHNA", "heavy naphtha", -0.2], ["VBALDSL", "distillate", -0.3],
+                  ["VBALRES", "residue", -0.2], ["CCAPCDU", "capacity", 1],
+                  ["UBALPOW", "power", 0.1], ["OBJFN", "operating cost", -0.5]]),
+        ("SRFM", [["ROWNAMES", "TEXT", "HNA"],
+                  ["VBALHNA", "feed", 1], ["VBALRFT", "reformate", -0.85],
+                  ["CCAPRFM", "capacity", 1], ["UBALPOW", "power", 2],
+                  ["OBJFN", "operating cost", -1]]),
+        ("BLENDS", [["ROWNAMES", "TEXT", "SPEC"], ["GSL", "Gasoline", 1], ["FOL", "Fuel oil", None]]),
+        ("BLNMIX", [["ROWNAMES", "TEXT", "GSL", "FOL"],
+                    ["LNA", "light naphtha", 1, None], ["RFT", "reformate", 1, None],
+                    ["RES", "residue", None, 0.8], ["DSL", "distillate", None, 0.2]]),
+        ("BLNSPEC", [["ROWNAMES", "TEXT", "GSL"],
+                     ["NRON", "minimum octane", 90], ["XSUL", "maximum sulphur (weight)", 0.015]]),
+        ("BLNPROP", [["ROWNAMES", "TEXT", "SPG", "RON", "SUL"],
+                     ["LNA", "light naphtha", 0.66, 70, 0.02],
+                     ["LNA2", "light naphtha in February", None, 72, None],
+                     ["RFT", "reformate", 0.78, 98, 0.001],
+                     ["RES", "residue", 0.95, None, 3.5],
+                     ["DSL", "distillate", 0.85, None, 0.3]]),
+        ("SCALE", [["ROWNAMES", "SCALE"], ["RON", 0.1]]),
+        ("PINV", [["ROWNAMES", "TEXT", "OPEN", "MIN", "MAX", "TARG", "TARG3", "PCOST", "HCOST"],
+                  ["DSL", "Diesel tank", 100, 50, 400, 120, 100, 5, 0.2],
+                  ["ANS", "Crude tank", None, None, 500, None, None, None, 0.1]]),
+    ])
+
+
 def main(out):
     refinery(out)
     pooling(out)
     blending(out)
     d = datetime.datetime
-    book(os.path.join(out, "Periodic__Periodic.xlsx"), supply(72.0) + [
-        ("PERIODS", [["ROWNAMES", "TEXT", "LEN", "PVF", "StartDate"],
-                     ["P1", "January 2025", 31, 1.0, d(2025, 1, 1)],
-                     ["P2", "February", 28, 0.99, d(2025, 2, 1)],
-                     ["P3", "March", 31, 0.98, d(2025, 3, 1)]]),
-        caps([["CCDU", "Crude unit", 0, 150]]),
-        submodels([("SCDU", "Crude distillation")]),
-    ])
+    periodic(out)
     book(os.path.join(out, "Global__Global.xlsx"), [
         ("MODELS", [["ROWNAMES", "TEXT", "REPORT"], ["N", "NorthPlant", 1], ["S", "SouthPlant", 0]]),
         ("MARKETS", [["ROWNAMES", "TEXT", "N", "S"], ["CITY", "City market", 1, 1]]),

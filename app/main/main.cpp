@@ -27,6 +27,9 @@
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/RunCommands.h"
+#include "engine/run/RunReports.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "engine/run/StandardModelRun.h"
 #include "model/GlobalModelOfLocal.h"
 #include "model/ModelSummary.h"
@@ -66,6 +69,7 @@ constexpr int kExitNotStored = 6;  // a case's results were not stored in the re
 void PrintUsage(std::FILE* out)
 {
     std::fprintf(out, "Usage: quor run [--cases LIST] MODEL\n"
+                      "       quor report [--cases LIST] MODEL\n"
                       "       quor validate MODEL\n"
                       "       quor nlp MODEL [MATRIX]\n"
                       "       quor info MODEL\n"
@@ -77,6 +81,10 @@ void PrintUsage(std::FILE* out)
                       "        listings and the run log into the model folder, and shows the\n"
                       "        progress per case and pass. --cases takes case numbers and ranges\n"
                       "        (1,3-5); without it every case of the model runs.\n"
+                      "  report  writes the reports of the cases the last run stored in the\n"
+                      "        model's results database again (HTML, text and workbooks, as the\n"
+                      "        model's report selection asks), without generating or solving;\n"
+                      "        no setting of the model changes. --cases as for run.\n"
                       "  validate  checks the model's input data without solving it: writes the\n"
                       "        validation summary, the matrix listing and the case documentor\n"
                       "        (the raw and assembled cases) into the model folder.\n"
@@ -311,6 +319,30 @@ int Nlp(const std::string& argument, const std::string& matrix)
     return kExitOk;
 }
 
+int Report(const std::string& argument, const std::vector<int>& cases)
+{
+    CString error;
+    if (!OpenApplicationModel(ModelFolder(argument), error))
+    {
+        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(error.str()).c_str());
+        return kExitNotDone;
+    }
+    NoteModelOpened();
+    std::vector<CString> written;
+    CString failure;
+    const BOOL ok =
+        GenerateStoredResultsReports(*theApp.m_model, GetProgramOptions().HomeDirectory, cases, written, failure);
+    for (const CString& file : written)
+        std::printf("Written:  %s\n", Cp1252PathToUtf8(file.str()).c_str());
+    if (!ok)
+    {
+        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(failure.str()).c_str());
+        return kExitNotDone;
+    }
+    std::printf("%zu report file%s written\n", written.size(), written.size() == 1 ? "" : "s");
+    return kExitOk;
+}
+
 int Run(const std::string& argument, const std::vector<int>& cases)
 {
     CString error;
@@ -321,7 +353,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     }
     NoteModelOpened();
     const int type = theApp.m_model->m_settings.m_ModelType.GetValue();
-    if (type != MODELTYPE_STANDARD)
+    if (type != MODELTYPE_STANDARD && type != MODELTYPE_PERIODIC)
     {
         static const char* const kTypeNames[] = {"standard", "periodic", "global", "global periodic"};
         std::fprintf(stderr, "quor: %s: %s model runs are not in this build yet; nothing was run.\n", argument.c_str(),
@@ -391,7 +423,7 @@ int main(int argc, char** argv)
         std::printf("quor %s\n", kVersion);
         return kExitOk;
     }
-    if (command != "run" && command != "info" && command != "validate" && command != "nlp")
+    if (command != "run" && command != "report" && command != "info" && command != "validate" && command != "nlp")
     {
         std::fprintf(stderr, "quor: unknown command '%s'\n", command.c_str());
         PrintUsage(stderr);
@@ -414,7 +446,8 @@ int main(int argc, char** argv)
             PrintUsage(stdout);
             return kExitOk;
         }
-        if (!endOfOptions && command == "run" && (arg == "--cases" || arg.rfind("--cases=", 0) == 0))
+        if (!endOfOptions && (command == "run" || command == "report") &&
+            (arg == "--cases" || arg.rfind("--cases=", 0) == 0))
         {
             std::string list = arg == "--cases" ? (i + 1 < args.size() ? args[++i] : std::string()) : arg.substr(8);
             if (!ParseCaseList(list, cases))
@@ -462,6 +495,7 @@ int main(int argc, char** argv)
     theApp.m_lpCmdLine = Utf8ToCp1252(commandLine).c_str();
 
     const int status = command == "run"        ? Run(paths[0], cases)
+                       : command == "report"   ? Report(paths[0], cases)
                        : command == "validate" ? Validate(paths[0])
                        : command == "nlp"      ? Nlp(paths[0], matrix)
                                                : Info(paths[0]);

@@ -46,11 +46,73 @@ double Capacity(int unit)
     return 50.0 + unit % 13 * 10.0;
 }
 
+// The period codes, one character each.
+constexpr const char* kPeriodCodes = "123456789ABCDEFGHIJK";
+
+double PeriodLength(int t)
+{
+    return t % 2 == 0 ? 31 : 30;
+}
+double CrudeCost(int t)
+{
+    return 10 + 0.1 * (t % 4);
+}
+
+// The periodic model's tables (per-period crude costs, PERIODS, PINV) and
+// its twin: the standard model's in every period, the crude carried over.
+template <class AddTable>
+void WritePeriods(CXlsxEditor& x, int periods, AddTable table, std::string& settings, std::string& mod,
+                  std::string& dat)
+{
+    auto text = [&](int s, int r, int c, const std::string& t) { x.SetText(s, r, c, CString(t.c_str())); };
+    const int p = x.AddSheet("PERIODS"), inv = x.AddSheet("PINV");
+    text(p, 0, 0, "ROWNAMES");
+    text(p, 0, 1, "LEN");
+    text(p, 0, 2, "PVF");
+    std::string lens = "param len :=", pvfs = "param pvf :=", costs = "param ccost :=";
+    for (int t = 0; t < periods; ++t)
+    {
+        const std::string code(1, kPeriodCodes[t]);
+        text(p, t + 1, 0, code);
+        x.SetNumber(p, t + 1, 1, PeriodLength(t));
+        x.SetNumber(p, t + 1, 2, 1 - 0.01 * t);
+        text(0, 0, 2 + t, "COST" + code);
+        x.SetNumber(0, 1, 2 + t, CrudeCost(t));
+        const std::string index = " " + std::to_string(t + 1) + " ";
+        lens += index + std::to_string(PeriodLength(t));
+        pvfs += index + std::to_string(1 - 0.01 * t);
+        costs += index + std::to_string(CrudeCost(t));
+    }
+    const char* heads[] = {"ROWNAMES", "OPEN", "MAX", "HCOST"};
+    for (int c = 0; c < 4; ++c)
+        text(inv, 0, c, heads[c]);
+    text(inv, 1, 0, "ZZZ");
+    x.SetNumber(inv, 1, 1, 0);
+    x.SetNumber(inv, 1, 2, 1000);
+    x.SetNumber(inv, 1, 3, 0.05);
+    table("PERIODS", 10);
+    table("PINV", 9);
+    settings += "    <Setting>\n      <Name>ModelType</Name>\n      <Value>1</Value>\n    </Setting>\n";
+    mod = "set U; set V; set K; param yield{U, V, K} default 0; param cost{U, V};\n"
+          "param price{U, K}; param cap{U};\n"
+          "param n integer > 0; set T := 1..n; param len{T}; param pvf{T}; param ccost{T};\n"
+          "var buy{T} >= 0; var x{T, U, V} >= 0; var sell{T, U, K} >= 0; var stock{T} >= 0, <= 1000;\n"
+          "maximize money: sum{t in T} pvf[t] * (len[t] * (sum{u in U, k in K} price[u, k] * sell[t, u, k]"
+          " - ccost[t] * buy[t] - sum{u in U, v in V} cost[u, v] * x[t, u, v])"
+          " - 0.05 * ((if t > 1 then stock[t - 1] else 0) + stock[t]) / 2);\n"
+          "s.t. crude{t in T}: len[t] * sum{u in U, v in V} x[t, u, v] + stock[t]"
+          " <= len[t] * buy[t] + (if t > 1 then stock[t - 1] else 0);\n"
+          "s.t. product{t in T, u in U, k in K}: sell[t, u, k] <= sum{v in V} yield[u, v, k] * x[t, u, v];\n"
+          "s.t. capacity{t in T, u in U}: sum{v in V} x[t, u, v] <= cap[u];\nend;\n";
+    dat = "data;\nparam n := " + std::to_string(periods) + ";\n" + lens + ";\n" + pvfs + ";\n" + costs + ";\n" +
+          dat.substr(std::string("data;\n").size());
+}
+
 } // namespace
 
 int GeneratedModel::Tables() const
 {
-    return units + 5 + (wholeRun ? 1 : 0) + (blendTables ? 6 : 0);
+    return units + 5 + (wholeRun ? 1 : 0) + (blendTables ? 6 : 0) + (periods > 0 ? 2 : 0);
 }
 
 GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOptions& options)
@@ -58,7 +120,8 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
     const int units = options.units;
     GeneratedModel m;
     m.home = home;
-    m.name = (options.blendTables ? "GENB" : "GEN") + std::to_string(units);
+    m.name = (options.periods > 0 ? "GENP" : options.blendTables ? "GENB" : "GEN") + std::to_string(units);
+    m.periods = options.periods;
     m.units = units;
     m.wholeRun = options.wholeRun;
     m.blendTables = options.blendTables;
@@ -293,6 +356,8 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
         setting("LPMatrixColumns", std::to_string(units * 60 + 100));
         setting("LPNonZeros", std::to_string(units * 300 + 1000));
     }
+    if (options.periods > 0)
+        WritePeriods(x, options.periods, table, settings, mod, dat);
     x.SaveAs(CString((folder / "Tables.xlsx").string().c_str()));
     qorx += "  </Tables>\n  <Settings>\n" + settings + "  </Settings>\n</QuorConfiguration>\n";
     std::ofstream(folder / "QuorModel.qorx") << qorx;

@@ -27,6 +27,14 @@ struct GeneratedModelOptions
     // first component (BLNTARG, UALL and DALL penalties) and the unit's first
     // two vectors in a ratio (RATIO). The folder is GENB<units>.
     bool blendTables = false;
+    // A periodic model of that many periods (at most 20; 0: a standard
+    // model), in place of the blend tables and the cases: the tables above
+    // with the crude's cost given per period (COST1, COST2, ...), table
+    // PERIODS (30 or 31 days, present values falling by 1 % a period) and
+    // the crude carried from period to period in PINV (at most 1,000, holding
+    // cost 0.05 on the mean stock). The folder is GENP<units>; twelve periods
+    // of 80 units give about 20,000 rows and 58,000 columns.
+    int periods = 0;
 };
 
 struct GeneratedModel
@@ -38,6 +46,7 @@ struct GeneratedModel
     int units = 0;
     bool wholeRun = false;
     bool blendTables = false;
+    int periods = 0;
 };
 
 // Writes the model folder home/GEN<units>: QuorModel.qorx, Tables.xlsx,

@@ -14,7 +14,9 @@
 // iterations).
 // Goals: generation at least 5x faster than glpsol's translation and below
 // the solve time, its cost and the listing's growing linearly with the model
-// (ten times the units at most eleven times the time).
+// (ten times the units at most eleven times the time). The periodic models
+// (PQRSMG1, twelve periods of bench/common's model with the crude carried
+// over) have the same goals against their own twins.
 //
 // Run by hand: BUILD/bench/engine/bench_engine_generation; the workbook of
 // the largest size takes a minute or two to write before its first run.
@@ -70,9 +72,8 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void BM_Generation(benchmark::State& state)
+void RunGeneration(benchmark::State& state, int units, int periods)
 {
-    const int units = static_cast<int>(state.range(0));
     TuneMemoryAllocator(); // as the programs do at start-up
     Services::Get().ResetToHeadless();
     InstallWorksheetTableReaders();
@@ -83,7 +84,8 @@ void BM_Generation(benchmark::State& state)
     benchmodels::GeneratedModelOptions options;
     options.units = units;
     options.reuse = kept;
-    options.blendTables = true;
+    options.blendTables = periods == 0;
+    options.periods = periods;
     const GeneratedModel m = benchmodels::WriteGeneratedModel(
         kept ? fs::path(keep) : fs::temp_directory_path() / ("quor-bench-generation-" + std::to_string(::getpid())),
         options);
@@ -128,6 +130,7 @@ void BM_Generation(benchmark::State& state)
         solve = std::min(solve, Seconds(t));
         // The full listing of the solution: every unit's vectors, the blends.
         t = std::chrono::steady_clock::now();
+        const runengine::RunEditionScope edition(periods > 0 ? EngineEdition::Periodic : EngineEdition::Standard);
         const EngineCallResult listed = runengine::Report(m.name, "BenchFull.lst", "FULL");
         full = std::min(full, Seconds(t));
         state.ResumeTiming();
@@ -156,17 +159,34 @@ void BM_Generation(benchmark::State& state)
     state.counters["full_s"] = full;
     if (!skipGlpsol)
         state.counters["glpsol_s"] = glpsol;
-    state.counters["rows"] = units * 21 + 2;
-    state.counters["columns"] = units * 60 + 1;
+    const int t = std::max(periods, 1);
+    // Each period: its money row and carrier, the crude's inventory columns.
+    state.counters["rows"] = t * (units * 21 + 2) + (periods > 0 ? 1 : 0);
+    state.counters["columns"] = t * (units * 60 + 1) + (periods > 0 ? 3 * periods : 0);
     theApp.SetIdle(TRUE);
     GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
+    GetEngineLibraries().ReleaseEdition(EngineEdition::Periodic);
     ReleaseWksFileCache(TRUE);
     std::error_code ec;
     if (!kept)
         fs::remove_all(m.home, ec);
 }
 
+void BM_Generation(benchmark::State& state)
+{
+    RunGeneration(state, static_cast<int>(state.range(0)), 0);
+}
+
+// Periodic models of twelve periods (PQRSMG1): 8 and 80 units, about 2,000
+// and 20,000 rows, 5,800 and 58,000 columns; the goals are the standard
+// models'.
+void BM_PeriodicGeneration(benchmark::State& state)
+{
+    RunGeneration(state, static_cast<int>(state.range(0)), 12);
+}
+
 BENCHMARK(BM_Generation)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PeriodicGeneration)->Arg(8)->Arg(80)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

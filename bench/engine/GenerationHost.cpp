@@ -30,11 +30,12 @@ bool OpenForGeneration(const GeneratedModel& m, std::string& error)
     QuorEngineParameterBlock& p = GetHostArea().parameters;
     std::memset(p.homeDirectory, 0, sizeof p.homeDirectory);
     std::strncpy(p.homeDirectory, m.home.c_str(), sizeof p.homeDirectory - 1);
-    p.modelType = MODELTYPE_STANDARD;
+    p.modelType = theApp.m_model->m_settings.m_ModelType.GetValue();
     p.modelTables = theApp.m_model->m_settings.m_ModelTables.GetValue(); // as a run passes it
     if (std::getenv("QUOR_ENGINE_LIBRARY") == nullptr)
         ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-    if (!GetEngineLibraries().LoadEdition(EngineEdition::Standard))
+    if (!GetEngineLibraries().LoadEdition(EngineEdition::Standard) ||
+        (m.periods > 0 && !GetEngineLibraries().LoadEdition(EngineEdition::Periodic)))
     {
         error = "the engine library cannot be loaded";
         return false;
@@ -45,7 +46,8 @@ bool OpenForGeneration(const GeneratedModel& m, std::string& error)
 
 int GenerateMatrix(const GeneratedModel& m)
 {
-    const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
+    const EngineEntries& e =
+        GetEngineLibraries().Entries(m.periods > 0 ? EngineEdition::Periodic : EngineEdition::Standard);
     std::string model(kModelNameWidth, ' ');
     model.replace(0, m.name.size(), m.name);
     return CallEngineEntry(

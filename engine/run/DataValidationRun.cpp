@@ -186,9 +186,10 @@ BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& 
     CQuorModelFile& model = *theApp.m_model;
     const CString folder = model.GetModelDirectory();
     const std::string name = model.m_strModelName.GetString();
-    if (model.m_settings.m_ModelType.GetValue() != MODELTYPE_STANDARD)
+    const int type = model.m_settings.m_ModelType.GetValue();
+    if (type != MODELTYPE_STANDARD && type != MODELTYPE_PERIODIC)
     {
-        report.failure = "Only standard models are validated in this build; nothing was validated.";
+        report.failure = "Only standard and periodic models are validated in this build; nothing was validated.";
         return FALSE;
     }
     // The validation writes its listings and the engine's files into the model folder.
@@ -199,13 +200,16 @@ BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& 
                          "): the validation writes its listings there; nothing was validated.";
         return FALSE;
     }
-    if (!GetEngineLibraries().LoadEdition(EngineEdition::Standard))
+    // The matrix listing is the standard edition's for every model type.
+    const EngineEdition edition = type == MODELTYPE_PERIODIC ? EngineEdition::Periodic : EngineEdition::Standard;
+    if (!GetEngineLibraries().LoadEdition(EngineEdition::Standard) || !GetEngineLibraries().LoadEdition(edition))
     {
         report.failure = GetEngineLibraries().GetLastError();
         if (report.failure.IsEmpty())
             report.failure = "The engine library could not be loaded";
         return FALSE;
     }
+    const runengine::RunEditionScope editionScope(edition);
     ValidationRunning running;
     BuildWarningSuppressionLists(theApp);
     PrepareEngineParameterBlock(model);
@@ -226,7 +230,7 @@ BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& 
     {
         const CString summary = InFolder(folder, choices.summaryFile, ".lst");
         RemovePath(summary);
-        ok = EngineStep(runengine::Validate(name, PathToUtf8(summary)), "QUORVS1", report);
+        ok = EngineStep(runengine::Validate(name, PathToUtf8(summary)), runengine::EntryName("VS1").c_str(), report);
         if (ok && FileExists(summary))
             report.written.push_back(summary);
     }

@@ -96,9 +96,15 @@ FileOpenKind ClassifyFileToOpen(const CString& path)
     return FileOpenKind::Other;
 }
 
-BOOL OpenFileByType(const CString& path)
+BOOL OpenFileByType(const CString& requested)
 {
     ReleaseWksFileCache(TRUE);
+    // Callers name output files as the program spells them (MpsProb.Mps,
+    // OPTWARN.lst) while the engine may have written other letters: open the
+    // file as the file system spells it.
+    CString path = requested;
+    if (!ResolvePathNoCase(requested, path))
+        path = requested;
     const FileOpenKind kind = ClassifyFileToOpen(path);
     BOOL opened = FALSE;
     switch (kind)

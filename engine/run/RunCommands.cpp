@@ -50,6 +50,8 @@ BOOL StartModelExecution(const CRunRequest& request, CRunReport& report)
     const int type = app.m_model->m_settings.m_ModelType.GetValue();
     if (type == MODELTYPE_STANDARD)
         done = RunStandardModel(request, report);
+    else if (type == MODELTYPE_PERIODIC)
+        done = RunPeriodicModel(request, report);
     else
     {
         static const char* const kTypeNames[] = {"Standard", "Periodic", "Global", "Global periodic"};

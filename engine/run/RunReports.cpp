@@ -1,22 +1,62 @@
 #include "engine/run/RunReports.h"
 
 #include "app/core/NotAvailable.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
 #include "engine/run/ScenarioToolBridge.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
+#include "platform/os/Path.h"
+#include "platform/xml/XmlDocument.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportGenerator.h"
+#include "util/MessageBoxes.h"
+#include "util/ModelFolderFiles.h"
 
 namespace
 {
-RunReportGeneratorFactory g_reports;
+
+// A message of the report generation: the run log's error line (the window
+// shows the run log; unattended runs keep it there).
+void ReportRunError(const CString& text)
+{
+    WriteRunMessage(text, RUNMSG_ERROR);
+}
+
 } // namespace
 
-void SetRunReportGeneratorFactory(RunReportGeneratorFactory factory)
+std::string ModelReportSelectionXml(const CQuorModelFile& model)
 {
-    g_reports = std::move(factory);
+    if (!model.m_reportSelectionXml.empty())
+        return model.m_reportSelectionXml;
+    return LoadReportSelectionDocument(model.IsGlobal());
+}
+
+BOOL WriteRunReportSelectionFile(const CQuorModelFile& model, const CString& path, CString& error)
+{
+    CXmlDocument selection;
+    if (!selection.LoadFromString(ModelReportSelectionXml(model), "ReportConfiguration"))
+    {
+        error = "The report selection of the model file " + model.GetModelFileFullPath() +
+                " cannot be read: " + selection.GetLastError().Describe();
+        return FALSE;
+    }
+    CXmlDocument run;
+    CXmlElement root = run.Create("AllPlants");
+    CXmlElement plant = root.AppendRawXml(selection.GetRoot().GetOuterXml(), &error);
+    if (plant.IsNull())
+        return FALSE;
+    plant.SetAttribute("PlantType", model.IsGlobal() ? "Global" : "Local");
+    if (!run.SaveFileUtf8(PathToUtf8(path)))
+    {
+        error = "The report selection file " + path + " could not be written.";
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbers, bool resultsStored,
-                        const CString& homeDirectory)
+                        const CString& homeDirectory, std::vector<CString>* written)
 {
     CModelSettingValues& s = model.m_settings;
     RemoveSetCreatedTablesFromModelTree(model);
@@ -24,7 +64,7 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
     // The reports read the stored results: without them there is nothing to report.
     if (!asked || !resultsStored || caseNumbers.empty())
         return FALSE;
-    std::unique_ptr<IRunReportGenerator> generator = g_reports ? g_reports() : nullptr;
+    std::unique_ptr<IReportGenerator> generator = CreateReportGenerator();
     if (!generator)
     {
         // The results are stored and the listings written: the reports are
@@ -32,15 +72,90 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
         NoteNotAvailable("The reporting component", "generating the HTML and text reports");
         return FALSE;
     }
-    CRunReportRequest request;
-    request.resultsDatabasePath = GetDatabaseOutputPath(model, homeDirectory);
-    request.resultsConnection = s.m_DatabaseOutputConnection.GetValue();
-    request.uniqueCases = s.m_CaseStackOn.GetValue() != 0 || s.m_WriteDatabase.GetValue() != 0;
-    request.caseNumbers = caseNumbers;
-    request.reportSelectionXml = model.m_reportSelectionXml;
-    request.volumeBasis = s.m_VOLBASIS.GetValue() != 0;
-    CString message;
-    return generator->Generate(request, message);
+    const CString folder = JoinDirectoryAndFile(homeDirectory, model.m_strModelName);
+    generator->SetResultsDatabasePath(GetDatabaseOutputPath(model, homeDirectory));
+    if (s.IsSqlServerOutput())
+        generator->SetResultsConnection(s.m_DatabaseOutputConnection.GetValue());
+    generator->SetUniqueCases(s.m_CaseStackOn.GetValue() != 0 || s.m_WriteDatabase.GetValue() != 0);
+    CString error;
+    if (generator->CheckSolution(theApp.m_nSolutionId, 10, error) > 0)
+    {
+        ReportRunError(error.IsEmpty() ? LoadResourceString(2694) : LoadResourceString(2694) + " " + error);
+        return FALSE;
+    }
+    for (const int number : caseNumbers)
+        generator->AddCaseToReport(number);
+    const CString selectionPath = JoinDirectoryAndFile(folder, kRunReportSelectionFile);
+    if (!WriteRunReportSelectionFile(model, selectionPath, error))
+    {
+        ReportRunError(error);
+        return FALSE;
+    }
+    generator->SetReportSelectionFile(selectionPath);
+    generator->BeginReports();
+    const bool volume = s.m_VOLBASIS.GetValue() != 0;
+    generator->SetVolumeBasis(volume);
+    generator->SetUnitText(volume ? s.m_VOL.GetValue() : s.m_WGT.GetValue());
+    generator->SetGlobalVolumeText(s.m_GVOL.GetValue());
+    if (!generator->GenerateReports(theApp.m_nSolutionId, error))
+    {
+        CString text = LoadResourceString(61902) + error;
+        if (error.Find("65536") >= 0)
+            text += "  " + LoadResourceString(2693);
+        ReportRunError(text);
+    }
+    generator->EndReports();
+    if (written)
+        *written = generator->GetWrittenFiles();
+    return TRUE;
+}
+
+BOOL GenerateStoredResultsReports(CQuorModelFile& model, const CString& homeDirectory, const std::vector<int>& cases,
+                                  std::vector<CString>& written, CString& failure)
+{
+    written.clear();
+    std::unique_ptr<IReportGenerator> generator = CreateReportGenerator();
+    if (!generator)
+    {
+        failure = "the reporting component is not available";
+        return FALSE;
+    }
+    CModelSettingValues& s = model.m_settings;
+    if (s.m_UseHtmlReportsOn.GetValue() == 0 && s.m_UseTxtReportsOn.GetValue() == 0)
+    {
+        failure = "the model's settings ask for no HTML or text reports (UseHtmlReportsOn, UseTxtReportsOn)";
+        return FALSE;
+    }
+    const CString folder = JoinDirectoryAndFile(homeDirectory, model.m_strModelName);
+    generator->SetResultsDatabasePath(GetDatabaseOutputPath(model, homeDirectory));
+    if (s.IsSqlServerOutput())
+        generator->SetResultsConnection(s.m_DatabaseOutputConnection.GetValue());
+    CString error;
+    std::vector<int> stored;
+    if (generator->CheckSolution(0, 10, error) > 0 || !generator->ListStoredCases(stored, error))
+    {
+        failure = LoadResourceString(2694);
+        if (!error.IsEmpty())
+            failure += " " + error;
+        return FALSE;
+    }
+    for (const int number : cases.empty() ? stored : cases)
+        generator->AddCaseToReport(number);
+    const CString selectionPath = JoinDirectoryAndFile(folder, kRunReportSelectionFile);
+    if (!WriteRunReportSelectionFile(model, selectionPath, failure))
+        return FALSE;
+    generator->SetReportSelectionFile(selectionPath);
+    generator->BeginReports();
+    const bool volume = s.m_VOLBASIS.GetValue() != 0;
+    generator->SetVolumeBasis(volume);
+    generator->SetUnitText(volume ? s.m_VOL.GetValue() : s.m_WGT.GetValue());
+    generator->SetGlobalVolumeText(s.m_GVOL.GetValue());
+    const BOOL ok = generator->GenerateReports(0, error);
+    generator->EndReports();
+    written = generator->GetWrittenFiles();
+    if (!ok)
+        failure = LoadResourceString(61902) + error;
+    return ok;
 }
 
 CString ConnectionKeywordValue(const CString& connection, const char* keyword)

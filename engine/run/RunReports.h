@@ -1,47 +1,43 @@
 // After a run: the HTML, text and spreadsheet reports of the run's cases,
-// made by the outside reporting component from the results database, and
-// the hand-over of a SQL Server results database to the outside analytics
-// component. Neither component is part of this build: their
-// implementations are installed by the programs that have them; without one
-// the run log says that they are not available.
+// made by the reporting component (reports/ReportGenerator.h) from the
+// results database, and the hand-over of a SQL Server results database to the
+// outside analytics component, which is not part of this build: without it
+// the run log says that it is not available.
 #pragma once
 
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
-#include <functional>
-#include <memory>
+#include <string>
 #include <vector>
 
 class CQuorModelFile;
 
-// What the reporting component is given.
-struct CRunReportRequest
-{
-    CString resultsDatabasePath; // the Access results file
-    CString resultsConnection;   // the SQL Server results database
-    bool uniqueCases = false;    // CaseStackOn or WriteDatabase
-    long long solutionId = 0;
-    std::vector<int> caseNumbers; // the run's cases
-    std::string reportSelectionXml;
-    bool volumeBasis = false; // VOLBASIS
-};
+// The run's report selection file, written into the model folder for the
+// component: "AllPlants" holding the model's report selection, marked with
+// PlantType "Global" for global models and "Local" otherwise.
+constexpr const char* kRunReportSelectionFile = "QuorReports.xml";
 
-class IRunReportGenerator
-{
-public:
-    virtual ~IRunReportGenerator() = default;
-    // FALSE when the component stopped (the message says why).
-    virtual BOOL Generate(const CRunReportRequest& request, CString& message) = 0;
-};
-using RunReportGeneratorFactory = std::function<std::unique_ptr<IRunReportGenerator>()>;
-void SetRunReportGeneratorFactory(RunReportGeneratorFactory factory);
+// The model's report selection text: its stored copy, or the default
+// selection when it has none.
+std::string ModelReportSelectionXml(const CQuorModelFile& model);
+// Writes the run's selection file; FALSE (with the reason) when the model's
+// selection cannot be parsed or the file cannot be written.
+BOOL WriteRunReportSelectionFile(const CQuorModelFile& model, const CString& path, CString& error);
 
 // The reports of the run's cases when reports are asked for (HTML or text
 // reports on) and the run stored its results. The tables the scenario tool
 // added are taken out of the model first. FALSE when nothing was generated.
+// `written`, when given, receives the files the component wrote.
 BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbers, bool resultsStored,
-                        const CString& homeDirectory);
+                        const CString& homeDirectory, std::vector<CString>* written = nullptr);
+
+// A report-only run: the reports of the cases stored in the model's results
+// database by its last run (or of `cases`, when not empty), nothing generated
+// or solved and no setting changed. FALSE with the reason (message 2694 when
+// the results database holds no solution) and no report file written.
+BOOL GenerateStoredResultsReports(CQuorModelFile& model, const CString& homeDirectory, const std::vector<int>& cases,
+                                  std::vector<CString>& written, CString& failure);
 
 // The value of a keyword ("Initial Catalog", "Data Source") of a connection
 // text: the trimmed text after the first "=" of the first ";"-separated part

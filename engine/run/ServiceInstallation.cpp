@@ -8,6 +8,7 @@
 #include "engine/ProgramStrings.h"
 #include "engine/run/LegacyEngineTables.h"
 #include "model/database/ModelDatabaseService.h"
+#include "reports/generator/RunReportGenerator.h"
 #include "results/collector/SolutionCollector.h"
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
@@ -68,4 +69,5 @@ void InstallServiceImplementations()
     collector::InstallSolutionCollector();
     InstallSqlServerStore();
     SetDbMaintenancePlan(&RunStoreMaintenancePlan);
+    InstallRunReportGenerator();
 }

@@ -17,12 +17,34 @@ std::string Padded(const std::string& s, int width)
     return out;
 }
 
+EngineEdition g_edition = EngineEdition::Standard;
+
 const EngineEntries& Entries()
 {
-    return GetEngineLibraries().Entries(EngineEdition::Standard);
+    return GetEngineLibraries().Entries(g_edition);
 }
 
 } // namespace
+
+RunEditionScope::RunEditionScope(EngineEdition edition) : m_previous(g_edition)
+{
+    g_edition = edition;
+}
+
+RunEditionScope::~RunEditionScope()
+{
+    g_edition = m_previous;
+}
+
+EngineEdition RunEdition()
+{
+    return g_edition;
+}
+
+std::string EntryName(const char* stem)
+{
+    return std::string(g_edition == EngineEdition::Periodic ? "PQRS" : "QUOR") + stem;
+}
 
 EngineCallResult Generate(const std::string& model)
 {
@@ -82,9 +104,11 @@ EngineCallResult ListMatrix(const std::string& model, const std::string& listing
     return CallEngineEntry(
         [&]
         {
-            return Entries().listing(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
-                                     kListingNameWidth, code.data(), 4, source.data(), kListingNameWidth,
-                                     &area.callbacks, &area.parameters);
+            return GetEngineLibraries()
+                .Entries(EngineEdition::Standard)
+                .listing(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
+                         kListingNameWidth, code.data(), 4, source.data(), kListingNameWidth, &area.callbacks,
+                         &area.parameters);
         });
 }
 

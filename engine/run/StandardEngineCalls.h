@@ -1,8 +1,11 @@
-// The standard engine's entries as a run calls them: each text blank-padded
-// to its field width, the host callback table and parameter block passed,
-// and an abort through the host's abort service caught at the call.
+// The engine's entries as a run calls them: each text blank-padded to its
+// field width, the host callback table and parameter block passed, and an
+// abort through the host's abort service caught at the call. The entries
+// are those of the edition the run uses: the standard one, or the periodic
+// one while a periodic run holds a RunEditionScope.
 #pragma once
 
+#include "engine/EngineLibraries.h"
 #include "engine/HostRunControl.h"
 
 #include <string>
@@ -10,12 +13,31 @@
 namespace runengine
 {
 
+// The edition whose entries the calls below use, for the scope's lifetime.
+class RunEditionScope
+{
+public:
+    explicit RunEditionScope(EngineEdition edition);
+    ~RunEditionScope();
+    RunEditionScope(const RunEditionScope&) = delete;
+    RunEditionScope& operator=(const RunEditionScope&) = delete;
+
+private:
+    EngineEdition m_previous;
+};
+
+EngineEdition RunEdition();
+// The name of an entry of the run's edition, for messages: "MG1" gives
+// QUORMG1 or PQRSMG1.
+std::string EntryName(const char* stem);
+
 EngineCallResult Generate(const std::string& model);
 EngineCallResult NextCase(const std::string& model, const std::string& listing);
 EngineCallResult Recurse(const std::string& model, const std::string& listing, const char* passCode);
 // QUORVS1: the validation summary into the listing.
 EngineCallResult Validate(const std::string& model, const std::string& listing);
-// QUORLS1: the matrix listing in "ALPH" or "NATL" order, of the matrix file
+// QUORLS1 (of the standard edition, which lists the matrix of any model
+// type; the periodic edition has no listing entry): the matrix listing in "ALPH" or "NATL" order, of the matrix file
 // named (empty: the run's matrix).
 EngineCallResult ListMatrix(const std::string& model, const std::string& listing, const char* order,
                             const std::string& matrixFile);

@@ -237,7 +237,8 @@ class StandardRun
 public:
     StandardRun(const CRunRequest& request, CRunReport& report, CQuorModelFile& model, SavedRunSettings& saved)
         : m_request(request), m_report(report), m_model(model), m_saved(saved), m_folder(model.GetModelDirectory()),
-          m_name(model.m_strModelName.GetString()), m_runCases(request.runCases)
+          m_name(model.m_strModelName.GetString()), m_runCases(request.runCases),
+          m_periodic(model.m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC)
     {
     }
 
@@ -311,6 +312,8 @@ private:
     void CheckEngine(const EngineCallResult& r, const char* entry);
     int Solve(const char* keyword);
     void RemoveTempFilesBeforeCase(bool first);
+    // The schedule exchange files a periodic run starts without.
+    void RemovePeriodicRunFiles();
     void CopyOrAbort(const char* from, const char* to, bool optional = false);
     void Observe(const CRunCaseOutcome& outcome);
     // Keeps the solved base case's files under their saved names.
@@ -332,6 +335,7 @@ private:
     std::string m_listing = "nul";
     std::vector<int> m_cases;
     bool m_runCases = true;
+    bool m_periodic = false; // a periodic model: the periodic edition and its run files
     bool m_windup = false;
     bool m_resultsNoteWritten = false;
     bool m_resultsStored = false; // a case's results reached the results database
@@ -443,6 +447,22 @@ void StandardRun::RemoveTempFilesBeforeCase(bool first)
         m_folder.Remove(name);
     if (first)
         m_folder.Remove(runfiles::kPenalty);
+    if (m_periodic)
+    {
+        if (first)
+            for (const char* name : {"Target_Out.Txt", "Target_user.old", "SxUpdates.Txt", "SxUpdates.Old"})
+                m_folder.Remove(name);
+        m_folder.Remove("TankPrev.dat");
+    }
+}
+
+void StandardRun::RemovePeriodicRunFiles()
+{
+    if (!m_periodic)
+        return;
+    m_folder.Remove("Target_Out.Txt");
+    if (m_model.m_settings.m_GenerateOn != 0)
+        m_folder.Remove("SxUpdates.Txt");
 }
 
 void StandardRun::Prepare()
@@ -593,7 +613,7 @@ void StandardRun::WriteListings()
         Step("listing");
         const EngineCallResult r = runengine::Report(m_name, listing.GetString(), kind);
         if (r.aborted || (r.result != 0 && r.result != 1))
-            CheckEngine(r, "QUORRW1");
+            CheckEngine(r, runengine::EntryName("RW1").c_str());
         const CString path = m_folder.Path(listing);
         if (m_folder.Exists(listing) &&
             std::find(m_report.listings.begin(), m_report.listings.end(), path) == m_report.listings.end())
@@ -790,7 +810,7 @@ bool StandardRun::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point st
             m_request.observer->OnPass(outcome.caseNumber, outcome.passes, outcome.objective,
                                        outcome.itemsOutOfTolerance, SecondsSince(start));
         if (rec.aborted || (rec.result != 0 && rec.result != 1))
-            CheckEngine(rec, "QUORREC1");
+            CheckEngine(rec, runengine::EntryName("REC1").c_str());
         if (rec.result == 1)
             return false;
         RunUserExit("UserMod");
@@ -922,7 +942,7 @@ void StandardRun::GenerateMatrix()
     Step("generate");
     const EngineCallResult r = runengine::Generate(m_name);
     if (r.aborted || r.result != 0)
-        CheckEngine(r, "QUORMG1");
+        CheckEngine(r, runengine::EntryName("MG1").c_str());
     // The look-ups from matrix names back to long names use the sorted copies.
     SortDictionaries(theApp);
 }
@@ -967,6 +987,9 @@ bool StandardRun::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
     for (int i = 0; i < reasons.GetSize(); ++i)
         line += (i == 0 ? " (" : "; ") + reasons[i] + (i + 1 == reasons.GetSize() ? ")" : "");
     WriteRunMessage(line, RUNMSG_INFO);
+    // A periodic case's new matrix never meets the old matrix file.
+    if (m_periodic)
+        m_folder.Remove(runfiles::kMatrix);
     GenerateMatrix();
     m_folder.Remove("lpcommon.sol");
     Step("solve");
@@ -1038,7 +1061,7 @@ bool StandardRun::OneCase(int caseIndex, bool first)
             if (r.result == 1 && !r.aborted)
                 return true;
             if (r.aborted || r.result != 0)
-                CheckEngine(r, "QUORREC1");
+                CheckEngine(r, runengine::EntryName("REC1").c_str());
             CopyOrAbort(runfiles::kBaseModify, runfiles::kModify);
         }
         state.m_pCurrentCase = nullptr;
@@ -1083,7 +1106,7 @@ bool StandardRun::OneCase(int caseIndex, bool first)
             return true;
         }
         if (r.aborted || r.result != 0)
-            CheckEngine(r, "QUORCAS1");
+            CheckEngine(r, runengine::EntryName("CAS1").c_str());
         if (!m_folder.Exists(runfiles::kModify))
             return false; // the engine has no further case
     }
@@ -1187,7 +1210,9 @@ BOOL StandardRun::Run()
     BeginRunOutput(COleDateTime::GetCurrentTime());
     try
     {
-        if (!GetEngineLibraries().LoadEdition(EngineEdition::Standard))
+        // The matrix listing is the standard edition's for every model type.
+        if (!GetEngineLibraries().LoadEdition(EngineEdition::Standard) ||
+            !GetEngineLibraries().LoadEdition(runengine::RunEdition()))
         {
             m_report.failure = GetEngineLibraries().GetLastError();
             if (m_report.failure.IsEmpty())
@@ -1209,6 +1234,7 @@ BOOL StandardRun::Run()
         if (m_model.m_settings.m_DatabasePurgeOn != 0)
             RunDbMaintenancePlan(m_model, std::string());
         Prepare();
+        RemovePeriodicRunFiles();
         CheckWorkbooksUnlocked();
         started = true;
         if (!CommitStartedRunLog(logPath))
@@ -1410,7 +1436,12 @@ int CRunReport::FailedCases() const
         std::count_if(cases.begin(), cases.end(), [](const CRunCaseOutcome& c) { return c.Failed(); }));
 }
 
-BOOL RunStandardModel(const CRunRequest& request, CRunReport& report)
+namespace
+{
+
+// The run of a model of the type given, on the one run skeleton: the
+// periodic run takes the periodic edition's entries.
+BOOL RunModelOfType(const CRunRequest& request, CRunReport& report, int type)
 {
     report = CRunReport();
     if (!theApp.m_model)
@@ -1418,15 +1449,17 @@ BOOL RunStandardModel(const CRunRequest& request, CRunReport& report)
         report.failure = "No model is open";
         return FALSE;
     }
-    if (theApp.m_model->m_settings.m_ModelType != MODELTYPE_STANDARD)
+    if (theApp.m_model->m_settings.m_ModelType != type)
     {
-        report.failure = "Only standard models run in this build";
+        report.failure.Format("The model is not a %s model", ModelTypeText(type));
         return FALSE;
     }
     // Held until the run has ended, whichever way it ends.
     CRunFolderGuard guard;
     if (!guard.Acquire(*theApp.m_model, report.failure))
         return FALSE;
+    const runengine::RunEditionScope edition(type == MODELTYPE_PERIODIC ? EngineEdition::Periodic
+                                                                        : EngineEdition::Standard);
     // The reporting component is not on this platform: the listings are the
     // run's reports, in the window as on the console, written as when the
     // LST_REPORT switch is set. The model's own setting is back after the run.
@@ -1441,4 +1474,16 @@ BOOL RunStandardModel(const CRunRequest& request, CRunReport& report)
     }
     listingReports.SetValue(ownListingReports);
     return done;
+}
+
+} // namespace
+
+BOOL RunStandardModel(const CRunRequest& request, CRunReport& report)
+{
+    return RunModelOfType(request, report, MODELTYPE_STANDARD);
+}
+
+BOOL RunPeriodicModel(const CRunRequest& request, CRunReport& report)
+{
+    return RunModelOfType(request, report, MODELTYPE_PERIODIC);
 }

@@ -101,3 +101,7 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model);
 // Every failure is also written to the run log when one is open. The model's
 // settings are the same after the run as before it.
 BOOL RunStandardModel(const CRunRequest& request, CRunReport& report);
+// The run of a periodic model (model type 1): the standard run's steps with
+// the periodic engine edition, and the schedule exchange files of a
+// periodic run removed at its start and before its cases.
+BOOL RunPeriodicModel(const CRunRequest& request, CRunReport& report);

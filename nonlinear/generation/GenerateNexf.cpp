@@ -409,6 +409,7 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
         CTimingTrace building("Build Rows");
         SetStatusBarTextFromResource(IDS_BUILDING_ROWS);
         BuildRows(file);
+        BuildBlendRecursion(file);
     }
     if (stop())
         return FALSE;
@@ -442,6 +443,7 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
             SetStatusBarTextFromResource(IDS_INITIAL_LINEAR);
             InitializeLinearVariables(file);
         }
+        InitializeBlendRecursion(file);
     }
     else
     {

@@ -128,6 +128,17 @@ public:
     const CPlantSpecs* m_pPlantSpecs = nullptr;
     // Coefficients on pooled streams become terms on the quality variables.
     void BuildRows(CNLPFile& file);
+    // The engine's recursed blend interactions (INTERACT, on the copy column
+    // IVBL + blend) and additive susceptibilities (ADDITIVE, on the level
+    // columns) as variables with their defining rows; FALSE when the model
+    // has none.
+    BOOL BuildBlendRecursion(CNLPFile& file);
+    // Each blend's recipe by balance row (EVBL/EWBL + blend): its B columns
+    // with their amount per unit.
+    using BlendRecipes = std::map<std::string, std::vector<std::pair<std::string, double>>>;
+    BOOL BuildBlendSusceptibilities(CNLPFile& file, const BlendRecipes& recipes);
+    // Their start values from the recipe of the linear start point.
+    void InitializeBlendRecursion(CNLPFile& file);
     // An NLEQ nonlinearity per active user equation, with its row when the
     // equation makes one and a column per new variable; FALSE when an
     // equation names a row or variable wrongly (all errors logged).
@@ -290,6 +301,22 @@ private:
                          const Log& log) const;
 
     ModelTableReader m_readModelTable;
+    // A recursed blend interaction: its variable, the blend's make, the
+    // row's component and the (second component, coefficient) pairs.
+    struct BlendInteraction
+    {
+        std::string variable, make, first;
+        std::vector<std::pair<std::string, double>> terms;
+    };
+    std::vector<BlendInteraction> m_blendInteractions;
+    // A recursed susceptibility: its variable, the blend's make and the
+    // (recipe column, component susceptibility) pairs.
+    struct BlendSusceptibility
+    {
+        std::string variable, make;
+        std::vector<std::pair<std::string, double>> terms;
+    };
+    std::vector<BlendSusceptibility> m_blendSusceptibilities;
     // BLNXXX per period: pool -> quality -> value.
     struct BlnXxxPeriod
     {

@@ -312,8 +312,11 @@ bool CNLPExport::ApplyAdditiveAndInteraction(CNLPFile& file, CNLPRow& row, CNLPC
             if (!StartsWith(s, "EWBL") && AddInteractionTerm(file, row, entry, state, state.quality, pool, weight))
                 entry.m_dValue += weight;
         }
-        else
+        else if (file.m_Cols.BinarySearch(CMpsCol(CString(("IVBL" + NamePart(r, 5, 3)).c_str()))) == nullptr &&
+                 file.m_Cols.BinarySearch(CMpsCol(CString(("IWBL" + NamePart(r, 5, 3)).c_str()))) == nullptr)
         {
+            // (With the blend's copy column IVBL or IWBL the increment is
+            // carried there: BuildBlendRecursion.)
             const std::string name = "Q" + text + NamePart(r, 5, 3) + state.period;
             const CNLPCol* t = FindNlpCol(file, name);
             if (t == nullptr)
@@ -505,6 +508,7 @@ void CNLPExport::BuildRowEntries(CNLPFile& file, CNLPRow& row, RowState& state, 
                 (StartsWith(s, "EOPN") && (StartsWith(r, "CINC") || StartsWith(r, "CDEC"))) ||
                 (s[0] == 'E' && (r[0] == 'D' || r[0] == 'U' || r[0] == 'Z')) ||
                 ((s[0] == 'E' || s[0] == 'N' || s[0] == 'X') && r[0] == 'R' && v == 0) ||
+                ((s[0] == 'N' || s[0] == 'X') && (StartsWith(r, "IVBL") || StartsWith(r, "IWBL") || r[0] == 'A')) ||
                 (s[0] == 'R' && (r[0] == 'U' || r[0] == 'V')) ||
                 (r.size() == s.size() && r.substr(1) == s.substr(1) && std::toupper(r[0]) == std::toupper(s[0])) ||
                 ((StartsWith(s, "GLIM") || StartsWith(s, "LLIM")) && StartsWith(r, "ZLIM"));

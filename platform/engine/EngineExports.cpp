@@ -1,9 +1,10 @@
 // The entries of every edition of the engine library, exported with C
 // linkage under their undecorated names. One library serves all editions:
-// the standard entries (QUOR...) work on models of type 0; the periodic
-// (PQRS...), global (MQRS...) and global periodic (XQRS...) entries answer
-// "not in this edition yet" with their failure code until those model types
-// are built, so that no edition ever hands the solver a wrong matrix.
+// the standard entries (QUOR...) work on models of type 0, the periodic
+// entries (PQRS...) on periodic models; the global (MQRS...) and global
+// periodic (XQRS...) entries, and the scheduling phase's, answer "not in
+// this edition yet" with their failure code until those model types are
+// built, so that no edition ever hands the solver a wrong matrix.
 #include "formats/engine/EngineContract.h"
 #include "platform/engine/EngineHost.h"
 #include "formats/engine/EngineResult.h"
@@ -33,6 +34,17 @@ bool WrongModelType(const EngineHost& host)
     if (host.ModelType() == kStandardModel)
         return false;
     host.Report({true, "model type " + std::to_string(host.ModelType()) + " is not in this edition yet", "", "", ""});
+    return true;
+}
+
+// The periodic entries take periodic models, with or without scheduling;
+// a global periodic model belongs to its own edition.
+bool NotPeriodic(const EngineHost& host)
+{
+    const int type = host.ModelType();
+    if (type == MODELTYPE_PERIODIC || type == kEngineModelTypePeriodicScheduling)
+        return false;
+    host.Report({true, "model type " + std::to_string(type) + " is not a periodic model", "", "", ""});
     return true;
 }
 
@@ -231,44 +243,82 @@ ENGINE_EXPORT float PQRSDLLVERSION()
 {
     return kQuorEngineVersion;
 }
-ENGINE_EXPORT int PQRSMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* cb,
-                          QuorEngineParameterBlock* pb)
+ENGINE_EXPORT int PQRSMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* callbacks,
+                          QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "PQRSMG1");
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    if (!host.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    if (NotPeriodic(host))
+        return qengine::ENGINE_NOT_IN_EDITION;
+    return EngineSession(host).Generate();
 }
-ENGINE_EXPORT int PQRSREC1(const char*, int, const char* model, int modelLength, const char*, int, const char*, int,
-                           QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+ENGINE_EXPORT int PQRSREC1(const char*, int, const char* model, int modelLength, const char*, int, const char* passCode,
+                           int passCodeLength, QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "PQRSREC1");
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    if (!host.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    if (NotPeriodic(host))
+        return qengine::ENGINE_NOT_IN_EDITION;
+    std::string code(passCode != nullptr ? passCode : "", passCode != nullptr ? std::max(passCodeLength, 0) : 0);
+    code.resize(kPassCodeWidth, ' ');
+    return EngineSession(host).Recurse(code);
 }
 ENGINE_EXPORT int PQRSCAS1(const char*, int, const char* model, int modelLength, const char*, int,
-                           QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+                           QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "PQRSCAS1");
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    if (!host.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    if (NotPeriodic(host))
+        return qengine::ENGINE_NOT_IN_EDITION;
+    return EngineSession(host).NextCase();
 }
-ENGINE_EXPORT int PQRSVS1(const char*, int, const char* model, int modelLength, const char*, int,
-                          QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+ENGINE_EXPORT int PQRSVS1(const char*, int, const char* model, int modelLength, const char* listing, int listingLength,
+                          QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "PQRSVS1");
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    if (!host.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    if (NotPeriodic(host))
+        return qengine::ENGINE_NOT_IN_EDITION;
+    return EngineSession(host).Validate(Field(listing, listingLength));
 }
-ENGINE_EXPORT int PQRSRW1(const char*, int, const char* model, int modelLength, const char*, int, const char*, int,
-                          const char*, int, const char*, int, const char*, int, const char*, int,
-                          QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+ENGINE_EXPORT int PQRSRW1(const char*, int, const char* model, int modelLength, const char* listing, int listingLength,
+                          const char* kind, int kindLength, const char* text1, int text1Length, const char* text2,
+                          int text2Length, const char* text3, int text3Length, const char* text4, int text4Length,
+                          QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "PQRSRW1");
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    if (!host.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    if (NotPeriodic(host))
+        return qengine::ENGINE_NOT_IN_EDITION;
+    const std::string texts[4] = {Field(text1, text1Length), Field(text2, text2Length), Field(text3, text3Length),
+                                  Field(text4, text4Length)};
+    return EngineSession(host).Report(Field(listing, listingLength), Field(kind, kindLength), texts);
 }
-ENGINE_EXPORT int PQRSSERVERVALUE(const char*, int, int, float* value)
+// A value of the engine by name, as QUORSERVERVALUE answers it; the
+// recursion of a periodic model keeps its values for all periods at once,
+// so the period argument does not narrow them.
+ENGINE_EXPORT int PQRSSERVERVALUE(const char* name, int nameLength, int, float* value)
 {
-    if (value != nullptr)
-        *value = 0.0f;
-    return 0;
+    return QUORSERVERVALUE(name, nameLength, value);
 }
-// The scheduling phase's entries: failure until scheduling is built.
-ENGINE_EXPORT int SKEDBLDMIPORD(const char* model, int modelLength, QuorHostCallbackTable* cb,
-                                QuorEngineParameterBlock* pb)
+// The branching order of the scheduling MIP: MIPORD.DAT from the periodic
+// model's integer columns and priorities. 0 written.
+ENGINE_EXPORT int SKEDBLDMIPORD(const char* model, int modelLength, QuorHostCallbackTable* callbacks,
+                                QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "SKEDBLDMIPORD");
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    if (!host.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    if (NotPeriodic(host))
+        return qengine::ENGINE_NOT_IN_EDITION;
+    return EngineSession(host).WriteScheduleMipOrder();
 }
+// The matrix changes from schedule deviations: failure until scheduling is built.
 ENGINE_EXPORT int SKEDBLDMODIFY(const char* model, int modelLength, QuorHostCallbackTable* cb,
                                 QuorEngineParameterBlock* pb)
 {

@@ -383,6 +383,24 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
     return AppendListing(path, WriteReport(k, model, solution, context)) ? ENGINE_OK : ENGINE_SKIP;
 }
 
+int EngineSession::WriteScheduleMipOrder()
+{
+    std::shared_ptr<const GeneratedModel> generated;
+    std::vector<EngineIssue> issues;
+    if (GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Reuse, generated, issues) != ENGINE_OK)
+    {
+        ReportIssues(issues);
+        return ENGINE_SKIP;
+    }
+    std::string error;
+    if (!WriteMipOrder(*generated, error))
+    {
+        m_host.Report({true, "The MIP order of the schedule could not be written: " + error, "", "", ""});
+        return ENGINE_SKIP;
+    }
+    return ENGINE_OK;
+}
+
 int EngineSession::WriteResultTables()
 {
     std::shared_ptr<const GeneratedModel> generated;

@@ -30,6 +30,10 @@ public:
     // The older result tables of the solved case: 0, or 1 when the solution
     // could not be read or a table was not written whole.
     int WriteResultTables();
+    // The branching order of the scheduling MIP (MIPORD.DAT) from the
+    // model's integer columns and priorities, written again before the
+    // scheduling run's integer solve: 0, or 1 when it could not be written.
+    int WriteScheduleMipOrder();
 
 private:
     void ReportIssues(const std::vector<EngineIssue>& issues, bool viaDisplayNames = false) const;

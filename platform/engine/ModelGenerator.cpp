@@ -1,6 +1,9 @@
 #include "platform/engine/ModelGenerator.h"
 
 #include "formats/engine/EngineResult.h"
+#include "formats/ModelType.h"
+#include "formats/engine/EngineContract.h"
+#include "platform/engine/PeriodicGenerator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +63,11 @@ const InputTable* ModelGenerator::Read(const std::string& name, bool pseudo)
         return nullptr;
     if (const auto done = m_tableIndex.find(name); done != m_tableIndex.end())
         return done->second;
+    if (m_periodic != nullptr)
+    {
+        const InputTable* view = m_periodic->PeriodTable(name, pseudo, m_period);
+        return view != nullptr ? AddTable(InputTable(*view)) : nullptr;
+    }
     // A table that could not be read is asked for once: its error is
     // reported once, and its sources are not read again.
     if (m_unreadable.count(name) != 0)
@@ -95,6 +103,9 @@ double ModelGenerator::Setting(const std::string& name, double fallback) const
 
 int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& issues)
 {
+    if (m_periodic == nullptr &&
+        (m_host.ModelType() == MODELTYPE_PERIODIC || m_host.ModelType() == kEngineModelTypePeriodicScheduling))
+        return PeriodicGenerator(m_host, m_state).Generate(model, issues);
     m_model = &model;
     m_issues = &issues;
     for (const InputTable& t : model.tables)
@@ -102,7 +113,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
     try
     {
         Pump();
-        model.listedTables = m_host.TableList();
+        model.listedTables = m_periodic != nullptr ? m_periodic->TableList() : m_host.TableList();
         for (const std::string& name : model.listedTables)
             m_listed.insert(name);
         ReadSettings();
@@ -1567,20 +1578,24 @@ void ModelGenerator::GenerateBoundsTable()
 
 void ModelGenerator::CheckNameLengths()
 {
-    // The matrix file holds names of at most 8 characters.
+    // The matrix file holds names of at most 8 characters; a period's
+    // names take the period code as well.
     const LpMatrix& m = m_model->matrix;
-    for (int i = 0; i < m.RowCount(); ++i)
-        if (m.Row(i).name.size() > kMaxMatrixName)
+    const std::size_t most = m_periodic != nullptr ? kMaxMatrixName - 1 : kMaxMatrixName;
+    const std::string limit = m_periodic != nullptr ? " characters (the period code follows)" : " characters";
+    for (int i = 1; i < m.RowCount(); ++i)
+        if (m.Row(i).name.size() > most)
         {
             const LpOrigin& o = m.RowOrigin(i);
-            Error("the matrix row name " + m.Row(i).name + " is longer than 8 characters", o.table, o.row, o.column);
+            Error("the matrix row name " + m.Row(i).name + " is longer than " + std::to_string(most) + limit, o.table,
+                  o.row, o.column);
         }
     for (int j = 0; j < m.ColumnCount(); ++j)
-        if (m.Column(j).name.size() > kMaxMatrixName)
+        if (m.Column(j).name.size() > most)
         {
             const LpOrigin& o = m.ColumnOrigin(j);
-            Error("the matrix column name " + m.Column(j).name + " is longer than 8 characters", o.table, o.row,
-                  o.column);
+            Error("the matrix column name " + m.Column(j).name + " is longer than " + std::to_string(most) + limit,
+                  o.table, o.row, o.column);
         }
 }
 

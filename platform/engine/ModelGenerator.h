@@ -19,11 +19,20 @@
 namespace qengine
 {
 
+class PeriodicGenerator;
+
 class ModelGenerator
 {
 public:
     explicit ModelGenerator(const EngineHost& host, const RecursionState* state = nullptr)
         : m_host(host), m_state(state)
+    {
+    }
+    // The generation of one period of a periodic model: its tables are the
+    // period's views that `periodic` makes, its names one character shorter
+    // than a standard model's (the period code is appended when joined).
+    ModelGenerator(const EngineHost& host, const RecursionState* state, PeriodicGenerator* periodic, int period)
+        : m_host(host), m_state(state), m_periodic(periodic), m_period(period)
     {
     }
 
@@ -213,6 +222,8 @@ private:
     std::set<std::string> m_defaultFactorStreams; // streams whose factor fell back to VTW
     std::vector<LimitTerm> m_limitTerms;
     const RecursionState* m_state = nullptr;
+    PeriodicGenerator* m_periodic = nullptr; // the periodic model whose period this generation makes
+    int m_period = -1;
     std::vector<QualityPlaceholder> m_placeholders;
     struct PoolStartEstimate
     {

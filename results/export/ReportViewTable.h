@@ -22,6 +22,12 @@ const std::vector<CReportViewText>& GetNewReportViews();
 // The report-writer (RW_) views not written out by hand, in creation order.
 const std::vector<CReportViewText>& GetReportWriterViews();
 
+// Every stored report query, whether or not the database holds it as a
+// view: the node, settings and solution-value queries, the RW_ set, then the
+// RN_ and VN_ set. Report writers run them as they stand (as common table
+// expressions), so they need no view in the database.
+std::vector<CReportViewText> GetStoredReportQueries();
+
 // TRUE when the environment variable NEW_HTML_REPORT_ON asks for the RN_ and
 // VN_ views: it is set, not empty, and reads as the number 0 (a value not
 // beginning with a digit reads as 0; the leading digits count).

@@ -166,6 +166,18 @@ const CReportView kReportViews[] = {
 
 } // namespace
 
+std::vector<CReportViewText> GetStoredReportQueries()
+{
+    std::vector<CReportViewText> views;
+    for (const CReportView& v : kReportViews)
+        views.push_back({v.name, v.sql, ""});
+    const auto& rw = GetReportWriterViews();
+    views.insert(views.end(), rw.begin(), rw.end());
+    const auto& rn = GetNewReportViews();
+    views.insert(views.end(), rn.begin(), rn.end());
+    return views;
+}
+
 BOOL CQuorDbExport::CreateReportViews()
 {
     CResultsDatabaseFile* db = m_tables.GetOpenDatabase();

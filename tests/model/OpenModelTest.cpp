@@ -149,19 +149,19 @@ TEST_F(OpenModelTest, PeriodicModelReadsItsPeriods)
     EXPECT_EQ(p1->startDate.GetStatus(), COleDateTime::valid);
     EXPECT_EQ(p1->startDate.GetYear(), 2025);
     EXPECT_EQ(Periods().m_periods.GetAt(1)->startDate.GetMonth(), 2);
-    EXPECT_STREQ(theApp.GetPeriodNameList(), "P1:P2:P3");
-    EXPECT_EQ(theApp.FindPeriod("P2"), 2);
-    EXPECT_EQ(theApp.GetPeriodIndex("P2"), 1);
+    EXPECT_STREQ(theApp.GetPeriodNameList(), "1:2:3");
+    EXPECT_EQ(theApp.FindPeriod("2"), 2);
+    EXPECT_EQ(theApp.GetPeriodIndex("2"), 1);
     EXPECT_EQ(theApp.FindPeriod("p2"), -1);
-    EXPECT_EQ(theApp.GetPeriodIndex("P9"), -1);
+    EXPECT_EQ(theApp.GetPeriodIndex("9"), -1);
 
     // The case being applied changes PERIODS: a value for an unknown period
     // makes it, a text for an unknown one is ignored, a case text is kept whole.
     SetPeriodCaseChangesProvider(
         [](PeriodCaseChanges& changes)
         {
-            changes.values = {{"P4", "LEN", 10.0}, {"P1", "MIP", 1.0}, {"P2", "RECURSE", 1e30}};
-            changes.texts = {{"P2", "February, long text"}, {"P9", "ignored"}};
+            changes.values = {{"4", "LEN", 10.0}, {"1", "MIP", 1.0}, {"2", "RECURSE", 1e30}};
+            changes.texts = {{"2", "February, long text"}, {"9", "ignored"}};
             return true;
         });
     const BOOL read = theApp.ReadPeriodsTable();
@@ -169,7 +169,7 @@ TEST_F(OpenModelTest, PeriodicModelReadsItsPeriods)
     ASSERT_TRUE(read);
     ASSERT_EQ(Periods().m_nPeriodCount, 4);
     const CQuorPeriod* p4 = Periods().m_periods.GetAt(3);
-    EXPECT_STREQ(p4->name, "P4");
+    EXPECT_STREQ(p4->name, "4");
     EXPECT_DOUBLE_EQ(p4->length, 10.0);
     EXPECT_DOUBLE_EQ(p4->pvf, 1.0);
     EXPECT_STREQ(p4->text, "");
@@ -177,7 +177,7 @@ TEST_F(OpenModelTest, PeriodicModelReadsItsPeriods)
     EXPECT_EQ(Periods().m_periods.GetAt(2)->mip, 0) << "the case gave a MIP column: no default of 1";
     EXPECT_EQ(Periods().m_periods.GetAt(1)->recurse, 0) << "1e30 is off";
     EXPECT_STREQ(Periods().m_periods.GetAt(1)->text, "February, long text");
-    EXPECT_EQ(theApp.FindPeriod("P9"), -1);
+    EXPECT_EQ(theApp.FindPeriod("9"), -1);
 
     // Opening a standard model afterwards drops the periods.
     ASSERT_TRUE(Open("Refinery"));
@@ -804,12 +804,12 @@ TEST_F(OpenModelTest, DatabasePeriodsComeBeforeThePeriodsTable)
     auto owned = std::make_unique<CRecordingModelDb>(calls);
     CRecordingModelDb* db = owned.get();
     ModelDbPeriod p0;
-    p0.tag = "P0";
+    p0.tag = "0";
     p0.description = "Opening stock period";
     p0.length = 5.0;
     p0.startDateValid = false;
     ModelDbPeriod p1;
-    p1.tag = "P1";
+    p1.tag = "1";
     p1.length = 99.0;
     p1.recurse = true;
     db->m_periods = {p0, p1};
@@ -818,8 +818,8 @@ TEST_F(OpenModelTest, DatabasePeriodsComeBeforeThePeriodsTable)
     ASSERT_TRUE(ok) << (Texts().empty() ? "" : Texts().front());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "ReadPeriods Periodic 4"), calls.end());
 
-    // P0 from the database first, then the table's periods; P1 takes the table's values.
-    EXPECT_STREQ(theApp.GetPeriodNameList(), "P0:P1:P2:P3");
+    // 0 from the database first, then the table's periods; 1 takes the table's values.
+    EXPECT_STREQ(theApp.GetPeriodNameList(), "0:1:2:3");
     const CQuorPeriod* first = Periods().m_periods.GetAt(0);
     EXPECT_STREQ(first->text, "Opening stock period") << "database descriptions are kept whole";
     EXPECT_DOUBLE_EQ(first->length, 5.0);

@@ -184,6 +184,25 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
               want);
 }
 
+// The periodic example (the refinery of tests/data/engine/README.md planned
+// over three periods) runs through the periodic edition to the optimum of
+// its MathProg twin (tests/data/engine/periodic-expected.txt, the base).
+TEST_F(QuorCommandTest, RunsThePeriodicExampleToItsTwinsOptimum)
+{
+    const std::vector<weighttest::WeightCase> twin =
+        weighttest::ReadWeightCases((testsupport::TestDataDir() / "engine" / "periodic-expected.txt").string());
+    ASSERT_FALSE(twin.empty());
+    const fs::path model = Copy("Periodic");
+    const Outcome o = Run("run '" + model.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    const std::size_t at = o.output.find("Optimal      objective");
+    ASSERT_NE(at, std::string::npos) << o.output;
+    const double objective = std::strtod(o.output.c_str() + at + std::strlen("Optimal      objective"), nullptr);
+    EXPECT_LE(std::fabs(objective - twin[0].objective), 1e-6 * std::fabs(twin[0].objective)) << o.output;
+    EXPECT_TRUE(fs::exists(model / "MPSPROB.MPS"));
+    EXPECT_NE(o.output.find("1 case solved"), std::string::npos) << o.output;
+}
+
 // A mixed-integer model (tests/data/engine/models/standard-mip) goes through
 // the integer phase: relaxed passes, the integer solve, passes with the
 // integers fixed, each step named in the run log, to the optimum of its
@@ -206,7 +225,6 @@ TEST_F(QuorCommandTest, RunsAMixedIntegerModelThroughItsIntegerPhase)
 TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
 {
     const fs::path refinery = Copy("Refinery");
-    const fs::path periodic = Copy("Periodic");
     const fs::path global = Copy("Global");
     fs::create_directory(m_home.path() / "Empty");
     struct Row
@@ -224,7 +242,6 @@ TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
         {"run '" + (m_home.path() / "nowhere").string() + "'", 1, "is not a folder"},
         {"run '" + (m_home.path() / "Empty").string() + "'", 1, "no model file"},
         {"run --cases 1,99 '" + refinery.string() + "'", 1, "Case 99 is not among the model's cases"},
-        {"run '" + periodic.string() + "'", 5, "periodic model runs are not in this build yet"},
         {"run '" + global.string() + "'", 5, "global model runs are not in this build yet"},
         {"info '" + refinery.string() + "'", 0, "Model type: 0 (standard)"},
         {"validate '" + (m_home.path() / "nowhere").string() + "'", 1, "is not a folder"},
@@ -237,7 +254,7 @@ TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
         EXPECT_NE(o.output.find(row.message), std::string::npos) << o.output;
     }
     // Nothing was generated for the runs that did not start.
-    for (const fs::path& folder : {refinery, periodic, global})
+    for (const fs::path& folder : {refinery, global})
         EXPECT_FALSE(fs::exists(folder / "MPSPROB.MPS")) << folder;
 }
 

@@ -6,8 +6,13 @@
 #include "engine/run/RunReports.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
+#include "reports/ReportGenerator.h"
+
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <cstdio>
 #include <memory>
@@ -25,28 +30,45 @@ TEST(RunReportsTest, ConnectionKeywordsAndWhenTheComponentsAreAsked)
     CQuorModelFile model;
     // Results not stored: no reports, and no component is asked.
     int asked = 0;
-    struct Generator : IRunReportGenerator
+    struct Generator : IReportGenerator
     {
         int& asked;
         std::vector<int> cases;
+        std::vector<CString> files;
         explicit Generator(int& a) : asked(a) {}
-        BOOL Generate(const CRunReportRequest& r, CString&) override
+        void SetResultsDatabasePath(const CString&) override {}
+        void SetResultsConnection(const CString&) override {}
+        void SetUniqueCases(bool) override {}
+        int CheckSolution(long long, int, CString&) override
         {
             ++asked;
-            cases = r.caseNumbers;
-            return TRUE;
+            return 0;
         }
+        BOOL ListStoredCases(std::vector<int>&, CString&) override { return TRUE; }
+        void AddCaseToReport(int n) override { cases.push_back(n); }
+        void SetReportSelectionFile(const CString&) override {}
+        void BeginReports() override {}
+        void SetVolumeBasis(bool) override {}
+        void SetUnitText(const CString&) override {}
+        void SetGlobalVolumeText(const CString&) override {}
+        BOOL GenerateReports(long long, CString&) override { return TRUE; }
+        void EndReports() override {}
+        void SetProgressSink(IReportProgressSink*) override {}
+        const std::vector<CString>& GetWrittenFiles() const override { return files; }
     };
-    SetRunReportGeneratorFactory([&] { return std::make_unique<Generator>(asked); });
+    SetReportGeneratorFactory([&] { return std::make_unique<Generator>(asked); });
     EXPECT_FALSE(GenerateRunReports(model, {1, 2}, false, "/home"));
     EXPECT_EQ(asked, 0);
-    EXPECT_TRUE(GenerateRunReports(model, {1, 2}, true, "/home"));
+    testsupport::TempFolder home("runreports");
+    std::filesystem::create_directories(home.path() / model.m_strModelName.str());
+    EXPECT_TRUE(GenerateRunReports(model, {1, 2}, true, home.str().c_str()));
     EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(std::filesystem::exists(home.path() / model.m_strModelName.str() / "QuorReports.xml"));
     model.m_settings.m_UseHtmlReportsOn.SetValue(0);
     model.m_settings.m_UseTxtReportsOn.SetValue(0);
     EXPECT_FALSE(GenerateRunReports(model, {1, 2}, true, "/home"));
     EXPECT_EQ(asked, 1);
-    SetRunReportGeneratorFactory(nullptr);
+    SetReportGeneratorFactory(nullptr);
 
     // The analytics request only for a SQL Server results database with the cube on.
     CAnalyticsRequest sent;
@@ -66,7 +88,7 @@ TEST(RunReportsTest, AMissingReportingComponentIsANoteNotAnError)
     Services::Get().SetRunLog(std::move(log));
     CQuorModelFile model;
     model.m_settings.m_UseHtmlReportsOn.SetValue(1);
-    SetRunReportGeneratorFactory(nullptr);
+    SetReportGeneratorFactory(nullptr);
     EXPECT_FALSE(GenerateRunReports(model, {1}, true, "/home"));
     const std::deque<RunLogLine> lines = kept->GetLines();
     const long echoed = std::ftell(terminal);

@@ -223,9 +223,6 @@ TEST_F(StandardModelRunTest, RunLogLinesOfTwoCases)
         // Once more for the summary listing.
         "Merging case values for table: BUY",
         "Case 2 ended: Optimal, objective 333.208611, 1 pass(es)",
-        // The results are stored, so the reports are asked for.
-        "The reporting component is not available on this platform; generating the HTML and text reports "
-        "was not done.",
         "Run End : <time>",
         "Run Time: <elapsed>",
     };

@@ -16,8 +16,10 @@ layouts (fixed fields, continuation lines, 0.ddddddE+xx numbers).
       within the recursion tolerance plus six-digit rounding, no L or G row
       is broken by more, every quality variable and its INITIAL value lie in
       its BOUNDS, every PCALC row T = a S + b holds at the INITIAL values to
-      six digits, and every linear term equals the coefficient of
-      MPSPROB.MPS (less the recursion's error columns).
+      six digits, and every linear term of a matrix row equals the coefficient
+      of MPSPROB.MPS (less the recursion's error columns; a blend bonus on a
+      fixed delta variable counted in). The rows defining blend interactions
+      and susceptibilities hold at Recursion.fil's items like the pools'.
 Exit status 0 when every check holds; the failures are printed.
 """
 import math
@@ -241,11 +243,12 @@ def check_linear(binary, work, models):
 
 
 def evaluate(term, values, factor_values):
+    """A term's value; a factor is a quality variable or a linear column."""
     _, _, coefficient, column, f1, f2 = term
     v = coefficient * (values[column] if column in values else factor_values.get(column, 0.0))
     for f in (f1, f2):
         if f:
-            v *= factor_values[f]
+            v *= factor_values[f] if f in factor_values else values.get(f, 0.0)
     return v
 
 
@@ -268,6 +271,8 @@ def check_recursion(binary, work, models):
         activity = {n: a for n, (is_row, a) in solution.items() if not is_row}
         # Quality variables at the recursion's qualities ("R"+q+p there).
         qvalues = dict(nexf["initial"])
+        # Blend-bonus deltas are fixed by their bounds.
+        qvalues.update({n: v for k, n, v in nexf["bounds"] if k == "FX"})
         for item, value in qualities.items():
             if "Q" + item[1:] in qvalues:
                 qvalues["Q" + item[1:]] = value
@@ -307,13 +312,22 @@ def check_recursion(binary, work, models):
                     fail(name, "%s %s %g outside [%s, %s]" % (q, what, v, lower.get(q), upper.get(q)))
         # Linear terms are MPSPROB.MPS's coefficients; only the error columns are gone.
         errors = {"R" + q[1:] for q in nexf["initial"] if q.startswith("Q") and len(q) == 7}
+        # A term on fixed factors (a blend bonus) joins its linear coefficient.
+        fixed = {n: v for k, n, v in nexf["bounds"] if k == "FX"}
+        linear = {}
         for t in nexf["terms"]:
-            if t[4] or t[1].startswith("Q"):
-                continue
-            if (t[1], t[3]) not in mps_coef:
-                fail(name, "term %s/%s is not in the matrix" % (t[1], t[3]))
-            elif not close(t[2], mps_coef[(t[1], t[3])], 1e-5):
-                fail(name, "term %s/%s %g, the matrix %g" % (t[1], t[3], t[2], mps_coef[(t[1], t[3])]))
+            if t[1] not in mps_rows or any(f and f not in fixed for f in t[4:]):
+                continue  # rows the generation defines, product terms
+            value = t[2]
+            for f in t[4:]:
+                if f:
+                    value *= fixed[f]
+            linear[(t[1], t[3])] = linear.get((t[1], t[3]), 0.0) + value
+        for (row, column), value in linear.items():
+            if (row, column) not in mps_coef:
+                fail(name, "term %s/%s is not in the matrix" % (row, column))
+            elif not close(value, mps_coef[(row, column)], 1e-5):
+                fail(name, "term %s/%s %g, the matrix %g" % (row, column, value, mps_coef[(row, column)]))
         written = {(t[1], t[3]) for t in nexf["terms"]}
         for (row, column), value in mps_coef.items():
             if column in errors or row in errors and column.startswith("R"):

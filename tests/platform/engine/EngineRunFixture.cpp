@@ -99,6 +99,8 @@ void EngineRunFixture::TearDown()
 {
     ClearCurrentCase();
     GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
+    if (m_edition != EngineEdition::Standard)
+        GetEngineLibraries().ReleaseEdition(m_edition);
     GetEngineMessages().RemoveAll();
     ReleaseWksFileCache(TRUE);
 }
@@ -136,6 +138,15 @@ bool EngineRunFixture::LoadCopiedModel()
     p.modelType = MODELTYPE_STANDARD;
     p.modelTables = 500;
     theApp.SetIdle(FALSE); // a run is active
+    return true;
+}
+
+bool EngineRunFixture::UsePeriodicEdition()
+{
+    if (!GetEngineLibraries().LoadEdition(EngineEdition::Periodic))
+        return false;
+    m_edition = EngineEdition::Periodic;
+    GetHostArea().parameters.modelType = MODELTYPE_PERIODIC;
     return true;
 }
 
@@ -207,7 +218,7 @@ std::string EngineRunFixture::Read(const std::string& name) const
 
 EngineCallResult EngineRunFixture::Generate()
 {
-    const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
+    const EngineEntries& e = GetEngineLibraries().Entries(m_edition);
     const std::string model = Padded(m_model, kModelNameWidth);
     QuorEngineHostArea& area = GetHostArea();
     return CallEngineEntry(
@@ -220,7 +231,7 @@ EngineCallResult EngineRunFixture::Generate()
 
 EngineCallResult EngineRunFixture::NextCase()
 {
-    const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
+    const EngineEntries& e = GetEngineLibraries().Entries(m_edition);
     const std::string model = Padded(m_model, kModelNameWidth), listing = Padded("nul", kListingNameWidth);
     QuorEngineHostArea& area = GetHostArea();
     return CallEngineEntry(
@@ -233,7 +244,7 @@ EngineCallResult EngineRunFixture::NextCase()
 
 EngineCallResult EngineRunFixture::Recurse(const char* passCode)
 {
-    const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
+    const EngineEntries& e = GetEngineLibraries().Entries(m_edition);
     const std::string model = Padded(m_model, kModelNameWidth), listing = Padded("nul", kListingNameWidth);
     QuorEngineHostArea& area = GetHostArea();
     return CallEngineEntry(
@@ -246,7 +257,7 @@ EngineCallResult EngineRunFixture::Recurse(const char* passCode)
 
 EngineCallResult EngineRunFixture::Report(const char* listingName, const char* kind)
 {
-    const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
+    const EngineEntries& e = GetEngineLibraries().Entries(m_edition);
     const std::string model = Padded(m_model, kModelNameWidth), listing = Padded(listingName, kListingNameWidth);
     const std::string k = Padded(kind, kReportKindWidth), text = Padded("", kReportTextWidth);
     QuorEngineHostArea& area = GetHostArea();
@@ -262,7 +273,7 @@ EngineCallResult EngineRunFixture::Report(const char* listingName, const char* k
 
 EngineCallResult EngineRunFixture::Validate(const char* listingName)
 {
-    const EngineEntries& e = GetEngineLibraries().Entries(EngineEdition::Standard);
+    const EngineEntries& e = GetEngineLibraries().Entries(m_edition);
     const std::string model = Padded(m_model, kModelNameWidth), listing = Padded(listingName, kListingNameWidth);
     QuorEngineHostArea& area = GetHostArea();
     return CallEngineEntry(

@@ -5,6 +5,7 @@
 // entry, as a standard run does.
 #pragma once
 
+#include "engine/EngineLibraries.h"
 #include "engine/HostRunControl.h"
 #include "formats/TableFilTable.h"
 #include "WeightExpected.h"
@@ -42,6 +43,9 @@ protected:
     // Copies the input files of examples/NAME and opens the copy.
     bool OpenExampleModel(const std::string& name);
     bool LoadCopiedModel();
+    // The entries called from now on are the periodic edition's, for a
+    // periodic model (model type 1 in the parameter block).
+    bool UsePeriodicEdition();
     std::filesystem::path Folder() const { return m_home / m_model; }
     std::string File(const std::string& name) const { return (Folder() / name).string(); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(Folder() / name); }
@@ -109,6 +113,7 @@ protected:
     testsupport::TempFolder m_homeFolder{"qengine"};
     const std::filesystem::path m_home = m_homeFolder.path();
     std::string m_model;
+    EngineEdition m_edition = EngineEdition::Standard;
     // Declared last: gone first (after TearDown), before the presenter it
     // uninstalls; settings folder, services, options, model and flags go back.
     testsupport::AppStateGuard m_state;

@@ -291,10 +291,13 @@ TEST_F(QuorEngineRun, AbortThroughTheEngineLeavesNothingOpen)
     EXPECT_EQ(Generate().result, 0);
 }
 
+// The global editions are not built; the periodic edition refuses a
+// standard model, which is the standard edition's.
 TEST_F(QuorEngineRun, EveryEditionLoadsAndTheOthersAnswerNotInThisEdition)
 {
     for (EngineEdition e : {EngineEdition::Periodic, EngineEdition::Global, EngineEdition::GlobalPeriodic})
     {
+        const char* refusal = e == EngineEdition::Periodic ? "not a periodic model" : "not in this edition yet";
         ASSERT_TRUE(GetEngineLibraries().LoadEdition(e)) << GetEngineLibraries().GetLastError();
         const EngineEntries& entries = GetEngineLibraries().Entries(e);
         QuorEngineHostArea& area = GetHostArea();
@@ -308,7 +311,7 @@ TEST_F(QuorEngineRun, EveryEditionLoadsAndTheOthersAnswerNotInThisEdition)
             });
         EXPECT_EQ(r.result, 5);
         ASSERT_FALSE(EngineMessages().empty());
-        EXPECT_NE(EngineMessages().front().text.find("not in this edition yet"), std::string::npos);
+        EXPECT_NE(EngineMessages().front().text.find(refusal), std::string::npos);
         GetEngineLibraries().ReleaseEdition(e);
     }
 }

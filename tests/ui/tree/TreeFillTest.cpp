@@ -236,6 +236,31 @@ TEST_F(TreeFillTest, ReportGroupsFollowTheModelTypeAndTheLocalFlag)
     EXPECT_EQ(Outline(*view->Tree().Root().FindByLabel("Solution"), 0, 1),
               "Solution\n  Across the Page\n  Down the Page\n  Execution Log\n  L.P. Optimizer Log\n"
               "  L.P. Primal/Dual\n  Summary Solution\n");
+    // Global models: full solution and index, no summary; a global periodic
+    // model's local plant (shown while the global model is open) has page
+    // reports and a summary.
+    const struct
+    {
+        int type;
+        const char* name;
+        const char* outline;
+    } global[] = {
+        {2, "Model",
+         "Solution\n  Execution Log\n  Full Solution\n  L.P. Optimizer Log\n  L.P. Primal/Dual\n  Solution Index\n"},
+        {3, "Model",
+         "Solution\n  Execution Log\n  Full Solution\n  L.P. Optimizer Log\n  L.P. Primal/Dual\n  Solution Index\n"},
+        {3, "Plant",
+         "Solution\n  Across the Page\n  Down the Page\n  Execution Log\n  L.P. Optimizer Log\n  L.P. Primal/Dual\n"
+         "  Summary Solution\n"},
+    };
+    for (const auto& c : global)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.name);
+        auto model = MakeModel(folder, c.type);
+        model->m_strModelName = c.name;
+        view = Fill(ExplorerTreeKind::Reports, *model);
+        EXPECT_EQ(Outline(*view->Tree().Root().FindByLabel("Solution"), 0, 1), c.outline);
+    }
     // Framed reports: the HTML report is looked up as name_frame.html, and
     // listed once (the numbered mask also matches it).
     testsupport::TempFolder temp("trees");
@@ -298,6 +323,10 @@ TEST_F(TreeFillTest, SettingsAndFlowsheetTrees)
     view = Fill(ExplorerTreeKind::Settings, *model);
     EXPECT_EQ(Outline(view->Tree().Root().Child(0)[0], 0, 1),
               "Model Settings\n  General\n  L.P.\n  Non-linear Model (VENK)\n  Non-linear Solver (QLAV)\n");
+    model->m_settings.m_VENK_Solver.SetValue(1);
+    view = Fill(ExplorerTreeKind::Settings, *model);
+    EXPECT_EQ(Outline(view->Tree().Root().Child(0)[0], 0, 1),
+              "Model Settings\n  General\n  L.P.\n  Non-linear Model (VENK)\n  Non-linear Solver (CONOPT)\n");
 
     view = Fill(ExplorerTreeKind::Flowsheets, *model);
     EXPECT_EQ(view->Tree().Dump(), "Flowsheets [14]\n"
@@ -500,4 +529,54 @@ TEST_F(TreeFillTest, ExternalModelBlocksOfTheTreesModel)
                                    "      A [49] @8:Column#11\n"
                                    "        B [49] @8:Column#11\n"
                                    "          A.B.x [53] @8:Column[A.B.x]#10\n");
+}
+
+TEST_F(TreeFillTest, SolutionFilesGroupsFollowTheModelTypeAndTheLocalFlag)
+{
+    // The groups of a standard or periodic model, in fill order; report maps
+    // and updated estimates sorted.
+    const std::string comparisons = "  Case Comparison\n  Matrix Comparison\n  Solution Comparison\n";
+    const std::string outputs = "  L.P. Primal/Dual\n  Summary Solution\n  TRANCOL\n  MPS Files\n";
+    const std::string maps = "  Report Maps\n    BLMAP\n    PRMAP\n    PROWS\n    SDMAP\n    SDSUM\n    UTMAP\n";
+    const std::string estimates = "  Updated Estimates\n    !PDIST\n    !PGUESS\n    !ROWS\n";
+    const struct
+    {
+        int type;
+        const char* name;
+        std::string outline;
+    } cases[] = {
+        {0, "Model", "Solution Files\n" + comparisons + outputs + "  Database\n" + maps + estimates},
+        {1, "Model",
+         "Solution Files\n" + comparisons + outputs + "  Database\n" +
+             "  Report Maps\n    BLMAP\n    FLOWMAP\n    PRMAP\n    PROWS\n    SDMAP\n    SDSUM\n    UTMAP\n" +
+             estimates},
+        // Global models have no updated estimates.
+        {2, "Model", "Solution Files\n" + comparisons + outputs + "  Database\n" + maps},
+        {3, "Model", "Solution Files\n" + comparisons + outputs + "  Database\n" + maps},
+        // A local model of the open global model: no comparisons and no
+        // results tables, its own matrices and estimates.
+        {0, "Plant", "Solution Files\n" + outputs + maps + estimates},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + " " + c.name);
+        auto model = MakeModel(folder, c.type);
+        model->m_strModelName = c.name;
+        TreeFillContext context = FixtureContext(folder);
+        if (model->m_strModelName != context.currentModelName)
+            context.currentModelType = MODELTYPE_GLOBAL;
+        auto view = Fill(ExplorerTreeKind::Solution, *model, context);
+        std::string outline;
+        const CTreeNode& root = *view->Tree().Root().Child(0);
+        outline = root.Label().str() + "\n";
+        for (int i = 0; i < root.ChildCount(); ++i)
+        {
+            const CTreeNode& group = *root.Child(i);
+            outline += "  " + group.Label().str() + "\n";
+            if (group.Label() == "Report Maps" || group.Label() == "Updated Estimates")
+                for (int j = 0; j < group.ChildCount(); ++j)
+                    outline += "    " + group.Child(j)->Label().str() + "\n";
+        }
+        EXPECT_EQ(outline, c.outline);
+    }
 }

@@ -1,0 +1,682 @@
+#include "platform/engine/PeriodicGenerator.h"
+
+#include "formats/engine/EngineResult.h"
+#include "platform/engine/ModelGenerator.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace qengine
+{
+namespace
+{
+
+// Tables whose value columns may be given per period (MIN1, PRICE2, MIN:3),
+// with those columns.
+struct PeriodColumns
+{
+    const char* table;
+    std::vector<std::string> bases;
+};
+
+const std::vector<PeriodColumns>& PeriodColumnTables()
+{
+    static const std::vector<PeriodColumns> tables = {
+        {"BUY", {"COST", "MIN", "MAX", "FIX"}},
+        {"SELL", {"PRICE", "MIN", "MAX", "FIX"}},
+        {"UTILBUY", {"COST", "MIN", "MAX", "FIX"}},
+        {"UTILSEL", {"PRICE", "MIN", "MAX", "FIX"}},
+        {"CAPS", {"MIN", "MAX", "FIX"}},
+        {"PINV", {"MIN", "MAX", "TARG", "PCOST", "HCOST"}},
+        {"BOUNDS", {"MIN", "MAX", "FIX", "FREE"}},
+        {"ROWS", {"RHS", "MIN", "MAX", "FIX", "FREE"}},
+    };
+    return tables;
+}
+
+const PeriodColumns* FindPeriodColumns(const std::string& table)
+{
+    for (const PeriodColumns& p : PeriodColumnTables())
+        if (table == p.table)
+            return &p;
+    return nullptr;
+}
+
+// Tables whose rows are streams (or destinations) with a fourth character a
+// period code.
+bool HasPeriodRows(const std::string& table)
+{
+    return table == "BLNALL" || table == "PGUESS" || table == "PDIST";
+}
+
+// Tables whose keys name matrix rows and columns: a key of eight characters
+// whose last is a period code belongs to that period.
+bool HasPeriodMatrixNames(const std::string& table)
+{
+    return table == "ROWS" || table == "BOUNDS";
+}
+
+constexpr std::size_t kMatrixName = 8;
+
+// The name a period gives an item of the recursion state: the item's own
+// name (a pool, a blend, an error column) with the period code appended.
+// False when `name` is not of that period.
+bool StripPeriodCode(std::string& name, char code)
+{
+    if (name.size() < 2 || name.back() != code)
+        return false;
+    name.pop_back();
+    return true;
+}
+
+// The part of a state that belongs to one period, under the names its
+// generation uses: keys "pool.item" whose pool carries the period code, and
+// row or column names that do.
+RecursionState PeriodState(const RecursionState& all, char code)
+{
+    RecursionState s;
+    s.caseNumber = all.caseNumber;
+    s.pass = all.pass;
+    s.convergedPasses = all.convergedPasses;
+    s.infeasiblePasses = all.infeasiblePasses;
+    s.hasObjective = all.hasObjective;
+    s.lastObjective = all.lastObjective;
+    s.lastOutOfTolerance = all.lastOutOfTolerance;
+    const auto keyed = [code](const auto& from, auto& to)
+    {
+        for (const auto& [key, value] : from)
+        {
+            const std::size_t dot = key.find('.');
+            std::string owner = key.substr(0, dot);
+            if (StripPeriodCode(owner, code))
+                to[dot == std::string::npos ? owner : owner + key.substr(dot)] = value;
+        }
+    };
+    keyed(all.estimates, s.estimates);
+    keyed(all.distributions, s.distributions);
+    keyed(all.stepBounds, s.stepBounds);
+    keyed(all.lastErrors, s.lastErrors);
+    keyed(all.passesAtBound, s.passesAtBound);
+    keyed(all.lastSteps, s.lastSteps);
+    keyed(all.damping, s.damping);
+    return s;
+}
+
+// A period's recursion in the joined matrix: its rows and columns where the
+// join put them, its pools and blends named with the period code.
+void JoinRecursion(const RecursionStructure& from, RecursionStructure& to, const std::vector<int>& rows,
+                   const std::vector<int>& columns, const std::string& code)
+{
+    const auto row = [&](int& r)
+    {
+        if (r >= 0)
+            r = rows[static_cast<std::size_t>(r)];
+    };
+    const auto column = [&](int& c)
+    {
+        if (c >= 0)
+            c = columns[static_cast<std::size_t>(c)];
+    };
+    const auto each = [](std::vector<int>& v, const auto& f)
+    {
+        for (int& i : v)
+            f(i);
+    };
+    const int poolBase = static_cast<int>(to.pools.size());
+    const int calculatedBase = static_cast<int>(to.calculated.size());
+    for (Pool p : from.pools)
+    {
+        p.name += code;
+        row(p.balanceRow);
+        each(p.feedColumns, column);
+        each(p.poolColumns, column);
+        for (PoolQuality& q : p.qualities)
+        {
+            row(q.row);
+            column(q.errorColumn);
+            each(q.feedColumns, column);
+        }
+        for (PoolDestination& d : p.destinations)
+            each(d.consumers, column);
+        to.pools.push_back(std::move(p));
+    }
+    for (BlendInteraction i : from.interactions)
+    {
+        i.blend += code;
+        column(i.copyColumn);
+        each(i.specRows, row);
+        each(i.recipeColumns, column);
+        to.interactions.push_back(std::move(i));
+    }
+    for (BlendSusceptibility b : from.susceptibilities)
+    {
+        b.blend += code;
+        each(b.recipeColumns, column);
+        each(b.levelColumns, column);
+        each(b.specRows, row);
+        to.susceptibilities.push_back(std::move(b));
+    }
+    for (RecursedCoefficient c : from.coefficients)
+    {
+        row(c.row);
+        column(c.column);
+        if (c.pool >= 0)
+            c.pool += poolBase;
+        if (c.calculated >= 0)
+            c.calculated += calculatedBase;
+        to.coefficients.push_back(c);
+    }
+    for (CalculatedQuality q : from.calculated)
+    {
+        q.stream += code;
+        if (q.pool >= 0)
+            q.pool += poolBase;
+        to.calculated.push_back(std::move(q));
+    }
+    to.forceOne = to.forceOne || from.forceOne;
+}
+
+} // namespace
+
+void PeriodicGenerator::Error(const std::string& text, const std::string& table, const std::string& row,
+                              const std::string& column)
+{
+    m_issues->push_back({true, text, table, row, column});
+}
+
+int PeriodicGenerator::PeriodOf(char code) const
+{
+    for (std::size_t p = 0; p < m_periods.size(); ++p)
+        if (m_periods[p].code == code)
+            return static_cast<int>(p);
+    return -1;
+}
+
+const InputTable* PeriodicGenerator::ReadAsIs(const std::string& name, bool pseudo)
+{
+    if (!pseudo && m_listed.count(name) == 0)
+        return nullptr;
+    if (const auto done = m_asRead.find(name); done != m_asRead.end())
+        return done->second;
+    if (m_unreadable.count(name) != 0)
+        return nullptr;
+    if (m_host.StopRequested())
+        throw Stopped{};
+    InputTable table;
+    const int code = m_host.ReadTable(name, table, *m_issues);
+    if (code != 0)
+    {
+        if (code == 10)
+            m_model->absentTables.emplace_back(name, m_model->tables.size());
+        m_unreadable.insert(name);
+        return nullptr;
+    }
+    m_model->tables.push_back(std::move(table));
+    const InputTable* added = &m_model->tables.back();
+    m_asRead.emplace(added->Name(), added);
+    return added;
+}
+
+bool PeriodicGenerator::ReadPeriods()
+{
+    const InputTable* t = ReadAsIs("PERIODS", false);
+    if (t == nullptr && m_listed.count("PERIODS") != 0)
+        return false; // the table could not be read, and the reader said why
+    if (t == nullptr || t->RowCount() == 0)
+    {
+        Error("a periodic model needs its periods: table PERIODS is missing or empty", "PERIODS");
+        return false;
+    }
+    const int len = t->FindColumn("LEN"), pvf = t->FindColumn("PVF"), recurse = t->FindColumn("RECURSE"),
+              mip = t->FindColumn("MIP"), start = t->FindColumn("StartDate");
+    bool ok = true;
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const std::string& code = t->Row(r);
+        if (code == ".")
+            continue; // the summary of all periods, not a period of the matrix
+        if (code.size() != 1)
+        {
+            Error("a period code is one character, the one the period's matrix names end in", "PERIODS", code);
+            ok = false;
+            continue;
+        }
+        if (PeriodOf(code[0]) >= 0)
+        {
+            Error("the period code is repeated", "PERIODS", code);
+            ok = false;
+            continue;
+        }
+        ModelPeriod p;
+        p.code = code[0];
+        p.text = t->Text(r);
+        p.length = t->Has(r, len) ? t->Value(r, len) : 0;
+        if (!(p.length > 0))
+        {
+            // Reported; the period is still generated (one day long), so
+            // that the faults of the other tables are found in the same run.
+            Error("the period's length LEN must be above 0", "PERIODS", code, "LEN");
+            p.length = 1;
+        }
+        if (t->Has(r, pvf))
+        {
+            p.presentValue = t->Value(r, pvf);
+            if (!(p.presentValue > 0))
+                Error("the period's present-value factor PVF must be above 0", "PERIODS", code, "PVF");
+        }
+        p.recurse = !t->Has(r, recurse) || t->Value(r, recurse) != 0;
+        p.mip = !t->Has(r, mip) || t->Value(r, mip) != 0;
+        if (t->Has(r, start))
+            p.startDate = t->Value(r, start);
+        m_periods.push_back(p);
+    }
+    if (ok && m_periods.empty())
+    {
+        Error("a periodic model needs its periods: table PERIODS holds none", "PERIODS");
+        ok = false;
+    }
+    return ok;
+}
+
+int PeriodicGenerator::HeaderPeriod(const std::string& table, const std::string& header, std::string& base)
+{
+    if (HasPeriodMatrixNames(table) && header.size() == kMatrixName)
+    {
+        const int p = PeriodOf(header.back());
+        if (p >= 0)
+        {
+            base = header.substr(0, kMatrixName - 1);
+            return p;
+        }
+    }
+    const PeriodColumns* columns = FindPeriodColumns(table);
+    if (columns == nullptr || header.size() < 2)
+        return -1;
+    std::string stem = header.substr(0, header.size() - 1);
+    if (stem.size() >= 2 && stem.back() == ':')
+        stem.pop_back();
+    if (std::find(columns->bases.begin(), columns->bases.end(), stem) == columns->bases.end())
+        return -1;
+    base = stem;
+    const int p = PeriodOf(header.back());
+    if (p < 0 && m_reportedHeaders.insert(table + "." + header).second)
+        Error("the column names no period of table PERIODS", table, "", header);
+    return p < 0 ? -2 : p;
+}
+
+InputTable PeriodicGenerator::MakeView(const InputTable& t, int period)
+{
+    const std::string& name = t.Name();
+    // Each column of the view with its period column and its plain column.
+    std::vector<std::string> columns;
+    std::vector<std::pair<int, int>> columnSources;
+    const auto columnAt = [&](const std::string& c)
+    {
+        const auto it = std::find(columns.begin(), columns.end(), c);
+        if (it != columns.end())
+            return static_cast<std::size_t>(it - columns.begin());
+        columns.push_back(c);
+        columnSources.emplace_back(-1, -1);
+        return columns.size() - 1;
+    };
+    for (int c = 0; c < t.ColumnCount(); ++c)
+    {
+        std::string base;
+        const int p = HeaderPeriod(name, t.Column(c), base);
+        if (p == -1)
+            columnSources[columnAt(t.Column(c))].second = c;
+        else if (p == period)
+            columnSources[columnAt(base)].first = c;
+    }
+    // Each row of the view with its period row and its plain row.
+    std::vector<std::string> rows, texts;
+    std::vector<std::pair<int, int>> rowSources;
+    std::unordered_map<std::string, std::size_t> rowIndex;
+    const auto rowAt = [&](const std::string& r, const std::string& text)
+    {
+        if (const auto it = rowIndex.find(r); it != rowIndex.end())
+            return it->second;
+        rows.push_back(r);
+        texts.push_back(text);
+        rowSources.emplace_back(-1, -1);
+        rowIndex.emplace(r, rows.size() - 1);
+        return rows.size() - 1;
+    };
+    const bool periodRows = HasPeriodRows(name), matrixNames = HasPeriodMatrixNames(name);
+    for (int r = 0; r < t.RowCount(); ++r)
+    {
+        const std::string& key = t.Row(r);
+        const std::size_t periodLength = periodRows ? 4 : (matrixNames ? kMatrixName : 0);
+        if (periodLength != 0 && key.size() == periodLength)
+        {
+            const int p = PeriodOf(key.back());
+            if (p < 0 && periodRows)
+            {
+                // Messages about component qualities name the table BLNXXX.
+                if (period == 0)
+                    Error("the row's fourth character names no period of table PERIODS",
+                          name == "BLNALL" ? "BLNXXX" : name, key);
+                continue;
+            }
+            if (p >= 0)
+            {
+                if (p == period)
+                    rowSources[rowAt(key.substr(0, periodLength - 1), t.Text(r))].first = r;
+                continue;
+            }
+        }
+        const std::size_t at = rowAt(key, t.Text(r));
+        rowSources[at].second = r;
+        texts[at] = t.Text(r);
+    }
+    std::vector<float> values(rows.size() * columns.size(), InputTable::kMissing);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < columns.size(); ++c)
+        {
+            const auto [pr, rr] = rowSources[r];
+            const auto [pc, cc] = columnSources[c];
+            for (const auto& [sr, sc] : {std::pair{pr, pc}, std::pair{pr, cc}, std::pair{rr, pc}, std::pair{rr, cc}})
+                if (t.Has(sr, sc))
+                {
+                    values[r * columns.size() + c] = static_cast<float>(t.Value(sr, sc));
+                    break;
+                }
+        }
+    return InputTable(name, std::move(rows), std::move(columns), std::move(texts), std::move(values));
+}
+
+const InputTable* PeriodicGenerator::PeriodTable(const std::string& name, bool pseudo, int period)
+{
+    std::vector<const InputTable*>& views = m_viewIndex[name];
+    views.resize(m_periods.size(), nullptr);
+    if (views[static_cast<std::size_t>(period)] != nullptr)
+        return views[static_cast<std::size_t>(period)];
+    const InputTable* t = ReadAsIs(name, pseudo);
+    if (t == nullptr)
+        return nullptr;
+    m_views.push_back(MakeView(*t, period));
+    views[static_cast<std::size_t>(period)] = &m_views.back();
+    return &m_views.back();
+}
+
+void PeriodicGenerator::Join(const GeneratedModel& part, int period)
+{
+    const ModelPeriod& mp = m_periods[static_cast<std::size_t>(period)];
+    const std::string code(1, mp.code);
+    LpMatrix& m = m_model->matrix;
+    const LpMatrix& pm = part.matrix;
+    // The period's money: LEN x each column's daily value, carried into the
+    // objective by the money column at the period's present-value factor.
+    m.SetOrigin("PERIODS", code, "LEN");
+    const int money = m.AddRow("OBJFN00" + code, 'E');
+    const int carrier = m.AddColumn("OBJFN00" + code);
+    m.Column(carrier).lower = -kInfinity;
+    m.Set(carrier, 0, mp.presentValue);
+    m.Set(carrier, money, -1);
+    m_moneyRows.push_back(money);
+
+    std::vector<int> rows(static_cast<std::size_t>(pm.RowCount()));
+    rows[0] = money;
+    for (int i = 1; i < pm.RowCount(); ++i)
+    {
+        const LpOrigin o = pm.RowOrigin(i);
+        m.SetOrigin(o.table, o.row, o.column);
+        const std::string name = pm.Row(i).name + code;
+        const int at = m.AddRow(name, pm.Row(i).type);
+        m.Row(at) = pm.Row(i);
+        m.Row(at).name = name;
+        rows[static_cast<std::size_t>(i)] = at;
+    }
+    std::vector<int> columns(static_cast<std::size_t>(pm.ColumnCount()));
+    for (int j = 0; j < pm.ColumnCount(); ++j)
+    {
+        const LpOrigin o = pm.ColumnOrigin(j);
+        m.SetOrigin(o.table, o.row, o.column);
+        const LpColumn& pc = pm.Column(j);
+        const int at = m.AddColumn(pc.name + code);
+        columns[static_cast<std::size_t>(j)] = at;
+        LpColumn& c = m.Column(at);
+        c.lower = pc.lower;
+        c.upper = pc.upper;
+        c.kind = pc.kind;
+        if (!mp.mip && c.kind != 'C')
+        {
+            // A period solved without its integer decisions: the column may
+            // take any value between 0 and its upper bound.
+            if (c.kind == 'S')
+                c.lower = 0;
+            c.kind = 'C';
+        }
+        for (const auto& [row, value] : pc.entries)
+            m.Set(at, rows[static_cast<std::size_t>(row)], row == 0 ? value * mp.length : value);
+    }
+    if (mp.mip)
+        for (const LpSos& s : pm.Sets())
+        {
+            LpSos copy = s;
+            copy.name += code;
+            for (auto& member : copy.members)
+                member.first = columns[static_cast<std::size_t>(member.first)];
+            m.Sets().push_back(std::move(copy));
+        }
+
+    // What the listings, the table cache and the flowsheet describe.
+    GeneratedModel& g = *m_model;
+    const auto addNew = [](std::vector<std::string>& to, const std::vector<std::string>& from)
+    {
+        for (const std::string& s : from)
+            if (std::find(to.begin(), to.end(), s) == to.end())
+                to.push_back(s);
+    };
+    if (period == 0)
+    {
+        g.otherBasisStreams = part.otherBasisStreams;
+        g.vtw = part.vtw;
+        g.vtwSetting = part.vtwSetting;
+        g.volumeBasis = part.volumeBasis;
+        g.groups = part.groups;
+        g.derivedQualities = part.derivedQualities;
+    }
+    addNew(g.streams, part.streams);
+    addNew(g.utilities, part.utilities);
+    addNew(g.units, part.units);
+    for (const std::string& s : part.purchases)
+        g.purchases.push_back(s + code);
+    for (const std::string& s : part.sales)
+        g.sales.push_back(s + code);
+    for (Capacity c : part.capacities)
+    {
+        c.row += code;
+        g.capacities.push_back(c);
+    }
+    for (ProcessLimit l : part.processLimits)
+    {
+        for (std::string* name : {&l.column, &l.upperRow, &l.lowerRow, &l.upPenalty, &l.downPenalty})
+            if (!name->empty())
+                *name += code;
+        g.processLimits.push_back(l);
+    }
+    for (Blend b : part.blends)
+    {
+        b.name += code;
+        for (BlendSpec& s : b.specs)
+            s.row += code;
+        g.blends.push_back(b);
+    }
+    for (PenaltyColumn p : part.penalties)
+    {
+        p.column = columns[static_cast<std::size_t>(p.column)];
+        g.penalties.push_back(p);
+    }
+    if (mp.mip)
+        for (MipPriority p : part.priorities)
+        {
+            p.column += code;
+            g.priorities.push_back(p);
+        }
+    JoinRecursion(part.recursion, g.recursion, rows, columns, code);
+    g.standardModel = g.standardModel || part.standardModel;
+}
+
+void PeriodicGenerator::GenerateInventories()
+{
+    const InputTable* pinv = ReadAsIs("PINV", false);
+    if (pinv == nullptr)
+        return;
+    LpMatrix& m = m_model->matrix;
+    const InputTable* setup = ReadAsIs("SETUP", true);
+    double vtwSetting = m_model->vtwSetting;
+    if (setup != nullptr && setup->ColumnCount() > 0)
+    {
+        const int r = setup->FindRow("VTW");
+        if (setup->Has(r, 0))
+            vtwSetting = setup->Value(r, 0);
+    }
+    const int open = pinv->FindColumn("OPEN"), vol = pinv->FindColumn("VOL");
+    for (int r = 0; r < pinv->RowCount(); ++r)
+    {
+        const std::string& row = pinv->Row(r);
+        const std::string tag = row.substr(0, 3);
+        const bool stream = std::find(m_model->streams.begin(), m_model->streams.end(), tag) != m_model->streams.end();
+        if (!stream)
+        {
+            if (m_model->FindGroup(tag) != nullptr)
+                Error("inventories of product groups are not built yet", "PINV", row);
+            else
+                Error("the inventory names no stream or product group of the model", "PINV", row);
+            continue;
+        }
+        const bool rowOnVolume = pinv->Has(r, vol) || m_model->volumeBasis;
+        const bool streamOnWeight = m_model->WeightBalanced(tag);
+        const auto known = m_model->vtw.find(tag);
+        const double v = known != m_model->vtw.end() ? known->second : vtwSetting;
+        // Balance units per unit of the row (the IEXC and IDEF columns count
+        // in the stream's balance; OPEN, MIN, MAX and TARG in the row's).
+        double f = 1;
+        if (rowOnVolume && streamOnWeight)
+            f = v;
+        else if (!rowOnVolume && !streamOnWeight && v != 0)
+            f = 1 / v;
+        const double c = 1 / f;
+        double opening = pinv->Has(r, open) ? pinv->Value(r, open) : 0;
+        int lastExcess = -1, lastDeficit = -1;
+        for (std::size_t p = 0; p < m_periods.size(); ++p)
+        {
+            const ModelPeriod& mp = m_periods[p];
+            const std::string code(1, mp.code);
+            const InputTable* view = PeriodTable("PINV", false, static_cast<int>(p));
+            const int vr = view->FindRow(row);
+            const auto cell = [&](const char* column, double fallback)
+            {
+                const int k = view->FindColumn(column);
+                return view->Has(vr, k) ? view->Value(vr, k) : fallback;
+            };
+            const double min = cell("MIN", 0), max = cell("MAX", kInfinity), target = cell("TARG", min);
+            const double pcost = cell("PCOST", 0), hcost = cell("HCOST", 0);
+            if (target < min || target > max)
+            {
+                const bool own = pinv->FindColumn("TARG" + code) >= 0;
+                Error("the target lies outside MIN..MAX in period " + code, "PINV", row, own ? "TARG" + code : "TARG");
+                continue;
+            }
+            const int balance = m.FindRow((streamOnWeight ? "WBAL" : "VBAL") + tag + code);
+            if (balance < 0)
+            {
+                Error("the inventory's stream has no balance in period " + code, "PINV", row);
+                continue;
+            }
+            m.SetOrigin("PINV", row, "TARG");
+            const int excess = m.AddColumn("IEXC" + tag + code), deficit = m.AddColumn("IDEF" + tag + code);
+            m.Column(excess).upper = max >= kInfinity ? kInfinity : (max - target) * f;
+            m.Column(deficit).upper = (target - min) * f;
+            // LEN x (use - make) + closing - opening <= 0, per day.
+            const double perDay = 1 / mp.length;
+            m.Set(excess, balance, perDay);
+            m.Set(deficit, balance, -perDay);
+            if (lastExcess >= 0)
+            {
+                m.Set(lastExcess, balance, -perDay);
+                m.Set(lastDeficit, balance, perDay);
+            }
+            m.Row(balance).rhs += (opening - target) * f * perDay;
+            // The period's money: the deficit's penalty, and the holding cost
+            // on the mean of opening and closing stock.
+            const int money = m_moneyRows[p];
+            m.Add(deficit, money, -pcost);
+            if (hcost != 0)
+            {
+                const double half = hcost * c / 2;
+                m.Add(excess, money, -half);
+                m.Add(deficit, money, half);
+                if (lastExcess >= 0)
+                {
+                    m.Add(lastExcess, money, -half);
+                    m.Add(lastDeficit, money, half);
+                }
+                m.Row(money).rhs += hcost * (opening + target) / 2;
+            }
+            opening = target;
+            lastExcess = excess;
+            lastDeficit = deficit;
+        }
+    }
+}
+
+int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& issues)
+{
+    m_model = &model;
+    m_issues = &issues;
+    for (const InputTable& t : model.tables)
+        m_asRead.emplace(t.Name(), &t);
+    try
+    {
+        if (m_host.StopRequested())
+            throw Stopped{};
+        model.listedTables = m_host.TableList();
+        for (const std::string& name : model.listedTables)
+            m_listed.insert(name);
+        if (!ReadPeriods())
+            return ENGINE_INPUT_ERROR;
+        bool failed = false;
+        for (std::size_t p = 0; p < m_periods.size(); ++p)
+        {
+            GeneratedModel part;
+            std::vector<EngineIssue> partIssues;
+            RecursionState state;
+            if (m_state != nullptr)
+                state = PeriodState(*m_state, m_periods[p].code);
+            const int result = ModelGenerator(m_host, m_state != nullptr ? &state : nullptr, this, static_cast<int>(p))
+                                   .Generate(part, partIssues);
+            if (result == ENGINE_STOPPED)
+                return result;
+            // A fault of a table that every period reads is reported once.
+            for (const EngineIssue& i : partIssues)
+                if (std::none_of(issues.begin(), issues.end(),
+                                 [&](const EngineIssue& k) {
+                                     return std::tie(k.error, k.text, k.table, k.row, k.column) ==
+                                            std::tie(i.error, i.text, i.table, i.row, i.column);
+                                 }))
+                    issues.push_back(i);
+            if (result != ENGINE_OK)
+            {
+                failed = true;
+                continue;
+            }
+            Join(part, static_cast<int>(p));
+        }
+        if (failed)
+            return ENGINE_INPUT_ERROR;
+        GenerateInventories();
+        RefreshPoolEstimates(model);
+    }
+    catch (const Stopped&)
+    {
+        return ENGINE_STOPPED;
+    }
+    for (const EngineIssue& i : issues)
+        if (i.error)
+            return ENGINE_INPUT_ERROR;
+    return ENGINE_OK;
+}
+
+} // namespace qengine

@@ -1,0 +1,96 @@
+// The matrix generation of a periodic model: the standard generation run
+// once per period of table PERIODS over that period's view of the tables
+// (a column MIN1 read as MIN in period 1, a BLNALL, PGUESS or PDIST row
+// ABC1 over row ABC, a ROWS or BOUNDS row of eight characters ending in a
+// period code only in its period), every row and column of the period named
+// with the period code appended, and the periods joined:
+// - each period's money in an E row OBJFN00 + period: LEN x the daily value
+//   of every column, less the column OBJFN00 + period that carries it into
+//   the objective at the period's present-value factor PVF;
+// - inventories of table PINV: per period the columns IEXC and IDEF + stream
+//   + period, the closing stock TARG + IEXC - IDEF entering that period's
+//   balance and the next one's as its opening (OPEN in the first), MIN and
+//   MAX as bounds, PCOST on the deficit and HCOST on the mean of opening and
+//   closing stock in the period's money.
+// - each period's pools recursed on their own: pools, blends and error
+//   columns named with the period code, the recursion state handed to each
+//   period's generation under the names that generation uses.
+// Activities are daily rates, as in a standard model: an inventory change of
+// a period enters its balance divided by LEN. The tables as read (not the
+// period views) are the model's tables, for the table cache and the cases.
+#pragma once
+
+#include "platform/engine/EngineHost.h"
+#include "platform/engine/GeneratedModel.h"
+#include "platform/engine/RecursionModel.h"
+
+#include <deque>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace qengine
+{
+
+// A period of table PERIODS.
+struct ModelPeriod
+{
+    char code = ' ';
+    std::string text;
+    double length = 0;       // LEN, days
+    double presentValue = 1; // PVF
+    bool recurse = true;     // RECURSE (0: the period's pools keep their estimates)
+    bool mip = true;         // MIP (0: the period's integer columns are relaxed)
+    double startDate = 1e30; // StartDate (an OLE date), 1e30 without
+};
+
+class PeriodicGenerator
+{
+public:
+    PeriodicGenerator(const EngineHost& host, const RecursionState* state) : m_host(host), m_state(state) {}
+
+    // ENGINE_OK, ENGINE_INPUT_ERROR or ENGINE_STOPPED, as ModelGenerator.
+    int Generate(GeneratedModel& model, std::vector<EngineIssue>& issues);
+
+    // The model's table list as the host gave it.
+    const std::vector<std::string>& TableList() const { return m_model->listedTables; }
+    // The period's view of a table (nullptr: the model has none, or it could
+    // not be read; its error is reported once). The view lives as long as
+    // the generator.
+    const InputTable* PeriodTable(const std::string& name, bool pseudo, int period);
+
+private:
+    struct Stopped
+    {
+    };
+
+    const InputTable* ReadAsIs(const std::string& name, bool pseudo);
+    bool ReadPeriods();
+    // The period a column header such as MIN1 or MIN:1 names for a base
+    // column of a value table; -1 when it names none, -2 when its code is
+    // not a period (the header is then reported once).
+    int HeaderPeriod(const std::string& table, const std::string& header, std::string& base);
+    int PeriodOf(char code) const;
+    InputTable MakeView(const InputTable& table, int period);
+    void Join(const GeneratedModel& part, int period);
+    void GenerateInventories();
+    void Error(const std::string& text, const std::string& table, const std::string& row = "",
+               const std::string& column = "");
+
+    const EngineHost& m_host;
+    const RecursionState* m_state = nullptr;
+    GeneratedModel* m_model = nullptr;
+    std::vector<EngineIssue>* m_issues = nullptr;
+    std::vector<ModelPeriod> m_periods;
+    std::set<std::string> m_listed;
+    std::unordered_map<std::string, const InputTable*> m_asRead;
+    std::set<std::string> m_unreadable;
+    std::set<std::string> m_reportedHeaders;
+    // The period views made, by table name then period (stable addresses).
+    std::deque<InputTable> m_views;
+    std::unordered_map<std::string, std::vector<const InputTable*>> m_viewIndex;
+    std::vector<int> m_moneyRows; // OBJFN00 + period, by period
+};
+
+} // namespace qengine

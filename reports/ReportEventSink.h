@@ -1,0 +1,36 @@
+// The application's one sink for the reporting component's progress events:
+// status texts go to the status bar (and to the dialog that shows them),
+// run-log lines to the run log, and each spreadsheet data file becomes a
+// workbook written with the program's worksheet writer.
+#pragma once
+
+#include "reports/ReportGenerator.h"
+
+#include <functional>
+
+struct CReportData;
+
+class CReportEventSink : public IReportProgressSink
+{
+public:
+    void NotifyReportProgress(int code, const CString& text) override;
+
+    // The text shown for a status event (codes 0 to 3); empty for other codes.
+    static CString StatusText(int code, const CString& text);
+    // Writes the workbook of a data file; false (after the message naming the
+    // file) when the data file or the workbook cannot be opened or the data
+    // file is cut short, in which case no workbook is written.
+    static bool ConvertDataFile(const CString& dataFilePath);
+    // The case number the workbook path ends in: the six characters that
+    // begin ten before its end, read as a decimal number; -1 when the path is
+    // ten characters or shorter.
+    static int CaseNumberOfWorkbook(const CString& workbookPath);
+
+    // Shows the status texts in the active dialog as well (its control 1000).
+    std::function<void(const CString&)> m_dialogText;
+    // The last status text shown.
+    CString m_lastStatus;
+};
+
+// The application's sink.
+CReportEventSink& GetReportEventSink();

@@ -1,0 +1,71 @@
+// The reporting component: writes the HTML, text and spreadsheet reports of
+// cases from the results database. The run and the case comparison drive it
+// with the same calls, in this order: the results database (file and, for a
+// server store, its connection), whether case numbers are unique, the
+// solution check, the cases, the report selection file, then BeginReports,
+// the volume basis and unit texts, GenerateReports and, always last,
+// EndReports. Progress reaches the sink given to it.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The progress events of the component: 0 a status text, 1 finished, 2
+// stopped by the user, 3 failed, 99 a run-log line, 101 the path of a
+// spreadsheet data file to be turned into a workbook.
+class IReportProgressSink
+{
+public:
+    virtual ~IReportProgressSink() = default;
+    virtual void NotifyReportProgress(int code, const CString& text) = 0;
+};
+
+enum ReportProgressCode
+{
+    REPORT_PROGRESS_STATUS = 0,
+    REPORT_PROGRESS_FINISHED = 1,
+    REPORT_PROGRESS_STOPPED = 2,
+    REPORT_PROGRESS_FAILED = 3,
+    REPORT_PROGRESS_LOG = 99,
+    REPORT_PROGRESS_DATA_FILE = 101,
+};
+
+// The solution check's answers.
+constexpr int kReportSolutionAvailable = 0;
+constexpr int kReportSolutionMissing = 5;
+
+class IReportGenerator
+{
+public:
+    virtual ~IReportGenerator() = default;
+    virtual void SetResultsDatabasePath(const CString& path) = 0;
+    virtual void SetResultsConnection(const CString& connection) = 0;
+    virtual void SetUniqueCases(bool unique) = 0;
+    // 0: go on; above 0: stop (5: the solution is not in the database). A
+    // results database that cannot be read stops with its reason in `error`.
+    virtual int CheckSolution(long long solutionId, int reserved, CString& error) = 0;
+    // The cases of the checked solution, in order; FALSE with the reason.
+    virtual BOOL ListStoredCases(std::vector<int>& cases, CString& error) = 0;
+    virtual void AddCaseToReport(int caseNumber) = 0;
+    virtual void SetReportSelectionFile(const CString& path) = 0;
+    virtual void BeginReports() = 0;
+    virtual void SetVolumeBasis(bool volume) = 0;
+    virtual void SetUnitText(const CString& text) = 0;
+    virtual void SetGlobalVolumeText(const CString& text) = 0;
+    // Writes the reports; FALSE with the reason in `error` when it failed.
+    virtual BOOL GenerateReports(long long solutionId, CString& error) = 0;
+    virtual void EndReports() = 0;
+    // The sink for progress events (null: none); not owned.
+    virtual void SetProgressSink(IReportProgressSink* sink) = 0;
+    // The files GenerateReports wrote, in order.
+    virtual const std::vector<CString>& GetWrittenFiles() const = 0;
+};
+
+using ReportGeneratorFactory = std::function<std::unique_ptr<IReportGenerator>()>;
+void SetReportGeneratorFactory(ReportGeneratorFactory factory);
+// Null when no component is installed.
+std::unique_ptr<IReportGenerator> CreateReportGenerator();

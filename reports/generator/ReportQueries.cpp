@@ -1,0 +1,156 @@
+#include "reports/generator/ReportQueries.h"
+
+#include "results/export/ReportViewTable.h"
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace
+{
+
+const std::vector<CReportViewText>& Queries()
+{
+    static const std::vector<CReportViewText> queries = GetStoredReportQueries();
+    return queries;
+}
+
+const CReportViewText* FindQuery(const CString& name)
+{
+    for (const CReportViewText& q : Queries())
+        if (q.name.CompareNoCase(name) == 0)
+            return &q;
+    return nullptr;
+}
+
+bool IsWordCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The stored queries that `sql` names as whole words.
+std::vector<const CReportViewText*> NamedQueries(const CString& sql)
+{
+    std::vector<const CReportViewText*> named;
+    const std::string text = sql.GetString();
+    size_t at = 0;
+    while (at < text.size())
+    {
+        if (!IsWordCharacter(text[at]))
+        {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && IsWordCharacter(text[end]))
+            ++end;
+        const std::string word = text.substr(at, end - at);
+        if (word.size() > 3 && word[2] == '_')
+            if (const CReportViewText* q = FindQuery(word.c_str()))
+                named.push_back(q);
+        at = end;
+    }
+    return named;
+}
+
+// Appends the queries `q` reads, then `q`, each once, readers after what they read.
+void AddInOrder(const CReportViewText* q, std::vector<const CReportViewText*>& order,
+                std::set<const CReportViewText*>& seen)
+{
+    if (!seen.insert(q).second)
+        return;
+    for (const CReportViewText* dependency : NamedQueries(q->sql))
+        if (dependency != q)
+            AddInOrder(dependency, order, seen);
+    order.push_back(q);
+}
+
+// Splits a query at its last top-level ORDER BY; the keys lose their table
+// qualifiers, since they then name the columns of the outer selection.
+void SplitOrder(const CString& sql, CString& body, CString& order)
+{
+    const std::string text = sql.GetString();
+    int depth = 0;
+    size_t found = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '(')
+            ++depth;
+        else if (text[i] == ')')
+            --depth;
+        else if (depth == 0 && (i == 0 || !IsWordCharacter(text[i - 1])) &&
+                 CString(text.substr(i, 9).c_str()).CompareNoCase("ORDER BY ") == 0)
+            found = i;
+    }
+    if (found == std::string::npos)
+    {
+        body = sql;
+        order.Empty();
+        return;
+    }
+    body = CString(text.substr(0, found).c_str());
+    std::string keys = text.substr(found + 9), plain;
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        // "Table.Column" becomes "Column".
+        size_t end = i;
+        while (end < keys.size() && IsWordCharacter(keys[end]))
+            ++end;
+        if (end > i && end < keys.size() && keys[end] == '.')
+        {
+            i = end;
+            continue;
+        }
+        plain += keys[i];
+    }
+    order = CString(plain.c_str());
+    order.Trim();
+}
+
+bool IsResultsTableName(const CString& name)
+{
+    if (name.GetLength() < 3 || name.Left(2) != "Pr")
+        return false;
+    for (int i = 0; i < name.GetLength(); ++i)
+        if (!IsWordCharacter(name[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+CString BuildCaseReportQuery(const CString& name, const CString& orderColumn)
+{
+    const CReportViewText* query = FindQuery(name);
+    if (!query)
+    {
+        if (!IsResultsTableName(name))
+            return CString();
+        CString sql = "SELECT * FROM " + name + " WHERE SolutionID = ? AND CaseID = ?";
+        if (!orderColumn.IsEmpty())
+            sql += " ORDER BY PeriodID, " + orderColumn;
+        return sql;
+    }
+    std::vector<const CReportViewText*> order;
+    std::set<const CReportViewText*> seen;
+    for (const CReportViewText* dependency : NamedQueries(query->sql))
+        if (dependency != query)
+            AddInOrder(dependency, order, seen);
+    CString sql;
+    for (const CReportViewText* q : order)
+        sql += (sql.IsEmpty() ? "WITH " : ", ") + q->name + " AS (" + q->sql + ")";
+    CString body, keys;
+    SplitOrder(query->sql, body, keys);
+    sql += (sql.IsEmpty() ? "" : " ") + CString("SELECT * FROM (") + body +
+           ") AS ReportRows WHERE SolutionID = ? AND CaseID = ?";
+    if (!keys.IsEmpty())
+        sql += " ORDER BY " + keys;
+    return sql;
+}
+
+CString BuildCaseSettingsQuery()
+{
+    CString sql = BuildCaseReportQuery("RN_Settings");
+    return sql;
+}

@@ -1,0 +1,58 @@
+// Our reporting component: the reports of a run's cases, read from the
+// results database (an SQLite file or the server store) and written into the
+// model folder as HTML (pages, contents, menu and frame files), paged text
+// and workbooks (through the event sink's data-file conversion). Which
+// reports and sections are written comes from the run's report selection
+// file; files are named by the report's name setting and the case "%06d".
+#pragma once
+
+#include "reports/ReportGenerator.h"
+
+class CDbConnection;
+
+class CRunReportGenerator : public IReportGenerator
+{
+public:
+    CRunReportGenerator();
+    ~CRunReportGenerator() override;
+
+    void SetResultsDatabasePath(const CString& path) override { m_path = path; }
+    void SetResultsConnection(const CString& connection) override { m_connection = connection; }
+    void SetUniqueCases(bool unique) override { m_uniqueCases = unique; }
+    int CheckSolution(long long solutionId, int reserved, CString& error) override;
+    BOOL ListStoredCases(std::vector<int>& cases, CString& error) override;
+    void AddCaseToReport(int caseNumber) override { m_cases.push_back(caseNumber); }
+    void SetReportSelectionFile(const CString& path) override { m_selectionFile = path; }
+    void BeginReports() override;
+    void SetVolumeBasis(bool volume) override { m_volumeBasis = volume; }
+    void SetUnitText(const CString& text) override { m_unitText = text; }
+    void SetGlobalVolumeText(const CString& text) override { m_globalVolumeText = text; }
+    BOOL GenerateReports(long long solutionId, CString& error) override;
+    void EndReports() override;
+    void SetProgressSink(IReportProgressSink* sink) override { m_sink = sink; }
+    const std::vector<CString>& GetWrittenFiles() const override { return m_written; }
+
+    // The folder reports are written to (by default the selection file's).
+    void SetOutputFolder(const CString& folder) { m_folder = folder; }
+
+private:
+    bool Open(CString& error);
+    void Notify(int code, const CString& text);
+
+    CString m_path;
+    CString m_connection;
+    bool m_uniqueCases = false;
+    std::vector<int> m_cases;
+    CString m_selectionFile;
+    CString m_folder;
+    bool m_volumeBasis = true;
+    CString m_unitText;
+    CString m_globalVolumeText;
+    IReportProgressSink* m_sink = nullptr;
+    std::vector<CString> m_written;
+    std::unique_ptr<CDbConnection> m_db;
+    long long m_solutionId = 0;
+};
+
+// Installs CRunReportGenerator as the program's reporting component.
+void InstallRunReportGenerator();

@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Writes the periodic engine test models under models/ and the optima of
+their MathProg twin (periodic.mod) that glpsol finds:
+
+  periodic - the small refinery of the standard model planned over three
+             periods (README.md states it): per-period crude costs and
+             limits, a crude unit capacity lower in the second period, a
+             gasoline price higher there, light naphtha's octane given for
+             the second period in a BLNPROP row of its own, and diesel and
+             crude carried from period to period in table PINV. The twin's
+             data is written from the same statement for the base and for
+             each case; the optima go to periodic-expected.txt.
+  periodic-pool - the classic pooling model of make_pooling_models.py in
+             two periods of 10 and 20 days at present-value factors 1 and
+             0.5, alike in everything else: each period recurses its own
+             pool to what the standard model reaches.
+  periodic-errors - the same tables with a fault of each kind in the
+             periods, their columns and rows; periodic-inventory-errors with
+             faults of the inventories, periodic-repeated-period with a
+             period code given twice.
+Runs with the system's python3 (openpyxl) and glpsol."""
+import copy
+import os
+
+from make_engine_models import HERE, MODELS, glpsol_lines, write_model
+import make_pooling_models
+
+PERIODIC_TABLES = [
+    ("PERIODS", 9, [["ROWNAMES", "TEXT", "LEN", "PVF"],
+                    ["1", "January", 31, 1.0],
+                    ["2", "February", 28, 0.99],
+                    ["3", "March", 31, 0.98]]),
+    ("BUY", 8, [["ROWNAMES", "TEXT", "COST", "COST2", "COST3", "MIN", "MAX", "MAX3"],
+                ["ANS", "Alaska North Slope", 40, 42, 41, None, 100, 90]]),
+    ("UTILBUY", 8, [["ROWNAMES", "TEXT", "COST"],
+                    ["POW", "Power", 0.05]]),
+    ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE", "PRICE2", "MIN", "MAX"],
+                 ["GSL", "Gasoline", 90, 95, None, None],
+                 ["DSL", "Diesel", 80, None, None, None],
+                 ["FOL", "Fuel oil", 50, None, None, None]]),
+    ("CAPS", 9, [["ROWNAMES", "TEXT", "MIN", "MAX", "MAX2"],
+                 ["CCDU", "Crude unit", None, 80, 60],
+                 ["CRFM", "Reformer", None, 15, None]]),
+    ("SUBMODS", 9, [["ROWNAMES", "TEXT"],
+                    ["SCDU", "Crude distillation"],
+                    ["SRFM", "Reformer"]]),
+    ("SCDU", 7, [["ROWNAMES", "TEXT", "ANS"],
+                 ["VBALANS", "feed", 1],
+                 ["VBALLNA", "light naphtha", -0.3],
+                 ["VBALHNA", "heavy naphtha", -0.2],
+                 ["VBALDSL", "distillate", -0.3],
+                 ["VBALRES", "residue", -0.2],
+                 ["CCAPCDU", "capacity", 1],
+                 ["UBALPOW", "power", 0.1],
+                 ["OBJFN", "operating cost", -0.5]]),
+    ("SRFM", 7, [["ROWNAMES", "TEXT", "HNA"],
+                 ["VBALHNA", "feed", 1],
+                 ["VBALRFT", "reformate", -0.85],
+                 ["CCAPRFM", "capacity", 1],
+                 ["UBALPOW", "power", 2],
+                 ["OBJFN", "operating cost", -1]]),
+    ("BLENDS", 3, [["ROWNAMES", "TEXT", "SPEC"],
+                   ["GSL", "Gasoline", 1],
+                   ["FOL", "Fuel oil", None]]),
+    ("BLNMIX", 3, [["ROWNAMES", "TEXT", "GSL", "FOL"],
+                   ["LNA", "light naphtha", 1, None],
+                   ["RFT", "reformate", 1, None],
+                   ["RES", "residue", None, 0.8],
+                   ["DSL", "distillate", None, 0.2]]),
+    ("BLNSPEC", 3, [["ROWNAMES", "TEXT", "GSL"],
+                    ["NRON", "minimum octane", 90],
+                    ["XSUL", "maximum sulphur (weight)", 0.015]]),
+    ("BLNPROP", 3, [["ROWNAMES", "TEXT", "SPG", "RON", "SUL"],
+                    ["LNA", "light naphtha", 0.66, 70, 0.02],
+                    ["LNA2", "light naphtha in February", None, 72, None],
+                    ["RFT", "reformate", 0.78, 98, 0.001],
+                    ["RES", "residue", 0.95, None, 3.5],
+                    ["DSL", "distillate", 0.85, None, 0.3]]),
+    ("SCALE", 3, [["ROWNAMES", "SCALE"],
+                  ["RON", 0.1]]),
+    ("PINV", 9, [["ROWNAMES", "TEXT", "OPEN", "MIN", "MAX", "TARG", "TARG3", "PCOST", "HCOST"],
+                 ["DSL", "Diesel tank", 100, 50, 400, 120, 100, 5, 0.2],
+                 ["ANS", "Crude tank", None, None, 500, None, None, None, 0.1]]),
+]
+
+SETTINGS = [("ModelType", 1), ("VOLBASIS", 1), ("VTW", 0.1587)]
+
+# The twin's data by period, from the statement.
+PERIOD_DATA = {
+    "len": [31, 28, 31],
+    "pvf": [1.0, 0.99, 0.98],
+    "cost": [40, 42, 41],
+    "max_ans": [100, 100, 90],
+    "cap_cdu": [80, 60, 80],
+    "price_gsl": [90, 95, 90],
+    "ron_ln": [70, 72, 70],
+    "targ_dsl": [120, 120, 100],
+}
+
+# One change of each kind: (name, table, row, column, value, twin parameter,
+# period (1-based), value).
+CASES = [
+    ("price", "SELL", "GSL", "PRICE2", 100, "price_gsl", 2, 100),
+    ("target", "PINV", "DSL", "TARG3", 150, "targ_dsl", 3, 150),
+    ("capacity", "CAPS", "CCDU", "MAX2", 70, "cap_cdu", 2, 70),
+]
+
+
+def twin_data(data):
+    names = list(data)
+    text = "data;\nparam n := %d;\n" % len(data["len"])
+    text += "param: " + " ".join(names) + " :=\n"
+    for p in range(len(data["len"])):
+        text += "  %d " % (p + 1) + " ".join(str(data[k][p]) for k in names) + "\n"
+    text += ";\nparam sul := LN 0.02 RFT 0.001;\nparam spg := LN 0.66 RFT 0.78;\nend;\n"
+    return text
+
+
+def periodic_model():
+    write_model(os.path.join(MODELS, "periodic"), PERIODIC_TABLES, SETTINGS)
+    model = os.path.join(HERE, "periodic.mod")
+    with open(os.path.join(HERE, "periodic-expected.txt"), "w", newline="\n") as f:
+        f.write("# The periodic refinery (periodic) per case: periodic.mod solved by glpsol\n"
+                "# with the data of the statement, written by make_periodic_models.py.\n"
+                "# A case line: name, table, row, column, value of the change (- for the\n"
+                "# base), the twin's parameter and its value in the period changed; then\n"
+                "# the optimum and the activities of the generated matrix's columns.\n")
+        for name, table, row, column, value, param, period, pvalue in \
+                [("base", "-", "-", "-", "-", "-", 0, "-")] + CASES:
+            data = copy.deepcopy(PERIOD_DATA)
+            if param != "-":
+                data[param][period - 1] = pvalue
+            f.write("case %s %s %s %s %s %s %s\n" % (name, table, row, column, value, param, pvalue))
+            for line in glpsol_lines(model, [], twin_data(data)):
+                f.write(line + "\n")
+
+
+def periodic_with_errors():
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in PERIODIC_TABLES}
+    periods = tables["PERIODS"][1]
+    periods.append(["4", "April", 0, 0.97])             # LEN not above 0
+    tables["BUY"][1][0].append("MIN9")                  # a column for an unknown period
+    tables["BUY"][1][1].append(5)
+    tables["BLNPROP"][1].append(["RFT7", "no such period", None, 99, None])
+    write_model(os.path.join(MODELS, "periodic-errors"), [(n, k, r) for n, (k, r) in tables.items()], SETTINGS)
+    # A period code given twice.
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in PERIODIC_TABLES}
+    tables["PERIODS"][1].append(["2", "February again", 28, 0.99])
+    write_model(os.path.join(MODELS, "periodic-repeated-period"), [(n, k, r) for n, (k, r) in tables.items()],
+                SETTINGS)
+    # Faults of the inventories, found once the periods are known.
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in PERIODIC_TABLES}
+    pinv = tables["PINV"][1]
+    pinv.append(["XYZ", "no such stream", 0, None, 10, None, None, None, None])
+    pinv.append(["GSL", "target above the maximum", 0, None, 10, 20, None, None, None])
+    write_model(os.path.join(MODELS, "periodic-inventory-errors"), [(n, k, r) for n, (k, r) in tables.items()],
+                SETTINGS)
+
+
+def periodic_pool_model():
+    periods = ("PERIODS", 9, [["ROWNAMES", "TEXT", "LEN", "PVF"], ["1", "first", 10, 1.0], ["2", "second", 20, 0.5]])
+    write_model(os.path.join(MODELS, "periodic-pool"), [periods] + make_pooling_models.classic(),
+                [("ModelType", 1) if s[0] == "ModelType" else s for s in make_pooling_models.SETTINGS])
+
+
+if __name__ == "__main__":
+    periodic_model()
+    periodic_with_errors()
+    periodic_pool_model()

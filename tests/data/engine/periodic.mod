@@ -1,0 +1,97 @@
+/* The small refinery of standard.mod planned over three periods, written
+   from its statement (tests/data/engine/README.md, "periodic"), not from
+   the tables. Rates are per day; a period's money is its length in days
+   times its daily margin, less its inventory costs, and the plan maximises
+   the periods' money weighted by their present-value factors.
+   Crude ANS is bought (cost by period, at most max_ans a day) and distilled
+   (at most cap_cdu a day, operating cost 0.5, power 0.1 per unit) into light
+   naphtha 30 %, heavy naphtha 20 %, distillate 30 % and residue 20 %. Heavy
+   naphtha is reformed (at most 15 a day, operating cost 1, power 2 per unit)
+   into reformate 85 %. Power costs 0.05. Gasoline is a specification blend
+   of light naphtha and reformate: octane at least 90 by volume (light
+   naphtha's octane by period), sulphur at most 0.015 by weight (weights are
+   volume x specific gravity x 0.1587). Fuel oil is 80 % residue and 20 %
+   distillate. Gasoline sells at its price of the period, diesel at 80, fuel
+   oil at 50. Surplus of any stream may be left.
+   Diesel is stored: 100 in the tank at the start, between 50 and 400 at
+   every period's end, with a closing target by period; each unit closing
+   below the target costs 5, and holding costs 0.2 a unit on the mean of a
+   period's opening and closing stock. Crude is stored too, up to 500, with
+   target 0 and holding cost 0.1 on the mean stock. */
+
+param n integer > 0;
+set P := 1..n;
+param len{P};
+param pvf{P};
+param cost{P};
+param max_ans{P};
+param cap_cdu{P};
+param price_gsl{P};
+param ron_ln{P};
+param targ_dsl{P};
+
+param vtw := 0.1587;
+set COMP := {"LN", "RFT"};
+param ron_rft := 98;
+param sul{COMP};
+param spg{COMP};
+
+var buy{p in P} >= 0, <= max_ans[p];
+var cdu{p in P} >= 0, <= cap_cdu[p];
+var rfm{P} >= 0, <= 15;
+var power{P} >= 0;
+var mix{COMP, P} >= 0;
+var gasoline{P} >= 0;
+var sell_gsl{P} >= 0;
+var sell_dsl{P} >= 0;
+var fuel{P} >= 0;
+var sell_fol{P} >= 0;
+var close_dsl{P} >= 50, <= 400;
+var short_dsl{P} >= 0;
+var close_ans{P} >= 0, <= 500;
+
+/* the opening stock of a period: the last one's closing, or the start's */
+var open_dsl{P};
+var open_ans{P};
+s.t. dsl_opening{p in P}: open_dsl[p] = if p = 1 then 100 else close_dsl[p - 1];
+s.t. ans_opening{p in P}: open_ans[p] = if p = 1 then 0 else close_ans[p - 1];
+
+maximize money: sum{p in P} pvf[p] * (
+      len[p] * (price_gsl[p] * sell_gsl[p] + 80 * sell_dsl[p] + 50 * sell_fol[p]
+                - cost[p] * buy[p] - 0.5 * cdu[p] - 1 * rfm[p] - 0.05 * power[p])
+    - 5 * short_dsl[p]
+    - 0.2 * (open_dsl[p] + close_dsl[p]) / 2
+    - 0.1 * (open_ans[p] + close_ans[p]) / 2);
+
+s.t. crude{p in P}:  len[p] * cdu[p] + close_ans[p] <= len[p] * buy[p] + open_ans[p];
+s.t. ln{p in P}:     mix["LN", p] <= 0.3 * cdu[p];
+s.t. hn{p in P}:     rfm[p] <= 0.2 * cdu[p];
+s.t. dsl{p in P}:    len[p] * (sell_dsl[p] + 0.2 * fuel[p]) + close_dsl[p] <= len[p] * 0.3 * cdu[p] + open_dsl[p];
+s.t. res{p in P}:    0.8 * fuel[p] <= 0.2 * cdu[p];
+s.t. rft{p in P}:    mix["RFT", p] <= 0.85 * rfm[p];
+s.t. pow{p in P}:    0.1 * cdu[p] + 2 * rfm[p] <= power[p];
+s.t. gsl_total{p in P}: gasoline[p] = sum{c in COMP} mix[c, p];
+s.t. gsl_sold{p in P}:  sell_gsl[p] <= gasoline[p];
+s.t. fol_sold{p in P}:  sell_fol[p] <= fuel[p];
+s.t. octane{p in P}: ron_ln[p] * mix["LN", p] + ron_rft * mix["RFT", p] >= 90 * gasoline[p];
+s.t. sulphur{p in P}: sum{c in COMP} sul[c] * spg[c] * vtw * mix[c, p]
+                      <= 0.015 * sum{c in COMP} spg[c] * vtw * mix[c, p];
+s.t. shortfall{p in P}: short_dsl[p] >= targ_dsl[p] - close_dsl[p];
+
+solve;
+
+printf "objective %.10g\n", money;
+for {p in P} {
+    printf "PURCANS%d %.10g\n", p, buy[p];
+    printf "SCDUANS%d %.10g\n", p, cdu[p];
+    printf "SRFMHNA%d %.10g\n", p, rfm[p];
+    printf "SELLGSL%d %.10g\n", p, sell_gsl[p];
+    printf "SELLDSL%d %.10g\n", p, sell_dsl[p];
+    printf "SELLFOL%d %.10g\n", p, sell_fol[p];
+    /* the closing stock as the matrix holds it: above or below its target */
+    printf "IEXCDSL%d %.10g\n", p, max(0, close_dsl[p] - targ_dsl[p]);
+    printf "IDEFDSL%d %.10g\n", p, max(0, targ_dsl[p] - close_dsl[p]);
+    printf "IEXCANS%d %.10g\n", p, close_ans[p];
+}
+
+end;

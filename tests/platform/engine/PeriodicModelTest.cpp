@@ -1,0 +1,209 @@
+// The periodic refinery (tests/data/engine/models/periodic): three periods
+// of different length and present value, per-period costs, limits, prices,
+// capacities and a component quality, diesel and crude carried from period
+// to period in PINV. Through host, periodic engine edition and solver it
+// reaches the optimum its separately written MathProg twin (periodic.mod)
+// reached with glpsol, for the base and for each recorded case; glpsol on
+// the generated matrix file agrees. The model with faults is refused with
+// each fault named by table, row and column, and no matrix is left.
+#include "EngineRunFixture.h"
+#include "WeightExpected.h"
+
+#include "formats/SolutionFile.h"
+#include "tests/support/PeerRun.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+using enginetest::EngineRunFixture;
+using weighttest::ReadWeightCases;
+using weighttest::WeightCase;
+
+namespace
+{
+
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+}
+
+class PeriodicModel : public EngineRunFixture
+{
+protected:
+    bool OpenPeriodic(const char* name) { return OpenModel(name) && UsePeriodicEdition(); }
+};
+
+} // namespace
+
+TEST_F(PeriodicModel, BaseAndCasesReachTheTwinsOptimum)
+{
+    const std::vector<WeightCase> expected =
+        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/periodic-expected.txt");
+    ASSERT_EQ(expected.size(), 4u);
+    ASSERT_TRUE(OpenPeriodic("periodic"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const enginetest::SolveResult base = Solve();
+    ASSERT_EQ(base.result, 1);
+    EXPECT_TRUE(Near(base.objective, expected[0].objective)) << base.objective;
+    ExpectActivities(expected[0].activities);
+    for (std::size_t i = 1; i < expected.size(); ++i)
+    {
+        ASSERT_TRUE(SolveBaseAgain());
+        ExpectTwinCase(static_cast<int>(i), expected[i], false);
+    }
+}
+
+// The matrix file alone carries the plan: glpsol reaches the twin's optimum
+// on it, and each period's money row holds what the period earns.
+TEST_F(PeriodicModel, TheMatrixFileSolvedByGlpsolGivesTheTwinsOptimum)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    const std::vector<WeightCase> expected =
+        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/periodic-expected.txt");
+    ASSERT_FALSE(expected.empty());
+    ASSERT_TRUE(OpenPeriodic("periodic"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    std::string error;
+    const std::string out =
+        lptest::RunPeer("glpsol", {"--freemps", "MPSPROB.MPS", "--max", "-w", "glpsol.sol"}, Folder().string(), error);
+    ASSERT_FALSE(out.empty()) << error;
+    double objective = NAN;
+    std::string status;
+    ASSERT_TRUE(lptest::GlpsolObjective(File("glpsol.sol"), objective, status)) << out;
+    EXPECT_TRUE(Near(objective, expected[0].objective)) << objective;
+
+    // The periods' money, each in its E row with its carrier column, adds up
+    // to the objective at the present-value factors 1, 0.99 and 0.98.
+    ASSERT_EQ(Solve().result, 1);
+    SolutionFileData data;
+    CString err;
+    ASSERT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), data, err)) << err.str();
+    double weighted = 0;
+    const double pvf[] = {1.0, 0.99, 0.98};
+    for (int p = 0; p < 3; ++p)
+    {
+        const std::string name = "OBJFN00" + std::to_string(p + 1);
+        bool found = false;
+        for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
+            if (data.records[i].name.str() == name)
+            {
+                weighted += pvf[p] * data.records[i].values[0];
+                found = true;
+            }
+        EXPECT_TRUE(found) << name;
+    }
+    EXPECT_TRUE(Near(weighted, expected[0].objective)) << weighted;
+
+    // Each column's money in its period, as the solution file carries it:
+    // the daily price times the period's length; a unit of deficit pays the
+    // penalty 5 and lowers the mean stock by a half, which saves half the
+    // holding cost 0.2.
+    const std::pair<const char*, double> costs[] = {
+        {"PURCANS1", -40 * 31}, {"SELLGSL2", 95 * 28}, {"SCDUANS3", -0.5 * 31}, {"IDEFDSL3", -5 + 0.2 / 2}};
+    for (const auto& [column, cost] : costs)
+    {
+        SCOPED_TRACE(column);
+        bool found = false;
+        for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
+            if (data.records[i].name.str() == column)
+            {
+                EXPECT_TRUE(Near(data.records[i].values[5], cost)) << data.records[i].values[5];
+                found = true;
+            }
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST_F(PeriodicModel, FaultsAreNamedByTableRowAndColumnAndNoMatrixIsLeft)
+{
+    ASSERT_TRUE(OpenPeriodic("periodic-errors"));
+    EXPECT_NE(Generate().result, 0);
+    EXPECT_FALSE(Exists("MPSPROB.MPS"));
+    struct Want
+    {
+        const char* table;
+        const char* row;
+        const char* column;
+        const char* words;
+    };
+    for (const Want& w : {
+             Want{"PERIODS", "4", "LEN", "above 0"},
+             Want{"BUY", "", "MIN9", "no period"},
+             Want{"BLNPROP", "RFT7", "", "no period"},
+         })
+    {
+        SCOPED_TRACE(std::string(w.table) + " " + w.row + " " + w.column);
+        EXPECT_TRUE(HasMessage(w.table, w.row, w.column, w.words)) << MessageText();
+    }
+}
+
+// The table reader refuses a period code given twice; the generation
+// then has no periods and writes nothing.
+TEST_F(PeriodicModel, ARepeatedPeriodCodeIsNamed)
+{
+    ASSERT_TRUE(OpenPeriodic("periodic-repeated-period"));
+    EXPECT_NE(Generate().result, 0);
+    EXPECT_FALSE(Exists("MPSPROB.MPS"));
+    EXPECT_TRUE(HasMessage("PERIODS", "2", "", "duplicate")) << MessageText();
+}
+
+// Faults that only show once the periods are known: an inventory of no
+// stream and a target outside its limits.
+TEST_F(PeriodicModel, InventoryFaultsAreNamedByTableRowAndColumn)
+{
+    ASSERT_TRUE(OpenPeriodic("periodic-inventory-errors"));
+    EXPECT_NE(Generate().result, 0);
+    EXPECT_FALSE(Exists("MPSPROB.MPS"));
+    EXPECT_TRUE(HasMessage("PINV", "XYZ", "", "no stream")) << MessageText();
+    EXPECT_TRUE(HasMessage("PINV", "GSL", "TARG", "outside")) << MessageText();
+}
+
+// Each period recurses its own pool. Two periods alike in everything but
+// their length and present value reach, each, what the standard model
+// reaches (the recursion tests check that against the pooling oracle), and
+// the objective is the standard one times the periods' weighted days.
+TEST_F(PeriodicModel, EachPeriodRecursesItsOwnPoolToTheStandardModelsPoint)
+{
+    const auto recurse = [this]
+    {
+        EXPECT_EQ(Generate().result, 0) << MessageText();
+        enginetest::SolveResult s = Solve();
+        int passes = 0;
+        for (; passes < 30; ++passes)
+        {
+            EXPECT_EQ(s.result, 1);
+            EXPECT_EQ(Recurse("    ").result, 0) << MessageText();
+            if (!Exists("recurse.dat"))
+                break;
+            s = Solve(false);
+        }
+        EXPECT_LT(passes, 30);
+        return s.objective;
+    };
+    const auto activities = [this]
+    {
+        SolutionFileData data;
+        CString error;
+        EXPECT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), data, error)) << error.str();
+        std::map<std::string, double> x;
+        for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
+            x[data.records[i].name.str()] = data.records[i].values[0];
+        return x;
+    };
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    const double standard = recurse();
+    const std::map<std::string, double> once = activities();
+
+    ASSERT_TRUE(OpenPeriodic("periodic-pool"));
+    const double periodic = recurse();
+    EXPECT_TRUE(Near(periodic, (10 * 1.0 + 20 * 0.5) * standard)) << periodic << " against " << standard;
+    std::map<std::string, double> want;
+    for (const auto& [name, value] : once)
+        for (const char* code : {"1", "2"})
+            want[name + code] = value;
+    ExpectActivities(want);
+}

@@ -1,0 +1,167 @@
+// The reporting component's pieces: the spreadsheet data file, the default
+// selection, the report queries, and how the component refuses results it
+// cannot read. The reports of a whole run are checked by run_reports_check.py.
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportDataFile.h"
+#include "reports/ReportEventSink.h"
+#include "reports/generator/ReportQueries.h"
+#include "reports/generator/RunReportGenerator.h"
+
+#include "platform/db/DbConnection.h"
+#include "platform/xml/XmlDocument.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+
+CReportData SampleData()
+{
+    CReportData data;
+    data.unused = "x";
+    data.workbookPath = "/tmp/Book000012.xlsx";
+    data.columns = 3;
+    CReportDataCell number;
+    number.column = 1;
+    number.number = 2.5;
+    number.precision = 2;
+    CReportDataCell text;
+    text.column = 0;
+    text.type = 1;
+    text.text = "Caf\xc3\xa9 <&>";
+    CReportDataCell other;
+    other.column = 2;
+    other.type = 5;
+    data.rows.push_back({0, {text, number, other}});
+    data.rows.push_back({4, {number}});
+    return data;
+}
+
+TEST(ReportDataFile, RoundTripsAndRefusesEveryTruncation)
+{
+    const std::string bytes = EncodeReportData(SampleData());
+    CReportData read;
+    CString error;
+    ASSERT_TRUE(DecodeReportData(bytes, read, error)) << error.str();
+    EXPECT_EQ(read.workbookPath, "/tmp/Book000012.xlsx");
+    EXPECT_EQ(read.columns, 3);
+    ASSERT_EQ(read.rows.size(), 2u);
+    ASSERT_EQ(read.rows[0].cells.size(), 3u);
+    EXPECT_EQ(read.rows[0].cells[0].text, "Caf\xc3\xa9 <&>");
+    EXPECT_EQ(read.rows[0].cells[1].number, 2.5);
+    EXPECT_EQ(read.rows[0].cells[2].type, 5); // a cell of another type takes only its column and type
+    EXPECT_EQ(read.rows[1].row, 4);
+    // A file cut anywhere is refused whole, never read in part.
+    for (size_t n = 0; n < bytes.size(); ++n)
+    {
+        CReportData partial;
+        EXPECT_FALSE(DecodeReportData(bytes.substr(0, n), partial, error)) << n;
+        EXPECT_TRUE(partial.rows.empty());
+    }
+    // A row count far beyond the file's size is not believed.
+    std::string huge = bytes;
+    const size_t countAt = 2 + 1 + 2 + read.workbookPath.size() + 4;
+    huge[countAt + 3] = 0x7f;
+    EXPECT_FALSE(DecodeReportData(huge, read, error));
+}
+
+TEST(ReportEventSink, CaseNumberOfAWorkbookName)
+{
+    EXPECT_EQ(CReportEventSink::CaseNumberOfWorkbook("Book12.xls"), -1); // ten characters
+    EXPECT_EQ(CReportEventSink::CaseNumberOfWorkbook("Summary000012.xls"), 12);
+    EXPECT_EQ(CReportEventSink::CaseNumberOfWorkbook("Summary000012.xlsx"), 12);
+    EXPECT_EQ(CReportEventSink::StatusText(1, ""), CString("Reporting has successfully finished."));
+    EXPECT_EQ(CReportEventSink::StatusText(0, "Writing"), CString("Writing"));
+    EXPECT_TRUE(CReportEventSink::StatusText(7, "x").IsEmpty());
+}
+
+TEST(ReportCatalogue, DefaultSelectionHasEveryHtmlReportButRangeAndTrancolOn)
+{
+    CXmlDocument document;
+    ASSERT_TRUE(document.LoadFromString(LoadReportSelectionDocument()));
+    const CXmlElement html = document.GetRoot().GetChild("HtmlReports");
+    int on = 0;
+    for (const CXmlElement& report : html.GetChildren())
+    {
+        const bool expected =
+            report.GetName() != "QuorReporting.RangeReport" && report.GetName() != "QuorReporting.TrancolReport";
+        EXPECT_EQ(report.GetAttribute("ReportOn") == "1", expected) << report.GetName().str();
+        on += expected;
+        EXPECT_FALSE(report.GetChildren().empty()) << report.GetName().str();
+    }
+    EXPECT_EQ(on, 4);
+    EXPECT_TRUE(document.GetRoot().GetChild("HtmlReports").GetChild("QuorReporting.GlobalFullSolutionReport").IsNull());
+    CXmlDocument global;
+    ASSERT_TRUE(global.LoadFromString(LoadReportSelectionDocument(true)));
+    EXPECT_FALSE(global.GetRoot().GetChild("HtmlReports").GetChild("QuorReporting.GlobalFullSolutionReport").IsNull());
+    EXPECT_TRUE(global.GetRoot().GetChild("HtmlReports").GetChild("QuorReporting.DownReport").IsNull());
+    // Every section a report names exists, with columns.
+    for (const CReportDef& r : GetReportCatalogue())
+        for (const char* s : r.sections)
+            ASSERT_NE(FindReportSection(s), nullptr) << s;
+}
+
+TEST(ReportQueries, NamedQueriesAreInlinedAndOnlyTableNamesPass)
+{
+    const CString sql = BuildCaseReportQuery("RN_MatPurch");
+    EXPECT_EQ(sql.Left(5), CString("WITH "));
+    EXPECT_NE(sql.Find("VN_MatPurch AS ("), -1);
+    EXPECT_NE(sql.Find("WHERE SolutionID = ? AND CaseID = ?"), -1);
+    // The outer order names the selection's columns, unqualified.
+    EXPECT_NE(sql.Find("ORDER BY SolutionID, CaseID, ModelID"), -1) << sql.str();
+    EXPECT_EQ(BuildCaseReportQuery("PrPrimalRow", "RowName"),
+              CString("SELECT * FROM PrPrimalRow WHERE SolutionID = ? AND CaseID = ? ORDER BY PeriodID, RowName"));
+    EXPECT_TRUE(BuildCaseReportQuery("PrCase; DROP TABLE PrCase").IsEmpty());
+    EXPECT_TRUE(BuildCaseReportQuery("Unknown").IsEmpty());
+    // Every section's query is known.
+    for (const CReportSectionDef& s : GetReportSections())
+        EXPECT_FALSE(BuildCaseReportQuery(s.query, s.columns.front().field).IsEmpty()) << s.query;
+}
+
+// Results that cannot be read stop the component with a message naming the
+// file, before any report is written.
+TEST(RunReportGenerator, UnreadableResultsNameTheFileAndWriteNothing)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder("reportgen");
+    const CString notSqlite = folder.File("Text.Mdb").c_str();
+    std::ofstream(notSqlite.str()) << "not a database at all, just some text to read";
+    const CString noTables = folder.File("Empty.Mdb").c_str();
+    {
+        CDbConnection db;
+        db.OpenFile(noTables, false, true);
+        db.Execute("CREATE TABLE Other (x INTEGER)");
+    }
+    const CString noSolution = folder.File("NoSolution.Mdb").c_str();
+    {
+        CDbConnection db;
+        db.OpenFile(noSolution, false, true);
+        db.Execute("CREATE TABLE PrSolution (SolutionID INTEGER)");
+        db.Execute("CREATE TABLE PrCase (SolutionID INTEGER, CaseID INTEGER)");
+    }
+    struct Row
+    {
+        CString path;
+        bool named; // the message names the file
+    };
+    for (const Row& r : {Row{folder.File("Missing.Mdb").c_str(), true}, Row{notSqlite, true}, Row{noTables, true},
+                         Row{noSolution, false}})
+    {
+        CRunReportGenerator generator;
+        generator.SetResultsDatabasePath(r.path);
+        CString error;
+        EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionMissing) << r.path.str();
+        EXPECT_EQ(error.Find(r.path) >= 0, r.named) << error.str();
+    }
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        ++files;
+    EXPECT_EQ(files, 3u);
+}
+
+} // namespace
