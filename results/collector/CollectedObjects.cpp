@@ -168,6 +168,17 @@ std::vector<::CDbDefinition*> ById(const CDbArray<::CDbDefinition>& array)
     return items;
 }
 
+// Writes every element of a list of the results core (write answers TRUE
+// when stored); false at the first refused one.
+template <class List, class Write>
+bool WriteEach(const List& list, Write&& write)
+{
+    for (auto* p : list)
+        if (p && !write(*p))
+            return false;
+    return true;
+}
+
 } // namespace
 
 BOOL CCollectedModel::Write(const CRecordKeys& keys) const
@@ -190,29 +201,23 @@ BOOL CCollectedModel::Write(const CRecordKeys& keys) const
     }
     const long sol = keys.nSolutionId;
     const long cs = keys.nCaseId;
-    auto all = [](const auto& array, auto&& write)
-    {
-        for (auto* p : array)
-            if (p && !write(*p))
-                return false;
-        return true;
-    };
-    return all(m_uoms, [&](::CDbUOM& u) { return u.Write(sol, cs, m_nId); }) && m_streams.WriteAll(keys, "PrStream") &&
-           WriteStreamUnits(keys) && m_qualities.WriteAll(keys, "PrQuality") &&
-           all(m_blends, [&](::CDbBlend& b) { return b.Write(sol, cs, m_nId); }) &&
-           all(m_groups, [&](::CDbGroup& g) { return g.Write(sol, cs, m_nId); }) &&
-           all(m_utilities,
-               [&](::CDbDefinition& u) { return u.Write(sol, cs, m_nId, ::CDbDefinition::KIND_UTILITY); }) &&
-           all(m_units,
-               [&](::CDbDefinition& u)
-               {
-                   return u.Write(sol, cs, m_nId, ::CDbDefinition::KIND_UNIT) &&
-                          all(u.m_unitQualities, [&](::CDbUnitQuality& q) { return q.Write(sol, cs, m_nId, u.m_nId); });
-               }) &&
-           all(m_capacities,
-               [&](::CDbDefinition& d) { return d.Write(sol, cs, m_nId, ::CDbDefinition::KIND_CAPACITY); }) &&
-           all(ById(m_processCapacities),
-               [&](::CDbDefinition& d) { return d.Write(sol, cs, m_nId, ::CDbDefinition::KIND_PROCESS_CAPACITY); }) &&
+    return WriteEach(m_uoms, [&](::CDbUOM& u) { return u.Write(sol, cs, m_nId); }) &&
+           m_streams.WriteAll(keys, "PrStream") && WriteStreamUnits(keys) && m_qualities.WriteAll(keys, "PrQuality") &&
+           WriteEach(m_blends, [&](::CDbBlend& b) { return b.Write(sol, cs, m_nId); }) &&
+           WriteEach(m_groups, [&](::CDbGroup& g) { return g.Write(sol, cs, m_nId); }) &&
+           WriteEach(m_utilities,
+                     [&](::CDbDefinition& u) { return u.Write(sol, cs, m_nId, ::CDbDefinition::KIND_UTILITY); }) &&
+           WriteEach(m_units,
+                     [&](::CDbDefinition& u)
+                     {
+                         return u.Write(sol, cs, m_nId, ::CDbDefinition::KIND_UNIT) &&
+                                WriteEach(u.m_unitQualities,
+                                          [&](::CDbUnitQuality& q) { return q.Write(sol, cs, m_nId, u.m_nId); });
+                     }) &&
+           WriteEach(m_capacities,
+                     [&](::CDbDefinition& d) { return d.Write(sol, cs, m_nId, ::CDbDefinition::KIND_CAPACITY); }) &&
+           WriteEach(ById(m_processCapacities), [&](::CDbDefinition& d)
+                     { return d.Write(sol, cs, m_nId, ::CDbDefinition::KIND_PROCESS_CAPACITY); }) &&
            WriteAlternates(keys) && m_records.WriteAll(keys);
 }
 
@@ -304,32 +309,25 @@ BOOL CCollectedSolution::Write(CDbSolution& solution, bool bFirstCase)
             continue;
         const long sol = keys.nSolutionId;
         const long cs = keys.nCaseId;
-        auto all = [](const auto& array, auto&& write)
-        {
-            for (auto* p : array)
-                if (p && !write(*p))
-                    return false;
-            return true;
-        };
         const bool written =
-            all(core->m_blends, [&](::CDbBlend& b) { return b.WriteTargets(sol, cs, id); }) &&
-            all(core->m_rfgBlends, [&](::CDbRFGBlend& b) { return b.Write(sol, cs, id); }) &&
-            all(core->m_blenderCapacities, [&](::CDbBlenderCapacity& b)
-                { return b.Write(sol, cs, id) && (b.m_members.IsEmpty() || b.WriteMembers(sol, cs, id)); }) &&
-            all(core->m_unitOps, [&](::CDbUnitOp& op) { return op.Write(sol, cs, 0, false); }) &&
-            all(core->m_groupUnits, [&](::CDbGroupUnit& g)
-                { return g.Write(sol, cs, id) && (g.m_units.IsEmpty() || g.WriteMembers(sol, cs, id)); }) &&
-            all(core->m_fixedCosts, [&](::CDbFixedCost& f) { return f.Write(sol, cs, id); }) &&
+            WriteEach(core->m_blends, [&](::CDbBlend& b) { return b.WriteTargets(sol, cs, id); }) &&
+            WriteEach(core->m_rfgBlends, [&](::CDbRFGBlend& b) { return b.Write(sol, cs, id); }) &&
+            WriteEach(core->m_blenderCapacities, [&](::CDbBlenderCapacity& b)
+                      { return b.Write(sol, cs, id) && (b.m_members.IsEmpty() || b.WriteMembers(sol, cs, id)); }) &&
+            WriteEach(core->m_unitOps, [&](::CDbUnitOp& op) { return op.Write(sol, cs, 0, false); }) &&
+            WriteEach(core->m_groupUnits, [&](::CDbGroupUnit& g)
+                      { return g.Write(sol, cs, id) && (g.m_units.IsEmpty() || g.WriteMembers(sol, cs, id)); }) &&
+            WriteEach(core->m_fixedCosts, [&](::CDbFixedCost& f) { return f.Write(sol, cs, id); }) &&
             // The report-writer streams, blends and units (their per-period
             // rows go with the core periods).
-            all(core->m_rwStreams, [&](::CDbRwStream& r) { return r.Write(sol, cs, id); }) &&
-            all(core->m_rwBlends, [&](::CDbRwBlend& r) { return r.Write(sol, cs, id); }) &&
-            all(core->m_rwUnits, [&](::CDbRwUnit& r) { return r.Write(sol, cs, id); }) &&
+            WriteEach(core->m_rwStreams, [&](::CDbRwStream& r) { return r.Write(sol, cs, id); }) &&
+            WriteEach(core->m_rwBlends, [&](::CDbRwBlend& r) { return r.Write(sol, cs, id); }) &&
+            WriteEach(core->m_rwUnits, [&](::CDbRwUnit& r) { return r.Write(sol, cs, id); }) &&
             // The anchors of the KPIs (their definitions are the collected
             // model's), the engine's messages of the model, hydrogen balance
             // streams and qualities, gas streams, crude blends, receipts and
             // shipments.
-            all(core->m_kpis, [&](::CDbKpi& k) { return k.WriteAnchor(sol, cs, id); }) &&
+            WriteEach(core->m_kpis, [&](::CDbKpi& k) { return k.WriteAnchor(sol, cs, id); }) &&
             core->WriteErrorMessages(sol, cs) && core->WriteReferenceLists(sol, cs) &&
             (core->m_receipts.empty() || core->WriteReceipts(sol, cs)) &&
             (core->m_shipments.empty() || core->WriteShipments(sol, cs));

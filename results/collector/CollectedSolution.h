@@ -154,8 +154,9 @@ public:
     BYTE m_bPlantGroups = 0;  // PLANTGRP made a group
     // Sale price overrides of LP columns (0 as read).
     std::map<const CDbPrimal*, double> m_salePriceOverride;
-    // Per collected model (by id): the core model its quality steps work on
-    // and their working state (QualityStepsBridge.h).
+    // Per collected model (by id): its core model (CCollectedModel::m_core),
+    // which the quality steps work on, and their working state
+    // (QualityStepsBridge.h).
     std::map<long, std::unique_ptr<CDbModel>> m_coreModels;
     std::map<long, std::unique_ptr<CQualityCollector>> m_qualitySteps;
 };
