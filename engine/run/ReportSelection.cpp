@@ -1,8 +1,13 @@
 #include "engine/run/ReportSelection.h"
 
 #include "formats/ModelType.h"
+#include "model/QuorModelFile.h"
+#include "reports/ReportCatalogue.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/xml/XmlDocument.h"
+#include "util/MessageBoxes.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -34,9 +39,229 @@ bool IsOn(const CXmlElement& report, const char* group)
     CString name, value;
     if (!FirstAttribute(report, name, value))
         return CString(group).CompareNoCase(kHtml) == 0;
-    return name == "ReportOn" && value == "1";
+    return name.CompareNoCase("ReportOn") == 0 && value == "1";
+}
+
+struct CDisplayName
+{
+    const char* group;
+    const char* report;
+    const char* standard; // null: not shown; "#86" and the like: a string id
+    const char* global;
+};
+
+const CDisplayName kDisplayNames[] = {
+    {"HtmlReports", "PrimalReport", "L.P. Primal/Dual", "L.P. Primal/Dual"},
+    {"HtmlReports", "DownReport", "#down", nullptr},
+    {"HtmlReports", "AcrossReport", "#87", nullptr},
+    {"HtmlReports", "SummarySolutionReport", "#85", nullptr},
+    {"HtmlReports", "GlobalFullSolutionReport", nullptr, "#86"},
+    {"HtmlReports", "GlobalPeriodicFullSolutionReport", nullptr, "#86"},
+    {"HtmlReports", "RangeReport", "#62151", "#62151"},
+    {"HtmlReports", "TrancolReport", "Trancol", "Trancol"},
+    {"TextReports", "PrimalTextReport", "L.P. Primal/Dual", "L.P. Primal/Dual"},
+    {"TextReports", "DownTextReport", "#down", nullptr},
+    {"TextReports", "AcrossTextReport", "#87", nullptr},
+    {"TextReports", "SummarySolutionTextReport", "#85", nullptr},
+    {"TextReports", "GlobalFullSolutionTextReport", nullptr, "#86"},
+    {"TextReports", "GlobalPeriodicFullSolutionTextReport", nullptr, "#86"},
+    {"TextReports", "RangeTextReport", "#62151", "#62151"},
+    {"TextReports", "TrancolTextReport", "Trancol", "Trancol"},
+    {"ExcelSpreadSheets", "PrimalExcelSheet", "Primal/Dual", "Primal/Dual"},
+    {"ExcelSpreadSheets", "TrancolExcelSheet", "Trancol", "Trancol"},
+    {"ExcelSpreadSheets", "SummarySolutionExcelSheet", "#62152", nullptr},
+    {"ExcelSpreadSheets", "GlobalSummarySolutionExcelSheet", nullptr, "#62152"},
+    {"ExcelSpreadSheets", "BlendMapExcelSheet", "BLMAP", nullptr},
+    {"ExcelSpreadSheets", "PropertyMapExcelSheet", "PRMAP", nullptr},
+    {"ExcelSpreadSheets", "StreamDispositionMapExcelSheet", "SDMAP", nullptr},
+    {"ExcelSpreadSheets", "StreamDispositionSumExcelSheet", "SDSUM", nullptr},
+    {"ExcelSpreadSheets", "UtilityDispositionMapExcelSheet", "UTMAP", nullptr},
+    {"ExcelSpreadSheets", "ProcessParameterExcelSheet", "PROWS", nullptr},
+    {"ExcelSpreadSheets", "FlowMapExcelSheet", "FLOWMAP", nullptr},
+    {"FlowsheetFile", "FlowsheetDataFile", "#62153", nullptr},
+};
+
+CString DisplayText(const char* text, bool periodic)
+{
+    if (!text)
+        return CString();
+    if (text[0] != '#')
+        return text;
+    if (CString(text) == "#down")
+        return LoadResourceString(periodic ? 88 : 86);
+    return LoadResourceString(static_cast<UINT>(std::atoi(text + 1)));
+}
+
+void CopyAttributes(const CXmlElement& from, CXmlElement to)
+{
+    for (const auto& [name, value] : from.GetAttributes())
+        to.SetAttribute(name, value);
+}
+
+// A deep copy of `from` inserted into `parent` before `before` (at the end when null).
+CXmlElement InsertCopy(const CXmlElement& from, CXmlElement parent, const CXmlElement& before)
+{
+    CXmlElement copy =
+        before.IsNull() ? parent.AddChild(from.GetName()) : parent.InsertChildBefore(from.GetName(), before);
+    CopyAttributes(from, copy);
+    for (const CXmlElement& child : from.GetChildren())
+        InsertCopy(child, copy, CXmlElement());
+    return copy;
+}
+
+int VersionNumber(const CString& text)
+{
+    return std::atoi(text.GetString());
 }
 } // namespace
+
+CString ReportGroupToCode(const CString& group)
+{
+    static const char* const pairs[][2] = {
+        {"HtmlReports", "HTM"}, {"TextReports", "TXT"}, {"ExcelSpreadSheets", "XLS"}, {"FlowsheetFile", "FLO"}};
+    for (const auto& p : pairs)
+        if (group == p[0])
+            return p[1];
+    return CString();
+}
+
+CString ReportCodeToGroup(const CString& code)
+{
+    for (const char* group : {kHtml, kText, kSheets, kFlowsheet})
+        if (!code.IsEmpty() && ReportGroupToCode(group) == code)
+            return group;
+    return CString();
+}
+
+CString ReportNodeToDisplayName(const CString& report, const CString& code, bool global, bool periodic)
+{
+    const CString group = ReportCodeToGroup(code);
+    for (const CDisplayName& d : kDisplayNames)
+        if (group == d.group && report == d.report)
+            return DisplayText(global ? d.global : d.standard, periodic);
+    return CString();
+}
+
+CString ReportDisplayNameToNode(const CString& display, const CString& group, bool global, bool periodic)
+{
+    if (global && group == kFlowsheet)
+        return CString();
+    for (const CDisplayName& d : kDisplayNames)
+    {
+        if (group != d.group)
+            continue;
+        const char* shown = global ? d.global : d.standard;
+        if (!shown)
+            continue;
+        // A non-global model's down report answers to both of its names.
+        if (!global && CString(shown) == "#down")
+        {
+            if (display == LoadResourceString(86) || display == LoadResourceString(88))
+                return d.report;
+            continue;
+        }
+        if (display != DisplayText(shown, periodic))
+            continue;
+        // A global model's full solution: the periodic report for periodic models.
+        const CString report = d.report;
+        if (global && report.Find("FullSolution") >= 0)
+        {
+            const bool periodicReport = report.Find("GlobalPeriodic") == 0;
+            if (periodicReport != periodic)
+                continue;
+        }
+        return report;
+    }
+    return CString();
+}
+
+int CompareReportSelectionVersions(const CString& fileVersion, const CString& programVersion)
+{
+    const auto parts = [](const CString& v, int out[3])
+    {
+        const int first = v.Find('.');
+        const int last = v.ReverseFind('.');
+        out[0] = VersionNumber(first < 0 ? v : v.Left(first));
+        out[1] = first < 0 ? 0 : VersionNumber(v.Mid(first + 1, last - first - 1));
+        out[2] = last < 0 ? 0 : VersionNumber(v.Mid(last + 1));
+    };
+    int a[3], b[3];
+    parts(fileVersion, a);
+    parts(programVersion, b);
+    for (int i = 0; i < 3; ++i)
+        if (a[i] != b[i])
+            return a[i] > b[i] ? -1 : 1;
+    return 0;
+}
+
+void RemoveUnknownReportNodes(const CXmlElement& reference, CXmlElement target)
+{
+    std::vector<CXmlElement> children = target.GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+    {
+        const CXmlElement known = reference.GetChild(it->GetName());
+        if (known.IsNull())
+            target.RemoveChild(*it);
+        else
+            RemoveUnknownReportNodes(known, *it);
+    }
+}
+
+void AddMissingReportNodes(const CXmlElement& reference, CXmlElement target)
+{
+    CXmlElement insertBefore;
+    const std::vector<CXmlElement> children = reference.GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+    {
+        CXmlElement present = target.GetChild(it->GetName());
+        if (present.IsNull())
+            present = InsertCopy(*it, target, insertBefore);
+        else
+            AddMissingReportNodes(*it, present);
+        insertBefore = present;
+    }
+}
+
+void LoadReportSelectionXml(CQuorModelFile& model, std::string& xml, const CString& programVersion)
+{
+    if (model.m_reportSelectionXml.empty())
+        model.m_reportSelectionXml = LoadReportSelectionDocument(model.IsGlobal());
+    xml = model.m_reportSelectionXml;
+    bool remove = true, add = true;
+    if (model.m_strVersion.IsEmpty())
+    {
+        CXmlDocument stored;
+        if (!stored.LoadFromString(xml, "report selection") || stored.GetRoot().IsNull())
+            return;
+        const CXmlElement primal = stored.GetRoot().GetChild(kHtml).GetChild("QuorReporting.PrimalReport");
+        if (primal.IsNull() || !primal.HasAttribute("ReportOn") || !model.m_bModelTypeChanged)
+            return;
+    }
+    else
+    {
+        const int comparison = CompareReportSelectionVersions(model.m_strVersion, programVersion);
+        if (comparison == 0 && !model.m_bModelTypeChanged)
+            return;
+        add = comparison != -1;
+    }
+    // The default of this program for the model's type is the reference.
+    CXmlDocument reference;
+    reference.LoadFromString(LoadReportSelectionDocument(model.IsGlobal()), "default report selection");
+    model.m_strVersion.Empty();
+    CXmlDocument stored;
+    if (!stored.LoadFromString(xml, "report selection") || stored.GetRoot().IsNull())
+    {
+        model.m_bModelTypeChanged = false;
+        return;
+    }
+    if (remove)
+        RemoveUnknownReportNodes(reference.GetRoot(), stored.GetRoot());
+    if (add)
+        AddMissingReportNodes(reference.GetRoot(), stored.GetRoot());
+    xml = stored.GetRoot().GetOuterXml();
+    model.SetReportConfigurationXml(xml);
+    model.m_bModelTypeChanged = false;
+}
 
 CReportSelection::CReportSelection() = default;
 CReportSelection::~CReportSelection() = default;
@@ -81,6 +306,21 @@ BOOL CReportSelection::IsAnyReportSelected(const char* group) const
     for (const CXmlElement& report : g.GetChildren())
         if (IsOn(report, group))
             return TRUE;
+    return FALSE;
+}
+
+BOOL CReportSelection::HasSelectedReport() const
+{
+    if (!m_document)
+        return FALSE;
+    for (const CXmlElement& group : m_document->GetRoot().GetChildren())
+        for (const CXmlElement& report : group.GetChildren())
+        {
+            const auto attributes = report.GetAttributes();
+            for (const auto& [name, value] : attributes)
+                if (name == "ReportOn" && value == "1")
+                    return TRUE;
+        }
     return FALSE;
 }
 

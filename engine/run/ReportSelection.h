@@ -13,7 +13,9 @@
 #include <vector>
 
 class CXmlDocument;
+class CXmlElement;
 class CModelSettingValues;
+class CQuorModelFile;
 class CSettingInt;
 
 class CReportSelection
@@ -39,10 +41,36 @@ public:
     // (ReportSectionOn) switched with it, one that was on keeps them. FALSE
     // when the element is missing.
     BOOL SetReportSelection(const char* group, const char* report, bool on);
+    // Any report of any group is on ("ReportOn" "1").
+    BOOL HasSelectedReport() const;
 
 private:
     std::unique_ptr<CXmlDocument> m_document;
 };
+
+// The report groups' codes on the report settings page: "HtmlReports" HTM,
+// "TextReports" TXT, "ExcelSpreadSheets" XLS, "FlowsheetFile" FLO; anything
+// else maps to the empty text both ways.
+CString ReportGroupToCode(const CString& group);
+CString ReportCodeToGroup(const CString& code);
+// The display name of a report (its element name without the prefix) in the
+// group of the code; empty for a report the kind of model does not show.
+CString ReportNodeToDisplayName(const CString& report, const CString& code, bool global, bool periodic);
+// The report for a display name in the group (by element name); empty when none.
+CString ReportDisplayNameToNode(const CString& display, const CString& group, bool global, bool periodic);
+
+// How a model file's version compares with the program's, number by number
+// (major, minor, build): -1 the file's is newer, +1 older, 0 the same.
+int CompareReportSelectionVersions(const CString& fileVersion, const CString& programVersion);
+// The target loses the elements the reference lacks, at every depth.
+void RemoveUnknownReportNodes(const CXmlElement& reference, CXmlElement target);
+// The target gains copies of the elements it lacks, at the reference's
+// places; elements it has keep their attributes (the user's choices).
+void AddMissingReportNodes(const CXmlElement& reference, CXmlElement target);
+// The model file's report selection brought in line with the default after
+// a change of program version or of model type, stored back in the model
+// file; `xml` receives the text.
+void LoadReportSelectionXml(CQuorModelFile& model, std::string& xml, const CString& programVersion);
 
 // The report rows of one group of the execution dialog (the main group, or
 // the local models' group of a global model) by model type, with their

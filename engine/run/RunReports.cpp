@@ -3,6 +3,7 @@
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
+#include "engine/run/ReportSelection.h"
 #include "engine/run/ScenarioToolBridge.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
@@ -25,14 +26,14 @@ void ReportRunError(const CString& text)
 
 } // namespace
 
-std::string ModelReportSelectionXml(const CQuorModelFile& model)
+std::string ModelReportSelectionXml(CQuorModelFile& model)
 {
-    if (!model.m_reportSelectionXml.empty())
-        return model.m_reportSelectionXml;
-    return LoadReportSelectionDocument(model.IsGlobal());
+    std::string xml;
+    LoadReportSelectionXml(model, xml, theApp.m_strVersion);
+    return xml;
 }
 
-BOOL WriteRunReportSelectionFile(const CQuorModelFile& model, const CString& path, CString& error)
+BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CString& error)
 {
     CXmlDocument selection;
     if (!selection.LoadFromString(ModelReportSelectionXml(model), "ReportConfiguration"))
@@ -63,6 +64,9 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
     const bool asked = s.m_UseHtmlReportsOn.GetValue() != 0 || s.m_UseTxtReportsOn.GetValue() != 0;
     // The reports read the stored results: without them there is nothing to report.
     if (!asked || !resultsStored || caseNumbers.empty())
+        return FALSE;
+    CReportSelection selection;
+    if (selection.Load(ModelReportSelectionXml(model)) && !selection.HasSelectedReport())
         return FALSE;
     std::unique_ptr<IReportGenerator> generator = CreateReportGenerator();
     if (!generator)

@@ -18,12 +18,12 @@ class CQuorModelFile;
 // PlantType "Global" for global models and "Local" otherwise.
 constexpr const char* kRunReportSelectionFile = "QuorReports.xml";
 
-// The model's report selection text: its stored copy, or the default
-// selection when it has none.
-std::string ModelReportSelectionXml(const CQuorModelFile& model);
+// The model's report selection text: its stored copy brought in line with
+// the default (LoadReportSelectionXml), or the default when it has none.
+std::string ModelReportSelectionXml(CQuorModelFile& model);
 // Writes the run's selection file; FALSE (with the reason) when the model's
 // selection cannot be parsed or the file cannot be written.
-BOOL WriteRunReportSelectionFile(const CQuorModelFile& model, const CString& path, CString& error);
+BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CString& error);
 
 // The reports of the run's cases when reports are asked for (HTML or text
 // reports on) and the run stored its results. The tables the scenario tool

@@ -484,6 +484,22 @@ struct CSlpSolver::Impl
         return false;
     }
 
+    // A step bound at xNew that the LP prices: the region, not the problem,
+    // holds the point there.
+    bool StepBoundPriced(const std::vector<double>& xNew) const
+    {
+        const std::vector<double>& dj = lp.ReducedCosts();
+        for (int j = 0; j < n; ++j)
+        {
+            if (!inN[j] || std::fabs(dj[j]) < std::max(s.trustStepMargin, 1e-9))
+                continue;
+            if ((stepLo[j] > lower[j] && xNew[j] <= stepLo[j] + 1e-9 * std::max(1.0, std::fabs(stepLo[j]))) ||
+                (stepUp[j] < upper[j] && xNew[j] >= stepUp[j] - 1e-9 * std::max(1.0, std::fabs(stepUp[j]))))
+                return true;
+        }
+        return false;
+    }
+
     lp::LpStatus SolveLp()
     {
         const auto start = std::chrono::steady_clock::now();
@@ -772,6 +788,9 @@ int CSlpSolver::Impl::Run()
         const double actual = phi - phiNew;
         const double ratio = predicted > 0 ? actual / predicted : (actual >= 0 ? 1.0 : -1.0);
         const double tiny = 1e-12 * std::max(1.0, std::fabs(phi));
+        // The LP's own point held by a priced step bound: the region, not
+        // the problem, limits the step, and the duals carry the bound.
+        const bool held = StepBoundPriced(xNew);
         const bool stationary = predicted <= tiny;
         bool accept = !anyNonlinear || stationary || !s.trustRegion;
         if (!accept)
@@ -862,9 +881,29 @@ int CSlpSolver::Impl::Run()
             // With a step bound active the point may still move: only a
             // vanishing predicted gain says the solve has come to rest.
             const bool resting = predicted <= 1e-3 * s.objCnvgTol * std::max(1.0, std::fabs(phi));
-            const bool converged = !anyNonlinear || stationary || (steady && (!boundActive || resting));
+            // A step the LP took without predicting a gain (columns it was
+            // indifferent to, such as the quality of an empty pool) still
+            // changes the linearisation: the point converges only once an LP
+            // at the point itself predicts nothing, so that its duals are
+            // those of the end point.
+            // A point held by a priced step bound is not at rest however
+            // small the region has become; a collapsed region opens again.
+            const bool converged =
+                !anyNonlinear || (!held && ((stationary && varOk) || (steady && (!boundActive || resting))));
             if (Report(iteration - 1, varConv, worstScaled, objConv, f, ratio, total, worstRow) < 0)
                 return kSlpStopped;
+            // Breakers still open within the tolerance price the rows at
+            // their weight: the duals are not yet the problem's.
+            const bool breakersOpen = BreakerSum() > 1e-9 && raises < 3;
+            if (converged && feasible && breakersOpen)
+            {
+                ++raises;
+                mu *= 10;
+                meritMu = mu;
+                phi = Sense() * scale * f + meritMu * curViol;
+                SetBreakers(allBreakers, false);
+                continue;
+            }
             if (converged)
             {
                 if (feasible)

@@ -1,6 +1,9 @@
 // The report-selection document and the execution dialog's report rows.
 #include "engine/run/ReportSelection.h"
+#include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
+#include "platform/xml/XmlDocument.h"
+#include "reports/ReportCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,97 @@ TEST(ReportSelectionTest, StoreWritesEnabledRowsBackAndSaysReportsWereAskedFor)
         EXPECT_EQ(own.m_UseHtmlReportsOn.GetValue(), html);
         EXPECT_EQ(own.m_UseTxtReportsOn.GetValue(), 1 - html);
     }
+}
+
+TEST(ReportSelectionTest, GroupCodesAndDisplayNamesBothWays)
+{
+    EXPECT_EQ(ReportGroupToCode("TextReports"), CString("TXT"));
+    EXPECT_EQ(ReportCodeToGroup("FLO"), CString("FlowsheetFile"));
+    EXPECT_TRUE(ReportGroupToCode("htmlreports").IsEmpty());
+    EXPECT_TRUE(ReportCodeToGroup("LST").IsEmpty());
+    struct Row
+    {
+        const char* report;
+        const char* code;
+        bool global, periodic;
+        const char* display;
+    };
+    for (const Row& r :
+         {Row{"DownReport", "HTM", false, true, "Down the Page"},
+          Row{"DownReport", "HTM", false, false, "Full Solution"},
+          Row{"DownTextReport", "TXT", false, false, "Full Solution"}, Row{"DownReport", "HTM", true, false, ""},
+          Row{"GlobalFullSolutionReport", "HTM", true, false, "Full Solution"},
+          Row{"SummarySolutionExcelSheet", "XLS", false, false, "Summary"},
+          Row{"RangeReport", "HTM", true, false, "Range"}, Row{"FlowsheetDataFile", "FLO", false, false, "Result"},
+          Row{"PrimalReport", "XLS", false, false, ""}})
+        EXPECT_EQ(ReportNodeToDisplayName(r.report, r.code, r.global, r.periodic), CString(r.display)) << r.report;
+    EXPECT_EQ(ReportDisplayNameToNode("Full Solution", "HtmlReports", false, true), CString("DownReport"));
+    EXPECT_EQ(ReportDisplayNameToNode("Down the Page", "HtmlReports", false, false), CString("DownReport"));
+    EXPECT_EQ(ReportDisplayNameToNode("Full Solution", "HtmlReports", true, true),
+              CString("GlobalPeriodicFullSolutionReport"));
+    EXPECT_EQ(ReportDisplayNameToNode("Full Solution", "TextReports", true, false),
+              CString("GlobalFullSolutionTextReport"));
+    EXPECT_TRUE(ReportDisplayNameToNode("Result", "FlowsheetFile", true, false).IsEmpty());
+    EXPECT_TRUE(ReportDisplayNameToNode("full solution", "HtmlReports", false, false).IsEmpty());
+}
+
+TEST(ReportSelectionTest, VersionsCompareByNumbers)
+{
+    EXPECT_EQ(CompareReportSelectionVersions("12.10.1", "12.9.1"), -1);
+    EXPECT_EQ(CompareReportSelectionVersions("13.0.0", "12.9.9"), -1);
+    EXPECT_EQ(CompareReportSelectionVersions("12.9.0", "12.9.1"), 1);
+    EXPECT_EQ(CompareReportSelectionVersions("18.2.0", "18.2.0"), 0);
+}
+
+// The stored selection against the program's default: unknown reports go,
+// new ones come at their default places with the default flags, and the
+// user's flags of the reports both know stay.
+TEST(ReportSelectionTest, StoredSelectionFollowsTheDefault)
+{
+    const std::string stored = "<ReportConfiguration><HtmlReports>"
+                               "<QuorReporting.PrimalReport ReportOn=\"0\"><PrimalRows ReportSectionOn=\"0\"/>"
+                               "</QuorReporting.PrimalReport><QuorReporting.OldReport ReportOn=\"1\"/>"
+                               "</HtmlReports></ReportConfiguration>";
+    struct Row
+    {
+        const char* version;
+        bool typeChanged;
+        bool changed, added;
+    };
+    for (const Row& r : {Row{"18.2.0", false, false, false}, Row{"17.0.0", false, true, true},
+                         Row{"19.0.0", false, true, false}, Row{"", false, false, false}, Row{"", true, true, true}})
+    {
+        CQuorModelFile model;
+        model.m_strVersion = r.version;
+        model.m_bModelTypeChanged = r.typeChanged;
+        model.SetReportConfigurationXml(stored);
+        std::string xml;
+        LoadReportSelectionXml(model, xml, "18.2.0");
+        SCOPED_TRACE(std::string(r.version) + (r.typeChanged ? " type changed" : ""));
+        EXPECT_EQ(xml != stored, r.changed) << xml;
+        EXPECT_EQ(model.m_reportSelectionXml, xml);
+        EXPECT_FALSE(model.m_bModelTypeChanged && r.changed);
+        if (!r.changed)
+            continue;
+        EXPECT_EQ(xml.find("OldReport"), std::string::npos);
+        EXPECT_NE(xml.find("<QuorReporting.PrimalReport ReportOn=\"0\"><PrimalRows ReportSectionOn=\"0\"/>"),
+                  std::string::npos)
+            << xml;
+        EXPECT_EQ(xml.find("QuorReporting.SummarySolutionReport ReportOn=\"1\"") != std::string::npos, r.added);
+        EXPECT_EQ(xml.find("<TextReports>") != std::string::npos, r.added);
+        if (r.added)
+        {
+            // New reports take the default's order: the primal report first.
+            EXPECT_LT(xml.find("QuorReporting.PrimalReport"), xml.find("QuorReporting.DownReport"));
+            EXPECT_NE(xml.find("<PrimalColumns ReportSectionOn=\"1\""), std::string::npos);
+        }
+    }
+    CReportSelection any;
+    ASSERT_TRUE(any.Load(stored));
+    EXPECT_TRUE(any.HasSelectedReport());
+    ASSERT_TRUE(any.Load("<ReportConfiguration><HtmlReports><QuorReporting.PrimalReport ReportOn=\"0\"/>"
+                         "</HtmlReports></ReportConfiguration>"));
+    EXPECT_FALSE(any.HasSelectedReport());
 }
 
 } // namespace

@@ -1,0 +1,330 @@
+#include "tests/platform/slp/IpoptOracle.h"
+
+#include "platform/nlmodel/QVTMgr.h"
+
+#include <IpIpoptApplication.hpp>
+#include <IpTNLP.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace
+{
+
+double TermValue(const CNlpOracle::Term& t, const std::vector<double>& x)
+{
+    double v = t.coef;
+    for (int s : t.slots)
+        if (s >= 0)
+            v *= x[s];
+    return v;
+}
+
+// d term / d x_v: the product rule over the slots that hold v.
+double TermPartial(const CNlpOracle::Term& t, int v, const std::vector<double>& x)
+{
+    double sum = 0;
+    for (int k = 0; k < 3; ++k)
+    {
+        if (t.slots[k] != v)
+            continue;
+        double p = t.coef;
+        for (int l = 0; l < 3; ++l)
+            if (l != k && t.slots[l] >= 0)
+                p *= x[t.slots[l]];
+        sum += p;
+    }
+    return sum;
+}
+
+// Gradient of every row as (row, column) -> value.
+std::map<std::pair<int, int>, double> Jacobian(const CNlpOracle& o, const std::vector<double>& x)
+{
+    std::map<std::pair<int, int>, double> jac;
+    for (const auto& t : o.m_terms)
+        for (int k = 0; k < 3; ++k)
+        {
+            const int v = t.slots[k];
+            if (v < 0 || std::find(t.slots, t.slots + k, v) != t.slots + k)
+                continue;
+            jac[{t.row, v}] += TermPartial(t, v, x);
+        }
+    return jac;
+}
+
+using Ipopt::Index;
+using Ipopt::Number;
+
+class OracleNlp : public Ipopt::TNLP
+{
+public:
+    OracleNlp(const CNlpOracle& o, const std::vector<double>& start) : m_o(o), m_start(start)
+    {
+        for (int i = 0; i < static_cast<int>(o.m_store.Rows().size()); ++i)
+            if (i != o.m_objective && o.m_store.Rows()[i].m_cType != 'N')
+            {
+                m_rowOf[i] = static_cast<int>(m_rows.size());
+                m_rows.push_back(i);
+            }
+        for (const auto& [key, value] : Jacobian(o, start))
+            if (key.first != o.m_objective && m_rowOf.count(key.first))
+                m_pattern.emplace_back(m_rowOf[key.first], key.second);
+        // Rows hold every (row, column) pair at any point: the pattern at a
+        // point with every column 1.
+        std::vector<double> ones(o.m_n, 1.0);
+        m_pattern.clear();
+        for (const auto& [key, value] : Jacobian(o, ones))
+            if (m_rowOf.count(key.first))
+                m_pattern.emplace_back(m_rowOf[key.first], key.second);
+    }
+
+    bool get_nlp_info(Index& n, Index& m, Index& nnzJac, Index& nnzHess, IndexStyleEnum& style) override
+    {
+        n = m_o.m_n;
+        m = static_cast<Index>(m_rows.size());
+        nnzJac = static_cast<Index>(m_pattern.size());
+        nnzHess = 0;
+        style = C_STYLE;
+        return true;
+    }
+    bool get_bounds_info(Index n, Number* xl, Number* xu, Index m, Number* gl, Number* gu) override
+    {
+        const auto& cols = m_o.m_store.Columns();
+        for (Index j = 0; j < n; ++j)
+        {
+            xl[j] = cols[j].m_dLower <= -1e20 ? -1e19 : cols[j].m_dLower;
+            xu[j] = cols[j].m_dUpper >= 1e20 ? 1e19 : cols[j].m_dUpper;
+        }
+        for (Index r = 0; r < m; ++r)
+        {
+            const CQVTRow& row = m_o.m_store.Rows()[m_rows[r]];
+            gl[r] = row.GetLowerLimit() <= -1e20 ? -1e19 : row.GetLowerLimit();
+            gu[r] = row.GetUpperLimit() >= 1e20 ? 1e19 : row.GetUpperLimit();
+        }
+        return true;
+    }
+    bool get_starting_point(Index n, bool initX, Number* x, bool initZ, Number*, Number*, Index, bool initLambda,
+                            Number*) override
+    {
+        if (!initX || initZ || initLambda)
+            return false;
+        std::copy(m_start.begin(), m_start.end(), x);
+        return true;
+    }
+    bool eval_f(Index n, const Number* x, bool, Number& value) override
+    {
+        value = Sign() * m_o.Objective(std::vector<double>(x, x + n));
+        return true;
+    }
+    bool eval_grad_f(Index n, const Number* x, bool, Number* grad) override
+    {
+        std::fill(grad, grad + n, 0.0);
+        for (const auto& [key, value] : Jacobian(m_o, std::vector<double>(x, x + n)))
+            if (key.first == m_o.m_objective)
+                grad[key.second] = Sign() * value;
+        return true;
+    }
+    bool eval_g(Index n, const Number* x, bool, Index m, Number* g) override
+    {
+        const std::vector<double> values = m_o.RowValues(std::vector<double>(x, x + n));
+        for (Index r = 0; r < m; ++r)
+            g[r] = values[m_rows[r]];
+        return true;
+    }
+    bool eval_jac_g(Index n, const Number* x, bool, Index, Index nele, Index* iRow, Index* jCol,
+                    Number* values) override
+    {
+        if (values == nullptr)
+        {
+            for (Index k = 0; k < nele; ++k)
+            {
+                iRow[k] = m_pattern[k].first;
+                jCol[k] = m_pattern[k].second;
+            }
+            return true;
+        }
+        const auto jac = Jacobian(m_o, std::vector<double>(x, x + n));
+        for (Index k = 0; k < nele; ++k)
+        {
+            const auto it = jac.find({m_rows[m_pattern[k].first], m_pattern[k].second});
+            values[k] = it == jac.end() ? 0.0 : it->second;
+        }
+        return true;
+    }
+    void finalize_solution(Ipopt::SolverReturn status, Index n, const Number* x, const Number*, const Number*, Index,
+                           const Number*, const Number*, Number obj, const Ipopt::IpoptData*,
+                           Ipopt::IpoptCalculatedQuantities*) override
+    {
+        m_status = status;
+        m_end.assign(x, x + n);
+        m_objective = Sign() * obj;
+    }
+
+    Ipopt::SolverReturn m_status = Ipopt::INTERNAL_ERROR;
+    std::vector<double> m_end;
+    double m_objective = 0;
+
+private:
+    double Sign() const { return m_o.m_maximize ? -1.0 : 1.0; }
+    const CNlpOracle& m_o;
+    std::vector<double> m_start;
+    std::vector<int> m_rows;
+    std::map<int, int> m_rowOf;
+    std::vector<std::pair<int, int>> m_pattern;
+};
+
+} // namespace
+
+CNlpOracle::CNlpOracle(const IQVTMgr& store, bool maximize)
+    : m_store(store), m_maximize(maximize), m_n(static_cast<int>(store.Columns().size())),
+      m_objective(store.ObjectiveRow())
+{
+    for (const CQVTTerm& t : store.Terms())
+        m_terms.push_back({t.m_nRow, t.m_dCoef, {t.m_nColumn, t.m_nFactor1, t.m_nFactor2}});
+}
+
+std::vector<double> CNlpOracle::RowValues(const std::vector<double>& x) const
+{
+    std::vector<double> v(m_store.Rows().size(), 0.0);
+    for (const Term& t : m_terms)
+        v[t.row] += TermValue(t, x);
+    return v;
+}
+
+double CNlpOracle::Objective(const std::vector<double>& x) const
+{
+    // The objective row's right-hand side is its constant term.
+    return m_objective < 0 ? 0.0 : RowValues(x)[m_objective] + m_store.Rows()[m_objective].m_dRhs;
+}
+
+double CNlpOracle::MaxViolation(const std::vector<double>& x, std::string* where) const
+{
+    double worst = 0;
+    auto note = [&](double v, const std::string& name)
+    {
+        if (v > worst)
+        {
+            worst = v;
+            if (where)
+                *where = name;
+        }
+    };
+    const std::vector<double> g = RowValues(x);
+    for (std::size_t i = 0; i < g.size(); ++i)
+    {
+        const CQVTRow& r = m_store.Rows()[i];
+        if (r.m_cType == 'N')
+            continue;
+        note((r.GetLowerLimit() - g[i]) / std::max(1.0, std::fabs(r.GetLowerLimit())), r.m_strName);
+        note((g[i] - r.GetUpperLimit()) / std::max(1.0, std::fabs(r.GetUpperLimit())), r.m_strName);
+    }
+    for (int j = 0; j < m_n; ++j)
+    {
+        const CQVTColumn& c = m_store.Columns()[j];
+        note((c.m_dLower - x[j]) / std::max(1.0, std::fabs(c.m_dLower)), c.m_strName);
+        note((x[j] - c.m_dUpper) / std::max(1.0, std::fabs(c.m_dUpper)), c.m_strName);
+    }
+    return worst;
+}
+
+std::vector<double> CNlpOracle::LagrangianGradient(const std::vector<double>& x, const std::vector<double>& duals) const
+{
+    std::vector<double> grad(m_n, 0.0);
+    for (const auto& [key, value] : Jacobian(*this, x))
+    {
+        const auto [row, col] = key;
+        if (row == m_objective)
+            grad[col] += value;
+        else if (m_store.Rows()[row].m_cType != 'N')
+            grad[col] -= duals[row] * value;
+    }
+    return grad;
+}
+
+double CNlpOracle::KktResidual(const std::vector<double>& x, const std::vector<double>& duals, std::string* where) const
+{
+    const std::vector<double> lg = LagrangianGradient(x, duals);
+    double scale = 1;
+    for (const auto& [key, value] : Jacobian(*this, x))
+        if (key.first == m_objective)
+            scale = std::max(scale, std::fabs(value));
+    double worst = 0;
+    auto note = [&](double v, const std::string& name)
+    {
+        if (v / scale > worst)
+        {
+            worst = v / scale;
+            if (where)
+                *where = name;
+        }
+    };
+    // Towards a better objective: +1 when maximising.
+    const double up = m_maximize ? 1.0 : -1.0;
+    const double tol = 1e-7;
+    for (int j = 0; j < m_n; ++j)
+    {
+        const CQVTColumn& c = m_store.Columns()[j];
+        const double d = up * lg[j];
+        const bool atLower = x[j] <= c.m_dLower + tol * std::max(1.0, std::fabs(c.m_dLower));
+        const bool atUpper = x[j] >= c.m_dUpper - tol * std::max(1.0, std::fabs(c.m_dUpper));
+        // At a lower bound the objective may only gain by going down, at an upper one by going up.
+        note(atLower && atUpper ? 0.0
+             : atLower          ? std::max(d, 0.0)
+             : atUpper          ? std::max(-d, 0.0)
+                                : std::fabs(d),
+             c.m_strName);
+    }
+    const std::vector<double> g = RowValues(x);
+    for (std::size_t i = 0; i < g.size(); ++i)
+    {
+        const CQVTRow& r = m_store.Rows()[i];
+        if (r.m_cType == 'N' || static_cast<int>(i) == m_objective)
+            continue;
+        const double lo = r.GetLowerLimit(), hi = r.GetUpperLimit(), y = up * duals[i];
+        const bool atLower = g[i] <= lo + tol * std::max(1.0, std::fabs(lo));
+        const bool atUpper = g[i] >= hi - tol * std::max(1.0, std::fabs(hi));
+        // Raising an active upper limit may only help, raising a lower one only hurt.
+        note(atLower && atUpper ? 0.0
+             : atUpper          ? std::max(-y, 0.0)
+             : atLower          ? std::max(y, 0.0)
+                                : std::fabs(y),
+             r.m_strName);
+    }
+    return worst;
+}
+
+bool CNlpOracle::IsUndetermined(int column, const std::vector<double>& x) const
+{
+    bool factor = false;
+    for (const Term& t : m_terms)
+    {
+        if (t.slots[1] != column && t.slots[2] != column)
+            continue;
+        factor = true;
+        if (std::fabs(x[t.slots[0]]) > 1e-7)
+            return false;
+    }
+    return factor;
+}
+
+bool CNlpOracle::SolveFrom(const std::vector<double>& x, std::vector<double>& end, double& objective) const
+{
+    Ipopt::SmartPtr<OracleNlp> nlp = new OracleNlp(*this, x);
+    Ipopt::SmartPtr<Ipopt::IpoptApplication> app = IpoptApplicationFactory();
+    app->Options()->SetIntegerValue("print_level", 0);
+    app->Options()->SetStringValue("sb", "yes");
+    app->Options()->SetStringValue("hessian_approximation", "limited-memory");
+    app->Options()->SetNumericValue("tol", 1e-9);
+    app->Options()->SetNumericValue("bound_push", 1e-9);
+    app->Options()->SetNumericValue("bound_frac", 1e-9);
+    app->Options()->SetNumericValue("mu_init", 1e-7);
+    app->Options()->SetIntegerValue("max_iter", 300);
+    if (app->Initialize() != Ipopt::Solve_Succeeded)
+        return false;
+    const Ipopt::ApplicationReturnStatus status = app->OptimizeTNLP(Ipopt::GetRawPtr(nlp));
+    end = nlp->m_end;
+    objective = nlp->m_objective;
+    return status == Ipopt::Solve_Succeeded || status == Ipopt::Solved_To_Acceptable_Level;
+}

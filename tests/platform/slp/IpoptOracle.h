@@ -1,0 +1,52 @@
+// An independent check of a nonlinear problem's end points: the problem of a
+// store (objective row, rows with their limits, column bounds, product terms)
+// evaluated with its own analytic derivatives, the Lagrangian gradient at a
+// point with given multipliers, and an IPOPT solve started at that point.
+// Written apart from the SLP, so that a fault in its linearisation does not
+// hide itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class IQVTMgr;
+
+class CNlpOracle
+{
+public:
+    CNlpOracle(const IQVTMgr& store, bool maximize);
+
+    int Columns() const { return m_n; }
+    double Objective(const std::vector<double>& x) const;
+    // Every row's value at x (the objective row's too), terms summed.
+    std::vector<double> RowValues(const std::vector<double>& x) const;
+    // The largest violation of a row limit or a column bound, each relative
+    // to max(1, |limit|).
+    double MaxViolation(const std::vector<double>& x, std::string* where = nullptr) const;
+    // grad f - sum_i duals[i] * grad g_i (the objective row left out): zero on
+    // columns strictly between their bounds at a KKT point when duals are
+    // d objective / d limit.
+    std::vector<double> LagrangianGradient(const std::vector<double>& x, const std::vector<double>& duals) const;
+    // The largest KKT residual at x: the Lagrangian gradient on free columns,
+    // its wrong-signed part on columns at a bound, and wrong-signed or
+    // non-zero multipliers of inequality rows; relative to max(1, |grad f|).
+    double KktResidual(const std::vector<double>& x, const std::vector<double>& duals,
+                       std::string* where = nullptr) const;
+    // IPOPT from x (tolerance 1e-9): false when it does not end optimal.
+    bool SolveFrom(const std::vector<double>& x, std::vector<double>& end, double& objective) const;
+    // A column that is a factor of terms whose flows are all zero at x: its
+    // value does not change the problem.
+    bool IsUndetermined(int column, const std::vector<double>& x) const;
+
+    struct Term
+    {
+        int row = 0;
+        double coef = 0;
+        int slots[3] = {-1, -1, -1};
+    };
+    const IQVTMgr& m_store;
+    bool m_maximize;
+    int m_n = 0;
+    int m_objective = -1;
+    std::vector<Term> m_terms;
+};

@@ -1,0 +1,268 @@
+// The SLP on the published pooling instances (Ben-Tal 4 and 5, Adhya 1 to 4,
+// Foulds 2; tests/data/slp/pooling, written from the published data by its
+// script) from the all-zero start and from seeded random starts. Every
+// end point is checked by means apart from the SLP: feasible within 1e-6, a
+// KKT point of the problem with our duals under an oracle's own analytic
+// derivatives, a point IPOPT started there does not better unless it is a
+// saddle point, and with the
+// qualities fixed at ours an LP whose optimum is our objective and which no
+// quality moved by 0.01 improves. A local solve may end at a local optimum
+// or a saddle point; the test states where the starts end.
+#include "platform/lp/LpSolver.h"
+#include "platform/slp/QLAV_Control.h"
+#include "tests/platform/slp/IpoptOracle.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <sstream>
+
+namespace
+{
+
+std::string PoolingFixture(const std::string& name)
+{
+    return (testsupport::TestDataDir() / "slp" / "pooling" / (name + ".nexf")).string();
+}
+
+// A small portable generator, so that the starts are the same everywhere.
+class SplitMix
+{
+public:
+    explicit SplitMix(std::uint64_t seed) : m_state(seed) {}
+    double Uniform()
+    {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<double>((z ^ (z >> 31)) >> 11) * 0x1.0p-53;
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+bool IsQuality(const IQVTMgr& store, int j)
+{
+    for (const CQVTTerm& t : store.Terms())
+        if (t.m_nFactor1 == j || t.m_nFactor2 == j)
+            return true;
+    return false;
+}
+
+// The LP of the store with every quality column fixed at x: each product
+// term becomes a linear coefficient. Its optimal objective, or NaN when the
+// LP has no optimum.
+double FixedQualityLp(const IQVTMgr& store, const std::vector<double>& x, const std::vector<bool>& fixed)
+{
+    const int n = static_cast<int>(store.Columns().size());
+    const int objective = store.ObjectiveRow();
+    std::vector<int> rowOf(store.Rows().size(), -1);
+    lp::LpProblem p;
+    for (std::size_t i = 0; i < store.Rows().size(); ++i)
+    {
+        const CQVTRow& r = store.Rows()[i];
+        if (r.m_cType == 'N')
+            continue;
+        rowOf[i] = p.numRows++;
+        p.rowLower.push_back(r.GetLowerLimit());
+        p.rowUpper.push_back(r.GetUpperLimit());
+    }
+    std::vector<std::map<int, double>> columns(n);
+    std::vector<double> obj(n, 0.0);
+    for (const CQVTTerm& t : store.Terms())
+    {
+        double coef = t.m_dCoef;
+        int free = -1;
+        for (int s : {t.m_nColumn, t.m_nFactor1, t.m_nFactor2})
+        {
+            if (s < 0)
+                continue;
+            if (fixed[s])
+                coef *= x[s];
+            else if (free < 0)
+                free = s;
+            else
+                ADD_FAILURE() << "a term with two flows";
+        }
+        if (free < 0)
+            continue; // a constant: none in these files
+        if (t.m_nRow == objective)
+            obj[free] += coef;
+        else if (rowOf[t.m_nRow] >= 0)
+            columns[free][rowOf[t.m_nRow]] += coef;
+    }
+    p.numCols = n;
+    for (int j = 0; j < n; ++j)
+    {
+        for (const auto& [row, v] : columns[j])
+        {
+            p.rowIndex.push_back(row);
+            p.value.push_back(v);
+        }
+        p.colStart.push_back(static_cast<int>(p.rowIndex.size()));
+        const CQVTColumn& c = store.Columns()[j];
+        p.colLower.push_back(fixed[j] ? x[j] : c.m_dLower);
+        p.colUpper.push_back(fixed[j] ? x[j] : c.m_dUpper);
+        p.obj.push_back(obj[j]);
+    }
+    p.sense = lp::ObjSense::Maximize;
+    lp::LpSolver solver;
+    if (!solver.Load(p) || solver.SolveLp(lp::LpMethod::Dual) != lp::LpStatus::Optimal)
+        return std::nan("");
+    return solver.ObjValue();
+}
+
+struct Instance
+{
+    const char* name;
+    double bestProfit;
+    int reachedWithin; // the seeded starts it takes to reach the best-known profit; -1: none of twenty
+};
+
+struct EndPoint
+{
+    int status = -1;
+    double profit = 0;
+    bool saddle = false; // IPOPT from the point finds a better one: a KKT point, not a local optimum
+};
+
+// Solves from a start (empty: the file's, all zero) as a run does: the LP
+// with the qualities frozen first, then the SLP; checks the end point.
+EndPoint SolveAndCheck(const Instance& instance, const std::vector<double>& start)
+{
+    EndPoint out;
+    IQLAV_Control control;
+    IQVTMgr* store = nullptr;
+    EXPECT_EQ(control.LoadProblem(PoolingFixture(instance.name)), 0);
+    control.AttachToProblem(store);
+    std::vector<std::string> names;
+    control.GetColumnNames(names);
+    if (!start.empty())
+        EXPECT_EQ(control.SetInitialPoint(names, start), 0);
+    EXPECT_EQ(control.RunStep(kQlavStepLpInit), kSlpConverged);
+    out.status = control.RunStep(kQlavStepSolve);
+    std::vector<double> x, duals;
+    control.GetColumnValues(x);
+    control.GetRowDuals(duals);
+    control.GetObjectiveValue(out.profit);
+
+    const CNlpOracle oracle(*store, true);
+    std::string where;
+    EXPECT_NEAR(oracle.Objective(x), out.profit, 1e-9 * std::max(1.0, std::fabs(out.profit)));
+    // A solve that did not converge says so and is not checked further: it
+    // must never read as a solution.
+    if (out.status != kSlpConverged)
+    {
+        EXPECT_TRUE(out.status == kSlpIterationLimit || out.status == kSlpStepReductionsExhausted)
+            << SlpStatusText(out.status);
+        return out;
+    }
+    EXPECT_LE(oracle.MaxViolation(x, &where), 1e-6) << where;
+    EXPECT_LE(oracle.KktResidual(x, duals, &where), 1e-6) << where;
+
+    // IPOPT from our point: never worse (the flows of a pooling optimum are
+    // not unique, so they may move); better only from a saddle point, such
+    // as one with an empty pool, which the test counts.
+    std::vector<double> end;
+    double endProfit = 0;
+    const double tol = 1e-6 * std::max(1.0, std::fabs(out.profit));
+    if (oracle.SolveFrom(x, end, endProfit))
+    {
+        EXPECT_GE(endProfit, out.profit - tol);
+        out.saddle = endProfit > out.profit + tol;
+    }
+    else
+        out.saddle = true; // IPOPT went on beyond its iteration limit: it left the point
+
+    // With the qualities fixed the rest is an LP, solved at our objective;
+    // no quality of a pool in use moved by 0.01 gives a better one.
+    const int n = static_cast<int>(x.size());
+    std::vector<bool> fixed(n);
+    for (int j = 0; j < n; ++j)
+        fixed[j] = IsQuality(*store, j);
+    EXPECT_NEAR(FixedQualityLp(*store, x, fixed), out.profit, 1e-6 * std::max(1.0, std::fabs(out.profit)));
+    for (int j = 0; j < n; ++j)
+    {
+        if (!fixed[j] || oracle.IsUndetermined(j, x))
+            continue;
+        for (double delta : {-0.01, 0.01})
+        {
+            std::vector<double> moved = x;
+            moved[j] = std::clamp(x[j] + delta, store->Columns()[j].m_dLower, store->Columns()[j].m_dUpper);
+            const double profit = FixedQualityLp(*store, moved, fixed);
+            if (!std::isnan(profit))
+                EXPECT_LE(profit, out.profit + 1e-6 * std::max(1.0, std::fabs(out.profit)))
+                    << names[j] << " moved by " << delta;
+        }
+    }
+    return out;
+}
+
+void RunStarts(int seededStarts)
+{
+    // Adhya 1 to 3: no start reaches the best-known profit; they end at
+    // saddle points with empty pools (profit 0), at a local optimum just
+    // below it (Adhya 1, 549.69), or stall with the trust region collapsed
+    // (iteration limit).
+    const Instance instances[] = {
+        {"bental4", 450.0, 3},     {"bental5", 3500.0, 20},  {"adhya1", 549.80305, -1}, {"adhya2", 549.80305, -1},
+        {"adhya3", 561.04469, -1}, {"adhya4", 877.64574, 3}, {"foulds2", 1100.0, 3},
+    };
+    std::ostringstream summary;
+    for (const Instance& instance : instances)
+    {
+        SCOPED_TRACE(instance.name);
+        IQVTMgr probe;
+        std::string error;
+        ASSERT_TRUE(probe.LoadNexf(PoolingFixture(instance.name), error)) << error;
+        SplitMix random(20261219);
+        double best = -1e30;
+        int reached = 0, saddles = 0, unconverged = 0;
+        for (int s = -1; s < seededStarts; ++s)
+        {
+            SCOPED_TRACE(s < 0 ? std::string("the file's start") : "seeded start " + std::to_string(s));
+            std::vector<double> start;
+            if (s >= 0)
+                for (const CQVTColumn& c : probe.Columns())
+                {
+                    // Flows within their bound (or the pool size order of magnitude), qualities within theirs.
+                    const double hi = c.m_dUpper < 1e20 ? c.m_dUpper : 100.0;
+                    start.push_back(c.m_dLower + random.Uniform() * (hi - c.m_dLower));
+                }
+            const EndPoint end = SolveAndCheck(instance, start);
+            EXPECT_LE(end.profit, instance.bestProfit * (1 + 1e-6));
+            if (end.status != kSlpConverged)
+            {
+                ++unconverged;
+                continue;
+            }
+            best = std::max(best, end.profit);
+            reached += end.profit >= instance.bestProfit * (1 - 1e-4);
+            saddles += end.saddle;
+        }
+        if (instance.reachedWithin < 0 || seededStarts >= instance.reachedWithin)
+            EXPECT_EQ(best >= instance.bestProfit * (1 - 1e-4), instance.reachedWithin >= 0) << "best " << best;
+        summary << instance.name << ": " << reached << " of " << seededStarts + 1 << " starts reach "
+                << instance.bestProfit << " (best " << best << "), " << saddles << " end at a saddle point, "
+                << unconverged << " do not converge\n";
+    }
+    // Which starts end where: stated in the test's output.
+    std::cout << summary.str();
+}
+
+} // namespace
+
+// Three seeded starts in the ordinary suite, twenty in the slow one.
+#ifndef QUOR_POOLING_SEEDED_STARTS
+#define QUOR_POOLING_SEEDED_STARTS 3
+#endif
+
+TEST(PublishedPooling, EndPointsAreFeasibleKktPointsFromTheFilesStartAndSeededOnes)
+{
+    RunStarts(QUOR_POOLING_SEEDED_STARTS);
+}
