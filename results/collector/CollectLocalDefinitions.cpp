@@ -27,15 +27,13 @@ bool IsWeightBasis(const CCollectorContext& c, const CString& strName)
 CDbQuality* FindOrAddQuality(CCollectorContext& c, const CString& strName)
 {
     CCollectedModel& m = *c.m_pModel;
-    if (CDbQuality* q = m.m_qualities.Find(strName))
+    if (CDbQuality* q = m.m_qualities.FindTag(strName))
         return q;
-    auto q = std::make_unique<CDbQuality>();
-    q->m_nModelId = m.m_nId;
-    q->m_nId = m.m_qualities.GetSize() + 1;
-    q->m_nReportOrder = static_cast<int>(q->m_nId);
-    q->m_strName = q->m_strTag = q->m_strDomainTag = strName;
+    auto q = std::make_unique<CDbQuality>(static_cast<long>(m.m_qualities.GetSize()) + 1, &c.m_export);
+    q->m_nReportOrder = q->m_nId;
+    q->m_strTag = q->m_strTagCopy = q->m_strDomainTag = strName;
     q->m_strReportTag = c.StreamAlias(strName);
-    q->m_nVWBasis = IsWeightBasis(c, strName) ? 0 : 1;
+    q->m_nVWBasisID = IsWeightBasis(c, strName) ? 0 : 1;
     return m.m_qualities.Add(std::move(q));
 }
 
@@ -197,15 +195,13 @@ void Qualities(CCollectorContext& c)
         for (int col = 0; col < t.GetColumnCount(); ++col)
         {
             const CString name = t.m_arrColumnNames[col];
-            if (m.m_qualities.Find(name))
+            if (m.m_qualities.FindTag(name))
                 continue;
-            auto q = std::make_unique<CDbQuality>();
-            q->m_nModelId = m.m_nId;
-            q->m_nId = col + 1;
+            auto q = std::make_unique<CDbQuality>(static_cast<long>(col) + 1, &c.m_export);
             q->m_nReportOrder = col + 1;
-            q->m_strName = q->m_strTag = q->m_strDomainTag = name;
+            q->m_strTag = q->m_strTagCopy = q->m_strDomainTag = name;
             q->m_strReportTag = c.StreamAlias(name);
-            q->m_nVWBasis = IsWeightBasis(c, name) ? 0 : 1;
+            q->m_nVWBasisID = IsWeightBasis(c, name) ? 0 : 1;
             m.m_qualities.Add(std::move(q));
         }
     if (c.ReadTable("PGUESS", t, true))
@@ -213,12 +209,12 @@ void Qualities(CCollectorContext& c)
             FindOrAddQuality(c, t.m_arrColumnNames[col]);
     auto addSpecial = [&](const char* name, const char* description, int basis)
     {
-        if (m.m_qualities.Find(name))
+        if (m.m_qualities.FindTag(name))
             return false;
         CDbQuality* q = FindOrAddQuality(c, name);
         q->m_strReportTag = name;
         q->m_strDescription = description;
-        q->m_nVWBasis = basis;
+        q->m_nVWBasisID = basis;
         return true;
     };
     if (ms.m_UseQlavOn.GetValue() != 0 && ms.m_AutoVolumeWeightOn.GetValue() != 0 &&
@@ -231,7 +227,7 @@ void Qualities(CCollectorContext& c)
     }
     if (ms.m_UseQlavOn.GetValue() != 0 && ms.m_VENK_ShortcutDistlOn.GetValue() != 0)
         addSpecial("ECP", "End cut point", 1);
-    m.m_qualities.SortByName();
+    m.m_qualities.Sort();
 
     if (c.ReadTable("INDEX", t, true))
         for (int i = 0; i < t.GetRowCount(); ++i)
@@ -313,12 +309,12 @@ void ProcessCapacities(CCollectorContext& c)
         }
         if (isLong)
         {
-            if (const CDbQuality* q = m.m_qualities.Find(k))
+            if (const CDbQuality* q = m.m_qualities.FindTag(k))
             {
                 cap->m_strTag = s.Mid(4, 3);
                 auto uq = std::make_unique<CDbUnitQuality>(q->m_nId, &c.m_export);
-                uq->m_strTag = q->m_strName;
-                uq->m_strText = c.StreamAlias(q->m_strName);
+                uq->m_strTag = q->m_strTag;
+                uq->m_strText = c.StreamAlias(q->m_strTag);
                 cap->m_unitQualities.Add(std::move(uq));
             }
         }
@@ -369,7 +365,7 @@ void QualityTables(CCollectorContext& c)
         if (sus >= 0)
             for (int col = sus + 1; col < t.GetColumnCount(); ++col)
             {
-                CDbQuality* q = m.m_qualities.Find(t.m_arrColumnNames[col]);
+                CDbQuality* q = m.m_qualities.FindTag(t.m_arrColumnNames[col]);
                 if (!q)
                     continue;
                 for (int r = 0; r < t.GetRowCount(); ++r)
@@ -393,7 +389,7 @@ void QualityTables(CCollectorContext& c)
         const int penalty = t.FindColumn("PENALTY");
         for (int r = 0; r < t.GetRowCount(); ++r)
         {
-            CDbQuality* q = m.m_qualities.Find(t.m_arrRowNames[r].Left(3));
+            CDbQuality* q = m.m_qualities.FindTag(t.m_arrRowNames[r].Left(3));
             if (!q)
                 continue;
             const CString text = RowText(t, r, 50);
@@ -408,7 +404,7 @@ void QualityTables(CCollectorContext& c)
     }
     if (c.ReadTable("WSPECS", t, true) && HasRowTexts(t))
         for (int r = 0; r < t.GetRowCount(); ++r)
-            if (CDbQuality* q = m.m_qualities.Find(t.m_arrRowNames[r].Left(3)))
+            if (CDbQuality* q = m.m_qualities.FindTag(t.m_arrRowNames[r].Left(3)))
                 if (q->m_strDescription.IsEmpty())
                     q->m_strDescription = RowText(t, r, 50);
     if (c.ReadTable("INTERACT", t, false))
@@ -419,11 +415,11 @@ void QualityTables(CCollectorContext& c)
             CString key;
             key.Format("%03d", r + 1);
             const CString& name = t.m_arrRowNames[r];
-            CDbQuality* q = m.m_qualities.Find(venk ? name : key);
+            CDbQuality* q = m.m_qualities.FindTag(venk ? name : key);
             if (!q)
                 continue;
             const CDbStream* st = m.m_streams.Find(name.Right(3));
-            const CDbQuality* second = m.m_qualities.Find(name.Left(3));
+            const CDbQuality* second = m.m_qualities.FindTag(name.Left(3));
             if (st && second)
             {
                 q->m_nInteractionQuality = second->m_nId;

@@ -370,7 +370,7 @@ void CUnitOps::ProcessLimit(const CDbDefinition& unit, const CString& V)
     const CDbDefinition* limit = nullptr;
     if (V.Left(4) == "ZLIM")
         limit = m_model.m_processCapacities.FindTag(V.Mid(4, 3));
-    else if (const CDbQuality* quality = m_model.m_qualities.Find(V.Mid(1, 3)))
+    else if (const CDbQuality* quality = m_model.m_qualities.FindTag(V.Mid(1, 3)))
         for (const auto& pc : m_model.m_processCapacities)
         {
             if (pc->m_strTag.CompareNoCase(V.Mid(4, 3)) != 0)
@@ -567,7 +567,7 @@ void BuildUnitOps(CCollectorContext& c)
         else if (name == "PI")
             marginal = col;
         else if (name != "COMBINE")
-            if (const CDbQuality* q = m.m_qualities.Find(name))
+            if (const CDbQuality* q = m.m_qualities.FindTag(name))
                 qualityColumns.emplace_back(q, col);
     }
 
@@ -590,7 +590,7 @@ void BuildUnitOps(CCollectorContext& c)
             if (!submods.HasCellAt(i, col))
                 continue;
             auto uq = std::make_unique<CDbUnitQuality>(qualityColumns[q].first->m_nId, &c.m_export);
-            uq->m_strTag = qualityColumns[q].first->m_strName;
+            uq->m_strTag = qualityColumns[q].first->m_strTag;
             uq->m_strText = qualityColumns[q].first->m_strReportTag;
             uq->m_nReportOrder = static_cast<int>(q) + 1;
             const float cell = submods.CellAt(i, col);

@@ -38,23 +38,6 @@ BOOL CDbStream::Write(const CRecordKeys& keys, const CString& strTable) const
         .Store();
 }
 
-BOOL CDbQuality::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    return CResultRow(keys, strTable)
-        .Keys(false)
-        .Long("ModelID", m_nModelId)
-        .Long("QualityID", m_nId)
-        .Text("Tag", m_strTag.IsEmpty() ? m_strName : m_strTag)
-        .Text("Description", m_strDescription, 20)
-        .Finite("LowerLimit", m_dLowerLimit)
-        .Finite("UpperLimit", m_dUpperLimit)
-        .Short("ReportOrder", m_nReportOrder)
-        .Text("ReportTag", m_strReportTag)
-        .Text("DomainTag", m_strDomainTag)
-        .Short("VWBasisID", m_nVWBasis)
-        .Store();
-}
-
 // ---------------------------------------------------------------------------
 // Per-period writers
 
@@ -202,7 +185,8 @@ BOOL CCollectedModel::Write(const CRecordKeys& keys) const
     const long sol = keys.nSolutionId;
     const long cs = keys.nCaseId;
     return WriteEach(m_uoms, [&](::CDbUOM& u) { return u.Write(sol, cs, m_nId); }) &&
-           m_streams.WriteAll(keys, "PrStream") && WriteStreamUnits(keys) && m_qualities.WriteAll(keys, "PrQuality") &&
+           m_streams.WriteAll(keys, "PrStream") && WriteStreamUnits(keys) &&
+           WriteEach(m_qualities, [&](::CDbQuality& q) { return q.Write(sol, cs, m_nId); }) &&
            WriteEach(m_blends, [&](::CDbBlend& b) { return b.Write(sol, cs, m_nId); }) &&
            WriteEach(m_groups, [&](::CDbGroup& g) { return g.Write(sol, cs, m_nId); }) &&
            WriteEach(m_utilities,

@@ -115,32 +115,6 @@ public:
     }
 };
 
-class CDbQuality : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nModelId = 0;
-    long m_nId = 0;
-    CString m_strName;
-    CString m_strTag;
-    CString m_strReportTag;
-    CString m_strDescription;
-    CString m_strDomainTag;
-    double m_dLowerLimit = kDbUnset;
-    double m_dUpperLimit = kDbUnset;
-    int m_nReportOrder = 9999;
-    int m_nVWBasis = 0;
-    CString m_strUtilityTag;
-    long m_nInteractionQuality = 0;
-    long m_nInteractionStream = 0;
-    float m_fScale = 1.0f;
-    float m_fPenaltyWeight = 0;
-    BYTE m_bNRowDone = 0;
-    BYTE m_bXRowDone = 0;
-    BYTE m_bPRowSeen = 0;
-};
-
 // A depot of a global model (PrDepot); its id is its node's NodeID.
 class CDbDepot : public CDbRecord
 {

@@ -47,7 +47,7 @@ public:
 
     ::CDbModel& m_core;
     CNamedList<CDbStream> m_streams;
-    CNamedList<CDbQuality> m_qualities;
+    CDbArray<::CDbQuality>& m_qualities = m_core.m_qualities;
     CDbArray<::CDbBlend>& m_blends = m_core.m_blends;
     CDbArray<::CDbGroup>& m_groups = m_core.m_groups;
     CDbArray<::CDbDefinition>& m_utilities = m_core.m_utilities;

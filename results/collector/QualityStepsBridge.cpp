@@ -59,24 +59,6 @@ void FillCoreModel(const CCollectorContext& c)
     }
     core->m_streams.Sort();
 
-    for (const auto& q : m.m_qualities)
-    {
-        auto cq = std::make_unique<::CDbQuality>(q->m_nId, e);
-        cq->m_strTag = q->m_strName;
-        cq->m_strReportTag = q->m_strReportTag;
-        cq->m_strDescription = q->m_strDescription;
-        cq->m_strDomainTag = q->m_strDomainTag;
-        cq->m_dLowerLimit = q->m_dLowerLimit;
-        cq->m_dUpperLimit = q->m_dUpperLimit;
-        cq->m_nReportOrder = q->m_nReportOrder;
-        cq->m_nVWBasisID = q->m_nVWBasis;
-        cq->m_strUtilityTag = q->m_strUtilityTag;
-        cq->m_nInteractionQuality = q->m_nInteractionQuality;
-        cq->m_nInteractionStream = q->m_nInteractionStream;
-        cq->m_fScale = q->m_fScale;
-        cq->m_fPenaltyWeight = q->m_fPenaltyWeight;
-        core->m_qualities.Add(std::move(cq));
-    }
     core->m_qualities.Sort();
 
     core->m_utilities.Sort();

@@ -1,8 +1,8 @@
 // The quality, blend, unit and limit steps work on the results core's model
 // and period objects (CQualityCollector). Each collected model holds the core
 // model of its node from the start (CCollectedModel::m_core): its units of
-// measure, blends, groups, utilities, units, capacities and process
-// capacities are the core's objects there. The streams and qualities the
+// measure, qualities, blends, groups, utilities, units, capacities and
+// process capacities are the core's objects there. The streams the
 // collection sequence still keeps as its own objects are copied into the core
 // model, with the model's scalars and alternates, on the first step's need.
 // The volume-to-weight factors live in the case

@@ -422,11 +422,11 @@ TEST_F(CollectorGlobal, GlobalGroupQualitiesFromTheGlobalSpecifications)
     const long global = NodeId("");
     const collector::CCollectedModel* model = Results().FindModel(global);
     ASSERT_NE(model, nullptr);
-    const collector::CDbQuality* sul = model->m_qualities.Find("SUL");
+    const CDbQuality* sul = model->m_qualities.FindTag("SUL");
     ASSERT_NE(sul, nullptr);
-    ASSERT_NE(model->m_qualities.Find("ABC"), nullptr);
+    ASSERT_NE(model->m_qualities.FindTag("ABC"), nullptr);
     EXPECT_EQ(sul->m_nId, 1);
-    EXPECT_EQ(sul->m_nVWBasis, 0); // SUL blends by weight
+    EXPECT_EQ(sul->m_nVWBasisID, 0); // SUL blends by weight
     CDbPeriod& period = *m_solution->m_cases.front()->m_periods.front();
     ASSERT_EQ(period.m_groupQualities.GetSize(), 1);
     const CDbGroupQuality& gq = *period.m_groupQualities[0];
