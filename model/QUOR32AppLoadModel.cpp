@@ -88,9 +88,15 @@ bool ReadFoundModelFile(const CString& strPath, FoundModelFile& found)
 }
 
 // Writes the saved copy (with the model file's mode); an existing copy is
-// replaced. FALSE with the reason when it cannot be written.
+// replaced. A copy that already holds the same bytes with the same mode is
+// left as it is: every open of an unchanged model would otherwise write and
+// sync the file and its folder again. FALSE with the reason when it cannot
+// be written.
 BOOL SaveOriginalCopy(const FoundModelFile& found, const CString& strTo, CString& strWhy)
 {
+    FoundModelFile kept;
+    if (ReadFoundModelFile(strTo, kept) && kept.mode == found.mode && kept.bytes == found.bytes)
+        return TRUE;
     CAtomicFile file;
     std::string error;
     const bool opened = file.Open(PathToUtf8(strTo), error);

@@ -7,6 +7,11 @@
 
 #include "platform/afx/String.h"
 
+// The version the programs give the files they write, model files among
+// them. Readers convert what a file of an older version holds, so it is the
+// version of the formats the programs write, never below a version they read.
+constexpr const char kProgramVersionNumbers[] = "18.2.0";
+
 int ParseVersionMajor(const CString& text); // 0 when the text holds no point
 int ParseVersionMinor(const CString& text);
 int ParseVersionBuild(const CString& text);

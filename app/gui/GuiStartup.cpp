@@ -3,6 +3,7 @@
 #include "app/commands/ModelCommands.h"
 #include "app/commands/ProgramOptionsFields.h"
 #include "app/commands/UserTools.h"
+#include "app/core/ProgramVersion.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
@@ -130,7 +131,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     // then does not reopen the last model.
     if (!commandLine.modelPath.isEmpty())
         request.arguments.push_back(Utf8ToCp1252(commandLine.modelPath.toStdString()));
-    request.version = "0.1.0";
+    request.version = kProgramVersionNumbers;
     request.checkSingleInstance = commandLine.checkSingleInstance;
     CStartupOutcome outcome;
     const bool running = StartApplication(request, outcome) != FALSE;

@@ -20,6 +20,7 @@
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
 #include "ui/settings/ModelSettingsSheet.h"
 #include "ui/settings/NonDefaultSettings.h"
+#include "ui/settings/RecursionSheet.h"
 #include "ui/settings/gui/SettingsWindows.h"
 #include "ui/tree/SettingsCommands.h"
 #include "ui/tree/gui/ModelDialogsGui.h"
@@ -112,6 +113,8 @@ void CMainFrame::BuildModelTreeCommands()
     // non-default settings dialog of the model they show.
     TreeSettingsSheets().general = [](CQuorModelFile& model, BOOL periodicScheduling)
     { return RunModelSettingsSheet(model, model.m_settings, GetProgramOptions(), periodicScheduling); };
+    TreeSettingsSheets().recursion = [](CQuorModelFile& model)
+    { return RunRecursionSettingsSheet(model, GetProgramOptions()); };
     TreeSettingsSheets().nonDefault = [](CQuorModelFile& model, const CString& section)
     { ShowNonDefaultSettingsDialog(model, section); };
     SetExecutionDialogSheets([]() { RunModelSettingsSheetFromExecutionDialog(); }, {});
@@ -128,6 +131,7 @@ void CMainFrame::ReleaseModelTreeHooks()
     AppCommands().Hooks().editUserTools = nullptr;
     AppCommands().Hooks().runProgramOptions = nullptr;
     TreeSettingsSheets().general = nullptr;
+    TreeSettingsSheets().recursion = nullptr;
     TreeSettingsSheets().nonDefault = nullptr;
     ReleaseSettingsSheetWindows();
     SetExecutionDialogSheets({}, {});

@@ -20,6 +20,7 @@
 //                    differ from the defaults, the periods, the local models
 //                    and the submodels.
 #include "app/core/EventPump.h"
+#include "app/core/ProgramVersion.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
@@ -54,8 +55,8 @@
 namespace
 {
 // Version numbers as the program reports them, and the text shown to the user.
-const char kVersionNumbers[] = "0.1.0";
-const char kVersion[] = "0.1.0 (development build)";
+const char* const kVersionNumbers = kProgramVersionNumbers;
+const std::string kVersion = std::string(kProgramVersionNumbers) + " (development build)";
 
 // Exit statuses.
 constexpr int kExitOk = 0;
@@ -420,7 +421,7 @@ int main(int argc, char** argv)
     }
     if (command == "-V" || command == "--version")
     {
-        std::printf("quor %s\n", kVersion);
+        std::printf("quor %s\n", kVersion.c_str());
         return kExitOk;
     }
     if (command != "run" && command != "report" && command != "info" && command != "validate" && command != "nlp")

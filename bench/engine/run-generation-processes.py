@@ -23,11 +23,11 @@ import tempfile
 import time
 
 
-def timed(argv, cwd=None):
+def timed(argv, cwd=None, env=None):
     """Runs argv; answers (wall seconds, CPU seconds of the child, exit code)."""
     start = time.monotonic()
     with open(os.devnull, "wb") as null:
-        proc = subprocess.Popen(argv, cwd=cwd, stdout=null, stderr=null)
+        proc = subprocess.Popen(argv, cwd=cwd, env=env, stdout=null, stderr=null)
         _, status, usage = os.wait4(proc.pid, 0)
     wall = time.monotonic() - start
     return wall, usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status)
@@ -41,13 +41,17 @@ def main():
     keep = len(sys.argv) > 2
     home = os.path.abspath(sys.argv[2]) if keep else tempfile.mkdtemp(prefix="quor-bench-genproc-")
     once = os.path.join(build, "bench", "engine", "bench_engine_generate_once")
+    # The named build's engine library (the program otherwise loads the one of
+    # the build it was made in), so that a copy of another build measures its own.
+    env = dict(os.environ)
+    env.setdefault("QUOR_ENGINE_LIBRARY", os.path.join(build, "platform", "engine", "libquorengine.so"))
     units = [int(u) for u in os.environ.get("QUOR_BENCH_UNITS", "10:100:1000").split(":") if u]
     rounds = int(os.environ.get("QUOR_BENCH_ROUNDS", "5"))
     print(f"{'units':>6} {'gen wall':>9} {'gen CPU':>9} {'glpsol wall':>12} {'glpsol CPU':>11} "
           f"{'clp wall':>9} {'clp CPU':>9} {'glpsol/gen':>11} {'gen/clp':>8}   (medians of {rounds} rounds, seconds)")
     try:
         for u in units:
-            subprocess.run([once, home, str(u), "--prepare"], check=True, stdout=subprocess.DEVNULL)
+            subprocess.run([once, home, str(u), "--prepare"], check=True, stdout=subprocess.DEVNULL, env=env)
             folder = os.path.join(home, f"GEN{u}")
             sides = {
                 "gen": [once, home, str(u)],
@@ -59,7 +63,7 @@ def main():
             cpu = {k: [] for k in sides}
             for r in range(rounds):
                 for name, argv in sides.items():  # the generation first: clp reads its matrix
-                    w, c, code = timed(argv, cwd=folder)
+                    w, c, code = timed(argv, cwd=folder, env=env)
                     if code != 0:
                         print(f"{name} failed on GEN{u} (exit {code})")
                         return 1

@@ -2,6 +2,10 @@
 // row writers call it (add, set each column, update) into a new results file,
 // against the sqlite3 program's .import of the same rows as CSV into the same
 // table in one transaction. Goal: within 1.5 times the sqlite3 program's time.
+// Both sides run the same number of iterations, QUOR_BENCH_ITERATIONS (default
+// 3), each one whole write of the rows: an instruction count of the program
+// (callgrind, --trace-children=yes for the sqlite3 side) then sets as many
+// writes of ours against as many sqlite3 runs.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +22,13 @@
 namespace
 {
 constexpr long kRows = 200000;
+
+int Iterations()
+{
+    const char* text = std::getenv("QUOR_BENCH_ITERATIONS");
+    const int n = text != nullptr ? std::atoi(text) : 0;
+    return n > 0 ? n : 3;
+}
 
 std::filesystem::path Folder()
 {
@@ -100,6 +111,6 @@ void BM_SqliteImport(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_AccessLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SqliteImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AccessLayer)->Unit(benchmark::kMillisecond)->Iterations(Iterations());
+BENCHMARK(BM_SqliteImport)->Unit(benchmark::kMillisecond)->Iterations(Iterations());
 BENCHMARK_MAIN();

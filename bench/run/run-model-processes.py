@@ -14,7 +14,11 @@ optimization" lines). Printed: the medians of the rounds, wall-clock time
 and CPU time (user + system) of the child processes, and the run's ratio to
 its floor, the larger of the import and the solves. The generated models of
 bench/common (GEN100, GEN1000) are written by bench_run_model with
-QUOR_BENCH_MODEL_HOME set; pass their folders.
+QUOR_BENCH_MODEL_HOME set; pass their folders. QUOR_BENCH_BEFORE names
+another build: each round then runs that build's `quor run` on its own
+fresh copy first, and its medians and ratio to the same floor are printed
+in a line of their own ("before"), so that two builds are compared round
+by round under the same load.
 """
 import os
 import shutil
@@ -73,6 +77,8 @@ def main():
     build = os.path.abspath(sys.argv[1])
     quor = os.path.join(build, "app", "main", "quor")
     rounds = int(os.environ.get("QUOR_BENCH_ROUNDS", "5"))
+    before = os.environ.get("QUOR_BENCH_BEFORE")
+    before = os.path.abspath(before) if before else None
     work = tempfile.mkdtemp(prefix="quor-bench-runproc-")
     print(f"{'model':>10} {'rows':>8} {'solves':>6} {'run wall':>9} {'run CPU':>8} {'import wall':>11} "
           f"{'import CPU':>10} {'clp wall':>9} {'clp CPU':>8} {'run/floor wall':>14} {'CPU':>6}"
@@ -85,21 +91,27 @@ def main():
             env = dict(os.environ, HOME=home, QUOR_SETTINGS_DIR=os.path.join(home, "settings"))
             # The build's engine library unless another is named.
             env.setdefault("QUOR_ENGINE_LIBRARY", os.path.join(build, "platform", "engine", "libquorengine.so"))
-            run = {"wall": [], "cpu": []}
+            sides = [("after" if before else "", quor, env)]
+            if before:
+                benv = dict(env, QUOR_ENGINE_LIBRARY=os.path.join(before, "platform", "engine", "libquorengine.so"))
+                sides.insert(0, ("before", os.path.join(before, "app", "main", "quor"), benv))
+            runs = {label: {"wall": [], "cpu": []} for label, _, _ in sides}
+            run = runs[sides[-1][0]]
             imp = {"wall": [], "cpu": []}
             clp = {"wall": [], "cpu": []}
             script, rows, solves = None, 0, 0
             for r in range(rounds):
-                shutil.rmtree(home, ignore_errors=True)
-                os.makedirs(home)
-                model = os.path.join(home, name)
-                copy_keeping_times(source, model)
-                w, c, code = timed([quor, "run", model], cwd=home, env=env)
-                if code != 0:
-                    print(f"quor run {name} failed (exit {code})")
-                    return 1
-                run["wall"].append(w)
-                run["cpu"].append(c)
+                for label, program, side_env in sides:
+                    shutil.rmtree(home, ignore_errors=True)
+                    os.makedirs(home)
+                    model = os.path.join(home, name)
+                    copy_keeping_times(source, model)
+                    w, c, code = timed([program, "run", model], cwd=home, env=side_env)
+                    if code != 0:
+                        print(f"quor run {name} failed (exit {code}, {program})")
+                        return 1
+                    runs[label]["wall"].append(w)
+                    runs[label]["cpu"].append(c)
                 if script is None:
                     data = os.path.join(work, name + "-import")
                     shutil.rmtree(data, ignore_errors=True)
@@ -128,9 +140,11 @@ def main():
                  for k, v in (("run", run), ("import", imp), ("clp", clp))}
             floor_wall = max(m["import"][0], m["clp"][0])
             floor_cpu = max(m["import"][1], m["clp"][1])
-            print(f"{name:>10} {rows:>8} {solves:>6} {m['run'][0]:>9.3f} {m['run'][1]:>8.3f} {m['import'][0]:>11.3f} "
-                  f"{m['import'][1]:>10.3f} {m['clp'][0]:>9.3f} {m['clp'][1]:>8.3f} "
-                  f"{m['run'][0] / floor_wall:>13.2f}x {m['run'][1] / floor_cpu:>5.2f}x")
+            for label, _, _ in sides:
+                rw, rc = statistics.median(runs[label]["wall"]), statistics.median(runs[label]["cpu"])
+                print(f"{name:>10} {rows:>8} {solves:>6} {rw:>9.3f} {rc:>8.3f} {m['import'][0]:>11.3f} "
+                      f"{m['import'][1]:>10.3f} {m['clp'][0]:>9.3f} {m['clp'][1]:>8.3f} "
+                      f"{rw / floor_wall:>13.2f}x {rc / floor_cpu:>5.2f}x {label}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0

@@ -9,8 +9,12 @@
 #include "model/QuorPeriod.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
+#include "tables/TableText.h"
+#include "tables/worksheet/WksFileStamp.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -27,9 +31,60 @@ bool ColumnHasValue(const CQuorIoTable& table, const CString& column)
     return false;
 }
 
+// What a table's workbooks answered, kept while every source keeps its
+// stamp: the run asks before every case, and reading the purchase and sale
+// tables from their workbooks again each time cost a large model a few per
+// cent of its run. Only settled stamps are kept (see WksFileStamp.h), so a
+// workbook written during the run is read again.
+struct KeptAnswer
+{
+    std::vector<WksFileStamp> stamps;
+    bool answer = false;
+};
+
+constexpr std::int64_t kSettledMarginNs = 2'000'000'000;
+
+std::map<std::string, KeptAnswer>& KeptAnswers()
+{
+    static std::map<std::string, KeptAnswer> kept;
+    return kept;
+}
+
+// The answer of `read` for the table of `model`, from the kept answers when
+// the table's sources are the ones it was read from. `question` tells apart
+// what is asked of the same table.
+template <class Read>
+bool AnswerForTable(const CQuorModelFile& model, const char* tableName, const std::string& question, Read read)
+{
+    CTableSourceListOf<CQuorModelFile> list(model);
+    CStringArray paths, sheets;
+    std::vector<WksFileStamp> stamps;
+    bool keepable = list.GetTableSources(tableName, paths, sheets) != FALSE;
+    std::string key = question + '\n' + tableName;
+    const std::int64_t now = WksWallClockNs();
+    for (int i = 0; keepable && i < paths.GetSize(); ++i)
+    {
+        // The model names its workbooks as they were named where it was made
+        // (separators and letter case); the stamp is the file's on disk.
+        stamps.push_back(GetWksFileStamp(ResolveExistingPath(paths[i])));
+        keepable = stamps.back().IsSet() && IsWksFileStampSettled(stamps.back(), now, kSettledMarginNs);
+        key += '\n' + std::string(paths[i].GetString()) + '[' + sheets[i].GetString() + ']';
+    }
+    auto& kept = KeptAnswers();
+    if (keepable)
+        if (auto it = kept.find(key); it != kept.end() && it->second.stamps == stamps)
+            return it->second.answer;
+    const bool answer = read();
+    if (keepable)
+        kept[key] = KeptAnswer{std::move(stamps), answer};
+    else
+        kept.erase(key);
+    return answer;
+}
+
 // A PRIORITY column with a value, or one per period (PRIORITY:JAN with
 // extended tags, PRIORITYJAN without).
-bool HasPriorities(const CQuorModelFile& model, const char* tableName, const CQuorModelFile& current)
+bool ReadPriorities(const CQuorModelFile& model, const char* tableName, const CQuorModelFile& current)
 {
     CTableSourceListOf<CQuorModelFile> sources(model);
     CQuorIoTable table(tableName, &sources, nullptr);
@@ -46,6 +101,15 @@ bool HasPriorities(const CQuorModelFile& model, const char* tableName, const CQu
             return true;
     }
     return false;
+}
+
+bool HasPriorities(const CQuorModelFile& model, const char* tableName, const CQuorModelFile& current)
+{
+    std::string question = current.m_settings.m_UseExtendedTagsOn.GetValue() != 0 ? "priority:" : "priority";
+    const CQuorPeriodList& periods = GetPeriodList(theApp);
+    for (int i = 0; i < periods.m_periods.GetSize(); ++i)
+        question += std::string(" ") + periods.m_periods[i]->name.GetString();
+    return AnswerForTable(model, tableName, question, [&] { return ReadPriorities(model, tableName, current); });
 }
 
 bool CaseSetsPriority(CCaseState& state, const char* tableName, int caseNumber, const CString& modelName)
@@ -73,9 +137,13 @@ bool CaseSetsPriority(CCaseState& state, const char* tableName, int caseNumber, 
 
 bool TableHasRows(const CQuorModelFile& model, const char* tableName)
 {
-    CTableSourceListOf<CQuorModelFile> sources(model);
-    CQuorIoTable table(tableName, &sources, nullptr);
-    return table.GetReadStatus() == 0 && table.GetRowCount() > 0;
+    return AnswerForTable(model, tableName, "rows",
+                          [&]
+                          {
+                              CTableSourceListOf<CQuorModelFile> sources(model);
+                              CQuorIoTable table(tableName, &sources, nullptr);
+                              return table.GetReadStatus() == 0 && table.GetRowCount() > 0;
+                          });
 }
 
 std::vector<const CQuorModelFile*> LocalModels()

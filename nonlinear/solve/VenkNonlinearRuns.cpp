@@ -3,12 +3,15 @@
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
+#include "cases/CaseState.h"
 #include "formats/RecursionFiles.h"
 #include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
 #include "nonlinear/solve/QlavOptionsFile.h"
+#include "nonlinear/solve/VenkSolutionNumbers.h"
+#include "platform/os/Path.h"
 #include "platform/slp/QLAV_Control.h"
 
 #include <algorithm>
@@ -165,6 +168,9 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, int caseNumber, double
         return p;
     };
     const std::string folder = fsPath(model.GetModelDirectory());
+    // A case that fails leaves no solution file behind that reads as this
+    // case's: the previous case's file goes first.
+    RemovePath(CString((folder + "/solutionfil.fil").c_str()));
     if (settings.m_VENK_Solver.GetValue() == 1)
         WriteRunMessage("WARNING: the CONOPT solver is not available: the case is solved by the SLP solver",
                         RUNMSG_WARNING);
@@ -191,6 +197,20 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, int caseNumber, double
         WriteRunMessage(CString("Error Msg from server: ") + text.c_str(), RUNMSG_ERROR);
         return FALSE;
     }
+    // A saved nonlinear solution named by the case starts it in place of the LP's point.
+    const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
+    const int startNumber = GetStartSolutionNumber(current, -1, CString(folder.c_str()));
+    if (startNumber >= 0)
+    {
+        const std::string path = folder + "/" + VenkSolutionFileName(startNumber).str();
+        if (control.ReadSolutionFile(path) != 0)
+        {
+            control.GetErrorMessage(1, text);
+            WriteRunMessage(CString("The saved nonlinear solution was not read, the case starts from its LP: ") +
+                                text.c_str(),
+                            RUNMSG_WARNING);
+        }
+    }
     status = control.RunStep(kQlavStepSolve);
     if (status == kSlpLibraryError)
     {
@@ -210,6 +230,14 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, int caseNumber, double
         return FALSE;
     }
     control.WriteSolutionFile(folder + "/VENK_Solution.dat");
+    // Only a converged solution is kept under the case's save number.
+    const int saveNumber = GetSaveSolutionNumber(current, -1);
+    if (saveNumber >= 0 && status == kSlpConverged &&
+        control.WriteSolutionFile(folder + "/" + VenkSolutionFileName(saveNumber).str()) != 0)
+    {
+        control.GetErrorMessage(1, text);
+        WriteRunMessage(CString("The nonlinear solution was not saved: ") + text.c_str(), RUNMSG_WARNING);
+    }
     // The recursion's files in the double layout the collector reads for a
     // nonlinear model, the pool qualities the solve's.
     if (!WriteNonlinearRecursionFiles(control, CString(folder.c_str()), error))

@@ -10,6 +10,7 @@
 #include "formats/engine/EngineResult.h"
 #include "platform/engine/EngineSession.h"
 #include "platform/engine/RecursionPass.h"
+#include "platform/engine/ScheduleModifications.h"
 
 #include <cstring>
 #include <string>
@@ -318,11 +319,36 @@ ENGINE_EXPORT int SKEDBLDMIPORD(const char* model, int modelLength, QuorHostCall
         return qengine::ENGINE_NOT_IN_EDITION;
     return EngineSession(host).WriteScheduleMipOrder();
 }
-// The matrix changes from schedule deviations: failure until scheduling is built.
-ENGINE_EXPORT int SKEDBLDMODIFY(const char* model, int modelLength, QuorHostCallbackTable* cb,
-                                QuorEngineParameterBlock* pb)
+// The schedule's deviations as changes of the next solve (MODIFY.DAT). The
+// return block is the host's callback table, with the parameter block
+// behind it in the one area the host hands every entry; the message buffer
+// is not used (messages go through the host's message slot). 0 written, 2
+// written and the schedule asks for the integer solve, 1 refused (nothing
+// written).
+ENGINE_EXPORT int SKEDBLDMODIFY(const char* model, int modelLength, const char*, int, int*, int* materials, int* rows,
+                                const char* materialNames, int materialNameLength, const char* rowNames,
+                                int rowNameLength, float* values, int* returnBlock, char*, int* conflicts,
+                                const char* conflictNames, int conflictNameLength, float* conflictValues)
 {
-    return NotInEdition(cb, pb, model, modelLength, "SKEDBLDMODIFY");
+    if (returnBlock == nullptr || materials == nullptr || rows == nullptr || conflicts == nullptr)
+        return qengine::kScheduleModifyFailed;
+    auto* area = reinterpret_cast<QuorEngineHostArea*>(returnBlock);
+    const EngineHost host(&area->callbacks, &area->parameters, model, modelLength);
+    if (!host.IsUsable() || NotPeriodic(host))
+        return qengine::kScheduleModifyFailed;
+    qengine::ScheduleDeviations d;
+    d.materials = *materials;
+    d.rows = *rows;
+    d.materialNames = materialNames;
+    d.materialNameLength = materialNameLength;
+    d.rowNames = rowNames;
+    d.rowNameLength = rowNameLength;
+    d.values = values;
+    d.conflicts = *conflicts;
+    d.conflictNames = conflictNames;
+    d.conflictNameLength = conflictNameLength;
+    d.conflictValues = conflictValues;
+    return EngineSession(host).ApplyScheduleDeviations(d);
 }
 
 // --- Global periodic edition -------------------------------------------------

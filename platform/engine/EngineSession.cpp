@@ -16,6 +16,7 @@
 #include "platform/engine/RecursionPass.h"
 #include "platform/engine/RecursionSummary.h"
 #include "platform/engine/ReportWriter.h"
+#include "platform/engine/ScheduleModifications.h"
 #include "platform/engine/TableCacheOutput.h"
 
 #include <algorithm>
@@ -399,6 +400,45 @@ int EngineSession::WriteScheduleMipOrder()
         return ENGINE_SKIP;
     }
     return ENGINE_OK;
+}
+
+int EngineSession::ApplyScheduleDeviations(const ScheduleDeviations& deviations)
+{
+    std::shared_ptr<const GeneratedModel> generated;
+    std::vector<EngineIssue> issues;
+    if (GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Reuse, generated, issues) != ENGINE_OK)
+    {
+        ReportIssues(issues);
+        return kScheduleModifyFailed;
+    }
+    std::string error;
+    if (!CheckScheduleDeviations(deviations, generated->periodCodes, error))
+    {
+        m_host.Report({true, "SKEDBLDMODIFY: " + error + "; nothing was changed", "", "", ""});
+        return kScheduleModifyFailed;
+    }
+    std::vector<ModifyRecord> earlier;
+    CString err;
+    bool missing = false;
+    const CString path = Path(m_host.RunFile(runfiles::kModify));
+    if (!ReadModifyFile(path, earlier, err, &missing) && !missing)
+    {
+        m_host.Report({true, "SKEDBLDMODIFY: " + err.str() + "; nothing was changed", "", "", ""});
+        return kScheduleModifyFailed;
+    }
+    bool needsMip = false;
+    const std::vector<ModifyRecord> records =
+        ScheduleModificationRecords(deviations, generated->matrix, earlier, needsMip);
+    const bool written = records.empty() ? formats::WriteWholeFile(path, "* No changes from the base problem\n", err)
+                                         : WriteModifyFile(path, records, err);
+    if (!written)
+    {
+        m_host.Report({true, "SKEDBLDMODIFY: " + err.str(), "", "", ""});
+        return kScheduleModifyFailed;
+    }
+    m_host.Log("Schedule deviations: " + std::to_string(records.size() - std::min(records.size(), earlier.size())) +
+               " new modifications");
+    return needsMip ? kScheduleNeedsMip : kScheduleModified;
 }
 
 int EngineSession::WriteResultTables()

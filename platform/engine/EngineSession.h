@@ -16,6 +16,8 @@
 namespace qengine
 {
 
+struct ScheduleDeviations;
+
 class EngineSession
 {
 public:
@@ -34,6 +36,10 @@ public:
     // model's integer columns and priorities, written again before the
     // scheduling run's integer solve: 0, or 1 when it could not be written.
     int WriteScheduleMipOrder();
+    // The schedule's deviations as changes of the next solve (MODIFY.DAT):
+    // kScheduleModified, kScheduleNeedsMip, or kScheduleModifyFailed (with
+    // a message, nothing written) when the arrays do not agree.
+    int ApplyScheduleDeviations(const ScheduleDeviations& deviations);
 
 private:
     void ReportIssues(const std::vector<EngineIssue>& issues, bool viaDisplayNames = false) const;

@@ -150,6 +150,7 @@ struct GeneratedModel
     // estimate), destinations and distributions; empty without recursion.
     RecursionStructure recursion;
     bool volumeBasis = true;
+    std::string periodCodes;                 // a periodic model's periods in order, one code each; empty otherwise
     bool standardModel = false;              // any table of the standard model was generated
     std::vector<PoolEstimate> poolEstimates; // in the order of the pools and their qualities
     std::vector<PenaltyColumn> penalties;    // in the order generated
@@ -169,11 +170,18 @@ struct GeneratedModel
         return nullptr;
     }
 
+    // Tables a period's generation reads without owning them: the periodic
+    // generation owns them and outlives the period's model.
+    std::vector<const InputTable*> sharedTables;
+
     const InputTable* FindTable(const std::string& name) const
     {
         for (const InputTable& t : tables)
             if (t.Name() == name)
                 return &t;
+        for (const InputTable* t : sharedTables)
+            if (t->Name() == name)
+                return t;
         return nullptr;
     }
 };

@@ -65,8 +65,14 @@ const InputTable* ModelGenerator::Read(const std::string& name, bool pseudo)
         return done->second;
     if (m_periodic != nullptr)
     {
+        // The period's view is the periodic generation's: borrowed, not copied.
         const InputTable* view = m_periodic->PeriodTable(name, pseudo, m_period);
-        return view != nullptr ? AddTable(InputTable(*view)) : nullptr;
+        if (view != nullptr)
+        {
+            m_tableIndex.emplace(name, view);
+            m_model->sharedTables.push_back(view);
+        }
+        return view;
     }
     // A table that could not be read is asked for once: its error is
     // reported once, and its sources are not read again.

@@ -394,6 +394,13 @@ const InputTable* PeriodicGenerator::PeriodTable(const std::string& name, bool p
     const InputTable* t = ReadAsIs(name, pseudo);
     if (t == nullptr)
         return nullptr;
+    if (!HasPeriodRows(name) && !HasPeriodMatrixNames(name) && FindPeriodColumns(name) == nullptr)
+    {
+        // A table with nothing of its own per period (the submodel tables):
+        // every period reads it as it is.
+        views[static_cast<std::size_t>(period)] = t;
+        return t;
+    }
     m_views.push_back(MakeView(*t, period));
     views[static_cast<std::size_t>(period)] = &m_views.back();
     return &m_views.back();
@@ -637,6 +644,8 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
             m_listed.insert(name);
         if (!ReadPeriods())
             return ENGINE_INPUT_ERROR;
+        for (const ModelPeriod& p : m_periods)
+            model.periodCodes += p.code;
         bool failed = false;
         for (std::size_t p = 0; p < m_periods.size(); ++p)
         {

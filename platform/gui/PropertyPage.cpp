@@ -76,7 +76,17 @@ void ShowColour(QPushButton* button, const CString& text)
     if (ParseColour(text, colour))
         button->setStyleSheet(QStringLiteral("background-color: %1").arg(colour.name()));
 }
+std::map<UINT, PropertyPageExtension>& Extensions()
+{
+    static std::map<UINT, PropertyPageExtension> extensions;
+    return extensions;
+}
 } // namespace
+
+void SetPropertyPageExtension(UINT id, PropertyPageExtension factory)
+{
+    Extensions()[id] = std::move(factory);
+}
 
 CPropertyPage::CPropertyPage(const FieldTable& fields, QWidget* parent) : QWidget(parent)
 {
@@ -260,6 +270,12 @@ void CPropertyPage::Build()
         }
         control->setObjectName(ObjectName(id));
         m_controls[id] = control;
+    }
+    if (m_definition.extension != 0)
+    {
+        auto it = Extensions().find(m_definition.extension);
+        if (it != Extensions().end() && it->second)
+            form->addRow(it->second(this, m_definition.extensionData));
     }
     if (m_definition.buttons.empty() && m_definition.defaultsId == 0)
         return;
@@ -463,7 +479,7 @@ void CPropertySheet::Build()
     setWindowTitle(ToQString(m_run.title));
     if (m_run.sheetId != 0)
         setObjectName(ObjectName(m_run.sheetId));
-    m_run.pagesShown.assign(m_definitions.size(), false);
+    m_run.pagesShown.resize(m_definitions.size(), false); // pages the builder opens stay marked
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));

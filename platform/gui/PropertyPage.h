@@ -87,5 +87,10 @@ private:
     QTabWidget* m_tabs = nullptr;
 };
 
+// The widgets of page extensions, by extension id: made under the page with
+// the page's extension data.
+using PropertyPageExtension = std::function<QWidget*(QWidget* page, std::shared_ptr<void> data)>;
+void SetPropertyPageExtension(UINT id, PropertyPageExtension factory);
+
 // Runs the sheet modally over the run (the desktop's sheet runner); TRUE after OK.
 bool RunPropertySheetWindow(PropertySheetRun& run, QWidget* parent);

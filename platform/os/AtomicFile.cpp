@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <sys/random.h>
@@ -130,28 +131,70 @@ bool ProcessStartTime(long long& startNs)
     return start.known;
 }
 
+// A leftover temporary of this pattern in a folder: regular, ours, and last
+// written before this process started (a save running elsewhere keeps its
+// file newer than that).
+bool IsStaleTemporary(int dfd, const char* entry, long long startNs)
+{
+    struct stat st
+    {
+    };
+    return ::fstatat(dfd, entry, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+           Nanoseconds(st.st_mtim) < startNs;
+}
+
+// The leftovers of each folder, found by one listing per folder and
+// process: a run saves hundreds of files into one folder, and listing it on
+// every save cost a listing of the whole folder per file written. A
+// leftover is older than the process, so none can appear after the listing
+// (short of a copy that keeps old times); each is checked again before it
+// is removed, and only when its own file is saved, as before.
+struct FolderLeftovers
+{
+    std::map<std::string, std::vector<std::string>> byTarget; // entry names by the file they were to replace
+};
+
 // Removes what killed saves of `target` left behind in its folder.
 void RemoveStaleTemporaries(const std::string& target)
 {
     long long startNs = 0;
     if (!ProcessStartTime(startNs))
         return;
+    static std::mutex mutex;
+    static pid_t listedBy = 0;
+    static std::map<std::string, FolderLeftovers> folders;
+    const std::string folder = FolderOf(target);
     const std::string name = NameOf(target);
-    DIR* dir = ::opendir(FolderOf(target).c_str());
+    std::lock_guard<std::mutex> lock(mutex);
+    if (listedBy != ::getpid()) // a forked child lists for itself
+    {
+        folders.clear();
+        listedBy = ::getpid();
+    }
+    auto [it, first] = folders.try_emplace(folder);
+    if (!first && it->second.byTarget.count(name) == 0)
+        return; // nothing left of this file when the folder was listed
+    DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
     const int dfd = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir))
-    {
-        if (!IsAtomicTemporaryName(name, entry->d_name))
-            continue;
-        struct stat st
+    if (first)
+        while (const dirent* entry = ::readdir(dir))
         {
-        };
-        if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && Nanoseconds(st.st_mtim) < startNs)
-            ::unlinkat(dfd, entry->d_name, 0);
+            const std::string_view text(entry->d_name);
+            const size_t tail = kTmpInfix.size() + kTmpDigits;
+            if (text.size() <= tail)
+                continue;
+            const std::string_view owner = text.substr(0, text.size() - tail);
+            if (IsAtomicTemporaryName(owner, text) && IsStaleTemporary(dfd, entry->d_name, startNs))
+                it->second.byTarget[std::string(owner)].emplace_back(text);
+        }
+    if (auto found = it->second.byTarget.find(name); found != it->second.byTarget.end())
+    {
+        for (const std::string& entry : found->second)
+            if (IsStaleTemporary(dfd, entry.c_str(), startNs))
+                ::unlinkat(dfd, entry.c_str(), 0);
+        it->second.byTarget.erase(found);
     }
     ::closedir(dir);
 }

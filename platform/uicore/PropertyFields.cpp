@@ -328,7 +328,7 @@ bool HasPropertySheetRunner()
 
 bool RunPropertySheet(PropertySheetRun& run)
 {
-    run.pagesShown.resize(run.pages.size(), false);
+    run.pagesShown.resize(run.pages.size(), false); // pages the builder opens stay marked
     if (run.startPage < 0 || run.startPage >= static_cast<int>(run.pages.size()))
         run.startPage = 0;
     run.lastPage = run.startPage;

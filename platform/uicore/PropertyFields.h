@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 enum class FieldKind
@@ -138,6 +139,10 @@ struct PropertySheetPage
     std::function<void(ControlValues&)> onDefaults;
     // Buttons with rules of their own.
     std::vector<PageButton> buttons;
+    // A widget of the page's own beside its fields (the desktop registers
+    // one per id; 0: none), and what the page hands to it.
+    UINT extension = 0;
+    std::shared_ptr<void> extensionData;
 };
 
 // The controls of a page as it opens: copy-in, then the page's init rule.

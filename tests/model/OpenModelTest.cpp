@@ -25,6 +25,7 @@
 #include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -432,6 +433,31 @@ TEST_F(OpenModelTest, FoldersThatCannotBeOpenedSayWhy)
     ASSERT_FALSE(Texts().empty());
     EXPECT_NE(Texts()[0].find("Unable to find table in model: Legacy"), std::string::npos) << Texts()[0];
     EXPECT_NE(Texts()[0].find("tables.xls"), std::string::npos) << "the missing workbook is named";
+}
+
+TEST_F(OpenModelTest, OriginalCopyIsRewrittenOnlyWhenTheModelFileDiffers)
+{
+    const fs::path folder = m_home / "Refinery";
+    const fs::path copy = folder / "QuorModel.original";
+    const auto inode = [&]
+    {
+        struct stat st
+        {
+        };
+        return ::stat(copy.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    ASSERT_TRUE(Open("Refinery")) << Model().GetLastError().GetString();
+    const auto first = inode();
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(Open("Refinery"));
+    EXPECT_EQ(inode(), first) << "an unchanged model leaves its copy as it is";
+
+    // Only the mode differs: the copy takes it.
+    const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(folder / "QuorModel.qorx", privateMode, fs::perm_options::replace);
+    ASSERT_TRUE(Open("Refinery"));
+    EXPECT_EQ(fs::status(copy).permissions(), privateMode);
+    EXPECT_EQ(ReadAll(copy), ReadAll(folder / "QuorModel.qorx"));
 }
 
 TEST_F(OpenModelTest, DamagedModelFileNeverReplacesTheOriginalCopy)

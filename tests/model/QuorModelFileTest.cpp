@@ -1,5 +1,6 @@
 #include "model/QuorModelFile.h"
 
+#include "app/core/ProgramVersion.h"
 #include "app/core/QUOR32App.h"
 #include "model/ApplicationModel.h"
 
@@ -196,6 +197,22 @@ TEST_F(ModelFileTest, ProjectWrittenModelRoundTripsAndWritesOnlyNonDefaultSettin
         return s;
     };
     EXPECT_EQ(stripValues(third), stripValues(second));
+}
+
+// A file the programs wrote is read as current: no setting is converted as
+// if an older version had written it.
+TEST_F(ModelFileTest, AFileWrittenWithTheProgramsVersionIsNotConverted)
+{
+    {
+        CQuorModelFile model;
+        PlainForm(model);
+        ASSERT_TRUE(model.Load("Demo", Parent(), "Xlsx", FALSE, FALSE));
+        ASSERT_EQ(model.m_settings.m_QLAV_InfeasibilityBreakersOption.GetValue(), 0);
+        ASSERT_TRUE(model.Save(kProgramVersionNumbers, "", FALSE));
+    }
+    auto model = LoadPlain();
+    EXPECT_STREQ(model->m_strVersion, kProgramVersionNumbers);
+    EXPECT_EQ(model->m_settings.m_QLAV_InfeasibilityBreakersOption.GetValue(), 0);
 }
 
 TEST_F(ModelFileTest, SaveInterruptedAfterTheTemporaryFileLeavesTheOldFileIntact)

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,54 @@ TEST_F(QuorCommandTest, RunsThePeriodicExampleToItsTwinsOptimum)
     EXPECT_LE(std::fabs(objective - twin[0].objective), 1e-6 * std::fabs(twin[0].objective)) << o.output;
     EXPECT_TRUE(fs::exists(model / "MPSPROB.MPS"));
     EXPECT_NE(o.output.find("1 case solved"), std::string::npos) << o.output;
+
+    // The results of each period: purchases and sales, and the inventories
+    // opening where the last period closed, each closing at its target plus
+    // the twin's excess less its deficit (targets of diesel 120, 120, 100;
+    // crude 0), the diesel deficit's penalty per day (5 a unit over the
+    // period's days).
+    const std::map<std::string, double>& x = twin[0].activities;
+    std::string transactions, stocks;
+    const double targets[] = {120, 120, 100}, days[] = {31, 28, 31};
+    double open[] = {100, 0};
+    std::string penalties;
+    for (int p = 0; p < 3; ++p)
+    {
+        const std::string code = std::to_string(p + 1);
+        char line[96];
+        for (const char* column : {"PURCANS", "SELLDSL", "SELLFOL", "SELLGSL"})
+        {
+            std::snprintf(line, sizeof line, "%d|%s|%.3f\n", p, column, x.at(column + code));
+            transactions += line;
+        }
+        const double closing[] = {targets[p] + x.at("IEXCDSL" + code) - x.at("IDEFDSL" + code), x.at("IEXCANS" + code)};
+        for (int k = 0; k < 2; ++k)
+        {
+            std::snprintf(line, sizeof line, "%d|%s|%.3f|%.3f\n", p, k == 0 ? "DSL" : "ANS", open[k], closing[k]);
+            stocks += line;
+            open[k] = closing[k];
+        }
+        if (x.at("IDEFDSL" + code) > 1e-9)
+        {
+            std::snprintf(line, sizeof line, "%d|11|DSL|%.3f\n", p, 5 * x.at("IDEFDSL" + code) / days[p]);
+            penalties += line;
+        }
+    }
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT t.PeriodID, t.Kind || s.Tag, printf('%.3f', t.Activity) FROM "
+                                       "(SELECT PeriodID, StreamID, Activity, 'PURC' AS Kind FROM PrPurchase UNION "
+                                       "ALL SELECT PeriodID, StreamID, Activity, 'SELL' FROM PrSale) t "
+                                       "JOIN PrStream s ON s.StreamID = t.StreamID ORDER BY 1, 2"),
+              transactions);
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT i.PeriodID, s.Tag, printf('%.3f', i.Opening), printf('%.3f', i.Closing) "
+                                       "FROM PrInventory i JOIN PrStream s ON s.StreamID = i.StreamID "
+                                       "ORDER BY 1, s.Tag = 'ANS'"),
+              stocks);
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT PeriodID, PenaltyTypeID, Tag1, printf('%.3f', Activity) FROM PrPenalty "
+                                       "ORDER BY 1"),
+              penalties);
 }
 
 // A mixed-integer model (tests/data/engine/models/standard-mip) goes through

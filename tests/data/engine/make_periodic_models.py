@@ -14,6 +14,8 @@ their MathProg twin (periodic.mod) that glpsol finds:
              two periods of 10 and 20 days at present-value factors 1 and
              0.5, alike in everything else: each period recurses its own
              pool to what the standard model reaches.
+  periodic-mip - the periodic refinery with its crude bought in whole units
+             in period 2 alone (PERIODS MIP); optima in periodic-mip-expected.txt.
   periodic-errors - the same tables with a fault of each kind in the
              periods, their columns and rows; periodic-inventory-errors with
              faults of the inventories, periodic-repeated-period with a
@@ -157,6 +159,28 @@ def periodic_with_errors():
                 SETTINGS)
 
 
+def periodic_mip_model():
+    """The periodic refinery with its crude bought in whole units (a PRIORITY
+    cell) in period 2 alone: PERIODS MIP is 0 in periods 1 and 3."""
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in PERIODIC_TABLES}
+    periods = tables["PERIODS"][1]
+    periods[0].append("MIP")
+    for row, mip in zip(periods[1:], [0, 1, 0]):
+        row.append(mip)
+    buy = tables["BUY"][1]
+    buy[0].append("PRIORITY")
+    buy[1].append(1)
+    write_model(os.path.join(MODELS, "periodic-mip"), [(n, k, r) for n, (k, r) in tables.items()], SETTINGS)
+    data = copy.deepcopy(PERIOD_DATA)
+    data["whole"] = [0, 1, 0]
+    with open(os.path.join(HERE, "periodic-mip-expected.txt"), "w", newline="\n") as f:
+        f.write("# The periodic refinery with whole crude units in period 2 (periodic-mip):\n"
+                "# periodic.mod solved by glpsol, written by make_periodic_models.py.\n"
+                "case base - - - - - -\n")
+        for line in glpsol_lines(os.path.join(HERE, "periodic.mod"), [], twin_data(data)):
+            f.write(line + "\n")
+
+
 def periodic_pool_model():
     periods = ("PERIODS", 9, [["ROWNAMES", "TEXT", "LEN", "PVF"], ["1", "first", 10, 1.0], ["2", "second", 20, 0.5]])
     write_model(os.path.join(MODELS, "periodic-pool"), [periods] + make_pooling_models.classic(),
@@ -167,3 +191,4 @@ if __name__ == "__main__":
     periodic_model()
     periodic_with_errors()
     periodic_pool_model()
+    periodic_mip_model()

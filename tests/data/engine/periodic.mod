@@ -17,7 +17,8 @@
    every period's end, with a closing target by period; each unit closing
    below the target costs 5, and holding costs 0.2 a unit on the mean of a
    period's opening and closing stock. Crude is stored too, up to 500, with
-   target 0 and holding cost 0.1 on the mean stock. */
+   target 0 and holding cost 0.1 on the mean stock. In the integer variant
+   the crude of the second period is bought in whole units a day. */
 
 param n integer > 0;
 set P := 1..n;
@@ -29,6 +30,8 @@ param cap_cdu{P};
 param price_gsl{P};
 param ron_ln{P};
 param targ_dsl{P};
+/* 1: the crude of that period is bought in whole units a day */
+param whole{P} default 0;
 
 param vtw := 0.1587;
 set COMP := {"LN", "RFT"};
@@ -49,6 +52,7 @@ var sell_fol{P} >= 0;
 var close_dsl{P} >= 50, <= 400;
 var short_dsl{P} >= 0;
 var close_ans{P} >= 0, <= 500;
+var whole_buy{P} integer >= 0;
 
 /* the opening stock of a period: the last one's closing, or the start's */
 var open_dsl{P};
@@ -77,6 +81,7 @@ s.t. octane{p in P}: ron_ln[p] * mix["LN", p] + ron_rft * mix["RFT", p] >= 90 * 
 s.t. sulphur{p in P}: sum{c in COMP} sul[c] * spg[c] * vtw * mix[c, p]
                       <= 0.015 * sum{c in COMP} spg[c] * vtw * mix[c, p];
 s.t. shortfall{p in P}: short_dsl[p] >= targ_dsl[p] - close_dsl[p];
+s.t. whole_units{p in P: whole[p] = 1}: buy[p] = whole_buy[p];
 
 solve;
 

@@ -1028,6 +1028,32 @@ TEST_F(StandardModelRunTest, MipUseFollowsTheCasesPriorities)
     theApp.m_bMipModel = 0;
 }
 
+// The workbooks' side of the check is kept between cases while the
+// workbooks stay as they were; a workbook written during the run is read
+// again.
+TEST_F(StandardModelRunTest, MipUseFollowsAWorkbookWrittenDuringTheRun)
+{
+    const fs::path workbook = Folder() / "Refinery.xlsx";
+    fs::last_write_time(workbook, fs::last_write_time(workbook) - std::chrono::hours(1));
+    Open();
+    CQuorModelFile& model = *theApp.m_model;
+    CCaseState& state = GetCaseState(theApp);
+    state.m_arrAssembledCases.DeleteAll();
+    EXPECT_EQ(DetermineMipUse(model, state, 0), 0);
+    EXPECT_EQ(DetermineMipUse(model, state, 0), 0) << "asked again of the same workbooks";
+    {
+        CXlsxEditor book; // SELL, its first free column
+        ASSERT_TRUE(book.Open(CString(workbook.string().c_str())));
+        ASSERT_TRUE(book.SetText(1, 0, 5, "PRIORITY"));
+        ASSERT_TRUE(book.SetNumber(1, 1, 5, 3));
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    // Dated back too: only the other stamp tells the new workbook apart.
+    fs::last_write_time(workbook, fs::last_write_time(workbook) - std::chrono::hours(1));
+    EXPECT_EQ(DetermineMipUse(model, state, 0), 1) << "the sale priority written after the first answer";
+    theApp.m_bMipModel = 0;
+}
+
 // The data validation run: the validation summary, the matrix listing (the
 // matrix made for it when the model was never generated) and the case
 // documentor; a second validation replaces the listings.

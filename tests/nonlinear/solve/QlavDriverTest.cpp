@@ -1,8 +1,10 @@
 // The options a nonlinear solve hands the SLP solver (QLAV_Options.dat) and
 // the iteration table its callback writes to the run log.
+#include "cases/AssembledCase.h"
 #include "model/settings/ModelSettingValues.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
 #include "nonlinear/solve/QlavOptionsFile.h"
+#include "nonlinear/solve/VenkSolutionNumbers.h"
 #include "platform/slp/QLAV_Control.h"
 #include "tests/support/TempFolder.h"
 
@@ -194,4 +196,33 @@ TEST(QlavControlCallBack, IterationTableAndStop)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(lines.size(), printed);
     EXPECT_EQ(cb.m_nIterations, 1001);
+}
+
+TEST(VenkSolutionNumbers, ACaseStartsFromItsSavedSolutionOnlyWhenTheFileIsThere)
+{
+    testsupport::TempFolder folder("venk-numbers");
+    const CString path = CString(folder.str().c_str());
+    EXPECT_EQ(VenkSolutionFileName(7), "VENK_Solution.007");
+    CAssembledCase current(1, "MODEL");
+    current.m_nLoadSol = 7;
+    bool fromCase = false;
+    // LOADSOL 7 without its file: the run's basis-in number.
+    EXPECT_EQ(GetStartSolutionNumber(&current, 3, path, &fromCase), 3);
+    EXPECT_FALSE(fromCase);
+    // With the file (found whatever its case): 7, from the case.
+    std::ofstream(folder / "venk_solution.007") << "*\n*\n";
+    EXPECT_EQ(GetStartSolutionNumber(&current, 3, path, &fromCase), 7);
+    EXPECT_TRUE(fromCase);
+    EXPECT_EQ(GetStartSolutionNumber(nullptr, 3, path), 3);
+
+    struct Case
+    {
+        int saveSol, basisOut, expected;
+    } cases[] = {{-1, 4, 4}, {0, 4, 0}, {-1, -1, -1}, {12, -1, 12}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.saveSol);
+        current.m_nSaveSol = c.saveSol;
+        EXPECT_EQ(GetSaveSolutionNumber(&current, c.basisOut), c.expected);
+    }
 }

@@ -10,11 +10,16 @@
 #include "WeightExpected.h"
 
 #include "formats/SolutionFile.h"
+#include "platform/lp/MpsModel.h"
+#include "platform/lp/MpsReader.h"
+#include "engine/HostCallbackTable.h"
+#include "schedule/document/ScheduleModify.h"
 #include "tests/support/PeerRun.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -206,4 +211,109 @@ TEST_F(PeriodicModel, EachPeriodRecursesItsOwnPoolToTheStandardModelsPoint)
         for (const char* code : {"1", "2"})
             want[name + code] = value;
     ExpectActivities(want);
+}
+
+// PERIODS MIP: the crude bought in whole units (a PRIORITY cell) is integer
+// in period 2 alone, relaxed in the periods whose MIP is 0; the integer
+// phase reaches the twin's optimum with whole units in period 2.
+TEST_F(PeriodicModel, IntegerColumnsArePerPeriodAsPeriodsMipSays)
+{
+    const std::vector<WeightCase> expected =
+        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/periodic-mip-expected.txt");
+    ASSERT_EQ(expected.size(), 1u);
+    ASSERT_TRUE(OpenPeriodic("periodic-mip"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    lp::MpsModel matrix;
+    lp::MpsReadOptions options;
+    options.markerIntegersBinary = true;
+    std::string error;
+    ASSERT_TRUE(lp::MpsReader(options).Read(File("MPSPROB.MPS"), matrix, error)) << error;
+    for (const auto& [column, kind] : {std::pair{"PURCANS1", lp::kContinuous}, std::pair{"PURCANS2", lp::kInteger},
+                                       std::pair{"PURCANS3", lp::kContinuous}})
+    {
+        SCOPED_TRACE(column);
+        const auto it = std::find(matrix.colNames.begin(), matrix.colNames.end(), column);
+        ASSERT_NE(it, matrix.colNames.end());
+        EXPECT_EQ(matrix.colType[static_cast<std::size_t>(it - matrix.colNames.begin())], kind);
+    }
+    const enginetest::SolveResult s = SolveMip();
+    ASSERT_EQ(s.result, 1);
+    EXPECT_TRUE(Near(s.objective, expected[0].objective)) << s.objective;
+    ExpectActivities({{"PURCANS2", expected[0].activities.at("PURCANS2")}});
+}
+
+// SKEDBLDMODIFY on the argument set a schedule document hands over: a
+// diesel tank that overflowed its maximum in period 1 by 10 and fell below
+// its minimum in period 3 by 5 narrows the closing stock's room above and
+// below its target in those periods, the solver applies the records, and
+// the next pass narrows from there. A positive mode conflict asks for the
+// integer solve; arrays that do not agree are refused and change nothing.
+TEST_F(PeriodicModel, ScheduleDeviationsBecomeBoundsTheSolverApplies)
+{
+    ASSERT_TRUE(OpenPeriodic("periodic"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    const auto modify =
+        reinterpret_cast<ScheduleModifyFunction>(GetEngineLibraries().Entries(EngineEdition::Periodic).scheduleModify);
+    ASSERT_NE(modify, nullptr);
+
+    std::string rowNames;
+    for (const char* prefix : {"UNDER", "OVER"})
+        for (const char* code : {"1", "2", "3"})
+        {
+            std::string field = std::string(prefix) + code;
+            field.resize(8, ' ');
+            rowNames += field;
+        }
+    rowNames.resize(18 * 8, ' ');
+    std::vector<float> values(18, 0.0f);
+    values[2] = 5;  // under the minimum in period 3
+    values[3] = 10; // over the maximum in period 1
+    std::string model(kModelNameWidth, ' ');
+    model.replace(0, m_model.size(), m_model);
+    std::string listing(256, ' ');
+    listing.replace(0, 3, "nul");
+    QuorEngineHostArea& area = GetHostArea();
+    const auto call = [&](int rows, int conflicts, std::vector<float> conflictValues)
+    {
+        int caseIndex = 0, materials = 1;
+        std::string conflictName = "IDLE   ";
+        char messages[256] = {};
+        return CallEngineEntry(
+                   [&]
+                   {
+                       return modify(model.data(), kModelNameWidth, listing.data(), 256, &caseIndex, &materials, &rows,
+                                     "DSL     ", 8, rowNames.data(), 8, values.data(),
+                                     reinterpret_cast<int*>(&area.callbacks), messages, &conflicts, conflictName.data(),
+                                     7, conflictValues.data());
+                   })
+            .result;
+    };
+    ASSERT_EQ(call(18, 0, {1e30f}), 0) << MessageText();
+    ASSERT_EQ(Solve(false).result, 1);
+    SolutionFileData data;
+    CString error;
+    const auto upper = [&](const std::string& column)
+    {
+        EXPECT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), data, error)) << error.str();
+        for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
+            if (data.records[i].name.str() == column)
+                return data.records[i].values[3];
+        ADD_FAILURE() << column;
+        return 0.0;
+    };
+    // Room above the target 400 - 120, below it 100 - 50.
+    EXPECT_TRUE(Near(upper("IEXCDSL1"), 280 - 10));
+    EXPECT_TRUE(Near(upper("IDEFDSL3"), 50 - 5));
+    EXPECT_TRUE(Near(upper("IEXCDSL2"), 280));
+
+    ASSERT_EQ(call(18, 1, {0, 2, 0}), 2) << MessageText();
+    ASSERT_EQ(Solve(false).result, 1);
+    EXPECT_TRUE(Near(upper("IEXCDSL1"), 280 - 20));
+
+    const std::string before = Read("MODIFY.DAT");
+    ClearEngineMessages();
+    EXPECT_EQ(call(17, 0, {1e30f}), 1);
+    EXPECT_EQ(Read("MODIFY.DAT"), before);
+    EXPECT_NE(MessageText().find("six a period"), std::string::npos) << MessageText();
 }

@@ -249,6 +249,28 @@ TEST(AtomicFile, LaterSaveRemovesWhatAKilledSaveLeftBehind)
     std::filesystem::remove_all(dir);
 }
 
+// The folder is listed for leftovers once per process: a leftover of a file
+// found by an earlier save into the folder is removed when its own file is
+// saved, and only then.
+TEST(AtomicFile, LeftoversFoundByAnEarlierSaveGoWithTheirOwnFile)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir(tmpl);
+    const std::filesystem::path leftover = dir / "Cases.xlsx.tmp-00000000000000dd";
+    std::ofstream(leftover) << "killed";
+    const timespec earlier[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), earlier, 0), 0);
+
+    std::string err;
+    ASSERT_TRUE(WriteFileAtomically((dir / "Refinery.xlsx").string(), "one", err)) << err;
+    EXPECT_TRUE(std::filesystem::exists(leftover)) << "another file's leftover stays";
+    ASSERT_TRUE(WriteFileAtomically((dir / "Cases.xlsx").string(), "two", err)) << err;
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(ReadAll(dir / "Cases.xlsx"), "two");
+    std::filesystem::remove_all(dir);
+}
+
 TEST(AtomicFile, TemporaryNamePattern)
 {
     EXPECT_TRUE(IsAtomicTemporaryName("a.qorx", "a.qorx.tmp-0123456789abcdef"));

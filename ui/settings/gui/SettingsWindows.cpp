@@ -3,6 +3,7 @@
 #include "platform/gui/PropertyPage.h"
 #include "ui/settings/gui/ConnectionDialog.h"
 #include "ui/settings/gui/NonDefaultSettingsDialog.h"
+#include "ui/settings/gui/ToleranceGrid.h"
 
 void InstallSettingsSheetWindows(QWidget* parent)
 {
@@ -23,6 +24,7 @@ void InstallSettingsSheetWindows(QWidget* parent)
             dialog.exec();
         });
     CModelSettings::SetPrintHook(&PrintHtmlFileOnSettingsPrinter);
+    RegisterToleranceGrid();
 }
 
 void ReleaseSettingsSheetWindows()
