@@ -202,7 +202,8 @@ BOOL CCollectedModel::Write(const CRecordKeys& keys) const
                      [&](::CDbDefinition& d) { return d.Write(sol, cs, m_nId, ::CDbDefinition::KIND_CAPACITY); }) &&
            WriteEach(ById(m_processCapacities), [&](::CDbDefinition& d)
                      { return d.Write(sol, cs, m_nId, ::CDbDefinition::KIND_PROCESS_CAPACITY); }) &&
-           WriteAlternates(keys) && m_records.WriteAll(keys);
+           WriteAlternates(keys) && WriteEach(m_core.m_kpis, [&](::CDbKpi& k) { return k.Write(sol, cs, m_nId); }) &&
+           m_records.WriteAll(keys);
 }
 
 void CCollectedPeriod::AddPenalty(std::unique_ptr<::CDbPenalty> penalty)
