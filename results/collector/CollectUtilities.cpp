@@ -50,7 +50,8 @@ void BuildUtilities(CCollectorContext& c)
     for (const auto& u : m.m_utilities)
     {
         CString balance = "UBAL" + u->m_strTag;
-        const ::CDbAlternate* alternate = m.FindAlternateUtility(u->m_strTag);
+        ::CDbAlternate found(CString{});
+        const ::CDbAlternate* alternate = m.m_core.FindAlternateUtility(*u, found) ? &found : nullptr;
         for (const CCollectedPeriodVisit& v : visits)
         {
             // A utility without its own balance row is balanced on its

@@ -93,12 +93,6 @@ BOOL CCollectedModel::WriteAlternates(const CRecordKeys& keys) const
     return TRUE;
 }
 
-const ::CDbAlternate* CCollectedModel::FindAlternateUtility(const CString& strUtility) const
-{
-    const ::CDbAlternate probe(strUtility);
-    return m_alternateUtilities.Find(probe);
-}
-
 long CCollectedModel::NextFreeStreamId() const
 {
     const long count = m_streams.GetSize();

@@ -65,10 +65,10 @@ public:
     std::map<CString, CString> m_localTags;
     // The streams that name an alternate stream (PrAlternateStream, by tag),
     // and per alternate stream id the ids of the streams that name it.
-    CDbArray<::CDbAlternate> m_alternateStreams{&::CDbEntity::CompareTag};
+    CDbArray<::CDbAlternate>& m_alternateStreams = m_core.m_alternateStreams;
     std::map<long, std::vector<long>> m_alternateIndex;
     // The same for utilities (PrAlternateUtility).
-    CDbArray<::CDbAlternate> m_alternateUtilities{&::CDbEntity::CompareTag};
+    CDbArray<::CDbAlternate>& m_alternateUtilities = m_core.m_alternateUtilities;
     std::map<long, std::vector<long>> m_alternateUtilityIndex;
     // Alternate-crude groups: a pair of two crude streams makes the base
     // crude a member of its alternate crude's group.
@@ -79,8 +79,6 @@ public:
         std::vector<std::pair<CString, long>> m_members; // (tag, stream id), by tag
     };
     std::vector<CAltCrude> m_altCrudes; // by tag
-    // The utility's alternate entry; null when it has none.
-    const ::CDbAlternate* FindAlternateUtility(const CString& strUtility) const;
     // An id no stream of the model has: the stream count when it is free,
     // else one past the largest id.
     long NextFreeStreamId() const;

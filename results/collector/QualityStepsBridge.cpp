@@ -33,12 +33,6 @@ void FillCoreModel(const CCollectorContext& c)
     for (const auto& [alternate, utilities] : m.m_alternateUtilityIndex)
         core->m_alternateUtilityIndex.Add(std::make_unique<CDbInt>(alternate))->m_values = utilities;
     core->m_alternateUtilityIndex.Sort();
-    for (const ::CDbAlternate* a : m.m_alternateStreams)
-        core->m_alternateStreams.Add(std::make_unique<::CDbAlternate>(*a));
-    core->m_alternateStreams.Sort();
-    for (const ::CDbAlternate* a : m.m_alternateUtilities)
-        core->m_alternateUtilities.Add(std::make_unique<::CDbAlternate>(*a));
-    core->m_alternateUtilities.Sort();
 
     for (const auto& s : m.m_streams)
     {
