@@ -32,7 +32,6 @@ using weighttest::WeightCase;
 namespace
 {
 
-
 class BlendTablesModel : public EngineRunFixture
 {
 protected:

@@ -29,7 +29,6 @@ using weighttest::WeightCase;
 namespace
 {
 
-
 class MipModel : public EngineRunFixture
 {
 protected:

@@ -33,7 +33,6 @@ using weighttest::WeightCase;
 namespace
 {
 
-
 class PeriodicModel : public EngineRunFixture
 {
 protected:

@@ -113,7 +113,6 @@ std::string FormatNumber(double v)
     return out.str();
 }
 
-
 } // namespace
 
 TEST_F(StandardModel, BaseAndEveryKindOfCaseMatchTheMathProgTwin)

@@ -34,7 +34,6 @@ using namespace weighttest;
 namespace
 {
 
-
 class WeightBasisModel : public EngineRunFixture
 {
 protected:
