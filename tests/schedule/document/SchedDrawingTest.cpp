@@ -380,7 +380,7 @@ TEST(SchedDrawing, ControlVariableCaptionsFollowTheSettingAndAStaticTank)
         std::vector<std::pair<CString, int>> out;
         for (const DlItem& item : list.Items())
             if (const auto* text = std::get_if<DlText>(&item))
-                if (text->text.GetLength() == 4 && text->text.Right(1) == ":")
+                if (text->text.GetLength() == 4 && text->text.Right(1) == ":" && text->text != "Day:")
                     out.emplace_back(text->text, text->rect.left);
         return out;
     };
