@@ -276,8 +276,8 @@ struct CSchedDrawing::TankFrame
     double mx = 0.0;
     int my = 0, t = 0;
     double xL = 0.0, PW = 0.0, yB = 0.0, PH = 0.0, D = 0.0, lo = 0.0, hi = 0.0, total = 0.0;
-    int axisRight = 0;  // where the day axis and the limit lines end
-    int bandRight = 0;  // where the level curve's bands end
+    int axisRight = 0; // where the day axis and the limit lines end
+    int bandRight = 0; // where the level curve's bands end
     bool full = false, empty = false, horizontal = false;
     int tmHeight = 0, tmAscent = 0, tmAveCharWidth = 1;
 
@@ -391,8 +391,8 @@ void CSchedDrawing::DrawLevelCurve(const TankFrame& g, const CVRKMaterialObject&
     // Below the lower limit, above the upper one, and between them.
     const Band bands[] = {{lower, g.YD(g.lo), true}, {g.YD(g.hi), upper, true}, {upper, lower + 1, false}};
     const double left = g.L + g.mx, right = g.bandRight;
-    auto clipped = [&](const Band& band, double x1, double y1, double x2, double y2, DlColour colour,
-                       DlPenStyle style) {
+    auto clipped = [&](const Band& band, double x1, double y1, double x2, double y2, DlColour colour, DlPenStyle style)
+    {
         if (ClipSegment(x1, y1, x2, y2, left, std::min(band.edge1, band.edge2), right,
                         std::max(band.edge1, band.edge2)))
             out.Line({Trunc(x1), Trunc(y1)}, {Trunc(x2), Trunc(y2)}, colour, 1, style);

@@ -24,11 +24,11 @@ class CVRKMaterialObject;
 // Display switches of the model settings.
 struct SchedDrawSettings
 {
-    bool bShowPeriodBorders = true;    // ShowLPPeriodBordersOn
-    double dMinimumBatchSize = 0.0;    // MinimumBatchSize: shorter bars are not drawn
-    bool bShowSmallAxisLabels = false; // ShowSmallGraphAxisDescriptionsOn
-    bool bShowGraphDescription = true; // ShowGraphDescriptionOn: description column and flow bars
-    int nGanttBarThickness = 6;        // GanttBarThickness: height of a flow-bar row
+    bool bShowPeriodBorders = true;     // ShowLPPeriodBordersOn
+    double dMinimumBatchSize = 0.0;     // MinimumBatchSize: shorter bars are not drawn
+    bool bShowSmallAxisLabels = false;  // ShowSmallGraphAxisDescriptionsOn
+    bool bShowGraphDescription = true;  // ShowGraphDescriptionOn: description column and flow bars
+    int nGanttBarThickness = 6;         // GanttBarThickness: height of a flow-bar row
     bool bShowControlVariables = false; // SXShowControlVariablesOn: captions of the control values
     bool bShowResults = true;           // ShowPQUORResultsOn: the planning model's closing levels
 

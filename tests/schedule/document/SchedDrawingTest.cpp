@@ -376,7 +376,8 @@ TEST(SchedDrawing, TheLevelCurveIsCutAtTheLimitsAndTheResultsLineStaysBetweenThe
 TEST(SchedDrawing, ControlVariableCaptionsFollowTheSettingAndAStaticTank)
 {
     TankPage page;
-    auto captions = [&](const CDisplayList& list) {
+    auto captions = [&](const CDisplayList& list)
+    {
         std::vector<std::pair<CString, int>> out;
         for (const DlItem& item : list.Items())
             if (const auto* text = std::get_if<DlText>(&item))
@@ -510,7 +511,8 @@ TEST(SchedDrawing, HorizontalStripsLabelTheirDaysAndValuesOnRequest)
     CVRKTankObject tank;
     tank.m_strTank = "WBALCRD";
     tank.m_lstTanks.AddTail("WBALCRD");
-    auto dayLabels = [&](bool labels) {
+    auto dayLabels = [&](bool labels)
+    {
         SchedDrawSettings settings;
         settings.bShowSmallAxisLabels = labels;
         CSchedDrawing drawing(*page.doc, page.metrics, settings);
