@@ -25,7 +25,8 @@ Blending     two gasolines of tests/data/blending/README.md: a product group
              of both with a sales limit and an octane specification, vapour
              pressure blended by its index (INDEX), a butane bonus in premium
              (PBONUS), a reformate target (BLNTARG), diesel and fuel oil sold
-             in a ratio (RATIO), and a case changing each of them;
+             in a ratio (RATIO), a reformer idle or at least 5 (MIP), and a
+             case changing each of them;
              tests/data/engine/blending.mod is its MathProg twin
 Legacy       a model of the older layout: TABLIB, SETUP, RECURSE and a table
              file per table, with quormodl.ini (written by the shell script);
@@ -275,6 +276,7 @@ def blending(out):
                      ["DALL", "below any target", 1, None]]),
         ("RATIO", [["ROWNAMES", "TEXT", "DF"], ["SELLDSL", "diesel", 2], ["SELLFOL", "fuel oil", 1]]),
         ("SCALE", [["ROWNAMES", "SCALE"], ["RON", 0.1]]),
+        ("MIP", [["ROWNAMES", "TEXT", "LBD", "UBD"], ["SRFMHN", "reformer idle or at least 5", 5, 15]]),
     ])
     book(os.path.join(out, "Blending__Cases.xlsx"), [
         ("CASE", [["* Each case changes one number of the base case"],
@@ -290,7 +292,9 @@ def blending(out):
                   ["CASE 6", "Mogas octane at least 92"],
                   ["TABLE", "BLNSPEC"], ["ROWNAMES", "MOG"], ["NRON", 92],
                   ["CASE 7", "Butane counts 4 octane more in premium"],
-                  ["TABLE", "PBONUS"], ["ROWNAMES", "RON"], ["NC4PGS", 4]]),
+                  ["TABLE", "PBONUS"], ["ROWNAMES", "RON"], ["NC4PGS", 4],
+                  ["CASE 8", "At most 20 of crude: too little heavy naphtha to run the reformer"],
+                  ["TABLE", "BUY"], ["ROWNAMES", "MAX"], ["ANS", 20]]),
     ])
 
 

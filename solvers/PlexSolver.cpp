@@ -14,6 +14,7 @@
 #include "solvers/SimulatorUpdates.h"
 #include "solvers/StepUpdateFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
@@ -310,6 +311,15 @@ void CPlexSolver::FixMip(const std::vector<double>& x)
     m_support.RememberIntegerSolution(x, columns, types, m_lb, m_ub, CurrentModelSettings().m_EPSINT.GetValue());
     for (int j : columns)
     {
+        // A semi-continuous column keeps its bounds when it runs, else 0;
+        // its value is not rounded.
+        if (m_ctype[j] == lp::kSemiContinuous)
+        {
+            if (!SemiContinuousRuns(x[j], m_lb[j]))
+                m_lb[j] = m_ub[j] = 0;
+            m_ctype[j] = lp::kContinuous;
+            continue;
+        }
         // Rounded to the nearest integer, negative values included.
         const double v = std::floor(x[j] + 0.5);
         m_ctype[j] = lp::kContinuous;
@@ -581,7 +591,11 @@ int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const ch
             Abort("During %s\n%s", "CPXcopylpwnames", (LPCTSTR)LastError());
         SetParameters();
         const bool recursionDoneAtStart = theApp.m_bRecursionPassDone != FALSE;
-        const int numInt = IsMipForm() ? GetNumInt() + GetNumBin() : 0;
+        // Integer, binary and semi-continuous columns make the integer solve.
+        const int numInt = IsMipForm()
+                               ? GetNumInt() + GetNumBin() +
+                                     static_cast<int>(std::count(m_ctype.begin(), m_ctype.end(), lp::kSemiContinuous))
+                               : 0;
         LoadStartingBasis();
         if (!recursionDoneAtStart && std::getenv("KRL_VRK"))
             WriteVrkMpsProb();

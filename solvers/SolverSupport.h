@@ -105,6 +105,13 @@ CString FormatStepTime(const char* text);
 
 // The saved problem of the run in the model directory.
 inline constexpr const char* kSavedProblemFile = "lpcommon.sol";
+
+// Whether a semi-continuous column at value x (its range starting at
+// `lower`) runs, rather than stands at 0, in an integer solution.
+inline bool SemiContinuousRuns(double x, double lower)
+{
+    return x > (lower > 0 ? 0.5 * lower : 1e-9);
+}
 // The solution file every LP or MIP step leaves in the model directory.
 inline constexpr const char* kSolutionFile = runfiles::kSolution;
 inline constexpr const char* kCorruptMatrixText =

@@ -244,6 +244,18 @@ void CXpressSolver::FixMip(const std::vector<double>& x)
                                       CurrentModelSettings().m_ZTOLIS.GetValue());
     for (int j : entities)
     {
+        if (m_colType[j] == lp::kSemiContinuous)
+        {
+            // Its integer part is whether it runs: within its bounds (a
+            // continuous column from now on), or at 0. Its value is not
+            // rounded.
+            if (SemiContinuousRuns(x[j], m_lb[j]))
+                m_colType[j] = lp::kContinuous;
+            else
+                m_lb[j] = m_ub[j] = 0;
+            Solver().SetColBounds(j, m_lb[j], m_ub[j]);
+            continue;
+        }
         const double v = std::floor(x[j] + 0.5);
         m_lb[j] = m_ub[j] = v;
         Solver().SetColBounds(j, v, v);

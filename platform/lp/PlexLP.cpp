@@ -274,6 +274,12 @@ BOOL CPlexLP::LoadProblem(bool mip)
     p.colLower = m_lb;
     p.colUpper = m_ub;
     p.colType.assign(m_nCols, lp::kContinuous);
+    // The relaxation of a semi-continuous column (0, or within its bounds)
+    // reaches down to 0.
+    if (!mip)
+        for (int j = 0; j < m_nCols && j < static_cast<int>(m_ctype.size()); ++j)
+            if (m_ctype[j] == lp::kSemiContinuous)
+                p.colLower[j] = std::min(p.colLower[j], 0.0);
     if (mip)
     {
         p.colType = m_ctype;

@@ -213,6 +213,12 @@ BOOL CXpressLP::Load(bool global)
     p.colLower = m_lb;
     p.colUpper = m_ub;
     p.colType.assign(m_nCols, lp::kContinuous);
+    // The relaxation of a semi-continuous column (0, or within its bounds)
+    // reaches down to 0.
+    if (!global)
+        for (int j = 0; j < m_nCols && j < static_cast<int>(m_colType.size()); ++j)
+            if (m_colType[j] == lp::kSemiContinuous)
+                p.colLower[j] = std::min(p.colLower[j], 0.0);
     if (global)
     {
         p.colType = m_colType;

@@ -363,6 +363,48 @@ TEST(SolveLpMip, ProtocolSolvesTheRelaxationThenKeepsTheIntegersFixed)
     }
 }
 
+// A semi-continuous column X (0, or within 2 and 5) under a limit L on X:
+// maximise 3 X + Y with X + Y at most 4.5. Its relaxation reaches down to 0,
+// and when the integer solve has it running its fixed LP keeps it within its
+// bounds at its value, not rounded.
+TEST(SolveLpMip, ASemiContinuousColumnRelaxesToZeroAndIsNotRoundedWhenFixed)
+{
+    const struct
+    {
+        const char* limit;
+        double relaxation, integer, x;
+    } cases[] = {{"2.5", 9.5, 9.5, 2.5}, {"1.5", 7.5, 4.5, 0}};
+    for (SolverPath path : kPaths)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(PathName(path)) + " limit " + c.limit);
+            ModelFolder folder("sc");
+            const std::string mps = std::string("NAME          SC\nROWS\n N  COST\n L  CAP\n L  LIM\nCOLUMNS\n"
+                                                "    X         COST        -3.0   CAP          1.0\n"
+                                                "    X         LIM          1.0\n"
+                                                "    Y         COST        -1.0   CAP          1.0\n"
+                                                "RHS\n    RHS       CAP          4.5   LIM          ") +
+                                    c.limit +
+                                    "\nBOUNDS\n LO BND       X            2.0\n SC BND       X            5.0\n"
+                                    " UP BND       Y           10.0\nENDATA\n";
+            std::string error;
+            ASSERT_TRUE(folder.WriteMatrix(mps.c_str(), error)) << error;
+            folder.WriteConfig();
+            PrepareRun(path);
+            ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPLOAD", false), SOLVELP_OPTIMAL);
+            ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPMODEL", false), SOLVELP_OPTIMAL);
+            EXPECT_NEAR(theApp.m_lastObjectiveValue, c.relaxation, 1e-7);
+            ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPSOLVE", false), SOLVELP_OPTIMAL);
+            EXPECT_NEAR(theApp.m_lastObjectiveValue, c.integer, 1e-7);
+            ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPMODEL", true), SOLVELP_OPTIMAL);
+            EXPECT_NEAR(theApp.m_lastObjectiveValue, c.integer, 1e-7);
+            SolutionFileData data;
+            CString message;
+            ASSERT_TRUE(ReadSolutionFile(CString(folder.File("SOLUTION.FIL")), data, message)) << message.str();
+            EXPECT_NEAR(data.records[data.RowCount()].values[0], c.x, 1e-7);
+        }
+}
+
 TEST(SolveLpMip, StopAtIntegerSolutionEndsTheSearchWithTheSolutionFound)
 {
     for (SolverPath path : kPaths)

@@ -96,7 +96,7 @@ std::string RunFormText(const lp::MpsModel& m)
         else if (lo != 0)
             out += " LO BND1      " + c + " " + Num(lo) + "\n";
         if (up < 1e30)
-            out += " UP BND1      " + c + " " + Num(up) + "\n";
+            out += std::string(m.colType[j] == 'S' ? " SC" : " UP") + " BND1      " + c + " " + Num(up) + "\n";
     }
     out += "ENDATA\n";
     return out;

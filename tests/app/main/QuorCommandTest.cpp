@@ -145,22 +145,40 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheOlderWeightBasisModelToItsTwinsOptimum
 // The blending example (tests/data/blending/README.md): each case's objective
 // is the one its MathProg twin reached (tests/data/engine/blending-expected.txt,
 // the base and one change of each of its tables, in the order of its CASE
-// table), and so are its purchases, sales, the reformer's throughput and
-// the gasolines' octanes read back from the results database (the octanes
-// computed from the twin's recipes and the statement's component octanes,
-// butane counting its bonus in premium).
+// table, then blending-mip-expected.txt's integer case), and so are its
+// purchases, sales, the reformer's throughput and the gasolines' octanes
+// read back from the results database (the octanes computed from the twin's
+// recipes and the statement's component octanes, butane counting its bonus
+// in premium). The reformer is idle or runs at least 5 (its MIP table), so
+// every case goes through the integer phase, named in the run log; in the
+// integer case the relaxation runs the reformer below 5 and the integer
+// solve stops it.
 TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
 {
-    const std::vector<weighttest::WeightCase> twin =
+    std::vector<weighttest::WeightCase> twin =
         weighttest::ReadWeightCases((testsupport::TestDataDir() / "engine" / "blending-expected.txt").string());
     ASSERT_EQ(twin.size(), 7u);
+    const std::vector<weighttest::WeightCase> integer =
+        weighttest::ReadWeightCases((testsupport::TestDataDir() / "engine" / "blending-mip-expected.txt").string());
+    ASSERT_EQ(integer.size(), 2u); // the base, then the integer case
+    twin.push_back(integer[1]);
     const fs::path model = Copy("Blending");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
     ExpectCaseObjectives(o.output, twin);
-    EXPECT_NE(o.output.find("7 cases solved"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("8 cases solved"), std::string::npos) << o.output;
     ExpectTransactions(model, twin);
     ExpectCapacityUse(model, twin, "RFM", "SRFMHN");
+    std::ifstream in(model / "ExecutionLog.lst");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t last = log.find("CASE 8:"), m1 = log.find("M1: ", last), solve = log.find("MIPSOLVE: ", last),
+                      m2 = log.find("M2: ", last);
+    ASSERT_NE(last, std::string::npos) << log;
+    EXPECT_TRUE(m1 < solve && solve < m2 && m2 != std::string::npos) << log;
+    // The relaxed pass ran the reformer on what heavy naphtha there is; the
+    // integer solve stopped it (the twin's 0 above).
+    EXPECT_NE(o.output.find("case   8  pass  1  objective       202.28"), std::string::npos) << o.output;
+    twin.pop_back(); // no gasoline is made in the integer case: no octanes
     std::string want;
     for (std::size_t c = 0; c < twin.size(); ++c)
         for (const std::string blend : {"GSL", "PGS"})
@@ -178,11 +196,12 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
             std::snprintf(line, sizeof line, "%d|%s|%.3f\n", static_cast<int>(c + 1), blend.c_str(), octane / volume);
             want += line;
         }
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
-                                       "SELECT DISTINCT q.CaseID, s.Tag, printf('%.3f', q.Value) FROM PrBlendQuality q "
-                                       "JOIN PrStream s ON s.StreamID = q.BlendID JOIN PrQuality k "
-                                       "ON k.QualityID = q.QualityID WHERE k.Tag = 'RON' ORDER BY 1, 2"),
-              want);
+    EXPECT_EQ(
+        testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                 "SELECT DISTINCT q.CaseID, s.Tag, printf('%.3f', q.Value) FROM PrBlendQuality q "
+                                 "JOIN PrStream s ON s.StreamID = q.BlendID JOIN PrQuality k "
+                                 "ON k.QualityID = q.QualityID WHERE k.Tag = 'RON' AND q.CaseID <= 7 ORDER BY 1, 2"),
+        want);
 }
 
 // The periodic example (the refinery of tests/data/engine/README.md planned

@@ -1,9 +1,11 @@
 /* A small refinery that makes two gasolines, written from its statement (not
    from the tables):
-   crude ANS (cost 40, at most 100) is distilled (at most 80, operating cost
-   0.5, power 0.1 per unit) into light naphtha 30 %, heavy naphtha 20 %,
-   distillate 30 % and residue 20 %. Heavy naphtha is reformed (at most 15,
-   operating cost 1, power 2 per unit) into reformate 85 %. Power costs 0.05.
+   crude ANS (cost 40, at most max_ans, 100 unless given) is distilled (at
+   most 80, operating cost 0.5, power 0.1 per unit) into light naphtha 30 %,
+   heavy naphtha 20 %, distillate 30 % and residue 20 %. Heavy naphtha is
+   reformed (at most 15, operating cost 1, power 2 per unit) into reformate
+   85 %; the reformer is idle or runs at least min_rfm (5 unless given).
+   Power costs 0.05.
    Butane is bought at 30, at most 8.
    Regular gasoline (price 90) and premium gasoline (price 100) are each
    blended by volume from light naphtha, reformate and butane. Octane blends
@@ -49,6 +51,8 @@ param add_cost default 0;
 param cap_bl1 default 1e9;
 param cap_bl2 default 1e9;
 param cap_crd default 1e9;
+param max_ans default 100;
+param min_rfm default 5;
 param sul_inc default 0;
 param ssusc default 0;
 param sadd_gain default 0;
@@ -73,10 +77,11 @@ param max_rvi{g in GAS} := if g = "GSL" then max_rvi_gsl else 15;
 param bonus{c in COMP, g in GAS} := if c = "NC4" and g = "PGS" then bonus_nc4 else 0;
 param price{GAS};
 
-var buy_ans >= 0, <= 100;
+var buy_ans >= 0, <= max_ans;
 var buy_nc4 >= 0, <= 8;
 var cdu >= 0, <= 80;
 var rfm >= 0, <= 15;
+var rfm_on binary;     /* the reformer runs */
 var power >= 0;
 var mix{COMP, GAS} >= 0;
 var gas{GAS} >= 0;
@@ -100,6 +105,8 @@ maximize margin: sum{g in GAS} price[g] * sold[g] + 80 * sell_dsl + 50 * sell_fo
 s.t. crude:   cdu <= buy_ans;
 s.t. ln:      sum{g in GAS} mix["LN", g] <= 0.3 * cdu;
 s.t. hn:      rfm <= 0.2 * cdu;
+s.t. rfm_min: rfm >= min_rfm * rfm_on;
+s.t. rfm_max: rfm <= 15 * rfm_on;
 s.t. dsl:     sell_dsl + 0.2 * fuel <= 0.3 * cdu;
 s.t. res:     0.8 * fuel <= 0.2 * cdu;
 s.t. rft:     sum{g in GAS} mix["RFT", g] <= 0.85 * rfm;

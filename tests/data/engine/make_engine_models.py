@@ -784,6 +784,19 @@ def blending_model():
                         os.path.join(HERE, "blending.mod"), os.path.join(HERE, "blending.dat"), BLENDING_CASES)
 
 
+# The blending example's integer case: the reformer is idle or runs at
+# least 5 (its MIP table), and with at most 20 of crude there is too little
+# heavy naphtha to run it. The example's CASE table lists it after the
+# base's changes of BLENDING_CASES.
+BLENDING_MIP_CASES = [("mipcrude", "BUY", "ANS", "MAX", 20, "max_ans", 20)]
+
+
+def blending_mip_expected():
+    write_twin_expected(os.path.join(HERE, "blending-mip-expected.txt"),
+                        "The two-gasoline refinery's integer case (examples/Blending)",
+                        os.path.join(HERE, "blending.mod"), os.path.join(HERE, "blending.dat"), BLENDING_MIP_CASES)
+
+
 def interact_model():
     """The two-gasoline refinery where light naphtha and reformate together
     give more octane than their volume average (INTERACT), recursed to a tight
@@ -937,6 +950,7 @@ def main():
     mip_with_errors()
     mip_blend_model()
     blending_model()
+    blending_mip_expected()
     blending_with_errors()
     blenders_model()
     interact_model()

@@ -63,18 +63,6 @@ protected:
         return false;
     }
 
-    // The column activities of the last solve.
-    std::map<std::string, double> Activities() const
-    {
-        SolutionFileData solution;
-        CString error;
-        EXPECT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), solution, error)) << error.str();
-        std::map<std::string, double> x;
-        for (std::size_t i = static_cast<std::size_t>(solution.RowCount()); i < solution.records.size(); ++i)
-            x[solution.records[i].name.str()] = solution.records[i].values[0];
-        return x;
-    }
-
     // What the twin (blending.mod, solved by glpsol) prints with the extra
     // data given: its objective and activities by column name.
     std::map<std::string, double> Twin(const std::string& data) const
@@ -260,7 +248,7 @@ TEST_F(BlendTablesModel, AnInteractionConvergesToTheTwinWithItsGainAtTheRecipe)
     ASSERT_EQ(Generate().result, 0) << MessageText();
     enginetest::SolveResult s;
     ASSERT_TRUE(Converge(s));
-    std::map<std::string, double> x = Activities();
+    std::map<std::string, double> x = SolutionActivities();
     std::map<std::string, double> gain;
     for (const std::string b : {"GSL", "PGS"})
     {
@@ -294,7 +282,7 @@ TEST_F(BlendTablesModel, AnAdditiveConvergesToTheTwinWithTheSusceptibilityAtTheR
     ASSERT_EQ(Generate().result, 0) << MessageText();
     enginetest::SolveResult s;
     ASSERT_TRUE(Converge(s));
-    std::map<std::string, double> x = Activities();
+    std::map<std::string, double> x = SolutionActivities();
     EXPECT_EQ(x.count("AL1GSL"), 0u);
     EXPECT_GT(x["AL1PGS"], 0.1);
     const double total = x["BLNPGS"] + x["BRFTPGS"] + x["BNC4PGS"];
@@ -327,7 +315,7 @@ TEST_F(BlendTablesModel, GainsOnAWeightBlendedQualityConvergeToTheTwinAtTheRecip
     ASSERT_EQ(Generate().result, 0) << MessageText();
     enginetest::SolveResult s;
     ASSERT_TRUE(Converge(s));
-    std::map<std::string, double> x = Activities();
+    std::map<std::string, double> x = SolutionActivities();
     EXPECT_EQ(x.count("IVBLGSL"), 0u);
     EXPECT_EQ(x.count("IWBLGSL"), 1u);
     const double vtw = 0.1587, ln = 0.66 * vtw * x["BLNGSL"], rft = 0.78 * vtw * x["BRFTGSL"],

@@ -341,14 +341,20 @@ SolveResult EngineRunFixture::Solve(bool load)
     return r;
 }
 
-void EngineRunFixture::ExpectActivities(const std::map<std::string, double>& want) const
+std::map<std::string, double> EngineRunFixture::SolutionActivities() const
 {
     SolutionFileData data;
     CString error;
-    ASSERT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), data, error)) << error.str();
+    EXPECT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), data, error)) << error.str();
     std::map<std::string, double> got;
     for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
         got[data.records[i].name.str()] = data.records[i].values[0];
+    return got;
+}
+
+void EngineRunFixture::ExpectActivities(const std::map<std::string, double>& want) const
+{
+    const std::map<std::string, double> got = SolutionActivities();
     for (const auto& [name, value] : want)
     {
         const auto it = got.find(name);

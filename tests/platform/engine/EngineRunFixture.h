@@ -68,6 +68,8 @@ protected:
     // solver state), as a run restores it before each case; true when solved.
     bool SolveBaseAgain();
 
+    // The column activities of SOLUTION.FIL, by column name.
+    std::map<std::string, double> SolutionActivities() const;
     // Each named column's activity in SOLUTION.FIL equals the value given
     // (relative 1e-6); a failed expectation names the column.
     void ExpectActivities(const std::map<std::string, double>& want) const;

@@ -61,18 +61,6 @@ protected:
         return false;
     }
 
-    // The column activities of the last solve.
-    std::map<std::string, double> Activities() const
-    {
-        SolutionFileData solution;
-        CString error;
-        EXPECT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), solution, error)) << error.str();
-        std::map<std::string, double> x;
-        for (std::size_t i = static_cast<std::size_t>(solution.RowCount()); i < solution.records.size(); ++i)
-            x[solution.records[i].name.str()] = solution.records[i].values[0];
-        return x;
-    }
-
     // A coefficient of MPSPROB.MPS, 1e30 when the column or row is missing
     // or the column has no entry there.
     double Entry(const char* column, const char* row) const
@@ -229,25 +217,13 @@ TEST_F(WeightBasisModel, PoolsKeptByWeightDrawOnTheWeightBalances)
     lp::MpsModel mps;
     std::string error;
     ASSERT_TRUE(lp::MpsReader().Read(File("MPSPROB.MPS"), mps, error)) << error;
-    auto entry = [&](const char* column, const char* row)
-    {
-        const auto c = std::find(mps.colNames.begin(), mps.colNames.end(), column);
-        const auto r = std::find(mps.rowNames.begin(), mps.rowNames.end(), row);
-        if (c == mps.colNames.end() || r == mps.rowNames.end())
-            return 1e30;
-        const int j = static_cast<int>(c - mps.colNames.begin()), i = static_cast<int>(r - mps.rowNames.begin());
-        for (int k = mps.colStart[static_cast<std::size_t>(j)]; k < mps.colStart[static_cast<std::size_t>(j) + 1]; ++k)
-            if (mps.rowIndex[static_cast<std::size_t>(k)] == i)
-                return mps.value[static_cast<std::size_t>(k)];
-        return 1e30;
-    };
-    EXPECT_EQ(entry("SPRSRES", "WBALRES"), 1.0);
-    EXPECT_EQ(entry("SPRSRES", "WBALPRS"), -1.0);
-    EXPECT_EQ(entry("SPRSRES", "RBALPRS"), -1.0);
-    EXPECT_EQ(entry("SPRSRES", "RSULPRS"), -3.5);
-    EXPECT_EQ(entry("SPRSPRS", "RSULPRS"), 2.0);
-    EXPECT_EQ(entry("SPNAHN", "RWBLPNA"), -1.0);
-    EXPECT_EQ(entry("SPNAPNA", "RWBLPNA"), 1.0);
+    EXPECT_EQ(Entry("SPRSRES", "WBALRES"), 1.0);
+    EXPECT_EQ(Entry("SPRSRES", "WBALPRS"), -1.0);
+    EXPECT_EQ(Entry("SPRSRES", "RBALPRS"), -1.0);
+    EXPECT_EQ(Entry("SPRSRES", "RSULPRS"), -3.5);
+    EXPECT_EQ(Entry("SPRSPRS", "RSULPRS"), 2.0);
+    EXPECT_EQ(Entry("SPNAHN", "RWBLPNA"), -1.0);
+    EXPECT_EQ(Entry("SPNAPNA", "RWBLPNA"), 1.0);
     const auto rwbl = std::find(mps.rowNames.begin(), mps.rowNames.end(), "RWBLPNA");
     ASSERT_NE(rwbl, mps.rowNames.end());
     EXPECT_EQ(mps.rowTypes[static_cast<std::size_t>(rwbl - mps.rowNames.begin())], 'E');
@@ -278,7 +254,7 @@ TEST_F(WeightBasisModel, APoolConvertedToWeightRecursesItsSpecificGravity)
     EXPECT_NE(Entry("RSPGPGS", "EWBLGSL"), 1e30);
 
     ASSERT_TRUE(Converge());
-    std::map<std::string, double> x = Activities();
+    std::map<std::string, double> x = SolutionActivities();
     const double ln = x["SPGSLN"], rft = x["SPGSRFT"], pool = ln + rft;
     ASSERT_GT(pool, 1.0);
     const double spg = (0.66 * ln + 0.78 * rft) / pool, ron = (70 * ln + 98 * rft) / pool;
@@ -322,7 +298,7 @@ TEST_F(WeightBasisModel, ACrudeUnitsQualityRowMakesItsStreamAPoolOfTheCrudes)
     EXPECT_NEAR(Entry("SCDUBRT", "RRONLNA"), -15.5, 1e-5);
     EXPECT_NE(Entry("RRONLNA", "NRONGSL"), 1e30); // the error column reaches the specification
     ASSERT_TRUE(Converge());
-    std::map<std::string, double> x = Activities();
+    std::map<std::string, double> x = SolutionActivities();
     const double ans = x["SCDUANS"], brt = x["SCDUBRT"], naphtha = x["BLNAGSL"], reformate = x["BRFTGSL"];
     ASSERT_GT(ans, 1.0);
     ASSERT_GT(brt, 1.0);
