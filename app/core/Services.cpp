@@ -1,5 +1,6 @@
 #include "app/core/Services.h"
 
+#include "app/core/BlendCorrelations.h"
 #include "app/core/CrudeDistillationModel.h"
 #include "app/core/EventPump.h"
 #include "app/core/ExtendedTagLookup.h"
@@ -13,6 +14,7 @@
 #include "app/core/ResultsDatabase.h"
 #include "app/core/RunLog.h"
 #include "app/core/SchedulingProduct.h"
+#include "app/core/SimulationServers.h"
 #include "app/core/StatusDisplay.h"
 #include "util/MessagePresenter.h"
 
@@ -74,6 +76,16 @@ IExternalModels& Services::externalModels()
 ICrudeDistillationModel& Services::crudeModel()
 {
     return *m_crudeModel;
+}
+
+ISimulationServers& Services::simulationServers()
+{
+    return *m_simulationServers;
+}
+
+IBlendCorrelations& Services::blendCorrelations()
+{
+    return *m_blendCorrelations;
 }
 IMessagePresenter& Services::messages()
 {
@@ -145,6 +157,16 @@ void Services::SetCrudeModel(std::unique_ptr<ICrudeDistillationModel> impl)
 {
     Install<ICrudeDistillationModel, CUnavailableCrudeDistillationModel>(m_crudeModel, std::move(impl));
 }
+
+void Services::SetSimulationServers(std::unique_ptr<ISimulationServers> impl)
+{
+    Install<ISimulationServers, CUnavailableSimulationServers>(m_simulationServers, std::move(impl));
+}
+
+void Services::SetBlendCorrelations(std::unique_ptr<IBlendCorrelations> impl)
+{
+    Install<IBlendCorrelations, CNoBlendCorrelations>(m_blendCorrelations, std::move(impl));
+}
 void Services::SetResultTables(std::unique_ptr<IResultTableWriter> impl)
 {
     Install<IResultTableWriter, CUnavailableResultTableWriter>(m_resultTables, std::move(impl));
@@ -187,6 +209,8 @@ void Services::ResetAllButMessages()
     SetInputImage(nullptr);
     SetExternalModels(nullptr);
     SetCrudeModel(nullptr);
+    SetSimulationServers(nullptr);
+    SetBlendCorrelations(nullptr);
     SetResultTables(nullptr);
     SetSchedulingProduct(nullptr);
     SetReceiptsAndShipments(nullptr);

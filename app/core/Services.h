@@ -13,6 +13,8 @@ class IModelDatabase;
 class IInputImage;
 class IExternalModels;
 class ICrudeDistillationModel;
+class ISimulationServers;
+class IBlendCorrelations;
 class IMessagePresenter;
 class IResultTableWriter;
 class ISchedulingProduct;
@@ -43,6 +45,8 @@ public:
     IInputImage& inputImage();
     IExternalModels& externalModels();
     ICrudeDistillationModel& crudeModel();
+    ISimulationServers& simulationServers();
+    IBlendCorrelations& blendCorrelations();
     IMessagePresenter& messages();
     IResultTableWriter& resultTables();
     ISchedulingProduct& schedulingProduct();
@@ -60,6 +64,8 @@ public:
     void SetInputImage(std::unique_ptr<IInputImage> impl);
     void SetExternalModels(std::unique_ptr<IExternalModels> impl);
     void SetCrudeModel(std::unique_ptr<ICrudeDistillationModel> impl);
+    void SetSimulationServers(std::unique_ptr<ISimulationServers> impl);
+    void SetBlendCorrelations(std::unique_ptr<IBlendCorrelations> impl);
     void SetMessages(std::unique_ptr<IMessagePresenter> impl);
     void SetResultTables(std::unique_ptr<IResultTableWriter> impl);
     void SetSchedulingProduct(std::unique_ptr<ISchedulingProduct> impl);
@@ -87,6 +93,8 @@ private:
     std::unique_ptr<IInputImage> m_inputImage;
     std::unique_ptr<IExternalModels> m_externalModels;
     std::unique_ptr<ICrudeDistillationModel> m_crudeModel;
+    std::unique_ptr<ISimulationServers> m_simulationServers;
+    std::unique_ptr<IBlendCorrelations> m_blendCorrelations;
     std::unique_ptr<IResultTableWriter> m_resultTables;
     std::unique_ptr<ISchedulingProduct> m_schedulingProduct;
     std::unique_ptr<IReceiptsAndShipments> m_receiptsAndShipments;

@@ -25,9 +25,7 @@ BOOL CDesktopFileOpeningWindows::OpenTextDocument(const CString& path)
 
 BOOL CDesktopFileOpeningWindows::OpenReportDocument(const CString& path)
 {
-    (void)path;
-    ReportNotAvailable("The report browser", "the report was not opened");
-    return FALSE;
+    return OpenThrough(CDocTemplateRegistry::Get().ByMember("m_pExplorerDocTemplate"), path);
 }
 
 BOOL CDesktopFileOpeningWindows::OpenFlowsheets(const CString& path)

@@ -9,6 +9,7 @@
 #include "app/core/Services.h"
 #include "app/gui/FileOpeningWindows.h"
 #include "management/gui/ManagementDialogs.h"
+#include "reports/gui/ExplorerView.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/SplashWindow.h"
 #include "engine/run/ApplicationStartup.h"
@@ -150,6 +151,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     auto frame = std::make_unique<CMainFrame>();
     frame->InstallServices();
     RegisterTextWindows(&frame->Router());
+    RegisterExplorerWindows();
     RegisterFlowsheetWindows();
     InstallFileOpeningWindows(true);
     InstallManagementWindows(frame.get(), true);

@@ -3,13 +3,18 @@
 // entries, a stop check between steps and the conversion log.
 #include "nonlinear/generation/GenerateNexf.h"
 
+#include "app/core/BlendCorrelations.h"
 #include "app/core/EventPump.h"
+#include "app/core/ExternalModels.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "app/core/SimulationServers.h"
 #include "app/core/StatusDisplay.h"
 #include "formats/MpsFileIo.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorPeriod.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "nonlinear/generation/GlobalNexf.h"
 #include "nonlinear/generation/NLPExport.h"
@@ -27,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -45,21 +51,43 @@ constexpr UINT IDS_INITIALIZING_NEXF = 906;
 constexpr UINT IDS_WRITING_NEXF = 907;
 constexpr UINT IDS_CONVERTING_NEXF = 61959;
 
+// The period names of a run of this model type: the application's period
+// list for a periodic model, else one period with an empty name.
+std::vector<std::string> RunPeriodNames(const CQUOR32App& app, int modelType)
+{
+    std::vector<std::string> names;
+    if (IsPeriodicModelType(modelType) && app.m_periods)
+        for (int i = 0; i < app.m_periods->m_periods.GetSize(); ++i)
+            if (const CQuorPeriod* p = app.m_periods->m_periods[i])
+                names.push_back(p->name.str());
+    if (names.empty())
+        names.emplace_back();
+    return names;
+}
+
 // Content the generation cannot take yet: a model holding it is refused with
-// its name rather than written without it. Empty when there is none.
+// its name rather than written without it. The services that would supply
+// it (simulation servers, blend correlations, external models) say why they
+// cannot; the steps that would build their rows come with them. Empty when
+// there is none.
 CString UnsupportedContent(const CQuorModelFile& model)
 {
+    auto why = [](bool available, const CString& reason)
+    { return available ? CString("its rows are not generated yet") : reason; };
+    ISimulationServers& servers = Services::Get().simulationServers();
     for (int i = 0; i < model.m_servers.GetSize(); ++i)
         if (model.m_servers[i]->m_nEnabled != 0)
-            return "the simulation-interface server " + model.m_servers[i]->m_strSpreadSheetFile +
-                   " is in use; its blocks are not available";
+            return "the simulation-interface server " + model.m_servers[i]->m_strSpreadSheetFile + " is in use; " +
+                   why(servers.IsAvailable() != FALSE, servers.UnavailableReason());
     CString dorf;
+    IBlendCorrelations& correlations = Services::Get().blendCorrelations();
     if (model.m_settings.m_UseVenkMGOn.GetValue() == 0 &&
         FindFileInFolder(model.GetModelDirectory(), "DORFControl.dat", dorf))
-        return "the blend-correlation control file " + JoinPath(model.GetModelDirectory(), dorf) +
-               " is present; no correlation is available";
+        return "the blend-correlation control file " + JoinPath(model.GetModelDirectory(), dorf) + " is present; " +
+               why(correlations.IsAvailable() != FALSE, correlations.UnavailableReason());
     if (!model.m_externalModelsXml.empty())
-        return "the model has external-model blocks; the external-model engine is not available";
+        return "the model has external-model blocks; " + why(Services::Get().externalModels().IsAvailable() != FALSE,
+                                                             "the external-model engine is not available");
     return CString();
 }
 
@@ -212,7 +240,7 @@ BOOL GenerateGlobalNexf(CQUOR32App& app, CQuorModelFile* model, const CString& m
         if (i == 0)
             firstCode = code;
         local->m_nonlinearVars.RemoveAll();
-        local->m_nonlinearVars.Periods = 1;
+        local->m_nonlinearVars.Periods = static_cast<int>(RunPeriodNames(app, modelType).size());
         const CString localFolder = local->GetModelDirectory();
         const CString mpsPath = InFolder(localFolder, mpsFile);
         CString nexfPath = InFolder(localFolder, nexfFile);
@@ -286,9 +314,9 @@ BOOL CQUOR32App::GenerateNexfModel(CQuorModelFile* model, const CString& mpsFile
         ReadGoBoundsTables(*model);
     m_bReportSolutionFile = true;
     model->m_nonlinearVars.RemoveAll();
-    model->m_nonlinearVars.Periods = 1;
     const CString folder = model->GetModelDirectory();
     const int modelType = model->m_settings.m_ModelType.GetValue();
+    model->m_nonlinearVars.Periods = static_cast<int>(RunPeriodNames(*this, modelType).size());
     if (model->IsGlobal())
         return GenerateGlobalNexf(*this, model, mpsFile, nexfFile, suffix, modelType);
     // The matrix path as asked for: its name tells the LP solution file; the
@@ -326,7 +354,8 @@ BOOL CQUOR32App::GenerateLocalNexf(CQuorModelFile* model, const CString& mpsPath
     converter.m_bAutoVolumeWeight = settings.m_AutoVolumeWeightOn.GetValue() != 0;
     converter.m_nModelType = modelType;
     converter.m_bInitialize = !(m_nStartSolutionCase != 0 || CanUsePreviousVenkSolution(*model));
-    converter.m_periodCount = 1;
+    converter.m_periodNames = RunPeriodNames(*this, modelType);
+    converter.m_periodCount = static_cast<int>(converter.m_periodNames.size());
     converter.m_bFastCase = fastCase;
     converter.m_pTransfers = g_transfers;
     converter.m_pProcessLimits = g_processLimits;

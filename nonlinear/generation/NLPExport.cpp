@@ -493,27 +493,44 @@ BOOL CNLPExport::ReadBlnXxxTables()
                                                       { return a.name < b.name; }),
                                      spv);
     }
-    // The generation writes one period, without a code.
-    CTableFilTable table;
-    if (!ReadTable("BLNXXX", table, TRUE))
-        return FALSE;
-    if (table.GetRowCount() == 0 || table.GetColumnCount() == 0)
-        return TRUE;
-    BlnXxxPeriod period;
-    for (int r = 0; r < table.GetRowCount(); ++r)
+    // A table per period, "BLNXXX" + the period name. The engine's cache of a
+    // periodic model holds one BLNXXX whose rows are the stream and the
+    // period name: it serves a period without a table of its own.
+    for (const std::string& name : m_periodNames)
     {
-        const std::string pool = table.m_arrRowNames[r].str();
-        if (pool.size() != 3)
-            continue;
-        auto& qualities = period.pools[pool];
-        for (int c = 0; c < table.GetColumnCount(); ++c)
+        CTableFilTable table;
+        bool combined = false;
+        if (!ReadTable(("BLNXXX" + name).c_str(), table, name.empty() ? TRUE : FALSE))
         {
-            const std::string quality = table.m_arrColumnNames[c].str();
-            if (quality.size() == 3 && table.HasCellAt(r, c))
-                qualities.emplace(quality, table.CellAt(r, c));
+            if (name.empty() || !ReadTable("BLNXXX", table, TRUE))
+                return FALSE;
+            combined = true;
         }
+        if (table.GetRowCount() == 0 || table.GetColumnCount() == 0)
+            continue;
+        BlnXxxPeriod period;
+        period.period = name;
+        for (int r = 0; r < table.GetRowCount(); ++r)
+        {
+            std::string pool = table.m_arrRowNames[r].str();
+            if (combined)
+            {
+                if (pool.size() != 3 + name.size() || pool.compare(3, std::string::npos, name) != 0)
+                    continue;
+                pool.resize(3);
+            }
+            if (pool.size() != 3)
+                continue;
+            auto& qualities = period.pools[pool];
+            for (int c = 0; c < table.GetColumnCount(); ++c)
+            {
+                const std::string quality = table.m_arrColumnNames[c].str();
+                if (quality.size() == 3 && table.HasCellAt(r, c))
+                    qualities.emplace(quality, table.CellAt(r, c));
+            }
+        }
+        m_BlnXxx.push_back(std::move(period));
     }
-    m_BlnXxx.push_back(std::move(period));
     return TRUE;
 }
 

@@ -204,6 +204,9 @@ public:
 
     // ---- Fields ----
     int m_nModelType = MODELTYPE_STANDARD;
+    // The run's period names in order (one empty name without periods);
+    // period-wise tables and names take them.
+    std::vector<std::string> m_periodNames{std::string()};
     int m_nUserEquations = 0;
     int m_nZeqaEquations = 0;
     int m_nZeqaEquationTotal = 0;

@@ -373,7 +373,7 @@ void CNLPExport::AugmentRecursedQualities(CNLPFile& file)
     CQLAV_Vars& local = LocalLists();
     SortGoBounds(local.GoLowerBounds());
     SortGoBounds(local.GoUpperBounds());
-    const int periods = 1;
+    const int periods = static_cast<int>(std::max<std::size_t>(1, m_periodNames.size()));
     for (int i = 0; i < file.m_NlpCols.GetSize(); ++i)
         open.GuessVariableNames().AddTail(GetGlobalName(file.m_NlpCols[i]->m_strName));
     open.nGuess = open.nCalc = open.GuessVariableNames().GetCount();

@@ -185,7 +185,7 @@ BOOL CNLPExport::ReadSosSets(CNLPFile& file)
     for (int r = 0; r < mip.GetRowCount(); ++r)
         if (mip.HasCellAt(r, typeColumn) && mip.HasCellAt(r, setColumn))
             largest = std::max(largest, static_cast<int>(mip.CellAt(r, setColumn)));
-    const int periods = std::max(1, m_periodCount);
+    const int periods = static_cast<int>(m_periodNames.size());
     for (int j = 0; j < periods; ++j)
         for (int r = 0; r < mip.GetRowCount(); ++r)
         {
@@ -194,7 +194,8 @@ BOOL CNLPExport::ReadSosSets(CNLPFile& file)
             const int type = static_cast<int>(mip.CellAt(r, typeColumn));
             if (type <= 0 || type >= 3)
                 continue;
-            const CString name = mip.m_arrRowNames[r];
+            // The period's column: the row name and the period name.
+            const CString name = mip.m_arrRowNames[r] + CString(m_periodNames[static_cast<std::size_t>(j)].c_str());
             const CNLPCol* col = file.m_AuxCols.BinarySearch(CNLPCol(name));
             if (col == nullptr)
                 col = file.m_NlpCols.BinarySearch(CNLPCol(name));
@@ -237,28 +238,33 @@ void CNLPExport::FinishPoolColumns(CNLPFile& file)
     {
         for (int r = 0; r < poolcolt.GetRowCount() && r < poolcolt.m_arrRowTexts.GetSize(); ++r)
         {
-            const CString text = poolcolt.m_arrRowTexts[r];
-            AddProductColumnPrefix(text);
+            AddProductColumnPrefix(poolcolt.m_arrRowTexts[r]);
             const std::string row = poolcolt.m_arrRowNames[r].str();
             if (row.size() != 7)
                 continue;
-            const std::string q = "Q" + row.substr(1, 6);
-            double value = -999.0;
-            if (const CNLPCol* c = file.m_AuxCols.BinarySearch(CNLPCol(text)))
-                value = c->m_dInitial;
-            else if (q.rfind("QVBL", 0) == 0 || q.rfind("QWBL", 0) == 0)
+            // In each period the quality variable and its collector carry
+            // the period name.
+            for (const std::string& period : m_periodNames)
             {
-                const std::string blend = (q[1] == 'V' ? "BVBL" : "BWBL") + q.substr(4);
-                if (const CNLPCol* b = file.m_AuxCols.BinarySearch(CNLPCol(CString(blend.c_str()))))
-                    value = b->m_dInitial;
-            }
-            collectors.emplace(q, std::make_pair(text.str(), value));
-            if (linearInit)
-            {
-                auto link = std::make_unique<CSiInputValue>();
-                link->m_strName = GetGlobalName(CString(q.c_str()));
-                link->m_strText2 = GetGlobalName(text);
-                OpenLists().LinearInitLinks().Add(link.release());
+                const CString text = poolcolt.m_arrRowTexts[r] + CString(period.c_str());
+                const std::string q = "Q" + row.substr(1, 6) + period;
+                double value = -999.0;
+                if (const CNLPCol* c = file.m_AuxCols.BinarySearch(CNLPCol(text)))
+                    value = c->m_dInitial;
+                else if (q.rfind("QVBL", 0) == 0 || q.rfind("QWBL", 0) == 0)
+                {
+                    const std::string blend = (q[1] == 'V' ? "BVBL" : "BWBL") + q.substr(4);
+                    if (const CNLPCol* b = file.m_AuxCols.BinarySearch(CNLPCol(CString(blend.c_str()))))
+                        value = b->m_dInitial;
+                }
+                collectors.emplace(q, std::make_pair(text.str(), value));
+                if (linearInit)
+                {
+                    auto link = std::make_unique<CSiInputValue>();
+                    link->m_strName = GetGlobalName(CString(q.c_str()));
+                    link->m_strText2 = GetGlobalName(text);
+                    OpenLists().LinearInitLinks().Add(link.release());
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 // The reporting component's pieces: the spreadsheet data file, the default
 // selection, the report queries, and how the component refuses results it
 // cannot read. The reports of a whole run are checked by run_reports_check.py.
+#include "reports/ReportAnchors.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportDataFile.h"
 #include "reports/ReportEventSink.h"
@@ -162,6 +163,56 @@ TEST(RunReportGenerator, UnreadableResultsNameTheFileAndWriteNothing)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
         ++files;
     EXPECT_EQ(files, 3u);
+}
+
+TEST(ReportAnchors, PagesSectionsAndCompanionLinks)
+{
+    const std::string html = "<a name=doc_toc dname=\"Table of Contents\"></a><div><a name=page_i  ></a>"
+                             "<a name=Before></a><A NAME=page_1></a><a name=Sales dname='Material Sales' indent=3></a>"
+                             "<a href=\"x/Model_SDMap.htm#Crude\">c</a><a href=\"Model_SDMap.htm#page_2\">p</a>"
+                             "<a href=\"#Sales\">s</a><a href=Other.htm#x>o</a><a name=page_2></a><abbr name=z>";
+    const CReportAnchors a = ScanReportAnchors(html);
+    ASSERT_EQ(a.sections.size(), 3u);
+    EXPECT_EQ(a.sections[0], CString("doc_toc#Table of Contents#")); // before any page: no page text
+    EXPECT_EQ(a.sections[1], CString("Before#Before#i"));
+    EXPECT_EQ(a.sections[2], CString("Sales#   Material Sales#1"));
+    EXPECT_EQ(a.pages, (std::vector<CString>{"i", "1", "2"}));
+    EXPECT_EQ(a.links, std::vector<CString>{"Model_SDMap.htm#Crude"});
+    // Not HTML, cut short or empty: nothing, and the scan ends.
+    for (const std::string text : {std::string("plain text < a"), std::string("<a name="), std::string("<a "),
+                                   std::string(), std::string("<a href='unterminated")})
+    {
+        const CReportAnchors none = ScanReportAnchors(text);
+        EXPECT_TRUE(none.pages.empty());
+    }
+}
+
+TEST(ReportGoto, PageRangeSectionsAndLinks)
+{
+    CReportGoto g({"Sales#  Material Sales#3", "NoLabel##", "Single#", "Zero#Zero#"},
+                  {"M_SDMap.htm#Crude", "M_Submodels.htm#SCDU", "M_Submodels.htm#Process_Submodel_Summary"}, -1, 12);
+    EXPECT_EQ(g.RangeText(), CString("1 - 12"));
+    ASSERT_EQ(g.Entries().size(), 6u);
+    EXPECT_EQ(g.Entries()[1].shown, CString("NoLabel"));
+    EXPECT_EQ(g.Entries()[3].shown, CString("Crude"));
+    EXPECT_EQ(g.Entries()[4].shown, CString("    SCDU"));
+    EXPECT_EQ(g.Entries()[5].shown, CString("Process_Submodel_Summary"));
+    EXPECT_EQ(g.Selection(), 0);
+    EXPECT_EQ(g.PageTextOfSelection(), CString("3"));
+    g.Select(2);
+    EXPECT_TRUE(g.PageTextOfSelection().IsEmpty());
+    EXPECT_TRUE(g.ChoosePage(12));
+    EXPECT_EQ(g.Target(), CString("page_12"));
+    EXPECT_EQ(g.Selection(), -1);
+    EXPECT_FALSE(g.ChoosePage(13));
+    EXPECT_FALSE(g.ChoosePage(0));
+    g.Select(3);
+    ASSERT_TRUE(g.ChooseSelection());
+    EXPECT_TRUE(g.IsLink());
+    EXPECT_EQ(g.Target(), CString("M_SDMap.htm#Crude"));
+    CReportGoto beyond({"A#A#1"}, {}, 5, 0);
+    EXPECT_EQ(beyond.RangeText(), CString("1 - 1"));
+    EXPECT_FALSE(beyond.ChooseSelection());
 }
 
 } // namespace

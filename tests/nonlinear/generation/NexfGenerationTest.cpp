@@ -12,6 +12,7 @@
 #include "formats/SolutionFile.h"
 #include "formats/TransDatFile.h"
 #include "model/QuorModelFile.h"
+#include "model/Server.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "model/nonlinear/UserDefinedEquation.h"
 #include "model/nonlinear/VenkEqn.h"
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -185,6 +187,11 @@ public:
         m_converter->m_pTransfers = &m_transfers;
         m_converter->m_pProcessLimits = m_processLimits;
         m_converter->m_pPlantSpecs = m_plantSpecs;
+        if (!m_periods.empty())
+        {
+            m_converter->m_nModelType = MODELTYPE_PERIODIC;
+            m_converter->m_periodNames = m_periods;
+        }
         CNLPFile file;
         return m_converter->Generate(file, stop);
     }
@@ -260,6 +267,7 @@ public:
     std::unique_ptr<CNLPExport> m_converter;
     bool m_fastCase = false;
     std::string m_localModel;
+    std::vector<std::string> m_periods; // none: not periodic
     CTrxList m_transfers;
     const CProcessLimits* m_processLimits = nullptr;
     const CPlantSpecs* m_plantSpecs = nullptr;
@@ -533,6 +541,51 @@ TEST_F(NexfGeneration, FailuresLeaveNoNexfFile)
     }
 }
 
+TEST_F(NexfGeneration, ContentWithoutItsServiceIsRefusedByName)
+{
+    // Each names what the model holds and why it cannot be generated; the
+    // headless services say their part.
+    struct Case
+    {
+        const char* what;
+        std::function<void(NexfGeneration&)> prepare;
+        std::function<void(NexfGeneration&)> undo;
+        const char* named;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a server in use",
+         [](NexfGeneration& t)
+         {
+             auto* server = new CServer("SIM.xls");
+             server->m_nEnabled = 1;
+             t.m_model.m_servers.Add(server);
+         },
+         [](NexfGeneration& t) { t.m_model.m_servers.RemoveAll(); }, "SIM.xls", "its blocks are not available"},
+        {"a blend-correlation control file, found ignoring case",
+         [](NexfGeneration& t) { std::ofstream(t.m_folder / "dorfcontrol.DAT") << "1\n"; },
+         [](NexfGeneration& t) { std::filesystem::remove(t.m_folder / "dorfcontrol.DAT"); }, "dorfcontrol.DAT",
+         "no correlation is available"},
+        {"external-model blocks", [](NexfGeneration& t) { t.m_model.m_externalModelsXml = "<ExternalModels/>"; },
+         [](NexfGeneration& t) { t.m_model.m_externalModelsXml.clear(); }, "external-model blocks",
+         "the external-model engine is not available"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(NexfPath());
+        c.prepare(*this);
+        EXPECT_FALSE(Generate());
+        c.undo(*this);
+        EXPECT_FALSE(std::filesystem::exists(NexfPath()));
+        const std::string log = Text("nexf-log.txt");
+        EXPECT_NE(log.find("  ! Error. "), std::string::npos) << log;
+        EXPECT_NE(log.find(c.named), std::string::npos) << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+    }
+    EXPECT_TRUE(Generate()); // nothing left behind
+}
+
 TEST_F(NexfGeneration, FailuresShowMessage593WithBothPaths)
 {
     struct Case
@@ -575,6 +628,51 @@ TEST_F(NexfGeneration, SpecialOrderedSetsFromTheMipTable)
     EXPECT_EQ(sets.count("S1|COMBO2|BVBLGS1"), 1u);
     EXPECT_EQ(sets.count("S2|COMBO4|SPOLHSA"), 1u);
     EXPECT_EQ(sets.size(), 3u);
+    ExpectReadable();
+}
+
+TEST_F(NexfGeneration, PeriodsNameTheirVariablesAndShiftTheirSets)
+{
+    // The pool model in periods 1 and 2: every name but the objective's
+    // carries the period code; a later period's set numbers follow the
+    // earlier period's largest.
+    std::deque<std::string> names;
+    auto inPeriod = [&](const char* name, char period)
+    {
+        if (std::string(name) == "OBJFN")
+            return name;
+        names.push_back(name + std::string(1, period));
+        return names.back().c_str();
+    };
+    const PoolMatrix base;
+    m_matrix.rows = {{"OBJFN", 'N'}};
+    m_matrix.coefficients.clear();
+    m_matrix.rhs.clear();
+    m_matrix.bounds.clear();
+    for (char p : {'1', '2'})
+    {
+        for (const auto& [name, type] : base.rows)
+            if (std::string(name) != "OBJFN")
+                m_matrix.rows.emplace_back(inPeriod(name, p), type);
+        for (const Coefficient& c : base.coefficients)
+            m_matrix.coefficients.push_back({inPeriod(c.column, p), inPeriod(c.row, p), c.value});
+        for (const auto& [row, value] : base.rhs)
+            m_matrix.rhs.emplace_back(inPeriod(row, p), value);
+        for (const auto& [type, column, value] : base.bounds)
+            m_matrix.bounds.emplace_back(type, inPeriod(column, p), value);
+    }
+    m_periods = {"1", "2"};
+    m_tables["MIP"] = TableCells{
+        {"BPOLGS1", "SOSTYPE", 1}, {"BPOLGS1", "SOSSET", 2}, {"SPOLHSA", "SOSTYPE", 2}, {"SPOLHSA", "SOSSET", 4}};
+    ASSERT_TRUE(Generate());
+    const auto sets = Entries("SETS");
+    for (const char* set : {"S1|COMBO2|BPOLGS11", "S2|COMBO4|SPOLHSA1", "S1|COMBO6|BPOLGS12", "S2|COMBO8|SPOLHSA2"})
+        EXPECT_EQ(sets.count(set), 1u) << set;
+    EXPECT_EQ(sets.size(), 4u);
+    const auto initial = Entries("INITIAL");
+    EXPECT_EQ(initial.count("NB||QSULPOL1") + initial.count("||QSULPOL1"), 1u);
+    EXPECT_EQ(initial.count("NB||QSULPOL2") + initial.count("||QSULPOL2"), 1u);
+    EXPECT_EQ(m_model.m_nonlinearVars.Periods, 2);
     ExpectReadable();
 }
 

@@ -311,7 +311,8 @@ def check_recursion(binary, work, models):
                 if (q in lower and v < lower[q] - 1e-6) or (q in upper and v > upper[q] + 1e-6):
                     fail(name, "%s %s %g outside [%s, %s]" % (q, what, v, lower.get(q), upper.get(q)))
         # Linear terms are MPSPROB.MPS's coefficients; only the error columns are gone.
-        errors = {"R" + q[1:] for q in nexf["initial"] if q.startswith("Q") and len(q) == 7}
+        # (Q + quality + pool, and a period code in a periodic model.)
+        errors = {"R" + q[1:] for q in nexf["initial"] if q.startswith("Q") and len(q) in (7, 8)}
         # A term on fixed factors (a blend bonus) joins its linear coefficient.
         fixed = {n: v for k, n, v in nexf["bounds"] if k == "FX"}
         linear = {}

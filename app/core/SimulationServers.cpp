@@ -1,0 +1,19 @@
+#include "app/core/SimulationServers.h"
+
+#include "app/core/NotAvailable.h"
+
+namespace
+{
+const char kService[] = "The simulation-interface servers";
+}
+
+int CUnavailableSimulationServers::ReadSiServerTables(CQuorModelFile&)
+{
+    ReportNotAvailable(kService, "reading the servers' input and output sheets");
+    return SISERVER_NOT_AVAILABLE;
+}
+
+CString CUnavailableSimulationServers::UnavailableReason()
+{
+    return "its blocks are not available";
+}
