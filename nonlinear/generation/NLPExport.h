@@ -304,22 +304,20 @@ private:
                          const Log& log) const;
 
     ModelTableReader m_readModelTable;
-    // A recursed blend interaction: its variable, the blend's make, the
-    // row's component and the (second component, coefficient) pairs.
-    struct BlendInteraction
+    // A recursed blend property as a variable: its name, the blend's make
+    // (BVBL or BWBL), and the terms (recipe column, coefficient) of its value
+    //   interaction:    sum of coefficient x first x column / make^2
+    //   susceptibility: sum of coefficient x column / make  (first empty).
+    struct BlendRecursionItem
     {
         std::string variable, make, first;
         std::vector<std::pair<std::string, double>> terms;
     };
-    std::vector<BlendInteraction> m_blendInteractions;
-    // A recursed susceptibility: its variable, the blend's make and the
-    // (recipe column, component susceptibility) pairs.
-    struct BlendSusceptibility
-    {
-        std::string variable, make;
-        std::vector<std::pair<std::string, double>> terms;
-    };
-    std::vector<BlendSusceptibility> m_blendSusceptibilities;
+    std::vector<BlendRecursionItem> m_blendItems;
+    // In `row`, the linear coefficient on `column` becomes the term
+    // coefficient x column x variable.
+    static void ReplaceByProduct(CNLPRow& row, const std::string& column, double coefficient,
+                                 const std::string& variable);
     // BLNXXX per period: pool -> quality -> value.
     struct BlnXxxPeriod
     {

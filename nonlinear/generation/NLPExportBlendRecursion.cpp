@@ -77,9 +77,20 @@ double AmountOf(const std::vector<std::pair<std::string, double>>& recipe, const
 
 } // namespace
 
+void CNLPExport::ReplaceByProduct(CNLPRow& row, const std::string& column, double coefficient,
+                                  const std::string& variable)
+{
+    for (int v = row.m_Values.GetSize() - 1; v >= 0; --v)
+        if (row.m_Values[v]->m_strColumn.str() == column && row.m_Values[v]->m_strVar1.IsEmpty())
+            row.m_Values.DeleteAt(v);
+    auto term = std::make_unique<CNLPColVal>(CString(column.c_str()), coefficient);
+    term->m_strVar1 = CString(variable.c_str());
+    row.m_Values.Add(term.release());
+}
+
 BOOL CNLPExport::BuildBlendRecursion(CNLPFile& file)
 {
-    m_blendInteractions.clear();
+    m_blendItems.clear();
     const auto recipes = ReadRecipes(file);
     const BOOL additives = BuildBlendSusceptibilities(file, recipes);
     CTableFilTable interact;
@@ -122,7 +133,7 @@ BOOL CNLPExport::BuildBlendRecursion(CNLPFile& file)
             }
             if (specRows.empty())
                 continue;
-            BlendInteraction in;
+            BlendRecursionItem in;
             in.variable = "Q" + std::string(item) + blend;
             in.make = "B" + basis + blend;
             in.first = first;
@@ -173,30 +184,32 @@ BOOL CNLPExport::BuildBlendRecursion(CNLPFile& file)
                 copyTerms[{s, copyName}].push_back(in.variable);
             log(" -> Interaction %s of %s in blend %s: variable %s\n", item, row.c_str(), blend.c_str(),
                 in.variable.c_str());
-            m_blendInteractions.push_back(std::move(in));
+            m_blendItems.push_back(std::move(in));
         }
     }
-    // The copy's guessed coefficient becomes the terms on the variables.
+    // The copy's guessed coefficient becomes the terms on the variables (the
+    // first removes it, the others add to it).
     for (const auto& [at, variables] : copyTerms)
     {
         CNLPRow& row = *file.m_NlpRows.BinarySearch(CNLPRow(CString(at.first.c_str())));
         const double scale = GetScaleFactor(NamePart(at.first, 2, 3));
-        for (int v = row.m_Values.GetSize() - 1; v >= 0; --v)
-            if (row.m_Values[v]->m_strColumn.str() == at.second && row.m_Values[v]->m_strVar1.IsEmpty())
-                row.m_Values.DeleteAt(v);
-        for (const std::string& variable : variables)
+        for (std::size_t k = 0; k < variables.size(); ++k)
         {
-            auto term = std::make_unique<CNLPColVal>(CString(at.second.c_str()), -scale);
-            term->m_strVar1 = CString(variable.c_str());
-            row.m_Values.Add(term.release());
+            if (k == 0)
+                ReplaceByProduct(row, at.second, -scale, variables[k]);
+            else
+            {
+                auto term = std::make_unique<CNLPColVal>(CString(at.second.c_str()), -scale);
+                term->m_strVar1 = CString(variables[k].c_str());
+                row.m_Values.Add(term.release());
+            }
         }
     }
-    return m_blendInteractions.empty() && !additives ? FALSE : TRUE;
+    return m_blendItems.empty() ? FALSE : TRUE;
 }
 
 BOOL CNLPExport::BuildBlendSusceptibilities(CNLPFile& file, const BlendRecipes& recipes)
 {
-    m_blendSusceptibilities.clear();
     CTableFilTable additive;
     if (!ReadTable("ADDITIVE", additive, FALSE) || additive.GetRowCount() == 0)
         return FALSE;
@@ -206,6 +219,7 @@ BOOL CNLPExport::BuildBlendSusceptibilities(CNLPFile& file, const BlendRecipes& 
     CTableFilTable blnall;
     if (!ReadTable("BLNALL", blnall, FALSE) && !ReadTable("BLNXXX", blnall, FALSE))
         return FALSE;
+    bool added = false;
     Log log(m_strLogFile);
     CQLAV_Vars& open = OpenLists();
     // The treated-volume rows A + q + b hold the level columns of the blend
@@ -224,7 +238,7 @@ BOOL CNLPExport::BuildBlendSusceptibilities(CNLPFile& file, const BlendRecipes& 
         if (recipe == recipes.end() ||
             file.m_Cols.BinarySearch(CMpsCol(CString(("B" + basis + blend).c_str()))) == nullptr)
             continue;
-        BlendSusceptibility s;
+        BlendRecursionItem s;
         s.variable = "Q" + quality + blend;
         s.make = "B" + basis + blend;
         // Each level column: its gain SUS and the specification rows it sits in.
@@ -295,20 +309,14 @@ BOOL CNLPExport::BuildBlendSusceptibilities(CNLPFile& file, const BlendRecipes& 
             if (row == nullptr)
                 continue;
             for (const auto& [level, gain] : levels)
-            {
-                for (int v = row->m_Values.GetSize() - 1; v >= 0; --v)
-                    if (row->m_Values[v]->m_strColumn.str() == level && row->m_Values[v]->m_strVar1.IsEmpty())
-                        row->m_Values.DeleteAt(v);
-                auto term = std::make_unique<CNLPColVal>(CString(level.c_str()), -scale * gain);
-                term->m_strVar1 = CString(s.variable.c_str());
-                row->m_Values.Add(term.release());
-            }
+                ReplaceByProduct(*row, level, -scale * gain, s.variable);
         }
         log(" -> Susceptibility of blend %s to %s for %s: variable %s\n", blend.c_str(), utility.c_str(),
             quality.c_str(), s.variable.c_str());
-        m_blendSusceptibilities.push_back(std::move(s));
+        m_blendItems.push_back(std::move(s));
+        added = true;
     }
-    return m_blendSusceptibilities.empty() ? FALSE : TRUE;
+    return added ? TRUE : FALSE;
 }
 
 void CNLPExport::InitializeBlendRecursion(CNLPFile& file)
@@ -319,26 +327,16 @@ void CNLPExport::InitializeBlendRecursion(CNLPFile& file)
         return col != nullptr && col->m_dInitial != 1e30 ? col->m_dInitial : 0.0;
     };
     // A blend that is not made keeps the start value: any value holds there.
-    for (const BlendInteraction& in : m_blendInteractions)
+    for (const BlendRecursionItem& item : m_blendItems)
     {
-        CNLPCol* variable = FindNlpCol(file, in.variable);
-        const double total = activity(in.make);
+        CNLPCol* variable = FindNlpCol(file, item.variable);
+        const double total = activity(item.make);
         if (variable == nullptr || !(total > 1e-9))
             continue;
+        const double first = item.first.empty() ? 1.0 : activity(item.first) / total;
         double sum = 0;
-        for (const auto& [second, value] : in.terms)
-            sum += value * activity(in.first) * activity(second);
-        variable->m_dInitial = sum / (total * total);
-    }
-    for (const BlendSusceptibility& s : m_blendSusceptibilities)
-    {
-        CNLPCol* variable = FindNlpCol(file, s.variable);
-        const double total = activity(s.make);
-        if (variable == nullptr || !(total > 1e-9))
-            continue;
-        double sum = 0;
-        for (const auto& [c, value] : s.terms)
-            sum += value * activity(c);
+        for (const auto& [column, value] : item.terms)
+            sum += value * first * activity(column);
         variable->m_dInitial = sum / total;
     }
 }

@@ -143,7 +143,9 @@ EndPoint SolveAndCheck(const Instance& instance, const std::vector<double>& star
     std::vector<std::string> names;
     control.GetColumnNames(names);
     if (!start.empty())
+    {
         EXPECT_EQ(control.SetInitialPoint(names, start), 0);
+    }
     EXPECT_EQ(control.RunStep(kQlavStepLpInit), kSlpConverged);
     out.status = control.RunStep(kQlavStepSolve);
     std::vector<double> x, duals;
@@ -196,8 +198,10 @@ EndPoint SolveAndCheck(const Instance& instance, const std::vector<double>& star
             moved[j] = std::clamp(x[j] + delta, store->Columns()[j].m_dLower, store->Columns()[j].m_dUpper);
             const double profit = FixedQualityLp(*store, moved, fixed);
             if (!std::isnan(profit))
+            {
                 EXPECT_LE(profit, out.profit + 1e-6 * std::max(1.0, std::fabs(out.profit)))
                     << names[j] << " moved by " << delta;
+            }
         }
     }
     return out;
@@ -246,7 +250,9 @@ void RunStarts(int seededStarts)
             saddles += end.saddle;
         }
         if (instance.reachedWithin < 0 || seededStarts >= instance.reachedWithin)
+        {
             EXPECT_EQ(best >= instance.bestProfit * (1 - 1e-4), instance.reachedWithin >= 0) << "best " << best;
+        }
         summary << instance.name << ": " << reached << " of " << seededStarts + 1 << " starts reach "
                 << instance.bestProfit << " (best " << best << "), " << saddles << " end at a saddle point, "
                 << unconverged << " do not converge\n";
