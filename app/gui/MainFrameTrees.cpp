@@ -19,8 +19,11 @@
 #include "solvers/gui/EditBoundsWindow.h"
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
 #include "ui/settings/ModelSettingsSheet.h"
+#include "ui/settings/LpSheets.h"
 #include "ui/settings/NonDefaultSettings.h"
+#include "ui/settings/QlavSheet.h"
 #include "ui/settings/RecursionSheet.h"
+#include "ui/settings/VenkSheet.h"
 #include "ui/settings/gui/SettingsWindows.h"
 #include "ui/tree/SettingsCommands.h"
 #include "ui/tree/gui/ModelDialogsGui.h"
@@ -115,6 +118,15 @@ void CMainFrame::BuildModelTreeCommands()
     { return RunModelSettingsSheet(model, model.m_settings, GetProgramOptions(), periodicScheduling); };
     TreeSettingsSheets().recursion = [](CQuorModelFile& model)
     { return RunRecursionSettingsSheet(model, GetProgramOptions()); };
+    TreeSettingsSheets().qlav = [](CQuorModelFile& model) { return RunQlavSettingsSheet(model, GetProgramOptions()); };
+    TreeSettingsSheets().venk = [](CQuorModelFile& model) { return RunVenkSettingsSheet(model, GetProgramOptions()); };
+    TreeSettingsSheets().xpress = [](CQuorModelFile& model)
+    {
+        RunXpressSettingsSheet(model, GetProgramOptions());
+        return TRUE;
+    };
+    TreeSettingsSheets().cplex = [](CQuorModelFile& model)
+    { return RunCplexSettingsSheet(model, GetProgramOptions()); };
     TreeSettingsSheets().nonDefault = [](CQuorModelFile& model, const CString& section)
     { ShowNonDefaultSettingsDialog(model, section); };
     SetExecutionDialogSheets([]() { RunModelSettingsSheetFromExecutionDialog(); }, {});
@@ -132,6 +144,10 @@ void CMainFrame::ReleaseModelTreeHooks()
     AppCommands().Hooks().runProgramOptions = nullptr;
     TreeSettingsSheets().general = nullptr;
     TreeSettingsSheets().recursion = nullptr;
+    TreeSettingsSheets().qlav = nullptr;
+    TreeSettingsSheets().venk = nullptr;
+    TreeSettingsSheets().xpress = nullptr;
+    TreeSettingsSheets().cplex = nullptr;
     TreeSettingsSheets().nonDefault = nullptr;
     ReleaseSettingsSheetWindows();
     SetExecutionDialogSheets({}, {});
