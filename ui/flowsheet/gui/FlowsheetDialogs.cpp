@@ -258,6 +258,20 @@ void SelectMatching(QListWidget* list, const CString& pattern)
 
 } // namespace
 
+int RunGotoNodeViaStreams(const CQuorflowDoc& doc, QWidget* parent)
+{
+    const int path = RunGotoNodeViaStreamsDialog(ObjectsOf(doc.m_arrPaths), parent);
+    if (path < 0)
+        return -1;
+    FlowsheetObjectList nodes;
+    for (const int index : NodesOnPath(doc.m_arrNodes, path))
+        nodes.push_back(doc.m_arrNodes[index]);
+    const int chosen = RunGotoNodeDialog(nodes, parent);
+    if (chosen < 0)
+        return -1;
+    return FindObjectByTrimmedTag(ObjectsOf(doc.m_arrNodes), TrimmedRight(nodes[chosen]->GetTag()));
+}
+
 QMenuBar* CreateFlowsheetMenuBar(QWidget* parent, QObject* owner, const ICommandTarget& target,
                                  std::function<void(UINT)> run)
 {

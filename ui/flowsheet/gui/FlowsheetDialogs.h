@@ -40,6 +40,9 @@ int RunGotoNodeDialog(const FlowsheetObjectList& nodes, QWidget* parent);
 int RunGotoNodeViaStreamsDialog(const FlowsheetObjectList& paths, QWidget* parent);
 int RunGotoAdjacentNodeDialog(const FlowsheetObjectList& nodes, const std::vector<int>& adjacent, int currentNode,
                               QWidget* parent);
+// Goto Nodes Via Streams: a stream, then one of the nodes on it; the chosen
+// node's index among the displayed nodes, -1 on Cancel.
+int RunGotoNodeViaStreams(const CQuorflowDoc& document, QWidget* parent);
 // The member whose tables to open: its tag, empty on Cancel.
 CString RunSelectViewNodeDialog(const std::vector<CString>& lines, QWidget* parent);
 

@@ -223,6 +223,14 @@ void CNodeView::AddCommands()
         },
         always);
     m_target.AddCommand(
+        ID_FLOWSHEET_GOTO_VIA_STREAMS,
+        [this, &doc](UINT)
+        {
+            if (m_model.GoTo(RunGotoNodeViaStreams(doc, this)))
+                Redraw();
+        },
+        always);
+    m_target.AddCommand(
         ID_FLOWSHEET_ZOOM,
         [this](UINT)
         {

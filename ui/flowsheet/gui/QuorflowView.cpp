@@ -239,17 +239,10 @@ void CQuorflowView::AddCommands()
     add(ID_FLOWSHEET_GOTO_VIA_STREAMS,
         [this, &doc]()
         {
-            const int path = RunGotoNodeViaStreamsDialog(ObjectsOf(doc.m_arrPaths), this);
-            if (path < 0)
+            const int node = RunGotoNodeViaStreams(doc, this);
+            if (node < 0)
                 return;
-            FlowsheetObjectList nodes;
-            for (const int index : NodesOnPath(doc.m_arrNodes, path))
-                nodes.push_back(doc.m_arrNodes[index]);
-            const int chosen = RunGotoNodeDialog(nodes, this);
-            if (chosen < 0)
-                return;
-            doc.m_nSelectedNode =
-                FindObjectByTrimmedTag(ObjectsOf(doc.m_arrNodes), TrimmedRight(nodes[chosen]->GetTag()));
+            doc.m_nSelectedNode = node;
             ScrollToSelectedNode();
             Redraw();
         });
