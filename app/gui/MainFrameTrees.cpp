@@ -21,6 +21,7 @@
 #include "ui/settings/ModelSettingsSheet.h"
 #include "ui/settings/NonDefaultSettings.h"
 #include "ui/settings/RecursionSheet.h"
+#include "ui/settings/ReportSettingsSheet.h"
 #include "ui/settings/gui/SettingsWindows.h"
 #include "ui/tree/SettingsCommands.h"
 #include "ui/tree/gui/ModelDialogsGui.h"
@@ -115,9 +116,12 @@ void CMainFrame::BuildModelTreeCommands()
     { return RunModelSettingsSheet(model, model.m_settings, GetProgramOptions(), periodicScheduling); };
     TreeSettingsSheets().recursion = [](CQuorModelFile& model)
     { return RunRecursionSettingsSheet(model, GetProgramOptions()); };
+    TreeSettingsSheets().reporting = [](CQuorModelFile& model)
+    { return RunReportSettingsSheet(model, model.m_settings, GetProgramOptions()); };
     TreeSettingsSheets().nonDefault = [](CQuorModelFile& model, const CString& section)
     { ShowNonDefaultSettingsDialog(model, section); };
-    SetExecutionDialogSheets([]() { RunModelSettingsSheetFromExecutionDialog(); }, {});
+    SetExecutionDialogSheets([]() { RunModelSettingsSheetFromExecutionDialog(); },
+                             []() { RunOpenModelReportSettingsSheet(); });
     SetAskToolArgumentsHook([this](const CString& menuText, CString& arguments)
                             { return AskToolArguments(this, menuText, arguments); });
 }
@@ -132,6 +136,7 @@ void CMainFrame::ReleaseModelTreeHooks()
     AppCommands().Hooks().runProgramOptions = nullptr;
     TreeSettingsSheets().general = nullptr;
     TreeSettingsSheets().recursion = nullptr;
+    TreeSettingsSheets().reporting = nullptr;
     TreeSettingsSheets().nonDefault = nullptr;
     ReleaseSettingsSheetWindows();
     SetExecutionDialogSheets({}, {});
