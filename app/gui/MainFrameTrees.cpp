@@ -19,9 +19,12 @@
 #include "solvers/gui/EditBoundsWindow.h"
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
 #include "ui/settings/ModelSettingsSheet.h"
+#include "ui/settings/LpSheets.h"
 #include "ui/settings/NonDefaultSettings.h"
+#include "ui/settings/QlavSheet.h"
 #include "ui/settings/RecursionSheet.h"
 #include "ui/settings/ReportSettingsSheet.h"
+#include "ui/settings/VenkSheet.h"
 #include "ui/settings/gui/SettingsWindows.h"
 #include "ui/tree/SettingsCommands.h"
 #include "ui/tree/gui/ModelDialogsGui.h"
@@ -118,6 +121,15 @@ void CMainFrame::BuildModelTreeCommands()
     { return RunRecursionSettingsSheet(model, GetProgramOptions()); };
     TreeSettingsSheets().reporting = [](CQuorModelFile& model)
     { return RunReportSettingsSheet(model, model.m_settings, GetProgramOptions()); };
+    TreeSettingsSheets().qlav = [](CQuorModelFile& model) { return RunQlavSettingsSheet(model, GetProgramOptions()); };
+    TreeSettingsSheets().venk = [](CQuorModelFile& model) { return RunVenkSettingsSheet(model, GetProgramOptions()); };
+    TreeSettingsSheets().xpress = [](CQuorModelFile& model)
+    {
+        RunXpressSettingsSheet(model, GetProgramOptions());
+        return TRUE;
+    };
+    TreeSettingsSheets().cplex = [](CQuorModelFile& model)
+    { return RunCplexSettingsSheet(model, GetProgramOptions()); };
     TreeSettingsSheets().nonDefault = [](CQuorModelFile& model, const CString& section)
     { ShowNonDefaultSettingsDialog(model, section); };
     SetExecutionDialogSheets([]() { RunModelSettingsSheetFromExecutionDialog(); },
@@ -137,6 +149,10 @@ void CMainFrame::ReleaseModelTreeHooks()
     TreeSettingsSheets().general = nullptr;
     TreeSettingsSheets().recursion = nullptr;
     TreeSettingsSheets().reporting = nullptr;
+    TreeSettingsSheets().qlav = nullptr;
+    TreeSettingsSheets().venk = nullptr;
+    TreeSettingsSheets().xpress = nullptr;
+    TreeSettingsSheets().cplex = nullptr;
     TreeSettingsSheets().nonDefault = nullptr;
     ReleaseSettingsSheetWindows();
     SetExecutionDialogSheets({}, {});
