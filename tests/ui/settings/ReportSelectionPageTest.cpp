@@ -60,15 +60,15 @@ TEST_F(ReportSelectionPageTest, UnchangedTreeWritesTheSameSelectionWithItsChecks
     const std::vector<std::string> xml = t.Apply();
     ASSERT_EQ(xml.size(), 1u);
     EXPECT_EQ(xml[0], "<ReportConfiguration><HtmlReports>"
-                      "<QuorReporting.PrimalReport ReportOn=\"1\" />"
+                      "<QuorReporting.PrimalReport ReportOn=\"1\"/>"
                       "<QuorReporting.DownReport ReportOn=\"1\">"
-                      "<Blending ReportSectionOn=\"1\" /><Penalty ReportSectionOn=\"0\" />"
+                      "<Blending ReportSectionOn=\"1\"/><Penalty ReportSectionOn=\"0\"/>"
                       "</QuorReporting.DownReport>"
-                      "<QuorReporting.RangeReport ReportOn=\"0\"><Range ReportSectionOn=\"0\" />"
+                      "<QuorReporting.RangeReport ReportOn=\"0\"><Range ReportSectionOn=\"0\"/>"
                       "</QuorReporting.RangeReport>"
-                      "<QuorReporting.TrancolReport ReportOn=\"0\" />"
+                      "<QuorReporting.TrancolReport ReportOn=\"0\"/>"
                       "</HtmlReports><ExcelSpreadSheets>"
-                      "<QuorReporting.PrimalExcelSheet ReportOn=\"0\"><PrimalSheet ReportSectionOn=\"0\" />"
+                      "<QuorReporting.PrimalExcelSheet ReportOn=\"0\"><PrimalSheet ReportSectionOn=\"0\"/>"
                       "</QuorReporting.PrimalExcelSheet></ExcelSpreadSheets></ReportConfiguration>");
     EXPECT_EQ(Setting("UseHtmlReportsOn"), 1);
     EXPECT_EQ(Setting("UseOtherNewDBReportsOn"), 0);
@@ -119,7 +119,8 @@ TEST_F(ReportSelectionPageTest, OnlyLeafRowsMoveAndTheyMoveWhole)
     EXPECT_FALSE(t.CanMove(penalty, true)) << "the last section";
     const int range = At(t, {"Current Plant", "HTM", "Range"});
     ASSERT_TRUE(t.CanMove(range, true));
-    EXPECT_EQ(t.Move(range, true), At(t, {"Current Plant", "HTM", "Range"}));
+    const int moved = t.Move(range, true);
+    EXPECT_EQ(moved, At(t, {"Current Plant", "HTM", "Range"}));
     const std::string xml = t.Apply()[0];
     EXPECT_LT(xml.find("TrancolReport"), xml.find("RangeReport"));
     EXPECT_NE(xml.find("<QuorReporting.RangeReport ReportOn=\"0\"><Range "), std::string::npos)

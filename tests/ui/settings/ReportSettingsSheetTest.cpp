@@ -116,7 +116,7 @@ TEST_F(ReportSettingsSheetTest, PeriodicModelRewritesSectionStringsWithTheFormat
                         return true;
                     });
         EXPECT_TRUE(Run(m));
-        EXPECT_EQ(captions.size(), listing ? 6u : 5u);
+        EXPECT_EQ(captions.size(), listing ? 5u : 4u);
         // Defaults checks the shown boxes, not MBR TOTAL; hidden flags stay.
         EXPECT_EQ(Text(m, "PAS").str(), listing ? "11111111" : "01111111");
         EXPECT_EQ(Text(m, "MBR").str(), listing ? "10000000" : "00000000");
@@ -138,7 +138,7 @@ TEST_F(ReportSettingsSheetTest, GlobalModelReadsTheFirstLocalModelAndWritesEvery
                 [&](SheetScreen& s)
                 {
                     shown = s.Show("Miscellaneous")[16052];
-                    const PropertySheetPage& grid = s.run.pages[5];
+                    const PropertySheetPage& grid = s.run.pages[4];
                     globalRowEnabled = IsFieldEnabled(*FindField(grid, LstFlagValueName("GLOBAL", 0)),
                                                       s.Show("LST Report Format"));
                     s.Set("Miscellaneous", 1091, "40");
