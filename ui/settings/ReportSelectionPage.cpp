@@ -20,9 +20,9 @@ struct ListingSection
     const char* setting;
 };
 const ListingSection kListingSections[] = {
-    {"Blending", "BlendsSectionOn"},       {"BlendingValue", "BlValSectionOn"},
-    {"BoundedVariable", "BoundsSectionOn"}, {"Penalty", "PenaltySectionOn"},
-    {"StreamProperty", "PRMapSectionOn"},   {"RecursionLogReport", "RecurseSectionOn"},
+    {"Blending", "BlendsSectionOn"},         {"BlendingValue", "BlValSectionOn"},
+    {"BoundedVariable", "BoundsSectionOn"},  {"Penalty", "PenaltySectionOn"},
+    {"StreamProperty", "PRMapSectionOn"},    {"RecursionLogReport", "RecurseSectionOn"},
     {"StreamDisposition", "SDMapSectionOn"}, {"ProcessSubmodel", "SubmodsSectionOn"},
     {"UtilityDisposition", "UTMapSectionOn"}};
 const char* const kAcrossSections[] = {"Blending", "Penalty", "RecursionLogReport", "ProcessSubmodel"};
@@ -127,12 +127,10 @@ const char* XmlSectionDefaultSetting(const CString& name)
 
 bool ReportOnByDefault(int kind, const CString& group, const CString& report)
 {
-    static const char* const single[][2] = {{"HtmlReports", "PrimalReport"},
-                                            {"HtmlReports", "DownReport"},
-                                            {"HtmlReports", "AcrossReport"},
-                                            {"HtmlReports", "SummarySolutionReport"},
-                                            {"ExcelSpreadSheets", "PrimalExcelSheet"},
-                                            {"ExcelSpreadSheets", "SummarySolutionExcelSheet"}};
+    static const char* const single[][2] = {
+        {"HtmlReports", "PrimalReport"},           {"HtmlReports", "DownReport"},
+        {"HtmlReports", "AcrossReport"},           {"HtmlReports", "SummarySolutionReport"},
+        {"ExcelSpreadSheets", "PrimalExcelSheet"}, {"ExcelSpreadSheets", "SummarySolutionExcelSheet"}};
     static const char* const global[][2] = {{"HtmlReports", "PrimalReport"},
                                             {"HtmlReports", "GlobalFullSolutionReport"},
                                             {"HtmlReports", "GlobalPeriodicFullSolutionReport"},
@@ -259,10 +257,9 @@ bool ReportSelectionTree::AddXml(int plant, const std::string& xml)
             const int item = Add(group, label);
             m_nodes[static_cast<size_t>(item)].report = report;
             const auto attributes = reportElement.GetAttributes();
-            const bool on = attributes.empty()
-                                ? groupName == "HtmlReports"
-                                : attributes.front().first.CompareNoCase("ReportOn") == 0 &&
-                                      attributes.front().second == "1";
+            const bool on = attributes.empty() ? groupName == "HtmlReports"
+                                               : attributes.front().first.CompareNoCase("ReportOn") == 0 &&
+                                                     attributes.front().second == "1";
             if (on)
             {
                 m_nodes[static_cast<size_t>(item)].checked = true;
@@ -276,7 +273,8 @@ bool ReportSelectionTree::AddXml(int plant, const std::string& xml)
             for (const CXmlElement& sectionElement : sections)
             {
                 const auto sa = sectionElement.GetAttributes();
-                const bool sectionOn = sa.empty() || (sa.front().first == "ReportSectionOn" && sa.front().second == "1");
+                const bool sectionOn =
+                    sa.empty() || (sa.front().first == "ReportSectionOn" && sa.front().second == "1");
                 if (sections.size() >= 2)
                     Add(item, sectionElement.GetName(), sectionOn && on);
                 else

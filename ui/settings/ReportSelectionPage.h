@@ -30,9 +30,9 @@ struct ReportSelectionContext
     CModelSettingValues* settings = nullptr; // the page's model's settings
     bool global = false;
     bool periodic = false;
-    bool listing = false;   // the application's LST report switch
-    std::string xml;        // the model's report selection
-    std::string localXml;   // a global model's first local model's (empty: none)
+    bool listing = false; // the application's LST report switch
+    std::string xml;      // the model's report selection
+    std::string localXml; // a global model's first local model's (empty: none)
 };
 
 constexpr unsigned IDD_REPORT_SELECTION_PAGE = 313;

@@ -83,8 +83,8 @@ PropertySheetPage MiscellaneousPage(const ReportSheetContext& c)
     PropertySheetPage p;
     p.caption = "Miscellaneous";
     p.defaultsId = ID_DEFAULTS;
-    PropertyField submodelFilter = SettingDouble(1384, "SubmodelReportValueFilter",
-                                                 "Submodel Value \"Less Than\" Filter ", "%.15g");
+    PropertyField submodelFilter =
+        SettingDouble(1384, "SubmodelReportValueFilter", "Submodel Value \"Less Than\" Filter ", "%.15g");
     PropertyField blendFilter =
         SettingDouble(1385, "BlendSpecReportValueFilter", "BLNSPEC Value \"Less Than\" Filter", "%.15g");
     for (PropertyField* f : {&submodelFilter, &blendFilter})
@@ -113,7 +113,8 @@ PropertySheetPage MiscellaneousPage(const ReportSheetContext& c)
         Disabled(SettingCheck(1521, "VolumeConversionSectionOn",
                               "VBALCONV: Convert all WBAL row marginal values to a volume basis"),
                  !c.volumeBasis),
-        SettingCheck(1522, "LimitFlagAlignSectionOn", "LFLAGALIGN: Align the limit flags (> && <) to the left of the value"),
+        SettingCheck(1522, "LimitFlagAlignSectionOn",
+                     "LFLAGALIGN: Align the limit flags (> && <) to the left of the value"),
         objective,
         SettingCheck(1356, "SortSDMapOn", "Sort SDMAP/PRMAP by Specific Gravity"),
         SettingInteger(1091, "HtmlLinesPerPage", "HTML Reports: Lines Per Page"),
@@ -148,8 +149,8 @@ PropertySheetPage OutputsPage(const ReportSheetContext& c)
     PropertySheetPage p;
     p.caption = "Outputs";
     p.defaultsId = ID_DEFAULTS;
-    PropertyField entries = Disabled(
-        SettingInteger(1316, "XlrDiagnosticsNumToDisplay", "Number of Entries in XLR Diagnostics"), xlr);
+    PropertyField entries =
+        Disabled(SettingInteger(1316, "XlrDiagnosticsNumToDisplay", "Number of Entries in XLR Diagnostics"), xlr);
     entries.lenient = true; // any integer; the builder checks it after OK
     p.fields = {
         Disabled(SettingCheck(1053, "SaveCaseMpsOn", "Save Case MPS Files"), mps),
@@ -239,8 +240,13 @@ void SetSettingText(CModelSettingValues& s, const char* name, const CString& tex
 }
 
 // The per-plant values of the Miscellaneous page.
-const char* const kPlantValues[] = {"SUBREP", "BLNREP", "ZeroPSSectionOn", "SignReverseSectionOn",
-                                    "LimitFlagAlignSectionOn", "ESObjFnSectionOn", "VolumeConversionSectionOn"};
+const char* const kPlantValues[] = {"SUBREP",
+                                    "BLNREP",
+                                    "ZeroPSSectionOn",
+                                    "SignReverseSectionOn",
+                                    "LimitFlagAlignSectionOn",
+                                    "ESObjFnSectionOn",
+                                    "VolumeConversionSectionOn"};
 // The values of the Miscellaneous page always read from the given settings.
 const char* const kSheetValues[] = {"TextLinesPerPage",
                                     "HtmlLinesPerPage",
@@ -254,25 +260,45 @@ const char* const kSheetValues[] = {"TextLinesPerPage",
                                     "SubmodelReportValueFilter",
                                     "BlendSpecReportValueFilter"};
 // The values of the Outputs and Advanced pages, kept in the open model.
-const char* const kOpenModelValues[] = {"SaveCaseMpsOn",   "CreateMPSBCDOn",
-                                        "CreateXlr",       "CreateQVTTCFile",
-                                        "DeleteMapFil",    "XlrDiagnosticsNumToDisplay",
+const char* const kOpenModelValues[] = {"SaveCaseMpsOn",       "CreateMPSBCDOn",    "CreateXlr",
+                                        "CreateQVTTCFile",     "DeleteMapFil",      "XlrDiagnosticsNumToDisplay",
                                         "VENK_CreatePguessAO", "ReportQueryTimeout"};
 // What a global model writes into each local model.
-const char* const kLocalValues[] = {
-    "SUBREP",           "BLNREP",           "ZeroPSSectionOn",        "SignReverseSectionOn",
-    "VolumeConversionSectionOn", "LimitFlagAlignSectionOn", "ESObjFnSectionOn", "TextLinesPerPage",
-    "HtmlLinesPerPage", "HtmlFontSize",     "MaxValidationSummaryLineLength", "MaxValidationTagDisplayWidth",
-    "DefaultMaxWarn",   "SuppressCaseGenerationWarnings", "SortStreamsAlphabeticallyOn",
-    "SubmodelReportValueFilter", "BlendSpecReportValueFilter"};
+const char* const kLocalValues[] = {"SUBREP",
+                                    "BLNREP",
+                                    "ZeroPSSectionOn",
+                                    "SignReverseSectionOn",
+                                    "VolumeConversionSectionOn",
+                                    "LimitFlagAlignSectionOn",
+                                    "ESObjFnSectionOn",
+                                    "TextLinesPerPage",
+                                    "HtmlLinesPerPage",
+                                    "HtmlFontSize",
+                                    "MaxValidationSummaryLineLength",
+                                    "MaxValidationTagDisplayWidth",
+                                    "DefaultMaxWarn",
+                                    "SuppressCaseGenerationWarnings",
+                                    "SortStreamsAlphabeticallyOn",
+                                    "SubmodelReportValueFilter",
+                                    "BlendSpecReportValueFilter"};
 // What goes into the given settings after OK (with SUBREP and BLNREP for a
 // model that is not global).
-const char* const kGivenValues[] = {
-    "ZeroPSSectionOn",  "SignReverseSectionOn", "VolumeConversionSectionOn", "LimitFlagAlignSectionOn",
-    "ESObjFnSectionOn", "TextLinesPerPage",     "HtmlLinesPerPage",          "HtmlFontSize",
-    "MaxValidationSummaryLineLength", "MaxValidationTagDisplayWidth", "DefaultMaxWarn",
-    "SuppressCaseGenerationWarnings", "SortStreamsAlphabeticallyOn", "SortSDMapOn",
-    "SubmodelReportValueFilter",      "BlendSpecReportValueFilter"};
+const char* const kGivenValues[] = {"ZeroPSSectionOn",
+                                    "SignReverseSectionOn",
+                                    "VolumeConversionSectionOn",
+                                    "LimitFlagAlignSectionOn",
+                                    "ESObjFnSectionOn",
+                                    "TextLinesPerPage",
+                                    "HtmlLinesPerPage",
+                                    "HtmlFontSize",
+                                    "MaxValidationSummaryLineLength",
+                                    "MaxValidationTagDisplayWidth",
+                                    "DefaultMaxWarn",
+                                    "SuppressCaseGenerationWarnings",
+                                    "SortStreamsAlphabeticallyOn",
+                                    "SortSDMapOn",
+                                    "SubmodelReportValueFilter",
+                                    "BlendSpecReportValueFilter"};
 
 void CopyInLstFlags(const CModelSettingValues& source, const CModelSettingValues& settings, bool global,
                     PropertyValues& values)
@@ -407,8 +433,7 @@ BOOL RunReportSettingsSheet(CQuorModelFile& model, CModelSettingValues& settings
     if (c.globalModel && !sc.localModels.empty())
         LoadReportSelectionXml(*sc.localModels.front(), selection.localXml, theApp.m_strVersion);
     if (!tree->Build(selection))
-        WriteRunMessage("The report selection of model " + model.m_strModelName + " could not be read.",
-                        RUNMSG_ERROR);
+        WriteRunMessage("The report selection of model " + model.m_strModelName + " could not be read.", RUNMSG_ERROR);
 
     PropertySheetRun run;
     run.title = LoadResourceString(827);

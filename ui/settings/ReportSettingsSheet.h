@@ -30,13 +30,13 @@ CString EncodeLstFlags(const std::vector<bool>& flags);
 // The application's state the report pages' rules read.
 struct ReportSheetContext
 {
-    bool volumeBasis = false;      // the open model's VOLBASIS is not 0
-    bool fromDatabase = false;     // the open model is kept in a model database
-    bool useQlav = false;          // the open model's UseQlavOn
-    bool useVenkMG = false;        // the open model's UseVenkMGOn
-    bool globalModel = false;      // the edited model is global
-    bool periodicModel = false;    // the edited model is periodic
-    bool listingReports = false;   // the application's LST report switch
+    bool volumeBasis = false;    // the open model's VOLBASIS is not 0
+    bool fromDatabase = false;   // the open model is kept in a model database
+    bool useQlav = false;        // the open model's UseQlavOn
+    bool useVenkMG = false;      // the open model's UseVenkMGOn
+    bool globalModel = false;    // the edited model is global
+    bool periodicModel = false;  // the edited model is periodic
+    bool listingReports = false; // the application's LST report switch
 };
 
 // The option pages in their order (after the Selection page): Miscellaneous, Outputs, Advanced, and the LST

@@ -8,16 +8,17 @@
 
 namespace
 {
-const char* const kSelection = "<ReportConfiguration><HtmlReports>"
-                               "<QuorReporting.PrimalReport/>"
-                               "<QuorReporting.DownReport ReportOn=\"1\">"
-                               "<Blending ReportSectionOn=\"1\"/><Penalty ReportSectionOn=\"0\"/>"
-                               "</QuorReporting.DownReport>"
-                               "<QuorReporting.RangeReport ReportOn=\"0\"><Range/></QuorReporting.RangeReport>"
-                               "<QuorReporting.TrancolReport ReportOn=\"0\"/>"
-                               "</HtmlReports><ExcelSpreadSheets>"
-                               "<QuorReporting.PrimalExcelSheet ReportOn=\"0\"><PrimalSheet/></QuorReporting.PrimalExcelSheet>"
-                               "</ExcelSpreadSheets></ReportConfiguration>";
+const char* const kSelection =
+    "<ReportConfiguration><HtmlReports>"
+    "<QuorReporting.PrimalReport/>"
+    "<QuorReporting.DownReport ReportOn=\"1\">"
+    "<Blending ReportSectionOn=\"1\"/><Penalty ReportSectionOn=\"0\"/>"
+    "</QuorReporting.DownReport>"
+    "<QuorReporting.RangeReport ReportOn=\"0\"><Range/></QuorReporting.RangeReport>"
+    "<QuorReporting.TrancolReport ReportOn=\"0\"/>"
+    "</HtmlReports><ExcelSpreadSheets>"
+    "<QuorReporting.PrimalExcelSheet ReportOn=\"0\"><PrimalSheet/></QuorReporting.PrimalExcelSheet>"
+    "</ExcelSpreadSheets></ReportConfiguration>";
 
 class ReportSelectionPageTest : public ::testing::Test
 {

@@ -139,8 +139,8 @@ TEST_F(ReportSettingsSheetTest, GlobalModelReadsTheFirstLocalModelAndWritesEvery
                 {
                     shown = s.Show("Miscellaneous")[16052];
                     const PropertySheetPage& grid = s.run.pages[4];
-                    globalRowEnabled = IsFieldEnabled(*FindField(grid, LstFlagValueName("GLOBAL", 0)),
-                                                      s.Show("LST Report Format"));
+                    globalRowEnabled =
+                        IsFieldEnabled(*FindField(grid, LstFlagValueName("GLOBAL", 0)), s.Show("LST Report Format"));
                     s.Set("Miscellaneous", 1091, "40");
                     s.Set("LST Report Format", 1403, "1");
                     return true;

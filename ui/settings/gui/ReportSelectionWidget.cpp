@@ -52,7 +52,8 @@ public:
                     m_tree->Click(Node(item), item->checkState(0) == Qt::Checked);
                     Refresh();
                 });
-        connect(m_view, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem*, QTreeWidgetItem*) { Buttons(); });
+        connect(m_view, &QTreeWidget::currentItemChanged, this,
+                [this](QTreeWidgetItem*, QTreeWidgetItem*) { Buttons(); });
         connect(m_up, &QPushButton::clicked, this, [this]() { Move(false); });
         connect(m_down, &QPushButton::clicked, this, [this]() { Move(true); });
         connect(defaults, &QPushButton::clicked, this,
@@ -123,10 +124,8 @@ private:
 
 void RegisterReportSelectionWidget()
 {
-    SetPropertyPageExtension(IDD_REPORT_SELECTION_PAGE,
-                             [](QWidget* page, std::shared_ptr<void> data) -> QWidget*
-                             {
-                                 return new CReportSelectionWidget(
-                                     page, std::static_pointer_cast<ReportSelectionTree>(data));
-                             });
+    SetPropertyPageExtension(
+        IDD_REPORT_SELECTION_PAGE,
+        [](QWidget* page, std::shared_ptr<void> data) -> QWidget*
+        { return new CReportSelectionWidget(page, std::static_pointer_cast<ReportSelectionTree>(data)); });
 }
