@@ -6,6 +6,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/gui/MainFrame.h"
 #include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "tests/app/gui/GuiTestSupport.h"
 #include "tests/platform/db/PostgresServer.h"
 #include "tests/ui/settings/gui/SettingsGuiSupport.h"
@@ -24,16 +25,6 @@ using namespace settingsgui;
 
 namespace
 {
-std::string PostgresBin()
-{
-    std::error_code ec;
-    std::string best;
-    for (const auto& e : std::filesystem::directory_iterator("/usr/lib/postgresql", ec))
-        if (std::filesystem::exists(e.path() / "bin" / "psql") && e.path().string() > best)
-            best = e.path().string();
-    return best.empty() ? best : best + "/bin";
-}
-
 class ConnectionTestOnServer : public RefineryGuiTest
 {
 };
@@ -107,7 +98,7 @@ TEST_F(ConnectionTestOnServer, TestNamesTheServerAndTheRunStoresItsResultsThere)
 
     const std::string run = Output(std::string("'") + QUOR_PROGRAM + "' run '" + Folder().string() + "' 2>&1");
     const std::string count =
-        Output("PGPASSWORD='" + std::string(CPostgresServer::kPassword) + "' '" + PostgresBin() +
+        Output("PGPASSWORD='" + std::string(CPostgresServer::kPassword) + "' '" + CPostgresServer::BinDir() +
                "/psql' -h 127.0.0.1 -p " + std::to_string(server.GetPort()) +
                " -U postgres -d postgres -At -c 'SELECT count(*) FROM \"PrSolution\"' 2>&1");
     EXPECT_GT(std::atoi(count.c_str()), 0) << count << "\n" << run;
