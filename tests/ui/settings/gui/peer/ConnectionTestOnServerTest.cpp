@@ -48,27 +48,25 @@ TEST_F(ConnectionTestOnServer, TestNamesTheServerAndTheRunStoresItsResultsThere)
         bool ok;
     };
     // Port 1 on loopback has nothing listening.
-    const Attempt attempts[] = {{port, QStringLiteral("not-the-pw-42"), false},
-                                {QStringLiteral("1"), password, false},
-                                {port, password, true}};
+    const Attempt attempts[] = {
+        {port, QStringLiteral("not-the-pw-42"), false}, {QStringLiteral("1"), password, false}, {port, password, true}};
     QStringList results;
-    ModalDriver connection("connectionDialog",
-                           [&](QDialog& dialog)
-                           {
-                               Type(dialog.findChild<QLineEdit*>(QStringLiteral("host")), QStringLiteral("127.0.0.1"));
-                               Type(dialog.findChild<QLineEdit*>(QStringLiteral("database")),
-                                    QStringLiteral("postgres"));
-                               Type(dialog.findChild<QLineEdit*>(QStringLiteral("user")), QStringLiteral("postgres"));
-                               for (const Attempt& a : attempts)
-                               {
-                                   Type(dialog.findChild<QLineEdit*>(QStringLiteral("port")), a.port);
-                                   Type(dialog.findChild<QLineEdit*>(QStringLiteral("password")), a.password);
-                                   QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("test")),
-                                                     Qt::LeftButton);
-                                   results << dialog.findChild<QLabel*>(QStringLiteral("testResult"))->text();
-                               }
-                               ClickOk(dialog);
-                           });
+    ModalDriver connection(
+        "connectionDialog",
+        [&](QDialog& dialog)
+        {
+            Type(dialog.findChild<QLineEdit*>(QStringLiteral("host")), QStringLiteral("127.0.0.1"));
+            Type(dialog.findChild<QLineEdit*>(QStringLiteral("database")), QStringLiteral("postgres"));
+            Type(dialog.findChild<QLineEdit*>(QStringLiteral("user")), QStringLiteral("postgres"));
+            for (const Attempt& a : attempts)
+            {
+                Type(dialog.findChild<QLineEdit*>(QStringLiteral("port")), a.port);
+                Type(dialog.findChild<QLineEdit*>(QStringLiteral("password")), a.password);
+                QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("test")), Qt::LeftButton);
+                results << dialog.findChild<QLabel*>(QStringLiteral("testResult"))->text();
+            }
+            ClickOk(dialog);
+        });
     ModalDriver driver("id15207",
                        [&](QDialog& dialog)
                        {
