@@ -725,7 +725,8 @@ void PeriodicGenerator::GenerateGroupInventory(const InputTable& pinv, int r, bo
             const int aim = m.AddRow("EINV" + group.name + code, 'E');
             m.Row(aim).rhs = target;
             addMembers(aim);
-            const int excess = m.AddColumn("IEXC" + group.name + code), deficit = m.AddColumn("IDEF" + group.name + code);
+            const int excess = m.AddColumn("IEXC" + group.name + code),
+                      deficit = m.AddColumn("IDEF" + group.name + code);
             m.Column(excess).upper = max >= kInfinity ? kInfinity : max - target;
             m.Column(deficit).upper = target - min;
             m.Set(excess, aim, -1);
