@@ -12,6 +12,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/gui/CommandActions.h"
+#include "platform/gui/ProgramPrinter.h"
 #include "platform/gui/QtText.h"
 #include "resources/CommandIds.h"
 #include "engine/gui/ExecutionDialog.h"
@@ -32,22 +33,9 @@
 #include "util/ModelFolderFiles.h"
 
 #include <QApplication>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QToolBar>
-
-namespace
-{
-// The printer whose page setup the program keeps while it runs.
-QPrinter& ProgramPrinter()
-{
-    // Made once and kept to the end of the process (never destroyed after the application).
-    static QPrinter* printer = new QPrinter;
-    return *printer;
-}
-} // namespace
 
 void CMainFrame::BuildModelTreeCommands()
 {
@@ -93,14 +81,7 @@ void CMainFrame::BuildModelTreeCommands()
 
     // Print Setup: the page setup of the program's printer.
     m_target.AddCommand(
-        ID_FILE_PRINT_SETUP,
-        [this](UINT)
-        {
-            QPageSetupDialog dialog(&ProgramPrinter(), this);
-            dialog.setObjectName(QStringLiteral("printSetupDialog"));
-            dialog.exec();
-        },
-        [](CCmdUI& ui) { ui.Enable(TRUE); });
+        ID_FILE_PRINT_SETUP, [this](UINT) { RunProgramPrinterSetup(this); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
 
     m_actions->SetDynamicList(ID_FILE_MRU_FIRST, []() { return RecentFileMenuItems(); });
     m_actions->SetDynamicList(ID_MODEL_MRU_FIRST, []() { return RecentModelMenuItems(); });
