@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -256,6 +257,17 @@ void SelectMatching(QListWidget* list, const CString& pattern)
 }
 
 } // namespace
+
+QMenuBar* CreateFlowsheetMenuBar(QWidget* parent, QObject* owner, const ICommandTarget& target,
+                                 std::function<void(UINT)> run)
+{
+    auto* bar = new QMenuBar(parent);
+    bar->setObjectName(QStringLiteral("menu15197"));
+    if (const MenuResource* menu = FindMenuResource(15197))
+        for (const MenuItemResource& popup : menu->popups)
+            FillViewMenu(bar->addMenu(ToQString(popup.text)), popup.items, owner, target, run);
+    return bar;
+}
 
 void RunFlowsheetPrintPreview(const std::function<void(QPrinter&)>& print, QWidget* parent)
 {

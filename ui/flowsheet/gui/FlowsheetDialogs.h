@@ -11,6 +11,7 @@
 
 struct MenuItemResource;
 class QMenu;
+class QMenuBar;
 class QObject;
 class QPrinter;
 
@@ -21,6 +22,10 @@ class ICommandTarget;
 // Runs a command of a view's table as its menu would: nothing when the
 // table lacks it or its rule disables it.
 void RunViewCommand(const ICommandTarget& target, UINT id);
+// The menu bar of a flowsheet window (menu 15197) on a view's commands.
+QMenuBar* CreateFlowsheetMenuBar(QWidget* parent, QObject* owner, const ICommandTarget& target,
+                                 std::function<void(UINT)> run);
+
 // Print Preview of the pages print draws, on the printer File > Print would
 // use (a PDF page when there is none).
 void RunFlowsheetPrintPreview(const std::function<void(QPrinter&)>& print, QWidget* parent);

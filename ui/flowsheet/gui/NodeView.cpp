@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -43,6 +44,7 @@ CNodeView::CNodeView(CQuorflowDoc& document, QWidget* parent)
     buttons->addWidget(m_details);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setMenuBar(CreateFlowsheetMenuBar(this, this, m_target, [this](UINT id) { RunCommand(id); }));
     layout->addLayout(buttons);
     layout->addWidget(m_canvas, 1);
     m_canvas->setAutoFillBackground(true);

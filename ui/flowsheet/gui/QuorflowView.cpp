@@ -369,13 +369,7 @@ void CQuorflowView::AddCommands()
 
 QMenuBar* CQuorflowView::CreateMenuBar(QWidget* parent)
 {
-    auto* bar = new QMenuBar(parent);
-    bar->setObjectName(QStringLiteral("menu15197"));
-    if (const MenuResource* menu = FindMenuResource(15197))
-        for (const MenuItemResource& popup : menu->popups)
-            FillViewMenu(bar->addMenu(ToQString(popup.text)), popup.items, this, m_target,
-                         [this](UINT id) { RunCommand(id); });
-    return bar;
+    return CreateFlowsheetMenuBar(parent, this, m_target, [this](UINT id) { RunCommand(id); });
 }
 
 QMenu* CQuorflowView::CreateNodeMenu()

@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -288,7 +289,18 @@ TEST_F(FlowsheetWindowTest, ThePlannersWalkThroughAFlowsheet)
                   Type(d, "id16001", "3");
                   Click(d, "id1");
               });
-    nodeView->RunCommand(ID_FLOWSHEET_ZOOM);
+    // Zoom from the node view's own menu bar, where the flowsheet view's
+    // commands it lacks are disabled.
+    auto* nodeMenu = nodeView->findChild<QMenuBar*>(QStringLiteral("menu15197"));
+    ASSERT_NE(nodeMenu, nullptr) << "the node view's own menu";
+    for (QMenu* popup : nodeMenu->findChildren<QMenu*>())
+        Q_EMIT popup->aboutToShow();
+    QAction* zoomItem = nodeMenu->findChild<QAction*>(QStringLiteral("cmd45772"));
+    QAction* saveItem = nodeMenu->findChild<QAction*>(QStringLiteral("cmd57603"));
+    ASSERT_TRUE(zoomItem && saveItem);
+    EXPECT_FALSE(saveItem->isEnabled());
+    ASSERT_TRUE(zoomItem->isEnabled());
+    zoomItem->trigger();
     EXPECT_EQ(nodeView->ZoomFactor(), 3);
     {
         const QString nodePdf = QString::fromStdString(m_home.File("node.pdf"));
