@@ -24,6 +24,7 @@
 #include "ui/settings/NonDefaultSettings.h"
 #include "ui/settings/QlavSheet.h"
 #include "ui/settings/RecursionSheet.h"
+#include "ui/settings/ReportSettingsSheet.h"
 #include "ui/settings/VenkSheet.h"
 #include "ui/settings/gui/SettingsWindows.h"
 #include "ui/tree/SettingsCommands.h"
@@ -99,6 +100,8 @@ void CMainFrame::BuildModelTreeCommands()
     { return RunModelSettingsSheet(model, model.m_settings, GetProgramOptions(), periodicScheduling); };
     TreeSettingsSheets().recursion = [](CQuorModelFile& model)
     { return RunRecursionSettingsSheet(model, GetProgramOptions()); };
+    TreeSettingsSheets().reporting = [](CQuorModelFile& model)
+    { return RunReportSettingsSheet(model, model.m_settings, GetProgramOptions()); };
     TreeSettingsSheets().qlav = [](CQuorModelFile& model) { return RunQlavSettingsSheet(model, GetProgramOptions()); };
     TreeSettingsSheets().venk = [](CQuorModelFile& model) { return RunVenkSettingsSheet(model, GetProgramOptions()); };
     TreeSettingsSheets().xpress = [](CQuorModelFile& model)
@@ -110,7 +113,8 @@ void CMainFrame::BuildModelTreeCommands()
     { return RunCplexSettingsSheet(model, GetProgramOptions()); };
     TreeSettingsSheets().nonDefault = [](CQuorModelFile& model, const CString& section)
     { ShowNonDefaultSettingsDialog(model, section); };
-    SetExecutionDialogSheets([]() { RunModelSettingsSheetFromExecutionDialog(); }, {});
+    SetExecutionDialogSheets([]() { RunModelSettingsSheetFromExecutionDialog(); },
+                             []() { RunOpenModelReportSettingsSheet(); });
     SetAskToolArgumentsHook([this](const CString& menuText, CString& arguments)
                             { return AskToolArguments(this, menuText, arguments); });
 }
@@ -125,6 +129,7 @@ void CMainFrame::ReleaseModelTreeHooks()
     AppCommands().Hooks().runProgramOptions = nullptr;
     TreeSettingsSheets().general = nullptr;
     TreeSettingsSheets().recursion = nullptr;
+    TreeSettingsSheets().reporting = nullptr;
     TreeSettingsSheets().qlav = nullptr;
     TreeSettingsSheets().venk = nullptr;
     TreeSettingsSheets().xpress = nullptr;

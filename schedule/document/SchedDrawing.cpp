@@ -17,7 +17,8 @@ namespace
 constexpr unsigned long kBlack = 0x000000, kGrey = 0x808080, kLightGrey = 0xC0C0C0, kWhite = 0xFFFFFF, kBlue = 0xFF0000,
                         kRed = 0x0000FF, kGreen = 0x00C000;
 constexpr int kTankGraphFull = 1, kTankGraphCell = 2;
-constexpr UINT IDS_SCHED_STATIC = 440, IDS_SCHED_TARGET = 641, IDS_SCHED_DAY = 62563, IDS_SCHED_TANK_LEVEL = 62564;
+constexpr UINT IDS_SCHED_STATIC = 440, IDS_SCHED_TARGET = 641, IDS_SCHED_DAY = 62563, IDS_SCHED_TANK_LEVEL = 62564,
+               IDS_SCHED_MIN = 1463, IDS_SCHED_MAX = 1464;
 
 // The bar rectangle a batch keeps for the hit test, and its selected flag.
 void StoreBar(CVRKBatchObject& b, int left, int top, int right, int bottom)
@@ -319,6 +320,29 @@ void CSchedDrawing::DrawCaptions(const TankFrame& g, const DlRect& page, CDispla
     for (int c = 0; c < 2; ++c)
         for (int r = 0; r < (staticTank ? 4 : 3); ++r)
             TextAt(out, xs[c], page.top + (1.5 + r) * g.tmAscent, columns[c][r], FromColorRef(kBlack), DL_LEFT);
+}
+
+void CSchedDrawing::DrawLimitNote(const TankFrame& g, const CVRKMaterialObject& m, bool bParts, CDisplayList& out)
+{
+    bool violation = false;
+    for (int p = 1; p <= m_doc.m_nLastScheduledPeriod; ++p)
+    {
+        int kindOfViolation = 0;
+        double under = 0.0, over = 0.0;
+        if (!m_doc.Scheduler().GetMaterialLimitViolation(m_doc, m.m_strName, p, kindOfViolation, under, over))
+            violation = true;
+    }
+    if (!violation || !bParts)
+        return;
+    // Where the curve leaves the tolerance band.
+    const double b = (m.m_dMax - m.m_dMin) * (m.m_dTolerance >= 1e30 ? 0.0 : m.m_dTolerance);
+    CString note, part;
+    if (m.m_dMin - b > g.lo)
+        part.Format("%s:%7.3f ", LoadResourceString(IDS_SCHED_MIN).GetString(), g.lo), note += part;
+    if (g.hi > m.m_dMax + b)
+        part.Format("%s:%7.3f ", LoadResourceString(IDS_SCHED_MAX).GetString(), g.hi), note += part;
+    if (!note.IsEmpty())
+        TextAt(out, g.L + 2 * g.tmAveCharWidth, g.T + g.my * 3 / 8 + g.tmAscent / 2, note, FromColorRef(kRed), DL_LEFT);
 }
 
 void CSchedDrawing::DrawAxes(const TankFrame& g, const CVRKMaterialObject& m, CDisplayList& out)
@@ -729,7 +753,10 @@ void CSchedDrawing::DrawHorizontalTankGraph(const DlRect& page, CVRKTankObject& 
     DrawAxes(g, *m, out);
     out.Line({Trunc(xL), Y(m->m_dMin)}, {right, Y(m->m_dMin)}, grey);
     out.Line({Trunc(xL), Y(m->m_dMax)}, {right, Y(m->m_dMax)}, grey);
-    if (full && m_doc.m_bScheduleLoaded && !m_bPrinting && !selection && !g.empty && m_settings.bShowGraphDescription)
+    const bool annotated = full && m_doc.m_bScheduleLoaded && !m_bPrinting && !selection && !g.empty;
+    if (annotated)
+        DrawLimitNote(g, *m, !m_settings.bShowControlVariables, out);
+    if (annotated && m_settings.bShowGraphDescription)
         DrawFlowBars(*m, L, B, my, 0, tmHeight, xL, PW, X, out);
     // The limits of every graph tank, dotted in its colour on the common scale.
     if (several)
@@ -824,14 +851,6 @@ void CSchedDrawing::DrawTankCell(const DlRect& page, int nCols, int nRows, int c
         m_pFlowBars->dGraphMax = g.hi;
     }
     const int P = m_doc.m_nLastScheduledPeriod;
-    bool violation = false;
-    for (int p = 1; p <= P; ++p)
-    {
-        int kindOfViolation = 0;
-        double under = 0.0, over = 0.0;
-        if (!m_doc.Scheduler().GetMaterialLimitViolation(m_doc, m->m_strName, p, kindOfViolation, under, over))
-            violation = true;
-    }
     const int rows = m->CountMovementSources();
     const int thickness = m_settings.nGanttBarThickness;
     if (full && rows * thickness > my - 1.6 * g.tmHeight)
@@ -889,23 +908,9 @@ void CSchedDrawing::DrawTankCell(const DlRect& page, int nCols, int nRows, int c
     out.Line({Trunc(xL), Y(m->m_dMin)}, {R - mx, Y(m->m_dMin)}, grey);
     out.Line({Trunc(xL), Y(m->m_dMax)}, {R - mx, Y(m->m_dMax)}, grey);
 
-    const double band = (m->m_dMax - m->m_dMin) * (m->m_dTolerance >= 1e30 ? 0.0 : m->m_dTolerance);
     const bool annotated = full && m_doc.m_bScheduleLoaded && !m_bPrinting && !selection && !empty;
     if (annotated)
-    {
-        // The limit note: where the curve leaves the tolerance band.
-        CString note;
-        if (violation)
-        {
-            CString part;
-            if (m->m_dMin - band > lo)
-                part.Format("Min:%7.3f ", lo), note += part;
-            if (hi > m->m_dMax + band)
-                part.Format("Max:%7.3f ", hi), note += part;
-        }
-        if (!note.IsEmpty())
-            TextAt(out, L + 2 * tmAveCharWidth, T + my * 3 / 8 + tmAscent / 2, note, FromColorRef(kRed), DL_LEFT);
-    }
+        DrawLimitNote(g, *m, true, out);
     if (annotated && m_settings.bShowGraphDescription)
         DrawFlowBars(*m, L, B, my, t, g.tmHeight, xL, PW, X, out);
 

@@ -102,6 +102,8 @@ private:
     // the planning model's results line.
     void DrawTarget(const TankFrame& g, const CVRKMaterialObject& m, CDisplayList& out);
     void DrawCaptions(const TankFrame& g, const DlRect& page, CDisplayList& out);
+    // The red note of the limits the curve leaves; bParts false leaves it empty.
+    void DrawLimitNote(const TankFrame& g, const CVRKMaterialObject& m, bool bParts, CDisplayList& out);
     void DrawAxes(const TankFrame& g, const CVRKMaterialObject& m, CDisplayList& out);
     // penTolerance: the overflow and underflow below which a level outside the
     // limits stays blue; resultsRange: the value span of the results line.

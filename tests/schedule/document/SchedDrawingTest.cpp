@@ -373,6 +373,35 @@ TEST(SchedDrawing, TheLevelCurveIsCutAtTheLimitsAndTheResultsLineStaysBetweenThe
     EXPECT_TRUE(LinesOf(page.DrawTank(off), green, DlPenStyle::Dot).empty());
 }
 
+// The curve rises to 130 over the maximum 100, and lo (0) lies under the
+// minimum 10: both parts of the note. A horizontal graph showing the control
+// captions leaves the note empty.
+TEST(SchedDrawing, TheLimitNoteNamesTheRangeBeyondTheLimits)
+{
+    TankPage page;
+    auto note = [](const CDisplayList& list)
+    {
+        for (const DlItem& item : list.Items())
+            if (const auto* text = std::get_if<DlText>(&item))
+                if (text->text.Left(4) == "Min:" || text->text.Left(4) == "Max:")
+                    return text->text;
+        return CString();
+    };
+    EXPECT_EQ(note(page.DrawTank()), "Min:  0.000 Max:130.000 ");
+    CVRKTankObject tank;
+    tank.m_strTank = "WBALCRD";
+    tank.m_lstTanks.AddTail("WBALCRD");
+    for (bool controls : {false, true})
+    {
+        SchedDrawSettings settings;
+        settings.bShowControlVariables = controls;
+        CSchedDrawing drawing(*page.doc, page.metrics, settings);
+        CDisplayList list;
+        drawing.DrawHorizontalTankGraph({0, 0, 600, 600}, tank, 0.0, 0, 1, 1, list);
+        EXPECT_EQ(note(list), controls ? "" : "Min:  0.000 Max:130.000 ") << controls;
+    }
+}
+
 TEST(SchedDrawing, ControlVariableCaptionsFollowTheSettingAndAStaticTank)
 {
     TankPage page;

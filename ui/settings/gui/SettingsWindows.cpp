@@ -3,6 +3,7 @@
 #include "platform/gui/PropertyPage.h"
 #include "ui/settings/gui/ConnectionDialog.h"
 #include "ui/settings/gui/NonDefaultSettingsDialog.h"
+#include "ui/settings/gui/ReportSelectionWidget.h"
 #include "ui/settings/gui/ToleranceGrid.h"
 
 void InstallSettingsSheetWindows(QWidget* parent)
@@ -25,6 +26,7 @@ void InstallSettingsSheetWindows(QWidget* parent)
         });
     CModelSettings::SetPrintHook(&PrintHtmlFileOnSettingsPrinter);
     RegisterToleranceGrid();
+    RegisterReportSelectionWidget();
 }
 
 void ReleaseSettingsSheetWindows()
