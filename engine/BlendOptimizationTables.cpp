@@ -8,6 +8,7 @@
 #include "app/core/Services.h"
 #include "cases/CaseState.h"
 #include "engine/CombinedTableWorkbook.h"
+#include "engine/ExpertPeriodFlags.h"
 #include "engine/TableRequestStrings.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
@@ -212,9 +213,11 @@ BOOL ExpandExpertRulesPerPeriod(const Buffers& b, int& rowCount, BOOL globalPeri
     BOOL fitted = TRUE;
     for (int r = 0; r < original; ++r)
     {
-        BOOL ifRow = FALSE, ifColumn = FALSE, setRow = FALSE, setColumn = FALSE;
-        FindExpertPeriodPlaceholders(b.Text(r, 0), b.Text(r, 1), b.Text(r, 2), ifRow, ifColumn, globalPeriodic);
-        FindExpertPeriodPlaceholders(b.Text(r, 4), b.Text(r, 5), b.Text(r, 6), setRow, setColumn, globalPeriodic);
+        const ExpertPeriodFlags ifFlags = GetExpertEntryPeriodFlags(b.Text(r, 0).str(), b.Text(r, 1).str(),
+                                                                    b.Text(r, 2).str(), globalPeriodic != FALSE);
+        const ExpertPeriodFlags setFlags = GetExpertEntryPeriodFlags(b.Text(r, 4).str(), b.Text(r, 5).str(),
+                                                                     b.Text(r, 6).str(), globalPeriodic != FALSE);
+        const BOOL ifRow = ifFlags.row, ifColumn = ifFlags.column, setRow = setFlags.row, setColumn = setFlags.column;
         if (!ifRow && !ifColumn && !setRow && !setColumn)
             continue;
         const BOOL flags[7] = {FALSE, ifRow, ifColumn, FALSE, FALSE, setRow, setColumn};
@@ -269,55 +272,6 @@ CString MapBlendOptimizationTableName(const CString& engineName)
         if (engineName == s.engine)
             return s.table;
     return engineName;
-}
-
-void FindExpertPeriodPlaceholders(const CString& tableName, const CString& rowEntry, const CString& columnEntry,
-                                  BOOL& rowFlag, BOOL& columnFlag, BOOL globalPeriodic)
-{
-    rowFlag = FALSE;
-    columnFlag = FALSE;
-    const CString table = TrimmedRight(tableName);
-    const CString rowText = TrimmedRight(rowEntry);
-    const CString columnText = TrimmedRight(columnEntry);
-    const CString row = rowText.IsEmpty() ? rowText : rowText.Left(rowText.GetLength() - 1);
-    const CString column = columnText.IsEmpty() ? columnText : columnText.Left(columnText.GetLength() - 1);
-    bool keepWithoutTest = false;
-
-    if (globalPeriodic && (table == "ROWS" || table == "RATIO"))
-        return;
-    if (table == "BUY" || table == "UTILBUY")
-        columnFlag = IsOneOf(column, {"MIN", "MAX", "FIX", "COST"});
-    else if (table == "SELL" || table == "UTILSEL")
-        columnFlag = IsOneOf(column, {"MIN", "MAX", "FIX", "PRICE"});
-    else if (IsOneOf(table, {"BOUNDS", "GOBOUNDS", "XBOUNDS", "PROCLIM", "CAPS"}))
-        columnFlag = IsOneOf(column, {"MIN", "MAX", "FIX"});
-    else if (table == "PINV")
-        columnFlag = IsOneOf(column, {"MIN", "MAX", "FIX", "PCOST", "TARG", "HCOST"});
-    else if (table == "BLNSPEC")
-        rowFlag = !row.IsEmpty() && !IsOneOf(row, {"TYPE", "AREA", "PHASE", "SEASON", "EQUATION", "XVOC", "XTOX",
-                                                   "XNOX", "XEXB", "XEXT", "XCNX", "XTHC", "XPOT"});
-    else if (IsOneOf(table, {"BLNPROP", "PDIST", "PGUESS"}))
-        rowFlag = row.GetLength() == 3;
-    else if (table == "ROWS")
-    {
-        rowFlag = row.GetLength() == 7;
-        columnFlag = column.GetLength() == 7;
-    }
-    else if (table.GetLength() == 4 && table[0] == 'S')
-    {
-        rowFlag = row.GetLength() == 7;
-        if (column.GetLength() == 3)
-        {
-            columnFlag = TRUE;
-            keepWithoutTest = true;
-        }
-    }
-    if (keepWithoutTest)
-        return;
-    if (rowFlag && (rowText.IsEmpty() || rowText.Right(1) != "."))
-        rowFlag = FALSE;
-    if (columnFlag && (columnText.IsEmpty() || columnText.Right(1) != "."))
-        columnFlag = FALSE;
 }
 
 namespace

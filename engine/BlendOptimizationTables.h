@@ -29,8 +29,3 @@ inline constexpr int kBlendTableBadRequest = 9;
 // The long name of a blend-optimizer table the engine names by its short
 // name ("ZBLTnks" -> "ZBL_Tanks"; exact comparison); any other name as given.
 CString MapBlendOptimizationTableName(const CString& engineName);
-
-// Whether the row and the column entry of an expert rule on the table end in
-// a period placeholder ("." after a period-specific item).
-void FindExpertPeriodPlaceholders(const CString& tableName, const CString& rowEntry, const CString& columnEntry,
-                                  BOOL& rowFlag, BOOL& columnFlag, BOOL globalPeriodic);

@@ -156,6 +156,61 @@ std::string FormatFlowsheetFile(const FlowsheetData& d)
     return out;
 }
 
+std::string FormatPeriodicFlowsheetFile(const PeriodicFlowsheetData& d)
+{
+    std::string out = "VERSION 1.000\nCOMPANY  " + d.company + "\nMODEL  " + d.model + "\nTITLE  " + d.title +
+                      "\nTYPE   P\nDATE  " + d.date + "\nSUBMODS\n";
+    for (const PeriodicFlowsheetNode& n : d.nodes)
+    {
+        AppendField(out, n.tag, 8);
+        out += ' ';
+        out += n.type;
+        out += ' ';
+        AppendField(out, n.description, 20);
+        out += '\n';
+    }
+    out += "STREAMS\n";
+    for (const FlowsheetStream& s : d.streams)
+    {
+        AppendField(out, s.tag, 8);
+        out += ' ';
+        AppendField(out, s.description, 20);
+        AppendField(out, s.unit, 8);
+        out += '\n';
+    }
+    out += "TANKS\n";
+    for (const FlowsheetTank& t : d.tanks)
+    {
+        AppendField(out, t.tag, 8);
+        out += ' ';
+        AppendField(out, t.description, 20);
+        out += ' ';
+        AppendField(out, t.service, 8);
+        for (const double v : {t.opening, t.heel, t.capacity, t.closing})
+        {
+            out += ' ';
+            AppendNumber(out, v, 13);
+        }
+        out += '\n';
+    }
+    out += "LINKS\n";
+    for (const FlowsheetLink& l : d.links)
+    {
+        AppendField(out, l.from, 8);
+        out += ' ';
+        AppendField(out, l.to, 8);
+        out += ' ';
+        AppendField(out, l.stream, 8);
+        out += ' ';
+        AppendNumber(out, l.fromRate, 13);
+        out += ' ';
+        AppendNumber(out, l.toRate, 13);
+        out += '\n';
+    }
+    out += "ENDATA\n";
+    return out;
+}
+
 bool WriteFlowsheetFile(const CString& path, const FlowsheetData& data, CString& error)
 {
     return WriteWholeFile(path, FormatFlowsheetFile(data), error);

@@ -6,7 +6,8 @@
 // tag 1-3, description 5-24, unit 26-33, "V" in 35 for the volume basis;
 // LINKS and UTLINKS from node 1-4, to node 7-10, stream 15-17, rates 19-32
 // and 34-47; PROPERTIES stream 1-3, code 5-7, value 9-22; PROWS node 1-4,
-// the text from 6; TANKS (tanks come with inventories) has no records yet.
+// the text from 6; TANKS has no records in this form (the periodic form
+// below carries the inventories as tanks).
 // A number too wide for its field loses decimals, then goes to scientific
 // notation with fewer digits: it is never cut into another number. The header names
 // the version (6.210, the lowest the reader accepts for a result file), the
@@ -84,6 +85,38 @@ struct FlowsheetData
 std::string FormatFlowsheetFile(const FlowsheetData& data);
 // Written whole under a temporary name and renamed.
 bool WriteFlowsheetFile(const CString& path, const FlowsheetData& data, CString& error);
+
+// The periodic form (type letter "P", version 1.000): the nodes, streams
+// and links of every period with tags of up to 8 characters (a period's
+// node or stream tag followed by the period code), and the inventories as
+// tanks. Columns (from 1): SUBMODS tag 1-8, type letter 10 ("I" purchases,
+// "O" sales, "B" a blender, "P" a process), description 12-31; STREAMS tag
+// 1-8, description 10-29, unit 30-37; TANKS tag 1-8, description 10-29,
+// service 31-38, opening 40-52, heel 54-66, capacity 68-80, closing 82-94;
+// LINKS from 1-8, to 10-17, stream 19-26, rates 28-40 and 42-54.
+struct PeriodicFlowsheetNode
+{
+    std::string tag; // at most 8 characters
+    char type = 'P';
+    std::string description;
+};
+
+struct FlowsheetTank
+{
+    std::string tag, description, service;
+    double opening = 0, heel = 0, capacity = 0, closing = 0;
+};
+
+struct PeriodicFlowsheetData
+{
+    std::string company, model, title, date;
+    std::vector<PeriodicFlowsheetNode> nodes;
+    std::vector<FlowsheetStream> streams; // tags of at most 8 characters
+    std::vector<FlowsheetTank> tanks;
+    std::vector<FlowsheetLink> links;
+};
+
+std::string FormatPeriodicFlowsheetFile(const PeriodicFlowsheetData& data);
 
 // --- Reading ---------------------------------------------------------------
 

@@ -5,10 +5,13 @@
 #include "app/core/Services.h"
 #include "app/core/FrameNotifications.h"
 #include "engine/run/ApplicationStartup.h"
+#include "engine/run/FileOpening.h"
 #include "engine/run/RunCommands.h"
+#include "engine/run/RunReports.h"
 #include "engine/run/StandardModelRun.h"
 #include "model/ModelSummary.h"
 #include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "util/MessageBoxes.h"
 
@@ -67,6 +70,19 @@ BOOL RunCurrentStandardModel(IRunObserver* observer, const CRunRequest* choice)
     RunStatus() = report.userExit ? CString("USER EXIT") : report.runStatus;
     if (!report.completed && !report.userExit && !report.failure.IsEmpty())
         WriteRunMessage(report.failure, RUNMSG_ERROR);
+    // A run that ended well opens its reports when the model asks for it.
+    if (report.completed && !report.userExit && theApp.m_model &&
+        theApp.m_model->m_settings.m_OpenReportOn.GetValue() != 0)
+    {
+        std::vector<int> cases;
+        for (const CRunCaseOutcome& c : report.cases)
+            if (!c.truncated && !c.skipped)
+                cases.push_back(c.caseNumber);
+        const CQuorModelFile& model = *theApp.m_model;
+        for (const CString& file : ProducedReportsToOpen(model, model.GetModelDirectory(), cases,
+                                                         model.m_settings.m_LauchFrameHtmlReportsOn.GetValue() != 0))
+            OpenProducedReport(file);
+    }
     return report.completed;
 }
 

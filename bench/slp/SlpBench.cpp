@@ -5,10 +5,15 @@
 // them. Each round builds the store, solves the LP with the qualities frozen
 // and then the SLP. Counters per size: the major iterations, and per major
 // iteration the median of (time outside the LP solve) / (LP time), which
-// the goal keeps at or below 0.3.
+// the goal keeps at or below 0.3. BM_IpoptPooling solves the same problems
+// with IPOPT (limited-memory Hessian, exact first derivatives, from the same
+// frozen-LP point) for the solve time and the objective it reaches.
 //
 //   build/bench/slp/bench_slp [--benchmark_filter=...]
 #include "platform/slp/QLAV_Control.h"
+#ifdef QUOR_BENCH_IPOPT
+#include "tests/platform/slp/IpoptOracle.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -84,7 +89,7 @@ void BM_SlpPooling(benchmark::State& state)
 {
     const int blocks = static_cast<int>(state.range(0));
     std::vector<double> ratios;
-    double iterations = 0, lpShare = 0;
+    double iterations = 0, lpShare = 0, objective = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -125,6 +130,7 @@ void BM_SlpPooling(benchmark::State& state)
         if (status != kSlpConverged)
             state.SkipWithError(SlpStatusText(status));
         iterations += solver->Iterations();
+        objective = solver->ObjectiveValue();
         lpShare += solver->LpSeconds() / std::max(1e-12, solver->TotalSeconds());
         last = std::chrono::steady_clock::now();
     }
@@ -132,7 +138,33 @@ void BM_SlpPooling(benchmark::State& state)
     state.counters["major_iterations"] = iterations / static_cast<double>(state.iterations());
     state.counters["lp_share"] = lpShare / static_cast<double>(state.iterations());
     state.counters["overhead_median"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["objective"] = objective;
 }
+
+#ifdef QUOR_BENCH_IPOPT
+void BM_IpoptPooling(benchmark::State& state)
+{
+    const int blocks = static_cast<int>(state.range(0));
+    double objective = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        IQLAV_Control control;
+        IQVTMgr* store = nullptr;
+        control.AttachToProblem(store);
+        BuildPooling(*store, blocks);
+        control.RunStep(kQlavStepLpInit);
+        std::vector<double> start, end;
+        control.GetColumnValues(start);
+        const CNlpOracle oracle(*store, true);
+        state.ResumeTiming();
+        if (!oracle.SolveFrom(start, end, objective, false))
+            state.SkipWithError("IPOPT did not end optimal");
+    }
+    state.counters["objective"] = objective;
+}
+BENCHMARK(BM_IpoptPooling)->Arg(8)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace
 

@@ -96,6 +96,19 @@ FileOpenKind ClassifyFileToOpen(const CString& path)
     return FileOpenKind::Other;
 }
 
+BOOL OpenProducedReport(const CString& requested)
+{
+    if (!g_windows)
+        return FALSE;
+    CString path = requested;
+    if (!ResolvePathNoCase(requested, path))
+        return FALSE;
+    const FileOpenKind kind = ClassifyFileToOpen(path);
+    if (kind == FileOpenKind::Report)
+        return g_windows->OpenReportDocument(path);
+    return kind == FileOpenKind::Text ? g_windows->OpenTextDocument(path) : FALSE;
+}
+
 BOOL OpenFileByType(const CString& requested)
 {
     ReleaseWksFileCache(TRUE);

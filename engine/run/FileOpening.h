@@ -48,6 +48,12 @@ void SetArchiveRestoreHandler(BOOL (*restore)(const CString& zipFile));
 // to the recent-file list. FALSE when nothing was opened.
 BOOL OpenFileByType(const CString& path);
 
+// Opens a report the run produced in its window (listings and text reports
+// as text documents, HTML reports in the report explorer), as the file
+// system spells its name. Nothing happens without the window (the console
+// program); FALSE when nothing was opened.
+BOOL OpenProducedReport(const CString& path);
+
 // Switches to the model in the folder: saves the settings, checks the home
 // directory and the folder (notices 723, 724), opens the model, puts it at
 // the top of the recent-model list and makes its folder current. FALSE when

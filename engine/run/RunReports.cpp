@@ -162,6 +162,51 @@ BOOL GenerateStoredResultsReports(CQuorModelFile& model, const CString& homeDire
     return ok;
 }
 
+std::vector<CString> ProducedReportsToOpen(const CQuorModelFile& model, const CString& folder,
+                                           const std::vector<int>& caseNumbers, bool framePages)
+{
+    const CModelSettingValues& s = model.m_settings;
+    struct Group
+    {
+        CString name;
+        bool listing, html, text;
+    };
+    const Group groups[] = {
+        {s.m_PrimalDualReportOn.GetValue() != 0 ? s.m_PrimalDualReport.GetValue() : CString(), true, false, true},
+        {s.m_SummarySolutionReportOn.GetValue() != 0 ? s.m_SummarySolutionReport.GetValue() : CString(), true, true,
+         false},
+        {s.m_FullSolutionReportOn.GetValue() != 0 ? s.m_FullSolutionReport.GetValue() : CString(), true, true, true},
+    };
+    std::vector<CString> files;
+    const auto add = [&](const CString& name)
+    {
+        const CString path = JoinDirectoryAndFile(folder, name);
+        CString actual;
+        if (ResolvePathNoCase(path, actual))
+            files.push_back(actual);
+    };
+    for (const int number : caseNumbers)
+    {
+        CString digits;
+        digits.Format("%06d", number);
+        for (const Group& g : groups)
+        {
+            if (g.name.IsEmpty())
+                continue;
+            CString base = g.name;
+            base.Remove('#');
+            base += digits;
+            if (g.listing && s.m_UseLstReportsOn.GetValue() != 0)
+                add(base + ".lst");
+            if (g.html && s.m_UseHtmlReportsOn.GetValue() != 0)
+                add(base + (framePages ? "_Frame.html" : ".htm"));
+            if (g.text && s.m_UseTxtReportsOn.GetValue() != 0)
+                add(base + ".txt");
+        }
+    }
+    return files;
+}
+
 CString ConnectionKeywordValue(const CString& connection, const char* keyword)
 {
     int start = 0;

@@ -39,6 +39,15 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
 BOOL GenerateStoredResultsReports(CQuorModelFile& model, const CString& homeDirectory, const std::vector<int>& cases,
                                   std::vector<CString>& written, CString& failure);
 
+// The reports a successful run opens when OpenReportOn is on, in order: for
+// each case (base name: the report's name and the case "%06d") the
+// primal/dual listing and text report, the summary listing and HTML report,
+// the full solution listing, HTML and text report, each kind only when its
+// setting is on (an HTML report through its frame page with `framePages`),
+// a report whose row is off skipped; only files that exist.
+std::vector<CString> ProducedReportsToOpen(const CQuorModelFile& model, const CString& folder,
+                                           const std::vector<int>& caseNumbers, bool framePages);
+
 // The value of a keyword ("Initial Catalog", "Data Source") of a connection
 // text: the trimmed text after the first "=" of the first ";"-separated part
 // that holds the keyword and an "="; empty when none does.

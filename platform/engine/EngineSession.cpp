@@ -302,8 +302,7 @@ void EngineSession::WriteFlowsheet(const GeneratedModel& model, const SolutionFi
     if (!model.standardModel)
         return;
     const int current = m_host.CurrentCase();
-    const formats::FlowsheetData data = BuildFlowsheet(
-        model, solution, m_host.ModelName(), current >= 0 ? "Case " + std::to_string(current) : "Base", Stamp());
+    const std::string title = current >= 0 ? "Case " + std::to_string(current) : "Base";
     std::vector<std::string> names = {runfiles::kFlowsheet};
     if (current >= 0)
     {
@@ -311,7 +310,12 @@ void EngineSession::WriteFlowsheet(const GeneratedModel& model, const SolutionFi
         std::snprintf(name, sizeof name, runfiles::kFlowsheetOfCase, current);
         names.push_back(name);
     }
-    const std::string text = formats::FormatFlowsheetFile(data);
+    // A periodic model's flowsheet shows every period and its inventories.
+    const std::string text =
+        model.periodCodes.empty()
+            ? formats::FormatFlowsheetFile(BuildFlowsheet(model, solution, m_host.ModelName(), title, Stamp()))
+            : formats::FormatPeriodicFlowsheetFile(
+                  BuildPeriodicFlowsheet(model, solution, m_host.ModelName(), title, Stamp()));
     for (const std::string& name : names)
     {
         CString err;

@@ -282,4 +282,115 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
     return d;
 }
 
+namespace
+{
+
+// The part of a periodic solution that is one period's: the rows and
+// columns whose names end in the period code, without it.
+SolutionFileData PeriodSolution(const SolutionFileData& all, char code)
+{
+    SolutionFileData period;
+    period.header = all.header;
+    int rows = 0;
+    for (std::size_t i = 0; i < all.records.size(); ++i)
+    {
+        const SolutionRecord& r = all.records[i];
+        const std::string name = r.name.str();
+        if (name.size() < 2 || name.back() != code)
+            continue;
+        SolutionRecord copy = r;
+        copy.name = CString(name.substr(0, name.size() - 1).c_str());
+        period.records.push_back(copy);
+        if (static_cast<int>(i) < all.RowCount())
+            ++rows;
+    }
+    period.header.rowRecords = rows;
+    period.header.totalRecords = static_cast<std::int32_t>(period.records.size());
+    return period;
+}
+
+char NodeType(const std::string& tag)
+{
+    if (tag == "BUY")
+        return 'I';
+    if (tag == "SELL")
+        return 'O';
+    return !tag.empty() && (tag[0] == 'B' || tag[0] == 'b') ? 'B' : 'P';
+}
+
+} // namespace
+
+formats::PeriodicFlowsheetData BuildPeriodicFlowsheet(const GeneratedModel& model, const SolutionFileData& solution,
+                                                      const std::string& modelName, const std::string& title,
+                                                      const std::string& date)
+{
+    formats::PeriodicFlowsheetData out;
+    out.model = modelName;
+    out.title = title;
+    out.date = date;
+    const SolutionIndex values(solution);
+    for (std::size_t p = 0; p < model.periodParts.size() && p < model.periodCodes.size(); ++p)
+    {
+        const std::string code(1, model.periodCodes[p]);
+        const SolutionFileData own = PeriodSolution(solution, code[0]);
+        const formats::FlowsheetData f = BuildFlowsheet(*model.periodParts[p], own, modelName, title, date);
+        for (const formats::FlowsheetNode& n : f.nodes)
+            out.nodes.push_back({n.tag + code, NodeType(n.tag), n.description});
+        for (formats::FlowsheetStream s : f.streams)
+        {
+            s.tag += code;
+            out.streams.push_back(s);
+        }
+        const std::size_t firstLink = out.links.size();
+        for (formats::FlowsheetLink l : f.links)
+        {
+            l.from += code;
+            l.to += code;
+            l.stream += code;
+            out.links.push_back(l);
+        }
+        // The inventories' build-up or draw-down of the period.
+        const double length = p < model.periodLengths.size() ? model.periodLengths[p] : 1;
+        for (const Inventory& inv : model.inventories)
+        {
+            const double change =
+                (values.Activity("IEXC" + inv.stream + code) - values.Activity("IDEF" + inv.stream + code) -
+                 (p == 0 ? 0
+                         : values.Activity("IEXC" + inv.stream + model.periodCodes[p - 1]) -
+                               values.Activity("IDEF" + inv.stream + model.periodCodes[p - 1]))) /
+                    inv.unitsPerRow +
+                inv.targets[p] - (p == 0 ? inv.opening : inv.targets[p - 1]);
+            if (std::fabs(change) <= kSmallFlow)
+                continue;
+            const std::string stream = inv.stream + code, tank = "TNK" + inv.stream;
+            for (std::size_t k = firstLink; k < out.links.size(); ++k)
+                if (out.links[k].stream == stream)
+                {
+                    const double rate = std::fabs(change) / length;
+                    out.links.push_back(change > 0 ? formats::FlowsheetLink{out.links[k].from, tank, stream, rate, rate}
+                                                   : formats::FlowsheetLink{tank, out.links[k].to, stream, rate, rate});
+                    break;
+                }
+        }
+    }
+    for (const Inventory& inv : model.inventories)
+    {
+        formats::FlowsheetTank t;
+        t.tag = "TNK" + inv.stream;
+        t.description = inv.text;
+        t.service = inv.stream;
+        t.opening = inv.opening;
+        t.heel = inv.minimums.empty() ? 0 : inv.minimums.front();
+        t.capacity = inv.maximums.empty() || inv.maximums.front() >= kInfinity ? 0 : inv.maximums.front();
+        const std::size_t last = model.periodCodes.size() - 1;
+        t.closing = inv.targets.empty()
+                        ? inv.opening
+                        : inv.targets.back() + (values.Activity("IEXC" + inv.stream + model.periodCodes[last]) -
+                                                values.Activity("IDEF" + inv.stream + model.periodCodes[last])) /
+                                                   inv.unitsPerRow;
+        out.tanks.push_back(t);
+    }
+    return out;
+}
+
 } // namespace qengine

@@ -15,4 +15,15 @@ namespace qengine
 formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const SolutionFileData& solution,
                                       const std::string& modelName, const std::string& title, const std::string& date);
 
+// The flowsheet of a solved periodic case: each period's flowsheet (as
+// BuildFlowsheet makes it from the period's own model and its part of the
+// solution) with its node and stream tags followed by the period code, and
+// each inventory as a tank (opening stock at the start, closing stock at
+// the end, heel and capacity the first period's minimum and maximum) that
+// takes a period's build-up from the stream's first maker and gives a
+// period's draw-down to its first taker, at the daily rate.
+formats::PeriodicFlowsheetData BuildPeriodicFlowsheet(const GeneratedModel& model, const SolutionFileData& solution,
+                                                      const std::string& modelName, const std::string& title,
+                                                      const std::string& date);
+
 } // namespace qengine

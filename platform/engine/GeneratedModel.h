@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -119,6 +120,15 @@ struct MipPriority
     char direction = ' ';
 };
 
+// An inventory of a periodic model (PINV), in the row's own units.
+struct Inventory
+{
+    std::string stream, text;
+    double opening = 0;
+    std::vector<double> targets, minimums, maximums; // by period
+    double unitsPerRow = 1; // the balance's units per unit of the row (IEXC and IDEF count in the balance's)
+};
+
 struct GeneratedModel
 {
     LpMatrix matrix;
@@ -150,7 +160,12 @@ struct GeneratedModel
     // estimate), destinations and distributions; empty without recursion.
     RecursionStructure recursion;
     bool volumeBasis = true;
-    std::string periodCodes;                 // a periodic model's periods in order, one code each; empty otherwise
+    std::string periodCodes; // a periodic model's periods in order, one code each; empty otherwise
+    std::vector<double> periodLengths;
+    // Each period's own generation (names without the period code), for
+    // what describes a period alone (the flowsheet).
+    std::vector<std::shared_ptr<const GeneratedModel>> periodParts;
+    std::vector<Inventory> inventories;
     bool standardModel = false;              // any table of the standard model was generated
     std::vector<PoolEstimate> poolEstimates; // in the order of the pools and their qualities
     std::vector<PenaltyColumn> penalties;    // in the order generated

@@ -566,6 +566,11 @@ void PeriodicGenerator::GenerateInventories()
             f = 1 / v;
         const double c = 1 / f;
         double opening = pinv->Has(r, open) ? pinv->Value(r, open) : 0;
+        Inventory inventory;
+        inventory.stream = tag;
+        inventory.text = pinv->Text(r);
+        inventory.opening = opening;
+        inventory.unitsPerRow = f;
         int lastExcess = -1, lastDeficit = -1;
         for (std::size_t p = 0; p < m_periods.size(); ++p)
         {
@@ -625,7 +630,12 @@ void PeriodicGenerator::GenerateInventories()
             opening = target;
             lastExcess = excess;
             lastDeficit = deficit;
+            inventory.targets.push_back(target);
+            inventory.minimums.push_back(min);
+            inventory.maximums.push_back(max);
         }
+        if (inventory.targets.size() == m_periods.size())
+            m_model->inventories.push_back(std::move(inventory));
     }
 }
 
@@ -645,7 +655,10 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
         if (!ReadPeriods())
             return ENGINE_INPUT_ERROR;
         for (const ModelPeriod& p : m_periods)
+        {
             model.periodCodes += p.code;
+            model.periodLengths.push_back(p.length);
+        }
         bool failed = false;
         for (std::size_t p = 0; p < m_periods.size(); ++p)
         {
@@ -672,6 +685,14 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
                 continue;
             }
             Join(part, static_cast<int>(p));
+            // The period's own model keeps what describes it: its tables are
+            // the model's as read (the period's views end with this generation).
+            std::vector<const InputTable*> asRead;
+            for (const InputTable* t : part.sharedTables)
+                if (const auto it = m_asRead.find(t->Name()); it != m_asRead.end())
+                    asRead.push_back(it->second);
+            part.sharedTables = std::move(asRead);
+            model.periodParts.push_back(std::make_shared<GeneratedModel>(std::move(part)));
         }
         if (failed)
             return ENGINE_INPUT_ERROR;

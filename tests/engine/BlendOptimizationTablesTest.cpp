@@ -9,6 +9,7 @@
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "engine/BlendOptimizationTables.h"
+#include "engine/ExpertPeriodFlags.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
@@ -416,10 +417,9 @@ TEST_F(BlendOptimizationTablesTest, PeriodPlaceholdersByTable)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.table) + " " + c.row + " " + c.column);
-        BOOL row = TRUE, column = TRUE;
-        FindExpertPeriodPlaceholders(c.table, c.row, c.column, row, column, c.global);
-        EXPECT_EQ(bool(row), c.rowFlag);
-        EXPECT_EQ(bool(column), c.columnFlag);
+        const ExpertPeriodFlags f = GetExpertEntryPeriodFlags(c.table, c.row, c.column, c.global);
+        EXPECT_EQ(f.row, c.rowFlag);
+        EXPECT_EQ(f.column, c.columnFlag);
     }
 }
 

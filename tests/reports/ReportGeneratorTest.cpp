@@ -1,6 +1,7 @@
 // The reporting component's pieces: the spreadsheet data file, the default
 // selection, the report queries, and how the component refuses results it
 // cannot read. The reports of a whole run are checked by run_reports_check.py.
+#include "reports/CaseComparisonConfig.h"
 #include "reports/ReportAnchors.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportDataFile.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -213,6 +215,49 @@ TEST(ReportGoto, PageRangeSectionsAndLinks)
     CReportGoto beyond({"A#A#1"}, {}, 5, 0);
     EXPECT_EQ(beyond.RangeText(), CString("1 - 1"));
     EXPECT_FALSE(beyond.ChooseSelection());
+}
+
+TEST(CaseComparisonConfig, SectionNamesAndTheFile)
+{
+    std::vector<CString> local;
+    for (const CString& path : CaseComparisonSectionPaths(false, true))
+        local.push_back(CaseComparisonSectionElement(path, false));
+    EXPECT_EQ(local.size(), 16u);
+    EXPECT_EQ(local[8], CString("OPENING_INVENTORY"));
+    EXPECT_EQ(local[11], CString("COSTS__and__PRICES.FEEDSTOCK_PURCHASES"));
+    EXPECT_EQ(CaseComparisonSectionElement("COSTS & PRICES.PRODUCT SALES", true),
+              CString("COSTS__and__PRICES.PRODUCT_SALES_G"));
+    EXPECT_EQ(CaseComparisonSectionPaths(false, false).size(), 13u);
+
+    CCaseComparisonConfig config;
+    config.workbook = true;
+    config.text = true;
+    config.figureType = "Rates";
+    config.workbookExtension = "Xlsx";
+    config.sections = {"PRODUCT SALES", "COSTS & PRICES.PRODUCT SALES", "COSTS & PRICES.UTILITY SALES"};
+    CXmlDocument document;
+    ASSERT_TRUE(document.LoadFromString(CaseComparisonConfigXml(config)));
+    const CXmlElement plant = document.GetRoot().GetChild("ReportConfiguration");
+    EXPECT_EQ(plant.GetAttribute("PlantType"), CString("Local"));
+    EXPECT_TRUE(plant.GetChild("HtmlReports").IsNull());
+    const CXmlElement sheet =
+        plant.GetChild("ExcelSpreadSheets").GetChild("QuorReporting.CaseComparison.CCSimpleExcelReport");
+    const std::vector<std::pair<CString, CString>> attributes = {
+        {"ReportOn", "1"}, {"Filename", "CaseComparison"}, {"Type", "Rates"}, {"FILEEXT", "Xlsx"}};
+    EXPECT_EQ(sheet.GetAttributes(), attributes);
+    std::vector<CString> names;
+    for (const CXmlElement& e : sheet.GetChildren())
+        names.push_back(e.GetName());
+    EXPECT_EQ(names, (std::vector<CString>{"SOLUTION_STATUS", "PRODUCT_SALES", "COSTS__AND__PRICES",
+                                           "COSTS__and__PRICES.PRODUCT_SALES", "COSTS__and__PRICES.UTILITY_SALES"}));
+    const CXmlElement text = plant.GetChild("TextReports").GetChild("QuorReporting.CaseComparison.CCSimpleTextReport");
+    EXPECT_EQ(text.GetChildren().size(), 4u); // no marker outside the workbook
+    testsupport::TempFolder folder("ccconfig");
+    CString error;
+    ASSERT_TRUE(WriteCaseComparisonConfig(config, folder.str().c_str(), error)) << error.str();
+    EXPECT_EQ(std::system(("xmllint --noout '" + folder.File(kCaseComparisonConfigFile) + "'").c_str()), 0);
+    CCaseComparisonConfig none;
+    EXPECT_FALSE(WriteCaseComparisonConfig(none, folder.str().c_str(), error));
 }
 
 } // namespace

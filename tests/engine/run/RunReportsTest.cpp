@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <cstdio>
 #include <memory>
@@ -98,6 +99,40 @@ TEST(RunReportsTest, AMissingReportingComponentIsANoteNotAnError)
     EXPECT_EQ(lines[0].severity, RUNMSG_INFO);
     EXPECT_NE(lines[0].text.Find("The reporting component is not available"), -1) << lines[0].text.str();
     EXPECT_EQ(echoed, 0);
+}
+
+// The reports a successful run opens: per case, in group order, the kinds
+// whose settings are on, files that exist only (their names as on disk).
+TEST(RunReportsTest, ProducedReportsToOpenFollowTheSettings)
+{
+    testsupport::TempFolder folder("openreports");
+    for (const char* name : {"PrimalDual000001.lst", "PrimalDual000001.txt", "SummarySolution000001.htm",
+                             "SummarySolution000001_frame.html", "FullSolution000001.htm", "FullSolution000002.htm"})
+        std::ofstream(folder.File(name)) << "x";
+    CQuorModelFile model;
+    CModelSettingValues& s = model.m_settings;
+    s.m_PrimalDualReportOn.SetValue(1);
+    s.m_SummarySolutionReportOn.SetValue(1);
+    s.m_FullSolutionReportOn.SetValue(1);
+    s.m_UseLstReportsOn.SetValue(1);
+    s.m_UseHtmlReportsOn.SetValue(1);
+    s.m_UseTxtReportsOn.SetValue(1);
+    const CString home = folder.str().c_str();
+    const auto names = [&](bool frames)
+    {
+        std::vector<std::string> out;
+        for (const CString& f : ProducedReportsToOpen(model, home, {1, 2}, frames))
+            out.push_back(std::filesystem::path(f.str()).filename().string());
+        return out;
+    };
+    EXPECT_EQ(names(false),
+              (std::vector<std::string>{"PrimalDual000001.lst", "PrimalDual000001.txt", "SummarySolution000001.htm",
+                                        "FullSolution000001.htm", "FullSolution000002.htm"}));
+    EXPECT_EQ(names(true), (std::vector<std::string>{"PrimalDual000001.lst", "PrimalDual000001.txt",
+                                                     "SummarySolution000001_frame.html"}));
+    s.m_PrimalDualReportOn.SetValue(0);
+    s.m_UseHtmlReportsOn.SetValue(0);
+    EXPECT_TRUE(names(false).empty());
 }
 
 // The maintenance plan of the SQL Server results store, and who asks for it.

@@ -9,6 +9,7 @@
 #include "EngineRunFixture.h"
 #include "WeightExpected.h"
 
+#include "formats/FlowsheetFile.h"
 #include "formats/SolutionFile.h"
 #include "platform/lp/MpsModel.h"
 #include "platform/lp/MpsReader.h"
@@ -316,4 +317,47 @@ TEST_F(PeriodicModel, ScheduleDeviationsBecomeBoundsTheSolverApplies)
     EXPECT_EQ(call(17, 0, {1e30f}), 1);
     EXPECT_EQ(Read("MODIFY.DAT"), before);
     EXPECT_NE(MessageText().find("six a period"), std::string::npos) << MessageText();
+}
+
+// The flowsheet file of a solved periodic case is the periodic form: the
+// flowsheet's own reader finds the type letter P, every period's nodes and
+// streams under tags with the period code, and each inventory as a tank
+// holding the twin's opening and closing stock, filled and drawn at the
+// period's daily rate.
+TEST_F(PeriodicModel, TheFlowsheetFileShowsEveryPeriodAndTheTanks)
+{
+    const std::vector<WeightCase> expected =
+        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/periodic-expected.txt");
+    ASSERT_FALSE(expected.empty());
+    const std::map<std::string, double>& x = expected[0].activities;
+    ASSERT_TRUE(OpenPeriodic("periodic"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+    const std::string text = Read("Result.flo");
+    ASSERT_TRUE(formats::IsPeriodicFlowsheetText(text)) << text.substr(0, 200);
+    formats::FlowsheetFileContents contents;
+    ASSERT_EQ(formats::ParseFlowsheetText(text, formats::FlowsheetLayout::Periodic, ' ', contents.header, contents),
+              formats::FlowsheetReadStatus::Ok);
+    EXPECT_TRUE(contents.header.IsPeriodic());
+    const auto hasNode = [&](const std::string& tag)
+    {
+        return std::any_of(contents.nodes.begin(), contents.nodes.end(),
+                           [&](const formats::FlowsheetNodeRecord& n) { return n.tag.rfind(tag + " ", 0) == 0; });
+    };
+    for (const char* tag : {"BUY1", "SELL2", "SCDU3", "SRFM1"})
+        EXPECT_TRUE(hasNode(tag)) << tag;
+    ASSERT_EQ(contents.tanks.size(), 2u);
+    const formats::FlowsheetTankRecord& diesel = contents.tanks[0];
+    EXPECT_EQ(diesel.tag.substr(0, 6), "TNKDSL");
+    EXPECT_TRUE(Near(diesel.opening, 100));
+    EXPECT_TRUE(Near(diesel.closing, 100 + x.at("IEXCDSL3") - x.at("IDEFDSL3")));
+    EXPECT_TRUE(Near(diesel.capacity, 400));
+    EXPECT_TRUE(Near(diesel.heel, 50));
+    // The crude bought in period 1 for period 2 fills its tank in period 1.
+    bool filled = false;
+    for (const formats::FlowsheetLinkRecord& l : contents.links)
+        if (l.to.rfind("TNKANS", 0) == 0 && l.stream.rfind("ANS1", 0) == 0)
+            filled = std::fabs(l.toRate - x.at("IEXCANS1") / 31) < 1e-4; // rates have four decimals
+    EXPECT_TRUE(filled) << text;
 }

@@ -42,15 +42,11 @@ double TermPartial(const CNlpOracle::Term& t, int v, const std::vector<double>& 
 // Gradient of every row as (row, column) -> value.
 std::map<std::pair<int, int>, double> Jacobian(const CNlpOracle& o, const std::vector<double>& x)
 {
+    std::vector<double> values;
+    o.EntryValues(x, values);
     std::map<std::pair<int, int>, double> jac;
-    for (const auto& t : o.m_terms)
-        for (int k = 0; k < 3; ++k)
-        {
-            const int v = t.slots[k];
-            if (v < 0 || std::find(t.slots, t.slots + k, v) != t.slots + k)
-                continue;
-            jac[{t.row, v}] += TermPartial(t, v, x);
-        }
+    for (std::size_t k = 0; k < values.size(); ++k)
+        jac[o.Entries()[k]] = values[k];
     return jac;
 }
 
@@ -62,22 +58,24 @@ class OracleNlp : public Ipopt::TNLP
 public:
     OracleNlp(const CNlpOracle& o, const std::vector<double>& start) : m_o(o), m_start(start)
     {
+        std::vector<int> rowOf(o.m_store.Rows().size(), -1);
         for (int i = 0; i < static_cast<int>(o.m_store.Rows().size()); ++i)
             if (i != o.m_objective && o.m_store.Rows()[i].m_cType != 'N')
             {
-                m_rowOf[i] = static_cast<int>(m_rows.size());
+                rowOf[i] = static_cast<int>(m_rows.size());
                 m_rows.push_back(i);
             }
-        for (const auto& [key, value] : Jacobian(o, start))
-            if (key.first != o.m_objective && m_rowOf.count(key.first))
-                m_pattern.emplace_back(m_rowOf[key.first], key.second);
-        // Rows hold every (row, column) pair at any point: the pattern at a
-        // point with every column 1.
-        std::vector<double> ones(o.m_n, 1.0);
-        m_pattern.clear();
-        for (const auto& [key, value] : Jacobian(o, ones))
-            if (m_rowOf.count(key.first))
-                m_pattern.emplace_back(m_rowOf[key.first], key.second);
+        for (std::size_t k = 0; k < o.Entries().size(); ++k)
+        {
+            const auto [row, col] = o.Entries()[k];
+            if (row == o.m_objective)
+                m_objectiveEntries.push_back(static_cast<int>(k));
+            else if (rowOf[row] >= 0)
+            {
+                m_pattern.emplace_back(rowOf[row], col);
+                m_patternEntry.push_back(static_cast<int>(k));
+            }
+        }
     }
 
     bool get_nlp_info(Index& n, Index& m, Index& nnzJac, Index& nnzHess, IndexStyleEnum& style) override
@@ -121,9 +119,9 @@ public:
     bool eval_grad_f(Index n, const Number* x, bool, Number* grad) override
     {
         std::fill(grad, grad + n, 0.0);
-        for (const auto& [key, value] : Jacobian(m_o, std::vector<double>(x, x + n)))
-            if (key.first == m_o.m_objective)
-                grad[key.second] = Sign() * value;
+        m_o.EntryValues(std::vector<double>(x, x + n), m_values);
+        for (int k : m_objectiveEntries)
+            grad[m_o.Entries()[k].second] = Sign() * m_values[k];
         return true;
     }
     bool eval_g(Index n, const Number* x, bool, Index m, Number* g) override
@@ -145,12 +143,9 @@ public:
             }
             return true;
         }
-        const auto jac = Jacobian(m_o, std::vector<double>(x, x + n));
+        m_o.EntryValues(std::vector<double>(x, x + n), m_values);
         for (Index k = 0; k < nele; ++k)
-        {
-            const auto it = jac.find({m_rows[m_pattern[k].first], m_pattern[k].second});
-            values[k] = it == jac.end() ? 0.0 : it->second;
-        }
+            values[k] = m_values[m_patternEntry[k]];
         return true;
     }
     void finalize_solution(Ipopt::SolverReturn status, Index n, const Number* x, const Number*, const Number*, Index,
@@ -171,8 +166,10 @@ private:
     const CNlpOracle& m_o;
     std::vector<double> m_start;
     std::vector<int> m_rows;
-    std::map<int, int> m_rowOf;
+    std::vector<int> m_objectiveEntries;
     std::vector<std::pair<int, int>> m_pattern;
+    std::vector<int> m_patternEntry;
+    std::vector<double> m_values;
 };
 
 } // namespace
@@ -181,8 +178,32 @@ CNlpOracle::CNlpOracle(const IQVTMgr& store, bool maximize)
     : m_store(store), m_maximize(maximize), m_n(static_cast<int>(store.Columns().size())),
       m_objective(store.ObjectiveRow())
 {
+    std::map<std::pair<int, int>, int> index;
     for (const CQVTTerm& t : store.Terms())
-        m_terms.push_back({t.m_nRow, t.m_dCoef, {t.m_nColumn, t.m_nFactor1, t.m_nFactor2}});
+    {
+        Term term{t.m_nRow, t.m_dCoef, {t.m_nColumn, t.m_nFactor1, t.m_nFactor2}, {-1, -1, -1}};
+        for (int k = 0; k < 3; ++k)
+        {
+            const int v = term.slots[k];
+            if (v < 0 || std::find(term.slots, term.slots + k, v) != term.slots + k)
+                continue;
+            const auto [it, added] = index.emplace(std::make_pair(t.m_nRow, v), static_cast<int>(index.size()));
+            term.entry[k] = it->second;
+        }
+        m_terms.push_back(term);
+    }
+    m_entries.resize(index.size());
+    for (const auto& [key, k] : index)
+        m_entries[k] = key;
+}
+
+void CNlpOracle::EntryValues(const std::vector<double>& x, std::vector<double>& values) const
+{
+    values.assign(m_entries.size(), 0.0);
+    for (const Term& t : m_terms)
+        for (int k = 0; k < 3; ++k)
+            if (t.entry[k] >= 0)
+                values[t.entry[k]] += TermPartial(t, t.slots[k], x);
 }
 
 std::vector<double> CNlpOracle::RowValues(const std::vector<double>& x) const
@@ -309,7 +330,8 @@ bool CNlpOracle::IsUndetermined(int column, const std::vector<double>& x) const
     return factor;
 }
 
-bool CNlpOracle::SolveFrom(const std::vector<double>& x, std::vector<double>& end, double& objective) const
+bool CNlpOracle::SolveFrom(const std::vector<double>& x, std::vector<double>& end, double& objective,
+                           bool atSolution) const
 {
     Ipopt::SmartPtr<OracleNlp> nlp = new OracleNlp(*this, x);
     Ipopt::SmartPtr<Ipopt::IpoptApplication> app = IpoptApplicationFactory();
@@ -317,10 +339,15 @@ bool CNlpOracle::SolveFrom(const std::vector<double>& x, std::vector<double>& en
     app->Options()->SetStringValue("sb", "yes");
     app->Options()->SetStringValue("hessian_approximation", "limited-memory");
     app->Options()->SetNumericValue("tol", 1e-9);
-    app->Options()->SetNumericValue("bound_push", 1e-9);
-    app->Options()->SetNumericValue("bound_frac", 1e-9);
-    app->Options()->SetNumericValue("mu_init", 1e-7);
-    app->Options()->SetIntegerValue("max_iter", 300);
+    if (atSolution)
+    {
+        app->Options()->SetNumericValue("bound_push", 1e-9);
+        app->Options()->SetNumericValue("bound_frac", 1e-9);
+        app->Options()->SetNumericValue("mu_init", 1e-7);
+        app->Options()->SetIntegerValue("max_iter", 300);
+    }
+    else
+        app->Options()->SetIntegerValue("max_iter", 3000);
     if (app->Initialize() != Ipopt::Solve_Succeeded)
         return false;
     const Ipopt::ApplicationReturnStatus status = app->OptimizeTNLP(Ipopt::GetRawPtr(nlp));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class IQVTMgr;
@@ -33,7 +34,14 @@ public:
     double KktResidual(const std::vector<double>& x, const std::vector<double>& duals,
                        std::string* where = nullptr) const;
     // IPOPT from x (tolerance 1e-9): false when it does not end optimal.
-    bool SolveFrom(const std::vector<double>& x, std::vector<double>& end, double& objective) const;
+    // `atSolution` keeps the start where it is (a point to check, pushed off
+    // no bound); else IPOPT starts as it would on its own (a solve to time).
+    bool SolveFrom(const std::vector<double>& x, std::vector<double>& end, double& objective,
+                   bool atSolution = true) const;
+    // The gradient entries of every row, (row, column) without repeats, and
+    // their values at x in that order.
+    const std::vector<std::pair<int, int>>& Entries() const { return m_entries; }
+    void EntryValues(const std::vector<double>& x, std::vector<double>& values) const;
     // A column that is a factor of terms whose flows are all zero at x: its
     // value does not change the problem.
     bool IsUndetermined(int column, const std::vector<double>& x) const;
@@ -43,10 +51,12 @@ public:
         int row = 0;
         double coef = 0;
         int slots[3] = {-1, -1, -1};
+        int entry[3] = {-1, -1, -1}; // the entry of d term / d slot, -1 for a repeated slot
     };
     const IQVTMgr& m_store;
     bool m_maximize;
     int m_n = 0;
     int m_objective = -1;
     std::vector<Term> m_terms;
+    std::vector<std::pair<int, int>> m_entries;
 };

@@ -128,7 +128,8 @@ struct EndPoint
 {
     int status = -1;
     double profit = 0;
-    bool saddle = false; // IPOPT from the point finds a better one: a KKT point, not a local optimum
+    bool saddle = false;     // IPOPT from the point finds a better one: a KKT point, not a local optimum
+    bool unfinished = false; // IPOPT from the point did not end within its iterations
 };
 
 // Solves from a start (empty: the file's, all zero) as a run does: the LP
@@ -143,7 +144,9 @@ EndPoint SolveAndCheck(const Instance& instance, const std::vector<double>& star
     std::vector<std::string> names;
     control.GetColumnNames(names);
     if (!start.empty())
+    {
         EXPECT_EQ(control.SetInitialPoint(names, start), 0);
+    }
     EXPECT_EQ(control.RunStep(kQlavStepLpInit), kSlpConverged);
     out.status = control.RunStep(kQlavStepSolve);
     std::vector<double> x, duals;
@@ -177,7 +180,7 @@ EndPoint SolveAndCheck(const Instance& instance, const std::vector<double>& star
         out.saddle = endProfit > out.profit + tol;
     }
     else
-        out.saddle = true; // IPOPT went on beyond its iteration limit: it left the point
+        out.unfinished = true;
 
     // With the qualities fixed the rest is an LP, solved at our objective;
     // no quality of a pool in use moved by 0.01 gives a better one.
@@ -196,8 +199,10 @@ EndPoint SolveAndCheck(const Instance& instance, const std::vector<double>& star
             moved[j] = std::clamp(x[j] + delta, store->Columns()[j].m_dLower, store->Columns()[j].m_dUpper);
             const double profit = FixedQualityLp(*store, moved, fixed);
             if (!std::isnan(profit))
+            {
                 EXPECT_LE(profit, out.profit + 1e-6 * std::max(1.0, std::fabs(out.profit)))
                     << names[j] << " moved by " << delta;
+            }
         }
     }
     return out;
@@ -222,7 +227,7 @@ void RunStarts(int seededStarts)
         ASSERT_TRUE(probe.LoadNexf(PoolingFixture(instance.name), error)) << error;
         SplitMix random(20261219);
         double best = -1e30;
-        int reached = 0, saddles = 0, unconverged = 0;
+        int reached = 0, saddles = 0, unfinished = 0, unconverged = 0;
         for (int s = -1; s < seededStarts; ++s)
         {
             SCOPED_TRACE(s < 0 ? std::string("the file's start") : "seeded start " + std::to_string(s));
@@ -244,12 +249,15 @@ void RunStarts(int seededStarts)
             best = std::max(best, end.profit);
             reached += end.profit >= instance.bestProfit * (1 - 1e-4);
             saddles += end.saddle;
+            unfinished += end.unfinished;
         }
         if (instance.reachedWithin < 0 || seededStarts >= instance.reachedWithin)
+        {
             EXPECT_EQ(best >= instance.bestProfit * (1 - 1e-4), instance.reachedWithin >= 0) << "best " << best;
+        }
         summary << instance.name << ": " << reached << " of " << seededStarts + 1 << " starts reach "
                 << instance.bestProfit << " (best " << best << "), " << saddles << " end at a saddle point, "
-                << unconverged << " do not converge\n";
+                << unfinished << " where IPOPT does not finish, " << unconverged << " do not converge\n";
     }
     // Which starts end where: stated in the test's output.
     std::cout << summary.str();

@@ -1,4 +1,4 @@
-#include "engine/run/ExpertPeriodFlags.h"
+#include "engine/ExpertPeriodFlags.h"
 
 #include <initializer_list>
 
@@ -13,19 +13,23 @@ bool OneOf(const std::string& text, std::initializer_list<const char*> names)
     return false;
 }
 
-// The name without its placeholder, and the placeholder.
-std::string Cut(const std::string& name, char& placeholder)
+// The name (trailing blanks aside) without its placeholder, and the placeholder.
+std::string Cut(std::string name, char& placeholder)
 {
+    const std::size_t end = name.find_last_not_of(' ');
+    name.erase(end == std::string::npos ? 0 : end + 1);
     placeholder = name.empty() ? '\0' : name.back();
     return name.empty() ? name : name.substr(0, name.size() - 1);
 }
 
 } // namespace
 
-ExpertPeriodFlags GetExpertEntryPeriodFlags(const std::string& table, const std::string& rowName,
+ExpertPeriodFlags GetExpertEntryPeriodFlags(const std::string& tableName, const std::string& rowName,
                                             const std::string& columnName, bool globalPeriodic)
 {
     ExpertPeriodFlags f;
+    std::string table = tableName;
+    table.erase(table.find_last_not_of(' ') == std::string::npos ? 0 : table.find_last_not_of(' ') + 1);
     char rowMark = 0, columnMark = 0;
     const std::string row = Cut(rowName, rowMark);
     const std::string column = Cut(columnName, columnMark);
@@ -40,8 +44,8 @@ ExpertPeriodFlags GetExpertEntryPeriodFlags(const std::string& table, const std:
     else if (table == "PINV")
         f.column = OneOf(column, {"MIN", "MAX", "FIX", "PCOST", "TARG", "HCOST"});
     else if (table == "BLNSPEC")
-        f.row = !OneOf(row, {"TYPE", "AREA", "PHASE", "SEASON", "EQUATION", "XVOC", "XTOX", "XNOX", "XEXB", "XEXT",
-                             "XCNX", "XTHC", "XPOT"});
+        f.row = !row.empty() && !OneOf(row, {"TYPE", "AREA", "PHASE", "SEASON", "EQUATION", "XVOC", "XTOX", "XNOX",
+                                             "XEXB", "XEXT", "XCNX", "XTHC", "XPOT"});
     else if (OneOf(table, {"BLNPROP", "PDIST", "PGUESS"}))
         f.row = row.size() == 3;
     else if (table == "ROWS")

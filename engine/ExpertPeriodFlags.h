@@ -1,7 +1,8 @@
 // Whether the row name and the column name of an EXPERT entry carry the
 // period marker, by the target table and the names. The last character of
-// each name is its period placeholder; a name carries the marker when its
-// table and key call for one and the placeholder is ".".
+// each name (trailing blanks aside) is its period placeholder; a name carries
+// the marker when its table and key call for one and the placeholder is ".".
+// The blend-optimization table read expands such entries over the periods.
 #pragma once
 
 #include <string>
