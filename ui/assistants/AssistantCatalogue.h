@@ -3,6 +3,7 @@
 // model it works on, and the rule that enables its command.
 #pragma once
 
+#include "formats/ModelType.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 #include "resources/CommandIds.h"
@@ -40,7 +41,7 @@ struct CDataAssistantState
     BOOL bModelOpen = FALSE;
     BOOL bIdle = FALSE;
     BOOL bAssistantOpen = FALSE;
-    int nModelType = 0;
+    int nModelType = MODELTYPE_STANDARD;
 };
 
 // A model is open, nothing runs, no assistant is open and the model is of
