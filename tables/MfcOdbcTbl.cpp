@@ -177,7 +177,10 @@ short CMfcOdbcTbl::MapDriverType(short nSqlType)
     case DbSqlType::Decimal:
     case DbSqlType::Integer: return IOSQL_INTEGER;
     case DbSqlType::SmallInt: return IOSQL_SMALLINT;
-    case DbSqlType::Float: return IOSQL_REAL;
+    // SQL_FLOAT is double precision (the server store's driver describes its
+    // float8 columns so): read as a single-precision REAL it lost every
+    // digit after the seventh.
+    case DbSqlType::Float:
     case DbSqlType::Double: return IOSQL_DOUBLE;
     case DbSqlType::Timestamp: return IOSQL_TIMESTAMP;
     case DbSqlType::Bit: return IOSQL_BIT;

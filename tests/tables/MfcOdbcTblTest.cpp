@@ -158,6 +158,25 @@ TEST(MfcOdbcTbl, DeletesSelectedRowsThroughAHeldDatabase)
     EXPECT_EQ(2, rs->GetRecordCount());
 }
 
+// A column the driver describes as FLOAT (as the server store's driver does
+// its double-precision columns) is read in double precision, not narrowed.
+TEST(MfcOdbcTbl, FloatColumnsKeepDoublePrecision)
+{
+    CDbTestFile file;
+    {
+        CDbConnection db;
+        db.OpenFile(file.Path(), false, false);
+        db.Execute("CREATE TABLE Objectives (ROWNAMES VARCHAR(12), OBJ FLOAT)");
+        db.Execute("INSERT INTO Objectives VALUES (?,?)", {CDbValue("C1"), CDbValue(816.37713907022)});
+    }
+    std::unique_ptr<CIoTableDescription> d(FileTable(file.Path(), "Objectives"));
+    Read r(*d, "ROWNAMES", "*", "OBJ");
+    ASSERT_EQ(0, r.status);
+    ASSERT_EQ(1, r.rows.GetSize());
+    EXPECT_EQ(IOSQL_DOUBLE, r.dataColumns.At(0)->sqlType);
+    EXPECT_DOUBLE_EQ(816.37713907022, r.rows.At(0)->dataCells.At(0)->GetAsDouble());
+}
+
 TEST(MfcOdbcTbl, WritesThroughBoundStatements)
 {
     CDbTestFile file;

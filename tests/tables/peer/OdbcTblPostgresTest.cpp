@@ -29,11 +29,13 @@ TEST(OdbcTblPostgres, ReadsTypedRowsAndRefusesAWrongPassword)
                                         {"PWD", CPostgresServer::kPassword},
                                         {"ConnSettings", "SET client_encoding TO 'UTF8'"}}));
         db.Execute("CREATE TABLE \"Crude Prices\" (\"ROWNAMES\" VARCHAR(20), \"PRICE\" DOUBLE PRECISION, "
-                   "\"QTY\" INTEGER, \"DAY\" TIMESTAMP)");
-        db.Execute("INSERT INTO \"Crude Prices\" VALUES (?,?,?,?)",
-                   {CDbValue("P1"), CDbValue(12.5), CDbValue(3), CDbValue::FromDate(45351.4375)});
-        db.Execute("INSERT INTO \"Crude Prices\" VALUES (?,?,?,?)",
-                   {CDbValue("Q'; [x]\"`"), CDbValue(), CDbValue(), CDbValue()});
+                   "\"QTY\" INTEGER, \"DAY\" TIMESTAMP, \"RATE\" REAL)");
+        // A price a single-precision read would round.
+        db.Execute(
+            "INSERT INTO \"Crude Prices\" VALUES (?,?,?,?,?)",
+            {CDbValue("P1"), CDbValue(816.37713907022), CDbValue(3), CDbValue::FromDate(45351.4375), CDbValue(0.25)});
+        db.Execute("INSERT INTO \"Crude Prices\" VALUES (?,?,?,?,?)",
+                   {CDbValue("Q'; [x]\"`"), CDbValue(), CDbValue(), CDbValue(), CDbValue()});
     }
     const std::string ini = (std::filesystem::temp_directory_path() / ("quor-pg-odbc-" + port.str() + ".ini")).string();
     std::ofstream(ini) << "[QuorPostgres]\nDriver=PostgreSQL ANSI\nServername=127.0.0.1\nPort=" << port.GetString()
@@ -48,10 +50,11 @@ TEST(OdbcTblPostgres, ReadsTypedRowsAndRefusesAWrongPassword)
     d.tableName = "Crude Prices";
     CColumnArray keys, data;
     CIoRowArray rows;
-    ASSERT_EQ(0, ReadTableOdbc(d, "ROWNAMES", "*", "PRICE,QTY,DAY", keys, data, rows));
+    ASSERT_EQ(0, ReadTableOdbc(d, "ROWNAMES", "*", "PRICE,QTY,DAY,RATE", keys, data, rows));
     ASSERT_EQ(2, rows.GetSize());
     EXPECT_STREQ("P1", rows.At(0)->keyCells.At(0)->GetStr());
-    EXPECT_DOUBLE_EQ(12.5, rows.At(0)->dataCells.At(0)->GetDouble());
+    EXPECT_DOUBLE_EQ(816.37713907022, rows.At(0)->dataCells.At(0)->GetDouble());
+    EXPECT_DOUBLE_EQ(0.25, rows.At(0)->dataCells.At(3)->GetAsDouble());
     EXPECT_EQ(3, rows.At(0)->dataCells.At(1)->GetLong());
     CString day;
     rows.At(0)->dataCells.At(2)->FormatValue(day);

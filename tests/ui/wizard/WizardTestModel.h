@@ -87,8 +87,13 @@ struct WizardModel
         presenter.SetHasActiveWindow(TRUE);
         SetMessagePresenter(&presenter);
         EnableMessageBoxes(TRUE);
-        workbook = folder / "SD.xlsx";
-        std::filesystem::copy_file(testsupport::TestDataDir() / "wizard" / pszWorkbook, workbook);
+        // A fixture of tests/data/wizard, or a workbook given by its full path
+        // (a converted copy); the copy keeps its extension.
+        const std::filesystem::path source = std::filesystem::path(pszWorkbook).is_absolute()
+                                                 ? std::filesystem::path(pszWorkbook)
+                                                 : testsupport::TestDataDir() / "wizard" / pszWorkbook;
+        workbook = folder / ("SD" + source.extension().string());
+        std::filesystem::copy_file(source, workbook);
         model.SetModelDirectory(folder.str().c_str());
         static const std::vector<std::string> kSupplyDemand = {"PERIODS", "BUY",     "SELL",   "DEMAND", "DEMALLOC",
                                                                "UTILBUY", "SUBMODS", "BLENDS", "UTILSEL"};

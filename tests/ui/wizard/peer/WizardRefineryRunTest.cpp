@@ -1,9 +1,13 @@
 // Single changes to the example refinery made through the wizard, as the
-// assistants' views make them: each saved workbook differs from the example
-// in the target cell alone (python3-openpyxl compares every cell, formula and
-// column width), and `quor run --cases 1` on the copy reaches the optimum
-// recorded for that change (the MathProg twin solved by glpsol). After a run,
-// the results readers' lists equal sqlite3's answers on the files it wrote.
+// assistants' views make them, on a copy whose workbooks carry a
+// commented-out row and formulas beside the tables and were saved by
+// LibreOffice: each saved workbook differs from that copy in the target cell
+// alone (python3-openpyxl compares every cell, formula and column width),
+// LibreOffice recalculating on loading shows the formula that reads the
+// target with its new result, and `quor run --cases 1` on the copy reaches
+// the optimum recorded for that change (the MathProg twin solved by glpsol).
+// After a run, the results readers' lists equal sqlite3's answers on the
+// files it wrote.
 #include "model/QuorModelFile.h"
 #include "platform/os/Process.h"
 #include "tests/support/AppStateGuard.h"
@@ -12,6 +16,8 @@
 #include "ui/wizard/QuorWizard.h"
 #include "ui/wizard/SDWizard.h"
 #include "ui/wizard/TaskWizards.h"
+#include "tests/platform/db/PostgresServer.h"
+#include "platform/workbook/XlsxEditor.h"
 #include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +31,8 @@
 #include <functional>
 #include <regex>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace
 {
@@ -89,6 +97,25 @@ std::string ChangedCells(const std::filesystem::path& before, const std::filesys
     return out;
 }
 
+// The output of a command (standard output and error together).
+std::string CommandOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r"))
+    {
+        std::array<char, 4096> buffer;
+        while (fgets(buffer.data(), buffer.size(), pipe))
+            out += buffer.data();
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::string DressScript()
+{
+    return "/usr/bin/python3 '" + testsupport::TestDataFile("wizard/dress_refinery.py").string() + "'";
+}
+
 // One change a planner makes in an assistant and saves.
 struct RefineryChange
 {
@@ -98,6 +125,11 @@ struct RefineryChange
     // openpyxl's line for the one cell that changes.
     const char* changedCell;
     double objective; // tests/data/refinery/expected.txt
+    // The workbook and sheet holding the formula that reads the target, and
+    // that row as LibreOffice exports it after recalculating.
+    const char* workbook;
+    const char* sheet;
+    const char* recalculatedRow;
 };
 
 void SetBuyValue(CQuorModelFile& file, CWizardOptions& options, const char* code, SupplyDemandColumn column,
@@ -128,10 +160,11 @@ void SetDieselSulfur(CQuorModelFile& file, CWizardOptions& options)
 
 const RefineryChange kChanges[] = {
     {"HeavyCrudePrice", [](CQuorModelFile& f, CWizardOptions& o) { SetBuyValue(f, o, "HCR", SD_COST, 70.0, 76.0); },
-     "Refinery.xlsx!BUY!C3 70 -> 76", 333.2087188},
-    {"DieselSulfurSpecification", SetDieselSulfur, "Blending.xlsx!BLNSPEC!E4 3500 -> 3000", 611.0841557},
+     "Refinery.xlsx!BUY!C3 70 -> 76", 333.2087188, "Refinery.xlsx", "BUY", "HCR,Heavy sour crude,76,20,100,,152"},
+    {"DieselSulfurSpecification", SetDieselSulfur, "Blending.xlsx!BLNSPEC!E4 3500 -> 3000", 611.0841557,
+     "Blending.xlsx", "BLNSPEC", "XSUL,\"Sulfur ppm by weight, maximum\",100,100,3000,,3"},
     {"LightCrudeBound", [](CQuorModelFile& f, CWizardOptions& o) { SetBuyValue(f, o, "LCR", SD_MAX, 90.0, 50.0); },
-     "Refinery.xlsx!BUY!E2 90 -> 50", 731.5549271},
+     "Refinery.xlsx!BUY!E2 90 -> 50", 731.5549271, "Refinery.xlsx", "BUY", "LCR,Light sweet crude,80,,50,,100"},
 };
 
 class WizardRefineryRun : public ::testing::TestWithParam<RefineryChange>
@@ -148,6 +181,14 @@ TEST_P(WizardRefineryRun, SavedChangeAloneReachesTheRecordedOptimum)
     const std::filesystem::path model = folder.path() / "Refinery";
     ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", original));
     ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", model));
+    if (CXlsxEditor::FindOfficeProgram().IsEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const std::filesystem::path profile = folder.path() / "office-profile";
+    const std::string dressed =
+        CommandOutput(DressScript() + " '" + original.string() + "' '" + profile.string() + "'");
+    ASSERT_EQ(dressed, "");
+    for (const char* book : {"Refinery.xlsx", "Blending.xlsx"})
+        std::filesystem::copy_file(original / book, model / book, std::filesystem::copy_options::overwrite_existing);
 
     CQuorModelFile file;
     ASSERT_TRUE(file.LoadFromDirectory("Refinery", model.string().c_str())) << file.GetLastError().GetString();
@@ -157,6 +198,11 @@ TEST_P(WizardRefineryRun, SavedChangeAloneReachesTheRecordedOptimum)
     if (HasFatalFailure())
         return;
     EXPECT_EQ(ChangedCells(original, model), std::string(change.changedCell) + "\n");
+    const std::string csv = CommandOutput(DressScript() + " --csv '" + (model / change.workbook).string() + "' " +
+                                          change.sheet + " '" + (folder.path() / "csv-profile").string() + "'");
+    EXPECT_NE(csv.find(std::string(change.recalculatedRow) + "\n"), std::string::npos) << csv;
+    if (std::string(change.sheet) == "BUY")
+        EXPECT_NE(csv.find("*MCR,"), std::string::npos) << "the commented-out row is kept";
 
     std::string output;
     const double objective = RunCaseOne(model, output);
@@ -165,6 +211,51 @@ TEST_P(WizardRefineryRun, SavedChangeAloneReachesTheRecordedOptimum)
 
 INSTANTIATE_TEST_SUITE_P(Changes, WizardRefineryRun, ::testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Premium gasoline copied by the blending assistant to a new blend with its
+// own octane minimum and price: the run reaches the optimum of the MathProg
+// twin given the same blend (tests/data/refinery/new_blend_twin.py, glpsol).
+TEST(WizardRefineryNewBlend, ACopiedBlendReachesItsTwinsOptimum)
+{
+    testsupport::AppStateGuard state;
+    EnableMessageBoxes(FALSE);
+    testsupport::TempFolder folder("wizard-blend");
+    const std::filesystem::path model = folder.path() / "Refinery";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", model));
+    CQuorModelFile file;
+    ASSERT_TRUE(file.LoadFromDirectory("Refinery", model.string().c_str())) << file.GetLastError().GetString();
+    CWizardOptions options;
+    InitWizardOptions(options);
+    {
+        CBlendingWizard wizard(&file, nullptr, &options, FALSE);
+        ASSERT_FALSE(wizard.m_bFailed);
+        int premium = -1;
+        for (int i = 0; i < wizard.m_blends.GetSize(); ++i)
+            if (wizard.m_blends.GetAt(i)->m_code.GetText() == "PGS")
+                premium = i;
+        ASSERT_GE(premium, 0);
+        ASSERT_TRUE(wizard.CopyBlend(premium, "PGN", "Super premium gasoline"));
+        const int sale = FindIndexByCode(wizard.m_sellRows, "PGN");
+        ASSERT_GE(sale, 0);
+        wizard.m_sellRows.GetAt(sale)->Value(SD_PRICE).SetValue(130.0);
+        const int octane = FindIndexByCode(wizard.m_blnSpecRows, "NRON");
+        ASSERT_GE(octane, 0);
+        CValueArray& values = wizard.m_blnSpecRows.GetAt(octane)->m_values;
+        const int cell = values.FindName("PGN");
+        ASSERT_GE(cell, 0);
+        values.GetAt(cell)->m_value.SetValue(97.0);
+        ASSERT_TRUE(wizard.SaveBlendingTables());
+    }
+    const std::string twin =
+        CommandOutput("/usr/bin/python3 '" + testsupport::TestDataFile("refinery/new_blend_twin.py").string() +
+                      "' PGS PGN 130 RON 97");
+    char* end = nullptr;
+    const double expected = std::strtod(twin.c_str(), &end);
+    ASSERT_NE(end, twin.c_str()) << twin;
+    std::string output;
+    const double objective = RunCaseOne(model, output);
+    EXPECT_LT(std::fabs(objective - expected), 1e-6 * std::fabs(expected)) << output;
+}
 
 // ---- the results readers after a real run ---------------------------------------
 
@@ -391,6 +482,125 @@ TEST(WizardRefineryResults, ListsEqualSqliteQueriesOnTheRunsResults)
         ASSERT_TRUE(w.ReadRunInfeasibleColumns());
         EXPECT_EQ(Sorted(Primals(w.m_infeasibleColumns)), Sorted(Sqlite(results, runColumns("infeasible"))));
     }
+}
+
+// psql's rows for a query on the server's database, fields separated by "|";
+// every field that reads as a number printed as Figure prints it.
+std::vector<std::string> PsqlRows(const CPostgresServer& server, const std::string& database, const std::string& query)
+{
+    std::string bin;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/usr/lib/postgresql", ec))
+        if (std::filesystem::exists(e.path() / "bin" / "psql") && e.path().string() > bin)
+            bin = e.path().string();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("quor-psql-" + std::to_string(::getpid()) + ".sql")).string();
+    std::ofstream(file) << query << ";\n";
+    const std::string command = "PGPASSWORD='" + std::string(CPostgresServer::kPassword) + "' '" + bin +
+                                "/bin/psql' -h 127.0.0.1 -p " + std::to_string(server.GetPort()) + " -U postgres -d '" +
+                                database + "' -v ON_ERROR_STOP=1 -At -F '|' -f '" + file + "'";
+    std::vector<std::string> rows;
+    std::istringstream lines(CommandOutput(command));
+    std::filesystem::remove(file, ec);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::string row;
+        size_t start = 0;
+        for (bool last = false; !last;)
+        {
+            const size_t bar = line.find('|', start);
+            last = bar == std::string::npos;
+            const std::string field = line.substr(start, last ? std::string::npos : bar - start);
+            char* end = nullptr;
+            const double d = std::strtod(field.c_str(), &end);
+            row += (start == 0 ? "" : "|") + (!field.empty() && *end == '\0' ? Figure(d) : field);
+            start = bar + 1;
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The example refinery run by `quor` into the server results store of a
+// PostgreSQL server the test starts: the results readers over the store's
+// connection give what psql answers to the same questions.
+TEST(WizardRefineryResults, ListsEqualPsqlQueriesOnTheServerStore)
+{
+    if (!CPostgresServer::MissingPackage().empty())
+        GTEST_SKIP() << "the PostgreSQL server or its ODBC driver is not installed";
+    CPostgresServer server;
+    ASSERT_TRUE(server.IsRunning()) << server.Log();
+    testsupport::AppStateGuard state;
+    EnableMessageBoxes(FALSE);
+    testsupport::TempFolder folder("wizard-server");
+    const std::filesystem::path model = folder.path() / "Refinery";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", model));
+    CQuorModelFile file;
+    ASSERT_TRUE(file.LoadFromDirectory("Refinery", model.string().c_str())) << file.GetLastError().GetString();
+    const std::string database = "quor wizard";
+    CString connection;
+    connection.Format("Data Source=127.0.0.1;Port=%d;Initial Catalog={%s};User ID=postgres;Password={%s}",
+                      server.GetPort(), database.c_str(), CPostgresServer::kPassword);
+    file.m_settings.m_DatabaseOutputFormat.SetValue("SQL Server");
+    file.m_settings.m_DatabaseOutputConnection.SetValue(connection);
+    ASSERT_TRUE(file.Save(file.m_strVersion, CQuorModelFile::kDefaultHeader, FALSE));
+    std::string output;
+    ASSERT_FALSE(std::isnan(RunCaseOne(model, output))) << output;
+
+    CWizardOptions options;
+    InitWizardOptions(options);
+    CResultsWizard w(&options, &file);
+    w.m_programOptions.HomeDirectory = folder.path().string().c_str();
+    ASSERT_TRUE(w.OpenResultsDatabase());
+    const auto psql = [&](const std::string& query) { return PsqlRows(server, database, query); };
+    ASSERT_TRUE(w.ReadSolutionId()) << output;
+    const std::string id = w.m_strSolutionId.GetString();
+    EXPECT_EQ(psql(R"(SELECT max("SolutionID") FROM "PrSolution")"), std::vector<std::string>{id});
+    ASSERT_TRUE(w.ReadSolutionStatuses());
+    ASSERT_TRUE(w.ReadSolutionCases());
+    std::vector<std::string> cases;
+    for (int i = 0; i < w.m_caseResults.GetSize(); ++i)
+    {
+        const CQuorLog* c = w.m_caseResults.GetAt(i);
+        cases.push_back(std::to_string(c->m_nCase) + "|" + std::to_string(c->m_nPasses) + "|" +
+                        c->m_status.GetString() + "|" + Figure(c->m_dObjective));
+    }
+    EXPECT_EQ(cases, psql(R"(SELECT c."CaseID", c."Passes", s."Description", c."ObjectiveFunction" FROM "PrCase" c )"
+                          R"(LEFT JOIN "PrSolutionStatus" s ON s."StatusID" = c."SolutionStatus" WHERE )"
+                          R"(c."SolutionID" = )" +
+                          id + R"( ORDER BY c."CaseID")"));
+    ASSERT_EQ(cases.size(), 1u);
+    ASSERT_TRUE(w.ReadSolutionPeriods());
+    EXPECT_EQ(static_cast<size_t>(w.m_periods.GetSize()),
+              psql(R"(SELECT "Tag" FROM "PrPeriod" WHERE "CaseID" = 1 AND "SolutionID" = )" + id).size());
+    // Primal rows and columns: case|period|name|activity|lower|upper|marginal,
+    // all of them and those outside a bound by more than 1e-4.
+    const auto primals = [&](bool bRows, bool bInfeasible)
+    {
+        const std::string table = bRows ? R"("PrPrimalRow")" : R"("PrPrimalColumn")";
+        const std::string name = bRows ? R"(p."RowName")" : R"(p."ColumnName")";
+        const std::string lo = bRows ? R"(p."LoRHS")" : R"(p."LoBound")";
+        const std::string hi = bRows ? R"(p."HiRHS")" : R"(p."HiBound")";
+        std::string where = R"(p."SolutionID" = )" + id;
+        if (bInfeasible)
+            where += " AND ((" + lo + R"( IS NOT NULL AND p."Activity" < )" + lo + " - 1e-4) OR (" + hi +
+                     R"( IS NOT NULL AND p."Activity" > )" + hi + " + 1e-4))";
+        return Sorted(psql(R"(SELECT p."CaseID", coalesce(d."Tag", ''), )" + name + R"(, p."Activity", )" + lo + ", " +
+                           hi + R"(, coalesce(p."MarginalValue", 0) FROM )" + table +
+                           R"( p LEFT JOIN "PrPeriod" d ON d."SolutionID" = p."SolutionID" AND d."CaseID" = )"
+                           R"(p."CaseID" AND d."PeriodID" = p."PeriodID" WHERE )" +
+                           where));
+    };
+    ASSERT_TRUE(w.ReadSolutionRows());
+    EXPECT_EQ(Sorted(Primals(w.m_primalRows)), primals(true, false));
+    EXPECT_EQ(w.m_primalRows.GetSize(), 41);
+    ASSERT_TRUE(w.ReadSolutionColumns());
+    EXPECT_EQ(Sorted(Primals(w.m_primalColumns)), primals(false, false));
+    ASSERT_TRUE(w.ReadSolutionInfeasibleRows());
+    EXPECT_EQ(Sorted(Primals(w.m_infeasibleRows)), primals(true, true));
+    ASSERT_TRUE(w.ReadSolutionInfeasibleColumns());
+    EXPECT_EQ(Sorted(Primals(w.m_infeasibleColumns)), primals(false, true));
+    w.CloseResultsConnection();
 }
 
 } // namespace
