@@ -330,8 +330,9 @@ const StringTableEntry kBuiltinStrings[] = {
     {15074, "XLS\t(Excel 3.0x)"},
     {15078, "XLW\t(Excel 4.0x)"},
     {15080, "Table PERIODS"},
-    {15088, "A cell error has been detected.\n\nError cells are drawn in highlighted colors.\n\nPlease correct any errors "
-            "before proceeding."},
+    {15088,
+     "A cell error has been detected.\n\nError cells are drawn in highlighted colors.\n\nPlease correct any errors "
+     "before proceeding."},
     {15111, "Row"},
     {15112, "The table update CAN NOT be completed as requested.\n\nRow operations such as removal or repositioning "
             "were detected.  These operations could adversely affect formulas."},

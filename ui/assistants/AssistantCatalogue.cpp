@@ -19,13 +19,14 @@ const std::vector<CDataAssistantInfo>& DataAssistants()
         {ID_DATA_ASSISTANT_RECURSION, "CRecursionDoc", "CRecursionView", 15256, 15257, "Recursion1", ASSIST_NOT_GLOBAL},
         {ID_DATA_ASSISTANT_SOLUTION_STATUS, "CSolutionStatusDoc", "CSolutionStatusFormView", 15325, 0,
          "SolutionStatusDataAssistant", ASSIST_ANY_MODEL},
-        {ID_DATA_ASSISTANT_SUPPLY_DEMAND, "CSDDoc", "CSDUtilBuyUtilSelView", 15233, 15254, "SupplyandDemandDataAssistant",
-         ASSIST_NOT_GLOBAL},
+        {ID_DATA_ASSISTANT_SUPPLY_DEMAND, "CSDDoc", "CSDUtilBuyUtilSelView", 15233, 15254,
+         "SupplyandDemandDataAssistant", ASSIST_NOT_GLOBAL},
         {ID_DATA_ASSISTANT_GLOBAL_DEMAND, "CGlobalSDDoc", "CGlobalDemandView", 15290, 15288, "GlobalDemand",
          ASSIST_GLOBAL},
         {ID_DATA_ASSISTANT_GLOBAL_SUPPLY, "CGlobalSDDoc", "CGlobalSupplyView", 15290, 15288, "GlobalSupply",
          ASSIST_GLOBAL},
-        {ID_DATA_ASSISTANT_TABLE_SUBMODS, "CSubModsDoc", "CSubModsView", 15331, 15330, "TableSUBMODS", ASSIST_NOT_GLOBAL},
+        {ID_DATA_ASSISTANT_TABLE_SUBMODS, "CSubModsDoc", "CSubModsView", 15331, 15330, "TableSUBMODS",
+         ASSIST_NOT_GLOBAL},
     };
     return kAssistants;
 }
@@ -45,14 +46,10 @@ BOOL IsAssistantForModelType(const CDataAssistantInfo& info, int nModelType)
     const bool bGlobal = IsGlobalModelType(nModelType);
     switch (info.rule)
     {
-    case ASSIST_ANY_MODEL:
-        return TRUE;
-    case ASSIST_NOT_GLOBAL:
-        return !bGlobal;
-    case ASSIST_GLOBAL:
-        return bGlobal;
-    case ASSIST_PERIODIC:
-        return IsPeriodicModelType(nModelType);
+    case ASSIST_ANY_MODEL: return TRUE;
+    case ASSIST_NOT_GLOBAL: return !bGlobal;
+    case ASSIST_GLOBAL: return bGlobal;
+    case ASSIST_PERIODIC: return IsPeriodicModelType(nModelType);
     }
     return FALSE;
 }

@@ -29,7 +29,6 @@ struct CDataAssistantInfo
     AssistantModelRule rule;
 };
 
-
 const std::vector<CDataAssistantInfo>& DataAssistants();
 // Null for a command that opens no assistant.
 const CDataAssistantInfo* FindDataAssistant(UINT nCommand);

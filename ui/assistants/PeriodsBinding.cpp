@@ -159,8 +159,7 @@ BOOL CPeriodsBinding::BuildPeriodsRows()
         if (readOnly(PGC_DESCRIPTION))
             rows.AppendEmptyCell(row);
         else
-            rows.AppendStringCell(row, m_grid.GetCellText(k, PGC_DESCRIPTION),
-                                  m_grid.IsCellEmpty(k, PGC_DESCRIPTION));
+            rows.AppendStringCell(row, m_grid.GetCellText(k, PGC_DESCRIPTION), m_grid.IsCellEmpty(k, PGC_DESCRIPTION));
         for (int col : {PGC_LENGTH, PGC_PVF})
         {
             if (readOnly(col))

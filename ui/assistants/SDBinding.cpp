@@ -66,14 +66,10 @@ const CActivityArray& CSDGridBinding::Activities() const
 {
     switch (m_grid.m_table)
     {
-    case SDT_BUY:
-        return m_wizard.m_buyActivities;
-    case SDT_SELL:
-        return m_wizard.m_sellActivities;
-    case SDT_UTILBUY:
-        return m_wizard.m_utilBuyActivities;
-    default:
-        return m_wizard.m_utilSellActivities;
+    case SDT_BUY: return m_wizard.m_buyActivities;
+    case SDT_SELL: return m_wizard.m_sellActivities;
+    case SDT_UTILBUY: return m_wizard.m_utilBuyActivities;
+    default: return m_wizard.m_utilSellActivities;
     }
 }
 
@@ -86,16 +82,11 @@ CNullableDouble& CSDGridBinding::Field(CSupplyDemandRow& row, int col) const
     case SDC_VALUE:
         return k < 0 ? row.Value(bPurchases ? SD_COST : SD_PRICE)
                      : row.PeriodValue(bPurchases ? SDP_COST : SDP_PRICE, k);
-    case SDC_MIN:
-        return k < 0 ? row.Value(SD_MIN) : row.PeriodValue(SDP_MIN, k);
-    case SDC_MAX:
-        return k < 0 ? row.Value(SD_MAX) : row.PeriodValue(SDP_MAX, k);
-    case SDC_FIX:
-        return k < 0 ? row.Value(SD_FIX) : row.PeriodValue(SDP_FIX, k);
-    case SDC_GROUP:
-        return row.Value(SD_GROUP);
-    default:
-        return row.Value(SD_API);
+    case SDC_MIN: return k < 0 ? row.Value(SD_MIN) : row.PeriodValue(SDP_MIN, k);
+    case SDC_MAX: return k < 0 ? row.Value(SD_MAX) : row.PeriodValue(SDP_MAX, k);
+    case SDC_FIX: return k < 0 ? row.Value(SD_FIX) : row.PeriodValue(SDP_FIX, k);
+    case SDC_GROUP: return row.Value(SD_GROUP);
+    default: return row.Value(SD_API);
     }
 }
 
@@ -209,28 +200,14 @@ BOOL CSDGridBinding::Scroll(SDScrollCode code, int nThumb)
     int p = m_nScrollPos;
     switch (code)
     {
-    case SDS_LINE_UP:
-        p -= 1;
-        break;
-    case SDS_LINE_DOWN:
-        p += 1;
-        break;
-    case SDS_PAGE_UP:
-        p -= kSDGridRows;
-        break;
-    case SDS_PAGE_DOWN:
-        p += kSDGridRows;
-        break;
-    case SDS_TOP:
-        p = 0;
-        break;
-    case SDS_BOTTOM:
-        p = nRows - kSDGridRows;
-        break;
+    case SDS_LINE_UP: p -= 1; break;
+    case SDS_LINE_DOWN: p += 1; break;
+    case SDS_PAGE_UP: p -= kSDGridRows; break;
+    case SDS_PAGE_DOWN: p += kSDGridRows; break;
+    case SDS_TOP: p = 0; break;
+    case SDS_BOTTOM: p = nRows - kSDGridRows; break;
     case SDS_THUMB_POSITION:
-    case SDS_THUMB_TRACK:
-        p = nThumb;
-        break;
+    case SDS_THUMB_TRACK: p = nThumb; break;
     }
     p = std::clamp(p, 0, nRows - kSDGridRows);
     if (p == m_nScrollPos)

@@ -233,8 +233,8 @@ struct SDFixture
 {
     explicit SDFixture(AssistantModel& m)
         // The fixture's UTILBUY has no data column.
-        : wizard((m.model.RemoveAllTableSources("UTILBUY"), &m.model), &m.options, FALSE), buyGrid(SDT_BUY), sellGrid(SDT_SELL), buy(wizard, buyGrid, selection),
-          sell(wizard, sellGrid, selection)
+        : wizard((m.model.RemoveAllTableSources("UTILBUY"), &m.model), &m.options, FALSE), buyGrid(SDT_BUY),
+          sellGrid(SDT_SELL), buy(wizard, buyGrid, selection), sell(wizard, sellGrid, selection)
     {
         EXPECT_FALSE(wizard.m_bFailed) << m.Last();
         buyGrid.Setup();
