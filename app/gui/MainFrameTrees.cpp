@@ -20,6 +20,7 @@
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
 #include "ui/settings/ModelSettingsSheet.h"
 #include "ui/settings/NonDefaultSettings.h"
+#include "ui/wizard/gui/WizardDialogs.h"
 #include "ui/settings/RecursionSheet.h"
 #include "ui/settings/gui/SettingsWindows.h"
 #include "ui/tree/SettingsCommands.h"
@@ -106,6 +107,8 @@ void CMainFrame::BuildModelTreeCommands()
                        { return ChooseFilesToOpen(this, request, chosenIndex); });
     AppCommands().Hooks().editUserTools = [this](CUserToolList& tools) { EditUserTools(tools, this); };
     AppCommands().Hooks().flowsheetProgramOptions = [this]() { RunFlowsheetSetupSheet(this); };
+    AppCommands().Hooks().runWizardSetup = [this]() { RunWizardSetupSheet(this); };
+    InstallWizardFormatChooser();
     AppCommands().Hooks().runProgramOptions = [this](ProgramOptionsSheetRun& run)
     { return RunProgramOptionsSheet(run, this); };
     InstallSettingsSheetWindows(this);
@@ -128,6 +131,7 @@ void CMainFrame::ReleaseModelTreeHooks()
     // remember which folders were expanded.
     m_trees.HideAllModelTrees();
     AppCommands().Hooks().flowsheetProgramOptions = nullptr;
+    AppCommands().Hooks().runWizardSetup = nullptr;
     AppCommands().Hooks().editUserTools = nullptr;
     AppCommands().Hooks().runProgramOptions = nullptr;
     TreeSettingsSheets().general = nullptr;
