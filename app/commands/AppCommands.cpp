@@ -220,7 +220,8 @@ void CAppCommands::AddDataAssistantCommands()
     {
         const UINT id = info.nCommand;
         Add(
-            id, id, "Data Assistant", [allowed, id](const AppCommandState& s, CCmdUI& ui) { ui.Enable(allowed(id, s)); },
+            id, id, "Data Assistant",
+            [allowed, id](const AppCommandState& s, CCmdUI& ui) { ui.Enable(allowed(id, s)); },
             [this, has, id](UINT)
             {
                 if (has(id) && m_hooks.openDataAssistant)
