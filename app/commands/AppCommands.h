@@ -42,7 +42,7 @@ struct AppCommandState
     int localModels = 0;         // local models offered by Open Local Model File
     bool saveModelFileOn = true; // Save Model File writes the model files
     bool homeDirectoryExists = false;
-    bool accessOutput = false; // the results go to Access, or CreateAccessDbAlso is set
+    bool accessOutput = false;         // the results go to Access, or CreateAccessDbAlso is set
     bool dataAssistantAllowed = false; // CQUOR32App::CanOpenDataAssistant
 };
 
