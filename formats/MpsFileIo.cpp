@@ -4,6 +4,7 @@
 #include "formats/NlpFile.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 
 using namespace formats;
@@ -193,15 +194,26 @@ std::string FormatMpsText(const CMpsFile& m, const char* name)
     out += "NAME          ";
     out += name;
     out += "\nROWS\n";
+    // The objective first: the free row read first (OBJFN in the engine's
+    // matrix and in a NEXF file), since MPS readers take the first free row
+    // as the objective; the others in list order.
+    int objective = -1;
     for (int i = 0; i < m.m_Rows.GetSize(); ++i)
+        if (m.m_Rows[i]->m_cType == 'N' && (objective < 0 || m.m_Rows[i]->m_nIndex < m.m_Rows[objective]->m_nIndex))
+            objective = i;
+    auto writeRow = [&](const CMpsRow* r)
     {
-        const CMpsRow* r = m.m_Rows[i];
         out += ' ';
         out += r->m_cType;
         out += "  ";
         out += PadRight(r->m_strName.str(), 9);
         out += '\n';
-    }
+    };
+    if (objective >= 0)
+        writeRow(m.m_Rows[objective]);
+    for (int i = 0; i < m.m_Rows.GetSize(); ++i)
+        if (i != objective)
+            writeRow(m.m_Rows[i]);
     out += "COLUMNS\n";
     for (int i = 0; i < m.m_Cols.GetSize(); ++i)
     {
@@ -329,6 +341,9 @@ BOOL ParseNexfText(const std::string& text, const CString& path, CMpsFile& matri
     // The matrix gains its right-hand sides, ranges and bounds only when the
     // whole file has been read.
     CRecordArray<CMpsRowVal> rhs, ranges;
+    // Each row's place in the file (its first term), kept as its index: the
+    // first free row read is the objective.
+    std::unordered_map<std::string, int> firstSeen;
     CRecordArray<CMpsBound> bounds;
 
     Section section = Section::None;
@@ -402,6 +417,7 @@ BOOL ParseNexfText(const std::string& text, const CString& path, CMpsFile& matri
             {
                 current = new CNLPRow(rowName, line[1]);
                 rows.Add(current);
+                firstSeen.emplace(rowName.str(), static_cast<int>(firstSeen.size()));
             }
             auto* term = new CNLPColVal(NameOf(f[2]), v);
             if (f.size() > 3)
@@ -489,7 +505,7 @@ BOOL ParseNexfText(const std::string& text, const CString& path, CMpsFile& matri
             haveLast = true;
             skipRow = IsLongQName(row->m_strName);
             if (!skipRow)
-                outRows.Add(new CMpsRow(row->m_strName, row->m_cType, outRows.GetSize()));
+                outRows.Add(new CMpsRow(row->m_strName, row->m_cType, firstSeen.at(row->m_strName.str())));
         }
         if (skipRow)
             continue;

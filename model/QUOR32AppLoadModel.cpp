@@ -32,7 +32,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
+#include <string>
 
 namespace
 {
@@ -127,10 +129,13 @@ void AdjustProcessorPair(CSettingInt& number, CSettingInt& listIndex, int nThrea
 }
 
 // Enabled sources of the model's tables whose workbooks do not exist, each once.
+// Each path is looked up once: most tables share a few workbooks, and a
+// look-up of a name spelled otherwise than on disk lists the folder.
 CString ListMissingWorkbooks(const CQuorModelFile& model)
 {
     CString list;
     CStringArray seen;
+    std::map<std::string, bool> exists;
     for (int i = 0; i < model.m_tables.GetSize(); ++i)
     {
         const CQuorModelFileTable* table = model.m_tables.GetAt(i);
@@ -139,7 +144,10 @@ CString ListMissingWorkbooks(const CQuorModelFile& model)
             if (!table->IsSourceEnabled(s))
                 continue;
             const CString path = table->GetSourceFullPath(model.GetModelDirectory(), s);
-            if (FileExists(path, TRUE))
+            auto [known, added] = exists.try_emplace(std::string(path.GetString()), false);
+            if (added)
+                known->second = FileExists(path, TRUE) != FALSE;
+            if (known->second)
                 continue;
             bool listed = false;
             for (int k = 0; k < seen.GetSize() && !listed; ++k)

@@ -140,6 +140,8 @@ const StringTableEntry kBuiltinStrings[] = {
     {915, "Generate Global Model tables failed."},
     {1456, "Model:"},
     {1458, "Page"},
+    {1463, "Min"},
+    {1464, "Max"},
     {1470, "Solution Status:"},
     {1477, "COM Error"},
     {1478, "Error Source"},

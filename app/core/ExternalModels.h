@@ -40,6 +40,17 @@ public:
     // Sets the planning name of the planning block's variable with that key
     // name; FALSE when there is no such variable.
     virtual BOOL SetPlanningName(const CString& keyName, const CString& planningName) = 0;
+    // The running instance's solver number (0 to 5), with which it builds
+    // its solve command; nothing happens when there is no instance.
+    virtual void SetSolverNumber(int solver) { (void)solver; }
+    // Input/output mapping: the instance keeps the new flag when it differs
+    // and its block values could be cleared with it; FALSE when nothing
+    // changed (also without an instance).
+    virtual BOOL SetInputOutputMapOn(BOOL on)
+    {
+        (void)on;
+        return FALSE;
+    }
 };
 
 class CUnavailableExternalModels : public IExternalModels

@@ -42,3 +42,19 @@ BOOL CUnavailableNonlinearRuns::SolveCase(CQuorModelFile&, int, double& objectiv
     ReportNotAvailable(kService, "the nonlinear case solve");
     return FALSE;
 }
+
+namespace
+{
+NonDefaultSettingsLogWriter g_nonDefaultLogWriter = nullptr;
+} // namespace
+
+void SetNonDefaultSettingsLogWriter(NonDefaultSettingsLogWriter writer)
+{
+    g_nonDefaultLogWriter = writer;
+}
+
+void WriteNonDefaultSettingsBeforeRun(CQuorModelFile& model)
+{
+    if (g_nonDefaultLogWriter)
+        g_nonDefaultLogWriter(model);
+}

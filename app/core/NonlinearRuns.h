@@ -43,5 +43,11 @@ public:
 
 // The installed implementation (the headless one until another is installed).
 INonlinearRuns& NonlinearRuns();
+
+// Before the run with the table load the model's non-default settings go to
+// the run log; the settings subsystem installs the writer (none: nothing).
+using NonDefaultSettingsLogWriter = void (*)(CQuorModelFile& model);
+void SetNonDefaultSettingsLogWriter(NonDefaultSettingsLogWriter writer);
+void WriteNonDefaultSettingsBeforeRun(CQuorModelFile& model);
 // Installs an implementation; nullptr puts the headless one back.
 void SetNonlinearRuns(std::unique_ptr<INonlinearRuns> impl);

@@ -29,6 +29,7 @@
 #include "util/gui/QuorTxtView.h"
 #include "util/gui/TxtView.h"
 #include "util/MessageBoxes.h"
+#include "ui/settings/NonDefaultSettings.h"
 
 #include <QFileInfo>
 
@@ -140,6 +141,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     EnableMessageBoxes(TRUE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    InstallNonDefaultSettingsLog();
     if (!running)
     {
         if (outcome.end == CStartupOutcome::OtherInstance)

@@ -12,6 +12,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/gui/CommandActions.h"
+#include "platform/gui/ProgramPrinter.h"
 #include "platform/gui/QtText.h"
 #include "resources/CommandIds.h"
 #include "engine/gui/ExecutionDialog.h"
@@ -19,33 +20,23 @@
 #include "solvers/gui/EditBoundsWindow.h"
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
 #include "ui/settings/ModelSettingsSheet.h"
+#include "ui/settings/LpSheets.h"
 #include "ui/settings/NonDefaultSettings.h"
-#include "ui/wizard/gui/WizardDialogs.h"
+#include "ui/settings/QlavSheet.h"
 #include "ui/settings/RecursionSheet.h"
+#include "ui/settings/VenkSheet.h"
 #include "ui/settings/gui/SettingsWindows.h"
 #include "ui/tree/SettingsCommands.h"
 #include "ui/tree/gui/ModelDialogsGui.h"
 #include "ui/tree/gui/QuorModelTree.h"
+#include "ui/wizard/gui/WizardDialogs.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 
 #include <QApplication>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QToolBar>
-
-namespace
-{
-// The printer whose page setup the program keeps while it runs.
-QPrinter& ProgramPrinter()
-{
-    // Made once and kept to the end of the process (never destroyed after the application).
-    static QPrinter* printer = new QPrinter;
-    return *printer;
-}
-} // namespace
 
 void CMainFrame::BuildModelTreeCommands()
 {
@@ -91,14 +82,7 @@ void CMainFrame::BuildModelTreeCommands()
 
     // Print Setup: the page setup of the program's printer.
     m_target.AddCommand(
-        ID_FILE_PRINT_SETUP,
-        [this](UINT)
-        {
-            QPageSetupDialog dialog(&ProgramPrinter(), this);
-            dialog.setObjectName(QStringLiteral("printSetupDialog"));
-            dialog.exec();
-        },
-        [](CCmdUI& ui) { ui.Enable(TRUE); });
+        ID_FILE_PRINT_SETUP, [this](UINT) { RunProgramPrinterSetup(this); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
 
     m_actions->SetDynamicList(ID_FILE_MRU_FIRST, []() { return RecentFileMenuItems(); });
     m_actions->SetDynamicList(ID_MODEL_MRU_FIRST, []() { return RecentModelMenuItems(); });
@@ -118,6 +102,15 @@ void CMainFrame::BuildModelTreeCommands()
     { return RunModelSettingsSheet(model, model.m_settings, GetProgramOptions(), periodicScheduling); };
     TreeSettingsSheets().recursion = [](CQuorModelFile& model)
     { return RunRecursionSettingsSheet(model, GetProgramOptions()); };
+    TreeSettingsSheets().qlav = [](CQuorModelFile& model) { return RunQlavSettingsSheet(model, GetProgramOptions()); };
+    TreeSettingsSheets().venk = [](CQuorModelFile& model) { return RunVenkSettingsSheet(model, GetProgramOptions()); };
+    TreeSettingsSheets().xpress = [](CQuorModelFile& model)
+    {
+        RunXpressSettingsSheet(model, GetProgramOptions());
+        return TRUE;
+    };
+    TreeSettingsSheets().cplex = [](CQuorModelFile& model)
+    { return RunCplexSettingsSheet(model, GetProgramOptions()); };
     TreeSettingsSheets().nonDefault = [](CQuorModelFile& model, const CString& section)
     { ShowNonDefaultSettingsDialog(model, section); };
     SetExecutionDialogSheets([]() { RunModelSettingsSheetFromExecutionDialog(); }, {});
@@ -136,6 +129,10 @@ void CMainFrame::ReleaseModelTreeHooks()
     AppCommands().Hooks().runProgramOptions = nullptr;
     TreeSettingsSheets().general = nullptr;
     TreeSettingsSheets().recursion = nullptr;
+    TreeSettingsSheets().qlav = nullptr;
+    TreeSettingsSheets().venk = nullptr;
+    TreeSettingsSheets().xpress = nullptr;
+    TreeSettingsSheets().cplex = nullptr;
     TreeSettingsSheets().nonDefault = nullptr;
     ReleaseSettingsSheetWindows();
     SetExecutionDialogSheets({}, {});

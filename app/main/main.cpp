@@ -40,6 +40,7 @@
 #include "platform/afx/PathBytes.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
+#include "ui/settings/NonDefaultSettings.h"
 
 #include <unistd.h>
 
@@ -132,6 +133,7 @@ bool StartConsoleProgram()
     EnableMessageBoxes(FALSE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    InstallNonDefaultSettingsLog();
 
     // The first interrupt (Ctrl-C, or SIGTERM from a service manager or
     // kill) asks a running model to stop; a second one ends the program at once.

@@ -9,6 +9,7 @@
 #include "engine/run/CaseScenarios.h"
 #include "engine/run/RunIdentity.h"
 #include "engine/run/StandardModelRun.h"
+#include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
@@ -69,6 +70,10 @@ CString MakeTimeRunId(const COleDateTime& when)
 
 CString GetRunIdText(bool solving, const COleDateTime& now)
 {
+    // The results of a periodic scheduling run are kept under one id, which
+    // the schedule's own result records use.
+    if (IsPeriodicScheduleModel())
+        return "SXID";
     if (!solving)
     {
         const CString last = ReadLastRunId(theApp);

@@ -24,6 +24,36 @@ void ReportRunError(const CString& text)
     WriteRunMessage(text, RUNMSG_ERROR);
 }
 
+constexpr int kNoSelection = -1; // the selection file could not be written: nothing generated
+constexpr int kFailed = 0;       // the component ran and failed
+constexpr int kGenerated = 1;
+
+// The selection file and the generation block, which always ends with
+// EndReports; `failure` says why it did not generate.
+int RunGenerationBlock(IReportGenerator& generator, CQuorModelFile& model, const CString& folder, long long solutionId,
+                       CString& failure)
+{
+    const CString selectionPath = JoinDirectoryAndFile(folder, kRunReportSelectionFile);
+    if (!WriteRunReportSelectionFile(model, selectionPath, failure))
+        return kNoSelection;
+    const CModelSettingValues& s = model.m_settings;
+    generator.SetReportSelectionFile(selectionPath);
+    generator.BeginReports();
+    const bool volume = s.m_VOLBASIS.GetValue() != 0;
+    generator.SetVolumeBasis(volume);
+    generator.SetUnitText(volume ? s.m_VOL.GetValue() : s.m_WGT.GetValue());
+    generator.SetGlobalVolumeText(s.m_GVOL.GetValue());
+    CString error;
+    const BOOL ok = generator.GenerateReports(solutionId, error);
+    generator.EndReports();
+    if (ok)
+        return kGenerated;
+    failure = LoadResourceString(61902) + error;
+    if (error.Find("65536") >= 0)
+        failure += "  " + LoadResourceString(2693);
+    return kFailed;
+}
+
 } // namespace
 
 std::string ModelReportSelectionXml(CQuorModelFile& model)
@@ -89,26 +119,11 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
     }
     for (const int number : caseNumbers)
         generator->AddCaseToReport(number);
-    const CString selectionPath = JoinDirectoryAndFile(folder, kRunReportSelectionFile);
-    if (!WriteRunReportSelectionFile(model, selectionPath, error))
-    {
+    const int block = RunGenerationBlock(*generator, model, folder, theApp.m_nSolutionId, error);
+    if (block != kGenerated)
         ReportRunError(error);
+    if (block == kNoSelection)
         return FALSE;
-    }
-    generator->SetReportSelectionFile(selectionPath);
-    generator->BeginReports();
-    const bool volume = s.m_VOLBASIS.GetValue() != 0;
-    generator->SetVolumeBasis(volume);
-    generator->SetUnitText(volume ? s.m_VOL.GetValue() : s.m_WGT.GetValue());
-    generator->SetGlobalVolumeText(s.m_GVOL.GetValue());
-    if (!generator->GenerateReports(theApp.m_nSolutionId, error))
-    {
-        CString text = LoadResourceString(61902) + error;
-        if (error.Find("65536") >= 0)
-            text += "  " + LoadResourceString(2693);
-        ReportRunError(text);
-    }
-    generator->EndReports();
     if (written)
         *written = generator->GetWrittenFiles();
     return TRUE;
@@ -145,21 +160,9 @@ BOOL GenerateStoredResultsReports(CQuorModelFile& model, const CString& homeDire
     }
     for (const int number : cases.empty() ? stored : cases)
         generator->AddCaseToReport(number);
-    const CString selectionPath = JoinDirectoryAndFile(folder, kRunReportSelectionFile);
-    if (!WriteRunReportSelectionFile(model, selectionPath, failure))
-        return FALSE;
-    generator->SetReportSelectionFile(selectionPath);
-    generator->BeginReports();
-    const bool volume = s.m_VOLBASIS.GetValue() != 0;
-    generator->SetVolumeBasis(volume);
-    generator->SetUnitText(volume ? s.m_VOL.GetValue() : s.m_WGT.GetValue());
-    generator->SetGlobalVolumeText(s.m_GVOL.GetValue());
-    const BOOL ok = generator->GenerateReports(0, error);
-    generator->EndReports();
+    const int block = RunGenerationBlock(*generator, model, folder, 0, failure);
     written = generator->GetWrittenFiles();
-    if (!ok)
-        failure = LoadResourceString(61902) + error;
-    return ok;
+    return block == kGenerated;
 }
 
 std::vector<CString> ProducedReportsToOpen(const CQuorModelFile& model, const CString& folder,

@@ -546,6 +546,7 @@ bool StandardRun::HandedToNonlinearRun(bool afterGeneration)
     INonlinearRuns& runs = NonlinearRuns();
     if (!afterGeneration && s.m_UseVenkMGOn != 0)
     {
+        WriteNonDefaultSettingsBeforeRun(m_model);
         if (!runs.RunWithTableLoad(m_model))
             Abort("Execution aborted: the nonlinear run with the table load did not run");
         return true;

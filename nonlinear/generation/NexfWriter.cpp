@@ -10,6 +10,7 @@
 #include "util/ProfileLog.h"
 
 #include <cmath>
+#include <vector>
 #include <set>
 #include <unordered_set>
 
@@ -83,7 +84,17 @@ BOOL CNLPExport::WriteNexf(CNLPFile& file)
     out += nameLine + std::string(kNexfLineEnd);
     out += "XTNDFMT" + std::string(kNexfLineEnd);
     out += "XLINEAR" + std::string(kNexfLineEnd);
+    // The objective's terms come first: readers take the first free row as
+    // the objective, and a free row sorting before OBJFN (GLIMRES, a limit's
+    // report row) must not become it.
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(file.m_NlpRows.GetSize()));
     for (int r = 0; r < file.m_NlpRows.GetSize(); ++r)
+        if (file.m_NlpRows[r]->m_strName == "OBJFN")
+            order.insert(order.begin(), r);
+        else
+            order.push_back(r);
+    for (const int r : order)
     {
         const CNLPRow& row = *file.m_NlpRows[r];
         for (int k = 0; k < row.m_Values.GetSize(); ++k)

@@ -64,6 +64,29 @@ std::string Field(const char* text, int length)
     return engtext::FromField(text, length).str();
 }
 
+// An entry's work on a usable host whose model type the edition takes
+// (`refuses` says why not, through the host's message slot).
+template <class Work>
+int InEdition(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* model,
+              int modelLength, bool (*refuses)(const EngineHost&), Work work)
+{
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    if (!host.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    if (refuses(host))
+        return qengine::ENGINE_NOT_IN_EDITION;
+    EngineSession session(host);
+    return work(session);
+}
+
+// The pass code blank-padded to its field width.
+std::string PassCode(const char* passCode, int length)
+{
+    std::string code(passCode != nullptr ? passCode : "", passCode != nullptr ? std::max(length, 0) : 0);
+    code.resize(kPassCodeWidth, ' ');
+    return code;
+}
+
 } // namespace
 
 // --- Standard edition --------------------------------------------------------
@@ -76,47 +99,29 @@ ENGINE_EXPORT float QUORDLLVERSION()
 ENGINE_EXPORT int QUORMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* callbacks,
                           QuorEngineParameterBlock* parameters)
 {
-    const EngineHost host(callbacks, parameters, model, modelLength);
-    if (!host.IsUsable())
-        return qengine::ENGINE_BAD_CALL;
-    if (WrongModelType(host))
-        return qengine::ENGINE_NOT_IN_EDITION;
-    return EngineSession(host).Generate();
+    return InEdition(callbacks, parameters, model, modelLength, WrongModelType,
+                     [&](EngineSession& session) { return session.Generate(); });
 }
 
 ENGINE_EXPORT int QUORREC1(const char*, int, const char* model, int modelLength, const char*, int, const char* passCode,
                            int passCodeLength, QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    const EngineHost host(callbacks, parameters, model, modelLength);
-    if (!host.IsUsable())
-        return qengine::ENGINE_BAD_CALL;
-    if (WrongModelType(host))
-        return qengine::ENGINE_NOT_IN_EDITION;
-    std::string code(passCode != nullptr ? passCode : "", passCode != nullptr ? std::max(passCodeLength, 0) : 0);
-    code.resize(kPassCodeWidth, ' ');
-    return EngineSession(host).Recurse(code);
+    return InEdition(callbacks, parameters, model, modelLength, WrongModelType,
+                     [&](EngineSession& session) { return session.Recurse(PassCode(passCode, passCodeLength)); });
 }
 
 ENGINE_EXPORT int QUORCAS1(const char*, int, const char* model, int modelLength, const char*, int,
                            QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    const EngineHost host(callbacks, parameters, model, modelLength);
-    if (!host.IsUsable())
-        return qengine::ENGINE_BAD_CALL;
-    if (WrongModelType(host))
-        return qengine::ENGINE_NOT_IN_EDITION;
-    return EngineSession(host).NextCase();
+    return InEdition(callbacks, parameters, model, modelLength, WrongModelType,
+                     [&](EngineSession& session) { return session.NextCase(); });
 }
 
 ENGINE_EXPORT int QUORVS1(const char*, int, const char* model, int modelLength, const char* listing, int listingLength,
                           QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    const EngineHost host(callbacks, parameters, model, modelLength);
-    if (!host.IsUsable())
-        return qengine::ENGINE_BAD_CALL;
-    if (WrongModelType(host))
-        return qengine::ENGINE_NOT_IN_EDITION;
-    return EngineSession(host).Validate(Field(listing, listingLength));
+    return InEdition(callbacks, parameters, model, modelLength, WrongModelType,
+                     [&](EngineSession& session) { return session.Validate(Field(listing, listingLength)); });
 }
 
 ENGINE_EXPORT int QUORRW1(const char*, int, const char* model, int modelLength, const char* listing, int listingLength,
@@ -124,14 +129,13 @@ ENGINE_EXPORT int QUORRW1(const char*, int, const char* model, int modelLength, 
                           int text2Length, const char* text3, int text3Length, const char* text4, int text4Length,
                           QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    const EngineHost host(callbacks, parameters, model, modelLength);
-    if (!host.IsUsable())
-        return qengine::ENGINE_BAD_CALL;
-    if (WrongModelType(host))
-        return qengine::ENGINE_NOT_IN_EDITION;
-    const std::string texts[4] = {Field(text1, text1Length), Field(text2, text2Length), Field(text3, text3Length),
-                                  Field(text4, text4Length)};
-    return EngineSession(host).Report(Field(listing, listingLength), Field(kind, kindLength), texts);
+    return InEdition(callbacks, parameters, model, modelLength, WrongModelType,
+                     [&](EngineSession& session)
+                     {
+                         const std::string texts[4] = {Field(text1, text1Length), Field(text2, text2Length),
+                                                       Field(text3, text3Length), Field(text4, text4Length)};
+                         return session.Report(Field(listing, listingLength), Field(kind, kindLength), texts);
+                     });
 }
 
 ENGINE_EXPORT int QUORLS1(const char*, int, const char* model, int modelLength, const char* listing, int listingLength,
@@ -247,58 +251,39 @@ ENGINE_EXPORT float PQRSDLLVERSION()
 ENGINE_EXPORT int PQRSMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* callbacks,
                           QuorEngineParameterBlock* parameters)
 {
-    const EngineHost host(callbacks, parameters, model, modelLength);
-    if (!host.IsUsable())
-        return qengine::ENGINE_BAD_CALL;
-    if (NotPeriodic(host))
-        return qengine::ENGINE_NOT_IN_EDITION;
-    return EngineSession(host).Generate();
+    return InEdition(callbacks, parameters, model, modelLength, NotPeriodic,
+                     [&](EngineSession& session) { return session.Generate(); });
 }
 ENGINE_EXPORT int PQRSREC1(const char*, int, const char* model, int modelLength, const char*, int, const char* passCode,
                            int passCodeLength, QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    const EngineHost host(callbacks, parameters, model, modelLength);
-    if (!host.IsUsable())
-        return qengine::ENGINE_BAD_CALL;
-    if (NotPeriodic(host))
-        return qengine::ENGINE_NOT_IN_EDITION;
-    std::string code(passCode != nullptr ? passCode : "", passCode != nullptr ? std::max(passCodeLength, 0) : 0);
-    code.resize(kPassCodeWidth, ' ');
-    return EngineSession(host).Recurse(code);
+    return InEdition(callbacks, parameters, model, modelLength, NotPeriodic,
+                     [&](EngineSession& session) { return session.Recurse(PassCode(passCode, passCodeLength)); });
 }
 ENGINE_EXPORT int PQRSCAS1(const char*, int, const char* model, int modelLength, const char*, int,
                            QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    const EngineHost host(callbacks, parameters, model, modelLength);
-    if (!host.IsUsable())
-        return qengine::ENGINE_BAD_CALL;
-    if (NotPeriodic(host))
-        return qengine::ENGINE_NOT_IN_EDITION;
-    return EngineSession(host).NextCase();
+    return InEdition(callbacks, parameters, model, modelLength, NotPeriodic,
+                     [&](EngineSession& session) { return session.NextCase(); });
 }
 ENGINE_EXPORT int PQRSVS1(const char*, int, const char* model, int modelLength, const char* listing, int listingLength,
                           QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    const EngineHost host(callbacks, parameters, model, modelLength);
-    if (!host.IsUsable())
-        return qengine::ENGINE_BAD_CALL;
-    if (NotPeriodic(host))
-        return qengine::ENGINE_NOT_IN_EDITION;
-    return EngineSession(host).Validate(Field(listing, listingLength));
+    return InEdition(callbacks, parameters, model, modelLength, NotPeriodic,
+                     [&](EngineSession& session) { return session.Validate(Field(listing, listingLength)); });
 }
 ENGINE_EXPORT int PQRSRW1(const char*, int, const char* model, int modelLength, const char* listing, int listingLength,
                           const char* kind, int kindLength, const char* text1, int text1Length, const char* text2,
                           int text2Length, const char* text3, int text3Length, const char* text4, int text4Length,
                           QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    const EngineHost host(callbacks, parameters, model, modelLength);
-    if (!host.IsUsable())
-        return qengine::ENGINE_BAD_CALL;
-    if (NotPeriodic(host))
-        return qengine::ENGINE_NOT_IN_EDITION;
-    const std::string texts[4] = {Field(text1, text1Length), Field(text2, text2Length), Field(text3, text3Length),
-                                  Field(text4, text4Length)};
-    return EngineSession(host).Report(Field(listing, listingLength), Field(kind, kindLength), texts);
+    return InEdition(callbacks, parameters, model, modelLength, NotPeriodic,
+                     [&](EngineSession& session)
+                     {
+                         const std::string texts[4] = {Field(text1, text1Length), Field(text2, text2Length),
+                                                       Field(text3, text3Length), Field(text4, text4Length)};
+                         return session.Report(Field(listing, listingLength), Field(kind, kindLength), texts);
+                     });
 }
 // A value of the engine by name, as QUORSERVERVALUE answers it; the
 // recursion of a periodic model keeps its values for all periods at once,
@@ -312,12 +297,8 @@ ENGINE_EXPORT int PQRSSERVERVALUE(const char* name, int nameLength, int, float* 
 ENGINE_EXPORT int SKEDBLDMIPORD(const char* model, int modelLength, QuorHostCallbackTable* callbacks,
                                 QuorEngineParameterBlock* parameters)
 {
-    const EngineHost host(callbacks, parameters, model, modelLength);
-    if (!host.IsUsable())
-        return qengine::ENGINE_BAD_CALL;
-    if (NotPeriodic(host))
-        return qengine::ENGINE_NOT_IN_EDITION;
-    return EngineSession(host).WriteScheduleMipOrder();
+    return InEdition(callbacks, parameters, model, modelLength, NotPeriodic,
+                     [&](EngineSession& session) { return session.WriteScheduleMipOrder(); });
 }
 // The schedule's deviations as changes of the next solve (MODIFY.DAT). The
 // return block is the host's callback table, with the parameter block

@@ -540,6 +540,8 @@ void PeriodicGenerator::GenerateInventories()
             vtwSetting = setup->Value(r, 0);
     }
     const int open = pinv->FindColumn("OPEN"), vol = pinv->FindColumn("VOL");
+    std::vector<int> groupRows;
+    std::map<std::string, bool> onVolume; // each stream inventory's row basis
     for (int r = 0; r < pinv->RowCount(); ++r)
     {
         const std::string& row = pinv->Row(r);
@@ -548,12 +550,13 @@ void PeriodicGenerator::GenerateInventories()
         if (!stream)
         {
             if (m_model->FindGroup(tag) != nullptr)
-                Error("inventories of product groups are not built yet", "PINV", row);
+                groupRows.push_back(r);
             else
                 Error("the inventory names no stream or product group of the model", "PINV", row);
             continue;
         }
         const bool rowOnVolume = pinv->Has(r, vol) || m_model->volumeBasis;
+        onVolume[tag] = rowOnVolume;
         const bool streamOnWeight = m_model->WeightBalanced(tag);
         const auto known = m_model->vtw.find(tag);
         const double v = known != m_model->vtw.end() ? known->second : vtwSetting;
@@ -636,6 +639,100 @@ void PeriodicGenerator::GenerateInventories()
         }
         if (inventory.targets.size() == m_periods.size())
             m_model->inventories.push_back(std::move(inventory));
+    }
+    for (const int r : groupRows)
+        GenerateGroupInventory(*pinv, r, pinv->Has(r, vol) || m_model->volumeBasis, onVolume);
+}
+
+void PeriodicGenerator::GenerateGroupInventory(const InputTable& pinv, int r, bool rowOnVolume,
+                                               const std::map<std::string, bool>& onVolume)
+{
+    LpMatrix& m = m_model->matrix;
+    const std::string& row = pinv.Row(r);
+    const ProductGroup& group = *m_model->FindGroup(row.substr(0, 3));
+    // The group's stock is the sum of its members' closing stocks, each in
+    // its own row's units: every member needs an inventory on the group's basis.
+    std::vector<const Inventory*> members;
+    for (const std::string& name : group.members)
+    {
+        const auto it = std::find_if(m_model->inventories.begin(), m_model->inventories.end(),
+                                     [&](const Inventory& i) { return i.stream == name; });
+        if (it == m_model->inventories.end())
+        {
+            if (onVolume.count(name) == 0)
+                Error("the group member has no inventory of its own", "PINV", row, name);
+            return;
+        }
+        if (onVolume.at(name) != rowOnVolume)
+        {
+            Error("the group member's inventory is kept on another basis than the group's", "PINV", row, name);
+            return;
+        }
+        members.push_back(&*it);
+    }
+    if (members.empty())
+    {
+        Error("the product group has no members to hold stock", "PINV", row);
+        return;
+    }
+    for (std::size_t p = 0; p < m_periods.size(); ++p)
+    {
+        const std::string code(1, m_periods[p].code);
+        const InputTable* view = PeriodTable("PINV", false, static_cast<int>(p));
+        const int vr = view->FindRow(row);
+        const auto given = [&](const char* column) { return view->Has(vr, view->FindColumn(column)); };
+        const auto cell = [&](const char* column, double fallback)
+        { return given(column) ? view->Value(vr, view->FindColumn(column)) : fallback; };
+        const double min = cell("MIN", 0), max = cell("MAX", kInfinity), target = cell("TARG", min);
+        if (target < min || target > max)
+        {
+            const bool own = pinv.FindColumn("TARG" + code) >= 0;
+            Error("the target lies outside MIN..MAX in period " + code, "PINV", row, own ? "TARG" + code : "TARG");
+            continue;
+        }
+        m.SetOrigin("PINV", row, "TARG");
+        // Each member's closing stock is its target plus its excess less its
+        // deficit (those two in its balance's units).
+        double targets = 0;
+        const auto addMembers = [&](int to)
+        {
+            for (const Inventory* i : members)
+            {
+                const std::string name = i->stream + code;
+                m.Set(m.FindColumn("IEXC" + name), to, 1 / i->unitsPerRow);
+                m.Set(m.FindColumn("IDEF" + name), to, -1 / i->unitsPerRow);
+            }
+            m.Row(to).rhs -= targets;
+        };
+        for (const Inventory* i : members)
+            targets += i->targets[p];
+        if (given("MIN"))
+        {
+            const int least = m.AddRow("NINV" + group.name + code, 'G');
+            m.Row(least).rhs = min;
+            addMembers(least);
+        }
+        if (max < kInfinity)
+        {
+            const int most = m.AddRow("XINV" + group.name + code, 'L');
+            m.Row(most).rhs = max;
+            addMembers(most);
+        }
+        if (given("TARG"))
+        {
+            // The members' stock = the group's target + IEXC - IDEF, with the
+            // deficit's penalty in the period's money.
+            const int aim = m.AddRow("EINV" + group.name + code, 'E');
+            m.Row(aim).rhs = target;
+            addMembers(aim);
+            const int excess = m.AddColumn("IEXC" + group.name + code),
+                      deficit = m.AddColumn("IDEF" + group.name + code);
+            m.Column(excess).upper = max >= kInfinity ? kInfinity : max - target;
+            m.Column(deficit).upper = target - min;
+            m.Set(excess, aim, -1);
+            m.Set(deficit, aim, 1);
+            m.Add(deficit, m_moneyRows[p], -cell("PCOST", 0));
+        }
     }
 }
 

@@ -25,6 +25,7 @@
 #include "platform/engine/RecursionModel.h"
 
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -75,6 +76,11 @@ private:
     InputTable MakeView(const InputTable& table, int period);
     void Join(const GeneratedModel& part, int period);
     void GenerateInventories();
+    // A product group's inventory: NINV/XINV + group bound the sum of its
+    // members' closing stocks, EINV + group ties it to the group's target
+    // with its own IEXC/IDEF columns.
+    void GenerateGroupInventory(const InputTable& pinv, int r, bool rowOnVolume,
+                                const std::map<std::string, bool>& onVolume);
     void Error(const std::string& text, const std::string& table, const std::string& row = "",
                const std::string& column = "");
 

@@ -241,6 +241,12 @@ void CPropertyPage::Build()
                         });
             }
             connect(edit, &QLineEdit::textChanged, this, [this, id]() { OnChanged(id); });
+            connect(edit, &QLineEdit::editingFinished, this,
+                    [this, id]()
+                    {
+                        if (m_definition.onLeave)
+                            ApplyRule([this, id](ControlValues& c) { m_definition.onLeave(id, c); });
+                    });
             control = edit;
             if (field.browseId == 0)
             {
@@ -444,6 +450,25 @@ void CPropertyPage::UpdateEnabled()
         m_defaults->setEnabled(m_definition.defaultsEnabled(values));
 }
 
+void CPropertyPage::ApplyRule(const std::function<void(ControlValues&)>& rule)
+{
+    // A message a rule shows takes the focus, which leaves the box again:
+    // that does not run the rules a second time.
+    if (m_filling || m_applying || !rule)
+        return;
+    m_applying = true;
+    ControlValues controls = Controls();
+    rule(controls);
+    SetControls(controls);
+    UpdateEnabled();
+    m_applying = false;
+}
+
+void CPropertyPage::FirstShown()
+{
+    ApplyRule(m_definition.onShow);
+}
+
 void CPropertyPage::OnChanged(UINT controlId)
 {
     if (m_filling)
@@ -498,14 +523,23 @@ void CPropertySheet::Build()
     const int startPage = m_run.startPage;
     if (startPage >= 0 && startPage < static_cast<int>(m_pages.size()))
         m_tabs->setCurrentIndex(startPage);
+    auto shown = [this](int index)
+    {
+        if (index < 0 || index >= static_cast<int>(m_pages.size()))
+            return;
+        const size_t i = static_cast<size_t>(index);
+        if (i < m_firstShown.size() && !m_firstShown[i])
+        {
+            m_firstShown[i] = true;
+            m_pages[i]->FirstShown();
+        }
+        if (i < m_run.pagesShown.size())
+            m_run.pagesShown[i] = true;
+    };
+    m_firstShown.assign(m_pages.size(), false);
     if (!m_pages.empty())
-        m_run.pagesShown[static_cast<size_t>(m_tabs->currentIndex())] = true;
-    connect(m_tabs, &QTabWidget::currentChanged, this,
-            [this](int index)
-            {
-                if (index >= 0 && index < static_cast<int>(m_run.pagesShown.size()))
-                    m_run.pagesShown[static_cast<size_t>(index)] = true;
-            });
+        shown(m_tabs->currentIndex());
+    connect(m_tabs, &QTabWidget::currentChanged, this, shown);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("id1"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("id2"));

@@ -32,6 +32,10 @@ public:
     void SetControls(const ControlValues& controls);
     // Runs the enable rules of every field against the current controls.
     void UpdateEnabled();
+    // Runs a page rule over the controls, then the enable rules.
+    void ApplyRule(const std::function<void(ControlValues&)>& rule);
+    // The page is shown for the first time: its show rule.
+    void FirstShown();
     QWidget* ControlWidget(UINT controlId) const;
 
 Q_SIGNALS:
@@ -50,6 +54,7 @@ private:
     std::map<UINT, CString> m_hidden;
     QWidget* m_defaults = nullptr;
     bool m_filling = false;
+    bool m_applying = false; // a page rule is running
 };
 
 class CPropertySheet : public QDialog
@@ -82,6 +87,7 @@ private:
     std::vector<PropertySheetPage>& m_definitions = m_run.pages;
     std::vector<CPropertyPage*> m_pages;
     std::vector<ControlValues> m_shown;
+    std::vector<bool> m_firstShown; // pages whose show rule has run
     PropertyValues& m_values = m_run.values;
     FieldError m_lastError;
     QTabWidget* m_tabs = nullptr;

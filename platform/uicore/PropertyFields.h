@@ -137,6 +137,11 @@ struct PropertySheetPage
     std::function<bool(const ControlValues&)> defaultsEnabled;
     // Run after Defaults has put the defaults' texts into the controls.
     std::function<void(ControlValues&)> onDefaults;
+    // Run when the user leaves an edit box (it loses the focus), with its id.
+    std::function<void(UINT controlId, ControlValues&)> onLeave;
+    // Run when the page is shown for the first time in a run of the sheet
+    // (a page never shown is not corrected by it).
+    std::function<void(ControlValues&)> onShow;
     // Buttons with rules of their own.
     std::vector<PageButton> buttons;
     // A widget of the page's own beside its fields (the desktop registers

@@ -120,12 +120,12 @@ void BuildAlternateStreams(CCollectorContext& c)
 
     for (const auto& [rawBase, rawAlternate] : c.m_header.alternateUtilityTags)
     {
-        const CDbDefinition* base = m.m_utilities.Find(Trimmed(rawBase));
-        const CDbDefinition* alternate = m.m_utilities.Find(Trimmed(rawAlternate));
+        const CDbDefinition* base = m.m_utilities.FindTag(Trimmed(rawBase));
+        const CDbDefinition* alternate = m.m_utilities.FindTag(Trimmed(rawAlternate));
         if (!base || !alternate)
             continue;
         m.m_alternateUtilities.Add(
-            MakeAlternate(base->m_strName, base->m_nId, m.m_nId, alternate->m_nId, alternate->m_strName, &c.m_export));
+            MakeAlternate(base->m_strTag, base->m_nId, m.m_nId, alternate->m_nId, alternate->m_strTag, &c.m_export));
         AddToIndex(m.m_alternateUtilityIndex, alternate->m_nId, base->m_nId);
     }
     m.m_alternateUtilities.Sort();

@@ -36,8 +36,8 @@ std::unique_ptr<::CDbModel> BalanceModel(const CCollectorContext& c)
     for (const auto& u : m.m_utilities)
     {
         auto d = std::make_unique<::CDbDefinition>(u->m_nId, e);
-        d->m_strTag = u->m_strName;
-        d->m_strReportTag = u->m_strTag;
+        d->m_strTag = u->m_strTag;
+        d->m_strReportTag = u->m_strReportTag;
         model->m_utilities.Add(std::move(d));
     }
     model->m_utilities.Sort();

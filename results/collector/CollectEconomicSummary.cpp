@@ -69,7 +69,7 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
         const int p = icst ? 4 : strSalePrefix.GetLength();
         const CString tag = name.Mid(p, 3);
         const CDbStream* s = ChooseStream(c, tag, true);
-        if (m.m_utilities.Find(name.Mid(4, 3)))
+        if (m.m_utilities.FindTag(name.Mid(4, 3)))
             return 10;
         if (s && s->m_bSell)
         {
@@ -97,7 +97,7 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
             }
             return iprc ? 8 : 7;
         }
-        if (m.m_utilities.Find(tag))
+        if (m.m_utilities.FindTag(tag))
             return 9;
         SendEcoSumWarning(c, false, tag);
         return 0;
@@ -113,7 +113,7 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
             long id = -1;
             if (const CDbStream* s = m.m_streams.Find(tag))
                 id = s->m_nId;
-            else if (const CDbGroup* g = m.m_groups.Find(tag))
+            else if (const ::CDbGroup* g = m.m_groups.FindTag(tag))
                 id = g->m_nId;
             if (id >= 0)
                 if (const CDbInventory* inv = period.FindInventory(id, m.m_nId))
@@ -129,7 +129,7 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
     if (Begins(name, "Szzz"))
         return 0;
     if (Begins(name, "S"))
-        return m.m_units.Find(name.Left(4)) ? 14 : 0;
+        return m.m_units.FindTag(name.Left(4)) ? 14 : 0;
     if (Begins(name, "OBJFN"))
         period.m_pPeriod->m_dObjective = col.m_values[0];
     return 0;

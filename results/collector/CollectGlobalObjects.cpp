@@ -139,7 +139,7 @@ void BuildGlobalPurchase(CCollectorContext& c)
                                                                 VolumeBasis(t, r, volBasis, vol, wgt), r));
                     }
             }
-            else if (const CDbGroup* g = m.m_groups.Find(tag))
+            else if (const ::CDbGroup* g = m.m_groups.FindTag(tag))
             {
                 CDbPrimalNode* dot = c.FindPrimalNode(".");
                 if (!dot)
@@ -198,7 +198,7 @@ void BuildGlobalPurchase(CCollectorContext& c)
         }
         if (sId < 0)
         {
-            const CDbGroup* group = plantModel->m_groups.Find(tag);
+            const ::CDbGroup* group = plantModel->m_groups.FindTag(tag);
             if (!group)
                 continue;
             for (const CCollectedPeriodVisit& v : c.Periods(*primal, false))

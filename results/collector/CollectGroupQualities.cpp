@@ -37,7 +37,7 @@ void SetGroupQuality(CQualityCollector& c, CDbPeriod& period, const CDbGroup& gr
     (bMin ? gq->m_dMinValue : gq->m_dMaxValue) = S;
     if (!gq->m_bAtLimit)
     {
-        const double x = group.GetQuantity(c.Case(), *c.m_pModel, period, quality.m_nVWBasisID == 1);
+        const double x = group.GetQuantity(c.Case(), *c.m_pModel, period, quality.m_nVWBasisID == 1, c.m_findNodeModel);
         const double scale = quality.m_fScale;
         if (x != 0)
             gq->m_dValue = (Deviation(pp, row, !bMin) + V) / x / scale + S;
@@ -216,32 +216,19 @@ namespace
 {
 
 // A quality that a global group specification row names and the global
-// model lacks, made in the collected model and its core copy alike.
+// model lacks, added to its model.
 ::CDbQuality& AddGlobalQuality(CCollectorContext& c, CQualityCollector& q, const CString& M)
 {
-    CCollectedModel& m = *c.m_pModel;
     ::CDbModel& core = *q.m_pModel;
     const long n = core.m_qualities.GetSize();
-    const int basis = IsWeightBasisQuality(q, M) ? 0 : 1;
-    auto made = std::make_unique<CDbQuality>();
-    made->m_nModelId = m.m_nId;
-    made->m_nId = n + 1;
-    made->m_nReportOrder = static_cast<int>(n + 1);
-    made->m_strName = made->m_strDomainTag = M;
-    made->m_strReportTag = c.StreamAlias(M);
-    made->m_dLowerLimit = made->m_dUpperLimit = kDbUnset;
-    made->m_nVWBasis = basis;
-    made->m_strUtilityTag = " ";
     auto cq = std::make_unique<::CDbQuality>(n + 1, &c.m_export);
     cq->m_strTag = cq->m_strDomainTag = M;
-    cq->m_strReportTag = made->m_strReportTag;
+    cq->m_strReportTag = c.StreamAlias(M);
     cq->m_dLowerLimit = cq->m_dUpperLimit = kDbUnset;
-    cq->m_nReportOrder = made->m_nReportOrder;
-    cq->m_nVWBasisID = basis;
+    cq->m_nReportOrder = n + 1;
+    cq->m_nVWBasisID = IsWeightBasisQuality(q, M) ? 0 : 1;
     cq->m_strUtilityTag = " ";
     cq->m_fScale = 1.0f;
-    m.m_qualities.Add(std::move(made));
-    m.m_qualities.SortByName();
     ::CDbQuality* added = core.m_qualities.Add(std::move(cq));
     core.m_qualities.Sort();
     return *added;
@@ -290,7 +277,7 @@ void BuildGlobalGroupQualities(CCollectorContext& c)
                     if (quality->m_strDescription.IsEmpty() && !text.IsEmpty())
                     {
                         quality->m_strDescription = text;
-                        if (CDbQuality* mine = c.m_pModel->m_qualities.Find(M))
+                        if (CDbQuality* mine = c.m_pModel->m_qualities.FindTag(M))
                             mine->m_strDescription = text;
                     }
                     const char kind = Kind(K, *quality);

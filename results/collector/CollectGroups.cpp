@@ -13,7 +13,7 @@ namespace collector
 namespace
 {
 
-void AddToGroupEverywhere(CCollectorContext& c, const CDbGroup& group, const CDbStream& stream)
+void AddToGroupEverywhere(CCollectorContext& c, const ::CDbGroup& group, const CDbStream& stream)
 {
     for (CDbPeriod* period : c.RealPeriods())
         c.Results(*period)
@@ -34,16 +34,14 @@ void ReadGroupsTable(CCollectorContext& c)
     {
         c.m_results.m_bReportGroups = 1;
         const CString name = t.m_arrRowNames[r];
-        auto g = std::make_unique<CDbGroup>();
-        g->m_nModelId = m.m_nId;
-        g->m_nId = r + 1;
-        g->m_strName = g->m_strDomainTag = name;
+        auto g = std::make_unique<::CDbGroup>(static_cast<long>(r) + 1, &c.m_export);
+        g->m_strTag = g->m_strDomainTag = name;
         g->m_strReportTag = c.StreamAlias(name);
         if (texts)
             g->m_strDescription = RowText(t, r, 50);
         g->m_nGroupNumber = t.HasCellAt(r, numberColumn) ? static_cast<int>(t.CellAt(r, numberColumn)) : counter + 1;
-        counter = std::max(counter, g->m_nGroupNumber);
-        CDbGroup* group = m.m_groups.Add(std::move(g));
+        counter = std::max(counter, static_cast<int>(g->m_nGroupNumber));
+        ::CDbGroup* group = m.m_groups.Add(std::move(g));
         // The multi-plant model's copies of its groups in the local models are not made yet.
         for (int col = 0; col < t.GetColumnCount(); ++col)
         {
@@ -52,7 +50,7 @@ void ReadGroupsTable(CCollectorContext& c)
             const CString member = t.m_arrColumnNames[col];
             if (const CDbStream* stream = m.m_streams.Find(member))
                 AddToGroupEverywhere(c, *group, *stream);
-            else if (const CDbDefinition* utility = m.m_utilities.Find(member))
+            else if (const CDbDefinition* utility = m.m_utilities.FindTag(member))
                 group->m_utilityMembers.push_back(utility->m_nId);
         }
     }
@@ -108,13 +106,11 @@ void MakeStandardGroups(CCollectorContext& c)
     CCollectedModel& m = *c.m_pModel;
     for (const auto& s : kStandard)
     {
-        auto g = std::make_unique<CDbGroup>();
-        g->m_nModelId = m.m_nId;
-        g->m_nId = m.m_groups.GetSize() + 1;
-        g->m_strName = g->m_strReportTag = g->m_strDomainTag = s.tag;
+        auto g = std::make_unique<::CDbGroup>(static_cast<long>(m.m_groups.GetSize()) + 1, &c.m_export);
+        g->m_strTag = g->m_strReportTag = g->m_strDomainTag = s.tag;
         g->m_strDescription = s.description;
         g->m_nGroupNumber = ++c.m_results.m_nGroupNumber;
-        const CDbGroup* group = m.m_groups.Add(std::move(g));
+        const ::CDbGroup* group = m.m_groups.Add(std::move(g));
         for (CDbPeriod* period : c.RealPeriods())
         {
             CDbGroupPeriod& members = c.Results(*period).GroupPeriod(group->m_nId, m.m_nId);
@@ -139,7 +135,7 @@ void BuildGroups(CCollectorContext& c)
         ReadTransactionGroups(c, "SELL", "ICOST");
         MakeStandardGroups(c);
     }
-    c.m_pModel->m_groups.SortByName();
+    c.m_pModel->m_groups.Sort();
 }
 
 } // namespace collector

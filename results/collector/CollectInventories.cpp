@@ -180,7 +180,7 @@ void BuildInventories(CCollectorContext& c)
     const bool venk = c.MainSettings().m_UseVenkMGOn.GetValue() != 0;
     const bool onClosing = s.m_VENK_HoldingCostOnClosingInv.GetValue() != 0;
     const bool volBasis = s.m_VOLBASIS.GetValue() != 0;
-    const CDbQuality* spg = m.m_qualities.Find("SPG");
+    const CDbQuality* spg = m.m_qualities.FindTag("SPG");
     CTableFilTable blnxxx, pinv;
     const bool qualities = c.ReadTable("BLNXXX", blnxxx, false);
     if (!c.ReadTable("PINV", pinv, true))
@@ -198,7 +198,7 @@ void BuildInventories(CCollectorContext& c)
         CHolding h{plain.open, plain.open};
         const CString tag = pinv.m_arrRowNames[row].Left(3);
         const CDbStream* stream = m.m_streams.Find(tag);
-        const CDbGroup* group = stream ? nullptr : m.m_groups.Find(tag);
+        const ::CDbGroup* group = stream ? nullptr : m.m_groups.FindTag(tag);
         if (!stream && !group)
             continue;
 
@@ -287,7 +287,7 @@ void BuildInventories(CCollectorContext& c)
                         return;
                     for (const auto& q : m.m_qualities)
                     {
-                        const int col = t.FindColumn(q->m_strTag);
+                        const int col = t.FindColumn(q->m_strTagCopy);
                         if (col < 0 || !t.HasCellAt(r, col))
                             continue;
                         auto& list = made->m_openQualities;

@@ -22,35 +22,6 @@ namespace collector
 namespace
 {
 
-class CDbKpi : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override
-    {
-        return CResultRow(keys, strTable)
-            .Keys(false)
-            .Long("NodeID", m_nModelId)
-            .Long("KpiID", m_nId)
-            .Text("Tag", m_strName)
-            .Text("ReportTag", m_strReportTag)
-            .Text("Description", m_strDescription, 20)
-            .Finite("YellowValue", m_dYellow)
-            .Finite("RedValue", m_dRed)
-            .Short("ReportOrder", m_nReportOrder)
-            .Store();
-    }
-
-    long m_nModelId = 0;
-    CString m_strName; // the Tag
-    CString m_strReportTag;
-    CString m_strDescription;
-    long m_nId = -1;
-    int m_nReportOrder = 9999;
-    double m_dYellow = kDbUnset;
-    double m_dRed = kDbUnset;
-    BYTE m_bSkipValue = 0;
-};
-
 class CDbKpiValue : public CDbRecord
 {
 public:
@@ -69,39 +40,33 @@ public:
     double m_dValue = kDbUnset;
 };
 
-std::vector<std::unique_ptr<CDbKpi>>& KpiList(CCollectorContext& c)
+// The model's KPI definitions: the core model's, sorted by tag.
+CDbArray<::CDbKpi>& KpiList(CCollectorContext& c)
 {
-    return c.m_pModel->m_records.List<CDbKpi>("PrKpi");
+    return c.m_pModel->m_core.m_kpis;
 }
 
 // The KPI of the name; a new one gets the next KpiID and report order. made
 // tells whether it was new.
-CDbKpi& MakeOrFind(CCollectorContext& c, const CString& strName, bool& made)
+::CDbKpi& MakeOrFind(CCollectorContext& c, const CString& strName, bool& made)
 {
     auto& list = KpiList(c);
-    for (const auto& k : list)
-        if (k->m_strName == strName)
-        {
-            made = false;
-            return *k;
-        }
-    auto k = std::make_unique<CDbKpi>();
-    k->m_nModelId = c.m_pModel->m_nId;
-    k->m_strName = strName;
-    k->m_nId = static_cast<long>(list.size()) + 1;
-    k->m_nReportOrder = static_cast<int>(k->m_nId);
-    list.push_back(std::move(k));
+    if (::CDbKpi* k = list.FindTag(strName))
+    {
+        made = false;
+        return *k;
+    }
+    auto k = std::make_unique<::CDbKpi>(strName, &c.m_export);
+    k->m_nKpiID = static_cast<long>(list.GetSize()) + 1;
+    k->m_nReportOrder = k->m_nKpiID;
     made = true;
-    CDbKpi& kpi = *list.back();
-    std::stable_sort(list.begin(), list.end(),
-                     [](const auto& a, const auto& b) { return a->m_strName < b->m_strName; });
-    return kpi;
+    return *list.InsertSorted(std::move(k));
 }
 
-void AddValue(CCollectorContext& c, CDbPeriod& period, const CDbKpi& kpi, double value)
+void AddValue(CCollectorContext& c, CDbPeriod& period, const ::CDbKpi& kpi, double value)
 {
     auto v = std::make_unique<CDbKpiValue>();
-    v->m_nKpiId = kpi.m_nId;
+    v->m_nKpiId = kpi.m_nKpiID;
     v->m_nNodeId = c.m_pModel->m_nId;
     v->m_dValue = value;
     c.Results(period).List<CDbKpiValue>("PrKpiValue").push_back(std::move(v));
@@ -126,20 +91,20 @@ bool ReadSolutionKpis(CCollectorContext& c, CQuorModelFile& model, bool bPlantSu
             name = name.Left(name.GetLength() - 1);
         }
         bool made = false;
-        CDbKpi& kpi = MakeOrFind(c, name, made);
+        ::CDbKpi& kpi = MakeOrFind(c, name, made);
         if (made)
             kpi.m_strReportTag = c.ExtendedTags()
                                      ? Services::Get().tags().ExpandColumnTag(
                                            static_cast<int>(c.MainSettings().m_ModelType.GetValue()), name, FALSE)
                                      : name;
         if (t.HasCellAt(r, red))
-            kpi.m_dRed = t.CellAt(r, red);
+            kpi.m_dRedValue = t.CellAt(r, red);
         if (t.HasCellAt(r, yellow))
-            kpi.m_dYellow = t.CellAt(r, yellow);
+            kpi.m_dYellowValue = t.CellAt(r, yellow);
         kpi.m_strDescription = RowText(t, r);
         kpi.m_bSkipValue = 0;
     }
-    return !KpiList(c).empty();
+    return !KpiList(c).IsEmpty();
 }
 
 } // namespace
@@ -151,7 +116,7 @@ bool BuildKpis(CCollectorContext& c)
     {
         ReadSolutionKpis(c, c.MainModelFile(), true);
         ReadSolutionKpis(c, c.m_modelFile, false);
-        return !KpiList(c).empty();
+        return !KpiList(c).IsEmpty();
     }
     const std::vector<CDbPeriod*> real = c.RealPeriods();
     const auto& states = c.Case().m_states;
@@ -175,16 +140,16 @@ bool BuildKpis(CCollectorContext& c)
         {"UOB", "Utility imbalances", 1.0, 5.0},
         {"OPI", "Optimality", 0.1, 1.1},
     };
-    CDbKpi* kpis[6] = {};
+    ::CDbKpi* kpis[6] = {};
     for (int i = 0; i < 6; ++i)
     {
         bool made = false;
-        CDbKpi& kpi = MakeOrFind(c, kBuiltIn[i].tag, made);
+        ::CDbKpi& kpi = MakeOrFind(c, kBuiltIn[i].tag, made);
         if (made)
         {
-            kpi.m_strReportTag = kpi.m_strName;
-            kpi.m_dYellow = kBuiltIn[i].yellow;
-            kpi.m_dRed = kBuiltIn[i].red;
+            kpi.m_strReportTag = kpi.m_strTag;
+            kpi.m_dYellowValue = kBuiltIn[i].yellow;
+            kpi.m_dRedValue = kBuiltIn[i].red;
             kpi.m_strDescription = kBuiltIn[i].description;
         }
         kpi.m_bSkipValue = 0;
@@ -210,7 +175,7 @@ bool BuildKpis(CCollectorContext& c)
         AddValue(c, *period, *kpis[2], std::fabs(period->m_dPenaltyTotal));
     }
     ReadSolutionKpis(c, c.m_modelFile, false);
-    return !KpiList(c).empty();
+    return !KpiList(c).IsEmpty();
 }
 
 void BuildKpiValues(CCollectorContext& c)
@@ -218,22 +183,8 @@ void BuildKpiValues(CCollectorContext& c)
     if (!c.m_pPrimal)
         return;
     // The values come from the core model's definitions and the core
-    // periods' limits, qualities and report rows: it gets the model's KPIs.
+    // periods' limits, qualities and report rows.
     ::CDbModel& core = *QualitySteps(c).m_pModel;
-    core.m_kpis.Clear();
-    for (const auto& k : KpiList(c))
-    {
-        auto kpi = std::make_unique<::CDbKpi>(k->m_strName, &c.m_export);
-        kpi->m_strReportTag = k->m_strReportTag;
-        kpi->m_strDescription = k->m_strDescription;
-        kpi->m_nKpiID = k->m_nId;
-        kpi->m_nReportOrder = k->m_nReportOrder;
-        kpi->m_dYellowValue = k->m_dYellow;
-        kpi->m_dRedValue = k->m_dRed;
-        kpi->m_bSkipValue = k->m_bSkipValue;
-        core.m_kpis.Add(std::move(kpi));
-    }
-    core.m_kpis.Sort();
     core.BuildKpiValues(*c.m_pPrimal, c.Case());
 }
 

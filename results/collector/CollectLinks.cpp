@@ -68,9 +68,9 @@ struct CLinkNames
         for (const auto& s : m.m_streams)
             streams.emplace(s->m_nId, s->m_strName);
         for (const auto& u : m.m_units)
-            units.emplace(u->m_nId, u->m_strName);
+            units.emplace(u->m_nId, u->m_strTag);
         for (const auto& b : m.m_blends)
-            blends.emplace(b->m_nId, b->m_strName);
+            blends.emplace(b->m_nId, b->m_strTag);
     }
     static CString Find(const std::map<long, CString>& map, long id)
     {

@@ -27,15 +27,13 @@ bool IsWeightBasis(const CCollectorContext& c, const CString& strName)
 CDbQuality* FindOrAddQuality(CCollectorContext& c, const CString& strName)
 {
     CCollectedModel& m = *c.m_pModel;
-    if (CDbQuality* q = m.m_qualities.Find(strName))
+    if (CDbQuality* q = m.m_qualities.FindTag(strName))
         return q;
-    auto q = std::make_unique<CDbQuality>();
-    q->m_nModelId = m.m_nId;
-    q->m_nId = m.m_qualities.GetSize() + 1;
-    q->m_nReportOrder = static_cast<int>(q->m_nId);
-    q->m_strName = q->m_strTag = q->m_strDomainTag = strName;
+    auto q = std::make_unique<CDbQuality>(static_cast<long>(m.m_qualities.GetSize()) + 1, &c.m_export);
+    q->m_nReportOrder = q->m_nId;
+    q->m_strTag = q->m_strTagCopy = q->m_strDomainTag = strName;
     q->m_strReportTag = c.StreamAlias(strName);
-    q->m_nVWBasis = IsWeightBasis(c, strName) ? 0 : 1;
+    q->m_nVWBasisID = IsWeightBasis(c, strName) ? 0 : 1;
     return m.m_qualities.Add(std::move(q));
 }
 
@@ -61,18 +59,16 @@ void StreamsAndBlends(CCollectorContext& c)
                 const CDbStream* st = m.m_streams.Find(t.m_arrRowNames[r]);
                 if (!st)
                     continue;
-                auto b = std::make_unique<CDbBlend>();
-                b->m_nModelId = m.m_nId;
-                b->m_nId = st->m_nId;
-                b->m_strName = st->m_strName;
+                auto b = std::make_unique<::CDbBlend>(st->m_nId, &c.m_export);
+                b->m_strTag = st->m_strName;
                 b->m_nReportOrder = r;
                 if (spec >= 0)
-                    b->m_nBlendType = t.HasCellAt(r, spec) ? 2 : 1;
+                    b->m_nBlendTypeID = t.HasCellAt(r, spec) ? 2 : 1;
                 else if (form >= 0)
-                    b->m_nBlendType = t.HasCellAt(r, form) ? 1 : 2;
+                    b->m_nBlendTypeID = t.HasCellAt(r, form) ? 1 : 2;
                 m.m_blends.Add(std::move(b));
             }
-            m.m_blends.SortByName();
+            m.m_blends.Sort();
         }
         for (int r = 0; r < t.GetRowCount(); ++r)
         {
@@ -102,7 +98,7 @@ void ProcessUnits(CCollectorContext& c)
         return;
     for (int r = 0; r < t.GetRowCount(); ++r)
     {
-        CDbDefinition* unit = m.m_units.Find(t.m_arrRowNames[r]);
+        CDbDefinition* unit = m.m_units.FindTag(t.m_arrRowNames[r]);
         if (!unit)
             continue;
         c.m_results.m_bSubmodelUnits = 1;
@@ -138,20 +134,20 @@ void Utilities(CCollectorContext& c)
         const int group = c.m_results.m_bReportGroups ? t.FindColumn("GROUP") : -1;
         for (int r = 0; r < t.GetRowCount(); ++r)
         {
-            CDbDefinition* u = m.m_utilities.Find(t.m_arrRowNames[r]);
+            CDbDefinition* u = m.m_utilities.FindTag(t.m_arrRowNames[r]);
             if (!u)
                 continue;
             u->m_nReportGroup = t.HasCellAt(r, group) ? static_cast<int>(t.CellAt(r, group)) : 9999;
             if (buy)
             {
-                u->m_bPurchase = 1;
+                u->m_bPurchased = 1;
                 u->m_nReportOrder = r + 1;
                 if (HasRowTexts(t))
                     u->m_strDescription = RowText(t, r, 50);
             }
             else
             {
-                u->m_bSale = 1;
+                u->m_bSold = 1;
                 if (u->m_strDescription.IsEmpty())
                 {
                     u->m_nReportOrder = buyRows + r + 1;
@@ -175,10 +171,8 @@ void Capacities(CCollectorContext& c)
     const int report = t.FindColumn("REPORT");
     for (int r = 0; r < t.GetRowCount(); ++r)
     {
-        auto cap = std::make_unique<CDbDefinition>();
-        cap->m_nModelId = m.m_nId;
-        cap->m_nId = r + 1;
-        cap->m_strName = t.m_arrRowNames[r].Right(3);
+        auto cap = std::make_unique<CDbDefinition>(static_cast<long>(r) + 1, &c.m_export);
+        cap->m_strTag = t.m_arrRowNames[r].Right(3);
         cap->m_strDescription = RowText(t, r, 50);
         cap->m_nReportOrder = r + 1;
         if (t.HasCellAt(r, penalty))
@@ -186,10 +180,10 @@ void Capacities(CCollectorContext& c)
         const float flag = t.CellAt(r, report);
         if (flag == 0 || flag == -1)
             cap->m_nReportFlag = static_cast<int>(flag);
-        cap->m_strTag = flag != -1 ? c.StreamAlias(cap->m_strName) : cap->m_strName;
+        cap->m_strReportTag = flag != -1 ? c.StreamAlias(cap->m_strTag) : cap->m_strTag;
         m.m_capacities.Add(std::move(cap));
     }
-    m.m_capacities.SortByName();
+    m.m_capacities.Sort();
 }
 
 void Qualities(CCollectorContext& c)
@@ -201,15 +195,13 @@ void Qualities(CCollectorContext& c)
         for (int col = 0; col < t.GetColumnCount(); ++col)
         {
             const CString name = t.m_arrColumnNames[col];
-            if (m.m_qualities.Find(name))
+            if (m.m_qualities.FindTag(name))
                 continue;
-            auto q = std::make_unique<CDbQuality>();
-            q->m_nModelId = m.m_nId;
-            q->m_nId = col + 1;
+            auto q = std::make_unique<CDbQuality>(static_cast<long>(col) + 1, &c.m_export);
             q->m_nReportOrder = col + 1;
-            q->m_strName = q->m_strTag = q->m_strDomainTag = name;
+            q->m_strTag = q->m_strTagCopy = q->m_strDomainTag = name;
             q->m_strReportTag = c.StreamAlias(name);
-            q->m_nVWBasis = IsWeightBasis(c, name) ? 0 : 1;
+            q->m_nVWBasisID = IsWeightBasis(c, name) ? 0 : 1;
             m.m_qualities.Add(std::move(q));
         }
     if (c.ReadTable("PGUESS", t, true))
@@ -217,12 +209,12 @@ void Qualities(CCollectorContext& c)
             FindOrAddQuality(c, t.m_arrColumnNames[col]);
     auto addSpecial = [&](const char* name, const char* description, int basis)
     {
-        if (m.m_qualities.Find(name))
+        if (m.m_qualities.FindTag(name))
             return false;
         CDbQuality* q = FindOrAddQuality(c, name);
         q->m_strReportTag = name;
         q->m_strDescription = description;
-        q->m_nVWBasis = basis;
+        q->m_nVWBasisID = basis;
         return true;
     };
     if (ms.m_UseQlavOn.GetValue() != 0 && ms.m_AutoVolumeWeightOn.GetValue() != 0 &&
@@ -235,7 +227,7 @@ void Qualities(CCollectorContext& c)
     }
     if (ms.m_UseQlavOn.GetValue() != 0 && ms.m_VENK_ShortcutDistlOn.GetValue() != 0)
         addSpecial("ECP", "End cut point", 1);
-    m.m_qualities.SortByName();
+    m.m_qualities.Sort();
 
     if (c.ReadTable("INDEX", t, true))
         for (int i = 0; i < t.GetRowCount(); ++i)
@@ -303,30 +295,27 @@ void ProcessCapacities(CCollectorContext& c)
         const bool isLong = s.GetLength() >= 7;
         CDbDefinition* cap = nullptr;
         for (const auto& p : m.m_processCapacities)
-            if (p->m_strName == k && (!p->m_unitQualities.empty()) == isLong)
+            if (p->m_strTag == k && (!p->m_unitQualities.IsEmpty()) == isLong)
             {
-                cap = p.get();
+                cap = p;
                 break;
             }
         if (!cap)
         {
-            auto p = std::make_unique<CDbDefinition>();
-            p->m_nModelId = m.m_nId;
-            p->m_nId = ++made;
+            auto p = std::make_unique<CDbDefinition>(static_cast<long>(++made), &c.m_export);
             p->m_nReportOrder = made;
-            p->m_strName = k;
+            p->m_strTag = k;
             cap = m.m_processCapacities.Add(std::move(p));
         }
         if (isLong)
         {
-            if (const CDbQuality* q = m.m_qualities.Find(k))
+            if (const CDbQuality* q = m.m_qualities.FindTag(k))
             {
-                m.m_processCapacities.Rename(cap, s.Mid(4, 3));
-                CDbUnitQuality uq;
-                uq.m_nQualityId = q->m_nId;
-                uq.m_strName = q->m_strName;
-                uq.m_strTag = c.StreamAlias(q->m_strName);
-                cap->m_unitQualities.push_back(uq);
+                cap->m_strTag = s.Mid(4, 3);
+                auto uq = std::make_unique<CDbUnitQuality>(q->m_nId, &c.m_export);
+                uq->m_strTag = q->m_strTag;
+                uq->m_strText = c.StreamAlias(q->m_strTag);
+                cap->m_unitQualities.Add(std::move(uq));
             }
         }
         else
@@ -338,7 +327,7 @@ void ProcessCapacities(CCollectorContext& c)
         const float flag = t.CellAt(r, report);
         if (flag == 0 || flag == -1 || flag == 2)
             cap->m_nReportFlag = static_cast<int>(flag);
-        cap->m_strTag = c.ExtendedTags() && flag != -1 ? c.StreamAlias(cap->m_strName) : cap->m_strName;
+        cap->m_strReportTag = c.ExtendedTags() && flag != -1 ? c.StreamAlias(cap->m_strTag) : cap->m_strTag;
 
         for (const CCollectedPeriodVisit& v :
              c.m_pPrimal ? c.Periods(*c.m_pPrimal, true) : std::vector<CCollectedPeriodVisit>())
@@ -376,7 +365,7 @@ void QualityTables(CCollectorContext& c)
         if (sus >= 0)
             for (int col = sus + 1; col < t.GetColumnCount(); ++col)
             {
-                CDbQuality* q = m.m_qualities.Find(t.m_arrColumnNames[col]);
+                CDbQuality* q = m.m_qualities.FindTag(t.m_arrColumnNames[col]);
                 if (!q)
                     continue;
                 for (int r = 0; r < t.GetRowCount(); ++r)
@@ -400,7 +389,7 @@ void QualityTables(CCollectorContext& c)
         const int penalty = t.FindColumn("PENALTY");
         for (int r = 0; r < t.GetRowCount(); ++r)
         {
-            CDbQuality* q = m.m_qualities.Find(t.m_arrRowNames[r].Left(3));
+            CDbQuality* q = m.m_qualities.FindTag(t.m_arrRowNames[r].Left(3));
             if (!q)
                 continue;
             const CString text = RowText(t, r, 50);
@@ -415,7 +404,7 @@ void QualityTables(CCollectorContext& c)
     }
     if (c.ReadTable("WSPECS", t, true) && HasRowTexts(t))
         for (int r = 0; r < t.GetRowCount(); ++r)
-            if (CDbQuality* q = m.m_qualities.Find(t.m_arrRowNames[r].Left(3)))
+            if (CDbQuality* q = m.m_qualities.FindTag(t.m_arrRowNames[r].Left(3)))
                 if (q->m_strDescription.IsEmpty())
                     q->m_strDescription = RowText(t, r, 50);
     if (c.ReadTable("INTERACT", t, false))
@@ -426,11 +415,11 @@ void QualityTables(CCollectorContext& c)
             CString key;
             key.Format("%03d", r + 1);
             const CString& name = t.m_arrRowNames[r];
-            CDbQuality* q = m.m_qualities.Find(venk ? name : key);
+            CDbQuality* q = m.m_qualities.FindTag(venk ? name : key);
             if (!q)
                 continue;
             const CDbStream* st = m.m_streams.Find(name.Right(3));
-            const CDbQuality* second = m.m_qualities.Find(name.Left(3));
+            const CDbQuality* second = m.m_qualities.FindTag(name.Left(3));
             if (st && second)
             {
                 q->m_nInteractionQuality = second->m_nId;

@@ -25,7 +25,7 @@ void SendPurchaseWarning(CCollectorContext& c, const CString& strTag)
 
 void BuildGroupPurchase(CCollectorContext& c, const CString& strTag)
 {
-    const CDbGroup* group = c.m_pModel->m_groups.Find(strTag);
+    const ::CDbGroup* group = c.m_pModel->m_groups.FindTag(strTag);
     if (!group)
         return;
     for (const CCollectedPeriodVisit& v : c.Periods(*c.m_pPrimal, true))

@@ -38,7 +38,7 @@ int PeriodColumn(const CPeriodIndexMap& map, const CString& strPeriod)
 void BuildGroupSale(CCollectorContext& c, const CTableFilTable& t, int r, const CString& strTag, bool bMinCell,
                     bool bMaxCell)
 {
-    const CDbGroup* group = c.m_pModel->m_groups.Find(strTag);
+    const ::CDbGroup* group = c.m_pModel->m_groups.FindTag(strTag);
     if (!group)
         return;
     const bool periodic = c.MainIsPeriodic();

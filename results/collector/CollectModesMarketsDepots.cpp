@@ -55,16 +55,14 @@ class CDemandGroups
 public:
     CDemandGroups(CCollectorContext& c, const CTableFilTable& t, bool bMarket) : m_c(c), m_t(t), m_bMarket(bMarket) {}
 
-    CDbGroup& Group(int nRow)
+    ::CDbGroup& Group(int nRow)
     {
         if (m_pGroup)
             return *m_pGroup;
         CCollectedModel& m = *m_c.m_pModel;
         const CString name = m_t.m_arrRowNames[nRow];
-        auto g = std::make_unique<CDbGroup>();
-        g->m_nModelId = m.m_nId;
-        g->m_nId = m.m_groups.GetSize() + 1;
-        g->m_strName = g->m_strDomainTag = name;
+        auto g = std::make_unique<::CDbGroup>(static_cast<long>(m.m_groups.GetSize()) + 1, &m_c.m_export);
+        g->m_strTag = g->m_strDomainTag = name;
         g->m_strReportTag = m_c.StreamAlias(name);
         g->m_nGroupNumber = ++m_c.m_results.m_nGroupNumber;
         (m_bMarket ? g->m_bDemandMarket : g->m_bDemandPlant) = 1;
@@ -81,7 +79,7 @@ private:
     CCollectorContext& m_c;
     const CTableFilTable& m_t;
     const bool m_bMarket;
-    CDbGroup* m_pGroup = nullptr;
+    ::CDbGroup* m_pGroup = nullptr;
     bool m_bMade = false;
 };
 
@@ -142,7 +140,7 @@ bool BuildMarketGroups(CCollectorContext& c, const std::vector<const CDbDepot*>&
                         AddMember(to, stream->m_nId, depot->m_nId, marketId, period->m_nId);
                 }
             }
-            else if (const CDbGroup* source = m.m_groups.Find(tag))
+            else if (const ::CDbGroup* source = m.m_groups.FindTag(tag))
                 CopyGroupMembers(c, source->m_nId, m.m_nId, groups.Group(r).m_nId, marketId);
         }
     return groups.Made();
@@ -180,7 +178,7 @@ bool BuildPlantGroups(CCollectorContext& c)
                 for (CDbPeriod* period : c.RealPeriods())
                     AddMember(c.Results(*period).GroupPeriod(id, m.m_nId), stream->m_nId, nodeId, 0, period->m_nId);
             }
-            else if (const CDbGroup* source = plant->m_groups.Find(tag))
+            else if (const ::CDbGroup* source = plant->m_groups.FindTag(tag))
                 CopyGroupMembers(c, source->m_nId, nodeId, groups.Group(r).m_nId, 0);
         }
     return groups.Made();
@@ -250,7 +248,7 @@ bool BuildModesMarketsAndDepots(CCollectorContext& c)
     BuildGlobalStreamLookups(c);
     c.m_results.m_bMarketGroups = BuildMarketGroups(c, madeDepots) ? 1 : 0;
     c.m_results.m_bPlantGroups = BuildPlantGroups(c) ? 1 : 0;
-    c.m_pModel->m_groups.SortByName();
+    c.m_pModel->m_groups.Sort();
     return true;
 }
 

@@ -51,7 +51,7 @@ void BuildQualityBalanceVTW(CCollectorContext& c)
             if (!vtw)
                 continue;
             double ratio = 0;
-            if ((m.m_blends.Find(s->m_strName) &&
+            if ((m.m_blends.FindTag(s->m_strName) &&
                  QuantityRatio(v.primal, "BWBL" + s->m_strName, "BVBL" + s->m_strName, ratio)) ||
                 QuantityRatio(v.primal, "QWBL" + s->m_strName, "QVBL" + s->m_strName, ratio))
                 vtw->m_dValue = ratio;
@@ -83,17 +83,14 @@ void ReadUnitsTable(CCollectorContext& c)
         CDbStream* stream = m.m_streams.Find(units.m_arrRowNames[r]);
         if (!stream)
             continue;
-        CDbUOM* uom = m.m_uoms.Find(text);
+        ::CDbUOM* uom = m.m_uoms.FindTag(text);
         if (!uom)
         {
-            auto made = std::make_unique<CDbUOM>();
-            made->m_nModelId = m.m_nId;
-            made->m_nId = m.m_uoms.GetSize();
-            made->m_strName = text;
-            uom = m.m_uoms.Add(std::move(made));
+            uom = m.m_uoms.Add(std::make_unique<::CDbUOM>(text, &c.m_export));
+            uom->m_nId = m.m_uoms.GetSize() - 1;
         }
         if (stdconv >= 0 && units.HasCellAt(r, stdconv))
-            uom->m_dStdConv = units.CellAt(r, stdconv);
+            uom->m_dSTDCONV = units.CellAt(r, stdconv);
         if (stream->m_nVolumeFlag < 1)
             stream->m_nWeightUom = uom->m_nId;
         else

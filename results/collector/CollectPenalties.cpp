@@ -58,7 +58,7 @@ CString StreamReportTag(const CCollectorContext& c, const CString& strTag)
 
 CString QualityReportTag(const CCollectorContext& c, const CString& strTag)
 {
-    const CDbQuality* q = c.m_pModel->m_qualities.Find(strTag);
+    const CDbQuality* q = c.m_pModel->m_qualities.FindTag(strTag);
     return q && !q->m_strReportTag.IsEmpty() ? q->m_strReportTag : strTag;
 }
 
@@ -71,7 +71,7 @@ bool Classify(const CCollectorContext& c, const PenaltyEntry& e, bool bPooling, 
     const bool ext = c.ExtendedTags();
     if (row.Left(7) == "Epenrow")
     {
-        if ((col.Left(1) == "U" || col.Left(1) == "V") && c.m_pModel->m_qualities.Find(TagAt(col, 1)))
+        if ((col.Left(1) == "U" || col.Left(1) == "V") && c.m_pModel->m_qualities.FindTag(TagAt(col, 1)))
         {
             out.type = 3;
             out.amount = std::fabs(x);

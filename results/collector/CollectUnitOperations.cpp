@@ -196,9 +196,9 @@ void CUnitOps::FindVacuumMarker(const CDbDefinition& unit, const CTableFilTable&
 {
     m_vacuumRow = m_vacuumColumn = -1;
     const CCrudeUnitData& crude = m_q.m_state.m_crude;
-    if (unit.m_strName.Left(6) == "REPORT" || crude.m_sharedVacuumFlags.empty())
+    if (unit.m_strTag.Left(6) == "REPORT" || crude.m_sharedVacuumFlags.empty())
         return;
-    auto it = std::find(crude.m_units.begin(), crude.m_units.end(), unit.m_strName.Right(3));
+    auto it = std::find(crude.m_units.begin(), crude.m_units.end(), unit.m_strTag.Right(3));
     if (it == crude.m_units.end() ||
         crude.m_sharedVacuumFlags[static_cast<std::size_t>(it - crude.m_units.begin())] != 1)
         return;
@@ -318,7 +318,7 @@ void CUnitOps::PreCreate(CDbDefinition& unit, CRow& row)
         op->m_nFeedFlag = 0;
         op->m_nReportOrder = m_nextReportOrder++;
         if (first)
-            unit.m_items.emplace_back(row.item, ::CDbUnitOp::KIND_MATERIAL);
+            unit.m_reportItems.emplace_back(row.item, ::CDbUnitOp::KIND_MATERIAL);
         first = false;
     }
 }
@@ -340,7 +340,7 @@ void CUnitOps::Update(CDbDefinition& unit, CRow& row, std::size_t p, double cp, 
             op->m_bLoss = 1;
         if (row.newItem)
         {
-            unit.m_items.emplace_back(row.item, row.kind);
+            unit.m_reportItems.emplace_back(row.item, row.kind);
             row.newItem = false;
         }
         row.current[p] = op;
@@ -369,17 +369,16 @@ void CUnitOps::ProcessLimit(const CDbDefinition& unit, const CString& V)
 {
     const CDbDefinition* limit = nullptr;
     if (V.Left(4) == "ZLIM")
-        limit = m_model.m_processCapacities.Find(V.Mid(4, 3));
-    else if (const CDbQuality* quality = m_model.m_qualities.Find(V.Mid(1, 3)))
+        limit = m_model.m_processCapacities.FindTag(V.Mid(4, 3));
+    else if (const CDbQuality* quality = m_model.m_qualities.FindTag(V.Mid(1, 3)))
         for (const auto& pc : m_model.m_processCapacities)
         {
-            if (pc->m_strName.CompareNoCase(V.Mid(4, 3)) != 0)
+            if (pc->m_strTag.CompareNoCase(V.Mid(4, 3)) != 0)
                 continue;
             const auto& uq = pc->m_unitQualities;
-            if (std::any_of(uq.begin(), uq.end(),
-                            [&](const CDbUnitQuality& q) { return q.m_nQualityId == quality->m_nId; }))
+            if (std::any_of(uq.begin(), uq.end(), [&](const CDbUnitQuality* q) { return q->m_nId == quality->m_nId; }))
             {
-                limit = pc.get();
+                limit = pc;
                 break;
             }
         }
@@ -443,7 +442,7 @@ void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
     m_reportRows.StartUnit(unit, table);
     std::vector<bool> active(m_visits.size(), false);
     const auto& crude = m_q.m_state.m_crude.m_units;
-    if (std::find(crude.begin(), crude.end(), unit.m_strName.Right(3)) != crude.end())
+    if (std::find(crude.begin(), crude.end(), unit.m_strTag.Right(3)) != crude.end())
     {
         unit.m_bCrudeUnit = 1;
         FindVacuumMarker(unit, table);
@@ -451,7 +450,7 @@ void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
     else
         m_vacuumRow = m_vacuumColumn = -1;
     // A crude report unit's columns carry whole LP column names.
-    const bool reportUnit = unit.m_strName.Left(6) == "REPORT";
+    const bool reportUnit = unit.m_strTag.Left(6) == "REPORT";
 
     for (int r = 0; r < table.GetRowCount(); ++r)
     {
@@ -480,7 +479,7 @@ void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
         else if (prefix == "UBAL" || prefix == "CCAP")
         {
             const bool utility = prefix == "UBAL";
-            const CDbDefinition* d = (utility ? m_model.m_utilities : m_model.m_capacities).Find(V.Mid(4, 3));
+            const CDbDefinition* d = (utility ? m_model.m_utilities : m_model.m_capacities).FindTag(V.Mid(4, 3));
             if (!d)
                 continue;
             row.tag = V.Mid(4, 3);
@@ -511,7 +510,7 @@ void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
                 cell = 0;
             }
             row.newItem = true;
-            const CString base = reportUnit ? W.Left(7) : unit.m_strName + W.Left(3);
+            const CString base = reportUnit ? W.Left(7) : unit.m_strTag + W.Left(3);
             // A column feeding the shared vacuum tower (1 in the NVAC row).
             const bool vacuumFeed = row.kind == ::CDbUnitOp::KIND_MATERIAL && m_vacuumRow >= 0 &&
                                     table.HasCellAt(m_vacuumRow, m) &&
@@ -522,7 +521,7 @@ void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
                 CString L = base;
                 if (vacuumFeed &&
                     ApplyVacuumFeedFactor(row.tag, table.m_arrRowNames[m_vacuumRow].Mid(4, 3), static_cast<int>(p), cp))
-                    L = unit.m_strName + table.m_arrColumnNames[m_vacuumColumn].Left(3);
+                    L = unit.m_strTag + table.m_arrColumnNames[m_vacuumColumn].Left(3);
                 const CDbPrimal* P = CCollectorContext::FindColumn(m_visits[p].primal, L);
                 if (!P)
                     continue;
@@ -568,7 +567,7 @@ void BuildUnitOps(CCollectorContext& c)
         else if (name == "PI")
             marginal = col;
         else if (name != "COMBINE")
-            if (const CDbQuality* q = m.m_qualities.Find(name))
+            if (const CDbQuality* q = m.m_qualities.FindTag(name))
                 qualityColumns.emplace_back(q, col);
     }
 
@@ -577,7 +576,7 @@ void BuildUnitOps(CCollectorContext& c)
         const CString& n = submods.m_arrRowNames[i];
         if (n == "Szzz")
             continue;
-        CDbDefinition* unit = m.m_units.Find(n);
+        CDbDefinition* unit = m.m_units.FindTag(n);
         // Crude report rows (REPORT...) make report units of their own; not built here.
         if (!unit)
             continue;
@@ -590,18 +589,17 @@ void BuildUnitOps(CCollectorContext& c)
             const int col = qualityColumns[q].second;
             if (!submods.HasCellAt(i, col))
                 continue;
-            CDbUnitQuality uq;
-            uq.m_nQualityId = qualityColumns[q].first->m_nId;
-            uq.m_strName = qualityColumns[q].first->m_strName;
-            uq.m_strTag = qualityColumns[q].first->m_strReportTag;
-            uq.m_nReportOrder = static_cast<int>(q) + 1;
+            auto uq = std::make_unique<CDbUnitQuality>(qualityColumns[q].first->m_nId, &c.m_export);
+            uq->m_strTag = qualityColumns[q].first->m_strTag;
+            uq->m_strText = qualityColumns[q].first->m_strReportTag;
+            uq->m_nReportOrder = static_cast<int>(q) + 1;
             const float cell = submods.CellAt(i, col);
             if (cell != 0)
             {
-                uq.m_nQualityFlag = 0;
-                uq.m_dMultiplier = cell;
+                uq->m_bQualityFlag = 0;
+                uq->m_dMultiplierValue = cell;
             }
-            unit->m_unitQualities.push_back(uq);
+            unit->m_unitQualities.Add(std::move(uq));
         }
         CTableFilTable table;
         if (c.ReadTable(n, table, true))
@@ -615,22 +613,14 @@ void BuildUnitOps(CCollectorContext& c)
     for (std::size_t k = 0; k < crude.m_reportNames.size(); ++k)
     {
         const CString& n = crude.m_reportNames[k];
-        CDbDefinition* unit = m.m_units.Find(n);
+        CDbDefinition* unit = m.m_units.FindTag(n);
         if (!unit)
         {
-            auto made = std::make_unique<CDbDefinition>();
-            made->m_nModelId = m.m_nId;
-            made->m_nId = m.m_units.GetSize() + 1;
-            made->m_strName = made->m_strTag = n;
+            auto made = std::make_unique<CDbDefinition>(static_cast<long>(m.m_units.GetSize()) + 1, &c.m_export);
+            made->m_strTag = made->m_strReportTag = n;
             made->m_strDescription = crude.m_reportTexts[k];
             made->m_bSpecialUnit = 1;
             made->m_nReportOrder = submods.GetRowCount() + static_cast<int>(k) - total;
-            auto core = std::make_unique<::CDbDefinition>(made->m_nId, &c.m_export);
-            core->m_strTag = core->m_strReportTag = n;
-            core->m_strDescription = made->m_strDescription;
-            core->m_bSpecialUnit = 1;
-            core->m_nReportOrder = made->m_nReportOrder;
-            c.m_results.m_coreModels.at(m.m_nId)->m_units.Add(std::move(core));
             unit = m.m_units.Add(std::move(made));
         }
         CTableFilTable table;
@@ -661,7 +651,7 @@ void BuildGroupUnitOps(CCollectorContext& c)
         if (!submods.HasCellAt(i, combine))
             continue;
         const long g = static_cast<long>(submods.CellAt(i, combine));
-        const CDbDefinition* unit = m.m_units.Find(submods.m_arrRowNames[i]);
+        const CDbDefinition* unit = m.m_units.FindTag(submods.m_arrRowNames[i]);
         if (!unit || unit->m_nReportFlag == 0)
             continue;
         ::CDbGroupUnit* group = nullptr;
@@ -672,17 +662,17 @@ void BuildGroupUnitOps(CCollectorContext& c)
         {
             auto made = std::make_unique<::CDbGroupUnit>(g, &c.m_export);
             made->m_strTag = made->m_strTagCopy = made->m_strDomainTag = submods.m_arrRowNames[i];
-            made->m_strReportTag = "Group " + unit->m_strTag;
+            made->m_strReportTag = "Group " + unit->m_strReportTag;
             made->m_strDescription = unit->m_strDescription;
             made->m_nGroupNumber = g;
             group = core.m_groupUnits.Add(std::move(made));
         }
         // The member (a copy of its id and tag: the unit list owns the unit).
         auto member = std::make_unique<::CDbDefinition>(unit->m_nId, &c.m_export);
-        member->m_strTag = unit->m_strName;
-        member->m_strReportTag = unit->m_strTag;
+        member->m_strTag = unit->m_strTag;
+        member->m_strReportTag = unit->m_strReportTag;
         group->m_units.Add(std::move(member));
-        for (const auto& [item, kind] : unit->m_items)
+        for (const auto& [item, kind] : unit->m_reportItems)
             for (CDbPeriod* period : c.RealPeriods())
             {
                 const ::CDbUnitOp* op = FindOperation(OperationList(*period, kind), unit->m_nId, m.m_nId, item, kind);

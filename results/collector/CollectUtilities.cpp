@@ -49,8 +49,9 @@ void BuildUtilities(CCollectorContext& c)
 
     for (const auto& u : m.m_utilities)
     {
-        CString balance = "UBAL" + u->m_strName;
-        const ::CDbAlternate* alternate = m.FindAlternateUtility(u->m_strName);
+        CString balance = "UBAL" + u->m_strTag;
+        ::CDbAlternate found(CString{});
+        const ::CDbAlternate* alternate = m.m_core.FindAlternateUtility(*u, found) ? &found : nullptr;
         for (const CCollectedPeriodVisit& v : visits)
         {
             // A utility without its own balance row is balanced on its
@@ -65,8 +66,8 @@ void BuildUtilities(CCollectorContext& c)
             if (!row)
                 continue;
             const double shadow = row->m_values[4] / v.divisor;
-            if (u->m_bPurchase)
-                if (const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, "PURC" + u->m_strName))
+            if (u->m_bPurchased)
+                if (const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, "PURC" + u->m_strTag))
                 {
                     auto t = UtilityTransaction(*u, m.m_nId, *col, v.divisor, &c.m_export);
                     t->m_dCost = t->m_dShadowPrice = -col->m_values[1];
@@ -77,8 +78,8 @@ void BuildUtilities(CCollectorContext& c)
                         v.results.List<CDbLink>(PeriodLists::UtilityOutflowLinks)
                             .push_back(UtilityLinkEnd(0, u->m_nId, col->m_values[0]));
                 }
-            if (u->m_bSale)
-                if (const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, "SELL" + u->m_strName))
+            if (u->m_bSold)
+                if (const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, "SELL" + u->m_strTag))
                 {
                     auto t = UtilityTransaction(*u, m.m_nId, *col, v.divisor, &c.m_export);
                     t->m_dCost = col->m_values[1];
@@ -99,11 +100,11 @@ void BuildUtilities(CCollectorContext& c)
         const CDbDefinition* first = nullptr;
         for (const auto& u : m.m_utilities)
             if (u->m_nId == g->m_utilityMembers.front())
-                first = u.get();
+                first = u;
         if (!first)
             continue;
-        const std::pair<bool, const char*> passes[] = {{first->m_bPurchase != 0, "ABUY"},
-                                                       {first->m_bSale != 0, "ASEL"}};
+        const std::pair<bool, const char*> passes[] = {{first->m_bPurchased != 0, "ABUY"},
+                                                       {first->m_bSold != 0, "ASEL"}};
         for (const auto& [wanted, prefix] : passes)
         {
             if (!wanted)
@@ -111,7 +112,7 @@ void BuildUtilities(CCollectorContext& c)
             const bool purchase = CString(prefix) == "ABUY";
             for (const CCollectedPeriodVisit& v : visits)
             {
-                const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, prefix + g->m_strName);
+                const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, prefix + g->m_strTag);
                 if (!col)
                     continue;
                 auto t = std::make_unique<::CDbGroupTransaction>(g->m_nId, m.m_nId, &c.m_export);

@@ -38,115 +38,6 @@ BOOL CDbStream::Write(const CRecordKeys& keys, const CString& strTable) const
         .Store();
 }
 
-BOOL CDbQuality::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    return CResultRow(keys, strTable)
-        .Keys(false)
-        .Long("ModelID", m_nModelId)
-        .Long("QualityID", m_nId)
-        .Text("Tag", m_strTag.IsEmpty() ? m_strName : m_strTag)
-        .Text("Description", m_strDescription, 20)
-        .Finite("LowerLimit", m_dLowerLimit)
-        .Finite("UpperLimit", m_dUpperLimit)
-        .Short("ReportOrder", m_nReportOrder)
-        .Text("ReportTag", m_strReportTag)
-        .Text("DomainTag", m_strDomainTag)
-        .Short("VWBasisID", m_nVWBasis)
-        .Store();
-}
-
-BOOL CDbDefinition::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    const char* idColumn = strTable == "PrUtility"           ? "UtilityID"
-                           : strTable == "PrCapacity"        ? "CapacityID"
-                           : strTable == "PrProcessCapacity" ? "ProcessCapacityID"
-                                                             : "UnitID";
-    CResultRow row(keys, strTable);
-    row.Keys(false)
-        .Long("ModelID", m_nModelId)
-        .Long(idColumn, m_nId)
-        .Text("Tag", m_strTag.IsEmpty() ? m_strName : m_strTag)
-        .Text("Description", m_strDescription, 20)
-        .Short("ReportOrder", m_nReportOrder);
-    if (strTable != "PrUtility")
-        row.Short("ReportFlag", m_nReportFlag);
-    if (strTable == "PrUnit")
-        row.Short("MarginalFlag", m_bMarginal)
-            .Short("SpecialUnitFlag", m_bSpecialUnit)
-            .Short("CrudeUnitFlag", m_bCrudeUnit);
-    if (strTable == "PrProcessCapacity" && !m_unitQualities.empty())
-        row.Long("QualityID", m_unitQualities.front().m_nQualityId);
-    if (!row.Store())
-        return FALSE;
-    if (strTable == "PrUnit")
-        for (const CDbUnitQuality& q : m_unitQualities)
-            if (!CResultRow(keys, "PrUnitQuality")
-                     .Keys(false)
-                     .Long("ModelID", m_nModelId)
-                     .Long("UnitID", m_nId)
-                     .Long("QualityID", q.m_nQualityId)
-                     .Short("QualityFlag", q.m_nQualityFlag)
-                     .Double("MultiplierValue", q.m_dMultiplier)
-                     .Short("ReportOrder", q.m_nReportOrder)
-                     .Store())
-                return FALSE;
-    return TRUE;
-}
-
-BOOL CDbBlend::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    return CResultRow(keys, strTable)
-        .Keys(false)
-        .Long("NodeID", m_nModelId)
-        .Long("BlendID", m_nId)
-        .Short("BlendTypeID", m_nBlendType)
-        .Short("ReportOrder", m_nReportOrder)
-        .Store();
-}
-
-BOOL CDbUOM::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    return CResultRow(keys, strTable)
-        .Keys(false)
-        .Long("ModelID", m_nModelId)
-        .Short("UOMTypeID", m_nId)
-        .Text("Description", m_strName)
-        .Double("STDCONV", m_dStdConv)
-        .Store();
-}
-
-BOOL CDbGroup::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    if (!CResultRow(keys, strTable)
-             .Keys(false)
-             .Long("NodeID", m_nModelId)
-             .Long("GroupID", m_nId)
-             .Text("Tag", m_strName)
-             .Text("Description", m_strDescription, 20)
-             .Text("ReportTag", m_strReportTag)
-             .Text("DomainTag", m_strDomainTag)
-             .Short("GroupNumber", m_nGroupNumber)
-             .Store())
-        return FALSE;
-    const std::pair<BYTE, const char*> spanning[] = {{m_bPeriodSpanning, "PrGroupPeriodSpanning"},
-                                                     {m_bPlantSpanning, "PrGroupPlantSpanning"},
-                                                     {m_bPlantPeriodSpanning, "PrGroupPlantPeriodSpanning"},
-                                                     {m_bDemandMarket, "PrGroupDemandMarket"},
-                                                     {m_bDemandPlant, "PrGroupDemandPlant"}};
-    for (const auto& [flag, table] : spanning)
-        if (flag && !CResultRow(keys, table).Keys(false).Long("NodeID", m_nModelId).Long("GroupID", m_nId).Store())
-            return FALSE;
-    for (long utility : m_utilityMembers)
-        if (!CResultRow(keys, "PrGroupUtilityMember")
-                 .Keys(false)
-                 .Long("ModelID", m_nModelId)
-                 .Long("GroupID", m_nId)
-                 .Long("UtilityID", utility)
-                 .Store())
-            return FALSE;
-    return TRUE;
-}
-
 // ---------------------------------------------------------------------------
 // Per-period writers
 
@@ -202,12 +93,6 @@ BOOL CCollectedModel::WriteAlternates(const CRecordKeys& keys) const
     return TRUE;
 }
 
-const ::CDbAlternate* CCollectedModel::FindAlternateUtility(const CString& strUtility) const
-{
-    const ::CDbAlternate probe(strUtility);
-    return m_alternateUtilities.Find(probe);
-}
-
 long CCollectedModel::NextFreeStreamId() const
 {
     const long count = m_streams.GetSize();
@@ -225,7 +110,7 @@ BOOL CCollectedModel::WriteStreamUnits(const CRecordKeys& keys) const
 {
     // Two rows per stream, weight then volume; a gas stream's volume is
     // measured in the gas volume unit when the model lists it.
-    const CDbUOM* gas = m_strGasUnit.IsEmpty() ? nullptr : m_uoms.Find(m_strGasUnit);
+    const ::CDbUOM* gas = m_strGasUnit.IsEmpty() ? nullptr : m_uoms.FindTag(m_strGasUnit);
     for (const auto& s : m_streams)
     {
         const bool isGas = std::find(m_gasStreams.begin(), m_gasStreams.end(), s->m_nId) != m_gasStreams.end();
@@ -247,6 +132,32 @@ BOOL CCollectedModel::WriteStreamUnits(const CRecordKeys& keys) const
     return TRUE;
 }
 
+namespace
+{
+
+// The process capacities in the order they were made (the quality steps
+// keep them sorted by tag).
+std::vector<::CDbDefinition*> ById(const CDbArray<::CDbDefinition>& array)
+{
+    std::vector<::CDbDefinition*> items(array.begin(), array.end());
+    std::stable_sort(items.begin(), items.end(),
+                     [](const ::CDbDefinition* a, const ::CDbDefinition* b) { return a->m_nId < b->m_nId; });
+    return items;
+}
+
+// Writes every element of a list of the results core (write answers TRUE
+// when stored); false at the first refused one.
+template <class List, class Write>
+bool WriteEach(const List& list, Write&& write)
+{
+    for (auto* p : list)
+        if (p && !write(*p))
+            return false;
+    return true;
+}
+
+} // namespace
+
 BOOL CCollectedModel::Write(const CRecordKeys& keys) const
 {
     if (keys.bFirstCase)
@@ -265,11 +176,28 @@ BOOL CCollectedModel::Write(const CRecordKeys& keys) const
                  .Store())
             return FALSE;
     }
-    return m_uoms.WriteAll(keys, "PrUOMType") && m_streams.WriteAll(keys, "PrStream") && WriteStreamUnits(keys) &&
-           m_qualities.WriteAll(keys, "PrQuality") && m_blends.WriteAll(keys, "PrBlend") &&
-           m_groups.WriteAll(keys, "PrGroup") && m_utilities.WriteAll(keys, "PrUtility") &&
-           m_units.WriteAll(keys, "PrUnit") && m_capacities.WriteAll(keys, "PrCapacity") &&
-           m_processCapacities.WriteAll(keys, "PrProcessCapacity") && WriteAlternates(keys) && m_records.WriteAll(keys);
+    const long sol = keys.nSolutionId;
+    const long cs = keys.nCaseId;
+    return WriteEach(m_uoms, [&](::CDbUOM& u) { return u.Write(sol, cs, m_nId); }) &&
+           m_streams.WriteAll(keys, "PrStream") && WriteStreamUnits(keys) &&
+           WriteEach(m_qualities, [&](::CDbQuality& q) { return q.Write(sol, cs, m_nId); }) &&
+           WriteEach(m_blends, [&](::CDbBlend& b) { return b.Write(sol, cs, m_nId); }) &&
+           WriteEach(m_groups, [&](::CDbGroup& g) { return g.Write(sol, cs, m_nId); }) &&
+           WriteEach(m_utilities,
+                     [&](::CDbDefinition& u) { return u.Write(sol, cs, m_nId, ::CDbDefinition::KIND_UTILITY); }) &&
+           WriteEach(m_units,
+                     [&](::CDbDefinition& u)
+                     {
+                         return u.Write(sol, cs, m_nId, ::CDbDefinition::KIND_UNIT) &&
+                                WriteEach(u.m_unitQualities,
+                                          [&](::CDbUnitQuality& q) { return q.Write(sol, cs, m_nId, u.m_nId); });
+                     }) &&
+           WriteEach(m_capacities,
+                     [&](::CDbDefinition& d) { return d.Write(sol, cs, m_nId, ::CDbDefinition::KIND_CAPACITY); }) &&
+           WriteEach(ById(m_processCapacities), [&](::CDbDefinition& d)
+                     { return d.Write(sol, cs, m_nId, ::CDbDefinition::KIND_PROCESS_CAPACITY); }) &&
+           WriteAlternates(keys) && WriteEach(m_core.m_kpis, [&](::CDbKpi& k) { return k.Write(sol, cs, m_nId); }) &&
+           m_records.WriteAll(keys);
 }
 
 void CCollectedPeriod::AddPenalty(std::unique_ptr<::CDbPenalty> penalty)
@@ -353,37 +281,32 @@ BOOL CCollectedSolution::Write(CDbSolution& solution, bool bFirstCase)
         if (!m->Write(keys))
             return FALSE;
     // The model-level rows the core builders and the quality steps made on
-    // the core models.
+    // the core models (of the models the quality steps ran on).
     for (const auto& [id, core] : m_coreModels)
     {
+        if (!m_qualitySteps.count(id))
+            continue;
         const long sol = keys.nSolutionId;
         const long cs = keys.nCaseId;
-        auto all = [](const auto& array, auto&& write)
-        {
-            for (auto* p : array)
-                if (p && !write(*p))
-                    return false;
-            return true;
-        };
         const bool written =
-            all(core->m_blends, [&](::CDbBlend& b) { return b.WriteTargets(sol, cs, id); }) &&
-            all(core->m_rfgBlends, [&](::CDbRFGBlend& b) { return b.Write(sol, cs, id); }) &&
-            all(core->m_blenderCapacities, [&](::CDbBlenderCapacity& b)
-                { return b.Write(sol, cs, id) && (b.m_members.IsEmpty() || b.WriteMembers(sol, cs, id)); }) &&
-            all(core->m_unitOps, [&](::CDbUnitOp& op) { return op.Write(sol, cs, 0, false); }) &&
-            all(core->m_groupUnits, [&](::CDbGroupUnit& g)
-                { return g.Write(sol, cs, id) && (g.m_units.IsEmpty() || g.WriteMembers(sol, cs, id)); }) &&
-            all(core->m_fixedCosts, [&](::CDbFixedCost& f) { return f.Write(sol, cs, id); }) &&
+            WriteEach(core->m_blends, [&](::CDbBlend& b) { return b.WriteTargets(sol, cs, id); }) &&
+            WriteEach(core->m_rfgBlends, [&](::CDbRFGBlend& b) { return b.Write(sol, cs, id); }) &&
+            WriteEach(core->m_blenderCapacities, [&](::CDbBlenderCapacity& b)
+                      { return b.Write(sol, cs, id) && (b.m_members.IsEmpty() || b.WriteMembers(sol, cs, id)); }) &&
+            WriteEach(core->m_unitOps, [&](::CDbUnitOp& op) { return op.Write(sol, cs, 0, false); }) &&
+            WriteEach(core->m_groupUnits, [&](::CDbGroupUnit& g)
+                      { return g.Write(sol, cs, id) && (g.m_units.IsEmpty() || g.WriteMembers(sol, cs, id)); }) &&
+            WriteEach(core->m_fixedCosts, [&](::CDbFixedCost& f) { return f.Write(sol, cs, id); }) &&
             // The report-writer streams, blends and units (their per-period
             // rows go with the core periods).
-            all(core->m_rwStreams, [&](::CDbRwStream& r) { return r.Write(sol, cs, id); }) &&
-            all(core->m_rwBlends, [&](::CDbRwBlend& r) { return r.Write(sol, cs, id); }) &&
-            all(core->m_rwUnits, [&](::CDbRwUnit& r) { return r.Write(sol, cs, id); }) &&
+            WriteEach(core->m_rwStreams, [&](::CDbRwStream& r) { return r.Write(sol, cs, id); }) &&
+            WriteEach(core->m_rwBlends, [&](::CDbRwBlend& r) { return r.Write(sol, cs, id); }) &&
+            WriteEach(core->m_rwUnits, [&](::CDbRwUnit& r) { return r.Write(sol, cs, id); }) &&
             // The anchors of the KPIs (their definitions are the collected
             // model's), the engine's messages of the model, hydrogen balance
             // streams and qualities, gas streams, crude blends, receipts and
             // shipments.
-            all(core->m_kpis, [&](::CDbKpi& k) { return k.WriteAnchor(sol, cs, id); }) &&
+            WriteEach(core->m_kpis, [&](::CDbKpi& k) { return k.WriteAnchor(sol, cs, id); }) &&
             core->WriteErrorMessages(sol, cs) && core->WriteReferenceLists(sol, cs) &&
             (core->m_receipts.empty() || core->WriteReceipts(sol, cs)) &&
             (core->m_shipments.empty() || core->WriteShipments(sol, cs));

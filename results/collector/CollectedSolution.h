@@ -6,23 +6,26 @@
 #include "formats/ModelType.h"
 #include "formats/ParametricOverrideFile.h"
 #include "results/collector/CollectedObjects.h"
+#include "results/objects/DbModel.h"
 #include "results/objects/DbObjects.h"
 
 #include <map>
 #include <memory>
 #include <vector>
 
-class CDbModel;
 class CDbPeriod;
 class CQualityCollector;
 
 namespace collector
 {
 
-// One collected model.
+// One collected model: the results core's model of its node (m_core),
+// which holds the model's definitions, and what only the collector keeps.
 class CCollectedModel
 {
 public:
+    explicit CCollectedModel(::CDbModel& core) : m_core(core) {}
+
     // PrModel (first case only), then the model's lists.
     BOOL Write(const CRecordKeys& keys) const;
     BOOL WriteAlternates(const CRecordKeys& keys) const;
@@ -42,15 +45,16 @@ public:
     BYTE m_bPcalc = 0;                      // PCALC gave at least one pool
     std::vector<CDbPcalcPool> m_pcalcPools; // by name
 
+    ::CDbModel& m_core;
     CNamedList<CDbStream> m_streams;
-    CNamedList<CDbQuality> m_qualities;
-    CNamedList<CDbBlend> m_blends;
-    CNamedList<CDbGroup> m_groups;
-    CNamedList<CDbDefinition> m_utilities;
-    CNamedList<CDbDefinition> m_units;
-    CNamedList<CDbDefinition> m_capacities;
-    CNamedList<CDbDefinition> m_processCapacities;
-    CNamedList<CDbUOM> m_uoms;
+    CDbArray<::CDbQuality>& m_qualities = m_core.m_qualities;
+    CDbArray<::CDbBlend>& m_blends = m_core.m_blends;
+    CDbArray<::CDbGroup>& m_groups = m_core.m_groups;
+    CDbArray<::CDbDefinition>& m_utilities = m_core.m_utilities;
+    CDbArray<::CDbDefinition>& m_units = m_core.m_units;
+    CDbArray<::CDbDefinition>& m_capacities = m_core.m_capacities;
+    CDbArray<::CDbDefinition>& m_processCapacities = m_core.m_processCapacities;
+    CDbArray<::CDbUOM>& m_uoms = m_core.m_uoms;
     // The name of the gas volume unit (GVOL): a gas stream's volume unit.
     CString m_strGasUnit;
     // The ids of the gas streams (GASES), in table order.
@@ -61,10 +65,10 @@ public:
     std::map<CString, CString> m_localTags;
     // The streams that name an alternate stream (PrAlternateStream, by tag),
     // and per alternate stream id the ids of the streams that name it.
-    CDbArray<::CDbAlternate> m_alternateStreams{&::CDbEntity::CompareTag};
+    CDbArray<::CDbAlternate>& m_alternateStreams = m_core.m_alternateStreams;
     std::map<long, std::vector<long>> m_alternateIndex;
     // The same for utilities (PrAlternateUtility).
-    CDbArray<::CDbAlternate> m_alternateUtilities{&::CDbEntity::CompareTag};
+    CDbArray<::CDbAlternate>& m_alternateUtilities = m_core.m_alternateUtilities;
     std::map<long, std::vector<long>> m_alternateUtilityIndex;
     // Alternate-crude groups: a pair of two crude streams makes the base
     // crude a member of its alternate crude's group.
@@ -75,8 +79,6 @@ public:
         std::vector<std::pair<CString, long>> m_members; // (tag, stream id), by tag
     };
     std::vector<CAltCrude> m_altCrudes; // by tag
-    // The utility's alternate entry; null when it has none.
-    const ::CDbAlternate* FindAlternateUtility(const CString& strUtility) const;
     // An id no stream of the model has: the stream count when it is free,
     // else one past the largest id.
     long NextFreeStreamId() const;
@@ -150,8 +152,9 @@ public:
     BYTE m_bPlantGroups = 0;  // PLANTGRP made a group
     // Sale price overrides of LP columns (0 as read).
     std::map<const CDbPrimal*, double> m_salePriceOverride;
-    // Per collected model (by id): the core model its quality steps work on
-    // and their working state (QualityStepsBridge.h).
+    // Per collected model (by id): its core model (CCollectedModel::m_core),
+    // which the quality steps work on, and their working state
+    // (QualityStepsBridge.h).
     std::map<long, std::unique_ptr<CDbModel>> m_coreModels;
     std::map<long, std::unique_ptr<CQualityCollector>> m_qualitySteps;
 };

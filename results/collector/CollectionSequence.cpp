@@ -54,7 +54,9 @@ void MakeNodeAndModel(CCollectorContext& c)
                      { return a->m_strName < b->m_strName; });
 
     c.Step("create model object");
-    auto model = std::make_unique<CCollectedModel>();
+    auto& core = c.m_results.m_coreModels[id];
+    core = std::make_unique<::CDbModel>(id, &c.m_export);
+    auto model = std::make_unique<CCollectedModel>(*core);
     model->m_nId = id;
     model->m_strName = c.m_strName;
     const long type = s.m_ModelType.GetValue();
@@ -89,11 +91,7 @@ void MakeNodeAndModel(CCollectorContext& c)
     m.m_strGasUnit = names[2];
     for (int i = 0; i < 3; ++i)
     {
-        auto uom = std::make_unique<CDbUOM>();
-        uom->m_nModelId = id;
-        uom->m_nId = i;
-        uom->m_strName = names[i];
-        m.m_uoms.Add(std::move(uom));
+        m.m_uoms.Add(std::make_unique<::CDbUOM>(names[i], &c.m_export))->m_nId = i;
     }
 }
 
@@ -219,15 +217,13 @@ void MakeUtilities(CCollectorContext& c)
     {
         CString name = slot;
         name.TrimRight();
-        auto u = std::make_unique<CDbDefinition>();
-        u->m_nModelId = m.m_nId;
-        u->m_nId = ++j;
-        u->m_strName = name;
+        auto u = std::make_unique<CDbDefinition>(static_cast<long>(++j), &c.m_export);
+        u->m_strTag = name;
         u->m_nReportOrder = j;
-        u->m_strTag = c.StreamAlias(name);
+        u->m_strReportTag = c.StreamAlias(name);
         m.m_utilities.Add(std::move(u));
     }
-    m.m_utilities.SortByName();
+    m.m_utilities.Sort();
     BuildAlternateStreams(c);
     BuildBalances(c);
     c.Log("...done creating utility objects for nonglobal models\n");
@@ -241,11 +237,9 @@ void MakeUnits(CCollectorContext& c)
     {
         CString name = pu.name;
         name.TrimRight();
-        auto u = std::make_unique<CDbDefinition>();
-        u->m_nModelId = m.m_nId;
-        u->m_nId = ++j;
-        u->m_strName = name;
+        auto u = std::make_unique<CDbDefinition>(static_cast<long>(++j), &c.m_export);
         u->m_strTag = name;
+        u->m_strReportTag = name;
         if (c.ExtendedTags())
         {
             // The alias of the unit code (its last three characters), also
@@ -261,11 +255,11 @@ void MakeUnits(CCollectorContext& c)
                 const CString aliasUpper = Services::Get().tags().FindExtendedTag(TagKind::Unit, upper, foundUpper);
                 alias = foundUpper && aliasUpper != upper ? aliasUpper : code;
             }
-            u->m_strTag = alias;
+            u->m_strReportTag = alias;
         }
         m.m_units.Add(std::move(u));
     }
-    m.m_units.SortByName();
+    m.m_units.Sort();
 }
 
 void BuildRwObjects(CCollectorContext& c)

@@ -155,16 +155,6 @@ CDbVTW* FindVtw(CDbPeriod& r, long stream, long node)
     return r.m_vtws.Find(CDbVTW(stream, node));
 }
 
-CDbEcoSum* FindEcoSum(CDbPeriod& r, long model, int type)
-{
-    return r.m_economicSummary.FindLinear(CDbEcoSum(type, model));
-}
-
-CDbInventory* FindInventory(CDbPeriod& r, long stream, long node)
-{
-    return r.m_inventories.FindLinear(CDbInventory(stream, node));
-}
-
 CDbArray<CDbUnitOp>& OperationList(CDbPeriod& r, int kind)
 {
     return kind == CDbUnitOp::KIND_CAPACITY  ? r.m_unitOpsCapacity

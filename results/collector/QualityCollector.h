@@ -158,8 +158,6 @@ CDbBlendQuality* FindBlendQuality(CDbPeriod& r, long blend, long node, long qual
 CDbBlendQuality* InsertBlendQuality(CDbPeriod& r, std::unique_ptr<CDbBlendQuality> quality);
 CDbBlendQuantity* FindBlendQuantity(CDbPeriod& r, long blend, long node);
 CDbVTW* FindVtw(CDbPeriod& r, long stream, long node);
-CDbEcoSum* FindEcoSum(CDbPeriod& r, long model, int type);
-CDbInventory* FindInventory(CDbPeriod& r, long stream, long node);
 // The operation list of a kind (capacity, utility, else material) and the look-ups in it.
 CDbArray<CDbUnitOp>& OperationList(CDbPeriod& r, int kind);
 CDbUnitOp* FindOperation(const CDbArray<CDbUnitOp>& list, long unit, long model, long item, int kind);

@@ -12,50 +12,11 @@ CCollectedSolution::~CCollectedSolution() = default;
 namespace
 {
 
-// The collected definitions keep the code in m_strName and the reported tag
-// in m_strTag; the core's keep the code in m_strTag and the reported tag in
-// m_strReportTag.
-void CopyDefinition(const CDbDefinition& from, ::CDbDefinition& to)
-{
-    to.m_strTag = from.m_strName;
-    to.m_strReportTag = from.m_strTag;
-    to.m_strDescription = from.m_strDescription;
-    to.m_nReportOrder = from.m_nReportOrder;
-    to.m_nReportFlag = from.m_nReportFlag;
-    to.m_bMarginal = from.m_bMarginal;
-    to.m_bSpecialUnit = from.m_bSpecialUnit;
-    to.m_bCrudeUnit = from.m_bCrudeUnit;
-    to.m_fPenaltyWeight = from.m_fPenaltyWeight;
-    to.m_bPurchased = from.m_bPurchase;
-    to.m_bSold = from.m_bSale;
-    for (const CDbUnitQuality& uq : from.m_unitQualities)
-    {
-        auto q = std::make_unique<::CDbUnitQuality>(uq.m_nQualityId, to.m_pExport);
-        q->m_strTag = uq.m_strName;
-        q->m_strText = uq.m_strTag;
-        q->m_dMultiplierValue = uq.m_dMultiplier;
-        q->m_bQualityFlag = static_cast<BYTE>(uq.m_nQualityFlag);
-        q->m_nReportOrder = uq.m_nReportOrder;
-        to.m_unitQualities.Add(std::move(q));
-    }
-}
-
-void CopyDefinitions(const CNamedList<CDbDefinition>& from, CDbArray<::CDbDefinition>& to, CQuorDbExport* e)
-{
-    for (const auto& d : from)
-    {
-        auto copy = std::make_unique<::CDbDefinition>(d->m_nId, e);
-        CopyDefinition(*d, *copy);
-        to.Add(std::move(copy));
-    }
-    to.Sort();
-}
-
-std::unique_ptr<::CDbModel> MakeCoreModel(const CCollectorContext& c)
+void FillCoreModel(const CCollectorContext& c)
 {
     const CCollectedModel& m = *c.m_pModel;
     CQuorDbExport* e = &c.m_export;
-    auto core = std::make_unique<::CDbModel>(m.m_nId, e);
+    ::CDbModel* core = &m.m_core;
     // The primal node of a model carries the model's own name.
     core->m_strTag = c.m_strName;
     core->m_strDisplayTag = m.m_strTag;
@@ -72,12 +33,6 @@ std::unique_ptr<::CDbModel> MakeCoreModel(const CCollectorContext& c)
     for (const auto& [alternate, utilities] : m.m_alternateUtilityIndex)
         core->m_alternateUtilityIndex.Add(std::make_unique<CDbInt>(alternate))->m_values = utilities;
     core->m_alternateUtilityIndex.Sort();
-    for (const ::CDbAlternate* a : m.m_alternateStreams)
-        core->m_alternateStreams.Add(std::make_unique<::CDbAlternate>(*a));
-    core->m_alternateStreams.Sort();
-    for (const ::CDbAlternate* a : m.m_alternateUtilities)
-        core->m_alternateUtilities.Add(std::make_unique<::CDbAlternate>(*a));
-    core->m_alternateUtilities.Sort();
 
     for (const auto& s : m.m_streams)
     {
@@ -98,59 +53,18 @@ std::unique_ptr<::CDbModel> MakeCoreModel(const CCollectorContext& c)
     }
     core->m_streams.Sort();
 
-    for (const auto& q : m.m_qualities)
-    {
-        auto cq = std::make_unique<::CDbQuality>(q->m_nId, e);
-        cq->m_strTag = q->m_strName;
-        cq->m_strReportTag = q->m_strReportTag;
-        cq->m_strDescription = q->m_strDescription;
-        cq->m_strDomainTag = q->m_strDomainTag;
-        cq->m_dLowerLimit = q->m_dLowerLimit;
-        cq->m_dUpperLimit = q->m_dUpperLimit;
-        cq->m_nReportOrder = q->m_nReportOrder;
-        cq->m_nVWBasisID = q->m_nVWBasis;
-        cq->m_strUtilityTag = q->m_strUtilityTag;
-        cq->m_nInteractionQuality = q->m_nInteractionQuality;
-        cq->m_nInteractionStream = q->m_nInteractionStream;
-        cq->m_fScale = q->m_fScale;
-        cq->m_fPenaltyWeight = q->m_fPenaltyWeight;
-        core->m_qualities.Add(std::move(cq));
-    }
     core->m_qualities.Sort();
 
-    for (const auto& b : m.m_blends)
-    {
-        auto cb = std::make_unique<::CDbBlend>(b->m_nId, e);
-        cb->m_strTag = b->m_strName;
-        cb->m_nBlendTypeID = b->m_nBlendType;
-        cb->m_nReportOrder = b->m_nReportOrder;
-        core->m_blends.Add(std::move(cb));
-    }
-    core->m_blends.Sort();
-
-    for (const auto& g : m.m_groups)
-    {
-        auto cg = std::make_unique<::CDbGroup>(g->m_nId, e);
-        cg->m_strTag = g->m_strName;
-        cg->m_strReportTag = g->m_strReportTag;
-        cg->m_strDescription = g->m_strDescription;
-        cg->m_strDomainTag = g->m_strDomainTag;
-        cg->m_nGroupNumber = g->m_nGroupNumber;
-        core->m_groups.Add(std::move(cg));
-    }
-    core->m_groups.Sort();
-
-    CopyDefinitions(m.m_utilities, core->m_utilities, e);
-    CopyDefinitions(m.m_units, core->m_units, e);
-    CopyDefinitions(m.m_capacities, core->m_capacities, e);
-    CopyDefinitions(m.m_processCapacities, core->m_processCapacities, e);
+    core->m_utilities.Sort();
+    core->m_units.Sort();
+    core->m_capacities.Sort();
+    core->m_processCapacities.Sort();
 
     // The INDEX curves of the model, which derive the qualities that no
     // property formula gives (a model without the table has none).
     CTableFilTable index;
     if (c.ReadTable("INDEX", index, false))
         core->SetIndexCurves(index);
-    return core;
 }
 
 // Every period of the case: the steps also visit the all-periods entry of a
@@ -208,10 +122,9 @@ CQualityCollector& QualitySteps(CCollectorContext& c)
     auto& steps = c.m_results.m_qualitySteps[id];
     if (!steps)
     {
-        auto& core = c.m_results.m_coreModels[id];
-        core = MakeCoreModel(c);
-        steps = std::make_unique<CQualityCollector>(c.m_solution, *core, c.m_modelFile, c.m_export, c.m_bGlobal,
-                                                    c.m_bLocal);
+        FillCoreModel(c);
+        steps = std::make_unique<CQualityCollector>(c.m_solution, c.m_pModel->m_core, c.m_modelFile, c.m_export,
+                                                    c.m_bGlobal, c.m_bLocal);
         CCollectedSolution* results = &c.m_results;
         steps->m_findNodeModel = [results](long nodeId) -> ::CDbModel*
         {

@@ -140,7 +140,7 @@ void CSubmodelReportRows::CrossReference(CDbPeriod& period, long nRowId)
         ::CStreamToPRowCrossReference::CPRowInfo info;
         info.m_nUnitID = m_pUnit->m_nId;
         info.m_nPRowID = nRowId;
-        info.m_strUnitName = m_pUnit->m_strName;
+        info.m_strUnitName = m_pUnit->m_strTag;
         info.m_nRowIndex = m_nRow;
         ref->m_rows.push_back(info);
         std::stable_sort(ref->m_rows.begin(), ref->m_rows.end(),

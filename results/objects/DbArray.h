@@ -124,6 +124,17 @@ public:
         return nullptr;
     }
 
+    // The first element in index order whose tag is strTag (T has m_strTag);
+    // it needs no sorted array.
+    template <class S>
+    T* FindTag(const S& strTag) const
+    {
+        for (T* p : m_items)
+            if (p && p->m_strTag == strTag)
+                return p;
+        return nullptr;
+    }
+
     typename std::vector<T*>::const_iterator begin() const { return m_items.begin(); }
     typename std::vector<T*>::const_iterator end() const { return m_items.end(); }
 

@@ -423,8 +423,8 @@ BOOL CDbModel::WriteReferenceLists(long nSolutionId, long caseId)
     return TRUE;
 }
 
-double CDbGroup::SumBlendQuantity(const CDbCase& dbCase, const CDbModel& model, const CDbPeriod& period,
-                                  bool bVolume) const
+double CDbGroup::SumBlendQuantity(const CDbCase& dbCase, const CDbModel& model, const CDbPeriod& period, bool bVolume,
+                                  const NodeModelLookup& findNodeModel) const
 {
     CDbGroupPeriod probe(m_nId, model.m_nId);
     const CDbGroupPeriod* entry = period.m_groupMembers.FindLinear(probe);
@@ -436,8 +436,9 @@ double CDbGroup::SumBlendQuantity(const CDbCase& dbCase, const CDbModel& model, 
         if (!member)
             continue;
         // The member's blend in its own node's model; that model owns the quantity.
-        const CDbModel* memberModel =
-            member->m_nOwnerId == model.m_nId ? &model : dbCase.FindNodeModel(member->m_nOwnerId);
+        const CDbModel* memberModel = member->m_nOwnerId == model.m_nId ? &model
+                                      : findNodeModel                   ? findNodeModel(member->m_nOwnerId)
+                                                                        : dbCase.FindNodeModel(member->m_nOwnerId);
         const CDbBlend* blend = memberModel ? memberModel->FindBlendById(member->m_nId) : nullptr;
         if (!blend)
             continue;

@@ -267,14 +267,12 @@ BOOL CDbGroup::Write(long nSolutionId, long nCaseId, long nNodeId)
         !SetText(t, "Description", m_strDescription, 20) || !SetText(t, "ReportTag", m_strReportTag) ||
         !SetText(t, "DomainTag", m_strDomainTag) || !SetShort(t, "GroupNumber", m_nGroupNumber) || !Store(t))
         return FALSE;
-    for (CDbDefinition* member : m_members)
+    for (long utility : m_utilityMembers)
     {
-        if (!member)
-            continue;
         COpenResultsTable* m = StartRow("PrGroupUtilityMember");
         if (!m || !SetLong(m, "SolutionID", nSolutionId) || !SetLong(m, "CaseID", nCaseId) ||
-            !SetLong(m, "ModelID", nNodeId) || !SetLong(m, "GroupID", m_nId) ||
-            !SetLong(m, "UtilityID", member->m_nId) || !Store(m))
+            !SetLong(m, "ModelID", nNodeId) || !SetLong(m, "GroupID", m_nId) || !SetLong(m, "UtilityID", utility) ||
+            !Store(m))
             return FALSE;
     }
     const struct

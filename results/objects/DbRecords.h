@@ -18,6 +18,8 @@ class CDbPeriod;
 class CDbCase;
 class CDbModel;
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 // The unset mark of result values.
@@ -170,9 +172,10 @@ public:
     long m_nAuxValue = 0;
     float m_fPenaltyWeight = 0;
     CDbArray<CDbUnitQuality> m_unitQualities{&CDbEntity::CompareId};
-    // Items reported for a unit and their kinds (1 material, 2 capacity, 3 utility).
-    std::vector<long> m_reportItemIds;
-    std::vector<long> m_reportItemKinds;
+    // A unit's operations in first-seen order: (item id, operation kind).
+    std::vector<std::pair<long, int>> m_reportItems;
+    // A utility's report group (the GROUP column of UTILBUY and UTILSEL).
+    long m_nReportGroup = 9999;
 };
 
 class CDbStream;
@@ -370,11 +373,16 @@ public:
     // each member's blend quantity, a member of another period counted as
     // that period's quantity x its days; plus the group's inventory quantity
     // when anything was blended. 0 without a member list in the period.
-    double SumBlendQuantity(const CDbCase& dbCase, const class CDbModel& model, const CDbPeriod& period,
-                            bool bVolume) const;
-    double GetQuantity(const CDbCase& dbCase, const class CDbModel& model, const CDbPeriod& period, bool bVolume) const
+    // A member of another node is found in that node's model: through
+    // findNodeModel when given (the collector keeps its models apart from
+    // the case's nodes), else in the case's nodes.
+    using NodeModelLookup = std::function<CDbModel*(long nNodeId)>;
+    double SumBlendQuantity(const CDbCase& dbCase, const class CDbModel& model, const CDbPeriod& period, bool bVolume,
+                            const NodeModelLookup& findNodeModel = {}) const;
+    double GetQuantity(const CDbCase& dbCase, const class CDbModel& model, const CDbPeriod& period, bool bVolume,
+                       const NodeModelLookup& findNodeModel = {}) const
     {
-        return SumBlendQuantity(dbCase, model, period, bVolume);
+        return SumBlendQuantity(dbCase, model, period, bVolume, findNodeModel);
     }
 
     CString m_strReportTag;
@@ -388,8 +396,8 @@ public:
     BYTE m_bPlantPeriodSpanning = 0;
     BYTE m_bDemandMarket = 0;
     BYTE m_bDemandPlant = 0;
-    // Utilities of a utility group.
-    CDbArray<CDbDefinition> m_members{&CDbEntity::CompareTag};
+    // The UtilityIDs of a utility group's members.
+    std::vector<long> m_utilityMembers;
 };
 
 class CDbGroupUnit : public CDbGroup

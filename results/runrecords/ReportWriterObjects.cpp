@@ -137,10 +137,10 @@ long NextReportWriterStreamId()
     return NextRwId();
 }
 
-void AddUnitOperations(CDbRwUnit& target, const collector::CDbDefinition& unit, long nModelId,
+void AddUnitOperations(CDbRwUnit& target, const CDbDefinition& unit, long nModelId,
                        const std::vector<CDbPeriod*>& periods)
 {
-    for (const auto& [item, kind] : unit.m_items)
+    for (const auto& [item, kind] : unit.m_reportItems)
     {
         if (!IsReportedKind(kind))
             continue;
@@ -168,7 +168,7 @@ void AddUnitOperations(CDbRwUnit& target, const collector::CDbDefinition& unit, 
     }
 }
 
-void AddBlendQuantities(const CDbRwBlend& target, const collector::CDbBlend& blend, long nModelId,
+void AddBlendQuantities(const CDbRwBlend& target, const CDbBlend& blend, long nModelId,
                         const std::vector<CDbPeriod*>& periods)
 {
     for (CDbPeriod* period : periods)
@@ -216,10 +216,10 @@ BOOL BuildRwUnits(collector::CCollectorContext& c, const CRwGroups& unitGroups, 
         nextGroupId = std::max(nextGroupId, unit->m_nId + 1);
     for (const auto& unit : m.m_units)
     {
-        const CRwGroup* group = FindGroupOf(unitGroups, unit->m_strName);
-        auto own = std::make_unique<CDbRwUnit>(unit->m_strName, e);
+        const CRwGroup* group = FindGroupOf(unitGroups, unit->m_strTag);
+        auto own = std::make_unique<CDbRwUnit>(unit->m_strTag, e);
         own->m_nId = unit->m_nId;
-        own->m_strDisplayTag = unit->m_strName;
+        own->m_strDisplayTag = unit->m_strTag;
         own->m_strDescription = unit->m_strDescription;
         own->m_nReportOrder = unit->m_nReportOrder;
         CDbRwUnit* target = model.m_rwUnits.Add(std::move(own));
@@ -250,8 +250,8 @@ BOOL BuildRwBlends(collector::CCollectorContext& c, const CRwGroups& blendGroups
     bool streamsAdded = false;
     for (const auto& blend : m.m_blends)
     {
-        const CRwGroup* group = FindGroupOf(blendGroups, blend->m_strName);
-        auto own = std::make_unique<CDbRwBlend>(blend->m_strName, e);
+        const CRwGroup* group = FindGroupOf(blendGroups, blend->m_strTag);
+        auto own = std::make_unique<CDbRwBlend>(blend->m_strTag, e);
         own->m_nId = blend->m_nId;
         CDbRwBlend* rwBlend = model.m_rwBlends.Add(std::move(own));
         if (!group)

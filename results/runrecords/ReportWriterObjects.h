@@ -22,14 +22,14 @@
 
 class CDbModel;
 class CDbPeriod;
+class CDbBlend;
+class CDbDefinition;
 class CDbRwBlend;
 class CDbRwUnit;
 
 namespace collector
 {
 class CCollectorContext;
-class CDbBlend;
-class CDbDefinition;
 } // namespace collector
 
 // The whole build for the model being collected. Global models (types 2 and
@@ -50,12 +50,12 @@ BOOL BuildRwVtw(collector::CCollectorContext& c, CDbModel& model);
 // operations of the target: an ungrouped unit gets a copy of its own, a group
 // unit the sums over its members (mixed-direction marker set where the
 // members' feed flags differ).
-void AddUnitOperations(CDbRwUnit& target, const collector::CDbDefinition& unit, long nModelId,
+void AddUnitOperations(CDbRwUnit& target, const CDbDefinition& unit, long nModelId,
                        const std::vector<CDbPeriod*>& periods);
 // Adds the blend's quantities and recipe lines of every period into the
 // report-writer blend quantities of the target; a recipe line fed by more
 // than one member blend has its volume marginal value set to 0.
-void AddBlendQuantities(const CDbRwBlend& target, const collector::CDbBlend& blend, long nModelId,
+void AddBlendQuantities(const CDbRwBlend& target, const CDbBlend& blend, long nModelId,
                         const std::vector<CDbPeriod*>& periods);
 
 // The id the next report-writer dummy stream takes. One counter for the

@@ -17,7 +17,8 @@ namespace
 constexpr unsigned long kBlack = 0x000000, kGrey = 0x808080, kLightGrey = 0xC0C0C0, kWhite = 0xFFFFFF, kBlue = 0xFF0000,
                         kRed = 0x0000FF, kGreen = 0x00C000;
 constexpr int kTankGraphFull = 1, kTankGraphCell = 2;
-constexpr UINT IDS_SCHED_STATIC = 440, IDS_SCHED_TARGET = 641, IDS_SCHED_DAY = 62563, IDS_SCHED_TANK_LEVEL = 62564;
+constexpr UINT IDS_SCHED_STATIC = 440, IDS_SCHED_TARGET = 641, IDS_SCHED_DAY = 62563, IDS_SCHED_TANK_LEVEL = 62564,
+               IDS_SCHED_MIN = 1463, IDS_SCHED_MAX = 1464;
 
 // The bar rectangle a batch keeps for the hit test, and its selected flag.
 void StoreBar(CVRKBatchObject& b, int left, int top, int right, int bottom)
@@ -46,6 +47,37 @@ void ValueRange(const CVRKMaterialObject& m, double& lo, double& hi)
     }
     lo = std::min({lo, m.m_dMin, 0.0});
     hi = std::max(hi, m.m_dMax);
+}
+
+// Cuts the segment to the rectangle; false when nothing of it is inside.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double left, double top, double right, double bottom)
+{
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {x1 - left, right - x1, y1 - top, bottom - y1};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (p[i] == 0)
+        {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+    }
+    if (t0 > t1)
+        return false;
+    const double ax = x1 + t0 * dx, ay = y1 + t0 * dy;
+    x2 = x1 + t1 * dx;
+    y2 = y1 + t1 * dy;
+    x1 = ax;
+    y1 = ay;
+    return true;
 }
 
 // The whole days of the periods after the scheduled ones; 1 when there are none.
@@ -90,6 +122,8 @@ SchedDrawSettings SchedDrawSettings::FromCurrentModel()
         s.bShowSmallAxisLabels = v.m_ShowSmallGraphAxisDescriptionsOn.GetValue() != 0;
         s.bShowGraphDescription = v.m_ShowGraphDescriptionOn.GetValue() != 0;
         s.nGanttBarThickness = v.m_GanttBarThickness.GetValue();
+        s.bShowControlVariables = v.m_SXShowControlVariablesOn.GetValue() != 0;
+        s.bShowResults = v.m_ShowPQUORResultsOn.GetValue() != 0;
     }
     return s;
 }
@@ -234,6 +268,195 @@ void CSchedDrawing::StyleAndDrawBar(CDisplayList& out, const CVRKUnitObject& uni
     out.Add(bar);
     if ((!bHorizontal && r.top == r.bottom) || (bHorizontal && r.left == r.right))
         out.Line({r.left, r.top}, {r.right, r.bottom}, pen);
+}
+
+// The layout of one tank graph: its cell, margins, plot area and value range.
+struct CSchedDrawing::TankFrame
+{
+    int L = 0, T = 0, R = 0, B = 0;
+    double mx = 0.0;
+    int my = 0, t = 0;
+    double xL = 0.0, PW = 0.0, yB = 0.0, PH = 0.0, D = 0.0, lo = 0.0, hi = 0.0, total = 0.0;
+    int axisRight = 0; // where the day axis and the limit lines end
+    int bandRight = 0; // where the level curve's bands end
+    bool full = false, empty = false, horizontal = false;
+    int tmHeight = 0, tmAscent = 0, tmAveCharWidth = 1;
+
+    int X(double d) const { return Trunc(XD(d)); }
+    int Y(double v) const { return Trunc(YD(v)); }
+    double XD(double d) const { return D != 0 ? xL + PW * d / D : xL; }
+    double YD(double v) const { return hi - lo != 0 ? yB - (v - lo) * PH / (hi - lo) : yB; }
+    DlColour Ink() const { return FromColorRef(empty ? kGrey : kBlack); }
+};
+
+void CSchedDrawing::DrawTarget(const TankFrame& g, const CVRKMaterialObject& m, CDisplayList& out)
+{
+    if (m_doc.m_bSelectionShown || m.m_arrTarget.GetSize() <= m_doc.m_nPeriods)
+        return;
+    const double target = sched::At(m.m_arrTarget, m_doc.m_nPeriods);
+    if (target == -1)
+        return;
+    const int y = g.Y(target);
+    out.Line({Trunc(g.R - g.mx), y}, {g.full ? Trunc(g.R - 0.35 * g.mx) : Trunc(g.R - g.mx + 2), y},
+             FromColorRef(g.empty ? kGrey : kGreen));
+    if (g.full && !m_bPrinting)
+        TextAt(out, g.R - g.mx + g.tmAveCharWidth, y, LoadResourceString(IDS_SCHED_TARGET), g.Ink(), DL_LEFT);
+}
+
+void CSchedDrawing::DrawCaptions(const TankFrame& g, const DlRect& page, CDisplayList& out)
+{
+    if (!g.full || m_bPrinting)
+        return;
+    const double mid = g.T + g.my * 3 / 8;
+    TextAt(out, g.R - g.mx, mid - g.tmHeight / 4, LoadResourceString(IDS_SCHED_DAY), g.Ink(), DL_RIGHT);
+    TextAt(out, g.R - g.mx, mid + g.tmAscent, LoadResourceString(IDS_SCHED_TANK_LEVEL), g.Ink(), DL_RIGHT);
+    if (!m_settings.bShowControlVariables)
+        return;
+    // Only the captions: the values belong to the control run, which writes them.
+    const bool staticTank = m_doc.m_pCurrentTank && m_doc.m_pCurrentTank->m_bSXStatic;
+    const char* const columns[2][4] = {{"TNV:", "VAL:", "FLO:", "TIM:"}, {"DOI:", "DUI:", "PIN:", "PIT:"}};
+    const double xs[2] = {static_cast<double>(page.left + g.tmAveCharWidth),
+                          page.left + 0.2 * (page.right - page.left)};
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < (staticTank ? 4 : 3); ++r)
+            TextAt(out, xs[c], page.top + (1.5 + r) * g.tmAscent, columns[c][r], FromColorRef(kBlack), DL_LEFT);
+}
+
+void CSchedDrawing::DrawLimitNote(const TankFrame& g, const CVRKMaterialObject& m, bool bParts, CDisplayList& out)
+{
+    bool violation = false;
+    for (int p = 1; p <= m_doc.m_nLastScheduledPeriod; ++p)
+    {
+        int kindOfViolation = 0;
+        double under = 0.0, over = 0.0;
+        if (!m_doc.Scheduler().GetMaterialLimitViolation(m_doc, m.m_strName, p, kindOfViolation, under, over))
+            violation = true;
+    }
+    if (!violation || !bParts)
+        return;
+    // Where the curve leaves the tolerance band.
+    const double b = (m.m_dMax - m.m_dMin) * (m.m_dTolerance >= 1e30 ? 0.0 : m.m_dTolerance);
+    CString note, part;
+    if (m.m_dMin - b > g.lo)
+        part.Format("%s:%7.3f ", LoadResourceString(IDS_SCHED_MIN).GetString(), g.lo), note += part;
+    if (g.hi > m.m_dMax + b)
+        part.Format("%s:%7.3f ", LoadResourceString(IDS_SCHED_MAX).GetString(), g.hi), note += part;
+    if (!note.IsEmpty())
+        TextAt(out, g.L + 2 * g.tmAveCharWidth, g.T + g.my * 3 / 8 + g.tmAscent / 2, note, FromColorRef(kRed), DL_LEFT);
+}
+
+void CSchedDrawing::DrawAxes(const TankFrame& g, const CVRKMaterialObject& m, CDisplayList& out)
+{
+    if (m_doc.m_bSelectionShown)
+        return;
+    const DlColour ink = g.Ink(), grey = FromColorRef(kGrey);
+    const int xL = Trunc(g.xL), yB = Trunc(g.yB);
+    out.Line({xL, g.T + g.my}, {xL, yB}, ink);
+    out.Line({xL, yB}, {g.axisRight, yB}, ink);
+    for (int d = 1; d <= Trunc(std::floor(g.D)); ++d)
+        out.Line({g.X(d), yB}, {g.X(d), yB + 2}, ink);
+    for (int k = 1; k <= 4; ++k)
+        out.Line({xL - 2, Trunc(g.yB - g.PH * k / 4)}, {xL, Trunc(g.yB - g.PH * k / 4)}, ink);
+    if (!(g.full || m_settings.bShowSmallAxisLabels) || m_bPrinting)
+        return;
+    // The horizontal layout has drawn its period borders with the plot area.
+    if (!g.horizontal && m_settings.bShowPeriodBorders)
+    {
+        const int Dl = Trunc(g.full ? g.total : g.D);
+        double c = 0.0;
+        for (int p = 1; p <= m_doc.m_nLastScheduledPeriod; ++p)
+        {
+            c += sched::At(m_doc.m_aPeriodLengths, p);
+            const int x = Trunc(Dl != 0 ? g.xL + g.PW * c / Dl : g.xL);
+            out.Line({x, yB}, {x, g.T + g.my}, grey, 1, DlPenStyle::Dot);
+        }
+    }
+    for (int d = 0; d <= Trunc(std::floor(g.D)); ++d)
+    {
+        int day = d;
+        double x = g.XD(d);
+        // The last label of a cell is the end of the whole horizon, at the plot's right end.
+        if (!g.full && d == g.D)
+        {
+            day = Trunc(std::ceil(g.total));
+            x = g.xL + g.PW;
+        }
+        const bool working = d + 1 < m_doc.m_aDayFlags.GetSize() ? m_doc.m_aDayFlags[d + 1] == 1 : true;
+        TextAt(out, Trunc(x), g.B - g.my + 1.2 * g.tmHeight - g.t, DayLabel(day + 1),
+               g.empty ? grey : FromColorRef(working ? kBlack : kRed), DL_HCENTER);
+    }
+    const double range = g.hi - g.lo;
+    for (int k = 0; k <= 4; ++k)
+    {
+        CString value;
+        value.Format(g.full ? "%7.3f" : "%3.0f", g.lo + k * range / 4);
+        TextAt(out, g.xL - 2 * g.tmAveCharWidth, g.yB - g.PH * k / 4 + g.tmAscent / 2, value, ink, DL_RIGHT);
+    }
+    CString limit;
+    limit.Format("%7.3f", m.m_dMin);
+    TextAt(out, g.R - g.mx + 2 * g.tmAveCharWidth, g.Y(m.m_dMin) + g.tmAscent / 2, limit, grey, DL_LEFT);
+    limit.Format("%7.3f", m.m_dMax);
+    TextAt(out, g.R - g.mx + 2 * g.tmAveCharWidth, g.Y(m.m_dMax) + g.tmAscent / 2, limit, grey, DL_LEFT);
+}
+
+void CSchedDrawing::DrawLevelCurve(const TankFrame& g, const CVRKMaterialObject& m, double penTolerance,
+                                   double resultsRange, CDisplayList& out)
+{
+    const int n = m.m_arrLevels.GetSize();
+    if (n == 0)
+        return;
+    const double b = (m.m_dMax - m.m_dMin) * (m.m_dTolerance >= 1e30 ? 0.0 : m.m_dTolerance);
+    const double lower = g.YD(m.m_dMin - b), upper = g.YD(m.m_dMax + b);
+    struct Band
+    {
+        double edge1, edge2;
+        bool limitPens; // red where the period overflows or underflows, else blue
+    };
+    // Below the lower limit, above the upper one, and between them.
+    const Band bands[] = {{lower, g.YD(g.lo), true}, {g.YD(g.hi), upper, true}, {upper, lower + 1, false}};
+    const double left = g.L + g.mx, right = g.bandRight;
+    auto clipped = [&](const Band& band, double x1, double y1, double x2, double y2, DlColour colour, DlPenStyle style)
+    {
+        if (ClipSegment(x1, y1, x2, y2, left, std::min(band.edge1, band.edge2), right,
+                        std::max(band.edge1, band.edge2)))
+            out.Line({Trunc(x1), Trunc(y1)}, {Trunc(x2), Trunc(y2)}, colour, 1, style);
+    };
+    for (const Band& band : bands)
+    {
+        double x = g.xL, y = g.Y(m.m_arrLevels[0]->m_dLevel);
+        for (int i = 1; i < n; ++i)
+        {
+            const CVRKLevelObject& point = *m.m_arrLevels[i];
+            bool red = false;
+            if (band.limitPens)
+            {
+                const int p = m_doc.FindPeriodAtTime(point.m_dTime);
+                red = !(penTolerance > sched::At(m.m_arrMaxOverflow, p) &&
+                        penTolerance > sched::At(m.m_arrMaxUnderflow, p));
+            }
+            const double x2 = g.X(point.m_dTime), y2 = g.Y(point.m_dLevel);
+            clipped(band, x, y, x2, y2, FromColorRef(red ? kRed : kBlue), DlPenStyle::Solid);
+            x = x2;
+            y = y2;
+        }
+    }
+    // The planning model's levels at the ends of the periods, on a scale of
+    // the limits, clipped like the curve between the limits.
+    if (!m_settings.bShowResults || !m_doc.m_bScheduleLoaded || g.empty || resultsRange == 0)
+        return;
+    auto YP = [&](double v) { return Trunc(g.yB - (v - m.m_dMin) * g.PH / resultsRange); };
+    double x = g.xL, y = YP(m.m_arrLevels[0]->m_dLevel);
+    for (int i = 1; i < n; ++i)
+    {
+        const CVRKLevelObject& point = *m.m_arrLevels[i];
+        const double end = sched::At(m_doc.m_aPeriodEnds, m_doc.FindPeriodAtTime(point.m_dTime));
+        if (std::fabs(point.m_dTime - end) > 0.01)
+            continue;
+        const double x2 = g.X(point.m_dTime), y2 = YP(point.m_dLevel);
+        clipped(bands[2], x, y, x2, y2, FromColorRef(kGreen), DlPenStyle::Dot);
+        x = x2;
+        y = y2;
+    }
 }
 
 void CSchedDrawing::DrawGanttChart(const DlRect& page, CDisplayList& out)
@@ -466,46 +689,50 @@ void CSchedDrawing::DrawHorizontalTankGraph(const DlRect& page, CVRKTankObject& 
     }
     const double gRange = gMax - gMin;
 
+    TankFrame g;
+    g.L = L, g.T = T, g.R = R, g.B = B;
+    g.full = full;
+    g.horizontal = true;
     const int F = full && m_settings.bShowGraphDescription ? 30 : 0;
-    const bool empty = m->m_dMin == 0 && !(m->m_dMax > 0.01);
+    g.empty = m->m_dMin == 0 && !(m->m_dMax > 0.01);
     const double mx = full ? (R - L) / 10 : 0.05 * cw - L;
     const int my = (B - T) / 10;
-    const int tmHeight = m_metrics.LineHeight(m_font);
-    const int tmAveCharWidth = std::max(1, m_metrics.TextWidth("x", m_font));
-    double lo = 0.0, hi = 0.0;
-    ValueRange(*m, lo, hi);
-    const double range = hi - lo;
+    g.mx = mx, g.my = my;
+    g.tmHeight = m_metrics.LineHeight(m_font);
+    g.tmAscent = g.tmHeight - g.tmHeight / 4;
+    g.tmAveCharWidth = std::max(1, m_metrics.TextWidth("x", m_font));
+    const int tmHeight = g.tmHeight, tmAveCharWidth = g.tmAveCharWidth;
+    ValueRange(*m, g.lo, g.hi);
     const int P = m_doc.m_nLastScheduledPeriod;
-    const double unscheduled = UnscheduledDays(m_doc);
-    const double total = sched::At(m_doc.m_aPeriodLengths, 0);
-    const double D = full ? total : total - unscheduled;
-    const double xL = L + mx + F, PW = full ? (R - L) - 2 * mx - F : (R - L) - mx - F;
-    const int right = full ? Trunc(R - mx) : R; // where the axis and the limit lines end
-    const double yB = B - my, PH = (B - T) - 2 * my;
-    auto X = [&](double d) { return Trunc(D != 0 ? xL + PW * d / D : xL); };
-    auto Y = [&](double v) { return Trunc(range != 0 ? yB - (v - lo) * PH / range : yB); };
+    g.total = sched::At(m_doc.m_aPeriodLengths, 0);
+    g.D = full ? g.total : g.total - UnscheduledDays(m_doc);
+    g.xL = L + mx + F, g.PW = full ? (R - L) - 2 * mx - F : (R - L) - mx - F;
+    g.axisRight = full ? Trunc(R - mx) : R;
+    g.bandRight = R;
+    g.yB = B - my, g.PH = (B - T) - 2 * my;
+    const double xL = g.xL, PW = g.PW, yB = g.yB, PH = g.PH;
+    const int right = g.axisRight;
+    auto X = [&](double d) { return g.X(d); };
+    auto Y = [&](double v) { return g.Y(v); };
     auto YG = [&](double v) { return Trunc(gRange != 0 ? yB - (v - gMin) * PH / gRange : yB); };
     const DlColour grey = FromColorRef(kGrey);
-    const DlColour ink = FromColorRef(empty ? kGrey : kBlack);
     const bool selection = m_doc.m_bSelectionShown;
 
-    const double target = sched::At(m->m_arrTarget, m_doc.m_nPeriods);
-    if (target != -1 && !selection && m->m_arrTarget.GetSize() > m_doc.m_nPeriods)
-        out.Line({Trunc(R - mx), Y(target)}, {full ? Trunc(R - 0.35 * mx) : Trunc(R - mx + 2), Y(target)},
-                 FromColorRef(empty ? kGrey : kGreen));
+    DrawTarget(g, *m, out);
     if (full && !m_bPrinting && !selection)
     {
         for (int i = 0; i < 3; ++i)
             SunkenFrame(out, L + (R - L) * i / 3 + 1, T + 1, L + (R - L) * (i + 1) / 3 - 2, T + my * 3 / 4 - 2);
         SunkenFrame(out, L + 1, T + my * 3 / 4 + 1, R - 2, B - 2);
     }
+    DrawCaptions(g, page, out);
     // The title: one graph tank's name in black, or three letters of each in its colour.
     if (!several && !graphTanks.empty() && graphTanks[0])
         TextAt(out, (L + R) / 2, T + my / 2 + tmHeight / 2, graphTanks[0]->m_strName, FromColorRef(kBlack), DL_HCENTER);
     for (size_t k = 0, c = 0; several && k < graphTanks.size(); ++k, c = c == 6 ? 0 : c + 1)
-        if (const CVRKMaterialObject* g = graphTanks[k])
+        if (const CVRKMaterialObject* gt = graphTanks[k])
             TextAt(out, full ? L + (2 + 5 * c) * tmAveCharWidth : L + mx + 5 * c * tmAveCharWidth,
-                   full ? T + my * 3 / 8 - tmHeight / 4 : T + my / 2 + tmHeight / 2, g->m_strName.Mid(4, 3),
+                   full ? T + my * 3 / 8 - tmHeight / 4 : T + my / 2 + tmHeight / 2, gt->m_strName.Mid(4, 3),
                    FromColorRef(m_doc.m_aColors[c]), DL_LEFT);
     if (!m_bPrinting)
     {
@@ -513,7 +740,7 @@ void CSchedDrawing::DrawHorizontalTankGraph(const DlRect& page, CVRKTankObject& 
                       true, false);
         if (m_settings.bShowPeriodBorders)
         {
-            const int Dg = Trunc(D);
+            const int Dg = Trunc(g.D);
             double c = 0.0;
             for (int p = 1; p <= P; ++p)
             {
@@ -523,45 +750,27 @@ void CSchedDrawing::DrawHorizontalTankGraph(const DlRect& page, CVRKTankObject& 
             }
         }
     }
-    if (!selection)
-    {
-        out.Line({Trunc(xL), T + my}, {Trunc(xL), Trunc(yB)}, ink);
-        out.Line({Trunc(xL), Trunc(yB)}, {right, Trunc(yB)}, ink);
-        for (int d = 1; d <= Trunc(std::floor(D)); ++d)
-            out.Line({X(d), Trunc(yB)}, {X(d), Trunc(yB) + 2}, ink);
-    }
+    DrawAxes(g, *m, out);
     out.Line({Trunc(xL), Y(m->m_dMin)}, {right, Y(m->m_dMin)}, grey);
     out.Line({Trunc(xL), Y(m->m_dMax)}, {right, Y(m->m_dMax)}, grey);
-    if (full && m_doc.m_bScheduleLoaded && !m_bPrinting && !selection && !empty && m_settings.bShowGraphDescription)
+    const bool annotated = full && m_doc.m_bScheduleLoaded && !m_bPrinting && !selection && !g.empty;
+    if (annotated)
+        DrawLimitNote(g, *m, !m_settings.bShowControlVariables, out);
+    if (annotated && m_settings.bShowGraphDescription)
         DrawFlowBars(*m, L, B, my, 0, tmHeight, xL, PW, X, out);
     // The limits of every graph tank, dotted in its colour on the common scale.
     if (several)
         for (size_t k = 0, c = 0; k < graphTanks.size(); ++k, c = c == 6 ? 0 : c + 1)
-            if (const CVRKMaterialObject* g = graphTanks[k])
+            if (const CVRKMaterialObject* gt = graphTanks[k])
             {
                 const DlColour colour = FromColorRef(m_doc.m_aColors[c]);
-                out.Line({Trunc(xL), YG(g->m_dMin)}, {right, YG(g->m_dMin)}, colour, 1, DlPenStyle::Dot);
-                out.Line({Trunc(xL), YG(g->m_dMax)}, {right, YG(g->m_dMax)}, colour, 1, DlPenStyle::Dot);
+                out.Line({Trunc(xL), YG(gt->m_dMin)}, {right, YG(gt->m_dMin)}, colour, 1, DlPenStyle::Dot);
+                out.Line({Trunc(xL), YG(gt->m_dMax)}, {right, YG(gt->m_dMax)}, colour, 1, DlPenStyle::Dot);
             }
-    const double band = (m->m_dMax - m->m_dMin) * (m->m_dTolerance >= 1e30 ? 0.0 : m->m_dTolerance);
-    for (int i = 1; i < m->m_arrLevels.GetSize(); ++i)
-    {
-        const CVRKLevelObject& a = *m->m_arrLevels[i - 1];
-        const CVRKLevelObject& b = *m->m_arrLevels[i];
-        bool outside = b.m_dLevel > m->m_dMax + band || b.m_dLevel < m->m_dMin - band;
-        if (outside)
-        {
-            const int p = m_doc.FindPeriodAtTime(b.m_dTime);
-            if (band > sched::At(m->m_arrMaxOverflow, p) && band > sched::At(m->m_arrMaxUnderflow, p))
-                outside = false;
-        }
-        out.Line({i == 1 ? Trunc(xL) : X(a.m_dTime), Y(a.m_dLevel)}, {X(b.m_dTime), Y(b.m_dLevel)},
-                 FromColorRef(outside ? kRed : kBlue));
-    }
+    const double tolerance = m->m_dTolerance >= 1e30 ? 0.0 : m->m_dTolerance;
+    DrawLevelCurve(g, *m, (m->m_dMax - m->m_dMin) * tolerance, gRange, out);
     if (full && m_doc.m_bScheduleLoaded && !several)
-    {
         DrawInventoryMarkers(out, m_doc, *m, xL, PW, Y);
-    }
 }
 
 bool CSchedDrawing::IsMaterialOfSelectedBatch(const CString& material) const
@@ -625,61 +834,50 @@ void CSchedDrawing::DrawTankCell(const DlRect& page, int nCols, int nRows, int c
     tank.m_rcGraph[1] = T + 2;
     tank.m_rcGraph[2] = R - 2;
     tank.m_rcGraph[3] = B - 2;
+    TankFrame g;
+    g.L = L, g.T = T, g.R = R, g.B = B;
+    g.full = full;
     const int F = full && m_settings.bShowGraphDescription ? 30 : 0;
-    const bool empty = m->m_dMin == 0 && !(m->m_dMax > 0.01);
+    g.empty = m->m_dMin == 0 && !(m->m_dMax > 0.01);
     const int mx = (R - L) / 10, my = (B - T) / 10;
-    const int tmHeight = m_metrics.LineHeight(m_font);
-    const int tmAscent = tmHeight - tmHeight / 4;
-    const int tmAveCharWidth = std::max(1, m_metrics.TextWidth("x", m_font));
-    double lo = 0.0, hi = 0.0;
-    ValueRange(*m, lo, hi);
-    const double range = hi - lo;
+    g.mx = mx, g.my = my;
+    g.tmHeight = m_metrics.LineHeight(m_font);
+    g.tmAscent = g.tmHeight - g.tmHeight / 4;
+    g.tmAveCharWidth = std::max(1, m_metrics.TextWidth("x", m_font));
+    ValueRange(*m, g.lo, g.hi);
     if (full && m_pFlowBars)
     {
-        m_pFlowBars->dGraphMin = lo;
-        m_pFlowBars->dGraphMax = hi;
+        m_pFlowBars->dGraphMin = g.lo;
+        m_pFlowBars->dGraphMax = g.hi;
     }
     const int P = m_doc.m_nLastScheduledPeriod;
-    bool violation = false;
-    for (int p = 1; p <= P; ++p)
-    {
-        int kindOfViolation = 0;
-        double under = 0.0, over = 0.0;
-        if (!m_doc.Scheduler().GetMaterialLimitViolation(m_doc, m->m_strName, p, kindOfViolation, under, over))
-            violation = true;
-    }
     const int rows = m->CountMovementSources();
     const int thickness = m_settings.nGanttBarThickness;
-    int t = 0;
-    if (full && rows * thickness > my - 1.6 * tmHeight)
-        t = Trunc((thickness + 1) * rows - my + 1.6 * tmHeight);
-    const double xL = L + mx + F, PW = (R - L) - 2 * mx - F;
-    const double yB = B - my - t, PH = (B - T) - 2 * my - t;
-    const double unscheduled = UnscheduledDays(m_doc);
-    const double total = sched::At(m_doc.m_aPeriodLengths, 0);
-    const double D = full ? total : total - unscheduled + 1;
-    auto X = [&](double d) { return Trunc(D != 0 ? xL + PW * d / D : xL); };
-    auto Y = [&](double v) { return Trunc(range != 0 ? yB - (v - lo) * PH / range : yB); };
+    if (full && rows * thickness > my - 1.6 * g.tmHeight)
+        g.t = Trunc((thickness + 1) * rows - my + 1.6 * g.tmHeight);
+    const int t = g.t;
+    g.xL = L + mx + F, g.PW = (R - L) - 2 * mx - F;
+    g.yB = B - my - t, g.PH = (B - T) - 2 * my - t;
+    g.total = sched::At(m_doc.m_aPeriodLengths, 0);
+    g.D = full ? g.total : g.total - UnscheduledDays(m_doc) + 1;
+    g.axisRight = g.bandRight = R - mx;
+    const double xL = g.xL, PW = g.PW, yB = g.yB;
+    auto X = [&](double d) { return g.X(d); };
+    auto Y = [&](double v) { return g.Y(v); };
     const DlColour grey = FromColorRef(kGrey);
-    const DlColour ink = FromColorRef(empty ? kGrey : kBlack);
     const bool selection = m_doc.m_bSelectionShown;
+    const bool empty = g.empty;
+    const int tmAscent = g.tmAscent, tmAveCharWidth = g.tmAveCharWidth;
+    const double lo = g.lo, hi = g.hi;
 
-    // The target at the end of the horizon.
-    const double target = sched::At(m->m_arrTarget, m_doc.m_nPeriods);
-    if (target != -1 && !selection && m->m_arrTarget.GetSize() > m_doc.m_nPeriods)
-    {
-        out.Line({R - mx, Y(target)}, {full ? Trunc(R - 0.35 * mx) : R - mx + 2, Y(target)},
-                 FromColorRef(empty ? kGrey : kGreen));
-        if (full && !m_bPrinting)
-            TextAt(out, R - mx + tmAveCharWidth, Y(target), LoadResourceString(IDS_SCHED_TARGET), ink, DL_LEFT);
-    }
+    DrawTarget(g, *m, out);
     if (full && !m_bPrinting && !selection)
     {
         for (int i = 0; i < 3; ++i)
             SunkenFrame(out, L + (R - L) * i / 3 + 1, T + 1, L + (R - L) * (i + 1) / 3 - 2, T + my * 3 / 4 - 2);
         SunkenFrame(out, L + 1, T + my * 3 / 4 + 1, R - 2, B - 2);
     }
-    DlColour titleColour = ink;
+    DlColour titleColour = g.Ink();
     if (!empty && selection)
         titleColour = FromColorRef(IsMaterialOfSelectedBatch(m->m_strName) ? kRed : kBlack);
     CString title = m->m_strDescription;
@@ -689,18 +887,14 @@ void CSchedDrawing::DrawTankCell(const DlRect& page, int nCols, int nRows, int c
     if (m->m_strDescription.IsEmpty())
         title = m->m_strName;
     TextAt(out, (L + R) / 2, full ? T + my * 3 / 8 + tmAscent / 2 : T + my - 1, title, titleColour, DL_HCENTER);
-    if (full && !m_bPrinting)
-    {
-        TextAt(out, R - mx, T + my * 3 / 8 - tmHeight / 4, LoadResourceString(IDS_SCHED_DAY), ink, DL_RIGHT);
-        TextAt(out, R - mx, T + my * 3 / 8 + tmAscent, LoadResourceString(IDS_SCHED_TANK_LEVEL), ink, DL_RIGHT);
-    }
+    DrawCaptions(g, page, out);
     if (!full && !m_bPrinting)
     {
         out.Rectangle({L + mx + 1, T + my, R - my, B - my}, FromColorRef(kLightGrey), FromColorRef(kLightGrey), true,
                       false);
         if (m_settings.bShowPeriodBorders)
         {
-            const int Dg = Trunc(D);
+            const int Dg = Trunc(g.D);
             double c = 0.0;
             for (int p = 1; p <= P; ++p)
             {
@@ -710,97 +904,19 @@ void CSchedDrawing::DrawTankCell(const DlRect& page, int nCols, int nRows, int c
             }
         }
     }
-    if (!selection)
-    {
-        out.Line({Trunc(xL), T + my}, {Trunc(xL), Trunc(yB)}, ink);
-        out.Line({Trunc(xL), Trunc(yB)}, {R - mx, Trunc(yB)}, ink);
-        if (full)
-        {
-            for (int d = 1; d <= Trunc(std::floor(D)); ++d)
-                out.Line({X(d), Trunc(yB)}, {X(d), Trunc(yB) + 2}, ink);
-            for (int k = 1; k <= 4; ++k)
-                out.Line({Trunc(xL) - 2, Trunc(yB - PH * k / 4)}, {Trunc(xL), Trunc(yB - PH * k / 4)}, ink);
-        }
-        if ((full || m_settings.bShowSmallAxisLabels) && !m_bPrinting)
-        {
-            if (full && m_settings.bShowPeriodBorders)
-            {
-                const int Dl = Trunc(total);
-                double c = 0.0;
-                for (int p = 1; p <= P; ++p)
-                {
-                    c += sched::At(m_doc.m_aPeriodLengths, p);
-                    const int x = Trunc(Dl != 0 ? xL + PW * c / Dl : xL);
-                    out.Line({x, Trunc(yB)}, {x, T + my}, grey, 1, DlPenStyle::Dot);
-                }
-            }
-            for (int d = 0; d <= Trunc(std::floor(D)); ++d)
-            {
-                int day = d;
-                double at = d;
-                if (!full && d == D)
-                    day = Trunc(std::ceil(total)), at = day;
-                const bool working = d + 1 < m_doc.m_aDayFlags.GetSize() ? m_doc.m_aDayFlags[d + 1] == 1 : true;
-                TextAt(out, X(at), B - my + 1.2 * tmHeight - t, DayLabel(day + 1),
-                       empty ? grey : FromColorRef(working ? kBlack : kRed), DL_HCENTER);
-            }
-            for (int k = 0; k <= 4; ++k)
-            {
-                CString value;
-                value.Format(full ? "%7.3f" : "%3.0f", lo + k * range / 4);
-                TextAt(out, xL - 2 * tmAveCharWidth, yB - PH * k / 4 + tmAscent / 2, value, ink, DL_RIGHT);
-            }
-            CString limit;
-            limit.Format("%7.3f", m->m_dMin);
-            TextAt(out, R - mx + 2 * tmAveCharWidth, Y(m->m_dMin) + tmAscent / 2, limit, grey, DL_LEFT);
-            limit.Format("%7.3f", m->m_dMax);
-            TextAt(out, R - mx + 2 * tmAveCharWidth, Y(m->m_dMax) + tmAscent / 2, limit, grey, DL_LEFT);
-        }
-    }
+    DrawAxes(g, *m, out);
     out.Line({Trunc(xL), Y(m->m_dMin)}, {R - mx, Y(m->m_dMin)}, grey);
     out.Line({Trunc(xL), Y(m->m_dMax)}, {R - mx, Y(m->m_dMax)}, grey);
 
-    const double band = (m->m_dMax - m->m_dMin) * (m->m_dTolerance >= 1e30 ? 0.0 : m->m_dTolerance);
     const bool annotated = full && m_doc.m_bScheduleLoaded && !m_bPrinting && !selection && !empty;
     if (annotated)
-    {
-        // The limit note: where the curve leaves the tolerance band.
-        CString note;
-        if (violation)
-        {
-            CString part;
-            if (m->m_dMin - band > lo)
-                part.Format("Min:%7.3f ", lo), note += part;
-            if (hi > m->m_dMax + band)
-                part.Format("Max:%7.3f ", hi), note += part;
-        }
-        if (!note.IsEmpty())
-            TextAt(out, L + 2 * tmAveCharWidth, T + my * 3 / 8 + tmAscent / 2, note, FromColorRef(kRed), DL_LEFT);
-    }
+        DrawLimitNote(g, *m, true, out);
     if (annotated && m_settings.bShowGraphDescription)
-        DrawFlowBars(*m, L, B, my, t, tmHeight, xL, PW, X, out);
+        DrawFlowBars(*m, L, B, my, t, g.tmHeight, xL, PW, X, out);
 
-    // The level curve: blue within the tolerance band (or where the period's
-    // overflow and underflow stay within the material's tolerance), red beyond it.
-    const double flowTolerance = (m->m_dMax - m->m_dMin) * m->m_dSXOverflowUnderflowTolerance;
-    for (int i = 1; i < m->m_arrLevels.GetSize(); ++i)
-    {
-        const CVRKLevelObject& a = *m->m_arrLevels[i - 1];
-        const CVRKLevelObject& b = *m->m_arrLevels[i];
-        bool outside = b.m_dLevel > m->m_dMax + band || b.m_dLevel < m->m_dMin - band;
-        if (outside && full)
-        {
-            const int p = m_doc.FindPeriodAtTime(b.m_dTime);
-            if (flowTolerance > sched::At(m->m_arrMaxOverflow, p) && flowTolerance > sched::At(m->m_arrMaxUnderflow, p))
-                outside = false;
-        }
-        out.Line({i == 1 ? Trunc(xL) : X(a.m_dTime), Y(a.m_dLevel)}, {X(b.m_dTime), Y(b.m_dLevel)},
-                 FromColorRef(outside ? kRed : kBlue));
-    }
+    DrawLevelCurve(g, *m, (m->m_dMax - m->m_dMin) * m->m_dSXOverflowUnderflowTolerance, m->m_dMax - m->m_dMin, out);
     if (full && m_doc.m_bScheduleLoaded)
-    {
         DrawInventoryMarkers(out, m_doc, *m, xL, PW, Y);
-    }
 }
 
 template <class XMap>

@@ -24,11 +24,13 @@ class CVRKMaterialObject;
 // Display switches of the model settings.
 struct SchedDrawSettings
 {
-    bool bShowPeriodBorders = true;    // ShowLPPeriodBordersOn
-    double dMinimumBatchSize = 0.0;    // MinimumBatchSize: shorter bars are not drawn
-    bool bShowSmallAxisLabels = false; // ShowSmallGraphAxisDescriptionsOn
-    bool bShowGraphDescription = true; // ShowGraphDescriptionOn: description column and flow bars
-    int nGanttBarThickness = 6;        // GanttBarThickness: height of a flow-bar row
+    bool bShowPeriodBorders = true;     // ShowLPPeriodBordersOn
+    double dMinimumBatchSize = 0.0;     // MinimumBatchSize: shorter bars are not drawn
+    bool bShowSmallAxisLabels = false;  // ShowSmallGraphAxisDescriptionsOn
+    bool bShowGraphDescription = true;  // ShowGraphDescriptionOn: description column and flow bars
+    int nGanttBarThickness = 6;         // GanttBarThickness: height of a flow-bar row
+    bool bShowControlVariables = false; // SXShowControlVariablesOn: captions of the control values
+    bool bShowResults = true;           // ShowPQUORResultsOn: the planning model's closing levels
 
     static SchedDrawSettings FromCurrentModel();
 };
@@ -87,6 +89,7 @@ public:
     FontSpec m_font;
 
 private:
+    struct TankFrame;
     void SunkenFrame(CDisplayList& out, int left, int top, int right, int bottom);
     void StyleAndDrawBar(CDisplayList& out, const CVRKUnitObject& unit, CVRKBatchObject& batch, bool bHorizontal);
     void DrawHorizontalGantt(const DlRect& page, CVRKScreenObject& screen, CDisplayList& out);
@@ -94,6 +97,18 @@ private:
     // kind 1 is the full-window graph, kind 2 a cell of the grid.
     void DrawTankCell(const DlRect& page, int nCols, int nRows, int col, int row, double x0, double y0,
                       CVRKTankObject& tank, CDisplayList& out, int kind);
+    // The parts both tank graphs share: the target marker, the captions of
+    // the full window, the axes with their labels, and the level curve with
+    // the planning model's results line.
+    void DrawTarget(const TankFrame& g, const CVRKMaterialObject& m, CDisplayList& out);
+    void DrawCaptions(const TankFrame& g, const DlRect& page, CDisplayList& out);
+    // The red note of the limits the curve leaves; bParts false leaves it empty.
+    void DrawLimitNote(const TankFrame& g, const CVRKMaterialObject& m, bool bParts, CDisplayList& out);
+    void DrawAxes(const TankFrame& g, const CVRKMaterialObject& m, CDisplayList& out);
+    // penTolerance: the overflow and underflow below which a level outside the
+    // limits stays blue; resultsRange: the value span of the results line.
+    void DrawLevelCurve(const TankFrame& g, const CVRKMaterialObject& m, double penTolerance, double resultsRange,
+                        CDisplayList& out);
     template <class XMap>
     void DrawFlowBars(CVRKMaterialObject& m, int L, int B, int my, int t, int tmHeight, double xL, double PW, XMap X,
                       CDisplayList& out);

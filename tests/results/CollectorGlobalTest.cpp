@@ -334,16 +334,16 @@ TEST_F(CollectorGlobal, MarketAndPlantGroups)
     const long a = NodeId("A"), b = NodeId("B"), global = NodeId(""), depot = NodeId("D");
     const collector::CCollectedModel* model = Results().FindModel(global);
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->m_groups.Find("MXX"), nullptr);
-    const collector::CDbGroup* market = model->m_groups.Find("MGS");
-    const collector::CDbGroup* plant = model->m_groups.Find("PGS");
+    EXPECT_EQ(model->m_groups.FindTag("MXX"), nullptr);
+    const CDbGroup* market = model->m_groups.FindTag("MGS");
+    const CDbGroup* plant = model->m_groups.FindTag("PGS");
     ASSERT_NE(market, nullptr);
     ASSERT_NE(plant, nullptr);
     EXPECT_EQ(std::make_tuple(market->m_bDemandMarket, market->m_bDemandPlant), std::make_tuple(BYTE(1), BYTE(0)));
     EXPECT_EQ(std::make_tuple(plant->m_bDemandMarket, plant->m_bDemandPlant), std::make_tuple(BYTE(0), BYTE(1)));
     EXPECT_TRUE(Results().m_bMarketGroups && Results().m_bPlantGroups);
 
-    auto members = [&](const collector::CDbGroup& g)
+    auto members = [&](const CDbGroup& g)
     {
         std::vector<std::tuple<long, long, long>> got;
         for (const collector::CDbGroupMember& e : Period().GroupPeriod(g.m_nId, global).m_members)
@@ -422,11 +422,11 @@ TEST_F(CollectorGlobal, GlobalGroupQualitiesFromTheGlobalSpecifications)
     const long global = NodeId("");
     const collector::CCollectedModel* model = Results().FindModel(global);
     ASSERT_NE(model, nullptr);
-    const collector::CDbQuality* sul = model->m_qualities.Find("SUL");
+    const CDbQuality* sul = model->m_qualities.FindTag("SUL");
     ASSERT_NE(sul, nullptr);
-    ASSERT_NE(model->m_qualities.Find("ABC"), nullptr);
+    ASSERT_NE(model->m_qualities.FindTag("ABC"), nullptr);
     EXPECT_EQ(sul->m_nId, 1);
-    EXPECT_EQ(sul->m_nVWBasis, 0); // SUL blends by weight
+    EXPECT_EQ(sul->m_nVWBasisID, 0); // SUL blends by weight
     CDbPeriod& period = *m_solution->m_cases.front()->m_periods.front();
     ASSERT_EQ(period.m_groupQualities.GetSize(), 1);
     const CDbGroupQuality& gq = *period.m_groupQualities[0];
@@ -436,6 +436,45 @@ TEST_F(CollectorGlobal, GlobalGroupQualitiesFromTheGlobalSpecifications)
     EXPECT_NEAR(gq.m_dValue, 0.7, 1e-6);
     EXPECT_EQ(gq.m_dMarginalValue, 2.0);
     EXPECT_EQ(gq.m_bAtLimit, 1);
+}
+
+// Plant group PGS holds plant A's GAS, a formula blend of CRD that A makes
+// 5 of (4.25 by weight at CRD's factor 0.85). The global group's sulphur is
+// taken over that quantity: slack 2.125 / 4.25 + the minimum 0.5 = 1.0, not
+// the minimum an empty group gives.
+TEST_F(CollectorGlobal, GlobalGroupQualityTakesTheQuantityOfThePlantsBlends)
+{
+    WriteCache(
+        "A",
+        {{"SELL", {"GAS"}, {"PRICE"}, {45}}, {"BLENDS", {"GAS"}, {"FORM"}, {1}}, {"BLNMIX", {"CRD"}, {"GAS"}, {1}}},
+        {{"GAS", 0.8, 1, 2}, {"CRD", 0.85, 0, 1}});
+    WriteGlobalCache({{"PLANTGRP", {"PGS"}, {"GASA"}, {1}}, {"GBLNSPEC", {"NSUL"}, {"PGS"}, {0.5f}}});
+    for (const auto& node : m_solution->m_primalNodes)
+    {
+        CDbPrimalPeriod& p = *node->m_periods.front();
+        auto item = std::make_unique<CDbPrimal>();
+        if (node->m_strName == "A")
+        {
+            item->m_strBaseName = item->m_strMatrixName = item->m_strReportedName = "FBLNGAS";
+            item->m_values[0] = 5;
+            p.m_columns.push_back(std::move(item));
+        }
+        else if (node->m_strName.IsEmpty())
+        {
+            item->m_strBaseName = item->m_strMatrixName = item->m_strReportedName = "NSULPGS";
+            item->m_strStatus = "BS";
+            item->m_values[1] = 2.125;
+            p.m_rows.push_back(std::move(item));
+        }
+        p.ResetIndex();
+    }
+    ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
+    CDbPeriod& period = *m_solution->m_cases.front()->m_periods.front();
+    ASSERT_EQ(period.m_groupQualities.GetSize(), 1);
+    const CDbGroupQuality& gq = *period.m_groupQualities[0];
+    EXPECT_EQ(gq.m_nOwnerId, NodeId(""));
+    EXPECT_NEAR(gq.m_dMinValue, 0.5, 1e-6);
+    EXPECT_NEAR(gq.m_dValue, 1.0, 1e-6);
 }
 
 namespace

@@ -222,13 +222,14 @@ TEST_F(CollectorStandardModel, RecursionPassesAndIndicatorValues)
         // FPI 1: state 1 is infeasible, state 2 is not; OPI then 0. The
         // SOLNKPIS indicators: ZLIMCDU the crude unit's use 80, NSULFUE
         // FUE's fixed sulphur 1.5, PURCCRD the column's activity 80; ZLIMXXX
-        // names no capacity and gets no value.
+        // names no capacity and gets no value. A warning value the table
+        // leaves empty is stored as the unset 1e30.
         {"SELECT k.Tag, round(v.Value, 4), k.YellowValue, k.RedValue FROM PrKpi k "
          "LEFT JOIN PrKpiValue v ON v.KpiID = k.KpiID ORDER BY k.KpiID",
          "('FPI', 1.0, 0.1, 1.1)\n('STATUS', 1.0, 1.1, 1.5)\n('PENALTIES', 0.0, 1e-09, 1e-08)\n"
          "('SOB', 1.0, 1.0, 5.0)\n('UOB', 0.0, 1.0, 5.0)\n('OPI', 0.0, 0.1, 1.1)\n"
-         "('ZLIMCDU', 80.0, 1.0, 2.0)\n('NSULFUE', 1.5, None, 5.0)\n('PURCCRD', 80.0, None, None)\n"
-         "('ZLIMXXX', None, None, None)\n"},
+         "('ZLIMCDU', 80.0, 1.0, 2.0)\n('NSULFUE', 1.5, 1e+30, 5.0)\n('PURCCRD', 80.0, 1e+30, 1e+30)\n"
+         "('ZLIMXXX', None, 1e+30, 1e+30)\n"},
         {"SELECT KpiID, Tag, Anchor FROM PrKpiAnchor WHERE Anchor <> '' ORDER BY KpiID",
          "(8, 'FUE', 'SpecBlend_FUE')\n(9, 'CRD', 'Material_Purchases')\n"},
     });

@@ -1,5 +1,6 @@
 #include "tests/support/TestData.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -20,13 +21,18 @@ std::filesystem::path TestDataFile(const std::string& relative)
 
 namespace
 {
-// The kinds of files an example model folder keeps in the repository.
+// The kinds of files an example model folder keeps in the repository. A
+// workbook whose name ends in six digits is a case's report that a run
+// wrote beside the inputs (examples/.gitignore leaves those out too).
 bool IsExampleInput(const std::filesystem::path& file)
 {
     std::string ext = file.extension().string();
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".xlsx" || ext == ".xls" || ext == ".xlsm" || ext == ".qorx" || ext == ".ini";
+    const std::string stem = file.stem().string();
+    const bool caseReport =
+        stem.size() >= 6 && std::all_of(stem.end() - 6, stem.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return (ext == ".xlsx" && !caseReport) || ext == ".xls" || ext == ".xlsm" || ext == ".qorx" || ext == ".ini";
 }
 } // namespace
 

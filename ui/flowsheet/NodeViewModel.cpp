@@ -72,6 +72,7 @@ BOOL CNodeViewModel::GoTo(int node)
         return FALSE;
     m_nPrevious = m_nCurrent;
     m_nCurrent = node;
+    ResetSelection();
     return TRUE;
 }
 
@@ -90,6 +91,20 @@ BOOL CNodeViewModel::GoBack()
     if (!CanGoBack())
         return FALSE;
     std::swap(m_nCurrent, m_nPrevious);
+    ResetSelection();
+    return TRUE;
+}
+
+BOOL CNodeViewModel::Select(int side, int path)
+{
+    if (side == 0)
+    {
+        m_selection = {};
+        return TRUE;
+    }
+    if ((side != -1 && side != 1) || !StreamShape(side < 0 ? 0 : 1, path, false))
+        return FALSE;
+    m_selection = {side, path};
     return TRUE;
 }
 
@@ -103,6 +118,23 @@ CString CNodeViewModel::NextButtonText() const
     return m_nCurrent + 1 < static_cast<int>(m_document.m_arrNodes.size())
                ? TrimmedRight(m_document.m_arrNodes[m_nCurrent + 1]->GetTag())
                : CString("<None>");
+}
+
+CString CNodeViewModel::PreviousButtonTip() const
+{
+    return m_nCurrent > 0 ? "Goto " + PreviousButtonText() : CString();
+}
+
+CString CNodeViewModel::NextButtonTip() const
+{
+    return m_nCurrent + 1 < static_cast<int>(m_document.m_arrNodes.size()) ? "Goto " + NextButtonText() : CString();
+}
+
+CString CNodeViewModel::BackButtonTip() const
+{
+    return CanGoBack() && m_nPrevious < static_cast<int>(m_document.m_arrNodes.size())
+               ? "Goto " + TrimmedRight(m_document.m_arrNodes[m_nPrevious]->GetTag())
+               : CString();
 }
 
 std::vector<int> CNodeViewModel::Streams(int side) const
@@ -224,18 +256,19 @@ void CNodeViewModel::Draw(CDisplayList& list, int W, int H, const ITextMetrics& 
     const int margin = std::max(streamWidth, 1), f = s / 2, e = s / 2;
     const int x = cx - hu, y = 2 * u, w = 2 * hu, h = H - 3 * u;
     m_node = {x - 1, y - labelHeight - 10, x + w - 1, y + h};
+    m_enlarged = {x, y, x + w, y + h};
 
     const bool printing = m_document.PrintingOptions() && m_document.PrintingOptions()->m_bPrinting;
     const bool blackAndWhite = printing && !m_document.PrintingOptions()->m_bPrintInColor;
+    NodeDrawContext context;
+    context.zoom = std::max(u - 2, 1);
+    context.tagFont = m_document.NodeCodeFont();
+    context.descriptionFont = m_document.NodeNameFont();
+    context.options = &o;
+    context.metrics = &metrics;
+    context.avoid = {buttons.left, buttons.top, buttons.right, buttons.bottom};
     {
         const EnlargedNode enlarged(node, x, y, w, h);
-        NodeDrawContext context;
-        context.zoom = std::max(u - 2, 1);
-        context.tagFont = m_document.NodeCodeFont();
-        context.descriptionFont = m_document.NodeNameFont();
-        context.options = &o;
-        context.metrics = &metrics;
-        context.avoid = {buttons.left, buttons.top, buttons.right, buttons.bottom};
         if (blackAndWhite)
             node.SetColored(FALSE);
         DrawNode(list, node, context);
@@ -296,9 +329,11 @@ void CNodeViewModel::Draw(CDisplayList& list, int W, int H, const ITextMetrics& 
             while (!label.IsEmpty() && metrics.TextWidth(label, font) > room)
                 label = label.Left(label.GetLength() - 1);
             m_labels.push_back(label);
+            shape.labelRect = {lx, Y - labelHeight - streamWidth + 1, lx + std::max(room, 0), Y};
+            shape.label = label;
             if (!label.IsEmpty())
-                list.Text({lx, Y - labelHeight - streamWidth + 1, lx + std::max(room, 0), Y}, label, font,
-                          blackAndWhite ? DlColour{0, 0, 0} : colour, DL_LEFT | DL_BOTTOM, false);
+                list.Text(shape.labelRect, label, font, blackAndWhite ? DlColour{0, 0, 0} : colour, DL_LEFT | DL_BOTTOM,
+                          false);
             m_shapes[side].push_back(shape);
         }
     }
@@ -312,6 +347,31 @@ void CNodeViewModel::Draw(CDisplayList& list, int W, int H, const ITextMetrics& 
     }
     if (!footer.IsEmpty())
         list.Text({5, H - labelHeight - 1, W, H}, footer, font, {0, 0, 0}, DL_LEFT | DL_TOP, false);
+    if (!printing)
+        DrawSelection(list, context, font);
+}
+
+// The selected stream's label or the node's tag in caption colours; only on
+// the screen, printing shows no selection.
+void CNodeViewModel::DrawSelection(CDisplayList& list, const NodeDrawContext& context, const FontSpec& streamFont)
+{
+    const DlColour caption{0, 0, 128}, text{255, 255, 255};
+    if (m_selection.side == 0)
+    {
+        CNodeObject& node = *m_document.m_arrNodes[m_nCurrent];
+        const DlRect& r = m_enlarged;
+        const EnlargedNode enlarged(node, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        DrawTagLabel(list, node, context, text, &caption);
+        return;
+    }
+    for (const Shape& shape : m_shapes[m_selection.side < 0 ? 0 : 1])
+        if (shape.path == m_selection.path && !shape.label.IsEmpty())
+        {
+            const DlRect& r = shape.labelRect;
+            const int width = context.metrics->TextWidth(shape.label, streamFont);
+            list.Rectangle({r.left, r.top, std::min(r.left + width, r.right), r.bottom}, caption, caption, true, false);
+            list.Text(r, shape.label, streamFont, text, DL_LEFT | DL_BOTTOM, false);
+        }
 }
 
 const DlRect* CNodeViewModel::StreamShape(int side, int path, bool square) const

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/uicore/DisplayList.h"
+#include "ui/flowsheet/FlowsheetDrawing.h"
 #include "ui/flowsheet/FlowsheetObjects.h"
 
 #include <vector>
@@ -34,6 +35,25 @@ public:
     BOOL CanGoBack() const { return m_nPrevious != m_nCurrent; }
     // Keeps the current node inside the displayed nodes after a rebuild.
     void Clamp();
+    // The previous, next and back buttons' tooltips: "Goto " and the tag
+    // they lead to, empty where the button leads nowhere.
+    CString PreviousButtonTip() const;
+    CString NextButtonTip() const;
+    CString BackButtonTip() const;
+
+    // What is selected: side -1 a feed stream, 1 a product stream (path is
+    // the stream), 0 the node itself. Every change of node selects the node.
+    struct Selection
+    {
+        int side = 0;
+        int path = -1;
+        bool operator==(const Selection&) const = default;
+    };
+    const Selection& Selected() const { return m_selection; }
+    void ResetSelection() { m_selection = {}; }
+    // Selects a stream drawn on that side (-1 feeds, 1 products) or, with
+    // side 0, the node; FALSE (nothing changes) for a stream not drawn there.
+    BOOL Select(int side, int path = -1);
 
     // The streams drawn on a side (0 feeds, 1 products): displayed path
     // indexes in ascending order.
@@ -67,14 +87,20 @@ public:
 private:
     CString StreamLabel(const CPathObject& path, int index, int side, double& total) const;
 
+    void DrawSelection(CDisplayList& list, const NodeDrawContext& context, const FontSpec& streamFont);
+
     struct Shape
     {
         int path;
         DlRect square, band;
+        DlRect labelRect;
+        CString label;
     };
     CQuorflowDoc& m_document;
     int m_nCurrent = 0, m_nPrevious = 0;
     std::vector<Shape> m_shapes[2];
     DlRect m_node;
     std::vector<CString> m_labels;
+    Selection m_selection;
+    DlRect m_enlarged; // the node's box while it is drawn enlarged
 };

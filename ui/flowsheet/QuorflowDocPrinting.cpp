@@ -128,6 +128,8 @@ void CQuorflowDoc::PrintLegend(CDisplayList& list, int x, int y, double scale) c
     const DlColour black{0, 0, 0}, white{255, 255, 255};
     list.Rectangle({x, y, x + at(1550), y + at(160)}, black, white, false);
     list.Rectangle({x, y, x + at(550), y + at(160)}, black, white, false);
+    // The block's picture, 90 by 140 units, right of the title.
+    list.Image({x + at(450), y + at(10), x + at(540), y + at(150)}, "flowsheet-title");
     list.Text({x + at(15), y + at(27), x + at(545), y + at(150)}, "QUOR FLOWSHEET", title, black);
     char date[64] = {};
     const std::time_t now = std::time(nullptr);

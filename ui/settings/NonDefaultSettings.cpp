@@ -1,5 +1,6 @@
 #include "ui/settings/NonDefaultSettings.h"
 
+#include "app/core/NonlinearRuns.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "model/ProgramSettings.h"
@@ -187,4 +188,15 @@ void ShowNonDefaultSettingsDialog(CQuorModelFile& model, const CString& section)
         return;
     }
     Hook()(settings);
+}
+
+void InstallNonDefaultSettingsLog()
+{
+    SetNonDefaultSettingsLogWriter(
+        [](CQuorModelFile& model)
+        {
+            CNonDefaultSettings settings(model, CString());
+            settings.CollectNonDefaultSettings();
+            settings.WriteNonDefaultSettingsToLog(HasQlavOptionFiles(model.GetModelDirectory()));
+        });
 }

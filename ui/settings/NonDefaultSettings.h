@@ -76,3 +76,8 @@ void SetNonDefaultSettingsDialogHook(NonDefaultSettingsDialogHook hook);
 // The trees' "Non-Default Settings" (section "") and "Non-DefaultSettings..."
 // (the section of the settings page): shows the dialog for the model.
 void ShowNonDefaultSettingsDialog(CQuorModelFile& model, const CString& section);
+
+// Installs the run's writer of the non-default settings: every section's
+// rows in the run-log box, with the note on QLAV option files when the
+// model folder holds one.
+void InstallNonDefaultSettingsLog();

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
 
 namespace
 {
@@ -46,38 +45,8 @@ const StringTableEntry kStrings[] = {
 
 CString Res(UINT id)
 {
-    static std::once_flag once;
-    std::call_once(once, []() { AddStringTableEntries(kStrings, sizeof kStrings / sizeof kStrings[0]); });
-    RegisterSettingsStrings();
+    AddSettingsSheetStrings(kStrings, sizeof kStrings / sizeof kStrings[0]);
     return LoadResourceString(id);
-}
-
-PropertySheetPage Page(const char* caption, FieldTable fields)
-{
-    PropertySheetPage page;
-    page.caption = caption;
-    page.fields = std::move(fields);
-    page.defaultsId = 15003;
-    return page;
-}
-
-PropertyField& Field(PropertySheetPage& page, UINT id)
-{
-    for (PropertyField& f : page.fields)
-        if (f.controlId == id)
-            return f;
-    throw std::logic_error("no such field");
-}
-
-std::function<bool(const ControlValues&)> Always(bool on)
-{
-    return [on](const ControlValues&) { return on; };
-}
-
-PropertyField Unset(PropertyField f, const char* empty)
-{
-    f.emptyMeans = empty;
-    return f;
 }
 
 void MarkNull(CNullableDouble& v)
@@ -341,79 +310,81 @@ std::vector<PropertySheetPage> MakeRecursionPages(const SettingsSheetContext& c,
     std::vector<PropertySheetPage> pages;
     const bool schedule = c.openPeriodicSchedule;
 
-    PropertySheetPage general =
-        Page("General",
-             {SettingList(16138, "MODE", "MODE", {Res(15148), Res(15149)}, {1, 2}),
-              SettingList(16139, "MANUAL", "MANUAL", {Res(15150), Res(15151), Res(15152)}, {1, 0, -1}),
-              SettingAtoi(16144, "MAXPASS", "MAXPASS  Maximum Recursion Passes"),
-              SettingAtoi(16145, "MAXPASS1", "MAXPASS1  Maximum Recursion Passes before MIP invoked"),
-              SettingAtoi(16146, "MAXPASS2", "MAXPASS2  Maximum Recursion Passes during QUOR-SX Recursion"),
-              SettingAtoi(16130, "MAXIPASS", "MAXIPASS  Maximum recursion pass number for infeasible case termination"),
-              SettingAtoi(16136, "FORCEUPD", "FORCEUPD  Number of Passes Updating All Coefficients"),
-              SettingList(16140, "MAXSTEP", "MAXSTEP", {Res(638), Res(639), Res(640)}),
-              SettingAtoi(16133, "MAXSTEPD", "MAXSTEPD  Delay MAXSTEP Until This Recursion Pass"),
-              SettingCheck(16137, "RECURSE", "&RECURSE  Perform Recursion"),
-              SettingCheck(16131, "VIEW", "&VIEW  Include Purchases and Sales in Recursion Items"),
-              SettingCheck(16132, "HOLDUPD", "&HOLDUPD  Hold Update of Recursed Values on First Pass Only"),
-              SettingCheck(16134, "CHKCYCL", "&CHKCYCL  Check for Cycling of Recursed Values")});
+    PropertySheetPage general = SettingsPage(
+        "General", 15003,
+        {SettingList(16138, "MODE", "MODE", {Res(15148), Res(15149)}, {1, 2}),
+         SettingList(16139, "MANUAL", "MANUAL", {Res(15150), Res(15151), Res(15152)}, {1, 0, -1}),
+         SettingAtoi(16144, "MAXPASS", "MAXPASS  Maximum Recursion Passes"),
+         SettingAtoi(16145, "MAXPASS1", "MAXPASS1  Maximum Recursion Passes before MIP invoked"),
+         SettingAtoi(16146, "MAXPASS2", "MAXPASS2  Maximum Recursion Passes during QUOR-SX Recursion"),
+         SettingAtoi(16130, "MAXIPASS", "MAXIPASS  Maximum recursion pass number for infeasible case termination"),
+         SettingAtoi(16136, "FORCEUPD", "FORCEUPD  Number of Passes Updating All Coefficients"),
+         SettingList(16140, "MAXSTEP", "MAXSTEP", {Res(638), Res(639), Res(640)}),
+         SettingAtoi(16133, "MAXSTEPD", "MAXSTEPD  Delay MAXSTEP Until This Recursion Pass"),
+         SettingCheck(16137, "RECURSE", "&RECURSE  Perform Recursion"),
+         SettingCheck(16131, "VIEW", "&VIEW  Include Purchases and Sales in Recursion Items"),
+         SettingCheck(16132, "HOLDUPD", "&HOLDUPD  Hold Update of Recursed Values on First Pass Only"),
+         SettingCheck(16134, "CHKCYCL", "&CHKCYCL  Check for Cycling of Recursed Values")});
     for (UINT id : {16138u, 16139u})
-        Field(general, id).defaultValue = "1"; // entry 0
-    Field(general, 16133).enabled = [](const ControlValues& v) { return std::atoi(ControlText(v, 16140)) > 0; };
-    Field(general, 16146).enabled = Always(schedule);
+        PageField(general, id).defaultValue = "1"; // entry 0
+    PageField(general, 16133).enabled = [](const ControlValues& v) { return std::atoi(ControlText(v, 16140)) > 0; };
+    PageField(general, 16146).enabled = [schedule](const ControlValues&) { return schedule; };
     // A global model's own RECURSE follows its local models.
     const bool ownGlobal = c.openGlobal && c.openModel &&
                            c.openModel->GetModelFileFullPath().CompareNoCase(c.model->GetModelFileFullPath()) == 0;
-    Field(general, 16137).enabled = Always(!ownGlobal);
+    PageField(general, 16137).enabled = [ownGlobal](const ControlValues&) { return !ownGlobal; };
     pages.push_back(general);
 
-    PropertySheetPage tol = Page(
-        "Tolerances",
+    PropertySheetPage tol = SettingsPage(
+        "Tolerances", 15003,
         {SettingDouble(16137, "ATOL", "ATOL  Absolute Recursion Tolerance for Properties"),
          SettingDouble(16130, "RTOL", "RTOL  Relative Recursion Tolerance for Properties"),
          SettingDouble(16131, "DTOL", "DTOL  Absolute Recursion Tolerance on Distributions"),
          SettingDouble(16135, "DAMP", "DAMP  Damping Factor for Recursed Property Updating"),
-         Unset(SettingDouble(16136, "PDSMALL", "PDSMALL  Sets undefined distributions in PDIST to this value"), "1e30"),
+         EmptyMeans(SettingDouble(16136, "PDSMALL", "PDSMALL  Sets undefined distributions in PDIST to this value"),
+                    "1e30"),
          SettingCheck(1317, "FCONVDST", "FCONVDST  Force Convergence on Distributions")});
     tol.extension = IDD_RECURSION_TOLERANCES;
     tol.extensionData = tolerances;
     pages.push_back(tol);
 
     PropertySheetPage penalties =
-        Page("Penalties", {SettingDouble(16140, "XDR_PeriodSpanningBlendRecipePenalty", "XPENALTY  PSPAN Penalty"),
-                           SettingDouble(16141, "XDR_VirtualPoolingPenalty", "VPENALTY  Virtual Pooling Penalty"),
-                           SettingDouble(16142, "XDR_PropertyRecursionPenalty", "RPENALTY  Property Recursion Penalty"),
-                           SettingDouble(15190, "SXPENLTY", "SXPENLTY  SX Infeasibility Penalty"),
-                           SettingDouble(15191, "SXTRFPEN", "SXTRFPEN  SX Transfer Penalty"),
-                           SettingDouble(1297, "PENESC", "PENESC  Penalty Escalation Factor"),
-                           SettingDouble(1298, "MAXESC", "MAXESC  Maximum Escalation Factor"),
-                           SettingInteger(1299, "NPENESC", "NPENESC  Commence escalation on this recursion pass")});
-    Field(penalties, 15190).enabled = Always(schedule);
-    Field(penalties, 15191).enabled = Always(schedule);
+        SettingsPage("Penalties", 15003,
+                     {SettingDouble(16140, "XDR_PeriodSpanningBlendRecipePenalty", "XPENALTY  PSPAN Penalty"),
+                      SettingDouble(16141, "XDR_VirtualPoolingPenalty", "VPENALTY  Virtual Pooling Penalty"),
+                      SettingDouble(16142, "XDR_PropertyRecursionPenalty", "RPENALTY  Property Recursion Penalty"),
+                      SettingDouble(15190, "SXPENLTY", "SXPENLTY  SX Infeasibility Penalty"),
+                      SettingDouble(15191, "SXTRFPEN", "SXTRFPEN  SX Transfer Penalty"),
+                      SettingDouble(1297, "PENESC", "PENESC  Penalty Escalation Factor"),
+                      SettingDouble(1298, "MAXESC", "MAXESC  Maximum Escalation Factor"),
+                      SettingInteger(1299, "NPENESC", "NPENESC  Commence escalation on this recursion pass")});
+    PageField(penalties, 15190).enabled = [schedule](const ControlValues&) { return schedule; };
+    PageField(penalties, 15191).enabled = [schedule](const ControlValues&) { return schedule; };
     pages.push_back(penalties);
 
-    PropertySheetPage advanced =
-        Page("Advanced",
-             {SettingCheck(16145, "INCREASE",
-                           "&INCREASE  Permit Increase in Step Bounds if error vector is at bound for three passes"),
-              SettingCheck(16146, "FORCEONE", "&FORCEONE  Force single destination recursed pool coefficient to 1.0"),
-              SettingCheck(16148, "PRESVMOD", "&PRESVMOD  Preseve Modify.dat Files"),
-              SettingCheck(16054, "LASTPASS", "&LASTPASS  Output basis after each recursion pass"),
-              SettingDouble(16133, "P2", "P2  Step Bound Reduction Factor for Convergence ( 0 to 1)"),
-              SettingDouble(16134, "P3", "P3  Step Bound Reduction Factor for Magnitude Scaling ( 0 to 1)"),
-              SettingDouble(16135, "BIGDJ", "BIGDJ  Step Bounds are increased if Dj exceeds BIGDJ"),
-              Unset(SettingDouble(16141, "XDR_InitialPeriod2PeriodErrorDistributionFactor",
+    PropertySheetPage advanced = SettingsPage(
+        "Advanced", 15003,
+        {SettingCheck(16145, "INCREASE",
+                      "&INCREASE  Permit Increase in Step Bounds if error vector is at bound for three passes"),
+         SettingCheck(16146, "FORCEONE", "&FORCEONE  Force single destination recursed pool coefficient to 1.0"),
+         SettingCheck(16148, "PRESVMOD", "&PRESVMOD  Preseve Modify.dat Files"),
+         SettingCheck(16054, "LASTPASS", "&LASTPASS  Output basis after each recursion pass"),
+         SettingDouble(16133, "P2", "P2  Step Bound Reduction Factor for Convergence ( 0 to 1)"),
+         SettingDouble(16134, "P3", "P3  Step Bound Reduction Factor for Magnitude Scaling ( 0 to 1)"),
+         SettingDouble(16135, "BIGDJ", "BIGDJ  Step Bounds are increased if Dj exceeds BIGDJ"),
+         EmptyMeans(SettingDouble(16141, "XDR_InitialPeriod2PeriodErrorDistributionFactor",
                                   "P2P  Initial Period-To-Period Error Distribution Factor"),
                     "1e30"),
-              SettingDouble(16144, "XDR_InitialModel2ModelErrorDistributionFactor",
-                            "M2M  Initial Model-To-Model Error Distribution Factor"),
-              SettingDouble(16142, "ALPHA", "ALPHA  Recursed Quality Update Damping Factor"),
-              SettingDouble(16143, "NALPHA", "NALPHA  Number of Recursion Passes Before ALPHA Invoked"),
-              SettingDouble(15186, "DALPHA", "DALPHA  Distribution Update Damping Factor"),
-              SettingDouble(15187, "NDALPHA", "NDALPHA  Number of Recursion Passes before DALPHA invoked"),
-              SettingList(15188, "XDR_InventorySpecBlendsInRecursedPools",
-                          "RECINVSP  Inventory in specification blends in recursed pools",
-                          {Res(15509), Res(15510), Res(15511)}),
-              SettingList(15189, "XDR_PGuessOptions", "PGUESS Options", {Res(15555), Res(15556)})});
+         SettingDouble(16144, "XDR_InitialModel2ModelErrorDistributionFactor",
+                       "M2M  Initial Model-To-Model Error Distribution Factor"),
+         SettingDouble(16142, "ALPHA", "ALPHA  Recursed Quality Update Damping Factor"),
+         SettingDouble(16143, "NALPHA", "NALPHA  Number of Recursion Passes Before ALPHA Invoked"),
+         SettingDouble(15186, "DALPHA", "DALPHA  Distribution Update Damping Factor"),
+         SettingDouble(15187, "NDALPHA", "NDALPHA  Number of Recursion Passes before DALPHA invoked"),
+         SettingList(15188, "XDR_InventorySpecBlendsInRecursedPools",
+                     "RECINVSP  Inventory in specification blends in recursed pools",
+                     {Res(15509), Res(15510), Res(15511)}),
+         SettingList(15189, "XDR_PGuessOptions", "PGUESS Options", {Res(15555), Res(15556)})});
     advanced.validate = [](const ControlValues& v)
     {
         for (auto [id, name] : {std::pair{16133u, "P2"}, std::pair{16134u, "P3"}})
@@ -434,11 +405,12 @@ std::vector<PropertySheetPage> MakeRecursionPages(const SettingsSheetContext& c,
     };
     pages.push_back(advanced);
 
-    PropertySheetPage mip = Page("MIP", {SettingCheck(16148, "MAXSTEPM", "&MAXSTEPM  Pre-MIP no change to MAXSTEP"),
-                                         SettingList(16256, "P4Option", "Step bound processing on entry to MIP",
-                                                     {Res(15548), Res(15549), Res(15550)}),
-                                         SettingDouble(16255, "P4", "P4  Step Bound Relaxation Factor")});
-    Field(mip, 16255).enabled = [](const ControlValues& v) { return ControlText(v, 16256) == "2"; };
+    PropertySheetPage mip = SettingsPage(
+        "MIP", 15003,
+        {SettingCheck(16148, "MAXSTEPM", "&MAXSTEPM  Pre-MIP no change to MAXSTEP"),
+         SettingList(16256, "P4Option", "Step bound processing on entry to MIP", {Res(15548), Res(15549), Res(15550)}),
+         SettingDouble(16255, "P4", "P4  Step Bound Relaxation Factor")});
+    PageField(mip, 16255).enabled = [](const ControlValues& v) { return ControlText(v, 16256) == "2"; };
     auto optionRule = [](ControlValues& v)
     {
         const CString option = ControlText(v, 16256);
@@ -454,15 +426,16 @@ std::vector<PropertySheetPage> MakeRecursionPages(const SettingsSheetContext& c,
     };
     pages.push_back(mip);
 
-    PropertySheetPage si = Page(
-        "QUOR-SI",
-        {Unset(SettingAtoi(16148, "XDR_MINSIPASS", "MINSIPASS  Pass to begin running QUOR-SI servers"), "-1000000"),
-         Unset(SettingAtoi(16149, "XDR_MAXSIPASS", "MAXSIPASS  Pass after which to stop running QUOR-SI servers"),
-               "-1000000"),
-         Unset(
+    PropertySheetPage si = SettingsPage(
+        "QUOR-SI", 15003,
+        {EmptyMeans(SettingAtoi(16148, "XDR_MINSIPASS", "MINSIPASS  Pass to begin running QUOR-SI servers"),
+                    "-1000000"),
+         EmptyMeans(SettingAtoi(16149, "XDR_MAXSIPASS", "MAXSIPASS  Pass after which to stop running QUOR-SI servers"),
+                    "-1000000"),
+         EmptyMeans(
              SettingAtoi(16150, "LSINTOL", "LSINTOL  Skip running QUOR-SI if NTOL is less than or equal to this value"),
              "-1000000"),
-         Unset(SettingAtoi(16151, "GSINTOL", "GSINTOL  Run QUOR-SI if NTOL greater than this value"), "-1000000"),
+         EmptyMeans(SettingAtoi(16151, "GSINTOL", "GSINTOL  Run QUOR-SI if NTOL greater than this value"), "-1000000"),
          SettingAtoi(16147, "NXPASSES",
                      "NXPASSES  Number of additional recursion passes to be made after convergence")});
     si.validate = [](const ControlValues& v)

@@ -9,6 +9,8 @@
 #include "util/MessageBoxes.h"
 
 #include <mutex>
+#include <stdexcept>
+#include <set>
 
 CString DefaultSettingText(const char* name)
 {
@@ -72,6 +74,34 @@ PropertyField SettingList(UINT id, const char* name, const char* caption, std::v
     f.listValues = std::move(listValues);
     f.listFallback = -1; // a value without an entry shows none and stays
     return f;
+}
+
+PropertySheetPage SettingsPage(const char* caption, UINT defaultsId, FieldTable fields)
+{
+    PropertySheetPage page;
+    page.caption = caption;
+    page.defaultsId = defaultsId;
+    page.fields = std::move(fields);
+    return page;
+}
+
+PropertyField& PageField(PropertySheetPage& page, UINT controlId)
+{
+    for (PropertyField& f : page.fields)
+        if (f.controlId == controlId)
+            return f;
+    throw std::logic_error("the page has no such control");
+}
+
+std::function<bool(const ControlValues&)> WhileChecked(UINT box, bool checked)
+{
+    return [box, checked](const ControlValues& c) { return IsControlChecked(c, box) == checked; };
+}
+
+PropertyField EmptyMeans(PropertyField field, const char* empty)
+{
+    field.emptyMeans = empty;
+    return field;
 }
 
 PropertyValues SettingsToValues(const CModelSettingValues& settings, const std::vector<PropertySheetPage>& pages)
@@ -214,4 +244,14 @@ CString FormatSettingsMessage(UINT id, const CString& s1, const CString& s2)
     CString text;
     AfxFormatString2(text, id, s1, s2);
     return text;
+}
+
+void AddSettingsSheetStrings(const StringTableEntry* entries, size_t count)
+{
+    static std::mutex mutex;
+    static std::set<const StringTableEntry*> added;
+    RegisterSettingsStrings();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (added.insert(entries).second)
+        AddStringTableEntries(entries, count);
 }

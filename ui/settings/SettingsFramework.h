@@ -11,6 +11,7 @@
 
 #include <vector>
 
+struct StringTableEntry;
 class CModelSettingValues;
 class CQuorModelFile;
 class CQuorWinGlobalOptions;
@@ -37,6 +38,15 @@ PropertyField SettingInteger(UINT id, const char* name, const char* caption, dou
 // A drop-down list whose index is the value (listValues: the value of each index).
 PropertyField SettingList(UINT id, const char* name, const char* caption, std::vector<CString> choices,
                           std::vector<int> listValues = {});
+
+// A page with its caption, Defaults button id (0: none) and fields.
+PropertySheetPage SettingsPage(const char* caption, UINT defaultsId, FieldTable fields);
+// The page's field of that control (a programming error when there is none).
+PropertyField& PageField(PropertySheetPage& page, UINT controlId);
+// Enabled while the check box is checked (or, with checked false, unchecked).
+std::function<bool(const ControlValues&)> WhileChecked(UINT box, bool checked = true);
+// A number shown empty for the stored `empty` ("1e30", "-1000000").
+PropertyField EmptyMeans(PropertyField field, const char* empty);
 
 // --- Values.
 
@@ -80,5 +90,7 @@ SettingsSheetContext MakeSettingsSheetContext(CQuorModelFile& model, CModelSetti
 
 // Adds the sheets' texts to the string table (once).
 void RegisterSettingsStrings();
+// Adds one sheet's texts to the string table, once per table.
+void AddSettingsSheetStrings(const StringTableEntry* entries, size_t count);
 // The resource text with %1 and %2 replaced.
 CString FormatSettingsMessage(UINT id, const CString& s1 = CString(), const CString& s2 = CString());

@@ -155,6 +155,8 @@ def periodic_with_errors():
     pinv = tables["PINV"][1]
     pinv.append(["XYZ", "no such stream", 0, None, 10, None, None, None, None])
     pinv.append(["GSL", "target above the maximum", 0, None, 10, 20, None, None, None])
+    tables["GROUPS"] = [5, [["ROWNAMES", "TEXT", "DSL", "LNA"], ["STK", "light naphtha has no tank", 1, 1]]]
+    pinv.append(["STK", "a group of a stream without inventory", None, None, 450, None, None, None, None])
     write_model(os.path.join(MODELS, "periodic-inventory-errors"), [(n, k, r) for n, (k, r) in tables.items()],
                 SETTINGS)
 
@@ -187,8 +189,29 @@ def periodic_pool_model():
                 [("ModelType", 1) if s[0] == "ModelType" else s for s in make_pooling_models.SETTINGS])
 
 
+def periodic_group_model():
+    """The periodic refinery with its two tanks in one product group STK: the
+    diesel and crude in stock together at most 450 at every period's end,
+    with a closing target of 300 (200 in period 3) and 3 for each unit
+    below it."""
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in PERIODIC_TABLES}
+    tables["GROUPS"] = [5, [["ROWNAMES", "TEXT", "DSL", "ANS"], ["STK", "Tank farm", 1, 1]]]
+    tables["PINV"][1].append(["STK", "Tank farm", None, None, 450, 300, 200, 3, None])
+    write_model(os.path.join(MODELS, "periodic-group"), [(n, k, r) for n, (k, r) in tables.items()], SETTINGS)
+    data = copy.deepcopy(PERIOD_DATA)
+    data.update({"grp_max": [450] * 3, "grp_targ": [300, 300, 200], "grp_pcost": [3] * 3})
+    text = twin_data(data).replace("end;\n", "param grouped := 1;\nend;\n")
+    with open(os.path.join(HERE, "periodic-group-expected.txt"), "w", newline="\n") as f:
+        f.write("# The periodic refinery with its tanks in one group (periodic-group):\n"
+                "# periodic.mod solved by glpsol, written by make_periodic_models.py.\n"
+                "case base - - - - - -\n")
+        for line in glpsol_lines(os.path.join(HERE, "periodic.mod"), [], text):
+            f.write(line + "\n")
+
+
 if __name__ == "__main__":
     periodic_model()
     periodic_with_errors()
     periodic_pool_model()
     periodic_mip_model()
+    periodic_group_model()

@@ -18,7 +18,10 @@
    below the target costs 5, and holding costs 0.2 a unit on the mean of a
    period's opening and closing stock. Crude is stored too, up to 500, with
    target 0 and holding cost 0.1 on the mean stock. In the integer variant
-   the crude of the second period is bought in whole units a day. */
+   the crude of the second period is bought in whole units a day. In the
+   grouped variant the two tanks form one group whose stock (their closing
+   stocks added) is at most grp_max at a period's end, with a closing target
+   grp_targ and grp_pcost for each unit below it. */
 
 param n integer > 0;
 set P := 1..n;
@@ -32,6 +35,10 @@ param ron_ln{P};
 param targ_dsl{P};
 /* 1: the crude of that period is bought in whole units a day */
 param whole{P} default 0;
+param grouped default 0;
+param grp_max{P} default 1e9;
+param grp_targ{P} default 0;
+param grp_pcost{P} default 0;
 
 param vtw := 0.1587;
 set COMP := {"LN", "RFT"};
@@ -53,6 +60,8 @@ var close_dsl{P} >= 50, <= 400;
 var short_dsl{P} >= 0;
 var close_ans{P} >= 0, <= 500;
 var whole_buy{P} integer >= 0;
+var grp_exc{p in P} >= 0, <= grp_max[p] - grp_targ[p];
+var grp_short{p in P} >= 0, <= grp_targ[p];
 
 /* the opening stock of a period: the last one's closing, or the start's */
 var open_dsl{P};
@@ -65,7 +74,8 @@ maximize money: sum{p in P} pvf[p] * (
                 - cost[p] * buy[p] - 0.5 * cdu[p] - 1 * rfm[p] - 0.05 * power[p])
     - 5 * short_dsl[p]
     - 0.2 * (open_dsl[p] + close_dsl[p]) / 2
-    - 0.1 * (open_ans[p] + close_ans[p]) / 2);
+    - 0.1 * (open_ans[p] + close_ans[p]) / 2
+    - grp_pcost[p] * grp_short[p]);
 
 s.t. crude{p in P}:  len[p] * cdu[p] + close_ans[p] <= len[p] * buy[p] + open_ans[p];
 s.t. ln{p in P}:     mix["LN", p] <= 0.3 * cdu[p];
@@ -81,6 +91,7 @@ s.t. octane{p in P}: ron_ln[p] * mix["LN", p] + ron_rft * mix["RFT", p] >= 90 * 
 s.t. sulphur{p in P}: sum{c in COMP} sul[c] * spg[c] * vtw * mix[c, p]
                       <= 0.015 * sum{c in COMP} spg[c] * vtw * mix[c, p];
 s.t. shortfall{p in P}: short_dsl[p] >= targ_dsl[p] - close_dsl[p];
+s.t. group_stock{p in P}: close_dsl[p] + close_ans[p] = grp_targ[p] + grp_exc[p] - grp_short[p];
 s.t. whole_units{p in P: whole[p] = 1}: buy[p] = whole_buy[p];
 
 solve;
@@ -97,6 +108,10 @@ for {p in P} {
     printf "IEXCDSL%d %.10g\n", p, max(0, close_dsl[p] - targ_dsl[p]);
     printf "IDEFDSL%d %.10g\n", p, max(0, targ_dsl[p] - close_dsl[p]);
     printf "IEXCANS%d %.10g\n", p, close_ans[p];
+}
+for {p in P: grouped = 1} {
+    printf "IEXCSTK%d %.10g\n", p, grp_exc[p];
+    printf "IDEFSTK%d %.10g\n", p, grp_short[p];
 }
 
 end;

@@ -25,6 +25,7 @@
 #include "engine/run/SimulationServers.h"
 #include "model/Server.h"
 #include "engine/run/StandardModelRun.h"
+#include "model/PeriodicScheduling.h"
 #include "engine/run/WorkbookLockChecks.h"
 #include "engine/run/SchedulerExport.h"
 #include "app/core/SchedulingProduct.h"
@@ -788,6 +789,13 @@ TEST_F(StandardModelRunTest, ARunThatDoesNotSolveKeepsTheLastRunId)
     GetProgramOptions().CreateLogDatabase = 0;
     EXPECT_EQ(GetRunIdText(false, later), MakeTimeRunId(later));
     GetProgramOptions().CreateLogDatabase = 1;
+    // A periodic model that schedules has the one id SXID, solving or not.
+    theApp.m_model->m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
+    SetPeriodicSchedulingFlag(TRUE);
+    EXPECT_EQ(GetRunIdText(true, later), "SXID");
+    EXPECT_EQ(GetRunIdText(false, later), "SXID");
+    SetPeriodicSchedulingFlag(FALSE);
+    theApp.m_model->m_settings.m_ModelType.SetValue(MODELTYPE_STANDARD);
 
     // A run with SolveOn off generates the matrix and keeps the id.
     const CString id = theApp.m_runIdText;

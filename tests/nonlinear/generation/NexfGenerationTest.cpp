@@ -541,6 +541,23 @@ TEST_F(NexfGeneration, FailuresLeaveNoNexfFile)
     }
 }
 
+TEST_F(NexfGeneration, TheObjectiveLeadsTheNexfFileAndItsMpsCopy)
+{
+    // A free row whose name sorts before OBJFN (a process limit's report
+    // row): readers take the first free row as the objective.
+    m_matrix.rows.emplace_back("GLIMRES", 'N');
+    m_matrix.coefficients.push_back({"SPOLHSA", "GLIMRES", -0.2});
+    ASSERT_TRUE(Generate());
+    const auto terms = Section("XLINEAR");
+    ASSERT_FALSE(terms.empty());
+    EXPECT_EQ(Field(terms.front(), 4, 16), "OBJFN");
+    CMpsFile back;
+    CString error;
+    ASSERT_TRUE(ReadNexfFile(NexfPath().c_str(), back, CString(), error)) << error.GetString();
+    const std::string mps = FormatMpsText(back);
+    EXPECT_EQ(mps.find(" N  "), mps.find(" N  OBJFN")) << mps;
+}
+
 TEST_F(NexfGeneration, ContentWithoutItsServiceIsRefusedByName)
 {
     // Each names what the model holds and why it cannot be generated; the

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -23,6 +25,12 @@
 
 namespace enginetest
 {
+
+// Equal within 1e-6, relative to the expected value (absolute below 1).
+inline bool Near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+}
 
 struct SolveResult
 {

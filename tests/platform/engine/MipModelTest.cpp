@@ -22,16 +22,12 @@
 #include <map>
 
 using enginetest::EngineRunFixture;
+using enginetest::Near;
 using weighttest::ReadWeightCases;
 using weighttest::WeightCase;
 
 namespace
 {
-
-bool Near(double a, double b)
-{
-    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
-}
 
 class MipModel : public EngineRunFixture
 {

@@ -26,16 +26,12 @@
 #include <string>
 
 using enginetest::EngineRunFixture;
+using enginetest::Near;
 using weighttest::ReadWeightCases;
 using weighttest::WeightCase;
 
 namespace
 {
-
-bool Near(double a, double b)
-{
-    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
-}
 
 class PeriodicModel : public EngineRunFixture
 {
@@ -166,6 +162,24 @@ TEST_F(PeriodicModel, InventoryFaultsAreNamedByTableRowAndColumn)
     EXPECT_FALSE(Exists("MPSPROB.MPS"));
     EXPECT_TRUE(HasMessage("PINV", "XYZ", "", "no stream")) << MessageText();
     EXPECT_TRUE(HasMessage("PINV", "GSL", "TARG", "outside")) << MessageText();
+    EXPECT_TRUE(HasMessage("PINV", "STK", "LNA", "no inventory")) << MessageText();
+}
+
+// A product group's inventory (periodic-group): diesel and crude in stock
+// together at most 450 at a period's end, target 300 (200 in period 3) with
+// a penalty below it. The limit binds in period 1, the penalty in period 3;
+// the optimum and both tanks' and the group's columns equal the twin's.
+TEST_F(PeriodicModel, AGroupInventoryBoundsItsMembersStockTogether)
+{
+    const std::vector<WeightCase> expected =
+        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/periodic-group-expected.txt");
+    ASSERT_EQ(expected.size(), 1u);
+    ASSERT_TRUE(OpenPeriodic("periodic-group"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const enginetest::SolveResult s = Solve();
+    ASSERT_EQ(s.result, 1);
+    EXPECT_TRUE(Near(s.objective, expected[0].objective)) << s.objective;
+    ExpectActivities(expected[0].activities);
 }
 
 // Each period recurses its own pool. Two periods alike in everything but

@@ -28,6 +28,7 @@
 #include <sstream>
 
 using enginetest::EngineRunFixture;
+using enginetest::Near;
 
 namespace
 {
@@ -110,11 +111,6 @@ std::string FormatNumber(double v)
     std::ostringstream out;
     out << static_cast<float>(v);
     return out.str();
-}
-
-bool Near(double a, double b)
-{
-    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
 }
 
 } // namespace

@@ -28,15 +28,11 @@
 #include <string>
 
 using enginetest::EngineRunFixture;
+using enginetest::Near;
 using namespace weighttest;
 
 namespace
 {
-
-bool Near(double a, double b)
-{
-    return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
-}
 
 class WeightBasisModel : public EngineRunFixture
 {

@@ -289,10 +289,10 @@ struct TankPage : Page
         doc->m_nDisplayMode = kDisplayTankGraphFirst;
         doc->m_pCurrentTank = crude;
     }
-    CDisplayList DrawTank()
+    CDisplayList DrawTank(SchedDrawSettings settings = {})
     {
         CDisplayList list(600, 600);
-        CSchedDrawing drawing(*doc, metrics);
+        CSchedDrawing drawing(*doc, metrics, settings);
         drawing.SetFlowBarOutput(&bars);
         drawing.DrawTankGraph({0, 0, 600, 600}, 0, list);
         return list;
@@ -333,6 +333,96 @@ TEST(SchedDrawing, AFullTankGraphHasItsTargetMarkersAndFlowBars)
     page.doc->m_bSelectionShown = true;
     page.DrawTank();
     EXPECT_TRUE(page.bars.bars.empty());
+}
+
+std::vector<std::pair<DlPoint, DlPoint>> LinesOf(const CDisplayList& list, DlColour colour, DlPenStyle style)
+{
+    std::vector<std::pair<DlPoint, DlPoint>> out;
+    for (const DlItem& item : list.Items())
+        if (const auto* line = std::get_if<DlLine>(&item))
+            if (line->colour == colour && line->style == style)
+                out.emplace_back(line->from, line->to);
+    return out;
+}
+
+// Worked: y(v) = 540 - v x 480 / 130, so the maximum 100 lies at 170.8; the
+// rise from day 1 (154, 244) to day 3 (282, 60) crosses it at x 204. The
+// period has no overflow allowance, so the part above is red. The results
+// line runs on the scale of the limits, 540 - (v - 10) x 480 / 90, from
+// (90, 326) towards day 1 at 166 and is cut where it leaves the limits.
+TEST(SchedDrawing, TheLevelCurveIsCutAtTheLimitsAndTheResultsLineStaysBetweenThem)
+{
+    TankPage page;
+    const CDisplayList list = page.DrawTank();
+    using Segments = std::vector<std::pair<DlPoint, DlPoint>>;
+    EXPECT_EQ(LinesOf(list, FromColorRef(0xFF0000), DlPenStyle::Solid),
+              (Segments{{{90, 355}, {154, 244}}, {{154, 244}, {204, 170}}}));
+    EXPECT_EQ(LinesOf(list, FromColorRef(0x0000FF), DlPenStyle::Solid), (Segments{{{204, 170}, {282, 60}}}));
+    // The overflow of period 2 within the allowance: blue above the maximum too.
+    page.crude->m_dSXOverflowUnderflowTolerance = 0.5;
+    page.crude->m_arrMaxOverflow.SetSize(4);
+    page.crude->m_arrMaxUnderflow.SetSize(4);
+    page.crude->m_arrMaxOverflow[2] = 30;
+    EXPECT_TRUE(LinesOf(page.DrawTank(), FromColorRef(0x0000FF), DlPenStyle::Solid).empty());
+    page.crude->m_dSXOverflowUnderflowTolerance = 0.0;
+
+    const DlColour green = FromColorRef(0x00C000);
+    EXPECT_EQ(LinesOf(list, green, DlPenStyle::Dot), (Segments{{{90, 326}, {152, 170}}}));
+    SchedDrawSettings off;
+    off.bShowResults = false;
+    EXPECT_TRUE(LinesOf(page.DrawTank(off), green, DlPenStyle::Dot).empty());
+}
+
+// The curve rises to 130 over the maximum 100, and lo (0) lies under the
+// minimum 10: both parts of the note. A horizontal graph showing the control
+// captions leaves the note empty.
+TEST(SchedDrawing, TheLimitNoteNamesTheRangeBeyondTheLimits)
+{
+    TankPage page;
+    auto note = [](const CDisplayList& list)
+    {
+        for (const DlItem& item : list.Items())
+            if (const auto* text = std::get_if<DlText>(&item))
+                if (text->text.Left(4) == "Min:" || text->text.Left(4) == "Max:")
+                    return text->text;
+        return CString();
+    };
+    EXPECT_EQ(note(page.DrawTank()), "Min:  0.000 Max:130.000 ");
+    CVRKTankObject tank;
+    tank.m_strTank = "WBALCRD";
+    tank.m_lstTanks.AddTail("WBALCRD");
+    for (bool controls : {false, true})
+    {
+        SchedDrawSettings settings;
+        settings.bShowControlVariables = controls;
+        CSchedDrawing drawing(*page.doc, page.metrics, settings);
+        CDisplayList list;
+        drawing.DrawHorizontalTankGraph({0, 0, 600, 600}, tank, 0.0, 0, 1, 1, list);
+        EXPECT_EQ(note(list), controls ? "" : "Min:  0.000 Max:130.000 ") << controls;
+    }
+}
+
+TEST(SchedDrawing, ControlVariableCaptionsFollowTheSettingAndAStaticTank)
+{
+    TankPage page;
+    auto captions = [&](const CDisplayList& list)
+    {
+        std::vector<std::pair<CString, int>> out;
+        for (const DlItem& item : list.Items())
+            if (const auto* text = std::get_if<DlText>(&item))
+                if (text->text.GetLength() == 4 && text->text.Right(1) == ":" && text->text != "Day:")
+                    out.emplace_back(text->text, text->rect.left);
+        return out;
+    };
+    EXPECT_TRUE(captions(page.DrawTank()).empty());
+    SchedDrawSettings on;
+    on.bShowControlVariables = true;
+    using Captions = std::vector<std::pair<CString, int>>;
+    // Columns at one character width and at a fifth of the 600-wide window.
+    EXPECT_EQ(captions(page.DrawTank(on)),
+              (Captions{{"TNV:", 7}, {"VAL:", 7}, {"FLO:", 7}, {"DOI:", 120}, {"DUI:", 120}, {"PIN:", 120}}));
+    page.crude->m_bSXStatic = true;
+    EXPECT_EQ(captions(page.DrawTank(on)).size(), 8u);
 }
 
 TEST(SchedDrawing, AFlowBarOpensItsRunAndTheToolTipReadsTheLevel)
@@ -440,5 +530,38 @@ TEST(SchedDrawing, HorizontalTankStripsShareTheirGraphTanksScale)
         EXPECT_EQ(dotted[2].first, FromColorRef(page.doc->m_aColors[1]));
         EXPECT_EQ(dotted[2].second, 506);
     }
+}
+
+// Worked: a strip of a page 1000 wide spans 3 scheduled days from x 50 to
+// 990; its last label is the end of the 7-day horizon at the right end.
+TEST(SchedDrawing, HorizontalStripsLabelTheirDaysAndValuesOnRequest)
+{
+    Page page;
+    CVRKTankObject tank;
+    tank.m_strTank = "WBALCRD";
+    tank.m_lstTanks.AddTail("WBALCRD");
+    auto dayLabels = [&](bool labels)
+    {
+        SchedDrawSettings settings;
+        settings.bShowSmallAxisLabels = labels;
+        CSchedDrawing drawing(*page.doc, page.metrics, settings);
+        CDisplayList list;
+        drawing.DrawHorizontalTankGraph({0, 0, 1000, 800}, tank, 400.0, 0, 3, 2, list);
+        std::vector<std::pair<int, CString>> out;
+        for (const DlItem& item : list.Items())
+            if (const auto* text = std::get_if<DlText>(&item))
+                if (text->text.Right(1) == ".")
+                    out.emplace_back((text->rect.left + text->rect.right) / 2, text->text);
+        return out;
+    };
+    EXPECT_TRUE(dayLabels(false).empty());
+    const auto labels = dayLabels(true);
+    ASSERT_EQ(labels.size(), 4u);
+    const int centres[] = {50, 363, 676, 990};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(labels[i].first, centres[i], 1) << i;
+    CString last;
+    last.Format("%i.", COleDateTime(page.doc->m_dtStart.m_dt + 7).GetDay());
+    EXPECT_EQ(labels[3].second, last);
 }
 } // namespace

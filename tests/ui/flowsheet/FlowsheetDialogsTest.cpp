@@ -433,6 +433,62 @@ TEST_F(FlowsheetDialogsTest, NodeViewLaysOutStreamsAndWalks)
     EXPECT_FALSE(view.StepBack());
 }
 
+// The caption-coloured boxes of a node view's drawing: where the selection mark is.
+std::vector<DlRect> CaptionBoxes(const CDisplayList& list)
+{
+    std::vector<DlRect> boxes;
+    for (const DlItem& item : list.Items())
+        if (const auto* box = std::get_if<DlRectangle>(&item); box && box->fill == DlColour{0, 0, 128})
+            boxes.push_back(box->rect);
+    return boxes;
+}
+
+TEST_F(FlowsheetDialogsTest, NodeViewMarksTheSelectionOnScreenAndNamesTheButtonsTargets)
+{
+    const int scdu = m_doc.FindNodeById(m_doc.FindNodeByTag("SCDU"));
+    m_doc.m_nSelectedNode = scdu;
+    CNodeViewModel view(m_doc);
+    CDisplayList list;
+    const CFixedTextMetrics metrics;
+    view.Draw(list, 400, 400, metrics, {});
+    // The node is selected first: its tag is marked above the enlarged box.
+    std::vector<DlRect> marks = CaptionBoxes(list);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_LT(marks[0].bottom, 41) << "above the node's top at 2u";
+
+    // A product stream selected: its label is marked, on the product side.
+    const int lsr = m_doc.FindPathById(m_doc.FindPathByTag("LSR"));
+    const int ans = m_doc.FindPathById(m_doc.FindPathByTag("ANS"));
+    EXPECT_FALSE(view.Select(-1, lsr)) << "the naphtha is not a feed";
+    ASSERT_TRUE(view.Select(1, lsr));
+    list = {};
+    view.Draw(list, 400, 400, metrics, {});
+    marks = CaptionBoxes(list);
+    ASSERT_EQ(marks.size(), 1u);
+    const DlRect* band = view.StreamShape(1, lsr, false);
+    ASSERT_NE(band, nullptr);
+    EXPECT_GT(marks[0].left, 200);
+    EXPECT_LE(marks[0].bottom, band->bottom);
+    EXPECT_GT(marks[0].bottom, band->top);
+
+    // Printing shows no selection.
+    m_doc.PrintingOptions()->m_bPrinting = TRUE;
+    list = {};
+    view.Draw(list, 400, 400, metrics, {});
+    EXPECT_TRUE(CaptionBoxes(list).empty());
+    m_doc.PrintingOptions()->m_bPrinting = FALSE;
+
+    // A change of node selects the node again; the tooltips name where the
+    // buttons lead, and nothing at the ends.
+    const int buy = view.AdjacentNodes(0, ans).front();
+    ASSERT_TRUE(view.GoTo(buy));
+    EXPECT_EQ(view.Selected(), CNodeViewModel::Selection{});
+    EXPECT_EQ(view.BackButtonTip(), "Goto SCDU");
+    view.GoTo(0);
+    EXPECT_EQ(view.PreviousButtonTip(), "");
+    EXPECT_EQ(view.NextButtonTip(), "Goto " + TrimmedRight(m_doc.m_arrNodes[1]->GetTag()));
+}
+
 TEST_F(FlowsheetDialogsTest, APictureThatIsNotABitmapDrawsTheStockPictureAndIsNamed)
 {
     const CString picture = Write("picture.bmp", "GIF89a not a bitmap");

@@ -1,6 +1,9 @@
 // The non-default settings of a model without a window: the rows, the
 // Default button's rule, resetting rows at once, and the run-log box.
+#include "app/core/NonlinearRuns.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
 #include "tests/support/AppStateGuard.h"
 #include "ui/settings/NonDefaultSettings.h"
 
@@ -85,4 +88,37 @@ TEST_F(NonDefaultSettingsTest, ModelWithoutChangesHasOnlyTheFrame)
     s.CollectNonDefaultSettings();
     EXPECT_TRUE(s.Rows().empty());
     EXPECT_EQ(s.LogLines(false, true).size(), 6u);
+}
+
+namespace
+{
+class KeptLines : public IRunLog
+{
+public:
+    explicit KeptLines(std::vector<CString>& lines) : m_lines(lines) {}
+    BOOL Open(const CString&, int) override { return TRUE; }
+    void Close() override {}
+    BOOL IsOpen() const override { return TRUE; }
+    CString GetPath() const override { return CString(); }
+    void AppendLine(const CString& text, int) override { m_lines.push_back(text); }
+
+private:
+    std::vector<CString>& m_lines;
+};
+} // namespace
+
+TEST_F(NonDefaultSettingsTest, TheRunWithTheTableLoadLogsTheBoxFirst)
+{
+    m_model.m_settings.m_VENK_Solver.SetValue(2);
+    std::vector<CString> kept;
+    Services::Get().SetRunLog(std::make_unique<KeptLines>(kept));
+    WriteNonDefaultSettingsBeforeRun(m_model); // nothing installed: nothing written
+    EXPECT_TRUE(kept.empty());
+    InstallNonDefaultSettingsLog();
+    WriteNonDefaultSettingsBeforeRun(m_model);
+    SetNonDefaultSettingsLogWriter(nullptr);
+    Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
+    CNonDefaultSettings s(m_model, "");
+    s.CollectNonDefaultSettings();
+    EXPECT_EQ(kept, s.LogLines(false, false));
 }

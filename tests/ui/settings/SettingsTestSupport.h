@@ -52,13 +52,25 @@ struct SheetScreen
                 return static_cast<int>(i);
         return -1;
     }
-    // Shows the page (its checks then run on OK) and gives its controls.
+    // Shows the page (its checks then run on OK; the first time its show
+    // rule) and gives its controls.
     ControlValues& Show(const char* caption)
     {
-        const int page = PageOf(caption);
-        run.pagesShown.at(static_cast<size_t>(page)) = true;
-        run.lastPage = page;
-        return controls.at(static_cast<size_t>(page));
+        const size_t page = static_cast<size_t>(PageOf(caption));
+        ControlValues& c = controls.at(page);
+        if (!run.pagesShown.at(page) && run.pages[page].onShow)
+            run.pages[page].onShow(c);
+        run.pagesShown[page] = true;
+        run.lastPage = static_cast<int>(page);
+        return c;
+    }
+    // Types into an edit box and leaves it (the page's leave rule runs).
+    void Leave(const char* caption, UINT id, const CString& text)
+    {
+        Set(caption, id, text);
+        const PropertySheetPage& page = run.pages.at(static_cast<size_t>(PageOf(caption)));
+        if (page.onLeave)
+            page.onLeave(id, controls.at(static_cast<size_t>(PageOf(caption))));
     }
     // A change of a control with the page's change rule, as a click or a typed text.
     void Set(const char* caption, UINT id, const CString& text)
@@ -118,7 +130,10 @@ private:
             controls.push_back(InitialControls(page, run.values));
             opened.push_back(CopyIn(page.fields, run.values));
         }
-        run.pagesShown.at(static_cast<size_t>(run.startPage)) = true;
+        const size_t start = static_cast<size_t>(run.startPage);
+        if (run.pages[start].onShow && !run.pagesShown.at(start))
+            run.pages[start].onShow(controls[start]);
+        run.pagesShown.at(start) = true;
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             SheetScreen screen{run, controls, attempt};

@@ -1,8 +1,10 @@
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
 
+#include "platform/gui/ProgramPrinter.h"
 #include "platform/gui/PropertyPage.h"
 #include "platform/gui/QtText.h"
 #include "platform/uicore/CommandTarget.h"
+#include "resources/MenuResources.h"
 #include "ui/flowsheet/FlowsheetDrawing.h"
 #include "ui/flowsheet/FlowsheetSettings.h"
 #include "ui/flowsheet/FlowsheetSetupSheet.h"
@@ -23,7 +25,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -251,6 +257,79 @@ void SelectMatching(QListWidget* list, const CString& pattern)
 }
 
 } // namespace
+
+QMenuBar* CreateFlowsheetMenuBar(QWidget* parent, QObject* owner, const ICommandTarget& target,
+                                 std::function<void(UINT)> run)
+{
+    auto* bar = new QMenuBar(parent);
+    bar->setObjectName(QStringLiteral("menu15197"));
+    if (const MenuResource* menu = FindMenuResource(15197))
+        for (const MenuItemResource& popup : menu->popups)
+            FillViewMenu(bar->addMenu(ToQString(popup.text)), popup.items, owner, target, run);
+    return bar;
+}
+
+void RunFlowsheetPrintPreview(const std::function<void(QPrinter&)>& print, QWidget* parent)
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    if (QPrinterInfo::defaultPrinter().isNull())
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(ProgramPrinter().pageLayout());
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(QStringLiteral("CPrintPreview"));
+    preview.setWindowTitle(QStringLiteral("Print Preview"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&print](QPrinter* pages) { print(*pages); });
+    preview.exec();
+}
+
+void FillViewMenu(QMenu* menu, const std::vector<MenuItemResource>& items, QObject* owner, const ICommandTarget& target,
+                  std::function<void(UINT)> run)
+{
+    for (const MenuItemResource& item : items)
+    {
+        if (item.separator)
+        {
+            menu->addSeparator();
+            continue;
+        }
+        if (item.popup)
+        {
+            FillViewMenu(menu->addMenu(ToQString(item.text)), item.items, owner, target, run);
+            continue;
+        }
+        QString text = ToQString(item.Label());
+        if (!item.KeyText().IsEmpty())
+            text += QLatin1Char('\t') + ToQString(item.KeyText());
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QStringLiteral("cmd%1").arg(item.id));
+        const UINT id = item.id;
+        QObject::connect(action, &QAction::triggered, owner, [run, id]() { run(id); });
+    }
+    // Each command's rule decides its state when the menu shows.
+    QObject::connect(menu, &QMenu::aboutToShow, owner,
+                     [menu, &target]()
+                     {
+                         for (QAction* action : menu->actions())
+                         {
+                             bool ok = false;
+                             const UINT id = action->objectName().mid(3).toUInt(&ok);
+                             if (!ok)
+                                 continue;
+                             CCmdUI ui(id);
+                             if (const CommandEntry* entry = target.FindCommandEntry(id))
+                             {
+                                 if (entry->update)
+                                     entry->update(ui);
+                                 else
+                                     ui.Enable(TRUE);
+                             }
+                             action->setEnabled(ui.m_bEnabled);
+                             action->setCheckable(ui.m_nCheck != 0 || action->isCheckable());
+                             action->setChecked(ui.m_nCheck != 0);
+                         }
+                     });
+}
 
 void RunViewCommand(const ICommandTarget& target, UINT id)
 {
@@ -809,6 +888,21 @@ bool RunPageSetupDialog(CQuorflowDoc& document, QWidget* parent)
                          MorePrintPages(document);
                          update();
                      });
+    QPushButton* setup = Button(57606, "&Printer Setup...", dialog.get());
+    QObject::connect(setup, &QPushButton::clicked, dialog.get(),
+                     [&]()
+                     {
+                         // The counts follow the page chosen; a page that cannot
+                         // be read keeps the old counts.
+                         RunProgramPrinterSetup(dialog.get());
+                         if (!document.ReadPrinterPage())
+                         {
+                             ShowWarning("Error getting printer DC");
+                             return;
+                         }
+                         document.FitPrintScale();
+                         update();
+                     });
     auto* colour = new QCheckBox(QStringLiteral("Print in &Color"), dialog.get());
     colour->setObjectName(Id(16077));
     colour->setChecked(p->m_bPrintInColor);
@@ -818,6 +912,7 @@ bool RunPageSetupDialog(CQuorflowDoc& document, QWidget* parent)
     auto* row = new QHBoxLayout;
     row->addWidget(less);
     row->addWidget(more);
+    row->addWidget(setup);
     layout->addLayout(row);
     layout->addWidget(colour);
     layout->addWidget(OkCancel(*dialog));

@@ -6,7 +6,14 @@
 
 #include "ui/flowsheet/FlowsheetDialogModels.h"
 
+#include <functional>
 #include <vector>
+
+struct MenuItemResource;
+class QMenu;
+class QMenuBar;
+class QObject;
+class QPrinter;
 
 class QWidget;
 class CQuorflowDoc;
@@ -15,6 +22,18 @@ class ICommandTarget;
 // Runs a command of a view's table as its menu would: nothing when the
 // table lacks it or its rule disables it.
 void RunViewCommand(const ICommandTarget& target, UINT id);
+// The menu bar of a flowsheet window (menu 15197) on a view's commands.
+QMenuBar* CreateFlowsheetMenuBar(QWidget* parent, QObject* owner, const ICommandTarget& target,
+                                 std::function<void(UINT)> run);
+
+// Print Preview of the pages print draws, on the printer File > Print would
+// use (a PDF page when there is none).
+void RunFlowsheetPrintPreview(const std::function<void(QPrinter&)>& print, QWidget* parent);
+
+// Fills a menu from menu resource items: each item runs its command through
+// run, and the target's rules set the items' states when the menu shows.
+void FillViewMenu(QMenu* menu, const std::vector<MenuItemResource>& items, QObject* owner, const ICommandTarget& target,
+                  std::function<void(UINT)> run);
 
 // The go-to lists: the index of the chosen object in the list, -1 on Cancel.
 int RunGotoNodeDialog(const FlowsheetObjectList& nodes, QWidget* parent);

@@ -7,7 +7,11 @@
 #include "ui/wizard/ViewFlowsheetTableWizard.h"
 #include "ui/wizard/WizardOptions.h"
 #include "ui/wizard/gui/WizardDialogs.h"
+#include "ui/flowsheet/FlowsheetDialogModels.h"
+#include "ui/flowsheet/QuorflowDoc.h"
+#include "ui/flowsheet/gui/FlowsheetDialogs.h"
 #include "util/MessageBoxes.h"
+#include "util/MessagePresenter.h"
 
 #include <QDialog>
 
@@ -112,4 +116,22 @@ BOOL OpenTableForNode(QWidget* parent, const CString& node)
     }
     ShowWarning("Table not found " + node);
     return FALSE;
+}
+
+void OpenNodeTablesOf(const CQuorflowDoc& document, int node, QWidget* parent)
+{
+    if (node < 0 || node >= static_cast<int>(document.m_arrNodes.size()))
+        return GetMessagePresenter().Beep(0);
+    const CNodeObject& n = *document.m_arrNodes[node];
+    CString name = TrimmedRight(n.GetTag());
+    if (n.GetTypeCode() == FS_GROUP_NODE)
+    {
+        std::vector<CString> lines;
+        for (int i = 0; i < n.GetMemberCount(); ++i)
+            lines.push_back(FlowsheetListLine(*n.GetMember(i)));
+        name = RunSelectViewNodeDialog(lines, parent);
+        if (name.IsEmpty())
+            return;
+    }
+    OpenTableForNode(parent, name);
 }

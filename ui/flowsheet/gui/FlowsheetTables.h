@@ -7,7 +7,12 @@
 #include "platform/afx/Types.h"
 
 class QWidget;
+class CQuorflowDoc;
 
 // FALSE when the wizard's options or tables cannot be read, the choice was
 // cancelled, or the model has no such table ("Table not found").
 BOOL OpenTableForNode(QWidget* parent, const CString& name);
+
+// The tables of a displayed node; for a group node the member is chosen
+// first. A beep for an index outside the displayed nodes.
+void OpenNodeTablesOf(const CQuorflowDoc& document, int node, QWidget* parent);

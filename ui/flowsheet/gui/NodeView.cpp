@@ -7,12 +7,17 @@
 #include "ui/flowsheet/FlowsheetDialogModels.h"
 #include "ui/flowsheet/QuorflowDoc.h"
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
+#include "ui/flowsheet/gui/FlowsheetTables.h"
+#include "resources/MenuResources.h"
 #include "util/MessagePresenter.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,6 +44,7 @@ CNodeView::CNodeView(CQuorflowDoc& document, QWidget* parent)
     buttons->addWidget(m_details);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setMenuBar(CreateFlowsheetMenuBar(this, this, m_target, [this](UINT id) { RunCommand(id); }));
     layout->addLayout(buttons);
     layout->addWidget(m_canvas, 1);
     m_canvas->setAutoFillBackground(true);
@@ -92,9 +98,12 @@ void CNodeView::Redraw()
 {
     m_previous->setText(ToQString(m_model.PreviousButtonText()));
     m_previous->setEnabled(m_model.CurrentNode() > 0);
+    m_previous->setToolTip(ToQString(m_model.PreviousButtonTip()));
     m_next->setText(ToQString(m_model.NextButtonText()));
     m_next->setEnabled(m_model.CurrentNode() + 1 < static_cast<int>(m_document.m_arrNodes.size()));
+    m_next->setToolTip(ToQString(m_model.NextButtonTip()));
     m_back->setEnabled(m_model.CanGoBack());
+    m_back->setToolTip(ToQString(m_model.BackButtonTip()));
     const int current = m_model.CurrentNode();
     const bool tank = current < static_cast<int>(m_document.m_arrNodes.size()) &&
                       m_document.m_arrNodes[current]->GetTypeCode() == FS_TANK;
@@ -138,6 +147,18 @@ bool CNodeView::eventFilter(QObject* watched, QEvent* event)
         setFocus();
         if (mouse->button() == Qt::LeftButton && hit.kind == CNodeViewModel::Hit::Square)
             Jump(hit.side, hit.path);
+        else if (hit.kind == CNodeViewModel::Hit::Band)
+        {
+            m_model.Select(hit.side == 0 ? -1 : 1, hit.path);
+            Redraw();
+        }
+        else if (hit.kind == CNodeViewModel::Hit::Node)
+        {
+            m_model.ResetSelection();
+            Redraw();
+            if (mouse->button() == Qt::RightButton)
+                PopupNodeMenu(mouse->globalPosition().toPoint());
+        }
         return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick)
@@ -174,6 +195,15 @@ void CNodeView::keyPressEvent(QKeyEvent* event)
     Redraw();
 }
 
+void CNodeView::PopupNodeMenu(const QPoint& global)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("menu15176"));
+    if (const MenuResource* resource = FindMenuResource(15176); resource && !resource->popups.empty())
+        FillViewMenu(&menu, resource->popups.front().items, this, m_target, [this](UINT id) { RunCommand(id); });
+    menu.exec(global);
+}
+
 void CNodeView::RunCommand(UINT id)
 {
     RunViewCommand(m_target, id);
@@ -192,6 +222,41 @@ void CNodeView::AddCommands()
                 Redraw();
         },
         always);
+    m_target.AddCommand(
+        ID_FLOWSHEET_ZOOM,
+        [this](UINT)
+        {
+            CString zoom;
+            zoom.Format("%d", m_nZoom);
+            if (RunZoomDialog(zoom, this))
+            {
+                // The view enlarges by whole factors; less than 1 keeps it at its window.
+                m_nZoom = std::max(1, std::atoi(zoom));
+                Redraw();
+            }
+        },
+        always);
+    m_target.AddCommand(
+        ID_FLOWSHEET_TABLES, [this, &doc](UINT) { OpenNodeTablesOf(doc, m_model.CurrentNode(), this); },
+        [&doc](CCmdUI& ui) { ui.Enable(!doc.m_arrNodes.empty()); });
+    m_target.AddCommand(
+        ID_FILE_PRINT,
+        [this](UINT)
+        {
+            // The current node's page is offered first.
+            QPrinter printer(QPrinter::ScreenResolution);
+            QPrintDialog dialog(&printer, this);
+            dialog.setOption(QAbstractPrintDialog::PrintSelection);
+            dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+            dialog.setMinMax(1, std::max<int>(1, m_document.m_arrNodes.size()));
+            printer.setPrintRange(QPrinter::Selection);
+            if (dialog.exec() == QDialog::Accepted)
+                Print(printer);
+        },
+        always);
+    m_target.AddCommand(
+        ID_FILE_PRINT_PREVIEW,
+        [this](UINT) { RunFlowsheetPrintPreview([this](QPrinter& pages) { Print(pages); }, this); }, always);
     m_target.AddCommand(
         ID_FLOWSHEET_OPERATING_CONDITIONS,
         [this, &doc](UINT) { RunOperatingConditionsDialog(doc, m_model.CurrentNode(), this); },
@@ -242,9 +307,20 @@ bool CNodeView::Print(QPrinter& printer)
     const QRect page = painter.viewport();
     p->m_bPrinting = TRUE;
     const CQtTextMetrics metrics;
-    for (int node = 0; node < static_cast<int>(m_document.m_arrNodes.size()); ++node)
+    // One page per displayed node: "Selection" prints the current node's
+    // page, a page range those pages, otherwise all of them.
+    const int count = static_cast<int>(m_document.m_arrNodes.size());
+    int first = 0, last = count - 1;
+    if (printer.printRange() == QPrinter::Selection)
+        first = last = current;
+    else if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
     {
-        if (node > 0 && !printer.newPage())
+        first = std::clamp(printer.fromPage() - 1, 0, count - 1);
+        last = std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : count - 1, first, count - 1);
+    }
+    for (int node = first; node <= last; ++node)
+    {
+        if (node > first && !printer.newPage())
             break;
         m_model.GoTo(node);
         CDisplayList list;

@@ -31,6 +31,7 @@ public:
     // The point at the middle of a stream's square or line in the canvas.
     QPoint StreamPoint(int side, int path, bool square) const;
     QWidget* Canvas() const { return m_canvas; }
+    int ZoomFactor() const { return m_nZoom; }
     void RunCommand(UINT id);
     // One page per displayed node.
     bool Print(QPrinter& printer);
@@ -44,6 +45,7 @@ private:
     void Redraw();
     void Jump(int side, int path);
     void AddCommands();
+    void PopupNodeMenu(const QPoint& global);
 
     CQuorflowDoc& m_document;
     CNodeViewModel m_model;

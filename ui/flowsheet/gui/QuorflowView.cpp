@@ -4,6 +4,7 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "platform/gui/ChildFrame.h"
+#include "platform/gui/ProgramPrinter.h"
 #include "platform/gui/QtServices.h"
 #include "platform/gui/QtText.h"
 #include "platform/uicore/DocTemplate.h"
@@ -29,7 +30,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -64,53 +64,6 @@ void ReadPage(QPrinter& printer, CPrintingOptions& p)
     p.m_nMarginX = printer.logicalDpiX() / 4;
     p.m_nMarginY = printer.logicalDpiY() / 4;
     p.m_bPortrait = printer.pageLayout().orientation() == QPageLayout::Portrait;
-}
-
-void FillMenu(QMenu* menu, const std::vector<MenuItemResource>& items, CQuorflowView* view)
-{
-    for (const MenuItemResource& item : items)
-    {
-        if (item.separator)
-        {
-            menu->addSeparator();
-            continue;
-        }
-        if (item.popup)
-        {
-            FillMenu(menu->addMenu(ToQString(item.text)), item.items, view);
-            continue;
-        }
-        QString text = ToQString(item.Label());
-        if (!item.KeyText().IsEmpty())
-            text += QLatin1Char('\t') + ToQString(item.KeyText());
-        QAction* action = menu->addAction(text);
-        action->setObjectName(QStringLiteral("cmd%1").arg(item.id));
-        const UINT id = item.id;
-        QObject::connect(action, &QAction::triggered, view, [view, id]() { view->RunCommand(id); });
-    }
-    // Each command's rule decides its state when the menu shows.
-    QObject::connect(menu, &QMenu::aboutToShow, view,
-                     [menu, view]()
-                     {
-                         for (QAction* action : menu->actions())
-                         {
-                             bool ok = false;
-                             const UINT id = action->objectName().mid(3).toUInt(&ok);
-                             if (!ok)
-                                 continue;
-                             CCmdUI ui(id);
-                             if (const CommandEntry* entry = view->CommandTarget()->FindCommandEntry(id))
-                             {
-                                 if (entry->update)
-                                     entry->update(ui);
-                                 else
-                                     ui.Enable(TRUE);
-                             }
-                             action->setEnabled(ui.m_bEnabled);
-                             action->setCheckable(ui.m_nCheck != 0 || action->isCheckable());
-                             action->setChecked(ui.m_nCheck != 0);
-                         }
-                     });
 }
 
 } // namespace
@@ -203,20 +156,7 @@ void CQuorflowView::SetStreamView(int view)
 
 void CQuorflowView::OpenNodeTables(int node)
 {
-    if (node < 0 || node >= static_cast<int>(m_document.m_arrNodes.size()))
-        return Beep();
-    const CNodeObject& n = *m_document.m_arrNodes[node];
-    CString name = TrimmedRight(n.GetTag());
-    if (n.GetTypeCode() == FS_GROUP_NODE)
-    {
-        std::vector<CString> lines;
-        for (int i = 0; i < n.GetMemberCount(); ++i)
-            lines.push_back(FlowsheetListLine(*n.GetMember(i)));
-        name = RunSelectViewNodeDialog(lines, this);
-        if (name.IsEmpty())
-            return;
-    }
-    OpenTableForNode(this, name);
+    OpenNodeTablesOf(m_document, node, this);
 }
 
 void CQuorflowView::AddCommands()
@@ -403,6 +343,7 @@ void CQuorflowView::AddCommands()
         [this](UINT)
         {
             QPrinter printer(QPrinter::ScreenResolution);
+            printer.setPageLayout(ProgramPrinter().pageLayout());
             QPrintDialog dialog(&printer, this);
             if (dialog.exec() == QDialog::Accepted)
                 Print(printer);
@@ -423,29 +364,12 @@ void CQuorflowView::AddCommands()
         [](CCmdUI& ui) { ui.Enable(TRUE); });
     m_target.AddCommand(
         ID_FILE_PRINT_PREVIEW,
-        [this](UINT)
-        {
-            // The preview shows the pages Print sends, on the printer Print would use.
-            QPrinter printer(QPrinter::ScreenResolution);
-            if (QPrinterInfo::defaultPrinter().isNull())
-                printer.setOutputFormat(QPrinter::PdfFormat);
-            QPrintPreviewDialog preview(&printer, this);
-            preview.setObjectName(QStringLiteral("CPrintPreview"));
-            preview.setWindowTitle(QStringLiteral("Print Preview"));
-            connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pages) { Print(*pages); });
-            preview.exec();
-        },
-        streams);
+        [this](UINT) { RunFlowsheetPrintPreview([this](QPrinter& pages) { Print(pages); }, this); }, streams);
 }
 
 QMenuBar* CQuorflowView::CreateMenuBar(QWidget* parent)
 {
-    auto* bar = new QMenuBar(parent);
-    bar->setObjectName(QStringLiteral("menu15197"));
-    if (const MenuResource* menu = FindMenuResource(15197))
-        for (const MenuItemResource& popup : menu->popups)
-            FillMenu(bar->addMenu(ToQString(popup.text)), popup.items, this);
-    return bar;
+    return CreateFlowsheetMenuBar(parent, this, m_target, [this](UINT id) { RunCommand(id); });
 }
 
 QMenu* CQuorflowView::CreateNodeMenu()
@@ -453,7 +377,7 @@ QMenu* CQuorflowView::CreateNodeMenu()
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("menu15176"));
     if (const MenuResource* resource = FindMenuResource(15176); resource && !resource->popups.empty())
-        FillMenu(menu, resource->popups.front().items, this);
+        FillViewMenu(menu, resource->popups.front().items, this, m_target, [this](UINT id) { RunCommand(id); });
     return menu;
 }
 
@@ -685,10 +609,12 @@ void RegisterFlowsheetWindows()
     SetFlowsheetPrinterPageReader(
         [](CPrintingOptions& page)
         {
-            // Qt's default printer, or a PDF page when there is none.
+            // Qt's default printer, or a PDF page when there is none, with
+            // the paper and orientation of the program's Print Setup.
             QPrinter printer(QPrinter::ScreenResolution);
             if (QPrinterInfo::defaultPrinter().isNull())
                 printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setPageLayout(ProgramPrinter().pageLayout());
             ReadPage(printer, page);
             return TRUE;
         });

@@ -15,13 +15,17 @@
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
 #include "ui/flowsheet/gui/NodeBitmapButton.h"
 #include "ui/flowsheet/gui/NodeView.h"
+#include "platform/gui/ProgramPrinter.h"
 #include "ui/flowsheet/gui/QuorflowView.h"
 #include "ui/wizard/QuorWizard.h"
 #include "util/RegistryHelpers.h"
 
 #include <QFileDialog>
+#include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -259,11 +263,14 @@ TEST_F(FlowsheetWindowTest, ThePlannersWalkThroughAFlowsheet)
     ASSERT_GE(square.x(), 0) << "the crude's square on the feed side";
     QTest::mouseClick(nodeView->Canvas(), Qt::LeftButton, {}, square);
     EXPECT_EQ(walk.CurrentNode(), Displayed(doc, "BUY")) << "one node at the other end: a jump";
+    EXPECT_EQ(nodeView->findChild<QPushButton*>(QStringLiteral("id15102"))->toolTip(), QStringLiteral("Goto SCDU"));
     QTest::mouseClick(nodeView->findChild<QPushButton*>(QStringLiteral("id15102")), Qt::LeftButton);
     EXPECT_EQ(walk.CurrentNode(), Displayed(doc, "SCDU")) << "<-Back";
     const int lsr = doc.FindPathById(doc.FindPathByTag("LSR"));
     const QPoint band = nodeView->StreamPoint(1, lsr, false);
     ASSERT_GE(band.x(), 0) << "the naphtha's line on the product side";
+    QTest::mouseClick(nodeView->Canvas(), Qt::LeftButton, {}, band);
+    EXPECT_EQ(walk.Selected(), (CNodeViewModel::Selection{1, lsr})) << "a click on a line selects the stream";
     script.On("CStreamInfoDlg",
               [](QDialog& d)
               {
@@ -273,6 +280,39 @@ TEST_F(FlowsheetWindowTest, ThePlannersWalkThroughAFlowsheet)
     QTest::mouseDClick(nodeView->Canvas(), Qt::LeftButton, {}, band);
     EXPECT_TRUE(script.Done()) << "the stream information came up";
     EXPECT_EQ(doc.m_arrPaths[lsr]->GetColorIndex(), 4) << "button 5 is blue, index 4";
+
+    // The node view's own zoom, a whole factor, and its print of the
+    // current node alone with "Selection".
+    script.On("CZoomDlg",
+              [](QDialog& d)
+              {
+                  Type(d, "id16001", "3");
+                  Click(d, "id1");
+              });
+    // Zoom from the node view's own menu bar, where the flowsheet view's
+    // commands it lacks are disabled.
+    auto* nodeMenu = nodeView->findChild<QMenuBar*>(QStringLiteral("menu15197"));
+    ASSERT_NE(nodeMenu, nullptr) << "the node view's own menu";
+    for (QMenu* popup : nodeMenu->findChildren<QMenu*>())
+        Q_EMIT popup->aboutToShow();
+    QAction* zoomItem = nodeMenu->findChild<QAction*>(QStringLiteral("cmd45772"));
+    QAction* saveItem = nodeMenu->findChild<QAction*>(QStringLiteral("cmd57603"));
+    ASSERT_TRUE(zoomItem && saveItem);
+    EXPECT_FALSE(saveItem->isEnabled());
+    ASSERT_TRUE(zoomItem->isEnabled());
+    zoomItem->trigger();
+    EXPECT_EQ(nodeView->ZoomFactor(), 3);
+    {
+        const QString nodePdf = QString::fromStdString(m_home.File("node.pdf"));
+        QPrinter nodePrinter(QPrinter::ScreenResolution);
+        nodePrinter.setOutputFormat(QPrinter::PdfFormat);
+        nodePrinter.setOutputFileName(nodePdf);
+        nodePrinter.setPrintRange(QPrinter::Selection);
+        ASSERT_TRUE(nodeView->Print(nodePrinter));
+        const QString info = RunTool(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {nodePdf});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << info.toStdString();
+        EXPECT_EQ(walk.CurrentNode(), Displayed(doc, "SCDU")) << "printing leaves the node shown";
+    }
 
     // Tables on the crude unit: the example's crude tables name no crude
     // units, so the unit's own submodel table is shown with the desktop's handler.
@@ -301,6 +341,29 @@ TEST_F(FlowsheetWindowTest, ThePlannersWalkThroughAFlowsheet)
     EXPECT_TRUE(ReadUserRegistryDword(confirm, kFlowsheetSettingsProduct, kFlowsheetSettingsKey, "ConfirmNodeMove", 1));
     EXPECT_EQ(confirm, 0u);
 
+    // Printer Setup inside the page setup: the page is read again from the
+    // program's printer, so the counts follow the orientation chosen there.
+    bool landscape = false;
+    script.On("CPageSetupDlg",
+              [&](QDialog& d)
+              {
+                  QTimer::singleShot(0,
+                                     []()
+                                     {
+                                         QWidget* setup = QApplication::activeModalWidget();
+                                         if (!setup || setup->objectName() != QStringLiteral("printSetupDialog"))
+                                             return;
+                                         ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
+                                         static_cast<QDialog*>(setup)->reject();
+                                     });
+                  Click(d, "id57606");
+                  landscape = !doc.PrintingOptions()->m_bPortrait;
+                  Click(d, "id2");
+              });
+    view->RunCommand(ID_FLOWSHEET_PAGE_SETUP);
+    EXPECT_TRUE(landscape);
+    ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
+
     // Printed with a page setup of 2 x 2 pages.
     const QString pdf = QString::fromStdString(m_home.File("flowsheet.pdf"));
     QPrinter printer(QPrinter::ScreenResolution);
@@ -324,6 +387,23 @@ TEST_F(FlowsheetWindowTest, ThePlannersWalkThroughAFlowsheet)
     ASSERT_FALSE(pdfinfo.isEmpty()) << "pdfinfo is missing (package poppler-utils)";
     const QString info = RunTool(pdfinfo, {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4")))) << info.toStdString();
+
+    // The printed title block carries its picture right of the title.
+    {
+        CDisplayList legend;
+        legend.SetSize(1600, 200);
+        doc.PrintLegend(legend, 20, 20, 1.0);
+        QImage block(1600, 200, QImage::Format_RGB32);
+        block.fill(Qt::white);
+        QPainter painter(&block);
+        PaintDisplayList(painter, legend);
+        painter.end();
+        int inked = 0;
+        for (int y = 30; y < 170; ++y)
+            for (int x = 470; x < 560; ++x)
+                inked += block.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_GT(inked, 500) << "the picture's area at (x + 450, y + 10)";
+    }
 
     // Print Preview shows the same pages on the same kind of printer, from
     // the flowsheet's window brought back in front of the node view.

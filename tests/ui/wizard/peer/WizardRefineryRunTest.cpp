@@ -79,24 +79,6 @@ std::vector<std::string> Sqlite(const std::filesystem::path& database, const std
     return rows;
 }
 
-// What python3-openpyxl finds different between the workbooks of two model
-// folders, one line a cell ("BOOK!SHEET!CELL old -> new").
-std::string ChangedCells(const std::filesystem::path& before, const std::filesystem::path& after)
-{
-    const std::string command = "/usr/bin/python3 -W ignore '" +
-                                testsupport::TestDataFile("wizard/changed_cells.py").string() + "' '" +
-                                before.string() + "' '" + after.string() + "' 2>&1";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        std::array<char, 256> buffer;
-        while (fgets(buffer.data(), buffer.size(), pipe))
-            out += buffer.data();
-        pclose(pipe);
-    }
-    return out;
-}
-
 // The output of a command (standard output and error together).
 std::string CommandOutput(const std::string& command)
 {
@@ -109,6 +91,15 @@ std::string CommandOutput(const std::string& command)
         pclose(pipe);
     }
     return out;
+}
+
+// What python3-openpyxl finds different between the workbooks of two model
+// folders, one line a cell ("BOOK!SHEET!CELL old -> new").
+std::string ChangedCells(const std::filesystem::path& before, const std::filesystem::path& after)
+{
+    return CommandOutput("/usr/bin/python3 -W ignore '" +
+                         testsupport::TestDataFile("wizard/changed_cells.py").string() + "' '" + before.string() +
+                         "' '" + after.string() + "'");
 }
 
 std::string DressScript()
