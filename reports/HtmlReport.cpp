@@ -135,6 +135,10 @@ bool CHtmlReport::OpenOutput()
     if (!PrepareOutputPath(".htm"))
         return false;
     std::string err;
+    // A report is output the next run (or `quor report`) writes again: it
+    // still replaces the old file whole, but is not synced to the disk, which
+    // cost a run more than its solves.
+    m_output.SetSync(false);
     if (!m_output.Open(PathToUtf8(m_strOutputPath), err))
     {
         ShowWarningFormat1(81, m_strOutputPath);
@@ -419,9 +423,9 @@ void CHtmlReport::InsertTableOfContents()
         "<html>\n<head><title>" + m_strTitle + "</title></head>\n<frameset cols=\"*, 4*\">\n<frame src=\"" + menuName +
         "\" name=\"MENUPANE\">\n<frame src=\"" + reportName + "\" name=\"REPORTPANE\">\n</frameset>\n</html>";
     std::string err;
-    WriteFileAtomically(PathToUtf8(m_strOutputPath), text, err);
-    WriteFileAtomically(PathToUtf8(menuPath), std::string_view(menu.GetString(), menu.GetLength()), err);
-    WriteFileAtomically(PathToUtf8(framePath), std::string_view(frame.GetString(), frame.GetLength()), err);
+    WriteOutputFileAtomically(PathToUtf8(m_strOutputPath), text, err);
+    WriteOutputFileAtomically(PathToUtf8(menuPath), std::string_view(menu.GetString(), menu.GetLength()), err);
+    WriteOutputFileAtomically(PathToUtf8(framePath), std::string_view(frame.GetString(), frame.GetLength()), err);
     RestoreIdleStatus();
 }
 

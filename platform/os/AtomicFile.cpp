@@ -448,6 +448,13 @@ bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, st
     return file.Open(utf8Path, err, mode) && file.Write(bytes, err) && file.Commit(err, step);
 }
 
+bool WriteOutputFileAtomically(const std::string& utf8Path, std::string_view bytes, std::string& err)
+{
+    CAtomicFile file;
+    file.SetSync(false);
+    return file.Open(utf8Path, err) && file.Write(bytes, err) && file.Commit(err);
+}
+
 bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err, bool sync)
 {
     const int in = ::open(fromUtf8.c_str(), O_RDONLY | O_CLOEXEC);

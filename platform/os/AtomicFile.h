@@ -85,6 +85,10 @@ private:
 bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, std::string& err, unsigned mode = 0644,
                          const AtomicBeforeReplace& step = {});
 
+// The same for output a later run writes again (reports): the file is still
+// replaced whole, but neither it nor its folder is synced to the disk.
+bool WriteOutputFileAtomically(const std::string& utf8Path, std::string_view bytes, std::string& err);
+
 // Copies `fromUtf8` to `toUtf8` the same way; the copy gets the mode of the
 // file it copies (never wider than that of a file it replaces). Without
 // `sync`, the copy is renamed into place without being synced (CAtomicFile::SetSync).

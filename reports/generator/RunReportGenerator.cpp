@@ -424,10 +424,8 @@ CReportData WorkbookData(const CString& title, const CCaseFacts& facts, std::vec
 
 bool WriteWholeFile(const CString& path, const std::string& bytes, CString& error)
 {
-    CAtomicFile file;
     std::string err;
-    file.SetSync(false);
-    if (!file.Open(PathToUtf8(path), err) || !file.Write(bytes, err) || !file.Commit(err))
+    if (!WriteOutputFileAtomically(PathToUtf8(path), bytes, err))
     {
         error = "The report " + path + " could not be written: " + CString(err.c_str());
         return false;

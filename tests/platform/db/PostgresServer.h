@@ -73,6 +73,8 @@ public:
             return "odbc-postgresql";
         return std::string();
     }
+    // The folder of the server's programs (psql among them), empty when none is installed.
+    static std::string BinDir() { return FindBinDir(); }
     // The server's log (why it did not start), empty when there is none.
     std::string Log() const
     {

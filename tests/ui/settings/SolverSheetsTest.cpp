@@ -4,6 +4,7 @@
 #include "app/core/QUOR32App.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "model/settings/ModelSettings.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/ui/settings/SettingsTestSupport.h"
 #include "ui/settings/LpSheets.h"
@@ -66,6 +67,48 @@ TEST_F(SolverSheetsTest, EveryFieldEditsASettingOfItsType)
                 const int type = doubles.count(f.name) ? SETTING_TYPE_DOUBLE : TypeOfKind(f.kind);
                 EXPECT_EQ(item->GetValueType(), type) << sheet << " " << page.caption.str() << ": " << f.name.str();
             }
+}
+
+// A setting the catalogue files under a sheet's section sits on the page
+// named for its tab, but for the differences listed with their reasons.
+TEST_F(SolverSheetsTest, CatalogueTabsOfEachSectionAreTheSheetsPages)
+{
+    const SettingsSheetContext c = MakeSettingsSheetContext(m_model, S());
+    const std::pair<const char*, std::vector<PropertySheetPage>> sheets[] = {
+        {"Recursion", MakeRecursionPages(c, std::make_shared<CPropertyToleranceList>())},
+        {"QLAV", MakeQlavPages(c, QlavLimits{})},
+        {"Xpress L.P.", MakeXpressPages()},
+        {"CPLEX L.P.", MakeCplexPages()},
+        {"VENK", MakeVenkPages(VenkSheetState{})}};
+    // Where a sheet differs from the catalogue, and why.
+    const std::map<CString, CString> differences = {
+        {"VENK_HoldingCostOnClosingInv", "catalogued under QLAV; the VENK Advanced page edits it"},
+        {"VAROPTCRRATIO", "no control on the Xpress MIP Limits page"},
+        {"VENK_Solver", "no control on the VENK pages"},
+        {"VENK_MicrocutExtrapOn", "shown as a check box and a count on the Shortcut Distillation page"},
+        {"VENK_EM_PerturbationSize", "no control: OK writes its default"},
+        {"VENK_UseGOCRInitialization", "no control on the General page"},
+        {"VENK_CreatePguessAO", "the report settings sheet's Outputs page edits it"},
+    };
+    int checked = 0;
+    for (const auto& [section, pages] : sheets)
+    {
+        CModelSettings catalogue(S(), GetDefaultModelSettings(), section, 1e-9, false);
+        std::map<CString, CString> pageOf;
+        for (const PropertySheetPage& page : pages)
+            for (const PropertyField& f : page.fields)
+                if (f.name[0] != SETTINGS_DERIVED_PREFIX && !f.hidden)
+                    pageOf[f.name] = page.caption;
+        for (POSITION pos = S().m_list.GetHeadPosition(); pos;)
+        {
+            const CString name = S().m_list.GetNext(pos)->GetName();
+            if (catalogue.GetSection(name) != section || differences.count(name))
+                continue;
+            ++checked;
+            EXPECT_EQ(pageOf[name].str(), catalogue.GetTab(name).str()) << section << ": " << name.str();
+        }
+    }
+    EXPECT_GT(checked, 100);
 }
 
 TEST_F(SolverSheetsTest, QlavCorrectsAnOldBreakerValueAndTheTwoWrittenValues)
