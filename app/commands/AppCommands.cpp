@@ -1,5 +1,7 @@
 #include "app/commands/AppCommands.h"
 
+#include "ui/assistants/AssistantCatalogue.h"
+
 #include "app/commands/FileCommands.h"
 #include "app/commands/ModelCommands.h"
 #include "app/commands/UserTools.h"
@@ -16,6 +18,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "ui/assistants/AssistantCatalogue.h"
 #include "platform/os/AppProfile.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"
@@ -39,7 +42,6 @@ const char kTrees[] = "the model trees";
 const char kManagement[] = "model management";
 const char kSettings[] = "the settings sheets";
 const char kAssistants[] = "the data assistants";
-const char kWizard[] = "the model wizard";
 const char kAnalysis[] = "solution analysis";
 const char kRanging[] = "ranging and parametric analysis";
 const char kDiagnostics[] = "the validation and diagnostic tools";
@@ -108,6 +110,7 @@ AppCommandState CurrentAppCommandState()
     CQuorWinGlobalOptions& options = GetProgramOptions();
     s.modelOpen = !options.Model.IsEmpty() && theApp.m_model != nullptr;
     s.idle = theApp.m_bIdle != FALSE;
+    s.dataAssistantAllowed = theApp.CanOpenDataAssistant() != FALSE;
     if (s.modelOpen)
     {
         s.modelType = theApp.m_model->m_settings.m_ModelType.GetValue();
@@ -190,6 +193,49 @@ void CAppCommands::AddNotBuilt(UINT first, UINT last, const char* name, const ch
     AddCommandRange(
         first, last, [this, info](UINT) { Report(NotAvailableText(info), true); },
         [](CCmdUI& ui) { ui.Enable(FALSE); });
+}
+
+void CAppCommands::AddDataAssistantCommands()
+{
+    auto has = [this](UINT id) { return m_hooks.hasDataAssistant && m_hooks.hasDataAssistant(id); };
+    auto allowed = [has](UINT id, const AppCommandState& s)
+    {
+        CDataAssistantState state;
+        state.bModelOpen = s.modelOpen && s.dataAssistantAllowed;
+        state.bIdle = s.idle;
+        state.nModelType = s.modelType;
+        return has(id) && CanOpenDataAssistant(id, state);
+    };
+    Add(
+        ID_DATA_ASSISTANT_SETUP, ID_DATA_ASSISTANT_SETUP, "Data Assistants: Setup",
+        [this](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle && m_hooks.runWizardSetup != nullptr); },
+        [this](UINT)
+        {
+            if (m_hooks.runWizardSetup)
+                m_hooks.runWizardSetup();
+            else
+                Report("Data Assistants: Setup: not available without the window.", true);
+        });
+    for (const CDataAssistantInfo& info : DataAssistants())
+    {
+        const UINT id = info.nCommand;
+        Add(
+            id, id, "Data Assistant",
+            [allowed, id](const AppCommandState& s, CCmdUI& ui) { ui.Enable(allowed(id, s)); },
+            [this, has, id](UINT)
+            {
+                if (has(id) && m_hooks.openDataAssistant)
+                    m_hooks.openDataAssistant(id);
+                else
+                    Report(CString("Data Assistant: not available in this build (") + kAssistants + " not built yet).",
+                           true);
+            });
+    }
+    // The toolbar button drops menu 171 down: usable while an assistant may open.
+    Add(
+        ID_DATA_ASSISTANT_MENU, ID_DATA_ASSISTANT_MENU, "Data Assistants",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.dataAssistantAllowed && s.idle); },
+        [](UINT) {});
 }
 
 void CAppCommands::AddScheduleWindowCommand(UINT first, UINT last)
@@ -344,12 +390,7 @@ CAppCommands::CAppCommands()
         idle, [](UINT) { OnArchiveAllModels(); });
     Add(ID_UNARCHIVE_MODEL, ID_UNARCHIVE_MODEL, "Unarchive Model", idle, [](UINT) { OnUnarchiveModel(); });
     AddNotBuilt(ID_COMPARE_MODELS, ID_COMPARE_MODELS, "Compare Models", kManagement);
-    AddNotBuilt(ID_DATA_ASSISTANT_SETUP, ID_DATA_ASSISTANT_SETUP, "Data Assistants: Setup", kWizard);
-    for (UINT id : {ID_DATA_ASSISTANT_PERIODS, ID_DATA_ASSISTANT_BLENDING, ID_DATA_ASSISTANT_SUPPLY_DEMAND,
-                    ID_DATA_ASSISTANT_RECURSION, ID_DATA_ASSISTANT_INFEASIBILITIES, ID_DATA_ASSISTANT_GLOBAL_DEMAND,
-                    ID_DATA_ASSISTANT_GLOBAL_SUPPLY, ID_DATA_ASSISTANT_SOLUTION_STATUS, ID_DATA_ASSISTANT_TABLE_SUBMODS,
-                    ID_DATA_ASSISTANT_CAPACITIES, ID_DATA_ASSISTANT_CRUDES, ID_DATA_ASSISTANT_MENU})
-        AddNotBuilt(id, id, "Data Assistant", kAssistants);
+    AddDataAssistantCommands();
     AddNotBuilt(ID_SOLUTION_TRACKING, ID_SOLUTION_TRACKING, "Solution Tracking", kAnalysis);
     AddNotBuilt(ID_SUBMODEL_CALCULATOR, ID_SUBMODEL_CALCULATOR, "Submodel Calculator", kCalculator);
     for (UINT id : {ID_SHOW_MATERIALS, ID_SHOW_UTILITIES, ID_SHOW_QUALITIES, ID_SHOW_SUBMODELS, ID_SHOW_CAPACITIES,

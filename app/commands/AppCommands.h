@@ -42,7 +42,8 @@ struct AppCommandState
     int localModels = 0;         // local models offered by Open Local Model File
     bool saveModelFileOn = true; // Save Model File writes the model files
     bool homeDirectoryExists = false;
-    bool accessOutput = false; // the results go to Access, or CreateAccessDbAlso is set
+    bool accessOutput = false;         // the results go to Access, or CreateAccessDbAlso is set
+    bool dataAssistantAllowed = false; // CQUOR32App::CanOpenDataAssistant
 };
 
 AppCommandState CurrentAppCommandState();
@@ -94,6 +95,11 @@ struct AppCommandHooks
     ProgramOptionsSheetHook runProgramOptions;
     // Flowsheet Program Options: the flowsheet's program-wide setup sheet.
     std::function<void()> flowsheetProgramOptions;
+    // The data assistants whose windows this program has, and their opening.
+    std::function<bool(UINT command)> hasDataAssistant;
+    std::function<void(UINT command)> openDataAssistant;
+    // Data Assistants > Setup...: the wizard setup sheet.
+    std::function<void()> runWizardSetup;
 };
 
 class CAppCommands : public CCommandTarget
@@ -124,6 +130,9 @@ public:
 private:
     void Add(UINT first, UINT last, const char* name, StateRule rule, CommandHandler handler);
     void AddNotBuilt(UINT first, UINT last, const char* name, const char* missing, StateRule rule = {});
+    // Menu 171 and its toolbar button: enabled by the assistant's rules when
+    // the window has the assistant; without a window they say so.
+    void AddDataAssistantCommands();
     // A command of the schedule window: disabled here, carried out by the window.
     void AddScheduleWindowCommand(UINT first, UINT last);
     void OnProgramOptions(int startPage);

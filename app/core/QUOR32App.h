@@ -49,6 +49,9 @@ public:
 
     // Sets the run state: FALSE while a run, load or analysis is active.
     void SetIdle(BOOL bIdle);
+    // A data assistant may open: a model is open, nothing runs and no
+    // assistant document is open (at most one is open at a time).
+    BOOL CanOpenDataAssistant() const { return m_model != nullptr && m_bIdle && m_nOpenAssistantDocuments == 0; }
     // The effect of the Stop command: the idle flag, which the engine's message
     // pump reports as a stop request, and the stop request of the run loops.
     void RequestStop();
@@ -92,6 +95,8 @@ public:
     bool m_bRunCancelled = false;
     bool m_bAutomated = false;
     BOOL m_bIdle = TRUE;
+    // The data-assistant documents open now (the windows count them).
+    int m_nOpenAssistantDocuments = 0;
     BOOL m_bRecursionAutomatic = TRUE;
     bool m_bSyncScrollTextWindows = false;
     bool m_bSeveralTextWindows = false;

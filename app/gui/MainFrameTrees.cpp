@@ -30,6 +30,7 @@
 #include "ui/tree/SettingsCommands.h"
 #include "ui/tree/gui/ModelDialogsGui.h"
 #include "ui/tree/gui/QuorModelTree.h"
+#include "ui/wizard/gui/WizardDialogs.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 
@@ -91,6 +92,8 @@ void CMainFrame::BuildModelTreeCommands()
                        { return ChooseFilesToOpen(this, request, chosenIndex); });
     AppCommands().Hooks().editUserTools = [this](CUserToolList& tools) { EditUserTools(tools, this); };
     AppCommands().Hooks().flowsheetProgramOptions = [this]() { RunFlowsheetSetupSheet(this); };
+    AppCommands().Hooks().runWizardSetup = [this]() { RunWizardSetupSheet(this); };
+    InstallWizardFormatChooser();
     AppCommands().Hooks().runProgramOptions = [this](ProgramOptionsSheetRun& run)
     { return RunProgramOptionsSheet(run, this); };
     InstallSettingsSheetWindows(this);
@@ -125,6 +128,7 @@ void CMainFrame::ReleaseModelTreeHooks()
     // remember which folders were expanded.
     m_trees.HideAllModelTrees();
     AppCommands().Hooks().flowsheetProgramOptions = nullptr;
+    AppCommands().Hooks().runWizardSetup = nullptr;
     AppCommands().Hooks().editUserTools = nullptr;
     AppCommands().Hooks().runProgramOptions = nullptr;
     TreeSettingsSheets().general = nullptr;

@@ -331,3 +331,40 @@ TEST_F(AppCommandsHandlers, StartAndReportsRefuseAModelWhoseInputDatabaseFailed)
     EXPECT_EQ(model.m_settings.m_GenerateOn.GetValue(), 0);
     EXPECT_EQ(model.m_settings.m_SolveOn.GetValue(), 0);
 }
+
+// Menu 171: an assistant the window has is enabled by its model kind while a
+// model is open, nothing runs and no assistant is open.
+TEST(AppCommands, DataAssistantRules)
+{
+    CAppCommands& commands = AppCommands();
+    const AppCommandHooks saved = commands.Hooks();
+    commands.Hooks().hasDataAssistant = [](UINT id)
+    { return id == ID_DATA_ASSISTANT_PERIODS || id == ID_DATA_ASSISTANT_SUPPLY_DEMAND; };
+    std::vector<UINT> opened;
+    commands.Hooks().openDataAssistant = [&opened](UINT id) { opened.push_back(id); };
+    struct Case
+    {
+        UINT id;
+        StateIndex state;
+        bool allowed;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {ID_DATA_ASSISTANT_SUPPLY_DEMAND, Idle, true, true},
+        {ID_DATA_ASSISTANT_SUPPLY_DEMAND, Idle, false, false}, // an assistant is open
+        {ID_DATA_ASSISTANT_SUPPLY_DEMAND, Running, true, false},
+        {ID_DATA_ASSISTANT_SUPPLY_DEMAND, GlobalModel, true, false},
+        {ID_DATA_ASSISTANT_PERIODS, Idle, true, false}, // a standard model
+        {ID_DATA_ASSISTANT_PERIODS, PeriodicSchedule, true, true},
+        {ID_DATA_ASSISTANT_BLENDING, Idle, true, false}, // no window for it
+        {ID_DATA_ASSISTANT_MENU, Idle, true, true},
+        {ID_DATA_ASSISTANT_MENU, Idle, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        AppCommandState state = MakeState(c.state);
+        state.dataAssistantAllowed = c.allowed;
+        EXPECT_EQ(commands.Evaluate(c.id, state).m_bEnabled != FALSE, c.enabled) << c.id << " " << c.state;
+    }
+    commands.Hooks() = saved;
+}
