@@ -18,7 +18,7 @@
 // utilities' quantities, SUS, then the qualities a level acts on): the
 // blend's susceptibility s, the volume average of its components' (their
 // BLNALL value under the utility's name), is a guess in the gain
-// -scale x SUS x s of each level column A + level + b in the specification
+// -scale x SUS x s of each level column A + level + b in the quality limit
 // rows of q. It becomes the variable "Q" + q + b, defined by the row
 // "R" + q + b
 //   sum over c of s(c) x B(c,b) - BVBL(b) x Q = 0
@@ -241,7 +241,7 @@ BOOL CNLPExport::BuildBlendSusceptibilities(CNLPFile& file, const BlendRecipes& 
         BlendRecursionItem s;
         s.variable = "Q" + quality + blend;
         s.make = "B" + basis + blend;
-        // Each level column: its gain SUS and the specification rows it sits in.
+        // Each level column: its gain SUS and the quality limit rows it sits in.
         std::map<std::string, std::vector<std::pair<std::string, double>>> gains; // row -> (column, SUS)
         std::string utility;
         for (int r = 0; r < additive.GetRowCount(); ++r)

@@ -292,7 +292,7 @@ TEST_F(WeightBasisModel, ACrudeUnitsQualityRowMakesItsStreamAPoolOfTheCrudes)
     EXPECT_NEAR(Entry("SLNALNA", "RBALLNA"), 1, 1e-6);
     EXPECT_NEAR(Entry("SCDUANS", "RRONLNA"), -21, 1e-5);
     EXPECT_NEAR(Entry("SCDUBRT", "RRONLNA"), -15.5, 1e-5);
-    EXPECT_NE(Entry("RRONLNA", "NRONGSL"), 1e30); // the error column reaches the specification
+    EXPECT_NE(Entry("RRONLNA", "NRONGSL"), 1e30); // the error column reaches the octane limit row
     ASSERT_TRUE(Converge());
     std::map<std::string, double> x = SolutionActivities();
     const double ans = x["SCDUANS"], brt = x["SCDUBRT"], naphtha = x["BLNAGSL"], reformate = x["BRFTGSL"];
