@@ -479,17 +479,14 @@ TEST(WizardRefineryResults, ListsEqualSqliteQueriesOnTheRunsResults)
 // every field that reads as a number printed as Figure prints it.
 std::vector<std::string> PsqlRows(const CPostgresServer& server, const std::string& database, const std::string& query)
 {
-    std::string bin;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator("/usr/lib/postgresql", ec))
-        if (std::filesystem::exists(e.path() / "bin" / "psql") && e.path().string() > bin)
-            bin = e.path().string();
     const std::string file =
         (std::filesystem::temp_directory_path() / ("quor-psql-" + std::to_string(::getpid()) + ".sql")).string();
     std::ofstream(file) << query << ";\n";
-    const std::string command = "PGPASSWORD='" + std::string(CPostgresServer::kPassword) + "' '" + bin +
-                                "/bin/psql' -h 127.0.0.1 -p " + std::to_string(server.GetPort()) + " -U postgres -d '" +
-                                database + "' -v ON_ERROR_STOP=1 -At -F '|' -f '" + file + "'";
+    const std::string command = "PGPASSWORD='" + std::string(CPostgresServer::kPassword) + "' '" +
+                                CPostgresServer::BinDir() + "/psql' -h 127.0.0.1 -p " +
+                                std::to_string(server.GetPort()) + " -U postgres -d '" + database +
+                                "' -v ON_ERROR_STOP=1 -At -F '|' -f '" + file + "'";
     std::vector<std::string> rows;
     std::istringstream lines(CommandOutput(command));
     std::filesystem::remove(file, ec);

@@ -35,22 +35,12 @@ std::string Psql(const CPostgresServer& server, const std::string& bin, const st
     return out;
 }
 
-std::string PostgresBin()
-{
-    std::error_code ec;
-    std::string best;
-    for (const auto& e : std::filesystem::directory_iterator("/usr/lib/postgresql", ec))
-        if (std::filesystem::exists(e.path() / "bin" / "psql") && e.path().string() > best)
-            best = e.path().string();
-    return best.empty() ? best : best + "/bin";
-}
-
 TEST(WizardServerResults, TheLastRunAndSolutionFromThePostgresStore)
 {
     CPostgresServer server;
     if (!server.IsRunning())
         GTEST_SKIP() << "PostgreSQL or its ODBC driver is not available";
-    const std::string bin = PostgresBin();
+    const std::string bin = CPostgresServer::BinDir();
     WizardModel m;
     // The fixture's SQL in PostgreSQL's words, names quoted as the store's
     // own creation scripts quote them.
