@@ -7,7 +7,8 @@
 class CPeriodsWizard : public CQuorWizard
 {
 public:
-    CPeriodsWizard(CQuorModelFile* pModel, CWizardOptions* pOptions, BOOL bReadOnly);
+    CPeriodsWizard(CQuorModelFile* pModel, CWizardOptions* pOptions, BOOL bReadOnly,
+                   const CQuorWinGlobalOptions* pProgramOptions = nullptr);
 
     BOOL CheckTables() override;
     // TRUE when the writer wrote the rows to update and delete.
