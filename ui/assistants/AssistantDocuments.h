@@ -40,8 +40,7 @@ public:
 
 protected:
     virtual std::unique_ptr<CQuorWizard> CreateWizard(CQuorModelFile* pModel,
-                                                      const CQuorWinGlobalOptions* pProgramOptions,
-                                                      BOOL bReadOnly) = 0;
+                                                      const CQuorWinGlobalOptions* pProgramOptions, BOOL bReadOnly) = 0;
     // The text after " - " in the title (empty: none).
     virtual CString TitleSuffix() const { return CString(); }
 

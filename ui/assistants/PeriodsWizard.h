@@ -4,6 +4,9 @@
 
 #include "ui/wizard/QuorWizard.h"
 
+// The periods one window shows and edits.
+constexpr int kMaxPeriods = 36;
+
 class CPeriodsWizard : public CQuorWizard
 {
 public:

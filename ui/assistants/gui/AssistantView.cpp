@@ -198,8 +198,16 @@ CAssistantFrame::CAssistantFrame(CAssistantDoc& document, CAssistantView* view)
 
 void CAssistantFrame::closeEvent(QCloseEvent* event)
 {
+    // A frame closed already (with another window of its document) has
+    // nothing left to close.
+    if (m_closed)
+    {
+        event->accept();
+        return;
+    }
     if (m_closing)
     {
+        m_closed = true;
         CChildFrame::closeEvent(event);
         return;
     }
@@ -211,6 +219,7 @@ void CAssistantFrame::closeEvent(QCloseEvent* event)
             if (auto* other = qobject_cast<CAssistantFrame*>(sub);
                 other && other != this && other->Document() == Document() && !other->m_closing)
                 other->close();
+    m_closed = true;
     CChildFrame::closeEvent(event);
 }
 

@@ -85,6 +85,7 @@ protected:
 private:
     CAssistantView* m_view;
     bool m_closing = false;
+    bool m_closed = false;
 };
 
 // Puts the view in a new frame in the document area; FALSE when there is none.

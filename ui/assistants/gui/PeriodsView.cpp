@@ -25,18 +25,15 @@ CPeriodsView::CPeriodsView(CPeriodsDoc& document, QWidget* parent)
     int x = grid.left();
     m_rowButtons.push_back(AddButton(15108, QStringLiteral("Remove"), x, y, 70,
                                      [this]()
-                                     {
-                                         RowOperation([](CWizGrid& g, int row, BOOL)
-                                                      { return g.DeleteRow(row); });
-                                     }));
+                                     { RowOperation([](CWizGrid& g, int row, BOOL) { return g.DeleteRow(row); }); }));
     x += 80;
-    m_rowButtons.push_back(AddButton(15109, QStringLiteral("Move Up"), x, y, 90,
-                                     [this]() { RowOperation([](CWizGrid& g, int row, BOOL move)
-                                                             { return g.SwapRowUp(row, move); }); }));
+    m_rowButtons.push_back(
+        AddButton(15109, QStringLiteral("Move Up"), x, y, 90,
+                  [this]() { RowOperation([](CWizGrid& g, int row, BOOL move) { return g.SwapRowUp(row, move); }); }));
     x += 100;
-    m_rowButtons.push_back(AddButton(15110, QStringLiteral("Move Down"), x, y, 90,
-                                     [this]() { RowOperation([](CWizGrid& g, int row, BOOL move)
-                                                             { return g.SwapRowDown(row, move); }); }));
+    m_rowButtons.push_back(AddButton(
+        15110, QStringLiteral("Move Down"), x, y, 90,
+        [this]() { RowOperation([](CWizGrid& g, int row, BOOL move) { return g.SwapRowDown(row, move); }); }));
     x += 120;
     AddButton(15179, QStringLiteral("Update Date Text"), x, y, 130,
               [this]()
