@@ -423,17 +423,16 @@ private:
 
     BOOL ReadCapacities()
     {
-        static const RecordColumns<CCaps> caps = {{{"MIN", &CCaps::m_dMin},
-                                                   {"MAX", &CCaps::m_dMax},
-                                                   {"FIX", &CCaps::m_dFix},
-                                                   {"PENALTY", &CCaps::m_dPenalty},
-                                                   {"REPORT", &CCaps::m_dReport}},
-                                                  {{"MIN", &CCaps::m_arrMin},
-                                                   {"MAX", &CCaps::m_arrMax},
-                                                   {"FIX", &CCaps::m_arrFix}}};
+        static const RecordColumns<CCaps> caps = {
+            {{"MIN", &CCaps::m_dMin},
+             {"MAX", &CCaps::m_dMax},
+             {"FIX", &CCaps::m_dFix},
+             {"PENALTY", &CCaps::m_dPenalty},
+             {"REPORT", &CCaps::m_dReport}},
+            {{"MIN", &CCaps::m_arrMin}, {"MAX", &CCaps::m_arrMax}, {"FIX", &CCaps::m_arrFix}}};
         const int n = static_cast<int>(m_n);
-        return m_in.write(MakeTable("AUTO_GLOBAL_CAPS", 3 * n + 7, caps, ReadLocalTables("CAPS", caps),
-                                    m_in.periodTags));
+        return m_in.write(
+            MakeTable("AUTO_GLOBAL_CAPS", 3 * n + 7, caps, ReadLocalTables("CAPS", caps), m_in.periodTags));
     }
 
     BOOL ReadDemands()
@@ -471,8 +470,8 @@ private:
                                                          {"REPORT", &CProcLim::m_dReport}},
                                                         {{"MIN", &CProcLim::m_arrMin}, {"MAX", &CProcLim::m_arrMax}}};
         const int n = static_cast<int>(m_n);
-        return m_in.write(MakeTable("AUTO_GLOBAL_PROCLIM", 2 * n + 7, proclim, ReadLocalTables("PROCLIM", proclim),
-                                    m_in.periodTags));
+        return m_in.write(
+            MakeTable("AUTO_GLOBAL_PROCLIM", 2 * n + 7, proclim, ReadLocalTables("PROCLIM", proclim), m_in.periodTags));
     }
 
     BOOL WriteBoughtGroups()

@@ -28,8 +28,8 @@ class CGlobalReadBuffers
 {
 public:
     CGlobalReadBuffers(int rows, int columns, int values, int nameWidth)
-        : m_rows(std::max(1, rows)), m_columns(std::max(1, columns)), m_values(std::max(1, values)),
-          m_width(nameWidth), m_rowNames(static_cast<size_t>(m_rows * m_width), ' '),
+        : m_rows(std::max(1, rows)), m_columns(std::max(1, columns)), m_values(std::max(1, values)), m_width(nameWidth),
+          m_rowNames(static_cast<size_t>(m_rows * m_width), ' '),
           m_columnNames(static_cast<size_t>(m_columns * m_width), ' '),
           m_texts(static_cast<size_t>(m_rows * kTextWidth), ' '), m_valueBuffer(static_cast<size_t>(m_values))
     {

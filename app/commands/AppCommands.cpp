@@ -476,7 +476,8 @@ CAppCommands::CAppCommands()
     AddNotBuilt(ID_SCENARIO_EVALUATION_TOOL, ID_SCENARIO_EVALUATION_TOOL, "Scenario Evaluation Tool", kScenario);
     Add(
         ID_GENERATE_GLOBAL_MODEL_TABLES, ID_GENERATE_GLOBAL_MODEL_TABLES, "Generate Global Model Tables",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle && IsGlobalModelType(s.modelType)); },
+        [](const AppCommandState& s, CCmdUI& ui)
+        { ui.Enable(s.modelOpen && s.idle && IsGlobalModelType(s.modelType)); },
         [this](UINT) { OnGenerateGlobalModelTables(); });
     AddNotBuilt(ID_CREATE_INPUT_SOLUTION_FILE, ID_CREATE_INPUT_SOLUTION_FILE, "Create Input Solution File",
                 kOptimisation);

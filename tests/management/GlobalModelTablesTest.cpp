@@ -123,17 +123,22 @@ TEST_F(GlobalModelTablesTest, SupplyRowsAreKeyedByLocalTagAndGlobalSupplyByBaseN
     ASSERT_TRUE(Generate({{"A", "PLANTA"}, {"B", "PLANTB"}}, {"a", "b"}));
 
     const CGlobalOutputTable& supply = Written("AUTO_GLOBAL_SUPPLY");
-    EXPECT_EQ(Header(supply), (Texts{"ROWNAMES", "TEXT",   "MIN",    "MAX",    "FIX",    "COST",    "ICOST",
-                                     "VOL",      "WGT",    "SPG",    "MINa",   "MINb",   "MAXa",    "MAXb",
-                                     "FIXa",     "FIXb",   "COSTa",  "COSTb",  "ICOSTa", "ICOSTb"}));
+    EXPECT_EQ(Header(supply),
+              (Texts{"ROWNAMES", "TEXT", "MIN",  "MAX",  "FIX",  "COST", "ICOST", "VOL",   "WGT",    "SPG",
+                     "MINa",     "MINb", "MAXa", "MAXb", "FIXa", "FIXb", "COSTa", "COSTb", "ICOSTa", "ICOSTb"}));
     EXPECT_EQ(supply.widthEntries, 5 * 2 + 10);
     ASSERT_EQ(supply.rows.size(), 3u) << "the disabled row and the row without a name are left out";
     // 0.1 comes through single precision; MINz names no period and is ignored.
-    EXPECT_EQ(Cells(supply, 0), (Texts{"CRDA", "Crude of A", "0.10000000149011612", "", "", "50", "", "1", "", "", "",
-                                       "", "", "", "", "", "51", "", "", "7"}));
+    EXPECT_EQ(Cells(supply, 0), (Texts{"CRDA", "Crude of A", "0.10000000149011612",
+                                       "",     "",           "50",
+                                       "",     "1",          "",
+                                       "",     "",           "",
+                                       "",     "",           "",
+                                       "",     "51",         "",
+                                       "",     "7"}));
     EXPECT_EQ(Cells(supply, 1)[0], "ABA");
-    EXPECT_EQ(Cells(supply, 2), (Texts{"CRDB", "Crude of B", "", "80", "", "", "", "", "", "", "", "", "", "", "", "3",
-                                       "", "", "", ""}));
+    EXPECT_EQ(Cells(supply, 2),
+              (Texts{"CRDB", "Crude of B", "", "80", "", "", "", "", "", "", "", "", "", "", "", "3", "", "", "", ""}));
 
     // One entry per base name, with the first text and no numbers.
     const CGlobalOutputTable& global = Written("AUTO_GLOBAL_GSUPPLY");
@@ -151,15 +156,13 @@ TEST_F(GlobalModelTablesTest, GroupsSoldAndBoughtMakePlantGroupsGroupsAndDemandA
     // A's groups: GRP (members P1 by a zero, not P2, never GROUP) is sold;
     // BLD is bought; OFF is sold only by a disabled row.
     Add("PLANTA", "GROUPS",
-        Table({"GROUP", "P1", "P2", "Q1"},
-              {{"GRP", "Gasoline pool", {1, 0, kU, kU}},
-               {"BLD", "Blend stocks", {kU, 1, kU, 1}},
-               {"OFF", "Unsold", {kU, kU, 1, kU}}}));
+        Table({"GROUP", "P1", "P2", "Q1"}, {{"GRP", "Gasoline pool", {1, 0, kU, kU}},
+                                            {"BLD", "Blend stocks", {kU, 1, kU, 1}},
+                                            {"OFF", "Unsold", {kU, kU, 1, kU}}}));
     Add("PLANTA", "SELL",
-        Table({"MIN", "MAXa", "PRICE", "DISABLE"},
-              {{"GRP", "sales limit", {5, 7, 90, kU}},
-               {"OFF", "disabled", {1, 1, 1, 1}},
-               {"GRPX", "a product", {kU, kU, 60, kU}}}));
+        Table({"MIN", "MAXa", "PRICE", "DISABLE"}, {{"GRP", "sales limit", {5, 7, 90, kU}},
+                                                    {"OFF", "disabled", {1, 1, 1, 1}},
+                                                    {"GRPX", "a product", {kU, kU, 60, kU}}}));
     Add("PLANTA", "BUY", Table({"COST"}, {{"BLD", "bought group", {10}}}));
     // B sells a group of its own whose base name is GRP too.
     Add("PLANTB", "GROUPS", Table({"R1"}, {{"GRP", "B's pool", {1}}}));
@@ -199,16 +202,16 @@ TEST_F(GlobalModelTablesTest, GroupsSoldAndBoughtMakePlantGroupsGroupsAndDemandA
 TEST_F(GlobalModelTablesTest, CapacitiesAndProcessLimitsReportOneUnlessTheRowSaysOtherwise)
 {
     Add("PLANTA", "CAPS",
-        Table({"MAX", "REPORT", "FIXa", "PENALTY", "DISABLE"},
-              {{"CDU", "Crude unit", {90, kU, 80, kU, kU}},
-               {"VDU", "Vacuum unit", {40, 0, kU, 5, kU}},
-               {"OLD", "Gone", {1, kU, kU, kU, 3}}}));
+        Table({"MAX", "REPORT", "FIXa", "PENALTY", "DISABLE"}, {{"CDU", "Crude unit", {90, kU, 80, kU, kU}},
+                                                                {"VDU", "Vacuum unit", {40, 0, kU, 5, kU}},
+                                                                {"OLD", "Gone", {1, kU, kU, kU, 3}}}));
     Add("PLANTB", "CAPS", Table({"MAX"}, {{"CDU", "Crude unit", {70}}}));
     Add("PLANTA", "PROCLIM", Table({"MIN", "MAXa"}, {{"SUL", "Sulphur", {1, 2}}}));
     ASSERT_TRUE(Generate({{"A", "PLANTA"}, {"B", "PLANTB"}}, {"a"}));
 
     const CGlobalOutputTable& caps = Written("AUTO_GLOBAL_CAPS");
-    EXPECT_EQ(Header(caps), (Texts{"ROWNAMES", "TEXT", "MIN", "MAX", "FIX", "PENALTY", "REPORT", "MINa", "MAXa", "FIXa"}));
+    EXPECT_EQ(Header(caps),
+              (Texts{"ROWNAMES", "TEXT", "MIN", "MAX", "FIX", "PENALTY", "REPORT", "MINa", "MAXa", "FIXa"}));
     EXPECT_EQ(caps.widthEntries, 3 + 7);
     ASSERT_EQ(caps.rows.size(), 3u) << "rows of the same name in two plants stay apart";
     EXPECT_EQ(Cells(caps, 0), (Texts{"CDUA", "Crude unit", "", "90", "", "", "1", "", "", "80"}));

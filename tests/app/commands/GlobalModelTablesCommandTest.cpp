@@ -89,9 +89,10 @@ protected:
                         {"CASE", "old.xlsx[CASE]", 0},
                         {"CASE", "AUTO_CASE_GLOBAL_000." + ext, 1}},
                        {{"ModelType", "2"}, {"ModelExt", m_extension.str()}});
-        WriteWorkbook(home / "GLOB" / "glob.xlsx",
-                      {{"MODELS", {{"ROWNAMES", "TEXT", "REPORT", "CASE"}, {"A", "LOCA", "1", "3"}, {"B", "LOCB", "1", ""}}},
-                       {"PLANTGRP", {{"ROWNAMES", "TEXT", "A"}, {"PG1", "Plant group", "1"}}}});
+        WriteWorkbook(
+            home / "GLOB" / "glob.xlsx",
+            {{"MODELS", {{"ROWNAMES", "TEXT", "REPORT", "CASE"}, {"A", "LOCA", "1", "3"}, {"B", "LOCB", "1", ""}}},
+             {"PLANTGRP", {{"ROWNAMES", "TEXT", "A"}, {"PG1", "Plant group", "1"}}}});
         WriteWorkbook(home / "GLOB" / "cases.xlsx", {{"CASE", {{"CASE 1", "Global case"}}}});
         WriteWorkbook(home / "GLOB" / "old.xlsx", {{"CASE", {{"CASE 9", "Old case"}}}});
 
@@ -147,7 +148,8 @@ protected:
         std::vector<std::string> sources;
         const CQuorModelFileTable* table = theApp.m_model->FindTable("CASE");
         for (int i = 0; table && i < table->GetSourceCount(); ++i)
-            sources.push_back(table->GetSource(i)->m_strSource.str() + (table->GetSource(i)->m_bEnabled ? " on" : " off"));
+            sources.push_back(table->GetSource(i)->m_strSource.str() +
+                              (table->GetSource(i)->m_bEnabled ? " on" : " off"));
         return sources;
     }
 
@@ -162,9 +164,8 @@ TEST_P(GlobalModelTablesCommandTest, CaseZeroGivesEachLocalModelItsCaseAndTheSou
 {
     const std::vector<std::string> before = CaseSources();
     const BOOL ok = GenerateGlobalModelTablesCommand();
-    ASSERT_TRUE(ok) << (m_presenter.GetMessages().empty()
-                                                            ? std::string()
-                                                            : m_presenter.GetMessages().back().text.str());
+    ASSERT_TRUE(ok) << (m_presenter.GetMessages().empty() ? std::string()
+                                                          : m_presenter.GetMessages().back().text.str());
     ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
     EXPECT_NE(m_presenter.GetMessages()[0].text.Find("Generate Global Model tables succeeded"), -1);
 
