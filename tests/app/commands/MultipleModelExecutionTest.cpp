@@ -114,8 +114,7 @@ TEST_F(MultipleModelExecutionTest, EachFolderOpensAndRunsWithItsCaseChoiceAndMis
             [&](CRunReport& report)
             {
                 const CModelSettingValues& s = theApp.m_model->m_settings;
-                seen.push_back({theApp.m_model->m_strModelName, s.m_CaseStackOn.GetValue(),
-                                s.m_CaseStack.GetValue()});
+                seen.push_back({theApp.m_model->m_strModelName, s.m_CaseStackOn.GetValue(), s.m_CaseStack.GetValue()});
                 report.completed = TRUE;
             });
         ASSERT_EQ(outcomes.size(), 3u);
