@@ -6,6 +6,7 @@
 // reach.
 #pragma once
 
+#include "formats/ModelType.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
@@ -38,7 +39,7 @@ public:
     int m_nSavedStartWithExistingLpBasis = 0;
     int m_nSavedResolve = 0;
     int m_nSavedUseSxDll = 0;
-    int m_nModelType = 0;
+    int m_nModelType = MODELTYPE_STANDARD;
     BOOL m_bExportResults = TRUE;
     CString m_strLogName; // the solver log: "nul" or the run listing's name with ".lst"
 

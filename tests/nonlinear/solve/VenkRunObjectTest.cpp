@@ -49,7 +49,7 @@ TEST(VenkSession, TheRunObjectLivesAroundTheCasesAndPutsTheSettingsBack)
     SetRunSettings(model, folder);
     theApp.m_strListingBaseName = "Run1";
     int casesRun = 0;
-    const int result = RunVenkSession(model, 0,
+    const int result = RunVenkSession(model, MODELTYPE_STANDARD,
                                       [&]
                                       {
                                           ++casesRun;
@@ -83,7 +83,7 @@ TEST(VenkSession, TheRunObjectLivesAroundTheCasesAndPutsTheSettingsBack)
 
     // Cases that end by an exception (a stopped or aborted run) leave the same state.
     theApp.m_strListingBaseName = "";
-    EXPECT_THROW(RunVenkSession(model, 0,
+    EXPECT_THROW(RunVenkSession(model, MODELTYPE_STANDARD,
                                 [&]() -> int
                                 {
                                     EXPECT_EQ(CurrentVenkRun()->m_strLogName, "nul");
