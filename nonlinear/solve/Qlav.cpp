@@ -95,14 +95,16 @@ public:
                        : HNXXpressRegisterClientCallBack(&m_xpressControl)))
         {
             log << "Failure Registering " << name << " CallBack object\n"
-                << "Error Msg from server: " << "\n";
+                << "Error Msg from server: "
+                << "\n";
             return kQlavLpCallBackFailed;
         }
         if (!(m_bCplex ? HNXCplexRegisterClientMsgCallBack(&m_cplexMessage)
                        : HNXXpressRegisterClientMsgCallBack(&m_xpressMessage)))
         {
             log << "Failure Registering " << name << " Message CallBack object\n"
-                << "Error Msg from server: " << "\n";
+                << "Error Msg from server: "
+                << "\n";
             return kQlavMessageCallBackFailed;
         }
         return 0;
