@@ -399,7 +399,7 @@ struct CSlpSolver::Impl
         for (int j = 0; j < n; ++j)
         {
             const CQVTColumn& c = store.Columns()[j];
-            p.colType[j] = c.m_cKind == 'B' ? lp::kBinary
+            p.colType[j] = c.m_cKind == 'B'   ? lp::kBinary
                            : c.m_cKind == 'I' ? lp::kInteger
                            : c.m_cKind == 'S' ? lp::kSemiContinuous
                                               : lp::kContinuous;
@@ -1009,8 +1009,7 @@ int CSlpSolver::Impl::Run()
             // point has come to rest: a rest before the choices are fixed
             // is not the end of the solve.
             if (mipPhase < 2 &&
-                (converged ||
-                 iteration - mipPhaseStart >= (mipPhase == 0 ? s.relMipIterations : s.maxMipIterations)))
+                (converged || iteration - mipPhaseStart >= (mipPhase == 0 ? s.relMipIterations : s.maxMipIterations)))
             {
                 if (mipPhase == 0)
                 {
