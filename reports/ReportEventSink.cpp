@@ -21,6 +21,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -81,9 +82,20 @@ double RoundedToPrecision(double value, int precision)
 {
     if (!std::isfinite(value))
         return value;
+    const int decimals = precision < 0 ? 10 : std::min(precision, 30);
+    // Most figures already have no more decimals than that: their shortest
+    // text says so, and rounding would give them back unchanged.
+    char shortest[32];
+    const auto brief = std::to_chars(shortest, shortest + sizeof shortest, value);
+    const std::string_view text(shortest, brief.ec == std::errc() ? brief.ptr - shortest : 0);
+    if (!text.empty() && text.find('e') == std::string_view::npos)
+    {
+        const size_t point = text.find('.');
+        if (point == std::string_view::npos || static_cast<int>(text.size() - point - 1) <= decimals)
+            return value;
+    }
     char buffer[400];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                                       precision < 0 ? 10 : std::min(precision, 30));
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     double stored = value;
     if (written.ec == std::errc())
         std::from_chars(buffer, written.ptr, stored);
