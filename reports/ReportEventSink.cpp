@@ -132,7 +132,8 @@ std::vector<CPlacedCell> CellsInSheetOrder(const CReportData& data)
         }
     if (ordered)
         return cells;
-    std::stable_sort(cells.begin(), cells.end(), [](const CPlacedCell& a, const CPlacedCell& b)
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const CPlacedCell& a, const CPlacedCell& b)
                      { return a.row != b.row ? a.row < b.row : a.cell->column < b.cell->column; });
     std::vector<CPlacedCell> unique;
     for (const CPlacedCell& c : cells)

@@ -11,7 +11,7 @@ constexpr size_t kFastDeflateSize = 64 * 1024;
 } // namespace
 
 bool ZipPackageParts(const std::vector<std::pair<std::string, const std::string*>>& parts, std::string& out,
-              std::string& error)
+                     std::string& error)
 {
     zip_error_t ze;
     zip_error_init(&ze);

@@ -243,9 +243,12 @@ bool CXlsxSheetWriter::Save(const CString& path, CString& error)
     const std::string contentTypes = kContentTypes, rootRels = kRootRels, workbookRels = kWorkbookRels,
                       styles = kStyles;
     const std::vector<std::pair<std::string, const std::string*>> parts = {
-        {"[Content_Types].xml", &contentTypes}, {"_rels/.rels", &rootRels},
-        {"xl/workbook.xml", &workbook},         {"xl/_rels/workbook.xml.rels", &workbookRels},
-        {"xl/styles.xml", &styles},             {"xl/worksheets/sheet1.xml", &sheet}};
+        {"[Content_Types].xml", &contentTypes},
+        {"_rels/.rels", &rootRels},
+        {"xl/workbook.xml", &workbook},
+        {"xl/_rels/workbook.xml.rels", &workbookRels},
+        {"xl/styles.xml", &styles},
+        {"xl/worksheets/sheet1.xml", &sheet}};
     std::string bytes, why;
     if (!ZipPackageParts(parts, bytes, why) || !WriteOutputFileAtomically(PathToUtf8(path), bytes, why))
     {

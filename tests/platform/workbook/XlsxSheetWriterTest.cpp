@@ -46,8 +46,8 @@ TEST(XlsxSheetWriter, CellsReadBackAsWritten)
     const TextCase texts[] = {
         {0, 0, "Primal <&> \"Dual\"", "Primal <&> \"Dual\""},
         {0, 2, "  padded  ", "  padded  "},
-        {1, 0, "=SUM(A1:A3)", "=SUM(A1:A3)"},   // never a formula
-        {1, 1, "12.5", "12.5"},                 // never a number
+        {1, 0, "=SUM(A1:A3)", "=SUM(A1:A3)"}, // never a formula
+        {1, 1, "12.5", "12.5"},               // never a number
         {2, 0, "Caf\xC3\xA9 \xE2\x82\xAC", "Caf\xE9 \x80"},
         {2, 1, "_x0041_ kept", "_x0041_ kept"}, // a literal that would read as an escape
         {3, 27, "bell\x07", "bell\x07"},        // column AB, a control character
