@@ -17,16 +17,26 @@ struct CSectionName
 };
 
 const CSectionName kSectionNames[] = {
-    {"FEEDSTOCK PURCHASES", 61911},    {"UTILITY PURCHASES", 61912},
-    {"PRODUCT SALES", 61913},          {"UTILITY SALES", 61914},
-    {"CAPACITY UTILIZATION", 61915},   {"Process Limit", 61916},
-    {"MATERIALS OUT OF BALANCE", 61917}, {"ECONOMIC SUMMARY ANALYSIS", 61918},
-    {"Costs & Prices", 61919},         {"Blending Capacity Summary", 61920},
-    {"PROCESS CAPACITY LIMIT", 61921}, {"Selected Sections", 61922},
-    {"GLOBAL PURCHASES", 61926},       {"LOCAL PURCHASES", 61924},
-    {"MATERIAL TRANSFERS", 61923},     {"PLANT CAPACITIES", 61925},
-    {"PLANT PROCESS LIMIT", 61927},    {"GLOBAL GROUP PURCHASES", 61928},
-    {"OPENING INVENTORY", 61929},      {"CLOSING INVENTORY", 61930},
+    {"FEEDSTOCK PURCHASES", 61911},
+    {"UTILITY PURCHASES", 61912},
+    {"PRODUCT SALES", 61913},
+    {"UTILITY SALES", 61914},
+    {"CAPACITY UTILIZATION", 61915},
+    {"Process Limit", 61916},
+    {"MATERIALS OUT OF BALANCE", 61917},
+    {"ECONOMIC SUMMARY ANALYSIS", 61918},
+    {"Costs & Prices", 61919},
+    {"Blending Capacity Summary", 61920},
+    {"PROCESS CAPACITY LIMIT", 61921},
+    {"Selected Sections", 61922},
+    {"GLOBAL PURCHASES", 61926},
+    {"LOCAL PURCHASES", 61924},
+    {"MATERIAL TRANSFERS", 61923},
+    {"PLANT CAPACITIES", 61925},
+    {"PLANT PROCESS LIMIT", 61927},
+    {"GLOBAL GROUP PURCHASES", 61928},
+    {"OPENING INVENTORY", 61929},
+    {"CLOSING INVENTORY", 61930},
     {"TARGET INVENTORY", 61931},
 };
 
@@ -311,4 +321,23 @@ CString CCaseComparisonChoices::GetFigureType() const
     if (!periodic)
         return CString();
     return periodTotals ? "PeriodTotals" : "Rates";
+}
+
+namespace
+{
+CaseComparisonDialogRunner& DialogRunner()
+{
+    static CaseComparisonDialogRunner runner;
+    return runner;
+}
+} // namespace
+
+void SetCaseComparisonDialog(CaseComparisonDialogRunner runner)
+{
+    DialogRunner() = std::move(runner);
+}
+
+bool ShowCaseComparisonDialog(CCaseComparisonRequest& request)
+{
+    return DialogRunner() ? DialogRunner()(request) : false;
 }

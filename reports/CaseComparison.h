@@ -10,6 +10,7 @@
 
 #include "platform/afx/String.h"
 
+#include <functional>
 #include <vector>
 
 // One entry of a case list text: the case number's text as given and the key.
@@ -95,3 +96,24 @@ private:
     std::vector<bool> m_checked;
     std::vector<Node> m_nodes;
 };
+
+// What the case comparison command hands the options dialog and reads back.
+struct CCaseComparisonRequest
+{
+    CCaseComparisonChoices choices;
+    CString outputName = "CaseComparison";
+    CString workbookExtension = "Xls";
+    // Shown in red in the dialog's status line (progress while the report
+    // runs; a note when the results hold no cases).
+    CString statusText;
+    // OK: true when the dialog may close (the command wrote the configuration
+    // and ran the report, or found nothing to do); false keeps it open after
+    // a warning (no output name, too many cases).
+    std::function<bool(CCaseComparisonRequest&)> confirm;
+};
+
+// Shows the options dialog on the request: true after OK, false after Cancel.
+using CaseComparisonDialogRunner = std::function<bool(CCaseComparisonRequest&)>;
+void SetCaseComparisonDialog(CaseComparisonDialogRunner runner);
+// False (Cancel) when no dialog is installed.
+bool ShowCaseComparisonDialog(CCaseComparisonRequest& request);

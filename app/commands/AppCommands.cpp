@@ -10,6 +10,7 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
+#include "engine/run/CaseComparisonRun.h"
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/FileOpening.h"
 #include "engine/run/StandardModelRun.h"
@@ -443,7 +444,10 @@ CAppCommands::CAppCommands()
         ID_DATA_VALIDATION, ID_DATA_VALIDATION, "Data Validation",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
         [this](UINT) { OnDataValidation(); });
-    AddNotBuilt(ID_CASE_COMPARISON_REPORT, ID_CASE_COMPARISON_REPORT, "Case Comparison Report", kAnalysis);
+    Add(
+        ID_CASE_COMPARISON_REPORT, ID_CASE_COMPARISON_REPORT, "Case Comparison Report",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [this](UINT) { OnCaseComparison(); });
     AddNotBuilt(ID_CASE_COMPARISON_WIZARD, ID_CASE_COMPARISON_WIZARD, "Case Comparison Wizard", kAnalysis);
     AddNotBuilt(ID_ERROR_ASSISTANT, ID_ERROR_ASSISTANT, "Error Assistant", kDiagnostics);
     AddNotBuilt(ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions",
@@ -613,6 +617,13 @@ void CAppCommands::OnReports()
     theApp.m_model->m_settings.m_GenerateOn.SetValue(0);
     theApp.m_model->m_settings.m_SolveOn.SetValue(0);
     OnStartExecution();
+}
+
+void CAppCommands::OnCaseComparison()
+{
+    if (!theApp.m_model)
+        return Report("Case Comparison Report: no model is open.", true);
+    RunCaseComparison(*theApp.m_model, GetProgramOptions().HomeDirectory);
 }
 
 void CAppCommands::OnDataValidation()

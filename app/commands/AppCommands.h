@@ -142,6 +142,7 @@ private:
     void OnStopExecution();
     void OnDataValidation();
     void OnReports();
+    void OnCaseComparison();
     void OnSaveModelFile();
     void OnCloseModel();
     void OnCommandPrompt();

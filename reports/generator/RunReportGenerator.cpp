@@ -784,8 +784,8 @@ BOOL CRunReportGenerator::GenerateCaseComparison(const CString& connectionAndCas
     BOOL ok = FALSE;
     try
     {
-        ok = WriteCaseComparisonReports(*m_db, m_selectionFile, ParseComparedCases(selected), folder, sink,
-                                        m_written, error);
+        ok = WriteCaseComparisonReports(*m_db, m_selectionFile, ParseComparedCases(selected), folder, sink, m_written,
+                                        error);
     }
     catch (CDbException* e)
     {

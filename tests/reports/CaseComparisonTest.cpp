@@ -81,8 +81,10 @@ TEST(CaseComparisonChoices, CaseListRangeTextAndKeys)
         const char* typed;
         const char* shown;
     } ranges[] = {
-        {"1-3,5", "000001-000003,000005"}, {"000002,000004-000005", "000002,000004-000005"},
-        {"5-2", ""},                       {"4-", ""},
+        {"1-3,5", "000001-000003,000005"},
+        {"000002,000004-000005", "000002,000004-000005"},
+        {"5-2", ""},
+        {"4-", ""},
         {"1-2,4-5,12", "000001-000002,000004-000005,000012"},
         {"", ""},
     };
@@ -201,18 +203,17 @@ TEST_F(CaseComparisonRun, EveryComparedFigureEqualsTheResultsTables)
     const CString folder(Folder().string().c_str());
     ASSERT_TRUE(WriteCaseComparisonConfig(config, folder, error)) << error.str();
     generator.SetReportSelectionFile(CString((Folder() / kCaseComparisonConfigFile).string().c_str()));
-    ASSERT_TRUE(generator.GenerateCaseComparison(
-        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + CString(db.c_str()) + "\";Persist Security Info=False^" +
-            choices.GetSelectedCaseText(),
-        error))
+    ASSERT_TRUE(generator.GenerateCaseComparison("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" +
+                                                     CString(db.c_str()) + "\";Persist Security Info=False^" +
+                                                     choices.GetSelectedCaseText(),
+                                                 error))
         << error.str();
     for (const char* file : {"Compared.htm", "Compared_menu.htm", "Compared_frame.html", "Compared.txt"})
     {
         ASSERT_TRUE(std::filesystem::exists(Folder() / file)) << file;
         int status = 0;
         if (std::string(file).ends_with("htm") || std::string(file).ends_with("html"))
-            EXPECT_EQ(Output("xmllint --html --noout '" + (Folder() / file).string() + "' 2>&1", &status), "")
-                << file;
+            EXPECT_EQ(Output("xmllint --html --noout '" + (Folder() / file).string() + "' 2>&1", &status), "") << file;
     }
 
     // The workbook: a section's title, its headings, then a row per item
