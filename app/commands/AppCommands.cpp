@@ -26,10 +26,12 @@
 #include "platform/os/Process.h"
 #include "platform/os/Shell.h"
 #include "resources/CommandIds.h"
+#include "tables/excel/InvertPdist.h"
 #include "util/HelpTopics.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
 #include "util/ModelFolderFiles.h"
+#include "util/PathUtils.h"
 #include "util/RegistryHelpers.h"
 
 #include <filesystem>
@@ -60,6 +62,8 @@ const char kDocuments[] = "the document windows";
 const char kPrinting[] = "printing";
 const char kMail[] = "sending documents by mail";
 const char kMultiple[] = "multiple model execution";
+
+constexpr UINT kInvertDistributionsFailed = 43;
 
 void Always(const AppCommandState&, CCmdUI& ui)
 {
@@ -450,8 +454,10 @@ CAppCommands::CAppCommands()
         [this](UINT) { OnCaseComparison(); });
     AddNotBuilt(ID_CASE_COMPARISON_WIZARD, ID_CASE_COMPARISON_WIZARD, "Case Comparison Wizard", kAnalysis);
     AddNotBuilt(ID_ERROR_ASSISTANT, ID_ERROR_ASSISTANT, "Error Assistant", kDiagnostics);
-    AddNotBuilt(ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions",
-                kDiagnostics);
+    Add(
+        ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [this](UINT) { OnInvertDistributions(); });
     AddNotBuilt(ID_MATRIX_COMPARISON, ID_MATRIX_COMPARISON, "Matrix Comparison", kDiagnostics);
     AddNotBuilt(ID_SOLUTION_COMPARISON, ID_SOLUTION_COMPARISON, "Solution Comparison", kAnalysis);
     Add(
@@ -624,6 +630,37 @@ void CAppCommands::OnCaseComparison()
     if (!theApp.m_model)
         return Report("Case Comparison Report: no model is open.", true);
     RunCaseComparison(*theApp.m_model, GetProgramOptions().HomeDirectory);
+}
+
+int CAppCommands::OnInvertDistributions()
+{
+    if (!theApp.m_model)
+    {
+        Report("Invert PDIST Distributions: no model is open.", true);
+        return 0;
+    }
+    CQuorModelFile& model = *theApp.m_model;
+    if (!IsDirectoryPath(GetCurrentModelDirectory()))
+        return 0;
+    CModelSettingValues& s = model.m_settings;
+    const CString extension = model.GetWorkbookExtension();
+    const auto withExtension = [&](CString name)
+    {
+        if (GetPathExtension(name).IsEmpty())
+            name += "." + extension;
+        return name;
+    };
+    CString input = withExtension(s.m_InvertDistributionsInputTable.GetValue());
+    CString output = withExtension(s.m_InvertDistributionsOutputTable.GetValue());
+    if (!m_hooks.invertDistributions || !m_hooks.invertDistributions(input, output))
+        return 1;
+    s.m_InvertDistributionsInputTable.SetValue(input);
+    s.m_InvertDistributionsOutputTable.SetValue(output);
+    if (!InvertPdistWorkbook(GetModelFilePath(input), GetModelFilePath(output), extension))
+        ShowWarningId(kInvertDistributionsFailed);
+    else if (GetProgramOptions().Beep)
+        Beep();
+    return 1;
 }
 
 void CAppCommands::OnDataValidation()
