@@ -2,6 +2,8 @@
 
 #include "reports/HtmlReport.h"
 
+#include "cases/CaseStrings.h"
+
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
 #include "model/QuorModelFile.h"
@@ -360,7 +362,7 @@ public:
                CString(bTemplate ? "<hr><table width=\"100%%\" border=0><tr>\n"
                                  : "<hr><table width=\"100%\" border=0><tr>\n") +
                "<td class=bl>" + GetReportDateText() + "<br>\n" + LoadResourceString(1490) + " " + GetVersionText() +
-               "</td>\n<td class=bc>\n" + m_strTitle + "<br>" + LoadResourceString(1456) + " " +
+               "</td>\n<td class=bc>\n" + m_strTitle + "<br>" + LoadResourceString(IDS_CASE_LABEL_MODEL) + " " +
                HtmlText(GetModelName()) + "<br>\n</td>\n<td class=br>" + GetPageNavigation(strAnchor, bTemplate) +
                "</td>\n</tr></table>\n";
     }
@@ -402,9 +404,9 @@ private:
               LoadResourceString(1490) + " " + GetVersionText() + "</td>\n");
         Write("<td class=bc>\n" + m_strTitle + "<br>\n" + GetRunDescription() + "<br>\n<br>\n</td>\n");
         Write("<td class=br>" + GetPageNavigation(CString(), false) + "</td>\n</tr></table>\n");
-        CString model = "<table width=\"100%\" border=0><tr>\n<td class=bc>\n" + LoadResourceString(1456) + " " +
-                        HtmlText(GetModelName()) + "<br>&nbsp;&nbsp;" + LoadResourceString(1488) + " " + name +
-                        "<br>\n";
+        CString model = "<table width=\"100%\" border=0><tr>\n<td class=bc>\n" +
+                        LoadResourceString(IDS_CASE_LABEL_MODEL) + " " + HtmlText(GetModelName()) + "<br>&nbsp;&nbsp;" +
+                        LoadResourceString(1488) + " " + name + "<br>\n";
         if (!table.fileText.IsEmpty())
             model += LoadResourceString(1489) + " " + HtmlText(table.fileText);
         Write(model + "<br>\n</td>\n</tr></table>\n");

@@ -12,6 +12,7 @@
 #include "app/core/StatusDisplay.h"
 #include "engine/run/CaseComparisonRun.h"
 #include "engine/run/DataValidationRun.h"
+#include "engine/run/ScenarioToolBridge.h"
 #include "engine/run/FileOpening.h"
 #include "engine/run/StandardModelRun.h"
 #include "management/ManagementCommands.h"
@@ -27,6 +28,7 @@
 #include "platform/os/Shell.h"
 #include "resources/CommandIds.h"
 #include "tables/excel/InvertPdist.h"
+#include "util/FileUtils.h"
 #include "util/HelpTopics.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
@@ -452,7 +454,11 @@ CAppCommands::CAppCommands()
         ID_CASE_COMPARISON_REPORT, ID_CASE_COMPARISON_REPORT, "Case Comparison Report",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
         [this](UINT) { OnCaseComparison(); });
-    AddNotBuilt(ID_CASE_COMPARISON_WIZARD, ID_CASE_COMPARISON_WIZARD, "Case Comparison Wizard", kAnalysis);
+    // The wizard shows the same options dialog over the model's results.
+    Add(
+        ID_CASE_COMPARISON_WIZARD, ID_CASE_COMPARISON_WIZARD, "Case Comparison Wizard",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [this](UINT) { OnCaseComparison(); });
     AddNotBuilt(ID_ERROR_ASSISTANT, ID_ERROR_ASSISTANT, "Error Assistant", kDiagnostics);
     Add(
         ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions",
@@ -527,7 +533,8 @@ CAppCommands::CAppCommands()
     Add(
         ID_COMMAND_PROMPT, ID_COMMAND_PROMPT, "Command Prompt",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); }, [this](UINT) { OnCommandPrompt(); });
-    AddNotBuilt(ID_SQL_SERVER_MANAGEMENT_TOOL, ID_SQL_SERVER_MANAGEMENT_TOOL, "SQL Server Management Tool", kSqlServer);
+    Add(ID_SQL_SERVER_MANAGEMENT_TOOL, ID_SQL_SERVER_MANAGEMENT_TOOL, "SQL Server Management Tool", Always,
+        [this](UINT) { OnDatabaseTool(); });
 
     // ---- Window (the application's part) ----
     Add(
@@ -630,6 +637,34 @@ void CAppCommands::OnCaseComparison()
     if (!theApp.m_model)
         return Report("Case Comparison Report: no model is open.", true);
     RunCaseComparison(*theApp.m_model, GetProgramOptions().HomeDirectory);
+}
+
+void CAppCommands::OnDatabaseTool()
+{
+    const char* title = "SQL Server Management Tool: ";
+    if (!theApp.m_model || GetProgramOptions().Model.IsEmpty())
+        return Report(CString(title) + "open a model to browse its results database.", true);
+    CQuorModelFile& model = *theApp.m_model;
+    if (model.m_settings.IsSqlServerOutput())
+        return Report(CString(title) + "the model's results are in the server store (DatabaseOutputConnection); "
+                                       "browse them with the store's own tools.",
+                      true);
+    CString path = GetDatabaseOutputPath(model, GetProgramOptions().HomeDirectory);
+    // The file as the file system names it, for the outside program.
+    CString resolved;
+    if (ResolvePathNoCase(path, resolved))
+        path = resolved;
+    if (!FileExists(path, TRUE))
+        return Report(CString(title) + "the results database " + path + " does not exist yet: run the model first.",
+                      true);
+    // The results database is an SQLite file: the database browser of the
+    // sqlitebrowser package opens it.
+    CString error;
+    if (!m_hooks.startProgram || !m_hooks.startProgram("sqlitebrowser", {path}, ModelFolderOrHome(), error))
+        Report(CString(title) + "the results database " + path +
+                   " opens in the database browser of the package sqlitebrowser, which is not installed "
+                   "(install it with: apt install sqlitebrowser).",
+               true);
 }
 
 int CAppCommands::OnInvertDistributions()

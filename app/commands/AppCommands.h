@@ -147,6 +147,7 @@ private:
     void OnReports();
     void OnCaseComparison();
     int OnInvertDistributions();
+    void OnDatabaseTool();
     void OnSaveModelFile();
     void OnCloseModel();
     void OnCommandPrompt();

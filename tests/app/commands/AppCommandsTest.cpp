@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace
@@ -392,6 +393,40 @@ TEST_F(AppCommandsHandlers, InvertDistributionsKeepsTheNamesAndWritesTheOutput)
     answer = "Cancelled.xlsx";
     EXPECT_EQ(m_router.Execute(ID_INVERT_PDIST_DISTRIBUTIONS), RouteResult::Executed);
     EXPECT_EQ(model.m_settings.m_InvertDistributionsOutputTable.GetValue(), CString("Other.xlsx"));
+}
+
+// The database tool opens the model's results file in sqlitebrowser; when
+// that cannot be started the message names the package and the file.
+TEST_F(AppCommandsHandlers, DatabaseToolOpensTheResultsFileOrNamesThePackage)
+{
+    testsupport::TempFolder home("dbtool");
+    std::filesystem::create_directories(home.path() / "Refinery");
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_strModelName = "Refinery";
+    GetProgramOptions().Model = "Refinery";
+    GetProgramOptions().HomeDirectory = CString(home.str().c_str());
+    theApp.SetCurrentModelFolder(GetProgramOptions().HomeDirectory, "Refinery");
+    EXPECT_EQ(m_router.Execute(ID_SQL_SERVER_MANAGEMENT_TOOL), RouteResult::Executed);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("run the model first"), -1);
+    EXPECT_TRUE(m_started.empty());
+
+    const std::string results = (home.path() / "Refinery" / "Results.Mdb").string();
+    std::ofstream(results) << "x";
+    m_presenter.Clear();
+    m_workingProgram = "sqlitebrowser";
+    EXPECT_EQ(m_router.Execute(ID_SQL_SERVER_MANAGEMENT_TOOL), RouteResult::Executed);
+    ASSERT_EQ(m_started.size(), 1u);
+    EXPECT_EQ(m_started[0], CString("sqlitebrowser"));
+    ASSERT_EQ(m_args.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(m_args[0].str()), std::filesystem::path(results));
+    EXPECT_TRUE(m_presenter.GetMessages().empty());
+
+    m_workingProgram = "nothing";
+    EXPECT_EQ(m_router.Execute(ID_SQL_SERVER_MANAGEMENT_TOOL), RouteResult::Executed);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("package sqlitebrowser"), -1);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("Results.Mdb"), -1);
 }
 
 // Menu 171: an assistant the window has is enabled by its model kind while a
