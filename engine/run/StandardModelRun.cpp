@@ -1264,8 +1264,7 @@ BOOL StandardRun::Run()
                 if (c.statusCode == RUNSTATUS_INFEASIBLE)
                     infeasible.push_back(c.caseNumber);
             }
-        GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory, nullptr,
-                           infeasible);
+        GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory, nullptr, infeasible);
         RunAnalyticsExport(m_model);
     }
     catch (const RunAborted&)

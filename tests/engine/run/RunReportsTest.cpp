@@ -4,6 +4,7 @@
 #include "app/core/Services.h"
 #include "engine/run/RunIdentity.h"
 #include "engine/run/RunReports.h"
+#include "formats/ModelType.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
@@ -109,7 +110,7 @@ TEST(RunReportsTest, AGlobalRunSelectionHoldsTheFirstLocalModelsSelection)
 {
     testsupport::TempFolder folder("globalselection");
     CQuorModelFile global;
-    global.m_settings.m_ModelType.SetValue(2);
+    global.m_settings.m_ModelType.SetValue(MODELTYPE_GLOBAL);
     const CString path((folder.path() / "QuorReports.xml").string().c_str());
     CString error;
     ASSERT_TRUE(WriteRunReportSelectionFile(global, path, error)) << error.str();
