@@ -83,10 +83,10 @@ BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CSt
     plant.SetAttribute("PlantType", model.IsGlobal() ? "Global" : "Local");
     // A global model's reports of its plants follow its first local model's
     // selection (none without local models: the global selection alone).
-    CQuorModelFile* local = model.IsGlobal() && theApp.m_localModels &&
-                                          theApp.m_localModels->m_localModelFiles.GetSize() > 0
-                                      ? theApp.m_localModels->m_localModelFiles[0]
-                                      : nullptr;
+    CQuorModelFile* local =
+        model.IsGlobal() && theApp.m_localModels && theApp.m_localModels->m_localModelFiles.GetSize() > 0
+            ? theApp.m_localModels->m_localModelFiles[0]
+            : nullptr;
     if (local)
     {
         std::string localXml;
@@ -112,8 +112,7 @@ BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CSt
 }
 
 BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbers, bool resultsStored,
-                        const CString& homeDirectory, std::vector<CString>* written,
-                        const std::vector<int>& infeasible)
+                        const CString& homeDirectory, std::vector<CString>* written, const std::vector<int>& infeasible)
 {
     CModelSettingValues& s = model.m_settings;
     RemoveSetCreatedTablesFromModelTree(model);
