@@ -26,22 +26,6 @@ void AddToIndex(CDbArray<CDbInt>& index, long nAlternateId, long nBaseId)
     entry->m_values.push_back(nBaseId);
 }
 
-// An id no stream has: the stream count when it is free (ids 0 to n - 1),
-// else one past the largest id, so a made stream never takes a real one's id.
-long NextFreeStreamId(const CDbArray<CDbStream>& streams)
-{
-    const long count = streams.GetSize();
-    long largest = -1;
-    bool taken = false;
-    for (const CDbStream* s : streams)
-        if (s)
-        {
-            largest = std::max(largest, s->m_nId);
-            taken = taken || s->m_nId == count;
-        }
-    return taken ? largest + 1 : count;
-}
-
 const CDbTransaction* FindPurchase(const CDbPeriod& period, long nStreamId, long nModelId)
 {
     CDbTransaction probe(nStreamId, nModelId);
@@ -68,7 +52,7 @@ void CDbModel::BuildAlternateTags(const std::vector<std::pair<CString, CString>>
             auto made = universal ? std::make_unique<CDbStream>(CDbEntity::FromCode{}, baseTag, m_pExport)
                                   : std::make_unique<CDbStream>(baseTag, m_pExport);
             if (!universal)
-                made->m_nId = NextFreeStreamId(m_streams);
+                made->m_nId = m_streams.NextFreeId();
             made->m_nReportOrder = m_streams.GetSize();
             made->MakeMissingAlternate();
             made->m_nPropertyMask = 0;

@@ -52,10 +52,7 @@ const CDbStream& MakeMissingBase(CCollectorContext& c, const CString& tag)
 {
     CCollectedModel& m = *c.m_pModel;
     const bool universal = c.MainSettings().m_UniversalIdsOn.GetValue() != 0;
-    auto made = std::make_unique<CDbStream>();
-    made->m_nModelId = m.m_nId;
-    made->m_nId = universal ? PackTagCode(tag) : m.NextFreeStreamId();
-    made->m_strName = made->m_strLocalTag = made->m_strDomainTag = tag;
+    auto made = c.NewStream(universal ? PackTagCode(tag) : m.m_streams.NextFreeId(), tag);
     made->m_strReportTag = c.StreamAlias(tag);
     made->m_strDescription = "MissingAlternateTag";
     made->m_bDummy = 1;
@@ -71,16 +68,16 @@ const CDbStream& MakeMissingBase(CCollectorContext& c, const CString& tag)
 void AddAltCrudeMember(CCollectedModel& m, const CDbStream& alternate, const CDbStream& base)
 {
     auto group = std::find_if(m.m_altCrudes.begin(), m.m_altCrudes.end(),
-                              [&](const CCollectedModel::CAltCrude& g) { return g.m_strTag == alternate.m_strName; });
+                              [&](const CCollectedModel::CAltCrude& g) { return g.m_strTag == alternate.m_strTag; });
     if (group == m.m_altCrudes.end())
     {
-        m.m_altCrudes.push_back({alternate.m_nId, alternate.m_strName, {}});
+        m.m_altCrudes.push_back({alternate.m_nId, alternate.m_strTag, {}});
         group = std::prev(m.m_altCrudes.end());
     }
     auto& members = group->m_members;
-    if (std::any_of(members.begin(), members.end(), [&](const auto& e) { return e.first == base.m_strName; }))
+    if (std::any_of(members.begin(), members.end(), [&](const auto& e) { return e.first == base.m_strTag; }))
         return;
-    members.emplace_back(base.m_strName, base.m_nId);
+    members.emplace_back(base.m_strTag, base.m_nId);
     std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
@@ -98,10 +95,10 @@ void BuildAlternateStreams(CCollectorContext& c)
     for (const auto& [rawBase, rawAlternate] : c.m_header.alternateTags)
     {
         const CString tag = Trimmed(rawBase);
-        const CDbStream* alternate = m.m_streams.Find(Trimmed(rawAlternate));
+        const CDbStream* alternate = m.m_streams.FindTag(Trimmed(rawAlternate));
         if (!alternate)
             continue;
-        const CDbStream* base = m.m_streams.Find(tag);
+        const CDbStream* base = m.m_streams.FindTag(tag);
         if (!base)
             base = &MakeMissingBase(c, tag);
         if ((base->m_nGroupFlags & kCrudeFlag) && (alternate->m_nGroupFlags & kCrudeFlag))
@@ -110,13 +107,13 @@ void BuildAlternateStreams(CCollectorContext& c)
             continue;
         }
         m.m_alternateStreams.Add(
-            MakeAlternate(base->m_strName, base->m_nId, m.m_nId, alternate->m_nId, alternate->m_strName, &c.m_export));
+            MakeAlternate(base->m_strTag, base->m_nId, m.m_nId, alternate->m_nId, alternate->m_strTag, &c.m_export));
         AddToIndex(m.m_alternateIndex, alternate->m_nId, base->m_nId);
     }
     m.m_alternateStreams.Sort();
     std::stable_sort(m.m_altCrudes.begin(), m.m_altCrudes.end(),
                      [](const auto& a, const auto& b) { return a.m_strTag < b.m_strTag; });
-    m.m_streams.SortByName();
+    m.m_streams.Sort();
 
     for (const auto& [rawBase, rawAlternate] : c.m_header.alternateUtilityTags)
     {
@@ -178,7 +175,7 @@ void BuildAltCrudeTransactions(CCollectorContext& c, CCollectedModel& m)
                 CDbTransaction* bought = FindPurchase(p, id, m.m_nId);
                 if (!bought || !(bought->m_dActivity > 0))
                     continue;
-                if (CDbStream* stream = m.m_streams.Find(tag))
+                if (CDbStream* stream = m.m_streams.FindTag(tag))
                 {
                     stream->m_strReportTag = group.m_strTag;
                     stream->m_strDescription = label;

@@ -232,7 +232,7 @@ void CUnitOps::MergeCrudeReportCuts(const CDbDefinition& unit, const CTableFilTa
             const CString X = V.Mid(4, 3);
             if (X.CompareNoCase("LOS") == 0)
                 continue;
-            const CDbStream* stream = m_model.m_streams.Find(X);
+            const CDbStream* stream = m_model.m_streams.FindTag(X);
             ::CDbUnitOp* op =
                 stream ? FindOperation(list, unit.m_nId, m_model.m_nId, stream->m_nId, ::CDbUnitOp::KIND_MATERIAL)
                        : nullptr;
@@ -469,7 +469,7 @@ void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
             m_reportRows.BeginRow(r);
         else if (prefix == "VBAL" || prefix == "WBAL")
         {
-            const CDbStream* stream = m_model.m_streams.Find(row.tag);
+            const CDbStream* stream = m_model.m_streams.FindTag(row.tag);
             if (!stream)
                 continue;
             row.kind = ::CDbUnitOp::KIND_MATERIAL;

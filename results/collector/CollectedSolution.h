@@ -29,8 +29,6 @@ public:
     // PrModel (first case only), then the model's lists.
     BOOL Write(const CRecordKeys& keys) const;
     BOOL WriteAlternates(const CRecordKeys& keys) const;
-    // PrUnitofMeasure: each stream's weight and volume unit.
-    BOOL WriteStreamUnits(const CRecordKeys& keys) const;
 
     long m_nId = 0;
     CString m_strName; // empty for the main model
@@ -46,7 +44,7 @@ public:
     std::vector<CDbPcalcPool> m_pcalcPools; // by name
 
     ::CDbModel& m_core;
-    CNamedList<CDbStream> m_streams;
+    CDbStreamArray& m_streams = m_core.m_streams;
     CDbArray<::CDbQuality>& m_qualities = m_core.m_qualities;
     CDbArray<::CDbBlend>& m_blends = m_core.m_blends;
     CDbArray<::CDbGroup>& m_groups = m_core.m_groups;
@@ -57,8 +55,6 @@ public:
     CDbArray<::CDbUOM>& m_uoms = m_core.m_uoms;
     // The name of the gas volume unit (GVOL): a gas stream's volume unit.
     CString m_strGasUnit;
-    // The ids of the gas streams (GASES), in table order.
-    std::vector<long> m_gasStreams;
     // A periodic model's volume-to-weight factors, before they go to the periods.
     std::vector<std::unique_ptr<::CDbVTW>> m_modelVtw;
     // "LOCTAGS": the three-character tag used in matrix names -> the stream tag.
@@ -79,9 +75,6 @@ public:
         std::vector<std::pair<CString, long>> m_members; // (tag, stream id), by tag
     };
     std::vector<CAltCrude> m_altCrudes; // by tag
-    // An id no stream of the model has: the stream count when it is free,
-    // else one past the largest id.
-    long NextFreeStreamId() const;
     // Further model-level lists, written into the tables they are named after.
     CRecordLists m_records;
 };
@@ -135,9 +128,8 @@ public:
 
     std::vector<std::unique_ptr<CCollectedModel>> m_models;
     std::vector<std::unique_ptr<CCollectedPeriod>> m_periods;
-    std::vector<std::unique_ptr<CDbDepot>> m_depots; // in DEPOTS row order
-    // The streams a depot's own solution balances, by the depot's id.
-    std::map<long, CNamedList<CDbStream>> m_depotStreams;
+    // In DEPOTS row order, each with the streams its own solution balances.
+    std::vector<std::unique_ptr<::CDbDepot>> m_depots;
 
     // Solution-wide state the builders share.
     BYTE m_bLocalResults = 1;  // 0 throughout a multi-plant run
