@@ -111,8 +111,7 @@ BOOL CCollectedModel::Write(const CRecordKeys& keys) const
     const long sol = keys.nSolutionId;
     const long cs = keys.nCaseId;
     return WriteEach(m_uoms, [&](::CDbUOM& u) { return u.Write(sol, cs, m_nId); }) &&
-           WriteEach(m_streams,
-                     [&](::CDbStream& st)
+           WriteEach(m_streams, [&](::CDbStream& st)
                      { return st.WriteGlobalLookups(sol, cs, m_nId) && st.Write(sol, cs, m_nId); }) &&
            m_core.WriteStreamUnits(sol, cs, m_strGasUnit) &&
            WriteEach(m_qualities, [&](::CDbQuality& q) { return q.Write(sol, cs, m_nId); }) &&
