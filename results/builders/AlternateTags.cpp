@@ -26,6 +26,20 @@ void AddToIndex(CDbArray<CDbInt>& index, long nAlternateId, long nBaseId)
     entry->m_values.push_back(nBaseId);
 }
 
+// The #CRUD bit of the standard group flags: a pair of two crudes makes an
+// alternate-crude group.
+constexpr long kCrudeGroupFlag = 8;
+
+// The period's factor of (stream, node) takes the value; a missing one is
+// made in its sorted place.
+void SetVtw(CDbPeriod& period, long nStreamId, long nNodeId, double dValue, CQuorDbExport* pExport)
+{
+    CDbVTW* v = period.m_vtws.Find(CDbVTW(nStreamId, nNodeId));
+    if (!v)
+        v = period.m_vtws.InsertSorted(std::make_unique<CDbVTW>(nStreamId, nNodeId, pExport));
+    v->m_dValue = dValue;
+}
+
 const CDbTransaction* FindPurchase(const CDbPeriod& period, long nStreamId, long nModelId)
 {
     CDbTransaction probe(nStreamId, nModelId);
@@ -55,15 +69,16 @@ void CDbModel::BuildAlternateTags(const std::vector<std::pair<CString, CString>>
                 made->m_nId = m_streams.NextFreeId();
             made->m_nReportOrder = m_streams.GetSize();
             made->MakeMissingAlternate();
-            made->m_nPropertyMask = 0;
+            made->m_strLocalTag = baseTag;
             made->m_nVolumeFlag = 0;
-            made->m_strReportTag = baseTag;
+            made->m_nGroupFlags = 0;
+            made->m_strReportTag = StreamAlias(baseTag);
             base = m_streams.Add(std::move(made));
             m_streams.Sort();
             for (size_t p = static_cast<size_t>(dbCase.FirstRealPeriod()); p < dbCase.m_periods.size(); ++p)
-                dbCase.m_periods[p]->m_vtws.Add(std::make_unique<CDbVTW>(base->m_nId, m_nId, m_pExport))->m_dValue = 1;
+                SetVtw(*dbCase.m_periods[p], base->m_nId, m_nId, 1.0, m_pExport);
         }
-        if ((base->m_nPropertyMask & 8) && (alternate->m_nPropertyMask & 8))
+        if ((base->m_nGroupFlags & kCrudeGroupFlag) && (alternate->m_nGroupFlags & kCrudeGroupFlag))
         {
             CDbAltCrude probe(alternate->m_strTag);
             CDbAltCrude* group = m_altCrudes.FindLinear(probe);

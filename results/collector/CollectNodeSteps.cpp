@@ -70,32 +70,7 @@ void BuildCrdBlends(CCollectorContext& c)
 
 void ReadUnitsTable(CCollectorContext& c)
 {
-    CTableFilTable units;
-    if (!c.ReadTable("UNITS", units, false) || !HasRowTexts(units))
-        return;
-    CCollectedModel& m = *c.m_pModel;
-    const int stdconv = units.FindColumn("STDCONV");
-    for (int r = 0; r < units.GetRowCount(); ++r)
-    {
-        const CString text = RowText(units, r);
-        if (text.IsEmpty())
-            continue;
-        CDbStream* stream = m.m_streams.FindTag(units.m_arrRowNames[r]);
-        if (!stream)
-            continue;
-        ::CDbUOM* uom = m.m_uoms.FindTag(text);
-        if (!uom)
-        {
-            uom = m.m_uoms.Add(std::make_unique<::CDbUOM>(text, &c.m_export));
-            uom->m_nId = m.m_uoms.GetSize() - 1;
-        }
-        if (stdconv >= 0 && units.HasCellAt(r, stdconv))
-            uom->m_dSTDCONV = units.CellAt(r, stdconv);
-        if (stream->m_nVolumeFlag < 1)
-            stream->m_nWeightUOM = uom->m_nId;
-        else
-            stream->m_nVolumeUOM = uom->m_nId;
-    }
+    c.m_pNode->BuildUnitsOfMeasure(&c.m_modelFile, c.m_pModel->m_core);
 }
 
 void ReadHydrogenBalance(CCollectorContext& c)

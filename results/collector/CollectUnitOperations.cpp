@@ -420,11 +420,12 @@ void CUnitOps::Links(const CRow& row)
         end->m_dValue = value;
         links.push_back(std::move(end));
         // The streams (utilities) that name this one as their alternate meet the unit too.
-        const auto& index = utility ? m_model.m_alternateUtilityIndex : m_model.m_alternateIndex;
-        auto alternates = index.find(row.item);
-        if (alternates == index.end())
+        const CDbArray<CDbInt>& index =
+            utility ? m_model.m_core.m_alternateUtilityIndex : m_model.m_core.m_alternateStreamIndex;
+        const CDbInt* alternates = index.Find(CDbInt(row.item));
+        if (!alternates)
             continue;
-        for (long stream : alternates->second)
+        for (long stream : alternates->m_values)
         {
             auto alt = std::make_unique<CDbLink>();
             alt->m_nUnitType = 1;

@@ -39,9 +39,7 @@ public:
     CString m_strTitles[3];
     int m_nReportFlag = 1;
     int m_nRecInvSp = 0;
-    double m_dTransferShare = 0;            // percent of a transfer's cost charged to the shipping plant
-    BYTE m_bPcalc = 0;                      // PCALC gave at least one pool
-    std::vector<CDbPcalcPool> m_pcalcPools; // by name
+    double m_dTransferShare = 0; // percent of a transfer's cost charged to the shipping plant
 
     ::CDbModel& m_core;
     CDbStreamArray& m_streams = m_core.m_streams;
@@ -59,22 +57,12 @@ public:
     std::vector<std::unique_ptr<::CDbVTW>> m_modelVtw;
     // "LOCTAGS": the three-character tag used in matrix names -> the stream tag.
     std::map<CString, CString> m_localTags;
-    // The streams that name an alternate stream (PrAlternateStream, by tag),
-    // and per alternate stream id the ids of the streams that name it.
+    // The streams that name an alternate stream (PrAlternateStream, by tag)
+    // and the utilities that name an alternate utility (PrAlternateUtility);
+    // their reverse indexes and the alternate-crude groups are the core
+    // model's too.
     CDbArray<::CDbAlternate>& m_alternateStreams = m_core.m_alternateStreams;
-    std::map<long, std::vector<long>> m_alternateIndex;
-    // The same for utilities (PrAlternateUtility).
     CDbArray<::CDbAlternate>& m_alternateUtilities = m_core.m_alternateUtilities;
-    std::map<long, std::vector<long>> m_alternateUtilityIndex;
-    // Alternate-crude groups: a pair of two crude streams makes the base
-    // crude a member of its alternate crude's group.
-    struct CAltCrude
-    {
-        long m_nId = 0; // the alternate crude's stream id
-        CString m_strTag;
-        std::vector<std::pair<CString, long>> m_members; // (tag, stream id), by tag
-    };
-    std::vector<CAltCrude> m_altCrudes; // by tag
     // Further model-level lists, written into the tables they are named after.
     CRecordLists m_records;
 };

@@ -146,61 +146,23 @@ void MakeStreams(CCollectorContext& c)
     }
 }
 
-// A dummy stream for a pool the header does not name (the caller sorts).
-void AddPoolStream(CCollectorContext& c, const CString& tag, const char* description)
-{
-    CCollectedModel& m = *c.m_pModel;
-    const bool universal = c.MainSettings().m_UniversalIdsOn.GetValue() != 0;
-    auto st = c.NewStream(universal ? PackTagCode(tag) : m.m_streams.NextFreeId(), tag);
-    st->m_bDummy = 1;
-    st->m_nReportOrder = m.m_streams.GetSize();
-    st->m_strDescription = description;
-    st->m_strReportTag = c.StreamAlias(tag);
-    m.m_streams.Add(std::move(st));
-}
-
-// Streams of the recursed pools that the header does not name: one per RBAL
-// or RVBL row of the first period.
+// The dummy streams of the recursed pools (RBAL, RVBL rows of the first
+// period) and of the PCALC pools (pool first in a row name) that the header
+// does not name.
 void AddRecursedPoolStreams(CCollectorContext& c)
 {
-    CCollectedModel& m = *c.m_pModel;
-    const std::vector<CDbPeriod*> periods = c.RealPeriods();
-    if (periods.empty() || !c.m_pPrimal)
-        return;
-    CDbPrimalPeriod* primal = c.m_pPrimal->FindPeriod(periods.front()->m_strName);
-    m.m_streams.Sort();
-    if (!primal)
-        return;
-    bool added = false;
-    for (const auto& row : primal->m_rows)
-    {
-        const CString& name = row->m_strBaseName;
-        if (name.Left(4) != "RBAL" && name.Left(4) != "RVBL")
-            continue;
-        const CString tag = name.Mid(4, 3);
-        if (m.m_streams.FindTag(tag))
-            continue;
-        AddPoolStream(c, tag, "Recursed Pool");
-        added = true;
-    }
-    if (added)
-        m.m_streams.Sort();
+    if (c.m_pPrimal)
+        c.m_pModel->m_core.AddRecursedPoolStreams(*c.m_pPrimal, c.Case());
 }
 
-// The pooled-property calculations of PCALC and PCALCB (pool first in a row
-// name), and a stream for each pool the model does not have.
 void ReadPcalcPools(CCollectorContext& c)
 {
-    CCollectedModel& m = *c.m_pModel;
-    ::CDbModel reader(m.m_nId, &c.m_export);
-    m.m_bPcalc = reader.ReadPooledPropertyCalculations(&c.m_modelFile, true) ? 1 : 0;
-    if (!m.m_bPcalc)
+    ::CDbModel& core = c.m_pModel->m_core;
+    core.m_bPcalc = core.ReadPooledPropertyCalculations(&c.m_modelFile, true) ? 1 : 0;
+    if (!core.m_bPcalc)
         return;
-    m.m_pcalcPools = std::move(reader.m_pcalcPools);
-    for (const CDbPcalcPool& pool : m.m_pcalcPools)
-        if (!m.m_streams.FindTag(pool.m_strName))
-            AddPoolStream(c, pool.m_strName, "Pcalc'd Pool");
-    m.m_streams.Sort();
+    core.AddPcalcPoolStreams();
+    core.m_streams.Sort();
 }
 
 void MakeUtilities(CCollectorContext& c)
@@ -443,7 +405,7 @@ BOOL RunSequence(CCollectorContext& c)
     BuildRwObjects(c);
     c.Step("reset report order for streams, blends, etc");
     if (ms.m_SortStreamsAlphabeticallyOn.GetValue() != 0)
-        c.m_pModel->m_core.RenumberStreamReportOrder();
+        c.m_pModel->m_core.NumberStreamsInOrder();
     ResetBlendReportOrder(c);
     SetUserDefinedReportOrder(c);
     CopyAlternateStreamVTW(c);

@@ -23,15 +23,7 @@ void FillCoreModel(const CCollectorContext& c)
     core->m_nModelTypeID = m.m_nModelType;
     core->m_nRECINVSP = m.m_nRecInvSp;
     core->m_dTransferCostShare = m.m_dTransferShare;
-    core->m_bPcalc = m.m_bPcalc;
-    core->m_pcalcPools = m.m_pcalcPools;
     core->m_localTags = m.m_localTags;
-    for (const auto& [alternate, streams] : m.m_alternateIndex)
-        core->m_alternateStreamIndex.Add(std::make_unique<CDbInt>(alternate))->m_values = streams;
-    core->m_alternateStreamIndex.Sort();
-    for (const auto& [alternate, utilities] : m.m_alternateUtilityIndex)
-        core->m_alternateUtilityIndex.Add(std::make_unique<CDbInt>(alternate))->m_values = utilities;
-    core->m_alternateUtilityIndex.Sort();
 
     core->m_qualities.Sort();
 

@@ -121,7 +121,7 @@ CDbStream* CDbModel::AddDummyStream(const CString& strTag, const CString& strDes
     auto stream = bUniversalIds ? std::make_unique<CDbStream>(CDbEntity::FromCode{}, strTag, m_pExport)
                                 : std::make_unique<CDbStream>(strTag, m_pExport);
     if (!bUniversalIds)
-        stream->m_nId = m_streams.GetSize();
+        stream->m_nId = m_streams.NextFreeId();
     stream->m_bDummy = 1;
     stream->m_nReportOrder = m_streams.GetSize();
     stream->m_strDescription = strDescription;
@@ -129,7 +129,7 @@ CDbStream* CDbModel::AddDummyStream(const CString& strTag, const CString& strDes
     stream->m_nWeightUOM = 0;
     stream->m_fLiquidConversion = 0;
     stream->m_strMessageName = strTag;
-    stream->m_strDomainTag = strTag;
+    stream->m_strDomainTag = stream->m_strLocalTag = strTag;
     stream->m_strReportTag = strReportTag.IsEmpty() ? strTag : strReportTag;
     CDbStream* p = m_streams.Add(std::move(stream));
     m_streams.Sort();

@@ -84,8 +84,11 @@ public:
 
     // --- Builders (results/builders) the collector calls while it fills the model.
 
-    // Alternate streams and utilities, missing base streams, alternate-crude
-    // groups from the (base tag, alternate tag) pairs of the table cache.
+    // Alternate streams and utilities with their reverse indexes (per
+    // alternate, the bases naming it), missing base streams (dummies with a
+    // factor of 1.0 in every real period), alternate-crude groups (a pair of
+    // two #CRUD streams) from the (base tag, alternate tag) pairs of the
+    // table cache.
     void BuildAlternateTags(const std::vector<std::pair<CString, CString>>& streamPairs,
                             const std::vector<std::pair<CString, CString>>& utilityPairs, CDbCase& dbCase);
     // Relabels the one base crude bought instead of each group's alternate crude.

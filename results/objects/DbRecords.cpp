@@ -100,7 +100,6 @@ void CDbStream::CopyFrom(const CDbStream& s)
     m_nVolumeFlag = s.m_nVolumeFlag;
     m_nVolumeUOM = s.m_nVolumeUOM;
     m_nWeightUOM = s.m_nWeightUOM;
-    m_nPropertyMask = s.m_nPropertyMask;
     m_nGlobalReportOrder = s.m_nGlobalReportOrder;
     m_nUserReportOrder = s.m_nUserReportOrder;
     m_fLiquidConversion = s.m_fLiquidConversion;

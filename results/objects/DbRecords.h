@@ -212,7 +212,6 @@ public:
     long m_nVolumeFlag = 0; // 1 or more: balances by volume (VBAL)
     long m_nVolumeUOM = -1;
     long m_nWeightUOM = -1;
-    long m_nPropertyMask = 0;
     long m_nGlobalReportOrder = 0;
     long m_nUserReportOrder = -1;
     float m_fLiquidConversion = static_cast<float>(kDbUnset);
