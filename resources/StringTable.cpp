@@ -32,6 +32,8 @@ const StringTableEntry kBuiltinStrings[] = {
     {104, "Global Periodic"},
     {105, "Local Model"},
     {172, "Open a %1 file..."},
+    {181, "Select a Model"},
+    {182, "Model %1 has already been selected."},
     {268, "Moving blend batches ..."},
     {270, "        %1 violates maximum inventory limit in period %2 by %3"},
     {273, "Intraperiod Violations:"},
