@@ -3,6 +3,8 @@
 #include "ui/assistants/AssistantCatalogue.h"
 
 #include "app/commands/FileCommands.h"
+#include "app/commands/GlobalModelTablesCommand.h"
+#include "app/commands/MultipleModelExecution.h"
 #include "app/commands/ModelCommands.h"
 #include "app/commands/UserTools.h"
 #include "app/core/QUOR32App.h"
@@ -14,6 +16,7 @@
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/ScenarioToolBridge.h"
 #include "engine/run/FileOpening.h"
+#include "engine/run/RunCommands.h"
 #include "engine/run/StandardModelRun.h"
 #include "management/ManagementCommands.h"
 #include "model/PeriodicScheduling.h"
@@ -63,7 +66,6 @@ const char kScenario[] = "the scenario evaluation tool";
 const char kDocuments[] = "the document windows";
 const char kPrinting[] = "printing";
 const char kMail[] = "sending documents by mail";
-const char kMultiple[] = "multiple model execution";
 
 constexpr UINT kInvertDistributionsFailed = 43;
 
@@ -445,7 +447,9 @@ CAppCommands::CAppCommands()
             Beep();
             theApp.m_bStopMipAtFeasible = !theApp.m_bStopMipAtFeasible;
         });
-    AddNotBuilt(ID_MULTIPLE_MODEL_EXECUTION, ID_MULTIPLE_MODEL_EXECUTION, "Multiple Model Execution", kMultiple);
+    Add(
+        ID_MULTIPLE_MODEL_EXECUTION, ID_MULTIPLE_MODEL_EXECUTION, "Multiple Model Execution",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); }, [this](UINT) { OnMultipleModelExecution(); });
     Add(
         ID_DATA_VALIDATION, ID_DATA_VALIDATION, "Data Validation",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
@@ -486,8 +490,11 @@ CAppCommands::CAppCommands()
     AddNotBuilt(ID_RUN_ASSAY_MANAGEMENT, ID_RUN_ASSAY_MANAGEMENT, "Tarvo Assay Management", kAssays);
     AddNotBuilt(ID_SOLUTION_EVALUATION, ID_SOLUTION_EVALUATION, "Solution Evaluation", kDiagnostics);
     AddNotBuilt(ID_SCENARIO_EVALUATION_TOOL, ID_SCENARIO_EVALUATION_TOOL, "Scenario Evaluation Tool", kScenario);
-    AddNotBuilt(ID_GENERATE_GLOBAL_MODEL_TABLES, ID_GENERATE_GLOBAL_MODEL_TABLES, "Generate Global Model Tables",
-                kManagement);
+    Add(
+        ID_GENERATE_GLOBAL_MODEL_TABLES, ID_GENERATE_GLOBAL_MODEL_TABLES, "Generate Global Model Tables",
+        [](const AppCommandState& s, CCmdUI& ui)
+        { ui.Enable(s.modelOpen && s.idle && IsGlobalModelType(s.modelType)); },
+        [this](UINT) { OnGenerateGlobalModelTables(); });
     AddNotBuilt(ID_CREATE_INPUT_SOLUTION_FILE, ID_CREATE_INPUT_SOLUTION_FILE, "Create Input Solution File",
                 kOptimisation);
     AddNotBuilt(ID_PLANNING_MODEL_UPDATE, ID_PLANNING_MODEL_UPDATE, "Planning Model Update", kIntegration);
@@ -599,26 +606,85 @@ void CAppCommands::OnProgramOptions(int startPage)
     ShowProgramOptions(startPage, m_hooks.runProgramOptions);
 }
 
-void CAppCommands::OnStartExecution()
+void CAppCommands::OnStartExecution(CRunReport* outcome)
 {
+    CRunReport report;
     const AppCommandState state = State();
-    if (state.modelType != MODELTYPE_STANDARD)
+    if (!IsKnownModelType(state.modelType))
     {
-        const CString type = IsKnownModelType(state.modelType) ? ModelTypeText(state.modelType) : "this type of";
-        return Report("Start Model Execution: " + type +
-                          " model runs are not available in this build (only standard models run yet).",
-                      true);
-    }
-    CRunRequest request;
-    if (m_hooks.chooseRun && !m_hooks.chooseRun(request))
+        report.failure = "Start Model Execution: this type of model cannot run.";
+        Report(report.failure, true);
+        if (outcome)
+            *outcome = report;
         return;
+    }
+    const bool showDialogs = theApp.m_bShowRunDialogs;
+    CRunRequest request;
+    if (!showDialogs)
+        request = ConfirmedExecutionRequest();
+    else if (m_hooks.chooseRun && !m_hooks.chooseRun(request))
+    {
+        if (outcome)
+            *outcome = report;
+        return;
+    }
     if (m_hooks.runStarting)
         m_hooks.runStarting();
-    RunCurrentStandardModel(m_hooks.runObserver, &request);
+    RunCurrentStandardModel(m_hooks.runObserver, &request, &report);
     if (m_hooks.runEnded)
         m_hooks.runEnded();
+    // A run that could not start or ended early says why; the run log has
+    // the text already.
+    if (showDialogs && !report.completed && !report.userExit && !report.failure.IsEmpty() &&
+        report.failure != InputDatabaseFailedText())
+    {
+        m_lastReport = "Start Model Execution: " + report.failure;
+        ShowWarning(m_lastReport);
+    }
     if (AnyUserToolRunsAfterExecution(theApp.m_userTools))
         RunUserToolsAfterExecution(theApp.m_userTools);
+    if (outcome)
+        *outcome = report;
+}
+
+void CAppCommands::OnMultipleModelExecution()
+{
+    if (!theApp.m_bAutomated)
+    {
+        if (!m_hooks.chooseMultipleModels)
+            return Report("Multiple Model Execution: there is no window to choose the models in.", true);
+        if (!m_hooks.chooseMultipleModels())
+            return;
+    }
+    const std::vector<CMultipleModelOutcome> outcomes = RunMultipleModels(
+        [this](CRunReport& report)
+        {
+            if (m_hooks.modelChanged)
+                m_hooks.modelChanged();
+            theApp.m_bShowRunDialogs = false;
+            OnStartExecution(&report);
+            theApp.m_bShowRunDialogs = true;
+        });
+    if (m_hooks.modelChanged)
+        m_hooks.modelChanged();
+    int ran = 0;
+    for (const CMultipleModelOutcome& o : outcomes)
+        ran += o.kind == CMultipleModelOutcome::Ran ? 1 : 0;
+    CString done;
+    done.Format("Multiple Model Execution: %d of %d model(s) run", ran,
+                static_cast<int>(theApp.m_multipleModelFolders.GetSize()));
+    m_lastReport = done;
+    WriteRunMessage(done, RUNMSG_INFO);
+    SetStatusBarText(done);
+}
+
+void CAppCommands::OnGenerateGlobalModelTables()
+{
+    if (!theApp.m_model || !theApp.m_model->IsGlobal())
+        return Report("Generate Global Model Tables: the open model is not a global model.", true);
+    theApp.SetIdle(FALSE);
+    GenerateGlobalModelTablesCommand();
+    theApp.SetIdle(TRUE);
 }
 
 void CAppCommands::OnReports()

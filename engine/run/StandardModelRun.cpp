@@ -749,6 +749,7 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
             WriteListings();
         WriteCaseMatrixOutputs(outcome);
         WriteExtendedTagMatrixCopies(theApp, m_folder.Folder());
+        WriteExtendedTagFlowsheets(theApp, m_folder.Folder(), outcome.caseNumber);
     }
     // The case's run-log records; a failure is said and the run goes on.
     if (!CompleteCaseOutput(outcome))

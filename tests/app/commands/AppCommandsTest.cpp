@@ -106,14 +106,14 @@ const RuleRow kRules[] = {
     {32780, "-E-EE"}, // Data Validation: a model open, idle
     {32886, "-E-EE"}, // Reports: a model open, idle
     {33002, "-E-EE"}, // Save Model File: a model open, idle, saving on
+    {32933, "EE-EE"}, // Multiple Model Execution: idle
+    {33210, "---E-"}, // Generate Global Model Tables: a global model open, idle
     // Commands of subsystems this build does not have: disabled in every state.
-    {32933, "-----"},
     {32772, "-----"},
     {32942, "-----"},
     {32920, "-----"},
     {45811, "-----"},
     {33107, "-----"},
-    {33210, "-----"},
     {33092, "-----"},
 };
 } // namespace
