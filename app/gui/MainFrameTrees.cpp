@@ -27,6 +27,7 @@
 #include "ui/settings/QlavSheet.h"
 #include "ui/settings/RecursionSheet.h"
 #include "ui/settings/ReportSettingsSheet.h"
+#include "reports/gui/InvertDistributionsDialog.h"
 #include "ui/settings/VenkSheet.h"
 #include "ui/settings/gui/SettingsWindows.h"
 #include "ui/tree/SettingsCommands.h"
@@ -95,6 +96,8 @@ void CMainFrame::BuildModelTreeCommands()
     SetChooseFilesHook([this](const FileDialogRequest& request, int& chosenIndex)
                        { return ChooseFilesToOpen(this, request, chosenIndex); });
     AppCommands().Hooks().editUserTools = [this](CUserToolList& tools) { EditUserTools(tools, this); };
+    AppCommands().Hooks().invertDistributions = [this](CString& input, CString& output)
+    { return RunInvertDistributionsDialog(input, output, this); };
     AppCommands().Hooks().flowsheetProgramOptions = [this]() { RunFlowsheetSetupSheet(this); };
     AppCommands().Hooks().runWizardSetup = [this]() { RunWizardSetupSheet(this); };
     InstallWizardFormatChooser();
@@ -154,6 +157,7 @@ void CMainFrame::ReleaseModelTreeHooks()
     AppCommands().Hooks().openDataAssistant = nullptr;
     SetFlowsheetMainCommandPoster(nullptr);
     AppCommands().Hooks().editUserTools = nullptr;
+    AppCommands().Hooks().invertDistributions = nullptr;
     AppCommands().Hooks().runProgramOptions = nullptr;
     TreeSettingsSheets().general = nullptr;
     TreeSettingsSheets().recursion = nullptr;
