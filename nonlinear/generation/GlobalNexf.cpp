@@ -178,10 +178,7 @@ BOOL GetTransfers(const CString& folder, CTrxList& byReceivingPool, CTrxList& by
     for (const TransDatEntry& e : entries)
     {
         const TransferCodes codes = DeriveTransferCodes(e);
-        float value = 0;
-        static_assert(sizeof value == sizeof e.value);
-        std::memcpy(&value, &e.value, sizeof value); // the factor is stored as a 32-bit float
-        const CTrxSource source{LastChar(e.first.str()), NamePart(e.first.str(), 5, 3), value};
+        const CTrxSource source{LastChar(e.first.str()), NamePart(e.first.str(), 5, 3), TransferFactor(e)};
         const std::string plant = codes.plant.str(), quality = codes.quality.str();
         byRowPool[plant][codes.pool2.str()][quality] = source;
         byReceivingPool[plant][codes.pool1.str()][quality] = source;
@@ -189,19 +186,19 @@ BOOL GetTransfers(const CString& folder, CTrxList& byReceivingPool, CTrxList& by
     return TRUE;
 }
 
-std::string FormatTransferEntries(const CTrxList& byReceivingPool)
+std::string FormatTransferEntries(const CTrxList& byReceivingPool, const std::vector<std::string>& periodTexts)
 {
-    // The generation writes one period, without a period code.
     std::string out;
     for (const auto& [plant, pools] : byReceivingPool)
         for (const auto& [pool, qualities] : pools)
             for (const auto& [quality, source] : qualities)
-            {
-                const std::string row = "Q" + quality + pool + plant;
-                const std::string column = "Q" + quality + source.pool + source.plant;
-                out += NexfTermLine('E', row, FormatNexfValue(-1), row, " ", " ");
-                out += NexfTermLine('E', row, FormatNexfValue(source.value), column, " ", " ");
-            }
+                for (const std::string& period : periodTexts)
+                {
+                    const std::string row = "Q" + quality + pool + period + plant;
+                    const std::string column = "Q" + quality + source.pool + period + source.plant;
+                    out += NexfTermLine('E', row, FormatNexfValue(-1), row, " ", " ");
+                    out += NexfTermLine('E', row, FormatNexfValue(source.value), column, " ", " ");
+                }
     return out;
 }
 
@@ -419,7 +416,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
     CTimingTrace writing("Write global NEXF");
     SetStatusBarTextFromResource(61960);
     out += sections["XLINEAR"];
-    out += FormatTransferEntries(byReceivingPool);
+    out += FormatTransferEntries(byReceivingPool, m_periodTexts);
     if (!sections["NONLINEAR"].empty())
         out += "NONLINEAR" + Line() + sections["NONLINEAR"];
     out += "SETS" + Line() + sections["SETS"];

@@ -27,9 +27,11 @@ public:
 // the reader's message (file and byte position) in `error`.
 BOOL GetTransfers(const CString& folder, CTrxList& byReceivingPool, CTrxList& byRowPool, CString& error);
 // The XLINEAR lines of the transfers: per plant e, pool m and quality o
-// from pool s of plant p with factor v, the row "Q"+o+m+e holds its own
-// column at -1 and the column "Q"+o+s+p at v.
-std::string FormatTransferEntries(const CTrxList& byReceivingPool);
+// from pool s of plant p with factor v, and per period text h, the row
+// "Q"+o+m+h+e holds its own column at -1 and the column "Q"+o+s+h+p at v.
+// A model without periods has one empty period text.
+std::string FormatTransferEntries(const CTrxList& byReceivingPool,
+                                  const std::vector<std::string>& periodTexts = {std::string()});
 
 class CGlobalNexfWriter
 {
@@ -50,6 +52,8 @@ public:
     // The column that ends the global columns: "PURC" + the first local
     // UBAL row's tail (empty when there is none).
     CString m_strPurchaseMarker;
+    // The period texts of the run (one empty text without periods).
+    std::vector<std::string> m_periodTexts{std::string()};
 
 private:
     CQuorModelFile& m_model;

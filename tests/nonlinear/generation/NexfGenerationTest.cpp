@@ -20,12 +20,14 @@
 #include "nonlinear/generation/NLPExport.h"
 #include "platform/os/Path.h"
 #include "tests/support/AppStateGuard.h"
+#include "tests/support/PeerRun.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessagePresenter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -1041,11 +1043,16 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
         for (std::size_t at; (at = second.find(from)) != std::string::npos;)
             second.replace(at, std::strlen(from), std::string(from).substr(0, std::strlen(from) - 1) + "B");
     std::ofstream(folder / "b.mps", std::ios::binary) << second;
-    float factor = 0.9f;
-    std::int32_t bits = 0;
-    std::memcpy(&bits, &factor, sizeof bits);
-    std::ofstream(folder / "TRANS.DAT", std::ios::binary)
-        << BuildTransDat({{"RSULPOLA", "XSULGS1B", "BPOLGS1B", bits}});
+    // A later record of the same quality wins; a second name starting EWBL
+    // carries the specific gravity, a third name not starting B its pool in
+    // characters 5 to 7.
+    std::vector<TransDatEntry> transfers = {{"RSULPOLA", "XSULGS1B", "BPOLGS1B"},
+                                            {"RSULPOLA", "XSULGS1B", "BPOLGS1B"},
+                                            {"RSULPOLA", "EWBLGS1B", "XYZWABCB"}};
+    SetTransferFactor(transfers[0], 0.5f);
+    SetTransferFactor(transfers[1], 0.9f);
+    SetTransferFactor(transfers[2], 1.25f);
+    std::ofstream(folder / "TRANS.DAT", std::ios::binary) << BuildTransDat(transfers);
 
     CTrxList byReceiving, byRow;
     CString error;
@@ -1080,6 +1087,20 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
     // The transfer row ties B's pool quality to A's.
     EXPECT_TRUE(has(NexfTermLine('E', "QSULPOLB", FormatNexfValue(-1), "QSULPOLB", " ", " ")));
     EXPECT_TRUE(has(NexfTermLine('E', "QSULPOLB", FormatNexfValue(0.9f), "QSULPOLA", " ", " ")));
+    EXPECT_TRUE(has(NexfTermLine('E', "QSPGABCB", FormatNexfValue(1.25f), "QSPGPOLA", " ", " ")));
+    // The transfer rows as a reader of its own takes TRANS.DAT and the file.
+    const std::string script = QUOR_SOURCE_DIR "/tests/nonlinear/generation/nexf_check.py";
+    const std::string trans = folder / "TRANS.DAT";
+    std::string peerError;
+    EXPECT_NE(lptest::RunPeer("python3", {script, "transfers", out, trans}, folder.str(), peerError)
+                  .find("2 transfer rows checked"),
+              std::string::npos)
+        << peerError;
+    // Each period text gives its own transfer rows, after the pool code.
+    const std::string periodic = FormatTransferEntries(byReceiving, {"1", "2", "3"});
+    EXPECT_EQ(std::count(periodic.begin(), periodic.end(), '\n'), 12);
+    EXPECT_NE(periodic.find(NexfTermLine('E', "QSULPOL2B", FormatNexfValue(0.9f), "QSULPOL2A", " ", " ")),
+              std::string::npos);
     // Global right-hand sides and bounds; none of local rows or "R" columns.
     EXPECT_TRUE(has(NexfEntryLine(" ", "RHS1", "GLOBROW", FormatNexfValue(10))));
     EXPECT_TRUE(has(NexfEntryLine("UP", "BND1", "PURCHSG", FormatNexfValue(100))));
