@@ -13,9 +13,9 @@
 
 struct TransDatEntry
 {
-    CString first;  // quality code, letter and tag
-    CString second; // plant code and the second list's pool code
-    CString third;  // the first list's pool code
+    CString first;          // quality code, letter and tag
+    CString second;         // plant code and the second list's pool code
+    CString third;          // the first list's pool code
     std::int32_t value = 0; // the factor's bits: TransferFactor, SetTransferFactor
 };
 
