@@ -40,6 +40,20 @@ CRunRequest ConfirmedExecutionRequest()
     return request;
 }
 
+namespace
+{
+std::vector<CMultipleModelOutcome>& LastRun()
+{
+    static std::vector<CMultipleModelOutcome> outcomes;
+    return outcomes;
+}
+} // namespace
+
+const std::vector<CMultipleModelOutcome>& LastMultipleModelRun()
+{
+    return LastRun();
+}
+
 std::vector<CMultipleModelOutcome> RunMultipleModels(const MultipleModelRun& run)
 {
     std::vector<CMultipleModelOutcome> outcomes;
@@ -92,5 +106,6 @@ std::vector<CMultipleModelOutcome> RunMultipleModels(const MultipleModelRun& run
         }
     }
     theApp.m_strModelToOpen.Empty();
+    LastRun() = outcomes;
     return outcomes;
 }
