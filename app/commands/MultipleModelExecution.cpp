@@ -28,7 +28,9 @@ CRunRequest ConfirmedExecutionRequest()
         return request;
     CExecutionChoices choices(model->m_settings);
     choices.LoadFromSettings(model->IsMatrixOutOfDate() != FALSE);
+    // The cases as the run reads them: a case may change a local model.
     CCaseState state;
+    RefreshCaseContext(theApp, state);
     CRawCaseArray raw, localRaw;
     CAssembledCaseArray assembled;
     if (ReadRawCases(state, *model, raw, localRaw) && AssembleCases(state, *model, raw, localRaw, assembled))
