@@ -489,11 +489,27 @@ struct CSlpSolver::Impl
 
     // Sets the LP to the linearisation at x: nonlinear rows' coefficients and
     // limits, the objective. Returns the objective's value.
+    // The point of the last linearisation: a row of products none of whose
+    // columns moved since keeps its coefficients and limits.
+    std::vector<double> linPoint;
+
+    bool RowMoved(int i, const std::vector<double>& x) const
+    {
+        if (linPoint.empty() || !rowNonLins[i].empty())
+            return true;
+        for (int j : rowCols[i])
+            if (x[j] != linPoint[j])
+                return true;
+        return false;
+    }
+
     double Linearise(const std::vector<double>& x, bool frozen)
     {
+        if (frozen)
+            linPoint.clear();
         for (int i = 0; i < m; ++i)
         {
-            if (!nonlinearRow[i] || lpRowOf[i] < 0)
+            if (!nonlinearRow[i] || lpRowOf[i] < 0 || !RowMoved(i, x))
                 continue;
             const double value = RowGradient(i, x, frozen);
             double constant = value;
@@ -508,6 +524,8 @@ struct CSlpSolver::Impl
             lp.SetRowBounds(lpRowOf[i], lo <= -kQvtInfinity ? -lp::kInfinity : lo - constant,
                             up >= kQvtInfinity ? lp::kInfinity : up - constant);
         }
+        if (!frozen)
+            linPoint = x;
         double f = 0;
         if (objRow >= 0)
         {
