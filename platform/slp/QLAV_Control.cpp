@@ -1,5 +1,7 @@
 #include "platform/slp/QLAV_Control.h"
 
+#include "platform/os/AtomicFile.h"
+
 #include "platform/nlmodel/QvtText.h"
 
 #include <algorithm>
@@ -581,6 +583,76 @@ int IQLAV_Control::RunStep(int step)
     if (step == kQlavStepSolve)
         WriteReport(status);
     return status;
+}
+
+namespace
+{
+
+std::vector<std::string> MaskList(const std::string& text)
+{
+    std::vector<std::string> masks;
+    std::istringstream words(text);
+    std::string word;
+    while (masks.size() < 10 && words >> word)
+        masks.push_back(word);
+    return masks;
+}
+
+std::string TrancolReportText(const TrancolFileData& d)
+{
+    std::string text = "TRANCOL report: the change of each basic variable per unit of each non-basic one\n";
+    char cell[64];
+    text += "ROWNAMES          COST";
+    for (const TrancolName& c : d.nonBasis)
+    {
+        std::snprintf(cell, sizeof cell, " %17s", c.name.GetString());
+        text += cell;
+    }
+    text += "\nDJ";
+    text += std::string(22, ' ');
+    for (double dj : d.reducedCosts)
+    {
+        std::snprintf(cell, sizeof cell, " %17.10g", dj);
+        text += cell;
+    }
+    text += "\n";
+    for (std::size_t r = 1; r + 1 < d.basis.size(); ++r)
+    {
+        std::snprintf(cell, sizeof cell, "%-12s %11.6g", d.basis[r].name.GetString(), d.costs[r]);
+        text += cell;
+        for (std::size_t c = 0; c < d.nonBasis.size(); ++c)
+        {
+            std::snprintf(cell, sizeof cell, " %17.10g", -d.Sensitivity(r, c));
+            text += cell;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+int IQLAV_Control::WriteTrancolReport(const std::string& trancolFile, const std::string& reportFile)
+{
+    if (!m_solver)
+        return Fail(11, "no solve to report on");
+    std::string rowMask, columnMask;
+    GetOption("ROWMASK", rowMask);
+    GetOption("COLUMNMASK", columnMask);
+    TrancolFileData data;
+    std::string error;
+    if (!m_solver->TrancolSensitivity(MaskList(rowMask), MaskList(columnMask), data, error))
+        return Fail(11, error);
+    auto inFolder = [this](const std::string& name)
+    { return name.empty() || name[0] == '/' || m_strWorkDirectory.empty() ? name : m_strWorkDirectory + "/" + name; };
+    // The file is read by the results export: written whole or not at all.
+    if (!WriteFileAtomically(inFolder(trancolFile), BuildTrancolFile(data), error) ||
+        (data.status == 0 && !WriteFileAtomically(inFolder(reportFile), TrancolReportText(data), error)))
+        return Fail(13, error);
+    if (data.status == 9)
+        return Fail(10, "the masks choose no basic or no non-basic variable");
+    ControlLog("TRANCOL report written to " + trancolFile + " and " + reportFile);
+    return 0;
 }
 
 int IQLAV_Control::GetObjectiveValue(double& value) const
