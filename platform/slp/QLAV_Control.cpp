@@ -258,7 +258,10 @@ int IQLAV_Control::WriteOptionsFile(const std::string& path) const
     for (const auto& [k, v] : m_Options)
         text += k + " " + v + "\n";
     std::string error;
-    return WriteQvtFile(path, text, error) ? 0 : 1;
+    if (WriteQvtFile(path, text, error))
+        return 0;
+    m_strError = path + ": " + error;
+    return 1;
 }
 
 int IQLAV_Control::SetTolerance(double tolerance)
@@ -343,7 +346,10 @@ int IQLAV_Control::ReadSolutionFile(const std::string& path)
 int IQLAV_Control::WriteSolutionFile(const std::string& path) const
 {
     if (!m_pProblem)
+    {
+        m_strError = "no problem to write the solution of";
         return 1;
+    }
     std::vector<double> x;
     GetColumnValues(x);
     std::string text = "* Nonlinear solution " + m_strCaseName + "\n";
@@ -351,7 +357,10 @@ int IQLAV_Control::WriteSolutionFile(const std::string& path) const
     for (std::size_t j = 0; j < x.size(); ++j)
         text += m_pProblem->Columns()[j].m_strName + " " + FormatQvtNumber(x[j]) + "\n";
     std::string error;
-    return WriteQvtFile(path, text, error) ? 0 : 1;
+    if (WriteQvtFile(path, text, error))
+        return 0;
+    m_strError = path + ": " + error;
+    return 1;
 }
 
 int IQLAV_Control::Initialize()

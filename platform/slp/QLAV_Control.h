@@ -112,7 +112,7 @@ private:
     std::unique_ptr<CSlpSolver> m_solver;
     IQLAV_ControlCallBack* m_pCallBack = nullptr;
     NonLinearityFactoryBase* m_pFactory = nullptr;
-    std::string m_strError;
+    mutable std::string m_strError; // the text of the last failure, const operations' too
     int m_nLastStatus = -1;
     bool m_bStarted = false;
 };
