@@ -15,7 +15,6 @@ namespace
 void FillCoreModel(const CCollectorContext& c)
 {
     const CCollectedModel& m = *c.m_pModel;
-    CQuorDbExport* e = &c.m_export;
     ::CDbModel* core = &m.m_core;
     // The primal node of a model carries the model's own name.
     core->m_strTag = c.m_strName;
@@ -24,34 +23,7 @@ void FillCoreModel(const CCollectorContext& c)
     core->m_nModelTypeID = m.m_nModelType;
     core->m_nRECINVSP = m.m_nRecInvSp;
     core->m_dTransferCostShare = m.m_dTransferShare;
-    core->m_bPcalc = m.m_bPcalc;
-    core->m_pcalcPools = m.m_pcalcPools;
     core->m_localTags = m.m_localTags;
-    for (const auto& [alternate, streams] : m.m_alternateIndex)
-        core->m_alternateStreamIndex.Add(std::make_unique<CDbInt>(alternate))->m_values = streams;
-    core->m_alternateStreamIndex.Sort();
-    for (const auto& [alternate, utilities] : m.m_alternateUtilityIndex)
-        core->m_alternateUtilityIndex.Add(std::make_unique<CDbInt>(alternate))->m_values = utilities;
-    core->m_alternateUtilityIndex.Sort();
-
-    for (const auto& s : m.m_streams)
-    {
-        auto st = std::make_unique<::CDbStream>(s->m_nId, e);
-        st->m_strTag = s->m_strName;
-        st->m_strReportTag = s->m_strReportTag;
-        st->m_strDescription = s->m_strDescription;
-        st->m_strDomainTag = s->m_strDomainTag;
-        st->m_strLocalTag = s->m_strLocalTag;
-        st->m_nReportOrder = s->m_nReportOrder;
-        st->m_nGlobalReportOrder = s->m_nGlobalReportOrder;
-        st->m_nVolumeFlag = s->m_nVolumeFlag;
-        st->m_nGroupFlags = s->m_nGroupFlags;
-        st->m_bDummy = s->m_bDummy;
-        st->m_bBuy = s->m_bBuy;
-        st->m_bSell = s->m_bSell;
-        core->m_streams.Add(std::move(st));
-    }
-    core->m_streams.Sort();
 
     core->m_qualities.Sort();
 
@@ -77,7 +49,7 @@ std::vector<CDbPeriod*> AllPeriods(CCollectorContext& c)
     return periods;
 }
 
-void Lend(CCollectorContext& c, int lent)
+void Lend(CCollectorContext& c)
 {
     c.m_solution.m_weightBasisQualities = c.m_results.m_weightBasisQualities;
     for (CDbPeriod* p : AllPeriods(c))
@@ -85,21 +57,6 @@ void Lend(CCollectorContext& c, int lent)
         CCollectedPeriod& r = c.Results(*p);
         p->m_processLimitMin = r.m_processLimitMin;
         p->m_processLimitMax = r.m_processLimitMax;
-        p->m_groupMembers.Clear();
-        if (const auto* groups =
-                lent & kLendGroups ? r.m_records.Find<CDbGroupPeriod>(PeriodLists::GroupMember) : nullptr)
-            for (const auto& g : *groups)
-            {
-                auto cg = std::make_unique<::CDbGroupPeriod>(g->m_nGroupId, g->m_nGroupNodeId, &c.m_export);
-                for (const CDbGroupMember& m : g->m_members)
-                {
-                    auto cm = std::make_unique<::CDbGroupMember>(m.m_nMemberId, m.m_nMemberNodeId, &c.m_export);
-                    cm->m_nMarketID = m.m_nMarketId;
-                    cm->m_nMemberPeriodID = m.m_nMemberPeriodId;
-                    cg->m_members.Add(std::move(cm));
-                }
-                p->m_groupMembers.Add(std::move(cg));
-            }
     }
 }
 
@@ -108,7 +65,6 @@ void TakeBack(CCollectorContext& c)
     for (CDbPeriod* p : AllPeriods(c))
     {
         CCollectedPeriod& r = c.Results(*p);
-        p->m_groupMembers.Clear();
         r.m_processLimitMin = p->m_processLimitMin;
         r.m_processLimitMax = p->m_processLimitMax;
     }
@@ -135,10 +91,10 @@ CQualityCollector& QualitySteps(CCollectorContext& c)
     return *steps;
 }
 
-void RunQualityStep(CCollectorContext& c, const std::function<void(CQualityCollector&)>& step, int lent)
+void RunQualityStep(CCollectorContext& c, const std::function<void(CQualityCollector&)>& step)
 {
     CQualityCollector& q = QualitySteps(c);
-    Lend(c, lent);
+    Lend(c);
     // The factors and limits go back even when the step throws: the
     // sequence reports the failure with its step.
     struct Restore
