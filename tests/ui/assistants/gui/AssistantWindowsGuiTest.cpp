@@ -11,6 +11,7 @@
 #include "tests/app/gui/GuiTestSupport.h"
 #include "ui/assistants/AssistantDocuments.h"
 #include "ui/assistants/gui/PeriodsView.h"
+#include "ui/assistants/gui/RecursionView.h"
 #include "ui/assistants/gui/SDView.h"
 #include "ui/assistants/gui/SubModsView.h"
 #include "ui/wizard/WizardOptions.h"
@@ -19,6 +20,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPrinter>
@@ -579,5 +581,34 @@ TEST_F(AssistantWindowTest, TypedTextKeepsToTwentyCharactersAndWindows1252)
     EXPECT_TRUE(ok.All().contains(QStringLiteral("Windows-1252"))) << ok.All().toStdString();
     EXPECT_NE(grid.Editor(), nullptr);
     EXPECT_EQ(view->Grid(0).GetCellText(0, SDC_CODE), "LCR");
+}
+} // namespace
+
+namespace
+{
+TEST_F(AssistantWindowTest, RecursionShowsThePoolAndSavesAChangedEstimate)
+{
+    Start("Pooling");
+    const std::filesystem::path before = Keep("Pooling.xlsx");
+    ASSERT_TRUE(Enabled(ID_DATA_ASSISTANT_RECURSION));
+    Run(ID_DATA_ASSISTANT_RECURSION);
+    CRecursionView* view = Find<CRecursionView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Frames().front()->windowTitle(), QStringLiteral("Recursion Data Assistant"));
+    ASSERT_EQ(view->RecursedStreams()->count(), 1);
+    EXPECT_TRUE(view->RecursedStreams()->item(0)->text().startsWith(QStringLiteral("POL  ")))
+        << view->RecursedStreams()->item(0)->text().toStdString();
+    EXPECT_TRUE(view->RecursedStreams()->item(0)->text().contains(QStringLiteral("SPOL")));
+    EXPECT_GT(view->PooledStreams()->count(), 0);
+    // The estimates sorted by property (PGUESS's TEXT column counts as one);
+    // only the estimate may be typed.
+    EXPECT_EQ(view->Grid().GetCellText(0, EGC_PROPERTY), "SUL");
+    EXPECT_EQ(view->Grid().GetCellText(2, EGC_PROPERTY), "VIS");
+    EXPECT_TRUE(view->Grid().IsCellReadOnly(0, EGC_PROPERTY));
+    TypeIntoCell(*view->GridView(), 0, EGC_ESTIMATE, QStringLiteral("1.75"));
+    BoxAnswerer yes;
+    Press(view, 15111);
+    ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    EXPECT_EQ(ChangedCells(before, m_folder / "Pooling.xlsx", "PGUESS"), "C2=1.75\n");
 }
 } // namespace
