@@ -12,7 +12,9 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
+#include "engine/run/CaseComparisonRun.h"
 #include "engine/run/DataValidationRun.h"
+#include "engine/run/ScenarioToolBridge.h"
 #include "engine/run/FileOpening.h"
 #include "engine/run/RunCommands.h"
 #include "engine/run/StandardModelRun.h"
@@ -28,10 +30,13 @@
 #include "platform/os/Process.h"
 #include "platform/os/Shell.h"
 #include "resources/CommandIds.h"
+#include "tables/excel/InvertPdist.h"
+#include "util/FileUtils.h"
 #include "util/HelpTopics.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
 #include "util/ModelFolderFiles.h"
+#include "util/PathUtils.h"
 #include "util/RegistryHelpers.h"
 
 #include <filesystem>
@@ -61,6 +66,8 @@ const char kScenario[] = "the scenario evaluation tool";
 const char kDocuments[] = "the document windows";
 const char kPrinting[] = "printing";
 const char kMail[] = "sending documents by mail";
+
+constexpr UINT kInvertDistributionsFailed = 43;
 
 void Always(const AppCommandState&, CCmdUI& ui)
 {
@@ -447,11 +454,20 @@ CAppCommands::CAppCommands()
         ID_DATA_VALIDATION, ID_DATA_VALIDATION, "Data Validation",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
         [this](UINT) { OnDataValidation(); });
-    AddNotBuilt(ID_CASE_COMPARISON_REPORT, ID_CASE_COMPARISON_REPORT, "Case Comparison Report", kAnalysis);
-    AddNotBuilt(ID_CASE_COMPARISON_WIZARD, ID_CASE_COMPARISON_WIZARD, "Case Comparison Wizard", kAnalysis);
+    Add(
+        ID_CASE_COMPARISON_REPORT, ID_CASE_COMPARISON_REPORT, "Case Comparison Report",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [this](UINT) { OnCaseComparison(); });
+    // The wizard shows the same options dialog over the model's results.
+    Add(
+        ID_CASE_COMPARISON_WIZARD, ID_CASE_COMPARISON_WIZARD, "Case Comparison Wizard",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [this](UINT) { OnCaseComparison(); });
     AddNotBuilt(ID_ERROR_ASSISTANT, ID_ERROR_ASSISTANT, "Error Assistant", kDiagnostics);
-    AddNotBuilt(ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions",
-                kDiagnostics);
+    Add(
+        ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [this](UINT) { OnInvertDistributions(); });
     AddNotBuilt(ID_MATRIX_COMPARISON, ID_MATRIX_COMPARISON, "Matrix Comparison", kDiagnostics);
     AddNotBuilt(ID_SOLUTION_COMPARISON, ID_SOLUTION_COMPARISON, "Solution Comparison", kAnalysis);
     Add(
@@ -524,7 +540,8 @@ CAppCommands::CAppCommands()
     Add(
         ID_COMMAND_PROMPT, ID_COMMAND_PROMPT, "Command Prompt",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); }, [this](UINT) { OnCommandPrompt(); });
-    AddNotBuilt(ID_SQL_SERVER_MANAGEMENT_TOOL, ID_SQL_SERVER_MANAGEMENT_TOOL, "SQL Server Management Tool", kSqlServer);
+    Add(ID_SQL_SERVER_MANAGEMENT_TOOL, ID_SQL_SERVER_MANAGEMENT_TOOL, "SQL Server Management Tool", Always,
+        [this](UINT) { OnDatabaseTool(); });
 
     // ---- Window (the application's part) ----
     Add(
@@ -679,6 +696,72 @@ void CAppCommands::OnReports()
     theApp.m_model->m_settings.m_GenerateOn.SetValue(0);
     theApp.m_model->m_settings.m_SolveOn.SetValue(0);
     OnStartExecution();
+}
+
+void CAppCommands::OnCaseComparison()
+{
+    if (!theApp.m_model)
+        return Report("Case Comparison Report: no model is open.", true);
+    RunCaseComparison(*theApp.m_model, GetProgramOptions().HomeDirectory);
+}
+
+void CAppCommands::OnDatabaseTool()
+{
+    const char* title = "SQL Server Management Tool: ";
+    if (!theApp.m_model || GetProgramOptions().Model.IsEmpty())
+        return Report(CString(title) + "open a model to browse its results database.", true);
+    CQuorModelFile& model = *theApp.m_model;
+    if (model.m_settings.IsSqlServerOutput())
+        return Report(CString(title) + "the model's results are in the server store (DatabaseOutputConnection); "
+                                       "browse them with the store's own tools.",
+                      true);
+    CString path = GetDatabaseOutputPath(model, GetProgramOptions().HomeDirectory);
+    // The file as the file system names it, for the outside program.
+    CString resolved;
+    if (ResolvePathNoCase(path, resolved))
+        path = resolved;
+    if (!FileExists(path, TRUE))
+        return Report(CString(title) + "the results database " + path + " does not exist yet: run the model first.",
+                      true);
+    // The results database is an SQLite file: the database browser of the
+    // sqlitebrowser package opens it.
+    CString error;
+    if (!m_hooks.startProgram || !m_hooks.startProgram("sqlitebrowser", {path}, ModelFolderOrHome(), error))
+        Report(CString(title) + "the results database " + path +
+                   " opens in the database browser of the package sqlitebrowser, which is not installed "
+                   "(install it with: apt install sqlitebrowser).",
+               true);
+}
+
+int CAppCommands::OnInvertDistributions()
+{
+    if (!theApp.m_model)
+    {
+        Report("Invert PDIST Distributions: no model is open.", true);
+        return 0;
+    }
+    CQuorModelFile& model = *theApp.m_model;
+    if (!IsDirectoryPath(GetCurrentModelDirectory()))
+        return 0;
+    CModelSettingValues& s = model.m_settings;
+    const CString extension = model.GetWorkbookExtension();
+    const auto withExtension = [&](CString name)
+    {
+        if (GetPathExtension(name).IsEmpty())
+            name += "." + extension;
+        return name;
+    };
+    CString input = withExtension(s.m_InvertDistributionsInputTable.GetValue());
+    CString output = withExtension(s.m_InvertDistributionsOutputTable.GetValue());
+    if (!m_hooks.invertDistributions || !m_hooks.invertDistributions(input, output))
+        return 1;
+    s.m_InvertDistributionsInputTable.SetValue(input);
+    s.m_InvertDistributionsOutputTable.SetValue(output);
+    if (!InvertPdistWorkbook(GetModelFilePath(input), GetModelFilePath(output), extension))
+        ShowWarningId(kInvertDistributionsFailed);
+    else if (GetProgramOptions().Beep)
+        Beep();
+    return 1;
 }
 
 void CAppCommands::OnDataValidation()

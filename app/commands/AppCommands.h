@@ -97,6 +97,9 @@ struct AppCommandHooks
     std::function<void(UINT command, bool show)> showChartPane;
     // Edit User Tools Menu: the "Tools" dialog over the list (changed only on OK).
     std::function<void(CUserToolList& tools)> editUserTools;
+    // The Invert PDIST Distributions dialog: the input and output
+    // distribution table names, changed in place; false after Cancel.
+    std::function<bool(CString& input, CString& output)> invertDistributions;
     // Program Options and Report Settings: the sheet "General Program Options".
     ProgramOptionsSheetHook runProgramOptions;
     // Flowsheet Program Options: the flowsheet's program-wide setup sheet.
@@ -153,6 +156,9 @@ private:
     void OnStopExecution();
     void OnDataValidation();
     void OnReports();
+    void OnCaseComparison();
+    int OnInvertDistributions();
+    void OnDatabaseTool();
     void OnSaveModelFile();
     void OnCloseModel();
     void OnCommandPrompt();

@@ -19,6 +19,7 @@
 #include "solvers/gui/EditBoundsDialog.h"
 #include "solvers/gui/EditBoundsWindow.h"
 #include "ui/assistants/gui/AssistantWindows.h"
+#include "ui/flowsheet/QuorflowDoc.h"
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
 #include "ui/settings/ModelSettingsSheet.h"
 #include "ui/settings/LpSheets.h"
@@ -26,6 +27,7 @@
 #include "ui/settings/QlavSheet.h"
 #include "ui/settings/RecursionSheet.h"
 #include "ui/settings/ReportSettingsSheet.h"
+#include "reports/gui/InvertDistributionsDialog.h"
 #include "ui/settings/VenkSheet.h"
 #include "ui/settings/gui/SettingsWindows.h"
 #include "ui/tree/SettingsCommands.h"
@@ -38,7 +40,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 void CMainFrame::BuildModelTreeCommands()
 {
@@ -92,11 +96,28 @@ void CMainFrame::BuildModelTreeCommands()
     SetChooseFilesHook([this](const FileDialogRequest& request, int& chosenIndex)
                        { return ChooseFilesToOpen(this, request, chosenIndex); });
     AppCommands().Hooks().editUserTools = [this](CUserToolList& tools) { EditUserTools(tools, this); };
+    AppCommands().Hooks().invertDistributions = [this](CString& input, CString& output)
+    { return RunInvertDistributionsDialog(input, output, this); };
     AppCommands().Hooks().flowsheetProgramOptions = [this]() { RunFlowsheetSetupSheet(this); };
     AppCommands().Hooks().runWizardSetup = [this]() { RunWizardSetupSheet(this); };
     InstallWizardFormatChooser();
     AppCommands().Hooks().hasDataAssistant = [](UINT command) { return HasDataAssistantWindow(command) != FALSE; };
     AppCommands().Hooks().openDataAssistant = [](UINT command) { OpenDataAssistant(command); };
+    // A flowsheet's Data Assistants: the window's command once the flowsheet's
+    // own has ended; the general one drops the Data Assistants menu down.
+    SetFlowsheetMainCommandPoster(
+        [this](UINT command)
+        {
+            QTimer::singleShot(0, this,
+                               [this, command]()
+                               {
+                                   auto* menu = findChild<QToolButton*>(QStringLiteral("button%1").arg(command));
+                                   if (command == ID_DATA_ASSISTANT_MENU && menu)
+                                       menu->showMenu();
+                                   else
+                                       m_actions->Execute(command);
+                               });
+        });
     AppCommands().Hooks().runProgramOptions = [this](ProgramOptionsSheetRun& run)
     { return RunProgramOptionsSheet(run, this); };
     InstallSettingsSheetWindows(this);
@@ -134,7 +155,9 @@ void CMainFrame::ReleaseModelTreeHooks()
     AppCommands().Hooks().runWizardSetup = nullptr;
     AppCommands().Hooks().hasDataAssistant = nullptr;
     AppCommands().Hooks().openDataAssistant = nullptr;
+    SetFlowsheetMainCommandPoster(nullptr);
     AppCommands().Hooks().editUserTools = nullptr;
+    AppCommands().Hooks().invertDistributions = nullptr;
     AppCommands().Hooks().runProgramOptions = nullptr;
     TreeSettingsSheets().general = nullptr;
     TreeSettingsSheets().recursion = nullptr;

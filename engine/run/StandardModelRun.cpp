@@ -1257,11 +1257,15 @@ BOOL StandardRun::Run()
         if (!HandedToNonlinearRun(false))
             GenerateAndSolve();
         m_report.completed = TRUE;
-        std::vector<int> finished;
+        std::vector<int> finished, infeasible;
         for (const CRunCaseOutcome& c : m_report.cases)
             if (!c.truncated && !c.skipped)
+            {
                 finished.push_back(c.caseNumber);
-        GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory);
+                if (c.statusCode == RUNSTATUS_INFEASIBLE)
+                    infeasible.push_back(c.caseNumber);
+            }
+        GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory, nullptr, infeasible);
         RunAnalyticsExport(m_model);
     }
     catch (const RunAborted&)
