@@ -97,3 +97,14 @@ protected:
     std::unique_ptr<CQuorWizard> CreateWizard(CQuorModelFile* pModel, const CQuorWinGlobalOptions* pProgramOptions,
                                               BOOL bReadOnly) override;
 };
+
+class CSolutionStatusDoc : public CAssistantDoc
+{
+public:
+    CSolutionStatusDoc();
+    CSolutionStatusWizard& StatusWizard() const { return static_cast<CSolutionStatusWizard&>(*m_pWizard); }
+
+protected:
+    std::unique_ptr<CQuorWizard> CreateWizard(CQuorModelFile* pModel, const CQuorWinGlobalOptions* pProgramOptions,
+                                              BOOL bReadOnly) override;
+};

@@ -10,6 +10,7 @@
 #include "ui/assistants/gui/PeriodsView.h"
 #include "ui/assistants/gui/RecursionView.h"
 #include "ui/assistants/gui/SDView.h"
+#include "ui/assistants/gui/SolutionStatusView.h"
 #include "ui/assistants/gui/SubModsView.h"
 
 #include <QApplication>
@@ -62,6 +63,16 @@ void RegisterDataAssistantWindows()
             {
                 auto* doc = dynamic_cast<CRecursionDoc*>(&document);
                 return doc && ShowAssistantFrame(*doc, new CRecursionView(*doc));
+            });
+    }
+    if (CDocTemplate* status = TemplateOf("CSolutionStatusFormView"))
+    {
+        SetDocumentFactory<CSolutionStatusDoc>(status);
+        status->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CSolutionStatusDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new CSolutionStatusView(*doc));
             });
     }
     if (CDocTemplate* subMods = TemplateOf("CSubModsView"))
