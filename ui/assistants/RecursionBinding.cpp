@@ -227,22 +227,7 @@ void CRecursionBinding::Commit()
 
 BOOL CRecursionBinding::Scroll(SDScrollCode code, int nThumb)
 {
-    const int nRows = EstimateCount();
-    if (nRows <= kEstimateGridRows)
-        return FALSE;
-    int p = m_nScrollPos;
-    switch (code)
-    {
-    case SDS_LINE_UP: p -= 1; break;
-    case SDS_LINE_DOWN: p += 1; break;
-    case SDS_PAGE_UP: p -= kEstimateGridRows; break;
-    case SDS_PAGE_DOWN: p += kEstimateGridRows; break;
-    case SDS_TOP: p = 0; break;
-    case SDS_BOTTOM: p = nRows - kEstimateGridRows; break;
-    case SDS_THUMB_POSITION:
-    case SDS_THUMB_TRACK: p = nThumb; break;
-    }
-    p = std::clamp(p, 0, nRows - kEstimateGridRows);
+    const int p = ScrolledPosition(code, m_nScrollPos, nThumb, EstimateCount(), kEstimateGridRows);
     if (p == m_nScrollPos)
         return FALSE;
     m_nScrollPos = p;
