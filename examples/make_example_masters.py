@@ -346,22 +346,77 @@ def periodic(out):
     ])
 
 
+# The global example of tests/data/global/README.md: two plants (NorthPlant
+# N, SouthPlant S) buy the shared crude ANS, North's residue goes to South's
+# cracker by pipeline, diesel and gasoline reach the coast depot D, and the
+# markets A (city) and B (coast) are served by the plants and the depot at
+# allocation costs; South's gasoline sales are a plant group with a limit.
+# tests/data/global/global.mod is its MathProg twin.
+def global_model(out):
+    book(os.path.join(out, "Global__Global.xlsx"), [
+        ("MODELS", [["ROWNAMES", "TEXT", "REPORT"], ["N", "NorthPlant", 1], ["S", "SouthPlant", 0]]),
+        ("DEPOTS", [["ROWNAMES", "TEXT"], ["D", "Coast depot"]]),
+        ("MODES", [["ROWNAMES", "TEXT", "COST"], ["P", "Pipeline", 0.5], ["T", "Truck", 1.5]]),
+        ("MARKETS", [["ROWNAMES", "TEXT", "N", "S", "D"], ["A", "City market", 1, 1, None],
+                     ["B", "Coast market", None, 1, 1]]),
+        ("GSUPPLY", [["ROWNAMES", "TEXT", "COST", "MAX"], ["ANS", "Alaska North Slope", 60.0, 170]]),
+        ("SUPPLY", [["ROWNAMES", "TEXT", "COST"], ["ANSN", "Crude to North", 1.0],
+                    ["ANSS", "Crude to South", 2.0]]),
+        ("TRANSFER", [["ROWNAMES", "TEXT", "COST", "MAX"], ["RESNSP", "Residue North to South", 1.0, 30],
+                      ["DSLNDT", "Diesel North to depot", 0.5, None],
+                      ["DSLSDP", "Diesel South to depot", 0.2, None],
+                      ["GSLNDT", "Gasoline North to depot", 0.5, None]]),
+        ("DEMAND", [["ROWNAMES", "TEXT", "VPRICE", "MIN", "MAX"], ["GSLA", "Gasoline, city", 95.0, None, 60],
+                    ["GSLB", "Gasoline, coast", 97.0, None, 50], ["DSLA", "Diesel, city", 90.0, None, 40],
+                    ["DSLB", "Diesel, coast", 92.0, 10, 60]]),
+        ("DEMALLOC", [["ROWNAMES", "TEXT", "COST", "MAX"], ["GSLAN", "Gasoline North to city", 1.0, None],
+                      ["GSLAS", "Gasoline South to city", 3.0, None], ["DSLAN", "Diesel North to city", 1.0, None],
+                      ["DSLAS", "Diesel South to city", 2.5, None], ["...BS", "South to coast", 1.2, None],
+                      ["...BD", "Depot to coast", 0.4, None], ["GSS", "South gasoline sales", None, 35]]),
+        ("PLANTGRP", [["ROWNAMES", "TEXT", "GSLS"], ["GSS", "South gasoline sales", 1]]),
+        ("CASE", [["* Each case changes one number of the base case"],
+                  ["CASE 1", "Base"],
+                  ["CASE 2", "Residue pipeline at 6 $/bbl"],
+                  ["TABLE", "TRANSFER"], ["ROWNAMES", "COST"], ["RESNSP", 6.0],
+                  ["CASE 3", "Coast diesel demand at most 30"],
+                  ["TABLE", "DEMAND"], ["ROWNAMES", "MAX"], ["DSLB", 30],
+                  ["CASE 4", "South crude unit at most 25"],
+                  ["MODEL", "SouthPlant"],
+                  ["TABLE", "CAPS"], ["ROWNAMES", "MAX"], ["CCDU", 25]]),
+    ])
+    book(os.path.join(out, "NorthPlant__Plant.xlsx"), [
+        ("SELL", [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["LPG", "Liquefied gas", 40.0, 10],
+                  ["RES", "Residue as fuel", 42.0, None]]),
+        caps([["CCDU", "Crude unit", None, 100], ["CREF", "Reformer", None, 30]]),
+        submodels([("SCDU", "North crude unit"), ("SREF", "North reformer")]),
+        ("SCDU", [["ROWNAMES", "TEXT", "ANS"], ["VBALANS", "Crude feed", 1], ["VBALNAP", "Naphtha", -0.25],
+                  ["VBALDSL", "Diesel", -0.35], ["VBALRES", "Residue", -0.38], ["CCAPCDU", "Capacity", 1],
+                  ["OBJFN", "Operating cost", -0.8]]),
+        ("SREF", [["ROWNAMES", "TEXT", "NAP"], ["VBALNAP", "Naphtha feed", 1], ["VBALGSL", "Gasoline", -0.92],
+                  ["VBALLPG", "Liquefied gas", -0.06], ["CCAPREF", "Capacity", 1],
+                  ["OBJFN", "Operating cost", -1.5]]),
+    ])
+    book(os.path.join(out, "SouthPlant__Plant.xlsx"), [
+        ("SELL", [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["NAP", "Naphtha for petrochemicals", 70.0, 15],
+                  ["LPG", "Liquefied gas", 38.0, None]]),
+        caps([["CCDU", "Crude unit", None, 80], ["CCRK", "Cracker", None, 45]]),
+        submodels([("SCDU", "South crude unit"), ("SCRK", "South cracker")]),
+        ("SCDU", [["ROWNAMES", "TEXT", "ANS"], ["VBALANS", "Crude feed", 1], ["VBALNAP", "Naphtha", -0.18],
+                  ["VBALDSL", "Diesel", -0.30], ["VBALRES", "Residue", -0.50], ["CCAPCDU", "Capacity", 1],
+                  ["OBJFN", "Operating cost", -0.7]]),
+        ("SCRK", [["ROWNAMES", "TEXT", "RES"], ["VBALRES", "Residue feed", 1], ["VBALGSL", "Gasoline", -0.45],
+                  ["VBALDSL", "Diesel", -0.40], ["VBALLPG", "Liquefied gas", -0.10], ["CCAPCRK", "Capacity", 1],
+                  ["OBJFN", "Operating cost", -3.0]]),
+    ])
+
+
 def main(out):
     refinery(out)
     pooling(out)
     blending(out)
     d = datetime.datetime
     periodic(out)
-    book(os.path.join(out, "Global__Global.xlsx"), [
-        ("MODELS", [["ROWNAMES", "TEXT", "REPORT"], ["N", "NorthPlant", 1], ["S", "SouthPlant", 0]]),
-        ("MARKETS", [["ROWNAMES", "TEXT", "N", "S"], ["CITY", "City market", 1, 1]]),
-        submodels([("SBLD", "Global blending")]),
-    ])
-    for name, tag in (("NorthPlant", "SREF"), ("SouthPlant", "SCRK")):
-        book(os.path.join(out, name + "__Plant.xlsx"), supply(71.0) + [
-            caps([["CCDU", "Crude unit", 0, 90]]),
-            submodels([(tag, name + " main unit")]),
-        ])
+    global_model(out)
     # The older layout: one workbook per table next to TABLIB and the option
     # tables. A small refinery that keeps its books by weight (VOLBASIS 0,
     # tonnes): crude ANS bought by weight, Brent by the barrel (VOL), the

@@ -204,8 +204,8 @@ TEST_F(OpenModelTest, GlobalModelLoadsItsLocalModels)
         EXPECT_TRUE(local->HasEnabledTable("CAPS"));
     }
     EXPECT_EQ(SubmodelTexts(),
-              (std::vector<std::string>{"Global/SBLD=Global blending", "NorthPlant/SREF=NorthPlant main unit",
-                                        "SouthPlant/SCRK=SouthPlant main unit"}));
+              (std::vector<std::string>{"NorthPlant/SCDU=North crude unit", "NorthPlant/SREF=North reformer",
+                                        "SouthPlant/SCDU=South crude unit", "SouthPlant/SCRK=South cracker"}));
     // Short row names in the local CAPS tables: no message.
     theApp.CheckLocalModelCapsRowNames();
     EXPECT_TRUE(Texts().empty());
