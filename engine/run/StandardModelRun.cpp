@@ -979,6 +979,11 @@ void StandardRun::GenerateMatrix(const CAssembledCase* current)
             if (regeneration && FindAssembledCase(state.m_arrAssembledCases, current->m_nCase, name) == nullptr &&
                 !m_model.m_dbConnection.IsModelDatabase())
                 continue;
+            // A plant without its folder is named by the global generation,
+            // with the other faults of the global tables.
+            std::error_code missing;
+            if (!std::filesystem::is_directory(PathToUtf8(folder), missing))
+                continue;
             RunFolder(folder).Remove(runfiles::kMatrix);
             if (regeneration)
                 CheckPauseResume("PAUSE");

@@ -13,6 +13,7 @@
 #include "platform/engine/ScheduleModifications.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #define ENGINE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -96,6 +97,12 @@ int PlantGeneration(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* 
     if (!global.IsUsable())
         return qengine::ENGINE_BAD_CALL;
     const EngineHost plant = global.PlantHost(global.ModelName(), plantType);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(plant.Folder(), ec))
+    {
+        global.Report({true, "the plant's model folder " + plant.Folder() + " does not exist", "MODELS", "", "TEXT"});
+        return qengine::ENGINE_INPUT_ERROR;
+    }
     return EngineSession(plant).Generate();
 }
 

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -185,6 +187,62 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
             const double activity = found == run.activities.end() ? 0 : found->second;
             EXPECT_NEAR(activity, twin.at(name), 1e-5 * std::max(1.0, std::fabs(twin.at(name))));
         }
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// Every fault of the global tables is named by table, row and column, and
+// the global generation writes no matrix.
+TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
+{
+    const fs::path from = testsupport::TestDataFile("global/models/global-errors");
+    for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
+    {
+        fs::remove_all(Folder(name));
+        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
+    }
+    Open();
+    CRunRequest request;
+    CRunReport report;
+    EXPECT_FALSE(RunGlobalModel(request, report));
+    EXPECT_FALSE(fs::exists(Folder() / "MPSPROB.MPS"));
+    std::ifstream in(Folder() / "ExecutionLog.lst");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    struct Want
+    {
+        const char* table;
+        const char* row;
+        const char* words;
+    };
+    for (const Want& w : {
+             Want{"MODELS", "X", "does not exist"},
+             Want{"MARKETS", "CITY", "one character"},
+             Want{"MARKETS", "", "names no plant"},
+             Want{"SUPPLY", "ANSQ", "plant of MODELS"},
+             Want{"DEMAND", "GSLZ", "not a row of MARKETS"},
+             Want{"DEMALLOC", "GSLZN", "not a row of MARKETS"},
+             Want{"DEMALLOC", "GSLAQ", "no plant"},
+             Want{"TRANSFER", "RESNSX", "not a row of MODES"},
+             Want{"TRANSFER", "RESNQP", "no plant"},
+             Want{"TRANSFER", "CKESNP", "receiving plant does not balance"},
+             Want{"LOCTAGS", "XYZN", "no stream of the global tables"},
+         })
+    {
+        SCOPED_TRACE(std::string(w.table) + " " + w.row);
+        const bool found = std::any_of(lines.begin(), lines.end(),
+                                       [&](const std::string& l)
+                                       {
+                                           return l.find(std::string("table ") + w.table) != std::string::npos &&
+                                                  (*w.row == 0 || l.find(std::string("row ") + w.row) != std::string::npos) &&
+                                                  l.find(w.words) != std::string::npos;
+                                       });
+        EXPECT_TRUE(found);
     }
 }
 
