@@ -53,7 +53,7 @@ bool NotGlobalPeriodic(const EngineHost& host)
 {
     if (host.ModelType() == MODELTYPE_GLOBAL_PERIODIC)
         return false;
-    host.Report({true, "model type " + std::to_string(host.ModelType()) + " is not in this edition yet", "", "", ""});
+    host.Report({true, "model type " + std::to_string(host.ModelType()) + " is not a global periodic model", "", "", ""});
     return true;
 }
 

@@ -43,7 +43,7 @@ public:
     // The table slots (58 to 74) and the other slots the engine's result
     // tables use.
     const QuorHostCallbackTable& Callbacks() const { return *m_callbacks; }
-    int ModelType() const { return m_modelType >= 0 ? m_modelType : m_parameters->modelType; }
+    int ModelType() const { return m_plant ? m_modelType : m_parameters->modelType; }
     // A plant of a global model: the host of the global entry's call, for
     // the plant's own folder and tables, with the plant's own model type
     // (standard, or periodic in a global periodic model). Its names take the
@@ -131,7 +131,7 @@ private:
     QuorEngineParameterBlock* m_parameters;
     std::string m_modelName;
     std::string m_folder;
-    int m_modelType = -1; // -1: the parameter block's
+    int m_modelType = MODELTYPE_STANDARD; // a plant's own type
     bool m_plant = false;
     mutable TableBuffers m_tableBuffers;
 };
