@@ -351,7 +351,18 @@ def periodic(out):
 # cracker by pipeline, diesel and gasoline reach the coast depot D, and the
 # markets A (city) and B (coast) are served by the plants and the depot at
 # allocation costs; South's gasoline sales are a plant group with a limit.
+# Each plant's residue RES is a pool whose sulphur is recursed: North's of its
+# crude unit's residue alone, South's of its own crude unit's residue and of
+# North's residue, which comes by pipeline with North's pool sulphur.
 # tests/data/global/global.mod is its MathProg twin.
+def residue_pool(feed):
+    # The plant's residue pool RES of its crude unit's residue (feed); a
+    # transfer of residue into the plant feeds the pool as well.
+    return ("SPOL", [["ROWNAMES", "TEXT", feed, "RES"], ["VBAL" + feed, "Crude unit residue", 1, None],
+                     ["VBALRES", "Pooled residue", -1, None], ["RBALRES", "Pool balance", -1, 1],
+                     ["RSULRES", "Pool sulphur", -999, 999]])
+
+
 def global_model(out):
     book(os.path.join(out, "Global__Global.xlsx"), [
         ("MODELS", [["ROWNAMES", "TEXT", "REPORT"], ["N", "NorthPlant", 1], ["S", "SouthPlant", 0]]),
@@ -388,10 +399,13 @@ def global_model(out):
         ("SELL", [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["LPG", "Liquefied gas", 40.0, 10],
                   ["RES", "Residue as fuel", 42.0, None]]),
         caps([["CCDU", "Crude unit", None, 100], ["CREF", "Reformer", None, 30]]),
-        submodels([("SCDU", "North crude unit"), ("SREF", "North reformer")]),
+        submodels([("SCDU", "North crude unit"), ("SREF", "North reformer"), ("SPOL", "North residue pool")]),
         ("SCDU", [["ROWNAMES", "TEXT", "ANS"], ["VBALANS", "Crude feed", 1], ["VBALNAP", "Naphtha", -0.25],
-                  ["VBALDSL", "Diesel", -0.35], ["VBALRES", "Residue", -0.38], ["CCAPCDU", "Capacity", 1],
+                  ["VBALDSL", "Diesel", -0.35], ["VBALNRS", "Residue", -0.38], ["CCAPCDU", "Capacity", 1],
                   ["OBJFN", "Operating cost", -0.8]]),
+        residue_pool("NRS"),
+        ("BLNPROP", [["ROWNAMES", "TEXT", "SUL"], ["NRS", "Crude unit residue", 2.0]]),
+        ("PGUESS", [["ROWNAMES", "TEXT", "SUL"], ["RES", "Residue pool", 2.2]]),
         ("SREF", [["ROWNAMES", "TEXT", "NAP"], ["VBALNAP", "Naphtha feed", 1], ["VBALGSL", "Gasoline", -0.92],
                   ["VBALLPG", "Liquefied gas", -0.06], ["CCAPREF", "Capacity", 1],
                   ["OBJFN", "Operating cost", -1.5]]),
@@ -400,10 +414,13 @@ def global_model(out):
         ("SELL", [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["NAP", "Naphtha for petrochemicals", 70.0, 15],
                   ["LPG", "Liquefied gas", 38.0, None]]),
         caps([["CCDU", "Crude unit", None, 80], ["CCRK", "Cracker", None, 45]]),
-        submodels([("SCDU", "South crude unit"), ("SCRK", "South cracker")]),
+        submodels([("SCDU", "South crude unit"), ("SCRK", "South cracker"), ("SPOL", "South residue pool")]),
         ("SCDU", [["ROWNAMES", "TEXT", "ANS"], ["VBALANS", "Crude feed", 1], ["VBALNAP", "Naphtha", -0.18],
-                  ["VBALDSL", "Diesel", -0.30], ["VBALRES", "Residue", -0.50], ["CCAPCDU", "Capacity", 1],
+                  ["VBALDSL", "Diesel", -0.30], ["VBALSRS", "Residue", -0.50], ["CCAPCDU", "Capacity", 1],
                   ["OBJFN", "Operating cost", -0.7]]),
+        residue_pool("SRS"),
+        ("BLNPROP", [["ROWNAMES", "TEXT", "SUL"], ["SRS", "Crude unit residue", 3.5]]),
+        ("PGUESS", [["ROWNAMES", "TEXT", "SUL"], ["RES", "Residue pool", 3.0]]),
         ("SCRK", [["ROWNAMES", "TEXT", "RES"], ["VBALRES", "Residue feed", 1], ["VBALGSL", "Gasoline", -0.45],
                   ["VBALDSL", "Diesel", -0.40], ["VBALLPG", "Liquefied gas", -0.10], ["CCAPCRK", "Capacity", 1],
                   ["OBJFN", "Operating cost", -3.0]]),

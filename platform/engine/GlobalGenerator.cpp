@@ -194,6 +194,14 @@ void GlobalGenerator::GeneratePlant(const GlobalPlant& plant)
     std::set<std::string>& streams = m_plantStreams[plant.code];
     for (const std::string& s : part.streams)
         streams.insert(s);
+    if (const InputTable* q = part.FindTable("BLNALL"))
+    {
+        auto& values = m_plantQualities[plant.code];
+        for (int r = 0; r < q->RowCount(); ++r)
+            for (int c = 0; c < q->ColumnCount(); ++c)
+                if (q->Has(r, c))
+                    values[{q->Row(r), q->Column(c)}] = q->Value(r, c);
+    }
     Join(part, plant.code);
 }
 
@@ -610,6 +618,63 @@ void GlobalGenerator::GenerateTransfers()
             m.Set(col, in, -1);
             m.Set(col, 0, -(Cell(*t, r, "COST", 0) + modeCost->second) * p.money);
             Bounds(*t, r, col);
+            m_routes.push_back({col, s, p.code, row, from, to});
+        }
+    }
+}
+
+void GlobalGenerator::FeedPoolsAcrossPlants()
+{
+    RecursionStructure& rs = m_model->recursion;
+    LpMatrix& m = m_model->matrix;
+    for (const Route& t : m_routes)
+    {
+        if (!IsPlant(t.to))
+            continue;
+        const int into = rs.FindPool(t.stream + t.period + t.to);
+        if (into < 0)
+            continue;
+        const int from = IsPlant(t.from) ? rs.FindPool(t.stream + t.period + t.from) : -1;
+        m.Set(t.column, rs.pools[static_cast<std::size_t>(into)].balanceRow, -1);
+        rs.pools[static_cast<std::size_t>(into)].feedColumns.push_back(t.column);
+        for (std::size_t k = 0; k < rs.pools[static_cast<std::size_t>(into)].qualities.size(); ++k)
+        {
+            PoolQuality& q = rs.pools[static_cast<std::size_t>(into)].qualities[k];
+            const int sent = from >= 0 ? rs.pools[static_cast<std::size_t>(from)].FindQuality(q.quality) : -1;
+            double value = 0;
+            if (sent >= 0)
+            {
+                // The sending pool's estimate, updated with it pass by pass.
+                RecursedCoefficient c;
+                c.row = q.row;
+                c.column = t.column;
+                c.pool = from;
+                c.quality = sent;
+                c.factor = -1;
+                rs.coefficients.push_back(c);
+                value = rs.pools[static_cast<std::size_t>(from)].qualities[static_cast<std::size_t>(sent)].estimate;
+                if (t.period.empty() || t.period == m_periods.front().code)
+                    m_model->transferredQualities.push_back({"R" + q.quality + t.stream + t.from,
+                                                             "R" + q.quality + t.stream + t.to,
+                                                             "R" + q.quality + t.stream + t.to, 1.0f});
+            }
+            else
+            {
+                const auto& values = m_plantQualities[t.from];
+                auto found = values.find({t.stream + t.period, q.quality});
+                if (found == values.end())
+                    found = values.find({t.stream, q.quality});
+                if (found == values.end())
+                {
+                    Error("the receiving plant recurses the quality " + q.quality +
+                              " of the stream, which the sending plant gives no value (BLNALL) and does not pool",
+                          "TRANSFER", t.row);
+                    continue;
+                }
+                value = found->second;
+            }
+            m.Set(t.column, q.row, -value);
+            q.feedColumns.push_back(t.column);
         }
     }
 }
@@ -704,6 +769,7 @@ void GlobalGenerator::GenerateAllTables()
     GenerateSupplies();
     GenerateDemands();
     GenerateTransfers();
+    FeedPoolsAcrossPlants();
     GenerateGroups();
     for (const char* table : {"GBLNMIX", "GBLNPER", "GBLNSPEC", "DINV"})
         if (m_listed.count(table) != 0)

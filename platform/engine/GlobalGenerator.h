@@ -96,6 +96,11 @@ private:
     void GenerateTransfers();
     void GenerateGroups();
     void GenerateAllTables();
+    // A transfer into a plant where the stream is a pool feeds that pool:
+    // -1 in its balance, minus the stream's quality at the sending plant in
+    // each recursed quality's row (the sending pool's estimate, recursed,
+    // when the stream is a pool there too; else its BLNALL value there).
+    void FeedPoolsAcrossPlants();
     double AllocationCost(const std::string& stream, char market, char node) const;
 
     const EngineHost& m_host;
@@ -115,6 +120,16 @@ private:
     std::map<std::pair<std::string, char>, std::vector<int>> m_nodeSales;
     std::map<std::string, int> m_marketSales; // SEL + s + m
     std::set<std::string> m_globalStreams;
+    // The transfer columns made, with their routes.
+    struct Route
+    {
+        int column = -1;
+        std::string stream, period, row;
+        char from = ' ', to = ' ';
+    };
+    std::vector<Route> m_routes;
+    // Each plant's component qualities (BLNALL): (stream, quality) -> value.
+    std::map<char, std::map<std::pair<std::string, std::string>, double>> m_plantQualities;
     // The periods the global tables repeat in: one with an empty code and a
     // factor 1 in a global model; in a global periodic one each period of
     // the main model's PERIODS, its money LEN x PVF per unit of daily value.

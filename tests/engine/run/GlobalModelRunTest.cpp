@@ -6,7 +6,9 @@
 #include "engine/EngineLibraries.h"
 #include "engine/run/ServiceInstallation.h"
 #include "engine/run/StandardModelRun.h"
+#include "formats/FixedFields.h"
 #include "formats/SolutionFile.h"
+#include "formats/TransDatFile.h"
 #include "model/ModelSummary.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/AppStateGuard.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -51,6 +54,7 @@ struct CaseValues
 {
     double objective = 0;
     std::map<std::string, double> activities;
+    std::map<std::string, double> estimates; // the recursion's pool estimates, "pool.quality"
 };
 
 class CaseRecorder : public IRunObserver
@@ -71,6 +75,10 @@ public:
             name.TrimRight();
             v.activities[name.GetString()] = data.records[static_cast<std::size_t>(i)].values[0];
         }
+        std::ifstream state(m_folder / "case.fil");
+        for (std::string word, key; state >> word;)
+            if (word == "estimate" && state >> key)
+                state >> v.estimates[key];
     }
     std::map<int, CaseValues> cases;
 
@@ -169,6 +177,33 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
     // Each plant got its own matrix in its own folder.
     for (const char* plant : {"NorthPlant", "SouthPlant"})
         EXPECT_TRUE(fs::exists(Folder(plant) / "MPSPROB.MPS")) << plant;
+    // South's residue pool takes North's pooled residue with North's pool
+    // sulphur: TRANS.DAT names the quality, its sending and receiving pools.
+    std::string bytes;
+    CString error;
+    ASSERT_TRUE(formats::ReadWholeFile(CString((Folder() / "TRANS.DAT").string().c_str()), bytes, error));
+    std::vector<TransDatEntry> entries;
+    ASSERT_TRUE(ParseTransDat(bytes, "TRANS.DAT", entries, error)) << error.str();
+    ASSERT_EQ(entries.size(), 1u);
+    const TransferCodes codes = DeriveTransferCodes(entries[0]);
+    EXPECT_EQ(std::string(codes.quality), "SUL");
+    EXPECT_EQ(std::string(codes.plant), "S");
+    EXPECT_EQ(std::string(codes.pool1), "RES");
+    EXPECT_EQ(std::string(codes.letter), "N");
+    EXPECT_EQ(std::string(codes.tag), "RES");
+    float factor = 0;
+    std::memcpy(&factor, &entries[0].value, sizeof factor);
+    EXPECT_EQ(factor, 1.0f);
+    // The same file as another reader takes it apart.
+    const fs::path script = m_home.path() / "trans.py";
+    std::ofstream(script) << "import struct,sys\nb=open(sys.argv[1],'rb').read()\n(n,)=struct.unpack_from('<i',b,0)\n"
+                             "for i in range(n):\n a,c,d,v=struct.unpack_from('<8s8s8sf',b,4+28*i)\n"
+                             " print(a.decode().strip(),c.decode().strip(),d.decode().strip(),v)\n";
+    std::string peerError;
+    EXPECT_EQ(lptest::RunPeer("python3", {script.string(), (Folder() / "TRANS.DAT").string()}, m_home.path().string(),
+                              peerError),
+              "RSULRESN RSULRESS RSULRESS 1.0\n")
+        << peerError;
 
     const std::map<int, std::string> data = {
         {1, ""}, {2, "param rescost := 6;"}, {3, "param dslbmax := 30;"}, {4, "param cdusmax := 25;"}};
@@ -187,7 +222,25 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
             const double activity = found == run.activities.end() ? 0 : found->second;
             EXPECT_NEAR(activity, twin.at(name), 1e-5 * std::max(1.0, std::fabs(twin.at(name))));
         }
+        // The pools' sulphur as their feeds make it: North's of its crude
+        // unit's residue (2.0), South's of its own residue (3.5) and of
+        // North's pooled residue.
+        const double own = run.activities.at("SPOLSRSS"), received = run.activities.at("TRESNSP");
+        EXPECT_NEAR(run.estimates.at("RESN.SUL"), 2.0, 1e-6);
+        EXPECT_NEAR(run.estimates.at("RESS.SUL"), (3.5 * own + 2.0 * received) / (own + received), 1e-5);
     }
+    // The results database: transfers, the plants' sales at the market price
+    // less the allocation cost, and their purchases at the global price plus
+    // their own.
+    const auto query = [&](const std::string& sql)
+    { return testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", sql); };
+    EXPECT_EQ(query("SELECT round(Activity, 4), round(Cost, 4) FROM PrTransfer WHERE CaseID = 1 ORDER BY Activity"),
+              "23.0|2.0\n27.0|0.7\n30.0|1.5\n33.0|2.0\n");
+    EXPECT_EQ(query("SELECT round(Activity, 4), round(Price, 4) FROM PrSale WHERE CaseID = 1 AND Activity > 0 "
+                    "AND Price > 0 ORDER BY Price"),
+              "2.0|89.0\n60.0|91.6\n20.25|95.8\n23.0|96.6\n");
+    EXPECT_EQ(query("SELECT round(Activity, 4), round(Cost, 4) FROM PrPurchase WHERE CaseID = 1 ORDER BY Cost"),
+              "130.0|60.0\n100.0|61.0\n30.0|62.0\n");
 }
 
 } // namespace
