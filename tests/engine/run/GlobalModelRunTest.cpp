@@ -131,7 +131,8 @@ protected:
     }
     void TearDown() override
     {
-        for (EngineEdition e : {EngineEdition::Standard, EngineEdition::Global})
+        for (EngineEdition e : {EngineEdition::Standard, EngineEdition::Periodic, EngineEdition::Global,
+                                EngineEdition::GlobalPeriodic})
             GetEngineLibraries().ReleaseEdition(e);
         ReleaseWksFileCache(TRUE);
         SetMessagePresenter(m_previous);
@@ -297,6 +298,81 @@ TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
                                        });
         EXPECT_TRUE(found);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// Two periodic plants over two periods against their twin: the objective,
+// each period's purchases, throughputs and transfer, and North's diesel
+// stock per period in the results database.
+TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    const fs::path from = testsupport::TestDataFile("global/models/global-periodic");
+    for (const char* name : {"Global", "North", "South"})
+    {
+        fs::remove_all(Folder(name));
+        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
+    }
+    Open();
+    CaseRecorder recorder(Folder());
+    CRunRequest request;
+    request.observer = &recorder;
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalPeriodicModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 1u);
+    EXPECT_EQ(report.FailedCases(), 0);
+
+    std::string error;
+    const std::string out = lptest::RunPeer("glpsol", {"-m", testsupport::TestDataFile("global/periodic.mod").string()},
+                                            m_home.path().string(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    // "objective X", then per period "period P crude X cN X cS X t X close X ...".
+    std::map<std::string, double> twin;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+    {
+        std::istringstream words(line);
+        std::string first, p, name;
+        double v = 0;
+        words >> first;
+        if (first == "objective" && words >> v)
+            twin["objective"] = v;
+        else if (first == "period" && words >> p)
+            while (words >> name >> v)
+                twin[name + p] = v;
+    }
+    const CaseValues& run = recorder.cases.begin()->second;
+    ASSERT_TRUE(twin.count("objective"));
+    EXPECT_NEAR(run.objective, twin.at("objective"), 1e-6 * twin.at("objective"));
+    const std::map<std::string, std::string> columns = {
+        {"PURCANS1", "crude1"},  {"PURCANS2", "crude2"}, {"SCDUANS1N", "cN1"}, {"SCDUANS2N", "cN2"},
+        {"SCDUANS1S", "cS1"},    {"SCDUANS2S", "cS2"},   {"TDSLSNP1", "t1"},   {"TDSLSNP2", "t2"},
+        {"SELDSLA1N", "dslAN1"}, {"SELDSLA2N", "dslAN2"}};
+    for (const auto& [column, name] : columns)
+    {
+        SCOPED_TRACE(column);
+        const auto found = run.activities.find(column);
+        EXPECT_NEAR(found == run.activities.end() ? 0 : found->second, twin.at(name), 1e-5);
+    }
+    // North's stock at the end of each period: the target 100 plus the excess
+    // less the deficit, and the same in the results database per period.
+    for (const char* p : {"1", "2"})
+    {
+        SCOPED_TRACE(p);
+        const double closing = 100 + run.activities.at(std::string("IEXCDSL") + p + "N") -
+                               run.activities.at(std::string("IDEFDSL") + p + "N");
+        EXPECT_NEAR(closing, twin.at(std::string("close") + p), 1e-5);
+    }
+    const std::string stock = testsupport::QuerySqlite(
+        m_home.path(), Folder() / "Results.Mdb",
+        "SELECT PeriodID, round(Opening, 4), round(Closing, 4) FROM PrInventory ORDER BY PeriodID");
+    std::ostringstream want;
+    want << "0|100.0|" << twin.at("close1") << ".0\n1|" << twin.at("close1") << ".0|" << twin.at("close2") << ".0\n";
+    EXPECT_EQ(stock, want.str());
 }
 
 } // namespace
