@@ -1,6 +1,7 @@
 #include "platform/engine/GlobalGenerator.h"
 
 #include "formats/engine/EngineResult.h"
+#include "platform/engine/GenerationKeeper.h"
 #include "platform/engine/ModelGenerator.h"
 #include "platform/engine/RecursionJoin.h"
 
@@ -179,9 +180,12 @@ void GlobalGenerator::GeneratePlant(const GlobalPlant& plant)
     RecursionState state;
     if (m_state != nullptr)
         state = RecursionStateWithSuffix(*m_state, plant.code);
-    GeneratedModel part;
+    // The plant's own generation (in its folder, just before) is reused when
+    // the plant's tables are still what it read.
+    std::shared_ptr<const GeneratedModel> generated;
     std::vector<EngineIssue> partIssues;
-    const int result = ModelGenerator(host, m_state != nullptr ? &state : nullptr).Generate(part, partIssues);
+    const int result = GenerationKeeper::Generate(host, m_state != nullptr ? &state : nullptr,
+                                                  GenerationKeeper::Use::Reuse, generated, partIssues);
     if (result == ENGINE_STOPPED)
         throw Stopped{};
     for (EngineIssue i : partIssues)
@@ -191,6 +195,7 @@ void GlobalGenerator::GeneratePlant(const GlobalPlant& plant)
     }
     if (result != ENGINE_OK)
         return;
+    const GeneratedModel& part = *generated;
     std::set<std::string>& streams = m_plantStreams[plant.code];
     for (const std::string& s : part.streams)
         streams.insert(s);
