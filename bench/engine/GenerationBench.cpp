@@ -76,6 +76,24 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// glpsol's translation of the folder's twin (--check), the fastest of three.
+double GlpsolCheckSeconds(const std::string& folder)
+{
+    double fastest = 1e30;
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto t = std::chrono::steady_clock::now();
+        CProcess glp;
+        ProcessOptions options;
+        options.stdoutFile = CString((fs::path(folder) / "glpsol.log").string().c_str());
+        options.stdinFromNull = TRUE;
+        if (glp.StartUtf8("glpsol", {"--check", "-m", folder + "/twin.mod", "-d", folder + "/twin.dat"}, options))
+            glp.Wait(INFINITE);
+        fastest = std::min(fastest, Seconds(t));
+    }
+    return fastest;
+}
+
 void RunGeneration(benchmark::State& state, int units, int periods)
 {
     TuneMemoryAllocator(); // as the programs do at start-up
@@ -147,17 +165,8 @@ void RunGeneration(benchmark::State& state, int units, int periods)
     // glpsol's translations come after the generations and solves: a
     // three-second run of another program between them leaves the next
     // generation to start on evicted caches.
-    for (int i = 0; i < 3 && !skipGlpsol && !state.error_occurred(); ++i)
-    {
-        const auto t = std::chrono::steady_clock::now();
-        CProcess glp;
-        ProcessOptions options;
-        options.stdoutFile = CString((fs::path(folder) / "glpsol.log").string().c_str());
-        options.stdinFromNull = TRUE;
-        if (glp.StartUtf8("glpsol", {"--check", "-m", folder + "/twin.mod", "-d", folder + "/twin.dat"}, options))
-            glp.Wait(INFINITE);
-        glpsol = std::min(glpsol, Seconds(t));
-    }
+    if (!skipGlpsol && !state.error_occurred())
+        glpsol = GlpsolCheckSeconds(folder);
     state.counters["gen_s"] = gen;
     state.counters["solve_s"] = solve;
     state.counters["full_s"] = full;
@@ -237,17 +246,8 @@ void RunGlobalGeneration(benchmark::State& state, int plants, int units, int per
         solve = std::min(solve, Seconds(t));
         state.ResumeTiming();
     }
-    for (int i = 0; i < 3 && !state.error_occurred(); ++i)
-    {
-        const auto t = std::chrono::steady_clock::now();
-        CProcess glp;
-        ProcessOptions run;
-        run.stdoutFile = CString((fs::path(folder) / "glpsol.log").string().c_str());
-        run.stdinFromNull = TRUE;
-        if (glp.StartUtf8("glpsol", {"--check", "-m", folder + "/twin.mod", "-d", folder + "/twin.dat"}, run))
-            glp.Wait(INFINITE);
-        glpsol = std::min(glpsol, Seconds(t));
-    }
+    if (!state.error_occurred())
+        glpsol = GlpsolCheckSeconds(folder);
     state.counters["gen_s"] = gen;
     state.counters["solve_s"] = solve;
     state.counters["glpsol_s"] = glpsol;

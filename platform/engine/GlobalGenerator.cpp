@@ -213,44 +213,8 @@ void GlobalGenerator::GeneratePlant(const GlobalPlant& plant)
 void GlobalGenerator::Join(const GeneratedModel& part, char plantCode)
 {
     const std::string code(1, plantCode);
-    LpMatrix& m = m_model->matrix;
-    const LpMatrix& pm = part.matrix;
-    std::vector<int> rows(static_cast<std::size_t>(pm.RowCount()));
-    rows[0] = 0;
-    for (int i = 1; i < pm.RowCount(); ++i)
-    {
-        const LpOrigin o = pm.RowOrigin(i);
-        m.SetOrigin(o.table, o.row, o.column);
-        const std::string name = pm.Row(i).name + code;
-        const int at = m.AddRow(name, pm.Row(i).type);
-        m.Row(at) = pm.Row(i);
-        m.Row(at).name = name;
-        rows[static_cast<std::size_t>(i)] = at;
-    }
-    std::vector<int> columns(static_cast<std::size_t>(pm.ColumnCount()));
-    for (int j = 0; j < pm.ColumnCount(); ++j)
-    {
-        const LpOrigin o = pm.ColumnOrigin(j);
-        m.SetOrigin(o.table, o.row, o.column);
-        const LpColumn& pc = pm.Column(j);
-        const int at = m.AddColumn(pc.name + code);
-        columns[static_cast<std::size_t>(j)] = at;
-        LpColumn& c = m.Column(at);
-        c.lower = pc.lower;
-        c.upper = pc.upper;
-        c.kind = pc.kind;
-        for (const auto& [row, value] : pc.entries)
-            m.Add(at, rows[static_cast<std::size_t>(row)], value);
-    }
-    for (const LpSos& s : pm.Sets())
-    {
-        LpSos copy = s;
-        copy.name += code;
-        for (auto& member : copy.members)
-            member.first = columns[static_cast<std::size_t>(member.first)];
-        m.Sets().push_back(std::move(copy));
-    }
-
+    std::vector<int> rows, columns;
+    JoinMatrix(part.matrix, m_model->matrix, code, 0, 1, true, rows, columns);
     GeneratedModel& g = *m_model;
     if (g.vtw.empty())
     {
@@ -258,46 +222,12 @@ void GlobalGenerator::Join(const GeneratedModel& part, char plantCode)
         g.vtwSetting = part.vtwSetting;
         g.volumeBasis = part.volumeBasis;
     }
-    for (const std::string& s : part.purchases)
-        g.purchases.push_back(s + code);
-    for (const std::string& s : part.sales)
-        g.sales.push_back(s + code);
-    for (Capacity c : part.capacities)
-    {
-        c.row += code;
-        g.capacities.push_back(c);
-    }
-    for (ProcessLimit l : part.processLimits)
-    {
-        for (std::string* name : {&l.column, &l.upperRow, &l.lowerRow, &l.upPenalty, &l.downPenalty})
-            if (!name->empty())
-                *name += code;
-        g.processLimits.push_back(l);
-    }
-    for (Blend b : part.blends)
-    {
-        b.name += code;
-        for (BlendSpec& s : b.specs)
-            s.row += code;
-        g.blends.push_back(b);
-    }
-    for (PenaltyColumn p : part.penalties)
-    {
-        p.column = columns[static_cast<std::size_t>(p.column)];
-        g.penalties.push_back(p);
-    }
-    for (MipPriority p : part.priorities)
-    {
-        p.column += code;
-        g.priorities.push_back(p);
-    }
     if (g.periodCodes.empty())
     {
         g.periodCodes = part.periodCodes;
         g.periodLengths = part.periodLengths;
     }
-    JoinRecursion(part.recursion, g.recursion, rows, columns, code);
-    g.standardModel = g.standardModel || part.standardModel;
+    JoinDescriptions(part, g, rows, columns, code, true);
 }
 
 void GlobalGenerator::ReadNodes()
@@ -687,77 +617,68 @@ void GlobalGenerator::FeedPoolsAcrossPlants()
 void GlobalGenerator::GenerateGroups()
 {
     LpMatrix& m = m_model->matrix;
-    // A group's limits: the row of the limits table named by the group.
-    const auto limits = [&](const char* table, const std::string& group, int column)
+    // A group table: per row (the group) and period the column ASEL + group
+    // equal to its members' sales (row ASEL + group), bounded by the row of
+    // the limits table named by the group; `members` gives an entry's sales
+    // columns, none for an entry that names no sales.
+    const auto groups = [&](const char* table, const char* limitsTable, const char* fault, const auto& members)
     {
-        const auto it = m_read.find(table);
-        if (it == m_read.end() || it->second == nullptr)
+        const InputTable* t = Read(table);
+        if (t == nullptr)
             return;
-        const int r = it->second->FindRow(group);
-        if (r >= 0)
-            Bounds(*it->second, r, column);
+        const auto limits = m_read.find(limitsTable);
+        for (int r = 0; r < t->RowCount(); ++r)
+        {
+            const std::string& group = t->Row(r);
+            for (const Period& p : m_periods)
+            {
+                m.SetOrigin(table, group, "");
+                const int sum = m.AddRow("ASEL" + group + p.code, 'E');
+                const int col = m.AddColumn("ASEL" + group + p.code);
+                m.Set(col, sum, 1);
+                for (int c = 0; c < t->ColumnCount(); ++c)
+                {
+                    if (!t->Has(r, c) || t->Value(r, c) == 0)
+                        continue;
+                    const std::vector<int> sales = members(t->Column(c), p.code);
+                    if (sales.empty() && &p == &m_periods.front())
+                        Error(fault, table, group, t->Column(c));
+                    for (int sale : sales)
+                        m.Set(sale, sum, -1);
+                }
+                if (limits != m_read.end() && limits->second != nullptr)
+                    if (const int row = limits->second->FindRow(group); row >= 0)
+                        Bounds(*limits->second, row, col);
+            }
+        }
     };
-    if (const InputTable* t = Read("PLANTGRP"))
-        for (int r = 0; r < t->RowCount(); ++r)
-        {
-            const std::string& group = t->Row(r);
-            for (const Period& p : m_periods)
-            {
-                m.SetOrigin("PLANTGRP", group, "");
-                const int sum = m.AddRow("ASEL" + group + p.code, 'E');
-                const int col = m.AddColumn("ASEL" + group + p.code);
-                m.Set(col, sum, 1);
-                for (int c = 0; c < t->ColumnCount(); ++c)
-                {
-                    const std::string& entry = t->Column(c);
-                    if (!t->Has(r, c) || t->Value(r, c) == 0)
-                        continue;
-                    if (entry.size() < 4 || !IsNode(entry.back()))
-                    {
-                        if (&p == &m_periods.front())
-                            Error("the column is a stream tag followed by a plant code", "PLANTGRP", group, entry);
-                        continue;
-                    }
-                    const std::string s = entry.substr(0, 3) + p.code;
-                    for (const auto& [market, total] : m_marketSales)
-                        if (total >= 0 && market.compare(0, 3, entry, 0, 3) == 0 &&
-                            market.substr(4) == p.code)
-                            if (const int sale = m.FindColumn("SEL" + market + entry.back()); sale >= 0)
-                                m.Set(sale, sum, -1);
-                    if (const int own = m.FindColumn("SELL" + s + entry.back()); own >= 0)
-                        m.Set(own, sum, -1);
-                }
-                limits("DEMALLOC", group, col);
-            }
-        }
-    if (const InputTable* t = Read("MARKTGRP"))
-        for (int r = 0; r < t->RowCount(); ++r)
-        {
-            const std::string& group = t->Row(r);
-            for (const Period& p : m_periods)
-            {
-                m.SetOrigin("MARKTGRP", group, "");
-                const int sum = m.AddRow("ASEL" + group + p.code, 'E');
-                const int col = m.AddColumn("ASEL" + group + p.code);
-                m.Set(col, sum, 1);
-                for (int c = 0; c < t->ColumnCount(); ++c)
-                {
-                    const std::string& entry = t->Column(c);
-                    if (!t->Has(r, c) || t->Value(r, c) == 0)
-                        continue;
-                    const auto it = entry.size() >= 4 ? m_marketSales.find(entry.substr(0, 3) + entry.back() + p.code)
-                                                       : m_marketSales.end();
-                    if (it == m_marketSales.end())
-                    {
-                        if (&p == &m_periods.front())
-                            Error("the column names no stream and market of DEMAND", "MARKTGRP", group, entry);
-                        continue;
-                    }
-                    m.Set(it->second, sum, -1);
-                }
-                limits("DEMAND", group, col);
-            }
-        }
+    // A plant group's entry, stream + plant: the plant's sales of the stream
+    // in every market, and its own sales (SELL) of it.
+    groups("PLANTGRP", "DEMALLOC", "the column is a stream tag followed by a plant code and no sales of it",
+           [&](const std::string& entry, const std::string& period)
+           {
+               std::vector<int> sales;
+               if (entry.size() < 4 || !IsNode(entry.back()))
+                   return sales;
+               for (const auto& [market, total] : m_marketSales)
+                   if (market.compare(0, 3, entry, 0, 3) == 0 && market.substr(4) == period)
+                       if (const int sale = m.FindColumn("SEL" + market + entry.back()); sale >= 0)
+                           sales.push_back(sale);
+               if (const int own = m.FindColumn("SELL" + entry.substr(0, 3) + period + entry.back()); own >= 0)
+                   sales.push_back(own);
+               return sales;
+           });
+    // A market group's entry, stream + market: that market's sales.
+    groups("MARKTGRP", "DEMAND", "the column names no stream and market of DEMAND",
+           [&](const std::string& entry, const std::string& period)
+           {
+               std::vector<int> sales;
+               if (entry.size() >= 4)
+                   if (const auto it = m_marketSales.find(entry.substr(0, 3) + entry.back() + period);
+                       it != m_marketSales.end())
+                       sales.push_back(it->second);
+               return sales;
+           });
 }
 
 void GlobalGenerator::GenerateAllTables()

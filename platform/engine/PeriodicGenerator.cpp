@@ -305,50 +305,8 @@ void PeriodicGenerator::Join(const GeneratedModel& part, int period)
     m.Set(carrier, money, -1);
     m_moneyRows.push_back(money);
 
-    std::vector<int> rows(static_cast<std::size_t>(pm.RowCount()));
-    rows[0] = money;
-    for (int i = 1; i < pm.RowCount(); ++i)
-    {
-        const LpOrigin o = pm.RowOrigin(i);
-        m.SetOrigin(o.table, o.row, o.column);
-        const std::string name = pm.Row(i).name + code;
-        const int at = m.AddRow(name, pm.Row(i).type);
-        m.Row(at) = pm.Row(i);
-        m.Row(at).name = name;
-        rows[static_cast<std::size_t>(i)] = at;
-    }
-    std::vector<int> columns(static_cast<std::size_t>(pm.ColumnCount()));
-    for (int j = 0; j < pm.ColumnCount(); ++j)
-    {
-        const LpOrigin o = pm.ColumnOrigin(j);
-        m.SetOrigin(o.table, o.row, o.column);
-        const LpColumn& pc = pm.Column(j);
-        const int at = m.AddColumn(pc.name + code);
-        columns[static_cast<std::size_t>(j)] = at;
-        LpColumn& c = m.Column(at);
-        c.lower = pc.lower;
-        c.upper = pc.upper;
-        c.kind = pc.kind;
-        if (!mp.mip && c.kind != 'C')
-        {
-            // A period solved without its integer decisions: the column may
-            // take any value between 0 and its upper bound.
-            if (c.kind == 'S')
-                c.lower = 0;
-            c.kind = 'C';
-        }
-        for (const auto& [row, value] : pc.entries)
-            m.Set(at, rows[static_cast<std::size_t>(row)], row == 0 ? value * mp.length : value);
-    }
-    if (mp.mip)
-        for (const LpSos& s : pm.Sets())
-        {
-            LpSos copy = s;
-            copy.name += code;
-            for (auto& member : copy.members)
-                member.first = columns[static_cast<std::size_t>(member.first)];
-            m.Sets().push_back(std::move(copy));
-        }
+    std::vector<int> rows, columns;
+    JoinMatrix(pm, m, code, money, mp.length, mp.mip, rows, columns);
 
     // What the listings, the table cache and the flowsheet describe.
     GeneratedModel& g = *m_model;
@@ -370,42 +328,7 @@ void PeriodicGenerator::Join(const GeneratedModel& part, int period)
     addNew(g.streams, part.streams);
     addNew(g.utilities, part.utilities);
     addNew(g.units, part.units);
-    for (const std::string& s : part.purchases)
-        g.purchases.push_back(s + code);
-    for (const std::string& s : part.sales)
-        g.sales.push_back(s + code);
-    for (Capacity c : part.capacities)
-    {
-        c.row += code;
-        g.capacities.push_back(c);
-    }
-    for (ProcessLimit l : part.processLimits)
-    {
-        for (std::string* name : {&l.column, &l.upperRow, &l.lowerRow, &l.upPenalty, &l.downPenalty})
-            if (!name->empty())
-                *name += code;
-        g.processLimits.push_back(l);
-    }
-    for (Blend b : part.blends)
-    {
-        b.name += code;
-        for (BlendSpec& s : b.specs)
-            s.row += code;
-        g.blends.push_back(b);
-    }
-    for (PenaltyColumn p : part.penalties)
-    {
-        p.column = columns[static_cast<std::size_t>(p.column)];
-        g.penalties.push_back(p);
-    }
-    if (mp.mip)
-        for (MipPriority p : part.priorities)
-        {
-            p.column += code;
-            g.priorities.push_back(p);
-        }
-    JoinRecursion(part.recursion, g.recursion, rows, columns, code);
-    g.standardModel = g.standardModel || part.standardModel;
+    JoinDescriptions(part, g, rows, columns, code, mp.mip);
 }
 
 void PeriodicGenerator::GenerateInventories()

@@ -122,4 +122,94 @@ void JoinRecursion(const RecursionStructure& from, RecursionStructure& to, const
 }
 
 
+void JoinMatrix(const LpMatrix& pm, LpMatrix& m, const std::string& code, int objectiveRow, double objectiveFactor,
+                bool keepIntegers, std::vector<int>& rows, std::vector<int>& columns)
+{
+    rows.assign(static_cast<std::size_t>(pm.RowCount()), -1);
+    rows[0] = objectiveRow;
+    for (int i = 1; i < pm.RowCount(); ++i)
+    {
+        const LpOrigin o = pm.RowOrigin(i);
+        m.SetOrigin(o.table, o.row, o.column);
+        const std::string name = pm.Row(i).name + code;
+        const int at = m.AddRow(name, pm.Row(i).type);
+        m.Row(at) = pm.Row(i);
+        m.Row(at).name = name;
+        rows[static_cast<std::size_t>(i)] = at;
+    }
+    columns.assign(static_cast<std::size_t>(pm.ColumnCount()), -1);
+    for (int j = 0; j < pm.ColumnCount(); ++j)
+    {
+        const LpOrigin o = pm.ColumnOrigin(j);
+        m.SetOrigin(o.table, o.row, o.column);
+        const LpColumn& pc = pm.Column(j);
+        const int at = m.AddColumn(pc.name + code);
+        columns[static_cast<std::size_t>(j)] = at;
+        LpColumn& c = m.Column(at);
+        c.lower = pc.lower;
+        c.upper = pc.upper;
+        c.kind = pc.kind;
+        if (!keepIntegers && c.kind != 'C')
+        {
+            // Solved without its integer decisions: the column may take any
+            // value between 0 and its upper bound.
+            if (c.kind == 'S')
+                c.lower = 0;
+            c.kind = 'C';
+        }
+        for (const auto& [row, value] : pc.entries)
+            m.Add(at, rows[static_cast<std::size_t>(row)], row == 0 ? value * objectiveFactor : value);
+    }
+    if (keepIntegers)
+        for (const LpSos& s : pm.Sets())
+        {
+            LpSos copy = s;
+            copy.name += code;
+            for (auto& member : copy.members)
+                member.first = columns[static_cast<std::size_t>(member.first)];
+            m.Sets().push_back(std::move(copy));
+        }
+}
+
+void JoinDescriptions(const GeneratedModel& part, GeneratedModel& g, const std::vector<int>& rows,
+                      const std::vector<int>& columns, const std::string& code, bool keepIntegers)
+{
+    for (const std::string& s : part.purchases)
+        g.purchases.push_back(s + code);
+    for (const std::string& s : part.sales)
+        g.sales.push_back(s + code);
+    for (Capacity c : part.capacities)
+    {
+        c.row += code;
+        g.capacities.push_back(c);
+    }
+    for (ProcessLimit l : part.processLimits)
+    {
+        for (std::string* name : {&l.column, &l.upperRow, &l.lowerRow, &l.upPenalty, &l.downPenalty})
+            if (!name->empty())
+                *name += code;
+        g.processLimits.push_back(l);
+    }
+    for (Blend b : part.blends)
+    {
+        b.name += code;
+        for (BlendSpec& s : b.specs)
+            s.row += code;
+        g.blends.push_back(b);
+    }
+    for (PenaltyColumn p : part.penalties)
+    {
+        p.column = columns[static_cast<std::size_t>(p.column)];
+        g.penalties.push_back(p);
+    }
+    if (keepIntegers)
+        for (MipPriority p : part.priorities)
+        {
+            p.column += code;
+            g.priorities.push_back(p);
+        }
+    JoinRecursion(part.recursion, g.recursion, rows, columns, code);
+    g.standardModel = g.standardModel || part.standardModel;
+}
+
 } // namespace qengine
