@@ -205,7 +205,8 @@ TEST_F(OpenModelTest, GlobalModelLoadsItsLocalModels)
     }
     EXPECT_EQ(SubmodelTexts(),
               (std::vector<std::string>{"NorthPlant/SCDU=North crude unit", "NorthPlant/SREF=North reformer",
-                                        "SouthPlant/SCDU=South crude unit", "SouthPlant/SCRK=South cracker"}));
+                                        "NorthPlant/SPOL=North residue pool", "SouthPlant/SCDU=South crude unit",
+                                        "SouthPlant/SCRK=South cracker", "SouthPlant/SPOL=South residue pool"}));
     // Short row names in the local CAPS tables: no message.
     theApp.CheckLocalModelCapsRowNames();
     EXPECT_TRUE(Texts().empty());
