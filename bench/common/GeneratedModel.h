@@ -72,4 +72,10 @@ struct GeneratedGlobalModel
 GeneratedGlobalModel WriteGeneratedGlobalModel(const std::filesystem::path& home, int plants,
                                                const GeneratedModelOptions& plantOptions);
 
+// A workbook "Bench.xlsx" in a new temporary folder (its path returned; empty
+// on failure): BUY with ROWNAMES, TEXT, COST, MIN, MAX and MIN, MAX and COST
+// for each period, nRows rows with a formula every tenth row, and PERIODS
+// with the periods "1" to nPeriods.
+std::string MakeSupplyDemandWorkbook(int nRows, int nPeriods);
+
 } // namespace benchmodels

@@ -565,10 +565,16 @@ bool StandardRun::HandedToNonlinearRun(bool afterGeneration)
     }
     if (afterGeneration && s.m_SolveOn != 0)
     {
-        // An installed solver solves each case of the case loop after its LP start.
-        if (runs.IsAvailable())
-            return false;
-        if (!runs.RunSession(m_model, s.m_ModelType.GetValue()))
+        // The session's run object lives around the case loop; an installed
+        // solver solves each case after its LP start.
+        const bool available = runs.IsAvailable() != FALSE;
+        if (!runs.RunSession(m_model, s.m_ModelType.GetValue(),
+                             [this, available]
+                             {
+                                 if (available)
+                                     CaseLoop();
+                                 return available ? TRUE : FALSE;
+                             }))
             Abort("Execution aborted: the nonlinear solve session did not run");
         return true;
     }
@@ -755,6 +761,7 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
             WriteListings();
         WriteCaseMatrixOutputs(outcome);
         WriteExtendedTagMatrixCopies(theApp, m_folder.Folder());
+        WriteExtendedTagFlowsheets(theApp, m_folder.Folder(), outcome.caseNumber);
     }
     // The case's run-log records; a failure is said and the run goes on.
     if (!CompleteCaseOutput(outcome))
@@ -1331,11 +1338,15 @@ BOOL StandardRun::Run()
         if (!HandedToNonlinearRun(false))
             GenerateAndSolve();
         m_report.completed = TRUE;
-        std::vector<int> finished;
+        std::vector<int> finished, infeasible;
         for (const CRunCaseOutcome& c : m_report.cases)
             if (!c.truncated && !c.skipped)
+            {
                 finished.push_back(c.caseNumber);
-        GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory);
+                if (c.statusCode == RUNSTATUS_INFEASIBLE)
+                    infeasible.push_back(c.caseNumber);
+            }
+        GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory, nullptr, infeasible);
         RunAnalyticsExport(m_model);
     }
     catch (const RunAborted&)
