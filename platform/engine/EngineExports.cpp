@@ -53,7 +53,8 @@ bool NotGlobalPeriodic(const EngineHost& host)
 {
     if (host.ModelType() == MODELTYPE_GLOBAL_PERIODIC)
         return false;
-    host.Report({true, "model type " + std::to_string(host.ModelType()) + " is not a global periodic model", "", "", ""});
+    host.Report(
+        {true, "model type " + std::to_string(host.ModelType()) + " is not a global periodic model", "", "", ""});
     return true;
 }
 

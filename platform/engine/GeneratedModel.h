@@ -178,10 +178,10 @@ struct GeneratedModel
     // what describes a period alone (the flowsheet).
     std::vector<std::shared_ptr<const GeneratedModel>> periodParts;
     std::vector<Inventory> inventories;
-    bool standardModel = false;              // any table of the standard model was generated
-    std::vector<PoolEstimate> poolEstimates; // in the order of the pools and their qualities
-    std::vector<PenaltyColumn> penalties;    // in the order generated
-    std::vector<MipPriority> priorities;     // PRIORITY cells, then the MIP table's ORDER (one per column)
+    bool standardModel = false;                           // any table of the standard model was generated
+    std::vector<PoolEstimate> poolEstimates;              // in the order of the pools and their qualities
+    std::vector<PenaltyColumn> penalties;                 // in the order generated
+    std::vector<MipPriority> priorities;                  // PRIORITY cells, then the MIP table's ORDER (one per column)
     std::vector<TransferredQuality> transferredQualities; // a global model's pools fed across plants
 
     bool WeightBalanced(const std::string& stream) const

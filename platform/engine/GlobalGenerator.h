@@ -110,9 +110,9 @@ private:
     std::set<std::string> m_listed;
     std::unordered_map<std::string, const InputTable*> m_read;
     std::vector<GlobalPlant> m_plants;
-    std::string m_depots;                               // depot codes
-    std::map<char, std::string> m_markets;              // market -> the nodes serving it
-    std::map<char, double> m_modeCosts;                 // mode -> COST
+    std::string m_depots;                                            // depot codes
+    std::map<char, std::string> m_markets;                           // market -> the nodes serving it
+    std::map<char, double> m_modeCosts;                              // mode -> COST
     std::map<std::pair<std::string, char>, std::string> m_localTags; // (global tag, plant) -> local tag
     // Every plant's streams balanced, by plant code.
     std::map<char, std::set<std::string>> m_plantStreams;

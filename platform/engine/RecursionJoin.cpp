@@ -121,7 +121,6 @@ void JoinRecursion(const RecursionStructure& from, RecursionStructure& to, const
     to.forceOne = to.forceOne || from.forceOne;
 }
 
-
 void JoinMatrix(const LpMatrix& pm, LpMatrix& m, const std::string& code, int objectiveRow, double objectiveFactor,
                 bool keepIntegers, std::vector<int>& rows, std::vector<int>& columns)
 {

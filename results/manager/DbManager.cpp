@@ -520,9 +520,8 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
             bool transfer = false;
             if (!recordName.IsEmpty() && recordName[0] == 'T')
             {
-                transfer =
-                    isTransfer(recordName) || (type == MODELTYPE_GLOBAL_PERIODIC && recordName.GetLength() > 1 &&
-                                               isTransfer(recordName.Left(recordName.GetLength() - 1)));
+                transfer = isTransfer(recordName) || (type == MODELTYPE_GLOBAL_PERIODIC && recordName.GetLength() > 1 &&
+                                                      isTransfer(recordName.Left(recordName.GetLength() - 1)));
                 if (!transfer)
                 {
                     recordName = "U" + recordName.Mid(1);

@@ -40,10 +40,10 @@ namespace
 // stands for: purchases, throughputs, transfers, and sales by market and
 // plant (or depot).
 const std::map<std::string, std::string> kTwinNames = {
-    {"PURCANS", "crude"},         {"PURCANSN", "crudeN"},      {"PURCANSS", "crudeS"},
-    {"SCDUANSN", "cduN"},         {"SREFNAPN", "refN"},       {"SCDUANSS", "cduS"},
-    {"SCRKRESS", "crkS"},         {"TRESNSP", "resNS"},        {"TDSLNDT", "dslND"},
-    {"TDSLSDP", "dslSD"},         {"TGSLNDT", "gslND"},        {"SELGSLAN", "sale GSL A N"},
+    {"PURCANS", "crude"},         {"PURCANSN", "crudeN"},       {"PURCANSS", "crudeS"},
+    {"SCDUANSN", "cduN"},         {"SREFNAPN", "refN"},         {"SCDUANSS", "cduS"},
+    {"SCRKRESS", "crkS"},         {"TRESNSP", "resNS"},         {"TDSLNDT", "dslND"},
+    {"TDSLSDP", "dslSD"},         {"TGSLNDT", "gslND"},         {"SELGSLAN", "sale GSL A N"},
     {"SELGSLAS", "sale GSL A S"}, {"SELGSLBS", "sale GSL B S"}, {"SELGSLBD", "sale GSL B D"},
     {"SELDSLAN", "sale DSL A N"}, {"SELDSLAS", "sale DSL A S"}, {"SELDSLBS", "sale DSL B S"},
     {"SELDSLBD", "sale DSL B D"},
@@ -131,8 +131,8 @@ protected:
     }
     void TearDown() override
     {
-        for (EngineEdition e : {EngineEdition::Standard, EngineEdition::Periodic, EngineEdition::Global,
-                                EngineEdition::GlobalPeriodic})
+        for (EngineEdition e :
+             {EngineEdition::Standard, EngineEdition::Periodic, EngineEdition::Global, EngineEdition::GlobalPeriodic})
             GetEngineLibraries().ReleaseEdition(e);
         ReleaseWksFileCache(TRUE);
         SetMessagePresenter(m_previous);
@@ -151,9 +151,9 @@ protected:
         const fs::path dat = m_home.path() / "case.dat";
         std::ofstream(dat) << data << "\nend;\n";
         std::string error;
-        const std::string out =
-            lptest::RunPeer("glpsol", {"-m", testsupport::TestDataFile("global/global.mod").string(), "-d", dat.string()},
-                            m_home.path().string(), error);
+        const std::string out = lptest::RunPeer(
+            "glpsol", {"-m", testsupport::TestDataFile("global/global.mod").string(), "-d", dat.string()},
+            m_home.path().string(), error);
         EXPECT_TRUE(error.empty()) << error;
         return out;
     }
@@ -289,13 +289,14 @@ TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
          })
     {
         SCOPED_TRACE(std::string(w.table) + " " + w.row);
-        const bool found = std::any_of(lines.begin(), lines.end(),
-                                       [&](const std::string& l)
-                                       {
-                                           return l.find(std::string("table ") + w.table) != std::string::npos &&
-                                                  (*w.row == 0 || l.find(std::string("row ") + w.row) != std::string::npos) &&
-                                                  l.find(w.words) != std::string::npos;
-                                       });
+        const bool found =
+            std::any_of(lines.begin(), lines.end(),
+                        [&](const std::string& l)
+                        {
+                            return l.find(std::string("table ") + w.table) != std::string::npos &&
+                                   (*w.row == 0 || l.find(std::string("row ") + w.row) != std::string::npos) &&
+                                   l.find(w.words) != std::string::npos;
+                        });
         EXPECT_TRUE(found);
     }
 }
