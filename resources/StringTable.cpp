@@ -56,6 +56,7 @@ const StringTableEntry kBuiltinStrings[] = {
     {370, "        %1 violates minimum inventory limit in period %2 by %3"},
     {401, "The archive file %1 already exists.\n\nEither delete this file or turn on the option to overwrite existing "
           "archive files."},
+    {420, "Unable to open or write to %1"},
     {422, "Invalid TimeSlice %1 detected for %2 %3 in mode %4 submode %5.\nPlease edit your QUOR-SX model screen "
           "configuration to resolve this problem.\n\n"},
     {423, "Invalid Throughput %1 detected for %2 %3 in mode %4 submode %5.\nPlease edit your QUOR-SX model screen "
