@@ -25,6 +25,7 @@
 #include "resources/CommandIds.h"
 #include "schedule/gui/SchedView.h"
 #include "solvers/gui/EditBoundsWindow.h"
+#include "ui/assistants/gui/AssistantWindows.h"
 #include "ui/flowsheet/gui/QuorflowView.h"
 #include "util/gui/QuorTxtView.h"
 #include "util/gui/TxtView.h"
@@ -158,6 +159,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     InstallFileOpeningWindows(true);
     InstallManagementWindows(frame.get(), true);
     RegisterEditBoundsWindow();
+    RegisterDataAssistantWindows();
     RegisterScheduleWindows();
     frame->RestoreWindowPlacement();
     for (const CString& warning : outcome.warnings)

@@ -18,6 +18,7 @@
 #include "engine/gui/ExecutionDialog.h"
 #include "solvers/gui/EditBoundsDialog.h"
 #include "solvers/gui/EditBoundsWindow.h"
+#include "ui/assistants/gui/AssistantWindows.h"
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
 #include "ui/settings/ModelSettingsSheet.h"
 #include "ui/settings/LpSheets.h"
@@ -94,6 +95,8 @@ void CMainFrame::BuildModelTreeCommands()
     AppCommands().Hooks().flowsheetProgramOptions = [this]() { RunFlowsheetSetupSheet(this); };
     AppCommands().Hooks().runWizardSetup = [this]() { RunWizardSetupSheet(this); };
     InstallWizardFormatChooser();
+    AppCommands().Hooks().hasDataAssistant = [](UINT command) { return HasDataAssistantWindow(command) != FALSE; };
+    AppCommands().Hooks().openDataAssistant = [](UINT command) { OpenDataAssistant(command); };
     AppCommands().Hooks().runProgramOptions = [this](ProgramOptionsSheetRun& run)
     { return RunProgramOptionsSheet(run, this); };
     InstallSettingsSheetWindows(this);
@@ -129,6 +132,8 @@ void CMainFrame::ReleaseModelTreeHooks()
     m_trees.HideAllModelTrees();
     AppCommands().Hooks().flowsheetProgramOptions = nullptr;
     AppCommands().Hooks().runWizardSetup = nullptr;
+    AppCommands().Hooks().hasDataAssistant = nullptr;
+    AppCommands().Hooks().openDataAssistant = nullptr;
     AppCommands().Hooks().editUserTools = nullptr;
     AppCommands().Hooks().runProgramOptions = nullptr;
     TreeSettingsSheets().general = nullptr;

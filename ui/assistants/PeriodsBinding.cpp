@@ -90,6 +90,10 @@ BOOL CPeriodsBinding::ValidateGrid()
     int nLastEmpty = -1;
     for (int r = 0; r < kPeriodsGridRows; ++r)
     {
+        // A loaded period whose identifier was cleared is to be deleted: its
+        // other cells (the Yes/No ones cannot be emptied) are no fault.
+        if (m_grid.IsCellEmpty(r, PGC_IDENTIFIER) && !m_grid.GetCellSavedText(r, PGC_IDENTIFIER).IsEmpty())
+            continue;
         BOOL bEmpty = TRUE;
         for (int c = PGC_IDENTIFIER; c < PGC_START; ++c)
             bEmpty = bEmpty && m_grid.IsCellEmpty(r, c);

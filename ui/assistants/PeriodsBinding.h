@@ -8,7 +8,7 @@
 #include "ui/assistants/PeriodsWizard.h"
 #include "util/grid/WizGrid.h"
 
-constexpr int kPeriodsGridRows = 36;
+constexpr int kPeriodsGridRows = kMaxPeriods;
 
 enum PeriodsGridColumn
 {

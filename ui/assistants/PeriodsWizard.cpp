@@ -7,9 +7,11 @@
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
 
-CPeriodsWizard::CPeriodsWizard(CQuorModelFile* pModel, CWizardOptions* pOptions, BOOL bReadOnly)
+CPeriodsWizard::CPeriodsWizard(CQuorModelFile* pModel, CWizardOptions* pOptions, BOOL bReadOnly,
+                               const CQuorWinGlobalOptions* pProgramOptions)
     : CQuorWizard(pOptions, pModel), m_bReadOnlyDocument(bReadOnly)
 {
+    SetProgramOptions(pProgramOptions);
     m_strModelName = AssistantModelName(pModel->GetModelDirectory());
     Initialize();
 }

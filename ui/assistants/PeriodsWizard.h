@@ -4,10 +4,14 @@
 
 #include "ui/wizard/QuorWizard.h"
 
+// The periods one window shows and edits.
+constexpr int kMaxPeriods = 36;
+
 class CPeriodsWizard : public CQuorWizard
 {
 public:
-    CPeriodsWizard(CQuorModelFile* pModel, CWizardOptions* pOptions, BOOL bReadOnly);
+    CPeriodsWizard(CQuorModelFile* pModel, CWizardOptions* pOptions, BOOL bReadOnly,
+                   const CQuorWinGlobalOptions* pProgramOptions = nullptr);
 
     BOOL CheckTables() override;
     // TRUE when the writer wrote the rows to update and delete.

@@ -1,8 +1,10 @@
 #include "ui/wizard/SDWizard.h"
 
-CSDWizard::CSDWizard(CQuorModelFile* pModel, CWizardOptions* pOptions, BOOL bReadOnly)
+CSDWizard::CSDWizard(CQuorModelFile* pModel, CWizardOptions* pOptions, BOOL bReadOnly,
+                     const CQuorWinGlobalOptions* pProgramOptions)
     : CQuorWizard(pOptions, pModel), m_bReadOnlyDocument(bReadOnly)
 {
+    SetProgramOptions(pProgramOptions);
     Initialize();
 }
 

@@ -8,7 +8,9 @@
 class CSDWizard : public CQuorWizard
 {
 public:
-    CSDWizard(CQuorModelFile* pModel, CWizardOptions* pOptions, BOOL bReadOnly);
+    // The program options name the results folders (null: the model's own).
+    CSDWizard(CQuorModelFile* pModel, CWizardOptions* pOptions, BOOL bReadOnly,
+              const CQuorWinGlobalOptions* pProgramOptions = nullptr);
 
     BOOL CheckTables() override;
 

@@ -189,6 +189,7 @@ TEST(PeriodsAssistant, SaveWritesByPositionAndDeletesClearedPeriods)
 
     // Clearing January's identifier removes it from PERIODS.
     again.grid.CommitText(0, PGC_IDENTIFIER, "");
+    ASSERT_TRUE(again.binding.ValidateGrid()) << m.Last();
     ASSERT_TRUE(again.binding.BuildPeriodsRows());
     ASSERT_EQ(again.wizard.m_rowsToDelete.GetSize(), 1);
 }
@@ -227,6 +228,26 @@ TEST(PeriodsAssistant, MissingTableMayBeCreatedOrDeclined)
         EXPECT_EQ(wizard.m_bFailed, answer == IDNO);
         EXPECT_EQ(m.scripted.GetMessages().front().text, "Unable to locate QUOR table PERIODS\n\nCreate new table?");
     }
+}
+
+TEST(PeriodsAssistant, MoreThanTheGridHoldsOpensNoWindow)
+{
+    AssistantModel m;
+    {
+        CXlsxEditor editor;
+        ASSERT_TRUE(editor.Open(m.workbook.c_str()));
+        const int sheet = editor.FindSheet("PERIODS");
+        ASSERT_GE(sheet, 0);
+        for (int row = 3; row <= kMaxPeriods + 1; ++row)
+        {
+            editor.SetText(sheet, row, 0, CString(std::to_string(row + 1).c_str()));
+            editor.SetNumber(sheet, row, 2, 7);
+        }
+        ASSERT_TRUE(editor.Save());
+    }
+    CPeriodsWizard wizard(&m.model, &m.options, FALSE);
+    EXPECT_TRUE(wizard.m_bFailed) << wizard.m_periods.GetSize();
+    EXPECT_NE(m.Last().find("PERIODS lists 37 periods"), std::string::npos) << m.Last();
 }
 
 struct SDFixture

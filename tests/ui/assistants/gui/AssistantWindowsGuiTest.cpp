@@ -1,0 +1,479 @@
+// The data assistants in the real window, acting as a user: the menu's
+// rules, the Supply & Demand and Periods windows typed into and saved, the
+// saved workbooks read back by openpyxl, the read-only and locked roads, and
+// printing.
+#include "app/core/QUOR32App.h"
+#include "app/gui/MainFrame.h"
+#include "model/QuorModelFile.h"
+#include "platform/gui/CommandActions.h"
+#include "platform/gui/QtText.h"
+#include "resources/CommandIds.h"
+#include "tests/app/gui/GuiTestSupport.h"
+#include "ui/assistants/AssistantDocuments.h"
+#include "ui/assistants/gui/PeriodsView.h"
+#include "ui/assistants/gui/SDView.h"
+#include "ui/wizard/WizardOptions.h"
+#include "util/gui/WizGridView.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+std::string Output(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::string Bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The cells of one sheet that differ between two workbooks, as "A1=value" in
+// coordinate order, as openpyxl reads them.
+std::string ChangedCells(const std::filesystem::path& before, const std::filesystem::path& after,
+                         const std::string& sheet)
+{
+    return Output("/usr/bin/python3 -W ignore -c \"import openpyxl; "
+                  "a = openpyxl.load_workbook('" +
+                  before.string() + "')['" + sheet + "']; b = openpyxl.load_workbook('" + after.string() + "')['" +
+                  sheet +
+                  "']; "
+                  "cells = lambda s: {c.coordinate: c.value for r in s.iter_rows() for c in r "
+                  "if c.value is not None}; x, y = cells(a), cells(b); "
+                  "print(' '.join(f'{k}={y.get(k)}' for k in sorted(set(x) | set(y)) "
+                  "if x.get(k) != y.get(k)))\" 2>&1");
+}
+
+// Answers every message box with `answer` (when the box has it, else its
+// escape button) and keeps the texts.
+class BoxAnswerer
+{
+public:
+    explicit BoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Yes)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this, answer]()
+                         {
+                             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                             if (!box)
+                                 return;
+                             texts << box->text();
+                             if (QAbstractButton* button = box->button(answer))
+                                 button->click();
+                             else
+                                 box->done(QMessageBox::Cancel);
+                         });
+        m_timer.start();
+    }
+    QString All() const { return texts.join(QStringLiteral(" | ")); }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
+// Types a value into a cell as a user: the cell chosen, its first character
+// into the grid (which opens the editor), the rest into the editor, Enter.
+void TypeIntoCell(CWizGridView& view, int row, int column, const QString& text)
+{
+    view.Grid().SelectCell(row, column);
+    view.Sync();
+    view.setFocus();
+    QTest::keyClick(&view, text.at(0).toLatin1());
+    auto* editor = qobject_cast<QLineEdit*>(view.Editor());
+    ASSERT_NE(editor, nullptr) << "no editor on " << row << "," << column;
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+void ClearCell(CWizGridView& view, int row, int column)
+{
+    view.Grid().SelectCell(row, column);
+    view.Sync();
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Delete);
+}
+
+class AssistantWindowTest : public GuiTest
+{
+protected:
+    void Start(const std::string& name, std::initializer_list<const char*> siblings = {})
+    {
+        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+        for (const char* sibling : siblings)
+            ASSERT_TRUE(testsupport::CopyExampleModel(sibling, m_home.path() / sibling));
+        m_folder = m_home.path() / name;
+        ASSERT_TRUE(testsupport::CopyExampleModel(name, m_folder));
+        m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+        ASSERT_TRUE(m_frame);
+        ASSERT_TRUE(theApp.m_model);
+        m_frame->show();
+    }
+    void TearDown() override
+    {
+        if (m_frame)
+        {
+            for (CAssistantFrame* frame : Frames())
+                frame->close();
+            QTest::qWait(10);
+            m_frame.reset();
+            ShutDownWindow();
+        }
+        GuiTest::TearDown();
+    }
+    bool Enabled(UINT id)
+    {
+        m_frame->Actions().UpdateAction(id);
+        QAction* action = m_frame->Actions().FindAction(id);
+        return action && action->isEnabled();
+    }
+    void Run(UINT id) { m_frame->Router().Execute(id); }
+    QList<CAssistantFrame*> Frames() const
+    {
+        QList<CAssistantFrame*> open;
+        for (CAssistantFrame* frame : m_frame->findChildren<CAssistantFrame*>())
+            if (frame->isVisible())
+                open << frame;
+        return open;
+    }
+    bool WaitAllClosed()
+    {
+        return QTest::qWaitFor([this]() { return Frames().isEmpty() && theApp.m_nOpenAssistantDocuments == 0; }, 5000);
+    }
+    template <class View>
+    View* Find() const
+    {
+        for (CAssistantFrame* frame : Frames())
+            if (auto* view = qobject_cast<View*>(frame->View()); view)
+                return view;
+        return nullptr;
+    }
+    CSDView* FindSD(bool utilities) const
+    {
+        for (CAssistantFrame* frame : Frames())
+            if (auto* view = qobject_cast<CSDView*>(frame->View()); view && view->IsUtilityView() == utilities)
+                return view;
+        return nullptr;
+    }
+    static void Press(QWidget* view, int id)
+    {
+        auto* button = view->findChild<QPushButton*>(QStringLiteral("id%1").arg(id));
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    std::filesystem::path Keep(const std::string& book)
+    {
+        const std::filesystem::path copy = m_home.path() / ("before-" + book);
+        std::filesystem::copy_file(m_folder / book, copy, std::filesystem::copy_options::overwrite_existing);
+        return copy;
+    }
+
+    testsupport::TempFolder m_home{"assistant-windows"};
+    std::filesystem::path m_folder;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(AssistantWindowTest, MenuRulesFollowTheOpenAssistantAndTheModelKind)
+{
+    Start("Refinery");
+    EXPECT_TRUE(Enabled(ID_DATA_ASSISTANT_SUPPLY_DEMAND));
+    EXPECT_FALSE(Enabled(ID_DATA_ASSISTANT_PERIODS)) << "a standard model has no periods";
+    EXPECT_FALSE(Enabled(ID_DATA_ASSISTANT_GLOBAL_SUPPLY));
+    Run(ID_DATA_ASSISTANT_SUPPLY_DEMAND);
+    // The utility window and the purchases and sales window, titled from the document.
+    ASSERT_EQ(Frames().size(), 2);
+    for (CAssistantFrame* frame : Frames())
+        EXPECT_EQ(frame->windowTitle(), QStringLiteral("Supply & Demand Data Assistant"));
+    EXPECT_EQ(theApp.m_nOpenAssistantDocuments, 1);
+    for (const CDataAssistantInfo& info : DataAssistants())
+        EXPECT_FALSE(Enabled(info.nCommand)) << info.nCommand << " with an assistant open";
+    EXPECT_FALSE(Enabled(ID_DATA_ASSISTANT_MENU));
+    // Closing either window closes both and the document.
+    Frames().front()->close();
+    ASSERT_TRUE(WaitAllClosed());
+    EXPECT_TRUE(Enabled(ID_DATA_ASSISTANT_SUPPLY_DEMAND));
+}
+
+TEST_F(AssistantWindowTest, PeriodsOpensOnlyOnAPeriodicModel)
+{
+    Start("Periodic");
+    ASSERT_TRUE(Enabled(ID_DATA_ASSISTANT_PERIODS));
+    Run(ID_DATA_ASSISTANT_PERIODS);
+    ASSERT_EQ(Frames().size(), 1);
+    EXPECT_EQ(Frames().front()->windowTitle(), QStringLiteral("Table PERIODS - Periodic"));
+    CPeriodsView* view = Find<CPeriodsView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Grid().GetCellText(2, PGC_DESCRIPTION), "March");
+    // Cancel closes without writing.
+    Press(view, 2);
+    EXPECT_TRUE(WaitAllClosed());
+}
+
+TEST_F(AssistantWindowTest, AGlobalModelEnablesNoLocalAssistant)
+{
+    Start("Global", {"NorthPlant", "SouthPlant"});
+    ASSERT_TRUE(IsGlobalModelType(theApp.m_model->m_settings.m_ModelType.GetValue()));
+    for (UINT id : {ID_DATA_ASSISTANT_SUPPLY_DEMAND, ID_DATA_ASSISTANT_PERIODS, ID_DATA_ASSISTANT_BLENDING})
+        EXPECT_FALSE(Enabled(id)) << id;
+}
+
+TEST_F(AssistantWindowTest, SupplyDemandSaveWritesTheTypedCostAlone)
+{
+    Start("Refinery");
+    const std::filesystem::path before = Keep("Refinery.xlsx");
+    Run(ID_DATA_ASSISTANT_SUPPLY_DEMAND);
+    CSDView* view = FindSD(false);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Grid(0).GetCellText(1, SDC_CODE), "HCR");
+    TypeIntoCell(*view->GridView(0), 1, SDC_VALUE, QStringLiteral("76"));
+    // Without a run there are no cases: the case box is hidden.
+    EXPECT_TRUE(view->findChild<QComboBox*>(QStringLiteral("id15138"))->isHidden());
+    BoxAnswerer yes;
+    Press(view, 15111);
+    ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    EXPECT_TRUE(yes.All().contains(QStringLiteral("Update Table(s)?"))) << yes.All().toStdString();
+    EXPECT_EQ(ChangedCells(before, m_folder / "Refinery.xlsx", "BUY"), "C3=76\n");
+    EXPECT_EQ(ChangedCells(before, m_folder / "Refinery.xlsx", "SELL"), "\n");
+}
+
+TEST_F(AssistantWindowTest, UtilityEditsSavedFromThePurchasesWindowAndAddedRowsScroll)
+{
+    Start("Refinery");
+    const std::filesystem::path before = Keep("Refinery.xlsx");
+    Run(ID_DATA_ASSISTANT_SUPPLY_DEMAND);
+    CSDView* utilities = FindSD(true);
+    CSDView* purchases = FindSD(false);
+    ASSERT_NE(utilities, nullptr);
+    ASSERT_NE(purchases, nullptr);
+    ASSERT_GT(utilities->Binding(0).RecordCount(), 0);
+    TypeIntoCell(*utilities->GridView(0), 0, SDC_VALUE, QStringLiteral("12.5"));
+    // An added sales row is the last one shown; the grid scrolled when the
+    // list outgrew its seven rows.
+    CSDGridBinding& sales = purchases->Binding(1);
+    const int loaded = sales.RecordCount();
+    Press(purchases, 15135);
+    ASSERT_EQ(sales.RecordCount(), loaded + 1);
+    const int shown = std::min(loaded + 1, kSDGridRows);
+    EXPECT_EQ(sales.m_nFirstRow, loaded + 1 - shown);
+    EXPECT_EQ(purchases->ScrollBar(1)->maximum(), loaded + 1 - shown);
+    EXPECT_EQ(purchases->Grid(1).GetCellText(shown - 1, SDC_CODE), "NEW");
+    // Removing it again leaves the table as it was.
+    ASSERT_EQ(purchases->Grid(1).GetCurrentRow(), shown - 1);
+    Press(purchases, 15136);
+    EXPECT_EQ(sales.RecordCount(), loaded);
+    BoxAnswerer yes;
+    Press(purchases, 15111);
+    ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    EXPECT_EQ(ChangedCells(before, m_folder / "Refinery.xlsx", "UTILBUY"), "C2=12.5\n");
+    EXPECT_EQ(ChangedCells(before, m_folder / "Refinery.xlsx", "SELL"), "\n");
+}
+
+TEST_F(AssistantWindowTest, APerPeriodMaximumLandsInItsPeriodColumn)
+{
+    Start("Periodic");
+    const std::filesystem::path before = Keep("Periodic.xlsx");
+    Run(ID_DATA_ASSISTANT_SUPPLY_DEMAND);
+    CSDView* view = FindSD(false);
+    ASSERT_NE(view, nullptr);
+    auto* periods = view->findChild<QComboBox*>(QStringLiteral("id17940"));
+    ASSERT_NE(periods, nullptr);
+    ASSERT_FALSE(periods->isHidden());
+    ASSERT_EQ(periods->count(), 4);
+    EXPECT_EQ(periods->itemText(0), QStringLiteral("< Default >"));
+    periods->setCurrentIndex(2);
+    Q_EMIT periods->activated(2);
+    ASSERT_EQ(view->Selection().nPeriod, 1);
+    TypeIntoCell(*view->GridView(0), 0, SDC_MAX, QStringLiteral("95"));
+    // Back to the defaults: the default maximum is untouched.
+    periods->setCurrentIndex(0);
+    Q_EMIT periods->activated(0);
+    EXPECT_EQ(view->Grid(0).GetCellValue(0, SDC_MAX), 100.0);
+    BoxAnswerer yes;
+    Press(view, 15111);
+    ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    EXPECT_EQ(Output("/usr/bin/python3 -W ignore -c \"import openpyxl; s = openpyxl.load_workbook('" +
+                     (m_folder / "Periodic.xlsx").string() +
+                     "')['BUY']; h = [c.value for c in s[1]]; print(s.cell(2, h.index('MAX2') + 1).value)\""),
+              "95\n");
+    EXPECT_EQ(ChangedCells(before, m_folder / "Periodic.xlsx", "PERIODS"), "\n");
+}
+
+TEST_F(AssistantWindowTest, PeriodsSaveChangesALengthAndAddsAPeriod)
+{
+    Start("Periodic");
+    Run(ID_DATA_ASSISTANT_PERIODS);
+    CPeriodsView* view = Find<CPeriodsView>();
+    ASSERT_NE(view, nullptr);
+    CWizGridView& grid = *view->GridView();
+    TypeIntoCell(grid, 1, PGC_LENGTH, QStringLiteral("29"));
+    TypeIntoCell(grid, 3, PGC_IDENTIFIER, QStringLiteral("4"));
+    TypeIntoCell(grid, 3, PGC_LENGTH, QStringLiteral("30"));
+
+    // Start dates follow the first one by the lengths, as python's date arithmetic has them.
+    view->Grid().SetCellDateTime(0, PGC_START, COleDateTime(2025, 1, 1, 0, 0, 0));
+    ASSERT_TRUE(view->Binding().RecalcStartDates());
+    std::string dates;
+    for (int row = 0; row < 4; ++row)
+    {
+        const COleDateTime& d = view->Grid().GetCellDateTime(row, PGC_START);
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d ", d.GetYear(), d.GetMonth(), d.GetDay());
+        dates += text;
+    }
+    EXPECT_EQ(dates + "\n", Output("/usr/bin/python3 -c \"import datetime as t; d = t.date(2025, 1, 1); "
+                                   "out = []\nfor n in (31, 29, 31, 30): out.append(d.isoformat()); "
+                                   "d += t.timedelta(days=n)\nprint(' '.join(out) + ' ')\""));
+
+    BoxAnswerer yes;
+    Press(view, 15111);
+    ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    EXPECT_EQ(Output("/usr/bin/python3 -W ignore -c \"import openpyxl; s = openpyxl.load_workbook('" +
+                     (m_folder / "Periodic.xlsx").string() +
+                     "')['PERIODS']; h = [c.value for c in s[1]]\nfor r in s.iter_rows(min_row=2, values_only=True): "
+                     "print(r[h.index('ROWNAMES')], r[h.index('LEN')])\""),
+              "1 31\n2 29\n3 31\n4 30\n");
+}
+
+TEST_F(AssistantWindowTest, AClearedIdentifierRemovesItsPeriod)
+{
+    Start("Periodic");
+    Run(ID_DATA_ASSISTANT_PERIODS);
+    CPeriodsView* view = Find<CPeriodsView>();
+    ASSERT_NE(view, nullptr);
+    ClearCell(*view->GridView(), 1, PGC_IDENTIFIER);
+    ASSERT_TRUE(view->Grid().IsCellEmpty(1, PGC_IDENTIFIER));
+    BoxAnswerer yes;
+    Press(view, 15111);
+    ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    // The period is gone from the rows the model reads (commented or removed).
+    EXPECT_EQ(Output("/usr/bin/python3 -W ignore -c \"import openpyxl; s = openpyxl.load_workbook('" +
+                     (m_folder / "Periodic.xlsx").string() +
+                     "')['PERIODS']\nfor r in s.iter_rows(min_row=2, values_only=True):\n"
+                     "  if r[0] is not None and not str(r[0]).startswith('*'): print(r[0])\""),
+              "1\n3\n");
+}
+
+TEST_F(AssistantWindowTest, ReadOnlyAndLockedWorkbooksRefuseTheSaveAndKeepTheirBytes)
+{
+    struct Case
+    {
+        const char* name;
+        bool readOnlyMethod;
+        bool lockFile;
+        const char* title;
+        const char* saveText;
+    };
+    const Case cases[] = {
+        {"update method 3", true, false, "Supply & Demand Data Assistant - Read Only", "CAN NOT be saved"},
+        {"lock file", false, true, "Supply & Demand Data Assistant - Read Only", "CAN NOT"},
+    };
+    Start("Refinery");
+    for (const Case& c : cases)
+    {
+        CWizardOptions options;
+        InitWizardOptions(options);
+        LoadWizardOptions(options);
+        options.UpdateMethod = c.readOnlyMethod ? WIZ_UPDATE_READ_ONLY : 1;
+        SaveWizardOptions(options);
+        const std::filesystem::path lock = m_folder / ".~lock.Refinery.xlsx#";
+        if (c.lockFile)
+            std::ofstream(lock) << ",someone,host,01.01.2026 10:00,file:///home/someone/.config/libreoffice/4;";
+        const std::string bytes = Bytes(m_folder / "Refinery.xlsx");
+        BoxAnswerer yes;
+        Run(ID_DATA_ASSISTANT_SUPPLY_DEMAND);
+        CSDView* view = FindSD(false);
+        ASSERT_NE(view, nullptr) << c.name;
+        EXPECT_EQ(Frames().front()->windowTitle(), QString::fromLatin1(c.title)) << c.name;
+        TypeIntoCell(*view->GridView(0), 1, SDC_VALUE, QStringLiteral("76"));
+        yes.texts.clear();
+        Press(view, 15111);
+        QTest::qWait(100);
+        EXPECT_EQ(Frames().size(), 2) << c.name << ": the windows stay open";
+        EXPECT_TRUE(yes.All().contains(QString::fromLatin1(c.saveText))) << c.name << ": " << yes.All().toStdString();
+        EXPECT_EQ(view->Grid(0).GetCellText(1, SDC_VALUE).IsEmpty(), FALSE) << c.name << ": the typed value stays";
+        EXPECT_TRUE(Bytes(m_folder / "Refinery.xlsx") == bytes) << c.name;
+        Press(view, 2);
+        ASSERT_TRUE(WaitAllClosed()) << c.name;
+        std::filesystem::remove(lock);
+    }
+}
+
+TEST_F(AssistantWindowTest, PrintGivesOnePage)
+{
+    Start("Refinery");
+    Run(ID_DATA_ASSISTANT_SUPPLY_DEMAND);
+    CSDView* view = FindSD(false);
+    ASSERT_NE(view, nullptr);
+    const std::string pdf = (m_home.path() / "assistant.pdf").string();
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    view->Print(printer);
+    const std::string info = Output("pdfinfo '" + pdf + "' 2>&1");
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+}
+} // namespace
+
+namespace
+{
+TEST_F(AssistantWindowTest, ClipboardServesTheCellEditorAndHelpSaysWhenItIsMissing)
+{
+    Start("Refinery");
+    Run(ID_DATA_ASSISTANT_SUPPLY_DEMAND);
+    CSDView* view = FindSD(false);
+    ASSERT_NE(view, nullptr);
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    view->GridView(0)->setFocus();
+    auto enabled = [view](UINT id)
+    {
+        CCmdUI ui(id);
+        view->CommandTarget()->FindCommandEntry(id)->update(ui);
+        return ui.m_bEnabled != FALSE;
+    };
+    EXPECT_FALSE(enabled(ID_EDIT_PASTE));
+    CWizGridView& grid = *view->GridView(0);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(1, SDC_TEXT)).center());
+    auto* editor = qobject_cast<QLineEdit*>(grid.Editor());
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->selectAll();
+    for (UINT id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE})
+        EXPECT_TRUE(enabled(id)) << id;
+    view->CommandTarget()->FindCommandEntry(ID_EDIT_COPY)->handler(ID_EDIT_COPY);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Heavy sour crude"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    // Help and F1 show the assistant's topic: here help is not installed.
+    BoxAnswerer ok(QMessageBox::Ok);
+    Press(view, 57670);
+    QTest::qWait(100);
+    EXPECT_TRUE(ok.All().contains(QStringLiteral("SupplyandDemandDataAssistant"))) << ok.All().toStdString();
+    EXPECT_TRUE(ok.All().contains(QStringLiteral("not installed"))) << ok.All().toStdString();
+}
+} // namespace

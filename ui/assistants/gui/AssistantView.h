@@ -1,0 +1,92 @@
+// What every data assistant's window shares: a scrolled canvas in the
+// button-face colour holding the grids and push buttons named "id<id>", the
+// common Save, Cancel and Help buttons, the commands of the window (Save,
+// Print, the clipboard on a grid's cell editor), the fonts of the wizard
+// options, and the frame that closes every window of its document together.
+#pragma once
+
+#include "platform/gui/ChildFrame.h"
+#include "platform/uicore/CommandTarget.h"
+#include "platform/uicore/Document.h"
+
+#include <QScrollArea>
+
+#include <functional>
+#include <vector>
+
+class CAssistantDoc;
+class CWizGridView;
+class CWizGrid;
+class QPrinter;
+class QPushButton;
+
+class CAssistantView : public QScrollArea, public IView
+{
+    Q_OBJECT
+
+public:
+    CAssistantView(CAssistantDoc& document, QWidget* parent = nullptr);
+    ~CAssistantView() override;
+
+    CAssistantDoc& Document() const { return m_document; }
+    ICommandTarget* CommandTarget() override { return &m_target; }
+    void OnUpdate(IView*, long) override {}
+
+    // The save road: TRUE when the tables were written (the window closes).
+    virtual bool Save() = 0;
+    // Commits the open cell edits of every grid and stores the grids.
+    virtual void CommitGrids() = 0;
+    // Paints the canvas on one page of the printer.
+    void Print(QPrinter& printer);
+    // Closes the window (and every other window of the document) once
+    // the current command has returned.
+    void PostClose();
+
+    const std::vector<CWizGridView*>& GridViews() const { return m_gridViews; }
+    QWidget* Canvas() const { return m_canvas; }
+
+protected:
+    // A grid widget on the canvas at (x, y), sized to show its rows whole,
+    // with the options' cell and column-name fonts.
+    CWizGridView* AddGridView(CWizGrid& grid, int x, int y, const QString& name);
+    // A push button with the options' button font; the click commits the
+    // open cell edits first.
+    QPushButton* AddButton(int id, const QString& text, int x, int y, int width, std::function<void()> action);
+    // Save..., Cancel and Help stacked from (x, y), `gap` apart.
+    void AddCommonButtons(int x, int y, int gap);
+    // The canvas grows to hold every child, with the margins given.
+    void FitCanvas(int rightMargin, int bottomMargin);
+    void Beep() const;
+
+    CCommandTarget m_target;
+    QWidget* m_canvas;
+    std::vector<CWizGridView*> m_gridViews;
+
+private:
+    // The cell editor's line edit holding the focus, else null.
+    class QLineEdit* FocusedCellEditor() const;
+
+    CAssistantDoc& m_document;
+};
+
+// The document window of an assistant: its view maximised; closing it
+// closes the other windows of the same document.
+class CAssistantFrame : public CChildFrame
+{
+    Q_OBJECT
+
+public:
+    CAssistantFrame(CAssistantDoc& document, CAssistantView* view);
+    CAssistantView* View() const { return m_view; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    CAssistantView* m_view;
+    bool m_closing = false;
+    bool m_closed = false;
+};
+
+// Puts the view in a new frame in the document area; FALSE when there is none.
+BOOL ShowAssistantFrame(CAssistantDoc& document, CAssistantView* view);

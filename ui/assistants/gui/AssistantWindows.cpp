@@ -1,0 +1,116 @@
+#include "ui/assistants/gui/AssistantWindows.h"
+
+#include "app/core/QUOR32App.h"
+#include "formats/ModelType.h"
+#include "model/ModelOpenLists.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "platform/uicore/DocTemplate.h"
+#include "ui/assistants/AssistantDocuments.h"
+#include "ui/assistants/gui/PeriodsView.h"
+#include "ui/assistants/gui/SDView.h"
+
+#include <QApplication>
+#include <QMdiArea>
+
+namespace
+{
+CDocTemplate* TemplateOf(const char* pszView)
+{
+    return CDocTemplateRegistry::Get().ByViewClass(pszView);
+}
+
+// Cascade works only while the document area does not show tabs.
+void CascadeWindows()
+{
+    if (QMdiArea* area = DocumentArea(); area && area->viewMode() == QMdiArea::SubWindowView)
+        area->cascadeSubWindows();
+}
+
+template <class Doc>
+void SetDocumentFactory(CDocTemplate* tmpl)
+{
+    tmpl->SetDocumentFactory([]() { return std::make_unique<Doc>(); });
+}
+
+BOOL ShowSDView(CDocument& document, bool bUtilities)
+{
+    auto* doc = dynamic_cast<CSDDoc*>(&document);
+    return doc && ShowAssistantFrame(*doc, new CSDView(*doc, bUtilities));
+}
+} // namespace
+
+void RegisterDataAssistantWindows()
+{
+    if (CDocTemplate* periods = TemplateOf("CPeriodsView"))
+    {
+        SetDocumentFactory<CPeriodsDoc>(periods);
+        periods->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CPeriodsDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new CPeriodsView(*doc));
+            });
+    }
+    CDocTemplate* buySell = TemplateOf("CSDBuySellView");
+    CDocTemplate* utilities = TemplateOf("CSDUtilBuyUtilSelView");
+    if (buySell && utilities)
+    {
+        SetDocumentFactory<CSDDoc>(buySell);
+        SetDocumentFactory<CSDDoc>(utilities);
+        buySell->SetWindowFactory([](CDocument& document) { return ShowSDView(document, false); });
+        // The utility window opens the purchases and sales window beside it.
+        utilities->SetWindowFactory(
+            [buySell](CDocument& document) -> BOOL
+            {
+                if (!ShowSDView(document, true))
+                    return FALSE;
+                buySell->CreateWindowFor(document);
+                CascadeWindows();
+                return TRUE;
+            });
+    }
+}
+
+BOOL HasDataAssistantWindow(UINT nCommand)
+{
+    const CDataAssistantInfo* info = FindDataAssistant(nCommand);
+    const CDocTemplate* tmpl = info ? TemplateOf(info->pszView) : nullptr;
+    return tmpl && tmpl->HasWindowFactory();
+}
+
+BOOL OpenDataAssistant(UINT nCommand)
+{
+    const CDataAssistantInfo* info = FindDataAssistant(nCommand);
+    CDocTemplate* tmpl = info ? TemplateOf(info->pszView) : nullptr;
+    CQuorModelFile* model = theApp.m_model.get();
+    if (!tmpl || !model)
+        return FALSE;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const CQuorWinGlobalOptions* options = &GetProgramOptions();
+    BOOL opened = FALSE;
+    if (nCommand == ID_DATA_ASSISTANT_PERIODS)
+    {
+        if (IsGlobalModelType(model->m_settings.m_ModelType.GetValue()) && theApp.m_localModels)
+        {
+            CLocalModelLists& lists = GetLocalModelLists(theApp);
+            for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+                if (CQuorModelFile* local = lists.m_localModelFiles.GetAt(i))
+                {
+                    SetAssistantModel(local, options);
+                    opened = tmpl->OpenDocumentFile(CString()) != nullptr || opened;
+                }
+        }
+        SetAssistantModel(model, options);
+        opened = tmpl->OpenDocumentFile(CString()) != nullptr || opened;
+        CascadeWindows();
+    }
+    else
+    {
+        SetAssistantModel(model, options);
+        opened = tmpl->OpenDocumentFile(CString()) != nullptr;
+    }
+    SetAssistantModel(nullptr, nullptr);
+    QApplication::restoreOverrideCursor();
+    return opened;
+}
