@@ -85,6 +85,15 @@ bool PumpReportMessages(bool bRaise)
     return IsStopRequested();
 }
 
+bool PumpReportMessagesEvery(unsigned& counter, bool bRaise)
+{
+    if ((counter++ & 63u) == 0)
+        return PumpReportMessages(bRaise);
+    if (IsStopRequested() && bRaise)
+        throw CComError(QUOR_ERROR_CANCELLED);
+    return IsStopRequested();
+}
+
 CHtmlReport::CHtmlReport(UINT nTitleId) : CBaseReport(nTitleId)
 {
     int lines = kDefaultHtmlLinesPerPage;
@@ -97,31 +106,54 @@ CHtmlReport::CHtmlReport(UINT nTitleId) : CBaseReport(nTitleId)
 CHtmlReport::~CHtmlReport()
 {
     if (m_bOpen)
+        CommitOutput();
+}
+
+void CHtmlReport::Write(std::string_view text)
+{
+    if (!m_bOpen || m_bWriteFailed)
+        return;
+    for (size_t start = 0;;)
     {
-        std::string err;
-        m_output.Commit(err);
+        const size_t feed = text.find('\n', start);
+        if (feed == std::string_view::npos)
+        {
+            m_document.append(text.substr(start));
+            break;
+        }
+        m_document.append(text.substr(start, feed - start));
+        m_document += "\r\n";
+        start = feed + 1;
     }
+    constexpr size_t kFlushSize = 1 << 20;
+    if (!m_bHoldDocument && m_document.size() >= kFlushSize)
+        FlushDocument();
 }
 
 void CHtmlReport::Write(const char* text)
 {
-    if (!m_bOpen || m_bWriteFailed)
-        return;
-    std::string bytes;
-    for (const char* p = text; *p; ++p)
-    {
-        if (*p == '\n')
-            bytes += '\r';
-        bytes += *p;
-    }
-    std::string err;
-    if (!m_output.Write(bytes, err))
-        m_bWriteFailed = true;
+    Write(std::string_view(text));
 }
 
 void CHtmlReport::Write(const CString& text)
 {
-    Write(text.GetString());
+    Write(std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
+}
+
+bool CHtmlReport::FlushDocument()
+{
+    std::string err;
+    if (!m_bWriteFailed && !m_document.empty() && !m_output.Write(m_document, err))
+        m_bWriteFailed = true;
+    m_document.clear();
+    return !m_bWriteFailed;
+}
+
+bool CHtmlReport::CommitOutput()
+{
+    std::string err;
+    const bool written = FlushDocument();
+    return m_output.Commit(err) && written;
 }
 
 void CHtmlReport::EndTable()
@@ -146,21 +178,22 @@ bool CHtmlReport::OpenOutput()
     }
     m_bOpen = true;
     m_bWriteFailed = false;
+    m_document.clear();
     m_strFileName = FileNamePart(m_strOutputPath);
     return true;
 }
 
 void CHtmlReport::WriteDocument(bool bInsertToc)
 {
-    std::string err;
     if (IsStopRequested())
     {
         if (m_bOpen)
-            m_output.Commit(err);
+            CommitOutput();
         m_bOpen = false;
         return;
     }
     ShowWritingStatus(nullptr);
+    m_bHoldDocument = bInsertToc;
     Write(GetDocumentHeader());
     bool failed = false;
     try
@@ -173,14 +206,28 @@ void CHtmlReport::WriteDocument(bool bInsertToc)
         failed = true;
     }
     Write(GetDocumentFooter());
-    if (!m_output.Commit(err))
-        failed = true;
-    m_bOpen = false;
-    if (bInsertToc && !failed)
+    std::string menu, frame;
+    bool companions = false;
+    if (bInsertToc && !failed && m_bOpen && !m_bWriteFailed)
     {
         m_strStatusText = LoadResourceString(1649);
         Services::Get().status().SetStatusText(m_strStatusText);
-        InsertTableOfContents();
+        companions = BuildTableOfContents(m_document, menu, frame);
+    }
+    m_bHoldDocument = false;
+    const bool committed = m_bOpen && CommitOutput();
+    m_bOpen = false;
+    if (companions && committed)
+    {
+        // The menu and frame files only beside a report that was written.
+        const int htm = m_strOutputPath.Find(".htm");
+        const CString base = htm >= 0 ? m_strOutputPath.Left(htm) : m_strOutputPath;
+        std::string err;
+        WriteOutputFileAtomically(PathToUtf8(base + "_menu.htm"), menu, err);
+        WriteOutputFileAtomically(PathToUtf8(base + "_frame.html"), frame, err);
+    }
+    if (bInsertToc && !failed)
+    {
         try
         {
             PumpReportMessages(true);
@@ -348,19 +395,25 @@ void CHtmlReport::InsertTableOfContents()
 {
     m_strStatusText = LoadResourceString(1649);
     Services::Get().status().SetStatusText(m_strStatusText);
-    std::string old;
-    if (!ReadWholeFile(m_strOutputPath, old))
+    std::string document, menu, frame;
+    if (ReadWholeFile(m_strOutputPath, document) && BuildTableOfContents(document, menu, frame))
     {
-        RestoreIdleStatus();
-        return;
+        const int htm = m_strOutputPath.Find(".htm");
+        const CString base = htm >= 0 ? m_strOutputPath.Left(htm) : m_strOutputPath;
+        std::string err;
+        WriteOutputFileAtomically(PathToUtf8(m_strOutputPath), document, err);
+        WriteOutputFileAtomically(PathToUtf8(base + "_menu.htm"), menu, err);
+        WriteOutputFileAtomically(PathToUtf8(base + "_frame.html"), frame, err);
     }
-    const size_t toc = old.find("doc_toc");
-    const size_t close = toc == std::string::npos ? toc : old.find('>', toc);
-    if (close == std::string::npos || close + 5 > old.size() || IsStopRequested())
-    {
-        RestoreIdleStatus();
-        return;
-    }
+    RestoreIdleStatus();
+}
+
+bool CHtmlReport::BuildTableOfContents(std::string& document, std::string& menuText, std::string& frameText)
+{
+    const size_t toc = document.find("doc_toc");
+    const size_t close = toc == std::string::npos ? toc : document.find('>', toc);
+    if (close == std::string::npos || close + 5 > document.size() || IsStopRequested())
+        return false;
     const size_t insertAt = close + 5;
     const CString reportName = FileNamePart(m_strOutputPath);
 
@@ -381,9 +434,7 @@ void CHtmlReport::InsertTableOfContents()
 
     const int htm = m_strOutputPath.Find(".htm");
     const CString base = htm >= 0 ? m_strOutputPath.Left(htm) : m_strOutputPath;
-    const CString menuPath = base + "_menu.htm";
-    const CString framePath = base + "_frame.html";
-    const CString menuName = FileNamePart(menuPath);
+    const CString menuName = FileNamePart(base + "_menu.htm");
 
     CString contents = "<p class=mc>" + LoadResourceString(1485) + "</p>\r\n";
     contents += "<table align=center border=0 cellpadding=1 cellspacing=1 width=\"50%\">\r\n";
@@ -408,25 +459,16 @@ void CHtmlReport::InsertTableOfContents()
     contents += "</table>";
     menu += GetDocumentFooter();
     if (IsStopRequested())
-    {
-        RestoreIdleStatus();
-        return;
-    }
+        return false;
     contents += "</table>\n";
 
-    std::string text;
-    text.reserve(old.size() + static_cast<size_t>(contents.GetLength()));
-    text.append(old, 0, insertAt);
-    text.append(contents.GetString(), static_cast<size_t>(contents.GetLength()));
-    text.append(old, insertAt, std::string::npos);
+    document.insert(insertAt, contents.GetString(), static_cast<size_t>(contents.GetLength()));
     const CString frame =
         "<html>\n<head><title>" + m_strTitle + "</title></head>\n<frameset cols=\"*, 4*\">\n<frame src=\"" + menuName +
         "\" name=\"MENUPANE\">\n<frame src=\"" + reportName + "\" name=\"REPORTPANE\">\n</frameset>\n</html>";
-    std::string err;
-    WriteOutputFileAtomically(PathToUtf8(m_strOutputPath), text, err);
-    WriteOutputFileAtomically(PathToUtf8(menuPath), std::string_view(menu.GetString(), menu.GetLength()), err);
-    WriteOutputFileAtomically(PathToUtf8(framePath), std::string_view(frame.GetString(), frame.GetLength()), err);
-    RestoreIdleStatus();
+    menuText.assign(menu.GetString(), static_cast<size_t>(menu.GetLength()));
+    frameText.assign(frame.GetString(), static_cast<size_t>(frame.GetLength()));
+    return true;
 }
 
 CString CHtmlReport::GetVersionText()

@@ -11,7 +11,9 @@
 // carriage return and line feed. The table of contents and the companion files
 // are written byte for byte. The file appears whole when the document is
 // complete (written through a temporary file); an abandoned document leaves
-// what was written so far, footer included.
+// what was written so far, footer included. A document that gets a table of
+// contents is held in memory until it is complete, so the contents go in
+// without reading the file back.
 #pragma once
 
 #include "reports/BaseReport.h"
@@ -20,6 +22,8 @@
 #include "platform/os/AtomicFile.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // One entry of the table of contents.
@@ -66,6 +70,10 @@ public:
     // and frame files. A missing anchor, an unreadable file or a stop request
     // leave the report as written and write no companion file.
     void InsertTableOfContents();
+    // The same for a document held in memory: the contents go into
+    // `document`; the menu and frame texts are returned for the caller to
+    // write. False (the document as it was) for a missing anchor or a stop.
+    bool BuildTableOfContents(std::string& document, std::string& menu, std::string& frame);
 
     // One table from a row source (see HtmlReportTable.cpp): title (null for
     // none), contents text for the first table start (null for none), lead
@@ -91,6 +99,7 @@ protected:
     // Writes text to the report file, each line feed as carriage return and line feed.
     void Write(const CString& text);
     void Write(const char* text);
+    void Write(std::string_view text);
 
 private:
     void WriteHeading(const CStringArray& texts, const CStringArray& classes, unsigned nLeadSpan, unsigned nGroupSpan,
@@ -98,8 +107,14 @@ private:
     void WriteDataRow(int kind, const CReportRowValues& values, const CReportRowMarks& marks,
                       const CStringArray& classes, int nColumns);
     void RestoreIdleStatus();
+    bool FlushDocument();
+    bool CommitOutput();
 
     CAtomicFile m_output;
+    // What was written and not yet passed to the output; the whole document
+    // while m_bHoldDocument is set.
+    std::string m_document;
+    bool m_bHoldDocument = false;
     bool m_bOpen = false;
     bool m_bWriteFailed = false;
     std::vector<std::unique_ptr<CTocEntry>> m_tocEntries;
@@ -110,3 +125,6 @@ private:
 // whether a stop is requested; with bRaise a stop request throws CComError
 // 1223 (the operation was cancelled), which abandons the report.
 bool PumpReportMessages(bool bRaise);
+// The same for a loop over many rows: the events are let through on every
+// 64th call (the first included); a stop request is seen on every call.
+bool PumpReportMessagesEvery(unsigned& counter, bool bRaise);

@@ -7,6 +7,8 @@
 #include "util/MessageBoxes.h"
 #include "util/NumberFormat.h"
 
+#include <string>
+
 namespace
 {
 
@@ -24,15 +26,14 @@ CString TrimmedOrSpace(const CString& text)
 // The cell opening of a data row by its kind and the column's class letter.
 CString CellOpening(int kind, const CString& columnClass, int nColumns)
 {
-    CString colspan;
-    colspan.Format("%d", nColumns);
+    const auto colspan = [nColumns] { return CString(std::to_string(nColumns).c_str()); };
     switch (kind)
     {
     case REPORT_ROW_DATA: return columnClass == "r" ? CString("<td") : "<td class=" + columnClass + "g";
     case REPORT_ROW_BOLD: return "<td class=" + columnClass + "s";
     case REPORT_ROW_BOLD_ALL: return "<td class=" + columnClass + "g";
-    case REPORT_ROW_MESSAGE: return "<td class=" + columnClass + "n colspan=" + colspan;
-    case REPORT_ROW_BOLD_MESSAGE: return "<td class=" + columnClass + "s colspan=" + colspan;
+    case REPORT_ROW_MESSAGE: return "<td class=" + columnClass + "n colspan=" + colspan();
+    case REPORT_ROW_BOLD_MESSAGE: return "<td class=" + columnClass + "s colspan=" + colspan();
     case REPORT_ROW_HEADING_STYLE: return "<td class=" + columnClass + "h";
     default: return "<td class=" + columnClass;
     }
@@ -62,10 +63,11 @@ void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source
         StartPageBudget();
     int rowsOnPage = 0;
     int rowsWritten = 0;
+    unsigned pumped = 0;
 
     for (;;)
     {
-        PumpReportMessages(true);
+        PumpReportMessagesEvery(pumped, true);
         marks.fill(0);
         const int kind = source.FetchRow(title, values, marks, texts, classes);
         const int nColumns = static_cast<int>(texts.GetSize());
@@ -178,43 +180,46 @@ void CHtmlReport::WriteHeading(const CStringArray& texts, const CStringArray& cl
 void CHtmlReport::WriteDataRow(int kind, const CReportRowValues& values, const CReportRowMarks& marks,
                                const CStringArray& classes, int nColumns)
 {
-    CString row = "<tr>";
+    std::string row = "<tr>";
+    const auto append = [&row](const CString& text) { row.append(text.GetString(), text.GetLength()); };
     for (int c = 0; c < nColumns && c < kReportMaxColumns; ++c)
     {
         const CString columnClass = c < classes.GetSize() ? classes[c] : CString("l");
-        row += CellOpening(kind, columnClass, nColumns) + ">";
+        append(CellOpening(kind, columnClass, nColumns));
+        row += '>';
         const char mark = marks[c];
         if (mark && columnClass == "l")
         {
-            const CString shown = mark == '<' ? CString("&lt;") : mark == '>' ? CString("&gt;") : CString(mark);
-            row += "<font color=red>" + shown + "</font>";
+            row += "<font color=red>";
+            row += mark == '<' ? "&lt;" : mark == '>' ? "&gt;" : std::string(1, mark);
+            row += "</font>";
         }
         const CReportValue& value = values[c];
         if (const int* n = std::get_if<int>(&value))
-        {
-            CString text;
-            text.Format("%d", *n);
-            row += text;
-        }
+            row += std::to_string(*n);
         else if (const double* d = std::get_if<double>(&value))
         {
             if (*d >= kInfinity)
-                row += LoadResourceString(1486);
+                append(LoadResourceString(1486));
             else if (*d <= -kInfinity)
-                row += LoadResourceString(1487);
+                append(LoadResourceString(1487));
             else
                 row += FormatNumberGrouped(*d, GetDecimals(c));
         }
         else if (const CString* s = std::get_if<CString>(&value))
-            row += TrimmedOrSpace(*s);
+            append(TrimmedOrSpace(*s));
         else
             row += "&nbsp;";
         if (mark && columnClass == "r")
-            row += "<font color=red>" + CString(mark) + "</font>";
+        {
+            row += "<font color=red>";
+            row += mark;
+            row += "</font>";
+        }
         row += "</td>";
         if (kind == REPORT_ROW_MESSAGE || kind == REPORT_ROW_BOLD_MESSAGE)
             break;
     }
     row += "</tr>\n";
-    Write(row);
+    Write(std::string_view(row));
 }

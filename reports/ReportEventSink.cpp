@@ -10,9 +10,18 @@
 #include "resources/StringIds.h"
 #include "tables/excel/Excel2Writer.h"
 #include "tables/excel/WksWriter.h"
+#include "platform/workbook/XlsxSheetWriter.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseState.h"
+#include "cases/CaseTable.h"
+#include "app/core/QUOR32App.h"
 #include "util/MessageBoxes.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -64,23 +73,128 @@ int CReportEventSink::CaseNumberOfWorkbook(const CString& workbookPath)
     return std::atoi(workbookPath.Mid(length - 10, 6).GetString());
 }
 
-bool CReportEventSink::ConvertDataFile(const CString& dataFilePath)
+namespace
 {
-    CReportData data;
-    CString why;
-    if (!ReadReportDataFile(dataFilePath, data, why))
+
+// The value a number of the given precision (-1: ten decimals) is stored
+// with: its fixed-point text read back.
+double RoundedToPrecision(double value, int precision)
+{
+    if (!std::isfinite(value))
+        return value;
+    const int decimals = precision < 0 ? 10 : std::min(precision, 30);
+    // Most figures already have no more decimals than that: their shortest
+    // text says so, and rounding would give them back unchanged.
+    char shortest[32];
+    const auto brief = std::to_chars(shortest, shortest + sizeof shortest, value);
+    const std::string_view text(shortest, brief.ec == std::errc() ? brief.ptr - shortest : 0);
+    if (!text.empty() && text.find('e') == std::string_view::npos)
     {
-        ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, dataFilePath + " (" + why + ")");
-        return false;
+        const size_t point = text.find('.');
+        if (point == std::string_view::npos || static_cast<int>(text.size() - point - 1) <= decimals)
+            return value;
     }
-    std::string narrow;
-    if (!Utf8ToCp1252Strict(data.workbookPath, narrow))
-        return false;
-    const CString workbookPath = PathFromUtf8(data.workbookPath);
-    // The workbook's kind follows its name: an ".xlsx" name is an Open XML
-    // workbook, anything else the binary kind.
-    const bool openXml = workbookPath.Right(5).CompareNoCase(".xlsx") == 0;
-    Excel2Writer writer(openXml ? WksWriter::WorkbookMode : WksWriter::FileMode);
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    double stored = value;
+    if (written.ec == std::errc())
+        std::from_chars(buffer, written.ptr, stored);
+    return stored;
+}
+
+bool IsAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// The cells of a data file in the order a sheet takes them: rows by index,
+// cells by column, the last of two cells at one place kept.
+struct CPlacedCell
+{
+    int32_t row;
+    const CReportDataCell* cell;
+};
+
+std::vector<CPlacedCell> CellsInSheetOrder(const CReportData& data)
+{
+    std::vector<CPlacedCell> cells;
+    bool ordered = true;
+    for (const CReportDataRow& row : data.rows)
+        for (const CReportDataCell& cell : row.cells)
+        {
+            if (!cells.empty() && (row.row < cells.back().row ||
+                                   (row.row == cells.back().row && cell.column <= cells.back().cell->column)))
+                ordered = false;
+            cells.push_back({row.row, &cell});
+        }
+    if (ordered)
+        return cells;
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const CPlacedCell& a, const CPlacedCell& b)
+                     { return a.row != b.row ? a.row < b.row : a.cell->column < b.cell->column; });
+    std::vector<CPlacedCell> unique;
+    for (const CPlacedCell& c : cells)
+    {
+        if (!unique.empty() && unique.back().row == c.row && unique.back().cell->column == c.cell->column)
+            unique.back() = c;
+        else
+            unique.push_back(c);
+    }
+    return unique;
+}
+
+// Writes the period lengths of the case below the data: "PeriodCase", then a
+// period name and its length a row, from the LEN entries of the case's
+// PERIODS table changes in the run's assembled cases.
+template <typename WriteText, typename WriteNumber>
+void WritePeriodLengths(int caseNumber, int lastRow, WriteText writeText, WriteNumber writeNumber)
+{
+    if (caseNumber < 0)
+        return;
+    const CCaseState& state = GetCaseState(theApp);
+    int row = lastRow + 1;
+    bool headed = false;
+    for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
+    {
+        const CAssembledCase* assembled = state.m_arrAssembledCases[i];
+        if (!assembled || assembled->m_nCase != caseNumber)
+            continue;
+        for (int t = 0; t < assembled->m_arrTables.GetSize(); ++t)
+        {
+            const CCaseTable* table = assembled->m_arrTables[t];
+            CString name = table->m_strName;
+            name.Trim();
+            if (name.MakeUpper() != "PERIODS")
+                continue;
+            int nextColumn = 0;
+            for (int v = 0; v < table->m_arrValues.GetSize(); ++v)
+            {
+                const CCaseValue* value = table->m_arrValues[v];
+                CString rowName = value->m_strRow;
+                rowName.Trim();
+                if (rowName.MakeUpper() != "LEN")
+                    continue;
+                if (nextColumn >= table->m_arrColumns.GetSize())
+                    break;
+                if (!headed)
+                {
+                    writeText(row++, 0, CString("PeriodCase"));
+                    headed = true;
+                }
+                writeText(row, 0, table->m_arrColumns[nextColumn++]);
+                writeNumber(row++, 1, value->m_dValue);
+            }
+        }
+    }
+}
+
+// The binary kind of workbook, through the worksheet writer.
+bool ConvertToBinaryWorkbook(const CReportData& data, const CString& workbookPath, int caseNumber)
+{
+    Excel2Writer writer(WksWriter::FileMode);
     if (!writer.Open(workbookPath))
     {
         ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, workbookPath);
@@ -93,6 +207,7 @@ bool CReportEventSink::ConvertDataFile(const CString& dataFilePath)
         formats.push_back(c == 1 ? kSecondColumnFormat : kTextFormat);
     }
     writer.PrepareSheet(columns.data(), formats.data(), data.columns);
+    int lastRow = 0;
     bool stop = false;
     for (const CReportDataRow& row : data.rows)
     {
@@ -110,10 +225,72 @@ bool CReportEventSink::ConvertDataFile(const CString& dataFilePath)
                 }
                 writer.WriteText(row.row, cell.column, CString(text.c_str()), 0);
             }
+            else
+                continue;
+            lastRow = std::max(lastRow, row.row);
         }
         if (stop)
             break;
     }
+    WritePeriodLengths(
+        caseNumber, lastRow, [&](int r, int c, const CString& text) { writer.WriteText(r, c, text, 0); },
+        [&](int r, int c, double value) { writer.WriteNumber(r, c, value, -1); });
     writer.Close();
+    return true;
+}
+
+} // namespace
+
+bool CReportEventSink::ConvertDataFile(const CString& dataFilePath)
+{
+    CReportData data;
+    CString why;
+    if (!ReadReportDataFile(dataFilePath, data, why))
+    {
+        ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, dataFilePath + " (" + why + ")");
+        return false;
+    }
+    std::string narrow;
+    if (!Utf8ToCp1252Strict(data.workbookPath, narrow))
+        return false;
+    const CString workbookPath = PathFromUtf8(data.workbookPath);
+    const int caseNumber = CaseNumberOfWorkbook(workbookPath);
+    // The workbook's kind follows its name: an ".xlsx" name is an Open XML
+    // workbook, written row by row; anything else the binary kind.
+    if (workbookPath.Right(5).CompareNoCase(".xlsx") != 0)
+        return ConvertToBinaryWorkbook(data, workbookPath, caseNumber);
+
+    CString locked;
+    if (IsWorkbookLockedByOther(workbookPath, locked))
+    {
+        ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, workbookPath);
+        return false;
+    }
+    CXlsxSheetWriter sheet;
+    for (int c = 0; c < data.columns; ++c)
+        sheet.SetColumnWidth(c, c == 1 ? kSecondColumnFormat : kTextFormat);
+    for (const CPlacedCell& placed : CellsInSheetOrder(data))
+    {
+        const CReportDataCell& cell = *placed.cell;
+        if (cell.type == 0)
+            sheet.AddNumber(placed.row, cell.column, RoundedToPrecision(cell.number, cell.precision));
+        else if (cell.type == 1 || cell.type == 2)
+        {
+            // Texts the program's code page cannot hold end the conversion.
+            if (!IsAscii(cell.text) && !Utf8ToCp1252Strict(cell.text, narrow))
+                break;
+            sheet.AddText(placed.row, cell.column, cell.text, WorkbookAlign::Left);
+        }
+    }
+    WritePeriodLengths(
+        caseNumber, std::max(sheet.GetLastRow(), 0),
+        [&](int row, int column, const CString& text)
+        { sheet.AddText(row, column, Cp1252ToUtf8(text.GetString()), WorkbookAlign::Left); },
+        [&](int row, int column, double value) { sheet.AddNumber(row, column, RoundedToPrecision(value, -1)); });
+    if (!sheet.Save(workbookPath, why))
+    {
+        ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, workbookPath + " (" + why + ")");
+        return false;
+    }
     return true;
 }

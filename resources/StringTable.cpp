@@ -380,6 +380,8 @@ const StringTableEntry kBuiltinStrings[] = {
     {15325, "Solution Status Data Assistant"},
     {15330, "Table SUBMODS - Read Only"},
     {15331, "Table SUBMODS"},
+    {15335, "A Submodel code must be specified."},
+    {15336, "Invalid Submodel code %1\n\nA Submodel code must be 4 characters and must start with 'S'"},
     {15341, "Stream Data Assistant"},
     {15355, "No columns were detected in the table.\n\nPlease make sure that there are no blank rows in the table."},
     {15473, "Crude Data Assistant - Read Only"},

@@ -4,6 +4,7 @@
 #include "util/PrintBuffer.h"
 
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -104,53 +105,66 @@ const char* FormatNumberGrouped(double value, unsigned nDecimals)
         return Store("0");
 
     const Separators sep = CurrentSeparators();
-    const int limit = CPrintBuffer::BUFFER_SIZE - 1;
+    const size_t limit = CPrintBuffer::BUFFER_SIZE - 1;
+    char* buffer = CPrintBuffer::GetThreadBuffer();
+    if (!buffer)
+        return "";
 
-    std::string plain;
-    if (nDecimals < static_cast<unsigned>(limit))
+    // The fixed-point digits (the same digits "%.*f" gives), then grouped
+    // straight into the print buffer.
+    char plain[512];
+    size_t length = 0;
+    if (nDecimals < limit)
     {
-        int n = std::snprintf(nullptr, 0, "%.*f", static_cast<int>(nDecimals), value);
-        plain.resize(static_cast<size_t>(n > 0 ? n : 0) + 1);
-        std::snprintf(plain.data(), plain.size(), "%.*f", static_cast<int>(nDecimals), value);
-        plain.resize(plain.size() - 1);
+        const auto written =
+            std::to_chars(plain, plain + sizeof plain, value, std::chars_format::fixed, static_cast<int>(nDecimals));
+        if (written.ec == std::errc())
+            length = static_cast<size_t>(written.ptr - plain);
     }
 
-    std::string result;
-    if (!plain.empty())
+    size_t out = 0;
+    bool fits = length > 0;
+    if (fits)
     {
-        size_t dot = plain.find('.');
-        if (dot != std::string::npos)
-            plain[dot] = sep.cDecimal;
-        size_t intEnd = dot == std::string::npos ? plain.size() : dot;
-        bool negative = plain[0] == '-';
-        size_t digits = intEnd - (negative ? 1 : 0);
+        const char* dot = static_cast<const char*>(std::memchr(plain, '.', length));
+        const size_t intEnd = dot ? static_cast<size_t>(dot - plain) : length;
+        const bool negative = plain[0] == '-';
+        const size_t digits = intEnd - (negative ? 1 : 0);
         size_t first = digits % 3;
         if (negative)
             first = first ? first + 1 : 4;
         if (first > intEnd)
             first = intEnd;
-
-        result.append(plain, 0, first);
-        size_t pos = first;
-        while (pos < intEnd)
+        const size_t groups = intEnd > first ? (intEnd - first + 2) / 3 : 0;
+        const size_t total = length + groups - (first == 0 && groups > 0 ? 1 : 0);
+        fits = total <= limit;
+        if (fits)
         {
-            if (!result.empty())
-                result += sep.cThousands;
-            result.append(plain, pos, 3);
-            pos += 3;
+            std::memcpy(buffer, plain, first);
+            out = first;
+            for (size_t pos = first; pos < intEnd; pos += 3)
+            {
+                if (out > 0)
+                    buffer[out++] = sep.cThousands;
+                std::memcpy(buffer + out, plain + pos, 3);
+                out += 3;
+            }
+            if (dot)
+            {
+                buffer[out++] = sep.cDecimal;
+                std::memcpy(buffer + out, plain + intEnd + 1, length - intEnd - 1);
+                out += length - intEnd - 1;
+            }
+            buffer[out] = '\0';
+            if (std::strcmp(buffer, "-0") == 0)
+                return Store("0");
+            return buffer;
         }
-        result.append(plain, intEnd, std::string::npos);
-        if (result == "-0")
-            result = "0";
     }
 
-    if (plain.empty() || result.size() > static_cast<size_t>(limit))
-    {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*e", nDecimals < 15 ? static_cast<int>(nDecimals) : 15, value);
-        if (char* dot = std::strchr(text, '.'))
-            *dot = sep.cDecimal;
-        result = text;
-    }
-    return Store(result);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", nDecimals < 15 ? static_cast<int>(nDecimals) : 15, value);
+    if (char* dot = std::strchr(text, '.'))
+        *dot = sep.cDecimal;
+    return Store(text);
 }

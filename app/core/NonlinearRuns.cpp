@@ -29,7 +29,7 @@ BOOL CUnavailableNonlinearRuns::RunWithTableLoad(CQuorModelFile&)
     return FALSE;
 }
 
-BOOL CUnavailableNonlinearRuns::RunSession(CQuorModelFile&, int)
+BOOL CUnavailableNonlinearRuns::RunSession(CQuorModelFile&, int, const std::function<BOOL()>&)
 {
     ReportNotAvailable(kService, "the nonlinear solve session");
     return FALSE;

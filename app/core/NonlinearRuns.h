@@ -10,6 +10,7 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
+#include <functional>
 #include <memory>
 
 class CQuorModelFile;
@@ -22,8 +23,9 @@ public:
     virtual BOOL IsAvailable() = 0;
     // The SLP run with the table load; FALSE ends the standard run.
     virtual BOOL RunWithTableLoad(CQuorModelFile& model) = 0;
-    // The nonlinear solve session of the model type; FALSE ends the run.
-    virtual BOOL RunSession(CQuorModelFile& model, int modelType) = 0;
+    // The nonlinear solve session of the model type around the run's case
+    // loop (`runCases`, whose cases SolveCase solves); FALSE ends the run.
+    virtual BOOL RunSession(CQuorModelFile& model, int modelType, const std::function<BOOL()>& runCases) = 0;
     // Solves the current case's nonlinear problem from its LP solution:
     // `objective` and `status` (the solver's result: 0 converged, 3
     // unbounded, 4 breakers left, 5 iteration limit, 6 LP infeasible, 7 step
@@ -37,7 +39,7 @@ class CUnavailableNonlinearRuns : public INonlinearRuns
 public:
     BOOL IsAvailable() override { return FALSE; }
     BOOL RunWithTableLoad(CQuorModelFile& model) override;
-    BOOL RunSession(CQuorModelFile& model, int modelType) override;
+    BOOL RunSession(CQuorModelFile& model, int modelType, const std::function<BOOL()>& runCases) override;
     BOOL SolveCase(CQuorModelFile& model, int caseNumber, double& objective, int& status) override;
 };
 

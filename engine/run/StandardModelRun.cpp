@@ -553,10 +553,16 @@ bool StandardRun::HandedToNonlinearRun(bool afterGeneration)
     }
     if (afterGeneration && s.m_SolveOn != 0)
     {
-        // An installed solver solves each case of the case loop after its LP start.
-        if (runs.IsAvailable())
-            return false;
-        if (!runs.RunSession(m_model, s.m_ModelType.GetValue()))
+        // The session's run object lives around the case loop; an installed
+        // solver solves each case after its LP start.
+        const bool available = runs.IsAvailable() != FALSE;
+        if (!runs.RunSession(m_model, s.m_ModelType.GetValue(),
+                             [this, available]
+                             {
+                                 if (available)
+                                     CaseLoop();
+                                 return available ? TRUE : FALSE;
+                             }))
             Abort("Execution aborted: the nonlinear solve session did not run");
         return true;
     }

@@ -9,7 +9,9 @@
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
+#include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/QlavOptionsFile.h"
+#include "nonlinear/solve/Venk.h"
 #include "nonlinear/solve/VenkSolutionNumbers.h"
 #include "platform/os/Path.h"
 #include "platform/slp/QLAV_Control.h"
@@ -149,16 +151,23 @@ BOOL CVenkNonlinearRuns::RunWithTableLoad(CQuorModelFile&)
     return FALSE;
 }
 
-BOOL CVenkNonlinearRuns::RunSession(CQuorModelFile&, int)
+BOOL CVenkNonlinearRuns::RunSession(CQuorModelFile& model, int modelType, const std::function<BOOL()>& runCases)
 {
-    // The cases run in the standard run's loop; each is solved by SolveCase.
-    return TRUE;
+    return RunVenkSession(model, modelType, [&runCases] { return runCases() ? 1 : 0; }) != 0 ? TRUE : FALSE;
 }
 
 BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, int caseNumber, double& objective, int& status)
 {
     objective = 1e30;
     status = kSlpLibraryError;
+    CVENK* run = CurrentVenkRun();
+    if (run == nullptr || run->m_pQlav->m_pControl == nullptr)
+    {
+        WriteRunMessage("The nonlinear solver has not been started for this run", RUNMSG_ERROR);
+        return FALSE;
+    }
+    CQlav& qlav = *run->m_pQlav;
+    IQLAV_Control& control = *qlav.m_pControl;
     const CModelSettingValues& settings = model.m_settings;
     // Paths in the model data's form ('\\' separators) as the file system has them.
     auto fsPath = [](const CString& path)
@@ -182,12 +191,8 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, int caseNumber, double
     }
     const std::string nexf = fsPath(theApp.m_strNexfPath);
 
-    IQLAV_Control control;
-    control.InitializeServer("", folder, 0);
-    control.CreateProblem();
     control.SetCaseName(std::to_string(caseNumber));
-    QUOR_QLAV_ControlCallBack callBack(settings);
-    control.RegisterCallBack(&callBack);
+    qlav.m_strLogName.Format("CASE %d", caseNumber);
     QlavRunFacts facts;
     WriteQlavOptionsFile(control, settings, facts);
     std::string text;
@@ -198,9 +203,8 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, int caseNumber, double
         return FALSE;
     }
     // A saved nonlinear solution named by the case starts it in place of the LP's point.
-    const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
-    const int startNumber = GetStartSolutionNumber(current, -1, CString(folder.c_str()));
-    if (startNumber >= 0)
+    const int startNumber = GetVenkStartSolutionNumber();
+    if (startNumber != 0)
     {
         const std::string path = folder + "/" + VenkSolutionFileName(startNumber).str();
         if (control.ReadSolutionFile(path) != 0)
@@ -219,6 +223,11 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, int caseNumber, double
         return FALSE;
     }
     control.GetObjectiveValue(objective);
+    qlav.m_nSolveStatus = status;
+    qlav.m_dPreviousObjective = qlav.m_dObjective;
+    qlav.m_dObjective = objective;
+    if (qlav.m_pProblem)
+        qlav.m_pProblem->GetProblemSize(qlav.m_nVariables, qlav.m_nEquations, qlav.m_nNonZeros);
     CString line;
     line.Format("Case %d: nonlinear solve %s after %d major iterations, objective %.6f", caseNumber,
                 SlpStatusText(status), control.Solver()->Iterations(), objective);
@@ -231,8 +240,8 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, int caseNumber, double
     }
     control.WriteSolutionFile(folder + "/VENK_Solution.dat");
     // Only a converged solution is kept under the case's save number.
-    const int saveNumber = GetSaveSolutionNumber(current, -1);
-    if (saveNumber >= 0 && status == kSlpConverged &&
+    const int saveNumber = GetVenkSaveSolutionNumber();
+    if (saveNumber != 0 && status == kSlpConverged &&
         control.WriteSolutionFile(folder + "/" + VenkSolutionFileName(saveNumber).str()) != 0)
     {
         control.GetErrorMessage(1, text);

@@ -20,7 +20,7 @@ class CVenkNonlinearRuns : public INonlinearRuns
 public:
     BOOL IsAvailable() override { return TRUE; }
     BOOL RunWithTableLoad(CQuorModelFile& model) override;
-    BOOL RunSession(CQuorModelFile& model, int modelType) override;
+    BOOL RunSession(CQuorModelFile& model, int modelType, const std::function<BOOL()>& runCases) override;
     BOOL SolveCase(CQuorModelFile& model, int caseNumber, double& objective, int& status) override;
 };
 

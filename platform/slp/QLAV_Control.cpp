@@ -52,7 +52,6 @@ const std::set<std::string>& NumericKeywords()
         "SOFTBNDPENALTY",
         "ZTOLZE",
         ".IALG",
-        "TRACELEVEL",
         "MS_MAXSOLVE",
         "INITIALIZATIONTYPE",
         "MAXEPSILONITER",

@@ -6,6 +6,7 @@
 #include "platform/os/Process.h"
 #include "platform/workbook/FormulaReferences.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsxPackage.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -121,32 +122,10 @@ std::string NumberText(double v)
     return std::string(buf, res.ptr);
 }
 
-// Text for a cell of the package: UTF-8, with the characters XML cannot carry
-// (and a literal "_x" that would read as an escape) written as _xHHHH_.
+// Text for a cell of the package (see EscapePackageText).
 std::string PackageText(const CString& text)
 {
-    std::string utf8 = Cp1252ToUtf8(text.str());
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size(); ++i)
-    {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        bool escape = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') ||
-                      (c == '_' && i + 6 < utf8.size() && utf8[i + 1] == 'x' && utf8[i + 6] == '_' &&
-                       std::isxdigit(static_cast<unsigned char>(utf8[i + 2])) &&
-                       std::isxdigit(static_cast<unsigned char>(utf8[i + 3])) &&
-                       std::isxdigit(static_cast<unsigned char>(utf8[i + 4])) &&
-                       std::isxdigit(static_cast<unsigned char>(utf8[i + 5])));
-        if (escape)
-        {
-            char buf[10];
-            std::snprintf(buf, sizeof buf, "_x%04X_", c);
-            out += buf;
-        }
-        else
-            out += static_cast<char>(c);
-    }
-    return out;
+    return EscapePackageText(Cp1252ToUtf8(text.str()));
 }
 
 std::string NodeXml(const pugi::xml_node& n)
@@ -2177,82 +2156,6 @@ BOOL CXlsxEditor::Structural(int sheet, bool rows, int at, int count, int bandFi
 
 namespace
 {
-constexpr size_t kFastDeflateSize = 64 * 1024;
-
-bool ZipParts(const std::vector<std::pair<std::string, const std::string*>>& parts, std::string& out,
-              std::string& error)
-{
-    zip_error_t ze;
-    zip_error_init(&ze);
-    zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &ze);
-    if (!src)
-    {
-        error = zip_error_strerror(&ze);
-        zip_error_fini(&ze);
-        return false;
-    }
-    zip_source_keep(src);
-    zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &ze);
-    if (!z)
-    {
-        error = zip_error_strerror(&ze);
-        zip_error_fini(&ze);
-        zip_source_free(src);
-        return false;
-    }
-    zip_error_fini(&ze);
-    bool ok = true;
-    for (const auto& [name, bytes] : parts)
-    {
-        zip_source_t* s = zip_source_buffer(z, bytes->data(), bytes->size(), 0);
-        const zip_int64_t index = s ? zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
-        if (index < 0)
-        {
-            if (s)
-                zip_source_free(s);
-            error = zip_strerror(z);
-            ok = false;
-            break;
-        }
-        // Large parts (the sheets) are deflated at the fastest level: a save
-        // writes every part again, and the default level costs several times
-        // as long for a package a few per cent smaller.
-        if (bytes->size() > kFastDeflateSize)
-            zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
-    }
-    if (!ok)
-    {
-        zip_discard(z);
-        zip_source_free(src);
-        return false;
-    }
-    if (zip_close(z) != 0)
-    {
-        error = zip_strerror(z);
-        zip_discard(z);
-        zip_source_free(src);
-        return false;
-    }
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_source_stat(src, &st) != 0 || zip_source_open(src) != 0)
-    {
-        error = "the package could not be read back";
-        zip_source_free(src);
-        return false;
-    }
-    out.resize(static_cast<size_t>(st.size));
-    zip_int64_t got = st.size ? zip_source_read(src, out.data(), st.size) : 0;
-    zip_source_close(src);
-    zip_source_free(src);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != st.size)
-    {
-        error = "the package could not be read back";
-        return false;
-    }
-    return true;
-}
-
 struct StringWriter : pugi::xml_writer
 {
     std::string out;
@@ -2342,7 +2245,7 @@ BOOL CXlsxEditor::SaveToMemory(std::vector<unsigned char>& bytes)
             list.push_back({p.name, &p.bytes});
     }
     std::string out, err;
-    if (!ZipParts(list, out, err))
+    if (!ZipPackageParts(list, out, err))
         return Fail("Unable to save the workbook " + m_strPath + ": " + CString(err) + ".");
     bytes.assign(out.begin(), out.end());
     return TRUE;

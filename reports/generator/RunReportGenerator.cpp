@@ -397,6 +397,7 @@ CReportData WorkbookData(const CString& title, const CCaseFacts& facts, std::vec
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
         {
             CReportDataRow line{row++, {}};
+            line.cells.reserve(columns.size());
             for (size_t i = 0; i < columns.size(); ++i)
             {
                 const int field = section.fields[i];

@@ -9,7 +9,11 @@
 #include "reports/generator/ReportQueries.h"
 #include "reports/generator/RunReportGenerator.h"
 
+#include "cases/AssembledCase.h"
+#include "cases/CaseState.h"
+#include "cases/CaseTable.h"
 #include "platform/db/DbConnection.h"
+#include "platform/workbook/Workbook.h"
 #include "platform/xml/XmlDocument.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -81,6 +85,97 @@ TEST(ReportEventSink, CaseNumberOfAWorkbookName)
     EXPECT_EQ(CReportEventSink::StatusText(1, ""), CString("Reporting has successfully finished."));
     EXPECT_EQ(CReportEventSink::StatusText(0, "Writing"), CString("Writing"));
     EXPECT_TRUE(CReportEventSink::StatusText(7, "x").IsEmpty());
+}
+
+// A data file as the reporting component writes it, byte by byte: rows out
+// of order, a second cell at one place, a cell of another type, a rounded
+// number, then the case's period lengths below the data.
+TEST(ReportEventSink, DataFileBecomesAWorkbookWithThePeriodLengths)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder("sink");
+    const std::string book = (folder.path() / "Summary000012.xlsx").string();
+    std::string bytes;
+    const auto i16 = [&](int v) { bytes += static_cast<char>(v & 0xff), bytes += static_cast<char>((v >> 8) & 0xff); };
+    const auto i32 = [&](int v)
+    {
+        for (int b = 0; b < 4; ++b)
+            bytes += static_cast<char>((v >> (8 * b)) & 0xff);
+    };
+    const auto str = [&](const std::string& s) { i16(static_cast<int>(s.size())), bytes += s; };
+    const auto number = [&](int column, double v, int precision)
+    {
+        i32(column), i16(0);
+        bytes.append(reinterpret_cast<const char*>(&v), 8);
+        i16(precision);
+    };
+    str("");
+    str(book);
+    i32(3); // columns
+    i32(2); // rows
+    i32(2), i32(3);
+    i32(0), i16(1), str("Caf\xc3\xa9 <&>");
+    number(1, 2.123456, 2);
+    i32(2), i16(5); // another type: nothing further
+    i32(0), i32(2);
+    i32(0), i16(2), str("first");
+    i32(0), i16(1), str("second"); // the later cell at one place wins
+    const std::string dataPath = (folder.path() / "Summary000012.qrd").string();
+    std::ofstream(dataPath, std::ios::binary) << bytes;
+
+    CCaseState& state = GetCaseState(theApp);
+    auto* assembled = new CAssembledCase(12, 12, "REFINERY", "Base");
+    CCaseTable* periods = FindOrAddCaseTable(assembled->m_arrTables, " periods ", 1);
+    periods->m_arrColumns.Add("JAN");
+    periods->m_arrColumns.Add("FEB");
+    periods->m_arrValues.Add(new CCaseValue("TEXT", "JAN", 1, nullptr, 0));
+    periods->m_arrValues.Add(new CCaseValue("LEN ", "JAN", 31, nullptr, 1));
+    periods->m_arrValues.Add(new CCaseValue("len", "FEB", 28.5, nullptr, 2));
+    periods->m_arrValues.Add(new CCaseValue("LEN", "MAR", 30, nullptr, 3)); // more lengths than columns
+    state.m_arrAssembledCases.Add(assembled);
+    const bool converted = CReportEventSink::ConvertDataFile(CString(dataPath.c_str()));
+    state.m_arrAssembledCases.DeleteAll();
+    ASSERT_TRUE(converted);
+
+    CWorkbook wb;
+    ASSERT_TRUE(wb.Open(CString(book.c_str()))) << wb.GetErrorMessage().str();
+    const CWorkbookSheet* sheet = wb.GetSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    const auto text = [&](int r, int c)
+    {
+        const CWorkbookCell* cell = sheet->GetCell(r, c);
+        return cell && cell->m_type == WorkbookCellType::Text ? cell->m_strText.str() : std::string("-");
+    };
+    const auto value = [&](int r, int c)
+    {
+        const CWorkbookCell* cell = sheet->GetCell(r, c);
+        return cell && cell->m_type == WorkbookCellType::Number ? cell->m_dValue : -1.0;
+    };
+    EXPECT_EQ(text(0, 0), "second");
+    EXPECT_EQ(text(2, 0), "Caf\xe9 <&>");
+    EXPECT_EQ(value(2, 1), 2.12);
+    EXPECT_EQ(sheet->GetCell(2, 2), nullptr);
+    EXPECT_EQ(text(3, 0), "PeriodCase");
+    EXPECT_EQ(text(4, 0), "JAN");
+    EXPECT_EQ(value(4, 1), 31);
+    EXPECT_EQ(text(5, 0), "FEB");
+    EXPECT_EQ(value(5, 1), 28.5);
+    EXPECT_EQ(sheet->GetCell(6, 0), nullptr);
+    EXPECT_DOUBLE_EQ(sheet->GetColumnWidth(0), 11);
+    EXPECT_DOUBLE_EQ(sheet->GetColumnWidth(1), 21);
+    EXPECT_DOUBLE_EQ(sheet->GetColumnWidth(2), 11);
+
+    // The same file cut short writes no workbook.
+    const std::string cutBook = (folder.path() / "Cut000001.xlsx").string();
+    CReportData data;
+    CString error;
+    ASSERT_TRUE(DecodeReportData(bytes, data, error)) << error.str();
+    data.workbookPath = cutBook;
+    std::string cut = EncodeReportData(data);
+    cut.resize(cut.size() - 3);
+    std::ofstream(dataPath, std::ios::binary | std::ios::trunc) << cut;
+    EXPECT_FALSE(CReportEventSink::ConvertDataFile(CString(dataPath.c_str())));
+    EXPECT_FALSE(std::filesystem::exists(cutBook));
 }
 
 TEST(ReportCatalogue, DefaultSelectionHasEveryHtmlReportButRangeAndTrancolOn)

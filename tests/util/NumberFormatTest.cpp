@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -46,6 +48,30 @@ TEST(FormatNumberGrouped, GroupsIntegerDigitsByThrees)
     };
     for (const auto& c : cases)
         EXPECT_STREQ(FormatNumberGrouped(c.value, c.decimals), c.text) << c.value << " / " << c.decimals;
+}
+
+// Without its separators the text is the C library's fixed-point text, for
+// values across the whole range and every usual number of decimals.
+TEST(FormatNumberGrouped, DigitsAreThoseOfFixedPointPrinting)
+{
+    SeparatorGuard guard('.', ',');
+    unsigned long long state = 12345;
+    for (int i = 0; i < 20000; ++i)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double mantissa = static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
+        const double value = std::ldexp(mantissa, static_cast<int>((state >> 3) % 200) - 100);
+        const unsigned decimals = static_cast<unsigned>(state % 11);
+        std::string shown = FormatNumberGrouped(value, decimals);
+        shown.erase(std::remove(shown.begin(), shown.end(), ','), shown.end());
+        char expected[512];
+        std::snprintf(expected, sizeof expected, "%.*f", static_cast<int>(decimals), value);
+        std::string want = expected;
+        if (want == "-0" || value == 0.0)
+            want = "0";
+        if (want.size() < CPrintBuffer::BUFFER_SIZE - 20)
+            EXPECT_EQ(shown, want) << value << " / " << decimals;
+    }
 }
 
 TEST(FormatNumberGrouped, UsesTheLocaleSeparators)

@@ -80,3 +80,11 @@ std::unique_ptr<CQuorWizard> CSDDoc::CreateWizard(CQuorModelFile* pModel, const 
 {
     return std::make_unique<CSDWizard>(pModel, &m_options, bReadOnly, pProgramOptions);
 }
+
+CSubModsDoc::CSubModsDoc() : CAssistantDoc(ID_DATA_ASSISTANT_TABLE_SUBMODS) {}
+
+std::unique_ptr<CQuorWizard> CSubModsDoc::CreateWizard(CQuorModelFile* pModel,
+                                                       const CQuorWinGlobalOptions* pProgramOptions, BOOL bReadOnly)
+{
+    return std::make_unique<CSubModsWizard>(pModel, pProgramOptions, &m_options, bReadOnly);
+}

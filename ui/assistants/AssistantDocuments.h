@@ -9,6 +9,7 @@
 #include "ui/assistants/AssistantCatalogue.h"
 #include "ui/assistants/PeriodsWizard.h"
 #include "ui/wizard/SDWizard.h"
+#include "ui/wizard/TaskWizards.h"
 #include "ui/wizard/WizardOptions.h"
 
 #include <memory>
@@ -68,6 +69,17 @@ class CSDDoc : public CAssistantDoc
 public:
     CSDDoc();
     CSDWizard& SDWizard() const { return static_cast<CSDWizard&>(*m_pWizard); }
+
+protected:
+    std::unique_ptr<CQuorWizard> CreateWizard(CQuorModelFile* pModel, const CQuorWinGlobalOptions* pProgramOptions,
+                                              BOOL bReadOnly) override;
+};
+
+class CSubModsDoc : public CAssistantDoc
+{
+public:
+    CSubModsDoc();
+    CSubModsWizard& SubModsWizard() const { return static_cast<CSubModsWizard&>(*m_pWizard); }
 
 protected:
     std::unique_ptr<CQuorWizard> CreateWizard(CQuorModelFile* pModel, const CQuorWinGlobalOptions* pProgramOptions,

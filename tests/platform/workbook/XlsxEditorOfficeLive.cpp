@@ -1,8 +1,10 @@
 // Workbook edits checked by LibreOffice, run live (label peer): an .xls
 // edited through LibreOffice's conversions, and an edited .xlsx whose
 // formulas, recalculated by LibreOffice on load (a throw-away profile that
-// always recalculates), give the values the shifted references should give.
+// always recalculates), give the values the shifted references should give;
+// and a workbook written row by row reads in LibreOffice as written.
 #include "platform/workbook/XlsxEditor.h"
+#include "platform/workbook/XlsxSheetWriter.h"
 
 #include "platform/os/Process.h"
 #include "platform/workbook/Workbook.h"
@@ -241,3 +243,29 @@ TEST(XlsxEditorOffice, XlsEditedThroughConversions)
     }
 }
 } // namespace
+
+TEST(XlsxEditorOffice, RowByRowWorkbookReadsAsWritten)
+{
+    if (CXlsxEditor::FindOfficeProgram().IsEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    TempDir dir;
+    CXlsxSheetWriter writer;
+    writer.SetColumnWidth(1, 21);
+    writer.AddText(0, 0, "Primal/Dual", WorkbookAlign::Left);
+    writer.AddText(1, 0, "Caf\xC3\xA9 <&>", WorkbookAlign::Left);
+    writer.AddNumber(1, 1, 1234.5);
+    writer.AddText(3, 0, "=1+1");
+    writer.AddNumber(3, 2, -0.25);
+    fs::path book = dir.path / "rows.xlsx";
+    CString error;
+    ASSERT_TRUE(writer.Save(CString(book.string()), error)) << error.GetString();
+    ASSERT_TRUE(Convert(dir.path, book, "csv:Text - txt - csv (StarCalc):44,34,76"));
+    auto rows = ReadCsv(dir.path / "out" / "rows.csv");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][0], "Primal/Dual");
+    EXPECT_EQ(rows[1][0], "Caf\xC3\xA9 <&>");
+    EXPECT_EQ(rows[1][1], "1234.5");
+    EXPECT_TRUE(rows[2].empty() || rows[2][0].empty());
+    EXPECT_EQ(rows[3][0], "=1+1");
+    EXPECT_EQ(rows[3][2], "-0.25");
+}

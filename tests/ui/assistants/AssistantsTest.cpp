@@ -5,6 +5,7 @@
 #include "ui/assistants/AssistantCatalogue.h"
 #include "ui/assistants/PeriodsBinding.h"
 #include "ui/assistants/SDBinding.h"
+#include "ui/assistants/SubModsBinding.h"
 #include "ui/wizard/WizardOptions.h"
 
 #include <gtest/gtest.h>
@@ -369,3 +370,63 @@ TEST(SupplyDemandAssistant, SaveWritesOnlyTheChangedCell)
 }
 
 } // namespace
+
+TEST(SubModsAssistant, SheetsOfferedAsSubmodels)
+{
+    CSubModArray listed;
+    listed.Add(new CSubMod);
+    listed.GetAt(0)->m_code.SetText("SCDU");
+    std::vector<CListedSheet> sheets;
+    for (const char* name : {"SCD1", "SELL", "Sell", "SCD12", "sCD1", "SCDU", "SCD1", "XCD1"})
+        sheets.push_back({name, "book.xlsx"});
+    EXPECT_EQ(SubmodelCandidates(sheets, listed), std::vector<CString>{"SCD1"});
+}
+
+TEST(SubModsAssistant, NewEntryChecks)
+{
+    AssistantModel m;
+    struct Case
+    {
+        const char* code;
+        const char* combine;
+        const char* report;
+        BOOL ok;
+        int nCombine;
+        BOOL bReport;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "", "Yes", FALSE, 0, FALSE, "A Submodel code must be specified."},
+        {"SAB", "", "Yes", FALSE, 0, FALSE, "Invalid Submodel code SAB\n\nA Submodel code must be 4 characters"},
+        {"XABC", "", "Yes", FALSE, 0, FALSE, "Invalid Submodel code XABC"},
+        {"sab1", "2a", "Yes", TRUE, 2, TRUE, ""},
+        {"SAB1", "", "No", TRUE, -1, FALSE, ""},
+        {"SAB1", "x", "", TRUE, 0, FALSE, ""},
+    };
+    for (const Case& c : cases)
+    {
+        CNewSubModEntry entry;
+        EXPECT_EQ(CheckNewSubModEntry(c.code, c.combine, c.report, entry), c.ok) << c.code;
+        if (c.ok)
+        {
+            EXPECT_EQ(entry.strCode, c.code);
+            EXPECT_EQ(entry.nCombine, c.nCombine) << c.combine;
+            EXPECT_EQ(entry.bReport, c.bReport) << c.report;
+        }
+        else
+            EXPECT_EQ(m.Last().find(c.message), 0u) << m.Last();
+    }
+}
+
+TEST(SubModsAssistant, WorkbooksOfTheFolderAndItsDirectSubfolders)
+{
+    testsupport::TempFolder folder{"submods-books"};
+    std::filesystem::create_directories(folder.path() / "one" / "two");
+    for (const char* file : {"a.xlsx", "B.XLS", "c.xlw", "notes.txt", "one/d.Xlsx", "one/two/e.xlsx"})
+        std::ofstream(folder.path() / file) << "x";
+    std::vector<std::string> names;
+    for (const CString& path : FindModelWorkbooks(folder.path().string().c_str()))
+        names.push_back(std::filesystem::path(path.GetString()).filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"B.XLS", "a.xlsx", "c.xlw", "d.Xlsx"}));
+}

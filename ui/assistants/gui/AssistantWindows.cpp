@@ -9,6 +9,7 @@
 #include "ui/assistants/AssistantDocuments.h"
 #include "ui/assistants/gui/PeriodsView.h"
 #include "ui/assistants/gui/SDView.h"
+#include "ui/assistants/gui/SubModsView.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -50,6 +51,16 @@ void RegisterDataAssistantWindows()
             {
                 auto* doc = dynamic_cast<CPeriodsDoc*>(&document);
                 return doc && ShowAssistantFrame(*doc, new CPeriodsView(*doc));
+            });
+    }
+    if (CDocTemplate* subMods = TemplateOf("CSubModsView"))
+    {
+        SetDocumentFactory<CSubModsDoc>(subMods);
+        subMods->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CSubModsDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new CSubModsView(*doc));
             });
     }
     CDocTemplate* buySell = TemplateOf("CSDBuySellView");

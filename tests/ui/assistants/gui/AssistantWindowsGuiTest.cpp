@@ -12,6 +12,7 @@
 #include "ui/assistants/AssistantDocuments.h"
 #include "ui/assistants/gui/PeriodsView.h"
 #include "ui/assistants/gui/SDView.h"
+#include "ui/assistants/gui/SubModsView.h"
 #include "ui/wizard/WizardOptions.h"
 #include "util/gui/WizGridView.h"
 
@@ -475,5 +476,72 @@ TEST_F(AssistantWindowTest, ClipboardServesTheCellEditorAndHelpSaysWhenItIsMissi
     QTest::qWait(100);
     EXPECT_TRUE(ok.All().contains(QStringLiteral("SupplyandDemandDataAssistant"))) << ok.All().toStdString();
     EXPECT_TRUE(ok.All().contains(QStringLiteral("not installed"))) << ok.All().toStdString();
+}
+} // namespace
+
+namespace
+{
+TEST_F(AssistantWindowTest, TableSubmodsAddsANewSheetAndRegistersItsSource)
+{
+    ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+    m_folder = m_home.path() / "Refinery";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", m_folder));
+    // A new submodel's sheet, made by another program.
+    const std::string book = (m_folder / "Submodels.xlsx").string();
+    ASSERT_EQ(std::system(("/usr/bin/python3 -W ignore -c \"import openpyxl; b = openpyxl.load_workbook('" + book +
+                           "'); s = b.create_sheet('SNEW'); s.append(['ROWNAMES', 'TEXT', 'A']); "
+                           "s.append(['VBALVGO', 'Vacuum gasoil feed', 1]); s.append(['VBALBUT', 'Butanes', -1]); "
+                           "b.save('" +
+                           book + "')\"")
+                              .c_str()),
+              0);
+    m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+    ASSERT_TRUE(m_frame);
+    m_frame->show();
+    ASSERT_TRUE(Enabled(ID_DATA_ASSISTANT_TABLE_SUBMODS));
+    Run(ID_DATA_ASSISTANT_TABLE_SUBMODS);
+    CSubModsView* view = Find<CSubModsView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Frames().front()->windowTitle(), QStringLiteral("Table SUBMODS"));
+    ASSERT_EQ(view->Binding().RecordCount(), 3);
+
+    QStringList offered;
+    QTimer::singleShot(50,
+                       [&offered]()
+                       {
+                           QWidget* dialog = QApplication::activeModalWidget();
+                           ASSERT_NE(dialog, nullptr);
+                           auto* codes = dialog->findChild<QComboBox*>(QStringLiteral("id16047"));
+                           for (int i = 0; i < codes->count(); ++i)
+                               offered << codes->itemText(i);
+                           codes->setCurrentText(QStringLiteral("SNEW"));
+                           QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
+                       });
+    Press(view, 15107);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("SNEW")});
+    ASSERT_EQ(view->Binding().RecordCount(), 4);
+    EXPECT_EQ(view->Grid().GetCellText(3, SMC_CODE), "SNEW");
+    BoxAnswerer yes;
+    Press(view, 15111);
+    ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+
+    // SUBMODS lists the submodel; the model file names its sheet as its source.
+    EXPECT_EQ(Output("/usr/bin/python3 -W ignore -c \"import openpyxl; s = openpyxl.load_workbook('" +
+                     (m_folder / "Refinery.xlsx").string() +
+                     "')['SUBMODS']\nfor r in s.iter_rows(min_row=2, values_only=True): print(r[0])\""),
+              "SCDU\nSRFM\nSFCC\nSNEW\n");
+    std::string text;
+    CString error;
+    ASSERT_TRUE(CQuorModelFile::ReadModelFileText((m_folder / "QuorModel.qorx").string().c_str(), text, error))
+        << error.GetString();
+    const std::filesystem::path plain = m_home.path() / "model-text.xml";
+    std::ofstream(plain, std::ios::binary) << text;
+    // (The model file keeps its sources in lower case.)
+    EXPECT_EQ(Output("xmllint --xpath \"//Table[Name='SNEW']/File/text()\" '" + plain.string() + "' 2>&1"),
+              "submodels.xlsx[snew]\n");
+    m_frame.reset();
+    ShutDownWindow();
+    EXPECT_EQ(
+        std::system((std::string(QUOR_PROGRAM) + " validate '" + m_folder.string() + "' >/dev/null 2>&1").c_str()), 0);
 }
 } // namespace

@@ -1,0 +1,125 @@
+#include "nonlinear/solve/Venk.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "cases/CaseState.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/VenkSolutionNumbers.h"
+#include "util/PathUtils.h"
+
+#include <fstream>
+
+namespace
+{
+
+CVENK* g_current = nullptr;
+
+// The run object is current for its lifetime within the session.
+class CurrentRun
+{
+public:
+    explicit CurrentRun(CVENK& run) { g_current = &run; }
+    ~CurrentRun()
+    {
+        g_current->ReleaseSolver();
+        g_current = nullptr;
+    }
+    CurrentRun(const CurrentRun&) = delete;
+    CurrentRun& operator=(const CurrentRun&) = delete;
+};
+
+} // namespace
+
+CVENK::CVENK(CQuorModelFile& model, int analysisKind) : m_pQlav(std::make_unique<CQlav>()), m_model(model)
+{
+    CModelSettingValues& s = model.m_settings;
+    m_nLoadPreviousCaseBasis = s.m_QLAV_LoadPreviousCaseBasisOn.GetValue();
+    m_nBasisIn = s.m_QLAV_BasisIn.GetValue();
+    m_nBasisOut = s.m_QLAV_BasisOut.GetValue();
+    m_nSavedStartWithExistingLpBasis = s.m_QLAV_StartWithExistingLpBasisOn.GetValue();
+    m_nSavedResolve = s.m_VENK_ResolveOn.GetValue();
+    // Proving global optimality, or an analysis, solves each case once.
+    if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || analysisKind > 0)
+        s.m_VENK_ResolveOn.SetValue(0);
+    m_nSavedUseSxDll = s.m_UseQuorSxDllOn.GetValue();
+    s.m_UseQuorSxDllOn.SetValue(1);
+}
+
+CVENK::~CVENK()
+{
+    CModelSettingValues& s = m_model.m_settings;
+    s.m_QLAV_StartWithExistingLpBasisOn.SetValue(m_nSavedStartWithExistingLpBasis);
+    s.m_VENK_ResolveOn.SetValue(m_nSavedResolve);
+    s.m_UseQuorSxDllOn.SetValue(m_nSavedUseSxDll);
+}
+
+BOOL CVENK::Initialize(std::ostream& log)
+{
+    return m_pQlav->StartSolver(log) == kQlavStarted ? TRUE : FALSE;
+}
+
+void CVENK::ReleaseSolver()
+{
+    m_pQlav->Release();
+}
+
+CVENK* CurrentVenkRun()
+{
+    return g_current;
+}
+
+CString VenkSolverLogPath(const CString& modelFolder, const CString& logName)
+{
+    // The run without a listing writes its solver log nowhere.
+    if (logName.CompareNoCase("nul") == 0)
+        return "/dev/null";
+    return MakeAbsolutePath(modelFolder, logName);
+}
+
+int RunVenkSession(CQuorModelFile& model, int modelType, const std::function<int()>& runCases)
+{
+    CVENK run(model, theApp.m_nAnalysisKind);
+    CurrentRun current(run);
+    run.m_pQlav->m_pModel = &model;
+    run.m_nModelType = modelType;
+    run.m_strLogName = theApp.m_strListingBaseName.IsEmpty() ? CString("nul") : theApp.m_strListingBaseName + ".lst";
+    run.m_pQlav->m_strDetailsPath = VenkSolverLogPath(model.GetModelDirectory(), run.m_strLogName);
+    std::string path = run.m_pQlav->m_strDetailsPath.str();
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    BOOL started = FALSE;
+    {
+        std::ofstream log(path, std::ios::app);
+        started = run.Initialize(log);
+        if (started)
+            run.PostInitialize(nullptr);
+    }
+    if (!started)
+    {
+        WriteRunMessage("The nonlinear solver did not start: see " + run.m_pQlav->m_strDetailsPath + " for details",
+                        RUNMSG_ERROR);
+        return 0;
+    }
+    return runCases();
+}
+
+int GetVenkStartSolutionNumber(bool* fromCase)
+{
+    const CVENK* run = CurrentVenkRun();
+    const CString folder = run && run->m_pQlav->m_pModel ? run->m_pQlav->m_pModel->GetModelDirectory() : CString();
+    return GetStartSolutionNumber(GetCaseState(theApp).m_pCurrentCase, run ? run->m_nBasisIn : 0, folder, fromCase);
+}
+
+int GetVenkSaveSolutionNumber()
+{
+    const CVENK* run = CurrentVenkRun();
+    return GetSaveSolutionNumber(GetCaseState(theApp).m_pCurrentCase, run ? run->m_nBasisOut : 0);
+}
+
+int IsLoadPreviousCaseBasisOn()
+{
+    const CVENK* run = CurrentVenkRun();
+    return run ? run->m_nLoadPreviousCaseBasis : 0;
+}

@@ -1,0 +1,71 @@
+// The run object of a nonlinear run and the session entry. A run object
+// lives for exactly one run: it owns the solve driver (CQlav), copies the
+// run's saved-solution numbers from the settings, and changes a few
+// settings for the run that its destructor puts back. While it exists it is
+// the current run object, which the case solves and the accessors below
+// reach.
+#pragma once
+
+#include "formats/ModelType.h"
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+
+class CQlav;
+class CQuorModelFile;
+
+class CVENK
+{
+public:
+    // `analysisKind` above 0: an analysis re-solves the model.
+    CVENK(CQuorModelFile& model, int analysisKind);
+    ~CVENK();
+    CVENK(const CVENK&) = delete;
+    CVENK& operator=(const CVENK&) = delete;
+
+    // Starts the solver; the reasons of a failure go to `log`.
+    BOOL Initialize(std::ostream& log);
+    int PostInitialize(void*) { return 0; }
+    void ReleaseSolver();
+
+    std::unique_ptr<CQlav> m_pQlav;
+    int m_nLoadPreviousCaseBasis = 0;
+    int m_nBasisIn = 0;
+    int m_nBasisOut = 0;
+    BOOL m_bRunReports = TRUE;
+    int m_nSavedStartWithExistingLpBasis = 0;
+    int m_nSavedResolve = 0;
+    int m_nSavedUseSxDll = 0;
+    int m_nModelType = MODELTYPE_STANDARD;
+    BOOL m_bExportResults = TRUE;
+    CString m_strLogName; // the solver log: "nul" or the run listing's name with ".lst"
+
+private:
+    CQuorModelFile& m_model;
+};
+
+// The run object of the run under way, or null outside a run.
+CVENK* CurrentVenkRun();
+
+// The serial road of a nonlinear run: makes the run object current, names
+// and opens the solver log, starts the solver and, when it started, runs the
+// cases (`runCases`, the run's case loop: each case is solved through the
+// current run object); then releases the solver and deletes the run
+// object, whatever way the cases ended. 0 when the solver did not start,
+// else the result of `runCases`.
+int RunVenkSession(CQuorModelFile& model, int modelType, const std::function<int()>& runCases);
+
+// The solver log's path for a log name: "nul" is the null device.
+CString VenkSolverLogPath(const CString& modelFolder, const CString& logName);
+
+// The accessors of the current run (a run object must exist): the saved
+// nonlinear solution to start from (the case's LOADSOL when its file exists,
+// else QLAV_BasisIn; *fromCase set true when it is the case's) and the
+// number to save under (the case's SAVESOL when 0 or more, else
+// QLAV_BasisOut). 0 means none.
+int GetVenkStartSolutionNumber(bool* fromCase = nullptr);
+int GetVenkSaveSolutionNumber();
+int IsLoadPreviousCaseBasisOn();

@@ -1,0 +1,259 @@
+#include "platform/workbook/XlsxSheetWriter.h"
+
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
+#include "platform/workbook/XlsxPackage.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace
+{
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
+const char* kContentTypes =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/xl/workbook.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+    "<Override PartName=\"/xl/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+    "</Types>";
+const char* kRootRels = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" "
+                        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                        "Target=\"xl/workbook.xml\"/></Relationships>";
+const char* kWorkbookRels =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+    "Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId2\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
+    "</Relationships>";
+// Cell formats: 0 general, then left, centre and right aligned (the
+// alignment's value is the format's index).
+const char* kStyles =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<fonts count=\"1\"><font><sz val=\"10\"/><name val=\"Arial\"/><family val=\"2\"/></font></fonts>"
+    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+    "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+    "<cellXfs count=\"4\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+    "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyAlignment=\"1\">"
+    "<alignment horizontal=\"left\"/></xf>"
+    "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyAlignment=\"1\">"
+    "<alignment horizontal=\"center\"/></xf>"
+    "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyAlignment=\"1\">"
+    "<alignment horizontal=\"right\"/></xf></cellXfs>"
+    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+    "</styleSheet>";
+
+void AppendColumnName(std::string& out, int column)
+{
+    char letters[4];
+    int n = 0;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters[n++] = static_cast<char>('A' + (c - 1) % 26);
+    while (n > 0)
+        out += letters[--n];
+}
+
+void AppendInt(std::string& out, long long value)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, r.ptr);
+}
+
+void AppendDouble(std::string& out, double value)
+{
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, r.ptr);
+}
+
+void AppendXmlText(std::string& out, std::string_view text)
+{
+    for (const char c : text)
+        switch (c)
+        {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+}
+
+bool NeedsEscape(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '_')
+            return true;
+    return false;
+}
+
+} // namespace
+
+CXlsxSheetWriter::CXlsxSheetWriter(std::string sheetNameUtf8) : m_sheetName(std::move(sheetNameUtf8))
+{
+    if (m_sheetName.empty())
+        m_sheetName = "Sheet1";
+}
+
+bool CXlsxSheetWriter::SetColumnWidth(int column, double width)
+{
+    if (m_lastRow >= 0 || column < 0 || column >= kMaxColumns || !(width >= 0 && width <= 255))
+    {
+        m_error = "A column width can only be set before the first cell, for a column of the sheet, from 0 to 255.";
+        return false;
+    }
+    m_widths[column] = width;
+    return true;
+}
+
+bool CXlsxSheetWriter::Place(int row, int column)
+{
+    if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns)
+    {
+        m_error.Format("The cell at row %d, column %d lies outside a sheet.", row, column);
+        return false;
+    }
+    if (row < m_lastRow || (row == m_lastRow && column <= m_lastColumn))
+    {
+        m_error.Format("The cell at row %d, column %d comes after a later one.", row, column);
+        return false;
+    }
+    if (row != m_lastRow)
+    {
+        if (m_lastRow >= 0)
+            m_rows += "</row>";
+        m_rows += "<row r=\"";
+        AppendInt(m_rows, row + 1);
+        m_rows += "\">";
+        m_lastRow = row;
+    }
+    m_lastColumn = column;
+    m_maxColumn = std::max(m_maxColumn, column);
+    return true;
+}
+
+void CXlsxSheetWriter::AppendCellStart(int row, int column)
+{
+    m_rows += "<c r=\"";
+    AppendColumnName(m_rows, column);
+    AppendInt(m_rows, row + 1);
+    m_rows += '"';
+}
+
+bool CXlsxSheetWriter::AddNumber(int row, int column, double value)
+{
+    if (!Place(row, column))
+        return false;
+    AppendCellStart(row, column);
+    if (!std::isfinite(value))
+    {
+        m_rows += " t=\"e\"><v>#NUM!</v></c>";
+        return true;
+    }
+    m_rows += "><v>";
+    AppendDouble(m_rows, value);
+    m_rows += "</v></c>";
+    return true;
+}
+
+bool CXlsxSheetWriter::AddText(int row, int column, std::string_view utf8, WorkbookAlign align)
+{
+    if (!Place(row, column))
+        return false;
+    AppendCellStart(row, column);
+    const int style = static_cast<int>(align);
+    if (style > 0)
+    {
+        m_rows += " s=\"";
+        AppendInt(m_rows, style);
+        m_rows += '"';
+    }
+    m_rows += " t=\"inlineStr\"><is><t";
+    if (!utf8.empty() && (utf8.front() == ' ' || utf8.back() == ' ' || utf8.front() == '\t' || utf8.back() == '\t' ||
+                          utf8.front() == '\n' || utf8.back() == '\n'))
+        m_rows += " xml:space=\"preserve\"";
+    m_rows += '>';
+    if (NeedsEscape(utf8))
+        AppendXmlText(m_rows, EscapePackageText(utf8));
+    else
+        AppendXmlText(m_rows, utf8);
+    m_rows += "</t></is></c>";
+    return true;
+}
+
+bool CXlsxSheetWriter::Save(const CString& path, CString& error)
+{
+    std::string sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                        "<dimension ref=\"A1";
+    if (m_lastRow >= 0 && (m_lastRow > 0 || m_maxColumn > 0))
+    {
+        sheet += ':';
+        AppendColumnName(sheet, m_maxColumn);
+        AppendInt(sheet, m_lastRow + 1);
+    }
+    sheet += "\"/>";
+    if (!m_widths.empty())
+    {
+        sheet += "<cols>";
+        for (const auto& [column, width] : m_widths)
+        {
+            sheet += "<col min=\"";
+            AppendInt(sheet, column + 1);
+            sheet += "\" max=\"";
+            AppendInt(sheet, column + 1);
+            sheet += "\" width=\"";
+            AppendDouble(sheet, width);
+            sheet += "\" customWidth=\"1\"/>";
+        }
+        sheet += "</cols>";
+    }
+    sheet.reserve(sheet.size() + m_rows.size() + 64);
+    sheet += "<sheetData>";
+    sheet += m_rows;
+    if (m_lastRow >= 0)
+        sheet += "</row>";
+    sheet += "</sheetData></worksheet>";
+
+    std::string workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                           "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                           "<bookViews><workbookView/></bookViews><sheets><sheet name=\"";
+    AppendXmlText(workbook, m_sheetName);
+    workbook += "\" sheetId=\"1\" r:id=\"rId1\"/></sheets><calcPr calcId=\"0\"/></workbook>";
+
+    const std::string contentTypes = kContentTypes, rootRels = kRootRels, workbookRels = kWorkbookRels,
+                      styles = kStyles;
+    const std::vector<std::pair<std::string, const std::string*>> parts = {
+        {"[Content_Types].xml", &contentTypes},
+        {"_rels/.rels", &rootRels},
+        {"xl/workbook.xml", &workbook},
+        {"xl/_rels/workbook.xml.rels", &workbookRels},
+        {"xl/styles.xml", &styles},
+        {"xl/worksheets/sheet1.xml", &sheet}};
+    std::string bytes, why;
+    if (!ZipPackageParts(parts, bytes, why) || !WriteOutputFileAtomically(PathToUtf8(path), bytes, why))
+    {
+        error = "Unable to write the workbook " + path + ": " + CString(why.c_str()) + ".";
+        return false;
+    }
+    return true;
+}

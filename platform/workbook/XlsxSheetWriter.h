@@ -1,0 +1,50 @@
+// A new one-sheet .xlsx workbook written row by row: each cell goes straight
+// into the sheet's XML as it is added, with no document tree, so a workbook
+// of a hundred thousand rows costs little more than its text. It is the
+// writer of workbooks the program makes whole (reports); CXlsxEditor edits
+// existing ones.
+//
+// Rows come in ascending order and the cells of a row in ascending column
+// order; a cell at or before the last one written is refused. Texts are
+// always stored as text, never read as numbers or formulas.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/workbook/XlsxEditor.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+class CXlsxSheetWriter
+{
+public:
+    explicit CXlsxSheetWriter(std::string sheetNameUtf8 = "Sheet1");
+
+    // A column's width in characters; only before the first cell.
+    bool SetColumnWidth(int column, double width);
+    // A number; a value that is not finite is stored as the error #NUM!.
+    bool AddNumber(int row, int column, double value);
+    // UTF-8 text, aligned as asked.
+    bool AddText(int row, int column, std::string_view utf8, WorkbookAlign align = WorkbookAlign::General);
+
+    // The largest row index that received a cell, -1 when none.
+    int GetLastRow() const { return m_lastRow; }
+    // Writes the workbook to `path` through a temporary file (an existing
+    // file is replaced whole or left as it was); false with the reason.
+    bool Save(const CString& path, CString& error);
+    // What was refused last.
+    const CString& GetError() const { return m_error; }
+
+private:
+    bool Place(int row, int column);
+    void AppendCellStart(int row, int column);
+
+    std::string m_sheetName;
+    std::map<int, double> m_widths;
+    std::string m_rows; // the rows of sheetData, closed but the last
+    int m_lastRow = -1;
+    int m_lastColumn = -1;
+    int m_maxColumn = -1;
+    CString m_error;
+};

@@ -1,0 +1,139 @@
+// The run object of a nonlinear run and its session: the solver is started
+// once around the run's cases, the run object is reachable while they run,
+// and every setting the run changes is back afterwards, however the cases
+// end.
+#include "app/core/QUOR32App.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/Venk.h"
+#include "platform/slp/QLAV_Control.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+namespace
+{
+
+void SetRunSettings(CQuorModelFile& model, const testsupport::TempFolder& folder)
+{
+    model.SetModelDirectory(folder.str().c_str());
+    model.m_strModelName = "POOL";
+    CModelSettingValues& s = model.m_settings;
+    s.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(1);
+    s.m_VENK_ResolveOn.SetValue(1);
+    s.m_UseQuorSxDllOn.SetValue(0);
+    s.m_QLAV_StartWithExistingLpBasisOn.SetValue(0);
+    s.m_QLAV_BasisIn.SetValue(5);
+    s.m_QLAV_BasisOut.SetValue(6);
+}
+
+void ExpectSettingsBack(const CQuorModelFile& model)
+{
+    const CModelSettingValues& s = model.m_settings;
+    EXPECT_EQ(s.m_VENK_ResolveOn.GetValue(), 1);
+    EXPECT_EQ(s.m_UseQuorSxDllOn.GetValue(), 0);
+    EXPECT_EQ(s.m_QLAV_StartWithExistingLpBasisOn.GetValue(), 0);
+    EXPECT_EQ(CurrentVenkRun(), nullptr);
+}
+
+} // namespace
+
+TEST(VenkSession, TheRunObjectLivesAroundTheCasesAndPutsTheSettingsBack)
+{
+    testsupport::TempFolder folder("venk-session");
+    CQuorModelFile model;
+    SetRunSettings(model, folder);
+    theApp.m_strListingBaseName = "Run1";
+    int casesRun = 0;
+    const int result = RunVenkSession(model, MODELTYPE_STANDARD,
+                                      [&]
+                                      {
+                                          ++casesRun;
+                                          CVENK* run = CurrentVenkRun();
+                                          EXPECT_NE(run, nullptr);
+                                          if (run == nullptr)
+                                              return 0;
+                                          const CQlav& qlav = *run->m_pQlav;
+                                          EXPECT_NE(qlav.m_pControl, nullptr);
+                                          EXPECT_NE(qlav.m_pProblem, nullptr);
+                                          EXPECT_NE(qlav.m_pHostCallBack, nullptr);
+                                          EXPECT_EQ(qlav.m_pProblem->GetModelName(), "POOL");
+                                          std::string details = qlav.m_strDetailsPath.str();
+                                          std::replace(details.begin(), details.end(), '\\', '/');
+                                          EXPECT_EQ(details, folder / "Run1.lst");
+                                          EXPECT_EQ(run->m_strLogName, "Run1.lst");
+                                          // Proving global optimality solves each case once.
+                                          const CModelSettingValues& s = model.m_settings;
+                                          EXPECT_EQ(s.m_VENK_ResolveOn.GetValue(), 0);
+                                          EXPECT_EQ(s.m_UseQuorSxDllOn.GetValue(), 1);
+                                          // No current case: the run's own numbers.
+                                          EXPECT_EQ(GetVenkStartSolutionNumber(), 5);
+                                          EXPECT_EQ(GetVenkSaveSolutionNumber(), 6);
+                                          // As the scheduling solve does: changed for the run only.
+                                          model.m_settings.m_QLAV_StartWithExistingLpBasisOn.SetValue(1);
+                                          return 7;
+                                      });
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(casesRun, 1);
+    ExpectSettingsBack(model);
+
+    // Cases that end by an exception (a stopped or aborted run) leave the same state.
+    theApp.m_strListingBaseName = "";
+    EXPECT_THROW(RunVenkSession(model, MODELTYPE_STANDARD,
+                                [&]() -> int
+                                {
+                                    EXPECT_EQ(CurrentVenkRun()->m_strLogName, "nul");
+                                    EXPECT_EQ(CurrentVenkRun()->m_pQlav->m_strDetailsPath, "/dev/null");
+                                    throw std::runtime_error("aborted");
+                                }),
+                 std::runtime_error);
+    ExpectSettingsBack(model);
+}
+
+TEST(VenkSession, TheSolverRoadDecidesTheCallBacks)
+{
+    testsupport::TempFolder folder("venk-roads");
+    struct Case
+    {
+        int solver;
+        int traceLevel;
+        bool hostCallBack;
+        const char* trace;
+    } cases[] = {{0, 2, true, "MEDIUM"}, {1, 3, false, "HIGH"}, {2, 7, true, "NONE"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.solver);
+        CQuorModelFile model;
+        SetRunSettings(model, folder);
+        model.m_settings.m_VENK_Solver.SetValue(c.solver);
+        model.m_settings.m_QLAV_TraceLevel.SetValue(c.traceLevel);
+        CQlav qlav;
+        qlav.m_pModel = &model;
+        std::ostringstream log;
+        ASSERT_EQ(qlav.StartSolver(log), kQlavStarted) << log.str();
+        EXPECT_EQ(qlav.m_pHostCallBack != nullptr, c.hostCallBack);
+        EXPECT_EQ(qlav.m_pLpCallBacks != nullptr, c.hostCallBack);
+        std::string trace;
+        qlav.m_pControl->GetOption("TRACELEVEL", trace);
+        EXPECT_EQ(trace, c.trace);
+        EXPECT_EQ(qlav.m_pControl->GetWorkDirectory(), folder.str());
+        qlav.CollectModelFiles();
+        qlav.CollectModelFiles();
+        EXPECT_EQ(qlav.m_ModelFiles, std::vector<CQuorModelFile*>{&model});
+        qlav.Release();
+        EXPECT_EQ(qlav.m_pControl, nullptr);
+        EXPECT_EQ(qlav.m_pProblem, nullptr);
+        EXPECT_EQ(qlav.m_pModel, nullptr);
+    }
+    // A driver never started releases without harm; its point table is there.
+    CQlav idle;
+    idle.Release();
+    ASSERT_EQ(idle.m_PointNames.size(), 99u);
+    EXPECT_EQ(idle.m_PointNames.front(), "T01");
+    EXPECT_EQ(idle.m_PointNames.back(), "T99");
+    EXPECT_DOUBLE_EQ(idle.m_pPointFractions.back(), 0.99);
+}
