@@ -41,6 +41,8 @@ EngineCallResult Validate(const std::string& model, const std::string& listing);
 // named (empty: the run's matrix).
 EngineCallResult ListMatrix(const std::string& model, const std::string& listing, const char* order,
                             const std::string& matrixFile);
-EngineCallResult Report(const std::string& model, const std::string& listing, const char* kind);
+// `firstText`: the report's first text (a periodic DOWN report's period).
+EngineCallResult Report(const std::string& model, const std::string& listing, const char* kind,
+                        const std::string& firstText = {});
 
 } // namespace runengine

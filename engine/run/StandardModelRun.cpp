@@ -20,6 +20,7 @@
 #include "engine/HostModelServices.h"
 #include "engine/run/CaseMatrixOutputs.h"
 #include "engine/run/CaseScenarios.h"
+#include "engine/run/ScenarioTableDocuments.h"
 #include "engine/run/CaseSettings.h"
 #include "engine/run/ConfigLpsWriter.h"
 #include "engine/run/MipDetection.h"
@@ -314,6 +315,9 @@ private:
     void RemoveTempFilesBeforeCase(bool first);
     // The schedule exchange files a periodic run starts without.
     void RemovePeriodicRunFiles();
+    // The flow-map listing of a periodic case, when table REPORT asks for it;
+    // false when the report writer refused it.
+    bool WriteFlowMap();
     void CopyOrAbort(const char* from, const char* to, bool optional = false);
     void Observe(const CRunCaseOutcome& outcome);
     // Keeps the solved base case's files under their saved names.
@@ -606,19 +610,57 @@ void StandardRun::RemoveEarlierListings()
             m_folder.Remove(name->GetValue() + ".lst");
 }
 
+// A REPORT row keyed FLMAP... (exactly) with 1 in its WK1 column asks for the
+// flow map of a periodic case; the first such row decides.
+bool FlowMapRequested(const CQuorModelFile& model)
+{
+    if (model.FindTable("REPORT") == nullptr)
+        return false;
+    CScenarioTable report;
+    CScenarioTableReader reader(model);
+    if (!reader.Read("REPORT", report))
+        return false;
+    const int wk1 = report.FindColumn("WK1");
+    if (wk1 < 0)
+        return false;
+    for (int r = 0; r < report.RowCount(); ++r)
+        if (report.rows[static_cast<std::size_t>(r)].Left(5) == "FLMAP" && report.Value(r, wk1) == 1.0)
+            return true;
+    return false;
+}
+
+bool StandardRun::WriteFlowMap()
+{
+    // Asked for by a REPORT row keyed FLMAP... with 1 in its WK1 column (a
+    // column after the key and text columns); written into the down listing.
+    const CString down = m_model.m_settings.m_DownReport.GetValue();
+    if (down.IsEmpty() || !FlowMapRequested(m_model))
+        return true;
+    Step("listing");
+    const CString listing = down + ".lst";
+    const EngineCallResult r = runengine::Report(m_name, listing.GetString(), "FLOWMAP");
+    if (r.aborted || (r.result != 0 && r.result != 1))
+        CheckEngine(r, runengine::EntryName("RW1").c_str());
+    const CString path = m_folder.Path(listing);
+    if (r.result == 0 && m_folder.Exists(listing) &&
+        std::find(m_report.listings.begin(), m_report.listings.end(), path) == m_report.listings.end())
+        m_report.listings.push_back(path);
+    return r.result == 0;
+}
+
 void StandardRun::WriteListings()
 {
     const CModelSettingValues& s = m_model.m_settings;
     CString summary = s.m_SummarySolutionReportOn != 0 ? s.m_SummarySolutionReport.GetValue() : CString();
     CString full = s.m_FullSolutionReportOn != 0 ? s.m_FullSolutionReport.GetValue() : CString();
-    auto write = [&](const CString& name, const char* kind)
+    auto write = [&](const CString& name, const char* kind, const std::string& firstText = {})
     {
         // A name with the case number's place ('#', a case stack's report
         // names) names one listing per case, as the primal/dual listing does.
         const CString listing =
             name.Find('#') >= 0 ? MakeCaseListingFileName(name + ".lst", theApp.m_nCurrentCaseNumber) : name + ".lst";
         Step("listing");
-        const EngineCallResult r = runengine::Report(m_name, listing.GetString(), kind);
+        const EngineCallResult r = runengine::Report(m_name, listing.GetString(), kind, firstText);
         if (r.aborted || (r.result != 0 && r.result != 1))
             CheckEngine(r, runengine::EntryName("RW1").c_str());
         const CString path = m_folder.Path(listing);
@@ -637,6 +679,17 @@ void StandardRun::WriteListings()
         if (!summary.IsEmpty() && s.m_UseLstReportsOn != 0 && !write(summary, "SUMMARY"))
             return;
         if (!full.IsEmpty() && !write(full, "FULL"))
+            return;
+    }
+    // A periodic model's period listings: down the page (the period asked
+    // for, or all) and across the periods.
+    if (m_periodic)
+    {
+        const CString down = s.m_DownReportOn != 0 ? s.m_DownReport.GetValue() : CString();
+        const CString across = s.m_AcrossReportOn != 0 ? s.m_AcrossReport.GetValue() : CString();
+        if (!down.IsEmpty() && !write(down, "DOWN", std::to_string(m_request.downReportPeriod)))
+            return;
+        if (!across.IsEmpty() && !write(across, "ACROSS", "RFORMAT"))
             return;
     }
     // The primal/dual listing: every row and column of the solution.
@@ -745,7 +798,9 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
     {
         // The listings are the report writer's: they are written when the
         // listing reports are on, and never for a nonlinear run.
-        if (s.m_UseQlavOn == 0 && s.m_UseLstReportsOn != 0)
+        // A periodic case's flow map comes first; a refused one skips the listings.
+        const bool flowMapWritten = s.m_UseQlavOn != 0 || !m_periodic || WriteFlowMap();
+        if (s.m_UseQlavOn == 0 && s.m_UseLstReportsOn != 0 && flowMapWritten)
             WriteListings();
         WriteCaseMatrixOutputs(outcome);
         WriteExtendedTagMatrixCopies(theApp, m_folder.Folder());
