@@ -7,7 +7,7 @@
 constexpr UINT IDS_NO_MODEL = 1;           // "(No Model)"
 constexpr UINT IDS_EXECUTION_ABORTED = 35; // "Execution aborted"
 constexpr UINT IDS_FILE_MAINTAINED_BY_QUOR = 66;
-constexpr UINT IDS_ARCHIVE_FILE_EXISTS = 401; // "The archive file %1 already exists. ..."
+constexpr UINT IDS_ARCHIVE_FILE_EXISTS = 401;  // "The archive file %1 already exists. ..."
 constexpr UINT IDS_UNABLE_TO_WRITE_FILE = 420; // "Unable to open or write to %1"
 
 constexpr UINT IDS_UNABLE_TO_OPEN_FILE = 2510; // "Unable to open file %1"

@@ -88,9 +88,9 @@ int EngineSession::FileError(const std::string& what) const
 void EngineSession::RemoveGeneratedFiles() const
 {
     GenerationKeeper::Forget();
-    for (const char* name : {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex,
-                             runfiles::kBaseModify, runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder,
-                             runfiles::kTvProp})
+    for (const char* name :
+         {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex, runfiles::kBaseModify,
+          runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder, runfiles::kTvProp})
         m_host.RemoveRunFile(name);
     for (const std::string& name : CaseTableCacheFileNames())
         m_host.RemoveRunFile(name);

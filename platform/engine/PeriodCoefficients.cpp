@@ -39,8 +39,7 @@ PeriodCoefficients FindPeriodCoefficients(const GeneratedModel& model)
                     if (held == nullptr || std::fabs(*held - typed) <= 1e-9 * std::max(1.0, std::fabs(typed)))
                         continue;
                     if (report)
-                        found.tvProp.push_back(
-                            {t.Name() + vector + code, row + code, static_cast<float>(*held)});
+                        found.tvProp.push_back({t.Name() + vector + code, row + code, static_cast<float>(*held)});
                     else
                         cells[row + code][t.Name() + vector + code] = *held;
                 }
@@ -59,7 +58,8 @@ PeriodCoefficients FindPeriodCoefficients(const GeneratedModel& model)
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (const auto& [column, value] : cells[rows[r]])
         {
-            const auto c = static_cast<std::size_t>(std::find(columns.begin(), columns.end(), column) - columns.begin());
+            const auto c =
+                static_cast<std::size_t>(std::find(columns.begin(), columns.end(), column) - columns.begin());
             values[r * columns.size() + c] = static_cast<float>(value);
         }
     std::vector<std::string> texts(rows.size());

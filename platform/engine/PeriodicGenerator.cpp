@@ -309,8 +309,7 @@ void PeriodicGenerator::ReadSpans()
                 if (per->Has(r, c) && periodOf[static_cast<std::size_t>(c)] >= 0)
                     span.periods[static_cast<std::size_t>(periodOf[static_cast<std::size_t>(c)])] = true;
             if (span.name.size() != 3)
-                Error("a span's name is three characters (its rows add a quality before it)", "PBLNPER",
-                      span.name);
+                Error("a span's name is three characters (its rows add a quality before it)", "PBLNPER", span.name);
             else
                 m_spans.push_back(std::move(span));
         }
@@ -373,7 +372,8 @@ void PeriodicGenerator::ReadSpans()
 
 bool PeriodicGenerator::SpansIn(int period) const
 {
-    return std::any_of(m_spans.begin(), m_spans.end(), [&](const PeriodSpan& s)
+    return std::any_of(m_spans.begin(), m_spans.end(),
+                       [&](const PeriodSpan& s)
                        { return !s.specs.empty() && s.periods[static_cast<std::size_t>(period)]; });
 }
 

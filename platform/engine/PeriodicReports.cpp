@@ -46,8 +46,8 @@ std::string MoneyColumn(const GeneratedModel& model, std::size_t p)
 // The solution of one period on the period's own names: its rows and columns
 // as the joined matrix holds them (the objective row is the period's money
 // row), marginal values and reduced costs per day of the period.
-SolutionFileData PeriodSolution(const GeneratedModel& model, const SolutionIndex& all,
-                                const SolutionFileData& solution, std::size_t p)
+SolutionFileData PeriodSolution(const GeneratedModel& model, const SolutionIndex& all, const SolutionFileData& solution,
+                                std::size_t p)
 {
     const GeneratedModel& part = *model.periodParts[p];
     const std::string code(1, model.periodCodes[p]);
@@ -89,8 +89,8 @@ std::vector<std::string> Union(const GeneratedModel& model, std::vector<std::str
 
 } // namespace
 
-std::string WriteDownReport(const GeneratedModel& model, const SolutionFileData& solution,
-                            const ReportContext& context, int period)
+std::string WriteDownReport(const GeneratedModel& model, const SolutionFileData& solution, const ReportContext& context,
+                            int period)
 {
     const SolutionIndex all(solution);
     std::string out = Title("DOWN REPORT", context);

@@ -20,8 +20,8 @@ namespace qengine
 {
 
 // `period` from 1; 0 (or a period the model lacks) lists every period.
-std::string WriteDownReport(const GeneratedModel& model, const SolutionFileData& solution,
-                            const ReportContext& context, int period);
+std::string WriteDownReport(const GeneratedModel& model, const SolutionFileData& solution, const ReportContext& context,
+                            int period);
 std::string WriteAcrossReport(const GeneratedModel& model, const SolutionFileData& solution,
                               const ReportContext& context);
 std::string WriteFlowMapReport(const GeneratedModel& model, const SolutionFileData& solution,

@@ -312,8 +312,8 @@ TEST_F(QuorCommandTest, RunsThePeriodicExampleToItsTwinsOptimum)
 // octane over the span at the limit it binds.
 TEST_F(QuorCommandTest, RunsAPeriodicModelWithASpanSpecification)
 {
-    const std::vector<weighttest::WeightCase> twin = weighttest::ReadWeightCases(
-        (testsupport::TestDataDir() / "engine" / "periodic-span-expected.txt").string());
+    const std::vector<weighttest::WeightCase> twin =
+        weighttest::ReadWeightCases((testsupport::TestDataDir() / "engine" / "periodic-span-expected.txt").string());
     ASSERT_EQ(twin.size(), 1u);
     const fs::path model = m_home.path() / "periodic-span";
     fs::copy(testsupport::TestDataDir() / "engine" / "models" / "periodic-span", model, fs::copy_options::recursive);
@@ -323,17 +323,19 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithASpanSpecification)
     ASSERT_NE(at, std::string::npos) << o.output;
     const double objective = std::strtod(o.output.c_str() + at + std::strlen("Optimal      objective"), nullptr);
     EXPECT_LE(std::fabs(objective - twin[0].objective), 1e-6 * std::fabs(twin[0].objective)) << o.output;
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
-                                       "SELECT g.Tag, COUNT(m.MemberPeriodID) FROM PrGroup g JOIN PrGroupPeriodSpanning s "
-                                       "ON s.GroupID = g.GroupID AND s.CaseID = g.CaseID LEFT JOIN PrGroupMember m "
-                                       "ON m.GroupID = g.GroupID AND m.CaseID = g.CaseID GROUP BY g.Tag"),
-              "G12|2\n");
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
-                                       "SELECT p.Tag, printf('%.3f', q.MinValue), printf('%.3f', q.Value) FROM "
-                                       "PrGroupQuality q JOIN PrGroup g ON g.GroupID = q.GroupID AND g.CaseID = q.CaseID "
-                                       "JOIN PrPeriod p ON p.PeriodID = q.PeriodID AND p.CaseID = q.CaseID JOIN PrQuality k "
-                                       "ON k.QualityID = q.QualityID WHERE g.Tag = 'G12' AND k.Tag = 'RON'"),
-              ".|92.000|92.000\n");
+    EXPECT_EQ(
+        testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                 "SELECT g.Tag, COUNT(m.MemberPeriodID) FROM PrGroup g JOIN PrGroupPeriodSpanning s "
+                                 "ON s.GroupID = g.GroupID AND s.CaseID = g.CaseID LEFT JOIN PrGroupMember m "
+                                 "ON m.GroupID = g.GroupID AND m.CaseID = g.CaseID GROUP BY g.Tag"),
+        "G12|2\n");
+    EXPECT_EQ(
+        testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                 "SELECT p.Tag, printf('%.3f', q.MinValue), printf('%.3f', q.Value) FROM "
+                                 "PrGroupQuality q JOIN PrGroup g ON g.GroupID = q.GroupID AND g.CaseID = q.CaseID "
+                                 "JOIN PrPeriod p ON p.PeriodID = q.PeriodID AND p.CaseID = q.CaseID JOIN PrQuality k "
+                                 "ON k.QualityID = q.QualityID WHERE g.Tag = 'G12' AND k.Tag = 'RON'"),
+        ".|92.000|92.000\n");
 }
 
 // A mixed-integer model (tests/data/engine/models/standard-mip) goes through

@@ -29,9 +29,9 @@ TEST(SxLog, LinesAreSortedAndEachKeyAndPassShownOnce)
     // Written unsorted; the second line after sorting has its first character
     // blanked before the comparison, so it is not taken as the first's key.
     std::ofstream(folder / "SXLog.Txt", std::ios::binary) << "DEF 01 tank low\n"
-                                                           << "ABC 02 third\n"
-                                                           << "ABC 01 first\n"
-                                                           << "ABC 01 second\n";
+                                                          << "ABC 02 third\n"
+                                                          << "ABC 01 first\n"
+                                                          << "ABC 01 second\n";
     std::vector<CString> lines;
     EXPECT_EQ(FormatSxLog(CString(folder.str().c_str()), false, lines), 1);
     ASSERT_EQ(lines.size(), 4u);
