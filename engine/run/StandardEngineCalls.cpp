@@ -58,6 +58,17 @@ EngineCallResult Generate(const std::string& model)
         });
 }
 
+EngineCallResult ScheduleMipOrder(const std::string& model)
+{
+    using Entry = int (*)(const char*, int, QuorHostCallbackTable*, QuorEngineParameterBlock*);
+    const auto entry = reinterpret_cast<Entry>(Entries().scheduleMipOrder);
+    if (entry == nullptr)
+        return EngineCallResult{1};
+    const std::string name = Padded(model, kModelNameWidth);
+    QuorEngineHostArea& area = GetHostArea();
+    return CallEngineEntry([&] { return entry(name.data(), kModelNameWidth, &area.callbacks, &area.parameters); });
+}
+
 EngineCallResult NextCase(const std::string& model, const std::string& listing)
 {
     const std::string name = Padded(model, kModelNameWidth), list = Padded(listing, kListingNameWidth);

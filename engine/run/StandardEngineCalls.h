@@ -32,6 +32,9 @@ EngineEdition RunEdition();
 std::string EntryName(const char* stem);
 
 EngineCallResult Generate(const std::string& model);
+// SKEDBLDMIPORD of the periodic edition: MIPORD.DAT for the scheduling MIP
+// (result 1 when the edition lacks the entry).
+EngineCallResult ScheduleMipOrder(const std::string& model);
 EngineCallResult NextCase(const std::string& model, const std::string& listing);
 EngineCallResult Recurse(const std::string& model, const std::string& listing, const char* passCode);
 // QUORVS1: the validation summary into the listing.
