@@ -1008,6 +1008,13 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
         if (failed)
             return ENGINE_INPUT_ERROR;
         CombineSpans();
+        // A span stood for a group in its periods' generation only: the
+        // model's groups are its GROUPS rows.
+        std::erase_if(model.groups,
+                      [&](const ProductGroup& g) {
+                          return std::any_of(m_spans.begin(), m_spans.end(),
+                                             [&](const PeriodSpan& s) { return s.name == g.name; });
+                      });
         GenerateInventories();
         RefreshPoolEstimates(model);
     }
