@@ -31,6 +31,15 @@ namespace
 using quortest::Outcome;
 using quortest::Quor;
 
+// The objective `quor run` printed for its optimal case; NaN (which no
+// expected value is near) when it printed none.
+double OptimalObjective(const std::string& output)
+{
+    const char* word = "Optimal      objective";
+    const std::size_t at = output.find(word);
+    return at == std::string::npos ? std::nan("") : std::strtod(output.c_str() + at + std::strlen(word), nullptr);
+}
+
 class QuorCommandTest : public ::testing::Test
 {
 protected:
@@ -215,9 +224,7 @@ TEST_F(QuorCommandTest, RunsThePeriodicExampleToItsTwinsOptimum)
     const fs::path model = Copy("Periodic");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
-    const std::size_t at = o.output.find("Optimal      objective");
-    ASSERT_NE(at, std::string::npos) << o.output;
-    const double objective = std::strtod(o.output.c_str() + at + std::strlen("Optimal      objective"), nullptr);
+    const double objective = OptimalObjective(o.output);
     EXPECT_LE(std::fabs(objective - twin[0].objective), 1e-6 * std::fabs(twin[0].objective)) << o.output;
     EXPECT_TRUE(fs::exists(model / "MPSPROB.MPS"));
     EXPECT_NE(o.output.find("1 case solved"), std::string::npos) << o.output;
@@ -319,9 +326,7 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithASpanSpecification)
     fs::copy(testsupport::TestDataDir() / "engine" / "models" / "periodic-span", model, fs::copy_options::recursive);
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
-    const std::size_t at = o.output.find("Optimal      objective");
-    ASSERT_NE(at, std::string::npos) << o.output;
-    const double objective = std::strtod(o.output.c_str() + at + std::strlen("Optimal      objective"), nullptr);
+    const double objective = OptimalObjective(o.output);
     EXPECT_LE(std::fabs(objective - twin[0].objective), 1e-6 * std::fabs(twin[0].objective)) << o.output;
     EXPECT_EQ(
         testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +63,19 @@ class PeriodicModel : public EngineRunFixture
 {
 protected:
     bool OpenPeriodic(const char* name) { return OpenModel(name) && UsePeriodicEdition(); }
+    // The periodic refinery generated and solved: the twin's base case, or
+    // none when a step failed (the failure is recorded).
+    std::optional<WeightCase> SolvePeriodicBase()
+    {
+        const std::vector<WeightCase> expected =
+            ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/periodic-expected.txt");
+        if (expected.empty() || !OpenPeriodic("periodic") || Generate().result != 0 || Solve().result != 1)
+        {
+            ADD_FAILURE() << "the periodic refinery was not solved: " << MessageText();
+            return std::nullopt;
+        }
+        return expected[0];
+    }
 };
 
 } // namespace
@@ -90,13 +104,9 @@ TEST_F(PeriodicModel, BaseAndCasesReachTheTwinsOptimum)
 // FLOWMAP each stream's makers and users per period.
 TEST_F(PeriodicModel, TheListingsShowEachPeriodOfThePlan)
 {
-    const std::vector<WeightCase> expected =
-        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/periodic-expected.txt");
-    ASSERT_FALSE(expected.empty());
-    const std::map<std::string, double>& x = expected[0].activities;
-    ASSERT_TRUE(OpenPeriodic("periodic"));
-    ASSERT_EQ(Generate().result, 0) << MessageText();
-    ASSERT_EQ(Solve().result, 1);
+    const std::optional<WeightCase> base = SolvePeriodicBase();
+    ASSERT_TRUE(base);
+    const std::map<std::string, double>& x = base->activities;
 
     ASSERT_EQ(Report("DOWN.LST", "DOWN", "2").result, 0) << MessageText();
     const std::string down = Read("DOWN.LST");
@@ -119,8 +129,8 @@ TEST_F(PeriodicModel, TheListingsShowEachPeriodOfThePlan)
         EXPECT_NEAR(bought[static_cast<std::size_t>(p)], x.at("PURCANS" + std::to_string(p + 1)), 1e-3);
     const std::vector<double> money = NumbersOfLine(across, "  Money ");
     ASSERT_EQ(money.size(), 3u) << across;
-    EXPECT_NEAR(money[0] * 1.0 + money[1] * 0.99 + money[2] * 0.98, expected[0].objective,
-                1e-6 * expected[0].objective + 0.002); // the twin's tolerance and the listed decimals
+    EXPECT_NEAR(money[0] * 1.0 + money[1] * 0.99 + money[2] * 0.98, base->objective,
+                1e-6 * base->objective + 0.002); // the twin's tolerance and the listed decimals
 
     ASSERT_EQ(Report("DOWN.LST", "FLOWMAP").result, 0) << MessageText();
     const std::string flows = Read("DOWN.LST");
@@ -324,19 +334,9 @@ TEST_F(PeriodicModel, EachPeriodRecursesItsOwnPoolToTheStandardModelsPoint)
         EXPECT_LT(passes, 30);
         return s.objective;
     };
-    const auto activities = [this]
-    {
-        SolutionFileData data;
-        CString error;
-        EXPECT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), data, error)) << error.str();
-        std::map<std::string, double> x;
-        for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
-            x[data.records[i].name.str()] = data.records[i].values[0];
-        return x;
-    };
     ASSERT_TRUE(OpenModel("pool-classic"));
     const double standard = recurse();
-    const std::map<std::string, double> once = activities();
+    const std::map<std::string, double> once = SolutionActivities();
 
     ASSERT_TRUE(OpenPeriodic("periodic-pool"));
     const double periodic = recurse();
@@ -354,16 +354,6 @@ TEST_F(PeriodicModel, EachPeriodRecursesItsOwnPoolToTheStandardModelsPoint)
 // the recursing period's items.
 TEST_F(PeriodicModel, APeriodThatDoesNotRecurseKeepsItsEstimates)
 {
-    const auto activities = [this]
-    {
-        SolutionFileData data;
-        CString error;
-        EXPECT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), data, error)) << error.str();
-        std::map<std::string, double> x;
-        for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
-            x[data.records[i].name.str()] = data.records[i].values[0];
-        return x;
-    };
     const auto ntol = [](int period)
     {
         const auto entry = GetEngineLibraries().Entries(EngineEdition::Periodic).periodServerValue;
@@ -379,10 +369,10 @@ TEST_F(PeriodicModel, APeriodThatDoesNotRecurseKeepsItsEstimates)
     ASSERT_TRUE(OpenModel("pool-classic"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     ASSERT_EQ(Solve().result, 1);
-    const std::map<std::string, double> first = activities();
+    const std::map<std::string, double> first = SolutionActivities();
     for (int pass = 0; pass < 30 && Recurse("    ").result == 0 && Exists("recurse.dat"); ++pass)
         ASSERT_EQ(Solve(false).result, 1);
-    const std::map<std::string, double> converged = activities();
+    const std::map<std::string, double> converged = SolutionActivities();
 
     ASSERT_TRUE(OpenPeriodic("periodic-pool-held"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
@@ -517,13 +507,9 @@ TEST_F(PeriodicModel, ScheduleDeviationsBecomeBoundsTheSolverApplies)
 // period's daily rate.
 TEST_F(PeriodicModel, TheFlowsheetFileShowsEveryPeriodAndTheTanks)
 {
-    const std::vector<WeightCase> expected =
-        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/periodic-expected.txt");
-    ASSERT_FALSE(expected.empty());
-    const std::map<std::string, double>& x = expected[0].activities;
-    ASSERT_TRUE(OpenPeriodic("periodic"));
-    ASSERT_EQ(Generate().result, 0) << MessageText();
-    ASSERT_EQ(Solve().result, 1);
+    const std::optional<WeightCase> base = SolvePeriodicBase();
+    ASSERT_TRUE(base);
+    const std::map<std::string, double>& x = base->activities;
     ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
     const std::string text = Read("Result.flo");
     ASSERT_TRUE(formats::IsPeriodicFlowsheetText(text)) << text.substr(0, 200);
