@@ -13,39 +13,55 @@ PeriodCoefficients FindPeriodCoefficients(const GeneratedModel& model)
     PeriodCoefficients found;
     std::map<std::string, std::map<std::string, double>> cells; // row -> column -> value
     const LpMatrix& m = model.matrix;
-    for (const InputTable& t : model.tables)
+    const std::string& codes = model.periodCodes;
+    // A period's coefficient differs from the typed one only where a ROWS
+    // cell sets it: those cells are the only ones looked at.
+    const InputTable* rowsTable = codes.empty() ? nullptr : model.FindTable("ROWS");
+    const auto strip = [&](std::string& name)
     {
-        if (std::find(model.units.begin(), model.units.end(), t.Name()) == model.units.end())
-            continue;
-        for (int r = 0; r < t.RowCount(); ++r)
+        if (name.size() != 8 || codes.find(name.back()) == std::string::npos)
+            return '\0';
+        const char code = name.back();
+        name.pop_back();
+        return code;
+    };
+    for (int r = 0; rowsTable != nullptr && r < rowsTable->RowCount(); ++r)
+        for (int c = 0; c < rowsTable->ColumnCount(); ++c)
         {
-            const std::string& row = t.Row(r);
-            const bool report = !row.empty() && row[0] == 'P';
-            for (const char code : model.periodCodes)
+            if (!rowsTable->Has(r, c))
+                continue;
+            std::string row = rowsTable->Row(r), column = rowsTable->Column(c);
+            const char rowCode = strip(row), columnCode = strip(column);
+            if (rowCode != '\0' && columnCode != '\0' && rowCode != columnCode)
+                continue;
+            if (column.size() < 5 || column[0] != 'S')
+                continue;
+            const std::string unit = column.substr(0, 4), vector = column.substr(4);
+            if (std::find(model.units.begin(), model.units.end(), unit) == model.units.end())
+                continue;
+            const InputTable* t = model.FindTable(unit);
+            if (t == nullptr)
+                continue;
+            const int tr = t->FindRow(row), tc = t->FindColumn(vector);
+            if (!t->Has(tr, tc) || std::fabs(t->Value(tr, tc)) == 999)
+                continue; // no typed value to replace, or a recursed one
+            const double typed = t->Value(tr, tc);
+            const bool report = row[0] == 'P';
+            for (const char code : codes)
             {
-                const int i = m.FindRow(row + code);
-                if (i < 0)
-                    continue; // a bound or a comment row: no matrix row
-                for (int c = 0; c < t.ColumnCount(); ++c)
-                {
-                    const std::string& vector = t.Column(c);
-                    if (!t.Has(r, c) || vector.empty() || vector.size() > 3)
-                        continue;
-                    const double typed = t.Value(r, c);
-                    if (std::fabs(typed) == 999)
-                        continue;
-                    const int j = m.FindColumn(t.Name() + vector + code);
-                    const double* held = j < 0 ? nullptr : m.Find(j, i);
-                    if (held == nullptr || std::fabs(*held - typed) <= 1e-9 * std::max(1.0, std::fabs(typed)))
-                        continue;
-                    if (report)
-                        found.tvProp.push_back({t.Name() + vector + code, row + code, static_cast<float>(*held)});
-                    else
-                        cells[row + code][t.Name() + vector + code] = *held;
-                }
+                const char only = rowCode != '\0' ? rowCode : columnCode;
+                if (only != '\0' && code != only)
+                    continue;
+                const int i = m.FindRow(row + code), j = m.FindColumn(column + code);
+                const double* held = i < 0 || j < 0 ? nullptr : m.Find(j, i);
+                if (held == nullptr || std::fabs(*held - typed) <= 1e-9 * std::max(1.0, std::fabs(typed)))
+                    continue;
+                if (report)
+                    found.tvProp.push_back({column + code, row + code, static_cast<float>(*held)});
+                else
+                    cells[row + code][column + code] = *held;
             }
         }
-    }
     std::vector<std::string> rows, columns;
     for (const auto& [row, byColumn] : cells)
     {

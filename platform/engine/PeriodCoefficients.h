@@ -1,7 +1,7 @@
 // The coefficients a periodic matrix holds in a period where they differ
-// from the value typed in the submodel table (a ROWS cell of the period, a
-// case), for the results collector, which otherwise multiplies by the typed
-// value:
+// from the value typed in the submodel table (a ROWS cell, of the period or
+// of every period), for the results collector, which otherwise multiplies
+// by the typed value:
 // - operation rows go to the cached table ROWSORG: row = the submodel row +
 //   period code, column = the LP column + period code;
 // - report rows (P) go to TVPROP.DAT: first name the LP column + period
