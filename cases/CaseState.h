@@ -42,6 +42,9 @@ public:
 
     // --- Case lists.
     BOOL m_bReadCaseTables = TRUE; // switch of the case machinery
+    // A CASE block may be case 0: set only while Generate Global Model Tables
+    // reads its case workbook, whose one case is the global case 0.
+    BOOL m_bAcceptCaseZero = FALSE;
     CRawCaseArray m_arrRawCases;
     CRawCaseArray m_arrLocalRawCases;
     CAssembledCaseArray m_arrAssembledCases;

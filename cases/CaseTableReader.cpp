@@ -236,7 +236,7 @@ BOOL CCaseSheetReader::ReadBlock(const ICaseSheet& sheet, int nCaseRow, int nEnd
     b.strModel = m_model.m_strModelName;
     const CString caseCell = TrimmedRight(sheet.GetText(nCaseRow, 0));
     b.nCase = ParseLeadingInt(caseCell.Mid(4));
-    if (b.nCase < 1 || b.nCase > 999)
+    if ((b.nCase < 1 && !(b.nCase == 0 && m_state.m_bAcceptCaseZero)) || b.nCase > 999)
         return Fail(FormatCaseString(IDS_CASE_INVALID_CASE, caseCell, b.file, b.sh));
     b.strCase = IntText(b.nCase);
     b.own = FindOrAdd(b.nCase, b.strModel, sheet.GetText(nCaseRow, 1).Left(72));

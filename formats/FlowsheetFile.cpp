@@ -50,17 +50,28 @@ void AppendNumber(std::string& out, double value, std::size_t width)
     out.append(width, '*');
 }
 
-void Links(std::string& out, const char* keyword, const std::vector<FlowsheetLink>& links)
+// The tag widths of a name form: units and tanks, streams.
+struct TagWidths
+{
+    std::size_t node, stream;
+};
+
+TagWidths WidthsOf(FlowsheetLayout layout)
+{
+    return layout == FlowsheetLayout::Extended ? TagWidths{20, 20} : TagWidths{4, 3};
+}
+
+void Links(std::string& out, const char* keyword, const std::vector<FlowsheetLink>& links, TagWidths w)
 {
     out += keyword;
     out += '\n';
     for (const FlowsheetLink& l : links)
     {
-        AppendField(out, l.from, 4);
+        AppendField(out, l.from, w.node);
         out += "  ";
-        AppendField(out, l.to, 4);
+        AppendField(out, l.to, w.node);
         out += "    ";
-        AppendField(out, l.stream, 3);
+        AppendField(out, l.stream, w.stream);
         out += ' ';
         AppendNumber(out, l.fromRate, 14);
         out += ' ';
@@ -82,10 +93,11 @@ std::size_t ExpectedSize(const FlowsheetData& d)
 
 } // namespace
 
-std::string FormatFlowsheetFile(const FlowsheetData& d)
+std::string FormatFlowsheetFile(const FlowsheetData& d, FlowsheetLayout layout)
 {
+    const TagWidths w = WidthsOf(layout);
     std::string out;
-    out.reserve(ExpectedSize(d));
+    out.reserve(ExpectedSize(d) * (layout == FlowsheetLayout::Extended ? 2 : 1));
     out += "VERSION 6.210\n";
     out += "COMPANY  ";
     out += d.company;
@@ -99,13 +111,16 @@ std::string FormatFlowsheetFile(const FlowsheetData& d)
     AppendField(out, d.weightUnit, 5);
     out += "\nDATE  ";
     out += d.date;
-    out += "\nSUBMODS\n";
+    out += '\n';
+    if (layout == FlowsheetLayout::Extended)
+        out += kExtendedNamesComment;
+    out += "SUBMODS\n";
     for (const FlowsheetNode& n : d.nodes)
     {
         char kind[16];
         const auto r = std::to_chars(kind, kind + sizeof kind, n.unitKind);
         const std::size_t length = static_cast<std::size_t>(r.ptr - kind);
-        AppendField(out, n.tag, 4);
+        AppendField(out, n.tag, w.node);
         out += "  ";
         out.append(2 - std::min<std::size_t>(2, length), ' ');
         out.append(kind, length);
@@ -116,7 +131,7 @@ std::string FormatFlowsheetFile(const FlowsheetData& d)
     out += "STREAMS\n";
     for (const FlowsheetStream& s : d.streams)
     {
-        AppendField(out, s.tag, 3);
+        AppendField(out, s.tag, w.stream);
         out += ' ';
         AppendField(out, s.description, 20);
         out += ' ';
@@ -126,7 +141,7 @@ std::string FormatFlowsheetFile(const FlowsheetData& d)
     out += "UTILITIES\n";
     for (const FlowsheetStream& s : d.utilities)
     {
-        AppendField(out, s.tag, 3);
+        AppendField(out, s.tag, w.stream);
         out += ' ';
         AppendField(out, s.description, 20);
         out += '\n';
@@ -135,17 +150,17 @@ std::string FormatFlowsheetFile(const FlowsheetData& d)
     out += "PROWS\n";
     for (const FlowsheetRow& r : d.rows)
     {
-        AppendField(out, r.node, 4);
+        AppendField(out, r.node, w.node);
         out += ' ';
         out.append(r.text, 0, std::min<std::size_t>(r.text.size(), 80));
         out += '\n';
     }
-    Links(out, "LINKS", d.links);
-    Links(out, "UTLINKS", d.utilityLinks);
+    Links(out, "LINKS", d.links, w);
+    Links(out, "UTLINKS", d.utilityLinks, w);
     out += "PROPERTIES\n";
     for (const FlowsheetProperty& p : d.properties)
     {
-        AppendField(out, p.stream, 3);
+        AppendField(out, p.stream, w.stream);
         out += ' ';
         AppendField(out, p.code, 3);
         out += ' ';
@@ -211,9 +226,9 @@ std::string FormatPeriodicFlowsheetFile(const PeriodicFlowsheetData& d)
     return out;
 }
 
-bool WriteFlowsheetFile(const CString& path, const FlowsheetData& data, CString& error)
+bool WriteFlowsheetFile(const CString& path, const FlowsheetData& data, CString& error, FlowsheetLayout layout)
 {
-    return WriteWholeFile(path, FormatFlowsheetFile(data), error);
+    return WriteWholeFile(path, FormatFlowsheetFile(data, layout), error);
 }
 
 // --- Reading ---------------------------------------------------------------
@@ -291,7 +306,7 @@ struct ResultColumns
 };
 
 constexpr ResultColumns kShort{
-    4, 3,  35, 5,        7,        10, 22,      26, 35,       6,       27, 85, {30, 44, 58, 73}, {30, 42, 54, 66},
+    4, 3,  35, 5,        7,        10, 5,       26, 35,       6,       27, 85, {30, 44, 58, 73}, {30, 42, 54, 66},
     7, 15, 47, {19, 34}, {22, 37}, 5,  {9, 29}, 23, {11, 21}, {22, 25}};
 constexpr ResultColumns kExtended{
     20, 20, 51, 21,       23,       26, 22,       43, 52,       22,      43, 101, {46, 60, 74, 89}, {46, 58, 70, 82},
@@ -742,6 +757,42 @@ FlowsheetReadStatus ParseFlowsheetText(std::string_view text, FlowsheetLayout la
         if (!parser.Line(lines[i]))
             break;
     return FlowsheetReadStatus::Ok;
+}
+
+namespace
+{
+std::string TrimmedRight(std::string_view text)
+{
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+} // namespace
+
+FlowsheetData FlowsheetDataOf(const FlowsheetFileContents& c, FlowsheetLayout layout)
+{
+    FlowsheetData d;
+    d.company = c.header.company;
+    d.model = c.header.model;
+    d.title = c.header.title;
+    d.date = c.header.date;
+    d.volumeUnit = TrimmedRight(c.header.volumeUnit);
+    d.weightUnit = TrimmedRight(c.header.weightUnit);
+    for (const FlowsheetNodeRecord& n : c.nodes)
+        d.nodes.push_back({TrimmedRight(n.tag), TrimmedRight(n.description), n.unitKind});
+    for (const FlowsheetStreamRecord& s : c.streams)
+        (s.utility ? d.utilities : d.streams)
+            .push_back({TrimmedRight(s.tag), TrimmedRight(s.description), TrimmedRight(s.unit), s.volumeBasis});
+    // A row is its padded node tag, the separator and the text.
+    const std::size_t padded = WidthsOf(layout).node + 4;
+    for (const FlowsheetRowRecord& r : c.rows)
+        d.rows.push_back({TrimmedRight(std::string_view(r.line).substr(0, padded)),
+                          r.line.size() > padded + 1 ? r.line.substr(padded + 1) : std::string()});
+    for (const FlowsheetLinkRecord& l : c.links)
+        (l.utility ? d.utilityLinks : d.links)
+            .push_back({TrimmedRight(l.from), TrimmedRight(l.to), TrimmedRight(l.stream), l.fromRate, l.toRate});
+    for (const FlowsheetPropertyRecord& p : c.properties)
+        d.properties.push_back({TrimmedRight(p.stream), p.code, p.value});
+    return d;
 }
 
 } // namespace formats

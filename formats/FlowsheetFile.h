@@ -82,9 +82,28 @@ struct FlowsheetData
     std::vector<FlowsheetRow> rows;
 };
 
-std::string FormatFlowsheetFile(const FlowsheetData& data);
+enum class FlowsheetLayout
+{
+    Short,    // unit and tank tags of 4 characters, streams of 3
+    Extended, // tags of 20 characters
+    Periodic, // type letter "P": tags of 8 characters, columns of their own
+};
+
+// The short-name form, or with Extended the extended-name form: the same
+// records with unit, tank and stream tags of 20 characters (SUBMODS tag
+// 1-20, unit kind 23-24, description 26-45; STREAMS and UTILITIES tag 1-20,
+// description 22-41, unit 43-50, basis 52; LINKS and UTLINKS from 1-20, to
+// 23-42, stream 47-66, rates 68-81 and 83-96; PROPERTIES stream 1-20, code
+// 22-24, value 26-39; PROWS node 1-20, the text from 22). The extended form
+// carries kExtendedNamesComment after its header.
+std::string FormatFlowsheetFile(const FlowsheetData& data, FlowsheetLayout layout = FlowsheetLayout::Short);
 // Written whole under a temporary name and renamed.
-bool WriteFlowsheetFile(const CString& path, const FlowsheetData& data, CString& error);
+bool WriteFlowsheetFile(const CString& path, const FlowsheetData& data, CString& error,
+                        FlowsheetLayout layout = FlowsheetLayout::Short);
+
+// The comment line (readers pass over it) that marks a file written in the
+// extended-name form, so that it is never taken for a short-name one.
+inline constexpr const char* kExtendedNamesComment = "* Names: extended\n";
 
 // The periodic form (type letter "P", version 1.000): the nodes, streams
 // and links of every period with tags of up to 8 characters (a period's
@@ -119,13 +138,6 @@ struct PeriodicFlowsheetData
 std::string FormatPeriodicFlowsheetFile(const PeriodicFlowsheetData& data);
 
 // --- Reading ---------------------------------------------------------------
-
-enum class FlowsheetLayout
-{
-    Short,    // unit and tank tags of 4 characters, streams of 3
-    Extended, // tags of 20 characters
-    Periodic, // type letter "P": tags of 8 characters, columns of their own
-};
 
 // The lowest versions a reader accepts: a periodic file and any other.
 constexpr double kLowestPeriodicFlowsheetVersion = 0.99;
@@ -282,6 +294,12 @@ FlowsheetReadStatus ParseFlowsheetHeader(const std::vector<std::string_view>& li
 // so does a line beginning "//" in the periodic layout.
 FlowsheetReadStatus ParseFlowsheetText(std::string_view text, FlowsheetLayout layout, char period,
                                        FlowsheetHeader& header, IFlowsheetRecordSink& sink);
+
+// The records of a parsed short- or extended-name file as the data the
+// writer takes: tags and texts without their padding, links and utility
+// links apart, the header's texts and units. Tanks and groups are not kept
+// (the engine's result files have none).
+FlowsheetData FlowsheetDataOf(const FlowsheetFileContents& contents, FlowsheetLayout layout);
 
 // The C library's atof and atoi on a field: leading blanks, a sign, the
 // longest number prefix; 0 when there is none. Integers saturate at the

@@ -63,6 +63,27 @@ public:
     virtual void SetProgressSink(IReportProgressSink* sink) = 0;
     // The files GenerateReports wrote, in order.
     virtual const std::vector<CString>& GetWrittenFiles() const = 0;
+
+    // The case comparison. The cases the results database (set as above)
+    // holds for the model of a folder: "case:solution;" entries, ascending;
+    // empty when there are none, with the reason in `error` when the database
+    // cannot be read.
+    virtual CString GetCaseSolutionList(const CString& modelFolder, CString& error)
+    {
+        (void)modelFolder;
+        error = "This reporting component writes no case comparison.";
+        return CString();
+    }
+    // Writes the comparison reports the configuration file (given as the
+    // report selection file) asks for. `connectionAndCases` is the results
+    // connection text, "^" and the selected cases ("2:18;5:21;"). FALSE with
+    // the reason.
+    virtual BOOL GenerateCaseComparison(const CString& connectionAndCases, CString& error)
+    {
+        (void)connectionAndCases;
+        error = "This reporting component writes no case comparison.";
+        return FALSE;
+    }
 };
 
 using ReportGeneratorFactory = std::function<std::unique_ptr<IReportGenerator>()>;

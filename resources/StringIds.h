@@ -130,6 +130,14 @@ constexpr UINT IDS_TBL_DROP_TABLE_FAILED = 10348;   // "An error occurred while 
 constexpr UINT IDS_TBL_CREATE_TABLE_FAILED = 10349; // "An error occurred while trying to create table %1."
 constexpr UINT IDS_TBL_ADD_COLUMN_FAILED = 10350;   // "An error occurred while trying to add column %2 to table %1."
 
+// Generate Global Model Tables and Multiple Model Execution.
+constexpr UINT IDS_SELECT_A_MODEL = 181;              // "Select a Model"
+constexpr UINT IDS_MODEL_ALREADY_SELECTED = 182;      // "Model %1 has already been selected."
+constexpr UINT IDS_UNABLE_TO_CREATE_TABLE = 733;      // "Unable to create table %1 ..."
+constexpr UINT IDS_GLOBAL_TABLES_SUCCEEDED = 914;     // "Generate Global Model tables succeeded. ..."
+constexpr UINT IDS_GLOBAL_TABLES_FAILED = 915;        // "Generate Global Model tables failed."
+constexpr UINT IDS_EXISTING_TABLE_UNREADABLE = 10262; // "Unable to retrieve data from existing table"
+
 // Text viewer status texts.
 constexpr UINT IDS_TXT_PAGE_LINE_COL = 7070; // "Pg %1, Ln %2, Col %3"
 constexpr UINT IDS_TXT_LINE_COL = 7071;      // "Ln %1, Col %2"

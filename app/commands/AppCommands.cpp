@@ -3,6 +3,8 @@
 #include "ui/assistants/AssistantCatalogue.h"
 
 #include "app/commands/FileCommands.h"
+#include "app/commands/GlobalModelTablesCommand.h"
+#include "app/commands/MultipleModelExecution.h"
 #include "app/commands/ModelCommands.h"
 #include "app/commands/UserTools.h"
 #include "app/core/QUOR32App.h"
@@ -10,8 +12,11 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
+#include "engine/run/CaseComparisonRun.h"
 #include "engine/run/DataValidationRun.h"
+#include "engine/run/ScenarioToolBridge.h"
 #include "engine/run/FileOpening.h"
+#include "engine/run/RunCommands.h"
 #include "engine/run/StandardModelRun.h"
 #include "management/ManagementCommands.h"
 #include "model/PeriodicScheduling.h"
@@ -25,10 +30,13 @@
 #include "platform/os/Process.h"
 #include "platform/os/Shell.h"
 #include "resources/CommandIds.h"
+#include "tables/excel/InvertPdist.h"
+#include "util/FileUtils.h"
 #include "util/HelpTopics.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
 #include "util/ModelFolderFiles.h"
+#include "util/PathUtils.h"
 #include "util/RegistryHelpers.h"
 
 #include <filesystem>
@@ -58,7 +66,8 @@ const char kScenario[] = "the scenario evaluation tool";
 const char kDocuments[] = "the document windows";
 const char kPrinting[] = "printing";
 const char kMail[] = "sending documents by mail";
-const char kMultiple[] = "multiple model execution";
+
+constexpr UINT kInvertDistributionsFailed = 43;
 
 void Always(const AppCommandState&, CCmdUI& ui)
 {
@@ -438,16 +447,27 @@ CAppCommands::CAppCommands()
             Beep();
             theApp.m_bStopMipAtFeasible = !theApp.m_bStopMipAtFeasible;
         });
-    AddNotBuilt(ID_MULTIPLE_MODEL_EXECUTION, ID_MULTIPLE_MODEL_EXECUTION, "Multiple Model Execution", kMultiple);
+    Add(
+        ID_MULTIPLE_MODEL_EXECUTION, ID_MULTIPLE_MODEL_EXECUTION, "Multiple Model Execution",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); }, [this](UINT) { OnMultipleModelExecution(); });
     Add(
         ID_DATA_VALIDATION, ID_DATA_VALIDATION, "Data Validation",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
         [this](UINT) { OnDataValidation(); });
-    AddNotBuilt(ID_CASE_COMPARISON_REPORT, ID_CASE_COMPARISON_REPORT, "Case Comparison Report", kAnalysis);
-    AddNotBuilt(ID_CASE_COMPARISON_WIZARD, ID_CASE_COMPARISON_WIZARD, "Case Comparison Wizard", kAnalysis);
+    Add(
+        ID_CASE_COMPARISON_REPORT, ID_CASE_COMPARISON_REPORT, "Case Comparison Report",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [this](UINT) { OnCaseComparison(); });
+    // The wizard shows the same options dialog over the model's results.
+    Add(
+        ID_CASE_COMPARISON_WIZARD, ID_CASE_COMPARISON_WIZARD, "Case Comparison Wizard",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [this](UINT) { OnCaseComparison(); });
     AddNotBuilt(ID_ERROR_ASSISTANT, ID_ERROR_ASSISTANT, "Error Assistant", kDiagnostics);
-    AddNotBuilt(ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions",
-                kDiagnostics);
+    Add(
+        ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [this](UINT) { OnInvertDistributions(); });
     AddNotBuilt(ID_MATRIX_COMPARISON, ID_MATRIX_COMPARISON, "Matrix Comparison", kDiagnostics);
     AddNotBuilt(ID_SOLUTION_COMPARISON, ID_SOLUTION_COMPARISON, "Solution Comparison", kAnalysis);
     Add(
@@ -470,8 +490,11 @@ CAppCommands::CAppCommands()
     AddNotBuilt(ID_RUN_ASSAY_MANAGEMENT, ID_RUN_ASSAY_MANAGEMENT, "Tarvo Assay Management", kAssays);
     AddNotBuilt(ID_SOLUTION_EVALUATION, ID_SOLUTION_EVALUATION, "Solution Evaluation", kDiagnostics);
     AddNotBuilt(ID_SCENARIO_EVALUATION_TOOL, ID_SCENARIO_EVALUATION_TOOL, "Scenario Evaluation Tool", kScenario);
-    AddNotBuilt(ID_GENERATE_GLOBAL_MODEL_TABLES, ID_GENERATE_GLOBAL_MODEL_TABLES, "Generate Global Model Tables",
-                kManagement);
+    Add(
+        ID_GENERATE_GLOBAL_MODEL_TABLES, ID_GENERATE_GLOBAL_MODEL_TABLES, "Generate Global Model Tables",
+        [](const AppCommandState& s, CCmdUI& ui)
+        { ui.Enable(s.modelOpen && s.idle && IsGlobalModelType(s.modelType)); },
+        [this](UINT) { OnGenerateGlobalModelTables(); });
     AddNotBuilt(ID_CREATE_INPUT_SOLUTION_FILE, ID_CREATE_INPUT_SOLUTION_FILE, "Create Input Solution File",
                 kOptimisation);
     AddNotBuilt(ID_PLANNING_MODEL_UPDATE, ID_PLANNING_MODEL_UPDATE, "Planning Model Update", kIntegration);
@@ -517,7 +540,8 @@ CAppCommands::CAppCommands()
     Add(
         ID_COMMAND_PROMPT, ID_COMMAND_PROMPT, "Command Prompt",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); }, [this](UINT) { OnCommandPrompt(); });
-    AddNotBuilt(ID_SQL_SERVER_MANAGEMENT_TOOL, ID_SQL_SERVER_MANAGEMENT_TOOL, "SQL Server Management Tool", kSqlServer);
+    Add(ID_SQL_SERVER_MANAGEMENT_TOOL, ID_SQL_SERVER_MANAGEMENT_TOOL, "SQL Server Management Tool", Always,
+        [this](UINT) { OnDatabaseTool(); });
 
     // ---- Window (the application's part) ----
     Add(
@@ -582,26 +606,85 @@ void CAppCommands::OnProgramOptions(int startPage)
     ShowProgramOptions(startPage, m_hooks.runProgramOptions);
 }
 
-void CAppCommands::OnStartExecution()
+void CAppCommands::OnStartExecution(CRunReport* outcome)
 {
+    CRunReport report;
     const AppCommandState state = State();
-    if (state.modelType != MODELTYPE_STANDARD)
+    if (!IsKnownModelType(state.modelType))
     {
-        const CString type = IsKnownModelType(state.modelType) ? ModelTypeText(state.modelType) : "this type of";
-        return Report("Start Model Execution: " + type +
-                          " model runs are not available in this build (only standard models run yet).",
-                      true);
-    }
-    CRunRequest request;
-    if (m_hooks.chooseRun && !m_hooks.chooseRun(request))
+        report.failure = "Start Model Execution: this type of model cannot run.";
+        Report(report.failure, true);
+        if (outcome)
+            *outcome = report;
         return;
+    }
+    const bool showDialogs = theApp.m_bShowRunDialogs;
+    CRunRequest request;
+    if (!showDialogs)
+        request = ConfirmedExecutionRequest();
+    else if (m_hooks.chooseRun && !m_hooks.chooseRun(request))
+    {
+        if (outcome)
+            *outcome = report;
+        return;
+    }
     if (m_hooks.runStarting)
         m_hooks.runStarting();
-    RunCurrentStandardModel(m_hooks.runObserver, &request);
+    RunCurrentStandardModel(m_hooks.runObserver, &request, &report);
     if (m_hooks.runEnded)
         m_hooks.runEnded();
+    // A run that could not start or ended early says why; the run log has
+    // the text already.
+    if (showDialogs && !report.completed && !report.userExit && !report.failure.IsEmpty() &&
+        report.failure != InputDatabaseFailedText())
+    {
+        m_lastReport = "Start Model Execution: " + report.failure;
+        ShowWarning(m_lastReport);
+    }
     if (AnyUserToolRunsAfterExecution(theApp.m_userTools))
         RunUserToolsAfterExecution(theApp.m_userTools);
+    if (outcome)
+        *outcome = report;
+}
+
+void CAppCommands::OnMultipleModelExecution()
+{
+    if (!theApp.m_bAutomated)
+    {
+        if (!m_hooks.chooseMultipleModels)
+            return Report("Multiple Model Execution: there is no window to choose the models in.", true);
+        if (!m_hooks.chooseMultipleModels())
+            return;
+    }
+    const std::vector<CMultipleModelOutcome> outcomes = RunMultipleModels(
+        [this](CRunReport& report)
+        {
+            if (m_hooks.modelChanged)
+                m_hooks.modelChanged();
+            theApp.m_bShowRunDialogs = false;
+            OnStartExecution(&report);
+            theApp.m_bShowRunDialogs = true;
+        });
+    if (m_hooks.modelChanged)
+        m_hooks.modelChanged();
+    int ran = 0;
+    for (const CMultipleModelOutcome& o : outcomes)
+        ran += o.kind == CMultipleModelOutcome::Ran ? 1 : 0;
+    CString done;
+    done.Format("Multiple Model Execution: %d of %d model(s) run", ran,
+                static_cast<int>(theApp.m_multipleModelFolders.GetSize()));
+    m_lastReport = done;
+    WriteRunMessage(done, RUNMSG_INFO);
+    SetStatusBarText(done);
+}
+
+void CAppCommands::OnGenerateGlobalModelTables()
+{
+    if (!theApp.m_model || !theApp.m_model->IsGlobal())
+        return Report("Generate Global Model Tables: the open model is not a global model.", true);
+    theApp.SetIdle(FALSE);
+    GenerateGlobalModelTablesCommand();
+    theApp.SetIdle(TRUE);
 }
 
 void CAppCommands::OnReports()
@@ -613,6 +696,72 @@ void CAppCommands::OnReports()
     theApp.m_model->m_settings.m_GenerateOn.SetValue(0);
     theApp.m_model->m_settings.m_SolveOn.SetValue(0);
     OnStartExecution();
+}
+
+void CAppCommands::OnCaseComparison()
+{
+    if (!theApp.m_model)
+        return Report("Case Comparison Report: no model is open.", true);
+    RunCaseComparison(*theApp.m_model, GetProgramOptions().HomeDirectory);
+}
+
+void CAppCommands::OnDatabaseTool()
+{
+    const char* title = "SQL Server Management Tool: ";
+    if (!theApp.m_model || GetProgramOptions().Model.IsEmpty())
+        return Report(CString(title) + "open a model to browse its results database.", true);
+    CQuorModelFile& model = *theApp.m_model;
+    if (model.m_settings.IsSqlServerOutput())
+        return Report(CString(title) + "the model's results are in the server store (DatabaseOutputConnection); "
+                                       "browse them with the store's own tools.",
+                      true);
+    CString path = GetDatabaseOutputPath(model, GetProgramOptions().HomeDirectory);
+    // The file as the file system names it, for the outside program.
+    CString resolved;
+    if (ResolvePathNoCase(path, resolved))
+        path = resolved;
+    if (!FileExists(path, TRUE))
+        return Report(CString(title) + "the results database " + path + " does not exist yet: run the model first.",
+                      true);
+    // The results database is an SQLite file: the database browser of the
+    // sqlitebrowser package opens it.
+    CString error;
+    if (!m_hooks.startProgram || !m_hooks.startProgram("sqlitebrowser", {path}, ModelFolderOrHome(), error))
+        Report(CString(title) + "the results database " + path +
+                   " opens in the database browser of the package sqlitebrowser, which is not installed "
+                   "(install it with: apt install sqlitebrowser).",
+               true);
+}
+
+int CAppCommands::OnInvertDistributions()
+{
+    if (!theApp.m_model)
+    {
+        Report("Invert PDIST Distributions: no model is open.", true);
+        return 0;
+    }
+    CQuorModelFile& model = *theApp.m_model;
+    if (!IsDirectoryPath(GetCurrentModelDirectory()))
+        return 0;
+    CModelSettingValues& s = model.m_settings;
+    const CString extension = model.GetWorkbookExtension();
+    const auto withExtension = [&](CString name)
+    {
+        if (GetPathExtension(name).IsEmpty())
+            name += "." + extension;
+        return name;
+    };
+    CString input = withExtension(s.m_InvertDistributionsInputTable.GetValue());
+    CString output = withExtension(s.m_InvertDistributionsOutputTable.GetValue());
+    if (!m_hooks.invertDistributions || !m_hooks.invertDistributions(input, output))
+        return 1;
+    s.m_InvertDistributionsInputTable.SetValue(input);
+    s.m_InvertDistributionsOutputTable.SetValue(output);
+    if (!InvertPdistWorkbook(GetModelFilePath(input), GetModelFilePath(output), extension))
+        ShowWarningId(kInvertDistributionsFailed);
+    else if (GetProgramOptions().Beep)
+        Beep();
+    return 1;
 }
 
 void CAppCommands::OnDataValidation()

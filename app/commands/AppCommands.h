@@ -13,6 +13,7 @@
 class CUserToolList;
 class IRunObserver;
 struct CRunRequest;
+struct CRunReport;
 
 // The program state the update rules read. CurrentAppCommandState() takes it
 // from the application object and the program options; the window adds what
@@ -86,11 +87,19 @@ struct AppCommandHooks
     // planner cancelled (nothing runs). None: every case of the model.
     std::function<bool(CRunRequest& request)> chooseRun;
     std::function<void()> runEnded;
+    // Multiple Model Execution: the dialog over the application's stored
+    // list and choices, which it updates on "&Run"; FALSE on Cancel. None:
+    // the command says it needs the window (under automation the stored
+    // list runs without the dialog).
+    std::function<bool()> chooseMultipleModels;
     IRunObserver* runObserver = nullptr;
     // The chart pane toggles: shows or hides the pane.
     std::function<void(UINT command, bool show)> showChartPane;
     // Edit User Tools Menu: the "Tools" dialog over the list (changed only on OK).
     std::function<void(CUserToolList& tools)> editUserTools;
+    // The Invert PDIST Distributions dialog: the input and output
+    // distribution table names, changed in place; false after Cancel.
+    std::function<bool(CString& input, CString& output)> invertDistributions;
     // Program Options and Report Settings: the sheet "General Program Options".
     ProgramOptionsSheetHook runProgramOptions;
     // Flowsheet Program Options: the flowsheet's program-wide setup sheet.
@@ -138,10 +147,18 @@ private:
     void OnProgramOptions(int startPage);
     void Report(const CString& text, bool error);
 
-    void OnStartExecution();
+    // The Run command. While m_bShowRunDialogs is cleared the execution
+    // dialog confirms itself at once (its stored choices) and a failure goes
+    // to the run log only. The run's end goes to `outcome` when given.
+    void OnStartExecution(CRunReport* outcome = nullptr);
+    void OnMultipleModelExecution();
+    void OnGenerateGlobalModelTables();
     void OnStopExecution();
     void OnDataValidation();
     void OnReports();
+    void OnCaseComparison();
+    int OnInvertDistributions();
+    void OnDatabaseTool();
     void OnSaveModelFile();
     void OnCloseModel();
     void OnCommandPrompt();

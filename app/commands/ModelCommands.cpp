@@ -24,11 +24,16 @@ CString& RunStatus()
 }
 } // namespace
 
-BOOL OpenModelFolder(const CString& path)
+BOOL OpenModelFolder(const CString& path, CString* failure)
 {
     CString error;
     if (!OpenApplicationModel(ModelFolderOfArgument(path), error))
     {
+        if (failure)
+        {
+            *failure = error;
+            return FALSE;
+        }
         const CString text = "The model " + path + " could not be opened: " + error;
         WriteRunMessage(text, RUNMSG_ERROR);
         ShowWarning(text);
@@ -56,7 +61,7 @@ void CloseCurrentModel()
     Services::Get().frame().HideProgressPanes();
 }
 
-BOOL RunCurrentStandardModel(IRunObserver* observer, const CRunRequest* choice)
+BOOL RunCurrentStandardModel(IRunObserver* observer, const CRunRequest* choice, CRunReport* outcome)
 {
     theApp.m_bInteractiveSchedule = false;
     theApp.m_bStopMipAtFeasible = false;
@@ -83,6 +88,8 @@ BOOL RunCurrentStandardModel(IRunObserver* observer, const CRunRequest* choice)
                                                          model.m_settings.m_LauchFrameHtmlReportsOn.GetValue() != 0))
             OpenProducedReport(file);
     }
+    if (outcome)
+        *outcome = report;
     return report.completed;
 }
 

@@ -8,13 +8,15 @@
 
 class IRunObserver;
 struct CRunRequest;
+struct CRunReport;
 
 // Opens the model folder (or the folder of the model file given) as the
 // current model for an interactive session: questions may be asked again
 // after the open, and the folder joins the recent model list. FALSE, with a
 // message naming the path through the message layer and the run log, when it
-// cannot be opened.
-BOOL OpenModelFolder(const CString& path);
+// cannot be opened. With `failure`, the reason goes there instead and no
+// message is shown.
+BOOL OpenModelFolder(const CString& path, CString* failure = nullptr);
 // Closes the current model: no model is current afterwards. Model files are
 // written only when model-file saving is enabled.
 void CloseCurrentModel();
@@ -23,7 +25,9 @@ void CloseCurrentModel();
 // run reached its end.
 // The run's choice of cases (the execution dialog's) comes in `choice`;
 // its observer is replaced by `observer`.
-BOOL RunCurrentStandardModel(IRunObserver* observer = nullptr, const CRunRequest* choice = nullptr);
+// The run's end goes to `outcome` when given.
+BOOL RunCurrentStandardModel(IRunObserver* observer = nullptr, const CRunRequest* choice = nullptr,
+                             CRunReport* outcome = nullptr);
 // The status text of the last run ("USER EXIT" after a stop).
 const CString& LastRunStatus();
 

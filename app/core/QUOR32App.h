@@ -9,6 +9,7 @@
 #include "platform/afx/PtrArray.h"
 #include "platform/afx/PtrList.h"
 #include "platform/afx/String.h"
+#include "platform/afx/StringArray.h"
 #include "platform/afx/StringList.h"
 #include "platform/afx/Types.h"
 #include "util/Logging.h"
@@ -369,6 +370,21 @@ public:
     // TRUE when the model is standard or periodic and the table name is one
     // of the model file's table names (exact, case-sensitive).
     BOOL IsTableInSettingsList(const CString& tableName, const CQuorModelFile& model) const;
+
+    // ---- Model management (defined in the management library) ----
+    // Writes the eight AUTO_GLOBAL_* workbooks of the open global model from
+    // its local models' tables (with the current case, when one is set).
+    // FALSE when UseExtendedTagsOn is on (nothing done) or when a workbook
+    // could not be created (message 733 shown; the earlier ones stay).
+    BOOL GenerateGlobalModelTables();
+
+    // ---- Multiple model execution (defined in app/commands) ----
+    // What the dialog "Multiple Model Execution" chose last, kept for the
+    // life of the process: the model folders in list order, "Run Cases" and
+    // "Run Cleanup after each model has finished executing".
+    CStringArray m_multipleModelFolders;
+    BOOL m_bMultipleRunCases = FALSE;
+    BOOL m_bMultipleRunCleanup = FALSE;
 
     // ---- The older period and link tables (defined in results/runrecords) ----
     // Written for one model outside the per-case export: the run's current

@@ -9,6 +9,7 @@
 #include "app/core/Services.h"
 #include "app/gui/FileOpeningWindows.h"
 #include "management/gui/ManagementDialogs.h"
+#include "reports/gui/CaseComparisonDialog.h"
 #include "reports/gui/ExplorerView.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/SplashWindow.h"
@@ -155,6 +156,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     frame->InstallServices();
     RegisterTextWindows(&frame->Router());
     RegisterExplorerWindows();
+    RegisterCaseComparisonDialog();
     RegisterFlowsheetWindows();
     InstallFileOpeningWindows(true);
     InstallManagementWindows(frame.get(), true);

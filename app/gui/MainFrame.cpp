@@ -10,7 +10,9 @@
 #include "app/gui/FrameServices.h"
 #include "app/gui/StatusPanes.h"
 #include "engine/gui/ExecutionDialog.h"
+#include "engine/gui/ModelExecutionDialog.h"
 #include "engine/gui/RunPanes.h"
+#include "management/gui/ManagementDialogs.h"
 #include "engine/run/StandardModelRun.h"
 #include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
@@ -404,6 +406,8 @@ void CMainFrame::InstallServices()
     hooks.runEnded = [this]() { RunEnded(); };
     hooks.runObserver = m_runObserver.get();
     hooks.chooseRun = [this](CRunRequest& request) { return ChooseRunInDialog(request, this); };
+    hooks.chooseMultipleModels = [this]()
+    { return RunModelExecutionDialog(this, [this]() { RunCleanupOptionsDialog(this); }); };
     hooks.chooseModelFolder = [this]()
     {
         const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Open Model"),

@@ -26,6 +26,7 @@
 #include "ui/settings/QlavSheet.h"
 #include "ui/settings/RecursionSheet.h"
 #include "ui/settings/ReportSettingsSheet.h"
+#include "reports/gui/InvertDistributionsDialog.h"
 #include "ui/settings/VenkSheet.h"
 #include "ui/settings/gui/SettingsWindows.h"
 #include "ui/tree/SettingsCommands.h"
@@ -92,6 +93,8 @@ void CMainFrame::BuildModelTreeCommands()
     SetChooseFilesHook([this](const FileDialogRequest& request, int& chosenIndex)
                        { return ChooseFilesToOpen(this, request, chosenIndex); });
     AppCommands().Hooks().editUserTools = [this](CUserToolList& tools) { EditUserTools(tools, this); };
+    AppCommands().Hooks().invertDistributions = [this](CString& input, CString& output)
+    { return RunInvertDistributionsDialog(input, output, this); };
     AppCommands().Hooks().flowsheetProgramOptions = [this]() { RunFlowsheetSetupSheet(this); };
     AppCommands().Hooks().runWizardSetup = [this]() { RunWizardSetupSheet(this); };
     InstallWizardFormatChooser();
@@ -135,6 +138,7 @@ void CMainFrame::ReleaseModelTreeHooks()
     AppCommands().Hooks().hasDataAssistant = nullptr;
     AppCommands().Hooks().openDataAssistant = nullptr;
     AppCommands().Hooks().editUserTools = nullptr;
+    AppCommands().Hooks().invertDistributions = nullptr;
     AppCommands().Hooks().runProgramOptions = nullptr;
     TreeSettingsSheets().general = nullptr;
     TreeSettingsSheets().recursion = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/workbook/XlsxEditor.h"
 
+#include <cstdlib>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -371,6 +372,58 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
     std::ofstream(folder / "CONFIG.LPS") << "PROBLEM       =MPSPROB.MPS\nSOLUTION      =SOLUTION.FIL\n"
                                             "MIN-MAX       =MAX\nILAST = 0\n";
     return m;
+}
+
+std::string MakeSupplyDemandWorkbook(int nRows, int nPeriods)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "quor-sd-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+        return std::string();
+    const std::string path = folder + "/Bench.xlsx";
+    CXlsxEditor editor;
+    editor.CreateNew("BUY");
+    const char* const fixed[] = {"ROWNAMES", "TEXT", "COST", "MIN", "MAX"};
+    int column = 0;
+    for (const char* name : fixed)
+        editor.SetText(0, 0, column++, name);
+    for (int k = 1; k <= nPeriods; ++k)
+    {
+        for (const char* prefix : {"MIN", "MAX", "COST"})
+        {
+            CString name;
+            name.Format("%s%d", prefix, k);
+            editor.SetText(0, 0, column++, name);
+        }
+    }
+    const int columns = column;
+    for (int r = 1; r <= nRows; ++r)
+    {
+        CString code, text;
+        code.Format("S%05d", r);
+        text.Format("Stream %d", r);
+        editor.SetText(0, r, 0, code);
+        editor.SetText(0, r, 1, text);
+        for (int c = 2; c < columns; ++c)
+            editor.SetNumber(0, r, c, r + c * 0.5);
+        if (r % 10 == 0)
+        {
+            CString formula;
+            formula.Format("D%d+1", r + 1);
+            editor.SetFormula(0, r, 4, formula);
+        }
+    }
+    const int periods = editor.AddSheet("PERIODS");
+    editor.SetText(periods, 0, 0, "ROWNAMES");
+    editor.SetText(periods, 0, 1, "TEXT");
+    for (int k = 1; k <= nPeriods; ++k)
+    {
+        CString code;
+        code.Format("%d", k);
+        editor.SetText(periods, k, 0, code);
+        editor.SetText(periods, k, 1, "period " + code);
+    }
+    editor.SaveAs(path.c_str());
+    return path;
 }
 
 } // namespace benchmodels

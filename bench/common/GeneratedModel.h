@@ -53,4 +53,10 @@ struct GeneratedModel
 // CONFIG.LPS and the MathProg twin (twin.mod, twin.dat, without the cases).
 GeneratedModel WriteGeneratedModel(const std::filesystem::path& home, const GeneratedModelOptions& options);
 
+// A workbook "Bench.xlsx" in a new temporary folder (its path returned; empty
+// on failure): BUY with ROWNAMES, TEXT, COST, MIN, MAX and MIN, MAX and COST
+// for each period, nRows rows with a formula every tenth row, and PERIODS
+// with the periods "1" to nPeriods.
+std::string MakeSupplyDemandWorkbook(int nRows, int nPeriods);
+
 } // namespace benchmodels

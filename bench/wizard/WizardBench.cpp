@@ -8,6 +8,7 @@
 // LibreOffice is kept out (the recalculation after a save is a separate
 // program's work and takes seconds of its own); the save then only names
 // the formula cells, with message boxes off.
+#include "bench/common/GeneratedModel.h"
 #include "model/QuorModelFile.h"
 #include "formats/ModelType.h"
 #include "model/QuorModelFileTable.h"
@@ -28,62 +29,10 @@ namespace
 
 const int kPeriods = 6;
 
-std::string MakeWorkbook(int nRows)
-{
-    std::string folder = (std::filesystem::temp_directory_path() / "quor-wizard-bench-XXXXXX").string();
-    if (!mkdtemp(folder.data()))
-        return std::string();
-    const std::string path = folder + "/Bench.xlsx";
-    CXlsxEditor editor;
-    editor.CreateNew("BUY");
-    const char* const fixed[] = {"ROWNAMES", "TEXT", "COST", "MIN", "MAX"};
-    int column = 0;
-    for (const char* name : fixed)
-        editor.SetText(0, 0, column++, name);
-    for (int k = 1; k <= kPeriods; ++k)
-    {
-        for (const char* prefix : {"MIN", "MAX", "COST"})
-        {
-            CString name;
-            name.Format("%s%d", prefix, k);
-            editor.SetText(0, 0, column++, name);
-        }
-    }
-    const int columns = column;
-    for (int r = 1; r <= nRows; ++r)
-    {
-        CString code, text;
-        code.Format("S%05d", r);
-        text.Format("Stream %d", r);
-        editor.SetText(0, r, 0, code);
-        editor.SetText(0, r, 1, text);
-        for (int c = 2; c < columns; ++c)
-            editor.SetNumber(0, r, c, r + c * 0.5);
-        if (r % 10 == 0)
-        {
-            CString formula;
-            formula.Format("D%d+1", r + 1);
-            editor.SetFormula(0, r, 4, formula);
-        }
-    }
-    const int periods = editor.AddSheet("PERIODS");
-    editor.SetText(periods, 0, 0, "ROWNAMES");
-    editor.SetText(periods, 0, 1, "TEXT");
-    for (int k = 1; k <= kPeriods; ++k)
-    {
-        CString code;
-        code.Format("%d", k);
-        editor.SetText(periods, k, 0, code);
-        editor.SetText(periods, k, 1, "period " + code);
-    }
-    editor.SaveAs(path.c_str());
-    return path;
-}
-
 void ReadAndSave(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
-    const std::string source = MakeWorkbook(rows);
+    const std::string source = benchmodels::MakeSupplyDemandWorkbook(rows, kPeriods);
     const std::string folder = std::filesystem::path(source).parent_path().string();
     const std::string path = folder + "/Work.xlsx";
     EnableMessageBoxes(FALSE);

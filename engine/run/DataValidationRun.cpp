@@ -1,5 +1,7 @@
 #include "engine/run/DataValidationRun.h"
+
 #include "engine/run/RunMessages.h"
+#include "reports/ModelDocumentor.h"
 
 #include "app/core/EventPump.h"
 #include "app/core/NotAvailable.h"
@@ -285,7 +287,20 @@ BOOL RunDataValidation(CValidationReport& report)
     const BOOL ok = ValidateAndListModel(choices, report);
     theApp.m_bRunFailed = !ok;
     if (choices.modelDocumentor)
-        ReportNotAvailable("The model documentor", "the model documentor report");
+    {
+        // Both forms when both are asked for, the listing first.
+        const CQuorModelFile& model = *theApp.m_model;
+        const CModelSettingValues& s = model.m_settings;
+        for (const auto& [on, extension] : {std::pair{s.m_LstDocumentorOn.GetValue() != 0, ".lst"},
+                                            std::pair{s.m_HtmDocumentorOn.GetValue() != 0, ".htm"}})
+        {
+            if (!on)
+                continue;
+            const CString path = InFolder(model.GetModelDirectory(), choices.modelDocumentorFile, extension);
+            if (DocumentModel(model, path))
+                report.written.push_back(path);
+        }
+    }
     // The case tables are input data too: a case that cannot be read fails
     // the validation as it would fail the run.
     bool casesRead;

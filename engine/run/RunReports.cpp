@@ -5,6 +5,7 @@
 #include "app/core/RunLog.h"
 #include "engine/run/ReportSelection.h"
 #include "engine/run/ScenarioToolBridge.h"
+#include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/os/Path.h"
@@ -13,6 +14,8 @@
 #include "reports/ReportGenerator.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -78,6 +81,28 @@ BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CSt
     if (plant.IsNull())
         return FALSE;
     plant.SetAttribute("PlantType", model.IsGlobal() ? "Global" : "Local");
+    // A global model's reports of its plants follow its first local model's
+    // selection (none without local models: the global selection alone).
+    CQuorModelFile* local =
+        model.IsGlobal() && theApp.m_localModels && theApp.m_localModels->m_localModelFiles.GetSize() > 0
+            ? theApp.m_localModels->m_localModelFiles[0]
+            : nullptr;
+    if (local)
+    {
+        std::string localXml;
+        LoadReportSelectionXml(*local, localXml, theApp.m_strVersion);
+        CXmlDocument localSelection;
+        if (!localSelection.LoadFromString(localXml, "ReportConfiguration"))
+        {
+            error = "The report selection of the local model file " + local->GetModelFileFullPath() +
+                    " cannot be read: " + localSelection.GetLastError().Describe();
+            return FALSE;
+        }
+        CXmlElement localPlant = root.AppendRawXml(localSelection.GetRoot().GetOuterXml(), &error);
+        if (localPlant.IsNull())
+            return FALSE;
+        localPlant.SetAttribute("PlantType", "Local");
+    }
     if (!run.SaveFileUtf8(PathToUtf8(path)))
     {
         error = "The report selection file " + path + " could not be written.";
@@ -87,7 +112,7 @@ BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CSt
 }
 
 BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbers, bool resultsStored,
-                        const CString& homeDirectory, std::vector<CString>* written)
+                        const CString& homeDirectory, std::vector<CString>* written, const std::vector<int>& infeasible)
 {
     CModelSettingValues& s = model.m_settings;
     RemoveSetCreatedTablesFromModelTree(model);
@@ -117,8 +142,10 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
         ReportRunError(error.IsEmpty() ? LoadResourceString(2694) : LoadResourceString(2694) + " " + error);
         return FALSE;
     }
+    const bool skipInfeasible = s.m_AutomaticPenaltiesMode.GetValue() != 0 && s.m_ApplyPenalties.GetValue() == 0;
     for (const int number : caseNumbers)
-        generator->AddCaseToReport(number);
+        if (!skipInfeasible || std::find(infeasible.begin(), infeasible.end(), number) == infeasible.end())
+            generator->AddCaseToReport(number);
     const int block = RunGenerationBlock(*generator, model, folder, theApp.m_nSolutionId, error);
     if (block != kGenerated)
         ReportRunError(error);

@@ -29,8 +29,12 @@ BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CSt
 // reports on) and the run stored its results. The tables the scenario tool
 // added are taken out of the model first. FALSE when nothing was generated.
 // `written`, when given, receives the files the component wrote.
+// With automatic penalties re-running only the infeasible cases
+// (AutomaticPenaltiesMode on, ApplyPenalties off), the `infeasible` cases are
+// left out of the reports.
 BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbers, bool resultsStored,
-                        const CString& homeDirectory, std::vector<CString>* written = nullptr);
+                        const CString& homeDirectory, std::vector<CString>* written = nullptr,
+                        const std::vector<int>& infeasible = {});
 
 // A report-only run: the reports of the cases stored in the model's results
 // database by its last run (or of `cases`, when not empty), nothing generated

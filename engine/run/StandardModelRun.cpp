@@ -825,6 +825,7 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, 
             WriteListings();
         WriteCaseMatrixOutputs(outcome);
         WriteExtendedTagMatrixCopies(theApp, m_folder.Folder());
+        WriteExtendedTagFlowsheets(theApp, m_folder.Folder(), outcome.caseNumber);
     }
     // The case's run-log records; a failure is said and the run goes on.
     if (!CompleteCaseOutput(outcome))
@@ -1530,11 +1531,15 @@ BOOL StandardRun::Run()
         if (!HandedToNonlinearRun(false))
             GenerateAndSolve();
         m_report.completed = TRUE;
-        std::vector<int> finished;
+        std::vector<int> finished, infeasible;
         for (const CRunCaseOutcome& c : m_report.cases)
             if (!c.truncated && !c.skipped)
+            {
                 finished.push_back(c.caseNumber);
-        GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory);
+                if (c.statusCode == RUNSTATUS_INFEASIBLE)
+                    infeasible.push_back(c.caseNumber);
+            }
+        GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory, nullptr, infeasible);
         RunAnalyticsExport(m_model);
     }
     catch (const RunAborted&)

@@ -25,6 +25,31 @@ CChildFrame::CChildFrame(CDocument& document, QWidget* widget, IView* view, ICom
         document.AddView(view);
     RefreshTitle();
     AddWindowCommands();
+    // Made the active document window again: its view is activated.
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now)
+            {
+                if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
+                    ActivateView();
+            });
+}
+
+void CChildFrame::ActivateView()
+{
+    if (!m_activatedBefore)
+    {
+        m_activatedBefore = true;
+        return;
+    }
+    if (IView* active = ActiveView())
+        active->OnActivateView();
+}
+
+bool CChildFrame::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && mdiArea() && mdiArea()->activeSubWindow() == this)
+        ActivateView();
+    return QMdiSubWindow::event(e);
 }
 
 CChildFrame::~CChildFrame()

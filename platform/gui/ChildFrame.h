@@ -27,6 +27,8 @@ public:
     IView* View() const { return m_view; }
     // The commands of the active view: in a split frame the pane holding the focus.
     ICommandTarget* ViewTarget() const;
+    // The active view: in a split frame the pane holding the focus.
+    IView* ActiveView() const;
     CCommandTarget& FrameTarget() { return m_target; }
 
     // One more view of the frame's document, for Window > Split.
@@ -51,6 +53,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The main window activated again tells the active frame's view.
+    bool event(QEvent* event) override;
 
 private:
     CDocument* m_document;
@@ -63,6 +67,11 @@ private:
     std::vector<Pane> m_panes; // the views a split added
     void AddWindowCommands();
     void RemovePaneViews();
+    // The pane of a split holding the focus, else null (the frame's own view).
+    const Pane* FocusPane() const;
+    // Tells the active view of an activation, but for the first (the opening).
+    void ActivateView();
+    bool m_activatedBefore = false;
 };
 
 // A child frame without scroll bars around its view (HTML reports).

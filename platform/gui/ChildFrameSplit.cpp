@@ -28,13 +28,25 @@ void CChildFrame::AddWindowCommands()
         });
 }
 
-ICommandTarget* CChildFrame::ViewTarget() const
+const CChildFrame::Pane* CChildFrame::FocusPane() const
 {
     const QWidget* focus = QApplication::focusWidget();
     for (const Pane& pane : m_panes)
         if (pane.widget && focus && (pane.widget == focus || pane.widget->isAncestorOf(focus)))
-            return pane.target;
-    return m_viewTarget;
+            return &pane;
+    return nullptr;
+}
+
+ICommandTarget* CChildFrame::ViewTarget() const
+{
+    const Pane* pane = FocusPane();
+    return pane ? pane->target : m_viewTarget;
+}
+
+IView* CChildFrame::ActiveView() const
+{
+    const Pane* pane = FocusPane();
+    return pane ? pane->view : m_view;
 }
 
 void CChildFrame::RemovePaneViews()

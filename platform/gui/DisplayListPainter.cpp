@@ -133,9 +133,20 @@ struct ItemPainter
         int flags = 0;
         flags |= (t.align & DL_RIGHT) ? Qt::AlignRight : (t.align & DL_HCENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
         flags |= (t.align & DL_BOTTOM) ? Qt::AlignBottom : (t.align & DL_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
+        QRect area = ToQRect(t.rect);
+        if (t.angle % 3600 != 0)
+        {
+            // Turned about the area's centre; a quarter turn swaps its sides.
+            const QPointF centre = QRectF(area).center();
+            const bool quarter = std::abs(t.angle % 1800) == 900;
+            const int w = quarter ? area.height() : area.width(), h = quarter ? area.width() : area.height();
+            p.translate(centre);
+            p.rotate(-t.angle / 10.0);
+            area = QRect(-w / 2, -h / 2, w, h);
+        }
         if (t.clip)
-            p.setClipRect(ToQRect(t.rect));
-        p.drawText(ToQRect(t.rect), flags, ToQString(t.text));
+            p.setClipRect(area);
+        p.drawText(area, flags, ToQString(t.text));
         p.restore();
     }
     void operator()(const DlImage& i) const

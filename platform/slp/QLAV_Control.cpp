@@ -436,6 +436,10 @@ bool IQLAV_Control::BuildSettings(SlpSettings& s, std::string& error) const
             s.softBounds = x == 1;
         else if (k == "SOFTBNDPENALTY")
             s.softBoundPenalty = x;
+        else if (k == "RELMIPITERATIONS")
+            s.relMipIterations = static_cast<int>(x);
+        else if (k == "MAXMIPITERATIONS")
+            s.maxMipIterations = static_cast<int>(x);
         else if (k == "COMPLEMENTALG")
             s.complementAlg = IsOn(v);
         else if (k == "ZTOLZE")
@@ -569,20 +573,6 @@ int IQLAV_Control::RunStep(int step)
         m_pCallBack->OnIteration(&result, data, this);
         return result;
     };
-    // Integer, binary and semi-continuous columns and special ordered sets
-    // are not searched yet: the solve relaxes them, and says so.
-    bool discrete = false;
-    for (const CQVTColumn& c : m_pProblem->Columns())
-        discrete = discrete || c.m_cKind != 'C';
-    for (const CQVTSet& set : m_pProblem->Sets())
-        discrete = discrete || set.m_strType == "S1" || set.m_strType == "S2";
-    if (discrete)
-    {
-        const std::string warning = "WARNING: integer, binary and semi-continuous columns and special ordered sets "
-                                    "are relaxed in this solve";
-        ControlLog(warning);
-        m_solver->onMessage(warning);
-    }
     const int status = step == kQlavStepLpInit ? m_solver->SolveFrozenLp() : m_solver->Solve();
     m_nLastStatus = status;
     if (status == kSlpLibraryError)

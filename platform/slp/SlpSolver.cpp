@@ -60,6 +60,11 @@ struct CSlpSolver::Impl
     std::vector<double> lower, upper;      // effective column bounds
     std::vector<double> rowScale;
     bool anyNonlinear = false;
+    // The discrete part: 0 relaxed, 1 branch and bound, 2 choices fixed
+    // (2 from the start when the problem has none).
+    int mipPhase = 2;
+    int mipPhaseStart = 0;
+    bool mipEntering = false; // the next step is the first branch-and-bound one
     double scale = 1;
     double mu = 1000;            // the breakers' weight in the LP
     double meritMu = 1000;       // the violation's weight in the merit: above the LP's duals, at most mu
@@ -345,6 +350,7 @@ struct CSlpSolver::Impl
             p.colNames.push_back("+" + store.Rows()[storeRowOf[r]].m_strName);
             p.colNames.push_back("-" + store.Rows()[storeRowOf[r]].m_strName);
         }
+        AddDiscretePart(p, frozen);
         if (!lp.Load(p))
         {
             error = lp.LastError();
@@ -365,6 +371,87 @@ struct CSlpSolver::Impl
             });
         breakerOn.assign(rows, false);
         return true;
+    }
+
+    bool IsDiscrete() const
+    {
+        for (const CQVTColumn& c : store.Columns())
+            if (c.m_cKind != 'C')
+                return true;
+        for (const CQVTSet& set : store.Sets())
+            if (set.m_strType == "S1" || set.m_strType == "S2")
+                return true;
+        return false;
+    }
+
+    // The column kinds and the S1/S2 sets of the store into the LP. A
+    // semi-continuous column keeps its minimum: the LP relaxes it to
+    // [0, maximum], branch and bound makes it 0 or within [minimum, maximum].
+    void AddDiscretePart(lp::LpProblem& p, bool frozen)
+    {
+        mipPhase = 2;
+        if (frozen || !IsDiscrete())
+            return;
+        mipPhase = s.relMipIterations > 0 ? 0 : 1;
+        mipPhaseStart = 0;
+        mipEntering = mipPhase == 1;
+        p.colType.assign(p.numCols, lp::kContinuous);
+        for (int j = 0; j < n; ++j)
+        {
+            const CQVTColumn& c = store.Columns()[j];
+            p.colType[j] = c.m_cKind == 'B'   ? lp::kBinary
+                           : c.m_cKind == 'I' ? lp::kInteger
+                           : c.m_cKind == 'S' ? lp::kSemiContinuous
+                                              : lp::kContinuous;
+            if (c.m_cKind == 'S')
+                p.colLower[j] = std::max(c.m_dLower, lower[j]);
+        }
+        for (const CQVTSet& set : store.Sets())
+            if ((set.m_strType == "S1" || set.m_strType == "S2") && !set.m_Members.empty())
+            {
+                lp::LpSos sos;
+                sos.type = set.m_strType == "S1" ? 1 : 2;
+                sos.members = set.m_Members;
+                p.sos.push_back(sos);
+            }
+    }
+
+    // The discrete choices of x held from here on: integers at their
+    // rounded values, semi-continuous columns off (0) or on (their range),
+    // the members of a set that are 0 at 0; every column continuous.
+    void FixDiscreteChoices(std::vector<double>& x)
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            const CQVTColumn& c = store.Columns()[j];
+            if (c.m_cKind == 'C')
+                continue;
+            if (c.m_cKind == 'S')
+            {
+                if (std::fabs(x[j]) <= 1e-9 * std::max(1.0, std::fabs(c.m_dLower)))
+                    lower[j] = upper[j] = x[j] = 0;
+                else
+                    lower[j] = std::max(lower[j], c.m_dLower);
+            }
+            else
+                lower[j] = upper[j] = x[j] = Clamp(std::round(x[j]), lower[j], upper[j]);
+            lp.SetColType(j, lp::kContinuous);
+            lp.SetColBounds(j, lower[j], upper[j]);
+        }
+        for (const CQVTSet& set : store.Sets())
+            if (set.m_strType == "S1" || set.m_strType == "S2")
+                for (int j : set.m_Members)
+                    if (x[j] == 0)
+                    {
+                        lower[j] = upper[j] = 0;
+                        lp.SetColBounds(j, 0, 0);
+                    }
+        // The sets' rule is now in the bounds: only LPs follow.
+        if (!stepLo.empty())
+            for (int j = 0; j < n; ++j)
+                if (!inN[j])
+                    stepLo[j] = lower[j], stepUp[j] = upper[j];
+        mipPhase = 2;
     }
 
     bool BreakerWanted(int i, bool all) const
@@ -470,6 +557,26 @@ struct CSlpSolver::Impl
                 delta = std::min(delta, stepFactor[j] * size);
             stepLo[j] = std::max(lower[j], x[j] - delta);
             stepUp[j] = std::min(upper[j], x[j] + delta);
+            const char kind = store.Columns()[j].m_cKind;
+            if (mipPhase == 1 && (kind == 'I' || kind == 'B'))
+            {
+                // The region holds the integers next to the point at least.
+                stepLo[j] = std::max(lower[j], std::min(stepLo[j], std::floor(x[j])));
+                stepUp[j] = std::min(upper[j], std::max(stepUp[j], std::ceil(x[j])));
+            }
+            else if (mipPhase == 1 && kind == 'S')
+            {
+                // Off (0) stays open; on, within the region from the minimum
+                // up, or not at all when the region does not reach it.
+                const double minimum = store.Columns()[j].m_dLower;
+                if (stepUp[j] < minimum && !(std::fabs(x[j]) > 0 && mipEntering))
+                    stepLo[j] = stepUp[j] = 0;
+                else
+                {
+                    stepLo[j] = std::max(stepLo[j], minimum);
+                    stepUp[j] = std::max(stepUp[j], stepLo[j]);
+                }
+            }
             lp.SetColBounds(j, stepLo[j], stepUp[j]);
         }
     }
@@ -506,8 +613,8 @@ struct CSlpSolver::Impl
         const lp::LpMethod method = s.lpMethod == 1   ? lp::LpMethod::Primal
                                     : s.lpMethod == 4 ? lp::LpMethod::Barrier
                                                       : lp::LpMethod::Dual;
-        lp::LpStatus status = lp.SolveLp(method);
-        if (status != lp::LpStatus::Optimal && status != lp::LpStatus::Stopped && !stopped)
+        lp::LpStatus status = mipPhase == 1 ? lp.SolveMip() : lp.SolveLp(method);
+        if (status != lp::LpStatus::Optimal && status != lp::LpStatus::Stopped && !stopped && mipPhase != 1)
         {
             // A warm start gone astray: once more from scratch with the primal.
             lp.SetBasis({}, {});
@@ -722,7 +829,8 @@ int CSlpSolver::Impl::Run()
     stepFactor.assign(n, s.stepSize);
     lastStep.assign(n, 0.0);
     sameSign.assign(n, 0);
-    double radius = 1, qualityRadius = std::max(1e-6, 1 - s.qInitConfLevel);
+    const double startRadius = 1, startQualityRadius = std::max(1e-6, 1 - s.qInitConfLevel);
+    double radius = startRadius, qualityRadius = startQualityRadius;
     bool allBreakers = false;
     int raises = 0, rejections = 0, iteration = 0;
     // The current point's objective, violation and merit, kept between
@@ -792,7 +900,12 @@ int CSlpSolver::Impl::Run()
         // the problem, limits the step, and the duals carry the bound.
         const bool held = StepBoundPriced(xNew);
         const bool stationary = predicted <= tiny;
-        bool accept = !anyNonlinear || stationary || !s.trustRegion;
+        // The first branch-and-bound step moves the point onto the discrete
+        // choices: a loss against the relaxed point it starts from is the
+        // price of the choices, not a sign of a poor model.
+        const bool entering = mipEntering;
+        mipEntering = false;
+        bool accept = !anyNonlinear || stationary || !s.trustRegion || entering;
         if (!accept)
             switch (s.trustAlg)
             {
@@ -800,7 +913,7 @@ int CSlpSolver::Impl::Run()
             case SlpTrustAlg::Conservative: accept = ratio > 0.1; break;
             case SlpTrustAlg::Passive: accept = true; break;
             }
-        if (stationary && actual < -tiny)
+        if (stationary && actual < -tiny && !entering)
         {
             xNew = x; // no gain left: stay where the merit is best
             d.assign(n, 0.0);
@@ -892,6 +1005,36 @@ int CSlpSolver::Impl::Run()
                 !anyNonlinear || (!held && ((stationary && varOk) || (steady && (!boundActive || resting))));
             if (Report(iteration - 1, varConv, worstScaled, objConv, f, ratio, total, worstRow) < 0)
                 return kSlpStopped;
+            // The discrete part moves on after its iterations, or once the
+            // point has come to rest: a rest before the choices are fixed
+            // is not the end of the solve.
+            if (mipPhase < 2 &&
+                (converged || iteration - mipPhaseStart >= (mipPhase == 0 ? s.relMipIterations : s.maxMipIterations)))
+            {
+                if (mipPhase == 0)
+                {
+                    mipPhase = 1;
+                    mipPhaseStart = iteration;
+                    mipEntering = true;
+                    // The choices are made over the first region, not the
+                    // one the relaxed steps narrowed down.
+                    radius = std::max(radius, startRadius);
+                    qualityRadius = std::max(qualityRadius, startQualityRadius);
+                    if (o.onMessage)
+                        o.onMessage("The discrete columns and sets are searched by branch and bound");
+                }
+                else
+                {
+                    FixDiscreteChoices(x);
+                    o.m_x = x;
+                    f = Objective(x);
+                    curViol = Violation(x, &curWorstScaled, &curWorstRow);
+                    phi = Sense() * scale * f + meritMu * curViol;
+                    if (o.onMessage)
+                        o.onMessage("The discrete choices are fixed for the last iterations");
+                }
+                continue;
+            }
             // Breakers still open within the tolerance price the rows at
             // their weight: the duals are not yet the problem's.
             const bool breakersOpen = BreakerSum() > 1e-9 && raises < 3;

@@ -83,6 +83,12 @@ struct SlpSettings
     bool complementAlg = false;
     double ztolZe = 1e-9;
     int lpMethod = 0; // .IALG: 1 primal, 4 barrier, else dual
+    // Integer, binary and semi-continuous columns and S1/S2 sets: the steps
+    // are LPs with them relaxed for the first relMipIterations iterations,
+    // MIPs (branch and bound) for at most maxMipIterations more, then LPs
+    // with the discrete choices fixed until the solve converges.
+    int relMipIterations = 5;
+    int maxMipIterations = 100;
     // The LP steps: a tight optimality tolerance, since near a solution that
     // is not a vertex the reduced costs that still move the point are small.
     lp::LpOptions lpOptions = []

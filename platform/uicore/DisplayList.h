@@ -110,6 +110,11 @@ struct DlText
     DlColour colour;
     unsigned align = DL_LEFT | DL_TOP;
     bool clip = true;
+    // Tenths of a degree counter-clockwise: 900 reads upwards. A turned
+    // text's rect is the area it covers on the page; it is aligned within
+    // that area turned back about its centre (for 900 the rect's height is
+    // the text's width, and its bottom edge the rect's right edge).
+    int angle = 0;
 };
 
 // A named picture of the program's own icon set.
@@ -152,9 +157,9 @@ public:
         m_items.push_back(DlGradient{r, from, to, vertical});
     }
     void Text(DlRect r, const CString& text, const FontSpec& font, DlColour colour, unsigned align = DL_LEFT | DL_TOP,
-              bool clip = true)
+              bool clip = true, int angle = 0)
     {
-        m_items.push_back(DlText{r, text, font, colour, align, clip});
+        m_items.push_back(DlText{r, text, font, colour, align, clip, angle});
     }
     void Image(DlRect r, const CString& name) { m_items.push_back(DlImage{r, name}); }
     void Bitmap(DlRect r, std::shared_ptr<const DibBlock> dib) { m_items.push_back(DlBitmap{r, std::move(dib)}); }

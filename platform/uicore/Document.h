@@ -17,6 +17,10 @@ public:
     virtual void OnUpdate(IView* pSender, long lHint) = 0;
     // The command target of the view, when it takes commands.
     virtual ICommandTarget* CommandTarget() { return nullptr; }
+    // The view was activated again: its document window, opened before, was
+    // made the active one, or the main window was activated again with it
+    // active. The activation that comes with opening the window is not told.
+    virtual void OnActivateView() {}
 };
 
 // Asks the user whether to save a modified document: IDYES, IDNO or IDCANCEL.

@@ -1,9 +1,11 @@
 #include "reports/generator/RunReportGenerator.h"
 
+#include "reports/ComError.h"
 #include "reports/HtmlReport.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportDataFile.h"
 #include "reports/ReportEventSink.h"
+#include "reports/generator/CaseComparisonReport.h"
 #include "reports/generator/ReportQueries.h"
 
 #include "app/core/QUOR32App.h"
@@ -726,6 +728,77 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
     if (failed && error.IsEmpty())
         error = "Some reports could not be written.";
     return failed ? FALSE : TRUE;
+}
+
+CString CRunReportGenerator::GetCaseSolutionList(const CString& modelFolder, CString& error)
+{
+    error.Empty();
+    if (!Open(error))
+        return CString();
+    try
+    {
+        return QueryCaseSolutionList(*m_db, modelFolder);
+    }
+    catch (CDbException* e)
+    {
+        error = "The case list cannot be read from the results database: " + TakeError(e);
+        return CString();
+    }
+}
+
+BOOL CRunReportGenerator::GenerateCaseComparison(const CString& connectionAndCases, CString& error)
+{
+    error.Empty();
+    const int caret = connectionAndCases.Find('^');
+    const CString connection = caret < 0 ? CString() : connectionAndCases.Left(caret);
+    const CString selected = caret < 0 ? connectionAndCases : connectionAndCases.Mid(caret + 1);
+    // A file connection names the results file after "Data Source=" (quoted
+    // or not); any other text is the server store's connection.
+    const int source = connection.Find("Data Source=");
+    if (source >= 0)
+    {
+        CString path = connection.Mid(source + 12);
+        if (path.Left(1) == "\"")
+            path = path.Mid(1, std::max(path.Find('"', 1) - 1, 0));
+        else if (path.Find(';') >= 0)
+            path = path.Left(path.Find(';'));
+        if (m_path != path)
+            m_db.reset();
+        m_path = path;
+        m_connection.Empty();
+    }
+    else if (!connection.IsEmpty())
+    {
+        if (m_connection != connection)
+            m_db.reset();
+        m_connection = connection;
+    }
+    IReportProgressSink& sink = m_sink ? *m_sink : GetReportEventSink();
+    if (!Open(error))
+    {
+        sink.NotifyReportProgress(REPORT_PROGRESS_FAILED, error);
+        return FALSE;
+    }
+    m_written.clear();
+    const CString folder = m_folder.IsEmpty() ? GetPathDirectory(m_selectionFile) : m_folder;
+    BOOL ok = FALSE;
+    try
+    {
+        ok = WriteCaseComparisonReports(*m_db, m_selectionFile, ParseComparedCases(selected), folder, sink, m_written,
+                                        error);
+    }
+    catch (CDbException* e)
+    {
+        error = "The results database cannot be read: " + TakeError(e);
+        ok = FALSE;
+    }
+    catch (const CComError&)
+    {
+        sink.NotifyReportProgress(REPORT_PROGRESS_STOPPED, CString());
+        return FALSE;
+    }
+    sink.NotifyReportProgress(ok ? REPORT_PROGRESS_FINISHED : REPORT_PROGRESS_FAILED, error);
+    return ok;
 }
 
 void InstallRunReportGenerator()

@@ -31,6 +31,8 @@ public:
     void EndReports() override;
     void SetProgressSink(IReportProgressSink* sink) override { m_sink = sink; }
     const std::vector<CString>& GetWrittenFiles() const override { return m_written; }
+    CString GetCaseSolutionList(const CString& modelFolder, CString& error) override;
+    BOOL GenerateCaseComparison(const CString& connectionAndCases, CString& error) override;
 
     // The folder reports are written to (by default the selection file's).
     void SetOutputFolder(const CString& folder) { m_folder = folder; }

@@ -26,20 +26,18 @@ void AddToIndex(CDbArray<CDbInt>& index, long nAlternateId, long nBaseId)
     entry->m_values.push_back(nBaseId);
 }
 
-// An id no stream has: the stream count when it is free (ids 0 to n - 1),
-// else one past the largest id, so a made stream never takes a real one's id.
-long NextFreeStreamId(const CDbArray<CDbStream>& streams)
+// The #CRUD bit of the standard group flags: a pair of two crudes makes an
+// alternate-crude group.
+constexpr long kCrudeGroupFlag = 8;
+
+// The period's factor of (stream, node) takes the value; a missing one is
+// made in its sorted place.
+void SetVtw(CDbPeriod& period, long nStreamId, long nNodeId, double dValue, CQuorDbExport* pExport)
 {
-    const long count = streams.GetSize();
-    long largest = -1;
-    bool taken = false;
-    for (const CDbStream* s : streams)
-        if (s)
-        {
-            largest = std::max(largest, s->m_nId);
-            taken = taken || s->m_nId == count;
-        }
-    return taken ? largest + 1 : count;
+    CDbVTW* v = period.m_vtws.Find(CDbVTW(nStreamId, nNodeId));
+    if (!v)
+        v = period.m_vtws.InsertSorted(std::make_unique<CDbVTW>(nStreamId, nNodeId, pExport));
+    v->m_dValue = dValue;
 }
 
 const CDbTransaction* FindPurchase(const CDbPeriod& period, long nStreamId, long nModelId)
@@ -68,18 +66,19 @@ void CDbModel::BuildAlternateTags(const std::vector<std::pair<CString, CString>>
             auto made = universal ? std::make_unique<CDbStream>(CDbEntity::FromCode{}, baseTag, m_pExport)
                                   : std::make_unique<CDbStream>(baseTag, m_pExport);
             if (!universal)
-                made->m_nId = NextFreeStreamId(m_streams);
+                made->m_nId = m_streams.NextFreeId();
             made->m_nReportOrder = m_streams.GetSize();
             made->MakeMissingAlternate();
-            made->m_nPropertyMask = 0;
+            made->m_strLocalTag = baseTag;
             made->m_nVolumeFlag = 0;
-            made->m_strReportTag = baseTag;
+            made->m_nGroupFlags = 0;
+            made->m_strReportTag = StreamAlias(baseTag);
             base = m_streams.Add(std::move(made));
             m_streams.Sort();
             for (size_t p = static_cast<size_t>(dbCase.FirstRealPeriod()); p < dbCase.m_periods.size(); ++p)
-                dbCase.m_periods[p]->m_vtws.Add(std::make_unique<CDbVTW>(base->m_nId, m_nId, m_pExport))->m_dValue = 1;
+                SetVtw(*dbCase.m_periods[p], base->m_nId, m_nId, 1.0, m_pExport);
         }
-        if ((base->m_nPropertyMask & 8) && (alternate->m_nPropertyMask & 8))
+        if ((base->m_nGroupFlags & kCrudeGroupFlag) && (alternate->m_nGroupFlags & kCrudeGroupFlag))
         {
             CDbAltCrude probe(alternate->m_strTag);
             CDbAltCrude* group = m_altCrudes.FindLinear(probe);

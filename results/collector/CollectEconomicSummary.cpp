@@ -40,13 +40,13 @@ void SendEcoSumWarning(CCollectorContext& c, bool bSale, const CString& strTag)
 const CDbStream* ChooseStream(const CCollectorContext& c, const CString& strTag, bool bSale)
 {
     const CCollectedModel& m = *c.m_pModel;
-    const CDbStream* s = m.m_streams.Find(strTag);
+    const CDbStream* s = m.m_streams.FindTag(strTag);
     if (c.m_bLocal)
     {
         auto it = m.m_localTags.find(strTag);
         if (it != m.m_localTags.end())
         {
-            const CDbStream* s2 = m.m_streams.Find(it->second);
+            const CDbStream* s2 = m.m_streams.FindTag(it->second);
             if (!s || (s2 && (bSale ? s2->m_bSell : s2->m_bBuy)))
                 s = s2;
         }
@@ -111,7 +111,7 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
         {
             const CString tag = name.Mid(4, 3);
             long id = -1;
-            if (const CDbStream* s = m.m_streams.Find(tag))
+            if (const CDbStream* s = m.m_streams.FindTag(tag))
                 id = s->m_nId;
             else if (const ::CDbGroup* g = m.m_groups.FindTag(tag))
                 id = g->m_nId;
@@ -143,13 +143,13 @@ int ClassifyGlobal(const CCollectorContext& c, const CDbPrimal& col, double& f)
     if (Begins(name, "ICST"))
         return 2;
     if (Begins(name, "SEL"))
-        return m.m_streams.Find(name.Mid(3, 3)) ? 1 : 0;
+        return m.m_streams.FindTag(name.Mid(3, 3)) ? 1 : 0;
     if (Begins(name, "IPRC"))
         return 1;
     if (Begins(name, "PURC"))
-        return m.m_streams.Find(name.Mid(4, 3)) ? 2 : 0;
+        return m.m_streams.FindTag(name.Mid(4, 3)) ? 2 : 0;
     if (Begins(name, "T"))
-        return m.m_streams.Find(name.Mid(1, 3)) ? 5 : 0;
+        return m.m_streams.FindTag(name.Mid(1, 3)) ? 5 : 0;
     return 0;
 }
 

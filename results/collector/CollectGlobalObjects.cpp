@@ -29,7 +29,7 @@ void CreateGlobalObjects(CCollectorContext& c)
     const bool venk = c.MainSettings().m_UseVenkMGOn.GetValue() != 0;
     for (const auto& depot : c.m_results.m_depots)
     {
-        CDbPrimalNode* primal = c.FindPrimalNode(depot->m_strName);
+        CDbPrimalNode* primal = c.FindPrimalNode(depot->m_strTag);
         if (!primal)
             continue;
         for (const CCollectedPeriodVisit& v : c.Periods(*primal, true))
@@ -39,9 +39,9 @@ void CreateGlobalObjects(CCollectorContext& c)
                 const double factor = venk ? col->m_values[1] : col->m_values[1] / v.divisor;
                 int kind = 0;
                 if (Begins(name, "SEL"))
-                    kind = m.m_streams.Find(name.Mid(3, 3)) ? 1 : 0;
+                    kind = m.m_streams.FindTag(name.Mid(3, 3)) ? 1 : 0;
                 else if (Begins(name, "PURC"))
-                    kind = m.m_streams.Find(name.Mid(4, 3)) ? 3 : 0;
+                    kind = m.m_streams.FindTag(name.Mid(4, 3)) ? 3 : 0;
                 else if (Begins(name, "CDEC") || Begins(name, "CINC"))
                     kind = 6;
                 else if (Begins(name, "IEXC") || Begins(name, "IDEF") || Begins(name, "INVT") || Begins(name, "XTRG"))
@@ -105,7 +105,7 @@ CCollectedModel* NodeModel(CCollectorContext& c, const CDbNode& node, const CStr
 bool IsDepotNode(const CCollectorContext& c, const CDbNode& node)
 {
     for (const auto& d : c.m_results.m_depots)
-        if (d->m_nId == node.m_nId && d->m_strName == node.m_strName)
+        if (d->m_nId == node.m_nId && d->m_strTag == node.m_strName)
             return true;
     return false;
 }
@@ -128,7 +128,7 @@ void BuildGlobalPurchase(CCollectorContext& c)
         for (int r = 0; r < t.GetRowCount(); ++r)
         {
             const CString tag = t.m_arrRowNames[r].Left(3);
-            if (CDbStream* st = m.m_streams.Find(tag))
+            if (CDbStream* st = m.m_streams.FindTag(tag))
             {
                 if (texts && st->m_strDescription.IsEmpty())
                     st->m_strDescription = RowText(t, r, 50);
@@ -178,23 +178,23 @@ void BuildGlobalPurchase(CCollectorContext& c)
         auto mapped = plantModel->m_localTags.find(tag);
         if (mapped != plantModel->m_localTags.end())
         {
-            g = m.m_streams.Find(mapped->second);
-            local = plantModel->m_streams.Find(tag);
+            g = m.m_streams.FindTag(mapped->second);
+            local = plantModel->m_streams.FindTag(tag);
             if (!g)
             {
-                g = m.m_streams.Find(tag);
+                g = m.m_streams.FindTag(tag);
                 local = nullptr;
             }
         }
         else
-            g = m.m_streams.Find(tag);
+            g = m.m_streams.FindTag(tag);
         long sId = -1;
         if (g)
         {
             if (plantModel == &m)
                 sId = g->m_nId;
             else if (const auto* entry = g->FindLookup(plantModel->m_nId))
-                sId = local ? local->m_nId : entry->second;
+                sId = local ? local->m_nId : entry->m_pStream->m_nId;
         }
         if (sId < 0)
         {
@@ -242,7 +242,7 @@ void BuildGlobalPurchase(CCollectorContext& c)
                 auto pen = std::make_unique<::CDbPenalty>(1, node->m_nId, &c.m_export);
                 pen->m_dActivity = static_cast<double>(t.CellAt(r, iprice)) * iprc->m_values[0];
                 pen->m_strTag1.Format("%s from Plant %s", "SUPPLY", (LPCTSTR)plant);
-                const CDbStream* sStream = plantModel->m_streams.Find(tag);
+                const CDbStream* sStream = plantModel->m_streams.FindTag(tag);
                 pen->m_strTag2 = sStream ? sStream->m_strReportTag : g->m_strReportTag;
                 v.results.AddPenalty(std::move(pen));
                 for (const auto& [streamId, nodeId] : {std::pair<long, long>{sId, node->m_nId}, {g->m_nId, m.m_nId}})
@@ -349,7 +349,7 @@ void BuildGlobalSale(CCollectorContext& c)
         }
         if (code.IsEmpty() || !market)
             continue; // market group rows are not made yet
-        CDbStream* g = m.m_streams.Find(tag);
+        CDbStream* g = m.m_streams.FindTag(tag);
         if (!g)
             continue;
         if (texts && g->m_strDescription.IsEmpty())
@@ -373,7 +373,7 @@ void BuildGlobalSale(CCollectorContext& c)
                 const auto* entry = g->FindLookup(node->m_nId);
                 if (!entry)
                     continue;
-                sId = entry->second;
+                sId = entry->m_pStream->m_nId;
             }
             for (size_t k = 0; k < pn->m_periods.size(); ++k)
             {

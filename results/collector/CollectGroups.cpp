@@ -49,7 +49,7 @@ void ReadGroupsTable(CCollectorContext& c)
             if (col == numberColumn || !t.HasCellAt(r, col))
                 continue;
             const CString member = t.m_arrColumnNames[col];
-            if (const CDbStream* stream = m.m_streams.Find(member))
+            if (const CDbStream* stream = m.m_streams.FindTag(member))
                 AddToGroupEverywhere(c, *group, *stream);
             else if (const CDbDefinition* utility = m.m_utilities.FindTag(member))
                 group->m_utilityMembers.push_back(utility->m_nId);
@@ -71,7 +71,7 @@ void ReadTransactionGroups(CCollectorContext& c, const char* pszTable, const cha
     const bool buy = CString(pszTable) == "BUY";
     for (int r = 0; r < t.GetRowCount(); ++r)
     {
-        CDbStream* stream = m.m_streams.Find(t.m_arrRowNames[r]);
+        CDbStream* stream = m.m_streams.FindTag(t.m_arrRowNames[r]);
         if (t.HasCellAt(r, groupColumn) && stream)
         {
             const int number = static_cast<int>(t.CellAt(r, groupColumn));

@@ -197,7 +197,7 @@ void BuildInventories(CCollectorContext& c)
         const int basis = pinv.HasCellAt(row, k.vol) ? 1 : (volBasis ? 1 : 0);
         CHolding h{plain.open, plain.open};
         const CString tag = pinv.m_arrRowNames[row].Left(3);
-        const CDbStream* stream = m.m_streams.Find(tag);
+        const CDbStream* stream = m.m_streams.FindTag(tag);
         const ::CDbGroup* group = stream ? nullptr : m.m_groups.FindTag(tag);
         if (!stream && !group)
             continue;
@@ -282,7 +282,7 @@ void BuildInventories(CCollectorContext& c)
             {
                 auto addQualities = [&](const CTableFilTable& t)
                 {
-                    const int r = t.FindRow(stream->m_strName);
+                    const int r = t.FindRow(stream->m_strTag);
                     if (r < 0)
                         return;
                     for (const auto& q : m.m_qualities)
@@ -331,10 +331,10 @@ void BuildNodeInventories(CCollectorContext& c)
         const CString nodeName = name.Right(1);
         CDbPrimalNode* primal = c.FindPrimalNode(nodeName);
         const CDbNode* node = c.Case().FindNode(nodeName);
-        const CDbStream* stream = m.m_streams.Find(name.Left(3));
+        const CDbStream* stream = m.m_streams.FindTag(name.Left(3));
         if (!primal || !node || !stream)
             continue;
-        const CString tag = stream->m_strName;
+        const CString tag = stream->m_strTag;
         const long nodeId = node->m_nId;
         const std::vector<CCollectedPeriodVisit> visits = TimeOrder(c, *primal);
         for (std::size_t p = 0; p < visits.size(); ++p)

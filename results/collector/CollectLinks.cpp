@@ -66,7 +66,7 @@ struct CLinkNames
     explicit CLinkNames(const CCollectedModel& m)
     {
         for (const auto& s : m.m_streams)
-            streams.emplace(s->m_nId, s->m_strName);
+            streams.emplace(s->m_nId, s->m_strTag);
         for (const auto& u : m.m_units)
             units.emplace(u->m_nId, u->m_strTag);
         for (const auto& b : m.m_blends)

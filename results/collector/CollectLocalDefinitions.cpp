@@ -56,11 +56,11 @@ void StreamsAndBlends(CCollectorContext& c)
             const int form = spec < 0 ? t.FindColumn("FORM") : -1;
             for (int r = 0; r < t.GetRowCount(); ++r)
             {
-                const CDbStream* st = m.m_streams.Find(t.m_arrRowNames[r]);
+                const CDbStream* st = m.m_streams.FindTag(t.m_arrRowNames[r]);
                 if (!st)
                     continue;
                 auto b = std::make_unique<::CDbBlend>(st->m_nId, &c.m_export);
-                b->m_strTag = st->m_strName;
+                b->m_strTag = st->m_strTag;
                 b->m_nReportOrder = r;
                 if (spec >= 0)
                     b->m_nBlendTypeID = t.HasCellAt(r, spec) ? 2 : 1;
@@ -72,14 +72,14 @@ void StreamsAndBlends(CCollectorContext& c)
         }
         for (int r = 0; r < t.GetRowCount(); ++r)
         {
-            CDbStream* st = m.m_streams.Find(t.m_arrRowNames[r]);
+            CDbStream* st = m.m_streams.FindTag(t.m_arrRowNames[r]);
             if (!st)
                 continue;
             const CString text = RowText(t, r, 50);
             if (!text.IsEmpty() && st->m_strDescription.IsEmpty())
                 st->m_strDescription = text;
             if (t.HasCellAt(r, liq))
-                st->m_dLiquidConversion = t.CellAt(r, liq);
+                st->m_fLiquidConversion = t.CellAt(r, liq);
             if (table == "BUY")
                 st->m_bBuy = 1;
             if (table == "SELL")
@@ -114,7 +114,7 @@ void ProcessUnits(CCollectorContext& c)
             const CString text = RowText(sub, i, 50);
             if (text.IsEmpty() || (name.Left(4) != "VBAL" && name.Left(4) != "WBAL"))
                 continue;
-            if (CDbStream* st = m.m_streams.Find(name.Mid(4, 3)))
+            if (CDbStream* st = m.m_streams.FindTag(name.Mid(4, 3)))
                 if (st->m_strDescription.IsEmpty())
                     st->m_strDescription = text;
         }
@@ -418,7 +418,7 @@ void QualityTables(CCollectorContext& c)
             CDbQuality* q = m.m_qualities.FindTag(venk ? name : key);
             if (!q)
                 continue;
-            const CDbStream* st = m.m_streams.Find(name.Right(3));
+            const CDbStream* st = m.m_streams.FindTag(name.Right(3));
             const CDbQuality* second = m.m_qualities.FindTag(name.Left(3));
             if (st && second)
             {

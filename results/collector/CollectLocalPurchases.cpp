@@ -56,7 +56,7 @@ void BuildLocalPurchase(CCollectorContext& c)
     for (int r = 0; r < t.GetRowCount(); ++r)
     {
         const CString tag = t.m_arrRowNames[r].Left(3);
-        const CDbStream* stream = m.m_streams.Find(tag);
+        const CDbStream* stream = m.m_streams.FindTag(tag);
         if (!stream)
         {
             if (local)

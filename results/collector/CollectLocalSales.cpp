@@ -116,7 +116,7 @@ void BuildLocalSale(CCollectorContext& c)
         const bool maxCell = sell.HasCellAt(r, maxColumn);
         const bool icostCell = sell.HasCellAt(r, icostColumn);
         const CString tag = sell.m_arrRowNames[r].Left(3);
-        const CDbStream* stream = m.m_streams.Find(tag);
+        const CDbStream* stream = m.m_streams.FindTag(tag);
         if (!stream)
         {
             if (local)

@@ -107,7 +107,7 @@ void CopyGroupMembers(CCollectorContext& c, long nSourceId, long nSourceNodeId, 
 
 // MARKTGRP: per row a group; a column names a stream or group (its first
 // three characters) and a market code (its last character).
-bool BuildMarketGroups(CCollectorContext& c, const std::vector<const CDbDepot*>& depots)
+bool BuildMarketGroups(CCollectorContext& c, const std::vector<const ::CDbDepot*>& depots)
 {
     CCollectedModel& m = *c.m_pModel;
     CTableFilTable t;
@@ -127,16 +127,16 @@ bool BuildMarketGroups(CCollectorContext& c, const std::vector<const CDbDepot*>&
             if (market == dbCase.m_markets.end())
                 continue;
             const long marketId = (*market)->m_nId;
-            if (const CDbStream* stream = m.m_streams.Find(tag))
+            if (const CDbStream* stream = m.m_streams.FindTag(tag))
             {
                 const long id = groups.Group(r).m_nId;
                 for (CDbPeriod* period : c.RealPeriods())
                 {
                     CDbGroupPeriod& to = c.Results(*period).GroupPeriod(id, m.m_nId);
-                    for (const auto& [model, local] : stream->m_lookups)
-                        if (model != m.m_nId)
-                            AddMember(to, local, model, marketId, period->m_nId);
-                    for (const CDbDepot* depot : depots)
+                    for (const CDbStreamLookup* l : stream->m_globalLookups)
+                        if (l->m_nModelId != m.m_nId)
+                            AddMember(to, l->m_pStream->m_nId, l->m_nModelId, marketId, period->m_nId);
+                    for (const ::CDbDepot* depot : depots)
                         AddMember(to, stream->m_nId, depot->m_nId, marketId, period->m_nId);
                 }
             }
@@ -172,7 +172,7 @@ bool BuildPlantGroups(CCollectorContext& c)
             const CCollectedModel* plant = c.m_results.FindModel(nodeId);
             if (!plant || plant == &m)
                 plant = &m;
-            if (const CDbStream* stream = plant->m_streams.Find(tag))
+            if (const CDbStream* stream = plant->m_streams.FindTag(tag))
             {
                 const long id = groups.Group(r).m_nId;
                 for (CDbPeriod* period : c.RealPeriods())
@@ -185,18 +185,6 @@ bool BuildPlantGroups(CCollectorContext& c)
 }
 
 } // namespace
-
-BOOL CDbDepot::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    if (!keys.bFirstCase)
-        return TRUE;
-    return CResultRow(keys, strTable)
-        .Long("SolutionID", keys.nSolutionId)
-        .Long("DepotID", m_nId)
-        .Text("Tag", m_strTag)
-        .Text("Description", m_strDescription, 20)
-        .Store();
-}
 
 bool BuildModesMarketsAndDepots(CCollectorContext& c)
 {
@@ -220,7 +208,7 @@ bool BuildModesMarketsAndDepots(CCollectorContext& c)
     ReadNamedEntities(c, "MODES", false, TagKind::Mode, dbCase.m_modes);
     ReadNamedEntities(c, "MARKETS", true, TagKind::Market, dbCase.m_markets);
 
-    std::vector<const CDbDepot*> madeDepots; // in DEPOTS row order
+    std::vector<const ::CDbDepot*> madeDepots; // in DEPOTS row order
     CTableFilTable depots;
     if (c.ReadTable("DEPOTS", depots, false))
     {
@@ -232,10 +220,9 @@ bool BuildModesMarketsAndDepots(CCollectorContext& c)
             node->m_nId = static_cast<long>(dbCase.m_nodes.size());
             node->m_strName = node->m_strTag = name;
             node->m_nVWBasis = c.m_pNode ? c.m_pNode->m_nVWBasis : 1;
-            auto depot = std::make_unique<CDbDepot>();
-            depot->m_nId = node->m_nId;
-            depot->m_strName = name;
-            depot->m_strTag = c.StreamAlias(name);
+            auto depot = std::make_unique<::CDbDepot>(node->m_nId, &c.m_export);
+            depot->m_strTag = name;
+            depot->m_strDisplayTag = c.StreamAlias(name);
             if (texts)
                 depot->m_strDescription = RowText(depots, r, 50);
             dbCase.m_nodes.push_back(std::move(node));

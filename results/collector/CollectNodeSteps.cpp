@@ -51,9 +51,9 @@ void BuildQualityBalanceVTW(CCollectorContext& c)
             if (!vtw)
                 continue;
             double ratio = 0;
-            if ((m.m_blends.FindTag(s->m_strName) &&
-                 QuantityRatio(v.primal, "BWBL" + s->m_strName, "BVBL" + s->m_strName, ratio)) ||
-                QuantityRatio(v.primal, "QWBL" + s->m_strName, "QVBL" + s->m_strName, ratio))
+            if ((m.m_blends.FindTag(s->m_strTag) &&
+                 QuantityRatio(v.primal, "BWBL" + s->m_strTag, "BVBL" + s->m_strTag, ratio)) ||
+                QuantityRatio(v.primal, "QWBL" + s->m_strTag, "QVBL" + s->m_strTag, ratio))
                 vtw->m_dValue = ratio;
         }
 }
@@ -70,32 +70,7 @@ void BuildCrdBlends(CCollectorContext& c)
 
 void ReadUnitsTable(CCollectorContext& c)
 {
-    CTableFilTable units;
-    if (!c.ReadTable("UNITS", units, false) || !HasRowTexts(units))
-        return;
-    CCollectedModel& m = *c.m_pModel;
-    const int stdconv = units.FindColumn("STDCONV");
-    for (int r = 0; r < units.GetRowCount(); ++r)
-    {
-        const CString text = RowText(units, r);
-        if (text.IsEmpty())
-            continue;
-        CDbStream* stream = m.m_streams.Find(units.m_arrRowNames[r]);
-        if (!stream)
-            continue;
-        ::CDbUOM* uom = m.m_uoms.FindTag(text);
-        if (!uom)
-        {
-            uom = m.m_uoms.Add(std::make_unique<::CDbUOM>(text, &c.m_export));
-            uom->m_nId = m.m_uoms.GetSize() - 1;
-        }
-        if (stdconv >= 0 && units.HasCellAt(r, stdconv))
-            uom->m_dSTDCONV = units.CellAt(r, stdconv);
-        if (stream->m_nVolumeFlag < 1)
-            stream->m_nWeightUom = uom->m_nId;
-        else
-            stream->m_nVolumeUom = uom->m_nId;
-    }
+    c.m_pNode->BuildUnitsOfMeasure(&c.m_modelFile, c.m_pModel->m_core);
 }
 
 void ReadHydrogenBalance(CCollectorContext& c)
@@ -107,11 +82,6 @@ void ReadHydrogenBalance(CCollectorContext& c)
 void BuildGasStreams(CCollectorContext& c)
 {
     c.m_pNode->BuildGasStreams(&c.m_modelFile, c.Case(), *QualitySteps(c).m_pModel);
-    CCollectedModel& m = *c.m_pModel;
-    m.m_gasStreams.clear();
-    for (const ::CDbStream* s : QualitySteps(c).m_pModel->m_gasStreams)
-        if (s)
-            m.m_gasStreams.push_back(s->m_nId);
 }
 
 void ReadReceiptsAndShipments(CCollectorContext& c)

@@ -52,7 +52,7 @@ struct Classified
 
 CString StreamReportTag(const CCollectorContext& c, const CString& strTag)
 {
-    const CDbStream* s = c.m_pModel->m_streams.Find(strTag);
+    const CDbStream* s = c.m_pModel->m_streams.FindTag(strTag);
     return s ? s->m_strReportTag : strTag;
 }
 

@@ -132,7 +132,7 @@ void Recompute(CCollectorContext& c, CDbPeriod& period, const CDbTransfer& t, co
         if (!P)
             continue;
         double coefficient = cell;
-        if (const CDbStream* stream = to.model->m_streams.Find(W.Left(3)))
+        if (const CDbStream* stream = to.model->m_streams.FindTag(W.Left(3)))
             if (const CDbStreamQuality* q = FindStreamQuality(period, stream->m_nId, to.model->m_nId, qr->m_nId))
                 coefficient = static_cast<float>(q->m_dValue);
         ApplyRecursedReportCoefficient(*to.steps, V, info.m_strUnitName + W.Left(3), a, coefficient);

@@ -32,7 +32,7 @@ struct RouteEnd
 {
     const CDbNode* node = nullptr;
     CCollectedModel* model = nullptr;
-    bool depot = false;
+    ::CDbDepot* depot = nullptr;
 };
 
 bool SettleEnd(CCollectorContext& c, const CString& strLetter, RouteEnd& end)
@@ -47,8 +47,8 @@ bool SettleEnd(CCollectorContext& c, const CString& strLetter, RouteEnd& end)
         end.model->m_dTransferShare = c.m_pModel->m_dTransferShare;
     else
         for (const auto& d : c.m_results.m_depots)
-            if (d->m_nId == end.node->m_nId && d->m_strName == end.node->m_strTag)
-                end.depot = true;
+            if (d->m_nId == end.node->m_nId && d->m_strTag == end.node->m_strTag)
+                end.depot = d.get();
     return true;
 }
 
@@ -62,13 +62,13 @@ bool EndStream(CCollectorContext& c, const RouteEnd& end, const CDbStream& globa
         const auto* entry = global.FindLookup(end.model->m_nId);
         if (!entry)
             return false;
-        nStreamId = entry->second;
+        nStreamId = entry->m_pStream->m_nId;
         return true;
     }
     if (end.depot)
     {
-        auto& streams = c.m_results.m_depotStreams[end.node->m_nId];
-        if (streams.Find(global.m_strName))
+        CDbStreamArray& streams = end.depot->m_streams;
+        if (streams.FindTag(global.m_strTag))
             return true;
         CDbPrimalNode* primal = c.FindPrimalNode(end.node->m_strTag);
         if (!primal)
@@ -80,11 +80,10 @@ bool EndStream(CCollectorContext& c, const RouteEnd& end, const CDbStream& globa
                          : primal->m_periods[0].get();
         if (period && CCollectorContext::FindRow(*period, strBalanceRow))
         {
-            auto copy = std::make_unique<CDbStream>(global);
-            copy->m_nModelId = end.node->m_nId;
-            copy->m_lookups.clear();
+            auto copy = std::make_unique<CDbStream>(global.m_nId, &c.m_export);
+            copy->CopyFrom(global);
             streams.Add(std::move(copy));
-            streams.SortByName();
+            streams.Sort();
         }
     }
     return true;
@@ -99,21 +98,21 @@ void BuildGlobalStreamLookups(CCollectorContext& c)
     CCollectedModel& global = *c.m_pModel;
     for (const auto& g : global.m_streams)
     {
-        g->m_lookups.clear();
-        g->m_lookups.push_back({global.m_nId, g->m_nId});
+        g->m_globalLookups.Clear();
+        g->m_globalLookups.Add(std::make_unique<CDbStreamLookup>(global.m_nId, g, &c.m_export));
         for (const auto& local : c.m_results.m_models)
         {
             if (local.get() == &global)
                 continue;
-            CString tag = g->m_strName;
+            CString tag = g->m_strTag;
             for (const auto& [localTag, globalTag] : local->m_localTags)
-                if (globalTag == g->m_strName)
+                if (globalTag == g->m_strTag)
                 {
                     tag = localTag;
                     break;
                 }
-            if (const CDbStream* s = local->m_streams.Find(tag))
-                g->m_lookups.push_back({local->m_nId, s->m_nId});
+            if (CDbStream* s = local->m_streams.FindTag(tag))
+                g->m_globalLookups.Add(std::make_unique<CDbStreamLookup>(local->m_nId, s, &c.m_export));
         }
     }
 }
@@ -142,7 +141,7 @@ void BuildTransfer(CCollectorContext& c)
         const CString fromLetter = name.Mid(3, 1);
         const CString toLetter = name.Mid(4, 1);
         const CString modeLetter = name.Mid(5, 1);
-        CDbStream* stream = m.m_streams.Find(tag);
+        CDbStream* stream = m.m_streams.FindTag(tag);
         if (!stream)
             continue;
         bool volume = c.Settings().m_VOLBASIS.GetValue() != 0;
@@ -198,9 +197,9 @@ void SetStreamQualityValuesForTransfers(CCollectorContext&) {}
 
 void SetStreamDescriptionsForDepots(CCollectorContext& c)
 {
-    for (auto& [depot, streams] : c.m_results.m_depotStreams)
-        for (const auto& s : streams)
-            if (const CDbStream* g = c.m_pModel->m_streams.Find(s->m_strName))
+    for (const auto& depot : c.m_results.m_depots)
+        for (CDbStream* s : depot->m_streams)
+            if (const CDbStream* g = c.m_pModel->m_streams.FindTag(s->m_strTag))
                 s->m_strDescription = g->m_strDescription;
 }
 
@@ -245,7 +244,7 @@ void AddReportGroupsLocalCosts(CCollectorContext& c)
             }
             for (int r = 0; r < t.GetRowCount(); ++r)
             {
-                const CDbStream* stream = plant->m_streams.Find(t.m_arrRowNames[r].Left(3));
+                const CDbStream* stream = plant->m_streams.FindTag(t.m_arrRowNames[r].Left(3));
                 if (!stream)
                     continue;
                 const int group = t.HasCellAt(r, g) ? static_cast<int>(t.CellAt(r, g)) : 9999;

@@ -233,7 +233,7 @@ void CUnitOps::MergeCrudeReportCuts(const CDbDefinition& unit, const CTableFilTa
             const CString X = V.Mid(4, 3);
             if (X.CompareNoCase("LOS") == 0)
                 continue;
-            const CDbStream* stream = m_model.m_streams.Find(X);
+            const CDbStream* stream = m_model.m_streams.FindTag(X);
             ::CDbUnitOp* op =
                 stream ? FindOperation(list, unit.m_nId, m_model.m_nId, stream->m_nId, ::CDbUnitOp::KIND_MATERIAL)
                        : nullptr;
@@ -421,11 +421,12 @@ void CUnitOps::Links(const CRow& row)
         end->m_dValue = value;
         links.push_back(std::move(end));
         // The streams (utilities) that name this one as their alternate meet the unit too.
-        const auto& index = utility ? m_model.m_alternateUtilityIndex : m_model.m_alternateIndex;
-        auto alternates = index.find(row.item);
-        if (alternates == index.end())
+        const CDbArray<CDbInt>& index =
+            utility ? m_model.m_core.m_alternateUtilityIndex : m_model.m_core.m_alternateStreamIndex;
+        const CDbInt* alternates = index.Find(CDbInt(row.item));
+        if (!alternates)
             continue;
-        for (long stream : alternates->second)
+        for (long stream : alternates->m_values)
         {
             auto alt = std::make_unique<CDbLink>();
             alt->m_nUnitType = 1;
@@ -470,7 +471,7 @@ void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
             m_reportRows.BeginRow(r);
         else if (prefix == "VBAL" || prefix == "WBAL")
         {
-            const CDbStream* stream = m_model.m_streams.Find(row.tag);
+            const CDbStream* stream = m_model.m_streams.FindTag(row.tag);
             if (!stream)
                 continue;
             row.kind = ::CDbUnitOp::KIND_MATERIAL;

@@ -74,7 +74,7 @@ void BuildVTW(CCollectorContext& c)
         {
             CString tag(file.streams[k]);
             tag.TrimRight();
-            if (const CDbStream* st = m.m_streams.Find(tag))
+            if (const CDbStream* st = m.m_streams.FindTag(tag))
                 first.SetVtw(st->m_nId, m.m_nId, Stored(file.Value(k, 0)));
         }
         return;
@@ -86,7 +86,7 @@ void BuildVTW(CCollectorContext& c)
             {
                 CString tag = h.tag;
                 tag.TrimRight();
-                if (const CDbStream* st = m.m_streams.Find(tag))
+                if (const CDbStream* st = m.m_streams.FindTag(tag))
                     c.Results(*period).SetVtw(st->m_nId, m.m_nId, Stored(h.vtw));
             }
         return;
@@ -103,7 +103,7 @@ void BuildVTW(CCollectorContext& c)
             {
                 CString tag(file.streams[k]);
                 tag.TrimRight();
-                if (const CDbStream* st = m.m_streams.Find(tag))
+                if (const CDbStream* st = m.m_streams.FindTag(tag))
                     c.Results(*period).SetVtw(st->m_nId, m.m_nId, Stored(file.Value(k, j)));
             }
         }
@@ -112,7 +112,7 @@ void BuildVTW(CCollectorContext& c)
             {
                 CString tag = h.tag;
                 tag.TrimRight();
-                const CDbStream* st = m.m_streams.Find(tag);
+                const CDbStream* st = m.m_streams.FindTag(tag);
                 if (!st || c.Results(*real.front()).FindVtw(st->m_nId, m.m_nId))
                     continue;
                 const double value = static_cast<float>(h.vtw) == CTableFilTable::kMissing ? s.m_VTW.GetValue() : h.vtw;
@@ -165,7 +165,7 @@ void ConvertWeightBalanceMarginals(CCollectorContext& c)
             }
             double factor = s.m_VTW.GetValue();
             for (const auto& st : m.m_streams)
-                if (st->m_strName.CompareNoCase(tag) == 0)
+                if (st->m_strTag.CompareNoCase(tag) == 0)
                 {
                     if (const ::CDbVTW* v = c.Results(*period).FindVtw(st->m_nId, m.m_nId))
                         factor = v->m_dValue;

@@ -10,35 +10,6 @@ namespace collector
 {
 
 // ---------------------------------------------------------------------------
-// Model-level writers
-
-BOOL CDbStream::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    for (const auto& [model, stream] : m_lookups)
-        if (model != m_nModelId && !CResultRow(keys, "PrGlobalStreamLookup")
-                                        .Keys(false)
-                                        .Long("ModelID", model)
-                                        .Long("StreamID", stream)
-                                        .Long("GlobalStreamID", m_nId)
-                                        .Store())
-            return FALSE;
-    return CResultRow(keys, strTable)
-        .Keys(false)
-        .Long("NodeID", m_nModelId)
-        .Long("StreamID", m_nId)
-        .Text("Tag", m_strName)
-        .Text("Description", m_strDescription, 20)
-        .Short("ReportOrder", m_nReportOrder)
-        .Text("ReportTag", m_strReportTag)
-        .Text("DomainTag", m_strDomainTag)
-        .Short("DummyFlag", m_bDummy)
-        .Double("LiquidConversion", m_dLiquidConversion)
-        .Short("GlobalReportOrder", m_nGlobalReportOrder)
-        .Short("UserDefinedReportOrder", m_nUserDefinedReportOrder)
-        .Store();
-}
-
-// ---------------------------------------------------------------------------
 // Per-period writers
 
 bool CDbRwUnit::Matches(const CString& strName) const
@@ -93,45 +64,6 @@ BOOL CCollectedModel::WriteAlternates(const CRecordKeys& keys) const
     return TRUE;
 }
 
-long CCollectedModel::NextFreeStreamId() const
-{
-    const long count = m_streams.GetSize();
-    long largest = -1;
-    bool taken = false;
-    for (const auto& s : m_streams)
-    {
-        largest = std::max(largest, s->m_nId);
-        taken = taken || s->m_nId == count;
-    }
-    return taken ? largest + 1 : count;
-}
-
-BOOL CCollectedModel::WriteStreamUnits(const CRecordKeys& keys) const
-{
-    // Two rows per stream, weight then volume; a gas stream's volume is
-    // measured in the gas volume unit when the model lists it.
-    const ::CDbUOM* gas = m_strGasUnit.IsEmpty() ? nullptr : m_uoms.FindTag(m_strGasUnit);
-    for (const auto& s : m_streams)
-    {
-        const bool isGas = std::find(m_gasStreams.begin(), m_gasStreams.end(), s->m_nId) != m_gasStreams.end();
-        for (int basis = 0; basis <= 1; ++basis)
-        {
-            int uom = basis == 0 ? s->m_nWeightUom : s->m_nVolumeUom;
-            if (basis == 1 && isGas)
-                uom = gas ? gas->m_nId : s->m_nWeightUom;
-            if (!CResultRow(keys, "PrUnitofMeasure")
-                     .Keys(false)
-                     .Long("ModelID", m_nId)
-                     .Long("StreamID", s->m_nId)
-                     .Short("VWBasisID", basis)
-                     .Short("UOMTypeID", uom)
-                     .Store())
-                return FALSE;
-        }
-    }
-    return TRUE;
-}
-
 namespace
 {
 
@@ -179,7 +111,9 @@ BOOL CCollectedModel::Write(const CRecordKeys& keys) const
     const long sol = keys.nSolutionId;
     const long cs = keys.nCaseId;
     return WriteEach(m_uoms, [&](::CDbUOM& u) { return u.Write(sol, cs, m_nId); }) &&
-           m_streams.WriteAll(keys, "PrStream") && WriteStreamUnits(keys) &&
+           WriteEach(m_streams, [&](::CDbStream& st)
+                     { return st.WriteGlobalLookups(sol, cs, m_nId) && st.Write(sol, cs, m_nId); }) &&
+           m_core.WriteStreamUnits(sol, cs, m_strGasUnit) &&
            WriteEach(m_qualities, [&](::CDbQuality& q) { return q.Write(sol, cs, m_nId); }) &&
            WriteEach(m_blends, [&](::CDbBlend& b) { return b.Write(sol, cs, m_nId); }) &&
            WriteEach(m_groups, [&](::CDbGroup& g) { return g.Write(sol, cs, m_nId); }) &&
@@ -314,10 +248,7 @@ BOOL CCollectedSolution::Write(CDbSolution& solution, bool bFirstCase)
             return FALSE;
     }
     for (const auto& d : m_depots)
-        if (!d->Write(keys, "PrDepot"))
-            return FALSE;
-    for (const auto& [depot, streams] : m_depotStreams)
-        if (!streams.WriteAll(keys, "PrStream"))
+        if (!d->Write(keys.nSolutionId, keys.nCaseId, keys.bFirstCase))
             return FALSE;
     for (const auto& p : m_periods)
     {

@@ -1,8 +1,7 @@
-// The result objects the solution collector makes: the model with its
-// streams, qualities, blends and definitions, and the per-period objects of
-// purchases, sales, penalties, bounds and the economic summary. Each writes
-// its own row (ResultRecords.h); values of 1e30 are unset and written as null
-// where the table allows it.
+// The result objects only the solution collector makes (the model's
+// definitions, streams and depots included, are the results core's): group
+// members per period, report-row definitions and link ends. Each writes its
+// own row (ResultRecords.h).
 #pragma once
 
 #include "results/collector/ResultRecords.h"
@@ -18,114 +17,6 @@
 
 namespace collector
 {
-
-// An owning list of named objects (T has m_strName) with a name index; the
-// first object of a name wins, as a search from the front would find it.
-template <class T>
-class CNamedList
-{
-public:
-    T* Add(std::unique_ptr<T> item)
-    {
-        T* p = item.get();
-        m_items.push_back(std::move(item));
-        m_index.emplace(p->m_strName, p);
-        return p;
-    }
-    T* Find(const CString& strName) const
-    {
-        auto it = m_index.find(strName);
-        return it == m_index.end() ? nullptr : it->second;
-    }
-    // Renames an object keeping the index right.
-    void Rename(T* p, const CString& strName)
-    {
-        p->m_strName = strName;
-        Reindex();
-    }
-    // Sorts by name (stable).
-    void SortByName()
-    {
-        std::stable_sort(m_items.begin(), m_items.end(),
-                         [](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b)
-                         { return a->m_strName < b->m_strName; });
-        Reindex();
-    }
-    int GetSize() const { return static_cast<int>(m_items.size()); }
-    T* At(int i) const { return m_items.at(static_cast<size_t>(i)).get(); }
-    auto begin() const { return m_items.begin(); }
-    auto end() const { return m_items.end(); }
-    BOOL WriteAll(const CRecordKeys& keys, const CString& strTable) const
-    {
-        for (const auto& item : m_items)
-            if (!item->Write(keys, strTable))
-                return FALSE;
-        return TRUE;
-    }
-
-private:
-    void Reindex()
-    {
-        m_index.clear();
-        for (const auto& item : m_items)
-            m_index.emplace(item->m_strName, item.get());
-    }
-    std::vector<std::unique_ptr<T>> m_items;
-    std::multimap<CString, T*> m_index;
-};
-
-// ---------------------------------------------------------------------------
-// Model-level objects (written with the model's id as NodeID or ModelID)
-
-class CDbStream : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nModelId = 0;
-    long m_nId = 0;
-    CString m_strName; // the tag
-    CString m_strReportTag;
-    CString m_strDescription;
-    CString m_strLocalTag;
-    CString m_strDomainTag;
-    int m_nReportOrder = 9999;
-    int m_nGlobalReportOrder = 0;
-    int m_nUserDefinedReportOrder = -1;
-    double m_dLiquidConversion = 0;
-    BYTE m_bDummy = 0;
-    short m_nVolumeFlag = 0;
-    short m_nGroupFlags = 0; // 1 #PURC, 2 #SELL, 4 #BLND, 8 #CRUD, 16 #SUBM, 32 #INVT
-    int m_nVolumeUom = 1;
-    int m_nWeightUom = 0;
-    BYTE m_bBuy = 0;
-    BYTE m_bSell = 0;
-    float m_fNegIPrice = 0; // minus the BUY table's IPRICE
-    float m_fICost = 0;     // the SELL table's ICOST
-    // A global model's stream: per model (local models and itself) the
-    // stream of that model it stands for, as (ModelID, StreamID).
-    std::vector<std::pair<long, long>> m_lookups;
-    // The lookup entry of a model; null when there is none.
-    const std::pair<long, long>* FindLookup(long nModelId) const
-    {
-        for (const auto& e : m_lookups)
-            if (e.first == nModelId)
-                return &e;
-        return nullptr;
-    }
-};
-
-// A depot of a global model (PrDepot); its id is its node's NodeID.
-class CDbDepot : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-
-    long m_nId = 0;
-    CString m_strName;
-    CString m_strTag;
-    CString m_strDescription;
-};
 
 // ---------------------------------------------------------------------------
 // Per-period objects

@@ -29,8 +29,6 @@ public:
     // PrModel (first case only), then the model's lists.
     BOOL Write(const CRecordKeys& keys) const;
     BOOL WriteAlternates(const CRecordKeys& keys) const;
-    // PrUnitofMeasure: each stream's weight and volume unit.
-    BOOL WriteStreamUnits(const CRecordKeys& keys) const;
 
     long m_nId = 0;
     CString m_strName; // empty for the main model
@@ -41,12 +39,10 @@ public:
     CString m_strTitles[3];
     int m_nReportFlag = 1;
     int m_nRecInvSp = 0;
-    double m_dTransferShare = 0;            // percent of a transfer's cost charged to the shipping plant
-    BYTE m_bPcalc = 0;                      // PCALC gave at least one pool
-    std::vector<CDbPcalcPool> m_pcalcPools; // by name
+    double m_dTransferShare = 0; // percent of a transfer's cost charged to the shipping plant
 
     ::CDbModel& m_core;
-    CNamedList<CDbStream> m_streams;
+    CDbStreamArray& m_streams = m_core.m_streams;
     CDbArray<::CDbQuality>& m_qualities = m_core.m_qualities;
     CDbArray<::CDbBlend>& m_blends = m_core.m_blends;
     CDbArray<::CDbGroup>& m_groups = m_core.m_groups;
@@ -57,31 +53,16 @@ public:
     CDbArray<::CDbUOM>& m_uoms = m_core.m_uoms;
     // The name of the gas volume unit (GVOL): a gas stream's volume unit.
     CString m_strGasUnit;
-    // The ids of the gas streams (GASES), in table order.
-    std::vector<long> m_gasStreams;
     // A periodic model's volume-to-weight factors, before they go to the periods.
     std::vector<std::unique_ptr<::CDbVTW>> m_modelVtw;
     // "LOCTAGS": the three-character tag used in matrix names -> the stream tag.
     std::map<CString, CString> m_localTags;
-    // The streams that name an alternate stream (PrAlternateStream, by tag),
-    // and per alternate stream id the ids of the streams that name it.
+    // The streams that name an alternate stream (PrAlternateStream, by tag)
+    // and the utilities that name an alternate utility (PrAlternateUtility);
+    // their reverse indexes and the alternate-crude groups are the core
+    // model's too.
     CDbArray<::CDbAlternate>& m_alternateStreams = m_core.m_alternateStreams;
-    std::map<long, std::vector<long>> m_alternateIndex;
-    // The same for utilities (PrAlternateUtility).
     CDbArray<::CDbAlternate>& m_alternateUtilities = m_core.m_alternateUtilities;
-    std::map<long, std::vector<long>> m_alternateUtilityIndex;
-    // Alternate-crude groups: a pair of two crude streams makes the base
-    // crude a member of its alternate crude's group.
-    struct CAltCrude
-    {
-        long m_nId = 0; // the alternate crude's stream id
-        CString m_strTag;
-        std::vector<std::pair<CString, long>> m_members; // (tag, stream id), by tag
-    };
-    std::vector<CAltCrude> m_altCrudes; // by tag
-    // An id no stream of the model has: the stream count when it is free,
-    // else one past the largest id.
-    long NextFreeStreamId() const;
     // Further model-level lists, written into the tables they are named after.
     CRecordLists m_records;
 };
@@ -135,9 +116,8 @@ public:
 
     std::vector<std::unique_ptr<CCollectedModel>> m_models;
     std::vector<std::unique_ptr<CCollectedPeriod>> m_periods;
-    std::vector<std::unique_ptr<CDbDepot>> m_depots; // in DEPOTS row order
-    // The streams a depot's own solution balances, by the depot's id.
-    std::map<long, CNamedList<CDbStream>> m_depotStreams;
+    // In DEPOTS row order, each with the streams its own solution balances.
+    std::vector<std::unique_ptr<::CDbDepot>> m_depots;
 
     // Solution-wide state the builders share.
     BYTE m_bLocalResults = 1;  // 0 throughout a multi-plant run

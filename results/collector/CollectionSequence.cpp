@@ -61,6 +61,9 @@ void MakeNodeAndModel(CCollectorContext& c)
     model->m_strName = c.m_strName;
     const long type = s.m_ModelType.GetValue();
     model->m_nModelType = IsKnownModelType(type) ? static_cast<int>(type) : MODELTYPE_STANDARD;
+    // The core model's tag and type name it in the balances' messages.
+    core->m_strTag = c.m_strName;
+    core->m_nModelTypeID = model->m_nModelType;
     c.m_pModel = model.get();
     c.m_results.m_models.push_back(std::move(model));
     // The run's own model (not a local model) is the one PrSolution names:
@@ -102,10 +105,8 @@ void MakeStreams(CCollectorContext& c)
     const CModelSettingValues& s = c.Settings();
     const bool universal = c.MainSettings().m_UniversalIdsOn.GetValue() != 0;
 
-    auto dummy = std::make_unique<CDbStream>();
-    dummy->m_nModelId = m.m_nId;
-    dummy->m_nId = 0;
-    dummy->m_strName = dummy->m_strReportTag = dummy->m_strDomainTag = dummy->m_strLocalTag = "...";
+    auto dummy = c.NewStream(0, "...");
+    dummy->m_strReportTag = "...";
     dummy->m_strDescription = "Dummy Stream";
     dummy->m_bDummy = 1;
     dummy->m_nReportOrder = 0;
@@ -122,10 +123,7 @@ void MakeStreams(CCollectorContext& c)
         const TableCacheStream& h = streams[k - 1];
         CString tag = h.tag;
         tag.TrimRight();
-        auto st = std::make_unique<CDbStream>();
-        st->m_nModelId = m.m_nId;
-        st->m_nId = universal ? PackTagCode(tag) : static_cast<long>(k);
-        st->m_strName = st->m_strLocalTag = st->m_strDomainTag = tag;
+        auto st = c.NewStream(universal ? PackTagCode(tag) : static_cast<long>(k), tag);
         st->m_nReportOrder = static_cast<int>(k);
         st->m_nVolumeFlag = h.volumeFlag;
         st->m_nGroupFlags = h.groupFlags;
@@ -148,64 +146,23 @@ void MakeStreams(CCollectorContext& c)
     }
 }
 
-// A dummy stream for a pool the header does not name (the caller sorts).
-void AddPoolStream(CCollectorContext& c, const CString& tag, const char* description)
-{
-    CCollectedModel& m = *c.m_pModel;
-    const bool universal = c.MainSettings().m_UniversalIdsOn.GetValue() != 0;
-    auto st = std::make_unique<CDbStream>();
-    st->m_nModelId = m.m_nId;
-    st->m_nId = universal ? PackTagCode(tag) : m.NextFreeStreamId();
-    st->m_strName = st->m_strLocalTag = st->m_strDomainTag = tag;
-    st->m_bDummy = 1;
-    st->m_nReportOrder = m.m_streams.GetSize();
-    st->m_strDescription = description;
-    st->m_strReportTag = c.StreamAlias(tag);
-    m.m_streams.Add(std::move(st));
-}
-
-// Streams of the recursed pools that the header does not name: one per RBAL
-// or RVBL row of the first period.
+// The dummy streams of the recursed pools (RBAL, RVBL rows of the first
+// period) and of the PCALC pools (pool first in a row name) that the header
+// does not name.
 void AddRecursedPoolStreams(CCollectorContext& c)
 {
-    CCollectedModel& m = *c.m_pModel;
-    const std::vector<CDbPeriod*> periods = c.RealPeriods();
-    if (periods.empty() || !c.m_pPrimal)
-        return;
-    CDbPrimalPeriod* primal = c.m_pPrimal->FindPeriod(periods.front()->m_strName);
-    m.m_streams.SortByName();
-    if (!primal)
-        return;
-    bool added = false;
-    for (const auto& row : primal->m_rows)
-    {
-        const CString& name = row->m_strBaseName;
-        if (name.Left(4) != "RBAL" && name.Left(4) != "RVBL")
-            continue;
-        const CString tag = name.Mid(4, 3);
-        if (m.m_streams.Find(tag))
-            continue;
-        AddPoolStream(c, tag, "Recursed Pool");
-        added = true;
-    }
-    if (added)
-        m.m_streams.SortByName();
+    if (c.m_pPrimal)
+        c.m_pModel->m_core.AddRecursedPoolStreams(*c.m_pPrimal, c.Case());
 }
 
-// The pooled-property calculations of PCALC and PCALCB (pool first in a row
-// name), and a stream for each pool the model does not have.
 void ReadPcalcPools(CCollectorContext& c)
 {
-    CCollectedModel& m = *c.m_pModel;
-    ::CDbModel reader(m.m_nId, &c.m_export);
-    m.m_bPcalc = reader.ReadPooledPropertyCalculations(&c.m_modelFile, true) ? 1 : 0;
-    if (!m.m_bPcalc)
+    ::CDbModel& core = c.m_pModel->m_core;
+    core.m_bPcalc = core.ReadPooledPropertyCalculations(&c.m_modelFile, true) ? 1 : 0;
+    if (!core.m_bPcalc)
         return;
-    m.m_pcalcPools = std::move(reader.m_pcalcPools);
-    for (const CDbPcalcPool& pool : m.m_pcalcPools)
-        if (!m.m_streams.Find(pool.m_strName))
-            AddPoolStream(c, pool.m_strName, "Pcalc'd Pool");
-    m.m_streams.SortByName();
+    core.AddPcalcPoolStreams();
+    core.m_streams.Sort();
 }
 
 void MakeUtilities(CCollectorContext& c)
@@ -269,13 +226,6 @@ void BuildRwObjects(CCollectorContext& c)
         RwBuilder()(c);
     else
         c.Log("...report-writer objects are not built: no builder is installed\n");
-}
-
-void RenumberStreamReportOrder(CCollectorContext& c)
-{
-    int i = 0;
-    for (const auto& st : c.m_pModel->m_streams)
-        st->m_nReportOrder = i++;
 }
 
 // The sequence proper; exceptions go to the caller.
@@ -455,7 +405,7 @@ BOOL RunSequence(CCollectorContext& c)
     BuildRwObjects(c);
     c.Step("reset report order for streams, blends, etc");
     if (ms.m_SortStreamsAlphabeticallyOn.GetValue() != 0)
-        RenumberStreamReportOrder(c);
+        c.m_pModel->m_core.NumberStreamsInOrder();
     ResetBlendReportOrder(c);
     SetUserDefinedReportOrder(c);
     CopyAlternateStreamVTW(c);

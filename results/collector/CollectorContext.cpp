@@ -94,6 +94,16 @@ CString CCollectorContext::StreamAlias(const CString& strName) const
     return Services::Get().tags().FindExtendedTag(TagKind::Stream, strName, found);
 }
 
+std::unique_ptr<::CDbStream> CCollectorContext::NewStream(long nId, const CString& strTag) const
+{
+    auto st = std::make_unique<::CDbStream>(nId, &m_export);
+    st->m_strTag = st->m_strLocalTag = st->m_strDomainTag = st->m_strMessageName = strTag;
+    st->m_fLiquidConversion = 0;
+    st->m_nVolumeUOM = 1;
+    st->m_nWeightUOM = 0;
+    return st;
+}
+
 CDbCase& CCollectorContext::Case() const
 {
     if (m_solution.m_cases.empty())

@@ -10,6 +10,7 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
+#include <memory>
 #include <vector>
 
 class CDbCase;
@@ -79,6 +80,10 @@ public:
     // The reported tag of a stream or quality name: its extended tag when
     // extended tags are in use, else the name.
     CString StreamAlias(const CString& strName) const;
+    // A stream of the model being collected (not added): tag, local and
+    // domain tag are the tag; liquid conversion 0, volume unit 1, weight
+    // unit 0.
+    std::unique_ptr<::CDbStream> NewStream(long nId, const CString& strTag) const;
 
     // --- The case and its periods.
 

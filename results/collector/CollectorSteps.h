@@ -6,6 +6,7 @@
 #pragma once
 
 class CDbSolution;
+class CDbStream;
 class CTableFilTable;
 
 namespace collector
@@ -13,7 +14,6 @@ namespace collector
 
 class CCollectorContext;
 class CCollectedSolution;
-class CDbStream;
 
 // CollectParametricOverrides.cpp: reads ParametricOverrides.dat once per solution.
 void ReadParametricOverrides(CCollectorContext& c);

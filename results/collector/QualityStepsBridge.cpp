@@ -15,7 +15,6 @@ namespace
 void FillCoreModel(const CCollectorContext& c)
 {
     const CCollectedModel& m = *c.m_pModel;
-    CQuorDbExport* e = &c.m_export;
     ::CDbModel* core = &m.m_core;
     // The primal node of a model carries the model's own name.
     core->m_strTag = c.m_strName;
@@ -24,34 +23,7 @@ void FillCoreModel(const CCollectorContext& c)
     core->m_nModelTypeID = m.m_nModelType;
     core->m_nRECINVSP = m.m_nRecInvSp;
     core->m_dTransferCostShare = m.m_dTransferShare;
-    core->m_bPcalc = m.m_bPcalc;
-    core->m_pcalcPools = m.m_pcalcPools;
     core->m_localTags = m.m_localTags;
-    for (const auto& [alternate, streams] : m.m_alternateIndex)
-        core->m_alternateStreamIndex.Add(std::make_unique<CDbInt>(alternate))->m_values = streams;
-    core->m_alternateStreamIndex.Sort();
-    for (const auto& [alternate, utilities] : m.m_alternateUtilityIndex)
-        core->m_alternateUtilityIndex.Add(std::make_unique<CDbInt>(alternate))->m_values = utilities;
-    core->m_alternateUtilityIndex.Sort();
-
-    for (const auto& s : m.m_streams)
-    {
-        auto st = std::make_unique<::CDbStream>(s->m_nId, e);
-        st->m_strTag = s->m_strName;
-        st->m_strReportTag = s->m_strReportTag;
-        st->m_strDescription = s->m_strDescription;
-        st->m_strDomainTag = s->m_strDomainTag;
-        st->m_strLocalTag = s->m_strLocalTag;
-        st->m_nReportOrder = s->m_nReportOrder;
-        st->m_nGlobalReportOrder = s->m_nGlobalReportOrder;
-        st->m_nVolumeFlag = s->m_nVolumeFlag;
-        st->m_nGroupFlags = s->m_nGroupFlags;
-        st->m_bDummy = s->m_bDummy;
-        st->m_bBuy = s->m_bBuy;
-        st->m_bSell = s->m_bSell;
-        core->m_streams.Add(std::move(st));
-    }
-    core->m_streams.Sort();
 
     core->m_qualities.Sort();
 

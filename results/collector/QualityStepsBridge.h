@@ -1,11 +1,10 @@
 // The quality, blend, unit and limit steps work on the results core's model
 // and period objects (CQualityCollector). Each collected model holds the core
 // model of its node from the start (CCollectedModel::m_core): its units of
-// measure, qualities, blends, groups, utilities, units, capacities and
-// process capacities are the core's objects there. The streams the
-// collection sequence still keeps as its own objects are copied into the core
-// model, with the model's scalars and alternates, on the first step's need.
-// The volume-to-weight factors live in the case
+// measure, streams, qualities, blends, groups, utilities, units, capacities
+// and process capacities are the core's objects there. The model's scalars
+// and alternate indexes are copied into the core model on the first step's
+// need. The volume-to-weight factors live in the case
 // periods themselves. Around every such step the collected periods'
 // process-limit arrays and group members are lent to the core periods and
 // taken back. The rows the steps make (qualities, recipes, limits, unit

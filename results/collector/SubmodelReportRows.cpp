@@ -129,7 +129,7 @@ void CSubmodelReportRows::CrossReference(CDbPeriod& period, long nRowId)
     const CCollectedModel& model = *m_c.m_pModel;
     for (const CString& column : m_columns)
     {
-        const CDbStream* stream = model.m_streams.Find(column.Left(3));
+        const CDbStream* stream = model.m_streams.FindTag(column.Left(3));
         if (!stream)
             continue;
         ::CStreamToPRowCrossReference probe(stream->m_nId, model.m_nId);

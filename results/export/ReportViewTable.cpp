@@ -1099,3 +1099,8 @@ const std::vector<CReportViewText>& GetReportWriterViews()
     }();
     return views;
 }
+
+const char* const kCaseSolutionListQuery =
+    "SELECT c.\"CaseID\", MAX(c.\"SolutionID\") FROM \"PrCase\" c JOIN \"PrModel\" m "
+    "ON m.\"SolutionID\" = c.\"SolutionID\" WHERE lower(m.\"ModelName\") = lower($1) "
+    "GROUP BY c.\"CaseID\" ORDER BY 1";

@@ -32,3 +32,8 @@ std::vector<CReportViewText> GetStoredReportQueries();
 // VN_ views: it is set, not empty, and reads as the number 0 (a value not
 // beginning with a digit reads as 0; the leading digits count).
 bool NewHtmlReportViewsWanted();
+
+// The cases of a model's results, one row per case with the latest solution
+// holding it, ascending by case: parameter $1 the model's name (compared
+// without case). The same text serves the server store and the SQLite file.
+extern const char* const kCaseSolutionListQuery;

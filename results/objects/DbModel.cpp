@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -19,10 +21,14 @@ T* FindByTag(const CDbArray<T>& array, const CString& strTag)
     return array.Find(probe);
 }
 
-template <class T>
-T* FindById(const CDbArray<T>& array, long nId)
+// The element pointer type of an array (CDbArray or CDbStreamArray).
+template <class Array>
+using ElementOf = std::remove_cv_t<std::remove_reference_t<decltype(*std::declval<const Array&>().begin())>>;
+
+template <class Array>
+ElementOf<Array> FindById(const Array& array, long nId)
 {
-    for (T* p : array)
+    for (ElementOf<Array> p : array)
         if (p && p->m_nId == nId)
             return p;
     return nullptr;
@@ -48,14 +54,14 @@ BOOL CDbDepot::Write(long nSolutionId, long nCaseId, bool bWriteRow)
             return FALSE;
     }
     for (CDbStream* s : m_streams)
-        if (s)
-            s->Write(nSolutionId, nCaseId, m_nId);
+        if (s && !s->Write(nSolutionId, nCaseId, m_nId))
+            return FALSE;
     return TRUE;
 }
 
 CDbStream* CDbModel::FindStream(const CString& strTag) const
 {
-    return FindByTag(m_streams, strTag);
+    return m_streams.FindTag(strTag);
 }
 CDbQuality* CDbModel::FindQuality(const CString& strTag) const
 {
@@ -115,7 +121,7 @@ CDbStream* CDbModel::AddDummyStream(const CString& strTag, const CString& strDes
     auto stream = bUniversalIds ? std::make_unique<CDbStream>(CDbEntity::FromCode{}, strTag, m_pExport)
                                 : std::make_unique<CDbStream>(strTag, m_pExport);
     if (!bUniversalIds)
-        stream->m_nId = m_streams.GetSize();
+        stream->m_nId = m_streams.NextFreeId();
     stream->m_bDummy = 1;
     stream->m_nReportOrder = m_streams.GetSize();
     stream->m_strDescription = strDescription;
@@ -123,7 +129,7 @@ CDbStream* CDbModel::AddDummyStream(const CString& strTag, const CString& strDes
     stream->m_nWeightUOM = 0;
     stream->m_fLiquidConversion = 0;
     stream->m_strMessageName = strTag;
-    stream->m_strDomainTag = strTag;
+    stream->m_strDomainTag = stream->m_strLocalTag = strTag;
     stream->m_strReportTag = strReportTag.IsEmpty() ? strTag : strReportTag;
     CDbStream* p = m_streams.Add(std::move(stream));
     m_streams.Sort();
@@ -219,6 +225,29 @@ BOOL CDbModel::WriteShipments(long nSolutionId, long nCaseId)
     return TRUE;
 }
 
+BOOL CDbModel::WriteStreamUnits(long nSolutionId, long nCaseId, const CString& strGasUnit)
+{
+    const CDbUOM* gasUom = strGasUnit.IsEmpty() ? nullptr : m_uoms.FindTag(strGasUnit);
+    for (CDbStream* s : m_streams)
+    {
+        if (!s)
+            continue;
+        const bool gas = std::find(m_gasStreams.begin(), m_gasStreams.end(), s) != m_gasStreams.end();
+        for (int basis = 0; basis <= 1; ++basis)
+        {
+            long uom = basis == 0 ? s->m_nWeightUOM : s->m_nVolumeUOM;
+            if (basis == 1 && gas)
+                uom = gasUom ? gasUom->m_nId : s->m_nWeightUOM;
+            COpenResultsTable* t = StartRow("PrUnitofMeasure");
+            if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+                !SetLong(t, "ModelID", m_nId) || !SetLong(t, "StreamID", s->m_nId) ||
+                !SetShort(t, "VWBasisID", basis) || !SetShort(t, "UOMTypeID", uom) || !Store(t))
+                return FALSE;
+        }
+    }
+    return TRUE;
+}
+
 BOOL CDbModel::WriteToDatabase(long nSolutionId, const CDbCase& dbCase, bool bFirstCase)
 {
     CQuorDbExport& e = *m_pExport;
@@ -238,47 +267,13 @@ BOOL CDbModel::WriteToDatabase(long nSolutionId, const CDbCase& dbCase, bool bFi
 
     e.LogExport("Write stream data to database\n");
     for (CDbStream* s : m_streams)
-        if (s)
-            s->Write(nSolutionId, caseId, m_nId);
+        if (s && !s->Write(nSolutionId, caseId, m_nId))
+            return FALSE;
     for (CDbStream* s : m_streams)
-    {
-        if (!s)
-            continue;
-        for (CDbStreamLookup* l : s->m_globalLookups)
-        {
-            if (!l || !l->m_pStream)
-                continue;
-            COpenResultsTable* t = StartRow("PrGlobalStreamLookup");
-            if (t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", caseId) &&
-                SetLong(t, "ModelID", l->m_nModelId) && SetLong(t, "StreamID", l->m_pStream->m_nId) &&
-                SetLong(t, "GlobalStreamID", s->m_nId))
-                Store(t);
-        }
-    }
-    // Two unit-of-measure rows per stream: weight, then volume (a gas stream's
-    // volume unit is the model's GVOL unit when that is listed).
-    const CString gasUnit = e.Settings().m_GVOL.GetValue();
-    const CDbUOM* gasUom = nullptr;
-    for (CDbUOM* u : m_uoms)
-        if (u && u->m_strTag == gasUnit)
-            gasUom = u;
-    for (CDbStream* s : m_streams)
-    {
-        if (!s)
-            continue;
-        const bool gas = m_gasStreams.FindLinear(*s) != nullptr;
-        for (int basis = 0; basis <= 1; ++basis)
-        {
-            long uom = basis == 0 ? s->m_nWeightUOM : s->m_nVolumeUOM;
-            if (basis == 1 && gas)
-                uom = gasUom ? gasUom->m_nId : s->m_nWeightUOM;
-            COpenResultsTable* t = StartRow("PrUnitofMeasure");
-            if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", caseId) ||
-                !SetLong(t, "ModelID", m_nId) || !SetLong(t, "StreamID", s->m_nId) ||
-                !SetShort(t, "VWBasisID", basis) || !SetShort(t, "UOMTypeID", uom) || !Store(t))
-                return FALSE;
-        }
-    }
+        if (s && !s->WriteGlobalLookups(nSolutionId, caseId))
+            return FALSE;
+    if (!WriteStreamUnits(nSolutionId, caseId, e.Settings().m_GVOL.GetValue()))
+        return FALSE;
 
     e.LogExport("Write quality data to database\n");
     for (CDbQuality* q : m_qualities)

@@ -26,7 +26,7 @@ public:
 
     CString m_strDescription;
     CString m_strDisplayTag;
-    CDbArray<CDbStream> m_streams{&CDbEntity::CompareTag};
+    CDbStreamArray m_streams;
 };
 
 // Pooled-property calculations (PCALC, PCALCB): per pool, per quality, the
@@ -66,7 +66,8 @@ public:
     // The three titles joined, trailing blanks removed, cut to 72 characters.
     CString MakeDescription() const;
 
-    // Look-ups by tag in the sorted arrays; null when absent.
+    // Look-ups by tag (streams through their tag index, the others by a
+    // binary search of the sorted arrays); null when absent.
     CDbStream* FindStream(const CString& strTag) const;
     CDbQuality* FindQuality(const CString& strTag) const;
     CDbBlend* FindBlend(const CString& strTag) const;
@@ -83,8 +84,11 @@ public:
 
     // --- Builders (results/builders) the collector calls while it fills the model.
 
-    // Alternate streams and utilities, missing base streams, alternate-crude
-    // groups from the (base tag, alternate tag) pairs of the table cache.
+    // Alternate streams and utilities with their reverse indexes (per
+    // alternate, the bases naming it), missing base streams (dummies with a
+    // factor of 1.0 in every real period), alternate-crude groups (a pair of
+    // two #CRUD streams) from the (base tag, alternate tag) pairs of the
+    // table cache.
     void BuildAlternateTags(const std::vector<std::pair<CString, CString>>& streamPairs,
                             const std::vector<std::pair<CString, CString>>& utilityPairs, CDbCase& dbCase);
     // Relabels the one base crude bought instead of each group's alternate crude.
@@ -135,6 +139,10 @@ public:
     // PrReceive and PrShip rows of the model's receipts and shipments.
     BOOL WriteReceipts(long nSolutionId, long nCaseId);
     BOOL WriteShipments(long nSolutionId, long nCaseId);
+    // PrUnitofMeasure: two rows per stream, its weight then its volume unit;
+    // a gas stream's volume is measured in the unit named strGasUnit when
+    // the model has it (else in its weight unit).
+    BOOL WriteStreamUnits(long nSolutionId, long nCaseId, const CString& strGasUnit);
     // PrHydrogenStream, PrHydrogenQuality, PrGasStream and PrCrdBlend rows.
     BOOL WriteReferenceLists(long nSolutionId, long nCaseId);
 
@@ -166,7 +174,7 @@ public:
     CDbArray<CDbEntity> m_entries{&CDbEntity::CompareTag};
     std::vector<RawReceipt> m_receipts;
     std::vector<RawShipment> m_shipments;
-    CDbArray<CDbStream> m_streams{&CDbEntity::CompareTag};
+    CDbStreamArray m_streams;
     CDbArray<CDbQuality> m_qualities{&CDbEntity::CompareTag};
     CDbArray<CDbGroup> m_groups{&CDbEntity::CompareTag};
     CDbArray<CDbBlend> m_blends{&CDbEntity::CompareTag};

@@ -4,6 +4,7 @@
 #include "results/QuorDbExport.h"
 #include "results/objects/DbObjects.h"
 
+#include <algorithm>
 #include <cmath>
 
 long PackTagCode(const CString& strTag)
@@ -99,7 +100,6 @@ void CDbStream::CopyFrom(const CDbStream& s)
     m_nVolumeFlag = s.m_nVolumeFlag;
     m_nVolumeUOM = s.m_nVolumeUOM;
     m_nWeightUOM = s.m_nWeightUOM;
-    m_nPropertyMask = s.m_nPropertyMask;
     m_nGlobalReportOrder = s.m_nGlobalReportOrder;
     m_nUserReportOrder = s.m_nUserReportOrder;
     m_fLiquidConversion = s.m_fLiquidConversion;
@@ -112,10 +112,67 @@ void CDbStream::CopyFrom(const CDbStream& s)
     m_bBuy = s.m_bBuy;
     m_bSell = s.m_bSell;
     m_fNegIPrice = s.m_fNegIPrice;
-    m_fNegICost = s.m_fNegICost;
+    m_fICost = s.m_fICost;
     m_strMessageName = s.m_strMessageName;
     m_strDomainTag = s.m_strDomainTag;
     m_strLocalTag = s.m_strLocalTag;
+}
+
+const CDbStreamLookup* CDbStream::FindLookup(long nModelId) const
+{
+    for (const CDbStreamLookup* l : m_globalLookups)
+        if (l && l->m_nModelId == nModelId)
+            return l;
+    return nullptr;
+}
+
+BOOL CDbStream::WriteGlobalLookups(long nSolutionId, long nCaseId, long nSkipModelId)
+{
+    for (const CDbStreamLookup* l : m_globalLookups)
+    {
+        if (!l || !l->m_pStream || l->m_nModelId == nSkipModelId)
+            continue;
+        COpenResultsTable* t = StartRow("PrGlobalStreamLookup");
+        if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
+            !SetLong(t, "ModelID", l->m_nModelId) || !SetLong(t, "StreamID", l->m_pStream->m_nId) ||
+            !SetLong(t, "GlobalStreamID", m_nId) || !Store(t))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+CDbStream* CDbStreamArray::FindTag(const CString& strTag) const
+{
+    auto it = m_index.find(strTag);
+    return it == m_index.end() ? nullptr : it->second;
+}
+
+void CDbStreamArray::Retag(CDbStream& stream, const CString& strTag)
+{
+    stream.m_strTag = strTag;
+    Reindex();
+}
+
+long CDbStreamArray::NextFreeId() const
+{
+    const long count = GetSize();
+    long largest = -1;
+    bool taken = false;
+    for (const CDbStream* s : *this)
+        if (s)
+        {
+            largest = std::max(largest, s->m_nId);
+            taken = taken || s->m_nId == count;
+        }
+    return taken ? largest + 1 : count;
+}
+
+void CDbStreamArray::Reindex()
+{
+    m_index.clear();
+    for (CDbStream* s : *this)
+        if (s)
+            m_index.try_emplace(s->m_strTag, s);
 }
 
 void CDbStream::MakeMissingAlternate()

@@ -19,6 +19,7 @@ class CDbCase;
 class CDbModel;
 
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -211,7 +212,6 @@ public:
     long m_nVolumeFlag = 0; // 1 or more: balances by volume (VBAL)
     long m_nVolumeUOM = -1;
     long m_nWeightUOM = -1;
-    long m_nPropertyMask = 0;
     long m_nGlobalReportOrder = 0;
     long m_nUserReportOrder = -1;
     float m_fLiquidConversion = static_cast<float>(kDbUnset);
@@ -224,12 +224,74 @@ public:
     long m_nGroupFlags = 0;
     BYTE m_bBuy = 0;
     BYTE m_bSell = 0;
-    float m_fNegIPrice = 0;
-    float m_fNegICost = 0;
+    float m_fNegIPrice = 0; // minus the BUY table's IPRICE
+    float m_fICost = 0;     // the SELL table's ICOST
     CString m_strMessageName;
     CString m_strDomainTag;
     CString m_strLocalTag;
+    // A multi-plant model's stream: per model (the local models and the
+    // multi-plant model itself) the stream of that model it stands for.
     CDbArray<CDbStreamLookup> m_globalLookups{&CDbStreamLookup::Compare};
+    // The look-up of a model, searched in index order; null when there is none.
+    const CDbStreamLookup* FindLookup(long nModelId) const;
+    // PrGlobalStreamLookup: one row per look-up with a stream, except the
+    // look-up of nSkipModelId (the stream's own model; -1 skips none).
+    BOOL WriteGlobalLookups(long nSolutionId, long nCaseId, long nSkipModelId = -1);
+};
+
+// The streams of a model or depot: an owning array ordered by tag, with an
+// index by tag kept beside it, so that FindTag needs no walk of the array.
+// The index names the first stream of each tag in array order (a stable sort
+// keeps that one first); a stream's tag changes through Retag.
+class CDbStreamArray : private CDbArray<CDbStream>
+{
+    using Base = CDbArray<CDbStream>;
+
+public:
+    CDbStreamArray() : Base(&CDbEntity::CompareTag) {}
+
+    using Base::begin;
+    using Base::end;
+    using Base::Find;
+    using Base::FindIndex;
+    using Base::FindLinear;
+    using Base::GetAt;
+    using Base::GetLast;
+    using Base::GetSize;
+    using Base::IsEmpty;
+    using Base::operator[];
+
+    template <class U>
+    U* Add(std::unique_ptr<U> p)
+    {
+        U* raw = Base::Add(std::move(p));
+        if (raw)
+            m_index.try_emplace(raw->m_strTag, raw);
+        return raw;
+    }
+    // Stable: the index stays right.
+    void Sort() { Base::Sort(); }
+    void RemoveAt(int nIndex)
+    {
+        Base::RemoveAt(nIndex);
+        Reindex();
+    }
+    void Clear()
+    {
+        Base::Clear();
+        m_index.clear();
+    }
+    // The first stream of the tag in array order; null when there is none.
+    CDbStream* FindTag(const CString& strTag) const;
+    // Gives the stream (one of this array) another tag.
+    void Retag(CDbStream& stream, const CString& strTag);
+    // An id no stream has: the stream count when it is free (ids 0 to n - 1),
+    // else one past the largest id, so a made stream never takes a real one's id.
+    long NextFreeId() const;
+
+private:
+    void Reindex();
+    std::map<CString, CDbStream*> m_index;
 };
 
 class CDbQuality : public CDbEntity

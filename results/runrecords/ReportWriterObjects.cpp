@@ -398,7 +398,7 @@ BOOL BuildReportWriterObjects(collector::CCollectorContext& c)
     long& next = NextRwId();
     for (const auto& stream : m.m_streams)
     {
-        auto s = std::make_unique<CDbRwStream>(stream->m_strName, &c.m_export);
+        auto s = std::make_unique<CDbRwStream>(stream->m_strTag, &c.m_export);
         s->m_nId = stream->m_nId;
         s->m_strReportTag = stream->m_strReportTag;
         s->m_strDescription = stream->m_strDescription;

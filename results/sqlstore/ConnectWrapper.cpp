@@ -2,6 +2,7 @@
 
 #include "platform/afx/Codepage.h"
 #include "platform/db/DbConnectString.h"
+#include "results/export/ReportViewTable.h"
 
 #include <libpq-fe.h>
 
@@ -799,11 +800,7 @@ CString CPgConnectWrapper::GetCaseSolutionList(const CString& strModelDirectory)
     const int slash = std::max(dir.ReverseFind('\\'), dir.ReverseFind('/'));
     const std::string model = Utf8(dir.Mid(slash + 1));
     const char* params[] = {model.c_str()};
-    PGresult* r = PQexecParams(m_conn,
-                               "SELECT c.\"CaseID\", MAX(c.\"SolutionID\") FROM \"PrCase\" c JOIN \"PrModel\" m "
-                               "ON m.\"SolutionID\" = c.\"SolutionID\" WHERE lower(m.\"ModelName\") = lower($1) "
-                               "GROUP BY c.\"CaseID\" ORDER BY 1",
-                               1, nullptr, params, nullptr, nullptr, 0);
+    PGresult* r = PQexecParams(m_conn, kCaseSolutionListQuery, 1, nullptr, params, nullptr, nullptr, 0);
     CString out;
     if (PQresultStatus(r) == PGRES_TUPLES_OK)
         for (int i = 0; i < PQntuples(r); ++i)

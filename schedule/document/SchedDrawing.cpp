@@ -211,6 +211,19 @@ void CSchedDrawing::TextAt(CDisplayList& out, double x, double baseline, const C
              (align & (DL_HCENTER | DL_RIGHT)) | DL_BOTTOM, false);
 }
 
+void CSchedDrawing::UpwardTextAt(CDisplayList& out, double baseline, double y, const CString& text,
+                                 const FontSpec& font, DlColour colour)
+{
+    const int height = m_metrics.LineHeight(font);
+    const int descent = height / 4;
+    const int width = m_metrics.TextWidth(text, font);
+    const int base = Trunc(baseline), centre = Trunc(y);
+    // Turned a quarter left: the ascent lies left of the baseline, the descent right.
+    const int top = centre - width / 2;
+    out.Text({base - height + descent, top, base + descent, top + width}, text, font, colour, DL_HCENTER | DL_BOTTOM,
+             false, 900);
+}
+
 CString CSchedDrawing::CalendarText(double t) const
 {
     const COleDateTime when(m_doc.m_dtStart.m_dt + t);
@@ -324,25 +337,35 @@ void CSchedDrawing::DrawCaptions(const TankFrame& g, const DlRect& page, CDispla
 
 void CSchedDrawing::DrawLimitNote(const TankFrame& g, const CVRKMaterialObject& m, bool bParts, CDisplayList& out)
 {
-    bool violation = false;
-    for (int p = 1; p <= m_doc.m_nLastScheduledPeriod; ++p)
+    // The note is written for a violation of the limits, a negative
+    // tolerance band or an emptying constraint in some period; only a
+    // violation fills it.
+    bool violation = false, written = false;
+    const int P = m_doc.m_nLastScheduledPeriod;
+    for (int p = 1; p <= P; ++p)
     {
         int kindOfViolation = 0;
         double under = 0.0, over = 0.0;
         if (!m_doc.Scheduler().GetMaterialLimitViolation(m_doc, m.m_strName, p, kindOfViolation, under, over))
             violation = true;
+        if (m.HasNegativeToleranceBand(p, m_doc.m_dStaticTankTolerance,
+                                       m_doc.GetSettings().dStaticTankToleranceQuantity) ||
+            m.HasEmptyingConstraint(p, 0.0, P))
+            written = true;
     }
-    if (!violation || !bParts)
+    if (!violation && !written)
         return;
-    // Where the curve leaves the tolerance band.
-    const double b = (m.m_dMax - m.m_dMin) * (m.m_dTolerance >= 1e30 ? 0.0 : m.m_dTolerance);
     CString note, part;
-    if (m.m_dMin - b > g.lo)
-        part.Format("%s:%7.3f ", LoadResourceString(IDS_SCHED_MIN).GetString(), g.lo), note += part;
-    if (g.hi > m.m_dMax + b)
-        part.Format("%s:%7.3f ", LoadResourceString(IDS_SCHED_MAX).GetString(), g.hi), note += part;
-    if (!note.IsEmpty())
-        TextAt(out, g.L + 2 * g.tmAveCharWidth, g.T + g.my * 3 / 8 + g.tmAscent / 2, note, FromColorRef(kRed), DL_LEFT);
+    if (violation && bParts)
+    {
+        // Where the curve leaves the tolerance band.
+        const double b = (m.m_dMax - m.m_dMin) * (m.m_dTolerance >= 1e30 ? 0.0 : m.m_dTolerance);
+        if (m.m_dMin - b > g.lo)
+            part.Format("%s:%7.3f ", LoadResourceString(IDS_SCHED_MIN).GetString(), g.lo), note += part;
+        if (g.hi > m.m_dMax + b)
+            part.Format("%s:%7.3f ", LoadResourceString(IDS_SCHED_MAX).GetString(), g.hi), note += part;
+    }
+    TextAt(out, g.L + 2 * g.tmAveCharWidth, g.T + g.my * 3 / 8 + g.tmAscent / 2, note, FromColorRef(kRed), DL_LEFT);
 }
 
 void CSchedDrawing::DrawAxes(const TankFrame& g, const CVRKMaterialObject& m, CDisplayList& out)
@@ -565,7 +588,11 @@ void CSchedDrawing::DrawHorizontalGantt(const DlRect& page, CVRKScreenObject& S,
     const int P = m_doc.m_nLastScheduledPeriod;
     const double x0 = W * 0.05, x1 = W * 0.99;
     const int g = Trunc(H * 0.01);
-    const int tmHeight = m_metrics.LineHeight(m_font);
+    // The unit descriptions: a sans-serif face of the page font's height, reading upwards.
+    FontSpec upward = m_font;
+    upward.face = "Arial";
+    upward.bold = upward.italic = upward.fixedPitch = false;
+    const int upwardHeight = m_metrics.LineHeight(upward);
     if (m_doc.m_bSelectionShown)
         out.Rectangle({m_doc.m_rcSelection[0], m_doc.m_rcSelection[1], m_doc.m_rcSelection[2], m_doc.m_rcSelection[3]},
                       FromColorRef(kLightGrey), FromColorRef(kLightGrey));
@@ -577,7 +604,7 @@ void CSchedDrawing::DrawHorizontalGantt(const DlRect& page, CVRKScreenObject& S,
         const int rb = rt + (H / 40 + g) * (h + 1);
         SunkenFrame(out, Trunc(x0), rt, Trunc(x1 + 1), rb);
         // The unit's description, reading upwards at the left of its row.
-        TextAt(out, tmHeight * 1.2, (rb - rt) / 2 + rt, u.m_strText, FromColorRef(kBlack), DL_HCENTER);
+        UpwardTextAt(out, upwardHeight * 1.2, (rb - rt) / 2 + rt, u.m_strText, upward, FromColorRef(kBlack));
         CString label = u.m_strText;
         for (int k = 0; k <= h; ++k)
         {

@@ -114,6 +114,9 @@ private:
                       CDisplayList& out);
     // A text placed by its baseline; align DL_LEFT, DL_HCENTER or DL_RIGHT.
     void TextAt(CDisplayList& out, double x, double baseline, const CString& text, DlColour colour, unsigned align);
+    // The text reading upwards, centred on y, its baseline the vertical line at x.
+    void UpwardTextAt(CDisplayList& out, double baseline, double y, const CString& text, const FontSpec& font,
+                      DlColour colour);
     CString ModeLabel(const CVRKUnitObject& unit, int nMode, const CString& previous, bool& bInitial) const;
     CString DayLabel(int d) const;
     CString CalendarText(double t) const;

@@ -326,12 +326,12 @@ void CSchedView::keyPressEvent(QKeyEvent* event)
         Services::Get().frame().UpdateFeasibilityPane();
 }
 
-void CSchedView::focusInEvent(QFocusEvent* event)
+void CSchedView::OnActivateView()
 {
-    // A view made active again starts without a shown selection.
-    if (event->reason() == Qt::ActiveWindowFocusReason)
-        m_doc.m_bSelectionShown = false;
-    QWidget::focusInEvent(event);
+    if (!m_doc.m_bSelectionShown)
+        return;
+    m_doc.m_bSelectionShown = false;
+    update();
 }
 
 void CSchedView::StartOrStopAnimation()

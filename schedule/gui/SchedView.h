@@ -29,6 +29,8 @@ public:
     ~CSchedView() override;
 
     void OnUpdate(IView* pSender, long lHint) override;
+    // A view made active again starts without a shown selection.
+    void OnActivateView() override;
     ICommandTarget* CommandTarget() override { return &m_target; }
     // The page of the current display mode, laid out for the widget's size
     // (the printer's page while printing).
@@ -69,7 +71,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void Apply(const SchedViewAnswer& answer);

@@ -1,14 +1,20 @@
 #include "solvers/tags/ExtendedTagRunCalls.h"
 
 #include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "formats/RunFiles.h"
 #include "model/ApplicationModel.h"
 #include "model/CrudeReferenceTables.h"
 #include "model/ModelDatabaseReads.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
+#include "solvers/tags/ExtendedTagFlowsheet.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ProcessorTagLookup.h"
+
+#include <vector>
 
 namespace
 {
@@ -74,4 +80,25 @@ void WriteExtendedTagMatrixCopies(CQUOR32App& app, const CString& modelDirectory
     if (app.m_nCurrentCaseNumber > 0)
         dump.Format("%s%03d", "MpsBcd", app.m_nCurrentCaseNumber);
     p.WriteExtendedTagMps(JoinPath(modelDirectory, dump + ".Mps"), modelType);
+}
+
+void WriteExtendedTagFlowsheets(CQUOR32App& app, const CString& runDirectory, int caseNumber)
+{
+    if (!UsesExtendedTags(app))
+        return;
+    std::vector<CString> names = {runfiles::kFlowsheet};
+    if (caseNumber >= 0)
+    {
+        CString name;
+        name.Format(runfiles::kFlowsheetOfCase, caseNumber);
+        names.push_back(name);
+    }
+    for (const CString& name : names)
+    {
+        const CString path = JoinPath(runDirectory, name);
+        CString error;
+        if (!WriteExtendedNameFlowsheet(path, Services::Get().tags(), error))
+            WriteRunMessage("The flowsheet file " + path + " could not be written under the extended tags: " + error,
+                            RUNMSG_WARNING);
+    }
 }

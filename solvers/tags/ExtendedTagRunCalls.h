@@ -24,3 +24,9 @@ void SortDictionaries(CQUOR32App& app);
 // case NNN is current) in the model folder. Sources that do not exist are
 // passed over.
 void WriteExtendedTagMatrixCopies(CQUOR32App& app, const CString& modelDirectory);
+
+// After each case's reports: Result.flo and Resul%03d.flo of the case
+// (caseNumber, none when negative) in the run folder, written again in the
+// extended-name form (solvers/tags/ExtendedTagFlowsheet.h). A file that
+// cannot be written is named in the run log; the run goes on.
+void WriteExtendedTagFlowsheets(CQUOR32App& app, const CString& runDirectory, int caseNumber);

@@ -123,6 +123,54 @@ TEST(FlowsheetFile, WrittenFileReadsBackRecordForRecord)
     EXPECT_EQ(c.rows[0].line, "SCDU     Capacity used 100.5");
 }
 
+// Both name forms read back as the data they were written from, and the
+// extended form puts its records in the extended reader's columns.
+TEST(FlowsheetFile, BothNameFormsReadBackAsTheirData)
+{
+    FlowsheetData d;
+    d.company = "Tarvo";
+    d.model = "Refinery";
+    d.title = "Case 2";
+    d.date = "18-Dec-2026";
+    d.nodes = {{"BUY", "Purchases", 0}, {"CRUDE UNIT", "Crude unit", 1}, {"B:REGULAR GASOLINE", "", 0}};
+    d.streams = {{"LIGHT SWEET CRUDE", "Light sweet", "BBLS/DAY", true}, {"RESIDUE", "", "MTONS", false}};
+    d.utilities = {{"POWER", "Power", "", true}};
+    d.links = {{"BUY", "CRUDE UNIT", "LIGHT SWEET CRUDE", 100.5, 100.5}};
+    d.utilityLinks = {{"CRUDE UNIT", "B:REGULAR GASOLINE", "POWER", 3, 2.5}};
+    d.properties = {{"RESIDUE", "vtw", 0.95}, {"RESIDUE", "SUL", 3.25}};
+    d.rows = {{"CRUDE UNIT", "Capacity used 100.5"}};
+    const std::string extended = FormatFlowsheetFile(d, FlowsheetLayout::Extended);
+    const FlowsheetFileContents e = Parse(extended, FlowsheetLayout::Extended);
+    EXPECT_EQ(FormatFlowsheetFile(FlowsheetDataOf(e, FlowsheetLayout::Extended), FlowsheetLayout::Extended), extended);
+    ASSERT_EQ(e.nodes.size(), 3u);
+    EXPECT_EQ(e.nodes[0].kind, FlowsheetNodeKind::Purchases);
+    EXPECT_EQ(e.nodes[1].tag, "CRUDE UNIT" + Blanks(14));
+    EXPECT_EQ(e.nodes[1].unitKind, 1);
+    EXPECT_EQ(e.nodes[2].kind, FlowsheetNodeKind::Blender);
+    ASSERT_EQ(e.links.size(), 2u);
+    EXPECT_EQ(e.links[0].stream, "LIGHT SWEET CRUDE" + Blanks(8));
+    EXPECT_DOUBLE_EQ(e.links[1].toRate, 2.5);
+    EXPECT_EQ(e.rows.at(0).line, "CRUDE UNIT" + Blanks(14) + " Capacity used 100.5");
+    EXPECT_EQ(e.properties.at(1).code, "SUL");
+    EXPECT_NE(extended.find(kExtendedNamesComment), std::string::npos);
+    const std::string link = "\nBUY" + Blanks(19) + "CRUDE UNIT" + Blanks(14) + "LIGHT SWEET CRUDE" + Blanks(10) +
+                             "100.5000" + Blanks(7) + "100.5000\n";
+    EXPECT_NE(extended.find(link), std::string::npos) << extended;
+
+    // Short tags in the short form: the same round trip, no mark.
+    FlowsheetData s = d;
+    s.nodes = {{"BUY", "Purchases", 0}, {"SCDU", "Crude unit", 1}, {"BRGS", "", 0}};
+    s.streams = {{"LCR", "Light sweet", "BBLS/DAY", true}, {"RES", "", "MTONS", false}};
+    s.utilities = {{"POW", "Power", "", true}};
+    s.links = {{"BUY", "SCDU", "LCR", 100.5, 100.5}};
+    s.utilityLinks = {{"SCDU", "BRGS", "POW", 3, 2.5}};
+    s.properties = {{"RES", "vtw", 0.95}};
+    s.rows = {{"SCDU", "Capacity used 100.5"}};
+    const std::string text = FormatFlowsheetFile(s);
+    EXPECT_EQ(FormatFlowsheetFile(FlowsheetDataOf(Parse(text), FlowsheetLayout::Short)), text);
+    EXPECT_EQ(text.find(kExtendedNamesComment), std::string::npos);
+}
+
 TEST(FlowsheetFile, ShortAndExtendedRecordCases)
 {
     struct Case

@@ -161,9 +161,9 @@ TEST_F(BuildersTest, DefinitionsFromTheTableCache)
 TEST_F(BuildersTest, AlternateTagsAndCrudes)
 {
     CDbStream& alt = AddStream("ALT", 0);
-    alt.m_nPropertyMask = 8;
-    AddStream("KRG", 1).m_nPropertyMask = 8;
-    AddStream("ARB", 2).m_nPropertyMask = 8;
+    alt.m_nGroupFlags = 8;
+    AddStream("KRG", 1).m_nGroupFlags = 8;
+    AddStream("ARB", 2).m_nGroupFlags = 8;
     AddStream("GS2", 3);
     m_dbModel.m_utilities.Add(std::make_unique<CDbDefinition>(CString("KWH"), &m_export))->m_nId = 0;
     m_dbModel.m_utilities.Add(std::make_unique<CDbDefinition>(CString("KW2"), &m_export))->m_nId = 1;
@@ -210,17 +210,25 @@ TEST_F(BuildersTest, AlternateTagsAndCrudes)
     EXPECT_EQ(m_dbModel.FindStream("KRG")->m_strReportTag, "KRG");
 }
 
-TEST_F(BuildersTest, MissingAlternateBaseNeverTakesARealStreamsId)
+TEST_F(BuildersTest, MissingAlternateBaseTakesAFreeIdAndASortedFactor)
 {
     // Ids 1 and 2 without a 0: the stream count (2) is taken.
     AddStream("ALT", 1);
     AddStream("GS2", 2);
+    // The made stream's factor goes in its (node, stream) place among the
+    // period's factors, which stay sorted for their binary searches.
+    for (long id : {1L, 5L})
+        Period().m_vtws.InsertSorted(std::make_unique<CDbVTW>(id, 1L, &m_export))->m_dValue = 0.8;
     m_dbModel.BuildAlternateTags({{"NEW", "ALT"}}, {}, m_case);
     const CDbStream* made = m_dbModel.FindStream("NEW");
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->m_nId, 3);
     ASSERT_EQ(m_dbModel.m_alternateStreamIndex.GetSize(), 1);
     EXPECT_EQ(m_dbModel.m_alternateStreamIndex[0]->m_values, std::vector<long>{3});
+    ASSERT_EQ(Period().m_vtws.GetSize(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Period().m_vtws[i]->m_nId, std::vector<long>({1, 3, 5})[i]);
+    EXPECT_EQ(Period().m_vtws[1]->m_dValue, 1);
 }
 
 TEST_F(BuildersTest, BalancesWithTheirOutOfBalanceReports)

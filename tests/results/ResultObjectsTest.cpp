@@ -90,6 +90,11 @@ T& Make(CDbArray<T>& array, CQuorDbExport* e, A... args)
 {
     return *array.Add(std::make_unique<T>(args..., e));
 }
+template <class... A>
+CDbStream& Make(CDbStreamArray& array, CQuorDbExport* e, A... args)
+{
+    return *array.Add(std::make_unique<CDbStream>(args..., e));
+}
 
 } // namespace
 
@@ -870,4 +875,34 @@ TEST(ResultObjectRules, RunStatusWordsGiveTheirStatusIds)
         SCOPED_TRACE(word);
         EXPECT_EQ(CDbManager::StatusIdOfWord(word), id);
     }
+}
+
+// The stream array's tag index answers what a search from the front would:
+// the first stream of a tag, through sorts, removals and a changed tag.
+TEST(StreamArrayTest, FindsTheFirstStreamOfATagThroughSortsRemovalsAndRetags)
+{
+    CDbStreamArray streams;
+    for (const auto& [tag, id] : std::vector<std::pair<const char*, long>>{{"B", 1}, {"A", 2}, {"B", 3}})
+        streams.Add(std::make_unique<CDbStream>(CString(tag)))->m_nId = id;
+    auto idOf = [&](const char* tag) { return streams.FindTag(tag) ? streams.FindTag(tag)->m_nId : -1; };
+    EXPECT_EQ(idOf("B"), 1);
+    EXPECT_EQ(idOf("A"), 2);
+    EXPECT_EQ(idOf("C"), -1);
+
+    streams.Sort();
+    EXPECT_EQ(streams[0]->m_strTag, "A");
+    EXPECT_EQ(idOf("B"), 1);
+
+    streams.RemoveAt(1);
+    EXPECT_EQ(idOf("B"), 3);
+
+    streams.Retag(*streams.FindTag("A"), "C");
+    EXPECT_EQ(idOf("A"), -1);
+    EXPECT_EQ(idOf("C"), 2);
+
+    // Ids 2 and 3 of two streams: the count (2) is taken, so one past the largest.
+    EXPECT_EQ(streams.NextFreeId(), 4);
+    streams.Clear();
+    EXPECT_EQ(idOf("B"), -1);
+    EXPECT_EQ(streams.NextFreeId(), 0);
 }

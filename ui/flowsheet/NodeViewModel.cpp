@@ -252,7 +252,9 @@ void CNodeViewModel::Draw(CDisplayList& list, int W, int H, const ITextMetrics& 
     if (m >= s)
         m = s - 1;
     int labelHeight = s < 0 ? 0 : m - streamWidth + 1;
-    labelHeight = std::clamp(labelHeight, 0, 40);
+    // At most 40 pixels of a 300 dpi page: the cap follows the print factor
+    // and never makes a label higher than its row leaves room for.
+    labelHeight = std::clamp(labelHeight, 0, std::max(static_cast<int>(m_dPrintFactor * 40.0), 1));
     const int margin = std::max(streamWidth, 1), f = s / 2, e = s / 2;
     const int x = cx - hu, y = 2 * u, w = 2 * hu, h = H - 3 * u;
     m_node = {x - 1, y - labelHeight - 10, x + w - 1, y + h};
@@ -397,4 +399,34 @@ CNodeViewModel::Hit CNodeViewModel::HitTest(int x, int y) const
     if (Inside(m_node, x, y))
         return {Hit::Node, 0, -1};
     return {};
+}
+
+CNodeViewPrintJob::CNodeViewPrintJob(CNodeViewModel& view, CQuorflowDoc& document, int printerDotsPerInchY)
+    : m_view(view), m_document(document), m_nNode(view.CurrentNode()), m_nPrevious(view.PreviousNode()),
+      m_nLayoutMode(document.m_nLayoutMode), m_dPrintFactor(view.PrintFactor())
+{
+    // A document not laid out yet (mode 0) stays so: it has nothing to print.
+    if (m_document.m_nLayoutMode != 0)
+        m_document.m_nLayoutMode = 2;
+    const double factor = printerDotsPerInchY / 300.0;
+    m_view.SetPrintFactor(factor > 0 ? factor : 1.0);
+    if (CPrintingOptions* p = m_document.PrintingOptions())
+        p->m_bPrinting = TRUE;
+}
+
+CNodeViewPrintJob::~CNodeViewPrintJob()
+{
+    if (CPrintingOptions* p = m_document.PrintingOptions())
+        p->m_bPrinting = FALSE;
+    m_view.SetPrintFactor(m_dPrintFactor);
+    m_document.m_nLayoutMode = m_nLayoutMode;
+    m_view.m_nCurrent = m_nNode;
+    m_view.m_nPrevious = m_nPrevious;
+    m_view.Clamp();
+}
+
+void CNodeViewPrintJob::ShowNode(int node)
+{
+    m_view.m_nCurrent = node;
+    m_view.Clamp();
 }

@@ -84,7 +84,14 @@ public:
     // The stream labels of the last drawing, feeds then products.
     const std::vector<CString>& Labels() const { return m_labels; }
 
+    // Printer dots per inch over 300 while printing, 1 on the screen: label
+    // heights are capped at 40 times it, so a label is at most as high on
+    // paper whatever the printer's resolution.
+    double PrintFactor() const { return m_dPrintFactor; }
+    void SetPrintFactor(double factor) { m_dPrintFactor = factor; }
+
 private:
+    friend class CNodeViewPrintJob;
     CString StreamLabel(const CPathObject& path, int index, int side, double& total) const;
 
     void DrawSelection(CDisplayList& list, const NodeDrawContext& context, const FontSpec& streamFont);
@@ -103,4 +110,26 @@ private:
     std::vector<CString> m_labels;
     Selection m_selection;
     DlRect m_enlarged; // the node's box while it is drawn enlarged
+    double m_dPrintFactor = 1.0;
+};
+
+// One print job of a node view: for its time the document lays out for the
+// printer (layout mode 2), its printing flag is set and the view's labels
+// follow the printer's resolution; the end restores the view's node, its
+// factor and the document's mode.
+class CNodeViewPrintJob
+{
+public:
+    CNodeViewPrintJob(CNodeViewModel& view, CQuorflowDoc& document, int printerDotsPerInchY);
+    ~CNodeViewPrintJob();
+    CNodeViewPrintJob(const CNodeViewPrintJob&) = delete;
+    CNodeViewPrintJob& operator=(const CNodeViewPrintJob&) = delete;
+    // The node a page shows; the node shown before it is left as it was.
+    void ShowNode(int node);
+
+private:
+    CNodeViewModel& m_view;
+    CQuorflowDoc& m_document;
+    int m_nNode, m_nPrevious, m_nLayoutMode;
+    double m_dPrintFactor;
 };

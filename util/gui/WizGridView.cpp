@@ -2,6 +2,7 @@
 
 #include "platform/gui/QtText.h"
 #include "util/InputCodes.h"
+#include "util/MessageBoxes.h"
 #include "util/grid/WizGrid.h"
 
 #include <QComboBox>
@@ -369,7 +370,8 @@ void CWizGridView::mousePressEvent(QMouseEvent* event)
     if (index.isValid() && !m_model->IsFooterRow(index.row()))
     {
         // An open editor's content is stored first (or refused, keeping the editor).
-        EditorToGrid();
+        if (!EditorToGrid())
+            return;
         Grid().OnLButtonDown(index.row(), index.column());
         Sync();
         Q_EMIT CellPressed(index.row(), index.column(), event->modifiers());
@@ -382,7 +384,8 @@ void CWizGridView::mouseDoubleClickEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && !m_model->IsFooterRow(index.row()))
     {
-        EditorToGrid();
+        if (!EditorToGrid())
+            return;
         Grid().OnLButtonDblClk(index.row(), index.column());
         Sync();
     }
@@ -470,19 +473,38 @@ void CWizGridView::CloseEditor()
     setFocus();
 }
 
-void CWizGridView::EditorToGrid()
+bool CWizGridView::StoreEditorText(const QString& text)
+{
+    bool ok = true;
+    const CString converted = FromQString(text, &ok);
+    if (!ok)
+    {
+        const int column = Grid().GetCurrentColumn();
+        if (std::find(m_keyColumns.begin(), m_keyColumns.end(), column) != m_keyColumns.end())
+        {
+            ShowWarning("The code \"" + FromQString(text) +
+                        "\" holds a character that has no Windows-1252 form; codes may hold only those.");
+            return false;
+        }
+        ShowWarning("Characters without a Windows-1252 form were replaced by \"?\" in \"" + converted + "\".");
+    }
+    Grid().SetEditorText(converted);
+    return true;
+}
+
+bool CWizGridView::EditorToGrid()
 {
     if (!m_editor)
-        return;
+        return true;
     if (auto* edit = qobject_cast<QLineEdit*>(m_editor.data()))
-        Grid().SetEditorText(FromQString(edit->text()));
-    else if (auto* combo = qobject_cast<QComboBox*>(m_editor.data()))
+        return StoreEditorText(edit->text());
+    if (auto* combo = qobject_cast<QComboBox*>(m_editor.data()))
     {
         if (combo->isEditable())
-            Grid().SetEditorText(FromQString(combo->currentText()));
-        else
-            Grid().SetEditorListSelection(combo->currentIndex());
+            return StoreEditorText(combo->currentText());
+        Grid().SetEditorListSelection(combo->currentIndex());
     }
+    return true;
 }
 
 unsigned CWizGridView::MessageForKey(int key, bool shift) const
@@ -505,7 +527,12 @@ void CWizGridView::EditorMessage(unsigned message)
     if (!message || !m_editor)
         return;
     CWizGrid& grid = Grid();
-    EditorToGrid();
+    if (message != WIZ_EDIT_CANCEL && !EditorToGrid())
+    {
+        if (m_editor)
+            m_editor->setFocus();
+        return;
+    }
     grid.OnEditorMessage(message);
     if (grid.IsEditorActive())
     {

@@ -10,6 +10,8 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <vector>
+
 class CWizGrid;
 class CDateEntry;
 class CTimeEntry;
@@ -96,6 +98,10 @@ public:
     void SizeColumns();
     // Commits an open editor as Enter does.
     void CommitEditor();
+    // Columns whose text is a key (a code): a typed character with no
+    // Windows-1252 form is refused there and the editor stays open; in other
+    // columns it is replaced and the user is warned.
+    void SetKeyColumns(std::vector<int> columns) { m_keyColumns = std::move(columns); }
 
 Q_SIGNALS:
     // An editor message reached the grid (the owner reads back what it committed).
@@ -119,14 +125,17 @@ private:
     void OpenEditor();
     void CloseEditor();
     void PlaceEditor();
-    // The editor's text or list choice into the grid's editor state.
-    void EditorToGrid();
+    // The editor's text or list choice into the grid's editor state; false
+    // (after a warning) when a key column's text has no single-byte form.
+    bool EditorToGrid();
+    bool StoreEditorText(const QString& text);
     // Hands the editor's content to the grid and sends it the message.
     void EditorMessage(unsigned message);
     unsigned MessageForKey(int key, bool shift) const;
 
     CWizGridModel* m_model;
     QPointer<QWidget> m_editor;
+    std::vector<int> m_keyColumns;
     bool m_syncing = false;
     bool m_signallingEdge = false;
 };

@@ -11,14 +11,19 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/AppProfile.h"
 #include "platform/uicore/CommandRouter.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsxEditor.h"
 #include "resources/CommandIds.h"
 #include "resources/MenuResources.h"
 #include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace
@@ -101,14 +106,14 @@ const RuleRow kRules[] = {
     {32780, "-E-EE"}, // Data Validation: a model open, idle
     {32886, "-E-EE"}, // Reports: a model open, idle
     {33002, "-E-EE"}, // Save Model File: a model open, idle, saving on
+    {32933, "EE-EE"}, // Multiple Model Execution: idle
+    {33210, "---E-"}, // Generate Global Model Tables: a global model open, idle
     // Commands of subsystems this build does not have: disabled in every state.
-    {32933, "-----"},
     {32772, "-----"},
     {32942, "-----"},
     {32920, "-----"},
     {45811, "-----"},
     {33107, "-----"},
-    {33210, "-----"},
     {33092, "-----"},
 };
 } // namespace
@@ -330,6 +335,98 @@ TEST_F(AppCommandsHandlers, StartAndReportsRefuseAModelWhoseInputDatabaseFailed)
     }
     EXPECT_EQ(model.m_settings.m_GenerateOn.GetValue(), 0);
     EXPECT_EQ(model.m_settings.m_SolveOn.GetValue(), 0);
+}
+
+// Invert PDIST Distributions: the dialog gets the stored names with the
+// model's workbook extension, OK inverts the input into the output and keeps
+// the names, a missing input says the inversion failed, Cancel keeps all.
+TEST_F(AppCommandsHandlers, InvertDistributionsKeepsTheNamesAndWritesTheOutput)
+{
+    testsupport::TempFolder home("invert");
+    std::filesystem::create_directories(home.path() / "Refinery");
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_strWorkbookExt = "Xlsx";
+    GetProgramOptions().Model = "Refinery";
+    theApp.m_bIdle = TRUE;
+    theApp.SetCurrentModelFolder(CString(home.str().c_str()), "Refinery");
+    {
+        CXlsxEditor pdist;
+        ASSERT_TRUE(pdist.CreateNew("PDIST"));
+        pdist.SetText(0, 0, 0, "ROWNAMES");
+        pdist.SetText(0, 0, 1, "C1");
+        pdist.SetText(0, 1, 0, "x1");
+        pdist.SetNumber(0, 1, 1, 0.25);
+        pdist.SetText(0, 2, 0, "x2");
+        pdist.SetNumber(0, 2, 1, 0.75);
+        ASSERT_TRUE(pdist.SaveAs(CString((home.path() / "Refinery" / "!PDist.Xlsx").string().c_str())));
+    }
+    std::vector<std::pair<CString, CString>> shown;
+    CString answer = "Inverted";
+    bool confirm = true;
+    AppCommands().Hooks().invertDistributions = [&](CString& input, CString& output)
+    {
+        shown.push_back({input, output});
+        output = answer;
+        return confirm;
+    };
+    EXPECT_EQ(m_router.Execute(ID_INVERT_PDIST_DISTRIBUTIONS), RouteResult::Executed);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, CString("!PDist.Xlsx"));
+    EXPECT_EQ(shown[0].second, CString("!!PDist.Xlsx"));
+    EXPECT_EQ(model.m_settings.m_InvertDistributionsOutputTable.GetValue(), CString("Inverted"));
+    CWorkbook inverted;
+    ASSERT_TRUE(inverted.Open(CString((home.path() / "Refinery" / "Inverted").string().c_str())))
+        << inverted.GetErrorMessage().str();
+    EXPECT_TRUE(m_presenter.GetMessages().empty());
+
+    model.m_settings.m_InvertDistributionsInputTable.SetValue("missing");
+    answer = "Other.xlsx";
+    EXPECT_EQ(m_router.Execute(ID_INVERT_PDIST_DISTRIBUTIONS), RouteResult::Executed);
+    EXPECT_EQ(shown.back().first, CString("missing.Xlsx"));
+    bool failed = false;
+    for (const auto& m : m_presenter.GetMessages())
+        failed = failed || m.text.Find("INVDIST failed.") >= 0;
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "Refinery" / "Other.xlsx"));
+
+    confirm = false;
+    answer = "Cancelled.xlsx";
+    EXPECT_EQ(m_router.Execute(ID_INVERT_PDIST_DISTRIBUTIONS), RouteResult::Executed);
+    EXPECT_EQ(model.m_settings.m_InvertDistributionsOutputTable.GetValue(), CString("Other.xlsx"));
+}
+
+// The database tool opens the model's results file in sqlitebrowser; when
+// that cannot be started the message names the package and the file.
+TEST_F(AppCommandsHandlers, DatabaseToolOpensTheResultsFileOrNamesThePackage)
+{
+    testsupport::TempFolder home("dbtool");
+    std::filesystem::create_directories(home.path() / "Refinery");
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_strModelName = "Refinery";
+    GetProgramOptions().Model = "Refinery";
+    GetProgramOptions().HomeDirectory = CString(home.str().c_str());
+    theApp.SetCurrentModelFolder(GetProgramOptions().HomeDirectory, "Refinery");
+    EXPECT_EQ(m_router.Execute(ID_SQL_SERVER_MANAGEMENT_TOOL), RouteResult::Executed);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("run the model first"), -1);
+    EXPECT_TRUE(m_started.empty());
+
+    const std::string results = (home.path() / "Refinery" / "Results.Mdb").string();
+    std::ofstream(results) << "x";
+    m_presenter.Clear();
+    m_workingProgram = "sqlitebrowser";
+    EXPECT_EQ(m_router.Execute(ID_SQL_SERVER_MANAGEMENT_TOOL), RouteResult::Executed);
+    ASSERT_EQ(m_started.size(), 1u);
+    EXPECT_EQ(m_started[0], CString("sqlitebrowser"));
+    ASSERT_EQ(m_args.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(m_args[0].str()), std::filesystem::path(results));
+    EXPECT_TRUE(m_presenter.GetMessages().empty());
+
+    m_workingProgram = "nothing";
+    EXPECT_EQ(m_router.Execute(ID_SQL_SERVER_MANAGEMENT_TOOL), RouteResult::Executed);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("package sqlitebrowser"), -1);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("Results.Mdb"), -1);
 }
 
 // Menu 171: an assistant the window has is enabled by its model kind while a

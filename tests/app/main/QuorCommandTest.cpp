@@ -276,6 +276,12 @@ TEST_F(QuorCommandTest, RunsThePeriodicExampleToItsTwinsOptimum)
                                        "SELECT PeriodID, PenaltyTypeID, Tag1, printf('%.3f', Activity) FROM PrPenalty "
                                        "ORDER BY 1"),
               penalties);
+    // The streams BLNXXX lists take their user-defined report order from its
+    // rows' order; every other stream has none.
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT Tag, ifnull(UserDefinedReportOrder, '-') FROM PrStream "
+                                       "ORDER BY StreamID"),
+              "...|-\nANS|-\nGSL|-\nDSL|4\nFOL|-\nLNA|1\nHNA|-\nRES|3\nRFT|2\n");
 
     // The period listings the example asks for: down the page and across.
     std::ifstream downFile(model / "Down.lst"), acrossFile(model / "Across.lst");

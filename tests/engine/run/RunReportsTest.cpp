@@ -4,6 +4,8 @@
 #include "app/core/Services.h"
 #include "engine/run/RunIdentity.h"
 #include "engine/run/RunReports.h"
+#include "formats/ModelType.h"
+#include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "reports/ReportGenerator.h"
@@ -14,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <cstdio>
 #include <memory>
@@ -46,7 +49,13 @@ TEST(RunReportsTest, ConnectionKeywordsAndWhenTheComponentsAreAsked)
             return 0;
         }
         BOOL ListStoredCases(std::vector<int>&, CString&) override { return TRUE; }
-        void AddCaseToReport(int n) override { cases.push_back(n); }
+        std::vector<int>* reported = nullptr;
+        void AddCaseToReport(int n) override
+        {
+            cases.push_back(n);
+            if (reported)
+                reported->push_back(n);
+        }
         void SetReportSelectionFile(const CString&) override {}
         void BeginReports() override {}
         void SetVolumeBasis(bool) override {}
@@ -57,7 +66,14 @@ TEST(RunReportsTest, ConnectionKeywordsAndWhenTheComponentsAreAsked)
         void SetProgressSink(IReportProgressSink*) override {}
         const std::vector<CString>& GetWrittenFiles() const override { return files; }
     };
-    SetReportGeneratorFactory([&] { return std::make_unique<Generator>(asked); });
+    std::vector<int> reported;
+    SetReportGeneratorFactory(
+        [&]
+        {
+            auto generator = std::make_unique<Generator>(asked);
+            generator->reported = &reported;
+            return generator;
+        });
     EXPECT_FALSE(GenerateRunReports(model, {1, 2}, false, "/home"));
     EXPECT_EQ(asked, 0);
     testsupport::TempFolder home("runreports");
@@ -65,6 +81,17 @@ TEST(RunReportsTest, ConnectionKeywordsAndWhenTheComponentsAreAsked)
     EXPECT_TRUE(GenerateRunReports(model, {1, 2}, true, home.str().c_str()));
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(std::filesystem::exists(home.path() / model.m_strModelName.str() / "QuorReports.xml"));
+    // Automatic penalties re-running only the infeasible cases: those cases
+    // get no reports; applied to every case, all are reported.
+    model.m_settings.m_AutomaticPenaltiesMode.SetValue(1);
+    reported.clear();
+    EXPECT_TRUE(GenerateRunReports(model, {1, 2, 3}, true, home.str().c_str(), nullptr, {2}));
+    EXPECT_EQ(reported, (std::vector<int>{1, 3}));
+    model.m_settings.m_ApplyPenalties.SetValue(1);
+    reported.clear();
+    EXPECT_TRUE(GenerateRunReports(model, {1, 2, 3}, true, home.str().c_str(), nullptr, {2}));
+    EXPECT_EQ(reported, (std::vector<int>{1, 2, 3}));
+    asked = 1;
     model.m_settings.m_UseHtmlReportsOn.SetValue(0);
     model.m_settings.m_UseTxtReportsOn.SetValue(0);
     EXPECT_FALSE(GenerateRunReports(model, {1, 2}, true, "/home"));
@@ -75,6 +102,36 @@ TEST(RunReportsTest, ConnectionKeywordsAndWhenTheComponentsAreAsked)
     CAnalyticsRequest sent;
     EXPECT_FALSE(RunAnalyticsExport(model, &sent));
     EXPECT_TRUE(sent.connection.IsEmpty());
+}
+
+// A global model's run selection holds its own selection ("Global") and its
+// first local model's ("Local"); without local models the global one alone.
+TEST(RunReportsTest, AGlobalRunSelectionHoldsTheFirstLocalModelsSelection)
+{
+    testsupport::TempFolder folder("globalselection");
+    CQuorModelFile global;
+    global.m_settings.m_ModelType.SetValue(MODELTYPE_GLOBAL);
+    const CString path((folder.path() / "QuorReports.xml").string().c_str());
+    CString error;
+    ASSERT_TRUE(WriteRunReportSelectionFile(global, path, error)) << error.str();
+    std::ifstream alone(path.str());
+    const std::string globalOnly((std::istreambuf_iterator<char>(alone)), std::istreambuf_iterator<char>());
+    EXPECT_NE(globalOnly.find("PlantType=\"Global\""), std::string::npos);
+    EXPECT_EQ(globalOnly.find("PlantType=\"Local\""), std::string::npos);
+
+    CLocalModelLists& lists = GetLocalModelLists(theApp);
+    auto* local = new CQuorModelFile;
+    lists.m_localModelFiles.Add(local);
+    ASSERT_TRUE(WriteRunReportSelectionFile(global, path, error)) << error.str();
+    lists.m_localModelFiles.RemoveAll();
+    delete local;
+    std::ifstream both(path.str());
+    const std::string text((std::istreambuf_iterator<char>(both)), std::istreambuf_iterator<char>());
+    const size_t g = text.find("PlantType=\"Global\"");
+    const size_t l = text.find("PlantType=\"Local\"");
+    ASSERT_NE(g, std::string::npos);
+    ASSERT_NE(l, std::string::npos);
+    EXPECT_LT(g, l);
 }
 
 // Without a reporting component the run log notes that no reports were

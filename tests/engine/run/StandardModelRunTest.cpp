@@ -30,6 +30,7 @@
 #include "engine/run/SchedulerExport.h"
 #include "app/core/SchedulingProduct.h"
 #include "formats/FixedFields.h"
+#include "formats/FlowsheetFile.h"
 #include "formats/SolutionFile.h"
 #include "tests/support/PeerRun.h"
 #include "model/ModelSummary.h"
@@ -67,6 +68,7 @@
 #include <functional>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -1174,7 +1176,9 @@ TEST_F(StandardModelRunTest, ExtendedTagModelRunsEveryCaseToTheOriginalsObjectiv
             files.emplace_back(Text(folder / "MPSPROB.MPS"), Text(folder / "ExtendedTagMpsProb.Mps"));
             files.emplace_back(Text(folder / (std::string("MPSBCD") + number + ".MPS")),
                                Text(folder / (std::string("ExtendedTagMpsBcd") + number + ".Mps")));
+            flowsheets.push_back(Text(folder / (std::string("Resul") + number + ".flo")));
         }
+        std::vector<std::string> flowsheets;
     } keep;
     keep.folder = folder;
     CRunReport report;
@@ -1233,6 +1237,33 @@ TEST_F(StandardModelRunTest, ExtendedTagModelRunsEveryCaseToTheOriginalsObjectiv
         for (const char* name : {"VBAL:LIGHT NAPHTHA", "S:CRUDE UNIT:LIGHT SWEET CRUDE", "CCAP:REFORMER CAPACITY",
                                  "N:RESEARCH OCTANE:PREMIUM GASOLINE", "PURC:HEAVY SOUR CRUDE"})
             EXPECT_NE(keep.files[k].second.find(name), std::string::npos) << name;
+    }
+
+    // Each case's flowsheet is in the extended-name form the window opens a
+    // long-name model's files with: its links join the units and streams it
+    // lists, under their long names.
+    ASSERT_EQ(keep.flowsheets.size(), expected.size());
+    for (std::size_t k = 0; k < keep.flowsheets.size(); ++k)
+    {
+        SCOPED_TRACE("flowsheet of case " + std::to_string(k + 1));
+        formats::FlowsheetFileContents c;
+        ASSERT_EQ(formats::ParseFlowsheetText(keep.flowsheets[k], formats::FlowsheetLayout::Extended, ' ', c.header, c),
+                  formats::FlowsheetReadStatus::Ok);
+        const formats::FlowsheetData d = formats::FlowsheetDataOf(c, formats::FlowsheetLayout::Extended);
+        std::set<std::string> nodes, streams;
+        for (const formats::FlowsheetNode& n : d.nodes)
+            nodes.insert(n.tag);
+        for (const auto* list : {&d.streams, &d.utilities})
+            for (const formats::FlowsheetStream& s : *list)
+                streams.insert(s.tag);
+        for (const char* node : {"BUY", "SELL", "CRUDE UNIT", "CAT CRACKER", "REFORMER", "B:REGULAR GASOLINE"})
+            EXPECT_TRUE(nodes.count(node)) << node;
+        for (const char* stream : {"LIGHT SWEET CRUDE", "LIGHT NAPHTHA", "REGULAR GASOLINE"})
+            EXPECT_TRUE(streams.count(stream)) << stream;
+        ASSERT_GT(d.links.size(), 10u);
+        for (const formats::FlowsheetLink& l : d.links)
+            EXPECT_TRUE(nodes.count(l.from) && nodes.count(l.to) && streams.count(l.stream))
+                << l.from << " " << l.to << " " << l.stream;
     }
 }
 

@@ -214,3 +214,40 @@ TEST(DisplayListPainter, DrawsPenStylesHatchingAndBitmaps)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("stroke-dasharray"));
 }
+
+TEST(DisplayListPainter, TurnedTextReadsUpwardsInsideItsArea)
+{
+    CDisplayList list(80, 240);
+    FontSpec font;
+    font.pointSize = 12;
+    list.Text({20, 20, 44, 220}, "UPWARD UNIT NAME", font, {0, 0, 0}, DL_HCENTER | DL_BOTTOM, false, 900);
+    QImage canvas(80, 240, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        PaintDisplayList(painter, list);
+    }
+    int left = 80, right = -1, top = 240, bottom = -1;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (qGray(canvas.pixel(x, y)) < 128)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0) << "nothing drawn";
+    EXPECT_GT(bottom - top, 3 * (right - left)) << "the text runs up the page";
+    EXPECT_GE(left, 20);
+    EXPECT_LT(right, 44);
+    EXPECT_GE(top, 20);
+    EXPECT_LT(bottom, 220);
+
+    testsupport::TempFolder folder("display-list-turned");
+    const QString svg = QString::fromStdString(folder.File("turned.svg"));
+    ASSERT_TRUE(WriteDisplayListSvg(list, svg));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("UPWARD UNIT NAME"));
+}

@@ -1,6 +1,12 @@
 // The report explorer on the reports of a run of the example refinery, as a
 // user would use it; pdfinfo counts the printed pages, cmp compares Save As.
+// The case comparison dialog on the same run, through its command.
+#include "reports/gui/CaseComparisonDialog.h"
 #include "reports/gui/ExplorerView.h"
+
+#include "engine/run/CaseComparisonRun.h"
+#include "model/QuorModelFile.h"
+#include "reports/generator/RunReportGenerator.h"
 
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -8,7 +14,13 @@
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTest>
@@ -21,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace
 {
@@ -140,3 +153,80 @@ TEST_F(ExplorerViewTest, PrintsEveryPageAndSavesACopy)
 }
 
 } // namespace
+
+TEST_F(ExplorerViewTest, CaseComparisonDialogWritesTheCasesAndSectionsChecked)
+{
+    InstallRunReportGenerator();
+    RegisterCaseComparisonDialog();
+    CQuorModelFile model;
+    ASSERT_TRUE(model.Load("Refinery", CString(s_home->path().string().c_str()), "Xlsx", TRUE, TRUE));
+    model.m_settings.m_CaseComparison.SetValue("Compared");
+    model.m_settings.m_CaseComparisonReportHtmlFmt.SetValue(1);
+    model.m_settings.m_CaseComparisonReportXlsFmt.SetValue(0);
+    model.m_settings.m_CaseComparisonCaseStack.SetValue("000004");
+
+    std::vector<std::string> seen;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           QWidget* dialog = QApplication::activeModalWidget();
+                           ASSERT_NE(dialog, nullptr);
+                           auto* cases = dialog->findChild<QListWidget*>("id1148");
+                           auto* range = dialog->findChild<QLineEdit*>("id1316");
+                           auto* tree = dialog->findChild<QTreeWidget*>("id61452");
+                           auto* ok = dialog->findChild<QPushButton*>("id1");
+                           auto* workbook = dialog->findChild<QCheckBox*>("id61448");
+                           auto* openWorkbook = dialog->findChild<QCheckBox*>("id1426");
+                           ASSERT_TRUE(cases && range && tree && ok && workbook && openWorkbook);
+                           for (int i = 0; i < cases->count(); ++i)
+                               seen.push_back(cases->item(i)->text().toStdString());
+                           EXPECT_EQ(range->text(), QString("000004"));
+                           range->setText("1-3,5");
+                           Q_EMIT range->editingFinished();
+                           EXPECT_EQ(range->text(), QString("000001-000003,000005"));
+                           // Unchecking every section leaves nothing to confirm.
+                           QTreeWidgetItem* root = tree->topLevelItem(0);
+                           root->setCheckState(0, Qt::Unchecked);
+                           EXPECT_FALSE(ok->isEnabled());
+                           // One cost sub-section checks its group and the root.
+                           QTreeWidgetItem* costs = nullptr;
+                           for (int i = 0; i < root->childCount(); ++i)
+                               if (root->child(i)->childCount() > 0)
+                                   costs = root->child(i);
+                           ASSERT_NE(costs, nullptr);
+                           costs->child(0)->setCheckState(0, Qt::Checked);
+                           EXPECT_EQ(costs->checkState(0), Qt::Checked);
+                           EXPECT_EQ(root->checkState(0), Qt::Checked);
+                           root->child(0)->setCheckState(0, Qt::Checked); // FEEDSTOCK PURCHASES
+                           EXPECT_TRUE(ok->isEnabled());
+                           EXPECT_FALSE(openWorkbook->isEnabled());
+                           workbook->click();
+                           EXPECT_TRUE(openWorkbook->isEnabled());
+                           EXPECT_TRUE(openWorkbook->isChecked());
+                           openWorkbook->click(); // written, not opened
+                           ok->click();
+                       });
+    EXPECT_EQ(RunCaseComparison(model, CString(s_home->path().string().c_str())), 1);
+
+    std::vector<std::string> stored;
+    int status = 0;
+    std::istringstream in(Output("sqlite3 '" + (s_home->path() / "Refinery" / "Results.Mdb").string() +
+                                     "' 'SELECT DISTINCT CaseID FROM PrCase ORDER BY 1'",
+                                 &status));
+    for (std::string line; std::getline(in, line);)
+        stored.push_back(" Case " + std::string(6 - std::min<size_t>(6, line.size()), '0') + line);
+    EXPECT_EQ(seen, stored);
+    for (const char* file : {"Compared.htm", "Compared_menu.htm", "Compared.xlsx", "QuorCaseComparisonReport.xml"})
+        EXPECT_TRUE(std::filesystem::exists(s_home->path() / "Refinery" / file)) << file;
+    EXPECT_EQ(model.m_settings.m_CaseComparisonCaseStack.GetValue(), CString("000001-000003,000005"));
+    EXPECT_EQ(model.m_settings.m_CaseComparisonReportXlsFmt.GetValue(), 1);
+    EXPECT_EQ(model.m_settings.m_CaseComparisonReportXlsRptOpen.GetValue(), 0);
+    const std::string config =
+        Output("cat '" + (s_home->path() / "Refinery" / "QuorCaseComparisonReport.xml").string() + "'", &status);
+    EXPECT_NE(config.find("<FEEDSTOCK_PURCHASES ReportSectionOn=\"1\""), std::string::npos) << config;
+    EXPECT_NE(config.find("COSTS__and__PRICES.FEEDSTOCK_PURCHASES"), std::string::npos) << config;
+    EXPECT_EQ(config.find("UTILITY_SALES"), std::string::npos) << config;
+    const std::string html = Output("cat '" + (s_home->path() / "Refinery" / "Compared.htm").string() + "'", &status);
+    EXPECT_NE(html.find("Case 000005"), std::string::npos);
+    EXPECT_EQ(html.find("Case 000004"), std::string::npos);
+}

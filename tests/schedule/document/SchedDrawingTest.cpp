@@ -159,11 +159,22 @@ TEST(SchedDrawing, AHorizontalScreenLaysUnitsOutAsRows)
 {
     Page page;
     page.doc->m_listScreens.GetHead()->m_strName = "Horizontal plant";
-    page.Draw();
+    const CDisplayList list = page.Draw();
     // Time from 30 to 594 over 3 days; rows from 15, lanes 6 high.
     // Row bottom 15 + (15 + 6) x 2 = 57; mode 0 sits on 15 + 15, mode 1 on 15 + 15 + 21.
     EXPECT_EQ(Bar(*page.first), (DlRect{31, 24, 125, 30}));
     EXPECT_EQ(Bar(*page.second), (DlRect{219, 45, 407, 51}));
+    // The unit's name reads upwards beside its row: baseline x = 14 x 1.2,
+    // centred on the row's middle 36; 63 pixels long, ascent 11 left of the
+    // baseline and descent 3 right of it.
+    const DlText* name = nullptr;
+    for (const DlItem& item : list.Items())
+        if (const auto* text = std::get_if<DlText>(&item); text && text->text == "Pipestill")
+            name = text;
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->angle, 900);
+    EXPECT_EQ(name->rect, (DlRect{5, 5, 19, 68}));
+    EXPECT_EQ(name->font.face, "Arial");
 }
 
 TEST(SchedDrawing, AClickSelectsABarAndOpensATankGraph)
@@ -375,19 +386,24 @@ TEST(SchedDrawing, TheLevelCurveIsCutAtTheLimitsAndTheResultsLineStaysBetweenThe
 
 // The curve rises to 130 over the maximum 100, and lo (0) lies under the
 // minimum 10: both parts of the note. A horizontal graph showing the control
-// captions leaves the note empty.
+// captions leaves the note empty. Without a violation the note is written
+// empty (an emptying constraint holds in every period); a schedule without
+// scheduled periods has none.
 TEST(SchedDrawing, TheLimitNoteNamesTheRangeBeyondTheLimits)
 {
     TankPage page;
-    auto note = [](const CDisplayList& list)
+    // The red texts at the note's place, two average characters in.
+    auto notes = [](const CDisplayList& list)
     {
+        std::vector<std::string> out;
         for (const DlItem& item : list.Items())
             if (const auto* text = std::get_if<DlText>(&item))
-                if (text->text.Left(4) == "Min:" || text->text.Left(4) == "Max:")
-                    return text->text;
-        return CString();
+                if (text->colour == FromColorRef(0x0000FF) && text->rect.left == 14)
+                    out.push_back(text->text.str());
+        return out;
     };
-    EXPECT_EQ(note(page.DrawTank()), "Min:  0.000 Max:130.000 ");
+    using Notes = std::vector<std::string>;
+    EXPECT_EQ(notes(page.DrawTank()), Notes{"Min:  0.000 Max:130.000 "});
     CVRKTankObject tank;
     tank.m_strTank = "WBALCRD";
     tank.m_lstTanks.AddTail("WBALCRD");
@@ -398,8 +414,15 @@ TEST(SchedDrawing, TheLimitNoteNamesTheRangeBeyondTheLimits)
         CSchedDrawing drawing(*page.doc, page.metrics, settings);
         CDisplayList list;
         drawing.DrawHorizontalTankGraph({0, 0, 600, 600}, tank, 0.0, 0, 1, 1, list);
-        EXPECT_EQ(note(list), controls ? "" : "Min:  0.000 Max:130.000 ") << controls;
+        EXPECT_EQ(notes(list), Notes{controls ? "" : "Min:  0.000 Max:130.000 "}) << controls;
     }
+    page.crude->m_dMin = -1000;
+    page.crude->m_dMax = 1000;
+    EXPECT_EQ(notes(page.DrawTank()), Notes{""}) << "no violation: an empty note";
+    const int periods = page.doc->m_nLastScheduledPeriod;
+    page.doc->m_nLastScheduledPeriod = 0;
+    EXPECT_EQ(notes(page.DrawTank()), Notes{});
+    page.doc->m_nLastScheduledPeriod = periods;
 }
 
 TEST(SchedDrawing, ControlVariableCaptionsFollowTheSettingAndAStaticTank)

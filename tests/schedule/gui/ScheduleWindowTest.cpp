@@ -14,6 +14,7 @@
 #include "tests/app/gui/GuiTestSupport.h"
 #include "tests/schedule/gui/SchedulePlan.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -219,6 +220,26 @@ TEST_F(ScheduleWindowTest, ScreensBarsTanksAndKeys)
     EXPECT_EQ(router.Execute(ID_SCHEDULE_INFO_FILE), RouteResult::Executed);
     EXPECT_TRUE(std::filesystem::exists(m_folder.path() / "SX-Info.TXT"));
     EXPECT_EQ(static_cast<int>(frame->MdiArea()->subWindowList().size()), windows + 1);
+
+    // The schedule window made the active one again activates its view: a
+    // selection shown before is gone. So does the main window activated
+    // again while it is the active one; a focus change alone does not.
+    QMdiSubWindow* scheduleWindow = nullptr;
+    for (QMdiSubWindow* w : frame->MdiArea()->subWindowList())
+        if (w->widget() == view)
+            scheduleWindow = w;
+    ASSERT_NE(scheduleWindow, nullptr);
+    ASSERT_NE(frame->MdiArea()->activeSubWindow(), scheduleWindow) << "the text view is active";
+    doc.m_bSelectionShown = true;
+    frame->MdiArea()->setActiveSubWindow(scheduleWindow);
+    EXPECT_FALSE(doc.m_bSelectionShown);
+    doc.m_bSelectionShown = true;
+    view->clearFocus();
+    view->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_TRUE(doc.m_bSelectionShown);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(scheduleWindow, &activate);
+    EXPECT_FALSE(doc.m_bSelectionShown);
     frame.reset();
     ShutDownWindow();
 }

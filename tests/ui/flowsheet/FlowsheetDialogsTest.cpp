@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 namespace
 {
@@ -487,6 +488,58 @@ TEST_F(FlowsheetDialogsTest, NodeViewMarksTheSelectionOnScreenAndNamesTheButtons
     view.GoTo(0);
     EXPECT_EQ(view.PreviousButtonTip(), "");
     EXPECT_EQ(view.NextButtonTip(), "Goto " + TrimmedRight(m_doc.m_arrNodes[1]->GetTag()));
+}
+
+// The point sizes of the stream labels (fixed-pitch texts) of a node view's drawing.
+std::set<int> StreamLabelSizes(const CDisplayList& list)
+{
+    std::set<int> sizes;
+    for (const DlItem& item : list.Items())
+        if (const auto* text = std::get_if<DlText>(&item); text && text->font.fixedPitch)
+            sizes.insert(text->font.pointSize);
+    return sizes;
+}
+
+TEST_F(FlowsheetDialogsTest, NodeViewPrintingLaysOutForThePrinterAndSizesLabelsByItsResolution)
+{
+    const int scdu = m_doc.FindNodeById(m_doc.FindNodeByTag("SCDU"));
+    m_doc.m_nSelectedNode = scdu;
+    CNodeViewModel view(m_doc);
+    const int buy = view.AdjacentNodes(0, m_doc.FindPathById(m_doc.FindPathByTag("ANS"))).front();
+    ASSERT_TRUE(view.GoTo(buy));
+    ASSERT_TRUE(view.GoBack()); // SCDU shown, the purchases before it
+    ASSERT_EQ(m_doc.m_nLayoutMode, 1);
+    const CFixedTextMetrics metrics;
+    // A 2000-pixel page: the labels would be 76 pixels high. On the screen
+    // they stop at 40, on paper at 40 pixels of a 300 dpi printer; a finer
+    // printer's cap never makes them higher than their rows.
+    struct Case
+    {
+        int dpi;
+        int labelPixels;
+    };
+    for (const Case& c : {Case{0, 40}, Case{96, 12}, Case{300, 40}, Case{600, 76}, Case{1200, 76}})
+    {
+        CDisplayList list;
+        if (c.dpi == 0)
+            view.Draw(list, 2000, 2000, metrics, {});
+        else
+        {
+            CNodeViewPrintJob job(view, m_doc, c.dpi);
+            EXPECT_EQ(m_doc.m_nLayoutMode, 2) << c.dpi;
+            EXPECT_TRUE(m_doc.PrintingOptions()->m_bPrinting);
+            job.ShowNode(0);
+            job.ShowNode(scdu);
+            view.Draw(list, 2000, 2000, metrics, {});
+        }
+        EXPECT_EQ(StreamLabelSizes(list), (std::set<int>{c.labelPixels * 3 / 4})) << c.dpi;
+        // The job's end gives the view and the document back as they were.
+        EXPECT_EQ(m_doc.m_nLayoutMode, 1);
+        EXPECT_FALSE(m_doc.PrintingOptions()->m_bPrinting);
+        EXPECT_EQ(view.PrintFactor(), 1.0);
+        EXPECT_EQ(view.CurrentNode(), scdu);
+        EXPECT_EQ(view.PreviousNode(), buy) << "the pages shown leave the back button's node";
+    }
 }
 
 TEST_F(FlowsheetDialogsTest, APictureThatIsNotABitmapDrawsTheStockPictureAndIsNamed)

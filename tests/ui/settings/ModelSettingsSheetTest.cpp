@@ -1,7 +1,9 @@
 // The model settings sheet without a window: which settings its fields edit
 // and with what defaults, where the catalogue puts them, and what the
 // builder writes back after a planner's edits, OK or Cancel.
+#include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/settings/ModelSettings.h"
@@ -199,6 +201,13 @@ TEST_F(ModelSettingsSheetTest, CatalogueTabsOfTheGeneralSectionAreThePages)
         {"OutputMpsDatabaseTables", "edited by the Output Database Options dialog"},
         {"UniversalIdsOn", "edited by the Output Database Options dialog"},
     };
+    // Tabs of the section whose settings no page of the sheet edits: remote
+    // execution is not offered by this sheet, and the scheduling program's link
+    // settings are kept as the model file holds them.
+    const std::map<CString, CString> offTheSheet = {
+        {"Distributed Processing", "remote execution has no page on the model settings sheet"},
+        {"Halvik", "the scheduling link's settings have no page on the model settings sheet"},
+    };
     const ModelSettingsPages pages = MakeModelSettingsPages(Context(m_model), false);
     std::map<CString, CString> pageOf;
     for (const PropertySheetPage& page : pages.pages)
@@ -208,18 +217,27 @@ TEST_F(ModelSettingsSheetTest, CatalogueTabsOfTheGeneralSectionAreThePages)
     const CModelSettingValues& defaults = GetDefaultModelSettings();
     CModelSettings catalogue(S(), defaults, "General", 1e-9, false);
     std::set<CString> checked;
-    for (const char* tab : {"General", "Tolerances", "Currency", "Size Limits", "Miscellaneous", "Output Database"})
-        for (POSITION pos = S().m_list.GetHeadPosition(); pos;)
+    std::map<CString, int> offSheetCount;
+    for (POSITION pos = S().m_list.GetHeadPosition(); pos;)
+    {
+        const CString name = S().m_list.GetNext(pos)->GetName();
+        if (catalogue.GetSection(name) != "General")
+            continue;
+        const CString tab = catalogue.GetTab(name);
+        checked.insert(name);
+        if (offTheSheet.count(tab))
         {
-            const CString name = S().m_list.GetNext(pos)->GetName();
-            if (catalogue.GetSection(name) != "General" || catalogue.GetTab(name) != tab)
-                continue;
-            checked.insert(name);
-            if (differences.count(name))
-                continue;
-            EXPECT_EQ(pageOf[name].str(), std::string(tab)) << name.str();
+            ++offSheetCount[tab];
+            EXPECT_FALSE(pageOf.count(name)) << name.str() << ": " << offTheSheet.at(tab).str();
+            continue;
         }
-    EXPECT_GT(checked.size(), 40u);
+        if (differences.count(name))
+            continue;
+        EXPECT_EQ(pageOf[name].str(), tab.str()) << name.str();
+    }
+    EXPECT_GT(checked.size(), 50u);
+    EXPECT_EQ(offSheetCount["Distributed Processing"], 5);
+    EXPECT_EQ(offSheetCount["Halvik"], 8);
 }
 
 TEST_F(ModelSettingsSheetTest, OkWritesThePlannersEditsWithTheirRules)
@@ -298,6 +316,38 @@ TEST_F(ModelSettingsSheetTest, OkWritesThePlannersEditsWithTheirRules)
             EXPECT_EQ(text.str(), "0") << name.str();
         else if (!written.count(name))
             EXPECT_EQ(text.str(), before.at(name).str()) << name.str();
+    }
+}
+
+// A change of the advanced non-linear mode switches the matrix generator's
+// table grid: loading it is not available here and says so in the run log;
+// leaving the mode, or entering it without QLAV, closes the grid.
+TEST_F(ModelSettingsSheetTest, TheNonlinearModeChangeSwitchesTheTableGrid)
+{
+    struct Case
+    {
+        BOOL oldVenk, newVenk, qlav;
+        bool reported, gridKept;
+    };
+    const Case cases[] = {
+        {FALSE, TRUE, TRUE, true, true}, {TRUE, FALSE, TRUE, false, false},  {FALSE, TRUE, FALSE, false, false},
+        {TRUE, TRUE, TRUE, false, true}, {FALSE, FALSE, FALSE, false, true},
+    };
+    const CString notAvailable =
+        FormatNotAvailable("The matrix generator's table grid", "loading the model's tables into it");
+    for (const Case& c : cases)
+    {
+        std::vector<CString> kept;
+        Services::Get().SetRunLog(std::make_unique<KeptLines>(kept));
+        theApp.m_bTableGridLoaded = theApp.m_bTableGridConnected = true;
+        EXPECT_TRUE(theApp.ApplyNonlinearModeChange(m_model, c.oldVenk, c.newVenk, c.qlav));
+        Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
+        const std::string label = std::to_string(c.oldVenk) + std::to_string(c.newVenk) + std::to_string(c.qlav);
+        EXPECT_EQ(kept.size(), c.reported ? 1u : 0u) << label;
+        if (c.reported && !kept.empty())
+            EXPECT_NE(kept[0].Find(notAvailable), -1) << kept[0].str();
+        EXPECT_EQ(theApp.m_bTableGridLoaded, c.gridKept) << label;
+        EXPECT_EQ(theApp.m_bTableGridConnected, c.gridKept) << label;
     }
 }
 

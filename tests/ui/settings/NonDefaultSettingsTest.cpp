@@ -5,6 +5,7 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "tests/support/AppStateGuard.h"
+#include "tests/ui/settings/SettingsTestSupport.h"
 #include "ui/settings/NonDefaultSettings.h"
 
 #include "model/QuorModelFile.h"
@@ -90,28 +91,11 @@ TEST_F(NonDefaultSettingsTest, ModelWithoutChangesHasOnlyTheFrame)
     EXPECT_EQ(s.LogLines(false, true).size(), 6u);
 }
 
-namespace
-{
-class KeptLines : public IRunLog
-{
-public:
-    explicit KeptLines(std::vector<CString>& lines) : m_lines(lines) {}
-    BOOL Open(const CString&, int) override { return TRUE; }
-    void Close() override {}
-    BOOL IsOpen() const override { return TRUE; }
-    CString GetPath() const override { return CString(); }
-    void AppendLine(const CString& text, int) override { m_lines.push_back(text); }
-
-private:
-    std::vector<CString>& m_lines;
-};
-} // namespace
-
 TEST_F(NonDefaultSettingsTest, TheRunWithTheTableLoadLogsTheBoxFirst)
 {
     m_model.m_settings.m_VENK_Solver.SetValue(2);
     std::vector<CString> kept;
-    Services::Get().SetRunLog(std::make_unique<KeptLines>(kept));
+    Services::Get().SetRunLog(std::make_unique<settingstest::KeptLines>(kept));
     WriteNonDefaultSettingsBeforeRun(m_model); // nothing installed: nothing written
     EXPECT_TRUE(kept.empty());
     InstallNonDefaultSettingsLog();

@@ -3,6 +3,7 @@
 // message boxes recorded with a chosen answer, and a model in memory.
 #pragma once
 
+#include "app/core/RunLog.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/uicore/PropertyFields.h"
@@ -14,6 +15,21 @@
 
 namespace settingstest
 {
+
+// A run log that keeps its lines.
+class KeptLines : public IRunLog
+{
+public:
+    explicit KeptLines(std::vector<CString>& lines) : m_lines(lines) {}
+    BOOL Open(const CString&, int) override { return TRUE; }
+    void Close() override {}
+    BOOL IsOpen() const override { return TRUE; }
+    CString GetPath() const override { return CString(); }
+    void AppendLine(const CString& text, int) override { m_lines.push_back(text); }
+
+private:
+    std::vector<CString>& m_lines;
+};
 
 // Records the message boxes shown and answers each with `answer`.
 class RecordingPresenter : public IMessagePresenter

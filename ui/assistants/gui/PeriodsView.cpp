@@ -16,6 +16,7 @@ CPeriodsView::CPeriodsView(CPeriodsDoc& document, QWidget* parent)
     m_binding.FillGrid();
     m_view = AddGridView(m_grid, 10, 10, QStringLiteral("grid"));
     m_view->installEventFilter(this);
+    m_view->SetKeyColumns({PGC_IDENTIFIER});
     connect(m_view, &CWizGridView::EditorMessageDone, this, [this](unsigned) { AfterGridEvent(); });
     connect(m_view, &CWizGridView::CellPressed, this, [this](int, int, Qt::KeyboardModifiers) { AfterGridEvent(); });
 

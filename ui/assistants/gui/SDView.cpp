@@ -73,6 +73,7 @@ void CSDView::BuildPane(int which, SupplyDemandTable table, int y, int firstButt
     pane.binding = std::make_unique<CSDGridBinding>(wizard, *pane.grid, m_selection);
     pane.binding->Fill();
     pane.view = AddGridView(*pane.grid, 10, y, QStringLiteral("grid%1").arg(which));
+    pane.view->SetKeyColumns({SDC_CODE});
     const QRect rect = pane.view->geometry();
     pane.scroll = new QScrollBar(Qt::Vertical, m_canvas);
     pane.scroll->setObjectName(QStringLiteral("gridScroll%1").arg(which));

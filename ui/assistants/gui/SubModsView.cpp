@@ -78,6 +78,7 @@ CSubModsView::CSubModsView(CSubModsDoc& document, QWidget* parent)
     m_grid.SelectCell(0, SMC_CODE);
     m_binding.Fill();
     m_view = AddGridView(m_grid, 10, 10, QStringLiteral("grid"));
+    m_view->SetKeyColumns({SMC_CODE});
     const QRect grid = m_view->geometry();
     m_scroll = new QScrollBar(Qt::Vertical, m_canvas);
     m_scroll->setObjectName(QStringLiteral("gridScroll"));

@@ -313,7 +313,6 @@ bool CNodeView::Print(QPrinter& printer)
         return false;
     const int current = m_model.CurrentNode();
     const QRect page = painter.viewport();
-    p->m_bPrinting = TRUE;
     const CQtTextMetrics metrics;
     // One page per displayed node: "Selection" prints the current node's
     // page, a page range those pages, otherwise all of them.
@@ -326,19 +325,22 @@ bool CNodeView::Print(QPrinter& printer)
         first = std::clamp(printer.fromPage() - 1, 0, count - 1);
         last = std::clamp(printer.toPage() > 0 ? printer.toPage() - 1 : count - 1, first, count - 1);
     }
-    for (int node = first; node <= last; ++node)
+    bool ended;
     {
-        if (node > first && !printer.newPage())
-            break;
-        m_model.GoTo(node);
-        CDisplayList list;
-        m_model.Draw(list, page.width(), page.height(), metrics, {});
-        PaintDisplayList(painter, list);
+        CNodeViewPrintJob job(m_model, m_document, printer.logicalDpiY());
+        for (int node = first; node <= last; ++node)
+        {
+            if (node > first && !printer.newPage())
+                break;
+            job.ShowNode(node);
+            CDisplayList list;
+            m_model.Draw(list, page.width(), page.height(), metrics, {});
+            PaintDisplayList(painter, list);
+        }
+        ended = painter.end();
     }
-    p->m_bPrinting = FALSE;
-    m_model.GoTo(current);
     Redraw();
-    return painter.end();
+    return ended;
 }
 
 BOOL OpenNodeView(CQuorflowDoc& document)

@@ -108,7 +108,15 @@ void TypeIntoCell(CWizGridView& view, int row, int column, const QString& text)
     QTest::keyClick(&view, text.at(0).toLatin1());
     auto* editor = qobject_cast<QLineEdit*>(view.Editor());
     ASSERT_NE(editor, nullptr) << "no editor on " << row << "," << column;
-    QTest::keyClicks(editor, text.mid(1));
+    // Key clicks carry ASCII only; other characters arrive as typed text.
+    const QString rest = text.mid(1);
+    bool ascii = true;
+    for (QChar c : rest)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        QTest::keyClicks(editor, rest);
+    else
+        editor->insert(rest);
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
@@ -543,5 +551,33 @@ TEST_F(AssistantWindowTest, TableSubmodsAddsANewSheetAndRegistersItsSource)
     ShutDownWindow();
     EXPECT_EQ(
         std::system((std::string(QUOR_PROGRAM) + " validate '" + m_folder.string() + "' >/dev/null 2>&1").c_str()), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(AssistantWindowTest, TypedTextKeepsToTwentyCharactersAndWindows1252)
+{
+    Start("Refinery");
+    Run(ID_DATA_ASSISTANT_SUPPLY_DEMAND);
+    CSDView* view = FindSD(false);
+    ASSERT_NE(view, nullptr);
+    CWizGridView& grid = *view->GridView(0);
+    BoxAnswerer ok(QMessageBox::Ok);
+    // A description stops at its twentieth character.
+    TypeIntoCell(grid, 0, SDC_TEXT, QStringLiteral("Light sweet crude oil from the north"));
+    EXPECT_EQ(view->Grid(0).GetCellText(0, SDC_TEXT), "Light sweet crude oi");
+    // A character without a single-byte form is replaced in a description, with a warning ...
+    TypeIntoCell(grid, 0, SDC_TEXT, QString::fromUtf8("Crude \xc3\xa9 \xd0\x96"));
+    QTest::qWait(100);
+    EXPECT_EQ(view->Grid(0).GetCellText(0, SDC_TEXT), "Crude \xe9 ?");
+    EXPECT_TRUE(ok.All().contains(QStringLiteral("replaced"))) << ok.All().toStdString();
+    // ... and refused in a code: the editor stays open and the code is kept.
+    ok.texts.clear();
+    TypeIntoCell(grid, 0, SDC_CODE, QString::fromUtf8("L\xd0\x96R"));
+    QTest::qWait(100);
+    EXPECT_TRUE(ok.All().contains(QStringLiteral("Windows-1252"))) << ok.All().toStdString();
+    EXPECT_NE(grid.Editor(), nullptr);
+    EXPECT_EQ(view->Grid(0).GetCellText(0, SDC_CODE), "LCR");
 }
 } // namespace

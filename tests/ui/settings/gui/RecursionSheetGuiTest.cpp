@@ -2,7 +2,8 @@
 // "Recursion" settings item: edits refused by the pages' checks and put
 // right, the MIP page's P4 rule, a property added from PGUESS with an ATOL
 // and one removed through the tolerance grid, OK, only the changed SCALE
-// cells written and the model file keeping the settings.
+// cells written (a formula cell kept) and the model file keeping the
+// settings.
 #include "app/core/QUOR32App.h"
 #include "app/gui/MainFrame.h"
 #include "model/ProgramSettings.h"
@@ -12,10 +13,14 @@
 #include "tests/ui/settings/gui/SettingsGuiSupport.h"
 #include "ui/tree/SettingsCommands.h"
 #include "ui/tree/TreeKinds.h"
+#include "ui/wizard/TableRecurseWizard.h"
+#include "ui/wizard/WizardOptions.h"
 #include "util/gui/WizGridView.h"
 
 #include <QComboBox>
 #include <QListWidget>
+
+#include <sstream>
 
 using namespace settingsgui;
 
@@ -27,16 +32,31 @@ protected:
     void SetUp() override
     {
         RefineryGuiTest::SetUp();
-        // SCALE gets tolerances for API and PGUESS a RON column.
+        // SCALE gets tolerances for API, a VIS row whose ATOL is a formula, and
+        // PGUESS a RON column. openpyxl stores no calculated values: the
+        // formula's cell gets the value a spreadsheet program would keep.
         const std::string book = (Folder() / "Blending.xlsx").string();
-        ASSERT_EQ(std::system(("/usr/bin/python3 -c \"import openpyxl; b = openpyxl.load_workbook('" + book +
-                               "'); s = b['SCALE']; s['D1'] = 'ATOL'; s['E1'] = 'RTOL'; "
-                               "s.append(['API', 'API gravity', 1, 0.2, 0.3]); "
-                               "p = b.create_sheet('PGUESS'); p.append(['ROWNAMES', 'TEXT', 'RON']); "
-                               "b.save('" +
-                               book + "')\"")
-                                  .c_str()),
-                  0);
+        const std::filesystem::path script = Folder() / "scale_book.py";
+        std::ofstream(script) << R"(import re, sys, zipfile, openpyxl
+book = sys.argv[1]
+b = openpyxl.load_workbook(book)
+s = b['SCALE']
+s['D1'] = 'ATOL'
+s['E1'] = 'RTOL'
+s.append(['API', 'API gravity', 1, 0.2, 0.3])
+s.append(['VIS', 'Viscosity', 1, '=0.1/5'])
+p = b.create_sheet('PGUESS')
+p.append(['ROWNAMES', 'TEXT', 'RON'])
+b.save(book)
+with zipfile.ZipFile(book) as z:
+    parts = [(i, z.read(i.filename)) for i in z.infolist()]
+with zipfile.ZipFile(book, 'w', zipfile.ZIP_DEFLATED) as z:
+    for info, data in parts:
+        if info.filename.startswith('xl/worksheets/'):
+            data = re.sub(rb'<f>0.1/5</f>(<v\s*/>|<v></v>)?', b'<f>0.1/5</f><v>0.02</v>', data)
+        z.writestr(info, data)
+)";
+        ASSERT_EQ(std::system(("/usr/bin/python3 " + script.string() + " " + book + " 2>/dev/null").c_str()), 0);
         std::filesystem::copy_file(book, (Folder() / "Blending.before.xlsx").string());
         const std::filesystem::path file = Folder() / "QuorModel.qorx";
         std::string xml = FileText(file);
@@ -121,7 +141,8 @@ TEST_F(RecursionSheetGuiTest, EditsChecksAndToleranceGridReachTheSettingsAndScal
                                    ClickOk(pick);
                                });
             QTest::mouseClick(sheet.findChild<QPushButton*>(QStringLiteral("id16147")), Qt::LeftButton);
-            TypeCell(grid, 1, 1, QStringLiteral("0.01"));
+            TypeCell(grid, 1, 2, QStringLiteral("0.5")); // VIS's RTOL beside its formula
+            TypeCell(grid, 2, 1, QStringLiteral("0.01"));
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                               grid->visualRect(grid->model()->index(0, 0)).center());
             QTest::mouseClick(sheet.findChild<QPushButton*>(QStringLiteral("id16148")), Qt::LeftButton);
@@ -166,5 +187,29 @@ TEST_F(RecursionSheetGuiTest, EditsChecksAndToleranceGridReachTheSettingsAndScal
                "if c.value is not None}; x, y = cells(a), cells(b); "
                "print(' '.join(f'{k}={y.get(k)}' for k in sorted(set(x) | set(y)) "
                "if x.get(k) != y.get(k)))\" 2>/dev/null");
-    EXPECT_EQ(changed, "A4=RON D3=None D4=0.01 E3=None\n");
+    EXPECT_EQ(changed, "A5=RON D3=None D5=0.01 E3=None E4=0.5\n") << "VIS's ATOL stays the formula =0.1/5";
+
+    // The reopened model reads the new tolerances and the formula's value.
+    CWizardOptions wizardOptions;
+    InitWizardOptions(wizardOptions);
+    CTableRecurseWizard scale(&reread, nullptr, &wizardOptions, TRUE);
+    ASSERT_FALSE(scale.m_bFailed);
+    std::map<std::string, std::string> tolerances;
+    for (int i = 0; i < scale.m_scaleRows.GetSize(); ++i)
+    {
+        const CScale& row = *scale.m_scaleRows.GetAt(i);
+        std::ostringstream text;
+        for (CScale::Column c : {CScale::ColAtol, CScale::ColRtol})
+        {
+            const CNullableDouble& v = row.Value(c);
+            text << (c == CScale::ColAtol ? "" : " ");
+            if (v.IsNull())
+                text << "-";
+            else
+                text << v.GetValue() << (v.IsFromFormula() ? "f" : "");
+        }
+        tolerances[row.m_code.GetText().str()] = text.str();
+    }
+    EXPECT_EQ(tolerances, (std::map<std::string, std::string>{
+                              {"API", "- -"}, {"RON", "0.01 -"}, {"SUL", "- -"}, {"VIS", "0.02f 0.5"}}));
 }
