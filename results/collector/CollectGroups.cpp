@@ -179,7 +179,7 @@ bool BuildPeriodSpanningGroups(CCollectorContext& c)
             if (!mix.HasCellAt(k, column))
                 continue;
             const CString member = mix.m_arrRowNames[k];
-            if (const CDbStream* stream = m.m_streams.Find(member))
+            if (const CDbStream* stream = m.m_streams.FindTag(member))
             {
                 CDbGroupPeriod& span = spanGroup();
                 for (CDbPeriod* period : selected)
