@@ -19,6 +19,7 @@
 #include "solvers/gui/EditBoundsDialog.h"
 #include "solvers/gui/EditBoundsWindow.h"
 #include "ui/assistants/gui/AssistantWindows.h"
+#include "ui/flowsheet/QuorflowDoc.h"
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
 #include "ui/settings/ModelSettingsSheet.h"
 #include "ui/settings/LpSheets.h"
@@ -39,7 +40,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 void CMainFrame::BuildModelTreeCommands()
 {
@@ -100,6 +103,21 @@ void CMainFrame::BuildModelTreeCommands()
     InstallWizardFormatChooser();
     AppCommands().Hooks().hasDataAssistant = [](UINT command) { return HasDataAssistantWindow(command) != FALSE; };
     AppCommands().Hooks().openDataAssistant = [](UINT command) { OpenDataAssistant(command); };
+    // A flowsheet's Data Assistants: the window's command once the flowsheet's
+    // own has ended; the general one drops the Data Assistants menu down.
+    SetFlowsheetMainCommandPoster(
+        [this](UINT command)
+        {
+            QTimer::singleShot(0, this,
+                               [this, command]()
+                               {
+                                   auto* menu = findChild<QToolButton*>(QStringLiteral("button%1").arg(command));
+                                   if (command == ID_DATA_ASSISTANT_MENU && menu)
+                                       menu->showMenu();
+                                   else
+                                       m_actions->Execute(command);
+                               });
+        });
     AppCommands().Hooks().runProgramOptions = [this](ProgramOptionsSheetRun& run)
     { return RunProgramOptionsSheet(run, this); };
     InstallSettingsSheetWindows(this);
@@ -137,6 +155,7 @@ void CMainFrame::ReleaseModelTreeHooks()
     AppCommands().Hooks().runWizardSetup = nullptr;
     AppCommands().Hooks().hasDataAssistant = nullptr;
     AppCommands().Hooks().openDataAssistant = nullptr;
+    SetFlowsheetMainCommandPoster(nullptr);
     AppCommands().Hooks().editUserTools = nullptr;
     AppCommands().Hooks().invertDistributions = nullptr;
     AppCommands().Hooks().runProgramOptions = nullptr;

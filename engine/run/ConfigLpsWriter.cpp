@@ -4,6 +4,7 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "tables/QuorIoTable.h"
+#include "tables/ReportMasks.h"
 #include "tables/TableSourceList.h"
 #include "tables/worksheet/WksFile.h"
 
@@ -35,32 +36,6 @@ std::string BasisNumber(int value)
     char text[32];
     std::snprintf(text, sizeof text, "%03d", value);
     return text;
-}
-
-// The mask from the rows base, base1 .. base9 of REPORT: each present row's
-// TEXT and one blank.
-CString Mask(const CQuorIoTable& report, const char* base, bool& found)
-{
-    CString mask;
-    found = false;
-    for (int i = 0; i <= 9; ++i)
-    {
-        CString row = base;
-        if (i > 0)
-            row.Format("%s%d", base, i);
-        for (int r = 0; r < report.GetRowCount(); ++r)
-        {
-            CString name;
-            report.GetRowName(name, r);
-            if (name == row)
-            {
-                mask += report.GetRowText(r) + " ";
-                found = true;
-                break;
-            }
-        }
-    }
-    return mask;
 }
 
 // The file at `path` holds exactly `bytes`.
@@ -114,10 +89,10 @@ CString BuildConfigLpsText(const CQuorModelFile& model, bool& windup)
     CQuorIoTable report("REPORT", &sources, nullptr);
     const bool reportRead = report.GetReadStatus() == 0;
     bool found = false;
-    CString columnMask = reportRead ? Mask(report, "TCMASK", found) : CString();
+    CString columnMask = reportRead ? ReadReportMask(report, "TCMASK", found) : CString();
     if (!found)
         columnMask = kDefaultMask;
-    CString rowMask = reportRead ? Mask(report, "TRMASK", found) : CString();
+    CString rowMask = reportRead ? ReadReportMask(report, "TRMASK", found) : CString();
     if (!reportRead)
         rowMask = kDefaultMask;
     text += std::string("CMASK = ") + columnMask.GetString() + "\r\n";

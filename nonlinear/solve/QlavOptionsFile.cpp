@@ -1,5 +1,7 @@
 #include "nonlinear/solve/QlavOptionsFile.h"
 
+#include "nonlinear/solve/QlavTrancol.h"
+
 #include "model/settings/ModelSettingValues.h"
 #include "platform/slp/QLAV_Control.h"
 
@@ -122,9 +124,7 @@ void WriteQlavOptionsFile(IQLAV_Control& control, const CModelSettingValues& s, 
     set("USEMAXTIMEMS", Int(s.m_VENK_UseMaxTimeMS.GetValue()));
     set("MAXTIMEMSVALUE", Real(s.m_VENK_MaxTimeMSValue.GetValue()));
     set("USEPGUESSFORQBAR", Int(s.m_QLAV_UsePGUESSForQbar.GetValue()));
-    const bool trancol =
-        s.m_TranColReportOn.GetValue() != 0 || s.m_TRNCLXLS.GetValue() != 0 || s.m_CreateQVTTCFile.GetValue() != 0;
-    set("TRANCOLREPORT", trancol ? "1" : "0");
+    set("TRANCOLREPORT", TrancolReportWanted(s) ? "1" : "0");
     set("LINEARINITSOLVE", Int(s.m_VENK_UseLinearInitialization.GetValue()));
     set("AUTOMATICPENALTIESMODE", Int(s.m_ApplyPenalties.GetValue()));
     control.WriteOptionsFile(control.GetWorkDirectory() + "/QLAV_Options.dat");

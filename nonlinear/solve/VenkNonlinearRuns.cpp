@@ -11,6 +11,7 @@
 #include "nonlinear/solve/QlavControlCallBack.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/QlavOptionsFile.h"
+#include "nonlinear/solve/QlavTrancol.h"
 #include "nonlinear/solve/Venk.h"
 #include "nonlinear/solve/VenkSolutionNumbers.h"
 #include "platform/os/Path.h"
@@ -193,6 +194,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, int caseNumber, double
 
     control.SetCaseName(std::to_string(caseNumber));
     qlav.m_strLogName.Format("CASE %d", caseNumber);
+    SetTrancolOptions(control, model);
     QlavRunFacts facts;
     WriteQlavOptionsFile(control, settings, facts);
     std::string text;
@@ -239,6 +241,9 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, int caseNumber, double
         return FALSE;
     }
     control.WriteSolutionFile(folder + "/VENK_Solution.dat");
+    if (status == kSlpConverged && TrancolReportWanted(settings) &&
+        settings.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0 && !theApp.m_bStopRequested)
+        WriteTrancolReport(control, GetCaseState(theApp).m_pCurrentCase);
     // Only a converged solution is kept under the case's save number.
     const int saveNumber = GetVenkSaveSolutionNumber();
     if (saveNumber != 0 && status == kSlpConverged &&

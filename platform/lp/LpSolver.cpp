@@ -404,6 +404,11 @@ bool LpSolver::SetCoef(int row, int col, double value)
     for (int k = p.colStart[col]; k < p.colStart[col + 1]; ++k)
         if (p.rowIndex[k] == row)
         {
+            // An unchanged value leaves the solver's matrix alone: it may
+            // have dropped a zero entry, and putting one back copies the
+            // whole matrix.
+            if (p.value[k] == value)
+                return true;
             p.value[k] = value;
             if (m->clp && !m->structureChanged)
                 m->clp->modifyCoefficient(row, col, value, true);

@@ -1,5 +1,7 @@
 #include "platform/slp/QLAV_Control.h"
 
+#include "platform/os/AtomicFile.h"
+
 #include "platform/nlmodel/QvtText.h"
 
 #include <algorithm>
@@ -256,7 +258,10 @@ int IQLAV_Control::WriteOptionsFile(const std::string& path) const
     for (const auto& [k, v] : m_Options)
         text += k + " " + v + "\n";
     std::string error;
-    return WriteQvtFile(path, text, error) ? 0 : 1;
+    if (WriteQvtFile(path, text, error))
+        return 0;
+    m_strError = path + ": " + error;
+    return 1;
 }
 
 int IQLAV_Control::SetTolerance(double tolerance)
@@ -341,7 +346,10 @@ int IQLAV_Control::ReadSolutionFile(const std::string& path)
 int IQLAV_Control::WriteSolutionFile(const std::string& path) const
 {
     if (!m_pProblem)
+    {
+        m_strError = "no problem to write the solution of";
         return 1;
+    }
     std::vector<double> x;
     GetColumnValues(x);
     std::string text = "* Nonlinear solution " + m_strCaseName + "\n";
@@ -349,7 +357,10 @@ int IQLAV_Control::WriteSolutionFile(const std::string& path) const
     for (std::size_t j = 0; j < x.size(); ++j)
         text += m_pProblem->Columns()[j].m_strName + " " + FormatQvtNumber(x[j]) + "\n";
     std::string error;
-    return WriteQvtFile(path, text, error) ? 0 : 1;
+    if (WriteQvtFile(path, text, error))
+        return 0;
+    m_strError = path + ": " + error;
+    return 1;
 }
 
 int IQLAV_Control::Initialize()
@@ -581,6 +592,76 @@ int IQLAV_Control::RunStep(int step)
     if (step == kQlavStepSolve)
         WriteReport(status);
     return status;
+}
+
+namespace
+{
+
+std::vector<std::string> MaskList(const std::string& text)
+{
+    std::vector<std::string> masks;
+    std::istringstream words(text);
+    std::string word;
+    while (masks.size() < 10 && words >> word)
+        masks.push_back(word);
+    return masks;
+}
+
+std::string TrancolReportText(const TrancolFileData& d)
+{
+    std::string text = "TRANCOL report: the change of each basic variable per unit of each non-basic one\n";
+    char cell[64];
+    text += "ROWNAMES          COST";
+    for (const TrancolName& c : d.nonBasis)
+    {
+        std::snprintf(cell, sizeof cell, " %17s", c.name.GetString());
+        text += cell;
+    }
+    text += "\nDJ";
+    text += std::string(22, ' ');
+    for (double dj : d.reducedCosts)
+    {
+        std::snprintf(cell, sizeof cell, " %17.10g", dj);
+        text += cell;
+    }
+    text += "\n";
+    for (std::size_t r = 1; r + 1 < d.basis.size(); ++r)
+    {
+        std::snprintf(cell, sizeof cell, "%-12s %11.6g", d.basis[r].name.GetString(), d.costs[r]);
+        text += cell;
+        for (std::size_t c = 0; c < d.nonBasis.size(); ++c)
+        {
+            std::snprintf(cell, sizeof cell, " %17.10g", -d.Sensitivity(r, c));
+            text += cell;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+int IQLAV_Control::WriteTrancolReport(const std::string& trancolFile, const std::string& reportFile)
+{
+    if (!m_solver)
+        return Fail(11, "no solve to report on");
+    std::string rowMask, columnMask;
+    GetOption("ROWMASK", rowMask);
+    GetOption("COLUMNMASK", columnMask);
+    TrancolFileData data;
+    std::string error;
+    if (!m_solver->TrancolSensitivity(MaskList(rowMask), MaskList(columnMask), data, error))
+        return Fail(11, error);
+    auto inFolder = [this](const std::string& name)
+    { return name.empty() || name[0] == '/' || m_strWorkDirectory.empty() ? name : m_strWorkDirectory + "/" + name; };
+    // The file is read by the results export: written whole or not at all.
+    if (!WriteFileAtomically(inFolder(trancolFile), BuildTrancolFile(data), error) ||
+        (data.status == 0 && !WriteFileAtomically(inFolder(reportFile), TrancolReportText(data), error)))
+        return Fail(13, error);
+    if (data.status == 9)
+        return Fail(10, "the masks choose no basic or no non-basic variable");
+    ControlLog("TRANCOL report written to " + trancolFile + " and " + reportFile);
+    return 0;
 }
 
 int IQLAV_Control::GetObjectiveValue(double& value) const

@@ -83,6 +83,12 @@ public:
     // The final linearisation of a row: (column name, coefficient); non-zero
     // when the row is unknown.
     int GetEquationNonZeros(const std::string& row, std::vector<std::pair<std::string, double>>& nonZeros) const;
+    // The TRANCOL file and its text report of the last solve, for the row
+    // and column masks of the options ROWMASK and COLUMNMASK; relative names
+    // are in the work directory. 0 written; 10 the masks choose no basic or
+    // no non-basic variable; 11 no optimal basis at the final point; 13 a
+    // file could not be written.
+    int WriteTrancolReport(const std::string& trancolFile, const std::string& reportFile);
     int WriteLogMessage(const std::string& text);
     int GetErrorMessage(int which, std::string& text) const;
 
@@ -106,7 +112,7 @@ private:
     std::unique_ptr<CSlpSolver> m_solver;
     IQLAV_ControlCallBack* m_pCallBack = nullptr;
     NonLinearityFactoryBase* m_pFactory = nullptr;
-    std::string m_strError;
+    mutable std::string m_strError; // the text of the last failure, const operations' too
     int m_nLastStatus = -1;
     bool m_bStarted = false;
 };

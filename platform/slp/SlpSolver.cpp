@@ -1,5 +1,6 @@
 #include "platform/slp/SlpSolver.h"
 
+#include "platform/lp/LpDriver.h"
 #include "platform/nlmodel/QVTMgr.h"
 
 #include <algorithm>
@@ -489,11 +490,27 @@ struct CSlpSolver::Impl
 
     // Sets the LP to the linearisation at x: nonlinear rows' coefficients and
     // limits, the objective. Returns the objective's value.
+    // The point of the last linearisation: a row of products none of whose
+    // columns moved since keeps its coefficients and limits.
+    std::vector<double> linPoint;
+
+    bool RowMoved(int i, const std::vector<double>& x) const
+    {
+        if (linPoint.empty() || !rowNonLins[i].empty())
+            return true;
+        for (int j : rowCols[i])
+            if (x[j] != linPoint[j])
+                return true;
+        return false;
+    }
+
     double Linearise(const std::vector<double>& x, bool frozen)
     {
+        if (frozen)
+            linPoint.clear();
         for (int i = 0; i < m; ++i)
         {
-            if (!nonlinearRow[i] || lpRowOf[i] < 0)
+            if (!nonlinearRow[i] || lpRowOf[i] < 0 || !RowMoved(i, x))
                 continue;
             const double value = RowGradient(i, x, frozen);
             double constant = value;
@@ -508,6 +525,8 @@ struct CSlpSolver::Impl
             lp.SetRowBounds(lpRowOf[i], lo <= -kQvtInfinity ? -lp::kInfinity : lo - constant,
                             up >= kQvtInfinity ? lp::kInfinity : up - constant);
         }
+        if (!frozen)
+            linPoint = x;
         double f = 0;
         if (objRow >= 0)
         {
@@ -743,6 +762,106 @@ std::vector<std::pair<int, double>> CSlpSolver::EquationNonZeros(int row) const
         out.emplace_back(j, m->grad[j]);
     std::sort(out.begin(), out.end());
     return out;
+}
+
+namespace
+{
+
+bool MaskChooses(const std::vector<std::string>& masks, const std::string& name)
+{
+    for (const std::string& mask : masks)
+        if (CLpDriver::matchMask(mask.c_str(), name.c_str()))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool CSlpSolver::TrancolSensitivity(const std::vector<std::string>& rowMasks,
+                                    const std::vector<std::string>& columnMasks, TrancolFileData& out,
+                                    std::string& error)
+{
+    out = TrancolFileData();
+    if (!m || !m->lp.HasSolution())
+    {
+        error = "no solved problem";
+        return false;
+    }
+    Impl& s = *m;
+    // The LP of the final point itself (its coefficients are those
+    // EquationNonZeros gives), warm from the last basis.
+    s.linPoint.clear();
+    s.Linearise(m_x, false);
+    if (s.SolveLp() != lp::LpStatus::Optimal)
+    {
+        error = "the final linearisation has no optimal basis";
+        return false;
+    }
+    std::vector<int> header;
+    if (!s.lp.BasisHeader(header))
+    {
+        error = s.lp.LastError();
+        return false;
+    }
+    const int rows = static_cast<int>(s.storeRowOf.size());
+    auto name = [&](int variable) // a column j >= 0, or -(r + 1) for the slack of LP row r
+    {
+        return variable >= 0 ? m_store.Columns()[variable].m_strName
+                             : m_store.Rows()[s.storeRowOf[-variable - 1]].m_strName;
+    };
+    const auto& dj = s.lp.ReducedCosts();
+    const auto& duals = s.lp.RowDuals();
+    std::vector<int> basicPos; // positions in the header of the chosen basic variables
+    std::vector<char> basic(static_cast<std::size_t>(s.n + rows), 0);
+    for (int pos = 0; pos < static_cast<int>(header.size()); ++pos)
+    {
+        const int v = header[pos];
+        if (v >= s.n)
+            continue; // a breaker
+        basic[static_cast<std::size_t>(v >= 0 ? v : s.n - v - 1)] = 1;
+        if (MaskChooses(rowMasks, name(v)))
+            basicPos.push_back(pos);
+    }
+    std::vector<int> nonBasic;
+    for (int v = 0; v < s.n; ++v)
+        if (!basic[static_cast<std::size_t>(v)] && MaskChooses(columnMasks, name(v)))
+            nonBasic.push_back(v);
+    for (int r = 0; r < rows; ++r)
+        if (!basic[static_cast<std::size_t>(s.n + r)] && MaskChooses(columnMasks, name(-(r + 1))))
+            nonBasic.push_back(-(r + 1));
+    if (basicPos.empty() || nonBasic.empty())
+    {
+        out.status = 9;
+        return true;
+    }
+    const std::string objective = s.objRow >= 0 ? m_store.Rows()[s.objRow].m_strName : std::string("OBJ");
+    out.basis.push_back({CString(objective.c_str()), true});
+    out.costs.push_back(0.0);
+    for (int pos : basicPos)
+    {
+        out.basis.push_back({CString(name(header[pos]).c_str()), true});
+        out.costs.push_back(header[pos] >= 0 ? s.lp.Problem().obj[header[pos]] / s.scale : 0.0);
+    }
+    out.basis.push_back({CString(), false});
+    std::vector<double> column;
+    for (int v : nonBasic)
+    {
+        out.nonBasis.push_back({CString(name(v).c_str()), true});
+        // The slack +e_i has cost 0: its reduced cost is minus the row's dual.
+        const double reduced = (v >= 0 ? dj[v] : -duals[-v - 1]) / s.scale;
+        out.reducedCosts.push_back(reduced);
+        const bool ok = v >= 0 ? s.lp.TableauColumn(v, column) : s.lp.InverseColumn(-v - 1, column);
+        if (!ok)
+        {
+            error = s.lp.LastError();
+            return false;
+        }
+        out.matrix.push_back(-reduced);
+        for (int pos : basicPos)
+            out.matrix.push_back(column[static_cast<std::size_t>(pos)]);
+        out.matrix.push_back(0.0);
+    }
+    return true;
 }
 
 int CSlpSolver::SolveFrozenLp()

@@ -11,6 +11,7 @@
 // (d objective / d limit), unscaled.
 #pragma once
 
+#include "formats/TrancolFile.h"
 #include "platform/lp/LpSolver.h"
 
 #include <chrono>
@@ -142,6 +143,17 @@ public:
     std::vector<int> StepBoundColumns() const;
     // The final linearisation of a row: (column, coefficient) pairs.
     std::vector<std::pair<int, double>> EquationNonZeros(int row) const;
+    // The TRANCOL sensitivity of the final point: the LP is linearised at
+    // the point once more and solved from its basis; then, for the basic
+    // variables whose names a row mask chooses and the non-basic ones a
+    // column mask chooses (columns, and the slacks of rows, +e_i, named
+    // after the row; '*' matches any character), B^-1 N of that LP. Basis
+    // entry 0 is the objective (the reduced costs, no cost), the last one an
+    // unnamed trailer; costs[0] is the objective's. False with the reason
+    // when the LP has no optimal basis; `status` 9 when the masks choose
+    // nothing on either side.
+    bool TrancolSensitivity(const std::vector<std::string>& rowMasks, const std::vector<std::string>& columnMasks,
+                            TrancolFileData& out, std::string& error);
     const std::string& LastError() const { return m_error; }
     int LpIterations() const { return m_lpIterations; }
     // Seconds spent inside LP solves, and in the whole of the last solve.

@@ -1,5 +1,7 @@
 #include "ui/flowsheet/QuorflowDoc.h"
 
+#include "app/core/NotAvailable.h"
+#include "resources/CommandIds.h"
 #include "app/core/RunLog.h"
 #include "formats/FixedFields.h"
 #include "ui/flowsheet/FlowsheetLayoutFile.h"
@@ -752,6 +754,44 @@ CString SplitFlowsheetPeriod(const CString& entry, char& period)
 void SetFlowsheetPeriodChooser(FlowsheetPeriodChooser chooser)
 {
     PeriodChooser() = std::move(chooser);
+}
+
+namespace
+{
+FlowsheetMainCommandPoster& MainCommandPoster()
+{
+    static FlowsheetMainCommandPoster poster;
+    return poster;
+}
+} // namespace
+
+UINT TableWizardCommandOf(int memberTypeCode)
+{
+    switch (memberTypeCode)
+    {
+    case FS_SALES:
+    case FS_PURCHASES: return ID_DATA_ASSISTANT_SUPPLY_DEMAND;
+    case FS_BLENDER: return ID_DATA_ASSISTANT_BLENDING;
+    default: return ID_DATA_ASSISTANT_MENU;
+    }
+}
+
+void SetFlowsheetMainCommandPoster(FlowsheetMainCommandPoster poster)
+{
+    MainCommandPoster() = std::move(poster);
+}
+
+BOOL ShowTableWizards(const CQuorflowDoc& document, int node)
+{
+    if (node < 0 || node >= static_cast<int>(document.m_arrNodes.size()))
+        return FALSE;
+    if (!MainCommandPoster())
+    {
+        ReportNotAvailable("The data assistants", "opening the node's data assistant");
+        return FALSE;
+    }
+    MainCommandPoster()(TableWizardCommandOf(document.m_arrNodes[static_cast<size_t>(node)]->GetMemberTypeCode()));
+    return TRUE;
 }
 
 BOOL ListFlowsheetsToOpen(const CString& path, std::vector<CString>& out)

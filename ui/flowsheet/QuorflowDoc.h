@@ -266,6 +266,20 @@ BOOL ListFlowsheetsToOpen(const CString& path, std::vector<CString>& out);
 // The chooser of the desktop's period dialog; without one every period opens.
 void SetFlowsheetPeriodChooser(FlowsheetPeriodChooser chooser);
 
+// The data assistant command of a node of the member type: supply and
+// demand for sales and purchases, blending for a blender, the main window's
+// general data assistant command for any other node.
+UINT TableWizardCommandOf(int memberTypeCode);
+// Where a flowsheet's command for the main window goes (the data
+// assistants): the window installs it and runs the command after the
+// flowsheet's own has ended. Without one the command is not available.
+using FlowsheetMainCommandPoster = std::function<void(UINT command)>;
+void SetFlowsheetMainCommandPoster(FlowsheetMainCommandPoster poster);
+// Table Wizards (Data Assistants) for a displayed node: its data assistant
+// command handed to the main window. FALSE for an index outside the
+// displayed nodes, or without a window to take it (said in the run log).
+BOOL ShowTableWizards(const CQuorflowDoc& document, int node);
+
 // Fills the page width and height and the margins of the printing options
 // from the platform's default printer; FALSE when there is none.
 using FlowsheetPrinterPageReader = std::function<BOOL(CPrintingOptions& printing)>;

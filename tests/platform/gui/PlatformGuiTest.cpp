@@ -50,6 +50,17 @@ struct Fixture
     int runs = 0;
     std::vector<UINT> tools;
 };
+// The list painted on a white image of its size.
+QImage Painted(const CDisplayList& list)
+{
+    QImage canvas(list.Width(), list.Height(), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        PaintDisplayList(painter, list);
+    }
+    return canvas;
+}
 } // namespace
 
 TEST(CommandActions, ActionsComeFromTheTablesAndFollowTheirRules)
@@ -184,12 +195,7 @@ TEST(DisplayListPainter, DrawsPenStylesHatchingAndBitmaps)
     list.Add(hatched);
     list.Bitmap({0, 56, 4, 58}, dib);
 
-    QImage canvas(64, 64, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    {
-        QPainter painter(&canvas);
-        PaintDisplayList(painter, list);
-    }
+    const QImage canvas = Painted(list);
     auto count = [&](int y0, int y1, QColor colour)
     {
         int n = 0;
@@ -221,12 +227,7 @@ TEST(DisplayListPainter, TurnedTextReadsUpwardsInsideItsArea)
     FontSpec font;
     font.pointSize = 12;
     list.Text({20, 20, 44, 220}, "UPWARD UNIT NAME", font, {0, 0, 0}, DL_HCENTER | DL_BOTTOM, false, 900);
-    QImage canvas(80, 240, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    {
-        QPainter painter(&canvas);
-        PaintDisplayList(painter, list);
-    }
+    const QImage canvas = Painted(list);
     int left = 80, right = -1, top = 240, bottom = -1;
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 80; ++x)

@@ -277,6 +277,12 @@ TEST(SlpSolver, SolutionFilesGoBackAndForthAndDamagedOnesChangeNothing)
     ASSERT_EQ(s.Run(), kSlpConverged);
     const std::string path = folder / "VENK_Solution.dat";
     ASSERT_EQ(s.control.WriteSolutionFile(path), 0);
+    // A file that cannot be written says where.
+    const std::string nowhere = folder / "missing/VENK_Solution.dat";
+    EXPECT_NE(s.control.WriteSolutionFile(nowhere), 0);
+    std::string why;
+    s.control.GetErrorMessage(1, why);
+    EXPECT_NE(why.find(nowhere), std::string::npos) << why;
 
     Solved t("haverly1.nexf");
     ASSERT_EQ(t.control.ReadSolutionFile(path), 0);

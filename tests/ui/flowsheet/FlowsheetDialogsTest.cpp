@@ -3,6 +3,7 @@
 // open, the texts of the information dialogs and the page fitting.
 #include "tests/ui/flowsheet/FlowsheetTestSupport.h"
 
+#include "resources/CommandIds.h"
 #include "tests/support/TestData.h"
 #include "ui/flowsheet/FlowsheetDialogModels.h"
 #include "ui/flowsheet/FlowsheetSettings.h"
@@ -540,6 +541,28 @@ TEST_F(FlowsheetDialogsTest, NodeViewPrintingLaysOutForThePrinterAndSizesLabelsB
         EXPECT_EQ(view.CurrentNode(), scdu);
         EXPECT_EQ(view.PreviousNode(), buy) << "the pages shown leave the back button's node";
     }
+}
+
+// Table Wizards hands the node's data assistant command to the main window:
+// supply and demand for purchases and sales, blending for a blender, the
+// general one for the rest; without a window it is not available.
+TEST_F(FlowsheetDialogsTest, TableWizardsAskTheMainWindowForTheNodesDataAssistant)
+{
+    std::vector<UINT> posted;
+    SetFlowsheetMainCommandPoster([&posted](UINT command) { posted.push_back(command); });
+    for (const char* tag : {"BUY", "SELL", "SCDU"})
+        EXPECT_TRUE(ShowTableWizards(m_doc, m_doc.FindNodeById(m_doc.FindNodeByTag(tag)))) << tag;
+    int blender = -1;
+    for (size_t i = 0; i < m_doc.m_arrNodes.size(); ++i)
+        if (m_doc.m_arrNodes[i]->GetMemberTypeCode() == FS_BLENDER)
+            blender = static_cast<int>(i);
+    ASSERT_GE(blender, 0);
+    EXPECT_TRUE(ShowTableWizards(m_doc, blender));
+    EXPECT_FALSE(ShowTableWizards(m_doc, static_cast<int>(m_doc.m_arrNodes.size())));
+    EXPECT_EQ(posted, (std::vector<UINT>{ID_DATA_ASSISTANT_SUPPLY_DEMAND, ID_DATA_ASSISTANT_SUPPLY_DEMAND,
+                                         ID_DATA_ASSISTANT_MENU, ID_DATA_ASSISTANT_BLENDING}));
+    SetFlowsheetMainCommandPoster(nullptr);
+    EXPECT_FALSE(ShowTableWizards(m_doc, 0));
 }
 
 TEST_F(FlowsheetDialogsTest, APictureThatIsNotABitmapDrawsTheStockPictureAndIsNamed)

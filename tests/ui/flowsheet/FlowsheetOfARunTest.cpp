@@ -1,15 +1,18 @@
-// The flowsheets of a real run: examples/Refinery run by the console
+// The flowsheets of real runs: examples/Refinery run by the console
 // program, each case's Resul00N.flo opened, and every port's rate compared
-// with that case's stored results, read with the sqlite3 program.
+// with that case's stored results, read with the sqlite3 program; the same
+// for every period of a run of examples/Periodic, and its tanks.
 #include "platform/os/Process.h"
 #include "tests/support/TestData.h"
 #include "tests/ui/flowsheet/FlowsheetTestSupport.h"
+#include "ui/flowsheet/FlowsheetDialogModels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace
@@ -70,6 +73,45 @@ std::string CaseQueries(int caseId)
            id + ";";
 }
 
+// The results of a periodic case: every node and stream of the file carries
+// its period's code, the tag of the result's period.
+std::string PeriodicCaseQueries(int caseId)
+{
+    const std::string id = std::to_string(caseId);
+    const auto period = [](const char* alias)
+    {
+        const std::string a(alias);
+        return " JOIN PrPeriod p ON p.SolutionID = " + a + ".SolutionID AND p.CaseID = " + a +
+               ".CaseID AND p.PeriodID = " + a + ".PeriodID ";
+    };
+    return "SELECT 'BUY' || p.Tag, substr(v.ColumnName, 5), v.Activity, 0 FROM PrSolutionValues v" + period("v") +
+           "WHERE v.CaseID = " + id + " AND v.ColumnName LIKE 'PURC%';" +
+           "SELECT 'SELL' || p.Tag, substr(v.ColumnName, 5), v.Activity, 1 FROM PrSolutionValues v" + period("v") +
+           "WHERE v.CaseID = " + id + " AND v.ColumnName LIKE 'SELL%';" +
+           "SELECT u.Tag || p.Tag, s.Tag || p.Tag, m.Activity, m.FeedFlag FROM PrUnitOperationMaterial m JOIN PrUnit u "
+           "ON u.SolutionID = m.SolutionID AND u.CaseID = m.CaseID AND u.UnitID = m.UnitID JOIN PrStream s ON "
+           "s.SolutionID = m.SolutionID AND s.CaseID = m.CaseID AND s.StreamID = m.StreamID" +
+           period("m") + "WHERE m.CaseID = " + id + ";" +
+           "SELECT 'B' || b.Tag || p.Tag, s.Tag || p.Tag, r.VolActivity, 1 FROM PrBlendRecipe r JOIN PrStream s ON "
+           "s.SolutionID = r.SolutionID AND s.CaseID = r.CaseID AND s.StreamID = r.StreamID JOIN PrStream b ON "
+           "b.SolutionID = r.SolutionID AND b.CaseID = r.CaseID AND b.StreamID = r.BlendID" +
+           period("r") + "WHERE r.CaseID = " + id + ";";
+}
+
+// Runs the console program on the model; the run must end well.
+void RunModel(const std::filesystem::path& model)
+{
+    CProcess run;
+    CProcess::Options options;
+    options.stdoutFile = CString((model.parent_path() / "run.txt").c_str());
+    options.stderrFile = options.stdoutFile;
+    ASSERT_TRUE(run.StartUtf8(QUOR_PROGRAM_PATH, {"run", model.string()}, options));
+    ASSERT_EQ(run.Wait(600000), CProcess::Exited);
+    DWORD status = 1;
+    ASSERT_TRUE(run.GetExitCode(status));
+    ASSERT_EQ(status, 0u);
+}
+
 using FlowsheetOfARunTest = FlowsheetTest;
 
 } // namespace
@@ -79,15 +121,7 @@ TEST_F(FlowsheetOfARunTest, EveryPortRateIsTheCasesStoredResult)
     ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
     const std::filesystem::path model = m_folder.path() / "Refinery";
     ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", model));
-    CProcess run;
-    CProcess::Options options;
-    options.stdoutFile = CString((m_folder.path() / "run.txt").c_str());
-    options.stderrFile = options.stdoutFile;
-    ASSERT_TRUE(run.StartUtf8(QUOR_PROGRAM_PATH, {"run", model.string()}, options));
-    ASSERT_EQ(run.Wait(600000), CProcess::Exited);
-    DWORD status = 1;
-    ASSERT_TRUE(run.GetExitCode(status));
-    ASSERT_EQ(status, 0u);
+    ASSERT_NO_FATAL_FAILURE(RunModel(model));
 
     for (int caseId = 1; caseId <= 6; ++caseId)
     {
@@ -118,5 +152,74 @@ TEST_F(FlowsheetOfARunTest, EveryPortRateIsTheCasesStoredResult)
             ++compared;
         }
         EXPECT_GT(compared, 40);
+    }
+}
+
+// The periodic file holds every period: each port's rate is its period's
+// stored result, and each tank opens with the first period's opening
+// inventory and closes with the last period's closing one.
+TEST_F(FlowsheetOfARunTest, EveryPeriodsPortRatesAndTanksAreTheStoredResults)
+{
+    ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+    const std::filesystem::path model = m_folder.path() / "Periodic";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Periodic", model));
+    ASSERT_NO_FATAL_FAILURE(RunModel(model));
+
+    CQuorflowDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(CString((model / "Result.flo").c_str())));
+    ASSERT_TRUE(doc.Options()->m_bPeriodic);
+    for (const auto& node : doc.m_arrAllNodes)
+        node->LeaveGroup();
+    doc.Options()->m_nStreamView = 2;
+    doc.RebuildFlowsheet();
+    const std::vector<StoredRate> stored = Query(model, PeriodicCaseQueries(0));
+    ASSERT_GT(stored.size(), 30u);
+    std::set<std::string> periods, absent;
+    int compared = 0;
+    for (const StoredRate& r : stored)
+    {
+        const int node = doc.FindNodeById(doc.FindNodeByTag(CString(r.node)));
+        const int path = doc.FindPathById(doc.FindPathByTag(CString(r.stream)));
+        if (r.activity == 0 && (node < 0 || path < 0))
+            continue;
+        ASSERT_GE(node, 0) << r.node;
+        if (path < 0)
+        {
+            // The periodic form carries no utilities.
+            absent.insert(r.stream.substr(0, 3));
+            continue;
+        }
+        const double rate = doc.m_arrNodes[node]->GetPathRate(r.feed ? 0 : 1, path);
+        EXPECT_NEAR(rate, r.activity, 1e-4 + 1e-6 * std::fabs(r.activity))
+            << r.node << " " << r.stream << (r.feed ? " in" : " out");
+        periods.insert(r.node.substr(r.node.size() - 1));
+        ++compared;
+    }
+    EXPECT_GT(compared, 30);
+    EXPECT_EQ(periods, (std::set<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(absent, std::set<std::string>{"POW"});
+
+    const std::string inventory =
+        " FROM PrInventory i JOIN PrStream s ON s.SolutionID = i.SolutionID AND s.CaseID = i.CaseID AND "
+        "s.StreamID = i.StreamID WHERE i.CaseID = 0 AND i.PeriodID = (SELECT ";
+    const std::vector<StoredRate> tanks =
+        Query(model, "SELECT s.Tag, 'opening', i.Opening, 0" + inventory +
+                         "MIN(PeriodID) FROM PrInventory WHERE CaseID = 0);SELECT s.Tag, 'closing', i.Closing, 0" +
+                         inventory + "MAX(PeriodID) FROM PrInventory WHERE CaseID = 0);");
+    ASSERT_EQ(tanks.size(), 4u);
+    for (const StoredRate& r : tanks)
+    {
+        const CPFTankObject* tank = nullptr;
+        for (const auto& node : doc.m_arrAllNodes)
+            if (const auto* t = dynamic_cast<const CPFTankObject*>(node.get()))
+                if (TrimmedRight(t->m_strService) == CString(r.node))
+                    tank = t;
+        ASSERT_NE(tank, nullptr) << r.node;
+        EXPECT_NEAR(r.stream == "opening" ? tank->m_dOpeningVolume : tank->m_dClosingVolume, r.activity, 1e-3)
+            << r.node << " " << r.stream;
+        int rows = 0;
+        for (const CProw& row : doc.m_arrProws)
+            rows += TrimmedRight(row.m_strTag) == TrimmedRight(tank->GetTag());
+        EXPECT_EQ(rows, 5) << r.node;
     }
 }

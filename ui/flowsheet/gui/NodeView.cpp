@@ -245,6 +245,9 @@ void CNodeView::AddCommands()
         },
         always);
     m_target.AddCommand(
+        ID_FLOWSHEET_TABLE_WIZARDS, [this, &doc](UINT) { ShowTableWizards(doc, m_model.CurrentNode()); },
+        [&doc](CCmdUI& ui) { ui.Enable(!doc.m_arrNodes.empty()); });
+    m_target.AddCommand(
         ID_FLOWSHEET_TABLES, [this, &doc](UINT) { OpenNodeTablesOf(doc, m_model.CurrentNode(), this); },
         [&doc](CCmdUI& ui) { ui.Enable(!doc.m_arrNodes.empty()); });
     m_target.AddCommand(

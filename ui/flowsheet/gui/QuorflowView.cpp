@@ -1,7 +1,6 @@
 #include "ui/flowsheet/gui/QuorflowView.h"
 
 #include "app/core/ExtendedTagLookup.h"
-#include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "platform/gui/ChildFrame.h"
 #include "platform/gui/ProgramPrinter.h"
@@ -45,14 +44,6 @@ namespace
 void Beep()
 {
     GetMessagePresenter().Beep(0);
-}
-
-// What a command of a subsystem not built yet says.
-void NotAvailable(const char* command, const char* missing)
-{
-    const CString text = CString(command) + ": not available in this build (" + missing + " not built yet).";
-    WriteRunMessage(text, RUNMSG_WARNING);
-    ShowWarning(text);
 }
 
 // The printer's page in its own pixels, the margins a quarter inch.
@@ -266,7 +257,7 @@ void CQuorflowView::AddCommands()
             Rebuild();
         });
     add(ID_FLOWSHEET_TABLES, [this, &doc]() { OpenNodeTables(doc.m_nSelectedNode); });
-    add(ID_FLOWSHEET_TABLE_WIZARDS, []() { NotAvailable("Data Assistants", "the data assistants"); });
+    add(ID_FLOWSHEET_TABLE_WIZARDS, [&doc]() { ShowTableWizards(doc, doc.m_nSelectedNode); });
     add(ID_FLOWSHEET_OPERATING_CONDITIONS,
         [this, &doc]() { RunOperatingConditionsDialog(doc, doc.m_nSelectedNode, this); });
     add(ID_FLOWSHEET_PAGE_SETUP,

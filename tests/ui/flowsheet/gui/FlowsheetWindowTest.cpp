@@ -465,6 +465,14 @@ TEST_F(FlowsheetWindowTest, ThePlannersWalkThroughAFlowsheet)
         tag.TrimRight();
         EXPECT_TRUE(texts.contains(QString::fromLatin1(tag.Left(4).GetString()))) << tag.str();
     }
+
+    // Data Assistants on the purchases node: the main window's supply and
+    // demand assistant opens its windows on the model.
+    const auto windows = frame->MdiArea()->subWindowList().size();
+    doc.m_nSelectedNode = Displayed(doc, "BUY");
+    view->RunCommand(ID_FLOWSHEET_TABLE_WIZARDS);
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return frame->MdiArea()->subWindowList().size() > windows; }, 5000))
+        << script.boxes.join(QStringLiteral(" | ")).toStdString();
     frame.reset();
     ShutDownWindow();
 }
