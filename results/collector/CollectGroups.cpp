@@ -193,13 +193,15 @@ bool BuildPeriodSpanningGroups(CCollectorContext& c)
             if (of == nullptr)
                 continue;
             const long ofId = of->m_nId;
-            CDbGroupPeriod& span = spanGroup();
             for (CDbPeriod* period : selected)
             {
-                // Copied first: the span's group period may live in the same list.
-                const std::vector<CDbGroupMember> members = c.Results(*period).GroupPeriod(ofId, m.m_nId).m_members;
-                for (const CDbGroupMember& x : members)
-                    span.AddMember(x.m_nMemberId, m.m_nId, period->m_nId, false);
+                // Copied first: making the span's group period may move the members' list.
+                std::vector<long> members;
+                for (const ::CDbGroupMember* x : c.Results(*period).GroupPeriod(ofId, m.m_nId).m_members)
+                    members.push_back(x->m_nId);
+                CDbGroupPeriod& span = spanGroup();
+                for (const long id : members)
+                    span.AddMember(id, m.m_nId, period->m_nId, false);
             }
         }
     }
