@@ -1,6 +1,7 @@
 #include "reports/ModelDocumentor.h"
 
 #include "reports/HtmlReport.h"
+#include "reports/ReportText.h"
 
 #include "cases/CaseStrings.h"
 
@@ -300,24 +301,6 @@ private:
 
 // ---- The HTML form
 
-CString HtmlText(const CString& text)
-{
-    CString out;
-    for (int i = 0; i < text.GetLength(); ++i)
-    {
-        const char c = text[i];
-        switch (c)
-        {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 CString AnchorName(const CString& name)
 {
     CString anchor;
@@ -356,8 +339,8 @@ public:
                                  : "<hr><table width=\"100%\" border=0><tr>\n") +
                "<td class=bl>" + GetReportDateText() + "<br>\n" + LoadResourceString(1490) + " " + GetVersionText() +
                "</td>\n<td class=bc>\n" + m_strTitle + "<br>" + LoadResourceString(IDS_CASE_LABEL_MODEL) + " " +
-               HtmlText(GetModelName()) + "<br>\n</td>\n<td class=br>" + GetPageNavigation(strAnchor, bTemplate) +
-               "</td>\n</tr></table>\n";
+               EscapeReportHtml(GetModelName()) + "<br>\n</td>\n<td class=br>" +
+               GetPageNavigation(strAnchor, bTemplate) + "</td>\n</tr></table>\n";
     }
 
     void WriteBody() override
@@ -380,7 +363,7 @@ private:
     void PageHeader(const CDocumentedTable& table, bool first)
     {
         Write(GetPageOpening(CString(), false));
-        const CString name = HtmlText(table.name);
+        const CString name = EscapeReportHtml(table.name);
         if (first)
         {
             Write("<a name=" + AnchorName(table.name) + " dname=\"" + name + "\"></a>\n");
@@ -395,10 +378,10 @@ private:
         Write("<td class=bc>\n" + m_strTitle + "<br>\n" + GetRunDescription() + "<br>\n<br>\n</td>\n");
         Write("<td class=br>" + GetPageNavigation(CString(), false) + "</td>\n</tr></table>\n");
         CString model = "<table width=\"100%\" border=0><tr>\n<td class=bc>\n" +
-                        LoadResourceString(IDS_CASE_LABEL_MODEL) + " " + HtmlText(GetModelName()) + "<br>&nbsp;&nbsp;" +
-                        LoadResourceString(1488) + " " + name + "<br>\n";
+                        LoadResourceString(IDS_CASE_LABEL_MODEL) + " " + EscapeReportHtml(GetModelName()) +
+                        "<br>&nbsp;&nbsp;" + LoadResourceString(1488) + " " + name + "<br>\n";
         if (!table.fileText.IsEmpty())
-            model += LoadResourceString(1489) + " " + HtmlText(table.fileText);
+            model += LoadResourceString(1489) + " " + EscapeReportHtml(table.fileText);
         Write(model + "<br>\n</td>\n</tr></table>\n");
         Write("<p><table align=center border=1 cellpadding=1 cellspacing=0 width=\"100%\">\n");
     }
@@ -416,7 +399,7 @@ private:
             const char* opening = c == 0 && !isHeader  ? "<td class=l0>"
                                   : cells.number[r][c] ? (isHeader ? "<td class=rh>" : "<td class=rt>")
                                                        : (isHeader ? "<td class=lh>" : "<td class=lt>");
-            row += opening + (text.IsEmpty() ? CString("&nbsp;") : HtmlText(text)) + "</td>\n";
+            row += opening + (text.IsEmpty() ? CString("&nbsp;") : EscapeReportHtml(text)) + "</td>\n";
         }
         Write(row + "</tr>\n");
     }

@@ -26,6 +26,16 @@ struct EngineIssue
     std::string column;
 };
 
+// What a generation answers once it has gone through its tables: an input
+// error when any of the issues it found is an error.
+inline int GenerationResult(const std::vector<EngineIssue>& issues)
+{
+    for (const EngineIssue& i : issues)
+        if (i.error)
+            return ENGINE_INPUT_ERROR;
+    return ENGINE_OK;
+}
+
 // At most this many errors, and as many warnings, of one list are reported
 // one by one; the rest are counted on one line, so that a table with a
 // million bad rows neither floods the run log and the terminal nor fills the

@@ -727,10 +727,7 @@ int GlobalGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& i
     {
         return ENGINE_STOPPED;
     }
-    for (const EngineIssue& i : issues)
-        if (i.error)
-            return ENGINE_INPUT_ERROR;
-    return ENGINE_OK;
+    return GenerationResult(issues);
 }
 
 } // namespace qengine

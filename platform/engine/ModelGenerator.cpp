@@ -159,10 +159,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
     {
         return ENGINE_STOPPED;
     }
-    for (const EngineIssue& i : issues)
-        if (i.error)
-            return ENGINE_INPUT_ERROR;
-    return ENGINE_OK;
+    return GenerationResult(issues);
 }
 
 void ModelGenerator::ReadSettings()

@@ -832,10 +832,7 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
     {
         return ENGINE_STOPPED;
     }
-    for (const EngineIssue& i : issues)
-        if (i.error)
-            return ENGINE_INPUT_ERROR;
-    return ENGINE_OK;
+    return GenerationResult(issues);
 }
 
 } // namespace qengine

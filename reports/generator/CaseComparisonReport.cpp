@@ -4,7 +4,7 @@
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportDataFile.h"
 #include "reports/generator/ReportQueries.h"
-#include "reports/generator/ReportText.h"
+#include "reports/ReportText.h"
 
 #include "platform/afx/Codepage.h"
 #include "platform/db/DbConnection.h"

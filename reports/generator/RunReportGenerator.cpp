@@ -7,7 +7,7 @@
 #include "reports/ReportEventSink.h"
 #include "reports/generator/CaseComparisonReport.h"
 #include "reports/generator/ReportQueries.h"
-#include "reports/generator/ReportText.h"
+#include "reports/ReportText.h"
 
 #include "app/core/QUOR32App.h"
 #include "platform/afx/Codepage.h"

@@ -1,4 +1,4 @@
-#include "reports/generator/ReportText.h"
+#include "reports/ReportText.h"
 
 #include "platform/afx/Codepage.h"
 
