@@ -9,7 +9,8 @@ table and one "converged" line per case); the solver wrote QLAV_Options.dat,
 QLAV_Report.log, VENK_Solution.dat and VENK_Solution.007; Results.Mdb (read
 with sqlite3) holds each case with the objective the run reported, the best
 profit of its one-quality scan (within 0.01), and the pool's
-recursed sulphur and viscosity index on the line its two crudes span; the
+recursed sulphur and viscosity index on the line its two crudes span, each
+blend's decoded qualities its recipe's volume average; the
 saved cases' pool qualities are their solutions' quality columns; the case
 started from the saved solution ends where the saved case did.
 
@@ -161,6 +162,10 @@ def main():
         elif abs((sul - 1) / 2 - (60 - vis) / 20) > 1e-6:
             failures.append("case %d: pool sulphur %r and viscosity index %r are no mix of the crudes" %
                             (case, sul, vis))
+    for case, blend, tag, value, average in blend_qualities(db):
+        if abs(value - average) > 1e-6 * max(1.0, abs(average)):
+            failures.append("case %d: %s %s %r in Results.Mdb, its recipe's average %r" %
+                            (case, blend, tag, value, average))
     for case, name in ((4, "VENK_Solution.007"), (len(CASES), "VENK_Solution.dat")):
         with open(os.path.join(model, name)) as f:
             solution = dict((line.split()[0], float(line.split()[1])) for line in f.read().splitlines()[2:])
@@ -174,6 +179,26 @@ def main():
     for f in failures:
         print(f)
     return 1 if failures else 0
+
+
+def blend_qualities(db):
+    """(case, blend, quality tag, stored value, volume average of the
+    blend's recipe) for each blend that is made."""
+    quality = dict(((case, stream, q), v) for case, stream, q, v in db.execute(
+        "SELECT CaseID, StreamID, QualityID, Value FROM PrStreamQuality"))
+    recipes = {}
+    for case, blend, stream, volume in db.execute("SELECT CaseID, BlendID, StreamID, VolActivity FROM PrBlendRecipe"):
+        recipes.setdefault((case, blend), []).append((stream, volume))
+    out = []
+    for case, blend_id, blend, tag, q, value in db.execute(
+            "SELECT b.CaseID, b.BlendID, s.Tag, t.Tag, b.QualityID, b.Value FROM PrBlendQuality b JOIN PrStream s ON "
+            "s.CaseID = b.CaseID AND s.StreamID = b.BlendID JOIN PrQuality t ON t.CaseID = b.CaseID AND "
+            "t.QualityID = b.QualityID"):
+        recipe = recipes.get((case, blend_id), [])
+        total = sum(v for _, v in recipe)
+        if total > 0 and value is not None:
+            out.append((case, blend, tag, value, sum(v * quality[(case, st, q)] for st, v in recipe) / total))
+    return out
 
 
 def check_against_twin(db, work, reported):
