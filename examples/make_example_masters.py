@@ -346,22 +346,94 @@ def periodic(out):
     ])
 
 
+# The global example of tests/data/global/README.md: two plants (NorthPlant
+# N, SouthPlant S) buy the shared crude ANS, North's residue goes to South's
+# cracker by pipeline, diesel and gasoline reach the coast depot D, and the
+# markets A (city) and B (coast) are served by the plants and the depot at
+# allocation costs; South's gasoline sales are a plant group with a limit.
+# Each plant's residue RES is a pool whose sulphur is recursed: North's of its
+# crude unit's residue alone, South's of its own crude unit's residue and of
+# North's residue, which comes by pipeline with North's pool sulphur.
+# tests/data/global/global.mod is its MathProg twin.
+def residue_pool(feed):
+    # The plant's residue pool RES of its crude unit's residue (feed); a
+    # transfer of residue into the plant feeds the pool as well.
+    return ("SPOL", [["ROWNAMES", "TEXT", feed, "RES"], ["VBAL" + feed, "Crude unit residue", 1, None],
+                     ["VBALRES", "Pooled residue", -1, None], ["RBALRES", "Pool balance", -1, 1],
+                     ["RSULRES", "Pool sulphur", -999, 999]])
+
+
+def global_model(out):
+    book(os.path.join(out, "Global__Global.xlsx"), [
+        ("MODELS", [["ROWNAMES", "TEXT", "REPORT"], ["N", "NorthPlant", 1], ["S", "SouthPlant", 0]]),
+        ("DEPOTS", [["ROWNAMES", "TEXT"], ["D", "Coast depot"]]),
+        ("MODES", [["ROWNAMES", "TEXT", "COST"], ["P", "Pipeline", 0.5], ["T", "Truck", 1.5]]),
+        ("MARKETS", [["ROWNAMES", "TEXT", "N", "S", "D"], ["A", "City market", 1, 1, None],
+                     ["B", "Coast market", None, 1, 1]]),
+        ("GSUPPLY", [["ROWNAMES", "TEXT", "COST", "MAX"], ["ANS", "Alaska North Slope", 60.0, 170]]),
+        ("SUPPLY", [["ROWNAMES", "TEXT", "COST"], ["ANSN", "Crude to North", 1.0],
+                    ["ANSS", "Crude to South", 2.0]]),
+        ("TRANSFER", [["ROWNAMES", "TEXT", "COST", "MAX"], ["RESNSP", "Residue North to South", 1.0, 30],
+                      ["DSLNDT", "Diesel North to depot", 0.5, None],
+                      ["DSLSDP", "Diesel South to depot", 0.2, None],
+                      ["GSLNDT", "Gasoline North to depot", 0.5, None]]),
+        ("DEMAND", [["ROWNAMES", "TEXT", "VPRICE", "MIN", "MAX"], ["GSLA", "Gasoline, city", 95.0, None, 60],
+                    ["GSLB", "Gasoline, coast", 97.0, None, 50], ["DSLA", "Diesel, city", 90.0, None, 40],
+                    ["DSLB", "Diesel, coast", 92.0, 10, 60]]),
+        ("DEMALLOC", [["ROWNAMES", "TEXT", "COST", "MAX"], ["GSLAN", "Gasoline North to city", 1.0, None],
+                      ["GSLAS", "Gasoline South to city", 3.0, None], ["DSLAN", "Diesel North to city", 1.0, None],
+                      ["DSLAS", "Diesel South to city", 2.5, None], ["...BS", "South to coast", 1.2, None],
+                      ["...BD", "Depot to coast", 0.4, None], ["GSS", "South gasoline sales", None, 35]]),
+        ("PLANTGRP", [["ROWNAMES", "TEXT", "GSLS"], ["GSS", "South gasoline sales", 1]]),
+        ("CASE", [["* Each case changes one number of the base case"],
+                  ["CASE 1", "Base"],
+                  ["CASE 2", "Residue pipeline at 6 $/bbl"],
+                  ["TABLE", "TRANSFER"], ["ROWNAMES", "COST"], ["RESNSP", 6.0],
+                  ["CASE 3", "Coast diesel demand at most 30"],
+                  ["TABLE", "DEMAND"], ["ROWNAMES", "MAX"], ["DSLB", 30],
+                  ["CASE 4", "South crude unit at most 25"],
+                  ["MODEL", "SouthPlant"],
+                  ["TABLE", "CAPS"], ["ROWNAMES", "MAX"], ["CCDU", 25]]),
+    ])
+    book(os.path.join(out, "NorthPlant__Plant.xlsx"), [
+        ("SELL", [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["LPG", "Liquefied gas", 40.0, 10],
+                  ["RES", "Residue as fuel", 42.0, None]]),
+        caps([["CCDU", "Crude unit", None, 100], ["CREF", "Reformer", None, 30]]),
+        submodels([("SCDU", "North crude unit"), ("SREF", "North reformer"), ("SPOL", "North residue pool")]),
+        ("SCDU", [["ROWNAMES", "TEXT", "ANS"], ["VBALANS", "Crude feed", 1], ["VBALNAP", "Naphtha", -0.25],
+                  ["VBALDSL", "Diesel", -0.35], ["VBALNRS", "Residue", -0.38], ["CCAPCDU", "Capacity", 1],
+                  ["OBJFN", "Operating cost", -0.8]]),
+        residue_pool("NRS"),
+        ("BLNPROP", [["ROWNAMES", "TEXT", "SUL"], ["NRS", "Crude unit residue", 2.0]]),
+        ("PGUESS", [["ROWNAMES", "TEXT", "SUL"], ["RES", "Residue pool", 2.2]]),
+        ("SREF", [["ROWNAMES", "TEXT", "NAP"], ["VBALNAP", "Naphtha feed", 1], ["VBALGSL", "Gasoline", -0.92],
+                  ["VBALLPG", "Liquefied gas", -0.06], ["CCAPREF", "Capacity", 1],
+                  ["OBJFN", "Operating cost", -1.5]]),
+    ])
+    book(os.path.join(out, "SouthPlant__Plant.xlsx"), [
+        ("SELL", [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["NAP", "Naphtha for petrochemicals", 70.0, 15],
+                  ["LPG", "Liquefied gas", 38.0, None]]),
+        caps([["CCDU", "Crude unit", None, 80], ["CCRK", "Cracker", None, 45]]),
+        submodels([("SCDU", "South crude unit"), ("SCRK", "South cracker"), ("SPOL", "South residue pool")]),
+        ("SCDU", [["ROWNAMES", "TEXT", "ANS"], ["VBALANS", "Crude feed", 1], ["VBALNAP", "Naphtha", -0.18],
+                  ["VBALDSL", "Diesel", -0.30], ["VBALSRS", "Residue", -0.50], ["CCAPCDU", "Capacity", 1],
+                  ["OBJFN", "Operating cost", -0.7]]),
+        residue_pool("SRS"),
+        ("BLNPROP", [["ROWNAMES", "TEXT", "SUL"], ["SRS", "Crude unit residue", 3.5]]),
+        ("PGUESS", [["ROWNAMES", "TEXT", "SUL"], ["RES", "Residue pool", 3.0]]),
+        ("SCRK", [["ROWNAMES", "TEXT", "RES"], ["VBALRES", "Residue feed", 1], ["VBALGSL", "Gasoline", -0.45],
+                  ["VBALDSL", "Diesel", -0.40], ["VBALLPG", "Liquefied gas", -0.10], ["CCAPCRK", "Capacity", 1],
+                  ["OBJFN", "Operating cost", -3.0]]),
+    ])
+
+
 def main(out):
     refinery(out)
     pooling(out)
     blending(out)
     d = datetime.datetime
     periodic(out)
-    book(os.path.join(out, "Global__Global.xlsx"), [
-        ("MODELS", [["ROWNAMES", "TEXT", "REPORT"], ["N", "NorthPlant", 1], ["S", "SouthPlant", 0]]),
-        ("MARKETS", [["ROWNAMES", "TEXT", "N", "S"], ["CITY", "City market", 1, 1]]),
-        submodels([("SBLD", "Global blending")]),
-    ])
-    for name, tag in (("NorthPlant", "SREF"), ("SouthPlant", "SCRK")):
-        book(os.path.join(out, name + "__Plant.xlsx"), supply(71.0) + [
-            caps([["CCDU", "Crude unit", 0, 90]]),
-            submodels([(tag, name + " main unit")]),
-        ])
+    global_model(out)
     # The older layout: one workbook per table next to TABLIB and the option
     # tables. A small refinery that keeps its books by weight (VOLBASIS 0,
     # tonnes): crude ANS bought by weight, Brent by the barrel (VOL), the

@@ -42,6 +42,19 @@ CString Piece(const CString& text, int from, int to)
 
 } // namespace
 
+float TransferFactor(const TransDatEntry& entry)
+{
+    static_assert(sizeof(float) == sizeof entry.value);
+    float factor = 0;
+    std::memcpy(&factor, &entry.value, sizeof factor);
+    return factor;
+}
+
+void SetTransferFactor(TransDatEntry& entry, float factor)
+{
+    std::memcpy(&entry.value, &factor, sizeof factor);
+}
+
 TransferCodes DeriveTransferCodes(const TransDatEntry& e)
 {
     TransferCodes c;

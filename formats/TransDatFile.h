@@ -1,6 +1,8 @@
 // TRANS.DAT: the transfer qualities a solved global model leaves between its
 // plants. 32-bit little-endian entry count, then per entry (28 bytes) three
-// names of 8 blank-padded characters and a 32-bit signed value.
+// names of 8 blank-padded characters and the transfer factor, a 32-bit float
+// (the engine writes it, the nonlinear generation reads it; the results read
+// only the names).
 #pragma once
 
 #include "platform/afx/String.h"
@@ -11,11 +13,14 @@
 
 struct TransDatEntry
 {
-    CString first;  // quality code, letter and tag
-    CString second; // plant code and the second list's pool code
-    CString third;  // the first list's pool code
-    std::int32_t value = 0;
+    CString first;          // quality code, letter and tag
+    CString second;         // plant code and the second list's pool code
+    CString third;          // the first list's pool code
+    std::int32_t value = 0; // the factor's bits: TransferFactor, SetTransferFactor
 };
+
+float TransferFactor(const TransDatEntry& entry);
+void SetTransferFactor(TransDatEntry& entry, float factor);
 
 // The codes one entry carries.
 struct TransferCodes

@@ -50,6 +50,11 @@ public:
     // The rows of the main model's PERCASE table (models that are not
     // periodic), read when the local models are loaded.
     CPerCaseList m_perCaseRows{TRUE};
+    // The local models whose matrices a run generates before the global one,
+    // by model name, as the execution dialog chose them; every local model
+    // when no dialog chose (m_bLocalModelsChosen clear).
+    CStringList m_lstLocalModelsToGenerate;
+    bool m_bLocalModelsChosen = false;
 
     CLocalModel* FindByCode(const CString& strCode) const;
     // The model file of that model name (ignoring case when bNoCase), or null.

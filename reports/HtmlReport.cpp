@@ -298,7 +298,7 @@ CString CHtmlReport::GetBannerPage()
     return text;
 }
 
-CString CHtmlReport::GetPageBreak(const CString& strAnchor, bool bTemplate)
+CString CHtmlReport::GetPageOpening(const CString& strAnchor, bool bTemplate)
 {
     CString anchor;
     if (bTemplate)
@@ -307,7 +307,12 @@ CString CHtmlReport::GetPageBreak(const CString& strAnchor, bool bTemplate)
         anchor.Format("%u", static_cast<unsigned>(++m_nPageNumber));
     else
         anchor = strAnchor;
-    return "<div style=page-break-before:always>\n<a name=page_" + anchor + "  ></a>\n<hr>\n";
+    return "<div style=page-break-before:always>\n<a name=page_" + anchor + "  ></a>\n";
+}
+
+CString CHtmlReport::GetPageBreak(const CString& strAnchor, bool bTemplate)
+{
+    return GetPageOpening(strAnchor, bTemplate) + "<hr>\n";
 }
 
 CString CHtmlReport::GetTocAnchor()

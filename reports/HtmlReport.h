@@ -54,6 +54,9 @@ public:
     // The page-break block: a new page named by the anchor, or numbered (the
     // page number advanced) when the anchor is empty; "%u" in template mode.
     virtual CString GetPageBreak(const CString& strAnchor, bool bTemplate);
+    // The opening of a page: the page-break block and the page's anchor
+    // (named, numbered after advancing the page number, or "%u").
+    CString GetPageOpening(const CString& strAnchor, bool bTemplate);
     virtual CString GetTocAnchor();
 
     CString GetStyleSheet();

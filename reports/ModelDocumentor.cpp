@@ -351,14 +351,7 @@ public:
 
     CString GetPageBreak(const CString& strAnchor, bool bTemplate) override
     {
-        CString anchor;
-        if (bTemplate)
-            anchor = "%u";
-        else if (strAnchor.IsEmpty())
-            anchor.Format("%u", static_cast<unsigned>(++m_nPageNumber));
-        else
-            anchor = strAnchor;
-        return "<div style=page-break-before:always>\n<a name=page_" + anchor + "  ></a>\n" +
+        return GetPageOpening(strAnchor, bTemplate) +
                CString(bTemplate ? "<hr><table width=\"100%%\" border=0><tr>\n"
                                  : "<hr><table width=\"100%\" border=0><tr>\n") +
                "<td class=bl>" + GetReportDateText() + "<br>\n" + LoadResourceString(1490) + " " + GetVersionText() +
@@ -386,10 +379,7 @@ public:
 private:
     void PageHeader(const CDocumentedTable& table, bool first)
     {
-        ++m_nPageNumber;
-        CString text;
-        text.Format("<div style=page-break-before:always>\n<a name=page_%d  ></a>\n", m_nPageNumber);
-        Write(text);
+        Write(GetPageOpening(CString(), false));
         const CString name = HtmlText(table.name);
         if (first)
         {

@@ -1,5 +1,7 @@
 #include "reports/ReportDataFile.h"
 
+#include "platform/afx/Codepage.h"
+
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 
@@ -154,4 +156,22 @@ bool ReadReportDataFile(const CString& path, CReportData& data, CString& error)
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return DecodeReportData(bytes, data, error);
+}
+
+CReportDataCell ReportTextCell(int32_t column, const CString& text)
+{
+    CReportDataCell cell;
+    cell.column = column;
+    cell.type = 1;
+    cell.text = Cp1252ToUtf8(text.GetString());
+    return cell;
+}
+
+CReportDataCell ReportNumberCell(int32_t column, double value, int16_t precision)
+{
+    CReportDataCell cell;
+    cell.column = column;
+    cell.number = value;
+    cell.precision = precision;
+    return cell;
 }

@@ -35,6 +35,10 @@ struct CReportData
     std::vector<CReportDataRow> rows;
 };
 
+// A text cell of program text (converted to UTF-8), and a number cell.
+CReportDataCell ReportTextCell(int32_t column, const CString& text);
+CReportDataCell ReportNumberCell(int32_t column, double value, int16_t precision);
+
 // The file's bytes.
 std::string EncodeReportData(const CReportData& data);
 // Reads the file's bytes; false with the reason when a count or a string runs

@@ -112,6 +112,8 @@ const StringTableEntry kBuiltinStrings[] = {
     {620, "        For unit %1 mode %2 to %3 violates minimum mode transition time in period %4 by %5 days [%6]"},
     {622, "Total mode transition time infeasibilities:    %1"},
     {641, "Target"},
+    {645, "Local model %1 is not \"Standard\" single period.\n\nPlease change the model type to \"Standard\""},
+    {646, "Local model %1 is not multi-period.\n\nPlease change the model type to \"Periodic\""},
     {644, "Transfer Costs"},
     {684, "Suppress all local model spreadsheets as well?"},
     {706, "Unable to Launch Solution Tracking Component.\n\nPlease make sure that this component has been properly "

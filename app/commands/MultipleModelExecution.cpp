@@ -28,7 +28,9 @@ CRunRequest ConfirmedExecutionRequest()
         return request;
     CExecutionChoices choices(model->m_settings);
     choices.LoadFromSettings(model->IsMatrixOutOfDate() != FALSE);
+    // The cases as the run reads them: a case may change a local model.
     CCaseState state;
+    RefreshCaseContext(theApp, state);
     CRawCaseArray raw, localRaw;
     CAssembledCaseArray assembled;
     if (ReadRawCases(state, *model, raw, localRaw) && AssembleCases(state, *model, raw, localRaw, assembled))
@@ -38,6 +40,20 @@ CRunRequest ConfirmedExecutionRequest()
     // No case checked: the generated matrix alone (the base case).
     request.runCases = !chosen.caseNumbers.empty();
     return request;
+}
+
+namespace
+{
+std::vector<CMultipleModelOutcome>& LastRun()
+{
+    static std::vector<CMultipleModelOutcome> outcomes;
+    return outcomes;
+}
+} // namespace
+
+const std::vector<CMultipleModelOutcome>& LastMultipleModelRun()
+{
+    return LastRun();
 }
 
 std::vector<CMultipleModelOutcome> RunMultipleModels(const MultipleModelRun& run)
@@ -92,5 +108,6 @@ std::vector<CMultipleModelOutcome> RunMultipleModels(const MultipleModelRun& run
         }
     }
     theApp.m_strModelToOpen.Empty();
+    LastRun() = outcomes;
     return outcomes;
 }

@@ -39,6 +39,8 @@ using MultipleModelRun = std::function<void(CRunReport& report)>;
 // planner stopped ends the list there. The path of the model to open is
 // cleared at the end.
 std::vector<CMultipleModelOutcome> RunMultipleModels(const MultipleModelRun& run);
+// What the last RunMultipleModels did, folder by folder.
+const std::vector<CMultipleModelOutcome>& LastMultipleModelRun();
 
 // The case settings "Run Cases" gives a model.
 void SetMultipleRunCases(CModelSettingValues& settings, bool runCases);

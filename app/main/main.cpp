@@ -65,7 +65,6 @@ constexpr int kExitNotDone = 1; // bad input, or the run could not start or was 
 constexpr int kExitUsage = 2;
 constexpr int kExitCaseFailed = 3; // the run ended, one or more cases failed
 constexpr int kExitStopped = 4;    // the run was stopped by the user
-constexpr int kExitNotInBuild = 5; // a model type whose runs this build does not have
 constexpr int kExitNotStored = 6;  // a case's results were not stored in the results database
 
 void PrintUsage(std::FILE* out)
@@ -104,8 +103,7 @@ void PrintUsage(std::FILE* out)
                       "\n"
                       "Exit status: 0 done; 1 could not be done (bad input, the run could not\n"
                       "start or was aborted); 2 wrong command line; 3 a case failed; 4 the run\n"
-                      "was stopped (interrupt); 5 the model's type does not run in this build;\n"
-                      "6 a case's results were not stored in the results database (the run\n"
+                      "was stopped (interrupt); 6 a case's results were not stored in the results database (the run\n"
                       "stops after that case; the results stored before it stay).\n");
 }
 
@@ -355,14 +353,6 @@ int Run(const std::string& argument, const std::vector<int>& cases)
         return kExitNotDone;
     }
     NoteModelOpened();
-    const int type = theApp.m_model->m_settings.m_ModelType.GetValue();
-    if (type != MODELTYPE_STANDARD && type != MODELTYPE_PERIODIC)
-    {
-        static const char* const kTypeNames[] = {"standard", "periodic", "global", "global periodic"};
-        std::fprintf(stderr, "quor: %s: %s model runs are not in this build yet; nothing was run.\n", argument.c_str(),
-                     type > 0 && type <= 3 ? kTypeNames[type] : "this type of");
-        return kExitNotInBuild;
-    }
     NoteGlobalModelOfLocal(argument);
 
     ConsoleProgress progress(::isatty(STDOUT_FILENO) != 0);

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -372,6 +374,117 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
     std::ofstream(folder / "CONFIG.LPS") << "PROBLEM       =MPSPROB.MPS\nSOLUTION      =SOLUTION.FIL\n"
                                             "MIN-MAX       =MAX\nILAST = 0\n";
     return m;
+}
+
+namespace
+{
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The plant's twin with every name of its own made the plant's (suffix _k),
+// its objective one term of the company's.
+std::string PlantTwin(std::string text, const std::string& suffix, bool data)
+{
+    static const std::regex model(
+        R"(\b(U|V|K|T|n|len|pvf|ccost|yield|cost|price|cap|buy|x|sell|stock|margin|money|crude|product|capacity)\b)");
+    static const std::regex statement(R"(\b(set|param) (\w+) :=)");
+    if (data)
+        return std::regex_replace(text, statement, "$1 $2" + suffix + " :=");
+    text = std::regex_replace(text, model, "$1" + suffix);
+    // "maximize margin_k: ..." becomes the plant's part of the company's money.
+    const std::size_t at = text.find("maximize ");
+    if (at != std::string::npos)
+    {
+        const std::size_t colon = text.find(':', at);
+        const std::string name = text.substr(at + 9, colon - at - 9);
+        text.replace(at, colon - at + 1, "var " + name + "; s.t. define" + name + ": " + name + " =");
+    }
+    return text;
+}
+
+} // namespace
+
+GeneratedGlobalModel WriteGeneratedGlobalModel(const fs::path& home, int plants,
+                                               const GeneratedModelOptions& plantOptions)
+{
+    GeneratedGlobalModel g;
+    g.home = home;
+    const fs::path folder = g.Folder();
+    std::string mod, dat = "data;\n", total;
+    for (int k = 0; k < plants; ++k)
+    {
+        GeneratedModelOptions options = plantOptions;
+        options.reuse = false;
+        const fs::path scratch = home / ("plant-" + std::to_string(k));
+        GeneratedModel plant = WriteGeneratedModel(scratch, options);
+        const fs::path to = home / ("PLANT" + std::to_string(k));
+        fs::remove_all(to);
+        fs::rename(plant.Folder(), to);
+        fs::remove_all(scratch);
+        plant.home = home;
+        plant.name = to.filename().string();
+        const std::string suffix = "_" + std::to_string(k);
+        std::string own = ReadText(to / "twin.mod");
+        own = own.substr(0, own.rfind("end;"));
+        mod += PlantTwin(own, suffix, false);
+        std::string data = ReadText(to / "twin.dat");
+        data = data.substr(std::string("data;\n").size());
+        dat += PlantTwin(data.substr(0, data.rfind("end;")), suffix, true);
+        const bool periodic = plantOptions.periods > 0;
+        total += std::string(k == 0 ? "" : " + ") + (periodic ? "money" : "margin") + suffix;
+        g.plants.push_back(plant);
+    }
+    mod += "maximize company: " + total + ";\nend;\n";
+    dat += "end;\n";
+    fs::create_directories(folder);
+    CXlsxEditor x;
+    x.CreateNew("MODELS");
+    auto text = [&](int s, int r, int c, const std::string& t) { x.SetText(s, r, c, CString(t.c_str())); };
+    text(0, 0, 0, "ROWNAMES");
+    text(0, 0, 1, "TEXT");
+    for (int k = 0; k < plants; ++k)
+    {
+        text(0, k + 1, 0, std::string(1, kPeriodCodes[k]));
+        text(0, k + 1, 1, g.plants[static_cast<std::size_t>(k)].name);
+    }
+    std::string qorx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuorConfiguration>\n  <Version>18.2.0</Version>\n"
+                       "  <Tables>\n";
+    auto table = [&](const std::string& name, int kind)
+    {
+        qorx += "    <Table>\n      <Name>" + name + "</Name>\n      <File>Global.xlsx[" + name +
+                "]</File>\n      <Enabled>1</Enabled>\n      <TableType>" + std::to_string(kind) +
+                "</TableType>\n    </Table>\n";
+    };
+    table("MODELS", 11);
+    if (plantOptions.periods > 0)
+    {
+        const int p = x.AddSheet("PERIODS");
+        text(p, 0, 0, "ROWNAMES");
+        text(p, 0, 1, "LEN");
+        text(p, 0, 2, "PVF");
+        for (int t = 0; t < plantOptions.periods; ++t)
+        {
+            text(p, t + 1, 0, std::string(1, kPeriodCodes[t]));
+            x.SetNumber(p, t + 1, 1, PeriodLength(t));
+            x.SetNumber(p, t + 1, 2, 1 - 0.01 * t);
+        }
+        table("PERIODS", 10);
+    }
+    x.SaveAs(CString((folder / "Global.xlsx").string().c_str()));
+    qorx += "  </Tables>\n  <Settings>\n    <Setting>\n      <Name>ModelType</Name>\n      <Value>" +
+            std::string(plantOptions.periods > 0 ? "3" : "2") +
+            "</Value>\n    </Setting>\n    <Setting>\n      <Name>VOLBASIS</Name>\n      <Value>1</Value>\n"
+            "    </Setting>\n  </Settings>\n</QuorConfiguration>\n";
+    std::ofstream(folder / "QuorModel.qorx") << qorx;
+    std::ofstream(folder / "twin.mod") << mod;
+    std::ofstream(folder / "twin.dat") << dat;
+    std::ofstream(folder / "CONFIG.LPS") << "PROBLEM       =MPSPROB.MPS\nSOLUTION      =SOLUTION.FIL\n"
+                                            "MIN-MAX       =MAX\nILAST = 0\n";
+    return g;
 }
 
 std::string MakeSupplyDemandWorkbook(int nRows, int nPeriods)

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace benchmodels
 {
@@ -52,6 +53,24 @@ struct GeneratedModel
 // Writes the model folder home/GEN<units>: QuorModel.qorx, Tables.xlsx,
 // CONFIG.LPS and the MathProg twin (twin.mod, twin.dat, without the cases).
 GeneratedModel WriteGeneratedModel(const std::filesystem::path& home, const GeneratedModelOptions& options);
+
+// A global model of identical plants, each the generated model of the
+// options (standard, or periodic with the options' periods): the plants in
+// home/PLANT0, PLANT1, ..., the global model in home/GLOBAL (its table
+// MODELS naming them by the codes 0, 1, ...; a global periodic model has the
+// plants' PERIODS too), and its MathProg twin GLOBAL/twin.mod and twin.dat,
+// the plants' twins side by side under one objective. Ten plants of 100
+// units give about 21,000 rows; four periodic plants of 20 units over
+// twelve periods about 20,000.
+struct GeneratedGlobalModel
+{
+    std::filesystem::path home;
+    std::string name = "GLOBAL";
+    std::vector<GeneratedModel> plants;
+    std::filesystem::path Folder() const { return home / name; }
+};
+GeneratedGlobalModel WriteGeneratedGlobalModel(const std::filesystem::path& home, int plants,
+                                               const GeneratedModelOptions& plantOptions);
 
 // A workbook "Bench.xlsx" in a new temporary folder (its path returned; empty
 // on failure): BUY with ROWNAMES, TEXT, COST, MIN, MAX and MIN, MAX and COST

@@ -16,7 +16,11 @@
 // the solve time, its cost and the listing's growing linearly with the model
 // (ten times the units at most eleven times the time). The periodic models
 // (PQRSMG1, twelve periods of bench/common's model with the crude carried
-// over) have the same goals against their own twins.
+// over) have the same goals against their own twins, and so have the global
+// models (bench/common's global models: ten plants of 100 units, about
+// 21,000 rows, and four periodic plants of 20 units over twelve periods,
+// about 20,000), whose generation is every plant's (QUORMG1 or PQRSMG1 in
+// its own folder) and the global one (MQRSMG1 or XQRSMG1) together.
 //
 // Run by hand: BUILD/bench/engine/bench_engine_generation; the workbook of
 // the largest size takes a minute or two to write before its first run.
@@ -70,6 +74,24 @@ using benchmodels::GeneratedModel;
 double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// glpsol's translation of the folder's twin (--check), the fastest of three.
+double GlpsolCheckSeconds(const std::string& folder)
+{
+    double fastest = 1e30;
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto t = std::chrono::steady_clock::now();
+        CProcess glp;
+        ProcessOptions options;
+        options.stdoutFile = CString((fs::path(folder) / "glpsol.log").string().c_str());
+        options.stdinFromNull = TRUE;
+        if (glp.StartUtf8("glpsol", {"--check", "-m", folder + "/twin.mod", "-d", folder + "/twin.dat"}, options))
+            glp.Wait(INFINITE);
+        fastest = std::min(fastest, Seconds(t));
+    }
+    return fastest;
 }
 
 void RunGeneration(benchmark::State& state, int units, int periods)
@@ -143,17 +165,8 @@ void RunGeneration(benchmark::State& state, int units, int periods)
     // glpsol's translations come after the generations and solves: a
     // three-second run of another program between them leaves the next
     // generation to start on evicted caches.
-    for (int i = 0; i < 3 && !skipGlpsol && !state.error_occurred(); ++i)
-    {
-        const auto t = std::chrono::steady_clock::now();
-        CProcess glp;
-        ProcessOptions options;
-        options.stdoutFile = CString((fs::path(folder) / "glpsol.log").string().c_str());
-        options.stdinFromNull = TRUE;
-        if (glp.StartUtf8("glpsol", {"--check", "-m", folder + "/twin.mod", "-d", folder + "/twin.dat"}, options))
-            glp.Wait(INFINITE);
-        glpsol = std::min(glpsol, Seconds(t));
-    }
+    if (!skipGlpsol && !state.error_occurred())
+        glpsol = GlpsolCheckSeconds(folder);
     state.counters["gen_s"] = gen;
     state.counters["solve_s"] = solve;
     state.counters["full_s"] = full;
@@ -172,6 +185,94 @@ void RunGeneration(benchmark::State& state, int units, int periods)
         fs::remove_all(m.home, ec);
 }
 
+// The global models: each plant generated in its own folder, then the
+// global matrix, timed together; the solve of the global matrix; glpsol's
+// translation of the twin.
+void RunGlobalGeneration(benchmark::State& state, int plants, int units, int periods)
+{
+    TuneMemoryAllocator();
+    Services::Get().ResetToHeadless();
+    InstallWorksheetTableReaders();
+    EnableMessageBoxes(FALSE);
+    theApp.m_bUnattended = true;
+    benchmodels::GeneratedModelOptions options;
+    options.units = units;
+    options.periods = periods;
+    const fs::path home = fs::temp_directory_path() / ("quor-bench-global-" + std::to_string(::getpid()));
+    const benchmodels::GeneratedGlobalModel g = benchmodels::WriteGeneratedGlobalModel(home, plants, options);
+    GeneratedModel main;
+    main.home = g.home;
+    main.name = g.name;
+    main.periods = periods;
+    std::string openError;
+    const EngineEdition global = periods > 0 ? EngineEdition::GlobalPeriodic : EngineEdition::Global;
+    if (!benchmodels::OpenForGeneration(main, openError) || !GetEngineLibraries().LoadEdition(global))
+    {
+        state.SkipWithError(openError.empty() ? "the global edition cannot be loaded" : openError.c_str());
+        return;
+    }
+    const std::string folder = g.Folder().string();
+    double gen = 1e30, solve = 1e30, glpsol = 1e30;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ReleaseWksFileCache(TRUE);
+        CTableReadCache::Get().Clear();
+        state.ResumeTiming();
+        const runengine::RunEditionScope edition(global);
+        auto t = std::chrono::steady_clock::now();
+        int result = 0;
+        for (const GeneratedModel& plant : g.plants)
+            if (result == 0)
+                result = runengine::GeneratePlant(plant.name).result;
+        if (result == 0)
+            result = runengine::Generate(g.name).result;
+        gen = std::min(gen, Seconds(t));
+        if (result != 0)
+        {
+            static std::string why;
+            const CEngineMessageList& messages = GetEngineMessages();
+            why = "generation failed: " + std::to_string(result);
+            if (messages.GetSize() > 0)
+                why += " " + messages.GetAt(0).m_strMessage.str();
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        state.PauseTiming();
+        fs::remove(fs::path(folder) / "lpcommon.sol");
+        t = std::chrono::steady_clock::now();
+        SolveLp(folder.c_str(), "nul", "LOAD", false);
+        SolveLp(folder.c_str(), "nul", "", false);
+        solve = std::min(solve, Seconds(t));
+        state.ResumeTiming();
+    }
+    if (!state.error_occurred())
+        glpsol = GlpsolCheckSeconds(folder);
+    state.counters["gen_s"] = gen;
+    state.counters["solve_s"] = solve;
+    state.counters["glpsol_s"] = glpsol;
+    state.counters["rows"] = plants * std::max(periods, 1) * (units * 21 + 2);
+    theApp.SetIdle(TRUE);
+    for (EngineEdition e : {EngineEdition::Standard, EngineEdition::Periodic, global})
+        GetEngineLibraries().ReleaseEdition(e);
+    ReleaseWksFileCache(TRUE);
+    std::error_code ec;
+    fs::remove_all(home, ec);
+}
+
+// Ten plants of 100 units (MQRSMG1 after ten QUORMG1).
+void BM_GlobalGeneration(benchmark::State& state)
+{
+    RunGlobalGeneration(state, static_cast<int>(state.range(0)), 100, 0);
+}
+
+// Four periodic plants of 20 units over twelve periods (XQRSMG1 after four
+// PQRSMG1).
+void BM_GlobalPeriodicGeneration(benchmark::State& state)
+{
+    RunGlobalGeneration(state, static_cast<int>(state.range(0)), 20, 12);
+}
+
 void BM_Generation(benchmark::State& state)
 {
     RunGeneration(state, static_cast<int>(state.range(0)), 0);
@@ -187,6 +288,8 @@ void BM_PeriodicGeneration(benchmark::State& state)
 
 BENCHMARK(BM_Generation)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PeriodicGeneration)->Arg(8)->Arg(80)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GlobalGeneration)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GlobalPeriodicGeneration)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

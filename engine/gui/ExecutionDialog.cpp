@@ -886,7 +886,9 @@ void PrepareExecutionDialog(CExecutionDialog& dialog)
         dialog.SetLocalModels(offered);
     }
 
+    // The cases as the run reads them: a case may change a local model.
     CCaseState state;
+    RefreshCaseContext(theApp, state);
     CRawCaseArray raw, localRaw;
     CAssembledCaseArray assembled;
     if (ReadRawCases(state, *model, raw, localRaw) && AssembleCases(state, *model, raw, localRaw, assembled))

@@ -189,11 +189,6 @@ BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& 
     const CString folder = model.GetModelDirectory();
     const std::string name = model.m_strModelName.GetString();
     const int type = model.m_settings.m_ModelType.GetValue();
-    if (type != MODELTYPE_STANDARD && type != MODELTYPE_PERIODIC)
-    {
-        report.failure = "Only standard and periodic models are validated in this build; nothing was validated.";
-        return FALSE;
-    }
     // The validation writes its listings and the engine's files into the model folder.
     const CString refusal = FolderWriteRefusal(folder);
     if (!refusal.IsEmpty())
@@ -203,7 +198,10 @@ BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& 
         return FALSE;
     }
     // The matrix listing is the standard edition's for every model type.
-    const EngineEdition edition = type == MODELTYPE_PERIODIC ? EngineEdition::Periodic : EngineEdition::Standard;
+    const EngineEdition edition = type == MODELTYPE_PERIODIC          ? EngineEdition::Periodic
+                                  : type == MODELTYPE_GLOBAL          ? EngineEdition::Global
+                                  : type == MODELTYPE_GLOBAL_PERIODIC ? EngineEdition::GlobalPeriodic
+                                                                      : EngineEdition::Standard;
     if (!GetEngineLibraries().LoadEdition(EngineEdition::Standard) || !GetEngineLibraries().LoadEdition(edition))
     {
         report.failure = GetEngineLibraries().GetLastError();

@@ -2,6 +2,7 @@
 
 #include "app/core/QUOR32App.h"
 #include "engine/TableReadCache.h"
+#include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -11,6 +12,34 @@ CString InputDatabaseFailedText()
 {
     return LoadResourceString(2646);
 }
+
+namespace
+{
+
+// Every plant of a global model is of the type its edition joins: standard
+// plants in a global model (message 645), periodic ones in a global
+// periodic model (646). The report names the first that is not.
+bool LocalModelsOfType(int type, CRunReport& report)
+{
+    CQUOR32App& app = theApp;
+    if (!app.m_localModels)
+        return true;
+    const auto& files = app.m_localModels->m_localModelFiles;
+    for (INT_PTR i = 0; i < files.GetSize(); ++i)
+    {
+        const CQuorModelFile* local = files.GetAt(i);
+        if (local == nullptr || local->m_settings.m_ModelType.GetValue() == type)
+            continue;
+        CString text = LoadResourceString(type == MODELTYPE_STANDARD ? 645 : 646);
+        text.Replace("%1", local->m_strModelName);
+        ShowWarning(text);
+        report.failure = text;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 BOOL StartModelExecution(const CRunRequest& request, CRunReport& report)
 {
@@ -52,6 +81,15 @@ BOOL StartModelExecution(const CRunRequest& request, CRunReport& report)
         done = RunStandardModel(request, report);
     else if (type == MODELTYPE_PERIODIC)
         done = RunPeriodicModel(request, report);
+    else if (IsGlobalModelType(type))
+    {
+        if (!LocalModelsOfType(type == MODELTYPE_GLOBAL ? MODELTYPE_STANDARD : MODELTYPE_PERIODIC, report))
+        {
+            app.m_bRunFailed = true;
+            return FALSE;
+        }
+        done = type == MODELTYPE_GLOBAL ? RunGlobalModel(request, report) : RunGlobalPeriodicModel(request, report);
+    }
     else
     {
         static const char* const kTypeNames[] = {"Standard", "Periodic", "Global", "Global periodic"};

@@ -43,7 +43,13 @@ EngineEdition RunEdition()
 
 std::string EntryName(const char* stem)
 {
-    return std::string(g_edition == EngineEdition::Periodic ? "PQRS" : "QUOR") + stem;
+    switch (g_edition)
+    {
+    case EngineEdition::Periodic: return std::string("PQRS") + stem;
+    case EngineEdition::Global: return std::string("MQRS") + stem;
+    case EngineEdition::GlobalPeriodic: return std::string("XQRS") + stem;
+    default: return std::string("QUOR") + stem;
+    }
 }
 
 EngineCallResult Generate(const std::string& model)
@@ -55,6 +61,22 @@ EngineCallResult Generate(const std::string& model)
         {
             return Entries().generate(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth,
                                       &area.callbacks, &area.parameters);
+        });
+}
+
+EngineCallResult GeneratePlant(const std::string& plantModel)
+{
+    const std::string name = Padded(plantModel, kModelNameWidth);
+    QuorEngineHostArea& area = GetHostArea();
+    const EngineEdition plantEdition =
+        g_edition == EngineEdition::GlobalPeriodic ? EngineEdition::Periodic : EngineEdition::Standard;
+    return CallEngineEntry(
+        [&]
+        {
+            return GetEngineLibraries()
+                .Entries(plantEdition)
+                .generate(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, &area.callbacks,
+                          &area.parameters);
         });
 }
 

@@ -32,6 +32,10 @@ EngineEdition RunEdition();
 std::string EntryName(const char* stem);
 
 EngineCallResult Generate(const std::string& model);
+// A plant of a global run generated in its own folder: the standard
+// edition's generation entry in a global run, the periodic edition's in a
+// global periodic one, with the plant's model name as the model name block.
+EngineCallResult GeneratePlant(const std::string& plantModel);
 EngineCallResult NextCase(const std::string& model, const std::string& listing);
 EngineCallResult Recurse(const std::string& model, const std::string& listing, const char* passCode);
 // QUORVS1: the validation summary into the listing.

@@ -238,7 +238,8 @@ public:
     StandardRun(const CRunRequest& request, CRunReport& report, CQuorModelFile& model, SavedRunSettings& saved)
         : m_request(request), m_report(report), m_model(model), m_saved(saved), m_folder(model.GetModelDirectory()),
           m_name(model.m_strModelName.GetString()), m_runCases(request.runCases),
-          m_periodic(model.m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC)
+          m_periodic(model.m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC),
+          m_global(IsGlobalModelType(model.m_settings.m_ModelType.GetValue()))
     {
     }
 
@@ -281,8 +282,15 @@ private:
     // TRUE when the case's scenario condition holds: the run log gets W699,
     // the case is reported as truncated and not solved.
     bool TruncatedByScenario(CAssembledCase& current, CRunCaseOutcome& outcome);
-    // Generates the matrix; a failure ends the run.
-    void GenerateMatrix();
+    // Generates the matrix; a failure ends the run. A global model's plants
+    // are generated first: before the cases those the run chose (all when no
+    // dialog chose), for a case only those the case changes.
+    void GenerateMatrix(const CAssembledCase* current = nullptr);
+    // The plants of a global model: their model names and folders.
+    std::vector<std::pair<CString, CString>> Plants() const;
+    // The global model's split of the case's solution (SPLIT); false when
+    // the case ends there.
+    bool SplitCase(CRunCaseOutcome& outcome);
     // Runs UserCase or UserMod of the model folder when there is one.
     void RunUserExit(const char* name);
     void FinishCase(CRunCaseOutcome& outcome, Clock::time_point start);
@@ -336,6 +344,7 @@ private:
     std::vector<int> m_cases;
     bool m_runCases = true;
     bool m_periodic = false; // a periodic model: the periodic edition and its run files
+    bool m_global = false;   // a global model: its plants generated in their own folders first
     bool m_windup = false;
     bool m_resultsNoteWritten = false;
     bool m_resultsStored = false; // a case's results reached the results database
@@ -447,6 +456,9 @@ void StandardRun::RemoveTempFilesBeforeCase(bool first)
         m_folder.Remove(name);
     if (first)
         m_folder.Remove(runfiles::kPenalty);
+    // Each plant's blend specifications of the last case go as well.
+    for (const auto& plant : Plants())
+        RunFolder(plant.second).Remove("BLNSPEC.Dat");
     if (m_periodic)
     {
         if (first)
@@ -945,9 +957,51 @@ bool StandardRun::TruncatedByScenario(CAssembledCase& current, CRunCaseOutcome& 
     return true;
 }
 
-void StandardRun::GenerateMatrix()
+std::vector<std::pair<CString, CString>> StandardRun::Plants() const
+{
+    std::vector<std::pair<CString, CString>> plants;
+    if (!m_global || !theApp.m_localModels)
+        return plants;
+    const CLocalModelLists& lists = *theApp.m_localModels;
+    for (INT_PTR i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+        if (const CQuorModelFile* local = lists.m_localModelFiles.GetAt(i))
+            plants.emplace_back(local->m_strModelName, local->GetModelDirectory());
+    return plants;
+}
+
+void StandardRun::GenerateMatrix(const CAssembledCase* current)
 {
     Step("generate");
+    if (m_global)
+    {
+        const bool regeneration = current != nullptr;
+        CCaseState& state = GetCaseState(theApp);
+        for (const auto& [name, folder] : Plants())
+        {
+            const CLocalModelLists& lists = *theApp.m_localModels;
+            if (!regeneration && lists.m_bLocalModelsChosen && lists.m_lstLocalModelsToGenerate.Find(name) == nullptr)
+                continue;
+            // A case regenerates a plant only when it changes the plant (or
+            // the model is kept in a model database).
+            if (regeneration && FindAssembledCase(state.m_arrAssembledCases, current->m_nCase, name) == nullptr &&
+                !m_model.m_dbConnection.IsModelDatabase())
+                continue;
+            // A plant without its folder is named by the global generation,
+            // with the other faults of the global tables.
+            std::error_code missing;
+            if (!std::filesystem::is_directory(PathToUtf8(folder), missing))
+                continue;
+            RunFolder(folder).Remove(runfiles::kMatrix);
+            if (regeneration)
+                CheckPauseResume("PAUSE");
+            const EngineCallResult plant = runengine::GeneratePlant(name.GetString());
+            if (regeneration)
+                CheckPauseResume("RESUME");
+            if (plant.aborted || plant.result != 0)
+                CheckEngine(plant, runengine::RunEdition() == EngineEdition::GlobalPeriodic ? "PQRSMG1" : "QUORMG1");
+            Step("generate");
+        }
+    }
     const EngineCallResult r = runengine::Generate(m_name);
     if (r.aborted || r.result != 0)
         CheckEngine(r, runengine::EntryName("MG1").c_str());
@@ -996,9 +1050,9 @@ bool StandardRun::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
         line += (i == 0 ? " (" : "; ") + reasons[i] + (i + 1 == reasons.GetSize() ? ")" : "");
     WriteRunMessage(line, RUNMSG_INFO);
     // A periodic case's new matrix never meets the old matrix file.
-    if (m_periodic)
+    if (m_periodic || m_global)
         m_folder.Remove(runfiles::kMatrix);
-    GenerateMatrix();
+    GenerateMatrix(&current);
     m_folder.Remove("lpcommon.sol");
     Step("solve");
     const int r = Solve(theApp.m_bMipModel != 0 ? "MIPLOAD" : "LOAD");
@@ -1083,6 +1137,12 @@ bool StandardRun::OneCase(int caseIndex, bool first)
             if (current != nullptr)
             {
                 BuildCaseModifications(state, state.m_arrRawCases, state.m_arrLocalRawCases, *current);
+                // A global case's changes of its plants: the plants' tables
+                // are read with them.
+                for (const auto& plant : Plants())
+                    if (CAssembledCase* local =
+                            FindAssembledCase(state.m_arrAssembledCases, outcome.caseNumber, plant.first))
+                        BuildCaseModifications(state, state.m_arrRawCases, state.m_arrLocalRawCases, *local);
                 outcome.title = current->m_strName;
             }
             CString line;
@@ -1145,8 +1205,27 @@ bool StandardRun::OneCase(int caseIndex, bool first)
             return m_runCases;
         }
     }
+    if (m_global && !SplitCase(outcome))
+        return m_runCases;
     FinishCase(outcome, m_caseStart);
     return m_runCases;
+}
+
+bool StandardRun::SplitCase(CRunCaseOutcome& outcome)
+{
+    Step("listing");
+    const EngineCallResult r = runengine::Report(m_name, "NUL", "SPLIT");
+    if (r.result == 1 && !r.aborted)
+    {
+        // The engine ends the case here: it is neither reported nor exported.
+        outcome.seconds = SecondsSince(m_caseStart);
+        m_report.cases.push_back(outcome);
+        m_activeCase = -1;
+        return false;
+    }
+    if (r.aborted || r.result != 0)
+        CheckEngine(r, runengine::EntryName("RW1").c_str());
+    return true;
 }
 
 bool StandardRun::FinishWithoutSolving()
@@ -1220,6 +1299,8 @@ BOOL StandardRun::Run()
     {
         // The matrix listing is the standard edition's for every model type.
         if (!GetEngineLibraries().LoadEdition(EngineEdition::Standard) ||
+            (runengine::RunEdition() == EngineEdition::GlobalPeriodic &&
+             !GetEngineLibraries().LoadEdition(EngineEdition::Periodic)) ||
             !GetEngineLibraries().LoadEdition(runengine::RunEdition()))
         {
             m_report.failure = GetEngineLibraries().GetLastError();
@@ -1470,8 +1551,10 @@ BOOL RunModelOfType(const CRunRequest& request, CRunReport& report, int type)
     CRunFolderGuard guard;
     if (!guard.Acquire(*theApp.m_model, report.failure))
         return FALSE;
-    const runengine::RunEditionScope edition(type == MODELTYPE_PERIODIC ? EngineEdition::Periodic
-                                                                        : EngineEdition::Standard);
+    const runengine::RunEditionScope edition(type == MODELTYPE_PERIODIC          ? EngineEdition::Periodic
+                                             : type == MODELTYPE_GLOBAL          ? EngineEdition::Global
+                                             : type == MODELTYPE_GLOBAL_PERIODIC ? EngineEdition::GlobalPeriodic
+                                                                                 : EngineEdition::Standard);
     // The reporting component is not on this platform: the listings are the
     // run's reports, in the window as on the console, written as when the
     // LST_REPORT switch is set. The model's own setting is back after the run.
@@ -1498,4 +1581,14 @@ BOOL RunStandardModel(const CRunRequest& request, CRunReport& report)
 BOOL RunPeriodicModel(const CRunRequest& request, CRunReport& report)
 {
     return RunModelOfType(request, report, MODELTYPE_PERIODIC);
+}
+
+BOOL RunGlobalModel(const CRunRequest& request, CRunReport& report)
+{
+    return RunModelOfType(request, report, MODELTYPE_GLOBAL);
+}
+
+BOOL RunGlobalPeriodicModel(const CRunRequest& request, CRunReport& report)
+{
+    return RunModelOfType(request, report, MODELTYPE_GLOBAL_PERIODIC);
 }

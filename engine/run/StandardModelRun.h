@@ -105,3 +105,9 @@ BOOL RunStandardModel(const CRunRequest& request, CRunReport& report);
 // the periodic engine edition, and the schedule exchange files of a
 // periodic run removed at its start and before its cases.
 BOOL RunPeriodicModel(const CRunRequest& request, CRunReport& report);
+// The runs of a global model (type 2) and of a global periodic one (type 3):
+// the standard run's steps with the multi-plant (extended) edition, each
+// plant generated in its own folder before the global matrix, and the
+// engine's split of every solved case before it is finished.
+BOOL RunGlobalModel(const CRunRequest& request, CRunReport& report);
+BOOL RunGlobalPeriodicModel(const CRunRequest& request, CRunReport& report);

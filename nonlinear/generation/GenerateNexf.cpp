@@ -260,6 +260,8 @@ BOOL GenerateGlobalNexf(CQUOR32App& app, CQuorModelFile* model, const CString& m
     const CString mpsPath = InFolder(folder, mpsFile);
     const CString nexfPath = InFolder(folder, nexfFile) + suffix;
     CGlobalNexfWriter writer(*model);
+    writer.m_periodTexts = RunPeriodNames(app, modelType);
+    writer.m_rowPoolTransfers = &byRowPool;
     const char* fast = std::getenv("VENK_FAST_CASE");
     if (!writer.Write(mpsPath, localPaths, byReceivingPool, nexfPath, firstCode,
                       fast != nullptr && std::string(fast) == "0", error))

@@ -23,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <set>
 #include <sstream>
 #include <unordered_map>
@@ -178,10 +177,7 @@ BOOL GetTransfers(const CString& folder, CTrxList& byReceivingPool, CTrxList& by
     for (const TransDatEntry& e : entries)
     {
         const TransferCodes codes = DeriveTransferCodes(e);
-        float value = 0;
-        static_assert(sizeof value == sizeof e.value);
-        std::memcpy(&value, &e.value, sizeof value); // the factor is stored as a 32-bit float
-        const CTrxSource source{LastChar(e.first.str()), NamePart(e.first.str(), 5, 3), value};
+        const CTrxSource source{LastChar(e.first.str()), NamePart(e.first.str(), 5, 3), TransferFactor(e)};
         const std::string plant = codes.plant.str(), quality = codes.quality.str();
         byRowPool[plant][codes.pool2.str()][quality] = source;
         byReceivingPool[plant][codes.pool1.str()][quality] = source;
@@ -189,20 +185,37 @@ BOOL GetTransfers(const CString& folder, CTrxList& byReceivingPool, CTrxList& by
     return TRUE;
 }
 
-std::string FormatTransferEntries(const CTrxList& byReceivingPool)
+std::string FormatTransferEntries(const CTrxList& byReceivingPool, const std::vector<std::string>& periodTexts,
+                                  const std::unordered_set<std::string>& skippedRows)
 {
-    // The generation writes one period, without a period code.
     std::string out;
     for (const auto& [plant, pools] : byReceivingPool)
         for (const auto& [pool, qualities] : pools)
             for (const auto& [quality, source] : qualities)
-            {
-                const std::string row = "Q" + quality + pool + plant;
-                const std::string column = "Q" + quality + source.pool + source.plant;
-                out += NexfTermLine('E', row, FormatNexfValue(-1), row, " ", " ");
-                out += NexfTermLine('E', row, FormatNexfValue(source.value), column, " ", " ");
-            }
+                for (const std::string& period : periodTexts)
+                {
+                    const std::string row = "Q" + quality + pool + period + plant;
+                    const std::string column = "Q" + quality + source.pool + period + source.plant;
+                    if (skippedRows.count(row) != 0)
+                        continue;
+                    out += NexfTermLine('E', row, FormatNexfValue(-1), row, " ", " ");
+                    out += NexfTermLine('E', row, FormatNexfValue(source.value), column, " ", " ");
+                }
     return out;
+}
+
+const CTrxSource* CGlobalNexfWriter::RowPoolTransfer(const std::string& row) const
+{
+    if (m_rowPoolTransfers == nullptr || row.size() < 8 || row[0] != 'R' || StartsWith(row, "RBAL"))
+        return nullptr;
+    const auto plant = m_rowPoolTransfers->find(LastChar(row));
+    if (plant == m_rowPoolTransfers->end())
+        return nullptr;
+    const auto pool = plant->second.find(row.substr(4, 3));
+    if (pool == plant->second.end())
+        return nullptr;
+    const auto quality = pool->second.find(row.substr(1, 3));
+    return quality == pool->second.end() ? nullptr : &quality->second;
 }
 
 BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>& localNexfPaths,
@@ -223,6 +236,23 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
             if (!formats::ReadWholeFile(path, text, error))
                 return FALSE;
             SplitLocalFile(text, sections);
+        }
+    }
+
+    // The rows and columns the local files hold.
+    std::unordered_set<std::string> localRows, localColumns;
+    {
+        std::istringstream terms(sections["XLINEAR"]);
+        auto name = [](const std::string& line, std::size_t at)
+        {
+            std::string n = line.size() > at ? line.substr(at, 16) : std::string();
+            n.erase(n.find_last_not_of(" \r") + 1);
+            return n;
+        };
+        for (std::string line; std::getline(terms, line);)
+        {
+            localRows.insert(name(line, 4));
+            localColumns.insert(name(line, 37));
         }
     }
 
@@ -280,6 +310,16 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
         fileRows.push_back(matrix.m_Rows[i]);
     std::stable_sort(fileRows.begin(), fileRows.end(),
                      [](const CMpsRow* a, const CMpsRow* b) { return a->m_nIndex < b->m_nIndex; });
+    // A row no local file holds and no local column reaches is the global
+    // model's wherever the matrix has it (rows a local generation dropped are
+    // reached by its columns).
+    auto isGlobalColumn = [&](const std::string& c)
+    { return !localColumns.empty() && localColumns.count(c) == 0 && localRows.count(c) == 0; };
+    std::unordered_set<std::string> reachedByLocal;
+    for (int i = 0; i < matrix.m_Cols.GetSize(); ++i)
+        if (!isGlobalColumn(matrix.m_Cols[i]->m_strName.str()))
+            for (int k = 0; k < matrix.m_Cols[i]->m_Values.GetSize(); ++k)
+                reachedByLocal.insert(matrix.m_Cols[i]->m_Values[k]->m_strName.str());
     bool global = true, seenBlock = false;
     std::string blockCode, firstLocalRow;
     m_strPurchaseMarker.Empty();
@@ -300,7 +340,9 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
         }
         else if (!global && LastChar(s) != blockCode)
             global = true;
-        if (global)
+        const bool ofNoLocalModel = !localRows.empty() && localRows.count(s) == 0 && reachedByLocal.count(s) == 0 &&
+                                    !StartsWith(s, "OBJFN") && !StartsWith(s, "MINOBJ");
+        if (global || ofNoLocalModel)
         {
             globalRows.emplace(s, row->m_cType);
             if (rowInsert == nullptr)
@@ -327,6 +369,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
                      [](const CMpsCol* a, const CMpsCol* b) { return a->m_nIndex < b->m_nIndex; });
     const bool keepLocal = settings.m_KEEPLOCL.GetValue() != 0;
     std::set<std::string> referenced;
+    std::unordered_set<std::string> handled;
     for (const CMpsCol* col : fileColumns)
     {
         const std::string c = col->m_strName.str();
@@ -338,6 +381,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
             local = !firstLocalRow.empty() && col->m_Values[k]->m_strName.str() == firstLocalRow;
         if (local)
             break;
+        handled.insert(c);
         for (int k = 0; k < col->m_Values.GetSize(); ++k)
         {
             const std::string r = col->m_Values[k]->m_strName.str();
@@ -366,16 +410,68 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
         }
     }
 
+    // Columns of no local file elsewhere in the matrix (a matrix that puts
+    // the global columns after the local blocks): every term on a global row
+    // or on a row of a local file. A pool's quality row takes a transfer from
+    // another plant's pool as the transfer times that pool's quality
+    // variable; the pool's quality then needs no transfer row.
+    std::unordered_set<std::string> blendedTransfers;
+    for (const CMpsCol* col : fileColumns)
+    {
+        const std::string c = col->m_strName.str();
+        if (handled.count(c) != 0 || !isGlobalColumn(c))
+            continue;
+        columnNames.InsertOnce(columnInsert, c);
+        for (int k = 0; k < col->m_Values.GetSize(); ++k)
+        {
+            const std::string r = col->m_Values[k]->m_strName.str();
+            const double value = col->m_Values[k]->m_dValue;
+            char type = 0;
+            if (const auto g = globalRows.find(r); g != globalRows.end())
+                type = g->second;
+            else if (const auto m = matrixRows.find(r); m != matrixRows.end() && localRows.count(r) != 0)
+                type = m->second;
+            if (type == 0)
+                continue;
+            if (const CTrxSource* source = RowPoolTransfer(r); source != nullptr)
+            {
+                // r = "R" + quality + pool + period + plant; the transfer's
+                // volume is its coefficient on the pool's balance row.
+                const std::string quality = r.substr(1, 3), pool = r.substr(4, 3);
+                const std::string period = r.substr(7, r.size() - 8), plant = LastChar(r);
+                double volume = 0;
+                bool found = false;
+                for (int j = 0; j < col->m_Values.GetSize() && !found; ++j)
+                    if (col->m_Values[j]->m_strName.str() == "RBAL" + r.substr(4))
+                    {
+                        volume = col->m_Values[j]->m_dValue;
+                        found = true;
+                    }
+                if (found)
+                {
+                    const std::string q = "Q" + quality + source->pool + period + source->plant;
+                    out += NexfTermLine(type, r, FormatNexfValue(volume * source->value), c, q, " ");
+                    blendedTransfers.insert("Q" + quality + pool + period + plant);
+                    continue;
+                }
+            }
+            out += NexfTermLine(type, r, FormatNexfValue(value), c, " ", " ");
+        }
+    }
+
     // Right-hand sides and ranges the global file keeps.
     SetStatusBarTextFromResource(61964);
     std::unordered_set<std::string> kept;
     for (POSITION pos = lists.KeptRowNames().GetHeadPosition(); pos;)
         kept.insert(lists.KeptRowNames().GetNext(pos).str());
+    // Without a kept-row list every capacity and objective row keeps its
+    // right-hand side and range: the local files leave them to this file.
+    const bool keepAll = kept.empty();
     for (int i = matrix.m_Rhs.GetSize() - 1; i >= 0; --i)
     {
         const std::string r = matrix.m_Rhs[i]->m_strName.str();
         const bool keep = StartsWith(r, "CCAP") || StartsWith(r, "MINOBJ")
-                              ? kept.count(r) != 0
+                              ? keepAll || kept.count(r) != 0
                               : globalRows.count(r) != 0 || referenced.count(r) != 0;
         if (!keep)
             matrix.m_Rhs.DeleteAt(i);
@@ -385,7 +481,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
     for (int i = matrix.m_Ranges.GetSize() - 1; i >= 0; --i)
     {
         const std::string r = matrix.m_Ranges[i]->m_strName.str();
-        if (!StartsWith(r, "CCAP") || kept.count(r) == 0)
+        if (!StartsWith(r, "CCAP") || (!keepAll && kept.count(r) == 0))
             matrix.m_Ranges.DeleteAt(i);
     }
     matrix.m_Ranges.Sort();
@@ -419,7 +515,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
     CTimingTrace writing("Write global NEXF");
     SetStatusBarTextFromResource(61960);
     out += sections["XLINEAR"];
-    out += FormatTransferEntries(byReceivingPool);
+    out += FormatTransferEntries(byReceivingPool, m_periodTexts, blendedTransfers);
     if (!sections["NONLINEAR"].empty())
         out += "NONLINEAR" + Line() + sections["NONLINEAR"];
     out += "SETS" + Line() + sections["SETS"];

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CQuorModelFile;
@@ -27,9 +28,13 @@ public:
 // the reader's message (file and byte position) in `error`.
 BOOL GetTransfers(const CString& folder, CTrxList& byReceivingPool, CTrxList& byRowPool, CString& error);
 // The XLINEAR lines of the transfers: per plant e, pool m and quality o
-// from pool s of plant p with factor v, the row "Q"+o+m+e holds its own
-// column at -1 and the column "Q"+o+s+p at v.
-std::string FormatTransferEntries(const CTrxList& byReceivingPool);
+// from pool s of plant p with factor v, and per period text h, the row
+// "Q"+o+m+h+e holds its own column at -1 and the column "Q"+o+s+h+p at v.
+// A model without periods has one empty period text.
+// Rows named in `skippedRows` are left out.
+std::string FormatTransferEntries(const CTrxList& byReceivingPool,
+                                  const std::vector<std::string>& periodTexts = {std::string()},
+                                  const std::unordered_set<std::string>& skippedRows = {});
 
 class CGlobalNexfWriter
 {
@@ -50,8 +55,17 @@ public:
     // The column that ends the global columns: "PURC" + the first local
     // UBAL row's tail (empty when there is none).
     CString m_strPurchaseMarker;
+    // The period texts of the run (one empty text without periods).
+    std::vector<std::string> m_periodTexts{std::string()};
+    // The transfers by the pool of the quality row they enter (TRANS.DAT's
+    // list by row pool); none when unset.
+    const CTrxList* m_rowPoolTransfers = nullptr;
 
 private:
+    // The transfer a quality row "R" + quality + pool + period + plant takes
+    // from another plant's pool, or null.
+    const CTrxSource* RowPoolTransfer(const std::string& row) const;
+
     CQuorModelFile& m_model;
     CRecursion::TableReader m_readTable;
 };

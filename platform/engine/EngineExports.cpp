@@ -1,10 +1,10 @@
 // The entries of every edition of the engine library, exported with C
 // linkage under their undecorated names. One library serves all editions:
 // the standard entries (QUOR...) work on models of type 0, the periodic
-// entries (PQRS...) on periodic models; the global (MQRS...) and global
-// periodic (XQRS...) entries, and the scheduling phase's, answer "not in
-// this edition yet" with their failure code until those model types are
-// built, so that no edition ever hands the solver a wrong matrix.
+// entries (PQRS...) on periodic models, the global entries (MQRS...) on
+// global models and the extended ones (XQRS...) on global periodic models.
+// The standard and periodic generation entries also generate the plants of
+// a global run in their own folders.
 #include "formats/engine/EngineContract.h"
 #include "platform/engine/EngineHost.h"
 #include "formats/engine/EngineResult.h"
@@ -13,6 +13,7 @@
 #include "platform/engine/ScheduleModifications.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #define ENGINE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -38,6 +39,25 @@ bool WrongModelType(const EngineHost& host)
     return true;
 }
 
+// The global entries take global models; the extended ones global periodic
+// models.
+bool NotGlobal(const EngineHost& host)
+{
+    if (host.ModelType() == MODELTYPE_GLOBAL)
+        return false;
+    host.Report({true, "model type " + std::to_string(host.ModelType()) + " is not a global model", "", "", ""});
+    return true;
+}
+
+bool NotGlobalPeriodic(const EngineHost& host)
+{
+    if (host.ModelType() == MODELTYPE_GLOBAL_PERIODIC)
+        return false;
+    host.Report(
+        {true, "model type " + std::to_string(host.ModelType()) + " is not a global periodic model", "", "", ""});
+    return true;
+}
+
 // The periodic entries take periodic models, with or without scheduling;
 // a global periodic model belongs to its own edition.
 bool NotPeriodic(const EngineHost& host)
@@ -47,16 +67,6 @@ bool NotPeriodic(const EngineHost& host)
         return false;
     host.Report({true, "model type " + std::to_string(type) + " is not a periodic model", "", "", ""});
     return true;
-}
-
-int NotInEdition(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* model,
-                 int modelLength, const char* entry)
-{
-    if (callbacks == nullptr || parameters == nullptr)
-        return qengine::ENGINE_NOT_IN_EDITION;
-    const EngineHost host(callbacks, parameters, model, modelLength);
-    host.Report({true, std::string(entry) + ": not in this edition yet", "", "", ""});
-    return qengine::ENGINE_NOT_IN_EDITION;
 }
 
 std::string Field(const char* text, int length)
@@ -79,6 +89,24 @@ int InEdition(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parame
     return work(session);
 }
 
+// A plant of a global model generated in its own folder, as a model of its
+// own type (its matrix, table cache and model index there).
+int PlantGeneration(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* model,
+                    int modelLength, int plantType)
+{
+    const EngineHost global(callbacks, parameters, model, modelLength);
+    if (!global.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    const EngineHost plant = global.PlantHost(global.ModelName(), plantType);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(plant.Folder(), ec))
+    {
+        global.Report({true, "the plant's model folder " + plant.Folder() + " does not exist", "MODELS", "", "TEXT"});
+        return qengine::ENGINE_INPUT_ERROR;
+    }
+    return EngineSession(plant).Generate();
+}
+
 // The pass code blank-padded to its field width.
 std::string PassCode(const char* passCode, int length)
 {
@@ -99,6 +127,10 @@ ENGINE_EXPORT float QUORDLLVERSION()
 ENGINE_EXPORT int QUORMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* callbacks,
                           QuorEngineParameterBlock* parameters)
 {
+    // A global run generates each of its plants with this entry, under the
+    // global model's parameter block: the model named is then a plant.
+    if (parameters != nullptr && parameters->modelType == MODELTYPE_GLOBAL)
+        return PlantGeneration(callbacks, parameters, model, modelLength, kStandardModel);
     return InEdition(callbacks, parameters, model, modelLength, WrongModelType,
                      [&](EngineSession& session) { return session.Generate(); });
 }
@@ -205,41 +237,54 @@ ENGINE_EXPORT float MQRSDLLVERSION()
 {
     return kQuorEngineVersion;
 }
-ENGINE_EXPORT int MQRSMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* cb,
-                          QuorEngineParameterBlock* pb)
+ENGINE_EXPORT int MQRSMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* callbacks,
+                          QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "MQRSMG1");
+    return InEdition(callbacks, parameters, model, modelLength, NotGlobal,
+                     [&](EngineSession& session) { return session.Generate(); });
 }
-ENGINE_EXPORT int MQRSREC1(const char*, int, const char* model, int modelLength, const char*, int, const char*, int,
-                           QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+ENGINE_EXPORT int MQRSREC1(const char*, int, const char* model, int modelLength, const char*, int, const char* passCode,
+                           int passCodeLength, QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "MQRSREC1");
+    return InEdition(callbacks, parameters, model, modelLength, NotGlobal,
+                     [&](EngineSession& session) { return session.Recurse(PassCode(passCode, passCodeLength)); });
 }
 ENGINE_EXPORT int MQRSCAS1(const char*, int, const char* model, int modelLength, const char*, int,
-                           QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+                           QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "MQRSCAS1");
+    return InEdition(callbacks, parameters, model, modelLength, NotGlobal,
+                     [&](EngineSession& session) { return session.NextCase(); });
 }
-ENGINE_EXPORT int MQRSVS1(const char*, int, const char* model, int modelLength, const char*, int,
-                          QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+ENGINE_EXPORT int MQRSVS1(const char*, int, const char* model, int modelLength, const char* listing, int listingLength,
+                          QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "MQRSVS1");
+    return InEdition(callbacks, parameters, model, modelLength, NotGlobal,
+                     [&](EngineSession& session) { return session.Validate(Field(listing, listingLength)); });
 }
-ENGINE_EXPORT int MQRSRW1(const char*, int, const char* model, int modelLength, const char*, int, const char*, int,
-                          const char*, int, const char*, int, const char*, int, const char*, int,
-                          QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+ENGINE_EXPORT int MQRSRW1(const char*, int, const char* model, int modelLength, const char* listing, int listingLength,
+                          const char* kind, int kindLength, const char* text1, int text1Length, const char* text2,
+                          int text2Length, const char* text3, int text3Length, const char* text4, int text4Length,
+                          QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "MQRSRW1");
+    return InEdition(callbacks, parameters, model, modelLength, NotGlobal,
+                     [&](EngineSession& session)
+                     {
+                         const std::string texts[4] = {Field(text1, text1Length), Field(text2, text2Length),
+                                                       Field(text3, text3Length), Field(text4, text4Length)};
+                         return session.Report(Field(listing, listingLength), Field(kind, kindLength), texts);
+                     });
 }
-ENGINE_EXPORT int MQRSSERVERVALUE(const char*, int, float* value)
+// A value of the engine by name, as QUORSERVERVALUE answers it.
+ENGINE_EXPORT int MQRSSERVERVALUE(const char* name, int nameLength, float* value)
 {
-    if (value != nullptr)
-        *value = 0.0f;
-    return 0;
+    return QUORSERVERVALUE(name, nameLength, value);
 }
-ENGINE_EXPORT int DODBGLOBAL(const char*, int, QuorHostCallbackTable*, QuorHandle)
+// The older result tables of the solved global case, as DODBLOCAL writes
+// those of a standard one.
+ENGINE_EXPORT int DODBGLOBAL(const char* model, int modelLength, QuorHostCallbackTable* callbacks, QuorHandle handle)
 {
-    return 0;
+    int status = 0;
+    return DODBLOCAL(model, modelLength, &status, callbacks, handle);
 }
 
 // --- Periodic edition --------------------------------------------------------
@@ -251,6 +296,8 @@ ENGINE_EXPORT float PQRSDLLVERSION()
 ENGINE_EXPORT int PQRSMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* callbacks,
                           QuorEngineParameterBlock* parameters)
 {
+    if (parameters != nullptr && parameters->modelType == MODELTYPE_GLOBAL_PERIODIC)
+        return PlantGeneration(callbacks, parameters, model, modelLength, MODELTYPE_PERIODIC);
     return InEdition(callbacks, parameters, model, modelLength, NotPeriodic,
                      [&](EngineSession& session) { return session.Generate(); });
 }
@@ -338,37 +385,47 @@ ENGINE_EXPORT float XQRSDLLVERSION()
 {
     return kQuorEngineVersion;
 }
-ENGINE_EXPORT int XQRSMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* cb,
-                          QuorEngineParameterBlock* pb)
+ENGINE_EXPORT int XQRSMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* callbacks,
+                          QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "XQRSMG1");
+    return InEdition(callbacks, parameters, model, modelLength, NotGlobalPeriodic,
+                     [&](EngineSession& session) { return session.Generate(); });
 }
-ENGINE_EXPORT int XQRSREC1(const char*, int, const char* model, int modelLength, const char*, int, const char*, int,
-                           QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+ENGINE_EXPORT int XQRSREC1(const char*, int, const char* model, int modelLength, const char*, int, const char* passCode,
+                           int passCodeLength, QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "XQRSREC1");
+    return InEdition(callbacks, parameters, model, modelLength, NotGlobalPeriodic,
+                     [&](EngineSession& session) { return session.Recurse(PassCode(passCode, passCodeLength)); });
 }
 ENGINE_EXPORT int XQRSCAS1(const char*, int, const char* model, int modelLength, const char*, int,
-                           QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+                           QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "XQRSCAS1");
+    return InEdition(callbacks, parameters, model, modelLength, NotGlobalPeriodic,
+                     [&](EngineSession& session) { return session.NextCase(); });
 }
-ENGINE_EXPORT int XQRSVS1(const char*, int, const char* model, int modelLength, const char*, int,
-                          QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+ENGINE_EXPORT int XQRSVS1(const char*, int, const char* model, int modelLength, const char* listing, int listingLength,
+                          QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "XQRSVS1");
+    return InEdition(callbacks, parameters, model, modelLength, NotGlobalPeriodic,
+                     [&](EngineSession& session) { return session.Validate(Field(listing, listingLength)); });
 }
-ENGINE_EXPORT int XQRSRW1(const char*, int, const char* model, int modelLength, const char*, int, const char*, int,
-                          const char*, int, const char*, int, const char*, int, const char*, int,
-                          QuorHostCallbackTable* cb, QuorEngineParameterBlock* pb)
+ENGINE_EXPORT int XQRSRW1(const char*, int, const char* model, int modelLength, const char* listing, int listingLength,
+                          const char* kind, int kindLength, const char* text1, int text1Length, const char* text2,
+                          int text2Length, const char* text3, int text3Length, const char* text4, int text4Length,
+                          QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    return NotInEdition(cb, pb, model, modelLength, "XQRSRW1");
+    return InEdition(callbacks, parameters, model, modelLength, NotGlobalPeriodic,
+                     [&](EngineSession& session)
+                     {
+                         const std::string texts[4] = {Field(text1, text1Length), Field(text2, text2Length),
+                                                       Field(text3, text3Length), Field(text4, text4Length)};
+                         return session.Report(Field(listing, listingLength), Field(kind, kindLength), texts);
+                     });
 }
-ENGINE_EXPORT int XQRSSERVERVALUE(const char*, int, int, float* value)
+// A value of the engine by name, as PQRSSERVERVALUE answers it.
+ENGINE_EXPORT int XQRSSERVERVALUE(const char* name, int nameLength, int, float* value)
 {
-    if (value != nullptr)
-        *value = 0.0f;
-    return 0;
+    return QUORSERVERVALUE(name, nameLength, value);
 }
 
 // --- Blend correlations: none until they are built ---------------------------

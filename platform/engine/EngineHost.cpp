@@ -126,6 +126,14 @@ EngineHost::EngineHost(QuorHostCallbackTable* callbacks, QuorEngineParameterBloc
         m_folder.pop_back();
 }
 
+EngineHost EngineHost::PlantHost(const std::string& plantModelName, int plantModelType) const
+{
+    EngineHost plant(m_callbacks, m_parameters, plantModelName.data(), static_cast<int>(plantModelName.size()));
+    plant.m_modelType = plantModelType;
+    plant.m_plant = true;
+    return plant;
+}
+
 std::string EngineHost::RunFile(const std::string& name) const
 {
     const fs::path exact = fs::path(m_folder) / name;

@@ -43,7 +43,13 @@ public:
     // The table slots (58 to 74) and the other slots the engine's result
     // tables use.
     const QuorHostCallbackTable& Callbacks() const { return *m_callbacks; }
-    int ModelType() const { return m_parameters->modelType; }
+    int ModelType() const { return m_plant ? m_modelType : m_parameters->modelType; }
+    // A plant of a global model: the host of the global entry's call, for
+    // the plant's own folder and tables, with the plant's own model type
+    // (standard, or periodic in a global periodic model). Its names take the
+    // plant code when joined, so they are one character shorter.
+    EngineHost PlantHost(const std::string& plantModelName, int plantModelType) const;
+    bool IsPlant() const { return m_plant; }
     const std::string& ModelName() const { return m_modelName; }
     // The model folder: the model name under the run directory (or the name
     // itself when it is an absolute path).
@@ -125,6 +131,8 @@ private:
     QuorEngineParameterBlock* m_parameters;
     std::string m_modelName;
     std::string m_folder;
+    int m_modelType = MODELTYPE_STANDARD; // a plant's own type
+    bool m_plant = false;
     mutable TableBuffers m_tableBuffers;
 };
 

@@ -5,6 +5,7 @@
 #include "formats/MpsFileIo.h"
 #include "formats/ModifyFile.h"
 #include "formats/SolutionFile.h"
+#include "formats/TransDatFile.h"
 #include "platform/engine/CaseComparison.h"
 #include "formats/engine/EngineResult.h"
 #include "platform/engine/FlowsheetOutput.h"
@@ -22,11 +23,18 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <strings.h>
 
 namespace fs = std::filesystem;
+
+namespace
+{
+// The transferred qualities of a global model, in its folder.
+constexpr const char* kTransferFile = "TRANS.DAT";
+} // namespace
 
 namespace qengine
 {
@@ -89,6 +97,8 @@ void EngineSession::RemoveGeneratedFiles() const
     for (const char* name : {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex,
                              runfiles::kBaseModify, runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder})
         m_host.RemoveRunFile(name);
+    if (IsGlobalModelType(m_host.ModelType()) && !m_host.IsPlant())
+        m_host.RemoveRunFile(kTransferFile);
     for (const std::string& name : CaseTableCacheFileNames())
         m_host.RemoveRunFile(name);
 }
@@ -118,6 +128,26 @@ bool EngineSession::WriteCache(const GeneratedModel& model, int caseNumber, std:
         return false;
     }
     return true;
+}
+
+bool EngineSession::WriteTransferredQualities(const GeneratedModel& model, std::string& error) const
+{
+    std::vector<TransDatEntry> entries;
+    for (const TransferredQuality& t : model.transferredQualities)
+    {
+        TransDatEntry e;
+        e.first = t.source.c_str();
+        e.second = t.row.c_str();
+        e.third = t.pool.c_str();
+        // The factor's 32-bit float, as the nonlinear generation reads it.
+        std::memcpy(&e.value, &t.factor, sizeof e.value);
+        entries.push_back(e);
+    }
+    CString err;
+    if (formats::WriteWholeFile(Path(m_host.RunFile(kTransferFile)), BuildTransDat(entries), err))
+        return true;
+    error = err.str();
+    return false;
 }
 
 bool EngineSession::WriteMipOrder(const GeneratedModel& model, std::string& error) const
@@ -213,6 +243,11 @@ int EngineSession::Generate()
         return FileError(err.str());
     }
     if (!WriteMipOrder(model, error))
+    {
+        RemoveGeneratedFiles();
+        return FileError(error);
+    }
+    if (IsGlobalModelType(m_host.ModelType()) && !m_host.IsPlant() && !WriteTransferredQualities(model, error))
     {
         RemoveGeneratedFiles();
         return FileError(error);

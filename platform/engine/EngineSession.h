@@ -50,6 +50,9 @@ private:
     // MIPORD.DAT with the model's branching priorities (removed without any),
     // in the form the solver layer's order-file reader takes.
     bool WriteMipOrder(const GeneratedModel& model, std::string& error) const;
+    // TRANS.DAT: the qualities the global model's transfers carry between
+    // its plants' pools (a file of no records when none does).
+    bool WriteTransferredQualities(const GeneratedModel& model, std::string& error) const;
     // The listing's path in the model folder; empty for "NUL".
     std::string ListingPath(const std::string& listing) const;
     bool AppendListing(const std::string& path, const std::string& text) const;

@@ -129,6 +129,18 @@ struct Inventory
     double unitsPerRow = 1; // the balance's units per unit of the row (IEXC and IDEF count in the balance's)
 };
 
+// A quality that a transfer carries from a pool of one plant into a pool of
+// another (a record of TRANS.DAT): the sending pool's recursion row R +
+// quality + pool + plant, the receiving pool's, and the factor by which the
+// receiving pool takes the sending pool's estimate.
+struct TransferredQuality
+{
+    std::string source; // R + quality + sending pool + sending plant
+    std::string row;    // R + quality + receiving pool + receiving plant
+    std::string pool;   // the receiving pool's row again (its pool at characters 5-7)
+    float factor = 1;
+};
+
 struct GeneratedModel
 {
     LpMatrix matrix;
@@ -166,10 +178,11 @@ struct GeneratedModel
     // what describes a period alone (the flowsheet).
     std::vector<std::shared_ptr<const GeneratedModel>> periodParts;
     std::vector<Inventory> inventories;
-    bool standardModel = false;              // any table of the standard model was generated
-    std::vector<PoolEstimate> poolEstimates; // in the order of the pools and their qualities
-    std::vector<PenaltyColumn> penalties;    // in the order generated
-    std::vector<MipPriority> priorities;     // PRIORITY cells, then the MIP table's ORDER (one per column)
+    bool standardModel = false;                           // any table of the standard model was generated
+    std::vector<PoolEstimate> poolEstimates;              // in the order of the pools and their qualities
+    std::vector<PenaltyColumn> penalties;                 // in the order generated
+    std::vector<MipPriority> priorities;                  // PRIORITY cells, then the MIP table's ORDER (one per column)
+    std::vector<TransferredQuality> transferredQualities; // a global model's pools fed across plants
 
     bool WeightBalanced(const std::string& stream) const
     {

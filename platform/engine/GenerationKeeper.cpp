@@ -26,7 +26,12 @@ struct KeptGeneration
 };
 
 std::mutex g_lock;
-std::shared_ptr<const KeptGeneration> g_kept;
+// One kept generation per model folder: a global run generates each plant
+// in its own folder and then the global model, which joins the plants'
+// generations again.
+std::map<std::string, std::shared_ptr<const KeptGeneration>> g_kept;
+// More folders than a run of the largest global models uses.
+constexpr std::size_t kMostKept = 64;
 std::atomic<long> g_reuses{0};
 
 const std::map<std::string, double>& Estimates(const RecursionState* state)
@@ -112,8 +117,14 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
     std::shared_ptr<const KeptGeneration> kept;
     {
         const std::lock_guard<std::mutex> lock(g_lock);
-        kept = g_kept;
+        if (const auto it = g_kept.find(host.Folder()); it != g_kept.end())
+            kept = it->second;
     }
+    // A global model's generation reads its plants' tables through their
+    // own hosts, which its kept tables do not hold: it is made again each
+    // time, from its plants' kept generations.
+    if (IsGlobalModelType(host.ModelType()) && !host.IsPlant())
+        use = Use::Fresh;
     auto generated = std::make_shared<GeneratedModel>();
     std::vector<EngineIssue> own;
     if (use == Use::Reuse && kept != nullptr && kept->folder == host.Folder() && kept->modelName == host.ModelName() &&
@@ -153,7 +164,9 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
     next->issues = std::move(own);
     {
         const std::lock_guard<std::mutex> lock(g_lock);
-        g_kept = std::move(next);
+        if (g_kept.size() >= kMostKept && g_kept.count(host.Folder()) == 0)
+            g_kept.clear();
+        g_kept[host.Folder()] = std::move(next);
     }
     model = std::move(generated);
     return ENGINE_OK;
@@ -161,7 +174,7 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
 
 void GenerationKeeper::Forget()
 {
-    std::shared_ptr<const KeptGeneration> dropped;
+    std::map<std::string, std::shared_ptr<const KeptGeneration>> dropped;
     const std::lock_guard<std::mutex> lock(g_lock);
     dropped.swap(g_kept);
 }

@@ -3,6 +3,7 @@
 #include "formats/engine/EngineResult.h"
 #include "formats/ModelType.h"
 #include "formats/engine/EngineContract.h"
+#include "platform/engine/GlobalGenerator.h"
 #include "platform/engine/PeriodicGenerator.h"
 
 #include <algorithm>
@@ -112,6 +113,8 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
     if (m_periodic == nullptr &&
         (m_host.ModelType() == MODELTYPE_PERIODIC || m_host.ModelType() == kEngineModelTypePeriodicScheduling))
         return PeriodicGenerator(m_host, m_state).Generate(model, issues);
+    if (m_host.ModelType() == MODELTYPE_GLOBAL || m_host.ModelType() == MODELTYPE_GLOBAL_PERIODIC)
+        return GlobalGenerator(m_host, m_state).Generate(model, issues);
     m_model = &model;
     m_issues = &issues;
     for (const InputTable& t : model.tables)
@@ -1585,10 +1588,14 @@ void ModelGenerator::GenerateBoundsTable()
 void ModelGenerator::CheckNameLengths()
 {
     // The matrix file holds names of at most 8 characters; a period's
-    // names take the period code as well.
+    // names take the period code as well, a plant's the plant code (a
+    // periodic plant's names are 9 characters long in all).
     const LpMatrix& m = m_model->matrix;
-    const std::size_t most = m_periodic != nullptr ? kMaxMatrixName - 1 : kMaxMatrixName;
-    const std::string limit = m_periodic != nullptr ? " characters (the period code follows)" : " characters";
+    const bool plant = m_periodic == nullptr && m_host.IsPlant();
+    const std::size_t most = m_periodic != nullptr || plant ? kMaxMatrixName - 1 : kMaxMatrixName;
+    const std::string limit = m_periodic != nullptr ? " characters (the period code follows)"
+                              : plant               ? " characters (the plant code follows)"
+                                                    : " characters";
     for (int i = 1; i < m.RowCount(); ++i)
         if (m.Row(i).name.size() > most)
         {

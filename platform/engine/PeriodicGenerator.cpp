@@ -2,6 +2,7 @@
 
 #include "formats/engine/EngineResult.h"
 #include "platform/engine/ModelGenerator.h"
+#include "platform/engine/RecursionJoin.h"
 
 #include <algorithm>
 #include <tuple>
@@ -57,124 +58,6 @@ bool HasPeriodMatrixNames(const std::string& table)
 }
 
 constexpr std::size_t kMatrixName = 8;
-
-// The name a period gives an item of the recursion state: the item's own
-// name (a pool, a blend, an error column) with the period code appended.
-// False when `name` is not of that period.
-bool StripPeriodCode(std::string& name, char code)
-{
-    if (name.size() < 2 || name.back() != code)
-        return false;
-    name.pop_back();
-    return true;
-}
-
-// The part of a state that belongs to one period, under the names its
-// generation uses: keys "pool.item" whose pool carries the period code, and
-// row or column names that do.
-RecursionState PeriodState(const RecursionState& all, char code)
-{
-    RecursionState s;
-    s.caseNumber = all.caseNumber;
-    s.pass = all.pass;
-    s.convergedPasses = all.convergedPasses;
-    s.infeasiblePasses = all.infeasiblePasses;
-    s.hasObjective = all.hasObjective;
-    s.lastObjective = all.lastObjective;
-    s.lastOutOfTolerance = all.lastOutOfTolerance;
-    const auto keyed = [code](const auto& from, auto& to)
-    {
-        for (const auto& [key, value] : from)
-        {
-            const std::size_t dot = key.find('.');
-            std::string owner = key.substr(0, dot);
-            if (StripPeriodCode(owner, code))
-                to[dot == std::string::npos ? owner : owner + key.substr(dot)] = value;
-        }
-    };
-    keyed(all.estimates, s.estimates);
-    keyed(all.distributions, s.distributions);
-    keyed(all.stepBounds, s.stepBounds);
-    keyed(all.lastErrors, s.lastErrors);
-    keyed(all.passesAtBound, s.passesAtBound);
-    keyed(all.lastSteps, s.lastSteps);
-    keyed(all.damping, s.damping);
-    return s;
-}
-
-// A period's recursion in the joined matrix: its rows and columns where the
-// join put them, its pools and blends named with the period code.
-void JoinRecursion(const RecursionStructure& from, RecursionStructure& to, const std::vector<int>& rows,
-                   const std::vector<int>& columns, const std::string& code)
-{
-    const auto row = [&](int& r)
-    {
-        if (r >= 0)
-            r = rows[static_cast<std::size_t>(r)];
-    };
-    const auto column = [&](int& c)
-    {
-        if (c >= 0)
-            c = columns[static_cast<std::size_t>(c)];
-    };
-    const auto each = [](std::vector<int>& v, const auto& f)
-    {
-        for (int& i : v)
-            f(i);
-    };
-    const int poolBase = static_cast<int>(to.pools.size());
-    const int calculatedBase = static_cast<int>(to.calculated.size());
-    for (Pool p : from.pools)
-    {
-        p.name += code;
-        row(p.balanceRow);
-        each(p.feedColumns, column);
-        each(p.poolColumns, column);
-        for (PoolQuality& q : p.qualities)
-        {
-            row(q.row);
-            column(q.errorColumn);
-            each(q.feedColumns, column);
-        }
-        for (PoolDestination& d : p.destinations)
-            each(d.consumers, column);
-        to.pools.push_back(std::move(p));
-    }
-    for (BlendInteraction i : from.interactions)
-    {
-        i.blend += code;
-        column(i.copyColumn);
-        each(i.specRows, row);
-        each(i.recipeColumns, column);
-        to.interactions.push_back(std::move(i));
-    }
-    for (BlendSusceptibility b : from.susceptibilities)
-    {
-        b.blend += code;
-        each(b.recipeColumns, column);
-        each(b.levelColumns, column);
-        each(b.specRows, row);
-        to.susceptibilities.push_back(std::move(b));
-    }
-    for (RecursedCoefficient c : from.coefficients)
-    {
-        row(c.row);
-        column(c.column);
-        if (c.pool >= 0)
-            c.pool += poolBase;
-        if (c.calculated >= 0)
-            c.calculated += calculatedBase;
-        to.coefficients.push_back(c);
-    }
-    for (CalculatedQuality q : from.calculated)
-    {
-        q.stream += code;
-        if (q.pool >= 0)
-            q.pool += poolBase;
-        to.calculated.push_back(std::move(q));
-    }
-    to.forceOne = to.forceOne || from.forceOne;
-}
 
 } // namespace
 
@@ -422,50 +305,8 @@ void PeriodicGenerator::Join(const GeneratedModel& part, int period)
     m.Set(carrier, money, -1);
     m_moneyRows.push_back(money);
 
-    std::vector<int> rows(static_cast<std::size_t>(pm.RowCount()));
-    rows[0] = money;
-    for (int i = 1; i < pm.RowCount(); ++i)
-    {
-        const LpOrigin o = pm.RowOrigin(i);
-        m.SetOrigin(o.table, o.row, o.column);
-        const std::string name = pm.Row(i).name + code;
-        const int at = m.AddRow(name, pm.Row(i).type);
-        m.Row(at) = pm.Row(i);
-        m.Row(at).name = name;
-        rows[static_cast<std::size_t>(i)] = at;
-    }
-    std::vector<int> columns(static_cast<std::size_t>(pm.ColumnCount()));
-    for (int j = 0; j < pm.ColumnCount(); ++j)
-    {
-        const LpOrigin o = pm.ColumnOrigin(j);
-        m.SetOrigin(o.table, o.row, o.column);
-        const LpColumn& pc = pm.Column(j);
-        const int at = m.AddColumn(pc.name + code);
-        columns[static_cast<std::size_t>(j)] = at;
-        LpColumn& c = m.Column(at);
-        c.lower = pc.lower;
-        c.upper = pc.upper;
-        c.kind = pc.kind;
-        if (!mp.mip && c.kind != 'C')
-        {
-            // A period solved without its integer decisions: the column may
-            // take any value between 0 and its upper bound.
-            if (c.kind == 'S')
-                c.lower = 0;
-            c.kind = 'C';
-        }
-        for (const auto& [row, value] : pc.entries)
-            m.Set(at, rows[static_cast<std::size_t>(row)], row == 0 ? value * mp.length : value);
-    }
-    if (mp.mip)
-        for (const LpSos& s : pm.Sets())
-        {
-            LpSos copy = s;
-            copy.name += code;
-            for (auto& member : copy.members)
-                member.first = columns[static_cast<std::size_t>(member.first)];
-            m.Sets().push_back(std::move(copy));
-        }
+    std::vector<int> rows, columns;
+    JoinMatrix(pm, m, code, money, mp.length, mp.mip, rows, columns);
 
     // What the listings, the table cache and the flowsheet describe.
     GeneratedModel& g = *m_model;
@@ -487,42 +328,7 @@ void PeriodicGenerator::Join(const GeneratedModel& part, int period)
     addNew(g.streams, part.streams);
     addNew(g.utilities, part.utilities);
     addNew(g.units, part.units);
-    for (const std::string& s : part.purchases)
-        g.purchases.push_back(s + code);
-    for (const std::string& s : part.sales)
-        g.sales.push_back(s + code);
-    for (Capacity c : part.capacities)
-    {
-        c.row += code;
-        g.capacities.push_back(c);
-    }
-    for (ProcessLimit l : part.processLimits)
-    {
-        for (std::string* name : {&l.column, &l.upperRow, &l.lowerRow, &l.upPenalty, &l.downPenalty})
-            if (!name->empty())
-                *name += code;
-        g.processLimits.push_back(l);
-    }
-    for (Blend b : part.blends)
-    {
-        b.name += code;
-        for (BlendSpec& s : b.specs)
-            s.row += code;
-        g.blends.push_back(b);
-    }
-    for (PenaltyColumn p : part.penalties)
-    {
-        p.column = columns[static_cast<std::size_t>(p.column)];
-        g.penalties.push_back(p);
-    }
-    if (mp.mip)
-        for (MipPriority p : part.priorities)
-        {
-            p.column += code;
-            g.priorities.push_back(p);
-        }
-    JoinRecursion(part.recursion, g.recursion, rows, columns, code);
-    g.standardModel = g.standardModel || part.standardModel;
+    JoinDescriptions(part, g, rows, columns, code, mp.mip);
 }
 
 void PeriodicGenerator::GenerateInventories()
@@ -763,7 +569,7 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
             std::vector<EngineIssue> partIssues;
             RecursionState state;
             if (m_state != nullptr)
-                state = PeriodState(*m_state, m_periods[p].code);
+                state = RecursionStateWithSuffix(*m_state, m_periods[p].code);
             const int result = ModelGenerator(m_host, m_state != nullptr ? &state : nullptr, this, static_cast<int>(p))
                                    .Generate(part, partIssues);
             if (result == ENGINE_STOPPED)

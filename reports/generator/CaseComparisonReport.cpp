@@ -4,6 +4,7 @@
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportDataFile.h"
 #include "reports/generator/ReportQueries.h"
+#include "reports/generator/ReportText.h"
 
 #include "platform/afx/Codepage.h"
 #include "platform/db/DbConnection.h"
@@ -218,28 +219,6 @@ CComparisonTable BuildTable(CDbConnection& db, const CComparisonSectionDef& def,
     return table;
 }
 
-CString EscapeHtmlText(const CString& text)
-{
-    std::string out;
-    for (const char ch : std::string(text.GetString()))
-    {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        switch (c)
-        {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default:
-            if (c >= 0x80)
-                out += "&#" + std::to_string(static_cast<unsigned>(Cp1252ToCodePoint(c))) + ";";
-            else
-                out += c < 0x20 ? ' ' : ch;
-        }
-    }
-    return CString(out.c_str());
-}
-
 CString FigureText(double value)
 {
     if (value >= 1e20)
@@ -259,14 +238,14 @@ public:
         if (texts.GetSize() == 0)
         {
             for (const CString& h : m_table.keyHeadings)
-                texts.Add(EscapeHtmlText(h)), classes.Add("l");
+                texts.Add(EscapeReportHtml(h)), classes.Add("l");
             for (const CString& h : m_table.caseHeadings)
                 texts.Add(h), classes.Add("r");
         }
         if (m_next == 0 && m_table.rows.empty() && !m_noteShown && !m_table.note.IsEmpty())
         {
             m_noteShown = true;
-            values[0] = EscapeHtmlText(m_table.note);
+            values[0] = EscapeReportHtml(m_table.note);
             return REPORT_ROW_MESSAGE;
         }
         if (m_next >= m_table.rows.size())
@@ -274,7 +253,7 @@ public:
         const auto& [keys, figures] = m_table.rows[m_next++];
         size_t c = 0;
         for (const CString& k : keys)
-            values[c++] = EscapeHtmlText(k);
+            values[c++] = EscapeReportHtml(k);
         for (const std::optional<double>& f : figures)
         {
             if (c >= static_cast<size_t>(kReportMaxColumns))
@@ -312,7 +291,7 @@ public:
         for (const CComparisonTable& table : m_tables)
         {
             CTableSource source(table);
-            const CString title = EscapeHtmlText(table.title);
+            const CString title = EscapeReportHtml(table.title);
             WriteSourceTable(title, source, title, 1, 0, 0, false, true, true);
         }
     }
@@ -377,14 +356,7 @@ CReportData ComparisonWorkbook(const std::vector<CComparisonTable>& tables, cons
     CReportData data;
     data.workbookPath = PathToUtf8(workbookPath);
     int32_t row = 0;
-    const auto text = [](int32_t column, const CString& value)
-    {
-        CReportDataCell cell;
-        cell.column = column;
-        cell.type = 1;
-        cell.text = Cp1252ToUtf8(value.GetString());
-        return cell;
-    };
+    const auto text = ReportTextCell;
     data.rows.push_back({row++, {text(0, "Case Comparison")}});
     for (const CComparisonTable& table : tables)
     {
@@ -407,13 +379,7 @@ CReportData ComparisonWorkbook(const std::vector<CComparisonTable>& tables, cons
             for (const std::optional<double>& f : figures)
             {
                 if (f)
-                {
-                    CReportDataCell cell;
-                    cell.column = c;
-                    cell.number = *f;
-                    cell.precision = -1;
-                    line.cells.push_back(cell);
-                }
+                    line.cells.push_back(ReportNumberCell(c, *f, -1));
                 ++c;
             }
             data.rows.push_back(std::move(line));

@@ -7,6 +7,7 @@
 #include "reports/ReportEventSink.h"
 #include "reports/generator/CaseComparisonReport.h"
 #include "reports/generator/ReportQueries.h"
+#include "reports/generator/ReportText.h"
 
 #include "app/core/QUOR32App.h"
 #include "platform/afx/Codepage.h"
@@ -39,34 +40,6 @@ CString TakeError(CDbException* e)
     CString text = e->m_strError;
     e->Delete();
     return text;
-}
-
-// Text for an HTML page: markup characters as entities, and every character
-// beyond ASCII as its numeric character reference, so the page reads the same
-// whatever code page a browser assumes.
-CString EscapeHtml(const CString& text)
-{
-    std::string out;
-    for (const char ch : std::string(text.GetString()))
-    {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        switch (c)
-        {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default:
-            if (c >= 0x80)
-                out += "&#" + std::to_string(static_cast<unsigned>(Cp1252ToCodePoint(c))) + ";";
-            else if (c < 0x20)
-                out += ' ';
-            else
-                out += ch;
-        }
-    }
-    return CString(out.c_str());
 }
 
 // A file base name from a setting: characters that would leave the folder or
@@ -182,7 +155,7 @@ public:
         if (columnTexts.GetSize() == 0)
             for (const CReportColumnDef& c : columns)
             {
-                columnTexts.Add(EscapeHtml(c.heading));
+                columnTexts.Add(EscapeReportHtml(c.heading));
                 columnClasses.Add(c.kind == ReportColumnKind::text ? "l" : "r");
             }
         CDbRecordset& rs = *m_section.rows;
@@ -198,7 +171,7 @@ public:
             else if (columns[i].kind == ReportColumnKind::integer)
                 values[i] = static_cast<int>(rs.GetValue(field).AsInt());
             else
-                values[i] = EscapeHtml(CellText(rs.GetValue(field), ReportColumnKind::text));
+                values[i] = EscapeReportHtml(CellText(rs.GetValue(field), ReportColumnKind::text));
         }
         rs.MoveNext();
         return REPORT_ROW_DATA;
@@ -215,7 +188,7 @@ public:
                     std::vector<CSectionRows>& sections)
         : CHtmlReport(1762), m_folder(folder), m_facts(facts), m_sections(sections)
     {
-        m_strTitle = EscapeHtml(title);
+        m_strTitle = EscapeReportHtml(title);
         m_nLinesPerPage = linesPerPage > 10 ? linesPerPage : kDefaultHtmlLinesPerPage;
         m_nLinesLeft = m_nLinesPerPage;
         SetAllDecimals(kReportDecimals);
@@ -228,7 +201,7 @@ public:
         {
             section.rows->MoveFirst();
             CSectionSource source(section);
-            const CString title = EscapeHtml(section.def->title);
+            const CString title = EscapeReportHtml(section.def->title);
             if (first)
             {
                 // The table of contents goes behind the banner page, in a
@@ -237,7 +210,8 @@ public:
                 StartPageBudget();
                 Write(GetPageBreak(CString(), false));
                 UseLines(GetHeaderLineCount() + 2);
-                Write("<p class=bl>" + EscapeHtml(CaseLine(m_facts)) + "<br>\n" + ObjectiveLine(m_facts) + "</p>\n");
+                Write("<p class=bl>" + EscapeReportHtml(CaseLine(m_facts)) + "<br>\n" + ObjectiveLine(m_facts) +
+                      "</p>\n");
             }
             WriteSourceTable(title, source, title, 1, 0, 0, false, true, true);
             first = false;
@@ -370,14 +344,7 @@ CReportData WorkbookData(const CString& title, const CCaseFacts& facts, std::vec
     CReportData data;
     data.workbookPath = PathToUtf8(workbookPath);
     int32_t row = 0;
-    const auto textCell = [](int32_t column, const CString& text)
-    {
-        CReportDataCell cell;
-        cell.column = column;
-        cell.type = 1;
-        cell.text = Cp1252ToUtf8(text.GetString());
-        return cell;
-    };
+    const auto textCell = ReportTextCell;
     data.rows.push_back({row++, {textCell(0, title)}});
     data.rows.push_back({row++, {textCell(0, CaseLine(facts))}});
     CReportDataCell objective;

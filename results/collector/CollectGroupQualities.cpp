@@ -209,7 +209,7 @@ namespace collector
 
 void BuildGroupQualities(CCollectorContext& c)
 {
-    RunQualityStep(c, &::BuildGroupQualities, kLendGroups);
+    RunQualityStep(c, &::BuildGroupQualities);
 }
 
 namespace
@@ -316,8 +316,7 @@ void BuildGlobalGroupQualities(CCollectorContext& c)
                     MarkDone(*quality, kind);
                 }
             }
-        },
-        kLendGroups);
+        });
 }
 
 } // namespace collector

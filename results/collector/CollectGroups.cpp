@@ -113,7 +113,7 @@ void MakeStandardGroups(CCollectorContext& c)
         const ::CDbGroup* group = m.m_groups.Add(std::move(g));
         for (CDbPeriod* period : c.RealPeriods())
         {
-            CDbGroupPeriod& members = c.Results(*period).GroupPeriod(group->m_nId, m.m_nId);
+            ::CDbGroupPeriod& members = c.Results(*period).GroupPeriod(group->m_nId, m.m_nId);
             for (const auto& stream : m.m_streams)
                 if (stream->m_nGroupFlags & s.flag)
                     members.AddMember(stream->m_nId, m.m_nId, period->m_nId, false);

@@ -388,42 +388,36 @@ void BuildGroupInventoryQuantities(CCollectorContext& c)
         for (const auto& periodOwner : dbCase.m_periods)
         {
             CDbPeriod& P = *periodOwner;
-            CCollectedPeriod& results = c.Results(P);
-            const auto* groups = results.m_records.Find<CDbGroupPeriod>(PeriodLists::GroupMember);
-            if (!groups)
-                continue;
-            const CDbGroupPeriod* members = nullptr;
-            for (const auto& gp : *groups)
-                if (gp->m_nGroupId == g->m_nId && gp->m_nGroupNodeId == m.m_nId)
-                    members = gp.get();
+            const ::CDbGroupPeriod* members = c.Results(P).FindGroupPeriod(g->m_nId, m.m_nId);
             if (!members)
                 continue;
-            for (const CDbGroupMember& member : members->m_members)
+            for (const ::CDbGroupMember* pMember : members->m_members)
             {
+                const ::CDbGroupMember& member = *pMember;
                 const CCollectedModel* memberModel =
-                    member.m_nMemberNodeId == m.m_nId ? &m : c.m_results.FindModel(member.m_nMemberNodeId);
+                    member.m_nOwnerId == m.m_nId ? &m : c.m_results.FindModel(member.m_nOwnerId);
                 if (!memberModel || memberModel->m_nRecInvSp < 2)
                     continue;
-                CDbPeriod* Q = member.m_nMemberPeriodId == P.m_nId ? &P : nullptr;
+                CDbPeriod* Q = member.m_nMemberPeriodID == P.m_nId ? &P : nullptr;
                 if (!Q)
                     for (CDbPeriod* r : real)
-                        if (r->m_nId == member.m_nMemberPeriodId)
+                        if (r->m_nId == member.m_nMemberPeriodID)
                             Q = r;
                 if (!Q)
                     continue;
                 CCollectedPeriod& q = c.Results(*Q);
-                const CDbInventory* inv = q.FindInventory(member.m_nMemberId, member.m_nMemberNodeId);
+                const CDbInventory* inv = q.FindInventory(member.m_nId, member.m_nOwnerId);
                 if (!inv)
                     continue;
                 const double d = multi && Q->m_dDays != 0 ? Q->m_dDays : 1.0;
                 double vtw = 1.0;
-                if (firstReal && member.m_nMemberPeriodId == firstReal->m_nId)
+                if (firstReal && member.m_nMemberPeriodID == firstReal->m_nId)
                 {
                     for (const auto& mv : memberModel->m_modelVtw)
-                        if (mv->m_nId == member.m_nMemberId && mv->m_nOwnerId == member.m_nMemberNodeId)
+                        if (mv->m_nId == member.m_nId && mv->m_nOwnerId == member.m_nOwnerId)
                             vtw = mv->m_dValue;
                 }
-                else if (const ::CDbVTW* pv = q.FindVtw(member.m_nMemberId, member.m_nMemberNodeId))
+                else if (const ::CDbVTW* pv = q.FindVtw(member.m_nId, member.m_nOwnerId))
                     vtw = pv->m_dValue;
                 ::CDbGroupInventoryQuantity* quantity = nullptr;
                 for (::CDbGroupInventoryQuantity* e : P.m_groupInventoryQuantities)

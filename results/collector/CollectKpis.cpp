@@ -22,24 +22,6 @@ namespace collector
 namespace
 {
 
-class CDbKpiValue : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override
-    {
-        return CResultRow(keys, strTable)
-            .Keys(true)
-            .Long("NodeID", m_nNodeId)
-            .Long("KpiID", m_nKpiId)
-            .Finite("Value", m_dValue)
-            .Store();
-    }
-
-    long m_nKpiId = 0;
-    long m_nNodeId = 0;
-    double m_dValue = kDbUnset;
-};
-
 // The model's KPI definitions: the core model's, sorted by tag.
 CDbArray<::CDbKpi>& KpiList(CCollectorContext& c)
 {
@@ -65,11 +47,8 @@ CDbArray<::CDbKpi>& KpiList(CCollectorContext& c)
 
 void AddValue(CCollectorContext& c, CDbPeriod& period, const ::CDbKpi& kpi, double value)
 {
-    auto v = std::make_unique<CDbKpiValue>();
-    v->m_nKpiId = kpi.m_nKpiID;
-    v->m_nNodeId = c.m_pModel->m_nId;
-    v->m_dValue = value;
-    c.Results(period).List<CDbKpiValue>("PrKpiValue").push_back(std::move(v));
+    period.m_kpiValues.Add(std::make_unique<::CDbKpiValue>(kpi.m_nKpiID, c.m_pModel->m_nId, &c.m_export))->m_dValue =
+        value;
 }
 
 bool ReadSolutionKpis(CCollectorContext& c, CQuorModelFile& model, bool bPlantSuffix)

@@ -83,9 +83,9 @@ private:
     bool m_bMade = false;
 };
 
-void AddMember(CDbGroupPeriod& to, long nMemberId, long nNodeId, long nMarketId, long nPeriodId)
+void AddMember(::CDbGroupPeriod& to, long nMemberId, long nNodeId, long nMarketId, long nPeriodId)
 {
-    to.m_members.push_back({nMemberId, nNodeId, nMarketId, nPeriodId});
+    to.AddMember(nMemberId, nNodeId, nPeriodId, false, nMarketId);
 }
 
 // In every real period, the members of the source group (id, owning node)
@@ -98,10 +98,12 @@ void CopyGroupMembers(CCollectorContext& c, long nSourceId, long nSourceNodeId, 
     for (CDbPeriod* period : c.RealPeriods())
     {
         CCollectedPeriod& p = c.Results(*period);
-        const std::vector<CDbGroupMember> members = p.GroupPeriod(nSourceId, nSourceNodeId).m_members;
-        CDbGroupPeriod& to = p.GroupPeriod(nGroupId, nModelId);
-        for (const CDbGroupMember& e : members)
-            AddMember(to, e.m_nMemberId, nSourceNodeId, nMarketId, period->m_nId);
+        std::vector<long> members;
+        for (const ::CDbGroupMember* e : p.GroupPeriod(nSourceId, nSourceNodeId).m_members)
+            members.push_back(e->m_nId);
+        ::CDbGroupPeriod& to = p.GroupPeriod(nGroupId, nModelId);
+        for (long member : members)
+            AddMember(to, member, nSourceNodeId, nMarketId, period->m_nId);
     }
 }
 
@@ -132,7 +134,7 @@ bool BuildMarketGroups(CCollectorContext& c, const std::vector<const ::CDbDepot*
                 const long id = groups.Group(r).m_nId;
                 for (CDbPeriod* period : c.RealPeriods())
                 {
-                    CDbGroupPeriod& to = c.Results(*period).GroupPeriod(id, m.m_nId);
+                    ::CDbGroupPeriod& to = c.Results(*period).GroupPeriod(id, m.m_nId);
                     for (const CDbStreamLookup* l : stream->m_globalLookups)
                         if (l->m_nModelId != m.m_nId)
                             AddMember(to, l->m_pStream->m_nId, l->m_nModelId, marketId, period->m_nId);

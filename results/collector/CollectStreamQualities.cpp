@@ -2,12 +2,15 @@
 // recursion image, the general recursion entries, susceptibilities and
 // updated distributions between them, then the fixed qualities of BLNXXX.
 
+#include "formats/FixedFields.h"
 #include "formats/RunFiles.h"
+#include "formats/TransDatFile.h"
 #include "model/QuorModelFile.h"
 #include "results/collector/QualityCollector.h"
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -449,8 +452,36 @@ BOOL FindTransferSource(CQualityCollector& c, const CDbStream& stream, const CDb
     return TRUE;
 }
 
+// The qualities a global model's transfers carry between its plants'
+// pools (TRANS.DAT of the main model's folder): by receiving plant,
+// receiving pool and quality, the sending plant and pool.
+void ReadTransferSources(CQualityCollector& c)
+{
+    CQualityUnitState& s = c.m_state;
+    s.m_transferSources.clear();
+    const CString path = SideFilePath(c, "TRANS.DAT");
+    if (path.IsEmpty())
+        return;
+    std::string bytes;
+    CString error;
+    std::vector<TransDatEntry> entries;
+    if (!formats::ReadWholeFile(path, bytes, error) || !ParseTransDat(bytes, path, entries, error))
+    {
+        c.HostMessage(error, 1);
+        c.Log(error + "\n");
+        return;
+    }
+    for (const TransDatEntry& e : entries)
+    {
+        const TransferCodes codes = DeriveTransferCodes(e);
+        s.m_transferSources[codes.plant][codes.pool1][codes.quality] = {codes.letter, codes.tag};
+    }
+}
+
 void ReadRecursionFile(CQualityCollector& c)
 {
+    if (IsGlobalModelType(c.MainSettings().m_ModelType.GetValue()))
+        ReadTransferSources(c);
     CQualityUnitState& s = c.m_state;
     s.m_recursion = CRecursionFile();
     s.m_bRecursion = false;

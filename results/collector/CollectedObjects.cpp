@@ -24,32 +24,6 @@ bool CDbRwUnit::Matches(const CString& strName) const
     return true;
 }
 
-BOOL CDbGroupPeriod::Write(const CRecordKeys& keys, const CString& strTable) const
-{
-    for (const CDbGroupMember& m : m_members)
-        if (!CResultRow(keys, strTable)
-                 .Keys(false)
-                 .Long("GroupNodeID", m_nGroupNodeId)
-                 .Long("GroupID", m_nGroupId)
-                 .Long("GroupPeriodID", keys.nPeriodId)
-                 .Long("MemberNodeID", m.m_nMemberNodeId)
-                 .Long("MemberID", m.m_nMemberId)
-                 .Long("MemberPeriodID", m.m_nMemberPeriodId)
-                 .Long("MarketID", m.m_nMarketId)
-                 .Store())
-            return FALSE;
-    return TRUE;
-}
-
-void CDbGroupPeriod::AddMember(long nMemberId, long nNodeId, long nPeriodId, bool bOnce)
-{
-    if (bOnce)
-        for (const CDbGroupMember& m : m_members)
-            if (m.m_nMemberNodeId == nNodeId && m.m_nMemberId == nMemberId)
-                return;
-    m_members.push_back({nMemberId, nNodeId, 0, nPeriodId});
-}
-
 // ---------------------------------------------------------------------------
 // The tree
 
@@ -172,17 +146,20 @@ CDbInventory* CCollectedPeriod::FindInventory(long nStreamId, long nNodeId)
     return m_pPeriod->m_inventories.FindLinear(CDbInventory(nStreamId, nNodeId));
 }
 
-CDbGroupPeriod& CCollectedPeriod::GroupPeriod(long nGroupId, long nGroupNodeId)
+::CDbGroupPeriod* CCollectedPeriod::FindGroupPeriod(long nGroupId, long nGroupNodeId) const
 {
-    auto& list = List<CDbGroupPeriod>(PeriodLists::GroupMember);
-    for (const auto& g : list)
-        if (g->m_nGroupNodeId == nGroupNodeId && g->m_nGroupId == nGroupId)
-            return *g;
-    auto g = std::make_unique<CDbGroupPeriod>();
-    g->m_nGroupId = nGroupId;
-    g->m_nGroupNodeId = nGroupNodeId;
-    list.push_back(std::move(g));
-    return *list.back();
+    for (::CDbGroupPeriod* g : m_pPeriod->m_groupMembers)
+        if (g && g->m_nOwnerId == nGroupNodeId && g->m_nId == nGroupId)
+            return g;
+    return nullptr;
+}
+
+::CDbGroupPeriod& CCollectedPeriod::GroupPeriod(long nGroupId, long nGroupNodeId)
+{
+    if (::CDbGroupPeriod* g = FindGroupPeriod(nGroupId, nGroupNodeId))
+        return *g;
+    return *m_pPeriod->m_groupMembers.Add(
+        std::make_unique<::CDbGroupPeriod>(nGroupId, nGroupNodeId, m_pPeriod->m_pExport));
 }
 
 CCollectedPeriod& CCollectedSolution::Period(CDbPeriod& period)

@@ -1,7 +1,7 @@
 // The result objects only the solution collector makes (the model's
-// definitions, streams and depots included, are the results core's): group
-// members per period, report-row definitions and link ends. Each writes its
-// own row (ResultRecords.h).
+// definitions, streams, depots and the periods' group members are the
+// results core's): report rows and their definitions, link ends. Each
+// writes its own row (ResultRecords.h).
 #pragma once
 
 #include "results/collector/ResultRecords.h"
@@ -20,27 +20,6 @@ namespace collector
 
 // ---------------------------------------------------------------------------
 // Per-period objects
-
-struct CDbGroupMember
-{
-    long m_nMemberId = 0;
-    long m_nMemberNodeId = 0;
-    long m_nMarketId = 0;
-    long m_nMemberPeriodId = 0;
-};
-
-// The members of a group in a period (PrGroupMember, one row per member).
-class CDbGroupPeriod : public CDbRecord
-{
-public:
-    BOOL Write(const CRecordKeys& keys, const CString& strTable) const override;
-    // Appends the member; with bOnce only when (node, id) is not there yet.
-    void AddMember(long nMemberId, long nNodeId, long nPeriodId, bool bOnce);
-
-    long m_nGroupId = 0;
-    long m_nGroupNodeId = 0;
-    std::vector<CDbGroupMember> m_members;
-};
 
 // A report-row definition of the REPORT table (not written itself: the
 // period's report rows that match it are, into PrReportRow).
@@ -71,7 +50,6 @@ public:
 // The names of the period lists the collector's own builders fill.
 namespace PeriodLists
 {
-inline const char* const GroupMember = "PrGroupMember";
 inline const char* const ReportRow = "PrReportRow";
 inline const char* const ReportRowDefinitions = "report row definitions";
 // Working lists (not written).

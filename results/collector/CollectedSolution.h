@@ -91,8 +91,10 @@ public:
     ::CDbVTW& SetVtw(long nStreamId, long nNodeId, double dValue);
     // The inventory of (stream or group id, node); null when there is none.
     ::CDbInventory* FindInventory(long nStreamId, long nNodeId);
-    // The members of (group, owning node), made empty on first need.
-    CDbGroupPeriod& GroupPeriod(long nGroupId, long nGroupNodeId);
+    // The members of (group, owning node) in the case period, made empty on
+    // first need; FindGroupPeriod answers null when there are none.
+    ::CDbGroupPeriod& GroupPeriod(long nGroupId, long nGroupNodeId);
+    ::CDbGroupPeriod* FindGroupPeriod(long nGroupId, long nGroupNodeId) const;
 
     CDbPeriod* m_pPeriod;
     // Per process limit, one block per model (each model's block starts at

@@ -472,7 +472,11 @@ BOOL CollectSolution(CDbSolution& solution, CQuorModelFile& model)
             CQuorModelFile* local = e.m_pLocalModels->GetAt(i);
             if (!local)
                 continue;
-            const CString shortName = local->m_strModelName;
+            // A local model's results are those of its plant code (the
+            // MODELS row), which ends the names of its rows and columns.
+            const CString shortName = e.m_pLocalModelNames && i < e.m_pLocalModelNames->GetSize()
+                                          ? e.m_pLocalModelNames->GetAt(i)
+                                          : local->m_strModelName;
             CString name = shortName;
             if (model.m_settings.m_UseExtendedTagsOn.GetValue() != 0)
             {

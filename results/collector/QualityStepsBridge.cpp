@@ -49,7 +49,7 @@ std::vector<CDbPeriod*> AllPeriods(CCollectorContext& c)
     return periods;
 }
 
-void Lend(CCollectorContext& c, int lent)
+void Lend(CCollectorContext& c)
 {
     c.m_solution.m_weightBasisQualities = c.m_results.m_weightBasisQualities;
     for (CDbPeriod* p : AllPeriods(c))
@@ -57,21 +57,6 @@ void Lend(CCollectorContext& c, int lent)
         CCollectedPeriod& r = c.Results(*p);
         p->m_processLimitMin = r.m_processLimitMin;
         p->m_processLimitMax = r.m_processLimitMax;
-        p->m_groupMembers.Clear();
-        if (const auto* groups =
-                lent & kLendGroups ? r.m_records.Find<CDbGroupPeriod>(PeriodLists::GroupMember) : nullptr)
-            for (const auto& g : *groups)
-            {
-                auto cg = std::make_unique<::CDbGroupPeriod>(g->m_nGroupId, g->m_nGroupNodeId, &c.m_export);
-                for (const CDbGroupMember& m : g->m_members)
-                {
-                    auto cm = std::make_unique<::CDbGroupMember>(m.m_nMemberId, m.m_nMemberNodeId, &c.m_export);
-                    cm->m_nMarketID = m.m_nMarketId;
-                    cm->m_nMemberPeriodID = m.m_nMemberPeriodId;
-                    cg->m_members.Add(std::move(cm));
-                }
-                p->m_groupMembers.Add(std::move(cg));
-            }
     }
 }
 
@@ -80,7 +65,6 @@ void TakeBack(CCollectorContext& c)
     for (CDbPeriod* p : AllPeriods(c))
     {
         CCollectedPeriod& r = c.Results(*p);
-        p->m_groupMembers.Clear();
         r.m_processLimitMin = p->m_processLimitMin;
         r.m_processLimitMax = p->m_processLimitMax;
     }
@@ -107,10 +91,10 @@ CQualityCollector& QualitySteps(CCollectorContext& c)
     return *steps;
 }
 
-void RunQualityStep(CCollectorContext& c, const std::function<void(CQualityCollector&)>& step, int lent)
+void RunQualityStep(CCollectorContext& c, const std::function<void(CQualityCollector&)>& step)
 {
     CQualityCollector& q = QualitySteps(c);
-    Lend(c, lent);
+    Lend(c);
     // The factors and limits go back even when the step throws: the
     // sequence reports the failure with its step.
     struct Restore

@@ -2,11 +2,11 @@
 // and period objects (CQualityCollector). Each collected model holds the core
 // model of its node from the start (CCollectedModel::m_core): its units of
 // measure, streams, qualities, blends, groups, utilities, units, capacities
-// and process capacities are the core's objects there. The model's scalars
-// and alternate indexes are copied into the core model on the first step's
-// need. The volume-to-weight factors live in the case
+// and process capacities are the core's objects there, and so are the
+// alternate indexes and the periods' group members. The model's scalars are
+// copied into the core model on the first step's need. The volume-to-weight factors live in the case
 // periods themselves. Around every such step the collected periods'
-// process-limit arrays and group members are lent to the core periods and
+// process-limit arrays are lent to the core periods and
 // taken back. The rows the steps make (qualities, recipes, limits, unit
 // operations, penalties) stay in the core periods, which write them with the
 // case.
@@ -23,14 +23,7 @@ class CCollectorContext;
 
 // The quality steps of the model being collected, made on first need.
 CQualityCollector& QualitySteps(CCollectorContext& c);
-// What a step is lent besides the process-limit arrays: the group members
-// (group qualities).
-enum QualityStepLoans
-{
-    kLendNothing = 0,
-    kLendGroups = 2,
-};
 // Runs one quality step of the model being collected (see above).
-void RunQualityStep(CCollectorContext& c, const std::function<void(CQualityCollector&)>& step, int lent = kLendNothing);
+void RunQualityStep(CCollectorContext& c, const std::function<void(CQualityCollector&)>& step);
 
 } // namespace collector

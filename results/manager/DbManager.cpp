@@ -517,11 +517,11 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
         {
             // A column beginning with "T" that is not a transfer is split as a "U" column.
             bool renamed = false;
+            bool transfer = false;
             if (!recordName.IsEmpty() && recordName[0] == 'T')
             {
-                const bool transfer =
-                    isTransfer(recordName) || (type == MODELTYPE_GLOBAL_PERIODIC && recordName.GetLength() > 1 &&
-                                               isTransfer(recordName.Left(recordName.GetLength() - 1)));
+                transfer = isTransfer(recordName) || (type == MODELTYPE_GLOBAL_PERIODIC && recordName.GetLength() > 1 &&
+                                                      isTransfer(recordName.Left(recordName.GetLength() - 1)));
                 if (!transfer)
                 {
                     recordName = "U" + recordName.Mid(1);
@@ -571,6 +571,10 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
             // Inter-plant columns keep only a plant code of a local model.
             if (IsGlobalModelType(type) && (recordName.Left(4) == "ICST" || recordName.Left(4) == "IPRC") &&
                 (localModelNames.empty() || !isLocal(plant)))
+                plant.Empty();
+            // A transfer joins two plants: it is the global model's column
+            // (its name's plant codes are its ends, not its owner).
+            if (transfer)
                 plant.Empty();
         }
 

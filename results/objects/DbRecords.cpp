@@ -806,6 +806,17 @@ BOOL CDbGroupInventoryQuantity::Write(long nSolutionId, long nCaseId, long nPeri
     return t && SetDouble(t, "VolActivity", m_dVolActivity) && SetDouble(t, "WgtActivity", m_dWgtActivity) && Store(t);
 }
 
+void CDbGroupPeriod::AddMember(long nMemberId, long nMemberNodeId, long nMemberPeriodId, bool bOnce, long nMarketId)
+{
+    if (bOnce)
+        for (const CDbGroupMember* m : m_members)
+            if (m && m->m_nOwnerId == nMemberNodeId && m->m_nId == nMemberId)
+                return;
+    CDbGroupMember* m = m_members.Add(std::make_unique<CDbGroupMember>(nMemberId, nMemberNodeId, m_pExport));
+    m->m_nMemberPeriodID = nMemberPeriodId;
+    m->m_nMarketID = nMarketId;
+}
+
 BOOL CDbGroupMember::Write(long nSolutionId, long nCaseId, long nGroupPeriodId, long nGroupNodeId, long nGroupId)
 {
     COpenResultsTable* t = StartRow("PrGroupMember");

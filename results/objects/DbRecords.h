@@ -963,6 +963,9 @@ class CDbGroupPeriod : public CDbDataObject
 {
 public:
     using CDbDataObject::CDbDataObject;
+    // Appends the member (id, node) of the period; with bOnce only when the
+    // group does not hold (node, id) yet.
+    void AddMember(long nMemberId, long nMemberNodeId, long nMemberPeriodId, bool bOnce, long nMarketId = 0);
     CDbArray<CDbGroupMember> m_members{&CDbDataObject::CompareOwnerId};
 };
 

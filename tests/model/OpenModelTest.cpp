@@ -204,8 +204,9 @@ TEST_F(OpenModelTest, GlobalModelLoadsItsLocalModels)
         EXPECT_TRUE(local->HasEnabledTable("CAPS"));
     }
     EXPECT_EQ(SubmodelTexts(),
-              (std::vector<std::string>{"Global/SBLD=Global blending", "NorthPlant/SREF=NorthPlant main unit",
-                                        "SouthPlant/SCRK=SouthPlant main unit"}));
+              (std::vector<std::string>{"NorthPlant/SCDU=North crude unit", "NorthPlant/SREF=North reformer",
+                                        "NorthPlant/SPOL=North residue pool", "SouthPlant/SCDU=South crude unit",
+                                        "SouthPlant/SCRK=South cracker", "SouthPlant/SPOL=South residue pool"}));
     // Short row names in the local CAPS tables: no message.
     theApp.CheckLocalModelCapsRowNames();
     EXPECT_TRUE(Texts().empty());

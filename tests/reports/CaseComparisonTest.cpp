@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,24 +22,10 @@
 namespace
 {
 
-std::string Output(const std::string& command, int* status)
-{
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, n);
-        const int raw = ::pclose(pipe);
-        *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    return out;
-}
-
 std::vector<std::vector<std::string>> Sqlite(const std::string& db, const std::string& sql)
 {
     int status = 0;
-    const std::string out = Output("sqlite3 -separator '|' '" + db + "' \"" + sql + "\"", &status);
+    const std::string out = testsupport::CommandOutput("sqlite3 -separator '|' '" + db + "' \"" + sql + "\"", &status);
     EXPECT_EQ(status, 0) << sql;
     std::vector<std::vector<std::string>> rows;
     std::istringstream in(out);
@@ -157,14 +141,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_home = new testsupport::TempFolder("comparison");
-        const std::filesystem::path folder = s_home->path() / "Refinery";
-        ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", folder));
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-        int status = 0;
-        const std::string log = Output("QUOR_SETTINGS_DIR='" + (s_home->path() / "settings").string() +
-                                           "' '" QUOR_PROGRAM_PATH "' run '" + folder.string() + "' 2>&1",
-                                       &status);
-        ASSERT_EQ(status, 0) << log;
+        ASSERT_TRUE(
+            testsupport::RunExampleModel("Refinery", s_home->path(), QUOR_PROGRAM_PATH, QUOR_ENGINE_LIBRARY_PATH));
     }
     static void TearDownTestSuite()
     {
@@ -213,7 +191,10 @@ TEST_F(CaseComparisonRun, EveryComparedFigureEqualsTheResultsTables)
         ASSERT_TRUE(std::filesystem::exists(Folder() / file)) << file;
         int status = 0;
         if (std::string(file).ends_with("htm") || std::string(file).ends_with("html"))
-            EXPECT_EQ(Output("xmllint --html --noout '" + (Folder() / file).string() + "' 2>&1", &status), "") << file;
+            EXPECT_EQ(
+                testsupport::CommandOutput("xmllint --html --noout '" + (Folder() / file).string() + "' 2>&1", &status),
+                "")
+                << file;
     }
 
     // The workbook: a section's title, its headings, then a row per item

@@ -346,8 +346,8 @@ TEST_F(CollectorGlobal, MarketAndPlantGroups)
     auto members = [&](const CDbGroup& g)
     {
         std::vector<std::tuple<long, long, long>> got;
-        for (const collector::CDbGroupMember& e : Period().GroupPeriod(g.m_nId, global).m_members)
-            got.emplace_back(e.m_nMemberId, e.m_nMemberNodeId, e.m_nMarketId);
+        for (const CDbGroupMember* e : Period().GroupPeriod(g.m_nId, global).m_members)
+            got.emplace_back(e->m_nId, e->m_nOwnerId, e->m_nMarketID);
         return got;
     };
     // The plants' GAS through the global stream's lookups, then the global GAS once per depot.

@@ -1,5 +1,7 @@
 #include "tests/support/TestData.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -111,6 +113,38 @@ std::string QuerySqlite(const std::filesystem::path& scratch, const std::filesys
         pclose(p);
     }
     return out;
+}
+
+std::string CommandOutput(const std::string& command, int* status)
+{
+    std::string out;
+    *status = -1;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        const int raw = ::pclose(pipe);
+        *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    return out;
+}
+
+::testing::AssertionResult RunExampleModel(const std::string& name, const std::filesystem::path& home,
+                                           const std::string& program, const std::string& engineLibrary)
+{
+    const std::filesystem::path folder = home / name;
+    ::testing::AssertionResult copied = CopyExampleModel(name, folder);
+    if (!copied)
+        return copied;
+    ::setenv("QUOR_ENGINE_LIBRARY", engineLibrary.c_str(), 1);
+    int status = 0;
+    const std::string log = CommandOutput("QUOR_SETTINGS_DIR='" + (home / "settings").string() + "' '" + program +
+                                              "' run '" + folder.string() + "' 2>&1",
+                                          &status);
+    if (status != 0)
+        return ::testing::AssertionFailure() << "quor run " << folder << " ended with " << status << ":\n" << log;
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace testsupport

@@ -31,6 +31,16 @@ std::filesystem::path BuildDir();
 // A failure names the file it could not copy.
 ::testing::AssertionResult CopyExampleModel(const std::string& name, const std::filesystem::path& to);
 
+// Runs a shell command line; its standard output, with its exit status in
+// `status` (-1 when it did not exit normally).
+std::string CommandOutput(const std::string& command, int* status);
+
+// Copies examples/NAME into `home`/NAME and runs it with the program
+// (`quor run`), the engine library given and a settings folder of its own in
+// `home`; a failure holds the run's output.
+::testing::AssertionResult RunExampleModel(const std::string& name, const std::filesystem::path& home,
+                                           const std::string& program, const std::string& engineLibrary);
+
 // Success when the file or folder exists; otherwise a failure naming it.
 // Use as ASSERT_TRUE(HasTestData(path)).
 ::testing::AssertionResult HasTestData(const std::filesystem::path& path);

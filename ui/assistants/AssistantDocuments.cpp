@@ -88,3 +88,20 @@ std::unique_ptr<CQuorWizard> CSubModsDoc::CreateWizard(CQuorModelFile* pModel,
 {
     return std::make_unique<CSubModsWizard>(pModel, pProgramOptions, &m_options, bReadOnly);
 }
+
+CRecursionDoc::CRecursionDoc() : CAssistantDoc(ID_DATA_ASSISTANT_RECURSION) {}
+
+std::unique_ptr<CQuorWizard> CRecursionDoc::CreateWizard(CQuorModelFile* pModel,
+                                                         const CQuorWinGlobalOptions* pProgramOptions, BOOL bReadOnly)
+{
+    return std::make_unique<CRecursionWizard>(pModel, pProgramOptions, &m_options, bReadOnly);
+}
+
+CSolutionStatusDoc::CSolutionStatusDoc() : CAssistantDoc(ID_DATA_ASSISTANT_SOLUTION_STATUS) {}
+
+std::unique_ptr<CQuorWizard> CSolutionStatusDoc::CreateWizard(CQuorModelFile* pModel,
+                                                              const CQuorWinGlobalOptions* pProgramOptions,
+                                                              BOOL bReadOnly)
+{
+    return std::make_unique<CSolutionStatusWizard>(pModel, pProgramOptions, &m_options, bReadOnly);
+}

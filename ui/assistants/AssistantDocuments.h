@@ -8,6 +8,7 @@
 #include "platform/uicore/Document.h"
 #include "ui/assistants/AssistantCatalogue.h"
 #include "ui/assistants/PeriodsWizard.h"
+#include "ui/wizard/RecursionWizard.h"
 #include "ui/wizard/SDWizard.h"
 #include "ui/wizard/TaskWizards.h"
 #include "ui/wizard/WizardOptions.h"
@@ -80,6 +81,28 @@ class CSubModsDoc : public CAssistantDoc
 public:
     CSubModsDoc();
     CSubModsWizard& SubModsWizard() const { return static_cast<CSubModsWizard&>(*m_pWizard); }
+
+protected:
+    std::unique_ptr<CQuorWizard> CreateWizard(CQuorModelFile* pModel, const CQuorWinGlobalOptions* pProgramOptions,
+                                              BOOL bReadOnly) override;
+};
+
+class CRecursionDoc : public CAssistantDoc
+{
+public:
+    CRecursionDoc();
+    CRecursionWizard& RecursionWizard() const { return static_cast<CRecursionWizard&>(*m_pWizard); }
+
+protected:
+    std::unique_ptr<CQuorWizard> CreateWizard(CQuorModelFile* pModel, const CQuorWinGlobalOptions* pProgramOptions,
+                                              BOOL bReadOnly) override;
+};
+
+class CSolutionStatusDoc : public CAssistantDoc
+{
+public:
+    CSolutionStatusDoc();
+    CSolutionStatusWizard& StatusWizard() const { return static_cast<CSolutionStatusWizard&>(*m_pWizard); }
 
 protected:
     std::unique_ptr<CQuorWizard> CreateWizard(CQuorModelFile* pModel, const CQuorWinGlobalOptions* pProgramOptions,

@@ -192,24 +192,28 @@ void CSDGridBinding::Commit()
     }
 }
 
-BOOL CSDGridBinding::Scroll(SDScrollCode code, int nThumb)
+int ScrolledPosition(SDScrollCode code, int nPosition, int nThumb, int nRecords, int nVisible)
 {
-    const int nRows = RecordCount();
-    if (nRows <= kSDGridRows)
-        return FALSE;
-    int p = m_nScrollPos;
+    if (nRecords <= nVisible)
+        return nPosition;
+    int p = nPosition;
     switch (code)
     {
     case SDS_LINE_UP: p -= 1; break;
     case SDS_LINE_DOWN: p += 1; break;
-    case SDS_PAGE_UP: p -= kSDGridRows; break;
-    case SDS_PAGE_DOWN: p += kSDGridRows; break;
+    case SDS_PAGE_UP: p -= nVisible; break;
+    case SDS_PAGE_DOWN: p += nVisible; break;
     case SDS_TOP: p = 0; break;
-    case SDS_BOTTOM: p = nRows - kSDGridRows; break;
+    case SDS_BOTTOM: p = nRecords - nVisible; break;
     case SDS_THUMB_POSITION:
     case SDS_THUMB_TRACK: p = nThumb; break;
     }
-    p = std::clamp(p, 0, nRows - kSDGridRows);
+    return std::clamp(p, 0, nRecords - nVisible);
+}
+
+BOOL CSDGridBinding::Scroll(SDScrollCode code, int nThumb)
+{
+    const int p = ScrolledPosition(code, m_nScrollPos, nThumb, RecordCount(), kSDGridRows);
     if (p == m_nScrollPos)
         return FALSE;
     m_nScrollPos = p;

@@ -38,6 +38,11 @@ enum SDScrollCode
     SDS_BOTTOM,
 };
 
+// The first record a scroll-bar request gives a list of nRecords shown nVisible
+// at a time from nPosition (line, page, top, bottom, thumb), clamped to the
+// list; the position itself when the records fit.
+int ScrolledPosition(SDScrollCode code, int nPosition, int nThumb, int nRecords, int nVisible);
+
 // The case and period both grids of a window show.
 struct CSDSelection
 {

@@ -125,22 +125,7 @@ void CSubModsBinding::Store()
 
 BOOL CSubModsBinding::Scroll(SDScrollCode code, int nThumb)
 {
-    const int nRecords = RecordCount();
-    if (nRecords <= kSubModsGridRows)
-        return FALSE;
-    int p = m_nScrollPos;
-    switch (code)
-    {
-    case SDS_LINE_UP: p -= 1; break;
-    case SDS_LINE_DOWN: p += 1; break;
-    case SDS_PAGE_UP: p -= kSubModsGridRows; break;
-    case SDS_PAGE_DOWN: p += kSubModsGridRows; break;
-    case SDS_TOP: p = 0; break;
-    case SDS_BOTTOM: p = nRecords - kSubModsGridRows; break;
-    case SDS_THUMB_POSITION:
-    case SDS_THUMB_TRACK: p = nThumb; break;
-    }
-    p = std::clamp(p, 0, nRecords - kSubModsGridRows);
+    const int p = ScrolledPosition(code, m_nScrollPos, nThumb, RecordCount(), kSubModsGridRows);
     if (p == m_nScrollPos)
         return FALSE;
     m_nScrollPos = p;

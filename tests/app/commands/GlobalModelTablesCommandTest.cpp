@@ -12,6 +12,7 @@
 #include "model/ProgramSettings.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/worksheet/WksFile.h"
+#include "tests/app/commands/WorkbookCells.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
@@ -117,31 +118,7 @@ protected:
 
     fs::path File(const std::string& name) const { return m_home.path() / "GLOB" / (name + "." + m_extension.str()); }
 
-    // The cells of a written workbook's first sheet, as texts ("" empty).
-    std::vector<std::vector<std::string>> Cells(const std::string& name)
-    {
-        ReleaseWksFileCache(TRUE);
-        std::unique_ptr<WksFile> file = OpenWksFile(CString(File(name).string().c_str()), "");
-        std::vector<std::vector<std::string>> cells;
-        EXPECT_EQ(file->error, 0) << name;
-        for (int r = 0; file->error == 0 && r < file->WksGetRowCount(); ++r)
-        {
-            cells.emplace_back();
-            for (int c = 0; c < file->WksGetColumnCount(); ++c)
-            {
-                WksCellValue v;
-                file->WksGetCellValue(r, c, v);
-                CString text;
-                if (v.state == 1)
-                    file->WksGetCellString(r, c, text);
-                else if (v.state == 0)
-                    text.Format("%.10g", v.value);
-                cells.back().push_back(text.str());
-            }
-        }
-        ReleaseWksFileCache(TRUE);
-        return cells;
-    }
+    std::vector<std::vector<std::string>> Cells(const std::string& name) const { return WorkbookCells(File(name)); }
 
     std::vector<std::string> CaseSources() const
     {

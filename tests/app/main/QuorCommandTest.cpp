@@ -316,7 +316,7 @@ TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
         {"run '" + (m_home.path() / "nowhere").string() + "'", 1, "is not a folder"},
         {"run '" + (m_home.path() / "Empty").string() + "'", 1, "no model file"},
         {"run --cases 1,99 '" + refinery.string() + "'", 1, "Case 99 is not among the model's cases"},
-        {"run '" + global.string() + "'", 5, "global model runs are not in this build yet"},
+        {"run '" + global.string() + "'", 1, "does not exist"},
         {"info '" + refinery.string() + "'", 0, "Model type: 0 (standard)"},
         {"validate '" + (m_home.path() / "nowhere").string() + "'", 1, "is not a folder"},
     };

@@ -135,7 +135,7 @@ def main():
 
 # The global example: plants, the market and the submodels of the global
 # model, and the materials, capacities and submodels of its two local models.
-GLOBAL_SOURCE = os.path.join(HERE, "..", "..", "..", "examples")
+GLOBAL_SOURCE = os.path.join(HERE, "originals")
 PLANTS = {"N": "NORTH COAST PLANT", "S": "SOUTH BAY PLANT"}
 MARKETS = {"CITY": "CITY MARKET"}
 GLOBAL_MATERIALS = {"ANS": "ALASKA NORTH SLOPE", "BRT": "BRENT CRUDE", "LPG": "LIQUEFIED GAS",

@@ -20,12 +20,14 @@
 #include "nonlinear/generation/NLPExport.h"
 #include "platform/os/Path.h"
 #include "tests/support/AppStateGuard.h"
+#include "tests/support/PeerRun.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessagePresenter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -1004,8 +1006,14 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
     {
         CMpsFile m;
         int index = 0;
-        for (auto [name, type] : std::vector<std::pair<const char*, char>>{
-                 {"OBJFN", 'N'}, {"GLOBROW", 'L'}, {"UBALPOLA", 'E'}, {"XSULGS1A", 'G'}, {"GLOBEND", 'E'}})
+        for (auto [name, type] : std::vector<std::pair<const char*, char>>{{"OBJFN", 'N'},
+                                                                           {"GLOBROW", 'L'},
+                                                                           {"UBALPOLA", 'E'},
+                                                                           {"CCAPPOLA", 'L'},
+                                                                           {"XSULGS1A", 'G'},
+                                                                           {"GLOBEND", 'E'},
+                                                                           {"RBALPOLB", 'E'},
+                                                                           {"RSULPOLB", 'E'}})
             m.m_Rows.Add(new CMpsRow(name, type, index++));
         auto column = [&](const char* name, std::vector<std::pair<const char*, double>> values)
         {
@@ -1017,8 +1025,12 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
         column("PURCHSG", {{"OBJFN", -6}, {"GLOBROW", 1}, {"XSULGS1A", 3}, {"GLOBEND", 1}});
         column("SHIPAB", {{"GLOBROW", -1}, {"UBALPOLA", 1}}); // reaches the first local row: the last global column
         column("LATER", {{"GLOBROW", 1}});
+        // A global column after the local blocks: A's pool into B's, at A's
+        // guessed sulphur (2).
+        column("TPOLAPB", {{"GLOBEND", 1}, {"RBALPOLB", -1}, {"RSULPOLB", -2}});
         m.m_Rhs.Add(new CMpsRowVal("GLOBROW", 10, 0));
         m.m_Rhs.Add(new CMpsRowVal("XSULGS1A", 5, 1));
+        m.m_Rhs.Add(new CMpsRowVal("CCAPPOLA", 7, 2));
         m.m_Bounds.Add(new CMpsBound("PURCHSG", 100, MPSBOUND_UP, 0));
         m.m_Bounds.Add(new CMpsBound("RSULPOLA", 0, MPSBOUND_FR, 1));
         CString error;
@@ -1028,9 +1040,13 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
     const std::string local = "$ MPS File Name:  x" + crlf + "NAME          POOL" + crlf + "XTNDFMT" + crlf +
                               "XLINEAR" + crlf +
                               NexfTermLine('E', "RSULPOLA", FormatNexfValue(1), "SPOLPOLA", "QSULPOLA", "") +
-                              "NONLINEAR" + crlf + NexfNonLinearityLines('E', "NLA", "NLEQ:1", 1, {"SPOLPOLA"}) +
-                              "RHS" + crlf + NexfEntryLine(" ", "RHS1", "RSULPOLA", FormatNexfValue(0)) + "BOUNDS" +
-                              crlf + NexfEntryLine("LO", "BND1", "QSULPOLA", FormatNexfValueLong(1)) +
+                              NexfTermLine('E', "RBALPOLA", FormatNexfValue(1), "SPOLPOLA", "", "") +
+                              NexfTermLine('E', "UBALPOLA", FormatNexfValue(1), "SHIPAB", "", "") +
+                              NexfTermLine('L', "CCAPPOLA", FormatNexfValue(1), "SPOLPOLA", "", "") +
+                              NexfTermLine('G', "XSULGS1A", FormatNexfValue(1), "LATER", "", "") + "NONLINEAR" + crlf +
+                              NexfNonLinearityLines('E', "NLA", "NLEQ:1", 1, {"SPOLPOLA"}) + "RHS" + crlf +
+                              NexfEntryLine(" ", "RHS1", "RSULPOLA", FormatNexfValue(0)) + "BOUNDS" + crlf +
+                              NexfEntryLine("LO", "BND1", "QSULPOLA", FormatNexfValueLong(1)) +
                               crlf + // an empty line: the records after it are dropped
                               NexfEntryLine(" ", "RHS1", "DROPPED", FormatNexfValue(1)) + "INITIAL" + crlf +
                               NexfEntryLine(" ", " ", "QSULPOLA", FormatNexfValueLong(2.5)) + "XOPTION" + crlf +
@@ -1041,11 +1057,16 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
         for (std::size_t at; (at = second.find(from)) != std::string::npos;)
             second.replace(at, std::strlen(from), std::string(from).substr(0, std::strlen(from) - 1) + "B");
     std::ofstream(folder / "b.mps", std::ios::binary) << second;
-    float factor = 0.9f;
-    std::int32_t bits = 0;
-    std::memcpy(&bits, &factor, sizeof bits);
-    std::ofstream(folder / "TRANS.DAT", std::ios::binary)
-        << BuildTransDat({{"RSULPOLA", "XSULGS1B", "BPOLGS1B", bits}});
+    // A later record of the same quality wins; a second name starting EWBL
+    // carries the specific gravity, a third name not starting B its pool in
+    // characters 5 to 7.
+    std::vector<TransDatEntry> transfers = {{"RSULPOLA", "XSULGS1B", "BPOLGS1B"},
+                                            {"RSULPOLA", "XSULGS1B", "BPOLGS1B"},
+                                            {"RSULPOLA", "EWBLGS1B", "XYZWABCB"}};
+    SetTransferFactor(transfers[0], 0.5f);
+    SetTransferFactor(transfers[1], 0.9f);
+    SetTransferFactor(transfers[2], 1.25f);
+    std::ofstream(folder / "TRANS.DAT", std::ios::binary) << BuildTransDat(transfers);
 
     CTrxList byReceiving, byRow;
     CString error;
@@ -1069,9 +1090,14 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
     // Global rows and the columns before the first local block.
     EXPECT_TRUE(has(NexfTermLine('L', "GLOBROW", FormatNexfValue(1), "PURCHSG", " ", " ")));
     EXPECT_TRUE(has(NexfTermLine('E', "GLOBEND", FormatNexfValue(1), "PURCHSG", " ", " ")));
-    EXPECT_FALSE(has("XSULGS1A")); // a local row of the global matrix
-    EXPECT_FALSE(has("LATER"));
+    // Local rows and columns of the global matrix come from the local files.
+    EXPECT_FALSE(has(NexfTermLine('G', "XSULGS1A", FormatNexfValue(3), "PURCHSG", " ", " ")));
+    EXPECT_FALSE(has(NexfTermLine('L', "GLOBROW", FormatNexfValue(1), "LATER", " ", " ")));
     EXPECT_FALSE(has(NexfTermLine('L', "GLOBROW", FormatNexfValue(-1), "SHIPAB", " ", " ")));
+    // A global column after the local blocks keeps every term.
+    EXPECT_TRUE(has(NexfTermLine('E', "GLOBEND", FormatNexfValue(1), "TPOLAPB", " ", " ")));
+    EXPECT_TRUE(has(NexfTermLine('E', "RBALPOLB", FormatNexfValue(-1), "TPOLAPB", " ", " ")));
+    EXPECT_TRUE(has(NexfTermLine('E', "RSULPOLB", FormatNexfValue(-2), "TPOLAPB", " ", " ")));
     // Both local files, each section once, without their XOPTION records.
     EXPECT_TRUE(has("QSULPOLA") && has("QSULPOLB"));
     EXPECT_EQ(file.find("NONLINEAR"), file.rfind("NONLINEAR"));
@@ -1080,9 +1106,25 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
     // The transfer row ties B's pool quality to A's.
     EXPECT_TRUE(has(NexfTermLine('E', "QSULPOLB", FormatNexfValue(-1), "QSULPOLB", " ", " ")));
     EXPECT_TRUE(has(NexfTermLine('E', "QSULPOLB", FormatNexfValue(0.9f), "QSULPOLA", " ", " ")));
+    EXPECT_TRUE(has(NexfTermLine('E', "QSPGABCB", FormatNexfValue(1.25f), "QSPGPOLA", " ", " ")));
+    // The transfer rows as a reader of its own takes TRANS.DAT and the file.
+    const std::string script = QUOR_SOURCE_DIR "/tests/nonlinear/generation/nexf_check.py";
+    const std::string trans = folder / "TRANS.DAT";
+    std::string peerError;
+    EXPECT_NE(lptest::RunPeer("python3", {script, "transfers", out, trans}, folder.str(), peerError)
+                  .find("2 transfer rows checked"),
+              std::string::npos)
+        << peerError;
+    // Each period text gives its own transfer rows, after the pool code.
+    const std::string periodic = FormatTransferEntries(byReceiving, {"1", "2", "3"});
+    EXPECT_EQ(std::count(periodic.begin(), periodic.end(), '\n'), 12);
+    EXPECT_NE(periodic.find(NexfTermLine('E', "QSULPOL2B", FormatNexfValue(0.9f), "QSULPOL2A", " ", " ")),
+              std::string::npos);
     // Global right-hand sides and bounds; none of local rows or "R" columns.
     EXPECT_TRUE(has(NexfEntryLine(" ", "RHS1", "GLOBROW", FormatNexfValue(10))));
     EXPECT_TRUE(has(NexfEntryLine("UP", "BND1", "PURCHSG", FormatNexfValue(100))));
+    // The local files leave capacities to this file: without a kept-row list all stay.
+    EXPECT_TRUE(has(NexfEntryLine(" ", "RHS1", "CCAPPOLA", FormatNexfValue(7))));
     EXPECT_FALSE(has(NexfEntryLine("FR", "BND1", "RSULPOLA", FormatNexfValue(0))));
     const CStringList& rows = model.m_nonlinearVars.NexfRowNames();
     EXPECT_NE(rows.Find("GLOBROW"), nullptr);
@@ -1105,6 +1147,33 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
         EXPECT_EQ(b.find(NexfEntryLine("UP", "BND1", "PURCHSG", FormatNexfValue(100000))), std::string::npos);
         EXPECT_NE(b.find(NexfEntryLine("UP", "BND1", "SHIPAB", FormatNexfValue(100000))), std::string::npos);
         EXPECT_NE(model.m_nonlinearVars.GoBoundedColumns().Find("SHIPAB"), nullptr);
+    }
+
+    // A transfer into a pool B blends with its own feeds: B's quality row
+    // takes it at A's quality variable, and B's quality gets no transfer row.
+    {
+        std::vector<TransDatEntry> into = {{"RSULPOLA", "RSULPOLB", "RSULPOLB"}};
+        SetTransferFactor(into[0], 1);
+        std::ofstream(folder / "TRANS.DAT", std::ios::binary) << BuildTransDat(into);
+        CTrxList receiving, rowPool;
+        ASSERT_TRUE(GetTransfers(folder.str().c_str(), receiving, rowPool, error)) << error.GetString();
+        CGlobalNexfWriter blending(model);
+        blending.SetTableReader([](const CString&, CTableFilTable&, BOOL) { return FALSE; });
+        blending.m_rowPoolTransfers = &rowPool;
+        model.m_nonlinearVars.RemoveAll();
+        ASSERT_TRUE(blending.Write((folder / "mpsprob.mps").c_str(),
+                                   {(folder / "a.mps").c_str(), (folder / "b.mps").c_str()}, receiving, out.c_str(),
+                                   "A", false, error))
+            << error.GetString();
+        std::ifstream again(out, std::ios::binary);
+        std::stringstream blended;
+        blended << again.rdbuf();
+        const std::string b = blended.str();
+        EXPECT_NE(b.find(NexfTermLine('E', "RSULPOLB", FormatNexfValue(-1), "TPOLAPB", "QSULPOLA", " ")),
+                  std::string::npos)
+            << b;
+        EXPECT_EQ(b.find(NexfTermLine('E', "RSULPOLB", FormatNexfValue(-2), "TPOLAPB", " ", " ")), std::string::npos);
+        EXPECT_EQ(b.find(NexfTermLine('E', "QSULPOLB", FormatNexfValue(-1), "QSULPOLB", " ", " ")), std::string::npos);
     }
 
     // A damaged TRANS.DAT applies nothing; a missing local file writes nothing.

@@ -20,6 +20,12 @@ layouts (fixed fields, continuation lines, 0.ddddddE+xx numbers).
       of MPSPROB.MPS (less the recursion's error columns; a blend bonus on a
       fixed delta variable counted in). The rows defining blend interactions
       and susceptibilities hold at Recursion.fil's items like the pools'.
+  nexf_check.py transfers NEXF TRANS.DAT [PERIOD...]
+      the quality-transfer rows of a global NEXF file against TRANS.DAT read
+      here (count, then 28-byte records of three 8-character names and a
+      32-bit float factor): every receiving pool's quality Q+quality+pool+
+      period+plant is one E row, -1 on itself and the factor (to six digits)
+      on the sending pool's quality, once per period given.
 Exit status 0 when every check holds; the failures are printed.
 """
 import math
@@ -339,10 +345,71 @@ def check_recursion(binary, work, models):
               (name, len(rows), len([q for q in nexf["initial"] if q.startswith("Q")])))
 
 
+def read_trans_dat(path):
+    """TRANS.DAT: by receiving plant, pool and quality the sending plant, pool
+    and factor (a later record wins)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if len(data) < 4:
+        raise ValueError("%s: no record count" % path)
+    (count,) = struct.unpack_from("<i", data, 0)
+    if count < 0 or 4 + 28 * count > len(data):
+        raise ValueError("%s: %d records do not fit in %d bytes" % (path, count, len(data)))
+    transfers = {}
+    for k in range(count):
+        first, second, third, factor = struct.unpack_from("<8s8s8sf", data, 4 + 28 * k)
+        first, second, third = (n.split(b"\0")[0].decode("latin-1").rstrip(" ") for n in (first, second, third))
+        quality = "SPG" if second.startswith("EWBL") else first[1:4]
+        pool = third[1:4] if third.startswith("B") else third[4:7]
+        transfers[(second[-1:], pool, quality)] = (first[-1:], first[4:7], factor)
+    return transfers
+
+
+def transfer_rows(nexf, transfers, periods=("",)):
+    """The transfer rows the NEXF file must hold: row -> (column, factor)."""
+    wanted = {}
+    for (plant, pool, quality), (source_plant, source_pool, factor) in transfers.items():
+        for h in periods:
+            wanted["Q" + quality + pool + h + plant] = ("Q" + quality + source_pool + h + source_plant, factor)
+    return wanted
+
+
+def check_transfers(name, nexf, transfers, periods=("",), values=None, tolerance=0.0):
+    """Each transfer row as TRANS.DAT makes it; at the given values it holds."""
+    rows = {}
+    for t in nexf["terms"]:
+        rows.setdefault(t[1], []).append(t)
+    for row, (column, factor) in transfer_rows(nexf, transfers, periods).items():
+        terms = rows.get(row, [])
+        own = [t for t in terms if t[3] == row]
+        other = [t for t in terms if t[3] != row]
+        if len(terms) != 2 or len(own) != 1 or len(other) != 1 or any(t[0] != "E" or t[4] or t[5] for t in terms):
+            fail(name, "transfer row %s: %s" % (row, terms))
+            continue
+        if own[0][2] != -1.0 or other[0][3] != column or not close(other[0][2], factor, 1e-6):
+            fail(name, "transfer row %s: %s, wanted -1 %s and %g %s" % (row, terms, row, factor, column))
+        if values is not None:
+            lhs = factor * values.get(column, 0.0) - values.get(row, 0.0)
+            if abs(lhs) > tolerance * max(1.0, abs(values.get(row, 0.0))) + 1e-5:
+                fail(name, "transfer row %s: %g at the solution" % (row, lhs))
+    return len(transfer_rows(nexf, transfers, periods))
+
+
+def check_transfer_file(nexf_path, trans_path, periods):
+    nexf = read_nexf(nexf_path)
+    count = check_transfers(os.path.basename(nexf_path), nexf, read_trans_dat(trans_path), periods or ("",))
+    print("%s: %d transfer rows checked" % (nexf_path, count))
+
+
 def main(argv):
     if len(argv) < 4:
         print(__doc__)
         return 2
+    if argv[1] == "transfers":
+        check_transfer_file(argv[2], argv[3], argv[4:])
+        for f in FAILURES:
+            print("FAIL " + f)
+        return 1 if FAILURES else 0
     mode, binary, work = argv[1], os.path.abspath(argv[2]), os.path.abspath(argv[3])
     os.makedirs(work, exist_ok=True)
     (check_linear if mode == "linear" else check_recursion)(binary, work, argv[4:])

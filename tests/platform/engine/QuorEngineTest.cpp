@@ -291,13 +291,14 @@ TEST_F(QuorEngineRun, AbortThroughTheEngineLeavesNothingOpen)
     EXPECT_EQ(Generate().result, 0);
 }
 
-// The global editions are not built; the periodic edition refuses a
-// standard model, which is the standard edition's.
+// Every edition refuses a standard model, which is the standard edition's.
 TEST_F(QuorEngineRun, EveryEditionLoadsAndTheOthersAnswerNotInThisEdition)
 {
     for (EngineEdition e : {EngineEdition::Periodic, EngineEdition::Global, EngineEdition::GlobalPeriodic})
     {
-        const char* refusal = e == EngineEdition::Periodic ? "not a periodic model" : "not in this edition yet";
+        const char* refusal = e == EngineEdition::Periodic ? "not a periodic model"
+                              : e == EngineEdition::Global ? "not a global model"
+                                                           : "not a global periodic model";
         ASSERT_TRUE(GetEngineLibraries().LoadEdition(e)) << GetEngineLibraries().GetLastError();
         const EngineEntries& entries = GetEngineLibraries().Entries(e);
         QuorEngineHostArea& area = GetHostArea();

@@ -28,8 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,34 +36,14 @@
 namespace
 {
 
-std::string Output(const std::string& command, int* status)
-{
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, n);
-        const int raw = ::pclose(pipe);
-        *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    return out;
-}
-
 class ExplorerViewTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
         s_home = new testsupport::TempFolder("explorer");
-        const std::filesystem::path folder = s_home->path() / "Refinery";
-        ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", folder));
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-        int status = 0;
-        const std::string log = Output("QUOR_SETTINGS_DIR='" + (s_home->path() / "settings").string() +
-                                           "' '" QUOR_PROGRAM_PATH "' run '" + folder.string() + "' 2>&1",
-                                       &status);
-        ASSERT_EQ(status, 0) << log;
+        ASSERT_TRUE(
+            testsupport::RunExampleModel("Refinery", s_home->path(), QUOR_PROGRAM_PATH, QUOR_ENGINE_LIBRARY_PATH));
     }
     static void TearDownTestSuite()
     {
@@ -142,7 +120,7 @@ TEST_F(ExplorerViewTest, PrintsEveryPageAndSavesACopy)
     printer.setOutputFileName(QString::fromStdString(pdf));
     ASSERT_TRUE(view.PrintTo(printer));
     int status = 0;
-    const std::string info = Output("pdfinfo '" + pdf + "' | sed -n 's/^Pages: *//p'", &status);
+    const std::string info = testsupport::CommandOutput("pdfinfo '" + pdf + "' | sed -n 's/^Pages: *//p'", &status);
     ASSERT_EQ(status, 0) << info;
     // Every report page begins a printed page (the banner is the first).
     EXPECT_GE(std::atoi(info.c_str()), static_cast<int>(view.Anchors().pages.size())) << info;
@@ -210,9 +188,10 @@ TEST_F(ExplorerViewTest, CaseComparisonDialogWritesTheCasesAndSectionsChecked)
 
     std::vector<std::string> stored;
     int status = 0;
-    std::istringstream in(Output("sqlite3 '" + (s_home->path() / "Refinery" / "Results.Mdb").string() +
-                                     "' 'SELECT DISTINCT CaseID FROM PrCase ORDER BY 1'",
-                                 &status));
+    std::istringstream in(testsupport::CommandOutput("sqlite3 '" +
+                                                         (s_home->path() / "Refinery" / "Results.Mdb").string() +
+                                                         "' 'SELECT DISTINCT CaseID FROM PrCase ORDER BY 1'",
+                                                     &status));
     for (std::string line; std::getline(in, line);)
         stored.push_back(" Case " + std::string(6 - std::min<size_t>(6, line.size()), '0') + line);
     EXPECT_EQ(seen, stored);
@@ -221,12 +200,13 @@ TEST_F(ExplorerViewTest, CaseComparisonDialogWritesTheCasesAndSectionsChecked)
     EXPECT_EQ(model.m_settings.m_CaseComparisonCaseStack.GetValue(), CString("000001-000003,000005"));
     EXPECT_EQ(model.m_settings.m_CaseComparisonReportXlsFmt.GetValue(), 1);
     EXPECT_EQ(model.m_settings.m_CaseComparisonReportXlsRptOpen.GetValue(), 0);
-    const std::string config =
-        Output("cat '" + (s_home->path() / "Refinery" / "QuorCaseComparisonReport.xml").string() + "'", &status);
+    const std::string config = testsupport::CommandOutput(
+        "cat '" + (s_home->path() / "Refinery" / "QuorCaseComparisonReport.xml").string() + "'", &status);
     EXPECT_NE(config.find("<FEEDSTOCK_PURCHASES ReportSectionOn=\"1\""), std::string::npos) << config;
     EXPECT_NE(config.find("COSTS__and__PRICES.FEEDSTOCK_PURCHASES"), std::string::npos) << config;
     EXPECT_EQ(config.find("UTILITY_SALES"), std::string::npos) << config;
-    const std::string html = Output("cat '" + (s_home->path() / "Refinery" / "Compared.htm").string() + "'", &status);
+    const std::string html =
+        testsupport::CommandOutput("cat '" + (s_home->path() / "Refinery" / "Compared.htm").string() + "'", &status);
     EXPECT_NE(html.find("Case 000005"), std::string::npos);
     EXPECT_EQ(html.find("Case 000004"), std::string::npos);
 }

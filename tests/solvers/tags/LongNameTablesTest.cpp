@@ -134,9 +134,14 @@ protected:
         ResetServicesWithRecordingRunLog();
         fs::create_directories(m_home / "original");
         fs::create_directories(m_home / "long");
+        const fs::path fixtures = fs::path(QUOR_SOURCE_DIR) / "tests" / "data" / "extended-tags";
         for (const char* name : {"Refinery", "Global", "NorthPlant", "SouthPlant"})
         {
-            ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home / "original" / name));
+            // The global model of the copies is the small one kept beside them.
+            if (std::string(name) == "Refinery")
+                ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home / "original" / name));
+            else
+                fs::copy(fixtures / "originals" / name, m_home / "original" / name, fs::copy_options::recursive);
             fs::copy(fs::path(QUOR_SOURCE_DIR) / "tests" / "data" / "extended-tags" / name, m_home / "long" / name,
                      fs::copy_options::recursive);
         }

@@ -5,6 +5,7 @@
 #include "ui/assistants/AssistantCatalogue.h"
 #include "ui/assistants/PeriodsBinding.h"
 #include "ui/assistants/SDBinding.h"
+#include "ui/assistants/SolutionStatusContent.h"
 #include "ui/assistants/SubModsBinding.h"
 #include "ui/wizard/WizardOptions.h"
 
@@ -429,4 +430,26 @@ TEST(SubModsAssistant, WorkbooksOfTheFolderAndItsDirectSubfolders)
         names.push_back(std::filesystem::path(path.GetString()).filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"B.XLS", "a.xlsx", "c.xlw", "d.Xlsx"}));
+}
+
+TEST(SolutionStatusAssistant, ValuesAreFormattedAsTheWindowShowsThem)
+{
+    struct Case
+    {
+        double value;
+        const char* objective;
+        const char* marginal;
+    };
+    const Case cases[] = {
+        {123456.7, "1.2346e+05", "123456.7000"},
+        {99999.5, "99999.5000", "99999.5000"},
+        {-2000000, "-2000000.0000", "-2.0000e+06"},
+        {1e15, "1.0000e+15", "1.0000e+15"},
+        {-1.25, "-1.2500", "-1.2500"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(FormatObjectiveValue(c.value), c.objective) << c.value;
+        EXPECT_EQ(FormatMarginalValue(c.value), c.marginal) << c.value;
+    }
 }

@@ -5,6 +5,7 @@
 #include "platform/gui/QtText.h"
 #include "resources/CommandIds.h"
 #include "ui/assistants/AssistantDocuments.h"
+#include "ui/assistants/SDBinding.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
 #include "util/gui/WizGridView.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -117,6 +119,34 @@ CWizGridView* CAssistantView::AddGridView(CWizGrid& grid, int x, int y, const QS
     view->setGeometry(x, y, width, height);
     m_gridViews.push_back(view);
     return view;
+}
+
+QScrollBar* CAssistantView::AddRecordScrollBar(CWizGridView* view, int pageRows, const QString& name,
+                                               std::function<BOOL(int code, int thumb)> scroll,
+                                               std::function<void()> show)
+{
+    const QRect rect = view->geometry();
+    auto* bar = new QScrollBar(Qt::Vertical, m_canvas);
+    bar->setObjectName(name);
+    bar->setPageStep(pageRows);
+    bar->setGeometry(rect.right() + 1, rect.top(), bar->sizeHint().width(), rect.height());
+    connect(bar, &QScrollBar::valueChanged, this,
+            [scroll, show](int value)
+            {
+                if (scroll(SDS_THUMB_POSITION, value))
+                    show();
+            });
+    connect(view, &CWizGridView::PastEdge, this,
+            [view, scroll, show]()
+            {
+                CWizGrid& grid = view->Grid();
+                const bool down = grid.IsPastLastRow() != FALSE;
+                const bool up = grid.IsPastFirstRow() != FALSE;
+                grid.ClearEdgeFlags();
+                if ((down || up) && scroll(down ? SDS_LINE_DOWN : SDS_LINE_UP, 0))
+                    show();
+            });
+    return bar;
 }
 
 QPushButton* CAssistantView::AddButton(int id, const QString& text, int x, int y, int width,

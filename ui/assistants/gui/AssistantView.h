@@ -19,6 +19,7 @@ class CWizGridView;
 class CWizGrid;
 class QPrinter;
 class QPushButton;
+class QScrollBar;
 
 class CAssistantView : public QScrollArea, public IView
 {
@@ -49,6 +50,11 @@ protected:
     // A grid widget on the canvas at (x, y), sized to show its rows whole,
     // with the options' cell and column-name fonts.
     CWizGridView* AddGridView(CWizGrid& grid, int x, int y, const QString& name);
+    // A scroll bar beside the grid widget that pages its records: its moves
+    // and the grid's tries to leave its rows call `scroll`, and `show` after
+    // a move. `pageRows` is the grid's row count.
+    QScrollBar* AddRecordScrollBar(CWizGridView* view, int pageRows, const QString& name,
+                                   std::function<BOOL(int code, int thumb)> scroll, std::function<void()> show);
     // A push button with the options' button font; the click commits the
     // open cell edits first.
     QPushButton* AddButton(int id, const QString& text, int x, int y, int width, std::function<void()> action);

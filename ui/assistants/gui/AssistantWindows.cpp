@@ -8,7 +8,9 @@
 #include "platform/uicore/DocTemplate.h"
 #include "ui/assistants/AssistantDocuments.h"
 #include "ui/assistants/gui/PeriodsView.h"
+#include "ui/assistants/gui/RecursionView.h"
 #include "ui/assistants/gui/SDView.h"
+#include "ui/assistants/gui/SolutionStatusView.h"
 #include "ui/assistants/gui/SubModsView.h"
 
 #include <QApplication>
@@ -51,6 +53,26 @@ void RegisterDataAssistantWindows()
             {
                 auto* doc = dynamic_cast<CPeriodsDoc*>(&document);
                 return doc && ShowAssistantFrame(*doc, new CPeriodsView(*doc));
+            });
+    }
+    if (CDocTemplate* recursion = TemplateOf("CRecursionView"))
+    {
+        SetDocumentFactory<CRecursionDoc>(recursion);
+        recursion->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CRecursionDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new CRecursionView(*doc));
+            });
+    }
+    if (CDocTemplate* status = TemplateOf("CSolutionStatusFormView"))
+    {
+        SetDocumentFactory<CSolutionStatusDoc>(status);
+        status->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CSolutionStatusDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new CSolutionStatusView(*doc));
             });
     }
     if (CDocTemplate* subMods = TemplateOf("CSubModsView"))

@@ -75,26 +75,11 @@ void CSDView::BuildPane(int which, SupplyDemandTable table, int y, int firstButt
     pane.view = AddGridView(*pane.grid, 10, y, QStringLiteral("grid%1").arg(which));
     pane.view->SetKeyColumns({SDC_CODE});
     const QRect rect = pane.view->geometry();
-    pane.scroll = new QScrollBar(Qt::Vertical, m_canvas);
-    pane.scroll->setObjectName(QStringLiteral("gridScroll%1").arg(which));
-    pane.scroll->setPageStep(kSDGridRows);
-    pane.scroll->setGeometry(rect.right() + 1, rect.top(), pane.scroll->sizeHint().width(), rect.height());
-    connect(pane.scroll, &QScrollBar::valueChanged, this,
-            [this, which](int value)
-            {
-                if (m_pane[which].binding->Scroll(SDS_THUMB_POSITION, value))
-                    Show(which);
-            });
-    connect(pane.view, &CWizGridView::PastEdge, this,
-            [this, which]()
-            {
-                Pane& p = m_pane[which];
-                const SDScrollCode code = p.grid->IsPastLastRow() ? SDS_LINE_DOWN : SDS_LINE_UP;
-                const bool moved = p.grid->IsPastLastRow() || p.grid->IsPastFirstRow();
-                p.grid->ClearEdgeFlags();
-                if (moved && p.binding->Scroll(code))
-                    Show(which);
-            });
+    pane.scroll = AddRecordScrollBar(
+        pane.view, kSDGridRows, QStringLiteral("gridScroll%1").arg(which),
+        [this, which](int code, int thumb)
+        { return m_pane[which].binding->Scroll(static_cast<SDScrollCode>(code), thumb); },
+        [this, which]() { Show(which); });
 
     const int by = rect.bottom() + 9;
     AddButton(firstButtonId, QStringLiteral("Add"), rect.left(), by, 70,

@@ -80,25 +80,10 @@ CSubModsView::CSubModsView(CSubModsDoc& document, QWidget* parent)
     m_view = AddGridView(m_grid, 10, 10, QStringLiteral("grid"));
     m_view->SetKeyColumns({SMC_CODE});
     const QRect grid = m_view->geometry();
-    m_scroll = new QScrollBar(Qt::Vertical, m_canvas);
-    m_scroll->setObjectName(QStringLiteral("gridScroll"));
-    m_scroll->setPageStep(kSubModsGridRows);
-    m_scroll->setGeometry(grid.right() + 1, grid.top(), m_scroll->sizeHint().width(), grid.height());
-    connect(m_scroll, &QScrollBar::valueChanged, this,
-            [this](int value)
-            {
-                if (m_binding.Scroll(SDS_THUMB_POSITION, value))
-                    Show();
-            });
-    connect(m_view, &CWizGridView::PastEdge, this,
-            [this]()
-            {
-                const bool down = m_grid.IsPastLastRow() != FALSE;
-                const bool up = m_grid.IsPastFirstRow() != FALSE;
-                m_grid.ClearEdgeFlags();
-                if ((down || up) && m_binding.Scroll(down ? SDS_LINE_DOWN : SDS_LINE_UP))
-                    Show();
-            });
+    m_scroll = AddRecordScrollBar(
+        m_view, kSubModsGridRows, QStringLiteral("gridScroll"),
+        [this](int code, int thumb) { return m_binding.Scroll(static_cast<SDScrollCode>(code), thumb); },
+        [this]() { Show(); });
     AddButton(15107, QStringLiteral("Add..."), grid.left(), grid.bottom() + 9, 70, [this]() { OnAdd(); });
     AddButton(15108, QStringLiteral("Remove"), grid.left() + 75, grid.bottom() + 9, 70,
               [this]()

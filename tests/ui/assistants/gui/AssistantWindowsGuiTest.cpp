@@ -11,21 +11,27 @@
 #include "tests/app/gui/GuiTestSupport.h"
 #include "ui/assistants/AssistantDocuments.h"
 #include "ui/assistants/gui/PeriodsView.h"
+#include "ui/assistants/gui/RecursionView.h"
 #include "ui/assistants/gui/SDView.h"
+#include "ui/assistants/gui/SolutionStatusView.h"
 #include "ui/assistants/gui/SubModsView.h"
 #include "ui/wizard/WizardOptions.h"
 #include "util/gui/WizGridView.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTreeWidget>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -579,5 +585,79 @@ TEST_F(AssistantWindowTest, TypedTextKeepsToTwentyCharactersAndWindows1252)
     EXPECT_TRUE(ok.All().contains(QStringLiteral("Windows-1252"))) << ok.All().toStdString();
     EXPECT_NE(grid.Editor(), nullptr);
     EXPECT_EQ(view->Grid(0).GetCellText(0, SDC_CODE), "LCR");
+}
+} // namespace
+
+namespace
+{
+TEST_F(AssistantWindowTest, RecursionShowsThePoolAndSavesAChangedEstimate)
+{
+    Start("Pooling");
+    const std::filesystem::path before = Keep("Pooling.xlsx");
+    ASSERT_TRUE(Enabled(ID_DATA_ASSISTANT_RECURSION));
+    Run(ID_DATA_ASSISTANT_RECURSION);
+    CRecursionView* view = Find<CRecursionView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Frames().front()->windowTitle(), QStringLiteral("Recursion Data Assistant"));
+    ASSERT_EQ(view->RecursedStreams()->count(), 1);
+    EXPECT_TRUE(view->RecursedStreams()->item(0)->text().startsWith(QStringLiteral("POL  ")))
+        << view->RecursedStreams()->item(0)->text().toStdString();
+    EXPECT_TRUE(view->RecursedStreams()->item(0)->text().contains(QStringLiteral("SPOL")));
+    EXPECT_GT(view->PooledStreams()->count(), 0);
+    // The estimates sorted by property (PGUESS's TEXT column counts as one);
+    // only the estimate may be typed.
+    EXPECT_EQ(view->Grid().GetCellText(0, EGC_PROPERTY), "SUL");
+    EXPECT_EQ(view->Grid().GetCellText(2, EGC_PROPERTY), "VIS");
+    EXPECT_TRUE(view->Grid().IsCellReadOnly(0, EGC_PROPERTY));
+    TypeIntoCell(*view->GridView(), 0, EGC_ESTIMATE, QStringLiteral("1.75"));
+    BoxAnswerer yes;
+    Press(view, 15111);
+    ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    EXPECT_EQ(ChangedCells(before, m_folder / "Pooling.xlsx", "PGUESS"), "C2=1.75\n");
+}
+} // namespace
+
+namespace
+{
+double AbsoluteValue(const QString& text)
+{
+    return std::abs(text.toDouble());
+}
+
+TEST_F(AssistantWindowTest, SolutionStatusShowsEachCaseOfTheLastRun)
+{
+    ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+    m_folder = m_home.path() / "Refinery";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", m_folder));
+    ASSERT_EQ(std::system((std::string(QUOR_PROGRAM) + " run '" + m_folder.string() + "' >/dev/null 2>&1").c_str()), 0);
+    m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+    ASSERT_TRUE(m_frame);
+    m_frame->show();
+    ASSERT_TRUE(Enabled(ID_DATA_ASSISTANT_SOLUTION_STATUS));
+    BoxAnswerer ok(QMessageBox::Ok);
+    Run(ID_DATA_ASSISTANT_SOLUTION_STATUS);
+    auto* view = Find<CSolutionStatusView>();
+    ASSERT_NE(view, nullptr) << ok.All().toStdString();
+    auto* cases = view->findChild<QComboBox*>(QStringLiteral("id15138"));
+    ASSERT_EQ(cases->count(), 6);
+    EXPECT_EQ(view->ShownCase(), 1);
+    // Case 1's objective of the reference solution.
+    EXPECT_NEAR(view->findChild<QLabel*>(QStringLiteral("id16120"))->text().toDouble(), 816.3773379, 1e-3);
+    // The value lists come sorted by absolute marginal value, then by name.
+    QTreeWidget* columns = view->ColumnsList();
+    ASSERT_GT(columns->topLevelItemCount(), 1);
+    for (int i = 1; i < columns->topLevelItemCount(); ++i)
+        EXPECT_GE(AbsoluteValue(columns->topLevelItem(i - 1)->text(1)),
+                  AbsoluteValue(columns->topLevelItem(i)->text(1)));
+    Press(view, 16163);
+    for (int i = 1; i < columns->topLevelItemCount(); ++i)
+        EXPECT_LE(columns->topLevelItem(i - 1)->text(0).compare(columns->topLevelItem(i)->text(0)), 0);
+    // Another case shows its own objective.
+    cases->setCurrentIndex(1);
+    Q_EMIT cases->activated(1);
+    EXPECT_EQ(view->ShownCase(), 2);
+    EXPECT_GT(std::abs(view->findChild<QLabel*>(QStringLiteral("id16120"))->text().toDouble() - 816.3773379), 1e-3);
+    Press(view, 1);
+    EXPECT_TRUE(WaitAllClosed());
 }
 } // namespace

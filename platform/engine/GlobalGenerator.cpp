@@ -1,0 +1,736 @@
+#include "platform/engine/GlobalGenerator.h"
+
+#include "formats/engine/EngineResult.h"
+#include "platform/engine/GenerationKeeper.h"
+#include "platform/engine/ModelGenerator.h"
+#include "platform/engine/RecursionJoin.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <tuple>
+
+namespace fs = std::filesystem;
+
+namespace qengine
+{
+
+namespace
+{
+
+bool Present(const InputTable& t, int r, int c)
+{
+    return t.Has(r, c);
+}
+
+} // namespace
+
+const InputTable* GlobalGenerator::Read(const std::string& name)
+{
+    if (m_listed.count(name) == 0)
+        return nullptr;
+    if (const auto it = m_read.find(name); it != m_read.end())
+        return it->second;
+    if (m_host.StopRequested())
+        throw Stopped{};
+    InputTable table;
+    const int code = m_host.ReadTable(name, table, *m_issues);
+    if (code != 0)
+    {
+        if (code == 10)
+            m_model->absentTables.emplace_back(name, m_model->tables.size());
+        m_read.emplace(name, nullptr);
+        return nullptr;
+    }
+    m_model->tables.push_back(std::move(table));
+    const InputTable* added = &m_model->tables.back();
+    m_read.emplace(name, added);
+    return added;
+}
+
+void GlobalGenerator::Error(const std::string& text, const std::string& table, const std::string& row,
+                            const std::string& column)
+{
+    m_issues->push_back({true, text, table, row, column});
+}
+
+double GlobalGenerator::Cell(const InputTable& t, int r, const char* column, double fallback) const
+{
+    const int c = t.FindColumn(column);
+    return t.Has(r, c) ? t.Value(r, c) : fallback;
+}
+
+std::vector<GlobalPlant> GlobalGenerator::Plants(const EngineHost& host)
+{
+    std::vector<GlobalPlant> plants;
+    InputTable t;
+    std::vector<EngineIssue> ignored;
+    if (host.ReadTable("MODELS", t, ignored) != 0)
+        return plants;
+    const int report = t.FindColumn("REPORT");
+    for (int r = 0; r < t.RowCount(); ++r)
+    {
+        std::string name = t.Text(r);
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        if (t.Row(r).size() != 1 || name.empty())
+            continue;
+        GlobalPlant p;
+        p.code = t.Row(r)[0];
+        p.model = name;
+        p.report = !(t.Has(r, report) && t.Value(r, report) == 0);
+        plants.push_back(p);
+    }
+    return plants;
+}
+
+bool GlobalGenerator::ReadPlants()
+{
+    const InputTable* t = Read("MODELS");
+    if (t == nullptr || t->RowCount() == 0)
+    {
+        if (t != nullptr || m_listed.count("MODELS") == 0)
+            Error("a global model needs its plants: table MODELS is missing or empty", "MODELS");
+        return false;
+    }
+    const int report = t->FindColumn("REPORT");
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const std::string& code = t->Row(r);
+        std::string name = t->Text(r);
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        if (code.size() != 1)
+        {
+            Error("a plant code is one character, the one the plant's matrix names end in", "MODELS", code);
+            continue;
+        }
+        if (IsPlant(code[0]))
+        {
+            Error("the plant code is repeated", "MODELS", code);
+            continue;
+        }
+        if (name.empty())
+        {
+            Error("the plant's model is not named (its folder name is the row's text)", "MODELS", code, "TEXT");
+            continue;
+        }
+        const EngineHost plant = m_host.PlantHost(
+            name, m_host.ModelType() == MODELTYPE_GLOBAL_PERIODIC ? MODELTYPE_PERIODIC : MODELTYPE_STANDARD);
+        std::error_code ec;
+        if (!fs::is_directory(plant.Folder(), ec))
+        {
+            Error("the plant's model folder " + plant.Folder() + " does not exist", "MODELS", code, "TEXT");
+            continue;
+        }
+        GlobalPlant p;
+        p.code = code[0];
+        p.model = name;
+        p.report = !(t->Has(r, report) && t->Value(r, report) == 0);
+        m_plants.push_back(p);
+    }
+    return !m_plants.empty();
+}
+
+bool GlobalGenerator::IsPlant(char code) const
+{
+    return std::any_of(m_plants.begin(), m_plants.end(), [code](const GlobalPlant& p) { return p.code == code; });
+}
+
+bool GlobalGenerator::IsDepot(char code) const
+{
+    return m_depots.find(code) != std::string::npos;
+}
+
+void GlobalGenerator::ReadPeriods()
+{
+    m_periods.clear();
+    if (m_host.ModelType() != MODELTYPE_GLOBAL_PERIODIC)
+    {
+        m_periods.push_back({"", 1});
+        return;
+    }
+    const InputTable* t = Read("PERIODS");
+    if (t == nullptr || t->RowCount() == 0)
+    {
+        Error("a global periodic model needs its periods: table PERIODS is missing or empty", "PERIODS");
+        return;
+    }
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const std::string& code = t->Row(r);
+        if (code == ".")
+            continue;
+        if (code.size() != 1)
+        {
+            Error("a period code is one character, the one the period's matrix names end in", "PERIODS", code);
+            continue;
+        }
+        const double length = Cell(*t, r, "LEN", 0);
+        if (!(length > 0))
+            Error("the period's length LEN must be above 0", "PERIODS", code, "LEN");
+        m_periods.push_back({code, std::max(length, 0.0) * Cell(*t, r, "PVF", 1)});
+    }
+}
+
+void GlobalGenerator::GeneratePlant(const GlobalPlant& plant)
+{
+    const int type = m_host.ModelType() == MODELTYPE_GLOBAL_PERIODIC ? MODELTYPE_PERIODIC : MODELTYPE_STANDARD;
+    const EngineHost host = m_host.PlantHost(plant.model, type);
+    RecursionState state;
+    if (m_state != nullptr)
+        state = RecursionStateWithSuffix(*m_state, plant.code);
+    // The plant's own generation (in its folder, just before) is reused when
+    // the plant's tables are still what it read.
+    std::shared_ptr<const GeneratedModel> generated;
+    std::vector<EngineIssue> partIssues;
+    const int result = GenerationKeeper::Generate(host, m_state != nullptr ? &state : nullptr,
+                                                  GenerationKeeper::Use::Reuse, generated, partIssues);
+    if (result == ENGINE_STOPPED)
+        throw Stopped{};
+    for (EngineIssue i : partIssues)
+    {
+        i.text = "plant " + std::string(1, plant.code) + " (" + plant.model + "): " + i.text;
+        m_issues->push_back(std::move(i));
+    }
+    if (result != ENGINE_OK)
+        return;
+    const GeneratedModel& part = *generated;
+    std::set<std::string>& streams = m_plantStreams[plant.code];
+    for (const std::string& s : part.streams)
+        streams.insert(s);
+    if (const InputTable* q = part.FindTable("BLNALL"))
+    {
+        auto& values = m_plantQualities[plant.code];
+        for (int r = 0; r < q->RowCount(); ++r)
+            for (int c = 0; c < q->ColumnCount(); ++c)
+                if (q->Has(r, c))
+                    values[{q->Row(r), q->Column(c)}] = q->Value(r, c);
+    }
+    Join(part, plant.code);
+}
+
+void GlobalGenerator::Join(const GeneratedModel& part, char plantCode)
+{
+    const std::string code(1, plantCode);
+    std::vector<int> rows, columns;
+    JoinMatrix(part.matrix, m_model->matrix, code, 0, 1, true, rows, columns);
+    GeneratedModel& g = *m_model;
+    if (g.vtw.empty())
+    {
+        g.vtw = part.vtw;
+        g.vtwSetting = part.vtwSetting;
+        g.volumeBasis = part.volumeBasis;
+    }
+    if (g.periodCodes.empty())
+    {
+        g.periodCodes = part.periodCodes;
+        g.periodLengths = part.periodLengths;
+    }
+    JoinDescriptions(part, g, rows, columns, code, true);
+}
+
+void GlobalGenerator::ReadNodes()
+{
+    if (const InputTable* t = Read("DEPOTS"))
+        for (int r = 0; r < t->RowCount(); ++r)
+        {
+            const std::string& code = t->Row(r);
+            if (code.size() != 1)
+                Error("a depot code is one character, the one the depot's matrix names end in", "DEPOTS", code);
+            else if (IsNode(code[0]))
+                Error("the depot code is already a plant's or another depot's", "DEPOTS", code);
+            else
+                m_depots += code;
+        }
+    if (const InputTable* t = Read("MODES"))
+        for (int r = 0; r < t->RowCount(); ++r)
+        {
+            const std::string& code = t->Row(r);
+            if (code.size() != 1)
+                Error("a transport mode code is one character, the one the transfer names end in", "MODES", code);
+            else
+                m_modeCosts[code[0]] = Cell(*t, r, "COST", 0);
+        }
+    const InputTable* t = Read("MARKETS");
+    if (t == nullptr)
+    {
+        if (m_listed.count("DEMAND") != 0)
+            Error("the markets of table DEMAND need table MARKETS", "MARKETS");
+        return;
+    }
+    for (int c = 0; c < t->ColumnCount(); ++c)
+        if (t->Column(c).size() != 1 || !IsNode(t->Column(c)[0]))
+            Error("the column names no plant of MODELS nor depot of DEPOTS", "MARKETS", "", t->Column(c));
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const std::string& code = t->Row(r);
+        if (code.size() != 1)
+        {
+            Error("a market code is one character, the one the market's sales names carry", "MARKETS", code);
+            continue;
+        }
+        std::string& nodes = m_markets[code[0]];
+        for (int c = 0; c < t->ColumnCount(); ++c)
+            if (t->Column(c).size() == 1 && IsNode(t->Column(c)[0]) && t->Has(r, c) && t->Value(r, c) != 0)
+                nodes += t->Column(c);
+    }
+}
+
+void GlobalGenerator::ReadLocalTags()
+{
+    const InputTable* t = Read("LOCTAGS");
+    if (t == nullptr)
+        return;
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const std::string& row = t->Row(r);
+        const std::string global = t->Text(r).substr(0, 3);
+        if (row.size() != 4 || !IsPlant(row[3]))
+        {
+            Error("the row is a local stream tag followed by the code of a plant of MODELS", "LOCTAGS", row);
+            continue;
+        }
+        if (m_globalStreams.count(global) == 0)
+        {
+            Error("the text names no stream of the global tables", "LOCTAGS", row, "TEXT");
+            continue;
+        }
+        m_localTags[{global, row[3]}] = row.substr(0, 3);
+    }
+}
+
+int GlobalGenerator::NodeBalance(const std::string& stream, char node)
+{
+    LpMatrix& m = m_model->matrix;
+    if (IsDepot(node))
+        return m.AddRow("VBAL" + stream + node, 'L');
+    std::string local = stream;
+    if (const auto it = m_localTags.find({stream.substr(0, 3), node}); it != m_localTags.end())
+        local = it->second + stream.substr(3);
+    int r = m.FindRow("VBAL" + local + node);
+    if (r < 0)
+        r = m.FindRow("WBAL" + local + node);
+    return r;
+}
+
+int GlobalGenerator::GlobalBalance(const std::string& stream)
+{
+    return m_model->matrix.AddRow("VBAL" + stream, 'L');
+}
+
+void GlobalGenerator::Bounds(const InputTable& t, int r, int column)
+{
+    LpColumn& c = m_model->matrix.Column(column);
+    const int min = t.FindColumn("MIN"), max = t.FindColumn("MAX"), fix = t.FindColumn("FIX");
+    if (Present(t, r, min))
+        c.lower = t.Value(r, min);
+    if (Present(t, r, max))
+        c.upper = t.Value(r, max);
+    if (Present(t, r, fix))
+        c.lower = c.upper = t.Value(r, fix);
+    if (c.lower > c.upper)
+        Error("the minimum lies above the maximum", t.Name(), t.Row(r), "MIN");
+}
+
+void GlobalGenerator::GenerateSupplies()
+{
+    LpMatrix& m = m_model->matrix;
+    std::set<std::string> shared;
+    if (const InputTable* t = Read("GSUPPLY"))
+        for (int r = 0; r < t->RowCount(); ++r)
+        {
+            const std::string s = t->Row(r).substr(0, 3);
+            if (t->Row(r).size() != 3)
+            {
+                Error("a global supply row is the stream's three-character tag", "GSUPPLY", t->Row(r));
+                continue;
+            }
+            shared.insert(s);
+            m_globalStreams.insert(s);
+            for (const Period& p : m_periods)
+            {
+                m.SetOrigin("GSUPPLY", t->Row(r), "COST");
+                const int col = m.AddColumn("PURC" + s + p.code);
+                m.Set(col, GlobalBalance(s + p.code), -1);
+                m.Set(col, 0, -Cell(*t, r, "COST", 0) * p.money);
+                Bounds(*t, r, col);
+                m_model->purchases.push_back(s + p.code);
+            }
+        }
+    const InputTable* t = Read("SUPPLY");
+    if (t == nullptr)
+        return;
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const std::string& row = t->Row(r);
+        if (row.size() != 4 || !IsNode(row[3]))
+        {
+            Error("a supply row is a stream tag followed by the code of a plant of MODELS or a depot of DEPOTS",
+                  "SUPPLY", row);
+            continue;
+        }
+        const std::string s = row.substr(0, 3);
+        const char node = row[3];
+        m_globalStreams.insert(s);
+        for (const Period& p : m_periods)
+        {
+            const int balance = NodeBalance(s + p.code, node);
+            if (balance < 0)
+            {
+                Error("the plant does not balance the stream it is supplied with", "SUPPLY", row);
+                break;
+            }
+            m.SetOrigin("SUPPLY", row, "COST");
+            const std::string name = "PURC" + s + p.code + node;
+            const bool own = m.FindColumn(name) >= 0; // the plant's BUY row of the stream
+            const int col = m.AddColumn(name);
+            if (!own)
+            {
+                m.Set(col, balance, -1);
+                m_model->purchases.push_back(s + p.code + node);
+            }
+            if (t->Has(r, t->FindColumn("COST")) || !own)
+                m.Set(col, 0, -Cell(*t, r, "COST", 0) * p.money);
+            Bounds(*t, r, col);
+            if (shared.count(s) != 0)
+                m.Set(col, GlobalBalance(s + p.code), 1);
+            const int iprice = t->FindColumn("IPRICE");
+            if (t->Has(r, iprice))
+            {
+                m.SetOrigin("SUPPLY", row, "IPRICE");
+                const int extra = m.AddColumn("IPRC" + s + p.code + node);
+                m.Set(extra, balance, -1);
+                m.Set(extra, 0, -t->Value(r, iprice) * p.money);
+            }
+        }
+    }
+}
+
+double GlobalGenerator::AllocationCost(const std::string& stream, char market, char node) const
+{
+    const auto it = m_read.find("DEMALLOC");
+    if (it == m_read.end() || it->second == nullptr)
+        return 0;
+    const InputTable& t = *it->second;
+    const int cost = t.FindColumn("COST");
+    for (int r = 0; r < t.RowCount(); ++r)
+    {
+        const std::string& row = t.Row(r);
+        if (row.size() != 5 || row[3] != market || row[4] != node)
+            continue;
+        if (row.compare(0, 3, stream) == 0 || row.compare(0, 3, "...") == 0)
+            return t.Has(r, cost) ? t.Value(r, cost) : 0;
+    }
+    return 0;
+}
+
+void GlobalGenerator::GenerateDemands()
+{
+    LpMatrix& m = m_model->matrix;
+    if (const InputTable* alloc = Read("DEMALLOC"))
+        for (int r = 0; r < alloc->RowCount(); ++r)
+        {
+            const std::string& row = alloc->Row(r);
+            if (row.size() == 3)
+                continue; // a plant group's limits
+            if (row.size() != 5)
+                Error("an allocation row is a stream tag (or ...), a market code and a plant code", "DEMALLOC", row);
+            else if (m_markets.count(row[3]) == 0)
+                Error("the market is not a row of MARKETS", "DEMALLOC", row);
+            else if (!IsNode(row[4]))
+                Error("the plant is no plant of MODELS nor depot of DEPOTS", "DEMALLOC", row);
+        }
+    const InputTable* t = Read("DEMAND");
+    if (t == nullptr)
+        return;
+    const int vprice = t->FindColumn("VPRICE"), icost = t->FindColumn("ICOST");
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const std::string& row = t->Row(r);
+        if (row.size() == 3)
+            continue; // a market group's limits
+        if (row.size() != 4)
+        {
+            Error("a demand row is a stream tag followed by a market code", "DEMAND", row);
+            continue;
+        }
+        const std::string s = row.substr(0, 3);
+        const char market = row[3];
+        const auto served = m_markets.find(market);
+        if (served == m_markets.end())
+        {
+            Error("the market is not a row of MARKETS", "DEMAND", row);
+            continue;
+        }
+        m_globalStreams.insert(s);
+        const double price = t->Has(r, vprice) ? t->Value(r, vprice) : 0;
+        for (const Period& p : m_periods)
+        {
+            m.SetOrigin("DEMAND", row, "VPRICE");
+            const int meet = m.AddRow("ESEL" + s + market + p.code, 'E');
+            const int total = m.AddColumn("SEL" + s + market + p.code);
+            m.Set(total, meet, 1);
+            m.Set(total, 0, 0);
+            Bounds(*t, r, total);
+            m_marketSales[s + market + p.code] = total;
+            int nodes = 0;
+            for (char node : served->second)
+            {
+                const int balance = NodeBalance(s + p.code, node);
+                if (balance < 0)
+                    continue; // the node does not make the stream
+                const int sale = m.AddColumn("SEL" + s + market + p.code + node);
+                m.Set(sale, balance, 1);
+                m.Set(sale, meet, -1);
+                m.Set(sale, 0, (price - AllocationCost(s, market, node)) * p.money);
+                m_nodeSales[{s, node}].push_back(sale);
+                m_model->sales.push_back(s + market + p.code + node);
+                ++nodes;
+            }
+            if (t->Has(r, icost))
+            {
+                m.SetOrigin("DEMAND", row, "ICOST");
+                const int outside = m.AddColumn("ICST" + s + market + p.code);
+                m.Set(outside, meet, -1);
+                m.Set(outside, 0, -t->Value(r, icost) * p.money);
+                ++nodes;
+            }
+            if (nodes == 0)
+            {
+                Error("no plant or depot serving the market balances the stream", "DEMAND", row);
+                break;
+            }
+        }
+    }
+}
+
+void GlobalGenerator::GenerateTransfers()
+{
+    const InputTable* t = Read("TRANSFER");
+    if (t == nullptr)
+        return;
+    LpMatrix& m = m_model->matrix;
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const std::string& row = t->Row(r);
+        if (row.size() != 6)
+        {
+            Error("a transfer row is a stream tag, the codes of the plants (or depots) from and to, and a mode code",
+                  "TRANSFER", row);
+            continue;
+        }
+        const std::string s = row.substr(0, 3);
+        const char from = row[3], to = row[4], mode = row[5];
+        if (!IsNode(from) || !IsNode(to))
+        {
+            Error("the transfer's plant is no plant of MODELS nor depot of DEPOTS", "TRANSFER", row);
+            continue;
+        }
+        const auto modeCost = m_modeCosts.find(mode);
+        if (modeCost == m_modeCosts.end())
+        {
+            Error("the transfer's mode is not a row of MODES", "TRANSFER", row);
+            continue;
+        }
+        m_globalStreams.insert(s);
+        for (const Period& p : m_periods)
+        {
+            const int out = NodeBalance(s + p.code, from), in = NodeBalance(s + p.code, to);
+            if (out < 0)
+            {
+                Error("the sending plant does not balance the stream", "TRANSFER", row);
+                break;
+            }
+            if (in < 0)
+            {
+                Error("the receiving plant does not balance the stream", "TRANSFER", row);
+                break;
+            }
+            m.SetOrigin("TRANSFER", row, "COST");
+            const int col = m.AddColumn("T" + row + p.code);
+            m.Set(col, out, 1);
+            m.Set(col, in, -1);
+            m.Set(col, 0, -(Cell(*t, r, "COST", 0) + modeCost->second) * p.money);
+            Bounds(*t, r, col);
+            m_routes.push_back({col, s, p.code, row, from, to});
+        }
+    }
+}
+
+void GlobalGenerator::FeedPoolsAcrossPlants()
+{
+    RecursionStructure& rs = m_model->recursion;
+    LpMatrix& m = m_model->matrix;
+    for (const Route& t : m_routes)
+    {
+        if (!IsPlant(t.to))
+            continue;
+        const int into = rs.FindPool(t.stream + t.period + t.to);
+        if (into < 0)
+            continue;
+        const int from = IsPlant(t.from) ? rs.FindPool(t.stream + t.period + t.from) : -1;
+        m.Set(t.column, rs.pools[static_cast<std::size_t>(into)].balanceRow, -1);
+        rs.pools[static_cast<std::size_t>(into)].feedColumns.push_back(t.column);
+        for (std::size_t k = 0; k < rs.pools[static_cast<std::size_t>(into)].qualities.size(); ++k)
+        {
+            PoolQuality& q = rs.pools[static_cast<std::size_t>(into)].qualities[k];
+            const int sent = from >= 0 ? rs.pools[static_cast<std::size_t>(from)].FindQuality(q.quality) : -1;
+            double value = 0;
+            if (sent >= 0)
+            {
+                // The sending pool's estimate, updated with it pass by pass.
+                RecursedCoefficient c;
+                c.row = q.row;
+                c.column = t.column;
+                c.pool = from;
+                c.quality = sent;
+                c.factor = -1;
+                rs.coefficients.push_back(c);
+                value = rs.pools[static_cast<std::size_t>(from)].qualities[static_cast<std::size_t>(sent)].estimate;
+                if (t.period.empty() || t.period == m_periods.front().code)
+                    m_model->transferredQualities.push_back({"R" + q.quality + t.stream + t.from,
+                                                             "R" + q.quality + t.stream + t.to,
+                                                             "R" + q.quality + t.stream + t.to, 1.0f});
+            }
+            else
+            {
+                const auto& values = m_plantQualities[t.from];
+                auto found = values.find({t.stream + t.period, q.quality});
+                if (found == values.end())
+                    found = values.find({t.stream, q.quality});
+                if (found == values.end())
+                {
+                    Error("the receiving plant recurses the quality " + q.quality +
+                              " of the stream, which the sending plant gives no value (BLNALL) and does not pool",
+                          "TRANSFER", t.row);
+                    continue;
+                }
+                value = found->second;
+            }
+            m.Set(t.column, q.row, -value);
+            q.feedColumns.push_back(t.column);
+        }
+    }
+}
+
+void GlobalGenerator::GenerateGroups()
+{
+    LpMatrix& m = m_model->matrix;
+    // A group table: per row (the group) and period the column ASEL + group
+    // equal to its members' sales (row ASEL + group), bounded by the row of
+    // the limits table named by the group; `members` gives an entry's sales
+    // columns, none for an entry that names no sales.
+    const auto groups = [&](const char* table, const char* limitsTable, const char* fault, const auto& members)
+    {
+        const InputTable* t = Read(table);
+        if (t == nullptr)
+            return;
+        const auto limits = m_read.find(limitsTable);
+        for (int r = 0; r < t->RowCount(); ++r)
+        {
+            const std::string& group = t->Row(r);
+            for (const Period& p : m_periods)
+            {
+                m.SetOrigin(table, group, "");
+                const int sum = m.AddRow("ASEL" + group + p.code, 'E');
+                const int col = m.AddColumn("ASEL" + group + p.code);
+                m.Set(col, sum, 1);
+                for (int c = 0; c < t->ColumnCount(); ++c)
+                {
+                    if (!t->Has(r, c) || t->Value(r, c) == 0)
+                        continue;
+                    const std::vector<int> sales = members(t->Column(c), p.code);
+                    if (sales.empty() && &p == &m_periods.front())
+                        Error(fault, table, group, t->Column(c));
+                    for (int sale : sales)
+                        m.Set(sale, sum, -1);
+                }
+                if (limits != m_read.end() && limits->second != nullptr)
+                    if (const int row = limits->second->FindRow(group); row >= 0)
+                        Bounds(*limits->second, row, col);
+            }
+        }
+    };
+    // A plant group's entry, stream + plant: the plant's sales of the stream
+    // in every market, and its own sales (SELL) of it.
+    groups("PLANTGRP", "DEMALLOC", "the column is a stream tag followed by a plant code and no sales of it",
+           [&](const std::string& entry, const std::string& period)
+           {
+               std::vector<int> sales;
+               if (entry.size() < 4 || !IsNode(entry.back()))
+                   return sales;
+               for (const auto& [market, total] : m_marketSales)
+                   if (market.compare(0, 3, entry, 0, 3) == 0 && market.substr(4) == period)
+                       if (const int sale = m.FindColumn("SEL" + market + entry.back()); sale >= 0)
+                           sales.push_back(sale);
+               if (const int own = m.FindColumn("SELL" + entry.substr(0, 3) + period + entry.back()); own >= 0)
+                   sales.push_back(own);
+               return sales;
+           });
+    // A market group's entry, stream + market: that market's sales.
+    groups("MARKTGRP", "DEMAND", "the column names no stream and market of DEMAND",
+           [&](const std::string& entry, const std::string& period)
+           {
+               std::vector<int> sales;
+               if (entry.size() >= 4)
+                   if (const auto it = m_marketSales.find(entry.substr(0, 3) + entry.back() + period);
+                       it != m_marketSales.end())
+                       sales.push_back(it->second);
+               return sales;
+           });
+}
+
+void GlobalGenerator::GenerateAllTables()
+{
+    ReadPeriods();
+    ReadNodes();
+    // The global streams are those the global tables name; LOCTAGS maps to them.
+    for (const char* table : {"GSUPPLY", "SUPPLY", "DEMAND", "TRANSFER"})
+        if (const InputTable* t = Read(table))
+            for (const std::string& row : t->Rows())
+                if (row.size() >= 4 || std::string(table) == "GSUPPLY")
+                    m_globalStreams.insert(row.substr(0, 3));
+    ReadLocalTags();
+    GenerateSupplies();
+    GenerateDemands();
+    GenerateTransfers();
+    FeedPoolsAcrossPlants();
+    GenerateGroups();
+    for (const char* table : {"GBLNMIX", "GBLNPER", "GBLNSPEC", "DINV"})
+        if (m_listed.count(table) != 0)
+            m_issues->push_back(
+                {false, "the table is not generated by this engine yet; it is left out", table, "", ""});
+}
+
+int GlobalGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& issues)
+{
+    m_model = &model;
+    m_issues = &issues;
+    try
+    {
+        if (m_host.StopRequested())
+            throw Stopped{};
+        model.listedTables = m_host.TableList();
+        for (const std::string& name : model.listedTables)
+            m_listed.insert(name);
+        Read("SETUP");
+        if (!ReadPlants())
+            return ENGINE_INPUT_ERROR;
+        for (const GlobalPlant& p : m_plants)
+            GeneratePlant(p);
+        GenerateAllTables();
+        for (const std::string& s : m_globalStreams)
+            model.streams.push_back(s);
+        RefreshPoolEstimates(model);
+    }
+    catch (const Stopped&)
+    {
+        return ENGINE_STOPPED;
+    }
+    for (const EngineIssue& i : issues)
+        if (i.error)
+            return ENGINE_INPUT_ERROR;
+    return ENGINE_OK;
+}
+
+} // namespace qengine

@@ -1,0 +1,9 @@
+// Text for the pages of the HTML reports.
+#pragma once
+
+#include "platform/afx/String.h"
+
+// Markup characters as entities, every character beyond ASCII as its numeric
+// character reference (so the page reads the same whatever code page a
+// browser assumes), control characters as blanks.
+CString EscapeReportHtml(const CString& text);

@@ -1,0 +1,70 @@
+/* The global example of README.md: two refineries, a depot and two markets. */
+param rescost default 1;
+param dslbmax default 60;
+param cdusmax default 80;
+
+set NODES := {"N", "S", "D"};
+set MARKETS := {"A", "B"};
+set PRODUCTS := {"GSL", "DSL"};
+/* which node serves which market, and at what allocation cost */
+set SERVES := {("N","A"), ("S","A"), ("S","B"), ("D","B")};
+param alloc{p in PRODUCTS, (k,m) in SERVES} :=
+    if m = "B" then (if k = "S" then 1.2 else 0.4)
+    else if p = "GSL" then (if k = "N" then 1 else 3)
+    else (if k = "N" then 1 else 2.5);
+param price{p in PRODUCTS, m in MARKETS} :=
+    if p = "GSL" then (if m = "A" then 95 else 97) else (if m = "A" then 90 else 92);
+param maxsale{p in PRODUCTS, m in MARKETS} :=
+    if p = "GSL" then (if m = "A" then 60 else 50) else (if m = "A" then 40 else dslbmax);
+param minsale{p in PRODUCTS, m in MARKETS} := if p = "DSL" and m = "B" then 10 else 0;
+
+var crude >= 0, <= 170;
+var crudeN >= 0;
+var crudeS >= 0;
+var cduN >= 0, <= 100;
+var refN >= 0, <= 30;
+var cduS >= 0, <= cdusmax;
+var crkS >= 0, <= 45;
+var sale{p in PRODUCTS, (k,m) in SERVES} >= 0;
+var lpgN >= 0, <= 10;
+var resN >= 0;
+var napS >= 0, <= 15;
+var lpgS >= 0;
+var resNS >= 0, <= 30;   /* residue North to South, pipeline */
+var dslND >= 0;          /* diesel North to depot, truck */
+var dslSD >= 0;          /* diesel South to depot, pipeline */
+var gslND >= 0;          /* gasoline North to depot, truck */
+
+maximize profit:
+    sum{p in PRODUCTS, (k,m) in SERVES} (price[p,m] - alloc[p,k,m]) * sale[p,k,m]
+    + 40 * lpgN + 42 * resN + 70 * napS + 38 * lpgS
+    - 60 * crude - 1 * crudeN - 2 * crudeS
+    - 0.8 * cduN - 1.5 * refN - 0.7 * cduS - 3 * crkS
+    - (rescost + 0.5) * resNS - (0.5 + 1.5) * dslND - (0.2 + 0.5) * dslSD - (0.5 + 1.5) * gslND;
+
+s.t. crudeShared: crudeN + crudeS <= crude;
+s.t. crudeAtN: cduN <= crudeN;
+s.t. crudeAtS: cduS <= crudeS;
+s.t. napAtN: refN <= 0.25 * cduN;
+s.t. gslAtN: sale["GSL","N","A"] + gslND <= 0.92 * refN;
+s.t. lpgAtN: lpgN <= 0.06 * refN;
+s.t. dslAtN: sale["DSL","N","A"] + dslND <= 0.35 * cduN;
+s.t. resAtN: resN + resNS <= 0.38 * cduN;
+s.t. napAtS: napS <= 0.18 * cduS;
+s.t. resAtS: crkS <= 0.50 * cduS + resNS;
+s.t. gslAtS: sale["GSL","S","A"] + sale["GSL","S","B"] <= 0.45 * crkS;
+s.t. dslAtS: sale["DSL","S","A"] + sale["DSL","S","B"] + dslSD <= 0.30 * cduS + 0.40 * crkS;
+s.t. lpgAtS: lpgS <= 0.10 * crkS;
+s.t. gslAtD: sale["GSL","D","B"] <= gslND;
+s.t. dslAtD: sale["DSL","D","B"] <= dslND + dslSD;
+s.t. market{p in PRODUCTS, m in MARKETS}:
+    minsale[p,m] <= sum{(k,m2) in SERVES: m2 = m} sale[p,k,m] <= maxsale[p,m];
+s.t. southGasoline: sale["GSL","S","A"] + sale["GSL","S","B"] <= 35;
+
+solve;
+printf "objective %.6f\n", profit;
+printf "crude %.6f N %.6f S %.6f\n", crude, crudeN, crudeS;
+printf "cduN %.6f refN %.6f cduS %.6f crkS %.6f\n", cduN, refN, cduS, crkS;
+printf "resNS %.6f dslND %.6f dslSD %.6f gslND %.6f\n", resNS, dslND, dslSD, gslND;
+printf {p in PRODUCTS, (k,m) in SERVES} "sale %s %s %s %.6f\n", p, m, k, sale[p,k,m];
+end;

@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Writes the global test models under models/ (each a home folder holding a
+global model and its plants), from the global example's tables
+(examples/make_example_masters.py):
+
+  global-errors - the example with a fault of each kind in its global
+             tables: MODELS naming a missing folder, a market code of four
+             letters, a MARKETS column naming no plant, SUPPLY, DEMAND,
+             DEMALLOC and TRANSFER rows naming an unknown plant, market or
+             mode, a LOCTAGS entry to no global stream, and a transfer of
+             coke, which only South makes, to North.
+  global-periodic - two periodic plants planned over two periods of 10
+             and 20 days (present-value factors 1 and 0.9), README.md
+             states it; periodic.mod beside it is its MathProg twin.
+Runs with the system's python3 (openpyxl)."""
+import os
+import shutil
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "examples"))
+import make_example_masters  # noqa: E402
+
+
+def examples_into(work):
+    make_example_masters.global_model(work)
+    return {name: os.path.join(work, name + "__" + book + ".xlsx")
+            for name, book in (("Global", "Global"), ("NorthPlant", "Plant"), ("SouthPlant", "Plant"))}
+
+
+def copy_model(home, name, book, masters):
+    folder = os.path.join(home, name)
+    os.makedirs(folder, exist_ok=True)
+    shutil.copy(os.path.join(ROOT, "examples", name, "QuorModel.qorx"), folder)
+    shutil.copy(masters[name], os.path.join(folder, book + ".xlsx"))
+    return os.path.join(folder, book + ".xlsx")
+
+
+def errors(home, masters):
+    import openpyxl
+    plants = {n: copy_model(home, n, "Plant", masters) for n in ("NorthPlant", "SouthPlant")}
+    path = copy_model(home, "Global", "Global", masters)
+    wb = openpyxl.load_workbook(path)
+    wb["MODELS"].append(["X", "NoSuchPlant", 1])
+    wb["MARKETS"].append(["CITY", "A four-letter market", 1, None, None])
+    wb["MARKETS"].cell(row=1, column=6, value="Q")
+    wb["SUPPLY"].append(["ANSQ", "Crude to no plant", 1.0])
+    wb["DEMAND"].append(["GSLZ", "Gasoline, no market", 90.0, None, None])
+    wb["DEMALLOC"].append(["GSLZN", "No market", 1.0, None])
+    wb["DEMALLOC"].append(["GSLAQ", "No plant", 1.0, None])
+    wb["TRANSFER"].append(["RESNSX", "No mode", 1.0, None])
+    wb["TRANSFER"].append(["RESNQP", "No plant", 1.0, None])
+    wb["TRANSFER"].append(["CKESNP", "Coke to North, which has no coke", 1.0, None])
+    loctags = wb.create_sheet("LOCTAGS")
+    loctags.append(["ROWNAMES", "TEXT"])
+    loctags.append(["XYZN", "QQQ"])
+    wb.save(path)
+    qorx = os.path.join(home, "Global", "QuorModel.qorx")
+    text = open(qorx, encoding="utf-8").read().replace(
+        "  </Tables>", "    <Table>\n      <Name>LOCTAGS</Name>\n      <File>Global.xlsx[LOCTAGS]</File>\n"
+        "      <Enabled>1</Enabled>\n      <TableType>11</TableType>\n    </Table>\n  </Tables>")
+    open(qorx, "w", encoding="utf-8", newline="\n").write(text)
+    # South's cracker makes coke as well.
+    wb = openpyxl.load_workbook(plants["SouthPlant"])
+    wb["SCRK"].append(["VBALCKE", "Coke", -0.05])
+    wb.save(plants["SouthPlant"])
+
+
+def write_model(folder, tables, model_type):
+    """tables: (name, table type, rows); one workbook Tables.xlsx."""
+    import openpyxl
+    os.makedirs(folder, exist_ok=True)
+    wb = openpyxl.Workbook()
+    wb.remove(wb.active)
+    for name, _kind, rows in tables:
+        ws = wb.create_sheet(name)
+        for row in rows:
+            ws.append(row)
+    wb.save(os.path.join(folder, "Tables.xlsx"))
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             "<!--This file is maintained by QUOR.  Do not modify this file!-->",
+             "<QuorConfiguration>", "  <Version>18.2.0</Version>", "  <Tables>"]
+    for name, kind, _rows in tables:
+        lines += ["    <Table>", "      <Name>%s</Name>" % name, "      <File>Tables.xlsx[%s]</File>" % name,
+                  "      <Enabled>1</Enabled>", "      <TableType>%d</TableType>" % kind, "    </Table>"]
+    lines += ["  </Tables>", "  <Settings>"]
+    for key, value in (("ModelType", model_type), ("PAS", "11111111"), ("VOLBASIS", 1)):
+        lines += ["    <Setting>", "      <Name>%s</Name>" % key, "      <Value>%s</Value>" % value, "    </Setting>"]
+    lines += ["  </Settings>", "</QuorConfiguration>", ""]
+    with open(os.path.join(folder, "QuorModel.qorx"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("\n".join(lines))
+
+
+PERIODS = ("PERIODS", 9, [["ROWNAMES", "TEXT", "LEN", "PVF"], ["1", "First", 10, 1.0], ["2", "Second", 20, 0.9]])
+
+
+def periodic(home):
+    write_model(os.path.join(home, "Global"), [
+        PERIODS,
+        ("MODELS", 11, [["ROWNAMES", "TEXT"], ["N", "North"], ["S", "South"]]),
+        ("MODES", 11, [["ROWNAMES", "TEXT", "COST"], ["P", "Pipeline", 0.5]]),
+        ("MARKETS", 11, [["ROWNAMES", "TEXT", "N", "S"], ["A", "City", 1, 1]]),
+        ("GSUPPLY", 11, [["ROWNAMES", "TEXT", "COST", "MAX"], ["ANS", "Crude", 60.0, 120]]),
+        ("SUPPLY", 11, [["ROWNAMES", "TEXT", "COST"], ["ANSN", "Crude to North", 1.0],
+                        ["ANSS", "Crude to South", 1.5]]),
+        ("TRANSFER", 11, [["ROWNAMES", "TEXT", "COST", "MAX"], ["DSLSNP", "Diesel South to North", 1.0, 25]]),
+        ("DEMAND", 11, [["ROWNAMES", "TEXT", "VPRICE", "MAX"], ["DSLA", "Diesel", 90.0, 50],
+                        ["NAPA", "Naphtha", 70.0, 30]]),
+        ("DEMALLOC", 11, [["ROWNAMES", "TEXT", "COST"], ["...AS", "From South", 2.0]]),
+    ], 3)
+    write_model(os.path.join(home, "North"), [
+        PERIODS,
+        ("CAPS", 9, [["ROWNAMES", "TEXT", "MAX", "MAX2"], ["CCDU", "Crude unit", 100, 70]]),
+        ("SUBMODS", 9, [["ROWNAMES", "TEXT"], ["SCDU", "Crude unit"]]),
+        ("SCDU", 7, [["ROWNAMES", "TEXT", "ANS"], ["VBALANS", "Crude", 1], ["VBALNAP", "Naphtha", -0.3],
+                     ["VBALDSL", "Diesel", -0.4], ["VBALRES", "Residue", -0.28], ["CCAPCDU", "Capacity", 1],
+                     ["OBJFN", "Operating cost", -1.0]]),
+        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE"], ["RES", "Residue", 40.0]]),
+        ("PINV", 9, [["ROWNAMES", "TEXT", "OPEN", "MIN", "MAX", "TARG"], ["DSL", "Diesel tank", 100, 0, 400, 100]]),
+    ], 1)
+    write_model(os.path.join(home, "South"), [
+        PERIODS,
+        ("CAPS", 9, [["ROWNAMES", "TEXT", "MAX"], ["CCDU", "Crude unit", 60]]),
+        ("SUBMODS", 9, [["ROWNAMES", "TEXT"], ["SCDU", "Crude unit"]]),
+        ("SCDU", 7, [["ROWNAMES", "TEXT", "ANS"], ["VBALANS", "Crude", 1], ["VBALNAP", "Naphtha", -0.2],
+                     ["VBALDSL", "Diesel", -0.45], ["VBALRES", "Residue", -0.33], ["CCAPCDU", "Capacity", 1],
+                     ["OBJFN", "Operating cost", -0.8]]),
+        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE"], ["RES", "Residue", 38.0]]),
+    ], 1)
+
+
+def main():
+    work = tempfile.mkdtemp()
+    try:
+        masters = examples_into(work)
+        home = os.path.join(HERE, "models", "global-errors")
+        shutil.rmtree(home, ignore_errors=True)
+        errors(home, masters)
+        home = os.path.join(HERE, "models", "global-periodic")
+        shutil.rmtree(home, ignore_errors=True)
+        periodic(home)
+    finally:
+        shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,44 @@
+/* The global periodic model of README.md: two periodic plants, two periods. */
+set P := {1, 2};
+param len{P}; param pvf{P}; param capN{P};
+param money{p in P} := len[p] * pvf[p];
+
+var crude{P} >= 0, <= 120;
+var xN{P} >= 0;
+var xS{P} >= 0;
+var cN{p in P} >= 0, <= capN[p];
+var cS{P} >= 0, <= 60;
+var dslAN{P} >= 0;
+var dslAS{P} >= 0;
+var napAN{P} >= 0;
+var napAS{P} >= 0;
+var resN{P} >= 0;
+var resS{P} >= 0;
+var t{P} >= 0, <= 25;          /* diesel South to North, pipeline */
+var close{P} >= 0, <= 400;     /* North's diesel stock at the end of a period */
+
+maximize profit: sum{p in P} money[p] * (
+    90 * dslAN[p] + 88 * dslAS[p] + 70 * napAN[p] + 68 * napAS[p] + 40 * resN[p] + 38 * resS[p]
+    - 60 * crude[p] - 1 * xN[p] - 1.5 * xS[p] - 1.0 * cN[p] - 0.8 * cS[p] - 1.5 * t[p]);
+
+s.t. shared{p in P}: xN[p] + xS[p] <= crude[p];
+s.t. crudeN{p in P}: cN[p] <= xN[p];
+s.t. crudeS{p in P}: cS[p] <= xS[p];
+s.t. napN{p in P}: napAN[p] <= 0.3 * cN[p];
+s.t. dslN{p in P}: dslAN[p] + (close[p] - (if p = 1 then 100 else close[p - 1])) / len[p] <= 0.4 * cN[p] + t[p];
+s.t. resNb{p in P}: resN[p] <= 0.28 * cN[p];
+s.t. napS{p in P}: napAS[p] <= 0.2 * cS[p];
+s.t. dslS{p in P}: dslAS[p] + t[p] <= 0.45 * cS[p];
+s.t. resSb{p in P}: resS[p] <= 0.33 * cS[p];
+s.t. dslMarket{p in P}: dslAN[p] + dslAS[p] <= 50;
+s.t. napMarket{p in P}: napAN[p] + napAS[p] <= 30;
+
+solve;
+printf "objective %.6f\n", profit;
+printf {p in P} "period %d crude %.6f cN %.6f cS %.6f t %.6f close %.6f dslAN %.6f dslAS %.6f\n",
+    p, crude[p], cN[p], cS[p], t[p], close[p], dslAN[p], dslAS[p];
+data;
+param len := 1 10 2 20;
+param pvf := 1 1.0 2 0.9;
+param capN := 1 100 2 70;
+end;

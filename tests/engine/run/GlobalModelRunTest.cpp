@@ -1,0 +1,379 @@
+// The global example (two plants, a depot, two markets) run through host,
+// engine library and solver as `quor run` drives it, each case against its
+// MathProg twin (tests/data/global) solved by glpsol.
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "engine/EngineLibraries.h"
+#include "engine/run/ServiceInstallation.h"
+#include "engine/run/StandardModelRun.h"
+#include "formats/FixedFields.h"
+#include "formats/SolutionFile.h"
+#include "formats/TransDatFile.h"
+#include "model/ModelSummary.h"
+#include "tables/worksheet/WksFile.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/PeerRun.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The matrix columns of the global example and the twin's value each
+// stands for: purchases, throughputs, transfers, and sales by market and
+// plant (or depot).
+const std::map<std::string, std::string> kTwinNames = {
+    {"PURCANS", "crude"},         {"PURCANSN", "crudeN"},       {"PURCANSS", "crudeS"},
+    {"SCDUANSN", "cduN"},         {"SREFNAPN", "refN"},         {"SCDUANSS", "cduS"},
+    {"SCRKRESS", "crkS"},         {"TRESNSP", "resNS"},         {"TDSLNDT", "dslND"},
+    {"TDSLSDP", "dslSD"},         {"TGSLNDT", "gslND"},         {"SELGSLAN", "sale GSL A N"},
+    {"SELGSLAS", "sale GSL A S"}, {"SELGSLBS", "sale GSL B S"}, {"SELGSLBD", "sale GSL B D"},
+    {"SELDSLAN", "sale DSL A N"}, {"SELDSLAS", "sale DSL A S"}, {"SELDSLBS", "sale DSL B S"},
+    {"SELDSLBD", "sale DSL B D"},
+};
+
+// One case's values from the run: the objective and each column's activity.
+struct CaseValues
+{
+    double objective = 0;
+    std::map<std::string, double> activities;
+    std::map<std::string, double> estimates; // the recursion's pool estimates, "pool.quality"
+};
+
+class CaseRecorder : public IRunObserver
+{
+public:
+    explicit CaseRecorder(fs::path folder) : m_folder(std::move(folder)) {}
+    void OnCaseEnd(const CRunCaseOutcome& outcome) override
+    {
+        CaseValues& v = cases[outcome.caseNumber];
+        v.objective = outcome.objective;
+        SolutionFileData data;
+        CString error;
+        if (!ReadSolutionFile(CString((m_folder / "SOLUTION.FIL").string().c_str()), data, error))
+            return;
+        for (int i = data.RowCount(); i < static_cast<int>(data.records.size()); ++i)
+        {
+            CString name = data.records[static_cast<std::size_t>(i)].name;
+            name.TrimRight();
+            v.activities[name.GetString()] = data.records[static_cast<std::size_t>(i)].values[0];
+        }
+        std::ifstream state(m_folder / "case.fil");
+        for (std::string word, key; state >> word;)
+            if (word == "estimate" && state >> key)
+                state >> v.estimates[key];
+    }
+    std::map<int, CaseValues> cases;
+
+private:
+    fs::path m_folder;
+};
+
+// The twin's printed values ("objective X", "crude X N X S X", ...) by name.
+std::map<std::string, double> TwinValues(const std::string& output)
+{
+    std::map<std::string, double> values;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "sale")
+        {
+            std::string p, m, k;
+            double v = 0;
+            if (words >> p >> m >> k >> v)
+                values["sale " + p + " " + m + " " + k] = v;
+            continue;
+        }
+        std::string name = first, word;
+        double v = 0;
+        if (!(words >> v))
+            continue;
+        values[name] = v;
+        while (words >> word >> v)
+            values[word == "N" || word == "S" ? name + word : word] = v;
+    }
+    return values;
+}
+
+class GlobalModelRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallServiceImplementations();
+        m_presenter.SetLogSink(nullptr);
+        m_previous = SetMessagePresenter(&m_presenter);
+        EnableMessageBoxes(FALSE);
+        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+        for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
+            ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home.path() / name));
+    }
+    void TearDown() override
+    {
+        for (EngineEdition e :
+             {EngineEdition::Standard, EngineEdition::Periodic, EngineEdition::Global, EngineEdition::GlobalPeriodic})
+            GetEngineLibraries().ReleaseEdition(e);
+        ReleaseWksFileCache(TRUE);
+        SetMessagePresenter(m_previous);
+        EnableMessageBoxes(TRUE);
+        theApp.SetIdle(TRUE);
+        Services::Get().ResetToHeadless();
+    }
+    fs::path Folder(const char* model = "Global") const { return m_home.path() / model; }
+    void Open()
+    {
+        CString error;
+        ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
+    }
+    std::string Twin(const std::string& data)
+    {
+        const fs::path dat = m_home.path() / "case.dat";
+        std::ofstream(dat) << data << "\nend;\n";
+        std::string error;
+        const std::string out = lptest::RunPeer(
+            "glpsol", {"-m", testsupport::TestDataFile("global/global.mod").string(), "-d", dat.string()},
+            m_home.path().string(), error);
+        EXPECT_TRUE(error.empty()) << error;
+        return out;
+    }
+
+    testsupport::AppStateGuard m_state;
+    testsupport::TempFolder m_home{"global"};
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+};
+
+TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    Open();
+    CaseRecorder recorder(Folder());
+    CRunRequest request;
+    request.observer = &recorder;
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 4u);
+    EXPECT_EQ(report.FailedCases(), 0);
+    // Each plant got its own matrix in its own folder.
+    for (const char* plant : {"NorthPlant", "SouthPlant"})
+        EXPECT_TRUE(fs::exists(Folder(plant) / "MPSPROB.MPS")) << plant;
+    // South's residue pool takes North's pooled residue with North's pool
+    // sulphur: TRANS.DAT names the quality, its sending and receiving pools.
+    std::string bytes;
+    CString error;
+    ASSERT_TRUE(formats::ReadWholeFile(CString((Folder() / "TRANS.DAT").string().c_str()), bytes, error));
+    std::vector<TransDatEntry> entries;
+    ASSERT_TRUE(ParseTransDat(bytes, "TRANS.DAT", entries, error)) << error.str();
+    ASSERT_EQ(entries.size(), 1u);
+    const TransferCodes codes = DeriveTransferCodes(entries[0]);
+    EXPECT_EQ(std::string(codes.quality), "SUL");
+    EXPECT_EQ(std::string(codes.plant), "S");
+    EXPECT_EQ(std::string(codes.pool1), "RES");
+    EXPECT_EQ(std::string(codes.letter), "N");
+    EXPECT_EQ(std::string(codes.tag), "RES");
+    float factor = 0;
+    std::memcpy(&factor, &entries[0].value, sizeof factor);
+    EXPECT_EQ(factor, 1.0f);
+    // The same file as another reader takes it apart.
+    const fs::path script = m_home.path() / "trans.py";
+    std::ofstream(script) << "import struct,sys\nb=open(sys.argv[1],'rb').read()\n(n,)=struct.unpack_from('<i',b,0)\n"
+                             "for i in range(n):\n a,c,d,v=struct.unpack_from('<8s8s8sf',b,4+28*i)\n"
+                             " print(a.decode().strip(),c.decode().strip(),d.decode().strip(),v)\n";
+    std::string peerError;
+    EXPECT_EQ(lptest::RunPeer("python3", {script.string(), (Folder() / "TRANS.DAT").string()}, m_home.path().string(),
+                              peerError),
+              "RSULRESN RSULRESS RSULRESS 1.0\n")
+        << peerError;
+
+    const std::map<int, std::string> data = {
+        {1, ""}, {2, "param rescost := 6;"}, {3, "param dslbmax := 30;"}, {4, "param cdusmax := 25;"}};
+    for (const auto& [number, changes] : data)
+    {
+        SCOPED_TRACE("case " + std::to_string(number));
+        const std::map<std::string, double> twin = TwinValues(Twin("data;\n" + changes));
+        ASSERT_TRUE(twin.count("objective"));
+        const CaseValues& run = recorder.cases[number];
+        EXPECT_NEAR(run.objective, twin.at("objective"), 1e-6 * std::fabs(twin.at("objective")));
+        for (const auto& [column, name] : kTwinNames)
+        {
+            SCOPED_TRACE(column);
+            ASSERT_TRUE(twin.count(name)) << name;
+            const auto found = run.activities.find(column);
+            const double activity = found == run.activities.end() ? 0 : found->second;
+            EXPECT_NEAR(activity, twin.at(name), 1e-5 * std::max(1.0, std::fabs(twin.at(name))));
+        }
+        // The pools' sulphur as their feeds make it: North's of its crude
+        // unit's residue (2.0), South's of its own residue (3.5) and of
+        // North's pooled residue.
+        const double own = run.activities.at("SPOLSRSS"), received = run.activities.at("TRESNSP");
+        EXPECT_NEAR(run.estimates.at("RESN.SUL"), 2.0, 1e-6);
+        EXPECT_NEAR(run.estimates.at("RESS.SUL"), (3.5 * own + 2.0 * received) / (own + received), 1e-5);
+    }
+    // The results database: transfers, the plants' sales at the market price
+    // less the allocation cost, and their purchases at the global price plus
+    // their own.
+    const auto query = [&](const std::string& sql)
+    { return testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", sql); };
+    EXPECT_EQ(query("SELECT round(Activity, 4), round(Cost, 4) FROM PrTransfer WHERE CaseID = 1 ORDER BY Activity"),
+              "23.0|2.0\n27.0|0.7\n30.0|1.5\n33.0|2.0\n");
+    EXPECT_EQ(query("SELECT round(Activity, 4), round(Price, 4) FROM PrSale WHERE CaseID = 1 AND Activity > 0 "
+                    "AND Price > 0 ORDER BY Price"),
+              "2.0|89.0\n60.0|91.6\n20.25|95.8\n23.0|96.6\n");
+    EXPECT_EQ(query("SELECT round(Activity, 4), round(Cost, 4) FROM PrPurchase WHERE CaseID = 1 ORDER BY Cost"),
+              "130.0|60.0\n100.0|61.0\n30.0|62.0\n");
+}
+
+} // namespace
+
+namespace
+{
+
+// Every fault of the global tables is named by table, row and column, and
+// the global generation writes no matrix.
+TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
+{
+    const fs::path from = testsupport::TestDataFile("global/models/global-errors");
+    for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
+    {
+        fs::remove_all(Folder(name));
+        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
+    }
+    Open();
+    CRunRequest request;
+    CRunReport report;
+    EXPECT_FALSE(RunGlobalModel(request, report));
+    EXPECT_FALSE(fs::exists(Folder() / "MPSPROB.MPS"));
+    std::ifstream in(Folder() / "ExecutionLog.lst");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    struct Want
+    {
+        const char* table;
+        const char* row;
+        const char* words;
+    };
+    for (const Want& w : {
+             Want{"MODELS", "X", "does not exist"},
+             Want{"MARKETS", "CITY", "one character"},
+             Want{"MARKETS", "", "names no plant"},
+             Want{"SUPPLY", "ANSQ", "plant of MODELS"},
+             Want{"DEMAND", "GSLZ", "not a row of MARKETS"},
+             Want{"DEMALLOC", "GSLZN", "not a row of MARKETS"},
+             Want{"DEMALLOC", "GSLAQ", "no plant"},
+             Want{"TRANSFER", "RESNSX", "not a row of MODES"},
+             Want{"TRANSFER", "RESNQP", "no plant"},
+             Want{"TRANSFER", "CKESNP", "receiving plant does not balance"},
+             Want{"LOCTAGS", "XYZN", "no stream of the global tables"},
+         })
+    {
+        SCOPED_TRACE(std::string(w.table) + " " + w.row);
+        const bool found =
+            std::any_of(lines.begin(), lines.end(),
+                        [&](const std::string& l)
+                        {
+                            return l.find(std::string("table ") + w.table) != std::string::npos &&
+                                   (*w.row == 0 || l.find(std::string("row ") + w.row) != std::string::npos) &&
+                                   l.find(w.words) != std::string::npos;
+                        });
+        EXPECT_TRUE(found);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// Two periodic plants over two periods against their twin: the objective,
+// each period's purchases, throughputs and transfer, and North's diesel
+// stock per period in the results database.
+TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    const fs::path from = testsupport::TestDataFile("global/models/global-periodic");
+    for (const char* name : {"Global", "North", "South"})
+    {
+        fs::remove_all(Folder(name));
+        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
+    }
+    Open();
+    CaseRecorder recorder(Folder());
+    CRunRequest request;
+    request.observer = &recorder;
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalPeriodicModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 1u);
+    EXPECT_EQ(report.FailedCases(), 0);
+
+    std::string error;
+    const std::string out = lptest::RunPeer("glpsol", {"-m", testsupport::TestDataFile("global/periodic.mod").string()},
+                                            m_home.path().string(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    // "objective X", then per period "period P crude X cN X cS X t X close X ...".
+    std::map<std::string, double> twin;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+    {
+        std::istringstream words(line);
+        std::string first, p, name;
+        double v = 0;
+        words >> first;
+        if (first == "objective" && words >> v)
+            twin["objective"] = v;
+        else if (first == "period" && words >> p)
+            while (words >> name >> v)
+                twin[name + p] = v;
+    }
+    const CaseValues& run = recorder.cases.begin()->second;
+    ASSERT_TRUE(twin.count("objective"));
+    EXPECT_NEAR(run.objective, twin.at("objective"), 1e-6 * twin.at("objective"));
+    const std::map<std::string, std::string> columns = {
+        {"PURCANS1", "crude1"},  {"PURCANS2", "crude2"}, {"SCDUANS1N", "cN1"}, {"SCDUANS2N", "cN2"},
+        {"SCDUANS1S", "cS1"},    {"SCDUANS2S", "cS2"},   {"TDSLSNP1", "t1"},   {"TDSLSNP2", "t2"},
+        {"SELDSLA1N", "dslAN1"}, {"SELDSLA2N", "dslAN2"}};
+    for (const auto& [column, name] : columns)
+    {
+        SCOPED_TRACE(column);
+        const auto found = run.activities.find(column);
+        EXPECT_NEAR(found == run.activities.end() ? 0 : found->second, twin.at(name), 1e-5);
+    }
+    // North's stock at the end of each period: the target 100 plus the excess
+    // less the deficit, and the same in the results database per period.
+    for (const char* p : {"1", "2"})
+    {
+        SCOPED_TRACE(p);
+        const double closing = 100 + run.activities.at(std::string("IEXCDSL") + p + "N") -
+                               run.activities.at(std::string("IDEFDSL") + p + "N");
+        EXPECT_NEAR(closing, twin.at(std::string("close") + p), 1e-5);
+    }
+    const std::string stock = testsupport::QuerySqlite(
+        m_home.path(), Folder() / "Results.Mdb",
+        "SELECT PeriodID, round(Opening, 4), round(Closing, 4) FROM PrInventory ORDER BY PeriodID");
+    std::ostringstream want;
+    want << "0|100.0|" << twin.at("close1") << ".0\n1|" << twin.at("close1") << ".0|" << twin.at("close2") << ".0\n";
+    EXPECT_EQ(stock, want.str());
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#include "ui/assistants/gui/SolutionStatusView.h"
+
+#include "platform/gui/HelpRoute.h"
+#include "platform/gui/QtText.h"
+#include "ui/assistants/AssistantDocuments.h"
+#include "ui/assistants/SDBinding.h"
+#include "ui/assistants/SolutionStatusContent.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace
+{
+const char* const kSortNameOrder = "&Sort Name Order";
+const char* const kSortValueOrder = "&Sort Dj/Pi Order";
+
+QTreeWidget* ReportList(QWidget* parent, int id, const QString& first, const QString& second, const QRect& place)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QStringLiteral("id%1").arg(id));
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setAllColumnsShowFocus(true);
+    list->setHeaderLabels({first, second});
+    list->headerItem()->setTextAlignment(1, Qt::AlignRight);
+    list->setGeometry(place);
+    return list;
+}
+
+void Fill(QTreeWidget* list, const std::vector<std::pair<CString, CString>>& items)
+{
+    list->clear();
+    QList<QTreeWidgetItem*> made;
+    made.reserve(static_cast<int>(items.size()));
+    for (const auto& [first, second] : items)
+    {
+        auto* item = new QTreeWidgetItem({ToQString(first), ToQString(second)});
+        item->setTextAlignment(1, Qt::AlignRight);
+        made << item;
+    }
+    list->addTopLevelItems(made);
+    list->resizeColumnToContents(0);
+    list->resizeColumnToContents(1);
+}
+} // namespace
+
+CSolutionStatusView::CSolutionStatusView(CSolutionStatusDoc& document, QWidget* parent)
+    : CAssistantView(document, parent), m_doc(document)
+{
+    setObjectName(QStringLiteral("CSolutionStatusFormView"));
+    CQuorWizard& wizard = document.StatusWizard();
+    // Dialog units of the form at about 1.5 pixels each.
+    auto px = [](int du) { return du * 3 / 2; };
+    m_sort = new QPushButton(QString::fromLatin1(kSortNameOrder), m_canvas);
+    m_sort->setObjectName(QStringLiteral("id16163"));
+    m_sort->setGeometry(px(5), px(3), px(80), px(14));
+    connect(m_sort, &QPushButton::clicked, this, [this]() { OnSortButton(); });
+    m_periods = new QComboBox(m_canvas);
+    m_periods->setObjectName(QStringLiteral("id16123"));
+    m_periods->setGeometry(px(99), px(4), px(103), px(14));
+    m_cases = new QComboBox(m_canvas);
+    m_cases->setObjectName(QStringLiteral("id15138"));
+    m_cases->setGeometry(px(5), px(23), px(198), px(14));
+    auto label = [this, &px](const char* text, int x, int y, int w, int id = 0)
+    {
+        auto* l = new QLabel(QString::fromLatin1(text), m_canvas);
+        if (id)
+            l->setObjectName(QStringLiteral("id%1").arg(id));
+        l->setGeometry(px(x), px(y), px(w), px(10));
+        return l;
+    };
+    label("Period", 208, 6, 35);
+    label("Case", 208, 24, 35);
+    label("Status:", 250, 9, 30);
+    m_status = label("?", 281, 9, 108, 16119);
+    label("OBJFN:", 250, 22, 30);
+    m_objective = label("?", 281, 22, 63, 16120);
+    label("Recursion Passes:", 347, 22, 64)->setAlignment(Qt::AlignRight);
+    m_passes = label("?", 412, 22, 19, 16128);
+    m_columns = ReportList(m_canvas, 16275, QStringLiteral("Columns"), QStringLiteral("Dj Value"),
+                           QRect(px(5), px(41), px(235), px(160)));
+    m_rows = ReportList(m_canvas, 16276, QStringLiteral("Rows"), QStringLiteral("Pi Value"),
+                        QRect(px(253), px(42), px(235), px(160)));
+    m_messages = ReportList(m_canvas, 16118, QStringLiteral("Pass"), QStringLiteral("Message"),
+                            QRect(px(7), px(209), px(478), px(91)));
+    AddButton(1, QStringLiteral("OK"), px(440), px(4), px(50), [this]() { PostClose(); });
+    ConnectHelpButton(AddButton(9, QStringLiteral("&Help"), px(440), px(21), px(50), []() {}));
+
+    if (wizard.m_periods.GetSize() > 0)
+    {
+        for (int i = 0; i < wizard.m_periods.GetSize(); ++i)
+        {
+            const CPeriod& period = *wizard.m_periods.GetAt(i);
+            m_periods->addItem(ToQString(period.m_code.GetText() + " " + period.m_text.GetText()));
+        }
+        m_periods->addItem(QStringLiteral("All Periods"));
+        m_periods->setCurrentIndex(m_periods->count() - 1);
+    }
+    else
+        m_periods->setEnabled(false);
+    for (const CString& entry : SDCaseEntries(wizard))
+        m_cases->addItem(ToQString(entry));
+    if (m_cases->count() > 0)
+    {
+        m_cases->setCurrentIndex(0);
+        m_nCase = SDCaseOfEntry(FromQString(m_cases->currentText()));
+    }
+    connect(m_cases, &QComboBox::activated, this,
+            [this](int index)
+            {
+                if (index < 0)
+                    return Beep();
+                m_nCase = SDCaseOfEntry(FromQString(m_cases->itemText(index)));
+                FillLists();
+            });
+    connect(m_periods, &QComboBox::activated, this,
+            [this](int index)
+            {
+                if (index < 0)
+                    return Beep();
+                m_nPeriod = index < m_doc.StatusWizard().m_periods.GetSize() ? index : -1;
+                FillLists();
+            });
+    FillLists();
+    FitCanvas(10, 10);
+}
+
+void CSolutionStatusView::FillLists()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CQuorWizard& wizard = m_doc.StatusWizard();
+    if (m_bSortByValue)
+    {
+        wizard.m_primalColumns.SortByMarginal();
+        wizard.m_primalRows.SortByMarginal();
+        m_bSortByValue = false;
+    }
+    if (m_bSortByName)
+    {
+        wizard.m_primalColumns.SortByName();
+        wizard.m_primalRows.SortByName();
+        m_bSortByName = false;
+    }
+    const CString period = m_nPeriod >= 0 ? wizard.m_periods.GetAt(m_nPeriod)->m_code.GetText() : CString();
+    const CSolutionStatusContent content = BuildSolutionStatus(wizard, m_nCase, period);
+    Fill(m_columns, content.columns);
+    Fill(m_rows, content.rows);
+    Fill(m_messages, content.messages);
+    m_status->setText(ToQString(content.status));
+    m_objective->setText(ToQString(content.objective));
+    m_passes->setText(ToQString(content.passes));
+    QApplication::restoreOverrideCursor();
+}
+
+void CSolutionStatusView::OnSortButton()
+{
+    if (m_sort->text() != QString::fromLatin1(kSortValueOrder))
+    {
+        m_sort->setText(QString::fromLatin1(kSortValueOrder));
+        m_bSortByName = true;
+    }
+    else
+    {
+        m_sort->setText(QString::fromLatin1(kSortNameOrder));
+        m_bSortByValue = true;
+    }
+    FillLists();
+}
