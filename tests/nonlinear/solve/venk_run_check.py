@@ -16,7 +16,7 @@ started from the saved solution ends where the saved case did.
 
 With --glpsol the fixed-quality twin (tests/data/pooling/pooling.mod) is
 solved by glpsol at each case's pool make-up: it gives the case's objective
-within 1e-6, and a scan of the make-up (step 0.05) finds nothing above the
+within 1e-6, and a scan of 21 make-ups from 0 to 1 finds nothing above the
 best profit of the scan.
 
   venk_run_check.py QUOR WORK [--glpsol]
