@@ -7,7 +7,14 @@
 constexpr UINT IDS_NO_MODEL = 1;           // "(No Model)"
 constexpr UINT IDS_EXECUTION_ABORTED = 35; // "Execution aborted"
 constexpr UINT IDS_FILE_MAINTAINED_BY_QUOR = 66;
-constexpr UINT IDS_ARCHIVE_FILE_EXISTS = 401; // "The archive file %1 already exists. ..."
+// The pass report of a scheduling run.
+constexpr UINT IDS_SX_INTRAPERIOD_VIOLATIONS = 273; // "Intraperiod Violations:"
+constexpr UINT IDS_SX_INTRAPERIOD_FEASIBLE = 276;   // "IntraPeriod Feasible"
+constexpr UINT IDS_ERROR_UPDATING_FILE = 279;       // "Error updating file %1"
+constexpr UINT IDS_SX_PASS = 358;                   // "Pass"
+constexpr UINT IDS_SX_MIP_SKIPPED = 411;            // "MIP skipped because of identical previous solutions"
+constexpr UINT IDS_ARCHIVE_FILE_EXISTS = 401;       // "The archive file %1 already exists. ..."
+constexpr UINT IDS_UNABLE_TO_WRITE_FILE = 420;      // "Unable to open or write to %1"
 
 constexpr UINT IDS_UNABLE_TO_OPEN_FILE = 2510; // "Unable to open file %1"
 

@@ -45,6 +45,7 @@ const StringTableEntry kBuiltinStrings[] = {
     {276, "IntraPeriod Feasible"},
     {277, "IntraPeriod Infeasibilities"},
     {278, "Can not open file %1"},
+    {279, "Error updating file %1"},
     {282, "The solution file %1 is damaged: its header gives fewer records than rows, or a negative number of rows."},
     {284, "Unable to create %1 Primal/Dual Report File"},
     {285, "QUOR PRIMAL/DUAL SOLUTION REPORT"},
@@ -58,10 +59,13 @@ const StringTableEntry kBuiltinStrings[] = {
     {293, "   INDEX ROW.NAME  ST    ACTIVITY   ROW.SLACK     LO.RHS      UP.RHS    PI.VALUE"},
     {296, "   INDEX COL.NAME  ST    ACTIVITY   COL.PRICE     LO.BND      UP.BND  MARG.VALUE"},
     {297, "CASE:"},
+    {358, "Pass"},
     {368, "No tanks specified for QUOR-SX screen %1"},
     {370, "        %1 violates minimum inventory limit in period %2 by %3"},
     {401, "The archive file %1 already exists.\n\nEither delete this file or turn on the option to overwrite existing "
           "archive files."},
+    {411, "MIP skipped because of identical previous solutions"},
+    {420, "Unable to open or write to %1"},
     {422, "Invalid TimeSlice %1 detected for %2 %3 in mode %4 submode %5.\nPlease edit your QUOR-SX model screen "
           "configuration to resolve this problem.\n\n"},
     {423, "Invalid Throughput %1 detected for %2 %3 in mode %4 submode %5.\nPlease edit your QUOR-SX model screen "

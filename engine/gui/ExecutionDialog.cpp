@@ -919,6 +919,7 @@ void TakeExecutionDialogChoices(const CExecutionDialog& dialog, CRunRequest& req
     request.cases = chosen.caseNumbers;
     // No case checked: the generated matrix alone (the base case).
     request.runCases = !chosen.caseNumbers.empty();
+    request.downReportPeriod = std::max(0, chosen.downReportPeriod);
 }
 
 namespace

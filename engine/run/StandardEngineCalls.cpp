@@ -64,6 +64,17 @@ EngineCallResult Generate(const std::string& model)
         });
 }
 
+EngineCallResult ScheduleMipOrder(const std::string& model)
+{
+    using Entry = int (*)(const char*, int, QuorHostCallbackTable*, QuorEngineParameterBlock*);
+    const auto entry = reinterpret_cast<Entry>(Entries().scheduleMipOrder);
+    if (entry == nullptr)
+        return EngineCallResult{1};
+    const std::string name = Padded(model, kModelNameWidth);
+    QuorEngineHostArea& area = GetHostArea();
+    return CallEngineEntry([&] { return entry(name.data(), kModelNameWidth, &area.callbacks, &area.parameters); });
+}
+
 EngineCallResult GeneratePlant(const std::string& plantModel)
 {
     const std::string name = Padded(plantModel, kModelNameWidth);
@@ -134,16 +145,18 @@ EngineCallResult ListMatrix(const std::string& model, const std::string& listing
         });
 }
 
-EngineCallResult Report(const std::string& model, const std::string& listing, const char* kind)
+EngineCallResult Report(const std::string& model, const std::string& listing, const char* kind,
+                        const std::string& firstText)
 {
     const std::string name = Padded(model, kModelNameWidth), list = Padded(listing, kListingNameWidth);
     const std::string k = Padded(kind, kReportKindWidth), text = Padded("", kReportTextWidth);
+    const std::string first = Padded(firstText, kReportTextWidth);
     QuorEngineHostArea& area = GetHostArea();
     return CallEngineEntry(
         [&]
         {
             return Entries().report(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
-                                    kListingNameWidth, k.data(), kReportKindWidth, text.data(), kReportTextWidth,
+                                    kListingNameWidth, k.data(), kReportKindWidth, first.data(), kReportTextWidth,
                                     text.data(), kReportTextWidth, text.data(), kReportTextWidth, text.data(),
                                     kReportTextWidth, &area.callbacks, &area.parameters);
         });

@@ -32,6 +32,9 @@ EngineEdition RunEdition();
 std::string EntryName(const char* stem);
 
 EngineCallResult Generate(const std::string& model);
+// SKEDBLDMIPORD of the periodic edition: MIPORD.DAT for the scheduling MIP
+// (result 1 when the edition lacks the entry).
+EngineCallResult ScheduleMipOrder(const std::string& model);
 // A plant of a global run generated in its own folder: the standard
 // edition's generation entry in a global run, the periodic edition's in a
 // global periodic one, with the plant's model name as the model name block.
@@ -45,6 +48,8 @@ EngineCallResult Validate(const std::string& model, const std::string& listing);
 // named (empty: the run's matrix).
 EngineCallResult ListMatrix(const std::string& model, const std::string& listing, const char* order,
                             const std::string& matrixFile);
-EngineCallResult Report(const std::string& model, const std::string& listing, const char* kind);
+// `firstText`: the report's first text (a periodic DOWN report's period).
+EngineCallResult Report(const std::string& model, const std::string& listing, const char* kind,
+                        const std::string& firstText = {});
 
 } // namespace runengine

@@ -6,6 +6,7 @@
 #include "app/core/NonlinearRuns.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
+#include "app/core/SchedulePasses.h"
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
 #include "cases/AssembledCase.h"
@@ -20,6 +21,7 @@
 #include "engine/HostModelServices.h"
 #include "engine/run/CaseMatrixOutputs.h"
 #include "engine/run/CaseScenarios.h"
+#include "engine/run/ScenarioTableDocuments.h"
 #include "engine/run/CaseSettings.h"
 #include "engine/run/ConfigLpsWriter.h"
 #include "engine/run/MipDetection.h"
@@ -33,12 +35,15 @@
 #include "engine/run/SchedulerExport.h"
 #include "engine/run/SimulationServers.h"
 #include "engine/run/StandardEngineCalls.h"
+#include "engine/run/SxLog.h"
 #include "engine/run/UserExitPrograms.h"
 #include "engine/run/WorkbookLockChecks.h"
 #include "formats/engine/EngineContract.h"
+#include "formats/FixedFields.h"
 #include "formats/SolutionFile.h"
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
+#include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
 #include "model/Server.h"
 #include "model/QuorModelFile.h"
@@ -47,6 +52,7 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "resources/StringIds.h"
+#include "results/runrecords/RunRecords.h"
 #include "solvers/FullSolutionListing.h"
 #include "solvers/SolveLp.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
@@ -239,6 +245,7 @@ public:
         : m_request(request), m_report(report), m_model(model), m_saved(saved), m_folder(model.GetModelDirectory()),
           m_name(model.m_strModelName.GetString()), m_runCases(request.runCases),
           m_periodic(model.m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC),
+          m_schedules(m_periodic && IsPeriodicScheduleModel(model)),
           m_global(IsGlobalModelType(model.m_settings.m_ModelType.GetValue()))
     {
     }
@@ -293,7 +300,17 @@ private:
     bool SplitCase(CRunCaseOutcome& outcome);
     // Runs UserCase or UserMod of the model folder when there is one.
     void RunUserExit(const char* name);
-    void FinishCase(CRunCaseOutcome& outcome, Clock::time_point start);
+    // `caseEnd` false: a scheduling pass stores the case's results and
+    // listings, the case itself goes on.
+    void FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, bool caseEnd = true);
+    // A scheduling model's MIPORD.DAT for the integer solve (SXCreateMipOrd),
+    // else none.
+    void ScheduleMipOrder(bool always);
+    // The scheduling passes of a solved case: store it, build its schedule,
+    // hand the deviations back, solve again; `m_schedulePasses` passes done.
+    void SchedulePasses(CRunCaseOutcome& outcome);
+    // After the case's results: the SX log sorted, and the schedule of the case.
+    void ScheduleOfCase();
     // The matrix dump and matrix tables of a solved case (a dump that cannot
     // be written ends the run), then the solution for the scheduling product.
     void WriteCaseMatrixOutputs(const CRunCaseOutcome& outcome);
@@ -322,6 +339,9 @@ private:
     void RemoveTempFilesBeforeCase(bool first);
     // The schedule exchange files a periodic run starts without.
     void RemovePeriodicRunFiles();
+    // The flow-map listing of a periodic case, when table REPORT asks for it;
+    // false when the report writer refused it.
+    bool WriteFlowMap();
     void CopyOrAbort(const char* from, const char* to, bool optional = false);
     void Observe(const CRunCaseOutcome& outcome);
     // Keeps the solved base case's files under their saved names.
@@ -343,8 +363,13 @@ private:
     std::string m_listing = "nul";
     std::vector<int> m_cases;
     bool m_runCases = true;
-    bool m_periodic = false; // a periodic model: the periodic edition and its run files
-    bool m_global = false;   // a global model: its plants generated in their own folders first
+    bool m_periodic = false;  // a periodic model: the periodic edition and its run files
+    bool m_schedules = false; // a periodic model that schedules (SX): the scheduling passes run
+    int m_schedulePasses = 0; // scheduling passes of the case
+    int m_caseMipSolves = 0;  // MIPSOLVE solves of the case (the scheduling passes count them)
+    bool m_caseMipSolved = false;
+    bool m_mipAllowed = true; // the scheduling passes may solve the MIP
+    bool m_global = false;    // a global model: its plants generated in their own folders first
     bool m_windup = false;
     bool m_resultsNoteWritten = false;
     bool m_resultsStored = false; // a case's results reached the results database
@@ -618,19 +643,57 @@ void StandardRun::RemoveEarlierListings()
             m_folder.Remove(name->GetValue() + ".lst");
 }
 
+// A REPORT row keyed FLMAP... (exactly) with 1 in its WK1 column asks for the
+// flow map of a periodic case; the first such row decides.
+bool FlowMapRequested(const CQuorModelFile& model)
+{
+    if (model.FindTable("REPORT") == nullptr)
+        return false;
+    CScenarioTable report;
+    CScenarioTableReader reader(model);
+    if (!reader.Read("REPORT", report))
+        return false;
+    const int wk1 = report.FindColumn("WK1");
+    if (wk1 < 0)
+        return false;
+    for (int r = 0; r < report.RowCount(); ++r)
+        if (report.rows[static_cast<std::size_t>(r)].Left(5) == "FLMAP" && report.Value(r, wk1) == 1.0)
+            return true;
+    return false;
+}
+
+bool StandardRun::WriteFlowMap()
+{
+    // Asked for by a REPORT row keyed FLMAP... with 1 in its WK1 column (a
+    // column after the key and text columns); written into the down listing.
+    const CString down = m_model.m_settings.m_DownReport.GetValue();
+    if (down.IsEmpty() || !FlowMapRequested(m_model))
+        return true;
+    Step("listing");
+    const CString listing = down + ".lst";
+    const EngineCallResult r = runengine::Report(m_name, listing.GetString(), "FLOWMAP");
+    if (r.aborted || (r.result != 0 && r.result != 1))
+        CheckEngine(r, runengine::EntryName("RW1").c_str());
+    const CString path = m_folder.Path(listing);
+    if (r.result == 0 && m_folder.Exists(listing) &&
+        std::find(m_report.listings.begin(), m_report.listings.end(), path) == m_report.listings.end())
+        m_report.listings.push_back(path);
+    return r.result == 0;
+}
+
 void StandardRun::WriteListings()
 {
     const CModelSettingValues& s = m_model.m_settings;
     CString summary = s.m_SummarySolutionReportOn != 0 ? s.m_SummarySolutionReport.GetValue() : CString();
     CString full = s.m_FullSolutionReportOn != 0 ? s.m_FullSolutionReport.GetValue() : CString();
-    auto write = [&](const CString& name, const char* kind)
+    auto write = [&](const CString& name, const char* kind, const std::string& firstText = {})
     {
         // A name with the case number's place ('#', a case stack's report
         // names) names one listing per case, as the primal/dual listing does.
         const CString listing =
             name.Find('#') >= 0 ? MakeCaseListingFileName(name + ".lst", theApp.m_nCurrentCaseNumber) : name + ".lst";
         Step("listing");
-        const EngineCallResult r = runengine::Report(m_name, listing.GetString(), kind);
+        const EngineCallResult r = runengine::Report(m_name, listing.GetString(), kind, firstText);
         if (r.aborted || (r.result != 0 && r.result != 1))
             CheckEngine(r, runengine::EntryName("RW1").c_str());
         const CString path = m_folder.Path(listing);
@@ -649,6 +712,17 @@ void StandardRun::WriteListings()
         if (!summary.IsEmpty() && s.m_UseLstReportsOn != 0 && !write(summary, "SUMMARY"))
             return;
         if (!full.IsEmpty() && !write(full, "FULL"))
+            return;
+    }
+    // A periodic model's period listings: down the page (the period asked
+    // for, or all) and across the periods.
+    if (m_periodic)
+    {
+        const CString down = s.m_DownReportOn != 0 ? s.m_DownReport.GetValue() : CString();
+        const CString across = s.m_AcrossReportOn != 0 ? s.m_AcrossReport.GetValue() : CString();
+        if (!down.IsEmpty() && !write(down, "DOWN", std::to_string(m_request.downReportPeriod)))
+            return;
+        if (!across.IsEmpty() && !write(across, "ACROSS", "RFORMAT"))
             return;
     }
     // The primal/dual listing: every row and column of the solution.
@@ -731,7 +805,7 @@ void StandardRun::WriteCaseMatrixOutputs(const CRunCaseOutcome& outcome)
     ExportSolutionToScheduler(m_model);
 }
 
-void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
+void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, bool caseEnd)
 {
     outcome.seconds = SecondsSince(start);
     const CRunOutputContext context = OutputContext(outcome);
@@ -757,7 +831,9 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
     {
         // The listings are the report writer's: they are written when the
         // listing reports are on, and never for a nonlinear run.
-        if (s.m_UseQlavOn == 0 && s.m_UseLstReportsOn != 0)
+        // A periodic case's flow map comes first; a refused one skips the listings.
+        const bool flowMapWritten = s.m_UseQlavOn != 0 || !m_periodic || WriteFlowMap();
+        if (s.m_UseQlavOn == 0 && s.m_UseLstReportsOn != 0 && flowMapWritten)
             WriteListings();
         WriteCaseMatrixOutputs(outcome);
         WriteExtendedTagMatrixCopies(theApp, m_folder.Folder());
@@ -770,6 +846,8 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start)
         line.Format("Case %d: its run log record could not be written to the results database", outcome.caseNumber);
         WriteRunMessage(line, RUNMSG_WARNING);
     }
+    if (!caseEnd)
+        return;
     theApp.m_dtCaseEnd = COleDateTime::GetCurrentTime();
     WriteCaseStatusXml(theApp, TRUE, FALSE, 100);
 
@@ -873,10 +951,14 @@ void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)
     // to an optimum, then the passes go on with the integers fixed.
     if (!mip || m_lastSolve != SOLVELP_OPTIMAL)
         return;
+    if (m_schedules)
+        ScheduleMipOrder(false);
     Step("solve");
     WriteRunMessage("MIPSOLVE: the integer solve", RUNMSG_INFO);
     const int r = Solve("MIPSOLVE");
     m_mipSolved = true;
+    ++m_caseMipSolves;
+    m_caseMipSolved = true;
     if (r < 0 || r > 3 || (r == SOLVELP_FAILED && m_runCases))
     {
         outcome.statusCode = RUNSTATUS_ERROR;
@@ -1069,6 +1151,10 @@ bool StandardRun::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
 bool StandardRun::OneCase(int caseIndex, bool first)
 {
     m_caseStart = Clock::now();
+    m_schedulePasses = 0;
+    m_caseMipSolves = 0;
+    m_caseMipSolved = false;
+    m_mipAllowed = true;
     theApp.m_dtCaseStart = COleDateTime::GetCurrentTime();
     theApp.m_solveCount = -1;
     const int selected = static_cast<int>(m_cases.size());
@@ -1207,8 +1293,196 @@ bool StandardRun::OneCase(int caseIndex, bool first)
     }
     if (m_global && !SplitCase(outcome))
         return m_runCases;
+    if (m_schedules && outcome.statusCode != RUNSTATUS_ERROR && !NonlinearCases())
+        SchedulePasses(outcome);
     FinishCase(outcome, m_caseStart);
+    if (m_schedules)
+        ScheduleOfCase();
     return m_runCases;
+}
+
+void StandardRun::ScheduleMipOrder(bool always)
+{
+    if (!always && m_model.m_settings.m_SXCreateMipOrd == 0)
+    {
+        m_folder.Remove(runfiles::kMipOrder);
+        return;
+    }
+    Step("schedule");
+    const EngineCallResult r = runengine::ScheduleMipOrder(m_name);
+    if (r.aborted || r.result != 0)
+        Abort("Execution aborted: the branching order of the scheduling MIP (SKEDBLDMIPORD) could not be written");
+}
+
+void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
+{
+    const CModelSettingValues& s = m_model.m_settings;
+    const int maxPasses = s.m_MaximumRecursionPasses.GetValue();
+    int& i = m_schedulePasses;
+    i = 0;
+    do
+    {
+        // The case as solved is stored before its schedule is built.
+        FinishCase(outcome, m_caseStart, false);
+        Step("schedule");
+        std::unique_ptr<ISchedulePassDocument> doc = NewSchedulePassDocument();
+        doc->SetPassIndex(i);
+        if (i > 0)
+            doc->SetReportMessages(false);
+        if (!doc->BuildSchedule(false, i, false))
+        {
+            CString why;
+            why.Format("Execution aborted: the schedule of case %d could not be built", outcome.caseNumber);
+            Abort(why);
+        }
+        CStringArray lines;
+        if (!doc->HasNoMessagesToReport())
+        {
+            doc->GetMessages(lines);
+            for (int k = 0; k < lines.GetSize(); ++k)
+                WriteRunMessage(lines[k], RUNMSG_INFO);
+        }
+        bool sequencing = false;
+        if (theApp.m_bMipActivated && s.m_SequenceBatchesOn != 0)
+        {
+            CStringArray ignored;
+            if (doc->ReportScheduleInfeasibilities(ignored) == 0)
+            {
+                theApp.m_bMipActivated = false;
+                sequencing = true;
+            }
+        }
+        doc->SetReview(false);
+        // The pass report, in the run output and appended to the iteration log.
+        const CString logName = s.m_IterationLog.GetValue() + ".lst";
+        if (!m_folder.Exists(logName))
+        {
+            ShowWarningFormat1(IDS_ERROR_UPDATING_FILE, m_folder.Path(logName));
+            Abort("Execution aborted: the iteration log " + m_folder.Path(logName) + " could not be updated");
+        }
+        std::string text;
+        const auto both = [&](const CString& line)
+        {
+            WriteRunMessage(line, RUNMSG_INFO);
+            text += std::string(line.GetString()) + "\n";
+        };
+        lines.RemoveAll();
+        doc->GetPassReport(lines);
+        for (int k = 0; k < lines.GetSize(); ++k)
+        {
+            CString line = lines[k];
+            if (k == 0)
+            {
+                CString pass;
+                pass.Format(" %s %d", LoadResourceString(IDS_SX_PASS).GetString(), i + 1);
+                line += pass;
+            }
+            both(line);
+        }
+        CStringArray violations;
+        const int infeasible = doc->ReportScheduleInfeasibilities(violations);
+        both("");
+        both(LoadResourceString(IDS_SX_INTRAPERIOD_VIOLATIONS));
+        for (int k = 0; k < violations.GetSize(); ++k)
+            both(violations[k]);
+        if (violations.GetSize() == 0)
+            both("        " + LoadResourceString(IDS_SX_INTRAPERIOD_FEASIBLE));
+        both("");
+        CString appendError;
+        if (!formats::AppendToFile(m_folder.Path(logName), text, appendError))
+        {
+            ShowWarningFormat1(IDS_ERROR_UPDATING_FILE, m_folder.Path(logName));
+            Abort("Execution aborted: " + appendError);
+        }
+        const bool stop = doc->Failed() || (s.m_UseQuorSxDllOn == 0 && doc->Infeasible());
+        if (i + 1 >= s.m_MaxSXPassesBeforeMip.GetValue())
+            m_mipAllowed = true;
+        if ((infeasible != 0 && maxPasses >= 1) || i == 0 || theApp.m_bMipActivated || sequencing)
+            doc->ApplyScheduleModifications(i);
+        if (s.m_SaveShdFilesDuringSXRecursionOn != 0 && s.m_UseQuorSxDllOn == 0)
+        {
+            CString name;
+            name.Format("%s-%03d.shd", s.m_ShdFile.GetValue().GetString(), i + 1);
+            doc->Save(m_folder.Path(name));
+        }
+        doc.reset();
+        DropOutputTables(theApp, &m_model);
+        if (stop || (!sequencing && (maxPasses < 1 || (infeasible == 0 && m_caseMipSolved && !theApp.m_bMipActivated))))
+            return;
+        if (infeasible == 0)
+        {
+            m_mipAllowed = !sequencing;
+            if (sequencing)
+                theApp.m_bMipActivated = false;
+        }
+        ++i;
+        const int mipPasses = s.m_SXMipPasses.GetValue(), identical = s.m_SXMipIdenticalPasses.GetValue();
+        if (theApp.m_unchangedMipPasses >= identical && mipPasses >= i)
+        {
+            WriteRunMessage(LoadResourceString(IDS_SX_MIP_SKIPPED), RUNMSG_INFO);
+            m_mipAllowed = false;
+        }
+        if (m_caseMipSolves >= mipPasses)
+            m_mipAllowed = false;
+        bool passEnds = false;
+        if ((m_caseMipSolves < mipPasses && theApp.m_unchangedMipPasses < identical && m_mipAllowed) ||
+            (theApp.m_bMipActivated && m_caseMipSolved))
+        {
+            if (!m_caseMipSolved)
+                ScheduleMipOrder(true);
+            Step("solve");
+            const int r = Solve("MIPSOLVE");
+            ++m_caseMipSolves;
+            theApp.m_bMipActivated = false;
+            m_caseMipSolved = true;
+            if (r == SOLVELP_FAILED && !m_runCases)
+                Abort("Execution aborted: the integer solve of the scheduling pass failed");
+            passEnds = r < 0 || r > 3 || r == SOLVELP_FAILED;
+        }
+        while (!passEnds)
+        {
+            Step("solve");
+            const int r = Solve("MIPMODEL");
+            if (r < 0 || r > 3)
+                break;
+            if (r == SOLVELP_FAILED)
+                Abort("Execution aborted: the solver failed in a scheduling pass");
+            outcome.statusCode = StatusOfSolve(r);
+            outcome.objective = r == SOLVELP_OPTIMAL || r == SOLVELP_INFEASIBLE ? theApp.m_lastObjectiveValue : 1e30;
+            Step("recurse");
+            const EngineCallResult rec = runengine::Recurse(m_name, m_listing, "M3  ");
+            if (rec.result == 1)
+                break;
+            if (rec.aborted || rec.result != 0)
+                CheckEngine(rec, runengine::EntryName("REC1").c_str());
+            RunUserExit("UserMod");
+            if (!m_folder.Exists(runfiles::kRecurse))
+                break;
+            if (s.m_PRESVMOD != 0)
+            {
+                CString copy;
+                copy.Format("modify%03d%03d.dat", outcome.caseNumber, theApp.m_solveCount + 1);
+                CopyOrAbort(runfiles::kModify, copy.GetString());
+            }
+        }
+    } while (i + 1 < maxPasses);
+}
+
+void StandardRun::ScheduleOfCase()
+{
+    const CModelSettingValues& s = m_model.m_settings;
+    if (s.m_SolveOn == 0 && s.m_GenerateOn != 0)
+        return;
+    if (m_schedulePasses > 0)
+    {
+        std::vector<CString> lines;
+        FormatSxLog(m_folder.Folder(), s.m_UseQuorSxDllOn != 0, lines);
+    }
+    std::unique_ptr<ISchedulePassDocument> doc = NewSchedulePassDocument();
+    const bool done =
+        s.m_UseQuorSxDllOn != 0 ? doc->WriteScheduleTables() : doc->BuildSchedule(true, m_schedulePasses, false);
+    if (!done)
+        Abort("Execution aborted: the schedule of the case could not be built");
 }
 
 bool StandardRun::SplitCase(CRunCaseOutcome& outcome)

@@ -66,6 +66,8 @@ struct CRunRequest
     std::vector<int> cases;
     // FALSE: solve the generated matrix once, without cases.
     bool runCases = true;
+    // A periodic model's down-the-page listing: the period (from 1), 0 for all.
+    int downReportPeriod = 0;
     IRunObserver* observer = nullptr;
 };
 

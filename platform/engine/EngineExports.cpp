@@ -332,11 +332,16 @@ ENGINE_EXPORT int PQRSRW1(const char*, int, const char* model, int modelLength, 
                          return session.Report(Field(listing, listingLength), Field(kind, kindLength), texts);
                      });
 }
-// A value of the engine by name, as QUORSERVERVALUE answers it; the
-// recursion of a periodic model keeps its values for all periods at once,
-// so the period argument does not narrow them.
-ENGINE_EXPORT int PQRSSERVERVALUE(const char* name, int nameLength, int, float* value)
+// A value of the engine by name, as QUORSERVERVALUE answers it; "NTOL"
+// answers the items out of tolerance of the period numbered from 1 (the
+// other values carry their period in their names).
+ENGINE_EXPORT int PQRSSERVERVALUE(const char* name, int nameLength, int period, float* value)
 {
+    if (value != nullptr && name != nullptr && Field(name, nameLength) == "NTOL")
+    {
+        *value = static_cast<float>(qengine::LastItemsOutOfTolerance(period));
+        return 0;
+    }
     return QUORSERVERVALUE(name, nameLength, value);
 }
 // The branching order of the scheduling MIP: MIPORD.DAT from the periodic

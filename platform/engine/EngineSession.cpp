@@ -14,6 +14,8 @@
 #include "platform/engine/HelperTasks.h"
 #include "platform/engine/ModelGenerator.h"
 #include "platform/engine/ModelIndexFile.h"
+#include "platform/engine/PeriodCoefficients.h"
+#include "platform/engine/PeriodicReports.h"
 #include "platform/engine/RecursionPass.h"
 #include "platform/engine/RecursionSummary.h"
 #include "platform/engine/ReportWriter.h"
@@ -94,8 +96,9 @@ int EngineSession::FileError(const std::string& what) const
 void EngineSession::RemoveGeneratedFiles() const
 {
     GenerationKeeper::Forget();
-    for (const char* name : {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex,
-                             runfiles::kBaseModify, runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder})
+    for (const char* name :
+         {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex, runfiles::kBaseModify,
+          runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder, runfiles::kTvProp})
         m_host.RemoveRunFile(name);
     if (IsGlobalModelType(m_host.ModelType()) && !m_host.IsPlant())
         m_host.RemoveRunFile(kTransferFile);
@@ -114,6 +117,19 @@ bool EngineSession::WriteCache(const GeneratedModel& model, int caseNumber, std:
     if (!WriteTableCache(target, model, capacity, m_host.ModelType(), m_host.RunFileExists(runfiles::kRecursion),
                          error))
         return false;
+    // A periodic model's report-row coefficients per period (an empty file
+    // when none differs from its table).
+    if (!model.periodCodes.empty())
+    {
+        CString err;
+        if (!WriteTvPropFile(Path(m_host.RunFile(runfiles::kTvProp)), FindPeriodCoefficients(model).tvProp, err))
+        {
+            error = err.str();
+            return false;
+        }
+    }
+    else
+        m_host.RemoveRunFile(runfiles::kTvProp);
     // The process limits' bounds of this matrix or case (none: no file).
     const std::vector<CProcLimEntry> bounds = ProcessLimitBounds(model);
     if (bounds.empty())
@@ -381,14 +397,15 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
     const std::string path = ListingPath(listing);
     if (path.empty())
         return ENGINE_OK;
-    ReportKind k;
+    ReportKind k = ReportKind::Summary;
+    const bool periodicKind = kind == "DOWN" || kind == "ACROSS" || kind == "FLOWMAP";
     if (kind == "SUMMARY")
         k = ReportKind::Summary;
     else if (kind == "FULL")
         k = ReportKind::Full;
     else if (kind == "BOTH")
         k = ReportKind::Both;
-    else
+    else if (!periodicKind)
     {
         m_host.Report({false, "the report " + kind + " is not in this edition yet", "", "", ""});
         return ENGINE_OK;
@@ -399,6 +416,11 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
     {
         ReportIssues(issues);
         return ENGINE_SKIP;
+    }
+    if (periodicKind && generated->periodParts.empty())
+    {
+        m_host.Report({false, "the report " + kind + " lists the periods of a periodic model", "", "", ""});
+        return ENGINE_OK;
     }
     const GeneratedModel& model = *generated;
     SolutionFileData solution;
@@ -420,7 +442,22 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
     const RecursionSummary recursion = ParseRecursionSummary(caseState, recurse);
     context.recursionPasses = recursion.passes;
     context.itemsOutOfTolerance = recursion.itemsOutOfTolerance;
-    return AppendListing(path, WriteReport(k, model, solution, context)) ? ENGINE_OK : ENGINE_SKIP;
+    std::string text;
+    if (kind == "DOWN")
+    {
+        // The first text names the period (0 or none: every period).
+        int period = 0;
+        const std::string& t = texts[0];
+        std::from_chars(t.data(), t.data() + t.size(), period);
+        text = WriteDownReport(model, solution, context, period);
+    }
+    else if (kind == "ACROSS")
+        text = WriteAcrossReport(model, solution, context);
+    else if (kind == "FLOWMAP")
+        text = WriteFlowMapReport(model, solution, context);
+    else
+        text = WriteReport(k, model, solution, context);
+    return AppendListing(path, text) ? ENGINE_OK : ENGINE_SKIP;
 }
 
 int EngineSession::WriteScheduleMipOrder()

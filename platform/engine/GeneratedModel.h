@@ -174,6 +174,8 @@ struct GeneratedModel
     bool volumeBasis = true;
     std::string periodCodes; // a periodic model's periods in order, one code each; empty otherwise
     std::vector<double> periodLengths;
+    std::vector<double> periodValues;     // PVF, by period
+    std::vector<std::string> periodTexts; // PERIODS TEXT, by period
     // Each period's own generation (names without the period code), for
     // what describes a period alone (the flowsheet).
     std::vector<std::shared_ptr<const GeneratedModel>> periodParts;

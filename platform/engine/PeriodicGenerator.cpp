@@ -161,6 +161,210 @@ bool PeriodicGenerator::ReadPeriods()
     return ok;
 }
 
+void PeriodicGenerator::ReadSpans()
+{
+    m_generationTables = m_model->listedTables;
+    if (m_listed.count("PSPAN") != 0)
+        m_issues->push_back({false, "the recipe spans of table PSPAN are not applied yet", "PSPAN", "", ""});
+    const InputTable* per = ReadAsIs("PBLNPER", false);
+    const InputTable* mix = ReadAsIs("PBLNMIX", false);
+    const InputTable* spec = ReadAsIs("PBLNSPEC", false);
+    if (per == nullptr && mix == nullptr && spec == nullptr)
+        return;
+    if (per != nullptr)
+    {
+        std::vector<int> periodOf(static_cast<std::size_t>(per->ColumnCount()), -1);
+        for (int c = 0; c < per->ColumnCount(); ++c)
+        {
+            const std::string& column = per->Column(c);
+            periodOf[static_cast<std::size_t>(c)] = column.size() == 1 ? PeriodOf(column[0]) : -1;
+            if (periodOf[static_cast<std::size_t>(c)] < 0)
+                Error("the column names no period of table PERIODS", "PBLNPER", "", column);
+        }
+        for (int r = 0; r < per->RowCount(); ++r)
+        {
+            PeriodSpan span;
+            span.name = per->Row(r);
+            span.text = per->Text(r);
+            span.periods.assign(m_periods.size(), false);
+            for (int c = 0; c < per->ColumnCount(); ++c)
+                if (per->Has(r, c) && periodOf[static_cast<std::size_t>(c)] >= 0)
+                    span.periods[static_cast<std::size_t>(periodOf[static_cast<std::size_t>(c)])] = true;
+            if (span.name.size() != 3)
+                Error("a span's name is three characters (its rows add a quality before it)", "PBLNPER", span.name);
+            else
+                m_spans.push_back(std::move(span));
+        }
+    }
+    const auto findSpan = [&](const std::string& name) -> PeriodSpan*
+    {
+        for (PeriodSpan& s : m_spans)
+            if (s.name == name)
+                return &s;
+        return nullptr;
+    };
+    if (mix != nullptr)
+        for (int c = 0; c < mix->ColumnCount(); ++c)
+        {
+            PeriodSpan* span = findSpan(mix->Column(c));
+            if (span == nullptr)
+            {
+                Error("the column names no span of table PBLNPER", "PBLNMIX", "", mix->Column(c));
+                continue;
+            }
+            for (int r = 0; r < mix->RowCount(); ++r)
+                if (mix->Has(r, c))
+                    span->members.push_back(mix->Row(r));
+        }
+    if (spec != nullptr)
+        for (int c = 0; c < spec->ColumnCount(); ++c)
+        {
+            PeriodSpan* span = findSpan(spec->Column(c));
+            if (span == nullptr)
+            {
+                Error("the column names no span of table PBLNPER", "PBLNSPEC", "", spec->Column(c));
+                continue;
+            }
+            for (int r = 0; r < spec->RowCount(); ++r)
+            {
+                if (!spec->Has(r, c))
+                    continue;
+                const std::string& row = spec->Row(r);
+                if (row.size() < 2 || (row[0] != 'N' && row[0] != 'X'))
+                {
+                    Error("a specification row is N or X and a quality", "PBLNSPEC", row, span->name);
+                    continue;
+                }
+                span->specs.emplace_back(row, spec->Value(r, c));
+            }
+            if (!span->specs.empty() && span->members.empty())
+                Error("the span has no member blends in table PBLNMIX", "PBLNSPEC", "", span->name);
+        }
+    // A span stands for a product group in each of its periods: its name
+    // must not be one already.
+    for (const char* table : {"GROUPS", "BLENDS"})
+        if (const InputTable* t = ReadAsIs(table, false))
+            for (const PeriodSpan& span : m_spans)
+                if (t->FindRow(span.name) >= 0)
+                    Error(std::string("the span's name is also a row of table ") + table, "PBLNPER", span.name);
+    for (const char* table : {"GROUPS", "BLNSPEC"})
+        if (std::find(m_generationTables.begin(), m_generationTables.end(), table) == m_generationTables.end())
+            m_generationTables.emplace_back(table);
+}
+
+bool PeriodicGenerator::SpansIn(int period) const
+{
+    return std::any_of(m_spans.begin(), m_spans.end(),
+                       [&](const PeriodSpan& s)
+                       { return !s.specs.empty() && s.periods[static_cast<std::size_t>(period)]; });
+}
+
+InputTable PeriodicGenerator::WithSpans(const InputTable* t, const std::string& name, int period) const
+{
+    std::vector<std::string> rows, columns, texts;
+    if (t != nullptr)
+    {
+        rows = t->Rows();
+        columns = t->Columns();
+        texts = t->Texts();
+    }
+    std::map<std::pair<std::size_t, std::size_t>, float> added;
+    const auto at = [](std::vector<std::string>& names, const std::string& n, std::vector<std::string>* texts,
+                       const std::string& text)
+    {
+        const auto it = std::find(names.begin(), names.end(), n);
+        if (it != names.end())
+            return static_cast<std::size_t>(it - names.begin());
+        names.push_back(n);
+        if (texts != nullptr)
+            texts->push_back(text);
+        return names.size() - 1;
+    };
+    for (const PeriodSpan& span : m_spans)
+    {
+        if (span.specs.empty() || !span.periods[static_cast<std::size_t>(period)])
+            continue;
+        if (name == "GROUPS")
+        {
+            const std::size_t r = at(rows, span.name, &texts, span.text);
+            for (const std::string& member : span.members)
+                added[{r, at(columns, member, nullptr, "")}] = 1;
+        }
+        else
+        {
+            const std::size_t c = at(columns, span.name, nullptr, "");
+            for (const auto& [row, value] : span.specs)
+                added[{at(rows, row, &texts, ""), c}] = static_cast<float>(value);
+        }
+    }
+    std::vector<float> values(rows.size() * columns.size(), InputTable::kMissing);
+    if (t != nullptr)
+        for (int r = 0; r < t->RowCount(); ++r)
+            for (int c = 0; c < t->ColumnCount(); ++c)
+                values[static_cast<std::size_t>(r) * columns.size() + static_cast<std::size_t>(c)] =
+                    t->Values()[static_cast<std::size_t>(r) * t->Columns().size() + static_cast<std::size_t>(c)];
+    for (const auto& [cell, value] : added)
+        values[cell.first * columns.size() + cell.second] = value;
+    return InputTable(name, std::move(rows), std::move(columns), std::move(texts), std::move(values));
+}
+
+void PeriodicGenerator::CombineSpans()
+{
+    LpMatrix& m = m_model->matrix;
+    struct Into
+    {
+        int row;
+        double factor;
+    };
+    std::unordered_map<int, Into> into; // a period's row -> the span's row
+    for (const PeriodSpan& span : m_spans)
+        for (const auto& [spec, value] : span.specs)
+        {
+            const std::string name = spec + span.name;
+            int total = -1;
+            for (std::size_t p = 0; p < m_periods.size(); ++p)
+            {
+                if (!span.periods[p])
+                    continue;
+                const int r = m.FindRow(name + m_periods[p].code);
+                if (r < 0)
+                    continue; // not generated: the period's generation said why
+                if (total < 0)
+                {
+                    m.SetOrigin("PBLNSPEC", spec, span.name);
+                    total = m.AddRow(name, m.Row(r).type);
+                }
+                into[r] = {total, m_periods[p].length};
+                m.Row(total).rhs += m.Row(r).rhs * m_periods[p].length;
+                LpRow& free = m.Row(r);
+                free.type = 'N';
+                free.rhs = 0;
+                free.hasRange = false;
+                free.range = 0;
+            }
+        }
+    if (into.empty())
+        return;
+    std::vector<std::tuple<int, int, double>> entries;
+    for (int j = 0; j < m.ColumnCount(); ++j)
+        for (const auto& [row, value] : m.Column(j).entries)
+            if (const auto it = into.find(row); it != into.end())
+                entries.emplace_back(j, it->second.row, value * it->second.factor);
+    for (const auto& [column, row, value] : entries)
+        m.Add(column, row, value);
+    // Recursed coefficients of the period rows are the span row's too.
+    std::vector<RecursedCoefficient>& recursed = m_model->recursion.coefficients;
+    const std::size_t count = recursed.size();
+    for (std::size_t k = 0; k < count; ++k)
+        if (const auto it = into.find(recursed[k].row); it != into.end())
+        {
+            RecursedCoefficient c = recursed[k];
+            c.row = it->second.row;
+            c.factor *= it->second.factor;
+            recursed.push_back(c);
+        }
+}
+
 int PeriodicGenerator::HeaderPeriod(const std::string& table, const std::string& header, std::string& base)
 {
     if (HasPeriodMatrixNames(table) && header.size() == kMatrixName)
@@ -275,6 +479,12 @@ const InputTable* PeriodicGenerator::PeriodTable(const std::string& name, bool p
     if (views[static_cast<std::size_t>(period)] != nullptr)
         return views[static_cast<std::size_t>(period)];
     const InputTable* t = ReadAsIs(name, pseudo);
+    if ((name == "GROUPS" || name == "BLNSPEC") && SpansIn(period))
+    {
+        m_views.push_back(WithSpans(t, name, period));
+        views[static_cast<std::size_t>(period)] = &m_views.back();
+        return &m_views.back();
+    }
     if (t == nullptr)
         return nullptr;
     if (!HasPeriodRows(name) && !HasPeriodMatrixNames(name) && FindPeriodColumns(name) == nullptr)
@@ -328,7 +538,12 @@ void PeriodicGenerator::Join(const GeneratedModel& part, int period)
     addNew(g.streams, part.streams);
     addNew(g.utilities, part.utilities);
     addNew(g.units, part.units);
+    const std::size_t poolsBefore = g.recursion.pools.size();
     JoinDescriptions(part, g, rows, columns, code, mp.mip);
+    // A period that does not recurse keeps its pools' estimates.
+    if (!mp.recurse)
+        for (std::size_t k = poolsBefore; k < g.recursion.pools.size(); ++k)
+            g.recursion.pools[k].held = true;
 }
 
 void PeriodicGenerator::GenerateInventories()
@@ -557,10 +772,13 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
             m_listed.insert(name);
         if (!ReadPeriods())
             return ENGINE_INPUT_ERROR;
+        ReadSpans();
         for (const ModelPeriod& p : m_periods)
         {
             model.periodCodes += p.code;
             model.periodLengths.push_back(p.length);
+            model.periodValues.push_back(p.presentValue);
+            model.periodTexts.push_back(p.text);
         }
         bool failed = false;
         for (std::size_t p = 0; p < m_periods.size(); ++p)
@@ -599,6 +817,14 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
         }
         if (failed)
             return ENGINE_INPUT_ERROR;
+        CombineSpans();
+        // A span stood for a group in its periods' generation only: the
+        // model's groups are its GROUPS rows.
+        std::erase_if(model.groups,
+                      [&](const ProductGroup& g) {
+                          return std::any_of(m_spans.begin(), m_spans.end(),
+                                             [&](const PeriodSpan& s) { return s.name == g.name; });
+                      });
         GenerateInventories();
         RefreshPoolEstimates(model);
     }

@@ -12,9 +12,18 @@
 //   balance and the next one's as its opening (OPEN in the first), MIN and
 //   MAX as bounds, PCOST on the deficit and HCOST on the mean of opening and
 //   closing stock in the period's money.
-// - each period's pools recursed on their own: pools, blends and error
+// - each period's pools recursed on their own (a period whose RECURSE is 0
+//   keeps its estimates and distributions): pools, blends and error
 //   columns named with the period code, the recursion state handed to each
 //   period's generation under the names that generation uses.
+// - blends specified over a span of periods: a row of PBLNPER names a span
+//   (three characters) and selects its periods (a present cell in a period's
+//   column), PBLNMIX lists its member specification blends (rows) under the
+//   span (column), PBLNSPEC gives its N/X specifications. Each period of the
+//   span generates the specification as it would a product group's, row
+//   N/X + quality + span + period; the span's row N/X + quality + span (no
+//   period code) adds them up at each period's LEN, and the period rows are
+//   left free (N): the period's own quality is reported, the span's is held.
 // Activities are daily rates, as in a standard model: an inventory change of
 // a period enters its balance divided by LEN. The tables as read (not the
 // period views) are the model's tables, for the table cache and the cases.
@@ -33,6 +42,16 @@
 
 namespace qengine
 {
+
+// A span of table PBLNPER with its members (PBLNMIX) and specifications
+// (PBLNSPEC).
+struct PeriodSpan
+{
+    std::string name, text;
+    std::vector<bool> periods; // by period: in the span
+    std::vector<std::string> members;
+    std::vector<std::pair<std::string, double>> specs; // N/X + quality, value
+};
 
 // A period of table PERIODS.
 struct ModelPeriod
@@ -55,7 +74,8 @@ public:
     int Generate(GeneratedModel& model, std::vector<EngineIssue>& issues);
 
     // The model's table list as the host gave it.
-    const std::vector<std::string>& TableList() const { return m_model->listedTables; }
+    // (with GROUPS and BLNSPEC, which carry the spans to each period).
+    const std::vector<std::string>& TableList() const { return m_generationTables; }
     // The period's view of a table (nullptr: the model has none, or it could
     // not be read; its error is reported once). The view lives as long as
     // the generator.
@@ -68,6 +88,13 @@ private:
 
     const InputTable* ReadAsIs(const std::string& name, bool pseudo);
     bool ReadPeriods();
+    void ReadSpans();
+    // GROUPS or BLNSPEC (`t`, nullptr when the model has none) with the spans
+    // of `period` added: a group per span, its specifications in its column.
+    InputTable WithSpans(const InputTable* t, const std::string& name, int period) const;
+    bool SpansIn(int period) const;
+    // Each span's rows over its periods, the period rows left free.
+    void CombineSpans();
     // The period a column header such as MIN1 or MIN:1 names for a base
     // column of a value table; -1 when it names none, -2 when its code is
     // not a period (the header is then reported once).
@@ -89,6 +116,8 @@ private:
     GeneratedModel* m_model = nullptr;
     std::vector<EngineIssue>* m_issues = nullptr;
     std::vector<ModelPeriod> m_periods;
+    std::vector<PeriodSpan> m_spans;
+    std::vector<std::string> m_generationTables;
     std::set<std::string> m_listed;
     std::unordered_map<std::string, const InputTable*> m_asRead;
     std::set<std::string> m_unreadable;

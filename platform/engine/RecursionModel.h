@@ -70,6 +70,9 @@ struct Pool
     std::vector<int> poolColumns; // positive entries of the balance row
     std::vector<PoolQuality> qualities;
     std::vector<PoolDestination> destinations;
+    // Held: the pool keeps its estimates and distributions whatever the
+    // flows say (a period of a periodic model that does not recurse).
+    bool held = false;
 
     int FindQuality(const std::string& q) const;
     int FindDestination(const std::string& code) const;

@@ -28,6 +28,14 @@ namespace
 constexpr double kNoFlow = 1e-9;
 
 std::atomic<int> g_lastOutOfTolerance{0};
+std::mutex g_outByPeriodLock;
+std::vector<int> g_lastOutByPeriod;
+
+void StoreOutByPeriod(std::vector<int> counts)
+{
+    const std::lock_guard<std::mutex> lock(g_outByPeriodLock);
+    g_lastOutByPeriod = std::move(counts);
+}
 
 // The values of the pass the servers may ask for.
 std::mutex g_serverValuesLock;
@@ -73,8 +81,13 @@ std::string Real(double v)
 
 } // namespace
 
-int LastItemsOutOfTolerance()
+int LastItemsOutOfTolerance(int period)
 {
+    {
+        const std::lock_guard<std::mutex> lock(g_outByPeriodLock);
+        if (period >= 1 && static_cast<std::size_t>(period) <= g_lastOutByPeriod.size())
+            return g_lastOutByPeriod[static_cast<std::size_t>(period - 1)];
+    }
     return g_lastOutOfTolerance.load();
 }
 
@@ -241,6 +254,16 @@ PassEvaluation EvaluatePass(const GeneratedModel& model, const std::vector<doubl
     const LpMatrix& m = model.matrix;
     const RecursionStructure& rs = model.recursion;
     PassEvaluation e;
+    // An item of a periodic model belongs to the period its owner's name
+    // ends in.
+    const std::string& periods = model.periodCodes;
+    e.outByPeriod.assign(periods.size(), 0);
+    const auto countOut = [&](const std::string& owner)
+    {
+        const std::size_t p = owner.empty() ? std::string::npos : periods.find(owner.back());
+        if (p != std::string::npos)
+            ++e.outByPeriod[p];
+    };
     e.qualities.resize(rs.pools.size());
     e.shares.resize(rs.pools.size());
     e.volumes.resize(rs.pools.size());
@@ -252,7 +275,7 @@ PassEvaluation EvaluatePass(const GeneratedModel& model, const std::vector<doubl
         for (int j : pool.feedColumns)
             P -= *m.Find(j, pool.balanceRow) * activity(j);
         e.volumes[p] = P;
-        const bool flowing = P > kNoFlow;
+        const bool flowing = P > kNoFlow && !pool.held;
         for (const PoolQuality& q : pool.qualities)
         {
             double value = q.estimate;
@@ -263,7 +286,10 @@ PassEvaluation EvaluatePass(const GeneratedModel& model, const std::vector<doubl
                     sum -= *m.Find(j, q.row) * activity(j);
                 value = sum / P;
                 if (!settings.WithinTolerance(q.quality, value, q.estimate))
+                {
                     ++e.propertiesOut;
+                    countOut(pool.name);
+                }
             }
             e.qualities[p].push_back(value);
         }
@@ -277,7 +303,10 @@ PassEvaluation EvaluatePass(const GeneratedModel& model, const std::vector<doubl
                     used += d.volumes[k] * activity(d.consumers[k]);
                 share = used / P;
                 if (std::fabs(share - d.distribution) > settings.dtol)
+                {
                     ++e.distributionsOut;
+                    countOut(pool.name);
+                }
             }
             e.shares[p].push_back(share);
         }
@@ -286,14 +315,20 @@ PassEvaluation EvaluatePass(const GeneratedModel& model, const std::vector<doubl
     {
         const double value = i.ValueAt(x);
         if (!settings.WithinTolerance(i.quality, value, i.estimate))
+        {
             ++e.propertiesOut;
+            countOut(i.blend);
+        }
         e.interactions.push_back(value);
     }
     for (const BlendSusceptibility& b : rs.susceptibilities)
     {
         const double value = b.ValueAt(x);
         if (!settings.WithinTolerance(b.quality, value, b.estimate))
+        {
             ++e.propertiesOut;
+            countOut(b.blend);
+        }
         e.susceptibilities.push_back(value);
     }
     return e;
@@ -570,6 +605,7 @@ int RecursionPass::Run(const std::string& passCode)
         if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kCaseState)), state.Text(), e2))
             return Fail(ENGINE_FILE_ERROR, e2.str());
         g_lastOutOfTolerance = 0;
+        StoreOutByPeriod({});
         return ENGINE_OK;
     }
 
@@ -598,6 +634,7 @@ int RecursionPass::Run(const std::string& passCode)
     // a server may ask the recursion to stop.
     StoreServerValues(model, eval, x, solution);
     g_lastOutOfTolerance = outOfTolerance;
+    StoreOutByPeriod(eval.outByPeriod);
     const int servers = m_host.RunServers(0);
     if (servers < -1)
         return Fail(ENGINE_FILE_ERROR,

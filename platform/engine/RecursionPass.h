@@ -73,6 +73,9 @@ struct PassEvaluation
     int iterations = 0;
     int propertiesOut = 0;
     int distributionsOut = 0;
+    // In a periodic model: the items out of tolerance per period, in the
+    // order of the model's period codes.
+    std::vector<int> outByPeriod;
     // Per pool, per quality: the quality the flows give (q*); per pool, per
     // destination: the share the flows give. A pool without flow keeps its
     // estimate and distributions.
@@ -123,8 +126,10 @@ void EscalatePenalties(GeneratedModel& model, double factor);
 // with the values the flows gave.
 CRecursionFile RecursionItems(const RecursionStructure& recursion, const PassEvaluation& eval);
 
-// The items out of tolerance of the last pass of this process (NTOL).
-int LastItemsOutOfTolerance();
+// The items out of tolerance of the last pass of this process (NTOL); with
+// `period` from 1, those of that period of a periodic model (0 or a period
+// the model does not have: all of them).
+int LastItemsOutOfTolerance(int period = 0);
 // A value the simulation-interface servers may ask for (QUORSERVERVALUE),
 // from the solve the last pass read: a pool's quality R + quality + pool and
 // a calculated quality Q + quality + stream as the flows give them, a

@@ -53,7 +53,16 @@ void WriteTrade(std::string& out, const char* title, const std::vector<std::stri
     {
         const int j = model.matrix.FindColumn(name);
         const double* c = j >= 0 ? model.matrix.Find(j, 0) : nullptr;
-        const double price = c ? (purchase ? -*c : *c) : 0.0;
+        double perUnit = 1;
+        // A period's column carries its money in the period's OBJFN00 row,
+        // at LEN times the daily price.
+        if (const std::size_t p = name.empty() ? std::string::npos : model.periodCodes.find(name.back());
+            c == nullptr && j >= 0 && p != std::string::npos && p < model.periodLengths.size())
+        {
+            c = model.matrix.Find(j, model.matrix.FindRow("OBJFN00" + name.substr(name.size() - 1)));
+            perUnit = 1 / model.periodLengths[p];
+        }
+        const double price = c ? (purchase ? -*c : *c) * perUnit : 0.0;
         const double quantity = sol.Activity(name);
         total += price * quantity;
         // Appended piece by piece: a model sells thousands of streams.

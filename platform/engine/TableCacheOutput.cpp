@@ -2,6 +2,7 @@
 
 #include "formats/TableCacheFile.h"
 #include "platform/engine/HelperTasks.h"
+#include "platform/engine/PeriodCoefficients.h"
 #include "platform/os/Path.h"
 
 #include <algorithm>
@@ -298,7 +299,7 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
     owned.push_back(ToCacheTable(ComponentQualities(model), "BLNXXX"));
     owned.push_back(ToCacheTable(PoolQualities(model), "QPOOL"));
     owned.push_back(ToCacheTable(ProcessLimits(model), "zproclim"));
-    owned.push_back(ToCacheTable(InputTable("ROWSORG", {}, {}, {}, {}), "ROWSORG"));
+    owned.push_back(ToCacheTable(FindPeriodCoefficients(model).rowsOrg, "ROWSORG"));
     if (InputTable groups = GroupSpecifications(model); groups.ColumnCount() > 0)
         owned.push_back(ToCacheTable(groups, "BLNSPEX"));
 

@@ -7,7 +7,8 @@
 // BLNALL value of a pool stream that is also bought), QPOOL (rows the pools,
 // columns their recursed qualities, the current estimates), zproclim
 // (columns MIN and MAX, no rows until process limits are generated) and
-// ROWSORG (the per-period coefficients: empty for a model without periods).
+// ROWSORG (the per-period coefficients, PeriodCoefficients.h: empty for a
+// model without periods).
 // A model table of one of these names is not cached under it; the merged
 // estimates and their continuation tables go under the one name PGUESS.
 //

@@ -1,6 +1,7 @@
 // Groups: the GROUPS table's groups with their stream and utility members,
 // the members the GROUP columns of BUY and SELL assign (with the streams'
-// IPRICE and ICOST), and the six standard groups.
+// IPRICE and ICOST), the six standard groups, and a periodic model's
+// period-spanning groups (PBLNPER, PBLNMIX).
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 
@@ -121,6 +122,92 @@ void MakeStandardGroups(CCollectorContext& c)
     }
 }
 
+// A PBLNPER row names a group over the periods its cells select; its members
+// are the PBLNMIX rows with a cell in the group's column: a stream in each
+// selected period, or the members of a group in those periods. The members
+// lie in the group period of the first case period (the whole span), each
+// with its own period.
+bool BuildPeriodSpanningGroups(CCollectorContext& c)
+{
+    if (c.m_bGlobal || !c.IsPeriodic())
+        return false;
+    CCollectedModel& m = *c.m_pModel;
+    CTableFilTable mix, per;
+    c.ReadTable("PBLNMIX", mix, true); // a missing table counts as an empty one
+    if (!c.ReadTable("PBLNPER", per, false))
+        return false;
+    std::vector<CDbPeriod*> casePeriods;
+    for (const auto& p : c.Case().m_periods)
+        casePeriods.push_back(p.get());
+    if (casePeriods.empty())
+        return false;
+    const bool texts = per.m_arrRowTexts.GetSize() == per.GetRowCount();
+    long counter = static_cast<long>(m.m_groups.GetSize());
+    bool made = false;
+    for (int r = 0; r < per.GetRowCount(); ++r)
+    {
+        const CString tag = per.m_arrRowNames[r];
+        std::vector<CDbPeriod*> selected;
+        for (CDbPeriod* period : casePeriods)
+        {
+            const int col = per.FindColumn(period->m_strTag);
+            if (col >= 0 && per.HasCellAt(r, col))
+                selected.push_back(period);
+        }
+        const int column = mix.FindColumn(tag);
+        if (selected.empty() || column < 0)
+            continue;
+        ::CDbGroup* group = nullptr;
+        const auto spanGroup = [&]() -> CDbGroupPeriod&
+        {
+            if (group == nullptr)
+            {
+                auto g = std::make_unique<::CDbGroup>(++counter, &c.m_export);
+                g->m_strTag = g->m_strTagCopy = g->m_strDomainTag = tag;
+                g->m_strReportTag = c.StreamAlias(tag);
+                if (texts)
+                    g->m_strDescription = RowText(per, r, 50);
+                g->m_nGroupNumber = ++c.m_results.m_nGroupNumber;
+                g->m_bPeriodSpanning = 1;
+                group = m.m_groups.Add(std::move(g));
+                made = true;
+            }
+            return c.Results(*casePeriods.front()).GroupPeriod(group->m_nId, m.m_nId);
+        };
+        for (int k = 0; k < mix.GetRowCount(); ++k)
+        {
+            if (!mix.HasCellAt(k, column))
+                continue;
+            const CString member = mix.m_arrRowNames[k];
+            if (const CDbStream* stream = m.m_streams.FindTag(member))
+            {
+                CDbGroupPeriod& span = spanGroup();
+                for (CDbPeriod* period : selected)
+                    span.AddMember(stream->m_nId, m.m_nId, period->m_nId, false);
+                continue;
+            }
+            const ::CDbGroup* of = nullptr;
+            for (const auto& g : m.m_groups)
+                if (g->m_strTag == member && g != group)
+                    of = g;
+            if (of == nullptr)
+                continue;
+            const long ofId = of->m_nId;
+            for (CDbPeriod* period : selected)
+            {
+                // Copied first: making the span's group period may move the members' list.
+                std::vector<long> members;
+                for (const ::CDbGroupMember* x : c.Results(*period).GroupPeriod(ofId, m.m_nId).m_members)
+                    members.push_back(x->m_nId);
+                CDbGroupPeriod& span = spanGroup();
+                for (const long id : members)
+                    span.AddMember(id, m.m_nId, period->m_nId, false);
+            }
+        }
+    }
+    return made;
+}
+
 } // namespace
 
 void BuildGroups(CCollectorContext& c)
@@ -134,6 +221,7 @@ void BuildGroups(CCollectorContext& c)
         ReadTransactionGroups(c, "BUY", "IPRICE");
         ReadTransactionGroups(c, "SELL", "ICOST");
         MakeStandardGroups(c);
+        BuildPeriodSpanningGroups(c);
     }
     c.m_pModel->m_groups.Sort();
 }

@@ -10,6 +10,7 @@
 #include "results/collector/SubmodelReportRows.h"
 
 #include "formats/TableFilTable.h"
+#include "formats/RunFiles.h"
 #include "formats/TvPropFile.h"
 #include "platform/os/Path.h"
 #include "model/QuorModelFile.h"
@@ -159,7 +160,7 @@ void CUnitOps::ReadTvProp()
     const CString folder = m_c.m_modelFile.GetModelDirectory();
     CString actual;
     const CString path =
-        JoinPath(folder, FindFileInFolder(folder, "TVPROP.DAT", actual) ? actual : CString("TVPROP.DAT"));
+        JoinPath(folder, FindFileInFolder(folder, runfiles::kTvProp, actual) ? actual : CString(runfiles::kTvProp));
     std::vector<CTvPropRecord> records;
     CString error;
     bool missing = false;

@@ -1,7 +1,8 @@
 // The example models under the two commands: Generate Global Model Tables on
 // examples/Global (whose plants are examples/NorthPlant and SouthPlant), read
-// back by the program's table reader and by openpyxl, and Multiple Model
-// Execution over Refinery, Legacy and Global with a folder that is gone.
+// back by the program's table reader and by openpyxl, a global run after it
+// solving as one before, and Multiple Model Execution over Refinery, Legacy
+// and Global with a folder that is gone.
 #include "app/commands/AppCommands.h"
 #include "app/commands/GlobalModelTablesCommand.h"
 #include "app/commands/MultipleModelExecution.h"
@@ -10,6 +11,7 @@
 #include "app/core/Services.h"
 #include "engine/EngineLibraries.h"
 #include "engine/run/ModelExecutionList.h"
+#include "engine/run/RunCommands.h"
 #include "engine/run/ServiceInstallation.h"
 #include "model/ModelOpenLists.h"
 #include "model/ModelSummary.h"
@@ -242,7 +244,7 @@ TEST_F(GlobalExamplesTest, MultipleModelExecutionRunsRefineryLegacyAndGlobalSkip
     EXPECT_EQ(outcomes[1].kind, CMultipleModelOutcome::Missing);
     for (size_t i : {0u, 2u, 3u})
         EXPECT_EQ(outcomes[i].kind, CMultipleModelOutcome::Ran) << order[i];
-    for (size_t i : {2u, 3u})
+    for (size_t i : {0u, 2u, 3u})
     {
         SCOPED_TRACE(order[i]);
         EXPECT_TRUE(outcomes[i].report.completed) << outcomes[i].report.failure.str();
@@ -250,6 +252,34 @@ TEST_F(GlobalExamplesTest, MultipleModelExecutionRunsRefineryLegacyAndGlobalSkip
     }
     EXPECT_GT(outcomes[3].report.cases.size(), 1u) << "Run Cases on: the refinery's cases ran";
     EXPECT_EQ(AppCommands().LastReport(), "Multiple Model Execution: 3 of 4 model(s) run");
+}
+
+// A run of the global model after its tables were generated solves every case
+// as a run before: the command leaves the model's tables and cases as they were.
+TEST_F(GlobalExamplesTest, AGlobalRunAfterTheTablesSolvesAsBefore)
+{
+    auto run = [this]()
+    {
+        CString error;
+        EXPECT_TRUE(OpenApplicationModel(Folder("Global"), error)) << error.str();
+        theApp.m_bUnattended = true;
+        CRunReport report;
+        EXPECT_TRUE(StartModelExecution(CRunRequest(), report)) << report.failure.str();
+        std::vector<double> objectives;
+        for (const CRunCaseOutcome& c : report.cases)
+        {
+            EXPECT_EQ(c.statusCode, RUNSTATUS_OPTIMAL) << c.caseNumber;
+            objectives.push_back(c.objective);
+        }
+        return objectives;
+    };
+    const std::vector<double> before = run();
+    ASSERT_GT(before.size(), 1u);
+    ASSERT_TRUE(GenerateGlobalModelTablesCommand());
+    const std::vector<double> after = run();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_NEAR(after[i], before[i], 1e-9 * std::max(1.0, std::abs(before[i]))) << "case " << i + 1;
 }
 
 } // namespace

@@ -31,6 +31,15 @@ namespace
 using quortest::Outcome;
 using quortest::Quor;
 
+// The objective `quor run` printed for its optimal case; NaN (which no
+// expected value is near) when it printed none.
+double OptimalObjective(const std::string& output)
+{
+    const char* word = "Optimal      objective";
+    const std::size_t at = output.find(word);
+    return at == std::string::npos ? std::nan("") : std::strtod(output.c_str() + at + std::strlen(word), nullptr);
+}
+
 class QuorCommandTest : public ::testing::Test
 {
 protected:
@@ -215,9 +224,7 @@ TEST_F(QuorCommandTest, RunsThePeriodicExampleToItsTwinsOptimum)
     const fs::path model = Copy("Periodic");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
-    const std::size_t at = o.output.find("Optimal      objective");
-    ASSERT_NE(at, std::string::npos) << o.output;
-    const double objective = std::strtod(o.output.c_str() + at + std::strlen("Optimal      objective"), nullptr);
+    const double objective = OptimalObjective(o.output);
     EXPECT_LE(std::fabs(objective - twin[0].objective), 1e-6 * std::fabs(twin[0].objective)) << o.output;
     EXPECT_TRUE(fs::exists(model / "MPSPROB.MPS"));
     EXPECT_NE(o.output.find("1 case solved"), std::string::npos) << o.output;
@@ -275,6 +282,71 @@ TEST_F(QuorCommandTest, RunsThePeriodicExampleToItsTwinsOptimum)
                                        "SELECT Tag, ifnull(UserDefinedReportOrder, '-') FROM PrStream "
                                        "ORDER BY StreamID"),
               "...|-\nANS|-\nGSL|-\nDSL|4\nFOL|-\nLNA|1\nHNA|-\nRES|3\nRFT|2\n");
+
+    // The period listings the example asks for: down the page and across.
+    std::ifstream downFile(model / "Down.lst"), acrossFile(model / "Across.lst");
+    const std::string down((std::istreambuf_iterator<char>(downFile)), std::istreambuf_iterator<char>());
+    const std::string across((std::istreambuf_iterator<char>(acrossFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(down.find("Period 3 (March), 31.00 days"), std::string::npos) << down;
+    EXPECT_NE(across.find("CLOSING STOCK"), std::string::npos) << across;
+    // The economic summary of each period: the holding cost of the stocks
+    // held (type 12, negative: the mean of opening and closing stock times
+    // HCOST) and of the stocks aimed at (type 13, the mean of this and the
+    // last target, the first against the opening stock).
+    std::string economics;
+    double opened[] = {100, 0}, aimed[] = {100, 0};
+    const double holding[] = {0.2, 0.1};
+    for (int p = 0; p < 3; ++p)
+    {
+        const std::string code = std::to_string(p + 1);
+        const double closing[] = {targets[p] + x.at("IEXCDSL" + code) - x.at("IDEFDSL" + code), x.at("IEXCANS" + code)};
+        const double target[] = {targets[p], 0};
+        double held = 0, aim = 0;
+        for (int k = 0; k < 2; ++k)
+        {
+            held -= (closing[k] + opened[k]) * holding[k] / 2;
+            aim += (target[k] + aimed[k]) * holding[k] / 2;
+            opened[k] = closing[k];
+            aimed[k] = target[k];
+        }
+        char line[96];
+        std::snprintf(line, sizeof line, "%d|12|%.3f\n%d|13|%.3f\n", p, held, p, aim);
+        economics += line;
+    }
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT PeriodID, EconomicSummaryTypeID, printf('%.3f', Activity) FROM "
+                                       "PrEconomicSummary WHERE EconomicSummaryTypeID IN (12, 13) ORDER BY 1, 2"),
+              economics);
+}
+
+// A gasoline specified over periods 1 and 2 together (the engine's
+// periodic-span model) runs to its twin's optimum, and the results hold the
+// span as a period-spanning group of the gasoline of both periods with its
+// octane over the span at the limit it binds.
+TEST_F(QuorCommandTest, RunsAPeriodicModelWithASpanSpecification)
+{
+    const std::vector<weighttest::WeightCase> twin =
+        weighttest::ReadWeightCases((testsupport::TestDataDir() / "engine" / "periodic-span-expected.txt").string());
+    ASSERT_EQ(twin.size(), 1u);
+    const fs::path model = m_home.path() / "periodic-span";
+    fs::copy(testsupport::TestDataDir() / "engine" / "models" / "periodic-span", model, fs::copy_options::recursive);
+    const Outcome o = Run("run '" + model.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    const double objective = OptimalObjective(o.output);
+    EXPECT_LE(std::fabs(objective - twin[0].objective), 1e-6 * std::fabs(twin[0].objective)) << o.output;
+    EXPECT_EQ(
+        testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                 "SELECT g.Tag, COUNT(m.MemberPeriodID) FROM PrGroup g JOIN PrGroupPeriodSpanning s "
+                                 "ON s.GroupID = g.GroupID AND s.CaseID = g.CaseID LEFT JOIN PrGroupMember m "
+                                 "ON m.GroupID = g.GroupID AND m.CaseID = g.CaseID GROUP BY g.Tag"),
+        "G12|2\n");
+    EXPECT_EQ(
+        testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                 "SELECT p.Tag, printf('%.3f', q.MinValue), printf('%.3f', q.Value) FROM "
+                                 "PrGroupQuality q JOIN PrGroup g ON g.GroupID = q.GroupID AND g.CaseID = q.CaseID "
+                                 "JOIN PrPeriod p ON p.PeriodID = q.PeriodID AND p.CaseID = q.CaseID JOIN PrQuality k "
+                                 "ON k.QualityID = q.QualityID WHERE g.Tag = 'G12' AND k.Tag = 'RON'"),
+        ".|92.000|92.000\n");
 }
 
 // A mixed-integer model (tests/data/engine/models/standard-mip) goes through

@@ -13,9 +13,13 @@ their MathProg twin (periodic.mod) that glpsol finds:
   periodic-pool - the classic pooling model of make_pooling_models.py in
              two periods of 10 and 20 days at present-value factors 1 and
              0.5, alike in everything else: each period recurses its own
-             pool to what the standard model reaches.
+             pool to what the standard model reaches; in periodic-pool-held
+             the second period does not recurse (PERIODS RECURSE 0).
   periodic-mip - the periodic refinery with its crude bought in whole units
              in period 2 alone (PERIODS MIP); optima in periodic-mip-expected.txt.
+  periodic-span - the periodic refinery with its gasoline of periods 1 and 2
+             specified over both together (PBLNPER, PBLNMIX, PBLNSPEC).
+  periodic-rowsorg - two submodel coefficients given for period 2 alone.
   periodic-errors - the same tables with a fault of each kind in the
              periods, their columns and rows; periodic-inventory-errors with
              faults of the inventories, periodic-repeated-period with a
@@ -144,6 +148,9 @@ def periodic_with_errors():
     tables["BUY"][1][0].append("MIN9")                  # a column for an unknown period
     tables["BUY"][1][1].append(5)
     tables["BLNPROP"][1].append(["RFT7", "no such period", None, 99, None])
+    tables["PBLNPER"] = [9, [["ROWNAMES", "TEXT", "1", "9"], ["G19", "a span into no period", 1, 1]]]
+    tables["PBLNMIX"] = [3, [["ROWNAMES", "TEXT", "G19"], ["GSL", "Gasoline", 1]]]
+    tables["PBLNSPEC"] = [3, [["ROWNAMES", "TEXT", "G19", "G77"], ["NRON", "octane", 92, 91]]]
     write_model(os.path.join(MODELS, "periodic-errors"), [(n, k, r) for n, (k, r) in tables.items()], SETTINGS)
     # A period code given twice.
     tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in PERIODIC_TABLES}
@@ -185,8 +192,13 @@ def periodic_mip_model():
 
 def periodic_pool_model():
     periods = ("PERIODS", 9, [["ROWNAMES", "TEXT", "LEN", "PVF"], ["1", "first", 10, 1.0], ["2", "second", 20, 0.5]])
-    write_model(os.path.join(MODELS, "periodic-pool"), [periods] + make_pooling_models.classic(),
-                [("ModelType", 1) if s[0] == "ModelType" else s for s in make_pooling_models.SETTINGS])
+    settings = [("ModelType", 1) if s[0] == "ModelType" else s for s in make_pooling_models.SETTINGS]
+    write_model(os.path.join(MODELS, "periodic-pool"), [periods] + make_pooling_models.classic(), settings)
+    # The second period does not recurse (PERIODS RECURSE 0): its pool keeps
+    # the estimates it starts from.
+    held = ("PERIODS", 9, [["ROWNAMES", "TEXT", "LEN", "PVF", "RECURSE"], ["1", "first", 10, 1.0, 1],
+                           ["2", "second", 20, 0.5, 0]])
+    write_model(os.path.join(MODELS, "periodic-pool-held"), [held] + make_pooling_models.classic(), settings)
 
 
 def periodic_group_model():
@@ -209,9 +221,44 @@ def periodic_group_model():
             f.write(line + "\n")
 
 
+def periodic_span_model():
+    """The periodic refinery with the gasoline of periods 1 and 2 specified
+    over both together: the span G12 (PBLNPER) of the one member GSL
+    (PBLNMIX) with an octane of at least 92 (PBLNSPEC), each period's own
+    minimum 90 still held."""
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in PERIODIC_TABLES}
+    tables["PBLNPER"] = [9, [["ROWNAMES", "TEXT", "1", "2", "3"], ["G12", "Gasoline of the winter", 1, 1, None]]]
+    tables["PBLNMIX"] = [3, [["ROWNAMES", "TEXT", "G12"], ["GSL", "Gasoline", 1]]]
+    tables["PBLNSPEC"] = [3, [["ROWNAMES", "TEXT", "G12"], ["NRON", "minimum octane over the span", 92]]]
+    write_model(os.path.join(MODELS, "periodic-span"), [(n, k, r) for n, (k, r) in tables.items()], SETTINGS)
+    data = copy.deepcopy(PERIOD_DATA)
+    text = twin_data(data).replace("end;\n", "param in_span := 1 1 2 1;\nparam span_ron := 92;\nend;\n")
+    with open(os.path.join(HERE, "periodic-span-expected.txt"), "w", newline="\n") as f:
+        f.write("# The periodic refinery with a gasoline specified over periods 1 and 2\n"
+                "# (periodic-span): periodic.mod solved by glpsol, written by\n"
+                "# make_periodic_models.py.\n"
+                "case base - - - - - -\n")
+        for line in glpsol_lines(os.path.join(HERE, "periodic.mod"), [], text):
+            f.write(line + "\n")
+
+
+def periodic_rowsorg_model():
+    """The periodic refinery with two coefficients of its submodels given
+    for period 2 alone in ROWS: light naphtha's yield of the crude unit
+    (-0.32) and a report row of the reformer (95, typed 98)."""
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in PERIODIC_TABLES}
+    tables["SRFM"][1].append(["PRONRFT", "reported octane", 98])
+    tables["ROWS"] = [7, [["ROWNAMES", "TEXT", "SCDUANS", "SRFMHNA"],
+                          ["VBALLNA2", "February's naphtha yield", -0.32, None],
+                          ["PRONRFT2", "February's reported octane", None, 95]]]
+    write_model(os.path.join(MODELS, "periodic-rowsorg"), [(n, k, r) for n, (k, r) in tables.items()], SETTINGS)
+
+
 if __name__ == "__main__":
     periodic_model()
     periodic_with_errors()
     periodic_pool_model()
     periodic_mip_model()
     periodic_group_model()
+    periodic_span_model()
+    periodic_rowsorg_model()

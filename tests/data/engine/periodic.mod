@@ -21,7 +21,9 @@
    the crude of the second period is bought in whole units a day. In the
    grouped variant the two tanks form one group whose stock (their closing
    stocks added) is at most grp_max at a period's end, with a closing target
-   grp_targ and grp_pcost for each unit below it. */
+   grp_targ and grp_pcost for each unit below it. In the spanning variant
+   the gasoline of the periods marked in_span, taken together (each period's
+   daily blend times its length), has an octane of at least span_ron. */
 
 param n integer > 0;
 set P := 1..n;
@@ -39,6 +41,8 @@ param grouped default 0;
 param grp_max{P} default 1e9;
 param grp_targ{P} default 0;
 param grp_pcost{P} default 0;
+param in_span{P} default 0;
+param span_ron default 0;
 
 param vtw := 0.1587;
 set COMP := {"LN", "RFT"};
@@ -92,6 +96,9 @@ s.t. sulphur{p in P}: sum{c in COMP} sul[c] * spg[c] * vtw * mix[c, p]
                       <= 0.015 * sum{c in COMP} spg[c] * vtw * mix[c, p];
 s.t. shortfall{p in P}: short_dsl[p] >= targ_dsl[p] - close_dsl[p];
 s.t. group_stock{p in P}: close_dsl[p] + close_ans[p] = grp_targ[p] + grp_exc[p] - grp_short[p];
+s.t. span_octane{i in 1..1: span_ron > 0}:
+    sum{p in P: in_span[p] = 1} len[p] * (ron_ln[p] * mix["LN", p] + ron_rft * mix["RFT", p]
+                                          - span_ron * gasoline[p]) >= 0;
 s.t. whole_units{p in P: whole[p] = 1}: buy[p] = whole_buy[p];
 
 solve;

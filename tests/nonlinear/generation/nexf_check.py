@@ -26,6 +26,13 @@ layouts (fixed fields, continuation lines, 0.ddddddE+xx numbers).
       32-bit float factor): every receiving pool's quality Q+quality+pool+
       period+plant is one E row, -1 on itself and the factor (to six digits)
       on the sending pool's quality, once per period given.
+  nexf_check.py global QUOR WORK GLOBAL PLANT...
+      the global model and its plant folders are copied side by side into
+      WORK, run and exported; every TRANS.DAT transfer is a transfer row or a
+      product term of the receiving pool's quality row on the sending pool's
+      quality; with the columns at the last case's SOLUTION.FIL activities and
+      each pool quality solved from its own quality row, every row holds and
+      the objective row gives the last case's objective.
 Exit status 0 when every check holds; the failures are printed.
 """
 import math
@@ -401,6 +408,46 @@ def check_transfer_file(nexf_path, trans_path, periods):
     print("%s: %d transfer rows checked" % (nexf_path, count))
 
 
+def check_global(binary, work, folders):
+    copies = [copy_model(f, work) for f in folders]
+    name, folder = copies[0]
+    run = quor(binary, work, "run", folder)
+    found = re.findall(r"Optimal\s+objective\s+(-?[0-9.]+)", run.stdout)
+    nlp = quor(binary, work, "nlp", folder)
+    if not found or nlp.returncode != 0:
+        fail(name, "quor run or nlp: %s %s %s" % (run.stdout[-300:], run.stderr[-300:], nlp.stderr[-300:]))
+        return
+    files = {f.lower(): os.path.join(folder, f) for f in os.listdir(folder)}
+    nexf = read_nexf(files["nexf.mps"])
+    activity = {n: a for n, (is_row, a) in read_solution(files["solution.fil"]).items() if not is_row}
+    rows = {}
+    for t in nexf["terms"]:
+        rows.setdefault(t[1], []).append(t)
+    transfers = read_trans_dat(files["trans.dat"])
+    for row, (column, factor) in transfer_rows(nexf, transfers).items():
+        product = [t for t in rows.get("R" + row[1:], []) if t[4] == column]
+        if row not in rows and not product:
+            fail(name, "transfer into %s from %s is neither a row nor a term" % (row, column))
+    # Each quality from its own quality row: R+q+pool holds Q+q+pool on the pool's outflow.
+    q = dict(nexf["initial"])
+    for _ in range(5):
+        for row, terms in rows.items():
+            own = [t for t in terms if t[4] == "Q" + row[1:]]
+            if row.startswith("R") and len(own) == 1 and activity.get(own[0][3]):
+                rest = sum(evaluate(t, activity, q) for t in terms if t is not own[0])
+                q[own[0][4]] = (nexf["rhs"].get(row, 0.0) - rest) / (own[0][2] * activity[own[0][3]])
+    for row, terms in rows.items():
+        kind, lhs, rhs = terms[0][0], sum(evaluate(t, activity, q) for t in terms), nexf["rhs"].get(row, 0.0)
+        slack = 1e-5 * max([abs(evaluate(t, activity, q)) for t in terms] + [1.0])
+        if (kind == "E" and abs(lhs - rhs) > slack) or (kind == "L" and lhs > rhs + slack) or \
+                (kind == "G" and lhs < rhs - slack):
+            fail(name, "row %s (%s): %g against %g" % (row, kind, lhs, rhs))
+    objective = sum(evaluate(t, activity, q) for t in rows["OBJFN"])
+    if not close(objective, float(found[-1]), 1e-6):
+        fail(name, "objective row %g, the run %s" % (objective, found[-1]))
+    print("%s: %d rows, %d transfers, objective %g" % (name, len(rows), len(transfers), objective))
+
+
 def main(argv):
     if len(argv) < 4:
         print(__doc__)
@@ -412,7 +459,7 @@ def main(argv):
         return 1 if FAILURES else 0
     mode, binary, work = argv[1], os.path.abspath(argv[2]), os.path.abspath(argv[3])
     os.makedirs(work, exist_ok=True)
-    (check_linear if mode == "linear" else check_recursion)(binary, work, argv[4:])
+    {"linear": check_linear, "global": check_global}.get(mode, check_recursion)(binary, work, argv[4:])
     for f in FAILURES:
         print("FAIL " + f)
     return 1 if FAILURES else 0

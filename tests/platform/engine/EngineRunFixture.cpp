@@ -255,17 +255,18 @@ EngineCallResult EngineRunFixture::Recurse(const char* passCode)
         });
 }
 
-EngineCallResult EngineRunFixture::Report(const char* listingName, const char* kind)
+EngineCallResult EngineRunFixture::Report(const char* listingName, const char* kind, const char* firstText)
 {
     const EngineEntries& e = GetEngineLibraries().Entries(m_edition);
     const std::string model = Padded(m_model, kModelNameWidth), listing = Padded(listingName, kListingNameWidth);
     const std::string k = Padded(kind, kReportKindWidth), text = Padded("", kReportTextWidth);
+    const std::string first = Padded(firstText, kReportTextWidth);
     QuorEngineHostArea& area = GetHostArea();
     return CallEngineEntry(
         [&]
         {
             return e.report(kProblemSizeWord, kProblemSizeWidth, model.data(), kModelNameWidth, listing.data(),
-                            kListingNameWidth, k.data(), kReportKindWidth, text.data(), kReportTextWidth, text.data(),
+                            kListingNameWidth, k.data(), kReportKindWidth, first.data(), kReportTextWidth, text.data(),
                             kReportTextWidth, text.data(), kReportTextWidth, text.data(), kReportTextWidth,
                             &area.callbacks, &area.parameters);
         });

@@ -62,7 +62,7 @@ protected:
     EngineCallResult Generate();
     EngineCallResult NextCase();
     EngineCallResult Recurse(const char* passCode);
-    EngineCallResult Report(const char* listing, const char* kind);
+    EngineCallResult Report(const char* listing, const char* kind, const char* firstText = "");
     EngineCallResult Validate(const char* listing);
     // LOAD, then one LP step, as the first case of a run.
     SolveResult Solve(bool load = true);

@@ -11,8 +11,10 @@
 
 #include "formats/FlowsheetFile.h"
 #include "formats/SolutionFile.h"
+#include "formats/TvPropFile.h"
 #include "platform/lp/MpsModel.h"
 #include "platform/lp/MpsReader.h"
+#include "engine/EngineLibraries.h"
 #include "engine/HostCallbackTable.h"
 #include "schedule/document/ScheduleModify.h"
 #include "tests/support/PeerRun.h"
@@ -22,8 +24,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using enginetest::EngineRunFixture;
 using enginetest::Near;
@@ -33,10 +39,43 @@ using weighttest::WeightCase;
 namespace
 {
 
+// The numbers of the first line of `text` at or after `from` that starts
+// with `start` (empty when there is none).
+std::vector<double> NumbersOfLine(const std::string& text, const std::string& start, std::size_t from = 0)
+{
+    std::size_t at = text.find("\n" + start, from == 0 ? 0 : from - 1);
+    if (at == std::string::npos)
+        return {};
+    at += 1 + start.size();
+    std::istringstream line(text.substr(at, text.find('\n', at) - at));
+    std::vector<double> numbers;
+    for (std::string word; line >> word;)
+    {
+        char* end = nullptr;
+        const double v = std::strtod(word.c_str(), &end);
+        if (end != word.c_str() && *end == '\0')
+            numbers.push_back(v);
+    }
+    return numbers;
+}
+
 class PeriodicModel : public EngineRunFixture
 {
 protected:
     bool OpenPeriodic(const char* name) { return OpenModel(name) && UsePeriodicEdition(); }
+    // The periodic refinery generated and solved: the twin's base case, or
+    // none when a step failed (the failure is recorded).
+    std::optional<WeightCase> SolvePeriodicBase()
+    {
+        const std::vector<WeightCase> expected =
+            ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/periodic-expected.txt");
+        if (expected.empty() || !OpenPeriodic("periodic") || Generate().result != 0 || Solve().result != 1)
+        {
+            ADD_FAILURE() << "the periodic refinery was not solved: " << MessageText();
+            return std::nullopt;
+        }
+        return expected[0];
+    }
 };
 
 } // namespace
@@ -57,6 +96,49 @@ TEST_F(PeriodicModel, BaseAndCasesReachTheTwinsOptimum)
         ASSERT_TRUE(SolveBaseAgain());
         ExpectTwinCase(static_cast<int>(i), expected[i], false);
     }
+}
+
+// The periodic listings of the twin's plan: DOWN lists the period asked for
+// on its own names, prices and daily rates; ACROSS a column per period, the
+// periods' money adding up at their present-value factors to the objective;
+// FLOWMAP each stream's makers and users per period.
+TEST_F(PeriodicModel, TheListingsShowEachPeriodOfThePlan)
+{
+    const std::optional<WeightCase> base = SolvePeriodicBase();
+    ASSERT_TRUE(base);
+    const std::map<std::string, double>& x = base->activities;
+
+    ASSERT_EQ(Report("DOWN.LST", "DOWN", "2").result, 0) << MessageText();
+    const std::string down = Read("DOWN.LST");
+    const std::size_t period = down.find("Period 2 (February), 28.00 days");
+    ASSERT_NE(period, std::string::npos) << down;
+    EXPECT_EQ(down.find("Period 1 "), std::string::npos);
+    const std::vector<double> ans = NumbersOfLine(down, "  ANS ", period);
+    ASSERT_EQ(ans.size(), 3u) << down;
+    EXPECT_NEAR(ans[0], x.at("PURCANS2"), 1e-3);
+    EXPECT_NEAR(ans[1], 42, 1e-9);
+    const std::vector<double> gasoline = NumbersOfLine(down, "  GSL ", down.find("SALES", period));
+    ASSERT_EQ(gasoline.size(), 3u);
+    EXPECT_NEAR(gasoline[1], 95, 1e-9);
+
+    ASSERT_EQ(Report("ACROSS.LST", "ACROSS", "RFORMAT").result, 0) << MessageText();
+    const std::string across = Read("ACROSS.LST");
+    const std::vector<double> bought = NumbersOfLine(across, "  ANS ", across.find("PURCHASES"));
+    ASSERT_EQ(bought.size(), 3u) << across;
+    for (int p = 0; p < 3; ++p)
+        EXPECT_NEAR(bought[static_cast<std::size_t>(p)], x.at("PURCANS" + std::to_string(p + 1)), 1e-3);
+    const std::vector<double> money = NumbersOfLine(across, "  Money ");
+    ASSERT_EQ(money.size(), 3u) << across;
+    EXPECT_NEAR(money[0] * 1.0 + money[1] * 0.99 + money[2] * 0.98, base->objective,
+                1e-6 * base->objective + 0.002); // the twin's tolerance and the listed decimals
+
+    ASSERT_EQ(Report("DOWN.LST", "FLOWMAP").result, 0) << MessageText();
+    const std::string flows = Read("DOWN.LST");
+    const std::size_t map = flows.find("FLOW MAP");
+    ASSERT_NE(map, std::string::npos);
+    const std::vector<double> made = NumbersOfLine(flows, "  ANS     PURCANS1 ", map);
+    ASSERT_EQ(made.size(), 1u) << flows.substr(map);
+    EXPECT_NEAR(made[0], x.at("PURCANS1"), 1e-3);
 }
 
 // The matrix file alone carries the plan: glpsol reaches the twin's optimum
@@ -136,6 +218,8 @@ TEST_F(PeriodicModel, FaultsAreNamedByTableRowAndColumnAndNoMatrixIsLeft)
              Want{"PERIODS", "4", "LEN", "above 0"},
              Want{"BUY", "", "MIN9", "no period"},
              Want{"BLNPROP", "RFT7", "", "no period"},
+             Want{"PBLNPER", "", "9", "no period"},
+             Want{"PBLNSPEC", "", "G77", "no span"},
          })
     {
         SCOPED_TRACE(std::string(w.table) + " " + w.row + " " + w.column);
@@ -182,6 +266,52 @@ TEST_F(PeriodicModel, AGroupInventoryBoundsItsMembersStockTogether)
     ExpectActivities(expected[0].activities);
 }
 
+// A gasoline specified over periods 1 and 2 together (periodic-span): the
+// span's octane row adds up both periods' blends at their lengths and binds,
+// each period's own minimum still holds; the optimum and activities equal
+// the twin's.
+TEST_F(PeriodicModel, ASpanSpecificationHoldsOverItsPeriodsTogether)
+{
+    const std::vector<WeightCase> expected =
+        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/periodic-span-expected.txt");
+    ASSERT_EQ(expected.size(), 1u);
+    ASSERT_TRUE(OpenPeriodic("periodic-span"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    lp::MpsModel matrix;
+    std::string error;
+    ASSERT_TRUE(lp::MpsReader(lp::MpsReadOptions()).Read(File("MPSPROB.MPS"), matrix, error)) << error;
+    EXPECT_NE(std::find(matrix.rowNames.begin(), matrix.rowNames.end(), "NRONG12"), matrix.rowNames.end());
+    const enginetest::SolveResult s = Solve();
+    ASSERT_EQ(s.result, 1);
+    EXPECT_TRUE(Near(s.objective, expected[0].objective)) << s.objective;
+    ExpectActivities(expected[0].activities);
+}
+
+// Coefficients given for one period (periodic-rowsorg: ROWS rows of period
+// 2) reach the results collector: an operation row's in the cached table
+// ROWSORG, a report row's in TVPROP.DAT, each under the names with the
+// period code; the periods that keep the typed value have no entry.
+TEST_F(PeriodicModel, PerPeriodCoefficientsAreLeftForTheCollector)
+{
+    ASSERT_TRUE(OpenPeriodic("periodic-rowsorg"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    CTableFilTable rowsOrg;
+    std::string error;
+    ASSERT_TRUE(enginetest::ReadCachedTable(Folder().string(), "ROWSORG", rowsOrg, error)) << error;
+    ASSERT_EQ(rowsOrg.GetRowCount(), 1);
+    ASSERT_EQ(rowsOrg.GetColumnCount(), 1);
+    EXPECT_EQ(rowsOrg.m_arrRowNames[0], "VBALLNA2");
+    EXPECT_EQ(rowsOrg.m_arrColumnNames[0], "SCDUANS2");
+    EXPECT_NEAR(rowsOrg.CellAt(0, 0), -0.32, 1e-6);
+    std::vector<CTvPropRecord> records;
+    CString e;
+    ASSERT_TRUE(ReadTvPropFile(CString(File("TVPROP.DAT").c_str()), records, e)) << e.str();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].firstName, "SRFMHNA2");
+    EXPECT_EQ(records[0].secondName, "PRONRFT2");
+    EXPECT_FLOAT_EQ(records[0].value, 95.0f);
+}
+
 // Each period recurses its own pool. Two periods alike in everything but
 // their length and present value reach, each, what the standard model
 // reaches (the recursion tests check that against the pooling oracle), and
@@ -204,19 +334,9 @@ TEST_F(PeriodicModel, EachPeriodRecursesItsOwnPoolToTheStandardModelsPoint)
         EXPECT_LT(passes, 30);
         return s.objective;
     };
-    const auto activities = [this]
-    {
-        SolutionFileData data;
-        CString error;
-        EXPECT_TRUE(ReadSolutionFile(CString(File("SOLUTION.FIL").c_str()), data, error)) << error.str();
-        std::map<std::string, double> x;
-        for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
-            x[data.records[i].name.str()] = data.records[i].values[0];
-        return x;
-    };
     ASSERT_TRUE(OpenModel("pool-classic"));
     const double standard = recurse();
-    const std::map<std::string, double> once = activities();
+    const std::map<std::string, double> once = SolutionActivities();
 
     ASSERT_TRUE(OpenPeriodic("periodic-pool"));
     const double periodic = recurse();
@@ -225,6 +345,53 @@ TEST_F(PeriodicModel, EachPeriodRecursesItsOwnPoolToTheStandardModelsPoint)
     for (const auto& [name, value] : once)
         for (const char* code : {"1", "2"})
             want[name + code] = value;
+    ExpectActivities(want);
+}
+
+// PERIODS RECURSE 0 in period 2: that period's pool keeps the estimates it
+// starts from, so its flows stay those of the standard model's first solve,
+// while period 1 reaches the converged point. NTOL per period counts only
+// the recursing period's items.
+TEST_F(PeriodicModel, APeriodThatDoesNotRecurseKeepsItsEstimates)
+{
+    const auto ntol = [](int period)
+    {
+        const auto entry = GetEngineLibraries().Entries(EngineEdition::Periodic).periodServerValue;
+        EXPECT_NE(entry, nullptr);
+        char name[16];
+        std::fill(std::begin(name), std::end(name), ' ');
+        std::copy_n("NTOL", 4, name);
+        float value = -1;
+        if (entry != nullptr)
+            EXPECT_EQ(entry(name, 16, period, &value), 0);
+        return value;
+    };
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    const std::map<std::string, double> first = SolutionActivities();
+    for (int pass = 0; pass < 30 && Recurse("    ").result == 0 && Exists("recurse.dat"); ++pass)
+        ASSERT_EQ(Solve(false).result, 1);
+    const std::map<std::string, double> converged = SolutionActivities();
+
+    ASSERT_TRUE(OpenPeriodic("periodic-pool-held"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+    EXPECT_GT(ntol(1), 0);
+    EXPECT_EQ(ntol(2), 0);
+    int passes = 0;
+    for (; passes < 30 && Exists("recurse.dat"); ++passes)
+    {
+        ASSERT_EQ(Solve(false).result, 1);
+        ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+    }
+    EXPECT_LT(passes, 30);
+    std::map<std::string, double> want;
+    for (const auto& [name, value] : converged)
+        want[name + "1"] = value;
+    for (const auto& [name, value] : first)
+        want[name + "2"] = value;
     ExpectActivities(want);
 }
 
@@ -340,13 +507,9 @@ TEST_F(PeriodicModel, ScheduleDeviationsBecomeBoundsTheSolverApplies)
 // period's daily rate.
 TEST_F(PeriodicModel, TheFlowsheetFileShowsEveryPeriodAndTheTanks)
 {
-    const std::vector<WeightCase> expected =
-        ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/periodic-expected.txt");
-    ASSERT_FALSE(expected.empty());
-    const std::map<std::string, double>& x = expected[0].activities;
-    ASSERT_TRUE(OpenPeriodic("periodic"));
-    ASSERT_EQ(Generate().result, 0) << MessageText();
-    ASSERT_EQ(Solve().result, 1);
+    const std::optional<WeightCase> base = SolvePeriodicBase();
+    ASSERT_TRUE(base);
+    const std::map<std::string, double>& x = base->activities;
     ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
     const std::string text = Read("Result.flo");
     ASSERT_TRUE(formats::IsPeriodicFlowsheetText(text)) << text.substr(0, 200);

@@ -1,0 +1,47 @@
+// The schedule document as the passes of a periodic scheduling run drive it:
+// after the planning solve of a case a schedule is built from the solution,
+// its messages and pass report go to the run output, its deviations go back
+// to the engine for the next solve, and the case is solved again, pass after
+// pass. The scheduling library installs the documents it makes; without it
+// (headless) every document is one that cannot build a schedule: it says so
+// in the run log and answers false, so the run ends at the first schedule
+// build rather than inventing a schedule.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/StringArray.h"
+
+#include <functional>
+#include <memory>
+
+class ISchedulePassDocument
+{
+public:
+    virtual ~ISchedulePassDocument() = default;
+    virtual void SetPassIndex(int pass) = 0;
+    virtual void SetReportMessages(bool report) = 0;
+    virtual void SetReview(bool review) = 0;
+    // Builds the schedule of the solved case; false when it could not.
+    virtual bool BuildSchedule(bool review, int pass, bool interactive) = 0;
+    virtual bool HasNoMessagesToReport() const = 0;
+    virtual void GetMessages(CStringArray& lines) const = 0;
+    virtual void GetPassReport(CStringArray& lines) const = 0;
+    // The intraperiod infeasibility lines; answers their count.
+    virtual int ReportScheduleInfeasibilities(CStringArray& lines) = 0;
+    virtual bool Failed() const = 0;
+    virtual bool Infeasible() const = 0; // either infeasibility flag
+    // Hands the deviations of pass `pass` to the engine (MODIFY.DAT).
+    virtual bool ApplyScheduleModifications(int pass) = 0;
+    virtual bool Save(const CString& path) = 0;
+    // The schedule result tables of the case (the scheduling library's own
+    // schedule); false when they could not be written.
+    virtual bool WriteScheduleTables() = 0;
+};
+
+using SchedulePassDocumentFactory = std::function<std::unique_ptr<ISchedulePassDocument>()>;
+
+// Installs the scheduling library's documents; an empty factory puts the
+// headless one back.
+void SetSchedulePassDocumentFactory(SchedulePassDocumentFactory factory);
+// A new document: the installed one's, else the headless one.
+std::unique_ptr<ISchedulePassDocument> NewSchedulePassDocument();
