@@ -388,6 +388,15 @@ BOOL CaseNeedsMatrixRegeneration(CCaseState& state, const CAssembledCase& c, CSt
     if (on(m->m_settings.m_UseQlavOn) && on(m->m_settings.m_VENK_GO_ProveGlobalOptimalityOn) &&
         on(m->m_settings.m_VENK_MS_On))
         return TRUE;
+    // The nonlinear solve builds its model from the matrix file, which the
+    // case's changes to the solved matrix never reach: a case that changes
+    // tables has its matrix written again.
+    if (on(m->m_settings.m_UseQlavOn) && on(m->m_settings.m_SolveOn) && !on(m->m_settings.m_UseVenkMGOn) &&
+        c.m_arrTables.GetSize() > 0)
+    {
+        reasons.Add("the nonlinear model is built from the case's matrix");
+        return TRUE;
+    }
     return on(m->m_settings.m_SaveInputToSpreadsheetsOn) ? TRUE : FALSE;
 }
 

@@ -93,7 +93,9 @@ bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const 
         const CQVTRow& r = rows[i];
         const double lo = r.GetLowerLimit(), up = r.GetUpperLimit();
         const double a = i == objective ? header.objective : activity[i];
-        const double slack = r.m_cType == 'G' ? a - lo : up < 1e20 ? up - a : a - lo;
+        // The slack as the LP's solution files give it: the row's limit less
+        // its activity (the collector decodes blend qualities from it).
+        const double slack = r.m_cType == 'G' ? lo - a : up < 1e20 ? up - a : lo - a;
         w.WriteSoln(index++, r.m_strName.c_str(), i == objective ? SOLSTAT_FREE : RowStatus(a, lo, up, r.m_cType), a,
                     r.m_cType == 'N' ? 0.0 : slack, Stored(lo), Stored(up), duals[i], 0);
     };

@@ -1,91 +1,228 @@
 #!/usr/bin/env python3
 """A whole nonlinear run: examples/Pooling with the SLP solver asked for
 (UseQlavOn 1; QLAV_MaxIterations 300 and VENK_PGuessConfLevel 0 so that the
-solve has room to converge) is copied into WORK and run by quor. The run
-ends with one case solved; the run log holds the iteration table; the solver
-wrote QLAV_Options.dat, QLAV_Report.log, solutionfil.fil and
-VENK_Solution.dat; Results.Mdb (read with sqlite3) holds the case with the
-objective the run reported, which is no worse than the recursion's 100 and
-not above the best profit of the one-quality scan (400); Recursion.fil is in
-the double layout with the pool qualities of the solve.
+solve has room to converge) and a CASE table of five cases (the base, a
+premium price, a tighter premium sulphur limit, the base saved under
+SAVESOL 7 and the base started from that saved solution) is copied into
+WORK and run by quor. Every case converges (the run log holds the iteration
+table and one "converged" line per case); the solver wrote QLAV_Options.dat,
+QLAV_Report.log, VENK_Solution.dat and VENK_Solution.007; Results.Mdb (read
+with sqlite3) holds each case with the objective the run reported, the best
+profit of its one-quality scan (within 0.01), and the pool's
+recursed sulphur and viscosity index on the line its two crudes span, each
+blend's decoded qualities its recipe's volume average; the
+saved cases' pool qualities are their solutions' quality columns; the case
+started from the saved solution ends where the saved case did.
 
-  venk_run_check.py QUOR WORK
+With --glpsol the fixed-quality twin (tests/data/pooling/pooling.mod) is
+solved by glpsol at each case's pool make-up: it gives the case's objective
+within 1e-6, and a scan of 21 make-ups from 0 to 1 finds nothing above the
+best profit of the scan.
+
+  venk_run_check.py QUOR WORK [--glpsol]
 Exit status 0 when every check holds; the failures are printed.
 """
 import os
 import re
 import shutil
 import sqlite3
-import struct
 import subprocess
 import sys
+import zipfile
+from xml.sax.saxutils import escape
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
+TWIN = os.path.join(ROOT, "tests", "data", "pooling", "pooling.mod")
+
+# Each case: its CASE table rows, the twin's data changed by it and the best
+# profit of the one-quality scan, which every case reaches: the solve keeps
+# 0.001 of the pool flowing into GS1 at a loss of 7 a unit, hence 0.01.
+CASES = [
+    ([["CASE 1", "Base"]], {}, 400),
+    ([["CASE 2", "Premium product at 16"], ["TABLE", "SELL"], ["ROWNAMES", "PRICE"], ["GS2", 16]],
+     {"price2": 16}, 600),
+    ([["CASE 3", "Premium sulphur at most 1.4"], ["TABLE", "BLNSPEC"], ["ROWNAMES", "GS2"], ["XSUL", 1.4]],
+     {"sulmax2": 1.4}, 280),
+    ([["CASE 4", "Base, solution saved"], ["SAVESOL", 7]], {}, 400),
+    ([["CASE 5", "Base from the saved solution"], ["LOADSOL", 7]], {}, 400),
+]
+
+
+def cell(ref, value):
+    if isinstance(value, str):
+        return '<c r="%s" t="inlineStr"><is><t>%s</t></is></c>' % (ref, escape(value))
+    return '<c r="%s"><v>%r</v></c>' % (ref, value)
+
+
+def write_case_book(path):
+    """The CASE sheet as a workbook: the example refinery's Cases.xlsx with
+    its one sheet's rows replaced."""
+    rows = [r for rows, _, _ in CASES for r in rows]
+    data = "".join('<row r="%d">%s</row>' % (i + 1, "".join(cell("%s%d" % ("AB"[j], i + 1), v)
+                                                            for j, v in enumerate(r)))
+                   for i, r in enumerate(rows))
+    sheet = ('<?xml version="1.0" encoding="UTF-8"?>\n<worksheet xmlns='
+             '"http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>%s</sheetData></worksheet>' %
+             data)
+    with zipfile.ZipFile(os.path.join(ROOT, "examples", "Refinery", "Cases.xlsx")) as src, \
+            zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as out:
+        for item in src.infolist():
+            out.writestr(item, sheet if item.filename == "xl/worksheets/sheet1.xml" else src.read(item))
+
+
+def make_model(work):
+    model = os.path.join(work, "Pooling")
+    shutil.copytree(os.path.join(ROOT, "examples", "Pooling"), model)
+    write_case_book(os.path.join(model, "Cases.xlsx"))
+    path = os.path.join(model, "QuorModel.qorx")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    table = ("    <Table>\n      <Name>CASE</Name>\n      <File>Cases.xlsx[CASE]</File>\n"
+             "      <Enabled>1</Enabled>\n      <TableType>5</TableType>\n    </Table>\n")
+    settings = "".join("    <Setting>\n      <Name>%s</Name>\n      <Value>%s</Value>\n    </Setting>\n" % s
+                       for s in (("UseQlavOn", 1), ("QLAV_MaxIterations", 300), ("VENK_PGuessConfLevel", 0)))
+    text = text.replace("  </Tables>", table + "  </Tables>", 1)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text.replace("  </Settings>", settings + "  </Settings>", 1))
+    return model
+
+
+def twin_profit(work, w, changes):
+    """The fixed-quality twin solved by glpsol at pool make-up w."""
+    data = os.path.join(work, "twin.dat")
+    with open(data, "w") as f:
+        f.write("data;\nparam w := %.17g;\n" % w)
+        for name, value in changes.items():
+            f.write("param %s := %.17g;\n" % (name, value))
+        f.write("end;\n")
+    subprocess.run(["glpsol", "-m", TWIN, "-d", data], cwd=work, capture_output=True, check=True)
+    with open(os.path.join(work, "profit.txt")) as f:
+        return float(f.read())
+
+
+def pool_qualities(db):
+    """(case, quality tag) -> the recursed quality of pool POL."""
+    return dict(((case, tag), value) for case, tag, value in db.execute(
+        "SELECT q.CaseID, t.Tag, q.Value FROM PrStreamQuality q JOIN PrStream s ON s.CaseID = q.CaseID AND "
+        "s.StreamID = q.StreamID JOIN PrQuality t ON t.CaseID = q.CaseID AND t.QualityID = q.QualityID "
+        "WHERE s.Tag = 'POL' AND q.OriginID = 2"))
 
 
 def main():
     quor, work = sys.argv[1], os.path.abspath(sys.argv[2])
+    glpsol = "--glpsol" in sys.argv[3:]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    model = os.path.join(work, "Pooling")
-    shutil.copytree(os.path.join(ROOT, "examples", "Pooling"), model)
-    path = os.path.join(model, "QuorModel.qorx")
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    settings = "".join("    <Setting>\n      <Name>%s</Name>\n      <Value>%s</Value>\n    </Setting>\n" % s
-                       for s in (("UseQlavOn", 1), ("QLAV_MaxIterations", 300), ("VENK_PGuessConfLevel", 0)))
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text.replace("  </Settings>", settings + "  </Settings>", 1))
+    model = make_model(work)
     env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
     run = subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
     failures = []
-    if run.returncode != 0 or "1 case solved" not in run.stdout:
+    if run.returncode != 0 or "%d cases solved" % len(CASES) not in run.stdout:
         failures.append("quor run: %s %s" % (run.stdout[-400:], run.stderr[-400:]))
     with open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1") as f:
         log = f.read()
     if " Iteration     Function      Function      Function        Value         Ratio" not in log:
         failures.append("the run log has no iteration table")
-    m = re.search(r"nonlinear solve converged after \d+ major iterations, objective (-?[0-9.]+)", log)
-    if not m:
-        failures.append("the run log does not say the nonlinear solve converged")
-    for name in ("QLAV_Options.dat", "QLAV_Report.log", "solutionfil.fil", "VENK_Solution.dat"):
+    reported = dict((int(m.group(1)), float(m.group(2))) for m in re.finditer(
+        r"Case (\d+): nonlinear solve converged after \d+ major iterations, objective (-?[0-9.]+)", log))
+    if sorted(reported) != list(range(1, len(CASES) + 1)):
+        failures.append("converged cases in the run log: %s" % sorted(reported))
+    # The case's own work files (solutionfil.fil, Recursion.fil, PVTW.DAT)
+    # are removed once the collector has read them: a run of several cases
+    # leaves the solver's options, report and saved solutions.
+    for name in ("QLAV_Options.dat", "QLAV_Report.log", "VENK_Solution.dat", "VENK_Solution.007"):
         if not os.path.exists(os.path.join(model, name)):
             failures.append("%s is missing" % name)
     with open(os.path.join(model, "QLAV_Options.dat")) as f:
         if "OPTDIRECTION MAXIMIZE\n" not in f.read():
             failures.append("QLAV_Options.dat does not maximise")
     db = sqlite3.connect(os.path.join(model, "Results.Mdb"))
-    rows = db.execute("SELECT ObjectiveFunction FROM PrCase").fetchall()
-    if len(rows) != 1:
-        failures.append("Results.Mdb holds %d cases" % len(rows))
-    elif m:
-        objective = rows[0][0]
-        if abs(objective - float(m.group(1))) > 1e-4:
-            failures.append("Results.Mdb objective %r, the run log %s" % (objective, m.group(1)))
-        if not 100 - 1e-6 <= objective <= 400 + 1e-6:
-            failures.append("objective %r outside [100, 400]" % objective)
-    # Recursion.fil in the double layout, each recursed quality the solve's
-    # quality column (VENK_Solution.dat: two heading lines, then "name value").
-    with open(os.path.join(model, "VENK_Solution.dat")) as f:
-        solution = dict((line.split()[0], float(line.split()[1])) for line in f.read().splitlines()[2:])
-    with open(os.path.join(model, "Recursion.fil"), "rb") as f:
-        b = f.read()
-    bounds = struct.unpack("<5i", b[:20])
-    n, c, passes = struct.unpack("<3i", b[20:32])
-    first = [b[32 + 12 * i:44 + 12 * i].decode("latin-1").strip() for i in range(n)]
-    offset = 32 + 24 * n + passes * (8 + 1 + 12) + c
-    values = struct.unpack("<%dd" % (c * n), b[offset:offset + 8 * c * n])
-    if len(b) != offset + 8 * c * n:
-        failures.append("Recursion.fil is not in the double layout")
-    for k in range(bounds[0]):
-        column = "Q" + first[k][1:]
-        if column in solution and abs(values[k] - solution[column]) > 1e-9:
-            failures.append("Recursion.fil %s %r, the solution's %s %r" % (first[k], values[k], column,
-                                                                         solution[column]))
+    stored = dict(db.execute("SELECT CaseID, ObjectiveFunction FROM PrCase").fetchall())
+    if sorted(stored) != list(range(1, len(CASES) + 1)):
+        failures.append("Results.Mdb holds cases %s" % sorted(stored))
+    for case, objective in sorted(reported.items()):
+        if case in stored and abs(stored[case] - objective) > 1e-4:
+            failures.append("case %d: Results.Mdb objective %r, the run log %r" % (case, stored[case], objective))
+        best = CASES[case - 1][2]
+        if not best - 0.01 <= objective <= best + 1e-6:
+            failures.append("case %d: objective %r, the best profit of its scan %r" % (case, objective, best))
+    if 5 in reported and 4 in reported and abs(reported[5] - reported[4]) > 1e-6:
+        failures.append("the case started from the saved solution ends at %r, the saved case at %r" %
+                        (reported[5], reported[4]))
+    # Each case's pool qualities in Results.Mdb: recursed (origin 2), a mix
+    # of the two crudes; the saved cases' equal to their solutions' Q columns
+    # (two heading lines, then "name value"); each blend's qualities the
+    # volume average of its recipe.
+    pools = pool_qualities(db)
+    for case in sorted(stored):
+        sul, vis = pools.get((case, "SUL")), pools.get((case, "VIS"))
+        if sul is None or vis is None:
+            failures.append("case %d: Results.Mdb has no recursed pool qualities" % case)
+        elif abs((sul - 1) / 2 - (60 - vis) / 20) > 1e-6:
+            failures.append("case %d: pool sulphur %r and viscosity index %r are no mix of the crudes" %
+                            (case, sul, vis))
+    for case, blend, tag, value, average in blend_qualities(db):
+        if abs(value - average) > 1e-6 * max(1.0, abs(average)):
+            failures.append("case %d: %s %s %r in Results.Mdb, its recipe's average %r" %
+                            (case, blend, tag, value, average))
+    for case, name in ((4, "VENK_Solution.007"), (len(CASES), "VENK_Solution.dat")):
+        with open(os.path.join(model, name)) as f:
+            solution = dict((line.split()[0], float(line.split()[1])) for line in f.read().splitlines()[2:])
+        for quality in ("SUL", "VIS"):
+            q = solution.get("Q%sPOL" % quality)
+            if q is None or abs(pools.get((case, quality), 1e30) - q) > 1e-6:
+                failures.append("case %d: pool %s %r in Results.Mdb, %r in %s" %
+                                (case, quality, pools.get((case, quality)), q, name))
+    if glpsol:
+        failures += check_against_twin(db, work, reported)
     for f in failures:
         print(f)
     return 1 if failures else 0
+
+
+def blend_qualities(db):
+    """(case, blend, quality tag, stored value, volume average of the
+    blend's recipe) for each blend that is made."""
+    quality = dict(((case, stream, q), v) for case, stream, q, v in db.execute(
+        "SELECT CaseID, StreamID, QualityID, Value FROM PrStreamQuality"))
+    recipes = {}
+    for case, blend, stream, volume in db.execute("SELECT CaseID, BlendID, StreamID, VolActivity FROM PrBlendRecipe"):
+        recipes.setdefault((case, blend), []).append((stream, volume))
+    out = []
+    for case, blend_id, blend, tag, q, value in db.execute(
+            "SELECT b.CaseID, b.BlendID, s.Tag, t.Tag, b.QualityID, b.Value FROM PrBlendQuality b JOIN PrStream s ON "
+            "s.CaseID = b.CaseID AND s.StreamID = b.BlendID JOIN PrQuality t ON t.CaseID = b.CaseID AND "
+            "t.QualityID = b.QualityID"):
+        recipe = recipes.get((case, blend_id), [])
+        total = sum(v for _, v in recipe)
+        if total > 0 and value is not None:
+            out.append((case, blend, tag, value, sum(v * quality[(case, st, q)] for st, v in recipe) / total))
+    return out
+
+
+def check_against_twin(db, work, reported):
+    """Each case's objective is the twin's at the case's pool make-up (from
+    its recursed sulphur) with the pool's flow into GS1 at least the case's,
+    and no make-up of the scan beats the scan's best."""
+    failures = []
+    pools = pool_qualities(db)
+    into_gs1 = dict(db.execute(
+        "SELECT r.CaseID, r.VolActivity FROM PrBlendRecipe r JOIN PrStream b ON b.CaseID = r.CaseID AND "
+        "b.StreamID = r.BlendID JOIN PrStream s ON s.CaseID = r.CaseID AND s.StreamID = r.StreamID "
+        "WHERE b.Tag = 'GS1' AND s.Tag = 'POL'").fetchall())
+    for case, objective in sorted(reported.items()):
+        changes = CASES[case - 1][1]
+        best = max(twin_profit(work, k * 0.05, changes) for k in range(21))
+        if objective > best + 1e-6:
+            failures.append("case %d: objective %r above the scan's best %r" % (case, objective, best))
+        if (case, "SUL") not in pools:
+            continue
+        w = (pools[(case, "SUL")] - 1) / 2
+        profit = twin_profit(work, min(1.0, max(0.0, w)), dict(changes, p1min=into_gs1.get(case, 0.0)))
+        if abs(profit - objective) > 1e-6 * max(1.0, abs(objective)):
+            failures.append("case %d: glpsol gives %r at w = %r, the run %r" % (case, profit, w, objective))
+    return failures
 
 
 if __name__ == "__main__":
