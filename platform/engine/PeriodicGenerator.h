@@ -20,7 +20,7 @@
 //   (three characters) and selects its periods (a present cell in a period's
 //   column), PBLNMIX lists its member specification blends (rows) under the
 //   span (column), PBLNSPEC gives its N/X specifications. Each period of the
-//   span generates the specification as it would a product group's, row
+//   span generates the quality limit as it would a product group's, row
 //   N/X + quality + span + period; the span's row N/X + quality + span (no
 //   period code) adds them up at each period's LEN, and the period rows are
 //   left free (N): the period's own quality is reported, the span's is held.

@@ -30,7 +30,7 @@ def with_blend(data, source, new, price, quality, minimum):
     # The sale line: the source's bounds, the new price.
     line = re.search(r"^  %s +\S+ +(\S+) +(\S+)" % source, data, re.M)
     data = data.replace(line.group(0), line.group(0) + "\n  %s %9.1f %9s %9s" % (new, price, line.group(1), line.group(2)), 1)
-    # The specification table gains a column: the source's values, one replaced.
+    # The blend quality limits table gains a column: the source's values, one replaced.
     table = re.search(r"param spec0 :\n(.*?);", data, re.S)
     rows = table.group(1).rstrip().splitlines()
     head = rows[0].split()
