@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <strings.h>
@@ -155,8 +154,7 @@ bool EngineSession::WriteTransferredQualities(const GeneratedModel& model, std::
         e.first = t.source.c_str();
         e.second = t.row.c_str();
         e.third = t.pool.c_str();
-        // The factor's 32-bit float, as the nonlinear generation reads it.
-        std::memcpy(&e.value, &t.factor, sizeof e.value);
+        SetTransferFactor(e, t.factor);
         entries.push_back(e);
     }
     CString err;
