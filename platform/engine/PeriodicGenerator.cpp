@@ -561,15 +561,14 @@ void PeriodicGenerator::GenerateSpanRecipes()
     if (const InputTable* recurse = ReadAsIs("RECURSE", true); recurse != nullptr && recurse->ColumnCount() > 0)
         recurse->Get("XPENALTY", recurse->Column(0), penalty);
     LpMatrix& m = m_model->matrix;
-    int total = -1; // XPSPAN, made with the first recipe that may be broken
+    int total = -1;                             // XPSPAN, made with the first recipe that may be broken
     std::map<std::string, std::string> covered; // component + blend -> the period codes of its spans so far
     for (int r = 0; r < pspan->RowCount(); ++r)
     {
         const std::string& row = pspan->Row(r);
         if (row.size() != 6 && row.size() != 7)
         {
-            Error("a recipe span is a component and a blend (three characters each), and a span letter", "PSPAN",
-                  row);
+            Error("a recipe span is a component and a blend (three characters each), and a span letter", "PSPAN", row);
             continue;
         }
         SpanRecipe recipe;
@@ -587,16 +586,15 @@ void PeriodicGenerator::GenerateSpanRecipes()
         {
             if (taken.find(p) != std::string::npos)
             {
-                Error("the period is in another span of the same component and blend", "PSPAN", row,
-                      std::string(1, p));
+                Error("the period is in another span of the same component and blend", "PSPAN", row, std::string(1, p));
                 ok = false;
             }
             const std::string code(1, p);
             if (m.FindColumn("B" + recipe.component + recipe.blend + code) < 0 ||
                 m.FindColumn("BVBL" + recipe.blend + code) < 0)
             {
-                Error("the component is not blended into a specification blend of that name in period " + code,
-                      "PSPAN", row, code);
+                Error("the component is not blended into a specification blend of that name in period " + code, "PSPAN",
+                      row, code);
                 ok = false;
             }
         }

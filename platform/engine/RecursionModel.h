@@ -206,9 +206,9 @@ struct SpanRecipe
 {
     std::string name; // the PSPAN row: component, blend, span letter
     std::string component, blend;
-    std::string periods;       // the codes of the periods covered
-    std::vector<int> rows;     // Y + c + b + p, by covered period
-    std::vector<int> totals;   // BVBL + b + p
+    std::string periods;         // the codes of the periods covered
+    std::vector<int> rows;       // Y + c + b + p, by covered period
+    std::vector<int> totals;     // BVBL + b + p
     std::vector<double> volumes; // Y_p
     int errorColumn = -1;
     double estimate = 0;
