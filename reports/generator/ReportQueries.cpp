@@ -118,10 +118,44 @@ bool IsResultsTableName(const CString& name)
     return true;
 }
 
+// The reports' own queries, for rows no stored report query reaches: the
+// sales of depots and the inventories of plants and depots. Each gives its
+// node as ModelID and its period as the report queries do, and takes the
+// solution and the case as its two parameters.
+struct COwnQuery
+{
+    const char* name;
+    const char* sql;
+};
+
+const COwnQuery kOwnQueries[] = {
+    {"DepotSales",
+     "SELECT T.SolutionID, T.CaseID, T.NodeID AS ModelID, T.PeriodID, "
+     "P.Tag AS PeriodTag, P.Description AS PeriodDescription, S.ReportTag AS StreamReportTag, "
+     "S.Description AS StreamDescription, MK.Tag AS MarketTag, T.Activity, T.Price, T.MinValue, T.MaxValue, "
+     "T.MarginalValue FROM PrSale AS T INNER JOIN PrDepot AS D ON D.SolutionID = T.SolutionID AND D.DepotID = "
+     "T.NodeID LEFT JOIN PrPeriod AS P ON P.SolutionID = T.SolutionID AND P.CaseID = T.CaseID AND P.PeriodID = "
+     "T.PeriodID LEFT JOIN PrStream AS S ON S.SolutionID = T.SolutionID AND S.CaseID = T.CaseID AND S.NodeID = "
+     "T.NodeID AND S.StreamID = T.StreamID LEFT JOIN PrMarket AS MK ON MK.SolutionID = T.SolutionID AND "
+     "MK.CaseID = T.CaseID AND MK.MarketID = T.MarketID WHERE T.SolutionID = ? AND T.CaseID = ? ORDER BY "
+     "T.NodeID, T.PeriodID, T.ReportOrder, T.MarketID"},
+    {"Inventories",
+     "SELECT T.SolutionID, T.CaseID, T.NodeID AS ModelID, T.PeriodID, P.Tag AS PeriodTag, P.Description AS "
+     "PeriodDescription, S.ReportTag AS StreamReportTag, S.Description AS StreamDescription, T.Opening, "
+     "T.Closing, T.Target, T.MinValue, T.MaxValue, T.MarginalValue FROM PrInventory AS T LEFT JOIN PrPeriod AS P ON "
+     "P.SolutionID = T.SolutionID AND P.CaseID = T.CaseID AND P.PeriodID = "
+     "T.PeriodID LEFT JOIN PrStream AS S ON S.SolutionID = T.SolutionID AND S.CaseID = T.CaseID AND S.NodeID = "
+     "T.NodeID AND S.StreamID = T.StreamID WHERE T.SolutionID = ? AND T.CaseID = ? ORDER BY T.NodeID, "
+     "T.PeriodID, T.ReportOrder, T.StreamID"},
+};
+
 } // namespace
 
 CString BuildCaseReportQuery(const CString& name, const CString& orderColumn)
 {
+    for (const COwnQuery& own : kOwnQueries)
+        if (name == own.name)
+            return own.sql;
     const CReportViewText* query = FindQuery(name);
     if (!query)
     {

@@ -1,7 +1,8 @@
 // The queries of the reports: a report query of the results database (RN_,
 // VN_, RW_ names) run as it is stored, with the queries it reads given as
 // common table expressions, so the database needs none of them as a view;
-// or a results table (Pr names). Every query is narrowed to one solution and
+// a results table (Pr names); or one of the reports' own queries, for rows
+// no report query holds (depot sales, inventories). Every query is narrowed to one solution and
 // one case.
 #pragma once
 
