@@ -162,13 +162,6 @@ CString CellText(const CDbValue& value, ReportColumnKind kind)
     return text;
 }
 
-CString TrimmedText(const CDbValue& value)
-{
-    CString text = value.IsNull() ? CString() : value.AsText();
-    text.Trim();
-    return text;
-}
-
 // The tables of one section of a case. A global model's rows go to one table
 // per plant, a periodic model's to one per period (both for a global periodic
 // model), in the order of the rows; in a report with the periods across, a
@@ -197,13 +190,6 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, CDbRecords
                                    [](ReportColumnKind k) { return k == ReportColumnKind::node; });
     const int plantField = facts.global && split ? rs.GetFieldIndex("ModelID") : -1;
     const int periodField = facts.periodic && split ? rs.GetFieldIndex("PeriodID") : -1;
-    const auto label = [](const std::map<long long, CString>& labels, long long key, const char* what)
-    {
-        const auto it = labels.find(key);
-        CString text;
-        text.Format("%s %lld", what, key);
-        return it == labels.end() ? text : it->second;
-    };
     // Node numbers become the names of their plants or depots.
     const auto named = [&](CSectionRows table)
     {
@@ -218,7 +204,7 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, CDbRecords
                 const CDbValue& value = table.Cell(i);
                 rows[r].push_back(table.kinds[i] != ReportColumnKind::node || value.IsNull()
                                       ? value
-                                      : CDbValue(label(facts.plants, value.AsInt(), "Node")));
+                                      : CDbValue(LabelOf(facts.plants, value.AsInt(), "Node")));
             }
         }
         for (ReportColumnKind& kind : table.kinds)
@@ -250,12 +236,12 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, CDbRecords
         if (added)
         {
             plantOrder.push_back(plant);
-            it->second.label = plantField < 0 ? CString() : label(facts.plants, plant, "Node");
+            it->second.label = plantField < 0 ? CString() : LabelOf(facts.plants, plant, "Node");
         }
         const long long period = periodField < 0 ? 0 : rs.GetValue(periodField).AsInt();
         auto& slot = it->second.periods[period];
         if (slot.second.empty())
-            slot.first = periodField < 0 ? CString() : label(facts.periods, period, "Period");
+            slot.first = periodField < 0 ? CString() : LabelOf(facts.periods, period, "Period");
         slot.second.push_back(position);
     }
 
@@ -323,7 +309,7 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, CDbRecords
                             cells[k] = rs.GetValue(whole.fields[keys[k]]);
                     for (size_t k = 0; k < keys.size(); ++k)
                         if (table.kinds[k] == ReportColumnKind::node && !cells[k].IsNull())
-                            cells[k] = CDbValue(label(facts.plants, cells[k].AsInt(), "Node"));
+                            cells[k] = CDbValue(LabelOf(facts.plants, cells[k].AsInt(), "Node"));
                     table.built.push_back(std::move(cells));
                 }
                 if (whole.fields[figure] >= 0)
@@ -780,24 +766,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
     try
     {
         const CString settingsSql = BuildCaseSettingsQuery();
-        // A global model's own row carries the highest type (2, 3) of the solution's models.
-        const long long modelType =
-            m_db->QueryValue("SELECT MAX(ModelTypeID) FROM PrModel WHERE SolutionID = ?", {CDbValue(m_solutionId)})
-                .AsInt();
-        // The plants of a global model, its own rows and its depots, as their tables are titled.
-        std::map<long long, CString> plants;
-        auto models = m_db->OpenRecordset("SELECT ModelID, ModelName, ModelTypeID FROM PrModel WHERE SolutionID = ?",
-                                          {CDbValue(m_solutionId)});
-        for (; !models->IsEOF(); models->MoveNext())
-        {
-            const long long kind = models->GetValue(2).AsInt();
-            plants[models->GetValue(0).AsInt()] =
-                (kind == 2 || kind == 3 ? "Global model " : "Plant ") + TrimmedText(models->GetValue(1));
-        }
-        auto depots =
-            m_db->OpenRecordset("SELECT DepotID, Tag FROM PrDepot WHERE SolutionID = ?", {CDbValue(m_solutionId)});
-        for (; !depots->IsEOF(); depots->MoveNext())
-            plants[depots->GetValue(0).AsInt()] = "Depot " + TrimmedText(depots->GetValue(1));
+        const CSolutionLayout layout = QuerySolutionLayout(*m_db, m_solutionId);
         for (const int caseNumber : m_cases)
         {
             if (theApp.m_bStopRequested)
@@ -817,17 +786,10 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
                 Notify(REPORT_PROGRESS_LOG, text);
                 continue;
             }
-            facts.periodic = modelType == 1 || modelType == 3;
-            facts.global = modelType >= 2;
-            facts.plants = plants;
-            auto periods = m_db->OpenRecordset(
-                "SELECT PeriodID, Tag, Description FROM PrPeriod WHERE SolutionID = ? AND CaseID = ?", key);
-            for (; !periods->IsEOF(); periods->MoveNext())
-            {
-                CString text = "Period " + TrimmedText(periods->GetValue(1));
-                const CString more = TrimmedText(periods->GetValue(2));
-                facts.periods[periods->GetValue(0).AsInt()] = more.IsEmpty() ? text : text + " " + more;
-            }
+            facts.periodic = layout.periodic;
+            facts.global = layout.global;
+            facts.plants = layout.plants;
+            facts.periods = QueryPeriodLabels(*m_db, m_solutionId, caseNumber);
             facts.description = caseRow->GetValue(0).AsText();
             facts.objective = caseRow->GetValue(1).AsDouble();
             auto settings = m_db->OpenRecordset(settingsSql, key);
