@@ -137,7 +137,6 @@ Figures HtmlFigures(const std::filesystem::path& path)
     const std::string html = ReadFile(path);
     const std::regex title("<p class=ml>([^<\n]*)"), row("<tr>(.*?)</tr>"), cell("<td( class=(\\w+))?>(.*?)</td>");
     std::string section;
-    size_t at = 0;
     const std::string body = html.substr(std::min(html.find("</h"), html.size()));
     for (std::sregex_iterator t(body.begin(), body.end(), title), end; t != end; ++t)
     {
@@ -165,7 +164,6 @@ Figures HtmlFigures(const std::filesystem::path& path)
                 shown[section][key] = figures;
         }
     }
-    (void)at;
     return shown;
 }
 
@@ -476,8 +474,7 @@ TEST(CaseComparisonOfPlantsAndPeriods, FiguresStayApartByPeriodAndPlant)
     const std::filesystem::path periodic = home.path() / "Periodic";
     WriteComparison(periodic, "0", false, true);
     const char* const period = "'Period ' || p.Tag || ' ' || p.Description";
-    const auto sql = [](const std::string& text) { return text; };
-    const std::string inventory = sql("SELECT ") + period +
+    const std::string inventory = std::string("SELECT ") + period +
                                   ", s.ReportTag, s.Description, i.%s FROM PrInventory i JOIN PrStream s ON s.CaseID = "
                                   "i.CaseID AND s.NodeID = i.NodeID AND s.StreamID = i.StreamID JOIN PrPeriod p ON "
                                   "p.CaseID = i.CaseID AND p.PeriodID = i.PeriodID WHERE i.CaseID = %%d";
@@ -485,12 +482,12 @@ TEST(CaseComparisonOfPlantsAndPeriods, FiguresStayApartByPeriodAndPlant)
     std::snprintf(opening, sizeof opening, inventory.c_str(), "Opening");
     std::snprintf(closing, sizeof closing, inventory.c_str(), "Closing");
     std::snprintf(target, sizeof target, inventory.c_str(), "Target");
-    const std::string balance = sql("SELECT ") + period +
+    const std::string balance = std::string("SELECT ") + period +
                                 ", s.ReportTag, s.Description, b.Activity FROM PrMaterialBalance b JOIN PrStream s ON "
                                 "s.CaseID = b.CaseID AND s.NodeID = b.ModelID AND s.StreamID = b.StreamID JOIN "
                                 "PrPeriod p ON p.CaseID = b.CaseID AND p.PeriodID = b.PeriodID WHERE b.CaseID = %d "
                                 "AND b.OutofBalanceFlag <> 0";
-    const std::string purchases = sql("SELECT ") + period +
+    const std::string purchases = std::string("SELECT ") + period +
                                   ", s.ReportTag, s.Description, u.Activity FROM PrPurchase u JOIN PrStream s ON "
                                   "s.CaseID = u.CaseID AND s.NodeID = u.NodeID AND s.StreamID = u.StreamID JOIN "
                                   "PrPeriod p ON p.CaseID = u.CaseID AND p.PeriodID = u.PeriodID WHERE u.CaseID = %d";
