@@ -172,10 +172,19 @@ bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& f
     return WritePvtwFile(pvtw, weights, RecursionPrecision::Double, error);
 }
 
-BOOL CVenkNonlinearRuns::RunWithTableLoad(CQuorModelFile&)
+BOOL CVenkNonlinearRuns::RunWithTableLoad(CQuorModelFile& model)
 {
-    ReportNotAvailable(kService, "the nonlinear run with the table load (parallel cases)");
-    return FALSE;
+    // The parallel case driver is still to come: the run starts and ends
+    // without solving a case.
+    return RunVenkModel(model, model.m_settings.m_ModelType.GetValue(),
+                        []
+                        {
+                            ReportNotAvailable(kService,
+                                               "the nonlinear run with the table load (parallel case driver)");
+                            return 0;
+                        }) != 0
+               ? TRUE
+               : FALSE;
 }
 
 BOOL CVenkNonlinearRuns::RunSession(CQuorModelFile& model, int modelType, const std::function<BOOL()>& runCases)
