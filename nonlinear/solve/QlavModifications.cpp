@@ -3,9 +3,11 @@
 // applied by row and column name. Every change first records the value it
 // replaces, so that the next case can put the base problem back.
 #include "formats/ModifyFile.h"
+#include "formats/RunFiles.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
 #include "platform/nlmodel/QVTMgr.h"
+#include "platform/os/Path.h"
 #include "util/PathUtils.h"
 
 #include <ostream>
@@ -119,7 +121,11 @@ int CQlav::ApplyCaseModifications(std::ostream& log)
 {
     if (m_pModel == nullptr || m_pProblem == nullptr)
         return 0;
-    const CString path = MakeAbsolutePath(m_pModel->GetModelDirectory(), "modify.dat");
+    // The engine's update file, found whatever the case of its name.
+    CString actual;
+    if (!FindFileInFolder(m_pModel->GetModelDirectory(), runfiles::kModify, actual))
+        return 0;
+    const CString path = MakeAbsolutePath(m_pModel->GetModelDirectory(), actual);
     std::vector<ModifyRecord> records;
     CString error;
     bool missing = false;

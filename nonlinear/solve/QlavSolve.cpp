@@ -607,7 +607,7 @@ bool CQlav::PenaltiesActive() const
     const int number = CurrentCaseNumber();
     CString name;
     if (number == 0)
-        name = "penalty.dat";
+        name = runfiles::kPenalty;
     else
         name.Format("penalty%06d.dat", number);
     const std::string path = m_pControl->GetWorkDirectory() + "/" + name.str();
