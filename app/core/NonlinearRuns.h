@@ -49,8 +49,7 @@ public:
     BOOL IsAvailable() override { return FALSE; }
     BOOL RunWithTableLoad(CQuorModelFile& model) override;
     BOOL RunSession(CQuorModelFile& model, int modelType, const std::function<BOOL()>& runCases) override;
-    BOOL SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective,
-                   int& status) override;
+    BOOL SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective, int& status) override;
 };
 
 // The installed implementation (the headless one until another is installed).

@@ -372,8 +372,8 @@ private:
     bool m_caseMipSolved = false;
     bool m_caseRegenerated = false; // the case's matrix was generated again
     bool m_firstCaseSolved = true;  // no nonlinear case solved yet
-    bool m_mipAllowed = true; // the scheduling passes may solve the MIP
-    bool m_global = false;    // a global model: its plants generated in their own folders first
+    bool m_mipAllowed = true;       // the scheduling passes may solve the MIP
+    bool m_global = false;          // a global model: its plants generated in their own folders first
     bool m_windup = false;
     bool m_resultsNoteWritten = false;
     bool m_resultsStored = false; // a case's results reached the results database

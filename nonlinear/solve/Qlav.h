@@ -171,8 +171,8 @@ public:
     // The models of the solve, the case's changes and the kept solution.
     std::vector<CNameModel> m_NameModels;
     std::vector<CModifyRecord> m_ModifyRecords;
-    CString m_strKeptSolution; // the kept pass's solution copy, empty when none
-    CString m_strKeptProblem;  // the kept pass's problem copy, empty when none
+    CString m_strKeptSolution;               // the kept pass's solution copy, empty when none
+    CString m_strKeptProblem;                // the kept pass's problem copy, empty when none
     std::vector<std::string> m_LpStartNames; // the LP point a case starts from
     std::vector<double> m_LpStartValues;
     double m_dKeptObjective = 0;

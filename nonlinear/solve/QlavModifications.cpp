@@ -102,8 +102,7 @@ void CQlav::RollbackModifications(int traceLevel, std::ostream& log)
     {
         if (traceLevel > 0)
         {
-            log << "\n  Rollback type " << r.m_nKind << " value1 " << r.m_dValue1 << " value2 " << r.m_dValue2
-                << "\n";
+            log << "\n  Rollback type " << r.m_nKind << " value1 " << r.m_dValue1 << " value2 " << r.m_dValue2 << "\n";
             if (r.m_nColumn >= 0 && m_pProblem && r.m_nColumn < static_cast<int>(m_pProblem->Columns().size()))
                 log << "   Column " << m_pProblem->Columns()[static_cast<std::size_t>(r.m_nColumn)].m_strName << "\n";
             else if (r.m_nRow >= 0 && m_pProblem && r.m_nRow < static_cast<int>(m_pProblem->Rows().size()))

@@ -302,8 +302,7 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
         catch (const QVT_Exception& e)
         {
             log << "The base problem could not be restored: " << e.what() << "\n";
-            Message(CString("The base problem of the nonlinear run could not be restored: ") + e.what(),
-                    RUNMSG_ERROR);
+            Message(CString("The base problem of the nonlinear run could not be restored: ") + e.what(), RUNMSG_ERROR);
             return false;
         }
         // The restored problem holds none of the earlier case's changes.

@@ -172,11 +172,10 @@ TEST_F(QlavSolveCases, ModificationsRecordWhatTheyReplaceAndSayWhatTheyCannotFin
             const auto col = [&](const char* n) { return p.Columns()[static_cast<std::size_t>(p.FindColumn(n))]; };
             const auto row = [&](const char* n) { return p.Rows()[static_cast<std::size_t>(p.FindRow(n))]; };
             // The engine's bound codes (LO, UP, FX) and the names MIN, MAX, FIX.
-            Write(folder / "modify.dat", Record(5, "MIN", "A") + Record(50, "UP", "B") + Record(7, "FIX", "CX") +
-                                             Record(90, "DEMX", "RHS") + Record(20, "DEMY", "RNG") +
-                                             Record(-12, "OBJFN", "B") + Record(1, "MIN", "NOPE") +
-                                             Record(1, "FIX", "NOPE") + Record(1, "NOROW", "RHS") +
-                                             Record(1, "DEMX", "PY"));
+            Write(folder / "modify.dat",
+                  Record(5, "MIN", "A") + Record(50, "UP", "B") + Record(7, "FIX", "CX") + Record(90, "DEMX", "RHS") +
+                      Record(20, "DEMY", "RNG") + Record(-12, "OBJFN", "B") + Record(1, "MIN", "NOPE") +
+                      Record(1, "FIX", "NOPE") + Record(1, "NOROW", "RHS") + Record(1, "DEMX", "PY"));
             qlav.ApplyCaseModifications(log);
             EXPECT_EQ(col("A").m_dLower, 5);
             EXPECT_EQ(col("B").m_dUpper, 50);
@@ -186,9 +185,9 @@ TEST_F(QlavSolveCases, ModificationsRecordWhatTheyReplaceAndSayWhatTheyCannotFin
             EXPECT_TRUE(row("DEMY").m_bHasRange);
             EXPECT_EQ(qlav.m_ModifyRecords.size(), 6u);
             const std::string text = log.str();
-            for (const char* said : {"  Failed to find column NOPE or conflicting bounds\n",
-                                     "  Failed to find column NOPE\n", "  Failed to find row NOROW\n",
-                                     "  Failed to find row DEMX column PY\n"})
+            for (const char* said :
+                 {"  Failed to find column NOPE or conflicting bounds\n", "  Failed to find column NOPE\n",
+                  "  Failed to find row NOROW\n", "  Failed to find row DEMX column PY\n"})
                 EXPECT_NE(text.find(said), std::string::npos) << said << "\n" << text;
 
             // A damaged file changes nothing, and says where it is damaged.

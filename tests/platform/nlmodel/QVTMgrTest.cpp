@@ -313,8 +313,8 @@ TEST(NLParameterList, TypedValuesUpdatesAndTheirFile)
     back.FindParameter(1, "EFF")->GetDouble(eff);
     EXPECT_EQ(eff, 0.1 + 0.2);
     const std::string bytes = applied.Serialize();
-    for (const std::string& damaged : {bytes.substr(0, bytes.size() - 9),
-                                       bytes.substr(0, 30) + char(bytes[30] ^ 4) + bytes.substr(31)})
+    for (const std::string& damaged :
+         {bytes.substr(0, bytes.size() - 9), bytes.substr(0, 30) + char(bytes[30] ^ 4) + bytes.substr(31)})
     {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
         EXPECT_THROW(back.RestoreFromFile(path), QVT_Exception);
