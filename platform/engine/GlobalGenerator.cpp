@@ -709,8 +709,9 @@ void GlobalGenerator::GenerateNodeInventories()
         return;
     if (m_host.ModelType() != MODELTYPE_GLOBAL_PERIODIC)
     {
-        m_issues->push_back({false, "stocks carried from period to period belong to global periodic models; the "
-                                    "table is left out",
+        m_issues->push_back({false,
+                             "stocks carried from period to period belong to global periodic models; the "
+                             "table is left out",
                              "DINV", "", ""});
         return;
     }
@@ -752,8 +753,8 @@ void GlobalGenerator::GenerateNodeInventories()
                 Error("the target lies outside MIN..MAX in period " + code, "DINV", row, "TARG");
                 break;
             }
-            sp.balance = byWeight ? (IsPlant(node) ? m.FindRow("WBAL" + s + code + node) : -1)
-                                  : NodeBalance(s + code, node);
+            sp.balance =
+                byWeight ? (IsPlant(node) ? m.FindRow("WBAL" + s + code + node) : -1) : NodeBalance(s + code, node);
             if (sp.balance < 0)
             {
                 Error(byWeight ? "the node keeps no balance of the stream by weight (WGT)"

@@ -78,7 +78,8 @@ bool GlobalGenerator::SpecificationRow(const std::string& name, char kind, const
                 if (found == values.end())
                 {
                     Error("the component " + comp + " of blend " + b.name.substr(0, 3) + " at plant " +
-                              std::string(1, member.plant) + " has no value of the quality (BLNALL) and is no pool "
+                              std::string(1, member.plant) +
+                              " has no value of the quality (BLNALL) and is no pool "
                               "recursing it",
                           at.table, at.row, at.column);
                     return false;
@@ -146,8 +147,9 @@ std::vector<GlobalGenerator::GlobalGroup> GlobalGenerator::ReadGlobalGroups()
     if (const InputTable* per = Read("GBLNPER"))
     {
         if (m_host.ModelType() != MODELTYPE_GLOBAL_PERIODIC)
-            m_issues->push_back({false, "groups spanning periods belong to global periodic models; the table is left "
-                                        "out",
+            m_issues->push_back({false,
+                                 "groups spanning periods belong to global periodic models; the table is left "
+                                 "out",
                                  "GBLNPER", "", ""});
         else
             for (int r = 0; r < per->RowCount(); ++r)
@@ -185,8 +187,7 @@ void GlobalGenerator::GenerateGlobalSpecifications()
     for (int c = 0; c < spec->ColumnCount(); ++c)
     {
         const std::string& name = spec->Column(c);
-        const auto g =
-            std::find_if(groups.begin(), groups.end(), [&](const GlobalGroup& x) { return x.name == name; });
+        const auto g = std::find_if(groups.begin(), groups.end(), [&](const GlobalGroup& x) { return x.name == name; });
         if (g == groups.end())
         {
             Error("the column names no group of table GBLNMIX", "GBLNSPEC", "", name);

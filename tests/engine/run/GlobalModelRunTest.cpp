@@ -287,9 +287,9 @@ TEST_F(GlobalModelRunTest, SpecificationsOverPlantsEqualTheTwin)
     ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
     ASSERT_EQ(report.cases.size(), 4u);
     EXPECT_EQ(report.FailedCases(), 0);
-    ExpectEveryCaseEqualsTheTwin(recorder, "param fuel := 1;",
-                                 {{"BRESFOLN", "folRN"}, {"BDSLFOLN", "folDN"}, {"BSRSFOLS", "folSS"},
-                                  {"BDSLFOLS", "folDS"}});
+    ExpectEveryCaseEqualsTheTwin(
+        recorder, "param fuel := 1;",
+        {{"BRESFOLN", "folRN"}, {"BDSLFOLN", "folDN"}, {"BSRSFOLS", "folSS"}, {"BDSLFOLS", "folDS"}});
     // In the base case all three limits bind: the blends' sulphur is at
     // North's 1.4, South's 3.0 and 1.5 over both.
     const CaseValues& base = recorder.cases.at(1);
@@ -412,8 +412,8 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
     ASSERT_TRUE(twin.count("objective"));
     EXPECT_NEAR(run.objective, twin.at("objective"), 1e-6 * twin.at("objective"));
     const std::map<std::string, std::string> columns = {
-        {"PURCANS1", "crude1"},  {"PURCANS2", "crude2"}, {"SCDUANS1N", "cN1"}, {"SCDUANS2N", "cN2"},
-        {"SCDUANS1S", "cS1"},    {"SCDUANS2S", "cS2"},   {"TDSLSNP1", "t1"},   {"TDSLSNP2", "t2"},
+        {"PURCANS1", "crude1"},  {"PURCANS2", "crude2"},  {"SCDUANS1N", "cN1"}, {"SCDUANS2N", "cN2"},
+        {"SCDUANS1S", "cS1"},    {"SCDUANS2S", "cS2"},    {"TDSLSNP1", "t1"},   {"TDSLSNP2", "t2"},
         {"SELDSLA1N", "dslAN1"}, {"SELDSLA2N", "dslAN2"}, {"TDSLNDP1", "tND1"}, {"TDSLNDP2", "tND2"},
         {"SELDSLA1D", "dslAD1"}, {"SELDSLA2D", "dslAD2"}};
     for (const auto& [column, name] : columns)
