@@ -185,10 +185,10 @@ void CBlendViewBinding::FillAll()
         if (!blend.m_text.IsNull())
             grid.SetCellTextAndLock(i, COL_TEXT, blend.m_text.GetText(), Locked(blend.m_text));
         if (!blend.m_blendType.IsNull())
-            grid.SetCellTextAndLock(i, COL_VALUE,
-                                    LoadResourceString(blend.m_blendType.GetValue() != 0 ? IDS_BLEND_SPECIFICATION
-                                                                                         : IDS_BLEND_FORMULA),
-                                    Locked(blend.m_blendType));
+            grid.SetCellTextAndLock(
+                i, COL_VALUE,
+                LoadResourceString(blend.m_blendType.GetValue() != 0 ? IDS_BLEND_SPECIFICATION : IDS_BLEND_FORMULA),
+                Locked(blend.m_blendType));
     }
     FillSales();
     FillSpecs();

@@ -112,10 +112,9 @@ private:
     void ResetDetailOffsets();
 
     CBlendDoc& m_document;
-    CBlendViewWizGrid m_grids[BLEND_GRID_COUNT] = {CBlendViewWizGrid(BLEND_GRID_BLENDS),
-                                                   CBlendViewWizGrid(BLEND_GRID_SALES),
-                                                   CBlendViewWizGrid(BLEND_GRID_SPECS),
-                                                   CBlendViewWizGrid(BLEND_GRID_STOCKS)};
+    CBlendViewWizGrid m_grids[BLEND_GRID_COUNT] = {
+        CBlendViewWizGrid(BLEND_GRID_BLENDS), CBlendViewWizGrid(BLEND_GRID_SALES), CBlendViewWizGrid(BLEND_GRID_SPECS),
+        CBlendViewWizGrid(BLEND_GRID_STOCKS)};
     int m_offsets[BLEND_GRID_COUNT] = {};
     CString m_strStocksHeader;
 };

@@ -104,8 +104,8 @@ std::vector<CString> BlendSpecPeriodEntries(const CQuorWizard& wizard)
     return entries;
 }
 
-CString MakeBlendSpecCode(const CQuorWizard& wizard, const CString& strBlendKey, int nType,
-                          const CString& strProperty, int nPeriodEntry)
+CString MakeBlendSpecCode(const CQuorWizard& wizard, const CString& strBlendKey, int nType, const CString& strProperty,
+                          int nPeriodEntry)
 {
     if (strProperty.IsEmpty())
     {

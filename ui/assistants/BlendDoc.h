@@ -62,8 +62,8 @@ BOOL CheckNewBlendCode(const CQuorWizard& wizard, const CString& strCode, const 
 // when a BLNSPEC row of that code holds a value of the blend.
 std::vector<CString> BlendSpecProperties(const CQuorWizard& wizard);
 std::vector<CString> BlendSpecPeriodEntries(const CQuorWizard& wizard);
-CString MakeBlendSpecCode(const CQuorWizard& wizard, const CString& strBlendKey, int nType,
-                          const CString& strProperty, int nPeriodEntry);
+CString MakeBlendSpecCode(const CQuorWizard& wizard, const CString& strBlendKey, int nType, const CString& strProperty,
+                          int nPeriodEntry);
 
 // The Select Submodel dialog's answer: the first four characters of the line.
 CString SubmodelOfEntry(const CString& entry);

@@ -158,8 +158,8 @@ void CBlendSubWizGrid::DefineColumns()
         AddColumn(CWizGridCol(std::vector<CString>{"", "Code"}, WIZ_COL_TEXT, 20, FALSE, TRUE));
         AddColumn(CWizGridCol(std::vector<CString>{"Current", "Blend Stocks"}, WIZ_COL_TEXT, 20, FALSE, TRUE));
         CWizGridCol value =
-            Number(m_bSpecification ? std::vector<CString>{"Target", "Recipe"} : std::vector<CString>{"", "Formula"},
-                   7, WIZ_COL_NUMBER, TRUE);
+            Number(m_bSpecification ? std::vector<CString>{"Target", "Recipe"} : std::vector<CString>{"", "Formula"}, 7,
+                   WIZ_COL_NUMBER, TRUE);
         value.SetLimits(TRUE, 0.0, TRUE, 1.0);
         AddColumn(value);
         if (!m_bSpecification)
@@ -183,8 +183,7 @@ void CBlendSubWizGrid::DefineColumns()
 
 // ---- the specification window -------------------------------------------------
 
-CString MakeSpecRowName(const CQuorWizard& wizard, char cPrefix, const CString& strProperty,
-                        const CString& strPeriod)
+CString MakeSpecRowName(const CQuorWizard& wizard, char cPrefix, const CString& strProperty, const CString& strPeriod)
 {
     const CString prefix(std::string(1, cPrefix).c_str());
     if (wizard.IsExtendedTagModel())
@@ -393,8 +392,7 @@ CBlendStockBinding::CBlendStockBinding(CBlendDoc& document)
                 if (!target.m_uall.IsNull())
                     LoadNullable(entry->m_globalUpPenalty, target.m_uall.GetValue(), target.m_uall.IsFromFormula());
                 if (!target.m_dall.IsNull())
-                    LoadNullable(entry->m_globalDownPenalty, target.m_dall.GetValue(),
-                                 target.m_dall.IsFromFormula());
+                    LoadNullable(entry->m_globalDownPenalty, target.m_dall.GetValue(), target.m_dall.IsFromFormula());
             }
         }
         else
@@ -481,8 +479,8 @@ void CBlendStockBinding::StoreCurrent()
             SetOrClear(entry.m_code, m_current, i, COL_CODE);
         if (m_current.IsCellModified(i, COL_TEXT))
             SetOrClear(entry.m_text, m_current, i, COL_TEXT);
-        CNullableDouble* values[] = {&entry.m_value, &entry.m_upPenalty, &entry.m_downPenalty,
-                                     &entry.m_globalUpPenalty, &entry.m_globalDownPenalty};
+        CNullableDouble* values[] = {&entry.m_value, &entry.m_upPenalty, &entry.m_downPenalty, &entry.m_globalUpPenalty,
+                                     &entry.m_globalDownPenalty};
         for (int c = COL_VALUE; c < m_current.GetColumnCount(); ++c)
             if (m_current.IsCellModified(i, c))
                 SetOrClear(*values[c - COL_VALUE], m_current, i, c);
@@ -562,8 +560,8 @@ BOOL CBlendStockBinding::Remove()
             const BOOL bOthers = values.GetSize() >= 2 || (values.GetSize() == 1 && values.FindName(m_strBlendKey) < 0);
             if (bOthers)
             {
-                const CString caption = m_available.GetCellText(row, COL_CODE) + "  " +
-                                        m_available.GetCellText(row, COL_TEXT);
+                const CString caption =
+                    m_available.GetCellText(row, COL_CODE) + "  " + m_available.GetCellText(row, COL_TEXT);
                 if (AskYesNo(LoadResourceString(IDS_BLEND_STOCK_SHARED), caption) != IDYES)
                     return FALSE;
             }
@@ -815,9 +813,9 @@ CBlendPropBinding::CBlendPropBinding(CBlendDoc& document) : m_document(document)
             {
                 const CNamedValue& value = *row.m_values.GetAt(v);
                 const CString entryCode = value.m_name.GetText() + (name.GetLength() == 4 ? name.Mid(3, 1) : "");
-                auto* entry = new CCodeTextValue(entryCode, !bOverwrite && value.m_name.IsFromFormula(), kBlnProp,
-                                                 FALSE, value.m_value.GetValue(),
-                                                 !bOverwrite && value.m_value.IsFromFormula());
+                auto* entry =
+                    new CCodeTextValue(entryCode, !bOverwrite && value.m_name.IsFromFormula(), kBlnProp, FALSE,
+                                       value.m_value.GetValue(), !bOverwrite && value.m_value.IsFromFormula());
                 entry->m_loadedCode = entryCode;
                 list.Add(entry);
             }
@@ -884,8 +882,7 @@ void CBlendPropBinding::Store()
 
 BOOL CBlendPropBinding::Scroll(SDScrollCode code, int nThumb)
 {
-    const int p =
-        ScrolledPosition(code, m_nOffset, nThumb, m_document.m_stockProperties.GetSize(), kBlendPropGridRows);
+    const int p = ScrolledPosition(code, m_nOffset, nThumb, m_document.m_stockProperties.GetSize(), kBlendPropGridRows);
     if (p == m_nOffset)
         return FALSE;
     Store();

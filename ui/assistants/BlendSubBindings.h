@@ -40,8 +40,7 @@ public:
 
 // A specification row name: prefix, property and (for a period) the period
 // code, joined by ":" with extended tags.
-CString MakeSpecRowName(const CQuorWizard& wizard, char cPrefix, const CString& strProperty,
-                        const CString& strPeriod);
+CString MakeSpecRowName(const CQuorWizard& wizard, char cPrefix, const CString& strProperty, const CString& strPeriod);
 // The property of a specification row code.
 CString SpecPropertyOfCode(const CQuorWizard& wizard, const CString& strCode);
 

@@ -25,7 +25,8 @@ public:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress)
-            QMetaObject::invokeMethod(this, [this]() { m_after(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this]() { m_after(); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -53,8 +54,8 @@ CBlendView::CBlendView(CBlendDoc& document, QWidget* parent) : CAssistantView(do
     };
     const QRect blends = build(BLEND_GRID_BLENDS, 10, 10);
     const QRect sales = build(BLEND_GRID_SALES, 10, blends.bottom() + 49);
-    const int right = std::max(m_scrolls[BLEND_GRID_BLENDS]->geometry().right(),
-                               m_scrolls[BLEND_GRID_SALES]->geometry().right());
+    const int right =
+        std::max(m_scrolls[BLEND_GRID_BLENDS]->geometry().right(), m_scrolls[BLEND_GRID_SALES]->geometry().right());
     const QRect specs = build(BLEND_GRID_SPECS, right + 15, 10);
     const QRect stocks = build(BLEND_GRID_STOCKS, specs.left(), specs.bottom() + 49);
 
@@ -242,7 +243,8 @@ void CBlendSubView::AddOkCancelHelp(int x, int y, std::function<BOOL()> ok)
     ConnectHelpButton(AddButton(57670, QStringLiteral("Help"), x, y + 2 * (kButtonHeight + 5), 70, []() {}));
 }
 
-CBlendSpecView::CBlendSpecView(CBlendDoc& document, QWidget* parent) : CBlendSubView(document, parent), m_binding(document)
+CBlendSpecView::CBlendSpecView(CBlendDoc& document, QWidget* parent)
+    : CBlendSubView(document, parent), m_binding(document)
 {
     setObjectName(QStringLiteral("CBlendSpecView"));
     auto label = [this](const char* text, int x, int y, int width)
@@ -310,8 +312,10 @@ CBlendStockView::CBlendStockView(CBlendDoc& document, QWidget* parent)
         };
     };
     AddButton(15107, QStringLiteral("Add"), available.left(), y, 70, then([this]() { return m_binding.Add(), TRUE; }));
-    AddButton(15108, QStringLiteral("Remove"), available.left() + 75, y, 75, then([this]() { return m_binding.Remove(); }));
-    AddButton(15128, QStringLiteral("Copy"), available.left() + 155, y, 75, then([this]() { return m_binding.Copy(); }));
+    AddButton(15108, QStringLiteral("Remove"), available.left() + 75, y, 75,
+              then([this]() { return m_binding.Remove(); }));
+    AddButton(15128, QStringLiteral("Copy"), available.left() + 155, y, 75,
+              then([this]() { return m_binding.Copy(); }));
     AddButton(15127, QStringLiteral(">>"), between, 110, 40, then([this]() { return m_binding.MoveIn(); }));
     AddButton(15126, QStringLiteral("<<"), between, 137, 40, then([this]() { return m_binding.MoveOut(); }));
     AddOkCancelHelp(m_scrolls[1]->geometry().right() + 10, 10, [this]() { return m_binding.Ok(); });
@@ -339,7 +343,8 @@ void CBlendStockView::CommitGrids()
     m_binding.StoreCurrent();
 }
 
-CBlendPropView::CBlendPropView(CBlendDoc& document, QWidget* parent) : CBlendSubView(document, parent), m_binding(document)
+CBlendPropView::CBlendPropView(CBlendDoc& document, QWidget* parent)
+    : CBlendSubView(document, parent), m_binding(document)
 {
     setObjectName(QStringLiteral("CBlendPropView"));
     auto line = [this](const char* label, const CString& text, int y)
