@@ -74,7 +74,8 @@ std::vector<const CPrimal*> Selected(const CPrimalArray& list, const Selection& 
         if (selection.Passes(*list.GetAt(i)))
             selected.push_back(list.GetAt(i));
     if (bSortByMarginal)
-        std::stable_sort(selected.begin(), selected.end(), [](const CPrimal* a, const CPrimal* b)
+        std::stable_sort(selected.begin(), selected.end(),
+                         [](const CPrimal* a, const CPrimal* b)
                          { return std::fabs(a->m_dMarginal) > std::fabs(b->m_dMarginal); });
     return selected;
 }

@@ -25,9 +25,9 @@ struct CInfeasibilitiesContent
     // name, activity, lower, upper, marginal value (a missing bound: empty)
     std::vector<std::array<CString, 5>> rows;
     std::vector<std::array<CString, 5>> columns;
-    std::vector<CString> streams;    // no duplicates, order of first appearance
-    std::vector<CString> properties; // no duplicates, order of first appearance
-    std::vector<CString> capacities; // one line per capacity row
+    std::vector<CString> streams;                        // no duplicates, order of first appearance
+    std::vector<CString> properties;                     // no duplicates, order of first appearance
+    std::vector<CString> capacities;                     // one line per capacity row
     std::vector<std::pair<CString, CString>> unbalanced; // stream, activity
     // The case's result; without one the window keeps what it showed.
     bool bHasResult = false;

@@ -7,14 +7,16 @@
 namespace
 {
 const CStreamInvolvementInfo kInvolvements[INVOLVES_COUNT] = {
-    {16186, "Purchase"}, {16187, "Sale"},  {16189, "Recursed Pool"},   {16173, "Submodel"},
-    {15124, "Blend"},    {15125, "Blend Component"}, {16188, "Inventory"}, {16192, "Crude Distillation"},
+    {16186, "Purchase"},      {16187, "Sale"},
+    {16189, "Recursed Pool"}, {16173, "Submodel"},
+    {15124, "Blend"},         {15125, "Blend Component"},
+    {16188, "Inventory"},     {16192, "Crude Distillation"},
 };
 
 // The order the printed page names the ticked boxes in.
 const StreamInvolvement kPrintOrder[] = {
-    INVOLVES_SALE,      INVOLVES_RECURSED_POOL,   INVOLVES_PURCHASE, INVOLVES_INVENTORY,
-    INVOLVES_BLEND_COMPONENT, INVOLVES_BLEND, INVOLVES_SUBMODEL, INVOLVES_CRUDE_DISTILLATION,
+    INVOLVES_SALE,  INVOLVES_RECURSED_POOL, INVOLVES_PURCHASE,           INVOLVES_INVENTORY, INVOLVES_BLEND_COMPONENT,
+    INVOLVES_BLEND, INVOLVES_SUBMODEL,      INVOLVES_CRUDE_DISTILLATION,
 };
 
 CString Padded(const CString& text, int nWidth)
@@ -151,8 +153,7 @@ int SearchStreamNames(const std::vector<CString>& names, int nStart, const CStri
     return -1;
 }
 
-BOOL UpdateStreamOccurrenceText(CStream* pStream, CStreamIntersection* pSelected, const CString& strNewText,
-                                BOOL bAll)
+BOOL UpdateStreamOccurrenceText(CStream* pStream, CStreamIntersection* pSelected, const CString& strNewText, BOOL bAll)
 {
     BOOL changed = FALSE;
     auto update = [&](CStreamIntersection* occurrence)

@@ -74,8 +74,7 @@ int SearchStreamNames(const std::vector<CString>& names, int nStart, const CStri
 
 // The new text given to the selected occurrence or, with bAll, to every
 // occurrence of the stream whose text differs; TRUE when any changed.
-BOOL UpdateStreamOccurrenceText(CStream* pStream, CStreamIntersection* pSelected, const CString& strNewText,
-                                BOOL bAll);
+BOOL UpdateStreamOccurrenceText(CStream* pStream, CStreamIntersection* pSelected, const CString& strNewText, BOOL bAll);
 
 // The printed page of an item: its name, what it involves, the occurrences
 // and per occurrence its coefficients.

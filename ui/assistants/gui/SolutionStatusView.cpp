@@ -55,11 +55,11 @@ CSolutionStatusView::CSolutionStatusView(CSolutionStatusDoc& document, QWidget* 
     label("Recursion Passes:", 347, 22, 64)->setAlignment(Qt::AlignRight);
     m_passes = label("?", 412, 22, 19, 16128);
     m_columns = MakeReportList(m_canvas, 16275, {{QStringLiteral("Columns")}, {QStringLiteral("Dj Value"), true}},
-QRect(px(5), px(41), px(235), px(160)));
+                               QRect(px(5), px(41), px(235), px(160)));
     m_rows = MakeReportList(m_canvas, 16276, {{QStringLiteral("Rows")}, {QStringLiteral("Pi Value"), true}},
-QRect(px(253), px(42), px(235), px(160)));
+                            QRect(px(253), px(42), px(235), px(160)));
     m_messages = MakeReportList(m_canvas, 16118, {{QStringLiteral("Pass")}, {QStringLiteral("Message"), true}},
-QRect(px(7), px(209), px(478), px(91)));
+                                QRect(px(7), px(209), px(478), px(91)));
     AddButton(1, QStringLiteral("OK"), px(440), px(4), px(50), [this]() { PostClose(); });
     ConnectHelpButton(AddButton(9, QStringLiteral("&Help"), px(440), px(21), px(50), []() {}));
 

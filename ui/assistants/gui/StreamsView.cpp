@@ -63,7 +63,8 @@ CStreamsView::CStreamsView(CStreamsDoc& document, QWidget* parent) : CAssistantV
                        });
     m_save->setEnabled(false);
     AddButton(2, QStringLiteral("Cancel"), px(453), px(24), px(50), [this]() { PostClose(); });
-    m_updateText = AddButton(16259, QStringLiteral("&Update Text..."), px(453), px(41), px(50), [this]() { OnUpdateText(); });
+    m_updateText =
+        AddButton(16259, QStringLiteral("&Update Text..."), px(453), px(41), px(50), [this]() { OnUpdateText(); });
     AddButton(16274, QStringLiteral("&Print..."), px(453), px(58), px(50), [this]() { OnPrint(); });
     ConnectHelpButton(AddButton(57670, QStringLiteral("&Help"), px(453), px(75), px(50), []() {}));
 
@@ -101,9 +102,9 @@ CStreamsView::CStreamsView(CStreamsDoc& document, QWidget* parent) : CAssistantV
 
     (new QGroupBox(QStringLiteral("Stream present in the following tables"), m_canvas))
         ->setGeometry(rect(139, 3, 305, 91));
-    m_occurrences = MakeReportList(
-        m_canvas, 16257, {{QStringLiteral("Table")}, {QStringLiteral("Type")}, {QStringLiteral("Text")}},
-        rect(147, 16, 289, 70));
+    m_occurrences =
+        MakeReportList(m_canvas, 16257, {{QStringLiteral("Table")}, {QStringLiteral("Type")}, {QStringLiteral("Text")}},
+                       rect(147, 16, 289, 70));
     m_occurrences->setColumnWidth(0, 50);
     m_occurrences->setColumnWidth(1, 150);
     m_occurrences->setColumnWidth(2, 150);
@@ -203,7 +204,8 @@ void CStreamsView::ShowItem()
             ->setChecked(content.involves[i]);
     for (const CStreamOccurrenceLine& line : content.lines)
     {
-        auto* item = new QTreeWidgetItem(m_occurrences, {ToQString(line.table), ToQString(line.type), ToQString(line.text)});
+        auto* item =
+            new QTreeWidgetItem(m_occurrences, {ToQString(line.table), ToQString(line.type), ToQString(line.text)});
         item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(line.pOccurrence)));
     }
     m_updateText->setEnabled(!content.lines.empty());
@@ -285,8 +287,9 @@ void CStreamsView::OnPrint()
     QListWidgetItem* current = m_items->currentItem();
     if (!current)
         return Beep();
-    const CString text = m_pCurrentStream ? StreamPrintText(FromQString(current->text()), BuildStreamItem(*m_pCurrentStream))
-                                          : StreamPrintText(FromQString(current->text()), CStreamItemContent());
+    const CString text = m_pCurrentStream
+                             ? StreamPrintText(FromQString(current->text()), BuildStreamItem(*m_pCurrentStream))
+                             : StreamPrintText(FromQString(current->text()), CStreamItemContent());
     // The page goes to a file of a folder of its own, shown in the text view
     // and removed with the folder when the view closes.
     const std::filesystem::path folder = MakePrivateFolder();
@@ -320,7 +323,8 @@ void CStreamsView::OnPrint()
     window->setWindowTitle(QStringLiteral("Stream Information"));
     m_strPrintFile = file.string().c_str();
     QPointer<CStreamsView> self(this);
-    connect(window, &QObject::destroyed, [folder, self]()
+    connect(window, &QObject::destroyed,
+            [folder, self]()
             {
                 std::error_code ec;
                 std::filesystem::remove_all(folder, ec);

@@ -156,8 +156,7 @@ TEST_F(AnalysisWindowTest, SolutionStatusEqualsTheRunsTablesForEveryCase)
                 view->findChild<QLabel*>(QStringLiteral("id16128"))->text().trimmed().toStdString();
             const bool bByName = index % 2 == 1;
             std::vector<std::string> columns, rows, messages;
-            const auto order = [bByName](const char* pszName, const char* pszValue)
-            {
+            const auto order = [bByName](const char* pszName, const char* pszValue) {
                 return bByName ? std::string(" ORDER BY ") + pszName
                                : std::string(" ORDER BY abs(") + pszValue + ") DESC";
             };
@@ -165,8 +164,10 @@ TEST_F(AnalysisWindowTest, SolutionStatusEqualsTheRunsTablesForEveryCase)
             {
                 EXPECT_EQ(Sqlite(log, "SELECT STATUS || '|' || PASSES FROM QRLOG11 WHERE [CASE]=" + c).back(),
                           status + "|" + passes);
-                columns = Sqlite(results, "SELECT NAME, MARVALUE FROM QRPRIMLC WHERE [CASE]=" + c + order("NAME", "MARVALUE"));
-                rows = Sqlite(results, "SELECT NAME, MARVALUE FROM QRPRIMLR WHERE [CASE]=" + c + order("NAME", "MARVALUE"));
+                columns = Sqlite(results,
+                                 "SELECT NAME, MARVALUE FROM QRPRIMLC WHERE [CASE]=" + c + order("NAME", "MARVALUE"));
+                rows = Sqlite(results,
+                              "SELECT NAME, MARVALUE FROM QRPRIMLR WHERE [CASE]=" + c + order("NAME", "MARVALUE"));
                 // A run that wrote no QUORMSG shows no messages.
                 if (Sqlite(results, "SELECT count(*) FROM sqlite_master WHERE name = 'QUORMSG'").back() != "0")
                     messages = Sqlite(results, "SELECT DISTINCT PASS, MESSAGE FROM QUORMSG WHERE [CASE]=" + c);
@@ -245,8 +246,7 @@ TEST_F(AnalysisWindowTest, InfeasibilitiesListEqualsTheBoundAndBalanceRules)
         EXPECT_EQ(Column(view->List(16116), 0),
                   Sqlite(results, "SELECT ColumnName FROM PrPrimalColumn WHERE CaseID=" + c + columnsOutside));
         EXPECT_EQ(Lines(view->List(16125)),
-                  Sqlite(results, "SELECT " + code +
-                                      ", printf('%.4f', Activity) FROM PrPrimalRow WHERE CaseID=" + c +
+                  Sqlite(results, "SELECT " + code + ", printf('%.4f', Activity) FROM PrPrimalRow WHERE CaseID=" + c +
                                       " AND substr(RowName, 1, 4) IN ('WBAL', 'VBAL') AND substr(RowName, 5, 3) <> "
                                       "'LOS' AND NOT (LoRHS IS NOT NULL AND HiRHS IS NOT NULL AND LoRHS = HiRHS) "
                                       "AND abs(Activity) > 0.0001"));
@@ -262,7 +262,8 @@ TEST_F(AnalysisWindowTest, InfeasibilitiesListEqualsTheBoundAndBalanceRules)
                                             c + columnsOutside)));
         EXPECT_EQ(AsSet(Column(view->List(16122), 0)),
                   AsSet(Sqlite(results, "SELECT DISTINCT substr(RowName, 2, 3) || '  ' || substr(RowName, 8, 1) "
-                                        "FROM " + infeasible +
+                                        "FROM " +
+                                            infeasible +
                                             " WHERE substr(RowName, 1, 1) IN ('N', 'X', 'R', 'E') AND "
                                             "substr(RowName, 1, 4) <> 'RBAL'")));
         EXPECT_EQ(Column(view->List(16124), 0),

@@ -55,7 +55,7 @@ inline std::string Bytes(const std::filesystem::path& path)
 // The cells of one sheet that differ between two workbooks, as "A1=value" in
 // coordinate order, as openpyxl reads them.
 inline std::string ChangedCells(const std::filesystem::path& before, const std::filesystem::path& after,
-                         const std::string& sheet)
+                                const std::string& sheet)
 {
     return Output("/usr/bin/python3 -W ignore -c \"import openpyxl; "
                   "a = openpyxl.load_workbook('" +
