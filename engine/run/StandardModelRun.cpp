@@ -309,6 +309,8 @@ private:
     // The scheduling passes of a solved case: store it, build its schedule,
     // hand the deviations back, solve again; `m_schedulePasses` passes done.
     void SchedulePasses(CRunCaseOutcome& outcome);
+    // Warning 279 on the iteration log, and the run ends at once (result 2).
+    [[noreturn]] void PassReportFailed(const CString& path, const CString& why);
     // After the case's results: the SX log sorted, and the schedule of the case.
     void ScheduleOfCase();
     // The matrix dump and matrix tables of a solved case (a dump that cannot
@@ -392,6 +394,13 @@ void StandardRun::Step(const char* step)
         theApp.m_bRunCancelled = true;
         Abort("Execution interrupted by user");
     }
+}
+
+void StandardRun::PassReportFailed(const CString& path, const CString& why)
+{
+    ShowWarningFormat1(IDS_ERROR_UPDATING_FILE, path);
+    m_report.passReportFailed = TRUE;
+    Abort("Execution ended: the scheduling pass report could not be added to " + path + ": " + why);
 }
 
 void StandardRun::Abort(const CString& why)
@@ -1322,10 +1331,16 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
     i = 0;
     do
     {
-        // The case as solved is stored before its schedule is built.
+        // The model's periods and the solved matrix for the schedule build,
+        // then the case as solved is stored before its schedule is built.
+        theApp.WriteQrPeriodTable(&m_model);
+        CString matrixError;
+        if (WriteMpsBcdFile(m_model, 0, false, matrixError) != MPSBCD_DONE)
+            Abort("Execution aborted: " + matrixError);
         FinishCase(outcome, m_caseStart, false);
+        GetHostArea().parameters.one640 = 1;
         Step("schedule");
-        std::unique_ptr<ISchedulePassDocument> doc = NewSchedulePassDocument();
+        std::unique_ptr<ISchedulePassDocument> doc = NewSchedulePassDocument(runengine::ScheduleModifyTargetOf(m_name));
         doc->SetPassIndex(i);
         if (i > 0)
             doc->SetReportMessages(false);
@@ -1356,10 +1371,7 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
         // The pass report, in the run output and appended to the iteration log.
         const CString logName = s.m_IterationLog.GetValue() + ".lst";
         if (!m_folder.Exists(logName))
-        {
-            ShowWarningFormat1(IDS_ERROR_UPDATING_FILE, m_folder.Path(logName));
-            Abort("Execution aborted: the iteration log " + m_folder.Path(logName) + " could not be updated");
-        }
+            PassReportFailed(m_folder.Path(logName), "the iteration log is missing");
         std::string text;
         const auto both = [&](const CString& line)
         {
@@ -1390,10 +1402,7 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
         both("");
         CString appendError;
         if (!formats::AppendToFile(m_folder.Path(logName), text, appendError))
-        {
-            ShowWarningFormat1(IDS_ERROR_UPDATING_FILE, m_folder.Path(logName));
-            Abort("Execution aborted: " + appendError);
-        }
+            PassReportFailed(m_folder.Path(logName), appendError);
         const bool stop = doc->Failed() || (s.m_UseQuorSxDllOn == 0 && doc->Infeasible());
         if (i + 1 >= s.m_MaxSXPassesBeforeMip.GetValue())
             m_mipAllowed = true;
@@ -1478,7 +1487,7 @@ void StandardRun::ScheduleOfCase()
         std::vector<CString> lines;
         FormatSxLog(m_folder.Folder(), s.m_UseQuorSxDllOn != 0, lines);
     }
-    std::unique_ptr<ISchedulePassDocument> doc = NewSchedulePassDocument();
+    std::unique_ptr<ISchedulePassDocument> doc = NewSchedulePassDocument(runengine::ScheduleModifyTargetOf(m_name));
     const bool done =
         s.m_UseQuorSxDllOn != 0 ? doc->WriteScheduleTables() : doc->BuildSchedule(true, m_schedulePasses, false);
     if (!done)
@@ -1639,8 +1648,10 @@ BOOL StandardRun::Run()
         const bool stopped = theApp.m_bRunCancelled || theApp.m_bStopRequested;
         if (stopped)
             NoteUserExit();
-        // The user is told how the run ended: interrupted, or aborted.
-        ShowInformationId(stopped ? 36 : 35);
+        // The user is told how the run ended: interrupted, or aborted (a
+        // pass report that could not be written has had its warning).
+        if (!m_report.passReportFailed)
+            ShowInformationId(stopped ? 36 : 35);
     }
     // An interrupt after the last step still ends the run as stopped.
     if (!m_report.userExit && (PumpMessages(), theApp.m_bStopRequested))
@@ -1852,9 +1863,10 @@ BOOL RunStandardModel(const CRunRequest& request, CRunReport& report)
     return RunModelOfType(request, report, MODELTYPE_STANDARD);
 }
 
-BOOL RunPeriodicModel(const CRunRequest& request, CRunReport& report)
+int RunPeriodicModel(const CRunRequest& request, CRunReport& report)
 {
-    return RunModelOfType(request, report, MODELTYPE_PERIODIC);
+    const BOOL done = RunModelOfType(request, report, MODELTYPE_PERIODIC);
+    return report.passReportFailed ? 2 : done;
 }
 
 BOOL RunGlobalModel(const CRunRequest& request, CRunReport& report)

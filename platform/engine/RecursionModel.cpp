@@ -539,6 +539,20 @@ void RecursionStructure::Apply(LpMatrix& matrix) const
         for (std::size_t l = 0; l < s.levelColumns.size(); ++l)
             for (std::size_t k = 0; k < s.specRows.size(); ++k)
                 matrix.Set(s.levelColumns[l], s.specRows[k], -s.scales[k] * s.gains[l] * s.estimate);
+    for (const SpanRecipe& r : spanRecipes)
+        r.Apply(matrix);
+}
+
+void SpanRecipe::Apply(LpMatrix& matrix) const
+{
+    for (std::size_t k = 0; k < rows.size(); ++k)
+    {
+        matrix.Set(totals[k], rows[k], -estimate);
+        matrix.Set(errorColumn, rows[k], -VolumeAt(k));
+    }
+    LpColumn& e = matrix.Column(errorColumn);
+    e.lower = -estimate;
+    e.upper = 1 - estimate;
 }
 
 namespace
@@ -626,6 +640,12 @@ void RecursionStructure::StoreIn(RecursionState& state) const
         state.estimates[RecursionState::Key(i.blend, i.item)] = i.estimate;
     for (const BlendSusceptibility& s : susceptibilities)
         state.estimates[RecursionState::Key(s.blend, "S" + s.quality)] = s.estimate;
+    for (const SpanRecipe& r : spanRecipes)
+    {
+        state.estimates[RecursionState::Key(r.name, SpanRecipe::ShareKey())] = r.estimate;
+        for (std::size_t k = 0; k < r.periods.size(); ++k)
+            state.estimates[RecursionState::Key(r.name, SpanRecipe::VolumeKey(r.periods[k]))] = r.volumes[k];
+    }
 }
 
 std::string RecursionState::Text() const

@@ -235,7 +235,7 @@ void CAssistantFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (m_closing)
+    if (m_closing || m_view->ClosesAlone())
     {
         m_closed = true;
         CChildFrame::closeEvent(event);

@@ -8,6 +8,8 @@
 #include "platform/uicore/DocTemplate.h"
 #include "ui/assistants/AnalysisDocuments.h"
 #include "ui/assistants/AssistantDocuments.h"
+#include "ui/assistants/BlendDoc.h"
+#include "ui/assistants/gui/BlendView.h"
 #include "ui/assistants/gui/InfeasibilitiesView.h"
 #include "ui/assistants/gui/PeriodsView.h"
 #include "ui/assistants/gui/RecursionView.h"
@@ -44,6 +46,28 @@ BOOL ShowSDView(CDocument& document, bool bUtilities)
     auto* doc = dynamic_cast<CSDDoc*>(&document);
     return doc && ShowAssistantFrame(*doc, new CSDView(*doc, bUtilities));
 }
+// The blend window and the three it opens on its document.
+template <class View>
+void SetBlendWindowFactory(const char* pszView)
+{
+    if (CDocTemplate* tmpl = TemplateOf(pszView))
+        tmpl->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CBlendDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new View(*doc));
+            });
+}
+
+void RegisterBlendWindows()
+{
+    if (CDocTemplate* blend = TemplateOf("CBlendView"))
+        SetDocumentFactory<CBlendDoc>(blend);
+    SetBlendWindowFactory<CBlendView>("CBlendView");
+    SetBlendWindowFactory<CBlendSpecView>("CBlendSpecView");
+    SetBlendWindowFactory<CBlendStockView>("CBlendStockView");
+    SetBlendWindowFactory<CBlendPropView>("CBlendPropView");
+}
 } // namespace
 
 void RegisterDataAssistantWindows()
@@ -58,6 +82,7 @@ void RegisterDataAssistantWindows()
                 return doc && ShowAssistantFrame(*doc, new CPeriodsView(*doc));
             });
     }
+    RegisterBlendWindows();
     if (CDocTemplate* recursion = TemplateOf("CRecursionView"))
     {
         SetDocumentFactory<CRecursionDoc>(recursion);
