@@ -76,6 +76,19 @@ int PeriodicGenerator::PeriodOf(char code) const
     return -1;
 }
 
+std::vector<int> PeriodicGenerator::ColumnPeriods(const InputTable& t)
+{
+    std::vector<int> periodOf(static_cast<std::size_t>(t.ColumnCount()), -1);
+    for (int c = 0; c < t.ColumnCount(); ++c)
+    {
+        const std::string& column = t.Column(c);
+        periodOf[static_cast<std::size_t>(c)] = column.size() == 1 ? PeriodOf(column[0]) : -1;
+        if (periodOf[static_cast<std::size_t>(c)] < 0)
+            Error("the column names no period of table PERIODS", t.Name(), "", column);
+    }
+    return periodOf;
+}
+
 const InputTable* PeriodicGenerator::ReadAsIs(const std::string& name, bool pseudo)
 {
     if (!pseudo && m_listed.count(name) == 0)
@@ -172,14 +185,7 @@ void PeriodicGenerator::ReadSpans()
         return;
     if (per != nullptr)
     {
-        std::vector<int> periodOf(static_cast<std::size_t>(per->ColumnCount()), -1);
-        for (int c = 0; c < per->ColumnCount(); ++c)
-        {
-            const std::string& column = per->Column(c);
-            periodOf[static_cast<std::size_t>(c)] = column.size() == 1 ? PeriodOf(column[0]) : -1;
-            if (periodOf[static_cast<std::size_t>(c)] < 0)
-                Error("the column names no period of table PERIODS", "PBLNPER", "", column);
-        }
+        const std::vector<int> periodOf = ColumnPeriods(*per);
         for (int r = 0; r < per->RowCount(); ++r)
         {
             PeriodSpan span;
@@ -550,14 +556,7 @@ void PeriodicGenerator::GenerateSpanRecipes()
     const InputTable* pspan = ReadAsIs("PSPAN", false);
     if (pspan == nullptr || pspan->RowCount() == 0)
         return;
-    std::vector<int> periodOf(static_cast<std::size_t>(pspan->ColumnCount()), -1);
-    for (int c = 0; c < pspan->ColumnCount(); ++c)
-    {
-        const std::string& column = pspan->Column(c);
-        periodOf[static_cast<std::size_t>(c)] = column.size() == 1 ? PeriodOf(column[0]) : -1;
-        if (periodOf[static_cast<std::size_t>(c)] < 0)
-            Error("the column names no period of table PERIODS", "PSPAN", "", column);
-    }
+    const std::vector<int> periodOf = ColumnPeriods(*pspan);
     double penalty = 100;
     if (const InputTable* recurse = ReadAsIs("RECURSE", true); recurse != nullptr && recurse->ColumnCount() > 0)
         recurse->Get("XPENALTY", recurse->Column(0), penalty);

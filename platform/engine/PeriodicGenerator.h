@@ -106,6 +106,8 @@ private:
     // not a period (the header is then reported once).
     int HeaderPeriod(const std::string& table, const std::string& header, std::string& base);
     int PeriodOf(char code) const;
+    // Each column's period, by its one-character code (-1: none, reported).
+    std::vector<int> ColumnPeriods(const InputTable& t);
     InputTable MakeView(const InputTable& table, int period);
     void Join(const GeneratedModel& part, int period);
     void GenerateSpanRecipes();

@@ -126,6 +126,15 @@ def twin_data(data):
     return text
 
 
+def write_base_case(name, text, header):
+    """The twin's optimum of one case (the base) with the given data, under
+    its header lines, into name in this folder."""
+    with open(os.path.join(HERE, name), "w", newline="\n") as f:
+        f.write(header + "case base - - - - - -\n")
+        for line in glpsol_lines(os.path.join(HERE, "periodic.mod"), [], text):
+            f.write(line + "\n")
+
+
 def periodic_model():
     write_model(os.path.join(MODELS, "periodic"), PERIODIC_TABLES, SETTINGS)
     model = os.path.join(HERE, "periodic.mod")
@@ -150,13 +159,10 @@ def periodic_duals():
     (periodic-duals-expected.txt): a unit of diesel more in a period, worth
     that much to the plan."""
     text = twin_data(copy.deepcopy(PERIOD_DATA)).replace("end;\n", "param show_duals := 1;\nend;\n")
-    with open(os.path.join(HERE, "periodic-duals-expected.txt"), "w", newline="\n") as f:
-        f.write("# The periodic refinery's base case with the marginal value of its diesel\n"
-                "# balance per period (DUALDSL): periodic.mod solved by glpsol, written by\n"
-                "# make_periodic_models.py.\n"
-                "case base - - - - - -\n")
-        for line in glpsol_lines(os.path.join(HERE, "periodic.mod"), [], text):
-            f.write(line + "\n")
+    write_base_case("periodic-duals-expected.txt", text,
+                    "# The periodic refinery's base case with the marginal value of its diesel\n"
+                    "# balance per period (DUALDSL): periodic.mod solved by glpsol, written by\n"
+                    "# make_periodic_models.py.\n")
 
 
 def periodic_with_errors():
@@ -200,12 +206,9 @@ def periodic_mip_model():
     write_model(os.path.join(MODELS, "periodic-mip"), [(n, k, r) for n, (k, r) in tables.items()], SETTINGS)
     data = copy.deepcopy(PERIOD_DATA)
     data["whole"] = [0, 1, 0]
-    with open(os.path.join(HERE, "periodic-mip-expected.txt"), "w", newline="\n") as f:
-        f.write("# The periodic refinery with whole crude units in period 2 (periodic-mip):\n"
-                "# periodic.mod solved by glpsol, written by make_periodic_models.py.\n"
-                "case base - - - - - -\n")
-        for line in glpsol_lines(os.path.join(HERE, "periodic.mod"), [], twin_data(data)):
-            f.write(line + "\n")
+    write_base_case("periodic-mip-expected.txt", twin_data(data),
+                    "# The periodic refinery with whole crude units in period 2 (periodic-mip):\n"
+                    "# periodic.mod solved by glpsol, written by make_periodic_models.py.\n")
 
 
 def periodic_pool_model():
@@ -231,12 +234,9 @@ def periodic_group_model():
     data = copy.deepcopy(PERIOD_DATA)
     data.update({"grp_max": [450] * 3, "grp_targ": [300, 300, 200], "grp_pcost": [3] * 3})
     text = twin_data(data).replace("end;\n", "param grouped := 1;\nend;\n")
-    with open(os.path.join(HERE, "periodic-group-expected.txt"), "w", newline="\n") as f:
-        f.write("# The periodic refinery with its tanks in one group (periodic-group):\n"
-                "# periodic.mod solved by glpsol, written by make_periodic_models.py.\n"
-                "case base - - - - - -\n")
-        for line in glpsol_lines(os.path.join(HERE, "periodic.mod"), [], text):
-            f.write(line + "\n")
+    write_base_case("periodic-group-expected.txt", text,
+                    "# The periodic refinery with its tanks in one group (periodic-group):\n"
+                    "# periodic.mod solved by glpsol, written by make_periodic_models.py.\n")
 
 
 def periodic_span_model():
@@ -251,13 +251,10 @@ def periodic_span_model():
     write_model(os.path.join(MODELS, "periodic-span"), [(n, k, r) for n, (k, r) in tables.items()], SETTINGS)
     data = copy.deepcopy(PERIOD_DATA)
     text = twin_data(data).replace("end;\n", "param in_span := 1 1 2 1;\nparam span_ron := 92;\nend;\n")
-    with open(os.path.join(HERE, "periodic-span-expected.txt"), "w", newline="\n") as f:
-        f.write("# The periodic refinery with a gasoline specified over periods 1 and 2\n"
-                "# (periodic-span): periodic.mod solved by glpsol, written by\n"
-                "# make_periodic_models.py.\n"
-                "case base - - - - - -\n")
-        for line in glpsol_lines(os.path.join(HERE, "periodic.mod"), [], text):
-            f.write(line + "\n")
+    write_base_case("periodic-span-expected.txt", text,
+                    "# The periodic refinery with a gasoline specified over periods 1 and 2\n"
+                    "# (periodic-span): periodic.mod solved by glpsol, written by\n"
+                    "# make_periodic_models.py.\n")
 
 
 def periodic_recipe_model():
@@ -277,13 +274,10 @@ def periodic_recipe_model():
         settings = SETTINGS + [("XDR_PeriodSpanningBlendRecipePenalty", penalty)]
         write_model(os.path.join(MODELS, name), [(n, k, r) for n, (k, r) in tables.items()], settings)
         text = twin_data(data).replace("end;\n", "param xpen := %s;\nend;\n" % penalty)
-        with open(os.path.join(HERE, name + "-expected.txt"), "w", newline="\n") as f:
-            f.write("# The periodic refinery with light naphtha's share of gasoline held over\n"
-                    "# periods 1 and 2 (%s): periodic.mod solved by glpsol, written by\n"
-                    "# make_periodic_models.py.\n"
-                    "case base - - - - - -\n" % name)
-            for line in glpsol_lines(os.path.join(HERE, "periodic.mod"), [], text):
-                f.write(line + "\n")
+        write_base_case(name + "-expected.txt", text,
+                        ("# The periodic refinery with light naphtha's share of gasoline held over\n"
+                        "# periods 1 and 2 (%s): periodic.mod solved by glpsol, written by\n"
+                        "# make_periodic_models.py.\n") % name)
     # A column of no period, a formula blend, a row of eight characters and
     # two spans of one pair sharing period 2.
     tables["PSPAN"] = [9, [["ROWNAMES", "TEXT", "1", "2", "3", "9"],

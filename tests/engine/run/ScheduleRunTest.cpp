@@ -14,6 +14,7 @@
 #include "model/QuorModelFile.h"
 #include "tests/engine/run/RefineryRunFixture.h"
 #include "tests/results/SqliteQuery.h"
+#include "tests/support/ScheduleDeviations.h"
 #include "util/HeadlessMessagePresenter.h"
 
 #include <gtest/gtest.h>
@@ -79,15 +80,7 @@ public:
         const ScheduleModifyTarget& e = m_record.engine;
         if (e.entry == nullptr)
             return false;
-        std::string rowNames;
-        for (const char* prefix : {"UNDER", "OVER"})
-            for (const char* code : {"1", "2", "3"})
-            {
-                std::string field = std::string(prefix) + code;
-                field.resize(8, ' ');
-                rowNames += field;
-            }
-        rowNames.resize(18 * 8, ' ');
+        const std::string rowNames = testsupport::ScheduleDeviationRowNames();
         std::vector<float> values(18, 0.0f);
         values[3] = 10; // over the maximum in period 1
         std::string listing(256, ' ');

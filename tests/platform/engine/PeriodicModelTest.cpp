@@ -18,6 +18,7 @@
 #include "engine/HostCallbackTable.h"
 #include "schedule/document/ScheduleModify.h"
 #include "tests/support/PeerRun.h"
+#include "tests/support/ScheduleDeviations.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -487,15 +488,7 @@ TEST_F(PeriodicModel, ScheduleDeviationsBecomeBoundsTheSolverApplies)
         reinterpret_cast<ScheduleModifyFunction>(GetEngineLibraries().Entries(EngineEdition::Periodic).scheduleModify);
     ASSERT_NE(modify, nullptr);
 
-    std::string rowNames;
-    for (const char* prefix : {"UNDER", "OVER"})
-        for (const char* code : {"1", "2", "3"})
-        {
-            std::string field = std::string(prefix) + code;
-            field.resize(8, ' ');
-            rowNames += field;
-        }
-    rowNames.resize(18 * 8, ' ');
+    const std::string rowNames = testsupport::ScheduleDeviationRowNames();
     std::vector<float> values(18, 0.0f);
     values[2] = 5;  // under the minimum in period 3
     values[3] = 10; // over the maximum in period 1
