@@ -16,6 +16,7 @@
 #include "platform/gui/QtText.h"
 #include "resources/CommandIds.h"
 #include "engine/gui/ExecutionDialog.h"
+#include "engine/gui/SxPassDialogsGui.h"
 #include "solvers/gui/EditBoundsDialog.h"
 #include "solvers/gui/EditBoundsWindow.h"
 #include "ui/assistants/gui/AssistantWindows.h"
@@ -52,6 +53,7 @@ void CMainFrame::BuildModelTreeCommands()
     m_trees.SetFactory([this](CQuorModelFile& model, BOOL loadLayout, int basePaneId) -> std::unique_ptr<CModelTreeSet>
                        { return std::make_unique<CQuorModelTree>(*this, model, loadLayout, basePaneId); });
     RegisterModelConversionDialog();
+    RegisterSxPassDialogs();
     ModelTreeFrameHooks& hooks = m_trees.Hooks();
     hooks.isPaneVisible = [this](UINT pane)
     { return (pane == ID_SHOW_CASE_PROGRESS_CHART ? m_caseChart : m_solutionStatus)->isVisible(); };

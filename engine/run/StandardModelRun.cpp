@@ -509,7 +509,7 @@ void StandardRun::RemovePeriodicRunFiles()
 {
     if (!m_periodic)
         return;
-    theApp.m_bSxInterruptRequested = false;
+    theApp.m_bInteractiveSchedule = false;
     theApp.m_bScheduleReviewMode = false;
     m_folder.Remove("Target_Out.Txt");
     if (m_model.m_settings.m_GenerateOn != 0)
@@ -1342,7 +1342,7 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
     int lastInfeasible = -1;
     do
     {
-        if (theApp.m_bSxInterruptRequested)
+        if (theApp.m_bInteractiveSchedule)
         {
             const SxContinueChoice choice = AskSxContinue({lastInfeasible, i});
             theApp.m_bScheduleReviewMode = choice == SxContinueChoice::ViewGraphics;

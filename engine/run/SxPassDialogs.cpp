@@ -1,6 +1,5 @@
 #include "engine/run/SxPassDialogs.h"
 
-#include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "util/MessagePresenter.h"
 
@@ -78,12 +77,6 @@ bool AskSxContinueAfterReview(bool mipSolved, bool& mipAllowed)
     choices.Take(values);
     mipAllowed = choices.mipEnabled;
     return answer == IDOK;
-}
-
-void ToggleSxInterruptRequest()
-{
-    theApp.m_bSxInterruptRequested = !theApp.m_bSxInterruptRequested;
-    Services::Get().messages().Beep(MB_OK);
 }
 
 void SetScheduleReviewWait(std::function<void()> wait)

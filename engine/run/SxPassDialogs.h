@@ -1,9 +1,9 @@
 // The two dialogs of a scheduling run's passes and the user's interrupt of
 // the passes. The dialogs go through the message presenter (the window
 // registers them by their ids); headless nobody answers and each gives the
-// answer of its closing or default button. The interrupt request and the
-// review mode are the application's run state: a run starts with both off,
-// and headless nothing turns them on.
+// answer of its closing or default button. The continuation dialog opens at
+// every pass while the user's Ctrl+I switch (theApp.m_bInteractiveSchedule)
+// is on; headless nothing turns it on.
 #pragma once
 
 #include "platform/afx/String.h"
@@ -55,9 +55,6 @@ SxContinueChoice AskSxContinue(const CSxContinueChoices& choices);
 // Shows the dialog after a review; false when the user chose Terminate.
 // `mipAllowed` takes the box's final state.
 bool AskSxContinueAfterReview(bool mipSolved, bool& mipAllowed);
-
-// Command 32980 (Ctrl+I): toggles the interrupt request, with a beep.
-void ToggleSxInterruptRequest();
 
 // The review wait of a pass in review mode: the window's messages are
 // handled until the user ends the review. The window installs it; headless

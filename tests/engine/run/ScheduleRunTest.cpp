@@ -60,7 +60,7 @@ public:
         if (m_record.removeLog && m_record.builds == 0)
             std::filesystem::remove(m_record.log);
         if (m_record.interruptOnBuild)
-            theApp.m_bSxInterruptRequested = true;
+            theApp.m_bInteractiveSchedule = true;
         ++m_record.builds;
         return true;
     }
@@ -130,6 +130,7 @@ protected:
     void TearDown() override
     {
         SetSchedulePassDocumentFactory({});
+        theApp.m_bInteractiveSchedule = false;
         SetPeriodicSchedulingFlag(FALSE);
         GetEngineLibraries().ReleaseEdition(EngineEdition::Periodic);
         RefineryRunFixture::TearDown();
