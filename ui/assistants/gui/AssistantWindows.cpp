@@ -10,6 +10,7 @@
 #include "ui/assistants/BlendDoc.h"
 #include "ui/assistants/gui/BlendView.h"
 #include "ui/assistants/gui/PeriodsView.h"
+#include "ui/assistants/gui/RecursionNewFormView.h"
 #include "ui/assistants/gui/RecursionView.h"
 #include "ui/assistants/gui/SDView.h"
 #include "ui/assistants/gui/SolutionStatusView.h"
@@ -90,6 +91,13 @@ void RegisterDataAssistantWindows()
                 return doc && ShowAssistantFrame(*doc, new CRecursionView(*doc));
             });
     }
+    if (CDocTemplate* form = TemplateOf("CRecursionNewFormView"))
+        form->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CRecursionDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new CRecursionNewFormView(*doc));
+            });
     if (CDocTemplate* status = TemplateOf("CSolutionStatusFormView"))
     {
         SetDocumentFactory<CSolutionStatusDoc>(status);

@@ -13,13 +13,16 @@
 #include "ui/assistants/gui/BlendDialogs.h"
 #include "ui/assistants/gui/BlendView.h"
 #include "ui/assistants/gui/PeriodsView.h"
+#include "ui/assistants/gui/RecursionNewFormView.h"
 #include "ui/assistants/gui/RecursionView.h"
 #include "ui/assistants/gui/SDView.h"
 #include "ui/assistants/gui/SolutionStatusView.h"
 #include "ui/assistants/gui/SubModsView.h"
 #include "ui/wizard/WizardOptions.h"
+#include "ui/wizard/gui/WizardDialogs.h"
 #include "util/gui/WizGridView.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -668,10 +671,11 @@ TEST_F(AssistantWindowTest, SolutionStatusShowsEachCaseOfTheLastRun)
 
 namespace
 {
-// The objective of case 1 as `quor run --cases 1` on the folder prints it; NaN when absent.
-double RunCaseOneObjective(const std::filesystem::path& folder)
+// The objective of the first case `quor run` on the folder solves (case 1
+// of a model with cases); NaN when there is none.
+double RunCaseOneObjective(const std::filesystem::path& folder, const std::string& cases = "--cases 1")
 {
-    const std::string out = Output(std::string(QUOR_PROGRAM) + " run --cases 1 '" + folder.string() + "' 2>&1");
+    const std::string out = Output(std::string(QUOR_PROGRAM) + " run " + cases + " '" + folder.string() + "' 2>&1");
     const size_t at = out.find("Optimal");
     const size_t objective = at == std::string::npos ? at : out.find("objective", at);
     return objective == std::string::npos ? std::nan("") : std::atof(out.c_str() + objective + 9);
@@ -881,4 +885,100 @@ TEST_F(AssistantWindowTest, ClosingTheBlendWindowClosesItsSubWindow)
         if (frame->View() == view)
             frame->close();
     EXPECT_TRUE(WaitAllClosed());
+}
+
+// ---- New Recursion Pool -------------------------------------------------------------
+
+// The pooling example without its pool submodel (SUBMODS row, SPOL sheet and
+// table, PGUESS row), rebuilt with the New Recursion Pool window: the new
+// table (made through the format dialog) has the balance and property rows
+// back, SUBMODS lists it and PGUESS has the pool's first estimates.
+TEST_F(AssistantWindowTest, NewRecursionPoolRebuildsARemovedPoolSubmodel)
+{
+    ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+    m_folder = m_home.path() / "Pooling";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Pooling", m_folder));
+    const std::string book = (m_folder / "Pooling.xlsx").string();
+    ASSERT_EQ(std::system(("/usr/bin/python3 -W ignore -c \"import openpyxl; b = openpyxl.load_workbook('" + book +
+                           "'); del b['SPOL']; b['SUBMODS'].delete_rows(2); b['PGUESS'].delete_rows(2); b.save('" +
+                           book + "')\"")
+                              .c_str()),
+              0);
+    {
+        CQuorModelFile file;
+        ASSERT_TRUE(file.LoadFromDirectory("Pooling", m_folder.string().c_str()));
+        for (int i = 0; i < file.m_tables.GetSize(); ++i)
+            if (file.m_tables.GetAt(i)->m_strName.CompareNoCase("SPOL") == 0)
+                file.m_tables.DeleteAt(i--);
+        ASSERT_TRUE(file.Save(file.m_strVersion, CQuorModelFile::kDefaultHeader, FALSE));
+    }
+    m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+    ASSERT_TRUE(m_frame);
+    m_frame->show();
+    Run(ID_DATA_ASSISTANT_RECURSION);
+    CRecursionView* recursion = Find<CRecursionView>();
+    ASSERT_NE(recursion, nullptr);
+    Press(recursion, 15141);
+    CRecursionNewFormView* form = Find<CRecursionNewFormView>();
+    ASSERT_NE(form, nullptr);
+    // A second New Pool... opens no second form.
+    Press(recursion, 15141);
+    EXPECT_EQ(Frames().size(), 2);
+
+    QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("id16173")), QStringLiteral("spol"));
+    QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("id16171")), QStringLiteral("POL"));
+    QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("id16172")), QStringLiteral("Pool"));
+    QListWidget* available = form->AvailableStreams();
+    for (int i = 0; i < available->count(); ++i)
+        available->item(i)->setSelected(available->item(i)->text().startsWith(QStringLiteral("HSA")) ||
+                                        available->item(i)->text().startsWith(QStringLiteral("LSB")));
+    Press(form, 16177);
+    ASSERT_EQ(form->PoolStreams()->count(), 2);
+    ASSERT_EQ(form->AvailableProperties()->count(), 2);
+    EXPECT_EQ(form->AvailableProperties()->item(0)->text(), QStringLiteral("SUL"));
+    form->AvailableProperties()->selectAll();
+    Press(form, 16181);
+    ASSERT_EQ(form->PoolProperties()->count(), 2);
+    form->findChild<QCheckBox*>(QStringLiteral("id16182"))->setChecked(false);
+
+    bool formatAsked = false;
+    AnswerDialog<CSelectWksFormatDlg>(
+        [&formatAsked](CSelectWksFormatDlg* dialog)
+        {
+            formatAsked = true;
+            dialog->accept();
+        });
+    BoxAnswerer yes;
+    Press(form, 15111);
+    ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    EXPECT_TRUE(formatAsked);
+    EXPECT_FALSE(yes.All().contains(QStringLiteral("existing Submodel"))) << yes.All().toStdString();
+
+    // The new table is a workbook of the model's own kind (.Xls here), read back as the run reads it.
+    ASSERT_TRUE(std::filesystem::exists(m_folder / "SPOL.Xls"));
+    {
+        CQuorModelFile file;
+        ASSERT_TRUE(file.LoadFromDirectory("Pooling", m_folder.string().c_str()));
+        CWizardOptions options;
+        InitWizardOptions(options);
+        CRecursionWizard wizard(&file, nullptr, &options, FALSE);
+        ASSERT_TRUE(wizard.ReadNamedTable("SPOL", FALSE));
+        std::string rows;
+        for (int r = 0; r < wizard.m_namedTableRows.GetSize(); ++r)
+        {
+            const CRowCol& row = *wizard.m_namedTableRows.GetAt(r);
+            rows += row.m_code.GetText().GetString();
+            for (int v = 0; v < row.m_values.GetSize(); ++v)
+                rows += " " + std::string(row.m_values.GetAt(v)->m_name.GetText().GetString()) + "=" +
+                        std::to_string(static_cast<int>(row.m_values.GetAt(v)->m_value.GetValue()));
+            rows += "\n";
+        }
+        // The streams and properties in the order the form moved them (the last selected first).
+        EXPECT_EQ(rows, "VBALLSB LSB=1\nVBALHSA HSA=1\nVBALPOL LSB=-1 HSA=-1\nRBALPOL LSB=-1 HSA=-1 POL=1\n"
+                        "RVISPOL LSB=-999 HSA=-999 POL=999\nRSULPOL LSB=-999 HSA=-999 POL=999\n");
+    }
+    EXPECT_EQ(Output("/usr/bin/python3 -W ignore -c \"import openpyxl; b = openpyxl.load_workbook('" + book +
+                     "')\nprint([r[0] for r in b['SUBMODS'].iter_rows(min_row=2, values_only=True)])\n"
+                     "print([r for r in b['PGUESS'].iter_rows(min_row=2, values_only=True)])\""),
+              "['SPOL']\n[('POL', None, 999, 999)]\n");
 }
