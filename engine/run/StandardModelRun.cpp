@@ -370,8 +370,10 @@ private:
     int m_schedulePasses = 0; // scheduling passes of the case
     int m_caseMipSolves = 0;  // MIPSOLVE solves of the case (the scheduling passes count them)
     bool m_caseMipSolved = false;
-    bool m_mipAllowed = true; // the scheduling passes may solve the MIP
-    bool m_global = false;    // a global model: its plants generated in their own folders first
+    bool m_caseRegenerated = false; // the case's matrix was generated again
+    bool m_firstCaseSolved = true;  // no nonlinear case solved yet
+    bool m_mipAllowed = true;       // the scheduling passes may solve the MIP
+    bool m_global = false;          // a global model: its plants generated in their own folders first
     bool m_windup = false;
     bool m_resultsNoteWritten = false;
     bool m_resultsStored = false; // a case's results reached the results database
@@ -992,24 +994,27 @@ void StandardRun::SolveNonlinearCase(CRunCaseOutcome& outcome)
     // replaces its objective and status.
     Step("solve");
     double objective = 1e30;
-    int status = 8;
-    const BOOL solved = NonlinearRuns().SolveCase(m_model, outcome.caseNumber, objective, status);
+    int status = 0;
+    NonlinearCaseSolve request;
+    request.caseNumber = outcome.caseNumber;
+    request.firstCase = m_firstCaseSolved;
+    request.regenerated = m_caseRegenerated;
+    m_firstCaseSolved = false;
+    const BOOL solved = NonlinearRuns().SolveCase(m_model, request, objective, status);
     if (theApp.m_bStopRequested)
     {
         theApp.m_bRunCancelled = true;
         Abort("Execution interrupted by user");
     }
     outcome.objective = solved ? objective : 1e30;
-    switch (solved ? status : 8)
+    switch (solved ? status : 0)
     {
-    case 0: outcome.statusCode = RUNSTATUS_OPTIMAL; break;
+    case 1: outcome.statusCode = RUNSTATUS_OPTIMAL; break;
     case 3: outcome.statusCode = RUNSTATUS_UNBOUNDED; break;
+    case 2:
+    case 10: outcome.statusCode = RUNSTATUS_INFEASIBLE; break;
     case 4:
-    case 6: outcome.statusCode = RUNSTATUS_INFEASIBLE; break;
-    case 5:
-    case 7:
-    case 9: outcome.statusCode = RUNSTATUS_MAX_PASSES; break;
-    case 11: outcome.statusCode = RUNSTATUS_USER_STOP; break;
+    case 6: outcome.statusCode = RUNSTATUS_MAX_PASSES; break;
     default:
         outcome.statusCode = RUNSTATUS_ERROR;
         outcome.objective = 1e30;
@@ -1144,6 +1149,7 @@ bool StandardRun::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
     if (m_periodic || m_global)
         m_folder.Remove(runfiles::kMatrix);
     GenerateMatrix(&current);
+    m_caseRegenerated = true;
     m_folder.Remove("lpcommon.sol");
     Step("solve");
     const int r = Solve(theApp.m_bMipModel != 0 ? "MIPLOAD" : "LOAD");
@@ -1163,6 +1169,7 @@ bool StandardRun::OneCase(int caseIndex, bool first)
     m_schedulePasses = 0;
     m_caseMipSolves = 0;
     m_caseMipSolved = false;
+    m_caseRegenerated = false;
     m_mipAllowed = true;
     theApp.m_dtCaseStart = COleDateTime::GetCurrentTime();
     theApp.m_solveCount = -1;

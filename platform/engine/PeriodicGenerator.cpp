@@ -3,6 +3,7 @@
 #include "formats/engine/EngineResult.h"
 #include "platform/engine/ModelGenerator.h"
 #include "platform/engine/RecursionJoin.h"
+#include "platform/engine/StockColumns.h"
 
 #include <algorithm>
 #include <tuple>
@@ -706,14 +707,13 @@ void PeriodicGenerator::GenerateInventories()
             f = v;
         else if (!rowOnVolume && !streamOnWeight && v != 0)
             f = 1 / v;
-        const double c = 1 / f;
-        double opening = pinv->Has(r, open) ? pinv->Value(r, open) : 0;
+        const double opening = pinv->Has(r, open) ? pinv->Value(r, open) : 0;
         Inventory inventory;
         inventory.stream = tag;
         inventory.text = pinv->Text(r);
         inventory.opening = opening;
         inventory.unitsPerRow = f;
-        int lastExcess = -1, lastDeficit = -1;
+        std::vector<StockPeriod> stock;
         for (std::size_t p = 0; p < m_periods.size(); ++p)
         {
             const ModelPeriod& mp = m_periods[p];
@@ -725,57 +725,35 @@ void PeriodicGenerator::GenerateInventories()
                 const int k = view->FindColumn(column);
                 return view->Has(vr, k) ? view->Value(vr, k) : fallback;
             };
-            const double min = cell("MIN", 0), max = cell("MAX", kInfinity), target = cell("TARG", min);
-            const double pcost = cell("PCOST", 0), hcost = cell("HCOST", 0);
-            if (target < min || target > max)
+            StockPeriod s;
+            s.min = cell("MIN", 0);
+            s.max = cell("MAX", kInfinity);
+            s.target = cell("TARG", s.min);
+            s.penalty = cell("PCOST", 0);
+            s.holding = cell("HCOST", 0);
+            if (s.target < s.min || s.target > s.max)
             {
                 const bool own = pinv->FindColumn("TARG" + code) >= 0;
                 Error("the target lies outside MIN..MAX in period " + code, "PINV", row, own ? "TARG" + code : "TARG");
                 continue;
             }
-            const int balance = m.FindRow((streamOnWeight ? "WBAL" : "VBAL") + tag + code);
-            if (balance < 0)
+            s.balance = m.FindRow((streamOnWeight ? "WBAL" : "VBAL") + tag + code);
+            if (s.balance < 0)
             {
                 Error("the inventory's stream has no balance in period " + code, "PINV", row);
                 continue;
             }
-            m.SetOrigin("PINV", row, "TARG");
-            const int excess = m.AddColumn("IEXC" + tag + code), deficit = m.AddColumn("IDEF" + tag + code);
-            m.Column(excess).upper = max >= kInfinity ? kInfinity : (max - target) * f;
-            m.Column(deficit).upper = (target - min) * f;
-            // LEN x (use - make) + closing - opening <= 0, per day.
-            const double perDay = 1 / mp.length;
-            m.Set(excess, balance, perDay);
-            m.Set(deficit, balance, -perDay);
-            if (lastExcess >= 0)
-            {
-                m.Set(lastExcess, balance, -perDay);
-                m.Set(lastDeficit, balance, perDay);
-            }
-            m.Row(balance).rhs += (opening - target) * f * perDay;
-            // The period's money: the deficit's penalty, and the holding cost
-            // on the mean of opening and closing stock.
-            const int money = m_moneyRows[p];
-            m.Add(deficit, money, -pcost);
-            if (hcost != 0)
-            {
-                const double half = hcost * c / 2;
-                m.Add(excess, money, -half);
-                m.Add(deficit, money, half);
-                if (lastExcess >= 0)
-                {
-                    m.Add(lastExcess, money, -half);
-                    m.Add(lastDeficit, money, half);
-                }
-                m.Row(money).rhs += hcost * (opening + target) / 2;
-            }
-            opening = target;
-            lastExcess = excess;
-            lastDeficit = deficit;
-            inventory.targets.push_back(target);
-            inventory.minimums.push_back(min);
-            inventory.maximums.push_back(max);
+            s.excess = "IEXC" + tag + code;
+            s.deficit = "IDEF" + tag + code;
+            s.money = m_moneyRows[p];
+            s.length = mp.length;
+            inventory.targets.push_back(s.target);
+            inventory.minimums.push_back(s.min);
+            inventory.maximums.push_back(s.max);
+            stock.push_back(std::move(s));
         }
+        m.SetOrigin("PINV", row, "TARG");
+        AddStockColumns(m, opening, f, stock);
         if (inventory.targets.size() == m_periods.size())
             m_model->inventories.push_back(std::move(inventory));
     }

@@ -749,3 +749,48 @@ void BuildRecursion(GeneratedModel& model, const std::vector<QualityPlaceholder>
 }
 
 } // namespace qengine
+
+namespace qengine
+{
+
+void AddRecursedConsumer(GeneratedModel& model, int row, int column, int pool, int quality, double factor,
+                         const RecursionState* state)
+{
+    LpMatrix& m = model.matrix;
+    RecursionStructure& rs = model.recursion;
+    Pool& p = rs.pools[static_cast<std::size_t>(pool)];
+    const PoolQuality& q = p.qualities[static_cast<std::size_t>(quality)];
+    rs.coefficients.push_back({row, column, pool, quality, -1, factor, RecursedKind::Estimate});
+    const std::string& rowName = m.Row(row).name;
+    const std::string code = rowName.size() >= 7 ? rowName.substr(4, 3) : rowName.substr(4);
+    int d = p.FindDestination(code);
+    if (d < 0)
+    {
+        PoolDestination added{code, {}, {}, rs.forceOne ? 1.0 : 0.0};
+        const auto known = state != nullptr ? state->distributions.find(RecursionState::Key(p.name, code))
+                                            : std::map<std::string, double>::const_iterator{};
+        if (state != nullptr && known != state->distributions.end())
+            added.distribution = known->second;
+        else if (!rs.forceOne)
+            added.distribution = 1.0 / static_cast<double>(p.destinations.size() + 1);
+        p.destinations.push_back(std::move(added));
+        d = static_cast<int>(p.destinations.size()) - 1;
+    }
+    PoolDestination& dest = p.destinations[static_cast<std::size_t>(d)];
+    if (std::find(dest.consumers.begin(), dest.consumers.end(), column) == dest.consumers.end())
+    {
+        int balance = m.FindRow("VBAL" + p.name);
+        if (balance < 0)
+            balance = m.FindRow("WBAL" + p.name);
+        const double* draw = balance >= 0 ? m.Find(column, balance) : nullptr;
+        dest.consumers.push_back(column);
+        dest.volumes.push_back(draw != nullptr && *draw > 0 ? *draw : 1.0);
+    }
+    if (q.errorColumn >= 0 && m.Find(q.errorColumn, row) == nullptr)
+    {
+        m.Set(q.errorColumn, row, 0.0);
+        rs.coefficients.push_back({row, q.errorColumn, pool, quality, d, factor, RecursedKind::Distribution});
+    }
+}
+
+} // namespace qengine

@@ -258,4 +258,14 @@ void RefreshPoolEstimates(GeneratedModel& model);
 void BuildRecursion(GeneratedModel& model, const std::vector<QualityPlaceholder>& placeholders,
                     const RecursionState* state, bool forceOne, std::vector<EngineIssue>& issues);
 
+// A row made after the recursion was built (a specification over several
+// plants) that draws on pool `pool`: `column` carries factor x the pool's
+// estimate of quality `quality` in `row`, is a consumer of the pool in the
+// row's destination (characters 5-7 of its name), and the pool's error
+// column reaches the row with the destination's distribution (from
+// `state` when it has one, else an equal share). The coefficients take
+// their values with the next RecursionStructure::Apply.
+void AddRecursedConsumer(GeneratedModel& model, int row, int column, int pool, int quality, double factor,
+                         const RecursionState* state);
+
 } // namespace qengine

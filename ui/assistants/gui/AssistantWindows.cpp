@@ -6,14 +6,17 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "platform/uicore/DocTemplate.h"
+#include "ui/assistants/AnalysisDocuments.h"
 #include "ui/assistants/AssistantDocuments.h"
 #include "ui/assistants/BlendDoc.h"
 #include "ui/assistants/gui/BlendView.h"
+#include "ui/assistants/gui/InfeasibilitiesView.h"
 #include "ui/assistants/gui/PeriodsView.h"
 #include "ui/assistants/gui/RecursionNewFormView.h"
 #include "ui/assistants/gui/RecursionView.h"
 #include "ui/assistants/gui/SDView.h"
 #include "ui/assistants/gui/SolutionStatusView.h"
+#include "ui/assistants/gui/StreamsView.h"
 #include "ui/assistants/gui/SubModsView.h"
 
 #include <QApplication>
@@ -106,6 +109,26 @@ void RegisterDataAssistantWindows()
             {
                 auto* doc = dynamic_cast<CSolutionStatusDoc*>(&document);
                 return doc && ShowAssistantFrame(*doc, new CSolutionStatusView(*doc));
+            });
+    }
+    if (CDocTemplate* infeasibilities = TemplateOf("CInfeasibilitiesFormView"))
+    {
+        SetDocumentFactory<CInfeasibilitiesDoc>(infeasibilities);
+        infeasibilities->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CInfeasibilitiesDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new CInfeasibilitiesView(*doc));
+            });
+    }
+    if (CDocTemplate* streams = TemplateOf("CStreamsFormView"))
+    {
+        SetDocumentFactory<CStreamsDoc>(streams);
+        streams->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CStreamsDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new CStreamsView(*doc));
             });
     }
     if (CDocTemplate* subMods = TemplateOf("CSubModsView"))
