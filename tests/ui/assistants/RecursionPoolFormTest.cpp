@@ -10,23 +10,12 @@
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 
+#include "tests/ui/assistants/AnsweringPresenter.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-
-// Answers every Yes/No question with `yesNo`.
-class AnsweringPresenter : public CHeadlessMessagePresenter
-{
-public:
-    int ShowMessageBox(const MessageBoxRequest& request) override
-    {
-        const int result = CHeadlessMessagePresenter::ShowMessageBox(request);
-        return (request.style & MB_TYPEMASK) == MB_YESNO ? yesNo : result;
-    }
-    std::string Last() const { return GetMessages().empty() ? "" : GetMessages().back().text.GetString(); }
-    int yesNo = IDYES;
-};
 
 struct PoolingModel
 {
