@@ -352,6 +352,13 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
     const std::string folder = FsPath(m_pModel->GetModelDirectory());
     m_pProblem->SetModelDirectory(folder);
     m_pProblem->SetTraceLevel(s.m_QLAV_TraceLevel.GetValue());
+    if (s.m_UseVenkMGOn.GetValue() > 0 && s.m_QLAV_TraceLevel.GetValue() > 1)
+    {
+        std::string error;
+        if (!m_pProblem->OpenEquationLogs(folder + "/QLAV_Dorf.log", folder + "/QLAV_Eqns.log", CurrentCaseNumber(),
+                                          error))
+            log << error << "\n";
+    }
     PostRunMessage("\n\n");
     PostTimedRunMessage("Start solve            ");
     PostRunMessage("\n\n");
@@ -388,6 +395,7 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
             log << "\n Failure during VENK InitialValueBoundReset\n"
                 << "Error Msg from server: " << text << "\n";
             Message("Failure during VENK InitialValueBoundReset");
+            m_pProblem->CloseEquationLogs();
             return false;
         }
         if (m_pControl->Initialize() != 0)
@@ -397,6 +405,7 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
                 << "Error Msg from server: " << text << "\n";
             Message("Failure during VENK Initialization");
             ServerTextMessage(text, 98);
+            m_pProblem->CloseEquationLogs();
             return false;
         }
         CString passText;
@@ -515,6 +524,7 @@ int CQlav::FinishSolve(std::ostream& log, SolveState& state)
         Remove(solution);
     }
     m_nKeptPass = -1;
+    m_pProblem->CloseEquationLogs();
 
     // The engine's files of the solution: the wide solution file, duals
     // from the final LP, and the recursion files with the solved qualities.
