@@ -12,6 +12,7 @@
 #include "formats/SolutionFile.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
+#include "model/nonlinear/VenkEqn.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
 #include "nonlinear/solve/QlavOptionsFile.h"
@@ -221,6 +222,8 @@ int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem,
         return kQlavSolveNone;
     (void)scheduleUpdates; // the scheduling updates come with the scheduling solve
     SaveCaseProblem(log, state);
+    if (!DefineInputLists(log))
+        return kQlavSolveNone;
     if (!RunSolvePasses(log, state))
         return state.status;
     return FinishSolve(log, state);
@@ -344,6 +347,65 @@ void CQlav::SaveCaseProblem(std::ostream& log, SolveState& state)
         if (!m_pProblem->SaveProblem(FsPath(m_pModel->GetModelDirectory()) + "/" + name.str(), error))
             log << "The case problem was not saved: " << error << "\n";
     }
+}
+
+bool CQlav::DefineInputLists(std::ostream& log)
+{
+    m_InputListIds.assign(m_NameModels.size(), {0, 0});
+    for (std::size_t i = 0; i < m_NameModels.size(); ++i)
+    {
+        const CNameModel& record = m_NameModels[i];
+        CQuorModelFile* model =
+            m_ModelFiles.empty()
+                ? nullptr
+                : m_ModelFiles[record.m_nModelIndex < 0 ? 0u : static_cast<std::size_t>(record.m_nModelIndex)];
+        if (model == nullptr)
+            continue;
+        bool failed = false;
+        // The variables of a model's equations once each, every equation
+        // pointing at its own in the list.
+        auto define = [&](CQLAV_Vars::ItemKind kind, const char* failure)
+        {
+            std::vector<std::string> names;
+            CQlavOwningArray<CObject>& items = model->m_nonlinearVars.Items(kind);
+            for (int e = 0; e < items.GetSize(); ++e)
+            {
+                auto* equation = dynamic_cast<CVenkEqn*>(items[e]);
+                if (equation == nullptr)
+                    continue;
+                equation->m_inputIndexes.clear();
+                for (int k = 0; k < equation->m_ColumnNames.GetSize(); ++k)
+                {
+                    const std::string name = equation->m_ColumnNames[k].str();
+                    auto at = std::find(names.begin(), names.end(), name);
+                    if (at == names.end())
+                        at = names.insert(names.end(), name);
+                    equation->m_inputIndexes.push_back(static_cast<int>(at - names.begin()));
+                }
+            }
+            int id = 0;
+            if (!names.empty() && m_pControl->DefineInputList(names, id) != 0)
+            {
+                std::string text;
+                m_pControl->GetErrorMessage(1, text);
+                log << failure << "Error Msg from server: " << text << "\n";
+                failed = true;
+            }
+            return id;
+        };
+        m_InputListIds[i].first =
+            define(CQLAV_Vars::ItemUsrEqn, "\n Failure during VENK User Defined Equations Input List Definition\n");
+        m_InputListIds[i].second =
+            define(CQLAV_Vars::ItemZeqaEqn, "\n Failure during VENK ZEQA Equations Input List Definition\n");
+        if (failed)
+        {
+            Message("There is a problem with the input list definition.");
+            Message("  See " + m_strDetailsPath + " for details.");
+            PostRunMessage("\n\n");
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
