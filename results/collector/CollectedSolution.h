@@ -5,7 +5,7 @@
 
 #include "formats/ModelType.h"
 #include "formats/ParametricOverrideFile.h"
-#include "results/collector/CollectedObjects.h"
+#include "results/collector/ResultRecords.h"
 #include "results/objects/DbModel.h"
 #include "results/objects/DbObjects.h"
 

@@ -71,13 +71,14 @@ void MakeNodeAndModel(CCollectorContext& c)
     if (c.m_strName.IsEmpty())
         c.m_solution.m_nModelId = id;
 
-    // The real periods' link lists start empty for every model.
+    // The real periods' link ends start empty for every model; their
+    // collected periods are made here, in period order (the order they write in).
     for (CDbPeriod* period : c.RealPeriods())
     {
-        CCollectedPeriod& p = c.Results(*period);
-        for (const char* list : {PeriodLists::InflowLinks, PeriodLists::OutflowLinks, PeriodLists::UtilityInflowLinks,
-                                 PeriodLists::UtilityOutflowLinks})
-            p.List<CDbLink>(list).clear();
+        c.Results(*period);
+        for (CDbArray<::CDbLink>* ends :
+             {&period->m_inflows, &period->m_outflows, &period->m_utilityInflows, &period->m_utilityOutflows})
+            ends->Clear();
     }
 
     CCollectedModel& m = *c.m_pModel;

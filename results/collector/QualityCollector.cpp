@@ -167,16 +167,6 @@ CDbUnitOp* FindOperation(const CDbArray<CDbUnitOp>& list, long unit, long model,
     return list.Find(CDbUnitOp(unit, model, item, kind));
 }
 
-void AddLinkEnd(CDbArray<CDbLink>& list, int unitType, long item, long unit, double value)
-{
-    // Sorted later by item (owner), then unit type (id).
-    auto end = std::make_unique<CDbLink>(item);
-    end->m_nId = unitType;
-    end->m_nThird = unit;
-    end->m_dValue = value;
-    list.Add(std::move(end));
-}
-
 double RecursionValue(const CQualityCollector& c, int period, int item)
 {
     const CRecursionFile& image = c.m_state.m_recursion;

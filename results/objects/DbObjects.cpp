@@ -392,31 +392,11 @@ void CDbPeriod::WriteRows(long sol, long cs, long nModelType)
     each(m_utilityBalances, [&](CDbMaterialBalance& r) { r.Write(sol, cs, per, false); });
 }
 
-namespace
-{
-
-// A report-row pattern: with the wildcard flag a prefix match in which "*"
-// stands for any one character, else the exact name.
-bool MatchesReportRow(const CDbRwUnit& definition, const CString& strName)
-{
-    const CString& pattern = definition.m_strTag;
-    if (!definition.m_bWildcard)
-        return pattern == strName;
-    if (pattern.GetLength() > strName.GetLength())
-        return false;
-    for (int i = 0; i < pattern.GetLength(); ++i)
-        if (pattern[i] != '*' && pattern[i] != strName[i])
-            return false;
-    return true;
-}
-
-} // namespace
-
 BOOL CDbPeriod::WriteReportRows(long nSolutionId, long nCaseId, long nNodeId, const CDbPrimal& row)
 {
     for (const CDbRwUnit* d : m_reportRows)
     {
-        if (!d || !MatchesReportRow(*d, row.m_strReportedName))
+        if (!d || !d->MatchesReportRow(row.m_strReportedName))
             continue;
         COpenResultsTable* t = StartRow("PrReportRow");
         if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||

@@ -505,7 +505,11 @@ public:
     CString m_strDescription;
     long m_nReportOrder = 9999;
     std::vector<long> m_memberIds;
-    // As a report-row definition of a period: its pattern is m_strTag.
+    // As a report-row definition of a period: its pattern is m_strTag. With
+    // the wildcard flag a name matches when it is at least as long and equals
+    // the pattern at every position the pattern does not hold "*"; else the
+    // name must be the pattern.
+    bool MatchesReportRow(const CString& strName) const;
     BYTE m_bWildcard = 0;
 };
 
@@ -904,12 +908,26 @@ public:
     CString m_strStreamText;
 };
 
-// A working link end of the collector (not written): unit type (PrUnitType
-// code) as id, owner the unit's id, the stream or utility and the quantity.
+// Flow-link unit types (PrUnitType).
+enum LinkUnitType
+{
+    kUnitBuy = 0,
+    kUnitSubmod = 1,
+    kUnitBlend = 2,
+    kUnitSell = 3,
+    kUnitTank = 4,
+};
+
+// A working link end of the collector (not written): unit type as id, owner
+// the stream or utility, the unit's id (m_nThird) and the quantity.
 class CDbLink : public CDbDataObject
 {
 public:
     explicit CDbLink(long nOwnerId = 0) : CDbDataObject(0, nOwnerId) {}
+    // Appends an end to a period's link list; the links step orders the ends
+    // by item, then unit type, keeping the order they came in.
+    static void AddEnd(CDbArray<CDbLink>& list, LinkUnitType nUnitType, long nItem, long nUnit, double dValue);
+
     long m_nThird = 0;
     double m_dValue = kDbUnset;
 };
