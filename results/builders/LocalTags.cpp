@@ -2,7 +2,7 @@
 // model, the local models' location maps and the global streams' look-ups.
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 
 namespace
@@ -16,7 +16,7 @@ struct LocTagRow
     CString global;
 };
 
-std::vector<LocTagRow> ReadLocTags(CQuorDbExport* e, CQuorModelFile* pModel)
+std::vector<LocTagRow> ReadLocTags(CResultsContext* e, CQuorModelFile* pModel)
 {
     std::vector<LocTagRow> rows;
     CTableFilTable t;
@@ -31,7 +31,7 @@ std::vector<LocTagRow> ReadLocTags(CQuorDbExport* e, CQuorModelFile* pModel)
     return rows;
 }
 
-void AddLookup(CDbStream& global, long nModelId, CDbStream& local, CQuorDbExport* e)
+void AddLookup(CDbStream& global, long nModelId, CDbStream& local, CResultsContext* e)
 {
     global.m_globalLookups.Add(std::make_unique<CDbStreamLookup>(nModelId, &local, e));
     local.m_nGlobalReportOrder = global.m_nReportOrder;

@@ -7,7 +7,7 @@
 
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@ namespace
 {
 
 std::unique_ptr<::CDbUtilityTransaction> UtilityTransaction(const CDbDefinition& u, long nNodeId, const CDbPrimal& col,
-                                                            double dDivisor, CQuorDbExport* pExport)
+                                                            double dDivisor, CResultsContext* pExport)
 {
     auto t = std::make_unique<::CDbUtilityTransaction>(u.m_nId, nNodeId, pExport);
     t->m_dActivity = col.m_values[0];

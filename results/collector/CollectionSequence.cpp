@@ -7,7 +7,7 @@
 #include "app/core/Services.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/Exception.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 #include "results/manager/DbManager.h"
@@ -427,7 +427,7 @@ CString ExceptionText(CException* e)
 BOOL FillSolution(CDbSolution& solution, CCollectedSolution& results, CQuorModelFile& model, bool bGlobal, bool bLocal,
                   const CString& strShortName, const CString& strName)
 {
-    CQuorDbExport& e = *solution.m_pExport;
+    CResultsContext& e = *solution.m_pExport;
     CCollectorContext c(solution, e, results, model, bGlobal, bLocal, strShortName, strName);
     // A failure inside a step (a position outside a list, for one) ends the
     // collection of the case and is reported with the step it happened in.
@@ -457,10 +457,10 @@ BOOL CollectSolution(CDbSolution& solution, CQuorModelFile& model)
     auto owned = std::make_unique<CCollectedSolution>();
     CCollectedSolution& results = *owned;
     solution.m_pCollected = std::move(owned);
-    CQuorDbExport& e = *solution.m_pExport;
+    CResultsContext& e = *solution.m_pExport;
 
     // The submodel calculator's export reads no receipts or shipments.
-    results.m_bReceiptsSkip = e.m_nExportKind == CQuorDbExport::EXPORT_SMC ? 1 : 0;
+    results.m_bReceiptsSkip = e.m_nExportKind == CResultsContext::EXPORT_SMC ? 1 : 0;
 
     const long type = model.m_settings.m_ModelType.GetValue();
     if (!IsGlobalModelType(type))

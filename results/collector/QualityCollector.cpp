@@ -5,14 +5,14 @@
 #include "app/core/Services.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 CQualityCollector::CQualityCollector(CDbSolution& solution, CDbModel& model, CQuorModelFile& modelFile,
-                                     CQuorDbExport& exp, bool bGlobal, bool bLocal)
+                                     CResultsContext& exp, bool bGlobal, bool bLocal)
     : m_solution(solution), m_pModel(&model), m_modelFile(modelFile), m_export(exp), m_bGlobal(bGlobal),
       m_bLocal(bLocal)
 {

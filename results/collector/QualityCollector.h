@@ -22,7 +22,7 @@
 #include <vector>
 
 class CModelSettingValues;
-class CQuorDbExport;
+class CResultsContext;
 class CQuorModelFile;
 
 // Quality origins (PrQualityOrigin).
@@ -91,13 +91,13 @@ struct CQualityUnitState
 class CQualityCollector
 {
 public:
-    CQualityCollector(CDbSolution& solution, CDbModel& model, CQuorModelFile& modelFile, CQuorDbExport& exp,
+    CQualityCollector(CDbSolution& solution, CDbModel& model, CQuorModelFile& modelFile, CResultsContext& exp,
                       bool bGlobal = false, bool bLocal = false);
 
     CDbSolution& m_solution;
     CDbModel* m_pModel;
     CQuorModelFile& m_modelFile;
-    CQuorDbExport& m_export;
+    CResultsContext& m_export;
     const bool m_bGlobal;               // the global model itself
     const bool m_bLocal;                // a local model of a global run
     CDbPrimalNode* m_pPrimal = nullptr; // the primal node named like the model

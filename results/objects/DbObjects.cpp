@@ -3,7 +3,7 @@
 #include "cases/AssembledCase.h"
 
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/ResultsSchema.h"
 #include "results/schema/ResultTables.h"
 #include "model/settings/SecretSettings.h"
@@ -454,7 +454,7 @@ BOOL CDbCase::Write(long nSolutionId, bool bFirstCase)
          SetShort(t, "LimitedByMinMax", m_bLimitedByMinMax) && Store(t);
     if (!ok)
         return FALSE;
-    CQuorDbExport& e = *m_pExport;
+    CResultsContext& e = *m_pExport;
     const CModelSettingValues& s = e.Settings();
     // Failures below are reported by the access layer and do not stop the case.
     e.LogExport("Write market data to database\n");
@@ -692,7 +692,7 @@ void CDbSolution::PostStatusText(const CString& strText) const
 
 BOOL CDbSolution::WriteToDatabase(bool bFirstCase, bool bScenarioBatch)
 {
-    CQuorDbExport& e = *m_pExport;
+    CResultsContext& e = *m_pExport;
     const CString model = e.MainModelName();
     const CModelSettingValues& s = e.Settings();
     const bool access = ResultsFileTablesDeclared(s);

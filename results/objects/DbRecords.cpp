@@ -1,7 +1,7 @@
 #include "results/objects/DbRecords.h"
 
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 
 #include <algorithm>
@@ -22,7 +22,7 @@ long PackTagCode(const CString& strTag)
     return code;
 }
 
-bool IsStreamOffsetId(const CQuorDbExport* pExport, long nBlendId)
+bool IsStreamOffsetId(const CResultsContext* pExport, long nBlendId)
 {
     if (nBlendId <= 10000)
         return false;

@@ -6,7 +6,7 @@
 #include "formats/TableCacheFile.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/collector/CollectedSolution.h"
 #include "results/collector/SolutionCollector.h"
 #include "results/collector/TransferObjects.h"
@@ -172,7 +172,7 @@ protected:
     IMessagePresenter* m_previous = nullptr;
     CQuorModelFile m_main, m_a, m_b;
     CDestructableTypedPtrArray<CPtrArray, CQuorModelFile*> m_locals{FALSE};
-    CQuorDbExport m_export;
+    CResultsContext m_export;
     std::unique_ptr<CDbSolution> m_solution;
 };
 
