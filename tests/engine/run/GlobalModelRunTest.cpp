@@ -10,6 +10,7 @@
 #include "formats/SolutionFile.h"
 #include "formats/TransDatFile.h"
 #include "model/ModelSummary.h"
+#include "model/QuorModelFile.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/PeerRun.h"
@@ -158,6 +159,35 @@ protected:
         return out;
     }
 
+    // Each of the example's four cases against the twin with `data` and the
+    // case's change: the objective and every column of kTwinNames and
+    // `more` (column -> twin name).
+    void ExpectEveryCaseEqualsTheTwin(const CaseRecorder& recorder, const std::string& data,
+                                      const std::map<std::string, std::string>& more)
+    {
+        const std::map<int, std::string> changes = {
+            {1, ""}, {2, "param rescost := 6;"}, {3, "param dslbmax := 30;"}, {4, "param cdusmax := 25;"}};
+        std::map<std::string, std::string> names = kTwinNames;
+        names.insert(more.begin(), more.end());
+        for (const auto& [number, change] : changes)
+        {
+            SCOPED_TRACE("case " + std::to_string(number));
+            const std::map<std::string, double> twin = TwinValues(Twin("data;\n" + data + "\n" + change));
+            ASSERT_TRUE(twin.count("objective"));
+            ASSERT_TRUE(recorder.cases.count(number));
+            const CaseValues& run = recorder.cases.at(number);
+            EXPECT_NEAR(run.objective, twin.at("objective"), 1e-6 * std::fabs(twin.at("objective")));
+            for (const auto& [column, name] : names)
+            {
+                SCOPED_TRACE(column);
+                ASSERT_TRUE(twin.count(name)) << name;
+                const auto found = run.activities.find(column);
+                const double activity = found == run.activities.end() ? 0 : found->second;
+                EXPECT_NEAR(activity, twin.at(name), 1e-5 * std::max(1.0, std::fabs(twin.at(name))));
+            }
+        }
+    }
+
     testsupport::AppStateGuard m_state;
     testsupport::TempFolder m_home{"global"};
     CHeadlessMessagePresenter m_presenter;
@@ -168,6 +198,11 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
 {
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
     Open();
+    // The older tables too: the global model's own QR* tables, completed at
+    // the run's end (the market's price and limits into its nodes' rows).
+    theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
+    theApp.m_model->m_settings.m_CreateQRMODELS.SetValue(1);
+    theApp.m_model->m_settings.m_DownReportOn.SetValue(1);
     CaseRecorder recorder(Folder());
     CRunRequest request;
     request.observer = &recorder;
@@ -206,23 +241,10 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
               "RSULRESN RSULRESS RSULRESS 1.0\n")
         << peerError;
 
-    const std::map<int, std::string> data = {
-        {1, ""}, {2, "param rescost := 6;"}, {3, "param dslbmax := 30;"}, {4, "param cdusmax := 25;"}};
-    for (const auto& [number, changes] : data)
+    ExpectEveryCaseEqualsTheTwin(recorder, "", {});
+    for (const auto& [number, run] : recorder.cases)
     {
         SCOPED_TRACE("case " + std::to_string(number));
-        const std::map<std::string, double> twin = TwinValues(Twin("data;\n" + changes));
-        ASSERT_TRUE(twin.count("objective"));
-        const CaseValues& run = recorder.cases[number];
-        EXPECT_NEAR(run.objective, twin.at("objective"), 1e-6 * std::fabs(twin.at("objective")));
-        for (const auto& [column, name] : kTwinNames)
-        {
-            SCOPED_TRACE(column);
-            ASSERT_TRUE(twin.count(name)) << name;
-            const auto found = run.activities.find(column);
-            const double activity = found == run.activities.end() ? 0 : found->second;
-            EXPECT_NEAR(activity, twin.at(name), 1e-5 * std::max(1.0, std::fabs(twin.at(name))));
-        }
         // The pools' sulphur as their feeds make it: North's of its crude
         // unit's residue (2.0), South's of its own residue (3.5) and of
         // North's pooled residue.
@@ -242,12 +264,111 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
               "2.0|89.0\n60.0|91.6\n20.25|95.8\n23.0|96.6\n");
     EXPECT_EQ(query("SELECT round(Activity, 4), round(Cost, 4) FROM PrPurchase WHERE CaseID = 1 ORDER BY Cost"),
               "130.0|60.0\n100.0|61.0\n30.0|62.0\n");
+
+    // The global model's older tables of case 1, as the twin solved it: the
+    // company's crude, each plant's share at its own cost, the markets'
+    // sales and each node's at the market price less its allocation cost
+    // (the host adds the market's price to the nodes' rows), the transfers
+    // at their own and their mode's cost.
+    EXPECT_EQ(query("SELECT PERIOD, STRMID, ACTIVITY, [MAX], COST FROM QRGSUPLY WHERE [CASE] = 1"),
+              "0|ANS|130.0|170.0|60.0\n");
+    EXPECT_EQ(query("SELECT MODELID, STRMID, ACTIVITY, COST FROM QRSUPPLY WHERE [CASE] = 1 ORDER BY MODELID"),
+              "N|ANS|100.0|1.0\nS|ANS|30.0|2.0\n");
+    EXPECT_EQ(query("SELECT coalesce(MODELID, '*'), MARKETID, STRMID, round(ACTIVITY, 4), round(PRICE, 4), "
+                    "round([MAX], 4) FROM QRDEMAND WHERE [CASE] = 1 AND ACTIVITY > 0 ORDER BY MARKETID, STRMID, "
+                    "MODELID"),
+              "*|A|DSL|2.0|90.0|40.0\nN|A|DSL|2.0|89.0|40.0\n*|B|DSL|60.0|92.0|60.0\nD|B|DSL|60.0|91.6|60.0\n"
+              "*|B|GSL|43.25|97.0|50.0\nD|B|GSL|23.0|96.6|50.0\nS|B|GSL|20.25|95.8|50.0\n");
+    EXPECT_EQ(query("SELECT STRMID || FROMMODELID || TOMODELID || MODEID, ACTIVITY, round(COST, 4) FROM QRTRXFS "
+                    "WHERE [CASE] = 1 ORDER BY 1"),
+              "DSLNDT|33.0|2.0\nDSLSDP|27.0|0.7\nGSLNDT|23.0|2.0\nRESNSP|30.0|1.5\n");
+    EXPECT_EQ(query("SELECT MARKETID, [DESC] FROM QRMARKET WHERE [CASE] = 1"), "A|City market\nB|Coast market\n");
+    EXPECT_EQ(query("SELECT MODEID, [DESC], COST FROM QRMODES WHERE [CASE] = 1"), "P|Pipeline|0.5\nT|Truck|1.5\n");
+
+    // Each plant's part of the last case's solution in its own folder, under
+    // the plant's own names, its objective its own columns at its own costs;
+    // the plant's older tables read it.
+    const CaseValues& last = recorder.cases.at(4);
+    for (const auto& [plant, code] : {std::pair{"NorthPlant", "N"}, std::pair{"SouthPlant", "S"}})
+    {
+        SCOPED_TRACE(plant);
+        SolutionFileData data;
+        ASSERT_TRUE(ReadSolutionFile(CString((Folder(plant) / "SOLUTION.FIL").string().c_str()), data, error))
+            << error.str();
+        for (int i = data.RowCount(); i < static_cast<int>(data.records.size()); ++i)
+        {
+            CString name = data.records[static_cast<std::size_t>(i)].name;
+            name.TrimRight();
+            EXPECT_NEAR(data.records[static_cast<std::size_t>(i)].values[0],
+                        last.activities.at(std::string(name.GetString()) + code), 1e-4)
+                << name.str();
+        }
+        EXPECT_NE(testsupport::QuerySqlite(m_home.path(), Folder(plant) / "Results.Mdb",
+                                           "SELECT COUNT(*) FROM QRSDSUM WHERE [CASE] = 4"),
+                  "0\n");
+    }
 }
 
 } // namespace
 
 namespace
 {
+
+// Fuel oil blended at both plants under one sulphur limit over the two
+// (GBLNMIX, GBLNSPEC, North's pooled residue among the components) and a
+// limit of each plant's own set by the global model (BLNSPEC: North's
+// replacing its own 1.9 by 1.4, South's where it has none): every case
+// against the twin with its fuel oil, and each limit where it binds.
+TEST_F(GlobalModelRunTest, SpecificationsOverPlantsEqualTheTwin)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    const fs::path from = testsupport::TestDataFile("global/models/global-blends");
+    for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
+    {
+        fs::remove_all(Folder(name));
+        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
+    }
+    Open();
+    theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
+    CaseRecorder recorder(Folder());
+    CRunRequest request;
+    request.observer = &recorder;
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 4u);
+    EXPECT_EQ(report.FailedCases(), 0);
+    ExpectEveryCaseEqualsTheTwin(
+        recorder, "param fuel := 1;",
+        {{"BRESFOLN", "folRN"}, {"BDSLFOLN", "folDN"}, {"BSRSFOLS", "folSS"}, {"BDSLFOLS", "folDS"}});
+    // In the base case all three limits bind: the blends' sulphur is at
+    // North's 1.4, South's 3.0 and 1.5 over both.
+    const CaseValues& base = recorder.cases.at(1);
+    const auto sulphur = [&](std::initializer_list<std::pair<const char*, double>> recipe)
+    {
+        double amount = 0, sum = 0;
+        for (const auto& [column, value] : recipe)
+        {
+            amount += base.activities.at(column);
+            sum += value * base.activities.at(column);
+        }
+        return sum / amount;
+    };
+    EXPECT_NEAR(sulphur({{"BRESFOLN", 2.0}, {"BDSLFOLN", 0.2}}), 1.4, 1e-6);
+    EXPECT_NEAR(sulphur({{"BSRSFOLS", 3.5}, {"BDSLFOLS", 0.3}}), 3.0, 1e-6);
+    EXPECT_NEAR(sulphur({{"BRESFOLN", 2.0}, {"BDSLFOLN", 0.2}, {"BSRSFOLS", 3.5}, {"BDSLFOLS", 0.3}}), 1.5, 1e-6);
+    // The group's quality in the global model's older tables, decoded from
+    // its row, and its members' volumes.
+    const auto query = [&](const std::string& sql)
+    { return testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", sql); };
+    EXPECT_EQ(query("SELECT GRPID, QUALID, round(VALUE, 6), MINSPEC, MAXSPEC FROM QRGBSPEC WHERE [CASE] = 1"),
+              "GFO|SUL|1.5|None|1.5\n");
+    std::ostringstream members;
+    members << "N|FOL|" << std::round((base.activities.at("BRESFOLN") + base.activities.at("BDSLFOLN")) * 1e4) / 1e4
+            << "\nS|FOL|" << std::round((base.activities.at("BSRSFOLS") + base.activities.at("BDSLFOLS")) * 1e4) / 1e4
+            << "\n";
+    EXPECT_EQ(query("SELECT MODELID, STRMID, round(ACTIVITY, 4) FROM QRGBMIX WHERE [CASE] = 1 ORDER BY MODELID"),
+              members.str());
+}
 
 // Every fault of the global tables is named by table, row and column, and
 // the global generation writes no matrix.
@@ -286,6 +407,9 @@ TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
              Want{"TRANSFER", "RESNQP", "no plant"},
              Want{"TRANSFER", "CKESNP", "receiving plant does not balance"},
              Want{"LOCTAGS", "XYZN", "no stream of the global tables"},
+             Want{"GBLNMIX", "KERN", "no specification blend"},
+             Want{"GBLNSPEC", "", "no group of table GBLNMIX"},
+             Want{"BLNSPEC", "XSULQ", "plant of MODELS"},
          })
     {
         SCOPED_TRACE(std::string(w.table) + " " + w.row);
@@ -350,29 +474,42 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
     ASSERT_TRUE(twin.count("objective"));
     EXPECT_NEAR(run.objective, twin.at("objective"), 1e-6 * twin.at("objective"));
     const std::map<std::string, std::string> columns = {
-        {"PURCANS1", "crude1"},  {"PURCANS2", "crude2"}, {"SCDUANS1N", "cN1"}, {"SCDUANS2N", "cN2"},
-        {"SCDUANS1S", "cS1"},    {"SCDUANS2S", "cS2"},   {"TDSLSNP1", "t1"},   {"TDSLSNP2", "t2"},
-        {"SELDSLA1N", "dslAN1"}, {"SELDSLA2N", "dslAN2"}};
+        {"PURCANS1", "crude1"},  {"PURCANS2", "crude2"},  {"SCDUANS1N", "cN1"}, {"SCDUANS2N", "cN2"},
+        {"SCDUANS1S", "cS1"},    {"SCDUANS2S", "cS2"},    {"TDSLSNP1", "t1"},   {"TDSLSNP2", "t2"},
+        {"SELDSLA1N", "dslAN1"}, {"SELDSLA2N", "dslAN2"}, {"TDSLNDP1", "tND1"}, {"TDSLNDP2", "tND2"},
+        {"SELDSLA1D", "dslAD1"}, {"SELDSLA2D", "dslAD2"}};
     for (const auto& [column, name] : columns)
     {
         SCOPED_TRACE(column);
         const auto found = run.activities.find(column);
         EXPECT_NEAR(found == run.activities.end() ? 0 : found->second, twin.at(name), 1e-5);
     }
-    // North's stock at the end of each period: the target 100 plus the excess
-    // less the deficit, and the same in the results database per period.
+    // North's stock (a plant's own, PINV) and the depot's (DINV) at the end
+    // of each period: the target (100, 50) plus the excess less the
+    // deficit, and the same in the results database per node and period.
+    std::ostringstream want;
+    double north = 100, depot = 200;
     for (const char* p : {"1", "2"})
     {
         SCOPED_TRACE(p);
-        const double closing = 100 + run.activities.at(std::string("IEXCDSL") + p + "N") -
-                               run.activities.at(std::string("IDEFDSL") + p + "N");
-        EXPECT_NEAR(closing, twin.at(std::string("close") + p), 1e-5);
+        const auto closing = [&](double target, const char* node)
+        {
+            return target + run.activities.at(std::string("IEXCDSL") + p + node) -
+                   run.activities.at(std::string("IDEFDSL") + p + node);
+        };
+        EXPECT_NEAR(closing(100, "N"), twin.at(std::string("close") + p), 1e-5);
+        EXPECT_NEAR(closing(50, "D"), twin.at(std::string("closeD") + p), 1e-5);
+        const int period = p[0] - '1';
+        want << period << "|N|" << north << ".0|" << twin.at(std::string("close") + p) << ".0\n";
+        want << period << "|D|" << depot << ".0|" << twin.at(std::string("closeD") + p) << ".0\n";
+        north = twin.at(std::string("close") + p);
+        depot = twin.at(std::string("closeD") + p);
     }
     const std::string stock = testsupport::QuerySqlite(
         m_home.path(), Folder() / "Results.Mdb",
-        "SELECT PeriodID, round(Opening, 4), round(Closing, 4) FROM PrInventory ORDER BY PeriodID");
-    std::ostringstream want;
-    want << "0|100.0|" << twin.at("close1") << ".0\n1|" << twin.at("close1") << ".0|" << twin.at("close2") << ".0\n";
+        "SELECT i.PeriodID, coalesce(m.Tag, d.Tag) AS node, round(i.Opening, 4), round(i.Closing, 4) "
+        "FROM PrInventory i LEFT JOIN PrModel m ON m.ModelID = i.NodeID LEFT JOIN PrDepot d ON d.DepotID = i.NodeID "
+        "ORDER BY i.PeriodID, node DESC");
     EXPECT_EQ(stock, want.str());
 }
 

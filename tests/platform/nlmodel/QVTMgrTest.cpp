@@ -1,6 +1,7 @@
 // The problem store: NEXF in (sections in any order, continuation lines,
 // damaged files), NEXF out and back to the same store, QVT files.
 #include "platform/nlmodel/NEXFManager.h"
+#include "platform/nlmodel/QVTCaseCollection.h"
 #include "platform/nlmodel/QVTMgr.h"
 #include "platform/nlmodel/QVT_Exception.h"
 #include "tests/support/TempFolder.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace
@@ -251,5 +253,142 @@ TEST(QVTMgr, QvtFilesRestoreBitExactAndRefuseDamage)
             EXPECT_EQ(e.Section(), c.section) << e.what();
         }
         EXPECT_EQ(target.Columns().size(), 1u); // the store is left as it was
+    }
+}
+
+TEST(NLParameterList, TypedValuesUpdatesAndTheirFile)
+{
+    NLParameterList list;
+    auto add = [&](const char* name, int block, auto set)
+    {
+        auto p = NLParameterList::CreateParameter(name, block);
+        set(*p);
+        p->m_strText = std::string("about ") + name;
+        return list.AddParameter(std::move(p));
+    };
+    ASSERT_TRUE(add("ON", 0, [](NLParameter& p) { p.SetBool(true); }));
+    ASSERT_TRUE(add("TRAYS", 0, [](NLParameter& p) { p.SetInteger(12); }));
+    ASSERT_TRUE(add("EFF", 1, [](NLParameter& p) { p.SetDouble(0.1 + 0.2); }));
+    ASSERT_TRUE(add("FEED", 1, [](NLParameter& p) { p.SetString("crude A"); }));
+    EXPECT_FALSE(add("EFF", 1, [](NLParameter& p) { p.SetDouble(1); })) << "one parameter per block and name";
+    int trays = 0;
+    double eff = 0;
+    EXPECT_TRUE(list.FindParameter(0, "TRAYS")->GetInteger(trays));
+    EXPECT_EQ(trays, 12);
+    EXPECT_FALSE(list.FindParameter(0, "TRAYS")->GetDouble(eff)) << "a value is read in its own type only";
+    EXPECT_EQ(list.FindParameter(0, "EFF"), nullptr);
+
+    // Updates: a new value is changed, the same value is not, an excluded
+    // one is left alone, a new parameter is added.
+    NLParameterList updates;
+    auto u1 = NLParameterList::CreateParameter("TRAYS", 0);
+    u1->SetInteger(14);
+    auto u2 = NLParameterList::CreateParameter("ON", 0);
+    u2->SetBool(true);
+    auto u3 = NLParameterList::CreateParameter("FEED", 1);
+    u3->SetString("crude B");
+    u3->m_bExcluded = true;
+    auto u4 = NLParameterList::CreateParameter("TEMP", 2);
+    u4->SetDouble(350);
+    for (auto* u : {&u1, &u2, &u3, &u4})
+        updates.AddParameter(std::move(*u));
+    IQVTMgr store;
+    for (const auto& p : list.Parameters())
+        store.GetParameterList().AddParameter(std::make_unique<NLParameter>(*p));
+    EXPECT_EQ(store.ApplyParameterList(updates), 2);
+    const NLParameterList& applied = store.GetParameterList();
+    EXPECT_TRUE(applied.FindParameter(0, "TRAYS")->m_bChanged);
+    EXPECT_FALSE(applied.FindParameter(0, "ON")->m_bChanged);
+    std::string feed;
+    applied.FindParameter(1, "FEED")->GetString(feed);
+    EXPECT_EQ(feed, "crude A");
+    ASSERT_NE(applied.FindParameter(2, "TEMP"), nullptr);
+
+    // The file gives the list back bit for bit, and refuses damage.
+    testsupport::TempFolder folder("nlparams");
+    const std::string path = folder / "UpdExtModelParams.bin";
+    std::string error;
+    ASSERT_TRUE(applied.SaveToFile(path, error)) << error;
+    NLParameterList back;
+    back.RestoreFromFile(path);
+    EXPECT_EQ(back.Serialize(), applied.Serialize());
+    back.FindParameter(1, "EFF")->GetDouble(eff);
+    EXPECT_EQ(eff, 0.1 + 0.2);
+    const std::string bytes = applied.Serialize();
+    for (const std::string& damaged :
+         {bytes.substr(0, bytes.size() - 9), bytes.substr(0, 30) + char(bytes[30] ^ 4) + bytes.substr(31)})
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+        EXPECT_THROW(back.RestoreFromFile(path), QVT_Exception);
+        EXPECT_EQ(back.GetCount(), 5) << "a damaged file leaves the list as it was";
+    }
+}
+
+TEST(QVTCaseCollection, CasesChangeTheProblemOneAtATimeAndComeFromTheirFile)
+{
+    IQVTMgr store;
+    std::string error;
+    ASSERT_TRUE(store.LoadNexfText("XLINEAR\n N  OBJ  1  X\n N  OBJ  2  Y\n L  CAP  1  X\n L  CAP  1  Y\n"
+                                   "RHS\n    RHS1  CAP  10\nBOUNDS\n UP BND1  X  8\nENDATA\n",
+                                   "small.nexf", error))
+        << error;
+    const std::string base = store.SerializeProblem();
+    std::map<std::string, std::string> options;
+    CQVTCaseCollection cases(store,
+                             [&](const std::string& k, const std::string& v)
+                             {
+                                 options[k] = v;
+                                 return 0;
+                             });
+    cases.SetBaseProblemName("Venk000000.qvt");
+    cases.AddCase(3, {{4, "MAX", "X"}, {12, "CAP", "RHS"}, {3, "OBJ", "Y"}}, {{"MAXITERATIONS", "40"}});
+    cases.AddCase(5, {{2, "FIX", "Y"}, {1, "NOROW", "RHS"}});
+    testsupport::TempFolder folder("qvz");
+    const std::string path = folder / "Venk000000.qvz";
+    ASSERT_TRUE(cases.WriteXLMFile(path, error)) << error;
+
+    CQVTCaseCollection read(store,
+                            [&](const std::string& k, const std::string& v)
+                            {
+                                options[k] = v;
+                                return 0;
+                            });
+    ASSERT_TRUE(read.RestoreXLMFile(path, error)) << error;
+    EXPECT_EQ(read.GetBaseProblemName(), "Venk000000.qvt");
+    std::ostringstream log;
+    const auto col = [&](const char* n) { return store.Columns()[static_cast<std::size_t>(store.FindColumn(n))]; };
+    EXPECT_EQ(read.ApplyCaseNumber(3, log), 3);
+    EXPECT_EQ(col("X").m_dUpper, 4);
+    EXPECT_EQ(store.Rows()[static_cast<std::size_t>(store.FindRow("CAP"))].m_dRhs, 12);
+    EXPECT_EQ(read.ApplyCaseNumberSettings(3), 1);
+    EXPECT_EQ(options["MAXITERATIONS"], "40");
+    // The next case starts from the base problem.
+    EXPECT_EQ(read.ApplyCaseNumber(5, log), 2);
+    EXPECT_EQ(col("X").m_dUpper, 8);
+    EXPECT_EQ(col("Y").m_dLower, 2);
+    EXPECT_NE(log.str().find("  Failed to find row NOROW\n"), std::string::npos) << log.str();
+    // A case the collection lacks: -1, and the base problem as it was.
+    EXPECT_EQ(read.ApplyCaseNumber(9, log), -1);
+    EXPECT_EQ(read.ApplyCaseNumberSettings(9), -1);
+    EXPECT_EQ(store.SerializeProblem(), base);
+
+    struct Damaged
+    {
+        const char* text;
+        const char* where;
+    } damaged[] = {
+        {"QVT 1\n", "(1)"},
+        {"QVZ 1\nBASE b.qvt\n               4            MAX      X\n", "(3)"},
+        {"QVZ 1\nCASE 2\n*\n               4x           MAX      X\n", "(4)"},
+        {"QVZ 1\nCASE two\n", "(2)"},
+        {"QVZ 1\nCASE 2\nCASE 2\n", "(3)"},
+    };
+    for (const Damaged& d : damaged)
+    {
+        SCOPED_TRACE(d.text);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << d.text;
+        EXPECT_FALSE(read.RestoreXLMFile(path, error));
+        EXPECT_NE(error.find(path + d.where), std::string::npos) << error;
+        EXPECT_FALSE(read.HasCase(3));
     }
 }

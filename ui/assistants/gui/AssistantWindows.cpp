@@ -6,11 +6,18 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "platform/uicore/DocTemplate.h"
+#include "ui/assistants/AnalysisDocuments.h"
 #include "ui/assistants/AssistantDocuments.h"
+#include "ui/assistants/BlendDoc.h"
+#include "ui/assistants/gui/BlendView.h"
+#include "ui/assistants/gui/CrudeView.h"
+#include "ui/assistants/gui/GlobalSDView.h"
+#include "ui/assistants/gui/InfeasibilitiesView.h"
 #include "ui/assistants/gui/PeriodsView.h"
 #include "ui/assistants/gui/RecursionView.h"
 #include "ui/assistants/gui/SDView.h"
 #include "ui/assistants/gui/SolutionStatusView.h"
+#include "ui/assistants/gui/StreamsView.h"
 #include "ui/assistants/gui/SubModsView.h"
 
 #include <QApplication>
@@ -41,6 +48,28 @@ BOOL ShowSDView(CDocument& document, bool bUtilities)
     auto* doc = dynamic_cast<CSDDoc*>(&document);
     return doc && ShowAssistantFrame(*doc, new CSDView(*doc, bUtilities));
 }
+// The blend window and the three it opens on its document.
+template <class View>
+void SetBlendWindowFactory(const char* pszView)
+{
+    if (CDocTemplate* tmpl = TemplateOf(pszView))
+        tmpl->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CBlendDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new View(*doc));
+            });
+}
+
+void RegisterBlendWindows()
+{
+    if (CDocTemplate* blend = TemplateOf("CBlendView"))
+        SetDocumentFactory<CBlendDoc>(blend);
+    SetBlendWindowFactory<CBlendView>("CBlendView");
+    SetBlendWindowFactory<CBlendSpecView>("CBlendSpecView");
+    SetBlendWindowFactory<CBlendStockView>("CBlendStockView");
+    SetBlendWindowFactory<CBlendPropView>("CBlendPropView");
+}
 } // namespace
 
 void RegisterDataAssistantWindows()
@@ -55,6 +84,7 @@ void RegisterDataAssistantWindows()
                 return doc && ShowAssistantFrame(*doc, new CPeriodsView(*doc));
             });
     }
+    RegisterBlendWindows();
     if (CDocTemplate* recursion = TemplateOf("CRecursionView"))
     {
         SetDocumentFactory<CRecursionDoc>(recursion);
@@ -75,6 +105,49 @@ void RegisterDataAssistantWindows()
                 return doc && ShowAssistantFrame(*doc, new CSolutionStatusView(*doc));
             });
     }
+    if (CDocTemplate* infeasibilities = TemplateOf("CInfeasibilitiesFormView"))
+    {
+        SetDocumentFactory<CInfeasibilitiesDoc>(infeasibilities);
+        infeasibilities->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CInfeasibilitiesDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new CInfeasibilitiesView(*doc));
+            });
+    }
+    if (CDocTemplate* streams = TemplateOf("CStreamsFormView"))
+    {
+        SetDocumentFactory<CStreamsDoc>(streams);
+        streams->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CStreamsDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new CStreamsView(*doc));
+            });
+    }
+    if (CDocTemplate* crudes = TemplateOf("CCrudeView"))
+    {
+        SetDocumentFactory<CCrudeDoc>(crudes);
+        crudes->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CCrudeDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new CCrudeView(*doc));
+            });
+    }
+    // Global Supply and Global Demand: a document of its own each.
+    for (const bool bDemand : {false, true})
+        if (CDocTemplate* global = TemplateOf(bDemand ? "CGlobalDemandView" : "CGlobalSupplyView"))
+        {
+            const UINT command = bDemand ? ID_DATA_ASSISTANT_GLOBAL_DEMAND : ID_DATA_ASSISTANT_GLOBAL_SUPPLY;
+            global->SetDocumentFactory([command]() { return std::make_unique<CGlobalSDDoc>(command); });
+            global->SetWindowFactory(
+                [bDemand](CDocument& document) -> BOOL
+                {
+                    auto* doc = dynamic_cast<CGlobalSDDoc*>(&document);
+                    return doc && ShowAssistantFrame(*doc, new CGlobalSDView(*doc, bDemand));
+                });
+        }
     if (CDocTemplate* subMods = TemplateOf("CSubModsView"))
     {
         SetDocumentFactory<CSubModsDoc>(subMods);
