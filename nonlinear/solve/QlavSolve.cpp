@@ -10,7 +10,6 @@
 #include "formats/PenaltyFile.h"
 #include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
-#include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/VenkEqn.h"
 #include "nonlinear/solve/Qlav.h"
@@ -137,33 +136,21 @@ void CQlav::PostTimedRunMessage(const char* text)
 
 void CQlav::BuildModelList()
 {
-    m_ModelFiles.clear();
+    CollectModelFiles();
     m_NameModels.clear();
-    if (m_pModel == nullptr)
-        return;
-    if (m_pModel->IsGlobal())
+    const bool global = m_pModel != nullptr && m_pModel->IsGlobal();
+    for (std::size_t i = 0; i < m_ModelFiles.size(); ++i)
     {
-        const CLocalModelLists& lists = GetLocalModelLists(theApp);
-        for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
-        {
-            CQuorModelFile* local = lists.m_localModelFiles[i];
-            CNameModel record;
-            record.m_strTag = local->m_strModelName;
-            record.m_nModelIndex = i;
-            record.m_strModelName = local->m_strModelName;
-            record.m_fFactor = static_cast<float>(local->m_settings.m_VTW.GetValue());
-            m_NameModels.push_back(record);
-            m_ModelFiles.push_back(local);
-        }
-        std::stable_sort(m_NameModels.begin(), m_NameModels.end(),
-                         [](const CNameModel& a, const CNameModel& b) { return a.m_strTag.Compare(b.m_strTag) < 0; });
-        return;
+        const CQuorModelFile* file = m_ModelFiles[i];
+        CNameModel record;
+        record.m_strTag = global ? file->m_strModelName : CString();
+        record.m_nModelIndex = global ? static_cast<int>(i) : -1;
+        record.m_strModelName = file->m_strModelName;
+        record.m_fFactor = static_cast<float>(file->m_settings.m_VTW.GetValue());
+        m_NameModels.push_back(record);
     }
-    CNameModel record;
-    record.m_strModelName = m_pModel->m_strModelName;
-    record.m_fFactor = static_cast<float>(m_pModel->m_settings.m_VTW.GetValue());
-    m_NameModels.push_back(record);
-    m_ModelFiles.push_back(m_pModel);
+    std::stable_sort(m_NameModels.begin(), m_NameModels.end(),
+                     [](const CNameModel& a, const CNameModel& b) { return a.m_strTag.Compare(b.m_strTag) < 0; });
 }
 
 int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem, const CString* logName,
