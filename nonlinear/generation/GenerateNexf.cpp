@@ -86,8 +86,8 @@ CString UnsupportedContent(const CQuorModelFile& model, ISimulationServers& serv
     if (servers.IsAvailable() == FALSE)
         for (int i = 0; i < model.m_servers.GetSize(); ++i)
             if (model.m_servers[i]->m_nEnabled != 0)
-                return "the simulation-interface server " + model.m_servers[i]->m_strSpreadSheetFile +
-                       " is in use; " + servers.UnavailableReason();
+                return "the simulation-interface server " + model.m_servers[i]->m_strSpreadSheetFile + " is in use; " +
+                       servers.UnavailableReason();
     CString dorf;
     if (model.m_settings.m_UseVenkMGOn.GetValue() == 0 && correlations.IsAvailable() == FALSE &&
         FindFileInFolder(model.GetModelDirectory(), "DORFControl.dat", dorf))

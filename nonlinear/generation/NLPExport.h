@@ -262,8 +262,8 @@ public:
     // A cut's value: FALSE (1e30) without CRDDISTL data or the unit; else
     // TRUE with the value, 0 when the pool or quality has none. A quality
     // ending as the unit does falls back on the CRDCUTS cut of its stem.
-    BOOL FindCrdDistlValue(const std::string& quality, const std::string& pool, const std::string& unit,
-                           float& value, const CTableFilTable& crdcuts) const;
+    BOOL FindCrdDistlValue(const std::string& quality, const std::string& pool, const std::string& unit, float& value,
+                           const CTableFilTable& crdcuts) const;
     static BOOL GetLpSolutionFileName(const CString& mpsPath, const CString& folder, CString& solutionPath);
     // An "SPv" column without moderate bounds takes the reciprocal bounds of
     // its "SPG" twin in `columns`; FALSE when the twin has no usable bounds.

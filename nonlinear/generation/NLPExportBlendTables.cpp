@@ -54,8 +54,7 @@ BOOL CNLPExport::ReadSpecBlends(CNLPFile& file)
         if (p < 0)
             continue;
         SpecBlend blend;
-        blend.volume =
-            file.m_Rows.BinarySearch(CMpsRow(CString(("VBAL" + product.str() + first).c_str()))) != nullptr;
+        blend.volume = file.m_Rows.BinarySearch(CMpsRow(CString(("VBAL" + product.str() + first).c_str()))) != nullptr;
         blend.volumeInventory = m_volumeBasis || (volume >= 0 && pinv.HasCellAt(p, volume));
         for (const std::string& period : m_periodNames)
         {
@@ -89,8 +88,7 @@ BOOL CNLPExport::ReadCrdDistlTables()
     {
         const std::string unit = crddistl.m_arrColumnNames[u].str();
         CTableFilTable zass;
-        if (!ReadTable(("ZASS" + unit).c_str(), zass, TRUE) || zass.GetRowCount() == 0 ||
-            zass.GetColumnCount() == 0)
+        if (!ReadTable(("ZASS" + unit).c_str(), zass, TRUE) || zass.GetRowCount() == 0 || zass.GetColumnCount() == 0)
             continue;
         auto& pools = m_CrdDistl[unit];
         for (int c = 0; c < zass.GetColumnCount(); ++c)

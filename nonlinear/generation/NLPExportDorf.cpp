@@ -45,7 +45,8 @@ void AddLimit(CQlavOwningArray<CSiInputValue>& list, const CString& name, double
 void SortByName(CQlavOwningArray<CSiInputValue>& list)
 {
     CSiInputValue** b = list.GetData();
-    std::stable_sort(b, b + list.GetSize(), [](const CSiInputValue* x, const CSiInputValue* y)
+    std::stable_sort(b, b + list.GetSize(),
+                     [](const CSiInputValue* x, const CSiInputValue* y)
                      { return CompareMatrixNames(x->m_strName, y->m_strName) < 0; });
 }
 
@@ -98,7 +99,8 @@ BOOL BuildDorfEquations(IBlendCorrelations& library, const CString& plant, std::
         }
         begin = data.Cell(j, 2);
     }
-    std::stable_sort(list.begin(), list.end(), [](const std::unique_ptr<CDorf>& a, const std::unique_ptr<CDorf>& b)
+    std::stable_sort(list.begin(), list.end(),
+                     [](const std::unique_ptr<CDorf>& a, const std::unique_ptr<CDorf>& b)
                      { return CDorf::CompareByName(*a, *b) < 0; });
     return TRUE;
 }
@@ -364,13 +366,12 @@ BOOL CNLPExport::ApplyDorfScaledLimits(CNLPFile& file)
                 const std::string pool = NamePart(named, 5, 3);
                 const std::string period = periodic ? NamePart(named, 8, 1) : std::string();
                 const bool warn = warnOnly || relaxed;
-                std::string message =
-                    warn ? std::string(k == 0 ? "W699*** Warning. BLNSPEC MIN for Quality "
-                                              : "W699*** Warning. BLNSPEC MAX for Quality ") +
-                               q + " in Blend " + pool + " Outside RFG/CARB Regulatory Limits"
-                         : std::string(k == 0 ? "E690*** Error. BLNSPEC MIN for Quality "
-                                              : "E690*** Error. BLNSPEC MAX for Quality ") +
-                               q + " Violates DORF Blend Limits for Blend " + pool;
+                std::string message = warn ? std::string(k == 0 ? "W699*** Warning. BLNSPEC MIN for Quality "
+                                                                : "W699*** Warning. BLNSPEC MAX for Quality ") +
+                                                 q + " in Blend " + pool + " Outside RFG/CARB Regulatory Limits"
+                                           : std::string(k == 0 ? "E690*** Error. BLNSPEC MIN for Quality "
+                                                                : "E690*** Error. BLNSPEC MAX for Quality ") +
+                                                 q + " Violates DORF Blend Limits for Blend " + pool;
                 if (periodic)
                     message += " in Period " + period;
                 message += ".";
@@ -386,7 +387,8 @@ BOOL CNLPExport::ApplyDorfScaledLimits(CNLPFile& file)
         }
         if (!tighter && recordGo && named == c)
         {
-            CQlavOwningArray<CSiInputValue>& list = minimum ? LocalLists().GoLowerBounds() : LocalLists().GoUpperBounds();
+            CQlavOwningArray<CSiInputValue>& list =
+                minimum ? LocalLists().GoLowerBounds() : LocalLists().GoUpperBounds();
             const CString global = GetGlobalName(CString(c.c_str()));
             for (int i = 0; i < list.GetSize(); ++i)
                 if (list[i]->m_strName == global)

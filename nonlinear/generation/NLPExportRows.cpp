@@ -605,7 +605,8 @@ void CNLPExport::BuildRows(CNLPFile& file)
     }
     file.m_Bounds.Sort();
     CSiInputValue** b = scales.GetData();
-    std::stable_sort(b, b + scales.GetSize(), [](const CSiInputValue* x, const CSiInputValue* y)
+    std::stable_sort(b, b + scales.GetSize(),
+                     [](const CSiInputValue* x, const CSiInputValue* y)
                      { return x->m_strName.str() < y->m_strName.str(); });
 }
 

@@ -116,7 +116,8 @@ BOOL CNLPExport::BuildSiStructures(CNLPFile& file)
     }
     CQlavOwningArray<CSiInputValue>& generated = lists.SiGeneratedInputs();
     std::stable_sort(generated.GetData(), generated.GetData() + generated.GetSize(),
-                     [](const CSiInputValue* a, const CSiInputValue* b) { return a->m_strName.str() < b->m_strName.str(); });
+                     [](const CSiInputValue* a, const CSiInputValue* b)
+                     { return a->m_strName.str() < b->m_strName.str(); });
     ReportSiValidation(inputs, all);
     RemoveInvalidSiDefinitions(inputs, outputs, linear);
     // The variables made for coefficients that stayed linear leave, and with
@@ -163,17 +164,12 @@ BOOL CNLPExport::ResolveSiInput(CSiInputValue& input, const SiNames& names)
     case SI_LO:
     case SI_DJ:
     case SI_NAME:
-    case SI_ACT_NAME:
-        input.m_strText2 = global(name);
-        return names.columns.count(input.m_strText2.str()) != 0;
-    case SI_COST:
-        return FALSE;
+    case SI_ACT_NAME: input.m_strText2 = global(name); return names.columns.count(input.m_strText2.str()) != 0;
+    case SI_COST: return FALSE;
     case SI_RACT:
     case SI_PI:
     case SI_LORHS:
-    case SI_UPRHS:
-        input.m_strText2 = global(name);
-        return FALSE;
+    case SI_UPRHS: input.m_strText2 = global(name); return FALSE;
     case SI_RNAME:
     case SI_ACT_RNAME:
         input.m_strText2 = global("Q" + Part(name, 1));
@@ -194,9 +190,7 @@ BOOL CNLPExport::ResolveSiInput(CSiInputValue& input, const SiNames& names)
     case SI_CASE:
     case SI_NPERIODS:
     case SI_MAXPASS:
-    case SI_MODELTYPE:
-        input.m_bFlag1 = false;
-        return TRUE;
+    case SI_MODELTYPE: input.m_bFlag1 = false; return TRUE;
     case SI_PASS:
     case SI_OBJFN:
     case SI_RESIDUAL:
@@ -204,13 +198,12 @@ BOOL CNLPExport::ResolveSiInput(CSiInputValue& input, const SiNames& names)
         input.m_dValue = 0;
         input.m_bFlag1 = false;
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
-BOOL CNLPExport::ConvertSiOutput(CSiOutputValue& output, CNLPRow* row, CNLPFile& file,
-                                 std::vector<CNLPCol*>& collected, SiNames& names)
+BOOL CNLPExport::ConvertSiOutput(CSiOutputValue& output, CNLPRow* row, CNLPFile& file, std::vector<CNLPCol*>& collected,
+                                 SiNames& names)
 {
     int& kind = output.m_nNumber1;
     const std::string rowName = NameOf(output.m_strText1);
@@ -219,15 +212,10 @@ BOOL CNLPExport::ConvertSiOutput(CSiOutputValue& output, CNLPRow* row, CNLPFile&
     switch (kind)
     {
     case SIOUT_RETURN:
-    case SIOUT_MESSAGE:
-        return TRUE;
-    case SIOUT_OBJFN:
-        output.m_strText3 = CString(rowName.c_str());
-        break;
-    case SIOUT_COEFFICIENT:
-        break;
-    default:
-        return FALSE; // bounds among them
+    case SIOUT_MESSAGE: return TRUE;
+    case SIOUT_OBJFN: output.m_strText3 = CString(rowName.c_str()); break;
+    case SIOUT_COEFFICIENT: break;
+    default: return FALSE; // bounds among them
     }
     if (row == nullptr)
         return FALSE;

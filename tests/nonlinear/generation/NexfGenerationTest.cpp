@@ -731,8 +731,8 @@ TEST_F(NexfGeneration, CrudeUnitAssayLookUps)
     // Unit CR1's assay: pool P1 has two cuts with their balances (any first
     // character), pool P2 no ISPG value and is dropped; CR2 has no table.
     m_tables["CRDDISTL"] = TableCells{{"X", "CR1", 1}, {"X", "CR2", 1}};
-    m_tables["ZASSCR1"] = TableCells{{"ISPG1", "P1", 0.8}, {"ABAL1", "P1", 0.5}, {"ISPG3", "P1", 0.9},
-                                     {"ISPG1", "P2", 1e30}, {"ABAL1", "P2", 0.4}};
+    m_tables["ZASSCR1"] = TableCells{
+        {"ISPG1", "P1", 0.8}, {"ABAL1", "P1", 0.5}, {"ISPG3", "P1", 0.9}, {"ISPG1", "P2", 1e30}, {"ABAL1", "P2", 0.4}};
     m_tables["CRDCUTS"] = TableCells{{"C2", "X", 1}, {"C4", "X", 1}};
     m_model.m_settings.m_AutoVolumeWeightOn.SetValue(1);
     ASSERT_TRUE(Generate());
@@ -747,11 +747,11 @@ TEST_F(NexfGeneration, CrudeUnitAssayLookUps)
         bool found;
         float value;
     };
-    for (const Case& c : {Case{"1", "P1", "CR1", true, 0.8f}, Case{"BAL1", "P1", "CR1", true, 0.5f},
-                          Case{"3", "P9", "CR1", true, 0}, Case{"7", "P1", "CR1", true, 0},
-                          Case{"1", "P1", "CR2", false, 1e30f},
-                          // "C1" ends as CR1 does: CRDCUTS's first cut of stem "C" is C2, P1 has none.
-                          Case{"C1", "P1", "CR1", true, 0}})
+    for (const Case& c :
+         {Case{"1", "P1", "CR1", true, 0.8f}, Case{"BAL1", "P1", "CR1", true, 0.5f}, Case{"3", "P9", "CR1", true, 0},
+          Case{"7", "P1", "CR1", true, 0}, Case{"1", "P1", "CR2", false, 1e30f},
+          // "C1" ends as CR1 does: CRDCUTS's first cut of stem "C" is C2, P1 has none.
+          Case{"C1", "P1", "CR1", true, 0}})
     {
         SCOPED_TRACE(std::string(c.quality) + "/" + c.pool + "/" + c.unit);
         float value = -1;
@@ -1198,8 +1198,8 @@ TEST_F(NexfGeneration, RegulatoryLimitsOfCorrelatedQualitiesAgainstBlendSpecific
     {
         const char* what;
         const char* limit;
-        int enforce;     // VENK_EnforceRegulatoryBounds
-        double relax;    // RFG RELAX of VOC, 1e30 for none
+        int enforce;  // VENK_EnforceRegulatoryBounds
+        double relax; // RFG RELAX of VOC, 1e30 for none
         bool generated;
         const char* message; // in the conversion log, empty for none
         const char* lower;   // QVOCGS1's lower bound
