@@ -1184,6 +1184,7 @@ TEST_F(NexfGeneration, BlendCorrelationsBecomeDorfNonlinearities)
     EXPECT_DOUBLE_EQ(terms.at("QSULPOL|QVOCPOL||"), 1);
     for (const auto& [key, value] : terms)
         EXPECT_EQ(key.find("NOX"), std::string::npos) << key;
+    EXPECT_NE(Text("nexf-log.txt").find("There are 1 active DORF entries in the model"), std::string::npos);
     ExpectReadable();
 }
 
@@ -1376,6 +1377,7 @@ TEST_F(NexfGeneration, SimulationServerSheetsBecomeSiBlocksOrLinearCoefficients)
             EXPECT_EQ(lists.SiLinearOutputs().GetSize(), 0);
             EXPECT_DOUBLE_EQ(terms.at("XSULGS1|BVBLGS1|QSULGS1|"), -1);
             EXPECT_NE(nexf.find("SI:2"), std::string::npos) << nexf;
+            EXPECT_NE(Text("nexf-log.txt").find("There are 1 active SI entries"), std::string::npos);
             const auto bounds = Entries("BOUNDS");
             EXPECT_EQ(bounds.at("LO|BND1|QSULGS1"), "-.5000000000E+04");
             EXPECT_EQ(bounds.at("UP|BND1|QSULGS1"), "0.5000000000E+04");
