@@ -114,6 +114,40 @@ const std::vector<CReportSectionDef> kSections = {
       {"UnitTag", "Submodel", K::text},
       {"UnitDescription", "Description", K::text},
       {"Activity", "Activity", K::number}}},
+    {"DepotSales",
+     "Depot Sales",
+     "DepotSales",
+     {{"StreamReportTag", "Stream", K::text},
+      {"StreamDescription", "Description", K::text},
+      {"MarketTag", "Market", K::text},
+      {"Activity", "Activity", K::number},
+      {"Price", "Price", K::number},
+      {"MinValue", "Minimum", K::number},
+      {"MaxValue", "Maximum", K::number},
+      {"MarginalValue", "Marginal Value", K::number}},
+     true},
+    {"Inventories",
+     "Inventories",
+     "Inventories",
+     {{"StreamReportTag", "Stream", K::text},
+      {"StreamDescription", "Description", K::text},
+      {"Opening", "Opening", K::number},
+      {"Closing", "Closing", K::number},
+      {"Target", "Target", K::number},
+      {"MinValue", "Minimum", K::number},
+      {"MaxValue", "Maximum", K::number},
+      {"MarginalValue", "Marginal Value", K::number}},
+     true,
+     "Closing"},
+    {"MaterialsOutOfBalance",
+     "Materials Out of Balance",
+     "RN_MatOutOfBal",
+     {{"StreamReportTag", "Stream", K::text},
+      {"StreamDescription", "Description", K::text},
+      {"Activity", "Activity", K::number},
+      {"Slack", "Slack", K::number},
+      {"MarginalValue", "Marginal Value", K::number}},
+     true},
     {"StreamDisposition",
      "Stream Disposition",
      "RN_StreamDisp",
@@ -138,7 +172,12 @@ const std::vector<CReportSectionDef> kSections = {
      "RN_Transfer",
      {{"StreamReportTag", "Stream", K::text},
       {"StreamDescription", "Description", K::text},
-      {"Activity", "Activity", K::number}}},
+      {"NodeFrom", "From", K::node},
+      {"NodeTo", "To", K::node},
+      {"ModeTag", "Mode", K::text},
+      {"Activity", "Activity", K::number},
+      {"Cost", "Cost", K::number},
+      {"MarginalValue", "Marginal Value", K::number}}},
     {"PrimalRows",
      "Rows",
      "PrPrimalRow",
@@ -180,7 +219,7 @@ const std::vector<CReportSectionDef> kSections = {
         "BlendQualities"
 #define FULL_SECTIONS                                                                                                  \
     SUMMARY_SECTIONS, "BlendRecipes", "SubmodelMaterials", "SubmodelCapacities", "SubmodelUtilities",                  \
-        "StreamDispositionSummary", "Transfers"
+        "StreamDispositionSummary", "Transfers", "DepotSales", "Inventories", "MaterialsOutOfBalance"
 
 const std::vector<CReportDef> kReports = {
     {"HtmlReports",
@@ -192,7 +231,7 @@ const std::vector<CReportDef> kReports = {
      0,
      {"PrimalRows", "PrimalColumns"}},
     {"HtmlReports", "DownReport", "Full Solution", "FullSolutionReport", "FullSolution", true, 1, {FULL_SECTIONS}},
-    {"HtmlReports", "AcrossReport", "Across the Page", "AcrossReport", "Across", true, 1, {FULL_SECTIONS}},
+    {"HtmlReports", "AcrossReport", "Across the Page", "AcrossReport", "Across", true, 1, {FULL_SECTIONS}, true},
     {"HtmlReports",
      "SummarySolutionReport",
      "Summary Solution",
@@ -208,7 +247,9 @@ const std::vector<CReportDef> kReports = {
      "FullSolution",
      true,
      2,
-     {FULL_SECTIONS}},
+     {FULL_SECTIONS},
+     false,
+     0},
     {"HtmlReports",
      "GlobalPeriodicFullSolutionReport",
      "Full Solution",
@@ -216,7 +257,9 @@ const std::vector<CReportDef> kReports = {
      "Down",
      true,
      2,
-     {FULL_SECTIONS}},
+     {FULL_SECTIONS},
+     false,
+     1},
     {"HtmlReports", "RangeReport", "Range", "RangeReport", "Range", false, 0, {"RangeCosts", "RangeLimits"}},
     {"HtmlReports", "TrancolReport", "Trancol", "TrancolReport", "Trancol", false, 0, {"PrimalColumns"}},
     {"TextReports",
@@ -228,7 +271,7 @@ const std::vector<CReportDef> kReports = {
      0,
      {"PrimalRows", "PrimalColumns"}},
     {"TextReports", "DownTextReport", "Full Solution", "FullSolutionReport", "FullSolution", false, 1, {FULL_SECTIONS}},
-    {"TextReports", "AcrossTextReport", "Across the Page", "AcrossReport", "Across", false, 1, {FULL_SECTIONS}},
+    {"TextReports", "AcrossTextReport", "Across the Page", "AcrossReport", "Across", false, 1, {FULL_SECTIONS}, true},
     {"TextReports",
      "SummarySolutionTextReport",
      "Summary Solution",
@@ -244,7 +287,9 @@ const std::vector<CReportDef> kReports = {
      "FullSolution",
      false,
      2,
-     {FULL_SECTIONS}},
+     {FULL_SECTIONS},
+     false,
+     0},
     {"TextReports",
      "GlobalPeriodicFullSolutionTextReport",
      "Full Solution",
@@ -252,7 +297,9 @@ const std::vector<CReportDef> kReports = {
      "Down",
      false,
      2,
-     {FULL_SECTIONS}},
+     {FULL_SECTIONS},
+     false,
+     1},
     {"TextReports", "RangeTextReport", "Range", "RangeReport", "Range", false, 0, {"RangeCosts", "RangeLimits"}},
     {"TextReports", "TrancolTextReport", "Trancol", "TrancolReport", "Trancol", false, 0, {"PrimalColumns"}},
     {"ExcelSpreadSheets",
@@ -335,7 +382,7 @@ const CReportDef* FindReport(const char* group, const char* element)
     return nullptr;
 }
 
-std::string LoadReportSelectionDocument(bool global)
+std::string LoadReportSelectionDocument(bool global, bool periodic)
 {
     CXmlDocument document;
     CXmlElement root = document.Create("ReportConfiguration");
@@ -347,7 +394,8 @@ std::string LoadReportSelectionDocument(bool global)
             if (std::strcmp(r.group, group) != 0 || r.models == (global ? 1 : 2))
                 continue;
             CXmlElement report = groupNode.AddChild(CString(kReportElementPrefix) + r.element);
-            report.SetAttribute("ReportOn", r.defaultOn ? "1" : "0");
+            const bool otherKind = r.periodicModels >= 0 && (r.periodicModels == 1) != periodic;
+            report.SetAttribute("ReportOn", r.defaultOn && !otherKind ? "1" : "0");
             for (const char* section : r.sections)
                 report.AddChild(section).SetAttribute("ReportSectionOn", "1");
         }

@@ -15,7 +15,8 @@ enum class ReportColumnKind
 {
     text,
     number,
-    integer
+    integer,
+    node // a plant or depot number, shown by its name
 };
 
 struct CReportColumnDef
@@ -29,8 +30,14 @@ struct CReportSectionDef
 {
     const char* element; // the section's element in the report selection
     const char* title;
-    const char* query; // report query name (RN_...) or results table (Pr...)
+    const char* query; // report query name (RN_...), results table (Pr...) or a query of the reports' own
     std::vector<CReportColumnDef> columns;
+    // Left out of a report when the case has no rows for it (sections that
+    // only some kinds of model fill: inventories, depots).
+    bool onlyWithRows = false;
+    // The figure shown per period when the periods stand side by side; the
+    // first number column when null.
+    const char* acrossFigure = nullptr;
 };
 
 enum class ReportFormat
@@ -51,6 +58,11 @@ struct CReportDef
     // 0 every model, 1 standard models only, 2 global models only.
     int models;
     std::vector<const char*> sections; // section elements, in order
+    // A periodic model's periods side by side, one column each.
+    bool across = false;
+    // Global reports made for one kind of global model: 1 periodic, 0 not,
+    // -1 either. A report made for the other kind is off in the default.
+    int periodicModels = -1;
     ReportFormat Format() const;
 };
 
@@ -64,5 +76,6 @@ const CReportDef* FindReport(const char* group, const char* element);
 
 // The default report selection document: every report of the catalogue with
 // its sections, reports on as the catalogue says, every section on. A global
-// model's document lists the global reports in place of the standard ones.
-std::string LoadReportSelectionDocument(bool global = false);
+// model's document lists the global reports in place of the standard ones,
+// its full solution report on for its own kind (periodic or not).
+std::string LoadReportSelectionDocument(bool global = false, bool periodic = false);

@@ -35,10 +35,10 @@ BOOL CUnavailableNonlinearRuns::RunSession(CQuorModelFile&, int, const std::func
     return FALSE;
 }
 
-BOOL CUnavailableNonlinearRuns::SolveCase(CQuorModelFile&, int, double& objective, int& status)
+BOOL CUnavailableNonlinearRuns::SolveCase(CQuorModelFile&, const NonlinearCaseSolve&, double& objective, int& status)
 {
     objective = 1e30;
-    status = 8;
+    status = 5;
     ReportNotAvailable(kService, "the nonlinear case solve");
     return FALSE;
 }

@@ -15,6 +15,14 @@
 
 class CQuorModelFile;
 
+// What the run knows of the case a nonlinear solve takes up.
+struct NonlinearCaseSolve
+{
+    int caseNumber = 0;
+    bool firstCase = false;   // the first case of the run
+    bool regenerated = false; // the case's matrix was generated again
+};
+
 class INonlinearRuns
 {
 public:
@@ -27,11 +35,12 @@ public:
     // loop (`runCases`, whose cases SolveCase solves); FALSE ends the run.
     virtual BOOL RunSession(CQuorModelFile& model, int modelType, const std::function<BOOL()>& runCases) = 0;
     // Solves the current case's nonlinear problem from its LP solution:
-    // `objective` and `status` (the solver's result: 0 converged, 3
-    // unbounded, 4 breakers left, 5 iteration limit, 6 LP infeasible, 7 step
-    // reductions exhausted, 8 error, 9 time limit, 11 stopped). FALSE when
-    // the case could not be solved at all (said on the run log).
-    virtual BOOL SolveCase(CQuorModelFile& model, int caseNumber, double& objective, int& status) = 0;
+    // `objective` and `status` (the solve's result: 1 converged, 2
+    // infeasible, 3 unbounded, 4 iteration limit, 5 failed, 6 time limit, 10
+    // converged with active penalty columns; 0 ended before its solve).
+    // FALSE when the case could not be solved at all (said on the run log).
+    virtual BOOL SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective,
+                           int& status) = 0;
 };
 
 class CUnavailableNonlinearRuns : public INonlinearRuns
@@ -40,7 +49,7 @@ public:
     BOOL IsAvailable() override { return FALSE; }
     BOOL RunWithTableLoad(CQuorModelFile& model) override;
     BOOL RunSession(CQuorModelFile& model, int modelType, const std::function<BOOL()>& runCases) override;
-    BOOL SolveCase(CQuorModelFile& model, int caseNumber, double& objective, int& status) override;
+    BOOL SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective, int& status) override;
 };
 
 // The installed implementation (the headless one until another is installed).

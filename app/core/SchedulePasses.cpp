@@ -47,10 +47,10 @@ void SetSchedulePassDocumentFactory(SchedulePassDocumentFactory factory)
     Factory() = std::move(factory);
 }
 
-std::unique_ptr<ISchedulePassDocument> NewSchedulePassDocument()
+std::unique_ptr<ISchedulePassDocument> NewSchedulePassDocument(const ScheduleModifyTarget& engine)
 {
     if (Factory())
-        if (std::unique_ptr<ISchedulePassDocument> document = Factory()())
+        if (std::unique_ptr<ISchedulePassDocument> document = Factory()(engine))
             return document;
     return std::make_unique<CHeadlessSchedulePassDocument>();
 }

@@ -14,6 +14,27 @@
 #include <functional>
 #include <memory>
 
+// The periodic engine's entry that takes a pass's deviations (SKEDBLDMODIFY),
+// in its 18 arguments, in order; texts are fixed-width fields without
+// terminators.
+using ScheduleModifyFunction = int (*)(const char* pszEnginePath, int nEnginePathLength, const char* pszListing,
+                                       int nListingLength, int* pnCaseIndex, int* pnMaterials, int* pnRows,
+                                       const char* pszMaterialNames, int nMaterialNameLength, const char* pszRowNames,
+                                       int nRowNameLength, float* pfValues, int* pnReturnBlock, char* pszMessages,
+                                       int* pnConflicts, const char* pszConflictNames, int nConflictNameLength,
+                                       float* pfConflictValues);
+
+// The engine side of a call: what the application hands with every entry
+// (the engine's path text, its return block and message buffer) and the entry.
+struct ScheduleModifyTarget
+{
+    ScheduleModifyFunction entry = nullptr;
+    const char* enginePath = "";
+    int enginePathLength = 0;
+    int* returnBlock = nullptr;
+    char* messages = nullptr;
+};
+
 class ISchedulePassDocument
 {
 public:
@@ -38,10 +59,14 @@ public:
     virtual bool WriteScheduleTables() = 0;
 };
 
-using SchedulePassDocumentFactory = std::function<std::unique_ptr<ISchedulePassDocument>()>;
+// Makes a document for a pass; `engine` is where the document hands its
+// deviations (the run's periodic engine entry and what goes with it; no
+// entry outside a run).
+using SchedulePassDocumentFactory =
+    std::function<std::unique_ptr<ISchedulePassDocument>(const ScheduleModifyTarget& engine)>;
 
 // Installs the scheduling library's documents; an empty factory puts the
 // headless one back.
 void SetSchedulePassDocumentFactory(SchedulePassDocumentFactory factory);
 // A new document: the installed one's, else the headless one.
-std::unique_ptr<ISchedulePassDocument> NewSchedulePassDocument();
+std::unique_ptr<ISchedulePassDocument> NewSchedulePassDocument(const ScheduleModifyTarget& engine = {});

@@ -225,7 +225,7 @@ void AddMissingReportNodes(const CXmlElement& reference, CXmlElement target)
 void LoadReportSelectionXml(CQuorModelFile& model, std::string& xml, const CString& programVersion)
 {
     if (model.m_reportSelectionXml.empty())
-        model.m_reportSelectionXml = LoadReportSelectionDocument(model.IsGlobal());
+        model.m_reportSelectionXml = LoadReportSelectionDocument(model.IsGlobal(), model.IsPeriodic());
     xml = model.m_reportSelectionXml;
     bool remove = true, add = true;
     if (model.m_strVersion.IsEmpty())
@@ -246,7 +246,8 @@ void LoadReportSelectionXml(CQuorModelFile& model, std::string& xml, const CStri
     }
     // The default of this program for the model's type is the reference.
     CXmlDocument reference;
-    reference.LoadFromString(LoadReportSelectionDocument(model.IsGlobal()), "default report selection");
+    reference.LoadFromString(LoadReportSelectionDocument(model.IsGlobal(), model.IsPeriodic()),
+                             "default report selection");
     model.m_strVersion.Empty();
     CXmlDocument stored;
     if (!stored.LoadFromString(xml, "report selection") || stored.GetRoot().IsNull())

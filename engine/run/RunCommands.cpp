@@ -96,7 +96,8 @@ BOOL StartModelExecution(const CRunRequest& request, CRunReport& report)
         report.failure.Format("%s model runs are not in this build yet; nothing was run.",
                               IsKnownModelType(type) ? kTypeNames[type] : "This type of");
     }
-    app.m_bRunFailed = !done;
+    // A periodic run whose scheduling pass report failed answers 2: it did not go through.
+    app.m_bRunFailed = done != TRUE;
     app.m_bStartCommandDone = true;
     return done;
 }

@@ -75,6 +75,20 @@ EngineCallResult ScheduleMipOrder(const std::string& model)
     return CallEngineEntry([&] { return entry(name.data(), kModelNameWidth, &area.callbacks, &area.parameters); });
 }
 
+ScheduleModifyTarget ScheduleModifyTargetOf(const std::string& model)
+{
+    static std::string name;
+    static char messages[256];
+    name = Padded(model, kModelNameWidth);
+    ScheduleModifyTarget target;
+    target.entry = reinterpret_cast<ScheduleModifyFunction>(Entries().scheduleModify);
+    target.enginePath = name.data();
+    target.enginePathLength = kModelNameWidth;
+    target.returnBlock = reinterpret_cast<int*>(&GetHostArea());
+    target.messages = messages;
+    return target;
+}
+
 EngineCallResult GeneratePlant(const std::string& plantModel)
 {
     const std::string name = Padded(plantModel, kModelNameWidth);

@@ -5,6 +5,7 @@
 // one while a periodic run holds a RunEditionScope.
 #pragma once
 
+#include "app/core/SchedulePasses.h"
 #include "engine/EngineLibraries.h"
 #include "engine/HostRunControl.h"
 
@@ -35,6 +36,11 @@ EngineCallResult Generate(const std::string& model);
 // SKEDBLDMIPORD of the periodic edition: MIPORD.DAT for the scheduling MIP
 // (result 1 when the edition lacks the entry).
 EngineCallResult ScheduleMipOrder(const std::string& model);
+// Where a scheduling pass's document hands its deviations: the periodic
+// edition's SKEDBLDMODIFY with the model's name field and the host area as
+// its return block (no entry when the edition has none). The name field
+// lasts until the next call.
+ScheduleModifyTarget ScheduleModifyTargetOf(const std::string& model);
 // A plant of a global run generated in its own folder: the standard
 // edition's generation entry in a global run, the periodic edition's in a
 // global periodic one, with the plant's model name as the model name block.

@@ -309,6 +309,8 @@ private:
     // The scheduling passes of a solved case: store it, build its schedule,
     // hand the deviations back, solve again; `m_schedulePasses` passes done.
     void SchedulePasses(CRunCaseOutcome& outcome);
+    // Warning 279 on the iteration log, and the run ends at once (result 2).
+    [[noreturn]] void PassReportFailed(const CString& path, const CString& why);
     // After the case's results: the SX log sorted, and the schedule of the case.
     void ScheduleOfCase();
     // The matrix dump and matrix tables of a solved case (a dump that cannot
@@ -368,8 +370,10 @@ private:
     int m_schedulePasses = 0; // scheduling passes of the case
     int m_caseMipSolves = 0;  // MIPSOLVE solves of the case (the scheduling passes count them)
     bool m_caseMipSolved = false;
-    bool m_mipAllowed = true; // the scheduling passes may solve the MIP
-    bool m_global = false;    // a global model: its plants generated in their own folders first
+    bool m_caseRegenerated = false; // the case's matrix was generated again
+    bool m_firstCaseSolved = true;  // no nonlinear case solved yet
+    bool m_mipAllowed = true;       // the scheduling passes may solve the MIP
+    bool m_global = false;          // a global model: its plants generated in their own folders first
     bool m_windup = false;
     bool m_resultsNoteWritten = false;
     bool m_resultsStored = false; // a case's results reached the results database
@@ -392,6 +396,13 @@ void StandardRun::Step(const char* step)
         theApp.m_bRunCancelled = true;
         Abort("Execution interrupted by user");
     }
+}
+
+void StandardRun::PassReportFailed(const CString& path, const CString& why)
+{
+    ShowWarningFormat1(IDS_ERROR_UPDATING_FILE, path);
+    m_report.passReportFailed = TRUE;
+    Abort("Execution ended: the scheduling pass report could not be added to " + path + ": " + why);
 }
 
 void StandardRun::Abort(const CString& why)
@@ -983,24 +994,27 @@ void StandardRun::SolveNonlinearCase(CRunCaseOutcome& outcome)
     // replaces its objective and status.
     Step("solve");
     double objective = 1e30;
-    int status = 8;
-    const BOOL solved = NonlinearRuns().SolveCase(m_model, outcome.caseNumber, objective, status);
+    int status = 0;
+    NonlinearCaseSolve request;
+    request.caseNumber = outcome.caseNumber;
+    request.firstCase = m_firstCaseSolved;
+    request.regenerated = m_caseRegenerated;
+    m_firstCaseSolved = false;
+    const BOOL solved = NonlinearRuns().SolveCase(m_model, request, objective, status);
     if (theApp.m_bStopRequested)
     {
         theApp.m_bRunCancelled = true;
         Abort("Execution interrupted by user");
     }
     outcome.objective = solved ? objective : 1e30;
-    switch (solved ? status : 8)
+    switch (solved ? status : 0)
     {
-    case 0: outcome.statusCode = RUNSTATUS_OPTIMAL; break;
+    case 1: outcome.statusCode = RUNSTATUS_OPTIMAL; break;
     case 3: outcome.statusCode = RUNSTATUS_UNBOUNDED; break;
+    case 2:
+    case 10: outcome.statusCode = RUNSTATUS_INFEASIBLE; break;
     case 4:
-    case 6: outcome.statusCode = RUNSTATUS_INFEASIBLE; break;
-    case 5:
-    case 7:
-    case 9: outcome.statusCode = RUNSTATUS_MAX_PASSES; break;
-    case 11: outcome.statusCode = RUNSTATUS_USER_STOP; break;
+    case 6: outcome.statusCode = RUNSTATUS_MAX_PASSES; break;
     default:
         outcome.statusCode = RUNSTATUS_ERROR;
         outcome.objective = 1e30;
@@ -1135,6 +1149,7 @@ bool StandardRun::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
     if (m_periodic || m_global)
         m_folder.Remove(runfiles::kMatrix);
     GenerateMatrix(&current);
+    m_caseRegenerated = true;
     m_folder.Remove("lpcommon.sol");
     Step("solve");
     const int r = Solve(theApp.m_bMipModel != 0 ? "MIPLOAD" : "LOAD");
@@ -1154,6 +1169,7 @@ bool StandardRun::OneCase(int caseIndex, bool first)
     m_schedulePasses = 0;
     m_caseMipSolves = 0;
     m_caseMipSolved = false;
+    m_caseRegenerated = false;
     m_mipAllowed = true;
     theApp.m_dtCaseStart = COleDateTime::GetCurrentTime();
     theApp.m_solveCount = -1;
@@ -1322,10 +1338,16 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
     i = 0;
     do
     {
-        // The case as solved is stored before its schedule is built.
+        // The model's periods and the solved matrix for the schedule build,
+        // then the case as solved is stored before its schedule is built.
+        theApp.WriteQrPeriodTable(&m_model);
+        CString matrixError;
+        if (WriteMpsBcdFile(m_model, 0, false, matrixError) != MPSBCD_DONE)
+            Abort("Execution aborted: " + matrixError);
         FinishCase(outcome, m_caseStart, false);
+        GetHostArea().parameters.one640 = 1;
         Step("schedule");
-        std::unique_ptr<ISchedulePassDocument> doc = NewSchedulePassDocument();
+        std::unique_ptr<ISchedulePassDocument> doc = NewSchedulePassDocument(runengine::ScheduleModifyTargetOf(m_name));
         doc->SetPassIndex(i);
         if (i > 0)
             doc->SetReportMessages(false);
@@ -1356,10 +1378,7 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
         // The pass report, in the run output and appended to the iteration log.
         const CString logName = s.m_IterationLog.GetValue() + ".lst";
         if (!m_folder.Exists(logName))
-        {
-            ShowWarningFormat1(IDS_ERROR_UPDATING_FILE, m_folder.Path(logName));
-            Abort("Execution aborted: the iteration log " + m_folder.Path(logName) + " could not be updated");
-        }
+            PassReportFailed(m_folder.Path(logName), "the iteration log is missing");
         std::string text;
         const auto both = [&](const CString& line)
         {
@@ -1390,10 +1409,7 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
         both("");
         CString appendError;
         if (!formats::AppendToFile(m_folder.Path(logName), text, appendError))
-        {
-            ShowWarningFormat1(IDS_ERROR_UPDATING_FILE, m_folder.Path(logName));
-            Abort("Execution aborted: " + appendError);
-        }
+            PassReportFailed(m_folder.Path(logName), appendError);
         const bool stop = doc->Failed() || (s.m_UseQuorSxDllOn == 0 && doc->Infeasible());
         if (i + 1 >= s.m_MaxSXPassesBeforeMip.GetValue())
             m_mipAllowed = true;
@@ -1478,7 +1494,7 @@ void StandardRun::ScheduleOfCase()
         std::vector<CString> lines;
         FormatSxLog(m_folder.Folder(), s.m_UseQuorSxDllOn != 0, lines);
     }
-    std::unique_ptr<ISchedulePassDocument> doc = NewSchedulePassDocument();
+    std::unique_ptr<ISchedulePassDocument> doc = NewSchedulePassDocument(runengine::ScheduleModifyTargetOf(m_name));
     const bool done =
         s.m_UseQuorSxDllOn != 0 ? doc->WriteScheduleTables() : doc->BuildSchedule(true, m_schedulePasses, false);
     if (!done)
@@ -1639,8 +1655,10 @@ BOOL StandardRun::Run()
         const bool stopped = theApp.m_bRunCancelled || theApp.m_bStopRequested;
         if (stopped)
             NoteUserExit();
-        // The user is told how the run ended: interrupted, or aborted.
-        ShowInformationId(stopped ? 36 : 35);
+        // The user is told how the run ended: interrupted, or aborted (a
+        // pass report that could not be written has had its warning).
+        if (!m_report.passReportFailed)
+            ShowInformationId(stopped ? 36 : 35);
     }
     // An interrupt after the last step still ends the run as stopped.
     if (!m_report.userExit && (PumpMessages(), theApp.m_bStopRequested))
@@ -1852,9 +1870,10 @@ BOOL RunStandardModel(const CRunRequest& request, CRunReport& report)
     return RunModelOfType(request, report, MODELTYPE_STANDARD);
 }
 
-BOOL RunPeriodicModel(const CRunRequest& request, CRunReport& report)
+int RunPeriodicModel(const CRunRequest& request, CRunReport& report)
 {
-    return RunModelOfType(request, report, MODELTYPE_PERIODIC);
+    const BOOL done = RunModelOfType(request, report, MODELTYPE_PERIODIC);
+    return report.passReportFailed ? 2 : done;
 }
 
 BOOL RunGlobalModel(const CRunRequest& request, CRunReport& report)

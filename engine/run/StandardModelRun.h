@@ -87,6 +87,9 @@ struct CRunReport
     // refused ends the run after it; the database keeps the earlier cases.
     CString resultsFailure;
     int resultsFailureCase = 0;
+    // A scheduling pass's report could not be added to the iteration log:
+    // the run ended there, without finishing the case or the run.
+    BOOL passReportFailed = FALSE;
     int FailedCases() const;
 };
 
@@ -105,8 +108,10 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model);
 BOOL RunStandardModel(const CRunRequest& request, CRunReport& report);
 // The run of a periodic model (model type 1): the standard run's steps with
 // the periodic engine edition, and the schedule exchange files of a
-// periodic run removed at its start and before its cases.
-BOOL RunPeriodicModel(const CRunRequest& request, CRunReport& report);
+// periodic run removed at its start and before its cases. 1 when the run
+// reached its end, 0 when it stopped early, 2 when a scheduling pass's
+// report could not be added to the iteration log.
+int RunPeriodicModel(const CRunRequest& request, CRunReport& report);
 // The runs of a global model (type 2) and of a global periodic one (type 3):
 // the standard run's steps with the multi-plant (extended) edition, each
 // plant generated in its own folder before the global matrix, and the

@@ -10,7 +10,10 @@
 #include "platform/afx/String.h"
 
 #include <iosfwd>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 class CModelSettingValues;
@@ -20,6 +23,45 @@ class IQVTMgr;
 class NonLinearityFactoryBase;
 class QUOR_QLAV_ControlCallBack;
 class CQlavLpCallBacks;
+
+// One change a case made to the loaded problem, with the value(s) it
+// replaced: kind 0 lower bound, 1 upper bound, 2 both bounds (a column), 3
+// right-hand side, 4 range (a row), 5 a linear coefficient (a term).
+struct CModifyRecord
+{
+    int m_nKind = 0;
+    double m_dValue1 = 0;
+    double m_dValue2 = 0;
+    int m_nColumn = -1;
+    int m_nRow = -1;
+    int m_nCoefficient = -1;
+    // Puts the saved value(s) back; false (nothing done) when the record's
+    // object is not in the problem.
+    bool Rollback(IQVTMgr& problem) const;
+};
+
+// A model of the solve: the main model (no tag, index -1) or one local model
+// of a global model (its tag, its place in the application's list).
+struct CNameModel
+{
+    CString m_strTag;
+    int m_nModelIndex = -1;
+    CString m_strModelName;
+    float m_fFactor = 0;
+};
+
+// Results of a solve (CQlav::SolveQlav, CQlav::Solve).
+enum QlavSolveResult
+{
+    kQlavSolveNone = 0, // ended before the first solve
+    kQlavSolveConverged = 1,
+    kQlavSolveInfeasible = 2,
+    kQlavSolveUnbounded = 3,
+    kQlavSolveIterationLimit = 4,
+    kQlavSolveFailed = 5,
+    kQlavSolveTimeLimit = 6,
+    kQlavSolveActivePenalties = 10,
+};
 
 // Start-up results of CQlav::StartSolver.
 enum QlavStartResult
@@ -40,6 +82,17 @@ enum QlavStartResult
 using QlavFactoryMaker = std::unique_ptr<NonLinearityFactoryBase> (*)(CQuorModelFile& model);
 void SetQlavNonLinearityFactoryMaker(QlavFactoryMaker maker);
 
+// The run's cases by solve status: those a run with automatic penalties
+// solves again, and those that converged meanwhile with their status text and
+// objective (the first kept).
+struct VenkCaseLists
+{
+    std::vector<int> infeasibleCases;
+    std::vector<int> convergedCases;
+    std::map<int, std::pair<CString, double>> caseResults;
+};
+VenkCaseLists& GetVenkCaseLists();
+
 class CQlav
 {
 public:
@@ -57,6 +110,32 @@ public:
     void CollectModelFiles();
     // Releases the solver objects and forgets the solve's references.
     void Release();
+
+    // Solves the current case: the set-up, the problem loaded from
+    // "nexf.mps" (`loadProblem` non-zero; saved as the base case when
+    // `saveBase` is non-zero too) or the case started on the problem already
+    // in the solver, the case problem saved under its SAVESOL number, the
+    // input lists, the solve passes and the end of the solve with the
+    // solution files. 0 when the call ended before the first solve, else the
+    // last solve's QlavSolveResult. Everything said goes to `log` and the
+    // run messages.
+    int Solve(std::ostream& log, const int* saveBase, const int* loadProblem, const CString* logName,
+              const int* scheduleUpdates);
+    // One solve of the loaded problem and its status (also recorded).
+    int SolveQlav(std::ostream& log);
+    // The solve status, run status text and case lists of a result code.
+    void RecordSolveStatus(int code);
+    // Applies the case's "modify.dat" to the problem (after putting back
+    // what the previous case changed); 0 always. A damaged file changes
+    // nothing and is said with its line.
+    int ApplyCaseModifications(std::ostream& log);
+    void RollbackModifications(int traceLevel, std::ostream& log);
+    // Takes the case's LP solution ("SOLUTION.FIL") as the start of the next
+    // case started on the base problem; false with the reason.
+    bool ReadLpSolution(CString& error);
+    // Run window lines (the run log); a timed one carries the time of day.
+    void PostRunMessage(const char* text);
+    void PostTimedRunMessage(const char* text);
 
     int m_nSolveStatus = 0;
     int m_nNameCount1 = 0;
@@ -89,7 +168,27 @@ public:
     bool m_bReloadBase = false;
     bool m_bHasScdModel = false;
 
+    // The models of the solve, the case's changes and the kept solution.
+    std::vector<CNameModel> m_NameModels;
+    std::vector<CModifyRecord> m_ModifyRecords;
+    CString m_strKeptSolution;               // the kept pass's solution copy, empty when none
+    CString m_strKeptProblem;                // the kept pass's problem copy, empty when none
+    std::vector<std::string> m_LpStartNames; // the LP point a case starts from
+    std::vector<double> m_LpStartValues;
+    double m_dKeptObjective = 0;
+    int m_nKeptPass = -1;
+
 private:
+    struct SolveState;
+    bool LoadFromNexf(std::ostream& log, bool saveBase);
+    bool StartCase(std::ostream& log, SolveState& state);
+    void SaveCaseProblem(std::ostream& log, SolveState& state);
+    bool RunSolvePasses(std::ostream& log, SolveState& state);
+    int FinishSolve(std::ostream& log, SolveState& state);
+    void BuildModelList();
+    void KeepBestSolution(std::ostream& log, double objective, int pass, bool last);
+    bool PenaltiesActive() const;
+
     std::unique_ptr<IQLAV_Control> m_control;
     std::unique_ptr<QUOR_QLAV_ControlCallBack> m_hostCallBack;
     std::unique_ptr<CQlavLpCallBacks> m_lpCallBacks;

@@ -6,7 +6,12 @@
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/VenkSolutionNumbers.h"
+#include "model/ModelOpenLists.h"
+#include "model/ModelOutputFlags.h"
+#include "platform/os/Path.h"
 #include "util/PathUtils.h"
+
+#include <filesystem>
 
 #include <fstream>
 
@@ -28,6 +33,31 @@ public:
     CurrentRun(const CurrentRun&) = delete;
     CurrentRun& operator=(const CurrentRun&) = delete;
 };
+
+// Names and opens the solver log, starts the solver and runs the cases.
+int StartAndRun(CVENK& run, CQuorModelFile& model, const std::function<int()>& runCases)
+{
+    run.m_strLogName = theApp.m_strListingBaseName.IsEmpty() ? CString("nul") : theApp.m_strListingBaseName + ".lst";
+    run.m_pQlav->m_strDetailsPath = VenkSolverLogPath(model.GetModelDirectory(), run.m_strLogName);
+    std::string path = run.m_pQlav->m_strDetailsPath.str();
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    BOOL started = FALSE;
+    {
+        std::ofstream log(path, std::ios::app);
+        started = run.Initialize(log);
+        if (started)
+            run.PostInitialize(nullptr);
+    }
+    if (!started)
+    {
+        WriteRunMessage("The nonlinear solver did not start: see " + run.m_pQlav->m_strDetailsPath + " for details",
+                        RUNMSG_ERROR);
+        return 0;
+    }
+    return runCases();
+}
 
 } // namespace
 
@@ -83,26 +113,54 @@ int RunVenkSession(CQuorModelFile& model, int modelType, const std::function<int
     CurrentRun current(run);
     run.m_pQlav->m_pModel = &model;
     run.m_nModelType = modelType;
-    run.m_strLogName = theApp.m_strListingBaseName.IsEmpty() ? CString("nul") : theApp.m_strListingBaseName + ".lst";
-    run.m_pQlav->m_strDetailsPath = VenkSolverLogPath(model.GetModelDirectory(), run.m_strLogName);
-    std::string path = run.m_pQlav->m_strDetailsPath.str();
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-    BOOL started = FALSE;
+    return StartAndRun(run, model, runCases);
+}
+
+int RunVenkModel(CQuorModelFile& model, int modelType, const std::function<int()>& runCases)
+{
+    CModelSettingValues& s = model.m_settings;
+    const int linearInitialization = s.m_VENK_UseLinearInitialization.GetValue();
+    // The setting is the run's only: back at every exit.
+    struct PutBack
     {
-        std::ofstream log(path, std::ios::app);
-        started = run.Initialize(log);
-        if (started)
-            run.PostInitialize(nullptr);
-    }
-    if (!started)
+        CSettingInt& setting;
+        int value;
+        ~PutBack() { setting.SetValue(value); }
+    } putBack{s.m_VENK_UseLinearInitialization, linearInitialization};
+    CVENK run(model, theApp.m_nAnalysisKind);
+    CurrentRun current(run);
+    run.m_pQlav->m_pModel = &model;
+    run.m_nModelType = modelType;
+    model.m_nonlinearVars.RemoveAll();
+    const CLocalModelLists& lists = GetLocalModelLists(theApp);
+    if (model.IsGlobal())
+        for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+            if (CQuorModelFile* local = lists.m_localModelFiles[i])
+                local->m_nonlinearVars.RemoveAll();
+    // The run works in the model folder; the process's own folder is back afterwards.
+    std::error_code ec;
+    const std::filesystem::path before = std::filesystem::current_path(ec);
+    struct BackTo
     {
-        WriteRunMessage("The nonlinear solver did not start: see " + run.m_pQlav->m_strDetailsPath + " for details",
+        std::filesystem::path folder;
+        ~BackTo()
+        {
+            std::error_code ignored;
+            if (!folder.empty())
+                std::filesystem::current_path(folder, ignored);
+        }
+    } backTo{ec ? std::filesystem::path() : before};
+    std::filesystem::current_path(PathToUtf8(model.GetModelDirectory()), ec);
+    if (ec)
+    {
+        WriteRunMessage("The model folder " + model.GetModelDirectory() + " cannot be entered: the run ends",
                         RUNMSG_ERROR);
         return 0;
     }
-    return runCases();
+    RefreshModelOutputFlags();
+    s.m_VENK_UseLinearInitialization.SetValue(0);
+    RemovePath(MakeAbsolutePath(model.GetModelDirectory(), "QuorDbExportData.xml"));
+    return StartAndRun(run, model, runCases);
 }
 
 int GetVenkStartSolutionNumber(bool* fromCase)

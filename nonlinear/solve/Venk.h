@@ -58,6 +58,16 @@ CVENK* CurrentVenkRun();
 // else the result of `runCases`.
 int RunVenkSession(CQuorModelFile& model, int modelType, const std::function<int()>& runCases);
 
+// The road of a nonlinear run with the table load: makes the run object
+// current, empties the nonlinear data of the model and its local models,
+// works in the model folder with VENK_UseLinearInitialization 0 for the run,
+// starts the solver and, when it started, runs the cases (`runCases`, the
+// parallel case driver); then releases the solver, deletes the run object
+// and puts the setting back, whatever way the run ended. 0 when the model
+// folder cannot be entered or the solver did not start, else the result of
+// `runCases`.
+int RunVenkModel(CQuorModelFile& model, int modelType, const std::function<int()>& runCases);
+
 // The solver log's path for a log name: "nul" is the null device.
 CString VenkSolverLogPath(const CString& modelFolder, const CString& logName);
 

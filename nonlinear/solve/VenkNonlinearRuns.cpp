@@ -3,6 +3,7 @@
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
+#include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "formats/RecursionFiles.h"
 #include "formats/RunFiles.h"
@@ -19,11 +20,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 
 namespace
 {
 
 const char kService[] = "The nonlinear solver";
+
+// Paths in the model data's form ('\\' separators) as the file system has them.
+std::string FsPath(const CString& path)
+{
+    std::string p = path.str();
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return p;
+}
+
+// VENK_FAST_CASE "0": every case generates its problem anew.
+bool FastCaseMode()
+{
+    const char* value = std::getenv("VENK_FAST_CASE");
+    return value != nullptr && std::string(value) == "0";
+}
 
 double Stored(double v)
 {
@@ -67,6 +85,12 @@ bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const 
     control.GetRowDuals(duals);
     control.GetColumnValues(x);
     control.GetReducedCosts(reduced);
+    if (activity.size() != rows.size() || duals.size() != rows.size() || x.size() != cols.size() ||
+        reduced.size() != cols.size())
+    {
+        error = "no nonlinear solution to write";
+        return false;
+    }
     // The objective's coefficient of each column (its linear term).
     std::vector<double> cost(cols.size(), 0.0);
     for (const CQVTTerm& t : store->Terms())
@@ -148,10 +172,19 @@ bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& f
     return WritePvtwFile(pvtw, weights, RecursionPrecision::Double, error);
 }
 
-BOOL CVenkNonlinearRuns::RunWithTableLoad(CQuorModelFile&)
+BOOL CVenkNonlinearRuns::RunWithTableLoad(CQuorModelFile& model)
 {
-    ReportNotAvailable(kService, "the nonlinear run with the table load (parallel cases)");
-    return FALSE;
+    // The parallel case driver is still to come: the run starts and ends
+    // without solving a case.
+    return RunVenkModel(model, model.m_settings.m_ModelType.GetValue(),
+                        []
+                        {
+                            ReportNotAvailable(kService,
+                                               "the nonlinear run with the table load (parallel case driver)");
+                            return 0;
+                        }) != 0
+               ? TRUE
+               : FALSE;
 }
 
 BOOL CVenkNonlinearRuns::RunSession(CQuorModelFile& model, int modelType, const std::function<BOOL()>& runCases)
@@ -159,104 +192,83 @@ BOOL CVenkNonlinearRuns::RunSession(CQuorModelFile& model, int modelType, const 
     return RunVenkSession(model, modelType, [&runCases] { return runCases() ? 1 : 0; }) != 0 ? TRUE : FALSE;
 }
 
-BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, int caseNumber, double& objective, int& status)
+BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective,
+                                   int& status)
 {
     objective = 1e30;
-    status = kSlpLibraryError;
+    status = kQlavSolveNone;
     CVENK* run = CurrentVenkRun();
     if (run == nullptr || run->m_pQlav->m_pControl == nullptr)
     {
         WriteRunMessage("The nonlinear solver has not been started for this run", RUNMSG_ERROR);
         return FALSE;
     }
-    CQlav& qlav = *run->m_pQlav;
-    IQLAV_Control& control = *qlav.m_pControl;
     const CModelSettingValues& settings = model.m_settings;
-    // Paths in the model data's form ('\\' separators) as the file system has them.
-    auto fsPath = [](const CString& path)
-    {
-        std::string p = path.str();
-        std::replace(p.begin(), p.end(), '\\', '/');
-        return p;
-    };
-    const std::string folder = fsPath(model.GetModelDirectory());
+    const std::string folder = FsPath(model.GetModelDirectory());
     // A case that fails leaves no solution file behind that reads as this
     // case's: the previous case's file goes first.
     RemovePath(CString((folder + "/solutionfil.fil").c_str()));
     if (settings.m_VENK_Solver.GetValue() == 1)
         WriteRunMessage("WARNING: the CONOPT solver is not available: the case is solved by the SLP solver",
                         RUNMSG_WARNING);
-    // layout-allow: run-file the lower-case name gives the LP solution file of the generation its name
-    if (!theApp.GenerateNexfModel(&model, "mpsprob.mps", "nexf", ".mps"))
-    {
-        WriteRunMessage("The nonlinear model of the case could not be written (see the conversion log)", RUNMSG_ERROR);
-        return FALSE;
-    }
-    const std::string nexf = fsPath(theApp.m_strNexfPath);
+    const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
+    if (current != nullptr && current->m_bFbr != 0)
+        WriteRunMessage("The feedstock basket reduction of this case is not available yet: the case is solved as it "
+                        "stands",
+                        RUNMSG_WARNING);
 
-    control.SetCaseName(std::to_string(caseNumber));
-    qlav.m_strLogName.Format("CASE %d", caseNumber);
-    SetTrancolOptions(control, model);
-    QlavRunFacts facts;
-    WriteQlavOptionsFile(control, settings, facts);
-    std::string text;
-    if (control.LoadProblem(nexf) != 0)
+    // The case's start: its own matrix gives a new problem; otherwise the
+    // base problem takes the case's changes and the case's LP point.
+    const bool fastCase = FastCaseMode();
+    const bool lpStart = GetVenkStartSolutionNumber() == 0 && !theApp.m_bUsePreviousVenkSolution &&
+                         settings.m_VENK_UseLinearInitialization.GetValue() != 0;
+    const bool newProblem = request.firstCase || request.regenerated || fastCase;
+    CQlav& qlav = *run->m_pQlav;
+    if (newProblem)
     {
-        control.GetErrorMessage(1, text);
-        WriteRunMessage(CString("Error Msg from server: ") + text.c_str(), RUNMSG_ERROR);
-        return FALSE;
-    }
-    // A saved nonlinear solution named by the case starts it in place of the LP's point.
-    const int startNumber = GetVenkStartSolutionNumber();
-    if (startNumber != 0)
-    {
-        const std::string path = folder + "/" + VenkSolutionFileName(startNumber).str();
-        if (control.ReadSolutionFile(path) != 0)
+        // layout-allow: run-file the lower-case name gives the LP solution file of the generation its name
+        if (!theApp.GenerateNexfModel(&model, "mpsprob.mps", "nexf", ".mps"))
         {
-            control.GetErrorMessage(1, text);
-            WriteRunMessage(CString("The saved nonlinear solution was not read, the case starts from its LP: ") +
-                                text.c_str(),
-                            RUNMSG_WARNING);
+            WriteRunMessage("The nonlinear model of the case could not be written (see the conversion log)",
+                            RUNMSG_ERROR);
+            return FALSE;
         }
+        qlav.m_bReloadBase = true;
     }
-    status = control.RunStep(kQlavStepSolve);
-    if (status == kSlpLibraryError)
+    else if (lpStart)
     {
-        control.GetErrorMessage(1, text);
-        WriteRunMessage(CString("Error Msg from server: ") + text.c_str(), RUNMSG_ERROR);
-        return FALSE;
+        CString error;
+        if (!qlav.ReadLpSolution(error))
+            WriteRunMessage(error, RUNMSG_INFO);
     }
-    control.GetObjectiveValue(objective);
-    qlav.m_nSolveStatus = status;
-    qlav.m_dPreviousObjective = qlav.m_dObjective;
-    qlav.m_dObjective = objective;
-    if (qlav.m_pProblem)
-        qlav.m_pProblem->GetProblemSize(qlav.m_nVariables, qlav.m_nEquations, qlav.m_nNonZeros);
+
+    const std::string logPath = FsPath(qlav.m_strDetailsPath);
+    std::ofstream log(logPath, std::ios::app);
+    if (!request.firstCase && qlav.m_bReloadBase)
+    {
+        // A later case with a problem of its own starts the solver afresh.
+        const CString details = qlav.m_strDetailsPath;
+        run->ReleaseSolver();
+        qlav.m_pModel = &model;
+        qlav.m_strDetailsPath = details;
+        if (run->Initialize(log))
+            run->PostInitialize(nullptr);
+    }
+    CString label;
+    label.Format("CASE %d: %s", request.caseNumber, current != nullptr ? current->m_strName.GetString() : "");
+    const int saveBase = request.firstCase && !fastCase && theApp.m_bCases ? 1 : 0;
+    const int loadProblem = newProblem ? 1 : 0;
+    const int scheduleUpdates = 0;
+    status = qlav.Solve(log, &saveBase, &loadProblem, &label, &scheduleUpdates);
+    log.close();
+    if (status <= kQlavSolveNone)
+        return FALSE;
+    objective = qlav.m_dObjective;
+    const CSlpSolver* solver = qlav.m_pControl != nullptr ? qlav.m_pControl->Solver() : nullptr;
     CString line;
-    line.Format("Case %d: nonlinear solve %s after %d major iterations, objective %.6f", caseNumber,
-                SlpStatusText(status), control.Solver()->Iterations(), objective);
-    WriteRunMessage(line, status == kSlpConverged ? RUNMSG_INFO : RUNMSG_WARNING);
-    CString error;
-    if (!WriteNonlinearSolutionFile(control, status, CString((folder + "/solutionfil.fil").c_str()), error))
-    {
-        WriteRunMessage(error, RUNMSG_ERROR);
-        return FALSE;
-    }
-    control.WriteSolutionFile(folder + "/VENK_Solution.dat");
-    if (status == kSlpConverged && TrancolReportWanted(settings) &&
-        settings.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0 && !theApp.m_bStopRequested)
-        WriteTrancolReport(control, GetCaseState(theApp).m_pCurrentCase);
-    // Only a converged solution is kept under the case's save number.
-    const int saveNumber = GetVenkSaveSolutionNumber();
-    if (saveNumber != 0 && status == kSlpConverged &&
-        control.WriteSolutionFile(folder + "/" + VenkSolutionFileName(saveNumber).str()) != 0)
-    {
-        control.GetErrorMessage(1, text);
-        WriteRunMessage(CString("The nonlinear solution was not saved: ") + text.c_str(), RUNMSG_WARNING);
-    }
-    // The recursion's files in the double layout the collector reads for a
-    // nonlinear model, the pool qualities the solve's.
-    if (!WriteNonlinearRecursionFiles(control, CString(folder.c_str()), error))
-        WriteRunMessage("The recursion files of the nonlinear solution were not written: " + error, RUNMSG_WARNING);
+    line.Format("Case %d: nonlinear solve %s after %d major iterations, objective %.6f", request.caseNumber,
+                solver != nullptr ? SlpStatusText(qlav.m_pControl->LastStatus()) : "ended",
+                solver != nullptr ? solver->Iterations() : 0, objective);
+    WriteRunMessage(line, status == kQlavSolveConverged ? RUNMSG_INFO : RUNMSG_WARNING);
     return TRUE;
 }

@@ -21,7 +21,7 @@ public:
     BOOL IsAvailable() override { return TRUE; }
     BOOL RunWithTableLoad(CQuorModelFile& model) override;
     BOOL RunSession(CQuorModelFile& model, int modelType, const std::function<BOOL()>& runCases) override;
-    BOOL SolveCase(CQuorModelFile& model, int caseNumber, double& objective, int& status) override;
+    BOOL SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective, int& status) override;
 };
 
 // The wide solution file of the solved problem: the objective row first,

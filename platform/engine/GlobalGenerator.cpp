@@ -4,6 +4,7 @@
 #include "platform/engine/GenerationKeeper.h"
 #include "platform/engine/ModelGenerator.h"
 #include "platform/engine/RecursionJoin.h"
+#include "platform/engine/StockColumns.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -168,7 +169,8 @@ void GlobalGenerator::ReadPeriods()
         const double length = Cell(*t, r, "LEN", 0);
         if (!(length > 0))
             Error("the period's length LEN must be above 0", "PERIODS", code, "LEN");
-        m_periods.push_back({code, std::max(length, 0.0) * Cell(*t, r, "PVF", 1)});
+        const double pvf = Cell(*t, r, "PVF", 1);
+        m_periods.push_back({code, std::max(length, 0.0) * pvf, length > 0 ? length : 1, pvf});
     }
 }
 
@@ -195,6 +197,7 @@ void GlobalGenerator::GeneratePlant(const GlobalPlant& plant)
     if (result != ENGINE_OK)
         return;
     const GeneratedModel& part = *generated;
+    m_plantGroups[plant.code] = part.groups;
     std::set<std::string>& streams = m_plantStreams[plant.code];
     for (const std::string& s : part.streams)
         streams.insert(s);
@@ -680,6 +683,98 @@ void GlobalGenerator::GenerateGroups()
            });
 }
 
+int GlobalGenerator::MoneyRow(std::size_t period, char node)
+{
+    LpMatrix& m = m_model->matrix;
+    const std::string name = "OBJFN00" + m_periods[period].code + node;
+    if (const auto it = m_moneyRows.find({period, node}); it != m_moneyRows.end())
+        return it->second;
+    int row = m.FindRow(name);
+    if (row < 0)
+    {
+        row = m.AddRow(name, 'E');
+        const int carrier = m.AddColumn(name);
+        m.Column(carrier).lower = -kInfinity;
+        m.Set(carrier, 0, m_periods[period].presentValue);
+        m.Set(carrier, row, -1);
+    }
+    m_moneyRows[{period, node}] = row;
+    return row;
+}
+
+void GlobalGenerator::GenerateNodeInventories()
+{
+    const InputTable* t = Read("DINV");
+    if (t == nullptr)
+        return;
+    if (m_host.ModelType() != MODELTYPE_GLOBAL_PERIODIC)
+    {
+        m_issues->push_back({false,
+                             "stocks carried from period to period belong to global periodic models; the "
+                             "table is left out",
+                             "DINV", "", ""});
+        return;
+    }
+    LpMatrix& m = m_model->matrix;
+    const int open = t->FindColumn("OPEN"), weight = t->FindColumn("WGT");
+    // A value of a period: its own column (MIN2, MIN:2) when the cell is
+    // there, else the plain column's.
+    const auto cell = [&](int r, const std::string& base, const std::string& period, double fallback)
+    {
+        for (const std::string& name : {base + period, base + ":" + period, base})
+            if (const int c = t->FindColumn(name); c >= 0 && t->Has(r, c))
+                return t->Value(r, c);
+        return fallback;
+    };
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        const std::string& row = t->Row(r);
+        if (row.size() != 4 || !IsNode(row[3]))
+        {
+            Error("an inventory row is a stream tag followed by the code of a plant of MODELS or a depot of DEPOTS",
+                  "DINV", row);
+            continue;
+        }
+        const std::string s = row.substr(0, 3);
+        const char node = row[3];
+        const bool byWeight = t->Has(r, weight);
+        std::vector<StockPeriod> stock;
+        for (std::size_t p = 0; p < m_periods.size(); ++p)
+        {
+            const std::string& code = m_periods[p].code;
+            StockPeriod sp;
+            sp.min = cell(r, "MIN", code, 0);
+            sp.max = cell(r, "MAX", code, kInfinity);
+            sp.target = cell(r, "TARG", code, sp.min);
+            sp.penalty = cell(r, "PCOST", code, 0);
+            sp.holding = cell(r, "HCOST", code, 0);
+            if (sp.target < sp.min || sp.target > sp.max)
+            {
+                Error("the target lies outside MIN..MAX in period " + code, "DINV", row, "TARG");
+                break;
+            }
+            sp.balance =
+                byWeight ? (IsPlant(node) ? m.FindRow("WBAL" + s + code + node) : -1) : NodeBalance(s + code, node);
+            if (sp.balance < 0)
+            {
+                Error(byWeight ? "the node keeps no balance of the stream by weight (WGT)"
+                               : "the plant does not balance the stream it keeps in stock",
+                      "DINV", row, byWeight ? "WGT" : "");
+                break;
+            }
+            sp.excess = "IEXC" + s + code + node;
+            sp.deficit = "IDEF" + s + code + node;
+            sp.money = MoneyRow(p, node);
+            sp.length = m_periods[p].length;
+            stock.push_back(std::move(sp));
+        }
+        if (stock.size() != m_periods.size())
+            continue;
+        m.SetOrigin("DINV", row, "TARG");
+        AddStockColumns(m, t->Has(r, open) ? t->Value(r, open) : 0, 1, stock);
+    }
+}
+
 void GlobalGenerator::GenerateAllTables()
 {
     ReadPeriods();
@@ -696,10 +791,11 @@ void GlobalGenerator::GenerateAllTables()
     GenerateTransfers();
     FeedPoolsAcrossPlants();
     GenerateGroups();
-    for (const char* table : {"GBLNMIX", "GBLNPER", "GBLNSPEC", "DINV"})
-        if (m_listed.count(table) != 0)
-            m_issues->push_back(
-                {false, "the table is not generated by this engine yet; it is left out", table, "", ""});
+    GenerateNodeInventories();
+    GeneratePlantSpecifications();
+    GenerateGlobalSpecifications();
+    if (m_recursedSpecs)
+        m_model->recursion.Apply(m_model->matrix);
 }
 
 int GlobalGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& issues)

@@ -30,6 +30,22 @@
 //   groups) or DEMAND (market groups) row named by the group;
 // - LOCTAGS (rows local tag + plant, text the global tag): the plant's
 //   stream that a global stream stands for when their tags differ.
+// - DINV (global periodic; rows stream + plant or depot): the node's stock of
+//   the stream from period to period, as a periodic model's PINV rows keep
+//   it (IEXC and IDEF + stream + period + node), money at the node's
+//   period money row (a depot gets its own, OBJFN00 + period + depot);
+// - GBLNMIX (columns a group, rows a plant's specification blend or product
+//   group: tag + plant code) and GBLNSPEC (columns the group, rows N or X +
+//   quality, + period for one period): a specification over the member
+//   blends of every plant, row N/X + quality + group (+ period) in the form
+//   of a blend's, each component at its plant's value (a pool's recursed
+//   estimate); GBLNPER (global periodic; rows a group, columns periods): the
+//   group spans those periods, its rows summing the members' daily volumes
+//   times the period lengths, without a period code;
+// - BLNSPEC (rows N or X + quality + plant, + period for one period;
+//   columns blends): a plant blend's specification set by the global model,
+//   the plant's own row N/X + quality + blend + plant given the value, or
+//   made when the plant has none.
 // In a global periodic model the global tables are the same in every period
 // and their names take the period code before the plant code is met (a
 // plant's names end in period, then plant). Faults are collected with table,
@@ -102,6 +118,43 @@ private:
     // when the stream is a pool there too; else its BLNALL value there).
     void FeedPoolsAcrossPlants();
     double AllocationCost(const std::string& stream, char market, char node) const;
+    void GenerateNodeInventories();
+    // The money row of a node in a period (a plant's own; a depot's made on
+    // first use), carried into the objective at the period's PVF.
+    int MoneyRow(std::size_t period, char node);
+
+    // A blend of a plant in a period that a global specification covers,
+    // with the factor of its daily volumes (a period's length when the
+    // specification spans periods, else 1).
+    struct SpecMember
+    {
+        const Blend* blend = nullptr;
+        char plant = ' ';
+        std::string period;
+        double factor = 1;
+    };
+    struct GlobalGroup
+    {
+        std::string name;
+        std::vector<std::pair<std::string, char>> members; // (blend or product group, plant)
+        std::vector<bool> periods;                         // GBLNPER: the periods spanned; empty: none
+    };
+    void GenerateGlobalSpecifications();
+    void GeneratePlantSpecifications();
+    std::vector<GlobalGroup> ReadGlobalGroups();
+    // The specification blends that a member of a global group stands for at
+    // its plant in a period (a product group's member blends); empty with a
+    // fault named when there are none.
+    std::vector<const Blend*> MemberBlends(const std::string& tag, char plant, const std::string& period);
+    Blend* PlantBlend(const std::string& tag, char plant, const std::string& period);
+    // The row `name` over `members`: scale x (S x the members' volume - the
+    // sum of each component's quality x its volume), L for a minimum (N), G
+    // for a maximum (X). False when a component's quality is unknown (named).
+    bool SpecificationRow(const std::string& name, char kind, const std::string& quality, double value,
+                          const std::vector<SpecMember>& members, const LpOrigin& at);
+    std::map<char, std::vector<ProductGroup>> m_plantGroups;
+    std::map<std::pair<std::size_t, char>, int> m_moneyRows;
+    bool m_recursedSpecs = false;
 
     const EngineHost& m_host;
     const RecursionState* m_state = nullptr;
@@ -137,6 +190,7 @@ private:
     {
         std::string code;
         double money = 1;
+        double length = 1, presentValue = 1;
     };
     std::vector<Period> m_periods;
     void ReadPeriods();

@@ -21,11 +21,6 @@ bool StartsWith(const std::string& s, const char* prefix)
     return s.rfind(prefix, 0) == 0;
 }
 
-bool IsAttributeRow(const std::string& row)
-{
-    return row == "TYPE" || row == "AREA" || row == "PHASE" || row == "EQUATION" || StartsWith(row, "SEASON");
-}
-
 bool IsEmissionRow(const std::string& row)
 {
     static const char* const kRows[] = {"XVOC", "XTOX", "XNOX", "XEXB", "XEXT", "XCNX", "XTHC", "XPOT"};
@@ -863,12 +858,21 @@ void ModelGenerator::AddPenaltyEntry(int column, double cost)
     m_model->matrix.Set(column, row, -cost);
 }
 
-bool ModelGenerator::IsWeightQuality(const std::string& quality)
+bool IsBlendAttributeRow(const std::string& row)
 {
-    const InputTable* wspecs = Read("WSPECS", false);
+    return row == "TYPE" || row == "AREA" || row == "PHASE" || row == "EQUATION" || row.rfind("SEASON", 0) == 0;
+}
+
+bool IsWeightBlended(const InputTable* wspecs, const std::string& quality)
+{
     if (wspecs == nullptr || wspecs->RowCount() == 0)
         return quality == "SUL" || quality == "BTU";
     return wspecs->FindRow(quality) >= 0;
+}
+
+bool ModelGenerator::IsWeightQuality(const std::string& quality)
+{
+    return IsWeightBlended(Read("WSPECS", false), quality);
 }
 
 void ModelGenerator::GenerateBlends()
@@ -1042,7 +1046,7 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
         for (int r = 0; r < blnspec.RowCount(); ++r)
         {
             const std::string& row = blnspec.Row(r);
-            if (!blnspec.Has(r, c) || IsAttributeRow(row))
+            if (!blnspec.Has(r, c) || IsBlendAttributeRow(row))
                 continue;
             if (IsEmissionRow(row))
             {

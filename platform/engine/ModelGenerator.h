@@ -19,6 +19,14 @@
 namespace qengine
 {
 
+// A BLNSPEC row that describes the blend rather than limiting it (TYPE,
+// AREA, PHASE, EQUATION, SEASON...).
+bool IsBlendAttributeRow(const std::string& row);
+
+// Whether a quality blends by weight: a row of WSPECS, or SUL and BTU when
+// the table is missing or empty.
+bool IsWeightBlended(const InputTable* wspecs, const std::string& quality);
+
 class PeriodicGenerator;
 
 class ModelGenerator

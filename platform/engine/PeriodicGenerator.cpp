@@ -3,6 +3,7 @@
 #include "formats/engine/EngineResult.h"
 #include "platform/engine/ModelGenerator.h"
 #include "platform/engine/RecursionJoin.h"
+#include "platform/engine/StockColumns.h"
 
 #include <algorithm>
 #include <tuple>
@@ -164,8 +165,6 @@ bool PeriodicGenerator::ReadPeriods()
 void PeriodicGenerator::ReadSpans()
 {
     m_generationTables = m_model->listedTables;
-    if (m_listed.count("PSPAN") != 0)
-        m_issues->push_back({false, "the recipe spans of table PSPAN are not applied yet", "PSPAN", "", ""});
     const InputTable* per = ReadAsIs("PBLNPER", false);
     const InputTable* mix = ReadAsIs("PBLNMIX", false);
     const InputTable* spec = ReadAsIs("PBLNSPEC", false);
@@ -546,6 +545,126 @@ void PeriodicGenerator::Join(const GeneratedModel& part, int period)
             g.recursion.pools[k].held = true;
 }
 
+void PeriodicGenerator::GenerateSpanRecipes()
+{
+    const InputTable* pspan = ReadAsIs("PSPAN", false);
+    if (pspan == nullptr || pspan->RowCount() == 0)
+        return;
+    std::vector<int> periodOf(static_cast<std::size_t>(pspan->ColumnCount()), -1);
+    for (int c = 0; c < pspan->ColumnCount(); ++c)
+    {
+        const std::string& column = pspan->Column(c);
+        periodOf[static_cast<std::size_t>(c)] = column.size() == 1 ? PeriodOf(column[0]) : -1;
+        if (periodOf[static_cast<std::size_t>(c)] < 0)
+            Error("the column names no period of table PERIODS", "PSPAN", "", column);
+    }
+    double penalty = 100;
+    if (const InputTable* recurse = ReadAsIs("RECURSE", true); recurse != nullptr && recurse->ColumnCount() > 0)
+        recurse->Get("XPENALTY", recurse->Column(0), penalty);
+    LpMatrix& m = m_model->matrix;
+    int total = -1;                             // XPSPAN, made with the first recipe that may be broken
+    std::map<std::string, std::string> covered; // component + blend -> the period codes of its spans so far
+    for (int r = 0; r < pspan->RowCount(); ++r)
+    {
+        const std::string& row = pspan->Row(r);
+        if (row.size() != 6 && row.size() != 7)
+        {
+            Error("a recipe span is a component and a blend (three characters each), and a span letter", "PSPAN", row);
+            continue;
+        }
+        SpanRecipe recipe;
+        recipe.name = row;
+        recipe.component = row.substr(0, 3);
+        recipe.blend = row.substr(3, 3);
+        for (int c = 0; c < pspan->ColumnCount(); ++c)
+            if (periodOf[static_cast<std::size_t>(c)] >= 0 && pspan->Has(r, c) && pspan->Value(r, c) != 0)
+                recipe.periods += m_periods[static_cast<std::size_t>(periodOf[static_cast<std::size_t>(c)])].code;
+        std::sort(recipe.periods.begin(), recipe.periods.end(),
+                  [&](char a, char b) { return PeriodOf(a) < PeriodOf(b); });
+        std::string& taken = covered[row.substr(0, 6)];
+        bool ok = true;
+        for (const char p : recipe.periods)
+        {
+            if (taken.find(p) != std::string::npos)
+            {
+                Error("the period is in another span of the same component and blend", "PSPAN", row, std::string(1, p));
+                ok = false;
+            }
+            const std::string code(1, p);
+            if (m.FindColumn("B" + recipe.component + recipe.blend + code) < 0 ||
+                m.FindColumn("BVBL" + recipe.blend + code) < 0)
+            {
+                Error("the component is not blended into a specification blend of that name in period " + code, "PSPAN",
+                      row, code);
+                ok = false;
+            }
+        }
+        if (!ok)
+            continue;
+        taken += recipe.periods;
+        if (recipe.periods.size() < 2)
+        {
+            m_issues->push_back({false, "a span of fewer than two periods holds no recipe", "PSPAN", row, ""});
+            continue;
+        }
+        // The estimates of the last pass, else an even share of the blend's
+        // components and a volume of one a day.
+        std::size_t components = 1;
+        if (const auto b = std::find_if(m_model->blends.begin(), m_model->blends.end(),
+                                        [&](const Blend& x) { return x.name == recipe.blend + recipe.periods[0]; });
+            b != m_model->blends.end() && !b->components.empty())
+            components = b->components.size();
+        recipe.estimate = 1.0 / static_cast<double>(components);
+        const auto stored = [&](const std::string& item, double& value)
+        {
+            if (m_state == nullptr)
+                return;
+            if (const auto it = m_state->estimates.find(RecursionState::Key(row, item)); it != m_state->estimates.end())
+                value = it->second;
+        };
+        stored(SpanRecipe::ShareKey(), recipe.estimate);
+        m.SetOrigin("PSPAN", row, "");
+        recipe.errorColumn = m.AddColumn("Y" + row);
+        for (const char p : recipe.periods)
+        {
+            const std::string code(1, p);
+            double volume = 1;
+            stored(SpanRecipe::VolumeKey(p), volume);
+            recipe.volumes.push_back(volume);
+            m.SetOrigin("PSPAN", row, code);
+            const int share = m.AddRow("Y" + recipe.component + recipe.blend + code, 'E');
+            recipe.rows.push_back(share);
+            recipe.totals.push_back(m.FindColumn("BVBL" + recipe.blend + code));
+            m.Set(m.FindColumn("B" + recipe.component + recipe.blend + code), share, 1.0);
+            if (penalty > 0)
+            {
+                if (total < 0)
+                {
+                    m.SetOrigin("RECURSE", "XPENALTY", "");
+                    total = m.AddRow("XPSPAN", 'E');
+                    const int paid = m.AddColumn("XPENALTY");
+                    m.Set(paid, 0, -penalty);
+                    m.Set(paid, total, -1.0);
+                    m_model->penalties.push_back({paid, penalty});
+                    m.SetOrigin("PSPAN", row, code);
+                }
+                // What lies above and below the recipe, a day, pays at the
+                // period's length.
+                const double length = m_periods[static_cast<std::size_t>(PeriodOf(p))].length;
+                const int above = m.AddColumn("H" + recipe.component + recipe.blend + code);
+                const int below = m.AddColumn("L" + recipe.component + recipe.blend + code);
+                m.Set(above, share, -1.0);
+                m.Set(below, share, 1.0);
+                m.Set(above, total, length);
+                m.Set(below, total, length);
+            }
+        }
+        m_model->recursion.spanRecipes.push_back(std::move(recipe));
+    }
+    for (const SpanRecipe& recipe : m_model->recursion.spanRecipes)
+        recipe.Apply(m);
+}
+
 void PeriodicGenerator::GenerateInventories()
 {
     const InputTable* pinv = ReadAsIs("PINV", false);
@@ -588,14 +707,13 @@ void PeriodicGenerator::GenerateInventories()
             f = v;
         else if (!rowOnVolume && !streamOnWeight && v != 0)
             f = 1 / v;
-        const double c = 1 / f;
-        double opening = pinv->Has(r, open) ? pinv->Value(r, open) : 0;
+        const double opening = pinv->Has(r, open) ? pinv->Value(r, open) : 0;
         Inventory inventory;
         inventory.stream = tag;
         inventory.text = pinv->Text(r);
         inventory.opening = opening;
         inventory.unitsPerRow = f;
-        int lastExcess = -1, lastDeficit = -1;
+        std::vector<StockPeriod> stock;
         for (std::size_t p = 0; p < m_periods.size(); ++p)
         {
             const ModelPeriod& mp = m_periods[p];
@@ -607,57 +725,35 @@ void PeriodicGenerator::GenerateInventories()
                 const int k = view->FindColumn(column);
                 return view->Has(vr, k) ? view->Value(vr, k) : fallback;
             };
-            const double min = cell("MIN", 0), max = cell("MAX", kInfinity), target = cell("TARG", min);
-            const double pcost = cell("PCOST", 0), hcost = cell("HCOST", 0);
-            if (target < min || target > max)
+            StockPeriod s;
+            s.min = cell("MIN", 0);
+            s.max = cell("MAX", kInfinity);
+            s.target = cell("TARG", s.min);
+            s.penalty = cell("PCOST", 0);
+            s.holding = cell("HCOST", 0);
+            if (s.target < s.min || s.target > s.max)
             {
                 const bool own = pinv->FindColumn("TARG" + code) >= 0;
                 Error("the target lies outside MIN..MAX in period " + code, "PINV", row, own ? "TARG" + code : "TARG");
                 continue;
             }
-            const int balance = m.FindRow((streamOnWeight ? "WBAL" : "VBAL") + tag + code);
-            if (balance < 0)
+            s.balance = m.FindRow((streamOnWeight ? "WBAL" : "VBAL") + tag + code);
+            if (s.balance < 0)
             {
                 Error("the inventory's stream has no balance in period " + code, "PINV", row);
                 continue;
             }
-            m.SetOrigin("PINV", row, "TARG");
-            const int excess = m.AddColumn("IEXC" + tag + code), deficit = m.AddColumn("IDEF" + tag + code);
-            m.Column(excess).upper = max >= kInfinity ? kInfinity : (max - target) * f;
-            m.Column(deficit).upper = (target - min) * f;
-            // LEN x (use - make) + closing - opening <= 0, per day.
-            const double perDay = 1 / mp.length;
-            m.Set(excess, balance, perDay);
-            m.Set(deficit, balance, -perDay);
-            if (lastExcess >= 0)
-            {
-                m.Set(lastExcess, balance, -perDay);
-                m.Set(lastDeficit, balance, perDay);
-            }
-            m.Row(balance).rhs += (opening - target) * f * perDay;
-            // The period's money: the deficit's penalty, and the holding cost
-            // on the mean of opening and closing stock.
-            const int money = m_moneyRows[p];
-            m.Add(deficit, money, -pcost);
-            if (hcost != 0)
-            {
-                const double half = hcost * c / 2;
-                m.Add(excess, money, -half);
-                m.Add(deficit, money, half);
-                if (lastExcess >= 0)
-                {
-                    m.Add(lastExcess, money, -half);
-                    m.Add(lastDeficit, money, half);
-                }
-                m.Row(money).rhs += hcost * (opening + target) / 2;
-            }
-            opening = target;
-            lastExcess = excess;
-            lastDeficit = deficit;
-            inventory.targets.push_back(target);
-            inventory.minimums.push_back(min);
-            inventory.maximums.push_back(max);
+            s.excess = "IEXC" + tag + code;
+            s.deficit = "IDEF" + tag + code;
+            s.money = m_moneyRows[p];
+            s.length = mp.length;
+            inventory.targets.push_back(s.target);
+            inventory.minimums.push_back(s.min);
+            inventory.maximums.push_back(s.max);
+            stock.push_back(std::move(s));
         }
+        m.SetOrigin("PINV", row, "TARG");
+        AddStockColumns(m, opening, f, stock);
         if (inventory.targets.size() == m_periods.size())
             m_model->inventories.push_back(std::move(inventory));
     }
@@ -826,6 +922,7 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
                                              [&](const PeriodSpan& s) { return s.name == g.name; });
                       });
         GenerateInventories();
+        GenerateSpanRecipes();
         RefreshPoolEstimates(model);
     }
     catch (const Stopped&)

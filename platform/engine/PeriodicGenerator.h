@@ -24,6 +24,12 @@
 //   N/X + quality + span + period; the span's row N/X + quality + span (no
 //   period code) adds them up at each period's LEN, and the period rows are
 //   left free (N): the period's own quality is reported, the span's is held.
+// - recipes held over a span of periods (PSPAN): a row names a component
+//   and a specification blend (six characters), with a span letter as a
+//   seventh when the pair has several spans; a present, non-zero cell in a
+//   period's column puts that period in the span. The component's share of
+//   the blend is recursed as one value over the span (SpanRecipe), breaking
+//   it paying the recursion setting XPENALTY.
 // Activities are daily rates, as in a standard model: an inventory change of
 // a period enters its balance divided by LEN. The tables as read (not the
 // period views) are the model's tables, for the table cache and the cases.
@@ -102,6 +108,7 @@ private:
     int PeriodOf(char code) const;
     InputTable MakeView(const InputTable& table, int period);
     void Join(const GeneratedModel& part, int period);
+    void GenerateSpanRecipes();
     void GenerateInventories();
     // A product group's inventory: NINV/XINV + group bound the sum of its
     // members' closing stocks, EINV + group ties it to the group's target

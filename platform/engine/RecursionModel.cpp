@@ -539,6 +539,20 @@ void RecursionStructure::Apply(LpMatrix& matrix) const
         for (std::size_t l = 0; l < s.levelColumns.size(); ++l)
             for (std::size_t k = 0; k < s.specRows.size(); ++k)
                 matrix.Set(s.levelColumns[l], s.specRows[k], -s.scales[k] * s.gains[l] * s.estimate);
+    for (const SpanRecipe& r : spanRecipes)
+        r.Apply(matrix);
+}
+
+void SpanRecipe::Apply(LpMatrix& matrix) const
+{
+    for (std::size_t k = 0; k < rows.size(); ++k)
+    {
+        matrix.Set(totals[k], rows[k], -estimate);
+        matrix.Set(errorColumn, rows[k], -VolumeAt(k));
+    }
+    LpColumn& e = matrix.Column(errorColumn);
+    e.lower = -estimate;
+    e.upper = 1 - estimate;
 }
 
 namespace
@@ -626,6 +640,12 @@ void RecursionStructure::StoreIn(RecursionState& state) const
         state.estimates[RecursionState::Key(i.blend, i.item)] = i.estimate;
     for (const BlendSusceptibility& s : susceptibilities)
         state.estimates[RecursionState::Key(s.blend, "S" + s.quality)] = s.estimate;
+    for (const SpanRecipe& r : spanRecipes)
+    {
+        state.estimates[RecursionState::Key(r.name, SpanRecipe::ShareKey())] = r.estimate;
+        for (std::size_t k = 0; k < r.periods.size(); ++k)
+            state.estimates[RecursionState::Key(r.name, SpanRecipe::VolumeKey(r.periods[k]))] = r.volumes[k];
+    }
 }
 
 std::string RecursionState::Text() const
@@ -726,6 +746,51 @@ void BuildRecursion(GeneratedModel& model, const std::vector<QualityPlaceholder>
                     const RecursionState* state, bool forceOne, std::vector<EngineIssue>& issues)
 {
     Builder(model, state, forceOne, issues).Build(placeholders);
+}
+
+} // namespace qengine
+
+namespace qengine
+{
+
+void AddRecursedConsumer(GeneratedModel& model, int row, int column, int pool, int quality, double factor,
+                         const RecursionState* state)
+{
+    LpMatrix& m = model.matrix;
+    RecursionStructure& rs = model.recursion;
+    Pool& p = rs.pools[static_cast<std::size_t>(pool)];
+    const PoolQuality& q = p.qualities[static_cast<std::size_t>(quality)];
+    rs.coefficients.push_back({row, column, pool, quality, -1, factor, RecursedKind::Estimate});
+    const std::string& rowName = m.Row(row).name;
+    const std::string code = rowName.size() >= 7 ? rowName.substr(4, 3) : rowName.substr(4);
+    int d = p.FindDestination(code);
+    if (d < 0)
+    {
+        PoolDestination added{code, {}, {}, rs.forceOne ? 1.0 : 0.0};
+        const auto known = state != nullptr ? state->distributions.find(RecursionState::Key(p.name, code))
+                                            : std::map<std::string, double>::const_iterator{};
+        if (state != nullptr && known != state->distributions.end())
+            added.distribution = known->second;
+        else if (!rs.forceOne)
+            added.distribution = 1.0 / static_cast<double>(p.destinations.size() + 1);
+        p.destinations.push_back(std::move(added));
+        d = static_cast<int>(p.destinations.size()) - 1;
+    }
+    PoolDestination& dest = p.destinations[static_cast<std::size_t>(d)];
+    if (std::find(dest.consumers.begin(), dest.consumers.end(), column) == dest.consumers.end())
+    {
+        int balance = m.FindRow("VBAL" + p.name);
+        if (balance < 0)
+            balance = m.FindRow("WBAL" + p.name);
+        const double* draw = balance >= 0 ? m.Find(column, balance) : nullptr;
+        dest.consumers.push_back(column);
+        dest.volumes.push_back(draw != nullptr && *draw > 0 ? *draw : 1.0);
+    }
+    if (q.errorColumn >= 0 && m.Find(q.errorColumn, row) == nullptr)
+    {
+        m.Set(q.errorColumn, row, 0.0);
+        rs.coefficients.push_back({row, q.errorColumn, pool, quality, d, factor, RecursedKind::Distribution});
+    }
 }
 
 } // namespace qengine

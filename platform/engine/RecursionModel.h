@@ -191,16 +191,50 @@ struct BlendSusceptibility
     double ValueAt(const std::vector<double>& activities) const;
 };
 
+// A blend's recipe held over a span of periods (table PSPAN): component c
+// takes one share s of blend b in every period the span covers. Each
+// covered period p has the row Y + c + b + p,
+//   B c b p - s x BVBL b p - Y_p x E - H + L = 0,
+// the first-order form of B = s x BVBL about the estimate s and the blend's
+// volume Y_p of the last solve: the span's column E (Y + c + b, and the span
+// letter) moves the share within 0..1, and the solve's s + E is the next
+// estimate. H and L (H/L + c + b + p) take what lies above and below the
+// recipe, a day; each pays XPENALTY a unit of the period's volume through
+// the row XPSPAN into the penalty column XPENALTY. Without a penalty (0) the
+// recipe holds exactly and there are no H and L columns.
+struct SpanRecipe
+{
+    std::string name; // the PSPAN row: component, blend, span letter
+    std::string component, blend;
+    std::string periods;         // the codes of the periods covered
+    std::vector<int> rows;       // Y + c + b + p, by covered period
+    std::vector<int> totals;     // BVBL + b + p
+    std::vector<double> volumes; // Y_p
+    int errorColumn = -1;
+    double estimate = 0;
+
+    static constexpr double kLeastVolume = 1e-6; // Y_p's floor, so that E always moves the share
+    double VolumeAt(std::size_t k) const { return volumes[k] > kLeastVolume ? volumes[k] : kLeastVolume; }
+    // Sets the recipe's coefficients and its column E's bounds at the estimates.
+    void Apply(LpMatrix& matrix) const;
+    static std::string ShareKey() { return "SHARE"; }
+    static std::string VolumeKey(char period) { return std::string("VOL") + period; }
+};
+
 struct RecursionStructure
 {
     std::vector<Pool> pools;
     std::vector<BlendInteraction> interactions;
     std::vector<BlendSusceptibility> susceptibilities;
+    std::vector<SpanRecipe> spanRecipes;
     std::vector<RecursedCoefficient> coefficients;
     std::vector<CalculatedQuality> calculated;
     bool forceOne = false;
 
-    bool Empty() const { return pools.empty() && interactions.empty() && susceptibilities.empty(); }
+    bool Empty() const
+    {
+        return pools.empty() && interactions.empty() && susceptibilities.empty() && spanRecipes.empty();
+    }
     int FindPool(const std::string& name) const;
     int FindCalculated(const std::string& stream, const std::string& quality) const;
     // The value a recursed coefficient stands for, before its factor.
@@ -223,5 +257,15 @@ void RefreshPoolEstimates(GeneratedModel& model);
 // equal split. Every fault is an issue naming table, row and column.
 void BuildRecursion(GeneratedModel& model, const std::vector<QualityPlaceholder>& placeholders,
                     const RecursionState* state, bool forceOne, std::vector<EngineIssue>& issues);
+
+// A row made after the recursion was built (a specification over several
+// plants) that draws on pool `pool`: `column` carries factor x the pool's
+// estimate of quality `quality` in `row`, is a consumer of the pool in the
+// row's destination (characters 5-7 of its name), and the pool's error
+// column reaches the row with the destination's distribution (from
+// `state` when it has one, else an equal share). The coefficients take
+// their values with the next RecursionStructure::Apply.
+void AddRecursedConsumer(GeneratedModel& model, int row, int column, int pool, int quality, double factor,
+                         const RecursionState* state);
 
 } // namespace qengine

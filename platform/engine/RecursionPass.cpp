@@ -331,6 +331,24 @@ PassEvaluation EvaluatePass(const GeneratedModel& model, const std::vector<doubl
         }
         e.susceptibilities.push_back(value);
     }
+    for (const SpanRecipe& r : rs.spanRecipes)
+    {
+        std::vector<double> volumes;
+        bool made = false;
+        for (const int j : r.totals)
+        {
+            volumes.push_back(activity(j));
+            made = made || activity(j) > kNoFlow;
+        }
+        const double value = made ? r.estimate + activity(r.errorColumn) : r.estimate;
+        if (!settings.WithinTolerance("", value, r.estimate))
+        {
+            ++e.propertiesOut;
+            countOut(r.periods.substr(0, 1));
+        }
+        e.spanShares.push_back(value);
+        e.spanVolumes.push_back(std::move(volumes));
+    }
     return e;
 }
 
@@ -383,6 +401,16 @@ void UpdateEstimates(RecursionStructure& rs, const PassEvaluation& e, const Recu
                 continue;
             b.estimate += alpha * (e.susceptibilities[k] - b.estimate);
         }
+    for (std::size_t k = 0; k < rs.spanRecipes.size() && !hold; ++k)
+    {
+        SpanRecipe& r = rs.spanRecipes[k];
+        for (std::size_t p = 0; p < r.volumes.size(); ++p)
+            if (e.spanVolumes[k][p] > kNoFlow)
+                r.volumes[p] = e.spanVolumes[k][p];
+        if (!s.UpdatesAll(pass) && s.WithinTolerance("", e.spanShares[k], r.estimate))
+            continue;
+        r.estimate = std::clamp(r.estimate + alpha * (e.spanShares[k] - r.estimate), 0.0, 1.0);
+    }
 }
 
 int CheckCycling(const RecursionStructure& rs, const PassEvaluation& e, const RecursionSettings& s,

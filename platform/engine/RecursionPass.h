@@ -81,9 +81,11 @@ struct PassEvaluation
     // estimate and distributions.
     std::vector<std::vector<double>> qualities;
     std::vector<std::vector<double>> shares;
-    std::vector<double> volumes;          // P per pool
-    std::vector<double> interactions;     // the increment the recipe gives, per blend interaction
-    std::vector<double> susceptibilities; // the susceptibility the recipe gives, per blend and additive
+    std::vector<double> volumes;                  // P per pool
+    std::vector<double> interactions;             // the increment the recipe gives, per blend interaction
+    std::vector<double> susceptibilities;         // the susceptibility the recipe gives, per blend and additive
+    std::vector<double> spanShares;               // the share the solve gives, per span recipe (s + E)
+    std::vector<std::vector<double>> spanVolumes; // the blend's volume, per span recipe and period covered
 };
 
 // Evaluates the activities (one per matrix column) of a solve.

@@ -54,6 +54,7 @@ void IQVTMgr::ClearProblem()
     m_Options.clear();
     m_columnIndex.clear();
     m_rowIndex.clear();
+    m_parameters.Destroy();
 }
 
 void IQVTMgr::GetProblemSize(int& variables, int& equations, int& nonZeros) const

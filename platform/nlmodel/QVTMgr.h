@@ -11,6 +11,7 @@
 // their first appearance; names are unique.
 #pragma once
 
+#include "platform/nlmodel/NLParameterList.h"
 #include "platform/nlmodel/NonLinearity.h"
 
 #include <cstdint>
@@ -180,6 +181,12 @@ public:
     // Bound changes: (column, lower, upper); ±1e30 or more leave that side.
     bool ApplyBoundChanges(const std::vector<std::tuple<std::string, double, double>>& changes, std::string& error);
 
+    // The parameters of the problem's external-model blocks, and the
+    // update of their values from another list (the number changed).
+    NLParameterList& GetParameterList() { return m_parameters; }
+    const NLParameterList& GetParameterList() const { return m_parameters; }
+    int ApplyParameterList(const NLParameterList& updates) { return m_parameters.Apply(updates); }
+
     bool operator==(const IQVTMgr& other) const { return SerializeProblem() == other.SerializeProblem(); }
 
 private:
@@ -201,4 +208,5 @@ private:
     NonLinearityFactoryBase* m_pFactory = nullptr;
     std::function<void(const std::string&)> m_log;
     CQVTModelData m_modelData{*this};
+    NLParameterList m_parameters;
 };

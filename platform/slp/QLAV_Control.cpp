@@ -363,6 +363,22 @@ int IQLAV_Control::WriteSolutionFile(const std::string& path) const
     return 1;
 }
 
+int IQLAV_Control::InitialValueBoundReset()
+{
+    if (!m_pProblem)
+        return Fail(1, "no problem");
+    for (CQVTColumn& c : m_pProblem->Columns())
+        if (c.m_bHasValue)
+            c.m_dValue = std::min(std::max(c.m_dValue, c.m_dLower), c.m_dUpper);
+    return 0;
+}
+
+int IQLAV_Control::SetWarmStart(int on)
+{
+    m_nWarmStart = on;
+    return 0;
+}
+
 int IQLAV_Control::Initialize()
 {
     return m_pProblem ? 0 : Fail(1, "no problem");

@@ -61,8 +61,15 @@ public:
     int ReadSolutionFile(const std::string& path);
     int WriteSolutionFile(const std::string& path) const;
 
+    // Clips every start value into its column's bounds.
+    int InitialValueBoundReset();
     int Initialize();
+    // Whether a solve starts from the last LP's basis (kept; every solve of
+    // this solver does).
+    int SetWarmStart(int on);
     int RunStep(int step);
+    // The last step's result (-1 before one).
+    int LastStatus() const { return m_nLastStatus; }
 
     int GetObjectiveValue(double& value) const;
     int GetColumnCount(int& count) const;
@@ -115,4 +122,5 @@ private:
     mutable std::string m_strError; // the text of the last failure, const operations' too
     int m_nLastStatus = -1;
     bool m_bStarted = false;
+    int m_nWarmStart = 1;
 };

@@ -54,7 +54,11 @@ const std::vector<CComparisonSectionDef> kComparisonSections = {
     {"PRODUCT_SALES", "Product Sales", "Sales", {"StreamReportTag", "StreamDescription", "MarketTag"}, "Activity"},
     {"PRODUCT_SALES_G", "Product Sales", "Sales", {"StreamReportTag", "StreamDescription", "MarketTag"}, "Activity"},
     {"UTILITY_SALES", "Utility Sales", "UtilitySales", {"UtilityTag", "UtilityDescription"}, "Activity"},
-    {"MATERIAL_TRANSFERS", "Material Transfers", "Transfers", {"StreamReportTag", "StreamDescription"}, "Activity"},
+    {"MATERIAL_TRANSFERS",
+     "Material Transfers",
+     "Transfers",
+     {"StreamReportTag", "StreamDescription", "NodeFrom", "NodeTo", "ModeTag"},
+     "Activity"},
     {"CAPACITY_UTILIZATION",
      "Capacity Utilization",
      "CapacityUtilization",
@@ -114,18 +118,21 @@ const std::vector<CComparisonSectionDef> kComparisonSections = {
     {"COSTS__and__PRICES.MATERIAL_TRANSFERS",
      "Costs and Prices: Material Transfers",
      "Transfers",
-     {"StreamReportTag", "StreamDescription"},
-     "Activity"},
+     {"StreamReportTag", "StreamDescription", "NodeFrom", "NodeTo", "ModeTag"},
+     "Cost"},
     {"BLENDING_CAPACITY_SUMMARY",
      "Blending Capacity Summary",
      "Blends",
      {"BlendReportTag", "BlendDescription"},
      "VolActivity"},
-    // Sections whose figures the results tables do not hold: shown with a note.
-    {"MATERIALS_OUT_OF_BALANCE", "Materials Out of Balance", "", {}, nullptr},
-    {"OPENING_INVENTORY", "Opening Inventory", "", {}, nullptr},
-    {"CLOSING_INVENTORY", "Closing Inventory", "", {}, nullptr},
-    {"TARGET_INVENTORY", "Target Inventory", "", {}, nullptr},
+    {"MATERIALS_OUT_OF_BALANCE",
+     "Materials Out of Balance",
+     "MaterialsOutOfBalance",
+     {"StreamReportTag", "StreamDescription"},
+     "Activity"},
+    {"OPENING_INVENTORY", "Opening Inventory", "Inventories", {"StreamReportTag", "StreamDescription"}, "Opening"},
+    {"CLOSING_INVENTORY", "Closing Inventory", "Inventories", {"StreamReportTag", "StreamDescription"}, "Closing"},
+    {"TARGET_INVENTORY", "Target Inventory", "Inventories", {"StreamReportTag", "StreamDescription"}, "Target"},
 };
 
 const CComparisonSectionDef* FindComparisonSection(const CString& element)
@@ -189,24 +196,60 @@ CComparisonTable BuildTable(CDbConnection& db, const CComparisonSectionDef& def,
         table.note = "The results hold no figures for this section.";
         return table;
     }
+    // An item of a global model is one plant's, of a periodic model one
+    // period's: the plant and the period lead its key.
+    struct CKey
+    {
+        const char* field;
+        bool node;
+    };
+    std::vector<CKey> keys;
+    const bool split = CString(source->query).Left(2) != "Pr";
+    std::vector<CSolutionLayout> layouts;
+    bool global = false, periodic = false;
+    for (const CComparedCase& c : cases)
+    {
+        layouts.push_back(QuerySolutionLayout(db, c.solutionId));
+        global = global || layouts.back().global;
+        periodic = periodic || layouts.back().periodic;
+    }
+    if (global && split)
+        keys.push_back({"ModelID", true}), table.keyHeadings.push_back("Plant");
+    if (periodic && split)
+        keys.push_back({"PeriodID", false}), table.keyHeadings.push_back("Period");
     for (const char* key : def.keys)
         for (const CReportColumnDef& column : source->columns)
             if (std::string_view(column.field) == key)
+            {
                 table.keyHeadings.push_back(column.heading);
+                keys.push_back({key, column.kind == ReportColumnKind::node});
+            }
     std::map<std::vector<CString>, size_t> rowOf;
     for (size_t i = 0; i < n; ++i)
     {
         auto rs = db.OpenRecordset(BuildCaseReportQuery(source->query, source->columns.front().field),
                                    {CDbValue(cases[i].solutionId), CDbValue(cases[i].caseNumber)});
+        const std::map<long long, CString> periods =
+            periodic ? QueryPeriodLabels(db, cases[i].solutionId, cases[i].caseNumber) : std::map<long long, CString>();
         std::vector<int> keyFields;
-        for (const char* key : def.keys)
-            keyFields.push_back(rs->GetFieldIndex(key));
+        for (const CKey& key : keys)
+            keyFields.push_back(rs->GetFieldIndex(key.field));
         const int valueField = rs->GetFieldIndex(def.value);
         for (; !rs->IsEOF(); rs->MoveNext())
         {
             std::vector<CString> key;
-            for (const int f : keyFields)
-                key.push_back(f < 0 ? CString() : TrimmedText(rs->GetValue(f)));
+            for (size_t k = 0; k < keys.size(); ++k)
+            {
+                const int f = keyFields[k];
+                if (f < 0 || rs->GetValue(f).IsNull())
+                    key.push_back(CString());
+                else if (keys[k].node)
+                    key.push_back(LabelOf(layouts[i].plants, rs->GetValue(f).AsInt(), "Node"));
+                else if (std::string_view(keys[k].field) == "PeriodID")
+                    key.push_back(LabelOf(periods, rs->GetValue(f).AsInt(), "Period"));
+                else
+                    key.push_back(TrimmedText(rs->GetValue(f)));
+            }
             auto [it, added] = rowOf.emplace(key, table.rows.size());
             if (added)
                 table.rows.push_back({key, std::vector<std::optional<double>>(n)});

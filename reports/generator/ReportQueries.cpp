@@ -1,5 +1,7 @@
 #include "reports/generator/ReportQueries.h"
 
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbRecordset.h"
 #include "results/export/ReportViewTable.h"
 
 #include <cctype>
@@ -118,10 +120,44 @@ bool IsResultsTableName(const CString& name)
     return true;
 }
 
+// The reports' own queries, for rows no stored report query reaches: the
+// sales of depots and the inventories of plants and depots. Each gives its
+// node as ModelID and its period as the report queries do, and takes the
+// solution and the case as its two parameters.
+struct COwnQuery
+{
+    const char* name;
+    const char* sql;
+};
+
+const COwnQuery kOwnQueries[] = {
+    {"DepotSales",
+     "SELECT T.SolutionID, T.CaseID, T.NodeID AS ModelID, T.PeriodID, "
+     "P.Tag AS PeriodTag, P.Description AS PeriodDescription, S.ReportTag AS StreamReportTag, "
+     "S.Description AS StreamDescription, MK.Tag AS MarketTag, T.Activity, T.Price, T.MinValue, T.MaxValue, "
+     "T.MarginalValue FROM PrSale AS T INNER JOIN PrDepot AS D ON D.SolutionID = T.SolutionID AND D.DepotID = "
+     "T.NodeID LEFT JOIN PrPeriod AS P ON P.SolutionID = T.SolutionID AND P.CaseID = T.CaseID AND P.PeriodID = "
+     "T.PeriodID LEFT JOIN PrStream AS S ON S.SolutionID = T.SolutionID AND S.CaseID = T.CaseID AND S.NodeID = "
+     "T.NodeID AND S.StreamID = T.StreamID LEFT JOIN PrMarket AS MK ON MK.SolutionID = T.SolutionID AND "
+     "MK.CaseID = T.CaseID AND MK.MarketID = T.MarketID WHERE T.SolutionID = ? AND T.CaseID = ? ORDER BY "
+     "T.NodeID, T.PeriodID, T.ReportOrder, T.MarketID"},
+    {"Inventories",
+     "SELECT T.SolutionID, T.CaseID, T.NodeID AS ModelID, T.PeriodID, P.Tag AS PeriodTag, P.Description AS "
+     "PeriodDescription, S.ReportTag AS StreamReportTag, S.Description AS StreamDescription, T.Opening, "
+     "T.Closing, T.Target, T.MinValue, T.MaxValue, T.MarginalValue FROM PrInventory AS T LEFT JOIN PrPeriod AS P ON "
+     "P.SolutionID = T.SolutionID AND P.CaseID = T.CaseID AND P.PeriodID = "
+     "T.PeriodID LEFT JOIN PrStream AS S ON S.SolutionID = T.SolutionID AND S.CaseID = T.CaseID AND S.NodeID = "
+     "T.NodeID AND S.StreamID = T.StreamID WHERE T.SolutionID = ? AND T.CaseID = ? ORDER BY T.NodeID, "
+     "T.PeriodID, T.ReportOrder, T.StreamID"},
+};
+
 } // namespace
 
 CString BuildCaseReportQuery(const CString& name, const CString& orderColumn)
 {
+    for (const COwnQuery& own : kOwnQueries)
+        if (name == own.name)
+            return own.sql;
     const CReportViewText* query = FindQuery(name);
     if (!query)
     {
@@ -153,4 +189,62 @@ CString BuildCaseSettingsQuery()
 {
     CString sql = BuildCaseReportQuery("RN_Settings");
     return sql;
+}
+
+namespace
+{
+
+CString Trimmed(const CDbValue& value)
+{
+    CString text = value.IsNull() ? CString() : value.AsText();
+    text.Trim();
+    return text;
+}
+
+} // namespace
+
+CSolutionLayout QuerySolutionLayout(CDbConnection& db, long long solutionId)
+{
+    CSolutionLayout layout;
+    const std::vector<CDbValue> solution{CDbValue(solutionId)};
+    const long long type = db.QueryValue("SELECT MAX(ModelTypeID) FROM PrModel WHERE SolutionID = ?", solution).AsInt();
+    layout.periodic = type == 1 || type == 3;
+    layout.global = type >= 2;
+    auto models =
+        db.OpenRecordset("SELECT ModelID, ModelName, ModelTypeID FROM PrModel WHERE SolutionID = ?", solution);
+    for (; !models->IsEOF(); models->MoveNext())
+    {
+        const long long kind = models->GetValue(2).AsInt();
+        layout.plants[models->GetValue(0).AsInt()] =
+            (kind == 2 || kind == 3 ? "Global model " : "Plant ") + Trimmed(models->GetValue(1));
+    }
+    auto depots = db.OpenRecordset("SELECT DepotID, Tag FROM PrDepot WHERE SolutionID = ?", solution);
+    for (; !depots->IsEOF(); depots->MoveNext())
+        layout.plants[depots->GetValue(0).AsInt()] = "Depot " + Trimmed(depots->GetValue(1));
+    return layout;
+}
+
+std::map<long long, CString> QueryPeriodLabels(CDbConnection& db, long long solutionId, long long caseId)
+{
+    std::map<long long, CString> labels;
+    auto periods =
+        db.OpenRecordset("SELECT PeriodID, Tag, Description FROM PrPeriod WHERE SolutionID = ? AND CaseID = ?",
+                         {CDbValue(solutionId), CDbValue(caseId)});
+    for (; !periods->IsEOF(); periods->MoveNext())
+    {
+        const CString text = "Period " + Trimmed(periods->GetValue(1));
+        const CString more = Trimmed(periods->GetValue(2));
+        labels[periods->GetValue(0).AsInt()] = more.IsEmpty() ? text : text + " " + more;
+    }
+    return labels;
+}
+
+CString LabelOf(const std::map<long long, CString>& labels, long long key, const char* what)
+{
+    const auto it = labels.find(key);
+    if (it != labels.end())
+        return it->second;
+    CString text;
+    text.Format("%s %lld", what, key);
+    return text;
 }

@@ -1,11 +1,16 @@
 // The queries of the reports: a report query of the results database (RN_,
 // VN_, RW_ names) run as it is stored, with the queries it reads given as
 // common table expressions, so the database needs none of them as a view;
-// or a results table (Pr names). Every query is narrowed to one solution and
+// a results table (Pr names); or one of the reports' own queries, for rows
+// no report query holds (depot sales, inventories). Every query is narrowed to one solution and
 // one case.
 #pragma once
 
 #include "platform/afx/String.h"
+
+#include <map>
+
+class CDbConnection;
 
 // The SELECT for the rows of one case: parameters 1 solution id, 2 case id.
 // `orderColumn` orders a results table's rows. Empty when the name is neither
@@ -14,3 +19,19 @@ CString BuildCaseReportQuery(const CString& name, const CString& orderColumn = C
 // The settings of one case (the RN_Settings query): Keyword, TextValue,
 // IntegerValue, DoubleValue; parameters as above.
 CString BuildCaseSettingsQuery();
+
+// What a solution's reports are split by: the highest model type of its
+// models (a global model's own row carries 2 or 3, a periodic model 1), the
+// names of its plants and depots by node number ("Plant NorthPlant", "Global
+// model Global", "Depot D"), and the names of a case's periods by number
+// ("Period 1 January").
+struct CSolutionLayout
+{
+    bool periodic = false;
+    bool global = false;
+    std::map<long long, CString> plants;
+};
+CSolutionLayout QuerySolutionLayout(CDbConnection& db, long long solutionId);
+std::map<long long, CString> QueryPeriodLabels(CDbConnection& db, long long solutionId, long long caseId);
+// The name of a node or period by its number, "Node 7" when none is known.
+CString LabelOf(const std::map<long long, CString>& labels, long long key, const char* what);

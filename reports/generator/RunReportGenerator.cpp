@@ -23,6 +23,7 @@
 #include "util/PathUtils.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -71,12 +72,46 @@ bool FirstAttributeOn(const CXmlElement& element, const char* name, bool onWitho
     return attributes.front().first.CompareNoCase(name) == 0 && attributes.front().second == "1";
 }
 
-// One case's rows of one section, read once.
-struct CSectionRows
+// One table of a report: a section's rows of a case, or those of one plant
+// or one period of them, or the periods of a plant side by side (made here).
+class CSectionRows
 {
+public:
     const CReportSectionDef* def = nullptr;
-    CDbRecordset* rows = nullptr; // shared by the reports of a case
-    std::vector<int> fields;      // position of each column's field (-1: none)
+    CString title;
+    std::vector<CString> headings;
+    std::vector<ReportColumnKind> kinds;
+    CDbRecordset* rows = nullptr; // the section's rows of the case, shared by its tables
+    std::vector<int> fields;      // the field of each column (-1: none)
+    std::vector<long> picked;     // the rows of this table; every row when `all`
+    bool all = true;
+    std::vector<std::vector<CDbValue>> built; // the rows of a table made here
+    bool isBuilt = false;
+
+    size_t Count() const
+    {
+        if (isBuilt)
+            return built.size();
+        return all ? static_cast<size_t>(rows->GetRecordCount()) : picked.size();
+    }
+    void Seek(size_t row)
+    {
+        m_row = row;
+        if (isBuilt)
+            return;
+        rows->MoveFirst();
+        rows->Move(all ? static_cast<long>(row) : picked[row]);
+    }
+    const CDbValue& Cell(size_t column) const
+    {
+        static const CDbValue none;
+        if (isBuilt)
+            return built[m_row][column];
+        return fields[column] < 0 ? none : rows->GetValue(fields[column]);
+    }
+
+private:
+    size_t m_row = 0;
 };
 
 struct CCaseFacts
@@ -84,6 +119,10 @@ struct CCaseFacts
     int caseNumber = 0;
     CString description;
     double objective = 0;
+    bool periodic = false;                // the model plans periods
+    bool global = false;                  // the model plans plants
+    std::map<long long, CString> plants;  // plant or depot labels by node number
+    std::map<long long, CString> periods; // period labels by period number
     std::map<CString, CDbValue> settings; // keyword (upper case) to value
     CString Setting(const char* keyword) const
     {
@@ -123,6 +162,169 @@ CString CellText(const CDbValue& value, ReportColumnKind kind)
     return text;
 }
 
+// The tables of one section of a case. A global model's rows go to one table
+// per plant, a periodic model's to one per period (both for a global periodic
+// model), in the order of the rows; in a report with the periods across, a
+// plant's periods stand side by side instead, one column of the section's
+// first figure each, its items in the order they first appear.
+std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, CDbRecordset& rs, const CCaseFacts& facts,
+                                        bool across)
+{
+    std::vector<CSectionRows> tables;
+    if (def->onlyWithRows && rs.GetRecordCount() == 0)
+        return tables;
+    CSectionRows whole;
+    whole.def = def;
+    whole.title = def->title;
+    whole.rows = &rs;
+    for (const CReportColumnDef& c : def->columns)
+    {
+        whole.headings.push_back(c.heading);
+        whole.kinds.push_back(c.kind);
+        whole.fields.push_back(rs.GetFieldIndex(c.field));
+    }
+    // Sections read from a results table as it stands (the matrix rows and
+    // columns) are not split: their names carry the plant and the period.
+    const bool split = CString(def->query).Left(2) != "Pr";
+    const bool names = std::any_of(whole.kinds.begin(), whole.kinds.end(),
+                                   [](ReportColumnKind k) { return k == ReportColumnKind::node; });
+    const int plantField = facts.global && split ? rs.GetFieldIndex("ModelID") : -1;
+    const int periodField = facts.periodic && split ? rs.GetFieldIndex("PeriodID") : -1;
+    // Node numbers become the names of their plants or depots.
+    const auto named = [&](CSectionRows table)
+    {
+        if (!names)
+            return table;
+        std::vector<std::vector<CDbValue>> rows(table.Count());
+        for (size_t r = 0; r < rows.size(); ++r)
+        {
+            table.Seek(r);
+            for (size_t i = 0; i < table.kinds.size(); ++i)
+            {
+                const CDbValue& value = table.Cell(i);
+                rows[r].push_back(table.kinds[i] != ReportColumnKind::node || value.IsNull()
+                                      ? value
+                                      : CDbValue(LabelOf(facts.plants, value.AsInt(), "Node")));
+            }
+        }
+        for (ReportColumnKind& kind : table.kinds)
+            if (kind == ReportColumnKind::node)
+                kind = ReportColumnKind::text;
+        table.built = std::move(rows);
+        table.isBuilt = true;
+        return table;
+    };
+    if ((plantField < 0 && periodField < 0) || rs.GetRecordCount() == 0)
+    {
+        tables.push_back(named(std::move(whole)));
+        return tables;
+    }
+
+    // The plants in the order of their first row; each plant's periods by number.
+    struct CPlantRows
+    {
+        CString label;
+        std::map<long long, std::pair<CString, std::vector<long>>> periods;
+    };
+    std::vector<long long> plantOrder;
+    std::map<long long, CPlantRows> plants;
+    long position = 0;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext(), ++position)
+    {
+        const long long plant = plantField < 0 ? 0 : rs.GetValue(plantField).AsInt();
+        auto [it, added] = plants.try_emplace(plant);
+        if (added)
+        {
+            plantOrder.push_back(plant);
+            it->second.label = plantField < 0 ? CString() : LabelOf(facts.plants, plant, "Node");
+        }
+        const long long period = periodField < 0 ? 0 : rs.GetValue(periodField).AsInt();
+        auto& slot = it->second.periods[period];
+        if (slot.second.empty())
+            slot.first = periodField < 0 ? CString() : LabelOf(facts.periods, period, "Period");
+        slot.second.push_back(position);
+    }
+
+    const auto titled = [&](const CString& plant, const CString& period)
+    {
+        CString suffix = plant;
+        if (!period.IsEmpty())
+            suffix += (suffix.IsEmpty() ? "" : ", ") + period;
+        return suffix.IsEmpty() ? CString(def->title) : CString(def->title) + ": " + suffix;
+    };
+    int figure = -1;
+    for (size_t i = 0; i < def->columns.size() && figure < 0; ++i)
+        if (def->acrossFigure ? std::strcmp(def->columns[i].field, def->acrossFigure) == 0
+                              : def->columns[i].kind == ReportColumnKind::number)
+            figure = static_cast<int>(i);
+    for (const long long plant : plantOrder)
+    {
+        const CPlantRows& p = plants[plant];
+        if (!across || periodField < 0 || figure < 0)
+        {
+            for (const auto& [period, rowsOfPeriod] : p.periods)
+            {
+                CSectionRows table = whole;
+                table.title = titled(p.label, rowsOfPeriod.first);
+                table.all = false;
+                table.picked = rowsOfPeriod.second;
+                tables.push_back(named(std::move(table)));
+            }
+            continue;
+        }
+        CSectionRows table;
+        table.def = def;
+        table.title = titled(p.label, CString());
+        table.isBuilt = true;
+        std::vector<size_t> keys;
+        for (size_t i = 0; i < def->columns.size(); ++i)
+            if (def->columns[i].kind != ReportColumnKind::number)
+            {
+                keys.push_back(i);
+                table.headings.push_back(def->columns[i].heading);
+                table.kinds.push_back(def->columns[i].kind);
+            }
+        for (const auto& [period, rowsOfPeriod] : p.periods)
+        {
+            table.headings.push_back(rowsOfPeriod.first);
+            table.kinds.push_back(ReportColumnKind::number);
+        }
+        std::map<std::vector<CString>, size_t> itemRow;
+        size_t column = keys.size();
+        for (const auto& [period, rowsOfPeriod] : p.periods)
+        {
+            for (const long row : rowsOfPeriod.second)
+            {
+                rs.MoveFirst();
+                rs.Move(row);
+                std::vector<CString> item;
+                for (const size_t k : keys)
+                    item.push_back(whole.fields[k] < 0 ? CString() : rs.GetValue(whole.fields[k]).AsText());
+                auto [it, added] = itemRow.try_emplace(item, table.built.size());
+                if (added)
+                {
+                    std::vector<CDbValue> cells(table.headings.size());
+                    for (size_t k = 0; k < keys.size(); ++k)
+                        if (whole.fields[keys[k]] >= 0)
+                            cells[k] = rs.GetValue(whole.fields[keys[k]]);
+                    for (size_t k = 0; k < keys.size(); ++k)
+                        if (table.kinds[k] == ReportColumnKind::node && !cells[k].IsNull())
+                            cells[k] = CDbValue(LabelOf(facts.plants, cells[k].AsInt(), "Node"));
+                    table.built.push_back(std::move(cells));
+                }
+                if (whole.fields[figure] >= 0)
+                    table.built[it->second][column] = rs.GetValue(whole.fields[figure]);
+            }
+            ++column;
+        }
+        for (ReportColumnKind& kind : table.kinds)
+            if (kind == ReportColumnKind::node)
+                kind = ReportColumnKind::text;
+        tables.push_back(std::move(table));
+    }
+    return tables;
+}
+
 CString CaseLine(const CCaseFacts& facts)
 {
     CString text;
@@ -151,34 +353,34 @@ public:
     int FetchRow(const CString&, CReportRowValues& values, CReportRowMarks&, CStringArray& columnTexts,
                  CStringArray& columnClasses) override
     {
-        const auto& columns = m_section.def->columns;
+        const size_t columns = std::min<size_t>(m_section.headings.size(), kReportMaxColumns);
         if (columnTexts.GetSize() == 0)
-            for (const CReportColumnDef& c : columns)
+            for (size_t i = 0; i < columns; ++i)
             {
-                columnTexts.Add(EscapeReportHtml(c.heading));
-                columnClasses.Add(c.kind == ReportColumnKind::text ? "l" : "r");
+                columnTexts.Add(EscapeReportHtml(m_section.headings[i]));
+                columnClasses.Add(m_section.kinds[i] == ReportColumnKind::text ? "l" : "r");
             }
-        CDbRecordset& rs = *m_section.rows;
-        if (rs.IsEOF())
+        if (m_next >= m_section.Count())
             return REPORT_ROW_END;
-        for (size_t i = 0; i < columns.size(); ++i)
+        m_section.Seek(m_next++);
+        for (size_t i = 0; i < columns; ++i)
         {
-            const int field = m_section.fields[i];
-            if (field < 0 || rs.GetValue(field).IsNull())
+            const CDbValue& value = m_section.Cell(i);
+            if (value.IsNull())
                 values[i] = std::monostate();
-            else if (columns[i].kind == ReportColumnKind::number)
-                values[i] = rs.GetValue(field).AsDouble();
-            else if (columns[i].kind == ReportColumnKind::integer)
-                values[i] = static_cast<int>(rs.GetValue(field).AsInt());
+            else if (m_section.kinds[i] == ReportColumnKind::number)
+                values[i] = value.AsDouble();
+            else if (m_section.kinds[i] == ReportColumnKind::integer)
+                values[i] = static_cast<int>(value.AsInt());
             else
-                values[i] = EscapeReportHtml(CellText(rs.GetValue(field), ReportColumnKind::text));
+                values[i] = EscapeReportHtml(CellText(value, ReportColumnKind::text));
         }
-        rs.MoveNext();
         return REPORT_ROW_DATA;
     }
 
 private:
     CSectionRows& m_section;
+    size_t m_next = 0;
 };
 
 class CCaseHtmlReport : public CHtmlReport
@@ -199,9 +401,8 @@ public:
         bool first = true;
         for (CSectionRows& section : m_sections)
         {
-            section.rows->MoveFirst();
             CSectionSource source(section);
-            const CString title = EscapeReportHtml(section.def->title);
+            const CString title = EscapeReportHtml(section.title);
             if (first)
             {
                 // The table of contents goes behind the banner page, in a
@@ -275,16 +476,17 @@ private:
     }
     void WriteSection(CSectionRows& section)
     {
-        const auto& columns = section.def->columns;
-        CDbRecordset& rs = *section.rows;
+        const auto& kinds = section.kinds;
+        const size_t count = section.Count();
         std::vector<int> widths;
-        for (const CReportColumnDef& c : columns)
-            widths.push_back(CString(c.heading).GetLength());
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
-            for (size_t i = 0; i < columns.size(); ++i)
-                if (section.fields[i] >= 0)
-                    widths[i] =
-                        std::max(widths[i], CellText(rs.GetValue(section.fields[i]), columns[i].kind).GetLength());
+        for (const CString& heading : section.headings)
+            widths.push_back(heading.GetLength());
+        for (size_t r = 0; r < count; ++r)
+        {
+            section.Seek(r);
+            for (size_t i = 0; i < kinds.size(); ++i)
+                widths[i] = std::max(widths[i], CellText(section.Cell(i), kinds[i]).GetLength());
+        }
         const auto row = [&](const std::vector<CString>& cells)
         {
             CString text;
@@ -293,37 +495,34 @@ private:
                 CString cell = cells[i];
                 const int pad = widths[i] - cell.GetLength();
                 const CString blanks(' ', pad > 0 ? pad : 0);
-                text += (columns[i].kind == ReportColumnKind::text ? cell + blanks : blanks + cell) + "  ";
+                text += (kinds[i] == ReportColumnKind::text ? cell + blanks : blanks + cell) + "  ";
             }
             return text;
         };
-        std::vector<CString> heading, rule;
-        for (size_t i = 0; i < columns.size(); ++i)
-        {
-            heading.push_back(columns[i].heading);
+        std::vector<CString> rule;
+        for (size_t i = 0; i < kinds.size(); ++i)
             rule.push_back(CString('-', widths[i]));
-        }
         const auto startTable = [&](bool continued)
         {
             Line(CString());
-            Line(CString(section.def->title) + (continued ? " (continued)" : ""));
-            Line(row(heading));
+            Line(section.title + (continued ? " (continued)" : ""));
+            Line(row(section.headings));
             Line(row(rule));
         };
         if (m_lines + 5 > m_linesPerPage)
             NewPage();
         startTable(false);
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+        for (size_t r = 0; r < count; ++r)
         {
             if (m_lines >= m_linesPerPage)
             {
                 NewPage();
                 startTable(true);
             }
+            section.Seek(r);
             std::vector<CString> cells;
-            for (size_t i = 0; i < columns.size(); ++i)
-                cells.push_back(section.fields[i] < 0 ? CString()
-                                                      : CellText(rs.GetValue(section.fields[i]), columns[i].kind));
+            for (size_t i = 0; i < kinds.size(); ++i)
+                cells.push_back(CellText(section.Cell(i), kinds[i]));
             Line(row(cells));
         }
     }
@@ -354,34 +553,34 @@ CReportData WorkbookData(const CString& title, const CCaseFacts& facts, std::vec
     data.rows.push_back({row++, {textCell(0, "Objective function"), objective}});
     for (CSectionRows& section : sections)
     {
-        const auto& columns = section.def->columns;
-        data.columns = std::max<int32_t>(data.columns, static_cast<int32_t>(columns.size()));
+        const auto& kinds = section.kinds;
+        data.columns = std::max<int32_t>(data.columns, static_cast<int32_t>(kinds.size()));
         ++row;
-        data.rows.push_back({row++, {textCell(0, section.def->title)}});
+        data.rows.push_back({row++, {textCell(0, section.title)}});
         CReportDataRow heading{row++, {}};
-        for (size_t i = 0; i < columns.size(); ++i)
-            heading.cells.push_back(textCell(static_cast<int32_t>(i), columns[i].heading));
+        for (size_t i = 0; i < kinds.size(); ++i)
+            heading.cells.push_back(textCell(static_cast<int32_t>(i), section.headings[i]));
         data.rows.push_back(std::move(heading));
-        CDbRecordset& rs = *section.rows;
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+        const size_t count = section.Count();
+        for (size_t r = 0; r < count; ++r)
         {
+            section.Seek(r);
             CReportDataRow line{row++, {}};
-            line.cells.reserve(columns.size());
-            for (size_t i = 0; i < columns.size(); ++i)
+            line.cells.reserve(kinds.size());
+            for (size_t i = 0; i < kinds.size(); ++i)
             {
-                const int field = section.fields[i];
-                if (field < 0 || rs.GetValue(field).IsNull())
+                const CDbValue& value = section.Cell(i);
+                if (value.IsNull())
                     continue;
-                if (columns[i].kind == ReportColumnKind::text)
-                    line.cells.push_back(
-                        textCell(static_cast<int32_t>(i), CellText(rs.GetValue(field), columns[i].kind)));
+                if (kinds[i] == ReportColumnKind::text)
+                    line.cells.push_back(textCell(static_cast<int32_t>(i), CellText(value, kinds[i])));
                 else
                 {
                     CReportDataCell cell;
                     cell.column = static_cast<int32_t>(i);
-                    cell.number = rs.GetValue(field).AsDouble();
+                    cell.number = value.AsDouble();
                     // Workbooks keep the figures whole (ten decimals), for further work.
-                    cell.precision = static_cast<int16_t>(columns[i].kind == ReportColumnKind::integer ? 0 : -1);
+                    cell.precision = static_cast<int16_t>(kinds[i] == ReportColumnKind::integer ? 0 : -1);
                     line.cells.push_back(cell);
                 }
             }
@@ -567,6 +766,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
     try
     {
         const CString settingsSql = BuildCaseSettingsQuery();
+        const CSolutionLayout layout = QuerySolutionLayout(*m_db, m_solutionId);
         for (const int caseNumber : m_cases)
         {
             if (theApp.m_bStopRequested)
@@ -586,6 +786,10 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
                 Notify(REPORT_PROGRESS_LOG, text);
                 continue;
             }
+            facts.periodic = layout.periodic;
+            facts.global = layout.global;
+            facts.plants = layout.plants;
+            facts.periods = QueryPeriodLabels(*m_db, m_solutionId, caseNumber);
             facts.description = caseRow->GetValue(0).AsText();
             facts.objective = caseRow->GetValue(1).AsDouble();
             auto settings = m_db->OpenRecordset(settingsSql, key);
@@ -604,17 +808,12 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
 
             // Each section's rows are read once per case, whichever reports show them.
             std::map<const CReportSectionDef*, std::unique_ptr<CDbRecordset>> recordsets;
-            const auto rowsOf = [&](const CReportSectionDef* def)
+            const auto rowsOf = [&](const CReportSectionDef* def) -> CDbRecordset&
             {
                 std::unique_ptr<CDbRecordset>& rs = recordsets[def];
                 if (!rs)
                     rs = m_db->OpenRecordset(BuildCaseReportQuery(def->query, def->columns.front().field), key);
-                CSectionRows s;
-                s.def = def;
-                s.rows = rs.get();
-                for (const CReportColumnDef& c : def->columns)
-                    s.fields.push_back(rs->GetFieldIndex(c.field));
-                return s;
+                return *rs;
             };
 
             CString number;
@@ -623,12 +822,16 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
             {
                 std::vector<CSectionRows> sections;
                 for (const CReportSectionDef* def : c.sections)
-                    sections.push_back(rowsOf(def));
+                    for (CSectionRows& table : SectionTables(def, rowsOf(def), facts, c.report->across))
+                        sections.push_back(std::move(table));
                 const CString base =
                     SafeBaseName(c.report->nameSetting[0] ? facts.Setting(c.report->nameSetting) : CString(),
                                  c.report->defaultName) +
                     number;
-                const CString title = c.report->title;
+                // A periodic model's full solution runs down the page.
+                const CString title = facts.periodic && !facts.global && CString(c.report->element).Left(4) == "Down"
+                                          ? CString("Down the Page")
+                                          : CString(c.report->title);
                 switch (c.report->Format())
                 {
                 case ReportFormat::html:

@@ -16,7 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
+#include <regex>
 #include <sstream>
 
 namespace
@@ -46,6 +49,253 @@ CCaseComparisonChoices Choices(const char* list)
     choices.SetCaseList(list);
     choices.BuildSections(false, false);
     return choices;
+}
+
+// A comparison report's figures: section title -> item (its key cells joined
+// by "|") -> figure per compared case (none: the case has no such item).
+using Figures = std::map<std::string, std::map<std::string, std::vector<std::optional<double>>>>;
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::optional<double> Figure(std::string text)
+{
+    std::erase(text, ',');
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    while (!text.empty() && text.front() == ' ')
+        text.erase(0, 1);
+    if (text.empty())
+        return std::nullopt;
+    return std::atof(text.c_str());
+}
+
+std::string Trim(std::string text)
+{
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r'))
+        text.pop_back();
+    while (!text.empty() && text.front() == ' ')
+        text.erase(0, 1);
+    return text;
+}
+
+// The workbook: a section's title, its headings, then a row per item with a
+// figure per case.
+Figures WorkbookFigures(const std::filesystem::path& path)
+{
+    Figures shown;
+    CWorkbook wb;
+    EXPECT_TRUE(wb.Open(CString(path.string().c_str()))) << wb.GetErrorMessage().str();
+    const CWorkbookSheet* sheet = wb.GetSheet(0);
+    if (!sheet)
+        return shown;
+    std::string section;
+    int keys = 0, columns = 0;
+    for (int r = 1; r <= 2000; ++r)
+    {
+        const CWorkbookCell* first = sheet->GetCell(r, 0);
+        if (!first)
+        {
+            section.clear();
+            continue;
+        }
+        if (section.empty())
+        {
+            section = first->m_strText.str();
+            keys = -1;
+            continue;
+        }
+        if (keys < 0)
+        {
+            for (keys = 0; sheet->GetCell(r, keys) && sheet->GetCell(r, keys)->m_strText.Left(5) != "Case ";)
+                ++keys;
+            for (columns = keys; sheet->GetCell(r, columns);)
+                ++columns;
+            continue;
+        }
+        std::string key;
+        for (int c = 0; c < keys; ++c)
+            key += (c ? "|" : "") + (sheet->GetCell(r, c) ? sheet->GetCell(r, c)->m_strText.str() : std::string());
+        auto& figures = shown[section][key];
+        for (int c = keys; c < columns; ++c)
+            figures.push_back(sheet->GetCell(r, c) ? std::optional<double>(sheet->GetCell(r, c)->m_dValue)
+                                                   : std::nullopt);
+    }
+    return shown;
+}
+
+// The HTML report: a title paragraph ("ml") before each table; key cells are
+// left aligned ("l..." classes), figures plain cells; heading rows skipped.
+Figures HtmlFigures(const std::filesystem::path& path)
+{
+    Figures shown;
+    const std::string html = ReadFile(path);
+    const std::regex title("<p class=ml>([^<\n]*)"), row("<tr>(.*?)</tr>"), cell("<td( class=(\\w+))?>(.*?)</td>");
+    std::string section;
+    const std::string body = html.substr(std::min(html.find("</h"), html.size()));
+    for (std::sregex_iterator t(body.begin(), body.end(), title), end; t != end; ++t)
+    {
+        section = Trim((*t)[1].str());
+        const size_t from = t->position() + t->length();
+        const size_t to = std::min(body.find("</table>", from), body.size());
+        const std::string table = body.substr(from, to - from);
+        for (std::sregex_iterator r(table.begin(), table.end(), row); r != end; ++r)
+        {
+            const std::string cells = (*r)[1].str();
+            std::string key;
+            std::vector<std::optional<double>> figures;
+            bool heading = false, first = true;
+            for (std::sregex_iterator c(cells.begin(), cells.end(), cell); c != end; ++c)
+            {
+                const std::string kind = (*c)[2].str();
+                heading = heading || (kind.size() == 2 && kind[1] == 'h');
+                if (!kind.empty() && kind[0] == 'l')
+                    key += (first ? "" : "|") + Trim(std::regex_replace((*c)[3].str(), std::regex("<[^>]*>"), ""));
+                else
+                    figures.push_back(Figure((*c)[3].str()));
+                first = false;
+            }
+            if (!heading && !key.empty())
+                shown[section][key] = figures;
+        }
+    }
+    return shown;
+}
+
+// The text report: a blank line, the title, the headings and a rule whose
+// dashes give each column's extent, then the rows.
+Figures TextFigures(const std::filesystem::path& path)
+{
+    Figures shown;
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(path));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(Trim(line) == "" ? std::string() : line.substr(0, line.find_last_not_of("\r ") + 1));
+    for (size_t i = 0; i + 3 < lines.size(); ++i)
+    {
+        if (!lines[i].empty() || lines[i + 1].empty() || lines[i + 3].find_first_not_of("- ") != std::string::npos)
+            continue;
+        const std::string section = lines[i + 1];
+        const std::string& rule = lines[i + 3];
+        std::vector<std::pair<size_t, size_t>> columns;
+        for (size_t c = 0; c < rule.size();)
+        {
+            const size_t start = rule.find('-', c);
+            if (start == std::string::npos)
+                break;
+            const size_t stop = std::min(rule.find(' ', start), rule.size());
+            columns.push_back({start, stop});
+            c = stop;
+        }
+        const std::string& heading = lines[i + 2];
+        size_t keys = 0;
+        while (keys < columns.size() && Trim(heading.substr(columns[keys].first)).rfind("Case ", 0) != 0)
+            ++keys;
+        for (size_t r = i + 4; r < lines.size() && !lines[r].empty(); ++r)
+        {
+            const std::string& line = lines[r];
+            const auto text = [&](size_t c)
+            {
+                const auto [start, stop] = columns[c];
+                return start >= line.size() ? std::string() : Trim(line.substr(start, stop - start));
+            };
+            std::string key;
+            for (size_t c = 0; c < keys; ++c)
+                key += (c ? "|" : "") + text(c);
+            auto& figures = shown[section][key];
+            for (size_t c = keys; c < columns.size(); ++c)
+                figures.push_back(Figure(text(c)));
+        }
+        i += 3;
+    }
+    return shown;
+}
+
+// Writes the comparison of `range` over every section into `folder`
+// (Compared.htm, .txt, .xlsx).
+void WriteComparison(const std::filesystem::path& folder, const char* range, bool global, bool periodic)
+{
+    const std::string db = (folder / "Results.Mdb").string();
+    CRunReportGenerator generator;
+    generator.SetResultsDatabasePath(CString(db.c_str()));
+    CString error;
+    CCaseComparisonChoices choices;
+    choices.SetCaseList(generator.GetCaseSolutionList(CString(folder.string().c_str()), error));
+    choices.BuildSections(global, periodic);
+    choices.ApplyCaseRangeText(range);
+    choices.CheckAllSections(true);
+    CCaseComparisonConfig config;
+    config.outputName = "Compared";
+    config.html = config.workbook = config.text = true;
+    config.sections = choices.GetSectionPaths(true);
+    ASSERT_TRUE(WriteCaseComparisonConfig(config, CString(folder.string().c_str()), error)) << error.str();
+    generator.SetReportSelectionFile(CString((folder / kCaseComparisonConfigFile).string().c_str()));
+    ASSERT_TRUE(generator.GenerateCaseComparison("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" +
+                                                     CString(db.c_str()) + "\";Persist Security Info=False^" +
+                                                     choices.GetSelectedCaseText(),
+                                                 error))
+        << error.str();
+}
+
+struct CFigureCheck
+{
+    const char* section;
+    const char* sql; // %d: the case; the key cells, then the figure
+};
+
+// Every stored figure of every check stands in the workbook (whole), the
+// HTML and the text (four decimals), in the case's column.
+void ExpectStoredFigures(const std::filesystem::path& folder, const std::vector<int>& cases,
+                         const std::vector<CFigureCheck>& checks)
+{
+    const std::string db = (folder / "Results.Mdb").string();
+    const struct
+    {
+        const char* form;
+        Figures figures;
+        double tolerance;
+    } forms[] = {
+        {"workbook", WorkbookFigures(folder / "Compared.xlsx"), 1e-9},
+        {"html", HtmlFigures(folder / "Compared.htm"), 0.5e-4},
+        {"text", TextFigures(folder / "Compared.txt"), 0.5e-4},
+    };
+    for (const CFigureCheck& check : checks)
+    {
+        size_t stored = 0;
+        for (const auto& form : forms)
+        {
+            const auto found = form.figures.find(check.section);
+            ASSERT_NE(found, form.figures.end()) << form.form << " " << check.section;
+            const auto& table = found->second;
+            for (size_t i = 0; i < cases.size(); ++i)
+            {
+                char sql[2048];
+                std::snprintf(sql, sizeof sql, check.sql, cases[i]);
+                const auto rows = Sqlite(db, sql);
+                stored = std::max(stored, rows.size());
+                for (const auto& row : rows)
+                {
+                    std::string key;
+                    for (size_t k = 0; k + 1 < row.size(); ++k)
+                        key += (k ? "|" : "") + row[k];
+                    const auto it = table.find(key);
+                    ASSERT_NE(it, table.end()) << form.form << " " << check.section << " " << key;
+                    ASSERT_GT(it->second.size(), i) << form.form << " " << check.section << " " << key;
+                    const double value = std::atof(row.back().c_str());
+                    ASSERT_TRUE(it->second[i].has_value()) << form.form << " " << check.section << " " << key;
+                    EXPECT_NEAR(*it->second[i], value, form.tolerance * (1 + std::abs(value)))
+                        << form.form << " " << check.section << " " << key << " case " << cases[i];
+                }
+            }
+            EXPECT_GE(table.size(), stored) << form.form << " " << check.section;
+        }
+        EXPECT_GT(stored, 0u) << check.section;
+    }
 }
 
 } // namespace
@@ -173,19 +423,7 @@ TEST_F(CaseComparisonRun, EveryComparedFigureEqualsTheResultsTables)
     choices.BuildSections(false, false);
     choices.ApplyCaseRangeText("1-3,5");
     EXPECT_EQ(choices.GetCaseRangeText(), CString("000001-000003,000005"));
-    choices.CheckAllSections(true);
-    CCaseComparisonConfig config;
-    config.outputName = "Compared";
-    config.html = config.workbook = config.text = true;
-    config.sections = choices.GetSectionPaths(true);
-    const CString folder(Folder().string().c_str());
-    ASSERT_TRUE(WriteCaseComparisonConfig(config, folder, error)) << error.str();
-    generator.SetReportSelectionFile(CString((Folder() / kCaseComparisonConfigFile).string().c_str()));
-    ASSERT_TRUE(generator.GenerateCaseComparison("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" +
-                                                     CString(db.c_str()) + "\";Persist Security Info=False^" +
-                                                     choices.GetSelectedCaseText(),
-                                                 error))
-        << error.str();
+    WriteComparison(Folder(), "1-3,5", false, false);
     for (const char* file : {"Compared.htm", "Compared_menu.htm", "Compared_frame.html", "Compared.txt"})
     {
         ASSERT_TRUE(std::filesystem::exists(Folder() / file)) << file;
@@ -196,82 +434,95 @@ TEST_F(CaseComparisonRun, EveryComparedFigureEqualsTheResultsTables)
                 "")
                 << file;
     }
+    ExpectStoredFigures(
+        Folder(), {1, 2, 3, 5},
+        {
+            {"Feedstock Purchases",
+             "SELECT t.ReportTag, t.Description, p.Activity FROM PrPurchase p JOIN PrStream t ON "
+             "t.SolutionID = p.SolutionID AND t.CaseID = p.CaseID AND t.NodeID = p.NodeID AND "
+             "t.StreamID = p.StreamID WHERE p.CaseID = %d"},
+            {"Costs and Prices: Feedstock Purchases",
+             "SELECT t.ReportTag, t.Description, p.Cost FROM PrPurchase p JOIN PrStream t ON t.SolutionID = "
+             "p.SolutionID AND t.CaseID = p.CaseID AND t.NodeID = p.NodeID AND t.StreamID = p.StreamID "
+             "WHERE p.CaseID = %d"},
+            {"Product Sales", "SELECT t.ReportTag, t.Description, m.Tag, p.Activity FROM PrSale p JOIN PrStream t ON "
+                              "t.SolutionID = p.SolutionID AND t.CaseID = p.CaseID AND t.NodeID = p.NodeID AND "
+                              "t.StreamID = p.StreamID JOIN PrMarket m ON m.SolutionID = p.SolutionID AND m.CaseID = "
+                              "p.CaseID AND m.MarketID = p.MarketID WHERE p.CaseID = %d"},
+            {"Capacity Utilization", "SELECT c.Tag, c.Description, l.Activity FROM PrCapacityLimit l JOIN PrCapacity c "
+                                     "ON c.SolutionID = l.SolutionID AND c.CaseID = l.CaseID AND c.ModelID = "
+                                     "l.ModelID AND c.CapacityID = l.CapacityID WHERE l.CaseID = %d"},
+            {"Process Capacity Limit (marginal values)",
+             "SELECT c.Tag, c.Description, l.MarginalValue FROM PrCapacityLimit l JOIN PrCapacity c ON c.SolutionID = "
+             "l.SolutionID AND c.CaseID = l.CaseID AND c.ModelID = l.ModelID AND c.CapacityID = l.CapacityID "
+             "WHERE l.CaseID = %d"},
+            {"Economic Summary Analysis", "SELECT t.Description, e.Activity FROM PrEconomicSummary e JOIN "
+                                          "PrEconomicSummaryType t ON t.EconomicSummaryTypeID = "
+                                          "e.EconomicSummaryTypeID WHERE e.CaseID = %d"},
+            {"Solution Status", "SELECT 'Objective function', ObjectiveFunction FROM PrCase WHERE CaseID = %d"},
+        });
+}
 
-    // The workbook: a section's title, its headings, then a row per item
-    // with a figure per case.
-    CWorkbook wb;
-    ASSERT_TRUE(wb.Open(CString((Folder() / "Compared.xlsx").string().c_str()))) << wb.GetErrorMessage().str();
-    const CWorkbookSheet* sheet = wb.GetSheet(0);
-    ASSERT_NE(sheet, nullptr);
-    std::map<std::string, std::map<std::string, std::vector<double>>> shown; // section, item, figures
-    std::string section;
-    int keys = 0;
-    for (int r = 0; r <= 2000; ++r)
-    {
-        const CWorkbookCell* first = sheet->GetCell(r, 0);
-        if (!first)
-        {
-            section.clear();
-            continue;
-        }
-        if (section.empty())
-        {
-            section = first->m_strText.str();
-            keys = -1;
-            continue;
-        }
-        if (keys < 0)
-        {
-            keys = 0;
-            while (sheet->GetCell(r, keys) && sheet->GetCell(r, keys)->m_strText.Left(5) != "Case ")
-                ++keys;
-            continue;
-        }
-        std::vector<double> figures;
-        for (int c = keys; c < keys + 4; ++c)
-            figures.push_back(sheet->GetCell(r, c) ? sheet->GetCell(r, c)->m_dValue : 0.0);
-        shown[section][first->m_strText.str()] = figures;
-    }
-    const int cases[] = {1, 2, 3, 5};
-    const struct
-    {
-        const char* section;
-        const char* sql;
-    } checks[] = {
-        {"Feedstock Purchases", "SELECT t.ReportTag, p.Activity FROM PrPurchase p JOIN PrStream t ON "
-                                "t.SolutionID = p.SolutionID AND t.CaseID = p.CaseID AND t.NodeID = p.NodeID AND "
-                                "t.StreamID = p.StreamID WHERE p.CaseID = %d"},
-        {"Costs and Prices: Feedstock Purchases", "SELECT t.ReportTag, p.Cost FROM PrPurchase p JOIN PrStream t ON "
-                                                  "t.SolutionID = p.SolutionID AND t.CaseID = p.CaseID AND "
-                                                  "t.NodeID = p.NodeID AND t.StreamID = p.StreamID "
-                                                  "WHERE p.CaseID = %d"},
-        {"Product Sales", "SELECT t.ReportTag, p.Activity FROM PrSale p JOIN PrStream t ON "
-                          "t.SolutionID = p.SolutionID AND t.CaseID = p.CaseID AND t.NodeID = p.NodeID AND "
-                          "t.StreamID = p.StreamID WHERE p.CaseID = %d"},
-        {"Capacity Utilization", "SELECT c.Tag, l.Activity FROM PrCapacityLimit l JOIN PrCapacity c ON "
-                                 "c.SolutionID = l.SolutionID AND c.CaseID = l.CaseID AND c.ModelID = l.ModelID "
-                                 "AND c.CapacityID = l.CapacityID WHERE l.CaseID = %d"},
-        {"Solution Status", "SELECT 'Objective function', ObjectiveFunction FROM PrCase WHERE CaseID = %d"},
-    };
-    for (const auto& check : checks)
-    {
-        const auto& table = shown[check.section];
-        size_t stored = 0;
-        for (size_t i = 0; i < 4; ++i)
-        {
-            char sql[1024];
-            std::snprintf(sql, sizeof sql, check.sql, cases[i]);
-            const auto rows = Sqlite(db, sql);
-            stored = std::max(stored, rows.size());
-            for (const auto& row : rows)
-            {
-                const auto it = table.find(row[0]);
-                ASSERT_NE(it, table.end()) << check.section << " " << row[0];
-                EXPECT_NEAR(it->second[i], std::atof(row[1].c_str()), 1e-9 * (1 + std::abs(std::atof(row[1].c_str()))))
-                    << check.section << " " << row[0] << " case " << cases[i];
-            }
-        }
-        EXPECT_GT(stored, 0u) << check.section;
-        EXPECT_GE(table.size(), stored) << check.section;
-    }
+// A periodic model's items are its periods' and a global model's its
+// plants': the inventories, the materials out of balance and the transfers
+// compared per period and per plant.
+TEST(CaseComparisonOfPlantsAndPeriods, FiguresStayApartByPeriodAndPlant)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder home("comparison-plants");
+    ASSERT_TRUE(testsupport::RunExampleModel("Periodic", home.path(), QUOR_PROGRAM_PATH, QUOR_ENGINE_LIBRARY_PATH));
+    const std::filesystem::path periodic = home.path() / "Periodic";
+    WriteComparison(periodic, "0", false, true);
+    const char* const period = "'Period ' || p.Tag || ' ' || p.Description";
+    const std::string inventory = std::string("SELECT ") + period +
+                                  ", s.ReportTag, s.Description, i.%s FROM PrInventory i JOIN PrStream s ON s.CaseID = "
+                                  "i.CaseID AND s.NodeID = i.NodeID AND s.StreamID = i.StreamID JOIN PrPeriod p ON "
+                                  "p.CaseID = i.CaseID AND p.PeriodID = i.PeriodID WHERE i.CaseID = %%d";
+    char opening[1024], closing[1024], target[1024];
+    std::snprintf(opening, sizeof opening, inventory.c_str(), "Opening");
+    std::snprintf(closing, sizeof closing, inventory.c_str(), "Closing");
+    std::snprintf(target, sizeof target, inventory.c_str(), "Target");
+    const std::string balance = std::string("SELECT ") + period +
+                                ", s.ReportTag, s.Description, b.Activity FROM PrMaterialBalance b JOIN PrStream s ON "
+                                "s.CaseID = b.CaseID AND s.NodeID = b.ModelID AND s.StreamID = b.StreamID JOIN "
+                                "PrPeriod p ON p.CaseID = b.CaseID AND p.PeriodID = b.PeriodID WHERE b.CaseID = %d "
+                                "AND b.OutofBalanceFlag <> 0";
+    const std::string purchases = std::string("SELECT ") + period +
+                                  ", s.ReportTag, s.Description, u.Activity FROM PrPurchase u JOIN PrStream s ON "
+                                  "s.CaseID = u.CaseID AND s.NodeID = u.NodeID AND s.StreamID = u.StreamID JOIN "
+                                  "PrPeriod p ON p.CaseID = u.CaseID AND p.PeriodID = u.PeriodID WHERE u.CaseID = %d";
+    ExpectStoredFigures(periodic, {0},
+                        {{"Opening Inventory", opening},
+                         {"Closing Inventory", closing},
+                         {"Target Inventory", target},
+                         {"Materials Out of Balance", balance.c_str()},
+                         {"Feedstock Purchases", purchases.c_str()}});
+
+    for (const char* plant : {"NorthPlant", "SouthPlant"})
+        ASSERT_TRUE(testsupport::CopyExampleModel(plant, home.path() / plant));
+    ASSERT_TRUE(testsupport::RunExampleModel("Global", home.path(), QUOR_PROGRAM_PATH, QUOR_ENGINE_LIBRARY_PATH));
+    const std::filesystem::path global = home.path() / "Global";
+    WriteComparison(global, "1-4", true, false);
+    const char* const node = "CASE WHEN m.ModelTypeID IN (2, 3) THEN 'Global model ' || m.ModelName WHEN m.ModelID "
+                             "IS NULL THEN 'Depot ' || d.Tag ELSE 'Plant ' || m.ModelName END";
+    const std::string nodes = "(SELECT m.ModelID AS NodeID, " + std::string(node) +
+                              " AS Label FROM PrModel m LEFT JOIN PrDepot d ON 0 UNION SELECT d.DepotID, 'Depot ' || "
+                              "d.Tag FROM PrDepot d)";
+    const std::string transfers =
+        "SELECT o.Label, s.ReportTag, s.Description, f.Label, t2.Label, md.Tag, t.%s FROM PrTransfer t JOIN PrStream s "
+        "ON s.CaseID = t.CaseID AND s.NodeID = t.ModelID AND s.StreamID = t.StreamID JOIN " +
+        nodes + " o ON o.NodeID = t.ModelID JOIN " + nodes + " f ON f.NodeID = t.NodeFrom JOIN " + nodes +
+        " t2 ON t2.NodeID = t.NodeTo JOIN PrMode md ON md.CaseID = t.CaseID AND md.ModeID = t.ModeID WHERE t.CaseID "
+        "= %%d";
+    char moved[2048], costs[2048];
+    std::snprintf(moved, sizeof moved, transfers.c_str(), "Activity");
+    std::snprintf(costs, sizeof costs, transfers.c_str(), "Cost");
+    const std::string capacities = "SELECT n.Label, c.Tag, c.Description, l.Activity FROM PrCapacityLimit l JOIN "
+                                   "PrCapacity c ON c.CaseID = l.CaseID AND c.ModelID = l.ModelID AND c.CapacityID = "
+                                   "l.CapacityID JOIN " +
+                                   nodes + " n ON n.NodeID = l.ModelID WHERE l.CaseID = %d";
+    ExpectStoredFigures(global, {1, 2, 3, 4},
+                        {{"Material Transfers", moved},
+                         {"Costs and Prices: Material Transfers", costs},
+                         {"Plant Capacities", capacities.c_str()}});
 }

@@ -198,6 +198,23 @@ TEST(ReportCatalogue, DefaultSelectionHasEveryHtmlReportButRangeAndTrancolOn)
     ASSERT_TRUE(global.LoadFromString(LoadReportSelectionDocument(true)));
     EXPECT_FALSE(global.GetRoot().GetChild("HtmlReports").GetChild("QuorReporting.GlobalFullSolutionReport").IsNull());
     EXPECT_TRUE(global.GetRoot().GetChild("HtmlReports").GetChild("QuorReporting.DownReport").IsNull());
+    // A global model's full solution report is on for its own kind, periodic or not.
+    for (const bool periodic : {false, true})
+    {
+        CXmlDocument kind;
+        ASSERT_TRUE(kind.LoadFromString(LoadReportSelectionDocument(true, periodic)));
+        for (const char* group : {"HtmlReports", "TextReports"})
+        {
+            const CXmlElement reports = kind.GetRoot().GetChild(group);
+            const bool html = CString(group) == "HtmlReports";
+            const CString full =
+                html ? "QuorReporting.GlobalFullSolutionReport" : "QuorReporting.GlobalFullSolutionTextReport";
+            const CString down = html ? "QuorReporting.GlobalPeriodicFullSolutionReport"
+                                      : "QuorReporting.GlobalPeriodicFullSolutionTextReport";
+            EXPECT_EQ(reports.GetChild(full).GetAttribute("ReportOn") == "1", html && !periodic) << group;
+            EXPECT_EQ(reports.GetChild(down).GetAttribute("ReportOn") == "1", html && periodic) << group;
+        }
+    }
     // Every section a report names exists, with columns.
     for (const CReportDef& r : GetReportCatalogue())
         for (const char* s : r.sections)

@@ -20,6 +20,10 @@ their MathProg twin (periodic.mod) that glpsol finds:
   periodic-span - the periodic refinery with its gasoline of periods 1 and 2
              specified over both together (PBLNPER, PBLNMIX, PBLNSPEC).
   periodic-rowsorg - two submodel coefficients given for period 2 alone.
+  periodic-recipe - the gasoline's light naphtha share held over periods 1
+             and 2 (PSPAN), at the default penalty and (periodic-recipe-cheap)
+             at one that pays to break it; periodic-recipe-errors with
+             faults of table PSPAN.
   periodic-errors - the same tables with a fault of each kind in the
              periods, their columns and rows; periodic-inventory-errors with
              faults of the inventories, periodic-repeated-period with a
@@ -242,6 +246,41 @@ def periodic_span_model():
             f.write(line + "\n")
 
 
+def periodic_recipe_model():
+    """The periodic refinery with its gasoline blended at 15 a day in period 1
+    and 14 in period 2 (BOUNDS) and light naphtha's share of it one value
+    over both (PSPAN row LNAGSL): at the recursion's default penalty
+    (XPENALTY 100) the share holds; in periodic-recipe-cheap, at 0.01 a unit,
+    period 2 takes more light naphtha than the share and pays for it."""
+    tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in PERIODIC_TABLES}
+    tables["BOUNDS"] = [5, [["ROWNAMES", "TEXT", "FIX1", "FIX2"], ["BVBLGSL", "Gasoline blended", 15, 14]]]
+    tables["PSPAN"] = [9, [["ROWNAMES", "TEXT", "1", "2", "3"],
+                           ["LNAGSL", "Light naphtha in gasoline, winter", 1, 1, None]]]
+    data = copy.deepcopy(PERIOD_DATA)
+    data["gsl_fix"] = [15, 14, -1]
+    data["in_recipe"] = [1, 1, 0]
+    for name, penalty in (("periodic-recipe", 100), ("periodic-recipe-cheap", 0.01)):
+        settings = SETTINGS + [("XDR_PeriodSpanningBlendRecipePenalty", penalty)]
+        write_model(os.path.join(MODELS, name), [(n, k, r) for n, (k, r) in tables.items()], settings)
+        text = twin_data(data).replace("end;\n", "param xpen := %s;\nend;\n" % penalty)
+        with open(os.path.join(HERE, name + "-expected.txt"), "w", newline="\n") as f:
+            f.write("# The periodic refinery with light naphtha's share of gasoline held over\n"
+                    "# periods 1 and 2 (%s): periodic.mod solved by glpsol, written by\n"
+                    "# make_periodic_models.py.\n"
+                    "case base - - - - - -\n" % name)
+            for line in glpsol_lines(os.path.join(HERE, "periodic.mod"), [], text):
+                f.write(line + "\n")
+    # A column of no period, a formula blend, a row of eight characters and
+    # two spans of one pair sharing period 2.
+    tables["PSPAN"] = [9, [["ROWNAMES", "TEXT", "1", "2", "3", "9"],
+                           ["LNAGSLa", "winter", 1, 1, None, None],
+                           ["LNAGSLb", "spring", None, 1, 1, None],
+                           ["LNAFOL", "a formula blend", 1, 1, None, None],
+                           ["LNAGSLAB", "too long", 1, 1, None, 1]]]
+    write_model(os.path.join(MODELS, "periodic-recipe-errors"), [(n, k, r) for n, (k, r) in tables.items()],
+                SETTINGS)
+
+
 def periodic_rowsorg_model():
     """The periodic refinery with two coefficients of its submodels given
     for period 2 alone in ROWS: light naphtha's yield of the crude unit
@@ -262,3 +301,4 @@ if __name__ == "__main__":
     periodic_group_model()
     periodic_span_model()
     periodic_rowsorg_model()
+    periodic_recipe_model()

@@ -23,7 +23,12 @@
    stocks added) is at most grp_max at a period's end, with a closing target
    grp_targ and grp_pcost for each unit below it. In the spanning variant
    the gasoline of the periods marked in_span, taken together (each period's
-   daily blend times its length), has an octane of at least span_ron. */
+   daily blend times its length), has an octane of at least span_ron. In the
+   recipe variant the gasoline blended is gsl_fix a day in the periods that
+   fix it, and light naphtha takes one share of it in the periods marked
+   in_recipe; what a period's light naphtha lies above or below that share
+   of its gasoline costs xpen a unit over the period's days (without a cost,
+   xpen 0, the share holds exactly). */
 
 param n integer > 0;
 set P := 1..n;
@@ -43,6 +48,9 @@ param grp_targ{P} default 0;
 param grp_pcost{P} default 0;
 param in_span{P} default 0;
 param span_ron default 0;
+param gsl_fix{P} default -1;
+param in_recipe{P} default 0;
+param xpen default 0;
 
 param vtw := 0.1587;
 set COMP := {"LN", "RFT"};
@@ -66,6 +74,9 @@ var close_ans{P} >= 0, <= 500;
 var whole_buy{P} integer >= 0;
 var grp_exc{p in P} >= 0, <= grp_max[p] - grp_targ[p];
 var grp_short{p in P} >= 0, <= grp_targ[p];
+var share >= 0, <= 1;
+var over{P} >= 0;
+var under{P} >= 0;
 
 /* the opening stock of a period: the last one's closing, or the start's */
 var open_dsl{P};
@@ -79,7 +90,8 @@ maximize money: sum{p in P} pvf[p] * (
     - 5 * short_dsl[p]
     - 0.2 * (open_dsl[p] + close_dsl[p]) / 2
     - 0.1 * (open_ans[p] + close_ans[p]) / 2
-    - grp_pcost[p] * grp_short[p]);
+    - grp_pcost[p] * grp_short[p])
+  - xpen * sum{p in P: in_recipe[p] = 1} len[p] * (over[p] + under[p]);
 
 s.t. crude{p in P}:  len[p] * cdu[p] + close_ans[p] <= len[p] * buy[p] + open_ans[p];
 s.t. ln{p in P}:     mix["LN", p] <= 0.3 * cdu[p];
@@ -99,6 +111,9 @@ s.t. group_stock{p in P}: close_dsl[p] + close_ans[p] = grp_targ[p] + grp_exc[p]
 s.t. span_octane{i in 1..1: span_ron > 0}:
     sum{p in P: in_span[p] = 1} len[p] * (ron_ln[p] * mix["LN", p] + ron_rft * mix["RFT", p]
                                           - span_ron * gasoline[p]) >= 0;
+s.t. gsl_fixed{p in P: gsl_fix[p] >= 0}: gasoline[p] = gsl_fix[p];
+s.t. recipe{p in P: in_recipe[p] = 1}: mix["LN", p] - share * gsl_fix[p] = over[p] - under[p];
+s.t. exact{p in P: xpen <= 0}: over[p] + under[p] = 0;
 s.t. whole_units{p in P: whole[p] = 1}: buy[p] = whole_buy[p];
 
 solve;
@@ -115,6 +130,10 @@ for {p in P} {
     printf "IEXCDSL%d %.10g\n", p, max(0, close_dsl[p] - targ_dsl[p]);
     printf "IDEFDSL%d %.10g\n", p, max(0, targ_dsl[p] - close_dsl[p]);
     printf "IEXCANS%d %.10g\n", p, close_ans[p];
+}
+for {p in P: in_recipe[p] = 1} {
+    printf "BLNAGSL%d %.10g\n", p, mix["LN", p];
+    printf "BRFTGSL%d %.10g\n", p, mix["RFT", p];
 }
 for {p in P: grouped = 1} {
     printf "IEXCSTK%d %.10g\n", p, grp_exc[p];

@@ -2,6 +2,8 @@
 param rescost default 1;
 param dslbmax default 60;
 param cdusmax default 80;
+/* 1: both plants blend fuel oil under their sulphur limits (README.md) */
+param fuel default 0;
 
 set NODES := {"N", "S", "D"};
 set MARKETS := {"A", "B"};
@@ -34,12 +36,18 @@ var resNS >= 0, <= 30;   /* residue North to South, pipeline */
 var dslND >= 0;          /* diesel North to depot, truck */
 var dslSD >= 0;          /* diesel South to depot, pipeline */
 var gslND >= 0;          /* gasoline North to depot, truck */
+/* fuel oil: North's pooled residue and diesel, South's crude unit residue and diesel */
+var folRN >= 0;
+var folDN >= 0;
+var folSS >= 0;
+var folDS >= 0;
 
 maximize profit:
     sum{p in PRODUCTS, (k,m) in SERVES} (price[p,m] - alloc[p,k,m]) * sale[p,k,m]
     + 40 * lpgN + 42 * resN + 70 * napS + 38 * lpgS
     - 60 * crude - 1 * crudeN - 2 * crudeS
     - 0.8 * cduN - 1.5 * refN - 0.7 * cduS - 3 * crkS
+    + 60 * (folRN + folDN + folSS + folDS)
     - (rescost + 0.5) * resNS - (0.5 + 1.5) * dslND - (0.2 + 0.5) * dslSD - (0.5 + 1.5) * gslND;
 
 s.t. crudeShared: crudeN + crudeS <= crude;
@@ -48,23 +56,28 @@ s.t. crudeAtS: cduS <= crudeS;
 s.t. napAtN: refN <= 0.25 * cduN;
 s.t. gslAtN: sale["GSL","N","A"] + gslND <= 0.92 * refN;
 s.t. lpgAtN: lpgN <= 0.06 * refN;
-s.t. dslAtN: sale["DSL","N","A"] + dslND <= 0.35 * cduN;
-s.t. resAtN: resN + resNS <= 0.38 * cduN;
+s.t. dslAtN: sale["DSL","N","A"] + dslND + folDN <= 0.35 * cduN;
+s.t. resAtN: resN + resNS + folRN <= 0.38 * cduN;
 s.t. napAtS: napS <= 0.18 * cduS;
-s.t. resAtS: crkS <= 0.50 * cduS + resNS;
+s.t. resAtS: crkS + folSS <= 0.50 * cduS + resNS;
 s.t. gslAtS: sale["GSL","S","A"] + sale["GSL","S","B"] <= 0.45 * crkS;
-s.t. dslAtS: sale["DSL","S","A"] + sale["DSL","S","B"] + dslSD <= 0.30 * cduS + 0.40 * crkS;
+s.t. dslAtS: sale["DSL","S","A"] + sale["DSL","S","B"] + dslSD + folDS <= 0.30 * cduS + 0.40 * crkS;
 s.t. lpgAtS: lpgS <= 0.10 * crkS;
 s.t. gslAtD: sale["GSL","D","B"] <= gslND;
 s.t. dslAtD: sale["DSL","D","B"] <= dslND + dslSD;
 s.t. market{p in PRODUCTS, m in MARKETS}:
     minsale[p,m] <= sum{(k,m2) in SERVES: m2 = m} sale[p,k,m] <= maxsale[p,m];
 s.t. southGasoline: sale["GSL","S","A"] + sale["GSL","S","B"] <= 35;
+s.t. noFuel: folRN + folDN + folSS + folDS <= 1e6 * fuel;
+s.t. northFuelSulphur: 2.0 * folRN + 0.2 * folDN <= 1.4 * (folRN + folDN);
+s.t. southFuelSulphur: 3.5 * folSS + 0.3 * folDS <= 3.0 * (folSS + folDS);
+s.t. fuelSulphur: 2.0 * folRN + 0.2 * folDN + 3.5 * folSS + 0.3 * folDS <= 1.5 * (folRN + folDN + folSS + folDS);
 
 solve;
 printf "objective %.6f\n", profit;
 printf "crude %.6f N %.6f S %.6f\n", crude, crudeN, crudeS;
 printf "cduN %.6f refN %.6f cduS %.6f crkS %.6f\n", cduN, refN, cduS, crkS;
 printf "resNS %.6f dslND %.6f dslSD %.6f gslND %.6f\n", resNS, dslND, dslSD, gslND;
+printf "folRN %.6f folDN %.6f folSS %.6f folDS %.6f\n", folRN, folDN, folSS, folDS;
 printf {p in PRODUCTS, (k,m) in SERVES} "sale %s %s %s %.6f\n", p, m, k, sale[p,k,m];
 end;

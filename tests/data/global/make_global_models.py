@@ -8,7 +8,13 @@ global model and its plants), from the global example's tables
              letters, a MARKETS column naming no plant, SUPPLY, DEMAND,
              DEMALLOC and TRANSFER rows naming an unknown plant, market or
              mode, a LOCTAGS entry to no global stream, and a transfer of
-             coke, which only South makes, to North.
+             coke, which only South makes, to North; GBLNMIX naming no blend
+             of its plant, GBLNSPEC no group of GBLNMIX, BLNSPEC no plant.
+  global-blends - the example with fuel oil blended at both plants under
+             one sulphur limit over the two (GBLNMIX, GBLNSPEC) and a limit
+             of each plant's own set by the global model (BLNSPEC): North's
+             replacing its own, South's where it has none. README.md states
+             it; global.mod with fuel = 1 is its twin.
   global-periodic - two periodic plants planned over two periods of 10
              and 20 days (present-value factors 1 and 0.9), README.md
              states it; periodic.mod beside it is its MathProg twin.
@@ -62,10 +68,66 @@ def errors(home, masters):
         "  </Tables>", "    <Table>\n      <Name>LOCTAGS</Name>\n      <File>Global.xlsx[LOCTAGS]</File>\n"
         "      <Enabled>1</Enabled>\n      <TableType>11</TableType>\n    </Table>\n  </Tables>")
     open(qorx, "w", encoding="utf-8", newline="\n").write(text)
+    add_tables(home, "Global", "Global", [
+        ("GBLNMIX", 3, [["ROWNAMES", "TEXT", "GFO"], ["KERN", "No blend of North", 1]]),
+        ("GBLNSPEC", 3, [["ROWNAMES", "TEXT", "QQQ"], ["XSUL", "No group", 1.5]]),
+        ("BLNSPEC", 3, [["ROWNAMES", "TEXT", "FOL"], ["XSULQ", "No plant", 1.0]]),
+    ])
     # South's cracker makes coke as well.
     wb = openpyxl.load_workbook(plants["SouthPlant"])
     wb["SCRK"].append(["VBALCKE", "Coke", -0.05])
     wb.save(plants["SouthPlant"])
+
+
+def add_tables(home, name, book, tables):
+    """Appends sheets (name, table type, rows) to a copied model's workbook
+    and lists them in its model file."""
+    import openpyxl
+    path = os.path.join(home, name, book + ".xlsx")
+    wb = openpyxl.load_workbook(path)
+    entries = ""
+    for table, kind, rows in tables:
+        if table in wb.sheetnames:
+            ws = wb[table]
+            for row in rows[1:]:
+                ws.append(row)
+            continue
+        ws = wb.create_sheet(table)
+        for row in rows:
+            ws.append(row)
+        entries += ("    <Table>\n      <Name>%s</Name>\n      <File>%s.xlsx[%s]</File>\n"
+                    "      <Enabled>1</Enabled>\n      <TableType>%d</TableType>\n    </Table>\n"
+                    % (table, book, table, kind))
+    wb.save(path)
+    qorx = os.path.join(home, name, "QuorModel.qorx")
+    text = open(qorx, encoding="utf-8").read().replace("  </Tables>", entries + "  </Tables>")
+    open(qorx, "w", encoding="utf-8", newline="\n").write(text)
+
+
+def blends(home, masters):
+    for n in ("NorthPlant", "SouthPlant"):
+        copy_model(home, n, "Plant", masters)
+    copy_model(home, "Global", "Global", masters)
+    # Sulphur blends by volume here (WSPECS lists only BTU).
+    wspecs = ("WSPECS", 3, [["ROWNAMES", "TEXT"], ["BTU", "Heating value"]])
+    add_tables(home, "Global", "Global", [
+        wspecs,
+        ("GBLNMIX", 3, [["ROWNAMES", "TEXT", "GFO"], ["FOLN", "North fuel oil", 1], ["FOLS", "South fuel oil", 1]]),
+        ("GBLNSPEC", 3, [["ROWNAMES", "TEXT", "GFO"], ["XSUL", "Sulphur of all fuel oil", 1.5]]),
+        ("BLNSPEC", 3, [["ROWNAMES", "TEXT", "FOL"], ["XSULN", "North fuel oil sulphur", 1.4],
+                        ["XSULS", "South fuel oil sulphur", 3.0]]),
+    ])
+    for name, residue, sulphur, own in (("NorthPlant", "RES", 0.2, 1.9), ("SouthPlant", "SRS", 0.3, None)):
+        tables = [
+            wspecs,
+            ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["FOL", "Fuel oil", 60.0, None]]),
+            ("BLENDS", 3, [["ROWNAMES", "TEXT", "SPEC"], ["FOL", "Fuel oil", 1]]),
+            ("BLNMIX", 3, [["ROWNAMES", "TEXT", "FOL"], [residue, "Residue", 1], ["DSL", "Diesel", 1]]),
+            ("BLNPROP", 3, [["ROWNAMES", "TEXT", "SUL"], ["DSL", "Diesel", sulphur]]),
+        ]
+        if own is not None:
+            tables.append(("BLNSPEC", 3, [["ROWNAMES", "TEXT", "FOL"], ["XSUL", "Sulphur", own]]))
+        add_tables(home, name, "Plant", tables)
 
 
 def write_model(folder, tables, model_type):
@@ -101,11 +163,15 @@ def periodic(home):
         PERIODS,
         ("MODELS", 11, [["ROWNAMES", "TEXT"], ["N", "North"], ["S", "South"]]),
         ("MODES", 11, [["ROWNAMES", "TEXT", "COST"], ["P", "Pipeline", 0.5]]),
-        ("MARKETS", 11, [["ROWNAMES", "TEXT", "N", "S"], ["A", "City", 1, 1]]),
+        ("DEPOTS", 11, [["ROWNAMES", "TEXT"], ["D", "Depot"]]),
+        ("MARKETS", 11, [["ROWNAMES", "TEXT", "N", "S", "D"], ["A", "City", 1, 1, 1]]),
         ("GSUPPLY", 11, [["ROWNAMES", "TEXT", "COST", "MAX"], ["ANS", "Crude", 60.0, 120]]),
         ("SUPPLY", 11, [["ROWNAMES", "TEXT", "COST"], ["ANSN", "Crude to North", 1.0],
                         ["ANSS", "Crude to South", 1.5]]),
-        ("TRANSFER", 11, [["ROWNAMES", "TEXT", "COST", "MAX"], ["DSLSNP", "Diesel South to North", 1.0, 25]]),
+        ("TRANSFER", 11, [["ROWNAMES", "TEXT", "COST", "MAX"], ["DSLSNP", "Diesel South to North", 1.0, 25],
+                          ["DSLNDP", "Diesel North to the depot", 0.2, None]]),
+        ("DINV", 11, [["ROWNAMES", "TEXT", "OPEN", "MIN", "MAX", "TARG", "PCOST", "HCOST"],
+                      ["DSLD", "Depot diesel tank", 200, 0, 300, 50, 3.0, 0.01]]),
         ("DEMAND", 11, [["ROWNAMES", "TEXT", "VPRICE", "MAX"], ["DSLA", "Diesel", 90.0, 50],
                         ["NAPA", "Naphtha", 70.0, 30]]),
         ("DEMALLOC", 11, [["ROWNAMES", "TEXT", "COST"], ["...AS", "From South", 2.0]]),
@@ -138,6 +204,9 @@ def main():
         home = os.path.join(HERE, "models", "global-errors")
         shutil.rmtree(home, ignore_errors=True)
         errors(home, masters)
+        home = os.path.join(HERE, "models", "global-blends")
+        shutil.rmtree(home, ignore_errors=True)
+        blends(home, masters)
         home = os.path.join(HERE, "models", "global-periodic")
         shutil.rmtree(home, ignore_errors=True)
         periodic(home)

@@ -158,6 +158,35 @@ protected:
         return out;
     }
 
+    // Each of the example's four cases against the twin with `data` and the
+    // case's change: the objective and every column of kTwinNames and
+    // `more` (column -> twin name).
+    void ExpectEveryCaseEqualsTheTwin(const CaseRecorder& recorder, const std::string& data,
+                                      const std::map<std::string, std::string>& more)
+    {
+        const std::map<int, std::string> changes = {
+            {1, ""}, {2, "param rescost := 6;"}, {3, "param dslbmax := 30;"}, {4, "param cdusmax := 25;"}};
+        std::map<std::string, std::string> names = kTwinNames;
+        names.insert(more.begin(), more.end());
+        for (const auto& [number, change] : changes)
+        {
+            SCOPED_TRACE("case " + std::to_string(number));
+            const std::map<std::string, double> twin = TwinValues(Twin("data;\n" + data + "\n" + change));
+            ASSERT_TRUE(twin.count("objective"));
+            ASSERT_TRUE(recorder.cases.count(number));
+            const CaseValues& run = recorder.cases.at(number);
+            EXPECT_NEAR(run.objective, twin.at("objective"), 1e-6 * std::fabs(twin.at("objective")));
+            for (const auto& [column, name] : names)
+            {
+                SCOPED_TRACE(column);
+                ASSERT_TRUE(twin.count(name)) << name;
+                const auto found = run.activities.find(column);
+                const double activity = found == run.activities.end() ? 0 : found->second;
+                EXPECT_NEAR(activity, twin.at(name), 1e-5 * std::max(1.0, std::fabs(twin.at(name))));
+            }
+        }
+    }
+
     testsupport::AppStateGuard m_state;
     testsupport::TempFolder m_home{"global"};
     CHeadlessMessagePresenter m_presenter;
@@ -206,23 +235,10 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
               "RSULRESN RSULRESS RSULRESS 1.0\n")
         << peerError;
 
-    const std::map<int, std::string> data = {
-        {1, ""}, {2, "param rescost := 6;"}, {3, "param dslbmax := 30;"}, {4, "param cdusmax := 25;"}};
-    for (const auto& [number, changes] : data)
+    ExpectEveryCaseEqualsTheTwin(recorder, "", {});
+    for (const auto& [number, run] : recorder.cases)
     {
         SCOPED_TRACE("case " + std::to_string(number));
-        const std::map<std::string, double> twin = TwinValues(Twin("data;\n" + changes));
-        ASSERT_TRUE(twin.count("objective"));
-        const CaseValues& run = recorder.cases[number];
-        EXPECT_NEAR(run.objective, twin.at("objective"), 1e-6 * std::fabs(twin.at("objective")));
-        for (const auto& [column, name] : kTwinNames)
-        {
-            SCOPED_TRACE(column);
-            ASSERT_TRUE(twin.count(name)) << name;
-            const auto found = run.activities.find(column);
-            const double activity = found == run.activities.end() ? 0 : found->second;
-            EXPECT_NEAR(activity, twin.at(name), 1e-5 * std::max(1.0, std::fabs(twin.at(name))));
-        }
         // The pools' sulphur as their feeds make it: North's of its crude
         // unit's residue (2.0), South's of its own residue (3.5) and of
         // North's pooled residue.
@@ -248,6 +264,49 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
 
 namespace
 {
+
+// Fuel oil blended at both plants under one sulphur limit over the two
+// (GBLNMIX, GBLNSPEC, North's pooled residue among the components) and a
+// limit of each plant's own set by the global model (BLNSPEC: North's
+// replacing its own 1.9 by 1.4, South's where it has none): every case
+// against the twin with its fuel oil, and each limit where it binds.
+TEST_F(GlobalModelRunTest, SpecificationsOverPlantsEqualTheTwin)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    const fs::path from = testsupport::TestDataFile("global/models/global-blends");
+    for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
+    {
+        fs::remove_all(Folder(name));
+        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
+    }
+    Open();
+    CaseRecorder recorder(Folder());
+    CRunRequest request;
+    request.observer = &recorder;
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 4u);
+    EXPECT_EQ(report.FailedCases(), 0);
+    ExpectEveryCaseEqualsTheTwin(
+        recorder, "param fuel := 1;",
+        {{"BRESFOLN", "folRN"}, {"BDSLFOLN", "folDN"}, {"BSRSFOLS", "folSS"}, {"BDSLFOLS", "folDS"}});
+    // In the base case all three limits bind: the blends' sulphur is at
+    // North's 1.4, South's 3.0 and 1.5 over both.
+    const CaseValues& base = recorder.cases.at(1);
+    const auto sulphur = [&](std::initializer_list<std::pair<const char*, double>> recipe)
+    {
+        double amount = 0, sum = 0;
+        for (const auto& [column, value] : recipe)
+        {
+            amount += base.activities.at(column);
+            sum += value * base.activities.at(column);
+        }
+        return sum / amount;
+    };
+    EXPECT_NEAR(sulphur({{"BRESFOLN", 2.0}, {"BDSLFOLN", 0.2}}), 1.4, 1e-6);
+    EXPECT_NEAR(sulphur({{"BSRSFOLS", 3.5}, {"BDSLFOLS", 0.3}}), 3.0, 1e-6);
+    EXPECT_NEAR(sulphur({{"BRESFOLN", 2.0}, {"BDSLFOLN", 0.2}, {"BSRSFOLS", 3.5}, {"BDSLFOLS", 0.3}}), 1.5, 1e-6);
+}
 
 // Every fault of the global tables is named by table, row and column, and
 // the global generation writes no matrix.
@@ -286,6 +345,9 @@ TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
              Want{"TRANSFER", "RESNQP", "no plant"},
              Want{"TRANSFER", "CKESNP", "receiving plant does not balance"},
              Want{"LOCTAGS", "XYZN", "no stream of the global tables"},
+             Want{"GBLNMIX", "KERN", "no specification blend"},
+             Want{"GBLNSPEC", "", "no group of table GBLNMIX"},
+             Want{"BLNSPEC", "XSULQ", "plant of MODELS"},
          })
     {
         SCOPED_TRACE(std::string(w.table) + " " + w.row);
@@ -350,29 +412,42 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
     ASSERT_TRUE(twin.count("objective"));
     EXPECT_NEAR(run.objective, twin.at("objective"), 1e-6 * twin.at("objective"));
     const std::map<std::string, std::string> columns = {
-        {"PURCANS1", "crude1"},  {"PURCANS2", "crude2"}, {"SCDUANS1N", "cN1"}, {"SCDUANS2N", "cN2"},
-        {"SCDUANS1S", "cS1"},    {"SCDUANS2S", "cS2"},   {"TDSLSNP1", "t1"},   {"TDSLSNP2", "t2"},
-        {"SELDSLA1N", "dslAN1"}, {"SELDSLA2N", "dslAN2"}};
+        {"PURCANS1", "crude1"},  {"PURCANS2", "crude2"},  {"SCDUANS1N", "cN1"}, {"SCDUANS2N", "cN2"},
+        {"SCDUANS1S", "cS1"},    {"SCDUANS2S", "cS2"},    {"TDSLSNP1", "t1"},   {"TDSLSNP2", "t2"},
+        {"SELDSLA1N", "dslAN1"}, {"SELDSLA2N", "dslAN2"}, {"TDSLNDP1", "tND1"}, {"TDSLNDP2", "tND2"},
+        {"SELDSLA1D", "dslAD1"}, {"SELDSLA2D", "dslAD2"}};
     for (const auto& [column, name] : columns)
     {
         SCOPED_TRACE(column);
         const auto found = run.activities.find(column);
         EXPECT_NEAR(found == run.activities.end() ? 0 : found->second, twin.at(name), 1e-5);
     }
-    // North's stock at the end of each period: the target 100 plus the excess
-    // less the deficit, and the same in the results database per period.
+    // North's stock (a plant's own, PINV) and the depot's (DINV) at the end
+    // of each period: the target (100, 50) plus the excess less the
+    // deficit, and the same in the results database per node and period.
+    std::ostringstream want;
+    double north = 100, depot = 200;
     for (const char* p : {"1", "2"})
     {
         SCOPED_TRACE(p);
-        const double closing = 100 + run.activities.at(std::string("IEXCDSL") + p + "N") -
-                               run.activities.at(std::string("IDEFDSL") + p + "N");
-        EXPECT_NEAR(closing, twin.at(std::string("close") + p), 1e-5);
+        const auto closing = [&](double target, const char* node)
+        {
+            return target + run.activities.at(std::string("IEXCDSL") + p + node) -
+                   run.activities.at(std::string("IDEFDSL") + p + node);
+        };
+        EXPECT_NEAR(closing(100, "N"), twin.at(std::string("close") + p), 1e-5);
+        EXPECT_NEAR(closing(50, "D"), twin.at(std::string("closeD") + p), 1e-5);
+        const int period = p[0] - '1';
+        want << period << "|N|" << north << ".0|" << twin.at(std::string("close") + p) << ".0\n";
+        want << period << "|D|" << depot << ".0|" << twin.at(std::string("closeD") + p) << ".0\n";
+        north = twin.at(std::string("close") + p);
+        depot = twin.at(std::string("closeD") + p);
     }
     const std::string stock = testsupport::QuerySqlite(
         m_home.path(), Folder() / "Results.Mdb",
-        "SELECT PeriodID, round(Opening, 4), round(Closing, 4) FROM PrInventory ORDER BY PeriodID");
-    std::ostringstream want;
-    want << "0|100.0|" << twin.at("close1") << ".0\n1|" << twin.at("close1") << ".0|" << twin.at("close2") << ".0\n";
+        "SELECT i.PeriodID, coalesce(m.Tag, d.Tag) AS node, round(i.Opening, 4), round(i.Closing, 4) "
+        "FROM PrInventory i LEFT JOIN PrModel m ON m.ModelID = i.NodeID LEFT JOIN PrDepot d ON d.DepotID = i.NodeID "
+        "ORDER BY i.PeriodID, node DESC");
     EXPECT_EQ(stock, want.str());
 }
 

@@ -2,21 +2,99 @@
 // the case is planned (the integer solve with the scheduling MIP's branching
 // order), its results are stored, and the run ends at the first schedule
 // build, saying that schedules cannot be built here, rather than inventing
-// one. The same model without the scheduling flag runs to its end.
+// one. The same model without the scheduling flag runs to its end. With a
+// stand-in for the scheduling library's documents the passes run: the
+// integer solve reads the branching order, the pass report goes to the
+// iteration log, and the deviations reach the engine through the entry the
+// run hands to the documents; a missing iteration log ends the run with
+// result 2.
 #include "app/core/SchedulePasses.h"
 #include "model/PeriodicScheduling.h"
+#include "model/QuorModelFile.h"
 #include "tests/engine/run/RefineryRunFixture.h"
 #include "tests/results/SqliteQuery.h"
+#include "util/HeadlessMessagePresenter.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace
 {
+
+// What the stand-in documents saw and answered.
+struct StandInRecord
+{
+    int documents = 0;
+    int builds = 0;
+    bool removeLog = false; // the first build removes the iteration log
+    std::filesystem::path log;
+    ScheduleModifyTarget engine;
+    std::vector<int> answers; // SKEDBLDMODIFY's, one per ApplyScheduleModifications
+};
+
+// Builds its schedule at once with one pass-report line and no violations,
+// and hands a recorded deviation to the engine: the diesel tank over its
+// maximum by 10 in period 1.
+class StandInDocument : public ISchedulePassDocument
+{
+public:
+    StandInDocument(StandInRecord& record, const ScheduleModifyTarget& engine) : m_record(record)
+    {
+        ++record.documents;
+        record.engine = engine;
+    }
+    void SetPassIndex(int) override {}
+    void SetReportMessages(bool) override {}
+    void SetReview(bool) override {}
+    bool BuildSchedule(bool, int, bool) override
+    {
+        if (m_record.removeLog && m_record.builds == 0)
+            std::filesystem::remove(m_record.log);
+        ++m_record.builds;
+        return true;
+    }
+    bool HasNoMessagesToReport() const override { return true; }
+    void GetMessages(CStringArray&) const override {}
+    void GetPassReport(CStringArray& lines) const override { lines.Add("Stand-in schedule"); }
+    int ReportScheduleInfeasibilities(CStringArray&) override { return 0; }
+    bool Failed() const override { return false; }
+    bool Infeasible() const override { return false; }
+    bool ApplyScheduleModifications(int pass) override
+    {
+        const ScheduleModifyTarget& e = m_record.engine;
+        if (e.entry == nullptr)
+            return false;
+        std::string rowNames;
+        for (const char* prefix : {"UNDER", "OVER"})
+            for (const char* code : {"1", "2", "3"})
+            {
+                std::string field = std::string(prefix) + code;
+                field.resize(8, ' ');
+                rowNames += field;
+            }
+        rowNames.resize(18 * 8, ' ');
+        std::vector<float> values(18, 0.0f);
+        values[3] = 10; // over the maximum in period 1
+        std::string listing(256, ' ');
+        listing.replace(0, 3, "nul");
+        int caseIndex = pass, materials = 1, rows = 18, conflicts = 0;
+        float conflictValue = 1e30f;
+        m_record.answers.push_back(e.entry(e.enginePath, e.enginePathLength, listing.data(), 256, &caseIndex,
+                                           &materials, &rows, "DSL     ", 8, rowNames.data(), 8, values.data(),
+                                           e.returnBlock, e.messages, &conflicts, "IDLE   ", 7, &conflictValue));
+        return m_record.answers.back() != 1;
+    }
+    bool Save(const CString&) override { return false; }
+    bool WriteScheduleTables() override { return true; }
+
+private:
+    StandInRecord& m_record;
+};
 
 class ScheduleRunTest : public RefineryRunFixture
 {
@@ -28,8 +106,27 @@ protected:
         CString error;
         ASSERT_TRUE(OpenApplicationModel(CString(PeriodicFolder().string().c_str()), error)) << error.str();
     }
+    // The periodic refinery with its crude bought in whole units in period 2
+    // (an integer solve per case), with the scheduling flag, and the
+    // stand-in documents installed.
+    void OpenMipWithStandIn()
+    {
+        const std::filesystem::path folder = m_home.path() / "periodic-mip";
+        std::filesystem::copy(testsupport::TestDataDir() / "engine" / "models" / "periodic-mip", folder,
+                              std::filesystem::copy_options::recursive);
+        CString error;
+        ASSERT_TRUE(OpenApplicationModel(CString(folder.string().c_str()), error)) << error.str();
+        SetPeriodicSchedulingFlag(TRUE);
+        m_record.log =
+            folder / (std::string(theApp.m_model->m_settings.m_IterationLog.GetValue().GetString()) + ".lst");
+        SetSchedulePassDocumentFactory([this](const ScheduleModifyTarget& engine)
+                                       { return std::make_unique<StandInDocument>(m_record, engine); });
+    }
+    StandInRecord m_record;
+
     void TearDown() override
     {
+        SetSchedulePassDocumentFactory({});
         SetPeriodicSchedulingFlag(FALSE);
         GetEngineLibraries().ReleaseEdition(EngineEdition::Periodic);
         RefineryRunFixture::TearDown();
@@ -56,6 +153,47 @@ TEST_F(ScheduleRunTest, WithoutTheSchedulingLibraryTheRunEndsAtTheFirstScheduleW
     EXPECT_TRUE(RunPeriodicModel(CRunRequest(), report)) << report.failure.str();
     ASSERT_EQ(report.cases.size(), 1u);
     EXPECT_EQ(report.cases[0].statusCode, RUNSTATUS_OPTIMAL);
+}
+
+TEST_F(ScheduleRunTest, WithTheScheduleDocumentsThePassesRunOnTheIntegerPlan)
+{
+    OpenMipWithStandIn();
+    CRunReport report;
+    EXPECT_EQ(RunPeriodicModel(CRunRequest(), report), 1) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 1u);
+    EXPECT_EQ(report.cases[0].statusCode, RUNSTATUS_OPTIMAL);
+    const std::filesystem::path folder = m_record.log.parent_path();
+    EXPECT_TRUE(std::filesystem::exists(folder / "MIPORD.DAT"));
+    // One pass (feasible, the integer plan solved), then the case's schedule
+    // tables from the scheduling library's own schedule.
+    EXPECT_EQ(m_record.documents, 2);
+    EXPECT_EQ(m_record.builds, 1);
+    EXPECT_NE(m_record.engine.entry, nullptr);
+    EXPECT_NE(m_record.engine.returnBlock, nullptr);
+    ASSERT_EQ(m_record.answers.size(), 1u);
+    EXPECT_EQ(m_record.answers[0], 0);
+    std::ifstream modify(folder / "MODIFY.DAT");
+    const std::string records((std::istreambuf_iterator<char>(modify)), std::istreambuf_iterator<char>());
+    EXPECT_NE(records.find("IEXCDSL1"), std::string::npos) << records;
+    std::ifstream in(m_record.log);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("Stand-in schedule Pass 1"), std::string::npos) << log;
+    EXPECT_NE(log.find("IntraPeriod Feasible"), std::string::npos) << log;
+    std::ifstream runLog(report.runLogPath.GetString());
+    const std::string run((std::istreambuf_iterator<char>(runLog)), std::istreambuf_iterator<char>());
+    EXPECT_NE(run.find("MIPORD file loaded"), std::string::npos) << run;
+}
+
+TEST_F(ScheduleRunTest, AMissingIterationLogEndsTheRunWithResultTwo)
+{
+    OpenMipWithStandIn();
+    m_record.removeLog = true;
+    CRunReport report;
+    EXPECT_EQ(RunPeriodicModel(CRunRequest(), report), 2) << report.failure.str();
+    EXPECT_TRUE(report.passReportFailed);
+    EXPECT_NE(report.failure.Find(m_record.log.filename().string().c_str()), -1) << report.failure.str();
+    EXPECT_EQ(m_record.builds, 1);
+    EXPECT_TRUE(m_record.answers.empty());
 }
 
 } // namespace

@@ -6,12 +6,15 @@
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/Venk.h"
+#include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "platform/slp/QLAV_Control.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -136,4 +139,44 @@ TEST(VenkSession, TheSolverRoadDecidesTheCallBacks)
     EXPECT_EQ(idle.m_PointNames.front(), "T01");
     EXPECT_EQ(idle.m_PointNames.back(), "T99");
     EXPECT_DOUBLE_EQ(idle.m_pPointFractions.back(), 0.99);
+}
+
+TEST(VenkSession, TheRunWithTheTableLoadWorksInTheModelFolderAndPutsItsSettingBack)
+{
+    testsupport::TempFolder folder("venk-model");
+    CQuorModelFile model;
+    SetRunSettings(model, folder);
+    model.m_settings.m_VENK_UseLinearInitialization.SetValue(1);
+    theApp.m_strListingBaseName = "";
+    std::ofstream(folder / "QuorDbExportData.xml") << "<old/>";
+    const auto before = std::filesystem::current_path();
+    int ran = 0;
+    auto cases = [&]
+    {
+        ++ran;
+        EXPECT_NE(CurrentVenkRun(), nullptr);
+        EXPECT_EQ(model.m_settings.m_VENK_UseLinearInitialization.GetValue(), 0);
+        EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(folder.path()));
+        EXPECT_FALSE(std::filesystem::exists(folder / "QuorDbExportData.xml"));
+        return 3;
+    };
+    EXPECT_EQ(RunVenkModel(model, MODELTYPE_STANDARD, cases), 3);
+    EXPECT_EQ(model.m_settings.m_VENK_UseLinearInitialization.GetValue(), 1);
+    EXPECT_EQ(std::filesystem::current_path(), before);
+    // However the cases end.
+    EXPECT_THROW(RunVenkModel(model, MODELTYPE_STANDARD,
+                              [&]() -> int
+                              {
+                                  cases();
+                                  throw std::runtime_error("the cases failed");
+                              }),
+                 std::runtime_error);
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(model.m_settings.m_VENK_UseLinearInitialization.GetValue(), 1);
+    EXPECT_EQ(std::filesystem::current_path(), before);
+    ExpectSettingsBack(model);
+    // The parallel case driver is not there yet: said, and no case solved.
+    CVenkNonlinearRuns runs;
+    EXPECT_FALSE(runs.RunWithTableLoad(model));
+    EXPECT_EQ(CurrentVenkRun(), nullptr);
 }

@@ -287,6 +287,54 @@ TEST_F(PeriodicModel, ASpanSpecificationHoldsOverItsPeriodsTogether)
     ExpectActivities(expected[0].activities);
 }
 
+// Light naphtha's share of the gasoline held over periods 1 and 2 (PSPAN,
+// with the gasoline blended fixed in both): the recursion moves the one
+// share to the twin's optimum, at the default penalty exactly, at a cheap one
+// with period 2 above the share and the penalty paid.
+TEST_F(PeriodicModel, ARecipeSpanHoldsOneShareOverItsPeriods)
+{
+    for (const char* name : {"periodic-recipe", "periodic-recipe-cheap"})
+    {
+        SCOPED_TRACE(name);
+        const std::vector<WeightCase> expected =
+            ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/" + name + "-expected.txt");
+        ASSERT_EQ(expected.size(), 1u);
+        ASSERT_TRUE(OpenPeriodic(name));
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        enginetest::SolveResult s = Solve();
+        int passes = 0;
+        for (; passes < 20; ++passes)
+        {
+            ASSERT_EQ(s.result, 1);
+            ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+            if (!Exists("recurse.dat"))
+                break;
+            s = Solve(false);
+        }
+        EXPECT_LT(passes, 20);
+        EXPECT_TRUE(Near(s.objective, expected[0].objective)) << s.objective;
+        ExpectActivities(expected[0].activities);
+        const std::map<std::string, double> x = SolutionActivities();
+        const bool cheap = std::string(name) == "periodic-recipe-cheap";
+        EXPECT_EQ(x.count("XPENALTY"), 1u);
+        EXPECT_NEAR(x.at("HLNAGSL2"), cheap ? 4.307692308 - 4 : 0, 1e-6);
+        EXPECT_NEAR(x.at("XPENALTY"), cheap ? 28 * (4.307692308 - 4) : 0, 1e-5);
+    }
+}
+
+// Faults of the recipe spans, each named by table, row and column, and no
+// matrix left.
+TEST_F(PeriodicModel, RecipeSpanFaultsAreNamed)
+{
+    ASSERT_TRUE(OpenPeriodic("periodic-recipe-errors"));
+    EXPECT_NE(Generate().result, 0);
+    EXPECT_FALSE(Exists("MPSPROB.MPS"));
+    EXPECT_TRUE(HasMessage("PSPAN", "", "9", "no period")) << MessageText();
+    EXPECT_TRUE(HasMessage("PSPAN", "LNAFOL", "1", "specification blend")) << MessageText();
+    EXPECT_TRUE(HasMessage("PSPAN", "LNAGSLAB", "", "span letter")) << MessageText();
+    EXPECT_TRUE(HasMessage("PSPAN", "LNAGSLb", "2", "another span")) << MessageText();
+}
+
 // Coefficients given for one period (periodic-rowsorg: ROWS rows of period
 // 2) reach the results collector: an operation row's in the cached table
 // ROWSORG, a report row's in TVPROP.DAT, each under the names with the

@@ -253,3 +253,71 @@ TEST(QVTMgr, QvtFilesRestoreBitExactAndRefuseDamage)
         EXPECT_EQ(target.Columns().size(), 1u); // the store is left as it was
     }
 }
+
+TEST(NLParameterList, TypedValuesUpdatesAndTheirFile)
+{
+    NLParameterList list;
+    auto add = [&](const char* name, int block, auto set)
+    {
+        auto p = NLParameterList::CreateParameter(name, block);
+        set(*p);
+        p->m_strText = std::string("about ") + name;
+        return list.AddParameter(std::move(p));
+    };
+    ASSERT_TRUE(add("ON", 0, [](NLParameter& p) { p.SetBool(true); }));
+    ASSERT_TRUE(add("TRAYS", 0, [](NLParameter& p) { p.SetInteger(12); }));
+    ASSERT_TRUE(add("EFF", 1, [](NLParameter& p) { p.SetDouble(0.1 + 0.2); }));
+    ASSERT_TRUE(add("FEED", 1, [](NLParameter& p) { p.SetString("crude A"); }));
+    EXPECT_FALSE(add("EFF", 1, [](NLParameter& p) { p.SetDouble(1); })) << "one parameter per block and name";
+    int trays = 0;
+    double eff = 0;
+    EXPECT_TRUE(list.FindParameter(0, "TRAYS")->GetInteger(trays));
+    EXPECT_EQ(trays, 12);
+    EXPECT_FALSE(list.FindParameter(0, "TRAYS")->GetDouble(eff)) << "a value is read in its own type only";
+    EXPECT_EQ(list.FindParameter(0, "EFF"), nullptr);
+
+    // Updates: a new value is changed, the same value is not, an excluded
+    // one is left alone, a new parameter is added.
+    NLParameterList updates;
+    auto u1 = NLParameterList::CreateParameter("TRAYS", 0);
+    u1->SetInteger(14);
+    auto u2 = NLParameterList::CreateParameter("ON", 0);
+    u2->SetBool(true);
+    auto u3 = NLParameterList::CreateParameter("FEED", 1);
+    u3->SetString("crude B");
+    u3->m_bExcluded = true;
+    auto u4 = NLParameterList::CreateParameter("TEMP", 2);
+    u4->SetDouble(350);
+    for (auto* u : {&u1, &u2, &u3, &u4})
+        updates.AddParameter(std::move(*u));
+    IQVTMgr store;
+    for (const auto& p : list.Parameters())
+        store.GetParameterList().AddParameter(std::make_unique<NLParameter>(*p));
+    EXPECT_EQ(store.ApplyParameterList(updates), 2);
+    const NLParameterList& applied = store.GetParameterList();
+    EXPECT_TRUE(applied.FindParameter(0, "TRAYS")->m_bChanged);
+    EXPECT_FALSE(applied.FindParameter(0, "ON")->m_bChanged);
+    std::string feed;
+    applied.FindParameter(1, "FEED")->GetString(feed);
+    EXPECT_EQ(feed, "crude A");
+    ASSERT_NE(applied.FindParameter(2, "TEMP"), nullptr);
+
+    // The file gives the list back bit for bit, and refuses damage.
+    testsupport::TempFolder folder("nlparams");
+    const std::string path = folder / "UpdExtModelParams.bin";
+    std::string error;
+    ASSERT_TRUE(applied.SaveToFile(path, error)) << error;
+    NLParameterList back;
+    back.RestoreFromFile(path);
+    EXPECT_EQ(back.Serialize(), applied.Serialize());
+    back.FindParameter(1, "EFF")->GetDouble(eff);
+    EXPECT_EQ(eff, 0.1 + 0.2);
+    const std::string bytes = applied.Serialize();
+    for (const std::string& damaged :
+         {bytes.substr(0, bytes.size() - 9), bytes.substr(0, 30) + char(bytes[30] ^ 4) + bytes.substr(31)})
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+        EXPECT_THROW(back.RestoreFromFile(path), QVT_Exception);
+        EXPECT_EQ(back.GetCount(), 5) << "a damaged file leaves the list as it was";
+    }
+}

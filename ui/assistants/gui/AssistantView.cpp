@@ -51,10 +51,10 @@ CAssistantView::CAssistantView(CAssistantDoc& document, QWidget* parent)
         [this](UINT)
         {
             CommitGrids();
-            if (Save())
+            if (CanSave() && Save())
                 PostClose();
         },
-        [](CCmdUI& ui) { ui.Enable(TRUE); });
+        [this](CCmdUI& ui) { ui.Enable(CanSave()); });
     m_target.AddCommand(
         ID_FILE_CLOSE, [this](UINT) { PostClose(); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
     m_target.AddCommand(
@@ -235,7 +235,7 @@ void CAssistantFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (m_closing)
+    if (m_closing || m_view->ClosesAlone())
     {
         m_closed = true;
         CChildFrame::closeEvent(event);

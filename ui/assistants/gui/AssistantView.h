@@ -35,8 +35,12 @@ public:
 
     // The save road: TRUE when the tables were written (the window closes).
     virtual bool Save() = 0;
+    // Whether Save may run now (the Save command follows it).
+    virtual bool CanSave() const { return true; }
     // Commits the open cell edits of every grid and stores the grids.
     virtual void CommitGrids() = 0;
+    // A second window of the document that closes without the others.
+    virtual bool ClosesAlone() const { return false; }
     // Paints the canvas on one page of the printer.
     void Print(QPrinter& printer);
     // Closes the window (and every other window of the document) once

@@ -6,11 +6,16 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "platform/uicore/DocTemplate.h"
+#include "ui/assistants/AnalysisDocuments.h"
 #include "ui/assistants/AssistantDocuments.h"
+#include "ui/assistants/BlendDoc.h"
+#include "ui/assistants/gui/BlendView.h"
+#include "ui/assistants/gui/InfeasibilitiesView.h"
 #include "ui/assistants/gui/PeriodsView.h"
 #include "ui/assistants/gui/RecursionView.h"
 #include "ui/assistants/gui/SDView.h"
 #include "ui/assistants/gui/SolutionStatusView.h"
+#include "ui/assistants/gui/StreamsView.h"
 #include "ui/assistants/gui/SubModsView.h"
 
 #include <QApplication>
@@ -41,6 +46,28 @@ BOOL ShowSDView(CDocument& document, bool bUtilities)
     auto* doc = dynamic_cast<CSDDoc*>(&document);
     return doc && ShowAssistantFrame(*doc, new CSDView(*doc, bUtilities));
 }
+// The blend window and the three it opens on its document.
+template <class View>
+void SetBlendWindowFactory(const char* pszView)
+{
+    if (CDocTemplate* tmpl = TemplateOf(pszView))
+        tmpl->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CBlendDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new View(*doc));
+            });
+}
+
+void RegisterBlendWindows()
+{
+    if (CDocTemplate* blend = TemplateOf("CBlendView"))
+        SetDocumentFactory<CBlendDoc>(blend);
+    SetBlendWindowFactory<CBlendView>("CBlendView");
+    SetBlendWindowFactory<CBlendSpecView>("CBlendSpecView");
+    SetBlendWindowFactory<CBlendStockView>("CBlendStockView");
+    SetBlendWindowFactory<CBlendPropView>("CBlendPropView");
+}
 } // namespace
 
 void RegisterDataAssistantWindows()
@@ -55,6 +82,7 @@ void RegisterDataAssistantWindows()
                 return doc && ShowAssistantFrame(*doc, new CPeriodsView(*doc));
             });
     }
+    RegisterBlendWindows();
     if (CDocTemplate* recursion = TemplateOf("CRecursionView"))
     {
         SetDocumentFactory<CRecursionDoc>(recursion);
@@ -73,6 +101,26 @@ void RegisterDataAssistantWindows()
             {
                 auto* doc = dynamic_cast<CSolutionStatusDoc*>(&document);
                 return doc && ShowAssistantFrame(*doc, new CSolutionStatusView(*doc));
+            });
+    }
+    if (CDocTemplate* infeasibilities = TemplateOf("CInfeasibilitiesFormView"))
+    {
+        SetDocumentFactory<CInfeasibilitiesDoc>(infeasibilities);
+        infeasibilities->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CInfeasibilitiesDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new CInfeasibilitiesView(*doc));
+            });
+    }
+    if (CDocTemplate* streams = TemplateOf("CStreamsFormView"))
+    {
+        SetDocumentFactory<CStreamsDoc>(streams);
+        streams->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CStreamsDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new CStreamsView(*doc));
             });
     }
     if (CDocTemplate* subMods = TemplateOf("CSubModsView"))

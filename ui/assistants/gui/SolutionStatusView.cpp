@@ -5,6 +5,7 @@
 #include "ui/assistants/AssistantDocuments.h"
 #include "ui/assistants/SDBinding.h"
 #include "ui/assistants/SolutionStatusContent.h"
+#include "ui/assistants/gui/ReportLists.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,35 +19,6 @@ namespace
 const char* const kSortNameOrder = "&Sort Name Order";
 const char* const kSortValueOrder = "&Sort Dj/Pi Order";
 
-QTreeWidget* ReportList(QWidget* parent, int id, const QString& first, const QString& second, const QRect& place)
-{
-    auto* list = new QTreeWidget(parent);
-    list->setObjectName(QStringLiteral("id%1").arg(id));
-    list->setRootIsDecorated(false);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setAllColumnsShowFocus(true);
-    list->setHeaderLabels({first, second});
-    list->headerItem()->setTextAlignment(1, Qt::AlignRight);
-    list->setGeometry(place);
-    return list;
-}
-
-void Fill(QTreeWidget* list, const std::vector<std::pair<CString, CString>>& items)
-{
-    list->clear();
-    QList<QTreeWidgetItem*> made;
-    made.reserve(static_cast<int>(items.size()));
-    for (const auto& [first, second] : items)
-    {
-        auto* item = new QTreeWidgetItem({ToQString(first), ToQString(second)});
-        item->setTextAlignment(1, Qt::AlignRight);
-        made << item;
-    }
-    list->addTopLevelItems(made);
-    list->resizeColumnToContents(0);
-    list->resizeColumnToContents(1);
-}
 } // namespace
 
 CSolutionStatusView::CSolutionStatusView(CSolutionStatusDoc& document, QWidget* parent)
@@ -82,12 +54,12 @@ CSolutionStatusView::CSolutionStatusView(CSolutionStatusDoc& document, QWidget* 
     m_objective = label("?", 281, 22, 63, 16120);
     label("Recursion Passes:", 347, 22, 64)->setAlignment(Qt::AlignRight);
     m_passes = label("?", 412, 22, 19, 16128);
-    m_columns = ReportList(m_canvas, 16275, QStringLiteral("Columns"), QStringLiteral("Dj Value"),
-                           QRect(px(5), px(41), px(235), px(160)));
-    m_rows = ReportList(m_canvas, 16276, QStringLiteral("Rows"), QStringLiteral("Pi Value"),
-                        QRect(px(253), px(42), px(235), px(160)));
-    m_messages = ReportList(m_canvas, 16118, QStringLiteral("Pass"), QStringLiteral("Message"),
-                            QRect(px(7), px(209), px(478), px(91)));
+    m_columns = MakeReportList(m_canvas, 16275, {{QStringLiteral("Columns")}, {QStringLiteral("Dj Value"), true}},
+                               QRect(px(5), px(41), px(235), px(160)));
+    m_rows = MakeReportList(m_canvas, 16276, {{QStringLiteral("Rows")}, {QStringLiteral("Pi Value"), true}},
+                            QRect(px(253), px(42), px(235), px(160)));
+    m_messages = MakeReportList(m_canvas, 16118, {{QStringLiteral("Pass")}, {QStringLiteral("Message"), true}},
+                                QRect(px(7), px(209), px(478), px(91)));
     AddButton(1, QStringLiteral("OK"), px(440), px(4), px(50), [this]() { PostClose(); });
     ConnectHelpButton(AddButton(9, QStringLiteral("&Help"), px(440), px(21), px(50), []() {}));
 
@@ -148,9 +120,9 @@ void CSolutionStatusView::FillLists()
     }
     const CString period = m_nPeriod >= 0 ? wizard.m_periods.GetAt(m_nPeriod)->m_code.GetText() : CString();
     const CSolutionStatusContent content = BuildSolutionStatus(wizard, m_nCase, period);
-    Fill(m_columns, content.columns);
-    Fill(m_rows, content.rows);
-    Fill(m_messages, content.messages);
+    FillReportList(m_columns, ReportLines(content.columns));
+    FillReportList(m_rows, ReportLines(content.rows));
+    FillReportList(m_messages, ReportLines(content.messages));
     m_status->setText(ToQString(content.status));
     m_objective->setText(ToQString(content.objective));
     m_passes->setText(ToQString(content.passes));

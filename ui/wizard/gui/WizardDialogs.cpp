@@ -4,6 +4,7 @@
 #include "platform/gui/QtText.h"
 #include "ui/wizard/QuorWizard.h"
 #include "ui/wizard/WizardOptions.h"
+#include "util/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -231,7 +232,10 @@ int CUpdateStreamTextDlg::exec()
 
 void CUpdateStreamTextDlg::accept()
 {
-    m_strNewText = FromQString(m_new->text());
+    bool ok = true;
+    m_strNewText = FromQString(m_new->text(), &ok);
+    if (!ok)
+        ShowWarning("Characters without a Windows-1252 form were replaced by \"?\" in \"" + m_strNewText + "\".");
     m_bUpdateAll = m_all->isChecked();
     QDialog::accept();
 }

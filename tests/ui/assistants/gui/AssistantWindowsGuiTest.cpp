@@ -9,7 +9,10 @@
 #include "platform/gui/QtText.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
+#include "tests/ui/assistants/gui/AssistantGuiSupport.h"
 #include "ui/assistants/AssistantDocuments.h"
+#include "ui/assistants/gui/BlendDialogs.h"
+#include "ui/assistants/gui/BlendView.h"
 #include "ui/assistants/gui/PeriodsView.h"
 #include "ui/assistants/gui/RecursionView.h"
 #include "ui/assistants/gui/SDView.h"
@@ -36,74 +39,10 @@
 #include <fstream>
 #include <sstream>
 
+using namespace assistgui;
+
 namespace
 {
-std::string Output(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
-std::string Bytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The cells of one sheet that differ between two workbooks, as "A1=value" in
-// coordinate order, as openpyxl reads them.
-std::string ChangedCells(const std::filesystem::path& before, const std::filesystem::path& after,
-                         const std::string& sheet)
-{
-    return Output("/usr/bin/python3 -W ignore -c \"import openpyxl; "
-                  "a = openpyxl.load_workbook('" +
-                  before.string() + "')['" + sheet + "']; b = openpyxl.load_workbook('" + after.string() + "')['" +
-                  sheet +
-                  "']; "
-                  "cells = lambda s: {c.coordinate: c.value for r in s.iter_rows() for c in r "
-                  "if c.value is not None}; x, y = cells(a), cells(b); "
-                  "print(' '.join(f'{k}={y.get(k)}' for k in sorted(set(x) | set(y)) "
-                  "if x.get(k) != y.get(k)))\" 2>&1");
-}
-
-// Answers every message box with `answer` (when the box has it, else its
-// escape button) and keeps the texts.
-class BoxAnswerer
-{
-public:
-    explicit BoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Yes)
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this, answer]()
-                         {
-                             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                             if (!box)
-                                 return;
-                             texts << box->text();
-                             if (QAbstractButton* button = box->button(answer))
-                                 button->click();
-                             else
-                                 box->done(QMessageBox::Cancel);
-                         });
-        m_timer.start();
-    }
-    QString All() const { return texts.join(QStringLiteral(" | ")); }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
-
 // Types a value into a cell as a user: the cell chosen, its first character
 // into the grid (which opens the editor), the rest into the editor, Enter.
 void TypeIntoCell(CWizGridView& view, int row, int column, const QString& text)
@@ -133,85 +72,6 @@ void ClearCell(CWizGridView& view, int row, int column)
     view.setFocus();
     QTest::keyClick(&view, Qt::Key_Delete);
 }
-
-class AssistantWindowTest : public GuiTest
-{
-protected:
-    void Start(const std::string& name, std::initializer_list<const char*> siblings = {})
-    {
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-        for (const char* sibling : siblings)
-            ASSERT_TRUE(testsupport::CopyExampleModel(sibling, m_home.path() / sibling));
-        m_folder = m_home.path() / name;
-        ASSERT_TRUE(testsupport::CopyExampleModel(name, m_folder));
-        m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
-        ASSERT_TRUE(m_frame);
-        ASSERT_TRUE(theApp.m_model);
-        m_frame->show();
-    }
-    void TearDown() override
-    {
-        if (m_frame)
-        {
-            for (CAssistantFrame* frame : Frames())
-                frame->close();
-            QTest::qWait(10);
-            m_frame.reset();
-            ShutDownWindow();
-        }
-        GuiTest::TearDown();
-    }
-    bool Enabled(UINT id)
-    {
-        m_frame->Actions().UpdateAction(id);
-        QAction* action = m_frame->Actions().FindAction(id);
-        return action && action->isEnabled();
-    }
-    void Run(UINT id) { m_frame->Router().Execute(id); }
-    QList<CAssistantFrame*> Frames() const
-    {
-        QList<CAssistantFrame*> open;
-        for (CAssistantFrame* frame : m_frame->findChildren<CAssistantFrame*>())
-            if (frame->isVisible())
-                open << frame;
-        return open;
-    }
-    bool WaitAllClosed()
-    {
-        return QTest::qWaitFor([this]() { return Frames().isEmpty() && theApp.m_nOpenAssistantDocuments == 0; }, 5000);
-    }
-    template <class View>
-    View* Find() const
-    {
-        for (CAssistantFrame* frame : Frames())
-            if (auto* view = qobject_cast<View*>(frame->View()); view)
-                return view;
-        return nullptr;
-    }
-    CSDView* FindSD(bool utilities) const
-    {
-        for (CAssistantFrame* frame : Frames())
-            if (auto* view = qobject_cast<CSDView*>(frame->View()); view && view->IsUtilityView() == utilities)
-                return view;
-        return nullptr;
-    }
-    static void Press(QWidget* view, int id)
-    {
-        auto* button = view->findChild<QPushButton*>(QStringLiteral("id%1").arg(id));
-        ASSERT_NE(button, nullptr) << id;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    std::filesystem::path Keep(const std::string& book)
-    {
-        const std::filesystem::path copy = m_home.path() / ("before-" + book);
-        std::filesystem::copy_file(m_folder / book, copy, std::filesystem::copy_options::overwrite_existing);
-        return copy;
-    }
-
-    testsupport::TempFolder m_home{"assistant-windows"};
-    std::filesystem::path m_folder;
-    std::unique_ptr<CMainFrame> m_frame;
-};
 
 TEST_F(AssistantWindowTest, MenuRulesFollowTheOpenAssistantAndTheModelKind)
 {
@@ -661,3 +521,222 @@ TEST_F(AssistantWindowTest, SolutionStatusShowsEachCaseOfTheLastRun)
     EXPECT_TRUE(WaitAllClosed());
 }
 } // namespace
+
+// ---- Blending ---------------------------------------------------------------------
+
+namespace
+{
+// The objective of case 1 as `quor run --cases 1` on the folder prints it; NaN when absent.
+double RunCaseOneObjective(const std::filesystem::path& folder)
+{
+    const std::string out = Output(std::string(QUOR_PROGRAM) + " run --cases 1 '" + folder.string() + "' 2>&1");
+    const size_t at = out.find("Optimal");
+    const size_t objective = at == std::string::npos ? at : out.find("objective", at);
+    return objective == std::string::npos ? std::nan("") : std::atof(out.c_str() + objective + 9);
+}
+
+// The objective the MathProg twin reaches for a case of tests/data/refinery/expected.txt.
+double ExpectedObjective(int nCase)
+{
+    std::ifstream in(testsupport::TestDataFile("refinery/expected.txt"));
+    std::string line;
+    bool inCase = false;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("case ", 0) == 0)
+            inCase = std::atoi(line.c_str() + 5) == nCase;
+        else if (inCase && line.rfind("objective ", 0) == 0)
+            return std::atof(line.c_str() + 10);
+    }
+    return std::nan("");
+}
+
+// Works the next modal dialog of the class with `answer` once it shows.
+template <class Dialog>
+void AnswerDialog(std::function<void(Dialog*)> answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout,
+                     [timer, answer]()
+                     {
+                         if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
+                         {
+                             timer->stop();
+                             timer->deleteLater();
+                             answer(dialog);
+                         }
+                     });
+    timer->start();
+}
+
+void ClickCell(CWizGridView& view, int row, int column)
+{
+    const QRect rect = view.visualRect(view.model()->index(row, column));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rect.center());
+}
+} // namespace
+
+TEST_F(AssistantWindowTest, BlendingSulfurLimitReachesCaseFour)
+{
+    Start("Refinery");
+    const std::filesystem::path before = Keep("Blending.xlsx");
+    ASSERT_TRUE(Enabled(ID_DATA_ASSISTANT_BLENDING));
+    Run(ID_DATA_ASSISTANT_BLENDING);
+    CBlendView* view = Find<CBlendView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Frames().front()->windowTitle(), QStringLiteral("Blending Data Assistant"));
+    CWizGridView& blends = *view->GridView(BLEND_GRID_BLENDS);
+    ASSERT_EQ(blends.Grid().GetCellText(2, 0), "DSL");
+    ClickCell(blends, 2, 0);
+    ASSERT_EQ(view->Binding().m_nSelBlend, 2);
+    CWizGrid& specs = view->GridView(BLEND_GRID_SPECS)->Grid();
+    ASSERT_EQ(specs.GetCellText(2, 0), "XSUL");
+    EXPECT_EQ(specs.GetCellValue(2, 2), 3500.0);
+    TypeIntoCell(*view->GridView(BLEND_GRID_SPECS), 2, 2, QStringLiteral("3000"));
+    BoxAnswerer yes;
+    Press(view, 15111);
+    ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    EXPECT_EQ(ChangedCells(before, m_folder / "Blending.xlsx", "BLNSPEC"), "E4=3000\n");
+    EXPECT_EQ(ChangedCells(before, m_folder / "Blending.xlsx", "BLENDS"), "\n");
+    const double expected = ExpectedObjective(4);
+    EXPECT_NEAR(RunCaseOneObjective(m_folder), expected, 1e-6 * std::fabs(expected));
+}
+
+// Premium gasoline copied through the New Blend dialog, its price and octane
+// minimum set in the sales grid and the specification window: the run
+// reaches 850.0691025, the optimum glpsol gives the twin with the same blend
+// (tests/data/refinery/new_blend_twin.py PGS PGN 130 RON 97).
+TEST_F(AssistantWindowTest, BlendingCopiedBlendReachesItsTwinsOptimum)
+{
+    Start("Refinery");
+    Run(ID_DATA_ASSISTANT_BLENDING);
+    CBlendView* view = Find<CBlendView>();
+    ASSERT_NE(view, nullptr);
+    ClickCell(*view->GridView(BLEND_GRID_BLENDS), 1, 0);
+    ASSERT_EQ(view->Binding().m_nSelBlend, 1);
+    bool fixedType = false;
+    AnswerDialog<CNewBlendDlg>(
+        [&fixedType](CNewBlendDlg* dialog)
+        {
+            auto* code = dialog->findChild<QLineEdit*>(QStringLiteral("id16166"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("id16167"));
+            fixedType = !dialog->findChild<QComboBox*>(QStringLiteral("id16168"))->isEnabled();
+            // The source's code is refused, then the new one taken.
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
+            code->setText(QStringLiteral("PGN"));
+            name->setText(QStringLiteral("Super premium gasoline"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
+        });
+    {
+        BoxAnswerer ok(QMessageBox::Ok);
+        Press(view, 15115);
+        EXPECT_TRUE(ok.All().contains(QStringLiteral("already exists"))) << ok.All().toStdString();
+    }
+    EXPECT_TRUE(fixedType);
+    ASSERT_EQ(view->Binding().m_nSelBlend, 4);
+    EXPECT_EQ(view->GridView(BLEND_GRID_BLENDS)->Grid().GetCellText(4, 0), "PGN");
+    TypeIntoCell(*view->GridView(BLEND_GRID_SALES), 0, 1, QStringLiteral("130"));
+
+    CWizGridView& specs = *view->GridView(BLEND_GRID_SPECS);
+    ASSERT_EQ(specs.Grid().GetCellText(0, 0), "NRON");
+    ClickCell(specs, 0, 0);
+    Press(view, 15131);
+    CBlendSpecView* spec = Find<CBlendSpecView>();
+    ASSERT_NE(spec, nullptr);
+    EXPECT_EQ(spec->PropertyBox()->text(), QStringLiteral("RON"));
+    {
+        // One sub-window at a time.
+        BoxAnswerer ok(QMessageBox::Ok);
+        Press(view, 15120);
+        EXPECT_EQ(ok.All(), QStringLiteral("The Blend Spec window must first be closed."));
+    }
+    EXPECT_EQ(spec->GridView()->Grid().GetCellValue(0, 2), 95.0);
+    TypeIntoCell(*spec->GridView(), 0, 2, QStringLiteral("97"));
+    Press(spec, 1);
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return Find<CBlendSpecView>() == nullptr; }, 5000));
+    ASSERT_EQ(Frames().size(), 1);
+    EXPECT_EQ(view->GridView(BLEND_GRID_SPECS)->Grid().GetCellValue(0, 2), 97.0);
+
+    BoxAnswerer yes;
+    Press(view, 15111);
+    ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    EXPECT_NEAR(RunCaseOneObjective(m_folder), 850.0691025, 1e-6 * 850.0691025);
+}
+
+TEST_F(AssistantWindowTest, BlendingStockAndPropertyWindowsSaveTheirCells)
+{
+    Start("Refinery");
+    const std::filesystem::path before = Keep("Blending.xlsx");
+    Run(ID_DATA_ASSISTANT_BLENDING);
+    CBlendView* view = Find<CBlendView>();
+    ASSERT_NE(view, nullptr);
+    // Fuel oil, a formula blend: light gasoil moved in with a share, cycle oil's lowered.
+    ClickCell(*view->GridView(BLEND_GRID_BLENDS), 3, 0);
+    ASSERT_EQ(view->Binding().m_nSelBlend, 3);
+    EXPECT_EQ(view->GridView(BLEND_GRID_STOCKS)->Grid().GetColumnTotalText(2), "1.000");
+    Press(view, 15120);
+    CBlendStockView* stocks = Find<CBlendStockView>();
+    ASSERT_NE(stocks, nullptr);
+    CWizGridView& available = *stocks->GridView(0);
+    int lgo = -1;
+    for (int r = 0; r < kBlendStockGridRows; ++r)
+        if (available.Grid().GetCellText(r, 0) == "LGO")
+            lgo = r;
+    ASSERT_GE(lgo, 0);
+    ClickCell(available, lgo, 0);
+    Press(stocks, 15127);
+    CWizGridView& current = *stocks->GridView(1);
+    ASSERT_EQ(current.Grid().GetCellText(0, 0), "LCO");
+    ASSERT_EQ(current.Grid().GetCellText(1, 0), "LGO");
+    TypeIntoCell(current, 1, 2, QStringLiteral("0.05"));
+    TypeIntoCell(current, 0, 2, QStringLiteral("0.1"));
+    EXPECT_EQ(current.Grid().GetColumnTotalText(2), "1.000");
+    Press(stocks, 1);
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return Find<CBlendStockView>() == nullptr; }, 5000));
+    EXPECT_EQ(view->GridView(BLEND_GRID_STOCKS)->Grid().GetCellText(1, 0), "LGO");
+
+    // Regular gasoline's light naphtha: its octane in the property window.
+    ClickCell(*view->GridView(BLEND_GRID_BLENDS), 0, 0);
+    CWizGridView& blendStocks = *view->GridView(BLEND_GRID_STOCKS);
+    int lna = -1;
+    for (int r = 0; r < kBlendGridRows; ++r)
+        if (blendStocks.Grid().GetCellText(r, 0) == "LNA")
+            lna = r;
+    ASSERT_GE(lna, 0);
+    ClickCell(blendStocks, lna, 0);
+    Press(view, 15122);
+    CBlendPropView* properties = Find<CBlendPropView>();
+    ASSERT_NE(properties, nullptr);
+    ASSERT_EQ(properties->GridView()->Grid().GetCellText(0, 0), "RON");
+    TypeIntoCell(*properties->GridView(), 0, 1, QStringLiteral("70"));
+    Press(properties, 1);
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return Find<CBlendPropView>() == nullptr; }, 5000));
+
+    BoxAnswerer yes;
+    Press(view, 15111);
+    ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    EXPECT_EQ(ChangedCells(before, m_folder / "Blending.xlsx", "BLNMIX"), "F8=0.05 F9=0.1\n");
+    EXPECT_EQ(ChangedCells(before, m_folder / "Blending.xlsx", "BLNPROP"), "C3=70\n");
+    EXPECT_FALSE(std::isnan(RunCaseOneObjective(m_folder)));
+}
+
+TEST_F(AssistantWindowTest, ClosingTheBlendWindowClosesItsSubWindow)
+{
+    Start("Refinery");
+    Run(ID_DATA_ASSISTANT_BLENDING);
+    CBlendView* view = Find<CBlendView>();
+    ASSERT_NE(view, nullptr);
+    Press(view, 15120);
+    ASSERT_NE(Find<CBlendStockView>(), nullptr);
+    // Cancel closes the stock window alone.
+    Press(Find<CBlendStockView>(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return Frames().size() == 1; }, 5000));
+    Press(view, 15122);
+    ASSERT_EQ(Frames().size(), 2);
+    // Closing the blend window closes the property window with it.
+    for (CAssistantFrame* frame : Frames())
+        if (frame->View() == view)
+            frame->close();
+    EXPECT_TRUE(WaitAllClosed());
+}

@@ -1,0 +1,716 @@
+// One nonlinear solve of a case through the solve driver: set-up, the
+// problem loaded from NEXF or the case started on the problem in the solver,
+// the solve passes, and the end of the solve with its solution files.
+#include "app/core/EventPump.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/StatusDisplay.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseState.h"
+#include "formats/PenaltyFile.h"
+#include "formats/RunFiles.h"
+#include "formats/SolutionFile.h"
+#include "model/ModelOpenLists.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/QlavControlCallBack.h"
+#include "nonlinear/solve/QlavOptionsFile.h"
+#include "nonlinear/solve/QlavTrancol.h"
+#include "nonlinear/solve/Venk.h"
+#include "nonlinear/solve/VenkNonlinearRuns.h"
+#include "nonlinear/solve/VenkSolutionNumbers.h"
+#include "platform/nlmodel/QVT_Exception.h"
+#include "platform/os/Path.h"
+#include "platform/slp/QLAV_Control.h"
+#include "util/PathUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <ostream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const char kBaseProblem[] = "baseVenk.qvt";
+const char kPassProblem[] = "nexf.qvt";
+const char kNexfFile[] = "nexf.mps";
+const char kLastSolution[] = "VENK_Solution.dat";
+
+// The run's case lists of the solve statuses.
+VenkCaseLists g_caseLists;
+
+std::string FsPath(const CString& path)
+{
+    std::string p = path.str();
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return p;
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+bool CopyOver(const std::string& from, const std::string& to)
+{
+    std::error_code ec;
+    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) && !ec;
+}
+
+void Remove(const std::string& path)
+{
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+const CAssembledCase* CurrentCase()
+{
+    return GetCaseState(theApp).m_pCurrentCase;
+}
+
+int CurrentCaseNumber()
+{
+    const CAssembledCase* c = CurrentCase();
+    return c != nullptr ? c->m_nCase : 0;
+}
+
+void Message(const CString& text, int severity = RUNMSG_INFO)
+{
+    WriteRunMessage(text, severity);
+}
+
+// "   %s" for a short server text, else a pointer to the iteration log.
+void ServerTextMessage(const std::string& text, std::size_t limit)
+{
+    if (text.size() >= limit)
+        Message("   See the iteration log for details");
+    else
+        Message(CString("   ") + text.c_str());
+}
+
+} // namespace
+
+VenkCaseLists& GetVenkCaseLists()
+{
+    return g_caseLists;
+}
+
+struct CQlav::SolveState
+{
+    int status = kQlavSolveNone;
+    int startPoints = 0;
+    CString solutionFile;
+    CString caseNumberText;
+    int pass = 0;
+    int passes = 1;
+    double absoluteDifference = 0;
+    double relativeDifference = 0;
+};
+
+void CQlav::PostRunMessage(const char* text)
+{
+    // The run log is line by line: line feeds alone make no line.
+    CString line(text);
+    line.Trim("\r\n");
+    if (!line.IsEmpty())
+        Message(line);
+}
+
+void CQlav::PostTimedRunMessage(const char* text)
+{
+    char when[64] = {0};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(when, sizeof when, "%c", &local);
+    CString line;
+    line.Format("%s --> %s", text, when);
+    PostRunMessage(line.GetString());
+}
+
+void CQlav::BuildModelList()
+{
+    m_ModelFiles.clear();
+    m_NameModels.clear();
+    if (m_pModel == nullptr)
+        return;
+    if (m_pModel->IsGlobal())
+    {
+        const CLocalModelLists& lists = GetLocalModelLists(theApp);
+        for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+        {
+            CQuorModelFile* local = lists.m_localModelFiles[i];
+            CNameModel record;
+            record.m_strTag = local->m_strModelName;
+            record.m_nModelIndex = i;
+            record.m_strModelName = local->m_strModelName;
+            record.m_fFactor = static_cast<float>(local->m_settings.m_VTW.GetValue());
+            m_NameModels.push_back(record);
+            m_ModelFiles.push_back(local);
+        }
+        std::stable_sort(m_NameModels.begin(), m_NameModels.end(),
+                         [](const CNameModel& a, const CNameModel& b) { return a.m_strTag.Compare(b.m_strTag) < 0; });
+        return;
+    }
+    CNameModel record;
+    record.m_strModelName = m_pModel->m_strModelName;
+    record.m_fFactor = static_cast<float>(m_pModel->m_settings.m_VTW.GetValue());
+    m_NameModels.push_back(record);
+    m_ModelFiles.push_back(m_pModel);
+}
+
+int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem, const CString* logName,
+                 const int* scheduleUpdates)
+{
+    if (m_pControl == nullptr || m_pProblem == nullptr || m_pModel == nullptr)
+    {
+        log << "The nonlinear solver has not been started\n";
+        return kQlavSolveNone;
+    }
+    const CModelSettingValues& s = m_pModel->m_settings;
+    const std::string folder = FsPath(m_pModel->GetModelDirectory());
+    SolveState state;
+    m_strLogName = logName != nullptr ? *logName : CString();
+
+    // The case the solver reports on.
+    const CAssembledCase* current = CurrentCase();
+    if (current != nullptr)
+    {
+        CString id;
+        id.Format("%06d", current->m_nCase);
+        m_pControl->SetCaseName(id.str());
+        m_pControl->SetCaseDescription(current->m_strName.str());
+    }
+    else
+    {
+        m_pControl->SetCaseName("base");
+        m_pControl->SetCaseDescription("BASE CASE");
+    }
+    PostRunMessage("\n\n");
+    PostTimedRunMessage(s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0 ? "Start Optimization     "
+                        : s.m_VENK_MS_On.GetValue() != 0                    ? "Using Multi Start     "
+                                                                            : "Prove Global Optimization ");
+    PostRunMessage("\n\n");
+    SetStatusBarText("Optimizing ...");
+    SetTrancolOptions(*m_pControl, *m_pModel);
+
+    // Options: the settings' file, then the user's own options over it.
+    QlavRunFacts facts;
+    facts.startSolutionNumber = GetVenkStartSolutionNumber();
+    WriteQlavOptionsFile(*m_pControl, s, facts);
+    const std::string userOptions = folder + "/QLAV_Options_STD.dat";
+    if (Exists(userOptions) && m_pControl->ReadOptionsFile(userOptions) != 0)
+        Message("Error while reading QLAV_Options_STD.dat. Please see QLAV_Control.log for more information.",
+                RUNMSG_ERROR);
+    if (s.m_VENK_ShortcutDistlOn.GetValue() != 0)
+        m_pControl->SetOption("FEASREDUCTION", "NO");
+
+    BuildModelList();
+    if (loadProblem != nullptr && *loadProblem != 0)
+    {
+        if (!LoadFromNexf(log, saveBase != nullptr && *saveBase != 0))
+            return kQlavSolveNone;
+    }
+    else if (!StartCase(log, state))
+        return kQlavSolveNone;
+    (void)scheduleUpdates; // the scheduling updates come with the scheduling solve
+    SaveCaseProblem(log, state);
+    if (!RunSolvePasses(log, state))
+        return state.status;
+    return FinishSolve(log, state);
+}
+
+bool CQlav::ReadLpSolution(CString& error)
+{
+    m_LpStartNames.clear();
+    m_LpStartValues.clear();
+    if (m_pModel == nullptr)
+    {
+        error = "No model to read the LP solution of";
+        return false;
+    }
+    SolutionFileData data;
+    const CString path = MakeAbsolutePath(m_pModel->GetModelDirectory(), runfiles::kSolution);
+    if (!ReadSolutionFile(path, data, error))
+    {
+        error = "The LP solution does not start the nonlinear case: " + error;
+        return false;
+    }
+    for (std::size_t k = static_cast<std::size_t>(std::max(0, data.RowCount())); k < data.records.size(); ++k)
+    {
+        CString name = data.records[k].name;
+        name.TrimRight();
+        m_LpStartNames.push_back(name.str());
+        m_LpStartValues.push_back(data.records[k].values[0]);
+    }
+    return true;
+}
+
+bool CQlav::LoadFromNexf(std::ostream& log, bool saveBase)
+{
+    const std::string folder = FsPath(m_pModel->GetModelDirectory());
+    const std::string nexf = folder + "/" + kNexfFile;
+    log << "Loading Problem from NEXF : " << nexf << " ...\n";
+    // A problem replaced by a new one has nothing of the previous case to put back.
+    m_ModifyRecords.clear();
+    m_LpStartNames.clear();
+    m_LpStartValues.clear();
+    if (m_pControl->LoadProblem(nexf) != 0)
+    {
+        std::string text;
+        m_pControl->GetErrorMessage(1, text);
+        log << "Failure Loading Problem from NEXF\n"
+            << "Error Msg from server: " << text << "\n"
+            << "\n Stopping VENK Server\n";
+        Message("Cannot load Problem from NEXF.");
+        Message("  See " + m_strDetailsPath + " for details.");
+        return false;
+    }
+    log << "Loading Completed.\n\n";
+    if (saveBase)
+    {
+        std::string error;
+        if (!m_pProblem->SaveProblem(folder + "/" + kBaseProblem, error))
+            log << "The base problem was not saved: " << error << "\n";
+        m_bReloadBase = false;
+        ApplyCaseModifications(log);
+    }
+    return true;
+}
+
+bool CQlav::StartCase(std::ostream& log, SolveState& state)
+{
+    const CModelSettingValues& s = m_pModel->m_settings;
+    const std::string folder = FsPath(m_pModel->GetModelDirectory());
+    bool fromCase = false;
+    const int start = GetVenkStartSolutionNumber(&fromCase);
+    state.startPoints = 0;
+    state.solutionFile = start != 0 ? VenkSolutionFileName(start) : CString(kLastSolution);
+    if (m_bReloadBase)
+    {
+        log << "Loading Base Case and applying Case update...\n\n";
+        try
+        {
+            m_pProblem->RestoreProblem(folder + "/" + kBaseProblem);
+        }
+        catch (const QVT_Exception& e)
+        {
+            log << "The base problem could not be restored: " << e.what() << "\n";
+            Message(CString("The base problem of the nonlinear run could not be restored: ") + e.what(), RUNMSG_ERROR);
+            return false;
+        }
+        // The restored problem holds none of the earlier case's changes.
+        m_ModifyRecords.clear();
+    }
+    ApplyCaseModifications(log);
+    if (!m_LpStartNames.empty())
+    {
+        m_pControl->SetInitialPoint(m_LpStartNames, m_LpStartValues);
+        m_LpStartNames.clear();
+        m_LpStartValues.clear();
+    }
+    if (start != 0 && (fromCase || IsLoadPreviousCaseBasisOn() == 0))
+    {
+        const std::string path = folder + "/" + state.solutionFile.str();
+        if (m_pControl->ReadSolutionFile(path) == 0)
+        {
+            Message(" ");
+            Message(" Read solution file " + state.solutionFile);
+            ++state.startPoints;
+        }
+    }
+    (void)s;
+    m_bReloadBase = false;
+    return true;
+}
+
+void CQlav::SaveCaseProblem(std::ostream& log, SolveState& state)
+{
+    const CAssembledCase* current = CurrentCase();
+    state.caseNumberText = "";
+    if (current != nullptr && current->m_nSaveSol >= 0)
+    {
+        state.caseNumberText.Format("%06d", current->m_nSaveSol);
+        const CString name = "Venk" + state.caseNumberText + ".qvt";
+        Message(" ");
+        Message(" Save QVT file " + name);
+        std::string error;
+        if (!m_pProblem->SaveProblem(FsPath(m_pModel->GetModelDirectory()) + "/" + name.str(), error))
+            log << "The case problem was not saved: " << error << "\n";
+    }
+}
+
+bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
+{
+    const CModelSettingValues& s = m_pModel->m_settings;
+    const std::string folder = FsPath(m_pModel->GetModelDirectory());
+    m_pProblem->SetModelDirectory(folder);
+    m_pProblem->SetTraceLevel(s.m_QLAV_TraceLevel.GetValue());
+    PostRunMessage("\n\n");
+    PostTimedRunMessage("Start solve            ");
+    PostRunMessage("\n\n");
+
+    state.pass = 0;
+    state.passes = 1;
+    if (s.m_VENK_ResolveOn.GetValue() != 0 && s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0)
+        state.passes = std::max(1, s.m_VENK_MaxResolvePasses.GetValue());
+    const double relativeTolerance = s.m_RelativeResolveTolerance.GetValue();
+    const double objectiveTolerance = s.m_QLAV_ObjectiveConvergenceTolerance.GetValue();
+    m_dPreviousObjective = 1e30;
+    m_strKeptSolution = m_strKeptProblem = "";
+    m_nKeptPass = -1;
+    std::string text;
+    while (state.pass < state.passes)
+    {
+        QlavRunFacts facts;
+        facts.startSolutionNumber = GetVenkStartSolutionNumber();
+        WriteQlavOptionsFile(*m_pControl, s, facts);
+        const std::string userOptions = m_pControl->GetWorkDirectory() + "/QLAV_Options_STD.dat";
+        if (Exists(userOptions))
+            m_pControl->ReadOptionsFile(userOptions);
+        // The breakers the solver may choose by the problem's size.
+        std::string feas;
+        m_pControl->GetOption("FEASREDUCTION", feas);
+        const int equations = static_cast<int>(m_pProblem->Rows().size());
+        if (equations > 0 && feas == "10")
+            m_pControl->SetOption("FEASREDUCTION", equations < 15000 ? "NO" : equations < 30000 ? "YES" : "ADD");
+        if (s.m_VENK_ShortcutDistlOn.GetValue() != 0)
+            m_pControl->SetOption("FEASREDUCTION", "NO");
+        if (m_pControl->InitialValueBoundReset() != 0)
+        {
+            m_pControl->GetErrorMessage(1, text);
+            log << "\n Failure during VENK InitialValueBoundReset\n"
+                << "Error Msg from server: " << text << "\n";
+            Message("Failure during VENK InitialValueBoundReset");
+            return false;
+        }
+        if (m_pControl->Initialize() != 0)
+        {
+            m_pControl->GetErrorMessage(1, text);
+            log << "\n Failure during VENK Initialization\n"
+                << "Error Msg from server: " << text << "\n";
+            Message("Failure during VENK Initialization");
+            ServerTextMessage(text, 98);
+            return false;
+        }
+        CString passText;
+        if (state.pass > 0)
+            passText.Format("Solving again: %d", state.pass + 1);
+        else
+        {
+            m_pControl->SetTolerance(1e-6);
+            if (m_pControl->RunStep(kQlavStepLpInit) != 0)
+            {
+                m_pControl->GetErrorMessage(1, text);
+                Message("LP failure during VENK Initialization");
+                ServerTextMessage(text.empty() ? std::string("the frozen LP has no solution") : text, 98);
+            }
+            m_pProblem->GetProblemSize(m_nVariables, m_nEquations, m_nNonZeros);
+            Message("The Full NonLinear Model has:");
+            passText.Format("     %10d Variables, %10d Equations, %10d Non Zeros", m_nVariables, m_nEquations,
+                            m_nNonZeros);
+        }
+        Message(passText);
+        m_pControl->SetTolerance(1e-6);
+        state.status = SolveQlav(log);
+        std::string error;
+        if (!m_pProblem->SaveProblem(folder + "/" + kPassProblem, error))
+            log << "The pass problem was not saved: " << error << "\n";
+        state.absoluteDifference = std::fabs(m_dObjective - m_dPreviousObjective);
+        state.relativeDifference = m_dPreviousObjective != 0
+                                       ? state.absoluteDifference / std::fabs(m_dPreviousObjective)
+                                       : state.absoluteDifference / (std::fabs(m_dPreviousObjective) + 1);
+        const bool stop = PumpMessages() != FALSE || theApp.m_bStopRequested ||
+                          relativeTolerance >= state.relativeDifference ||
+                          objectiveTolerance >= state.absoluteDifference;
+        KeepBestSolution(log, m_dObjective, state.pass, stop || state.pass == state.passes - 1);
+        if (stop)
+            break;
+        m_dPreviousObjective = m_dObjective;
+        ++state.pass;
+    }
+    if (state.passes > 1 && state.pass == state.passes)
+    {
+        CString line;
+        line.Format("Re-solve did not converge in %d passes", state.passes);
+        Message(line);
+        line.Format("   Absolute Obj Fn diff = %g, Relative Obj Fn diff = %g", state.absoluteDifference,
+                    state.relativeDifference);
+        Message(line);
+        Message("  Try increasing Maximum Resolve Passes");
+    }
+    return true;
+}
+
+void CQlav::KeepBestSolution(std::ostream&, double objective, int pass, bool last)
+{
+    // Without the equation-oriented generator only the last pass is kept.
+    if (m_pModel->m_settings.m_UseVenkMGOn.GetValue() == 0 && !last)
+        return;
+    if (m_nKeptPass >= 0 && m_dKeptObjective >= objective)
+        return;
+    const std::string folder = FsPath(m_pModel->GetModelDirectory());
+    const CString suffix = "." + CString(std::to_string(pass).c_str());
+    m_strKeptProblem = CString(kPassProblem) + suffix;
+    if (!CopyOver(folder + "/" + kPassProblem, folder + "/" + m_strKeptProblem.str()))
+        m_strKeptProblem = "";
+    const int save = GetVenkSaveSolutionNumber();
+    m_strKeptSolution = (save != 0 ? VenkSolutionFileName(save) : CString(kLastSolution)) + suffix;
+    if (m_pControl->WriteSolutionFile(folder + "/" + m_strKeptSolution.str()) != 0)
+        m_strKeptSolution = "";
+    m_dKeptObjective = objective;
+    m_nKeptPass = pass;
+}
+
+int CQlav::FinishSolve(std::ostream& log, SolveState& state)
+{
+    const CModelSettingValues& s = m_pModel->m_settings;
+    const std::string folder = FsPath(m_pModel->GetModelDirectory());
+    PostRunMessage("\n");
+    PostTimedRunMessage("End optimization       ");
+    PostRunMessage("\n\n");
+    const bool stopped = m_pHostCallBack != nullptr && m_pHostCallBack->m_bStopped;
+    const bool optimal = state.status == kQlavSolveConverged || state.status == kQlavSolveActivePenalties;
+    if (!(state.passes > 1 && state.pass == state.passes) && optimal && !stopped && TrancolReportWanted(s) &&
+        s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0)
+        WriteTrancolReport(*m_pControl, CurrentCase());
+
+    const int save = GetVenkSaveSolutionNumber();
+    state.solutionFile = save != 0 ? VenkSolutionFileName(save) : CString(kLastSolution);
+    const std::string solution = folder + "/" + state.solutionFile.str();
+    if (!m_strKeptProblem.IsEmpty())
+    {
+        CopyOver(folder + "/" + m_strKeptProblem.str(), folder + "/" + kPassProblem);
+        Remove(folder + "/" + m_strKeptProblem.str());
+        m_strKeptProblem = "";
+    }
+    if (!m_strKeptSolution.IsEmpty())
+    {
+        const std::string copy = folder + "/" + m_strKeptSolution.str();
+        // A saved solution is a start a later case may take for a good one:
+        // a solve that did not reach a solution keeps only the last one.
+        if (optimal || state.solutionFile == kLastSolution)
+        {
+            CopyOver(copy, solution);
+            PostTimedRunMessage(" Wrote solution file " + state.solutionFile);
+            PostRunMessage("\n\n");
+        }
+        if (state.solutionFile != kLastSolution)
+            CopyOver(copy, folder + "/" + kLastSolution);
+        Remove(copy);
+        m_strKeptSolution = "";
+    }
+    else
+    {
+        std::string text;
+        m_pControl->GetErrorMessage(1, text);
+        log << "Failure writing solution information to file\n"
+            << "Error Msg from server: " << text << "\n";
+        Remove(solution);
+    }
+    m_nKeptPass = -1;
+
+    // The engine's files of the solution: the wide solution file, duals
+    // from the final LP, and the recursion files with the solved qualities.
+    CString error;
+    const CString solutionFile = CString((folder + "/solutionfil.fil").c_str());
+    if (!WriteNonlinearSolutionFile(*m_pControl, m_pControl->LastStatus(), solutionFile, error))
+    {
+        Message(error, RUNMSG_ERROR);
+        RemovePath(solutionFile);
+    }
+    else if (!WriteNonlinearRecursionFiles(*m_pControl, CString(folder.c_str()), error))
+        Message("The recursion files of the nonlinear solution were not written: " + error, RUNMSG_WARNING);
+    return state.status;
+}
+
+int CQlav::SolveQlav(std::ostream& log)
+{
+    const CModelSettingValues& s = m_pModel->m_settings;
+    if (m_pHostCallBack != nullptr)
+    {
+        m_pHostCallBack->m_bDisplayIterations = true;
+        m_pHostCallBack->m_bStopped = false;
+    }
+    m_nSolveStatus = kQlavSolveConverged;
+    theApp.m_strRunStatus = "CONVERGED SOLUTION";
+    int status = 0;
+    if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 && s.m_VENK_MS_On.GetValue() != 0)
+    {
+        // The multistart over parallel processes is not there yet.
+        status = m_pControl->RunStep(kQlavStepMultiStartMpi);
+    }
+    else
+    {
+        if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0)
+        {
+            Message("The global-optimality server is not available: the case is solved from its start point",
+                    RUNMSG_WARNING);
+            log << "The global-optimality server is not available\n";
+        }
+        const CAssembledCase* current = CurrentCase();
+        if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || s.m_VENK_ResolveOn.GetValue() > 0 ||
+            theApp.m_nAnalysisKind > 0 || (current != nullptr && current->m_bFbr != 0))
+            m_pControl->SetWarmStart(1);
+        status = m_pControl->RunStep(kQlavStepSolve);
+    }
+    const bool stopped = m_pHostCallBack != nullptr && m_pHostCallBack->m_bStopped;
+    int result = kQlavSolveConverged;
+    if (status == kSlpConverged)
+    {
+        if (s.m_ApplyPenalties.GetValue() != 0 && PenaltiesActive())
+            result = kQlavSolveActivePenalties;
+    }
+    else if (!stopped)
+    {
+        std::string text;
+        m_pControl->GetErrorMessage(1, text);
+        if (status == kSlpLibraryError)
+        {
+            log << "Error Msg from server: " << text << "\n";
+            result = kQlavSolveFailed;
+            Message(CString("Error Msg from server: ") + text.c_str(), RUNMSG_ERROR);
+        }
+        else
+        {
+            if (text.empty())
+                text = SlpStatusText(status);
+            log << "\n Failure during Solve\n"
+                << "Error Msg from server: " << text << "\n";
+            Message("Failed to find solution.");
+            ServerTextMessage(text, 106);
+            switch (status)
+            {
+            case kSlpUnbounded: result = kQlavSolveUnbounded; break;
+            case kSlpBreakersLeft:
+            case kSlpLpInfeasible: result = kQlavSolveInfeasible; break;
+            case kSlpIterationLimit:
+            case kSlpStepReductionsExhausted: result = kQlavSolveIterationLimit; break;
+            case kSlpTimeLimit: result = kQlavSolveTimeLimit; break;
+            default: result = kQlavSolveFailed; break;
+            }
+        }
+    }
+    RecordSolveStatus(result);
+    return result;
+}
+
+bool CQlav::PenaltiesActive() const
+{
+    const int number = CurrentCaseNumber();
+    CString name;
+    if (number == 0)
+        name = runfiles::kPenalty;
+    else
+        name.Format("penalty%06d.dat", number);
+    const std::string path = m_pControl->GetWorkDirectory() + "/" + name.str();
+    if (!Exists(path))
+        return false;
+    std::vector<PenaltyEntry> entries;
+    CString error;
+    if (!ReadPenaltyFile(CString(path.c_str()), entries, error))
+    {
+        Message("The penalty columns were not checked: " + error, RUNMSG_WARNING);
+        return false;
+    }
+    std::vector<double> x;
+    m_pControl->GetColumnValues(x);
+    std::map<std::string, double> collected;
+    auto starts = [](const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; };
+    for (const PenaltyEntry& e : entries)
+    {
+        const std::string row = e.rowName.str(), column = e.columnName.str();
+        const int j = m_pProblem->FindColumn(column);
+        if (j < 0)
+            continue;
+        const bool penaltyRow = starts(row, "Epenrow") && (starts(column, "d") || starts(column, "u") ||
+                                                           starts(column, "x") || starts(column, "n"));
+        const bool objectiveRow = starts(row, "OBJFN") && (starts(column, "SEL") || starts(column, "PURC") ||
+                                                           starts(column, "ICST") || starts(column, "IPRC"));
+        if (penaltyRow || objectiveRow)
+            collected.emplace(column, x[static_cast<std::size_t>(j)]);
+    }
+    // A purchase and a sale of one stream both active, or any other penalty
+    // column active, is an active penalty.
+    for (const auto& [column, value] : collected)
+    {
+        const bool purchase = starts(column, "PURC"), sale = starts(column, "SELL");
+        if ((purchase || sale) && std::fabs(value) > 1e-8)
+        {
+            const auto other = collected.find((purchase ? "SELL" : "PURC") + column.substr(4));
+            if (other != collected.end() && std::fabs(other->second) > 1e-6)
+                return true;
+            continue;
+        }
+        if (!purchase && !sale && std::fabs(value) > 1e-8)
+            return true;
+    }
+    return false;
+}
+
+void CQlav::RecordSolveStatus(int code)
+{
+    double objective = 0;
+    m_pControl->GetObjectiveValue(objective);
+    m_dObjective = objective;
+    const bool stopped = m_pHostCallBack != nullptr && m_pHostCallBack->m_bStopped;
+    const int number = CurrentCaseNumber();
+    if (stopped)
+    {
+        m_nSolveStatus = kQlavSolveConverged;
+        theApp.m_strRunStatus = "USER EXIT";
+        Message("User stopped before convergence.");
+        return;
+    }
+    VenkCaseLists& lists = GetVenkCaseLists();
+    switch (code)
+    {
+    case kQlavSolveFailed:
+        m_nSolveStatus = 3;
+        theApp.m_strRunStatus = "FAILED TO INITIALIZE";
+        Message("Initialization Failed.");
+        break;
+    case kQlavSolveIterationLimit:
+        m_nSolveStatus = 3;
+        theApp.m_strRunStatus = "MAXPASS EXCEEDED";
+        Message("Maximum Iteration Exceeded.");
+        lists.infeasibleCases.push_back(number);
+        break;
+    case kQlavSolveUnbounded:
+        m_nSolveStatus = 5;
+        theApp.m_strRunStatus = "UNBOUNDED SOLUTION";
+        Message("Unbounded Problem");
+        break;
+    case kQlavSolveInfeasible:
+        m_nSolveStatus = 2;
+        theApp.m_strRunStatus = "INFEASIBLE SOLUTN";
+        Message("Infeasible Problem.");
+        lists.infeasibleCases.push_back(number);
+        break;
+    case kQlavSolveTimeLimit:
+        m_nSolveStatus = 6;
+        theApp.m_strRunStatus = "MAX TIME";
+        break;
+    case kQlavSolveActivePenalties:
+        m_nSolveStatus = 10;
+        theApp.m_strRunStatus = "ACTIVE PENALTIES";
+        break;
+    default:
+        m_nSolveStatus = 1;
+        theApp.m_strRunStatus = "CONVERGED SOLUTION";
+        Message("Successful Solution.");
+        if (m_pModel->m_settings.m_AutomaticPenaltiesMode.GetValue() != 0 &&
+            m_pModel->m_settings.m_ApplyPenalties.GetValue() == 0)
+        {
+            lists.convergedCases.push_back(number);
+            lists.caseResults.emplace(number, std::make_pair(theApp.m_strRunStatus, m_dObjective));
+        }
+        break;
+    }
+}

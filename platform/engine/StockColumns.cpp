@@ -1,0 +1,43 @@
+#include "platform/engine/StockColumns.h"
+
+namespace qengine
+{
+
+void AddStockColumns(LpMatrix& m, double opening, double unitsPerRow, const std::vector<StockPeriod>& periods)
+{
+    const double f = unitsPerRow, c = 1 / unitsPerRow;
+    int lastExcess = -1, lastDeficit = -1;
+    for (const StockPeriod& p : periods)
+    {
+        const int excess = m.AddColumn(p.excess), deficit = m.AddColumn(p.deficit);
+        m.Column(excess).upper = p.max >= kInfinity ? kInfinity : (p.max - p.target) * f;
+        m.Column(deficit).upper = (p.target - p.min) * f;
+        const double perDay = 1 / p.length;
+        m.Set(excess, p.balance, perDay);
+        m.Set(deficit, p.balance, -perDay);
+        if (lastExcess >= 0)
+        {
+            m.Set(lastExcess, p.balance, -perDay);
+            m.Set(lastDeficit, p.balance, perDay);
+        }
+        m.Row(p.balance).rhs += (opening - p.target) * f * perDay;
+        m.Add(deficit, p.money, -p.penalty);
+        if (p.holding != 0)
+        {
+            const double half = p.holding * c / 2;
+            m.Add(excess, p.money, -half);
+            m.Add(deficit, p.money, half);
+            if (lastExcess >= 0)
+            {
+                m.Add(lastExcess, p.money, -half);
+                m.Add(lastDeficit, p.money, half);
+            }
+            m.Row(p.money).rhs += p.holding * (opening + p.target) / 2;
+        }
+        opening = p.target;
+        lastExcess = excess;
+        lastDeficit = deficit;
+    }
+}
+
+} // namespace qengine

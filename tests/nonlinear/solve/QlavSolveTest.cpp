@@ -1,0 +1,230 @@
+// The solve driver's cases on one nonlinear problem: the first case loads the
+// problem and keeps it as the base, later cases put the base back and apply
+// their own "modify.dat", each solve ends with its status, run status text
+// and solution files.
+#include "app/core/QUOR32App.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseState.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/Venk.h"
+#include "platform/slp/QLAV_Control.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+// Haverly's first pooling problem, profit maximised; from sulphur 1.2 a
+// local solve reaches the best profit 400 (B's cost 16) or 750 (cost 13).
+const char kHaverly[] = "NAME      HAVERLY1\n"
+                        "XTNDFMT\n"
+                        "XLINEAR\n"
+                        " N  OBJFN             -6            A\n"
+                        " N  OBJFN             -16           B\n"
+                        " N  OBJFN             9             PX\n"
+                        " N  OBJFN             15            PY\n"
+                        " N  OBJFN             -1            CX\n"
+                        " N  OBJFN             5             CY\n"
+                        " E  POOL              1             A\n"
+                        " E  POOL              1             B\n"
+                        " E  POOL              -1            PX\n"
+                        " E  POOL              -1            PY\n"
+                        " E  QPOOL             3             A\n"
+                        " E  QPOOL             1             B\n"
+                        " E  QPOOL             -1            PX                QSUL\n"
+                        " E  QPOOL             -1            PY                QSUL\n"
+                        " L  SPECX             1             PX                QSUL\n"
+                        " L  SPECX             -2.5          PX\n"
+                        " L  SPECX             -0.5          CX\n"
+                        " L  SPECY             1             PY                QSUL\n"
+                        " L  SPECY             -1.5          PY\n"
+                        " L  SPECY             0.5           CY\n"
+                        " L  DEMX              1             PX\n"
+                        " L  DEMX              1             CX\n"
+                        " L  DEMY              1             PY\n"
+                        " L  DEMY              1             CY\n"
+                        "RHS\n"
+                        "    RHS1              DEMX              100\n"
+                        "    RHS1              DEMY              200\n"
+                        "BOUNDS\n"
+                        " LO BND1              QSUL              1\n"
+                        " UP BND1              QSUL              3\n"
+                        "INITIAL\n"
+                        "                      QSUL              1.2\n"
+                        "ENDATA\n";
+
+// A modify.dat record line in its fixed columns.
+std::string Record(double value, const std::string& row, const std::string& column)
+{
+    char line[80];
+    std::snprintf(line, sizeof line, "%-15s%-13.6g%3s%-9s %-9s", "", value, "", row.c_str(), column.c_str());
+    return std::string(line) + "\n";
+}
+
+void Write(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class QlavSolveCases : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        model.SetModelDirectory(folder.str().c_str());
+        model.m_strModelName = "POOL";
+        Write(folder / "nexf.mps", kHaverly);
+        theApp.m_strListingBaseName = "";
+        GetVenkCaseLists() = VenkCaseLists();
+        theApp.m_bIdle = false; // as during a run: no stop asked for
+    }
+    void TearDown() override
+    {
+        GetCaseState(theApp).m_pCurrentCase = nullptr;
+        theApp.m_bIdle = true;
+    }
+
+    // Runs `cases` in one session; each gets the started driver.
+    void Session(const std::function<void(CQlav&)>& cases)
+    {
+        RunVenkSession(model, MODELTYPE_STANDARD,
+                       [&]
+                       {
+                           CVENK* run = CurrentVenkRun();
+                           EXPECT_NE(run, nullptr);
+                           if (run != nullptr)
+                               cases(*run->m_pQlav);
+                           return 1;
+                       });
+    }
+
+    int Solve(CQlav& qlav, int saveBase, int loadProblem, int caseNumber)
+    {
+        current.m_nCase = caseNumber;
+        current.m_strName.Format("Case %d", caseNumber);
+        GetCaseState(theApp).m_pCurrentCase = &current;
+        const CString label = "CASE " + CString(std::to_string(caseNumber).c_str());
+        const int updates = 0;
+        log.str("");
+        return qlav.Solve(log, &saveBase, &loadProblem, &label, &updates);
+    }
+
+    testsupport::TempFolder folder{"qlav-solve"};
+    CQuorModelFile model;
+    CAssembledCase current{1, -1, "POOL", "Case 1"};
+    std::ostringstream log;
+};
+
+} // namespace
+
+TEST_F(QlavSolveCases, LaterCasesStartFromTheBaseWithTheirOwnChanges)
+{
+    Session(
+        [&](CQlav& qlav)
+        {
+            // The first case: loaded, kept as the base, solved.
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
+            EXPECT_EQ(theApp.m_strRunStatus, "CONVERGED SOLUTION");
+            EXPECT_TRUE(std::filesystem::exists(folder / "baseVenk.qvt"));
+            EXPECT_TRUE(std::filesystem::exists(folder / "VENK_Solution.dat"));
+            EXPECT_TRUE(std::filesystem::exists(folder / "solutionfil.fil"));
+            EXPECT_FALSE(std::filesystem::exists(folder / "VENK_Solution.dat.0")) << "the pass's copy is gone";
+
+            // B's cost 13 on the base problem (Haverly 3).
+            Write(folder / "modify.dat", "* case 2\n" + Record(-13, "OBJFN", "B"));
+            qlav.m_bReloadBase = true;
+            current.m_nSaveSol = 7;
+            ASSERT_EQ(Solve(qlav, 0, 0, 2), kQlavSolveConverged) << log.str();
+            EXPECT_NEAR(qlav.m_dObjective, 750, 1e-4);
+            EXPECT_NE(log.str().find("Making VENK modifications for CASE 2"), std::string::npos) << log.str();
+            EXPECT_TRUE(std::filesystem::exists(folder / "Venk000007.qvt"));
+            EXPECT_TRUE(std::filesystem::exists(folder / "VENK_Solution.007"));
+            current.m_nSaveSol = -1;
+
+            // No demand at all: the case is infeasible, said so, and listed.
+            Write(folder / "modify.dat", Record(-1, "DEMX", "RHS") + Record(-1, "DEMY", "RHS"));
+            EXPECT_EQ(Solve(qlav, 0, 0, 3), kQlavSolveInfeasible) << log.str();
+            EXPECT_EQ(theApp.m_strRunStatus, "INFEASIBLE SOLUTN");
+            EXPECT_EQ(GetVenkCaseLists().infeasibleCases, std::vector<int>{3});
+
+            // The next case puts back what case 3 changed (case 2's cost is
+            // gone with the base restore) and solves the base problem again.
+            Write(folder / "modify.dat", "* no changes\n");
+            ASSERT_EQ(Solve(qlav, 0, 0, 4), kQlavSolveConverged) << log.str();
+            EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
+        });
+}
+
+TEST_F(QlavSolveCases, ModificationsRecordWhatTheyReplaceAndSayWhatTheyCannotFind)
+{
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 0, 1, 1), kQlavSolveConverged) << log.str();
+            IQVTMgr& p = *qlav.m_pProblem;
+            const auto col = [&](const char* n) { return p.Columns()[static_cast<std::size_t>(p.FindColumn(n))]; };
+            const auto row = [&](const char* n) { return p.Rows()[static_cast<std::size_t>(p.FindRow(n))]; };
+            // The engine's bound codes (LO, UP, FX) and the names MIN, MAX, FIX.
+            Write(folder / "modify.dat",
+                  Record(5, "MIN", "A") + Record(50, "UP", "B") + Record(7, "FIX", "CX") + Record(90, "DEMX", "RHS") +
+                      Record(20, "DEMY", "RNG") + Record(-12, "OBJFN", "B") + Record(1, "MIN", "NOPE") +
+                      Record(1, "FIX", "NOPE") + Record(1, "NOROW", "RHS") + Record(1, "DEMX", "PY"));
+            qlav.ApplyCaseModifications(log);
+            EXPECT_EQ(col("A").m_dLower, 5);
+            EXPECT_EQ(col("B").m_dUpper, 50);
+            EXPECT_EQ(col("CX").m_dLower, 7);
+            EXPECT_EQ(col("CX").m_dUpper, 7);
+            EXPECT_EQ(row("DEMX").m_dRhs, 90);
+            EXPECT_TRUE(row("DEMY").m_bHasRange);
+            EXPECT_EQ(qlav.m_ModifyRecords.size(), 6u);
+            const std::string text = log.str();
+            for (const char* said :
+                 {"  Failed to find column NOPE or conflicting bounds\n", "  Failed to find column NOPE\n",
+                  "  Failed to find row NOROW\n", "  Failed to find row DEMX column PY\n"})
+                EXPECT_NE(text.find(said), std::string::npos) << said << "\n" << text;
+
+            // A damaged file changes nothing, and says where it is damaged.
+            const std::string before = p.SerializeProblem();
+            Write(folder / "modify.dat", Record(3, "MIN", "A") + "               1.5x          DEMX      RHS\n");
+            log.str("");
+            qlav.ApplyCaseModifications(log);
+            EXPECT_EQ(p.SerializeProblem(), before);
+            EXPECT_NE(log.str().find("modify.dat(2)"), std::string::npos) << log.str();
+
+            // The next file first puts every replaced value back.
+            Write(folder / "modify.dat", "; nothing\n");
+            qlav.ApplyCaseModifications(log);
+            EXPECT_TRUE(qlav.m_ModifyRecords.empty());
+            EXPECT_EQ(col("A").m_dLower, 0);
+            EXPECT_EQ(col("B").m_dUpper, 1e20);
+            EXPECT_EQ(col("CX").m_dLower, 0);
+            EXPECT_EQ(row("DEMX").m_dRhs, 100);
+            EXPECT_FALSE(row("DEMY").m_bHasRange);
+            double costB = 0;
+            for (const CQVTTerm& t : p.Terms())
+                if (t.m_nRow == p.FindRow("OBJFN") && t.m_nColumn == p.FindColumn("B") && t.IsLinear())
+                    costB = t.m_dCoef;
+            EXPECT_EQ(costB, -16);
+        });
+}
+
+TEST_F(QlavSolveCases, ResolvePassesStopWhenTheObjectiveSettles)
+{
+    model.m_settings.m_VENK_ResolveOn.SetValue(1);
+    model.m_settings.m_VENK_MaxResolvePasses.SetValue(4);
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 0, 1, 1), kQlavSolveConverged) << log.str();
+            // The second pass starts where the first ended and ends there.
+            EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
+            EXPECT_NEAR(qlav.m_dPreviousObjective, 400, 1e-4);
+        });
+}

@@ -1,0 +1,84 @@
+#include "ui/assistants/gui/ReportLists.h"
+
+#include "platform/gui/QtText.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+QTreeWidget* MakeReportList(QWidget* parent, int id, const std::vector<ReportColumn>& columns, const QRect& place)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QStringLiteral("id%1").arg(id));
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setAllColumnsShowFocus(true);
+    list->header()->setStretchLastSection(false);
+    QStringList headers;
+    for (const ReportColumn& column : columns)
+        headers << column.header;
+    list->setHeaderLabels(headers);
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+    {
+        const Qt::Alignment align = (columns[c].bRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        list->headerItem()->setTextAlignment(c, align);
+        list->headerItem()->setData(c, Qt::UserRole, columns[c].bRight);
+    }
+    list->setGeometry(place);
+    FitReportColumns(list);
+    return list;
+}
+
+void FillReportList(QTreeWidget* list, const std::vector<std::vector<CString>>& lines)
+{
+    list->clear();
+    const int count = list->columnCount();
+    QList<QTreeWidgetItem*> made;
+    made.reserve(static_cast<int>(lines.size()));
+    for (const std::vector<CString>& line : lines)
+    {
+        auto* item = new QTreeWidgetItem;
+        for (int c = 0; c < count && c < static_cast<int>(line.size()); ++c)
+        {
+            item->setText(c, ToQString(line[c]));
+            if (list->headerItem()->data(c, Qt::UserRole).toBool())
+                item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        made << item;
+    }
+    list->addTopLevelItems(made);
+    FitReportColumns(list);
+}
+
+void FitReportColumns(QTreeWidget* list)
+{
+    for (int c = 0; c < list->columnCount(); ++c)
+        list->resizeColumnToContents(c);
+}
+
+std::vector<std::vector<CString>> ReportLines(const std::vector<CString>& names)
+{
+    std::vector<std::vector<CString>> lines;
+    lines.reserve(names.size());
+    for (const CString& name : names)
+        lines.push_back({name});
+    return lines;
+}
+
+std::vector<std::vector<CString>> ReportLines(const std::vector<std::pair<CString, CString>>& pairs)
+{
+    std::vector<std::vector<CString>> lines;
+    lines.reserve(pairs.size());
+    for (const auto& [first, second] : pairs)
+        lines.push_back({first, second});
+    return lines;
+}
+
+std::vector<std::vector<CString>> ReportLines(const std::vector<std::array<CString, 5>>& records)
+{
+    std::vector<std::vector<CString>> lines;
+    lines.reserve(records.size());
+    for (const auto& record : records)
+        lines.emplace_back(record.begin(), record.end());
+    return lines;
+}
