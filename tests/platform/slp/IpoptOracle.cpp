@@ -4,7 +4,6 @@
 #include "platform/nlmodel/QVTMgr.h"
 
 #include <IpIpoptApplication.hpp>
-#include <gtest/gtest.h>
 #include <IpTNLP.hpp>
 
 #include <algorithm>
@@ -368,7 +367,8 @@ std::vector<bool> QualityColumns(const IQVTMgr& store)
     return quality;
 }
 
-lp::LpProblem FixedQualityProblem(const IQVTMgr& store, const std::vector<double>& x, const std::vector<bool>& fixed)
+lp::LpProblem FixedQualityProblem(const IQVTMgr& store, const std::vector<double>& x, const std::vector<bool>& fixed,
+                                  bool* twoFlows)
 {
     const int n = static_cast<int>(store.Columns().size());
     const int objective = store.ObjectiveRow();
@@ -397,8 +397,8 @@ lp::LpProblem FixedQualityProblem(const IQVTMgr& store, const std::vector<double
                 coef *= x[s];
             else if (free < 0)
                 free = s;
-            else
-                ADD_FAILURE() << "a term with two flows";
+            else if (twoFlows != nullptr)
+                *twoFlows = true; // no LP: the test says so
         }
         if (free < 0)
             continue; // a constant: none in these files

@@ -50,8 +50,11 @@ private:
 // objective, or NaN when the LP has no optimum.
 double FixedQualityLp(const IQVTMgr& store, const std::vector<double>& x, const std::vector<bool>& fixed)
 {
+    bool twoFlows = false;
+    const lp::LpProblem p = FixedQualityProblem(store, x, fixed, &twoFlows);
+    EXPECT_FALSE(twoFlows) << "a term with two flows";
     lp::LpSolver solver;
-    if (!solver.Load(FixedQualityProblem(store, x, fixed)) ||
+    if (!solver.Load(p) ||
         solver.SolveLp(lp::LpMethod::Dual) != lp::LpStatus::Optimal)
         return std::nan("");
     return solver.ObjValue();
