@@ -54,8 +54,7 @@ double FixedQualityLp(const IQVTMgr& store, const std::vector<double>& x, const 
     const lp::LpProblem p = FixedQualityProblem(store, x, fixed, &twoFlows);
     EXPECT_FALSE(twoFlows) << "a term with two flows";
     lp::LpSolver solver;
-    if (!solver.Load(p) ||
-        solver.SolveLp(lp::LpMethod::Dual) != lp::LpStatus::Optimal)
+    if (!solver.Load(p) || solver.SolveLp(lp::LpMethod::Dual) != lp::LpStatus::Optimal)
         return std::nan("");
     return solver.ObjValue();
 }
