@@ -258,7 +258,7 @@ bool CQlav::LoadFromNexf(std::ostream& log, bool saveBase)
     const std::string nexf = folder + "/" + kNexfFile;
     log << "Loading Problem from NEXF : " << nexf << " ...\n";
     // A problem replaced by a new one has nothing of the previous case to put back.
-    m_ModifyRecords.clear();
+    m_ModifyRecords.Forget();
     m_LpStartNames.clear();
     m_LpStartValues.clear();
     if (m_pControl->LoadProblem(nexf) != 0)
@@ -306,7 +306,7 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
             return false;
         }
         // The restored problem holds none of the earlier case's changes.
-        m_ModifyRecords.clear();
+        m_ModifyRecords.Forget();
     }
     ApplyCaseModifications(log);
     if (!m_LpStartNames.empty())

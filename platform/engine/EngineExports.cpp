@@ -279,12 +279,17 @@ ENGINE_EXPORT int MQRSSERVERVALUE(const char* name, int nameLength, float* value
 {
     return QUORSERVERVALUE(name, nameLength, value);
 }
-// The older result tables of the solved global case, as DODBLOCAL writes
-// those of a standard one.
-ENGINE_EXPORT int DODBGLOBAL(const char* model, int modelLength, QuorHostCallbackTable* callbacks, QuorHandle handle)
+// The global model's own older result tables of the solved case (its
+// plants' are DODBLOCAL's, from the plants' solution files).
+ENGINE_EXPORT int DODBGLOBAL(const char* model, int modelLength, QuorHostCallbackTable* callbacks, QuorHandle)
 {
-    int status = 0;
-    return DODBLOCAL(model, modelLength, &status, callbacks, handle);
+    if (callbacks == nullptr)
+        return qengine::ENGINE_BAD_CALL;
+    QuorEngineParameterBlock* parameters = &reinterpret_cast<QuorEngineHostArea*>(callbacks)->parameters;
+    const EngineHost host(callbacks, parameters, model, modelLength);
+    if (!host.IsUsable())
+        return qengine::ENGINE_BAD_CALL;
+    return EngineSession(host).WriteGlobalResultTables();
 }
 
 // --- Periodic edition --------------------------------------------------------

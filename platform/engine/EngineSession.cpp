@@ -10,7 +10,9 @@
 #include "formats/engine/EngineResult.h"
 #include "platform/engine/FlowsheetOutput.h"
 #include "platform/engine/GenerationKeeper.h"
+#include "platform/engine/GlobalResultTables.h"
 #include "platform/engine/LegacyResultTables.h"
+#include "platform/engine/PlantSolutions.h"
 #include "platform/engine/HelperTasks.h"
 #include "platform/engine/ModelGenerator.h"
 #include "platform/engine/ModelIndexFile.h"
@@ -392,6 +394,8 @@ bool EngineSession::AppendListing(const std::string& path, const std::string& te
 
 int EngineSession::Report(const std::string& listing, const std::string& kind, const std::string texts[4])
 {
+    if (kind == "SPLIT")
+        return Split();
     const std::string path = ListingPath(listing);
     if (path.empty())
         return ENGINE_OK;
@@ -532,6 +536,44 @@ int EngineSession::WriteResultTables()
         return ENGINE_SKIP;
     }
     return WriteLegacyResultTables(m_host, *generated, solution) == 0 ? ENGINE_OK : ENGINE_SKIP;
+}
+
+int EngineSession::WriteGlobalResultTables()
+{
+    std::shared_ptr<const GeneratedModel> generated;
+    std::vector<EngineIssue> issues;
+    if (GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Reuse, generated, issues) != ENGINE_OK)
+    {
+        ReportIssues(issues);
+        return ENGINE_SKIP;
+    }
+    SolutionFileData solution;
+    CString err;
+    if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
+    {
+        m_host.Report({true, "The older result tables were not written: " + err.str(), "", "", ""});
+        return ENGINE_SKIP;
+    }
+    return qengine::WriteGlobalResultTables(m_host, *generated, solution) == 0 ? ENGINE_OK : ENGINE_SKIP;
+}
+
+int EngineSession::Split()
+{
+    if (!IsGlobalModelType(m_host.ModelType()))
+    {
+        m_host.Report({false, "the report SPLIT takes a global model's solution apart by plant", "", "", ""});
+        return ENGINE_OK;
+    }
+    SolutionFileData solution;
+    CString err;
+    if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
+    {
+        m_host.Report({true, err.str(), "", "", ""});
+        return ENGINE_SKIP;
+    }
+    for (const std::string& failure : WritePlantSolutions(m_host, solution))
+        m_host.Report({false, "the plant's solution file was not written: " + failure, "MODELS", "", ""});
+    return ENGINE_OK;
 }
 
 int EngineSession::Validate(const std::string& listing)

@@ -32,6 +32,8 @@ public:
     // The older result tables of the solved case: 0, or 1 when the solution
     // could not be read or a table was not written whole.
     int WriteResultTables();
+    // The same for a global model's own tables (GlobalResultTables.h).
+    int WriteGlobalResultTables();
     // The branching order of the scheduling MIP (MIPORD.DAT) from the
     // model's integer columns and priorities, written again before the
     // scheduling run's integer solve: 0, or 1 when it could not be written.
@@ -42,6 +44,8 @@ public:
     int ApplyScheduleDeviations(const ScheduleDeviations& deviations);
 
 private:
+    // SPLIT: each plant's part of the global solution in its folder.
+    int Split();
     void ReportIssues(const std::vector<EngineIssue>& issues, bool viaDisplayNames = false) const;
     // The table cache of the base (caseNumber -1) or of a case.
     bool WriteCache(const GeneratedModel& model, int caseNumber, std::string& error) const;

@@ -127,6 +127,19 @@ struct Inventory
     double opening = 0;
     std::vector<double> targets, minimums, maximums; // by period
     double unitsPerRow = 1; // the balance's units per unit of the row (IEXC and IDEF count in the balance's)
+    char node = ' ';        // a global periodic model's stock (DINV): the plant or depot holding it
+    std::vector<std::string> balanceRows; // DINV: the node's balance row of the stream, by period
+};
+
+// A specification over the blends of several plants (GBLNSPEC): its row
+// N/X + quality + group (+ period), and the columns whose activities, times
+// their factors, make the group's quantity (the member blends' BVBL).
+struct GroupSpecification
+{
+    std::string group, quality, period, row;
+    char kind = 'N';
+    double value = 0, scale = 1;
+    std::vector<std::pair<std::string, double>> volumes;
 };
 
 // A quality that a transfer carries from a pool of one plant into a pool of
@@ -185,6 +198,8 @@ struct GeneratedModel
     std::vector<PenaltyColumn> penalties;                 // in the order generated
     std::vector<MipPriority> priorities;                  // PRIORITY cells, then the MIP table's ORDER (one per column)
     std::vector<TransferredQuality> transferredQualities; // a global model's pools fed across plants
+    std::vector<Inventory> nodeInventories;               // a global periodic model's DINV stocks
+    std::vector<GroupSpecification> groupSpecs;           // a global model's GBLNSPEC rows
 
     bool WeightBalanced(const std::string& stream) const
     {

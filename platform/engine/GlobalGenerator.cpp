@@ -771,7 +771,20 @@ void GlobalGenerator::GenerateNodeInventories()
         if (stock.size() != m_periods.size())
             continue;
         m.SetOrigin("DINV", row, "TARG");
-        AddStockColumns(m, t->Has(r, open) ? t->Value(r, open) : 0, 1, stock);
+        Inventory held;
+        held.stream = s;
+        held.text = t->Text(r);
+        held.opening = t->Has(r, open) ? t->Value(r, open) : 0;
+        held.node = node;
+        for (const StockPeriod& sp : stock)
+        {
+            held.targets.push_back(sp.target);
+            held.minimums.push_back(sp.min);
+            held.maximums.push_back(sp.max);
+            held.balanceRows.push_back(m.Row(sp.balance).name);
+        }
+        AddStockColumns(m, held.opening, 1, stock);
+        m_model->nodeInventories.push_back(std::move(held));
     }
 }
 

@@ -150,8 +150,11 @@ private:
     // The row `name` over `members`: scale x (S x the members' volume - the
     // sum of each component's quality x its volume), L for a minimum (N), G
     // for a maximum (X). False when a component's quality is unknown (named).
+    // `group`: the GBLNSPEC group the row belongs to (kept for the result
+    // tables), spanning periods when `spanning`.
     bool SpecificationRow(const std::string& name, char kind, const std::string& quality, double value,
-                          const std::vector<SpecMember>& members, const LpOrigin& at);
+                          const std::vector<SpecMember>& members, const LpOrigin& at,
+                          const std::string* group = nullptr, bool spanning = false);
     std::map<char, std::vector<ProductGroup>> m_plantGroups;
     std::map<std::pair<std::size_t, char>, int> m_moneyRows;
     bool m_recursedSpecs = false;

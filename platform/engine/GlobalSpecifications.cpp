@@ -38,7 +38,8 @@ std::vector<const Blend*> GlobalGenerator::MemberBlends(const std::string& tag, 
 }
 
 bool GlobalGenerator::SpecificationRow(const std::string& name, char kind, const std::string& quality, double value,
-                                       const std::vector<SpecMember>& members, const LpOrigin& at)
+                                       const std::vector<SpecMember>& members, const LpOrigin& at,
+                                       const std::string* group, bool spanning)
 {
     if (IsWeightBlended(Read("WSPECS"), quality))
     {
@@ -91,6 +92,20 @@ bool GlobalGenerator::SpecificationRow(const std::string& name, char kind, const
     }
     m.SetOrigin(at.table, at.row, at.column);
     const int row = m.AddRow(name, kind == 'N' ? 'L' : 'G');
+    if (group != nullptr)
+    {
+        GroupSpecification g;
+        g.group = *group;
+        g.quality = quality;
+        g.period = members.empty() || spanning ? std::string() : members.front().period;
+        g.row = name;
+        g.kind = kind;
+        g.value = value;
+        g.scale = scale;
+        for (const SpecMember& member : members)
+            g.volumes.emplace_back("BVBL" + member.blend->name, member.factor);
+        m_model->groupSpecs.push_back(std::move(g));
+    }
     for (const Term& t : terms)
     {
         if (t.column < 0)
@@ -234,7 +249,7 @@ void GlobalGenerator::GenerateGlobalSpecifications()
                     if (g->periods[p])
                         for (SpecMember& member : members(p, m_periods[p].length))
                             all.push_back(member);
-                SpecificationRow(stem + name, row[0], quality, spec->Value(r, c), all, at);
+                SpecificationRow(stem + name, row[0], quality, spec->Value(r, c), all, at, &name, true);
                 continue;
             }
             for (std::size_t p = 0; p < m_periods.size(); ++p)
@@ -245,7 +260,7 @@ void GlobalGenerator::GenerateGlobalSpecifications()
                 if (own >= 0 && spec->Has(own, c))
                     value = spec->Value(own, c);
                 if (!SpecificationRow(stem + name + code, row[0], quality, value, members(p, 1),
-                                      own >= 0 ? LpOrigin{"GBLNSPEC", stem + code, name} : at))
+                                      own >= 0 ? LpOrigin{"GBLNSPEC", stem + code, name} : at, &name, false))
                     break;
             }
         }

@@ -10,6 +10,7 @@
 #include "formats/SolutionFile.h"
 #include "formats/TransDatFile.h"
 #include "model/ModelSummary.h"
+#include "model/QuorModelFile.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/PeerRun.h"
@@ -197,6 +198,11 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
 {
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
     Open();
+    // The older tables too: the global model's own QR* tables, completed at
+    // the run's end (the market's price and limits into its nodes' rows).
+    theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
+    theApp.m_model->m_settings.m_CreateQRMODELS.SetValue(1);
+    theApp.m_model->m_settings.m_DownReportOn.SetValue(1);
     CaseRecorder recorder(Folder());
     CRunRequest request;
     request.observer = &recorder;
@@ -258,6 +264,49 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
               "2.0|89.0\n60.0|91.6\n20.25|95.8\n23.0|96.6\n");
     EXPECT_EQ(query("SELECT round(Activity, 4), round(Cost, 4) FROM PrPurchase WHERE CaseID = 1 ORDER BY Cost"),
               "130.0|60.0\n100.0|61.0\n30.0|62.0\n");
+
+    // The global model's older tables of case 1, as the twin solved it: the
+    // company's crude, each plant's share at its own cost, the markets'
+    // sales and each node's at the market price less its allocation cost
+    // (the host adds the market's price to the nodes' rows), the transfers
+    // at their own and their mode's cost.
+    EXPECT_EQ(query("SELECT PERIOD, STRMID, ACTIVITY, [MAX], COST FROM QRGSUPLY WHERE [CASE] = 1"),
+              "0|ANS|130.0|170.0|60.0\n");
+    EXPECT_EQ(query("SELECT MODELID, STRMID, ACTIVITY, COST FROM QRSUPPLY WHERE [CASE] = 1 ORDER BY MODELID"),
+              "N|ANS|100.0|1.0\nS|ANS|30.0|2.0\n");
+    EXPECT_EQ(query("SELECT coalesce(MODELID, '*'), MARKETID, STRMID, round(ACTIVITY, 4), round(PRICE, 4), "
+                    "round([MAX], 4) FROM QRDEMAND WHERE [CASE] = 1 AND ACTIVITY > 0 ORDER BY MARKETID, STRMID, "
+                    "MODELID"),
+              "*|A|DSL|2.0|90.0|40.0\nN|A|DSL|2.0|89.0|40.0\n*|B|DSL|60.0|92.0|60.0\nD|B|DSL|60.0|91.6|60.0\n"
+              "*|B|GSL|43.25|97.0|50.0\nD|B|GSL|23.0|96.6|50.0\nS|B|GSL|20.25|95.8|50.0\n");
+    EXPECT_EQ(query("SELECT STRMID || FROMMODELID || TOMODELID || MODEID, ACTIVITY, round(COST, 4) FROM QRTRXFS "
+                    "WHERE [CASE] = 1 ORDER BY 1"),
+              "DSLNDT|33.0|2.0\nDSLSDP|27.0|0.7\nGSLNDT|23.0|2.0\nRESNSP|30.0|1.5\n");
+    EXPECT_EQ(query("SELECT MARKETID, [DESC] FROM QRMARKET WHERE [CASE] = 1"), "A|City market\nB|Coast market\n");
+    EXPECT_EQ(query("SELECT MODEID, [DESC], COST FROM QRMODES WHERE [CASE] = 1"), "P|Pipeline|0.5\nT|Truck|1.5\n");
+
+    // Each plant's part of the last case's solution in its own folder, under
+    // the plant's own names, its objective its own columns at its own costs;
+    // the plant's older tables read it.
+    const CaseValues& last = recorder.cases.at(4);
+    for (const auto& [plant, code] : {std::pair{"NorthPlant", "N"}, std::pair{"SouthPlant", "S"}})
+    {
+        SCOPED_TRACE(plant);
+        SolutionFileData data;
+        ASSERT_TRUE(ReadSolutionFile(CString((Folder(plant) / "SOLUTION.FIL").string().c_str()), data, error))
+            << error.str();
+        for (int i = data.RowCount(); i < static_cast<int>(data.records.size()); ++i)
+        {
+            CString name = data.records[static_cast<std::size_t>(i)].name;
+            name.TrimRight();
+            EXPECT_NEAR(data.records[static_cast<std::size_t>(i)].values[0],
+                        last.activities.at(std::string(name.GetString()) + code), 1e-4)
+                << name.str();
+        }
+        EXPECT_NE(testsupport::QuerySqlite(m_home.path(), Folder(plant) / "Results.Mdb",
+                                           "SELECT COUNT(*) FROM QRSDSUM WHERE [CASE] = 4"),
+                  "0\n");
+    }
 }
 
 } // namespace
@@ -280,6 +329,7 @@ TEST_F(GlobalModelRunTest, SpecificationsOverPlantsEqualTheTwin)
         fs::copy(from / name, Folder(name), fs::copy_options::recursive);
     }
     Open();
+    theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
     CaseRecorder recorder(Folder());
     CRunRequest request;
     request.observer = &recorder;
@@ -306,6 +356,18 @@ TEST_F(GlobalModelRunTest, SpecificationsOverPlantsEqualTheTwin)
     EXPECT_NEAR(sulphur({{"BRESFOLN", 2.0}, {"BDSLFOLN", 0.2}}), 1.4, 1e-6);
     EXPECT_NEAR(sulphur({{"BSRSFOLS", 3.5}, {"BDSLFOLS", 0.3}}), 3.0, 1e-6);
     EXPECT_NEAR(sulphur({{"BRESFOLN", 2.0}, {"BDSLFOLN", 0.2}, {"BSRSFOLS", 3.5}, {"BDSLFOLS", 0.3}}), 1.5, 1e-6);
+    // The group's quality in the global model's older tables, decoded from
+    // its row, and its members' volumes.
+    const auto query = [&](const std::string& sql)
+    { return testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", sql); };
+    EXPECT_EQ(query("SELECT GRPID, QUALID, round(VALUE, 6), MINSPEC, MAXSPEC FROM QRGBSPEC WHERE [CASE] = 1"),
+              "GFO|SUL|1.5|None|1.5\n");
+    std::ostringstream members;
+    members << "N|FOL|" << std::round((base.activities.at("BRESFOLN") + base.activities.at("BDSLFOLN")) * 1e4) / 1e4
+            << "\nS|FOL|" << std::round((base.activities.at("BSRSFOLS") + base.activities.at("BDSLFOLS")) * 1e4) / 1e4
+            << "\n";
+    EXPECT_EQ(query("SELECT MODELID, STRMID, round(ACTIVITY, 4) FROM QRGBMIX WHERE [CASE] = 1 ORDER BY MODELID"),
+              members.str());
 }
 
 // Every fault of the global tables is named by table, row and column, and
