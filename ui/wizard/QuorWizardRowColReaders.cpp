@@ -298,9 +298,18 @@ BOOL CQuorWizard::LoadLocalModel(const CCodeText& entry, CQuorModelFile& model) 
     CString folder = GetModelDirectory();
     folder.TrimRight("\\/");
     const CString beside = GetPathFolder(folder);
-    if (!beside.IsEmpty() && FileExists(JoinPath(JoinPath(beside, name), CQuorModelFile::kModelFileName)))
-        return model.Load(name, beside, m_pOptions->Home.SpreadSheetExt, TRUE, TRUE);
-    return model.Load(name, m_pOptions->Home.HomeDirectory, m_pOptions->Home.SpreadSheetExt, TRUE, TRUE);
+    const BOOL bBeside =
+        !beside.IsEmpty() && FileExists(JoinPath(JoinPath(beside, name), CQuorModelFile::kModelFileName));
+    const CString home = bBeside ? beside : m_pOptions->Home.HomeDirectory;
+    // A folder without a model file is no model (loading it would make an
+    // empty one).
+    if ((bBeside || FileExists(JoinPath(JoinPath(home, name), CQuorModelFile::kModelFileName))) &&
+        model.Load(name, home, m_pOptions->Home.SpreadSheetExt, TRUE, TRUE))
+        return TRUE;
+    // The planner learns which entry of MODELS names no model.
+    ShowWarning("Unable to open the local model \"" + name + "\" of MODELS entry \"" + entry.m_code.GetText() +
+                "\" in \"" + home + "\".");
+    return FALSE;
 }
 
 BOOL CQuorWizard::ReadLocalGroupsTables(BOOL bReferenceOnly)

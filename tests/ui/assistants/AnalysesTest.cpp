@@ -1,11 +1,13 @@
 // The assistants that look at a run and at the model as a whole, without
 // windows: what the Infeasibilities lists hold for a case and period, the
 // Streams window's lines, ticks, search, text updates and printed page, and
-// the global supply and demand operations, checks and new codes.
+// the global supply and demand operations, checks and new codes, and the
+// Crudes window's chain of units, crudes and purchases.
 #include "tests/ui/wizard/WizardTestModel.h"
 #include "ui/assistants/InfeasibilitiesContent.h"
 #include "ui/assistants/StreamsContent.h"
 #include "ui/assistants/AssistantStrings.h"
+#include "ui/assistants/CrudesBinding.h"
 #include "ui/assistants/GlobalDemandCodes.h"
 #include "ui/assistants/GlobalSDBinding.h"
 #include "ui/assistants/GlobalSDChecks.h"
@@ -491,5 +493,107 @@ TEST(GlobalDemandAssistant, NewCodesAndTheirChecks)
     EXPECT_EQ(CheckNewDemAlloc(*f.wizard, "ABC  x", "N  North", 0, "ABCN?"), IDS_ASSIST_ONE_PLANT);
     EXPECT_TRUE(PlantsFit(0, 4));
     EXPECT_FALSE(PlantsFit(4, 1));
+}
+} // namespace
+
+namespace
+{
+std::string CommandOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::vector<std::string> CrudeLines(const CCrudeBinding& binding)
+{
+    std::vector<std::string> lines;
+    for (const auto& crude : binding.Crudes())
+        lines.push_back(std::string(crude->m_name.GetText().GetString()) + "|" + crude->m_text.GetText().GetString() +
+                        "|" + crude->m_assayTables.GetString());
+    return lines;
+}
+
+TEST(CrudesAssistant, UnitsCrudesAndPurchasesChainAndSaveBuyAndCrdDistl)
+{
+    const std::vector<std::string> sheets = {"CRDCUTS", "CRDDISTL", "ASSAYLIB", "ASSAY1"};
+    WizardModel m("Tables.xlsx", false, &sheets);
+    m.AddTable("BUY", "LBUY");
+    const std::filesystem::path before = m.folder / "before.xlsx";
+    std::filesystem::copy_file(m.workbook, before);
+    CCrudeWizard wizard(&m.model, nullptr, &m.options, FALSE);
+    ASSERT_FALSE(wizard.m_bFailed) << m.LastMessage();
+    CCrudeUnitsWizGrid units;
+    CCrudesWizGrid crudes;
+    CCrudePurchasesWizGrid purchases;
+    for (CWizGrid* grid : std::initializer_list<CWizGrid*>{&units, &crudes, &purchases})
+    {
+        grid->InitGrid(kSDGridRows);
+        grid->SelectCell(0, 0);
+    }
+    CCrudeBinding binding(wizard, units, crudes, purchases);
+    binding.Start();
+    ASSERT_EQ(binding.SelectedUnit(), "CD1");
+    // EST rows with an entry for the unit (ESTX has none); a bare "EST"
+    // gives an empty code; no assay table holds these crudes.
+    EXPECT_EQ(CrudeLines(binding),
+              (Names{"NAP|naphtha one|<none>", "NAP|naphtha two|<none>", "|short|<none>", "ABCDE|long|<none>"}));
+    EXPECT_EQ(binding.m_nSelCrude, 0);
+    EXPECT_EQ(binding.m_nPurchaseRecord, -1);
+
+    // A cost typed for a crude without a BUY row makes the row.
+    purchases.CommitText(0, 1, "42");
+    binding.StorePurchases();
+    ASSERT_EQ(binding.m_nPurchaseRecord, 1);
+    EXPECT_EQ(wizard.m_buyRows.GetAt(1)->m_code.GetText(), "NAP");
+    EXPECT_EQ(wizard.m_buyRows.GetAt(1)->Value(SD_COST).GetValue(), 42);
+
+    // A crude of the assay table added to the unit: a new EST row, shown last.
+    CStringArray existing;
+    binding.UnitCrudeNames(existing);
+    CAddCrudesModel dialog(wizard, "CD1", existing);
+    std::vector<CAddCrudeEntry> ticked;
+    for (CAddCrudeEntry entry : dialog.Entries())
+        if (entry.name == "ARL")
+            ticked.push_back(entry);
+    ASSERT_EQ(ticked.size(), 1u);
+    binding.AddCrudes(ticked);
+    EXPECT_EQ(CrudeLines(binding).back(), "ARL|ARL|ASSAY1");
+    EXPECT_EQ(binding.m_nSelCrude, 4);
+
+    // ABCDE taken off the unit: its entry goes, its row stays.
+    crudes.SelectCell(3, 0);
+    ASSERT_TRUE(binding.RemoveCrude());
+    EXPECT_EQ(CrudeLines(binding).size(), 4u);
+
+    ASSERT_TRUE(wizard.SaveCrudeTables()) << m.LastMessage();
+    const std::string changed =
+        CommandOutput("/usr/bin/python3 -W ignore -c \"import openpyxl; a = openpyxl.load_workbook('" +
+                      before.string() + "'); b = openpyxl.load_workbook('" + m.workbook +
+                      "'); [print(s, c.coordinate, c.value) for s in ('LBUY', 'CRDDISTL') for r in "
+                      "b[s].iter_rows() for c in r if a[s][c.coordinate].value != c.value]\"");
+    EXPECT_EQ(changed, "LBUY A3 NAP\nLBUY B3 naphtha one\nLBUY C3 42\nCRDDISTL C5 None\nCRDDISTL A7 ESTARL\n"
+                       "CRDDISTL B7 ARL\nCRDDISTL C7 1\n");
+}
+} // namespace
+
+namespace
+{
+TEST(GlobalAssistants, AModelsEntryNamingNoModelIsNamed)
+{
+    const std::vector<std::string> sheets = {"MARKETS", "MODELS"};
+    WizardModel m("Tables.xlsx", false, &sheets);
+    m.options.Home.HomeDirectory = m.folder.str().c_str();
+    CGlobalSDWizard wizard(&m.model, nullptr, &m.options, FALSE);
+    EXPECT_TRUE(wizard.m_bFailed);
+    EXPECT_NE(m.LastMessage().find("Unable to open the local model \"LOCALA\" of MODELS entry \"A\""),
+              std::string::npos)
+        << m.LastMessage();
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "model/QuorModelFileTable.h"
 #include "resources/CommandIds.h"
 #include "tests/ui/assistants/gui/AssistantGuiSupport.h"
+#include "ui/assistants/gui/CrudeView.h"
 #include "ui/assistants/gui/GlobalSDView.h"
 #include "ui/assistants/gui/InfeasibilitiesView.h"
 #include "ui/assistants/gui/SolutionStatusView.h"
@@ -608,5 +609,86 @@ TEST_F(AnalysisWindowTest, GlobalSupplyBuildsFromThePlantsChecksAndSaves)
     // DEMAND and DEMALLOC were not touched.
     for (const char* sheet : {"DEMAND", "DEMALLOC", "MODELS", "MARKETS"})
         EXPECT_EQ(ChangedCells(before, m_folder / "Global.xlsx", sheet), "\n") << sheet;
+}
+} // namespace
+
+namespace
+{
+// Ticks the crude of that name in the Add Crudes dialog, then OK.
+class CrudeTicker
+{
+public:
+    explicit CrudeTicker(const QString& name)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this, name]()
+                         {
+                             QWidget* modal = QApplication::activeModalWidget();
+                             if (!modal || modal->objectName() != QStringLiteral("id15216"))
+                                 return;
+                             auto* list = modal->findChild<QListWidget*>(QStringLiteral("id16240"));
+                             for (int i = 0; i < list->count(); ++i)
+                             {
+                                 offered << list->item(i)->text();
+                                 if (list->item(i)->text().startsWith(name))
+                                     list->item(i)->setCheckState(Qt::Checked);
+                             }
+                             modal->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+                         });
+        m_timer.start();
+    }
+    QStringList offered;
+
+private:
+    QTimer m_timer;
+};
+
+TEST_F(AnalysisWindowTest, CrudesAddsACrudeToAUnitAndSavesItsPurchase)
+{
+    // The example refinery with the crude and assay tables of the wizard's
+    // fixture (a workbook LibreOffice wrote).
+    Start("Refinery", {},
+          [](const std::filesystem::path& folder)
+          {
+              const std::filesystem::path book = folder / "Crudes.xlsx";
+              std::filesystem::copy_file(testsupport::TestDataDir() / "wizard" / "Tables.xlsx", book);
+              CQuorModelFile file;
+              ASSERT_TRUE(file.LoadFromDirectory("Refinery", folder.string().c_str()));
+              for (const char* table : {"CRDCUTS", "CRDDISTL", "ASSAYLIB", "ASSAY1"})
+                  file.m_tables.Add(new CQuorModelFileTable(table, book.string().c_str(), table,
+                                                            folder.string().c_str(), true, 4,
+                                                            COleDateTime::GetCurrentTime()));
+              file.SortTables();
+              ASSERT_TRUE(file.Save(file.m_strVersion, CQuorModelFile::kDefaultHeader, FALSE));
+          });
+    ASSERT_TRUE(m_frame);
+    const std::filesystem::path refinery = Keep("Refinery.xlsx");
+    const std::filesystem::path crudes = Keep("Crudes.xlsx");
+    {
+        BoxAnswerer ok(QMessageBox::Ok);
+        Run(ID_DATA_ASSISTANT_CRUDES);
+        ASSERT_NE(Find<CCrudeView>(), nullptr) << ok.All().toStdString();
+    }
+    auto* view = Find<CCrudeView>();
+    CCrudeBinding& binding = view->Binding();
+    EXPECT_EQ(binding.SelectedUnit(), "CD1");
+    EXPECT_EQ(binding.CrudeCount(), 4);
+    {
+        CrudeTicker tick(QStringLiteral("ARL"));
+        Press(view, 15176);
+        EXPECT_FALSE(tick.offered.isEmpty());
+    }
+    ASSERT_EQ(binding.CrudeCount(), 5);
+    EXPECT_EQ(binding.Crudes()[static_cast<size_t>(binding.m_nSelCrude)]->m_name.GetText(), "ARL");
+    // The new crude's cost in the default row of its purchases.
+    view->PurchasesGrid().CommitText(0, 1, "55");
+    BoxAnswerer yes;
+    Press(view, 15111);
+    ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    EXPECT_EQ(ChangedCells(refinery, m_folder / "Refinery.xlsx", "BUY"), "A4=ARL B4=ARL C4=55\n");
+    EXPECT_EQ(ChangedCells(crudes, m_folder / "Crudes.xlsx", "CRDDISTL"), "A7=ESTARL B7=ARL C7=1\n");
+    for (const char* sheet : {"SELL", "CAPS"})
+        EXPECT_EQ(ChangedCells(refinery, m_folder / "Refinery.xlsx", sheet), "\n") << sheet;
 }
 } // namespace
