@@ -1,33 +1,43 @@
-// Blend correlations (DORF): the engine's correlations of blend qualities,
-// which a nonlinear model takes as rows when the model folder holds
-// DORFControl.dat. The nonlinear generation reads the control file and
-// builds the equations here; until the correlations exist, the headless
-// answer is "no correlation", and a model with a control file is refused
-// rather than generated without its correlations.
+// Blend correlations (DORF): the engine library's correlations of blend
+// qualities, which a nonlinear model takes as nonlinearities when its folder
+// holds DORFControl.dat. The nonlinear generation reads the control file
+// itself and asks the library here for each correlation's input qualities
+// and for the linear links between qualities it knows. Until the library
+// exists, the headless answer is "no correlation", and a model with a
+// control file is refused rather than generated without its correlations.
 #pragma once
 
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
-
-class CQuorModelFile;
 
 class IBlendCorrelations
 {
 public:
     virtual ~IBlendCorrelations() = default;
     virtual BOOL IsAvailable() = 0;
-    // Reads DORFControl.dat of the model's folder; non-zero when it was read,
-    // 0 when there is none, the model's UseVenkMGOn is on or no correlation
-    // is available.
-    virtual int ReadDorfControlFile(CQuorModelFile& model) = 0;
     // What a refused generation says of the service: empty when available.
     virtual CString UnavailableReason() = 0;
+    // Sets up correlation `correlation` for a stream (3 characters) of a
+    // plant (its one-letter code, a blank for a single model): the codes of
+    // its input qualities, packed at `width` characters each, and their
+    // number. FALSE when the library has no such correlation.
+    virtual BOOL SetCalc(int correlation, const CString& stream, const CString& plant, CString& packedInputs,
+                         int& inputCount, int& width) = 0;
+    // The linear links between qualities, one per call: the second quality
+    // equals `coefficient` times the first. `state` holds 1 before the first
+    // call; an answer below 1 ends the sequence.
+    virtual int AddEquation(int& state, CString& first, CString& second, double& coefficient) = 0;
 };
 
 class CNoBlendCorrelations : public IBlendCorrelations
 {
 public:
     BOOL IsAvailable() override { return FALSE; }
-    int ReadDorfControlFile(CQuorModelFile&) override { return 0; }
     CString UnavailableReason() override { return "no correlation is available"; }
+    BOOL SetCalc(int, const CString&, const CString&, CString&, int& inputCount, int&) override
+    {
+        inputCount = 0;
+        return FALSE;
+    }
+    int AddEquation(int&, CString&, CString&, double&) override { return 0; }
 };

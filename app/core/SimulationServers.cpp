@@ -1,6 +1,7 @@
 #include "app/core/SimulationServers.h"
 
 #include "app/core/NotAvailable.h"
+#include "app/core/RunLog.h"
 
 namespace
 {
@@ -16,4 +17,11 @@ int CUnavailableSimulationServers::ReadSiServerTables(CQuorModelFile&)
 CString CUnavailableSimulationServers::UnavailableReason()
 {
     return "its blocks are not available";
+}
+
+void ISimulationServers::WriteSiMessage(const CString& text)
+{
+    CString line = text;
+    line.TrimRight();
+    WriteRunMessage(line, RUNMSG_WARNING);
 }

@@ -30,6 +30,8 @@ public:
     virtual int ReadSiServerTables(CQuorModelFile& model) = 0;
     // What a refused generation says of the service: empty when available.
     virtual CString UnavailableReason() = 0;
+    // A line of the servers' message file (validation of their sheets).
+    virtual void WriteSiMessage(const CString& text);
 };
 
 class CUnavailableSimulationServers : public ISimulationServers

@@ -116,6 +116,8 @@ void CQLAV_Vars::RemoveAll()
     m_siInputValues2.DeleteAll();
     m_siOutputValues1.DeleteAll();
     m_siOutputValues2.DeleteAll();
+    // The generation may have made it a list of the output list's records.
+    m_siOutputValues2.m_bOwnsElements = TRUE;
     for (auto& work : m_siInputWork)
         work.DeleteAll();
     m_values.RemoveAll();

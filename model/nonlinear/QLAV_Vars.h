@@ -80,6 +80,16 @@ public:
     CStringList& NexfColumnNames() { return NameList(12); }
     CStringList& NonLinearityLabels() { return NameList(13); }
     CStringList& TemporarilyBoundedColumns() { return NameList(14); }
+    // The simulation-interface definitions: the servers' input and output
+    // sheets, the inputs the generation makes and the outputs it leaves
+    // linear (made non-owning while the generation fills it with outputs of
+    // the output list).
+    CQlavOwningArray<CSiInputValue>& SiInputs() { return m_siInputValues1; }
+    CQlavOwningArray<CSiOutputValue>& SiOutputs() { return m_siOutputValues1; }
+    CQlavOwningArray<CSiOutputValue>& SiLinearOutputs() { return m_siOutputValues2; }
+    CQlavOwningArray<CSiInputValue>& SiGeneratedInputs() { return m_siInputValues2; }
+    // The rows' XSCALE factors (name = a row's global name), sorted by name.
+    CQlavOwningArray<CSiInputValue>& RowScaleValues() { return m_siInputWork[0]; }
     // The global-optimality lower and upper quality limits.
     CQlavOwningArray<CSiInputValue>& GoLowerBounds() { return m_siInputWork[1]; }
     CQlavOwningArray<CSiInputValue>& GoUpperBounds() { return m_siInputWork[2]; }

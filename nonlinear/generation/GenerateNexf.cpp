@@ -47,6 +47,8 @@ constexpr UINT IDS_INITIAL_LINEAR = 612;
 constexpr UINT IDS_BUILDING_COLUMNS = 900;
 constexpr UINT IDS_BUILDING_ROWS = 901;
 constexpr UINT IDS_BUILDING_EQUATIONS = 902;
+constexpr UINT IDS_BUILDING_DORF = 903;
+constexpr UINT IDS_BUILDING_SI = 905;
 constexpr UINT IDS_INITIALIZING_NEXF = 906;
 constexpr UINT IDS_WRITING_NEXF = 907;
 constexpr UINT IDS_CONVERTING_NEXF = 61959;
@@ -65,26 +67,32 @@ std::vector<std::string> RunPeriodNames(const CQUOR32App& app, int modelType)
     return names;
 }
 
-// Content the generation cannot take yet: a model holding it is refused with
-// its name rather than written without it. The services that would supply
-// it (simulation servers, blend correlations, external models) say why they
-// cannot; the steps that would build their rows come with them. Empty when
-// there is none.
-CString UnsupportedContent(const CQuorModelFile& model)
+bool ServerInUse(const CQuorModelFile& model)
+{
+    for (int i = 0; i < model.m_servers.GetSize(); ++i)
+        if (model.m_servers[i]->m_nEnabled != 0)
+            return true;
+    return false;
+}
+
+// Content whose service is missing: a model holding it is refused with its
+// name rather than written without it, and the service says why it cannot
+// serve (simulation servers, blend correlations); external-model equations
+// are not generated yet, whatever the engine. Empty when there is none.
+CString UnsupportedContent(const CQuorModelFile& model, ISimulationServers& servers, IBlendCorrelations& correlations)
 {
     auto why = [](bool available, const CString& reason)
     { return available ? CString("its rows are not generated yet") : reason; };
-    ISimulationServers& servers = Services::Get().simulationServers();
-    for (int i = 0; i < model.m_servers.GetSize(); ++i)
-        if (model.m_servers[i]->m_nEnabled != 0)
-            return "the simulation-interface server " + model.m_servers[i]->m_strSpreadSheetFile + " is in use; " +
-                   why(servers.IsAvailable() != FALSE, servers.UnavailableReason());
+    if (servers.IsAvailable() == FALSE)
+        for (int i = 0; i < model.m_servers.GetSize(); ++i)
+            if (model.m_servers[i]->m_nEnabled != 0)
+                return "the simulation-interface server " + model.m_servers[i]->m_strSpreadSheetFile + " is in use; " +
+                       servers.UnavailableReason();
     CString dorf;
-    IBlendCorrelations& correlations = Services::Get().blendCorrelations();
-    if (model.m_settings.m_UseVenkMGOn.GetValue() == 0 &&
+    if (model.m_settings.m_UseVenkMGOn.GetValue() == 0 && correlations.IsAvailable() == FALSE &&
         FindFileInFolder(model.GetModelDirectory(), "DORFControl.dat", dorf))
         return "the blend-correlation control file " + JoinPath(model.GetModelDirectory(), dorf) + " is present; " +
-               why(correlations.IsAvailable() != FALSE, correlations.UnavailableReason());
+               correlations.UnavailableReason();
     if (!model.m_externalModelsXml.empty())
         return "the model has external-model blocks; " + why(Services::Get().externalModels().IsAvailable() != FALSE,
                                                              "the external-model engine is not available");
@@ -370,7 +378,11 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
     const CModelSettingValues& settings = Settings();
     m_bHasXbounds = ReadXBounds();
     if (m_bAutoVolumeWeight)
+    {
         m_bHasBlnxxx = ReadBlnXxxTables();
+        m_bHasCrdDistl = ReadCrdDistlTables();
+    }
+    m_bHasScale = ReadScaleTables();
     if (!LoadMessageTags(FALSE))
         return FALSE;
     {
@@ -388,6 +400,7 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
     m_interaction = LoadInteractionPools();
     m_additive = LoadAdditivePools();
     const BOOL additiveRows = AddAdditiveBlendRows(file);
+    m_bHasBlends = ReadSpecBlends(file) != FALSE;
     if (std::FILE* log = std::fopen(PathToUtf8(m_strLogFile).c_str(), "w"))
     {
         std::fprintf(log, "$ Conversion Log File for MPS File Name:  %s\n", m_strMpsFile.GetString());
@@ -396,8 +409,12 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
             std::fprintf(log, "$   -> Problem with adding Additive Blends to rows section\n\n");
         std::fclose(log);
     }
+    if (m_pCorrelations == nullptr)
+        m_pCorrelations = &Services::Get().blendCorrelations();
+    if (m_pServers == nullptr)
+        m_pServers = &Services::Get().simulationServers();
     if (m_model != nullptr)
-        if (const CString reason = UnsupportedContent(*m_model); !reason.IsEmpty())
+        if (const CString reason = UnsupportedContent(*m_model, *m_pServers, *m_pCorrelations); !reason.IsEmpty())
         {
             Refuse(m_strLogFile, reason);
             return FALSE;
@@ -410,6 +427,15 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
     }
     if (stop())
         return FALSE;
+    m_nDorf = ReadDorfControl();
+    if (m_nDorf == DORFCONTROL_FAILED)
+    {
+        // Generating without the correlations would give another model.
+        Refuse(m_strLogFile, "the blend-correlation control file cannot be read");
+        return FALSE;
+    }
+    if (m_nDorf != 0)
+        AddDorfQualityVariables(file);
     if (m_bRecursed && !m_volumeBasis && m_bAutoVolumeWeight)
         AddSpvQualities();
     m_bHasMicrocut = BuildShortcutDistillation(file);
@@ -445,6 +471,28 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
     if (stop())
         return FALSE;
     {
+        CTimingTrace building("Build DORF");
+        SetStatusBarTextFromResource(IDS_BUILDING_DORF);
+        if (!BuildDorf(file))
+            return FALSE;
+    }
+    if (stop())
+        return FALSE;
+    if (m_model != nullptr && ServerInUse(*m_model))
+    {
+        CTimingTrace building("Build SI");
+        SetStatusBarTextFromResource(IDS_BUILDING_SI);
+        // A table error leaves the blocks unknown: no model without them.
+        if (m_pServers->ReadSiServerTables(*m_model) == SISERVER_TABLE_ERROR)
+        {
+            Refuse(m_strLogFile, "the simulation-interface servers' tables cannot be read");
+            return FALSE;
+        }
+        BuildSiStructures(file);
+    }
+    if (stop())
+        return FALSE;
+    {
         CTimingTrace building("Build Nonlinear Eqns");
         SetStatusBarTextFromResource(IDS_BUILDING_EQUATIONS);
         if (!BuildUserEquations(file))
@@ -459,8 +507,17 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
     if (m_SiRows.GetSize() > 0)
     {
         std::unordered_set<const CNLPRow*> removed;
+        std::unordered_set<std::string> removedNames;
         for (int i = 0; i < m_SiRows.GetSize(); ++i)
+        {
             removed.insert(m_SiRows[i]);
+            removedNames.insert((m_SiRows[i]->m_strName + m_strLocalModel).str());
+        }
+        // Their row scales go with them.
+        CQlavOwningArray<CSiInputValue>& scales = LocalLists().RowScaleValues();
+        for (int k = scales.GetSize() - 1; k >= 0; --k)
+            if (removedNames.count(scales[k]->m_strName.str()) != 0)
+                scales.DeleteAt(k);
         for (int k = file.m_NlpRows.GetSize() - 1; k >= 0; --k)
             if (removed.count(file.m_NlpRows[k]) != 0)
                 file.m_NlpRows.DeleteAt(k);

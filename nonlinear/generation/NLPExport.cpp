@@ -149,27 +149,6 @@ void CNLPExport::AddProductColumnPrefix(const CString& column)
         m_ProductColumnPrefixes.AddTail(CString(prefix.c_str()));
 }
 
-double CNLPExport::GetScaleFactor(const std::string& quality)
-{
-    if (!m_scaleRead)
-    {
-        m_scaleRead = true;
-        CTableFilTable scale;
-        if (ReadTable("SCALE", scale, FALSE))
-        {
-            const int c = scale.FindColumn("SCALE");
-            for (int r = 0; c >= 0 && r < scale.GetRowCount(); ++r)
-            {
-                float v = 0;
-                if (TableCell(scale, r, c, v) && v > 0)
-                    m_scaleFactors.emplace(scale.m_arrRowNames[r].str(), v);
-            }
-        }
-    }
-    const auto it = m_scaleFactors.find(quality);
-    return it != m_scaleFactors.end() ? it->second : 1.0;
-}
-
 // ---- Linear rows and columns -----------------------------------------------
 
 void CNLPExport::BuildLinearRowsAndColumns(CNLPFile& file)

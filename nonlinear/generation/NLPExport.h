@@ -16,6 +16,7 @@
 #pragma once
 
 #include "analysis/Recursion.h"
+#include "model/nonlinear/Dorf.h"
 #include "formats/ModelType.h"
 #include "formats/NlpFile.h"
 #include "formats/NonLin.h"
@@ -25,12 +26,19 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 class CQLAV_Vars;
+class IBlendCorrelations;
+class ISimulationServers;
+class CSiInputValue;
+class CSiOutputValue;
+template <class T>
+class CQlavOwningArray;
 class CUserDefinedEquation;
 class IUserEquationGroup;
 class CModelSettingValues;
@@ -63,6 +71,13 @@ CPlantSpecs ReadGlobalBlendSpecs(const CTableFilTable& blnspec);
 // period has none. FALSE when there is none.
 BOOL FindGlobalBlendSpecValue(const CPlantSpecs& plants, const std::string& plant, const std::string& row,
                               const std::string& blend, float& value);
+
+// The equations of the control data's correlations: one CDorf per E row of
+// a correlated quality (a row serves one quality), its inputs as the
+// library reports them for the row's stream and the plant letter; sorted by
+// name. The used E rows leave the data.
+BOOL BuildDorfEquations(IBlendCorrelations& library, const CString& plant, std::vector<std::unique_ptr<CDorf>>& list,
+                        CDorfControlData& data);
 
 class CNLPExport : public CRecursion
 {
@@ -139,6 +154,44 @@ public:
     BOOL BuildBlendSusceptibilities(CNLPFile& file, const BlendRecipes& recipes);
     // Their start values from the recipe of the linear start point.
     void InitializeBlendRecursion(CNLPFile& file);
+    // ---- Simulation-interface blocks ----
+    // The servers' inputs and outputs resolved to the model's names: invalid
+    // ones reported and removed, coefficient outputs left linear or made
+    // terms of SI blocks. FALSE when the model has no input.
+    BOOL BuildSiStructures(CNLPFile& file);
+    struct SiNames;
+    BOOL ResolveSiInput(CSiInputValue& input, const SiNames& names);
+    BOOL ConvertSiOutput(CSiOutputValue& output, CNLPRow* row, CNLPFile& file, std::vector<CNLPCol*>& collected,
+                         SiNames& names);
+    // Messages for invalid inputs and outputs and repeated outputs (sorted
+    // by row and column tag), in the servers' message file.
+    void ReportSiValidation(const CQlavOwningArray<CSiInputValue>& inputs, std::vector<CSiOutputValue*>& outputs);
+    void RemoveInvalidSiDefinitions(CQlavOwningArray<CSiInputValue>& inputs, CQlavOwningArray<CSiOutputValue>& outputs,
+                                    CQlavOwningArray<CSiOutputValue>& linear);
+    // The servers (the application's when not set).
+    ISimulationServers* m_pServers = nullptr;
+    // Terms the simulation outputs made nonlinear (not owned).
+    std::vector<CNLPColVal*> m_SiColVals;
+
+    // ---- Blend correlations ----
+    // DORFControl.dat of the model folder into m_Dorf (DorfControlResult).
+    int ReadDorfControl();
+    // The quality variable of every correlated property the matrix does not
+    // hold as a free recursion row, with its class bounds.
+    void AddDorfQualityVariables(CNLPFile& file);
+    // The correlation equations whose quality the model holds, each a DORF
+    // nonlinearity handed to the model's lists; the library's links between
+    // qualities as rows. FALSE when an enforced regulatory limit conflicts
+    // with a blend specification.
+    BOOL BuildDorf(CNLPFile& file);
+    // DORFScaledLimits.dat: the limits bound the correlated qualities and
+    // are checked against the BLNSPEC rows (W699 warnings, E690 errors).
+    BOOL ApplyDorfScaledLimits(CNLPFile& file);
+    void AddDorfNonlinearity(CNLPFile& file, CDorf& dorf, const std::unordered_set<std::string>& newVariables);
+    // The correlation library (the application's when not set).
+    IBlendCorrelations* m_pCorrelations = nullptr;
+    CDorfControlData m_Dorf;
+
     // An NLEQ nonlinearity per active user equation, with its row when the
     // equation makes one and a column per new variable; FALSE when an
     // equation names a row or variable wrongly (all errors logged).
@@ -180,6 +233,37 @@ public:
     // in `folder`; FALSE otherwise.
     // The SCALE table's factor of a quality (1 when it has none above 0).
     double GetScaleFactor(const std::string& quality);
+    // The XSCALE table's factor of a row quality (1 when it has none).
+    double GetXscaleFactor(const std::string& name);
+    // SCALE (factors above 0) and XSCALE (factors other than 1); TRUE when
+    // SCALE gave a factor.
+    BOOL ReadScaleTables();
+    // A blended product with specifications (a BLENDS row with a SPEC cell)
+    // and an inventory (a PINV row) of a periodic model: whether it balances
+    // on volume (the matrix has VBAL + product + first period), whether its
+    // inventory is carried in volume, and its target per period.
+    struct SpecBlend
+    {
+        bool volume = false;
+        bool volumeInventory = false;
+        std::vector<std::pair<std::string, double>> periods;
+    };
+    std::map<std::string, SpecBlend> m_SpecBlends;
+    // Fills m_SpecBlends; FALSE when it stays empty (every model that is not
+    // periodic, BLENDS without SPEC, a missing table).
+    BOOL ReadSpecBlends(CNLPFile& file);
+    const SpecBlend* FindSpecBlend(const std::string& name) const;
+    // The crude units of CRDDISTL with their assay tables ZASS + unit: unit ->
+    // pool (ZASS column) -> the ISPG row suffixes and their "BAL" + suffix
+    // balances -> value. FALSE when CRDDISTL is missing or has no columns.
+    using CrdDistlUnits = std::map<std::string, std::map<std::string, std::map<std::string, float>>>;
+    CrdDistlUnits m_CrdDistl;
+    BOOL ReadCrdDistlTables();
+    // A cut's value: FALSE (1e30) without CRDDISTL data or the unit; else
+    // TRUE with the value, 0 when the pool or quality has none. A quality
+    // ending as the unit does falls back on the CRDCUTS cut of its stem.
+    BOOL FindCrdDistlValue(const std::string& quality, const std::string& pool, const std::string& unit, float& value,
+                           const CTableFilTable& crdcuts) const;
     static BOOL GetLpSolutionFileName(const CString& mpsPath, const CString& folder, CString& solutionPath);
     // An "SPv" column without moderate bounds takes the reciprocal bounds of
     // its "SPG" twin in `columns`; FALSE when the twin has no usable bounds.
@@ -328,4 +412,5 @@ private:
     std::unordered_set<std::string> m_productPrefixIndex;
     bool m_scaleRead = false;
     std::unordered_map<std::string, double> m_scaleFactors;
+    std::unordered_map<std::string, double> m_XscaleFactors;
 };

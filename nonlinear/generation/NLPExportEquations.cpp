@@ -299,6 +299,13 @@ void CNLPExport::BuildCurveNonlinearities(CNLPFile& file)
             log("\n There are %d active Generalized Nonlinear Recursion (CURVE/NONLIN) entries in the model...\n\n", n);
         }
     }
+    int si = 0;
+    for (int i = 0; i < m_NonLins.GetSize(); ++i)
+        si += std::string(m_NonLins[i]->GetNonLinearityTypeName()) == "SI";
+    if (si > 0)
+        log("\n There are %d active SI entries in the model...\n\n", si);
+    if (const int dorf = LocalLists().Items(CQLAV_Vars::ItemDorf).GetSize(); dorf > 0)
+        log("\n There are %d active DORF entries in the model...\n\n", dorf);
     m_NonLins.Sort();
     log("\n Done ... \n\n");
 }

@@ -4,6 +4,9 @@
 // that the term equals the old coefficient at the start point.
 #include "nonlinear/generation/NLPExport.h"
 
+#include "model/nonlinear/QLAV_Vars.h"
+
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 #include <memory>
@@ -532,6 +535,7 @@ void CNLPExport::BuildRows(CNLPFile& file)
     std::unordered_set<std::string> microcutRows;
     for (POSITION pos = m_MicrocutRows.GetHeadPosition(); pos;)
         microcutRows.insert(m_MicrocutRows.GetNext(pos).str());
+    CQlavOwningArray<CSiInputValue>& scales = LocalLists().RowScaleValues();
     const int count = file.m_NlpRows.GetSize();
     for (int i = 0; i < count; ++i)
     {
@@ -588,9 +592,22 @@ void CNLPExport::BuildRows(CNLPFile& file)
             continue;
         state.quality = StartsWith(s, "EWBL") ? "SPG" : NamePart(s, 2, 3);
         state.weight = FindWeightSpecQuality(state.quality, state.weightText, state.weightFactor) != FALSE;
+        // The row's scale for the simulation interface.
+        if (const float scale = static_cast<float>(GetXscaleFactor(state.quality));
+            scale != 1.0f && row.m_Values.GetSize() > 0)
+        {
+            auto value = std::make_unique<CSiInputValue>();
+            value->m_strName = GetGlobalName(row.m_strName);
+            value->m_dValue = scale;
+            scales.Add(value.release());
+        }
         BuildRowEntries(file, row, state, log);
     }
     file.m_Bounds.Sort();
+    CSiInputValue** b = scales.GetData();
+    std::stable_sort(b, b + scales.GetSize(),
+                     [](const CSiInputValue* x, const CSiInputValue* y)
+                     { return x->m_strName.str() < y->m_strName.str(); });
 }
 
 CProcessLimits ReadProcessLimits(const CTableFilTable& proclim)

@@ -156,8 +156,12 @@ public:
     // The models of the solve, the case's changes and the kept solution.
     std::vector<CNameModel> m_NameModels;
     CQVTChangeLog m_ModifyRecords;
-    CString m_strKeptSolution;               // the kept pass's solution copy, empty when none
-    CString m_strKeptProblem;                // the kept pass's problem copy, empty when none
+    CString m_strKeptSolution; // the kept pass's solution copy, empty when none
+    CString m_strKeptProblem;  // the kept pass's problem copy, empty when none
+    // The identifiers of each model's input lists (by its record in
+    // m_NameModels): its user equations' and external-model equations'
+    // variables, 0 where the model has none.
+    std::vector<std::pair<int, int>> m_InputListIds;
     std::vector<std::string> m_LpStartNames; // the LP point a case starts from
     std::vector<double> m_LpStartValues;
     double m_dKeptObjective = 0;
@@ -168,6 +172,7 @@ private:
     bool LoadFromNexf(std::ostream& log, bool saveBase);
     bool StartCase(std::ostream& log, SolveState& state);
     void SaveCaseProblem(std::ostream& log, SolveState& state);
+    bool DefineInputLists(std::ostream& log);
     bool RunSolvePasses(std::ostream& log, SolveState& state);
     int FinishSolve(std::ostream& log, SolveState& state);
     void BuildModelList();

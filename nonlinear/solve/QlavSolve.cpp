@@ -10,8 +10,8 @@
 #include "formats/PenaltyFile.h"
 #include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
-#include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
+#include "model/nonlinear/VenkEqn.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
 #include "nonlinear/solve/QlavOptionsFile.h"
@@ -136,33 +136,21 @@ void CQlav::PostTimedRunMessage(const char* text)
 
 void CQlav::BuildModelList()
 {
-    m_ModelFiles.clear();
+    CollectModelFiles();
     m_NameModels.clear();
-    if (m_pModel == nullptr)
-        return;
-    if (m_pModel->IsGlobal())
+    const bool global = m_pModel != nullptr && m_pModel->IsGlobal();
+    for (std::size_t i = 0; i < m_ModelFiles.size(); ++i)
     {
-        const CLocalModelLists& lists = GetLocalModelLists(theApp);
-        for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
-        {
-            CQuorModelFile* local = lists.m_localModelFiles[i];
-            CNameModel record;
-            record.m_strTag = local->m_strModelName;
-            record.m_nModelIndex = i;
-            record.m_strModelName = local->m_strModelName;
-            record.m_fFactor = static_cast<float>(local->m_settings.m_VTW.GetValue());
-            m_NameModels.push_back(record);
-            m_ModelFiles.push_back(local);
-        }
-        std::stable_sort(m_NameModels.begin(), m_NameModels.end(),
-                         [](const CNameModel& a, const CNameModel& b) { return a.m_strTag.Compare(b.m_strTag) < 0; });
-        return;
+        const CQuorModelFile* file = m_ModelFiles[i];
+        CNameModel record;
+        record.m_strTag = global ? file->m_strModelName : CString();
+        record.m_nModelIndex = global ? static_cast<int>(i) : -1;
+        record.m_strModelName = file->m_strModelName;
+        record.m_fFactor = static_cast<float>(file->m_settings.m_VTW.GetValue());
+        m_NameModels.push_back(record);
     }
-    CNameModel record;
-    record.m_strModelName = m_pModel->m_strModelName;
-    record.m_fFactor = static_cast<float>(m_pModel->m_settings.m_VTW.GetValue());
-    m_NameModels.push_back(record);
-    m_ModelFiles.push_back(m_pModel);
+    std::stable_sort(m_NameModels.begin(), m_NameModels.end(),
+                     [](const CNameModel& a, const CNameModel& b) { return a.m_strTag.Compare(b.m_strTag) < 0; });
 }
 
 int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem, const CString* logName,
@@ -221,6 +209,8 @@ int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem,
         return kQlavSolveNone;
     (void)scheduleUpdates; // the scheduling updates come with the scheduling solve
     SaveCaseProblem(log, state);
+    if (!DefineInputLists(log))
+        return kQlavSolveNone;
     if (!RunSolvePasses(log, state))
         return state.status;
     return FinishSolve(log, state);
@@ -346,12 +336,78 @@ void CQlav::SaveCaseProblem(std::ostream& log, SolveState& state)
     }
 }
 
+bool CQlav::DefineInputLists(std::ostream& log)
+{
+    m_InputListIds.assign(m_NameModels.size(), {0, 0});
+    for (std::size_t i = 0; i < m_NameModels.size(); ++i)
+    {
+        const CNameModel& record = m_NameModels[i];
+        CQuorModelFile* model =
+            m_ModelFiles.empty()
+                ? nullptr
+                : m_ModelFiles[record.m_nModelIndex < 0 ? 0u : static_cast<std::size_t>(record.m_nModelIndex)];
+        if (model == nullptr)
+            continue;
+        bool failed = false;
+        // The variables of a model's equations once each, every equation
+        // pointing at its own in the list.
+        auto define = [&](CQLAV_Vars::ItemKind kind, const char* failure)
+        {
+            std::vector<std::string> names;
+            CQlavOwningArray<CObject>& items = model->m_nonlinearVars.Items(kind);
+            for (int e = 0; e < items.GetSize(); ++e)
+            {
+                auto* equation = dynamic_cast<CVenkEqn*>(items[e]);
+                if (equation == nullptr)
+                    continue;
+                equation->m_inputIndexes.clear();
+                for (int k = 0; k < equation->m_ColumnNames.GetSize(); ++k)
+                {
+                    const std::string name = equation->m_ColumnNames[k].str();
+                    auto at = std::find(names.begin(), names.end(), name);
+                    if (at == names.end())
+                        at = names.insert(names.end(), name);
+                    equation->m_inputIndexes.push_back(static_cast<int>(at - names.begin()));
+                }
+            }
+            int id = 0;
+            if (!names.empty() && m_pControl->DefineInputList(names, id) != 0)
+            {
+                std::string text;
+                m_pControl->GetErrorMessage(1, text);
+                log << failure << "Error Msg from server: " << text << "\n";
+                failed = true;
+            }
+            return id;
+        };
+        m_InputListIds[i].first =
+            define(CQLAV_Vars::ItemUsrEqn, "\n Failure during VENK User Defined Equations Input List Definition\n");
+        m_InputListIds[i].second =
+            define(CQLAV_Vars::ItemZeqaEqn, "\n Failure during VENK ZEQA Equations Input List Definition\n");
+        if (failed)
+        {
+            Message("There is a problem with the input list definition.");
+            Message("  See " + m_strDetailsPath + " for details.");
+            PostRunMessage("\n\n");
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
 {
     const CModelSettingValues& s = m_pModel->m_settings;
     const std::string folder = FsPath(m_pModel->GetModelDirectory());
     m_pProblem->SetModelDirectory(folder);
     m_pProblem->SetTraceLevel(s.m_QLAV_TraceLevel.GetValue());
+    if (s.m_UseVenkMGOn.GetValue() > 0 && s.m_QLAV_TraceLevel.GetValue() > 1)
+    {
+        std::string error;
+        if (!m_pProblem->OpenEquationLogs(folder + "/QLAV_Dorf.log", folder + "/QLAV_Eqns.log", CurrentCaseNumber(),
+                                          error))
+            log << error << "\n";
+    }
     PostRunMessage("\n\n");
     PostTimedRunMessage("Start solve            ");
     PostRunMessage("\n\n");
@@ -388,6 +444,7 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
             log << "\n Failure during VENK InitialValueBoundReset\n"
                 << "Error Msg from server: " << text << "\n";
             Message("Failure during VENK InitialValueBoundReset");
+            m_pProblem->CloseEquationLogs();
             return false;
         }
         if (m_pControl->Initialize() != 0)
@@ -397,6 +454,7 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
                 << "Error Msg from server: " << text << "\n";
             Message("Failure during VENK Initialization");
             ServerTextMessage(text, 98);
+            m_pProblem->CloseEquationLogs();
             return false;
         }
         CString passText;
@@ -515,6 +573,7 @@ int CQlav::FinishSolve(std::ostream& log, SolveState& state)
         Remove(solution);
     }
     m_nKeptPass = -1;
+    m_pProblem->CloseEquationLogs();
 
     // The engine's files of the solution: the wide solution file, duals
     // from the final LP, and the recursion files with the solved qualities.

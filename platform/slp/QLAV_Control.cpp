@@ -969,29 +969,16 @@ int IQLAV_Control::GetColumnValue(const std::string& name, double& value) const
     return 0;
 }
 
-int IQLAV_Control::GetRowActivity(const std::string& name, double& value) const
+int IQLAV_Control::GetRowValue(const std::string& name, bool dual, double& value) const
 {
     const int i = m_pProblem ? m_pProblem->FindRow(name) : -1;
-    std::vector<double> a;
-    if (i < 0 || GetRowActivities(a) != 0 || a.size() <= static_cast<std::size_t>(i))
+    std::vector<double> v;
+    if (i < 0 || (dual ? GetRowDuals(v) : GetRowActivities(v)) != 0 || v.size() <= static_cast<std::size_t>(i))
     {
-        m_strError = "no row activity of " + name;
+        m_strError = std::string(dual ? "no row dual of " : "no row activity of ") + name;
         return 1;
     }
-    value = a[static_cast<std::size_t>(i)];
-    return 0;
-}
-
-int IQLAV_Control::GetRowDual(const std::string& name, double& value) const
-{
-    const int i = m_pProblem ? m_pProblem->FindRow(name) : -1;
-    std::vector<double> d;
-    if (i < 0 || GetRowDuals(d) != 0 || d.size() <= static_cast<std::size_t>(i))
-    {
-        m_strError = "no row dual of " + name;
-        return 1;
-    }
-    value = d[static_cast<std::size_t>(i)];
+    value = v[static_cast<std::size_t>(i)];
     return 0;
 }
 

@@ -116,8 +116,8 @@ public:
     int GetNonZeroListValues(int id, std::vector<double>& values) const;
     // By name: a column's value, a row's activity and dual.
     int GetColumnValue(const std::string& name, double& value) const;
-    int GetRowActivity(const std::string& name, double& value) const;
-    int GetRowDual(const std::string& name, double& value) const;
+    int GetRowActivity(const std::string& name, double& value) const { return GetRowValue(name, false, value); }
+    int GetRowDual(const std::string& name, double& value) const { return GetRowValue(name, true, value); }
 
     // The last step's SLP run (nullptr before one).
     const CSlpSolver* Solver() const { return m_solver.get(); }
@@ -152,4 +152,5 @@ private:
     };
     std::vector<NamedList> m_Lists; // by identifier - 1
     const NamedList* FindList(int id, int kind) const;
+    int GetRowValue(const std::string& name, bool dual, double& value) const;
 };

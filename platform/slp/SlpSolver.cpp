@@ -160,6 +160,7 @@ struct CSlpSolver::Impl
             std::vector<double> g(a.size(), 0.0);
             const bool analytic = f.UpdateNonZeros(g);
             const double fx = f.GetValue();
+            store.LogEquation(t, a, fx);
             value += t.m_nSign * fx;
             if (frozen)
                 continue;

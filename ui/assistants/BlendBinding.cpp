@@ -31,29 +31,6 @@ void Beep()
     GetMessagePresenter().Beep(MB_OK);
 }
 
-CWizGridCol NumberColumn(const char* pszHeader, int nWidth, int nType = WIZ_COL_NUMBER, BOOL bTotal = FALSE)
-{
-    CWizGridCol column(pszHeader, nType, nWidth, bTotal, TRUE);
-    column.SetDecimals(3);
-    return column;
-}
-
-void SetOrClear(CNullableText& field, const CWizGrid& grid, int row, int col)
-{
-    if (grid.IsCellEmpty(row, col))
-        ClearEditedValue(field);
-    else
-        field.SetText(grid.GetCellText(row, col));
-}
-
-void SetOrClear(CNullableDouble& field, const CWizGrid& grid, int row, int col)
-{
-    if (grid.IsCellEmpty(row, col))
-        ClearEditedValue(field);
-    else
-        field.SetValue(grid.GetCellValue(row, col));
-}
-
 // The grid's values of one record list cell: removed when emptied, set otherwise.
 void StoreNamedValue(CValueArray& values, CValueArray& removed, const CString& name, const CWizGrid& grid, int row,
                      int col)
@@ -64,11 +41,6 @@ void StoreNamedValue(CValueArray& values, CValueArray& removed, const CString& n
         values.SetValue(name, grid.GetCellValue(row, col));
 }
 
-void ReadOnlyRow(CWizGrid& grid, int row, int nColumns)
-{
-    for (int c = 0; c < nColumns; ++c)
-        grid.SetCellReadOnly(row, c, TRUE);
-}
 } // namespace
 
 BOOL IsReservedSpecName(const CString& strCode)
@@ -109,22 +81,22 @@ void CBlendViewWizGrid::DefineColumns()
         period.m_nCellAlign = WIZ_ALIGN_CENTER;
         AddColumn(period);
         AddColumn(CWizGridCol("Price", WIZ_COL_CURRENCY, 13, FALSE, TRUE));
-        AddColumn(NumberColumn("Min", 7));
-        AddColumn(NumberColumn("Max", 7));
-        AddColumn(NumberColumn("Fix", 7));
+        AddColumn(BlendNumberColumn({"Min"}, 7));
+        AddColumn(BlendNumberColumn({"Max"}, 7));
+        AddColumn(BlendNumberColumn({"Fix"}, 7));
         break;
     }
     case BLEND_GRID_SPECS:
         AddColumn(CWizGridCol("Code", WIZ_COL_TEXT, 20, FALSE, TRUE));
         AddColumn(CWizGridCol("Blend Spec", WIZ_COL_TEXT, 20, FALSE, TRUE));
-        AddColumn(NumberColumn("Value", 11));
+        AddColumn(BlendNumberColumn({"Value"}, 11));
         break;
     default:
     {
         AddColumn(CWizGridCol("Code", WIZ_COL_TEXT, 20, FALSE, TRUE));
         AddColumn(CWizGridCol("Blend Stocks", WIZ_COL_TEXT, 20, FALSE, TRUE));
         // Laid out for the longer of the two headers it shows.
-        CWizGridCol value = NumberColumn(LoadResourceString(IDS_BLEND_SPECIFICATION), 7, WIZ_COL_NUMBER, TRUE);
+        CWizGridCol value = BlendNumberColumn({LoadResourceString(IDS_BLEND_SPECIFICATION)}, 7, WIZ_COL_NUMBER, TRUE);
         value.SetLimits(TRUE, 0.0, TRUE, 1.0);
         AddColumn(value);
         break;
@@ -176,7 +148,7 @@ void CBlendViewBinding::FillAll()
         const int n = m_offsets[BLEND_GRID_BLENDS] + i;
         if (n >= blends.GetSize())
         {
-            ReadOnlyRow(grid, i, 3);
+            SetRowReadOnly(grid, i, 3);
             continue;
         }
         const CBlend& blend = *blends.GetAt(n);
@@ -211,7 +183,7 @@ void CBlendViewBinding::FillSales()
         const int r = m_offsets[BLEND_GRID_SALES] + i;
         if (r > nPeriods || !blend)
         {
-            ReadOnlyRow(grid, i, 5);
+            SetRowReadOnly(grid, i, 5);
             if (r <= nPeriods && r > 0)
                 grid.SetCellTextAndLock(i, 0, wizard.m_periods.GetAt(r - 1)->m_code.GetText(), TRUE);
             continue;
@@ -265,7 +237,7 @@ void CBlendViewBinding::FillSpecs()
         const int n = m_offsets[BLEND_GRID_SPECS] + i;
         if (n >= specs.GetSize())
         {
-            ReadOnlyRow(grid, i, 3);
+            SetRowReadOnly(grid, i, 3);
             continue;
         }
         const CCodeTextValue& entry = *specs.GetAt(n);
@@ -327,7 +299,7 @@ void CBlendViewBinding::FillStocks()
         const int n = m_offsets[BLEND_GRID_STOCKS] + i;
         if (n >= stocks.GetSize())
         {
-            ReadOnlyRow(grid, i, 3);
+            SetRowReadOnly(grid, i, 3);
             continue;
         }
         const CCodeTextValue& entry = *stocks.GetAt(n);
@@ -376,13 +348,13 @@ void CBlendViewBinding::StoreBlends()
         CSupplyDemandRow* sale = s >= 0 ? wizard.m_sellRows.GetAt(s) : nullptr;
         if (grid.IsCellModified(i, COL_CODE))
         {
-            SetOrClear(blend.m_code, grid, i, COL_CODE);
+            StoreGridCell(blend.m_code, grid, i, COL_CODE);
             if (sale)
                 sale->m_code.SetFlags(sale->m_code.GetFlags() | CNullableValue::FlagChangedAny);
         }
         if (grid.IsCellModified(i, COL_TEXT))
         {
-            SetOrClear(blend.m_text, grid, i, COL_TEXT);
+            StoreGridCell(blend.m_text, grid, i, COL_TEXT);
             if (sale)
             {
                 if (blend.m_text.IsNull())
@@ -430,7 +402,7 @@ void CBlendViewBinding::StoreSales()
             break;
         for (int c = 0; c < 4; ++c)
             if (grid.IsCellModified(i, c + 1))
-                SetOrClear(r == 0 ? sale.Value(scalar[c]) : sale.PeriodValue(perPeriod[c], r - 1), grid, i, c + 1);
+                StoreGridCell(r == 0 ? sale.Value(scalar[c]) : sale.PeriodValue(perPeriod[c], r - 1), grid, i, c + 1);
     }
 }
 
@@ -461,7 +433,7 @@ void CBlendViewBinding::StoreSpecs()
             }
         }
         if (grid.IsCellModified(i, COL_TEXT))
-            SetOrClear(row.m_text, grid, i, COL_TEXT);
+            StoreGridCell(row.m_text, grid, i, COL_TEXT);
         if (grid.IsCellModified(i, COL_VALUE))
             StoreNamedValue(row.m_values, row.m_removedValues, key, grid, i, COL_VALUE);
     }
@@ -502,7 +474,7 @@ void CBlendViewBinding::StoreStocks()
         }
         if (grid.IsCellModified(i, COL_TEXT))
         {
-            SetOrClear(mix.m_text, grid, i, COL_TEXT);
+            StoreGridCell(mix.m_text, grid, i, COL_TEXT);
             wizard.SetBlendPropertyRowText(mix.m_code.GetText(), mix.m_text.GetText());
         }
         if (!grid.IsCellModified(i, COL_VALUE))

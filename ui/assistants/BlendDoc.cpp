@@ -20,6 +20,36 @@ void ClearEditedValue(CNullableValue& value)
     value.SetFlags(flags);
 }
 
+void StoreGridCell(CNullableText& field, const CWizGrid& grid, int row, int col)
+{
+    if (grid.IsCellEmpty(row, col))
+        ClearEditedValue(field);
+    else
+        field.SetText(grid.GetCellText(row, col));
+}
+
+void StoreGridCell(CNullableDouble& field, const CWizGrid& grid, int row, int col)
+{
+    if (grid.IsCellEmpty(row, col))
+        ClearEditedValue(field);
+    else
+        field.SetValue(grid.GetCellValue(row, col));
+}
+
+void SetRowReadOnly(CWizGrid& grid, int row, int nColumns)
+{
+    const int n = nColumns < 0 ? grid.GetColumnCount() : nColumns;
+    for (int c = 0; c < n; ++c)
+        grid.SetCellReadOnly(row, c, TRUE);
+}
+
+CWizGridCol BlendNumberColumn(const std::vector<CString>& header, int nWidth, int nType, BOOL bTotal)
+{
+    CWizGridCol column(header, nType, nWidth, bTotal, TRUE);
+    column.SetDecimals(3);
+    return column;
+}
+
 CString BlendKey(const CBlend& blend)
 {
     return blend.m_loadedCode.IsEmpty() ? blend.m_code.GetText() : blend.m_loadedCode;

@@ -9,6 +9,7 @@
 #include "ui/assistants/AssistantDocuments.h"
 #include "ui/wizard/CodeTextRecords.h"
 #include "ui/wizard/TaskWizards.h"
+#include "util/grid/WizGrid.h"
 
 #include <vector>
 
@@ -17,6 +18,15 @@ constexpr UINT IDS_BLEND_SPECIFICATION = 15228; // "Specification Blend"
 
 // An emptied field: no value, and changed when it had one.
 void ClearEditedValue(CNullableValue& value);
+
+// A changed grid cell stored into its field: an empty cell clears it.
+void StoreGridCell(CNullableText& field, const CWizGrid& grid, int row, int col);
+void StoreGridCell(CNullableDouble& field, const CWizGrid& grid, int row, int col);
+// The first nColumns cells of the row read-only (-1: every column).
+void SetRowReadOnly(CWizGrid& grid, int row, int nColumns = -1);
+// A number column of the blending windows (three decimals, totals as asked).
+CWizGridCol BlendNumberColumn(const std::vector<CString>& header, int nWidth, int nType = WIZ_COL_NUMBER,
+                              BOOL bTotal = FALSE);
 
 // The key a blend's cells are stored under: its loaded code, else its code.
 CString BlendKey(const CBlend& blend);

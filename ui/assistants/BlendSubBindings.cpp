@@ -6,6 +6,7 @@
 #include "util/MessagePresenter.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace
 {
@@ -39,35 +40,6 @@ enum
 void Beep()
 {
     GetMessagePresenter().Beep(MB_OK);
-}
-
-CWizGridCol Number(const std::vector<CString>& header, int nWidth, int nType = WIZ_COL_NUMBER, BOOL bTotal = FALSE)
-{
-    CWizGridCol column(header, nType, nWidth, bTotal, TRUE);
-    column.SetDecimals(3);
-    return column;
-}
-
-void SetOrClear(CNullableText& field, const CWizGrid& grid, int row, int col)
-{
-    if (grid.IsCellEmpty(row, col))
-        ClearEditedValue(field);
-    else
-        field.SetText(grid.GetCellText(row, col));
-}
-
-void SetOrClear(CNullableDouble& field, const CWizGrid& grid, int row, int col)
-{
-    if (grid.IsCellEmpty(row, col))
-        ClearEditedValue(field);
-    else
-        field.SetValue(grid.GetCellValue(row, col));
-}
-
-void ReadOnlyRow(CWizGrid& grid, int row)
-{
-    for (int c = 0; c < grid.GetColumnCount(); ++c)
-        grid.SetCellReadOnly(row, c, TRUE);
 }
 
 void ShowText(CWizGrid& grid, int row, int col, const CNullableText& text)
@@ -144,8 +116,8 @@ void CBlendSubWizGrid::DefineColumns()
         period.m_nCellAlign = WIZ_ALIGN_CENTER;
         AddColumn(period);
         AddColumn(CWizGridCol("Blend Spec", WIZ_COL_TEXT, 20, FALSE, TRUE));
-        AddColumn(Number({"Minimum"}, 11));
-        AddColumn(Number({"Maximum"}, 11));
+        AddColumn(BlendNumberColumn({"Minimum"}, 11));
+        AddColumn(BlendNumberColumn({"Maximum"}, 11));
         AddColumn(CWizGridCol("Report Only", WIZ_COL_YES_NO, 1, FALSE, TRUE));
         break;
     }
@@ -157,23 +129,23 @@ void CBlendSubWizGrid::DefineColumns()
     {
         AddColumn(CWizGridCol(std::vector<CString>{"", "Code"}, WIZ_COL_TEXT, 20, FALSE, TRUE));
         AddColumn(CWizGridCol(std::vector<CString>{"Current", "Blend Stocks"}, WIZ_COL_TEXT, 20, FALSE, TRUE));
-        CWizGridCol value =
-            Number(m_bSpecification ? std::vector<CString>{"Target", "Recipe"} : std::vector<CString>{"", "Formula"}, 7,
-                   WIZ_COL_NUMBER, TRUE);
+        CWizGridCol value = BlendNumberColumn(m_bSpecification ? std::vector<CString>{"Target", "Recipe"}
+                                                               : std::vector<CString>{"", "Formula"},
+                                              7, WIZ_COL_NUMBER, TRUE);
         value.SetLimits(TRUE, 0.0, TRUE, 1.0);
         AddColumn(value);
         if (!m_bSpecification)
             break;
-        AddColumn(Number({"Up", "Penalty"}, 10, WIZ_COL_CURRENCY));
-        AddColumn(Number({"Down", "Penalty"}, 10, WIZ_COL_CURRENCY));
-        AddColumn(Number({"Global Up", "Penalty"}, 10, WIZ_COL_CURRENCY));
-        AddColumn(Number({"Global Down", "Penalty"}, 10, WIZ_COL_CURRENCY));
+        AddColumn(BlendNumberColumn({"Up", "Penalty"}, 10, WIZ_COL_CURRENCY));
+        AddColumn(BlendNumberColumn({"Down", "Penalty"}, 10, WIZ_COL_CURRENCY));
+        AddColumn(BlendNumberColumn({"Global Up", "Penalty"}, 10, WIZ_COL_CURRENCY));
+        AddColumn(BlendNumberColumn({"Global Down", "Penalty"}, 10, WIZ_COL_CURRENCY));
         break;
     }
     default:
     {
         AddColumn(CWizGridCol("Property", WIZ_COL_TEXT, 20, FALSE, TRUE));
-        AddColumn(Number({"Static Value"}, 11));
+        AddColumn(BlendNumberColumn({"Static Value"}, 11));
         const int c = AddColumn(CWizGridCol("BLNPROP Table", WIZ_COL_LIST, 10, FALSE, TRUE));
         AddColumnListEntry(c, kBlnProp);
         break;
@@ -237,7 +209,7 @@ void CBlendSpecBinding::Fill()
     {
         if (r > nPeriods)
         {
-            ReadOnlyRow(m_grid, r);
+            SetRowReadOnly(m_grid, r);
             continue;
         }
         if (r == 0)
@@ -318,7 +290,7 @@ BOOL CBlendSpecBinding::Ok(const CString& strProperty)
         if (m_grid.IsCellModified(r, SPEC_TEXT))
             for (int row : rows)
                 if (row >= 0)
-                    SetOrClear(wizard.m_blnSpecRows.GetAt(row)->m_text, m_grid, r, SPEC_TEXT);
+                    StoreGridCell(wizard.m_blnSpecRows.GetAt(row)->m_text, m_grid, r, SPEC_TEXT);
         for (int k = 0; k < 2; ++k)
         {
             const int col = SPEC_MIN + k;
@@ -412,7 +384,7 @@ void CBlendStockBinding::FillAvailable()
         const int n = m_nAvailableOffset + i;
         if (n >= list.GetSize())
         {
-            ReadOnlyRow(m_available, i);
+            SetRowReadOnly(m_available, i);
             continue;
         }
         ShowText(m_available, i, COL_CODE, list.GetAt(n)->m_code);
@@ -433,7 +405,7 @@ void CBlendStockBinding::FillCurrent()
         const int n = m_nCurrentOffset + i;
         if (n >= list.GetSize())
         {
-            ReadOnlyRow(m_current, i);
+            SetRowReadOnly(m_current, i);
             continue;
         }
         const CBlnTargEdit& entry = *list.GetAt(n);
@@ -461,9 +433,9 @@ void CBlendStockBinding::StoreAvailable()
     {
         CCodeTextValue& entry = *list.GetAt(m_nAvailableOffset + i);
         if (m_available.IsCellModified(i, COL_CODE))
-            SetOrClear(entry.m_code, m_available, i, COL_CODE);
+            StoreGridCell(entry.m_code, m_available, i, COL_CODE);
         if (m_available.IsCellModified(i, COL_TEXT))
-            SetOrClear(entry.m_text, m_available, i, COL_TEXT);
+            StoreGridCell(entry.m_text, m_available, i, COL_TEXT);
     }
 }
 
@@ -476,14 +448,14 @@ void CBlendStockBinding::StoreCurrent()
     {
         CBlnTargEdit& entry = *list.GetAt(m_nCurrentOffset + i);
         if (m_current.IsCellModified(i, COL_CODE))
-            SetOrClear(entry.m_code, m_current, i, COL_CODE);
+            StoreGridCell(entry.m_code, m_current, i, COL_CODE);
         if (m_current.IsCellModified(i, COL_TEXT))
-            SetOrClear(entry.m_text, m_current, i, COL_TEXT);
+            StoreGridCell(entry.m_text, m_current, i, COL_TEXT);
         CNullableDouble* values[] = {&entry.m_value, &entry.m_upPenalty, &entry.m_downPenalty, &entry.m_globalUpPenalty,
                                      &entry.m_globalDownPenalty};
         for (int c = COL_VALUE; c < m_current.GetColumnCount(); ++c)
             if (m_current.IsCellModified(i, c))
-                SetOrClear(*values[c - COL_VALUE], m_current, i, c);
+                StoreGridCell(*values[c - COL_VALUE], m_current, i, c);
     }
 }
 
@@ -575,6 +547,27 @@ BOOL CBlendStockBinding::Remove()
     return TRUE;
 }
 
+// Moves the entry at n from one list to the other (both sorted again after),
+// with its code, text and key; the source grid's offset steps back.
+template <class From, class To>
+void MoveStockEntry(From& from, To& to, int n, int& offset, BOOL bOutOfBlend)
+{
+    const auto& source = *from.GetAt(n);
+    auto* entry = new typename std::remove_pointer_t<decltype(to.GetAt(0))>;
+    entry->m_code = source.m_code;
+    entry->m_text = source.m_text;
+    entry->m_loadedCode = source.m_loadedCode;
+    // A changed empty value tells the apply to take the stock out of the blend.
+    if (bOutOfBlend)
+        entry->m_value.SetFlags(CNullableValue::FlagNoValue | CNullableValue::FlagChangedAny);
+    to.Add(entry);
+    from.DeleteAt(n);
+    from.SortByCode();
+    to.SortByCode();
+    if (offset > 0)
+        --offset;
+}
+
 BOOL CBlendStockBinding::MoveIn()
 {
     const int n = m_nAvailableOffset + m_available.GetCurrentRow();
@@ -582,17 +575,7 @@ BOOL CBlendStockBinding::MoveIn()
         return Beep(), FALSE;
     StoreAvailable();
     StoreCurrent();
-    const CCodeTextValue& source = *m_document.m_availableStocks.GetAt(n);
-    auto* entry = new CBlnTargEdit;
-    entry->m_code = source.m_code;
-    entry->m_text = source.m_text;
-    entry->m_loadedCode = source.m_loadedCode;
-    m_document.m_currentStocks.Add(entry);
-    m_document.m_availableStocks.DeleteAt(n);
-    m_document.m_availableStocks.SortByCode();
-    m_document.m_currentStocks.SortByCode();
-    if (m_nAvailableOffset > 0)
-        --m_nAvailableOffset;
+    MoveStockEntry(m_document.m_availableStocks, m_document.m_currentStocks, n, m_nAvailableOffset, FALSE);
     FillCurrent();
     FillAvailable();
     return TRUE;
@@ -605,19 +588,7 @@ BOOL CBlendStockBinding::MoveOut()
         return Beep(), FALSE;
     StoreAvailable();
     StoreCurrent();
-    const CBlnTargEdit& source = *m_document.m_currentStocks.GetAt(n);
-    auto* entry = new CCodeTextValue;
-    entry->m_code = source.m_code;
-    entry->m_text = source.m_text;
-    entry->m_loadedCode = source.m_loadedCode;
-    // A changed empty value tells the apply to take the stock out of the blend.
-    entry->m_value.SetFlags(CNullableValue::FlagNoValue | CNullableValue::FlagChangedAny);
-    m_document.m_availableStocks.Add(entry);
-    m_document.m_currentStocks.DeleteAt(n);
-    m_document.m_availableStocks.SortByCode();
-    m_document.m_currentStocks.SortByCode();
-    if (m_nCurrentOffset > 0)
-        --m_nCurrentOffset;
+    MoveStockEntry(m_document.m_currentStocks, m_document.m_availableStocks, n, m_nCurrentOffset, TRUE);
     FillCurrent();
     FillAvailable();
     return TRUE;
@@ -852,7 +823,7 @@ void CBlendPropBinding::Fill()
         const int n = m_nOffset + i;
         if (n >= list.GetSize())
         {
-            ReadOnlyRow(m_grid, i);
+            SetRowReadOnly(m_grid, i);
             continue;
         }
         const CCodeTextValue& entry = *list.GetAt(n);
@@ -872,11 +843,11 @@ void CBlendPropBinding::Store()
     {
         CCodeTextValue& entry = *list.GetAt(m_nOffset + i);
         if (m_grid.IsCellModified(i, COL_CODE))
-            SetOrClear(entry.m_code, m_grid, i, COL_CODE);
+            StoreGridCell(entry.m_code, m_grid, i, COL_CODE);
         if (m_grid.IsCellModified(i, 1))
-            SetOrClear(entry.m_value, m_grid, i, 1);
+            StoreGridCell(entry.m_value, m_grid, i, 1);
         if (m_grid.IsCellModified(i, 2))
-            SetOrClear(entry.m_text, m_grid, i, 2);
+            StoreGridCell(entry.m_text, m_grid, i, 2);
     }
 }
 

@@ -4,6 +4,7 @@
 // builds one record per data row in table order.
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
+#include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
@@ -38,7 +39,26 @@ std::unique_ptr<CQuorIoTable> CQuorWizard::OpenTableStatus(const CString& strTab
         *pFormat = table->formatName;
     switch (table->readStatus)
     {
-    case 1: bFound = FALSE; return nullptr;
+    case 1:
+    {
+        // A table listed in a workbook that is there but cannot be opened is
+        // not a missing table: it fails, naming the workbook and its sheet.
+        CString path, part, resolved;
+        const CQuorModelFile& model = pModel ? *pModel : *m_pModel;
+        if (model.GetFirstTableSource(strTable, path, part) && ResolvePathNoCase(path, resolved))
+        {
+            CWorkbook workbook;
+            if (!workbook.Open(resolved))
+            {
+                bFailed = TRUE;
+                ShowTableWarning(IDS_WIZ_RETRIEVE_FAILED, resolved + "\n" + workbook.GetErrorMessage() + "\n\n",
+                                 part.IsEmpty() ? strTable : part);
+                return nullptr;
+            }
+        }
+        bFound = FALSE;
+        return nullptr;
+    }
     case 2:
         bFailed = TRUE;
         ShowTableWarning(IDS_WIZ_RETRIEVE_FAILED, table->sourceName, table->sheetName);

@@ -4,7 +4,9 @@
 // The NEXF file is read back by the system's NEXF reader and by fixed
 // columns; the recursion terms must give back the linear matrix at the
 // start point, less the recursion's error column.
+#include "app/core/BlendCorrelations.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/SimulationServers.h"
 #include "formats/ModelType.h"
 #include "formats/ModifyFile.h"
 #include "formats/MpsFileIo.h"
@@ -37,6 +39,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -189,6 +192,8 @@ public:
         m_converter->m_pTransfers = &m_transfers;
         m_converter->m_pProcessLimits = m_processLimits;
         m_converter->m_pPlantSpecs = m_plantSpecs;
+        m_converter->m_pCorrelations = m_correlations;
+        m_converter->m_pServers = m_servers;
         if (!m_periods.empty())
         {
             m_converter->m_nModelType = MODELTYPE_PERIODIC;
@@ -273,6 +278,8 @@ public:
     CTrxList m_transfers;
     const CProcessLimits* m_processLimits = nullptr;
     const CPlantSpecs* m_plantSpecs = nullptr;
+    IBlendCorrelations* m_correlations = nullptr;
+    ISimulationServers* m_servers = nullptr;
 };
 
 TEST_F(NexfGeneration, PoolQualityBecomesAVariableWithProductTerms)
@@ -719,6 +726,95 @@ TEST_F(NexfGeneration, BlendPropertyLookUpsAnswerOneWhenMissing)
     EXPECT_FALSE(m_converter->FindBlnXxxValue("POL", "SPG", "2", value)); // no such period
 }
 
+TEST_F(NexfGeneration, CrudeUnitAssayLookUps)
+{
+    // Unit CR1's assay: pool P1 has two cuts with their balances (any first
+    // character), pool P2 no ISPG value and is dropped; CR2 has no table.
+    m_tables["CRDDISTL"] = TableCells{{"X", "CR1", 1}, {"X", "CR2", 1}};
+    m_tables["ZASSCR1"] = TableCells{
+        {"ISPG1", "P1", 0.8}, {"ABAL1", "P1", 0.5}, {"ISPG3", "P1", 0.9}, {"ISPG1", "P2", 1e30}, {"ABAL1", "P2", 0.4}};
+    m_tables["CRDCUTS"] = TableCells{{"C2", "X", 1}, {"C4", "X", 1}};
+    m_model.m_settings.m_AutoVolumeWeightOn.SetValue(1);
+    ASSERT_TRUE(Generate());
+    EXPECT_TRUE(m_converter->m_bHasCrdDistl);
+    EXPECT_EQ(m_converter->m_CrdDistl.count("CR2"), 0u);
+    EXPECT_EQ(m_converter->m_CrdDistl.at("CR1").count("P2"), 0u);
+    CTableFilTable crdcuts;
+    FillTable(crdcuts, "CRDCUTS", m_tables["CRDCUTS"]);
+    struct Case
+    {
+        const char *quality, *pool, *unit;
+        bool found;
+        float value;
+    };
+    for (const Case& c :
+         {Case{"1", "P1", "CR1", true, 0.8f}, Case{"BAL1", "P1", "CR1", true, 0.5f}, Case{"3", "P9", "CR1", true, 0},
+          Case{"7", "P1", "CR1", true, 0}, Case{"1", "P1", "CR2", false, 1e30f},
+          // "C1" ends as CR1 does: CRDCUTS's first cut of stem "C" is C2, P1 has none.
+          Case{"C1", "P1", "CR1", true, 0}})
+    {
+        SCOPED_TRACE(std::string(c.quality) + "/" + c.pool + "/" + c.unit);
+        float value = -1;
+        EXPECT_EQ(m_converter->FindCrdDistlValue(c.quality, c.pool, c.unit, value, crdcuts) != FALSE, c.found);
+        EXPECT_EQ(value, c.value);
+    }
+    // The stem's substitute is found when the pool has it: "31" falls back on "3" + CRDCUTS's last character.
+    m_tables["CRDCUTS"] = TableCells{{"33", "X", 1}};
+    FillTable(crdcuts, "CRDCUTS", m_tables["CRDCUTS"]);
+    m_converter->m_CrdDistl["CR1"]["P1"]["33"] = 0.7f;
+    float value = 0;
+    EXPECT_TRUE(m_converter->FindCrdDistlValue("31", "P1", "CR1", value, crdcuts));
+    EXPECT_EQ(value, 0.7f);
+    // Without the loader's data nothing is found.
+    m_converter->m_bHasCrdDistl = false;
+    EXPECT_FALSE(m_converter->FindCrdDistlValue("1", "P1", "CR1", value, crdcuts));
+}
+
+TEST_F(NexfGeneration, RowScalesOfXscaleGoToTheModelsLists)
+{
+    // XSCALE's 1 is no scale; SCALE's factors are another table's.
+    m_tables["XSCALE"] = TableCells{{"SUL", "SCALE", 2}, {"BTU", "SCALE", 1}};
+    ASSERT_TRUE(Generate());
+    EXPECT_EQ(m_converter->GetXscaleFactor("SUL"), 2.0);
+    EXPECT_EQ(m_converter->GetXscaleFactor("BTU"), 1.0);
+    EXPECT_EQ(m_converter->GetScaleFactor("SUL"), 1.0);
+    EXPECT_FALSE(m_converter->m_bHasScale);
+    std::vector<std::pair<std::string, double>> scales;
+    auto& list = m_model.m_nonlinearVars.RowScaleValues();
+    for (int i = 0; i < list.GetSize(); ++i)
+        scales.emplace_back(list[i]->m_strName.str(), list[i]->m_dValue);
+    const std::vector<std::pair<std::string, double>> expected = {{"RSULPOL", 2.0}, {"XSULGS1", 2.0}};
+    EXPECT_EQ(scales, expected);
+}
+
+TEST_F(NexfGeneration, SpecificationBlendsOfAPeriodicModel)
+{
+    // Two periods; PINV has a first-period target column only, so it serves
+    // both; GS2 has no target and no MIN column: 0. GS3 has no SPEC.
+    m_periods = {"1", "2"};
+    m_tables["BLENDS"] = TableCells{{"GS1", "SPEC", 1}, {"GS2", "SPEC", 1}, {"GS3", "SPEC", 1e30}};
+    m_tables["PINV"] = TableCells{{"GS1", "TARG1", 40}, {"GS2", "TARG1", 1e30}, {"GS3", "TARG1", 5}};
+    // Matrix rows of the first period name the volume balances.
+    m_matrix.rows.push_back({"VBALGS11", 'L'});
+    m_matrix.coefficients.push_back({"BVBLGS1", "VBALGS11", 1});
+    Generate();
+    ASSERT_TRUE(m_converter->m_bHasBlends);
+    ASSERT_EQ(m_converter->m_SpecBlends.size(), 2u);
+    const auto* gs1 = m_converter->FindSpecBlend("GS1");
+    const auto* gs2 = m_converter->FindSpecBlend("GS2");
+    ASSERT_TRUE(gs1 && gs2);
+    EXPECT_TRUE(gs1->volume);
+    EXPECT_FALSE(gs2->volume);
+    EXPECT_TRUE(gs1->volumeInventory); // volume basis
+    const std::vector<std::pair<std::string, double>> targets = {{"1", 40}, {"2", 40}}, none = {{"1", 0}, {"2", 0}};
+    EXPECT_EQ(gs1->periods, targets);
+    EXPECT_EQ(gs2->periods, none);
+    // A model without periods has no specification blends.
+    m_periods.clear();
+    Generate();
+    EXPECT_FALSE(m_converter->m_bHasBlends);
+}
+
 TEST_F(NexfGeneration, ShortcutDistillationAddsCutQualitiesAndDropsCrudeCutRows)
 {
     m_model.m_settings.m_VENK_ShortcutDistlOn.SetValue(1);
@@ -996,6 +1092,309 @@ TEST_F(NexfGeneration, CurveCoefficientBecomesAGnrVariable)
 // purchase, the first local block (rows ending in A, opened by UBALPOLA) and
 // a global row after it; the local NEXF files come as their writer lays
 // them out; TRANS.DAT moves POL's sulphur of plant A into plant B's pool.
+// A correlation library: every correlation reads the packed inputs given,
+// and the links are handed out one per call.
+struct TestCorrelations : IBlendCorrelations
+{
+    BOOL IsAvailable() override { return TRUE; }
+    CString UnavailableReason() override { return CString(); }
+    BOOL SetCalc(int correlation, const CString& stream, const CString& plant, CString& packed, int& count,
+                 int& width) override
+    {
+        calls.push_back(std::to_string(correlation) + "|" + stream.str() + "|" + plant.str());
+        packed = inputs;
+        count = static_cast<int>(inputs.GetLength() / 3);
+        width = 3;
+        return TRUE;
+    }
+    int AddEquation(int& state, CString& first, CString& second, double& coefficient) override
+    {
+        if (state < 1 || next >= links.size())
+            return 0;
+        first = std::get<0>(links[next]);
+        second = std::get<1>(links[next]);
+        coefficient = std::get<2>(links[next]);
+        ++next;
+        return 1;
+    }
+    CString inputs = "SULBTU";
+    std::vector<std::tuple<const char*, const char*, double>> links;
+    std::size_t next = 0;
+    std::vector<std::string> calls;
+};
+
+// DORFControl.dat: one correlation (number 5, order key 2) computing
+// quality VOC from list B, for the E rows given (a name not starting with
+// "E" counts but is not kept); fixed fields as the library writes them.
+void WriteDorfControl(const std::string& path, const std::vector<std::string>& eRows)
+{
+    auto ints = [](std::initializer_list<int> values)
+    {
+        std::string line;
+        char field[16];
+        for (int v : values)
+        {
+            std::snprintf(field, sizeof field, "%10d ", v);
+            line += field;
+        }
+        return line + "\n";
+    };
+    std::string rows;
+    for (const std::string& e : eRows)
+        rows += (e + "         ").substr(0, 9);
+    std::ofstream(path) << ints({1}) << ints({static_cast<int>(eRows.size()), 1, 1, 1}) << ints({0})
+                        << ints({5, 0, 1, 0, 0, 2}) << "AAAA\n"
+                        << " VOC\n"
+                        << rows << "\n";
+}
+
+TEST_F(NexfGeneration, BlendCorrelationsBecomeDorfNonlinearities)
+{
+    TestCorrelations library;
+    library.links = {{"SULPOL", "VOCPOL", 0.5}, {"", "VOCPOL", 1}, {"SULPOL", "NOXPOL", 2}};
+    m_correlations = &library;
+    WriteDorfControl(m_folder / "DORFControl.dat", {"EVOCPOL", "XNOTE"});
+    ASSERT_TRUE(Generate()) << Text("nexf-log.txt");
+    EXPECT_EQ(library.calls, std::vector<std::string>{"5|POL| "});
+    // The equation handed to the model: its inputs as variables of the model,
+    // or placeholders fixed at 99999 when they are none.
+    const auto& handed = m_model.m_nonlinearVars.Items(CQLAV_Vars::ItemDorf);
+    ASSERT_EQ(handed.GetSize(), 1);
+    const auto* dorf = dynamic_cast<const CDorf*>(handed[0]);
+    ASSERT_NE(dorf, nullptr);
+    EXPECT_EQ(dorf->m_strName.str(), "QVOCPOL");
+    EXPECT_EQ(dorf->m_nCorrelation, 5);
+    EXPECT_EQ(dorf->m_nOrder, 2);
+    ASSERT_EQ(dorf->m_Inputs.GetSize(), 2);
+    EXPECT_EQ(dorf->m_Inputs[0].str(), "QSULPOL");
+    EXPECT_EQ(dorf->m_Inputs[1].str(), "RBTUPOL");
+
+    const std::string nexf = Text("nexf.mps");
+    EXPECT_NE(nexf.find("WRAPEQ:DORF:5"), std::string::npos) << nexf;
+    const auto bounds = Entries("BOUNDS");
+    EXPECT_EQ(bounds.at("LO|BND1|QVOCPOL"), "-.1000000000E+04");
+    EXPECT_EQ(bounds.at("UP|BND1|QVOCPOL"), "0.5000000000E+04");
+    EXPECT_EQ(bounds.at("FX|BND1|RBTUPOL"), "0.9999900000E+05");
+    EXPECT_EQ(bounds.at("FX|BND1|QBTUPOL"), "0.9999900000E+05");
+    const auto terms = Terms();
+    EXPECT_DOUBLE_EQ(terms.at("RBTUPOL|RBTUPOL||"), 1);
+    EXPECT_DOUBLE_EQ(terms.at("RBTUPOL|QBTUPOL||"), -1);
+    // The library's link QVOCPOL = 0.5 QSULPOL; links naming no variable add nothing.
+    EXPECT_DOUBLE_EQ(terms.at("QSULPOL|QSULPOL||"), -0.5);
+    EXPECT_DOUBLE_EQ(terms.at("QSULPOL|QVOCPOL||"), 1);
+    for (const auto& [key, value] : terms)
+        EXPECT_EQ(key.find("NOX"), std::string::npos) << key;
+    EXPECT_NE(Text("nexf-log.txt").find("There are 1 active DORF entries in the model"), std::string::npos);
+    ExpectReadable();
+}
+
+TEST_F(NexfGeneration, RegulatoryLimitsOfCorrelatedQualitiesAgainstBlendSpecifications)
+{
+    TestCorrelations library;
+    m_correlations = &library;
+    // The blend's VOC minimum 0.0020 (row NVOCGS1 on the blend column).
+    m_matrix.rows.push_back({"NVOCGS1", 'G'});
+    m_matrix.coefficients.push_back({"BVBLGS1", "NVOCGS1", 0.002});
+    struct Case
+    {
+        const char* what;
+        const char* limit;
+        int enforce;  // VENK_EnforceRegulatoryBounds
+        double relax; // RFG RELAX of VOC, 1e30 for none
+        bool generated;
+        const char* message; // in the conversion log, empty for none
+        const char* lower;   // QVOCGS1's lower bound
+    };
+    const Case cases[] = {
+        {"enforced conflict", " NVOCGS1  0.0030", 1, 1e30, false,
+         " -> E690*** Error. BLNSPEC MIN for Quality VOC Violates DORF Blend Limits for Blend GS1.", nullptr},
+        {"warned only", " NVOCGS1  0.0030", 0, 1e30, true,
+         " -> W699*** Warning. BLNSPEC MIN for Quality VOC in Blend GS1 Outside RFG/CARB Regulatory Limits.",
+         "-.1000000000E+04"},
+        {"relaxed by RFG", " NVOCGS1  0.0030", 1, 1, true, "W699*** Warning. BLNSPEC MIN", "-.1000000000E+04"},
+        {"RFG's 0 relaxes nothing", " NVOCGS1  0.0030", 1, 0, false, "E690", nullptr},
+        {"within the tolerance", " NVOCGS1  0.0021", 1, 1e30, true, "", "0.2100000000E-02"},
+        {"a limit of 1e20 is none", " NVOCGS1  1e20", 1, 1e30, true, "", "-.1000000000E+04"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(NexfPath());
+        m_model.m_nonlinearVars.RemoveAll();
+        WriteDorfControl(m_folder / "DORFControl.dat", {"EVOCGS1"});
+        std::ofstream(m_folder / "DORFScaledLimits.dat") << c.limit << "\n\n";
+        m_model.m_settings.m_VENK_EnforceRegulatoryBounds.SetValue(c.enforce);
+        if (c.relax == 1e30)
+            m_tables.erase("RFG");
+        else
+            m_tables["RFG"] = TableCells{{"VOC", "RELAX", c.relax}};
+        EXPECT_EQ(Generate() != FALSE, c.generated);
+        EXPECT_EQ(std::filesystem::exists(NexfPath()), c.generated);
+        const std::string log = Text("nexf-log.txt");
+        if (*c.message != 0)
+            EXPECT_NE(log.find(c.message), std::string::npos) << log;
+        else
+            EXPECT_EQ(log.find("BLNSPEC"), std::string::npos) << log;
+        if (c.lower != nullptr)
+            EXPECT_EQ(Entries("BOUNDS").at("LO|BND1|QVOCGS1"), c.lower);
+    }
+}
+
+TEST(DorfControlFile, FieldsSectionsAndFailures)
+{
+    testsupport::TempFolder folder{"dorf"};
+    CDorfControlData data;
+    // No file, or the setting that keeps it unread: nothing read.
+    EXPECT_EQ(ReadDorfControlFile(folder.str().c_str(), false, data), DORFCONTROL_NONE);
+    WriteDorfControl(folder / "dorfcontrol.dat", {"EVOCGS1", "XNOTE", "EVOCPOL"});
+    EXPECT_EQ(ReadDorfControlFile(folder.str().c_str(), true, data), DORFCONTROL_NONE);
+    ASSERT_EQ(ReadDorfControlFile(folder.str().c_str(), false, data), DORFCONTROL_READ);
+    EXPECT_EQ(data.RowCount(), 1);
+    EXPECT_EQ(data.Cell(0, 0), 5);
+    EXPECT_EQ(data.Cell(0, 2), 1);
+    EXPECT_EQ(data.Cell(0, 5), 2);
+    ASSERT_EQ(data.m_ListB.GetSize(), 1);
+    EXPECT_EQ(data.m_ListB[0].str(), "VOC"); // fields are left-trimmed
+    ASSERT_EQ(data.m_ERows.GetSize(), 2);
+    // One equation per E row of the quality, each row used once, by name.
+    TestCorrelations library;
+    std::vector<std::unique_ptr<CDorf>> list;
+    ASSERT_TRUE(BuildDorfEquations(library, " ", list, data));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]->m_strName.str(), "QVOCGS1");
+    EXPECT_EQ(list[1]->m_strName.str(), "QVOCPOL");
+    EXPECT_EQ(list[1]->m_Inputs[1].str(), "QBTUPOL");
+    EXPECT_EQ(data.m_ERows.GetSize(), 0);
+    // An empty second line leaves its header entries unread: the next line is line 3.
+    std::ofstream(folder / "dorfcontrol.dat") << "         1\n\n         4\n";
+    ASSERT_EQ(ReadDorfControlFile(folder.str().c_str(), false, data), DORFCONTROL_READ);
+    EXPECT_EQ(data.m_nHeader[10], 0);
+    EXPECT_EQ(data.m_nHeader[20], 4);
+    // The packed codes: blanks outside the list.
+    EXPECT_EQ(GetPackedCode("SULBTU", 1, 3).str(), "BTU");
+    EXPECT_EQ(GetPackedCode("SULBTU", 2, 3).str(), "   ");
+    EXPECT_EQ(GetPackedCode("SULBTU", -1, 3).str(), "   ");
+}
+
+// Simulation servers whose sheets the test gives; their messages are kept.
+struct TestServers : ISimulationServers
+{
+    BOOL IsAvailable() override { return TRUE; }
+    CString UnavailableReason() override { return CString(); }
+    int ReadSiServerTables(CQuorModelFile& model) override
+    {
+        CQLAV_Vars& lists = model.m_nonlinearVars;
+        lists.SiInputs().DeleteAll();
+        lists.SiOutputs().DeleteAll();
+        for (const auto& [tag, kind] : inputs)
+        {
+            auto* v = new CSiInputValue;
+            v->m_strName = tag;
+            v->m_nNumber1 = kind;
+            lists.SiInputs().Add(v);
+        }
+        for (const auto& [row, column, kind] : outputs)
+        {
+            auto* v = new CSiOutputValue;
+            v->m_strText1 = row;
+            v->m_strText2 = column;
+            v->m_nNumber1 = kind;
+            v->m_nNumber3 = 2; // the server's number
+            v->m_dValue = 1;
+            lists.SiOutputs().Add(v);
+        }
+        return SISERVER_TABLES_READ;
+    }
+    void WriteSiMessage(const CString& text) override { messages.push_back(text.str()); }
+    std::vector<std::pair<const char*, int>> inputs;
+    std::vector<std::tuple<const char*, const char*, int>> outputs;
+    std::vector<std::string> messages;
+};
+
+TEST_F(NexfGeneration, SimulationServerSheetsBecomeSiBlocksOrLinearCoefficients)
+{
+    auto* server = new CServer("SIM.xls");
+    server->m_nEnabled = 1;
+    m_model.m_servers.Add(server);
+    m_tables["BLNXXX"] = TableCells{{"HSA", "SUL", 3}};
+    for (const bool block : {false, true})
+    {
+        SCOPED_TRACE(block ? "the recursion column's output carries a block" : "no block");
+        TestServers servers;
+        m_servers = &servers;
+        // A column, a quality variable, a BLNXXX property, a run value; a
+        // dual is no input for a nonlinear model.
+        servers.inputs = {{"PASS", 19}, {"PI:XSULGS1", 6}, {"SPOLHSA", 13}, {"RSULPOL", 9}, {"PSULHSA", 11}};
+        // A bound output is invalid, a message leaves, the return code
+        // stays; the coefficient of the blend's sulphur row, named twice.
+        servers.outputs = {{"UPBND:BVBLGS1", "VALUE", 1},
+                           {"MESSAGE", "TEXT", 18},
+                           {"RETURN", "CODE", 16},
+                           {"XSULGS1", "BVBLGS1", 15},
+                           {"XSULGS1", "BVBLGS1", 15}};
+        if (block)
+            servers.outputs.push_back({"XSULGS1", "RSULGS1", 15});
+        m_model.m_nonlinearVars.RemoveAll();
+        ASSERT_TRUE(Generate()) << Text("nexf-log.txt");
+        CQLAV_Vars& lists = m_model.m_nonlinearVars;
+        std::vector<std::string> inputs;
+        for (int i = 0; i < lists.SiInputs().GetSize(); ++i)
+            inputs.push_back(lists.SiInputs()[i]->m_strName.str() + "=" + lists.SiInputs()[i]->m_strText2.str());
+        const std::vector<std::string> valid = {"PASS=", "SPOLHSA=SPOLHSA", "RSULPOL=QSULPOL", "PSULHSA="};
+        EXPECT_EQ(inputs, valid);
+        EXPECT_EQ(lists.SiInputs()[3]->m_dValue, 3); // from BLNXXX
+        EXPECT_EQ(lists.SiInputs()[0]->m_dValue, 0);
+        const std::vector<std::string> messages = {
+            "Invalid QUOR-SI Input sheet tag [PI:XSULGS1] ignored.\n",
+            "Invalid QUOR-SI Output sheet row [UPBND:BVBLGS1] column [VALUE] ignored.\n",
+            "Duplicate QUOR-SI Output sheet row [XSULGS1] column [BVBLGS1] ignored.\n"};
+        EXPECT_EQ(servers.messages, messages);
+        std::vector<std::string> outputs;
+        for (int i = 0; i < lists.SiOutputs().GetSize(); ++i)
+        {
+            const CSiOutputValue& o = *lists.SiOutputs()[i];
+            outputs.push_back(o.m_strText1.str() + "/" + o.m_strText2.str() + ">" + o.m_strText3.str() + "/" +
+                              o.m_strText4.str() + "/" + o.m_strText5.str());
+        }
+        const auto terms = Terms();
+        const std::string nexf = Text("nexf.mps");
+        if (!block)
+        {
+            // The coefficient stays linear at its value; the variable made for it leaves.
+            EXPECT_EQ(outputs, (std::vector<std::string>{"RETURN/CODE>//", "XSULGS1/BVBLGS1>XSULGS1/BVBLGS1/"}));
+            ASSERT_EQ(lists.SiLinearOutputs().GetSize(), 1);
+            EXPECT_EQ(lists.SiLinearOutputs()[0]->m_strText2.str(), "BVBLGS1");
+            EXPECT_DOUBLE_EQ(terms.at("XSULGS1|BVBLGS1||"), 2.5);
+            EXPECT_EQ(nexf.find("QSULGS1"), std::string::npos);
+            EXPECT_EQ(lists.SiGeneratedInputs().GetSize(), 0);
+        }
+        else
+        {
+            // The term becomes -1 x BVBLGS1 x QSULGS1, QSULGS1 an SI block of
+            // server 2 whose argument is the recursion column's variable.
+            EXPECT_EQ(outputs, (std::vector<std::string>{"RETURN/CODE>//", "XSULGS1/BVBLGS1>QSULGS1/QSULGS1/BVBLGS1",
+                                                         "XSULGS1/RSULGS1>QSULGS1/QSULGS1/BVBLGS1"}));
+            EXPECT_EQ(lists.SiLinearOutputs().GetSize(), 0);
+            EXPECT_DOUBLE_EQ(terms.at("XSULGS1|BVBLGS1|QSULGS1|"), -1);
+            EXPECT_NE(nexf.find("SI:2"), std::string::npos) << nexf;
+            EXPECT_NE(Text("nexf-log.txt").find("There are 1 active SI entries"), std::string::npos);
+            const auto bounds = Entries("BOUNDS");
+            EXPECT_EQ(bounds.at("LO|BND1|QSULGS1"), "-.5000000000E+04");
+            EXPECT_EQ(bounds.at("UP|BND1|QSULGS1"), "0.5000000000E+04");
+            ASSERT_EQ(lists.SiGeneratedInputs().GetSize(), 1);
+            EXPECT_EQ(lists.SiGeneratedInputs()[0]->m_strName.str(), "BVBLGS1");
+        }
+        ExpectReadable();
+    }
+    // Without an input nothing is resolved: outputs are not looked at.
+    TestServers servers;
+    m_servers = &servers;
+    servers.outputs = {{"UPBND:BVBLGS1", "VALUE", 1}};
+    ASSERT_TRUE(Generate());
+    EXPECT_TRUE(servers.messages.empty());
+    EXPECT_EQ(m_model.m_nonlinearVars.SiOutputs()[0]->m_nNumber2, 0);
+}
+
 TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
 {
     testsupport::AppStateGuard guard;

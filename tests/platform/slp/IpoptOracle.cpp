@@ -1,5 +1,6 @@
 #include "tests/platform/slp/IpoptOracle.h"
 
+#include "platform/lp/LpProblem.h"
 #include "platform/nlmodel/QVTMgr.h"
 
 #include <IpIpoptApplication.hpp>
@@ -354,4 +355,72 @@ bool CNlpOracle::SolveFrom(const std::vector<double>& x, std::vector<double>& en
     end = nlp->m_end;
     objective = nlp->m_objective;
     return status == Ipopt::Solve_Succeeded || status == Ipopt::Solved_To_Acceptable_Level;
+}
+
+std::vector<bool> QualityColumns(const IQVTMgr& store)
+{
+    std::vector<bool> quality(store.Columns().size(), false);
+    for (const CQVTTerm& t : store.Terms())
+        for (int s : {t.m_nFactor1, t.m_nFactor2})
+            if (s >= 0)
+                quality[s] = true;
+    return quality;
+}
+
+lp::LpProblem FixedQualityProblem(const IQVTMgr& store, const std::vector<double>& x, const std::vector<bool>& fixed,
+                                  bool* twoFlows)
+{
+    const int n = static_cast<int>(store.Columns().size());
+    const int objective = store.ObjectiveRow();
+    std::vector<int> rowOf(store.Rows().size(), -1);
+    lp::LpProblem p;
+    for (std::size_t i = 0; i < store.Rows().size(); ++i)
+    {
+        const CQVTRow& r = store.Rows()[i];
+        if (r.m_cType == 'N')
+            continue;
+        rowOf[i] = p.numRows++;
+        p.rowLower.push_back(r.GetLowerLimit());
+        p.rowUpper.push_back(r.GetUpperLimit());
+    }
+    std::vector<std::map<int, double>> columns(n);
+    std::vector<double> obj(n, 0.0);
+    for (const CQVTTerm& t : store.Terms())
+    {
+        double coef = t.m_dCoef;
+        int free = -1;
+        for (int s : {t.m_nColumn, t.m_nFactor1, t.m_nFactor2})
+        {
+            if (s < 0)
+                continue;
+            if (fixed[s])
+                coef *= x[s];
+            else if (free < 0)
+                free = s;
+            else if (twoFlows != nullptr)
+                *twoFlows = true; // no LP: the test says so
+        }
+        if (free < 0)
+            continue; // a constant: none in these files
+        if (t.m_nRow == objective)
+            obj[free] += coef;
+        else if (rowOf[t.m_nRow] >= 0)
+            columns[free][rowOf[t.m_nRow]] += coef;
+    }
+    p.numCols = n;
+    for (int j = 0; j < n; ++j)
+    {
+        for (const auto& [row, v] : columns[j])
+        {
+            p.rowIndex.push_back(row);
+            p.value.push_back(v);
+        }
+        p.colStart.push_back(static_cast<int>(p.rowIndex.size()));
+        const CQVTColumn& c = store.Columns()[j];
+        p.colLower.push_back(fixed[j] ? x[j] : c.m_dLower);
+        p.colUpper.push_back(fixed[j] ? x[j] : c.m_dUpper);
+        p.obj.push_back(obj[j]);
+    }
+    p.sense = lp::ObjSense::Maximize;
+    return p;
 }

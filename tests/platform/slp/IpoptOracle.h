@@ -11,6 +11,18 @@
 #include <vector>
 
 class IQVTMgr;
+namespace lp
+{
+struct LpProblem;
+}
+
+// The quality columns of a store: the factors of its product terms.
+std::vector<bool> QualityColumns(const IQVTMgr& store);
+// The LP of the store with the columns marked fixed held at x: each product
+// term becomes a linear coefficient; a maximisation. `twoFlows` is set when
+// a term keeps two columns that are not fixed (its second is dropped).
+lp::LpProblem FixedQualityProblem(const IQVTMgr& store, const std::vector<double>& x, const std::vector<bool>& fixed,
+                                  bool* twoFlows = nullptr);
 
 class CNlpOracle
 {

@@ -3,9 +3,12 @@
 // of a small problem whose terms are x² (analytic gradient) and z² (no
 // gradient: differenced by the solver).
 #include "platform/slp/QLAV_Control.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -180,4 +183,37 @@ TEST(SlpNonLinearityTerms, AWrappedEquationHoldsWhileItsCollectorFlowsAndLetsGoW
     store.SetNonLinearityFactory(&factory);
     EXPECT_FALSE(store.LoadNexfText("NONLINEAR\n E  RV  WRAPEQ:SQ:1  1 V W\n", "short.nexf", error));
     EXPECT_NE(error.find("short.nexf(2)"), std::string::npos) << error;
+}
+
+TEST(SlpNonLinearityTerms, TheEquationLogsShowEveryEvaluationWhileOpen)
+{
+    LoggingFactory factory;
+    IQLAV_Control control;
+    IQVTMgr* store = nullptr;
+    control.AttachToProblem(store);
+    store->SetNonLinearityFactory(&factory);
+    std::string error;
+    ASSERT_TRUE(store->LoadNexfText(kProblem, "sq.nexf", error)) << error;
+    testsupport::TempFolder folder("eqlogs");
+    ASSERT_TRUE(store->OpenEquationLogs(folder / "QLAV_Dorf.log", folder / "QLAV_Eqns.log", 3, error)) << error;
+    ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged);
+    store->CloseEquationLogs();
+    ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged) << "a closed log takes no more lines";
+    std::ifstream eqns(folder / "QLAV_Eqns.log"), dorf(folder / "QLAV_Dorf.log");
+    std::string line, last;
+    int ry = 0, rw = 0;
+    while (std::getline(eqns, line))
+    {
+        ry += line.rfind("case 3 RY SQ:1 f(", 0) == 0;
+        rw += line.rfind("case 3 RW SQ:2 f(", 0) == 0;
+        last = line;
+    }
+    // One line per linearisation of each term, the last at the optimum.
+    EXPECT_GT(ry, 0);
+    EXPECT_EQ(ry, rw);
+    double z = 0, w = 0;
+    ASSERT_EQ(std::sscanf(last.c_str(), "case 3 RW SQ:2 f(%lf) = %lf", &z, &w), 2) << last;
+    EXPECT_NEAR(z, 1.5, 1e-6);
+    EXPECT_DOUBLE_EQ(w, z * z);
+    EXPECT_FALSE(std::getline(dorf, line)) << "no DORF term";
 }

@@ -46,71 +46,13 @@ private:
     std::uint64_t m_state;
 };
 
-bool IsQuality(const IQVTMgr& store, int j)
-{
-    for (const CQVTTerm& t : store.Terms())
-        if (t.m_nFactor1 == j || t.m_nFactor2 == j)
-            return true;
-    return false;
-}
-
-// The LP of the store with every quality column fixed at x: each product
-// term becomes a linear coefficient. Its optimal objective, or NaN when the
-// LP has no optimum.
+// The LP of the store with every quality column fixed at x: its optimal
+// objective, or NaN when the LP has no optimum.
 double FixedQualityLp(const IQVTMgr& store, const std::vector<double>& x, const std::vector<bool>& fixed)
 {
-    const int n = static_cast<int>(store.Columns().size());
-    const int objective = store.ObjectiveRow();
-    std::vector<int> rowOf(store.Rows().size(), -1);
-    lp::LpProblem p;
-    for (std::size_t i = 0; i < store.Rows().size(); ++i)
-    {
-        const CQVTRow& r = store.Rows()[i];
-        if (r.m_cType == 'N')
-            continue;
-        rowOf[i] = p.numRows++;
-        p.rowLower.push_back(r.GetLowerLimit());
-        p.rowUpper.push_back(r.GetUpperLimit());
-    }
-    std::vector<std::map<int, double>> columns(n);
-    std::vector<double> obj(n, 0.0);
-    for (const CQVTTerm& t : store.Terms())
-    {
-        double coef = t.m_dCoef;
-        int free = -1;
-        for (int s : {t.m_nColumn, t.m_nFactor1, t.m_nFactor2})
-        {
-            if (s < 0)
-                continue;
-            if (fixed[s])
-                coef *= x[s];
-            else if (free < 0)
-                free = s;
-            else
-                ADD_FAILURE() << "a term with two flows";
-        }
-        if (free < 0)
-            continue; // a constant: none in these files
-        if (t.m_nRow == objective)
-            obj[free] += coef;
-        else if (rowOf[t.m_nRow] >= 0)
-            columns[free][rowOf[t.m_nRow]] += coef;
-    }
-    p.numCols = n;
-    for (int j = 0; j < n; ++j)
-    {
-        for (const auto& [row, v] : columns[j])
-        {
-            p.rowIndex.push_back(row);
-            p.value.push_back(v);
-        }
-        p.colStart.push_back(static_cast<int>(p.rowIndex.size()));
-        const CQVTColumn& c = store.Columns()[j];
-        p.colLower.push_back(fixed[j] ? x[j] : c.m_dLower);
-        p.colUpper.push_back(fixed[j] ? x[j] : c.m_dUpper);
-        p.obj.push_back(obj[j]);
-    }
-    p.sense = lp::ObjSense::Maximize;
+    bool twoFlows = false;
+    const lp::LpProblem p = FixedQualityProblem(store, x, fixed, &twoFlows);
+    EXPECT_FALSE(twoFlows) << "a term with two flows";
     lp::LpSolver solver;
     if (!solver.Load(p) || solver.SolveLp(lp::LpMethod::Dual) != lp::LpStatus::Optimal)
         return std::nan("");
@@ -192,9 +134,7 @@ EndPoint SolveAndCheck(const Instance& instance, const std::vector<double>& star
     // With the qualities fixed the rest is an LP, solved at our objective;
     // no quality of a pool in use moved by 0.01 gives a better one.
     const int n = static_cast<int>(x.size());
-    std::vector<bool> fixed(n);
-    for (int j = 0; j < n; ++j)
-        fixed[j] = IsQuality(*store, j);
+    const std::vector<bool> fixed = QualityColumns(*store);
     EXPECT_NEAR(FixedQualityLp(*store, x, fixed), out.profit, 1e-6 * std::max(1.0, std::fabs(out.profit)));
     for (int j = 0; j < n; ++j)
     {

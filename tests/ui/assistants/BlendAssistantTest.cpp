@@ -5,24 +5,14 @@
 #include "ui/assistants/BlendBinding.h"
 #include "ui/assistants/BlendSubBindings.h"
 
+#include "tests/ui/assistants/AnsweringPresenter.h"
+
 #include <gtest/gtest.h>
 
 using namespace wizardtest;
 
 namespace
 {
-
-// Answers Yes/No questions with `yesNo`.
-class AnsweringPresenter : public CHeadlessMessagePresenter
-{
-public:
-    int ShowMessageBox(const MessageBoxRequest& request) override
-    {
-        const int result = CHeadlessMessagePresenter::ShowMessageBox(request);
-        return (request.style & MB_TYPEMASK) == MB_YESNO ? yesNo : result;
-    }
-    int yesNo = IDNO;
-};
 
 const std::vector<std::string> kBlendingSheets = {"BLENDS", "SELL", "BLNMIX", "BLNSPEC", "BLNTARG", "BLNPROP"};
 

@@ -3,6 +3,7 @@
 #include "platform/gui/QtText.h"
 #include "platform/uicore/DocTemplate.h"
 #include "ui/assistants/AssistantDocuments.h"
+#include "ui/assistants/gui/RecursionNewFormView.h"
 #include "util/gui/WizGridView.h"
 
 #include <QApplication>
@@ -36,7 +37,11 @@ CRecursionView::CRecursionView(CRecursionDoc& document, QWidget* parent)
     AddButton(15141, QStringLiteral("New Pool..."), 10, 387, 100,
               [this]()
               {
-                  // The New Recursion Pool window is a second window on this document.
+                  // The New Recursion Pool window is a second window on this
+                  // document, one at a time.
+                  for (IView* view : Document().GetViews())
+                      if (dynamic_cast<CRecursionNewFormView*>(view))
+                          return Beep();
                   if (CDocTemplate* form = CDocTemplateRegistry::Get().ByViewClass("CRecursionNewFormView"))
                       form->CreateWindowFor(Document());
               });

@@ -1,7 +1,10 @@
 #include "ui/assistants/gui/ReportLists.h"
 
 #include "platform/gui/QtText.h"
+#include "ui/assistants/SDBinding.h"
+#include "util/MessagePresenter.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -81,4 +84,46 @@ std::vector<std::vector<CString>> ReportLines(const std::vector<std::array<CStri
     for (const auto& record : records)
         lines.emplace_back(record.begin(), record.end());
     return lines;
+}
+
+void ConnectRunSelectors(QComboBox* periods, QComboBox* cases, const CQuorWizard& wizard, int& nCase, int& nPeriod,
+                         std::function<void()> refill)
+{
+    const int nPeriods = wizard.m_periods.GetSize();
+    if (nPeriods > 0)
+    {
+        for (int i = 0; i < nPeriods; ++i)
+        {
+            const CPeriod& period = *wizard.m_periods.GetAt(i);
+            periods->addItem(ToQString(period.m_code.GetText() + " " + period.m_text.GetText()));
+        }
+        periods->addItem(QStringLiteral("All Periods"));
+        periods->setCurrentIndex(periods->count() - 1);
+    }
+    else
+        periods->setEnabled(false);
+    for (const CString& entry : SDCaseEntries(wizard))
+        cases->addItem(ToQString(entry));
+    if (cases->count() > 0)
+    {
+        cases->setCurrentIndex(0);
+        nCase = SDCaseOfEntry(FromQString(cases->currentText()));
+    }
+    const auto beep = []() { GetMessagePresenter().Beep(MB_OK); };
+    QObject::connect(cases, &QComboBox::activated, cases,
+                     [cases, &nCase, refill, beep](int index)
+                     {
+                         if (index < 0)
+                             return beep();
+                         nCase = SDCaseOfEntry(FromQString(cases->itemText(index)));
+                         refill();
+                     });
+    QObject::connect(periods, &QComboBox::activated, periods,
+                     [nPeriods, &nPeriod, refill, beep](int index)
+                     {
+                         if (index < 0)
+                             return beep();
+                         nPeriod = index < nPeriods ? index : -1;
+                         refill();
+                     });
 }

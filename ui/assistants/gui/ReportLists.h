@@ -1,6 +1,7 @@
 // The report-style lists of the solution and stream assistants: a flat
 // QTreeWidget with full-row selection named "id<id>", its columns aligned
-// left or right, filled in one go and sized to header and contents.
+// left or right, filled in one go and sized to header and contents; and the
+// case and period boxes of the solution assistants.
 #pragma once
 
 #include "platform/afx/String.h"
@@ -9,9 +10,12 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
+class CQuorWizard;
+class QComboBox;
 class QTreeWidget;
 class QWidget;
 
@@ -31,3 +35,11 @@ void FitReportColumns(QTreeWidget* list);
 std::vector<std::vector<CString>> ReportLines(const std::vector<CString>& names);
 std::vector<std::vector<CString>> ReportLines(const std::vector<std::pair<CString, CString>>& pairs);
 std::vector<std::vector<CString>> ReportLines(const std::vector<std::array<CString, 5>>& records);
+
+// The period box (per period its code and text, then "All Periods", which is
+// chosen; disabled without periods) and the case box ("%d %s", the first
+// chosen, its number in nCase). A choice sets nCase (the number before the
+// first blank) or nPeriod (the period's index, -1 for all) and calls refill;
+// a box without a choice beeps.
+void ConnectRunSelectors(QComboBox* periods, QComboBox* cases, const CQuorWizard& wizard, int& nCase, int& nPeriod,
+                         std::function<void()> refill);

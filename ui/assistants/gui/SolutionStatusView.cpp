@@ -63,41 +63,7 @@ CSolutionStatusView::CSolutionStatusView(CSolutionStatusDoc& document, QWidget* 
     AddButton(1, QStringLiteral("OK"), px(440), px(4), px(50), [this]() { PostClose(); });
     ConnectHelpButton(AddButton(9, QStringLiteral("&Help"), px(440), px(21), px(50), []() {}));
 
-    if (wizard.m_periods.GetSize() > 0)
-    {
-        for (int i = 0; i < wizard.m_periods.GetSize(); ++i)
-        {
-            const CPeriod& period = *wizard.m_periods.GetAt(i);
-            m_periods->addItem(ToQString(period.m_code.GetText() + " " + period.m_text.GetText()));
-        }
-        m_periods->addItem(QStringLiteral("All Periods"));
-        m_periods->setCurrentIndex(m_periods->count() - 1);
-    }
-    else
-        m_periods->setEnabled(false);
-    for (const CString& entry : SDCaseEntries(wizard))
-        m_cases->addItem(ToQString(entry));
-    if (m_cases->count() > 0)
-    {
-        m_cases->setCurrentIndex(0);
-        m_nCase = SDCaseOfEntry(FromQString(m_cases->currentText()));
-    }
-    connect(m_cases, &QComboBox::activated, this,
-            [this](int index)
-            {
-                if (index < 0)
-                    return Beep();
-                m_nCase = SDCaseOfEntry(FromQString(m_cases->itemText(index)));
-                FillLists();
-            });
-    connect(m_periods, &QComboBox::activated, this,
-            [this](int index)
-            {
-                if (index < 0)
-                    return Beep();
-                m_nPeriod = index < m_doc.StatusWizard().m_periods.GetSize() ? index : -1;
-                FillLists();
-            });
+    ConnectRunSelectors(m_periods, m_cases, wizard, m_nCase, m_nPeriod, [this]() { FillLists(); });
     FillLists();
     FitCanvas(10, 10);
 }

@@ -14,13 +14,16 @@
 #include "ui/assistants/gui/BlendDialogs.h"
 #include "ui/assistants/gui/BlendView.h"
 #include "ui/assistants/gui/PeriodsView.h"
+#include "ui/assistants/gui/RecursionNewFormView.h"
 #include "ui/assistants/gui/RecursionView.h"
 #include "ui/assistants/gui/SDView.h"
 #include "ui/assistants/gui/SolutionStatusView.h"
 #include "ui/assistants/gui/SubModsView.h"
 #include "ui/wizard/WizardOptions.h"
+#include "ui/wizard/gui/WizardDialogs.h"
 #include "util/gui/WizGridView.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -43,6 +46,32 @@ using namespace assistgui;
 
 namespace
 {
+// The objective of the first case `quor run` on the folder solves (case 1
+// of a model with cases); NaN when there is none.
+double RunCaseOneObjective(const std::filesystem::path& folder, const std::string& cases = "--cases 1")
+{
+    const std::string out = Output(std::string(QUOR_PROGRAM) + " run " + cases + " '" + folder.string() + "' 2>&1");
+    const size_t at = out.find("Optimal");
+    const size_t objective = at == std::string::npos ? at : out.find("objective", at);
+    return objective == std::string::npos ? std::nan("") : std::atof(out.c_str() + objective + 9);
+}
+
+// The objective the MathProg twin reaches for a case of tests/data/refinery/expected.txt.
+double ExpectedObjective(int nCase)
+{
+    std::ifstream in(testsupport::TestDataFile("refinery/expected.txt"));
+    std::string line;
+    bool inCase = false;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("case ", 0) == 0)
+            inCase = std::atoi(line.c_str() + 5) == nCase;
+        else if (inCase && line.rfind("objective ", 0) == 0)
+            return std::atof(line.c_str() + 10);
+    }
+    return std::nan("");
+}
+
 // Types a value into a cell as a user: the cell chosen, its first character
 // into the grid (which opens the editor), the rest into the editor, Enter.
 void TypeIntoCell(CWizGridView& view, int row, int column, const QString& text)
@@ -134,6 +163,9 @@ TEST_F(AssistantWindowTest, SupplyDemandSaveWritesTheTypedCostAlone)
     EXPECT_TRUE(yes.All().contains(QStringLiteral("Update Table(s)?"))) << yes.All().toStdString();
     EXPECT_EQ(ChangedCells(before, m_folder / "Refinery.xlsx", "BUY"), "C3=76\n");
     EXPECT_EQ(ChangedCells(before, m_folder / "Refinery.xlsx", "SELL"), "\n");
+    // The run reaches the optimum glpsol gives the twin with the same price (case 2).
+    const double expected = ExpectedObjective(2);
+    EXPECT_NEAR(RunCaseOneObjective(m_folder), expected, 1e-6 * std::fabs(expected));
 }
 
 TEST_F(AssistantWindowTest, UtilityEditsSavedFromThePurchasesWindowAndAddedRowsScroll)
@@ -260,12 +292,15 @@ TEST_F(AssistantWindowTest, ReadOnlyAndLockedWorkbooksRefuseTheSaveAndKeepTheirB
         const char* name;
         bool readOnlyMethod;
         bool lockFile;
+        bool readOnlyFile;
         const char* title;
         const char* saveText;
     };
     const Case cases[] = {
-        {"update method 3", true, false, "Supply & Demand Data Assistant - Read Only", "CAN NOT be saved"},
-        {"lock file", false, true, "Supply & Demand Data Assistant - Read Only", "CAN NOT"},
+        {"update method 3", true, false, false, "Supply & Demand Data Assistant - Read Only", "CAN NOT be saved"},
+        {"lock file", false, true, false, "Supply & Demand Data Assistant - Read Only", "CAN NOT"},
+        // No write permission bit: read-only also for root, who may write anyway.
+        {"read-only file", false, false, true, "Supply & Demand Data Assistant - Read Only", "Read Only or Combined"},
     };
     Start("Refinery");
     for (const Case& c : cases)
@@ -278,6 +313,13 @@ TEST_F(AssistantWindowTest, ReadOnlyAndLockedWorkbooksRefuseTheSaveAndKeepTheirB
         const std::filesystem::path lock = m_folder / ".~lock.Refinery.xlsx#";
         if (c.lockFile)
             std::ofstream(lock) << ",someone,host,01.01.2026 10:00,file:///home/someone/.config/libreoffice/4;";
+        const std::filesystem::path book = m_folder / "Refinery.xlsx";
+        const std::filesystem::perms permissions = std::filesystem::status(book).permissions();
+        if (c.readOnlyFile)
+            std::filesystem::permissions(book,
+                                         std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                             std::filesystem::perms::others_write,
+                                         std::filesystem::perm_options::remove);
         const std::string bytes = Bytes(m_folder / "Refinery.xlsx");
         BoxAnswerer yes;
         Run(ID_DATA_ASSISTANT_SUPPLY_DEMAND);
@@ -295,7 +337,47 @@ TEST_F(AssistantWindowTest, ReadOnlyAndLockedWorkbooksRefuseTheSaveAndKeepTheirB
         Press(view, 2);
         ASSERT_TRUE(WaitAllClosed()) << c.name;
         std::filesystem::remove(lock);
+        std::filesystem::permissions(book, permissions);
     }
+}
+
+TEST_F(AssistantWindowTest, ADamagedWorkbookOpensNoWindow)
+{
+    // The window may say so already when it opens the model.
+    BoxAnswerer ok(QMessageBox::Ok);
+    Start("Refinery", {},
+          [](const std::filesystem::path& folder) {
+              std::ofstream(folder / "Refinery.xlsx", std::ios::binary | std::ios::trunc)
+                  << "PK\x03\x04 not a workbook";
+          });
+    Run(ID_DATA_ASSISTANT_SUPPLY_DEMAND);
+    QTest::qWait(100);
+    EXPECT_TRUE(Frames().isEmpty());
+    EXPECT_EQ(theApp.m_nOpenAssistantDocuments, 0);
+    EXPECT_TRUE(ok.All().contains(QStringLiteral("refinery.xlsx"), Qt::CaseInsensitive) &&
+                ok.All().contains(QStringLiteral("BUY"), Qt::CaseInsensitive))
+        << ok.All().toStdString();
+}
+
+TEST_F(AssistantWindowTest, AWorkbookGoneBeforeTheSaveKeepsTheWindowAndItsValues)
+{
+    Start("Refinery");
+    Run(ID_DATA_ASSISTANT_SUPPLY_DEMAND);
+    CSDView* view = FindSD(false);
+    ASSERT_NE(view, nullptr);
+    TypeIntoCell(*view->GridView(0), 1, SDC_VALUE, QStringLiteral("76"));
+    std::filesystem::remove(m_folder / "Refinery.xlsx");
+    BoxAnswerer yes;
+    Press(view, 15111);
+    QTest::qWait(100);
+    // The writer's 10264, naming the sheet and the file.
+    EXPECT_TRUE(yes.All().contains(QStringLiteral("Update Failed.")) &&
+                yes.All().contains(QStringLiteral("buy["), Qt::CaseInsensitive) &&
+                yes.All().contains(QStringLiteral("refinery.xlsx]"), Qt::CaseInsensitive))
+        << yes.All().toStdString();
+    EXPECT_EQ(Frames().size(), 2);
+    EXPECT_EQ(view->Grid(0).GetCellValue(1, SDC_VALUE), 76.0);
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "Refinery.xlsx"));
 }
 
 TEST_F(AssistantWindowTest, PrintGivesOnePage)
@@ -526,31 +608,6 @@ TEST_F(AssistantWindowTest, SolutionStatusShowsEachCaseOfTheLastRun)
 
 namespace
 {
-// The objective of case 1 as `quor run --cases 1` on the folder prints it; NaN when absent.
-double RunCaseOneObjective(const std::filesystem::path& folder)
-{
-    const std::string out = Output(std::string(QUOR_PROGRAM) + " run --cases 1 '" + folder.string() + "' 2>&1");
-    const size_t at = out.find("Optimal");
-    const size_t objective = at == std::string::npos ? at : out.find("objective", at);
-    return objective == std::string::npos ? std::nan("") : std::atof(out.c_str() + objective + 9);
-}
-
-// The objective the MathProg twin reaches for a case of tests/data/refinery/expected.txt.
-double ExpectedObjective(int nCase)
-{
-    std::ifstream in(testsupport::TestDataFile("refinery/expected.txt"));
-    std::string line;
-    bool inCase = false;
-    while (std::getline(in, line))
-    {
-        if (line.rfind("case ", 0) == 0)
-            inCase = std::atoi(line.c_str() + 5) == nCase;
-        else if (inCase && line.rfind("objective ", 0) == 0)
-            return std::atof(line.c_str() + 10);
-    }
-    return std::nan("");
-}
-
 // Works the next modal dialog of the class with `answer` once it shows.
 template <class Dialog>
 void AnswerDialog(std::function<void(Dialog*)> answer)
@@ -718,7 +775,9 @@ TEST_F(AssistantWindowTest, BlendingStockAndPropertyWindowsSaveTheirCells)
     ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
     EXPECT_EQ(ChangedCells(before, m_folder / "Blending.xlsx", "BLNMIX"), "F8=0.05 F9=0.1\n");
     EXPECT_EQ(ChangedCells(before, m_folder / "Blending.xlsx", "BLNPROP"), "C3=70\n");
-    EXPECT_FALSE(std::isnan(RunCaseOneObjective(m_folder)));
+    // glpsol's optimum of the twin with the same two changes (base.dat: LNA's RON 70, the FOL recipe
+    // RES 0.85, LCO 0.1, LGO 0.05).
+    EXPECT_NEAR(RunCaseOneObjective(m_folder), 810.7198396, 1e-6 * 810.7198396);
 }
 
 TEST_F(AssistantWindowTest, ClosingTheBlendWindowClosesItsSubWindow)
@@ -739,4 +798,100 @@ TEST_F(AssistantWindowTest, ClosingTheBlendWindowClosesItsSubWindow)
         if (frame->View() == view)
             frame->close();
     EXPECT_TRUE(WaitAllClosed());
+}
+
+// ---- New Recursion Pool -------------------------------------------------------------
+
+// The pooling example without its pool submodel (SUBMODS row, SPOL sheet and
+// table, PGUESS row), rebuilt with the New Recursion Pool window: the new
+// table (made through the format dialog) has the balance and property rows
+// back, SUBMODS lists it and PGUESS has the pool's first estimates.
+TEST_F(AssistantWindowTest, NewRecursionPoolRebuildsARemovedPoolSubmodel)
+{
+    ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+    m_folder = m_home.path() / "Pooling";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Pooling", m_folder));
+    const std::string book = (m_folder / "Pooling.xlsx").string();
+    ASSERT_EQ(std::system(("/usr/bin/python3 -W ignore -c \"import openpyxl; b = openpyxl.load_workbook('" + book +
+                           "'); del b['SPOL']; b['SUBMODS'].delete_rows(2); b['PGUESS'].delete_rows(2); b.save('" +
+                           book + "')\"")
+                              .c_str()),
+              0);
+    {
+        CQuorModelFile file;
+        ASSERT_TRUE(file.LoadFromDirectory("Pooling", m_folder.string().c_str()));
+        for (int i = 0; i < file.m_tables.GetSize(); ++i)
+            if (file.m_tables.GetAt(i)->m_strName.CompareNoCase("SPOL") == 0)
+                file.m_tables.DeleteAt(i--);
+        ASSERT_TRUE(file.Save(file.m_strVersion, CQuorModelFile::kDefaultHeader, FALSE));
+    }
+    m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+    ASSERT_TRUE(m_frame);
+    m_frame->show();
+    Run(ID_DATA_ASSISTANT_RECURSION);
+    CRecursionView* recursion = Find<CRecursionView>();
+    ASSERT_NE(recursion, nullptr);
+    Press(recursion, 15141);
+    CRecursionNewFormView* form = Find<CRecursionNewFormView>();
+    ASSERT_NE(form, nullptr);
+    // A second New Pool... opens no second form.
+    Press(recursion, 15141);
+    EXPECT_EQ(Frames().size(), 2);
+
+    QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("id16173")), QStringLiteral("spol"));
+    QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("id16171")), QStringLiteral("POL"));
+    QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("id16172")), QStringLiteral("Pool"));
+    QListWidget* available = form->AvailableStreams();
+    for (int i = 0; i < available->count(); ++i)
+        available->item(i)->setSelected(available->item(i)->text().startsWith(QStringLiteral("HSA")) ||
+                                        available->item(i)->text().startsWith(QStringLiteral("LSB")));
+    Press(form, 16177);
+    ASSERT_EQ(form->PoolStreams()->count(), 2);
+    ASSERT_EQ(form->AvailableProperties()->count(), 2);
+    EXPECT_EQ(form->AvailableProperties()->item(0)->text(), QStringLiteral("SUL"));
+    form->AvailableProperties()->selectAll();
+    Press(form, 16181);
+    ASSERT_EQ(form->PoolProperties()->count(), 2);
+    form->findChild<QCheckBox*>(QStringLiteral("id16182"))->setChecked(false);
+
+    bool formatAsked = false;
+    AnswerDialog<CSelectWksFormatDlg>(
+        [&formatAsked](CSelectWksFormatDlg* dialog)
+        {
+            formatAsked = true;
+            dialog->accept();
+        });
+    BoxAnswerer yes;
+    Press(form, 15111);
+    ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    EXPECT_TRUE(formatAsked);
+    EXPECT_FALSE(yes.All().contains(QStringLiteral("existing Submodel"))) << yes.All().toStdString();
+
+    // The new table is a workbook of the model's own kind (.Xls here), read back as the run reads it.
+    ASSERT_TRUE(std::filesystem::exists(m_folder / "SPOL.Xls"));
+    {
+        CQuorModelFile file;
+        ASSERT_TRUE(file.LoadFromDirectory("Pooling", m_folder.string().c_str()));
+        CWizardOptions options;
+        InitWizardOptions(options);
+        CRecursionWizard wizard(&file, nullptr, &options, FALSE);
+        ASSERT_TRUE(wizard.ReadNamedTable("SPOL", FALSE));
+        std::string rows;
+        for (int r = 0; r < wizard.m_namedTableRows.GetSize(); ++r)
+        {
+            const CRowCol& row = *wizard.m_namedTableRows.GetAt(r);
+            rows += row.m_code.GetText().GetString();
+            for (int v = 0; v < row.m_values.GetSize(); ++v)
+                rows += " " + std::string(row.m_values.GetAt(v)->m_name.GetText().GetString()) + "=" +
+                        std::to_string(static_cast<int>(row.m_values.GetAt(v)->m_value.GetValue()));
+            rows += "\n";
+        }
+        // The streams and properties in the order the form moved them (the last selected first).
+        EXPECT_EQ(rows, "VBALLSB LSB=1\nVBALHSA HSA=1\nVBALPOL LSB=-1 HSA=-1\nRBALPOL LSB=-1 HSA=-1 POL=1\n"
+                        "RVISPOL LSB=-999 HSA=-999 POL=999\nRSULPOL LSB=-999 HSA=-999 POL=999\n");
+    }
+    EXPECT_EQ(Output("/usr/bin/python3 -W ignore -c \"import openpyxl; b = openpyxl.load_workbook('" + book +
+                     "')\nprint([r[0] for r in b['SUBMODS'].iter_rows(min_row=2, values_only=True)])\n"
+                     "print([r for r in b['PGUESS'].iter_rows(min_row=2, values_only=True)])\""),
+              "['SPOL']\n[('POL', None, 999, 999)]\n");
 }
