@@ -34,6 +34,13 @@ void GetTableKeyColumns(const CString& strTable, std::vector<CString>& keys)
             keys.emplace_back(k);
         return;
     }
+    // The setting names, one row per setting of the program (some 750): every
+    // case's settings are joined to them by their number.
+    if (strTable == "PrSettingType")
+    {
+        keys.emplace_back("SettingTypeID");
+        return;
+    }
     if (const CResultsTableDef* t = FindResultsTable(strTable))
         for (const char* k : t->keys)
             keys.emplace_back(k);

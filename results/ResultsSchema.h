@@ -33,5 +33,6 @@ const std::vector<CResultsTableDef>& GetResultsSchema();
 const CResultsTableDef* FindResultsTable(const CString& strName);
 // Appends the key columns of the named table (exact, case-sensitive name);
 // nothing for a table without an index or an unknown table. Also knows
-// PrSpreadsheetTables, a table written outside the results export.
+// PrSpreadsheetTables, a table written outside the results export, and the
+// setting names of PrSettingType.
 void GetTableKeyColumns(const CString& strTable, std::vector<CString>& keys);

@@ -23,6 +23,9 @@ public:
     virtual bool Fetch(std::vector<CDbValue>& values) = 0;
     // Rows changed by the last INSERT, UPDATE or DELETE (-1 when unknown).
     virtual long long GetRowsAffected() const = 0;
+    // Ends the current run (rows not fetched are dropped), so that a statement
+    // kept for another run holds no read of the database meanwhile.
+    virtual void Reset() {}
 };
 
 class CDbBackend

@@ -267,16 +267,30 @@ std::unique_ptr<CDbRecordset> CDbConnection::OpenRecordset(const CString& strSql
 {
     FlushSharingConnections();
     auto st = GetBackend().Prepare(strSql);
-    st->Execute(params);
+    return OpenRecordset(*st, strSql, params, nMaxRows);
+}
+
+std::unique_ptr<CDbStatement> CDbConnection::Prepare(const CString& strSql)
+{
+    FlushSharingConnections();
+    return GetBackend().Prepare(strSql);
+}
+
+std::unique_ptr<CDbRecordset> CDbConnection::OpenRecordset(CDbStatement& statement, const CString& strSql,
+                                                           const std::vector<CDbValue>& params, long nMaxRows)
+{
+    FlushSharingConnections();
+    statement.Execute(params);
     auto rs = std::make_unique<CDbRecordset>(*this, CDbRecordset::modeSnapshot, CString(), strSql);
-    rs->SetColumns(st->GetColumns(), 0);
+    rs->SetColumns(statement.GetColumns(), 0);
     std::vector<CDbValue> row;
     long n = 0;
-    while ((nMaxRows <= 0 || n < nMaxRows) && st->Fetch(row))
+    while ((nMaxRows <= 0 || n < nMaxRows) && statement.Fetch(row))
     {
         rs->AppendRow(row);
         ++n;
     }
+    statement.Reset();
     rs->MoveFirst();
     return rs;
 }

@@ -18,6 +18,7 @@
 
 class CDbBackend;
 class CDbRecordset;
+class CDbStatement;
 
 class CDbConnection
 {
@@ -65,6 +66,13 @@ public:
     // A snapshot of the rows of a query; nMaxRows 0 means all.
     std::unique_ptr<CDbRecordset> OpenRecordset(const CString& strSql, const std::vector<CDbValue>& params = {},
                                                 long nMaxRows = 0);
+    // A query prepared once, for a caller that runs it again with other
+    // values (OpenRecordset on the statement): a long query costs more to
+    // prepare than to run on a few rows.
+    std::unique_ptr<CDbStatement> Prepare(const CString& strSql);
+    // A snapshot of the rows of `statement` (from Prepare; `strSql` its text).
+    std::unique_ptr<CDbRecordset> OpenRecordset(CDbStatement& statement, const CString& strSql,
+                                                const std::vector<CDbValue>& params = {}, long nMaxRows = 0);
     // A table opened for reading and changing (bAppendOnly: for adding rows
     // only, nothing is read).
     std::unique_ptr<CDbRecordset> OpenTable(const CString& strTable, bool bAppendOnly = false);

@@ -141,7 +141,7 @@ public:
     long long GetRowsAffected() const override { return m_nRows; }
 
 private:
-    void Reset()
+    void Reset() override
     {
         SQLFreeStmt(m_stmt, SQL_CLOSE);
         SQLFreeStmt(m_stmt, SQL_RESET_PARAMS);

@@ -151,8 +151,7 @@ public:
 
     long long GetRowsAffected() const override { return m_nChanges; }
 
-    // Ends the current run of the statement (its rows not yet fetched are dropped).
-    void Reset()
+    void Reset() override
     {
         sqlite3_reset(m_stmt);
         m_bHasRow = false;

@@ -11,6 +11,7 @@
 
 #include "app/core/QUOR32App.h"
 #include "platform/afx/Codepage.h"
+#include "platform/db/DbBackend.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
@@ -767,6 +768,17 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
     {
         const CString settingsSql = BuildCaseSettingsQuery();
         const CSolutionLayout layout = QuerySolutionLayout(*m_db, m_solutionId);
+        // The queries are the same for every case, only their values change:
+        // each is prepared once (a section's query with the queries it reads
+        // costs more to prepare than to run on one case's rows).
+        std::map<CString, std::unique_ptr<CDbStatement>> prepared;
+        const auto openCaseRows = [&](const CString& sql, const std::vector<CDbValue>& values)
+        {
+            std::unique_ptr<CDbStatement>& statement = prepared[sql];
+            if (!statement)
+                statement = m_db->Prepare(sql);
+            return m_db->OpenRecordset(*statement, sql, values);
+        };
         for (const int caseNumber : m_cases)
         {
             if (theApp.m_bStopRequested)
@@ -792,7 +804,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
             facts.periods = QueryPeriodLabels(*m_db, m_solutionId, caseNumber);
             facts.description = caseRow->GetValue(0).AsText();
             facts.objective = caseRow->GetValue(1).AsDouble();
-            auto settings = m_db->OpenRecordset(settingsSql, key);
+            auto settings = openCaseRows(settingsSql, key);
             const int keyword = settings->GetFieldIndex("Keyword");
             for (; !settings->IsEOF(); settings->MoveNext())
             {
@@ -812,7 +824,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
             {
                 std::unique_ptr<CDbRecordset>& rs = recordsets[def];
                 if (!rs)
-                    rs = m_db->OpenRecordset(BuildCaseReportQuery(def->query, def->columns.front().field), key);
+                    rs = openCaseRows(BuildCaseReportQuery(def->query, def->columns.front().field), key);
                 return *rs;
             };
 

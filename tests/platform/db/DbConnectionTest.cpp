@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/afx/OleDateTime.h"
+#include "platform/db/DbBackend.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
@@ -171,6 +172,38 @@ TEST(DbConnection, TransactionRollbackKeepsOldRows)
     db.Execute("INSERT INTO Units (Name) VALUES (?)", {CDbValue("committed")});
     db.CommitTrans();
     EXPECT_EQ(2, db.QueryValue("SELECT COUNT(*) FROM Units").AsInt());
+}
+
+// A prepared query run again gives the rows of its new values and of rows
+// added since; between runs it holds no read that would keep another
+// connection of the same file from writing, even after a run cut short.
+TEST(DbConnection, PreparedQueryRunsAgainWithOtherValues)
+{
+    testsupport::TempFolder dir;
+    const CString path(dir.File("t.db").c_str());
+    CDbConnection db;
+    db.OpenFile(path, false, true);
+    db.CreateTable(UnitTable());
+    for (const char* name : {"a1", "a2", "b1"})
+        db.Execute("INSERT INTO Units (Name, Count) VALUES (?, ?)", {CDbValue(name), CDbValue(name[0] == 'a' ? 1 : 2)});
+    const CString sql = "SELECT Name FROM Units WHERE Count = ? ORDER BY Name";
+    auto statement = db.Prepare(sql);
+    auto names = [&](long long count, long maxRows = 0)
+    {
+        auto rs = db.OpenRecordset(*statement, sql, {CDbValue(count)}, maxRows);
+        CString all;
+        for (; !rs->IsEOF(); rs->MoveNext())
+            all += rs->GetValue(0).AsText() + " ";
+        return all;
+    };
+    EXPECT_EQ(CString("a1 a2 "), names(1));
+    EXPECT_EQ(CString("a1 "), names(1, 1));
+
+    CDbConnection other;
+    other.OpenFile(path);
+    EXPECT_EQ(0, ThrownCode([&] { other.Execute("INSERT INTO Units (Name, Count) VALUES ('b2', 2)"); }));
+    other.Close();
+    EXPECT_EQ(CString("b1 b2 "), names(2));
 }
 
 TEST(DbConnection, HostileValuesAndNamesStayData)
