@@ -15,6 +15,10 @@ global model and its plants), from the global example's tables
              of each plant's own set by the global model (BLNSPEC): North's
              replacing its own, South's where it has none. README.md states
              it; global.mod with fuel = 1 is its twin.
+  global-outside - the example where North buys its crude outside the
+             company's supply (SUPPLY IPRICE) and the coast takes at least 50
+             of gasoline, what the plants do not bring coming from outside
+             (DEMAND ICOST); global.mod with outside = 1 is its twin.
   global-periodic - two periodic plants planned over two periods of 10
              and 20 days (present-value factors 1 and 0.9), README.md
              states it; periodic.mod beside it is its MathProg twin.
@@ -130,6 +134,30 @@ def blends(home, masters):
         add_tables(home, name, "Plant", tables)
 
 
+def set_cells(path, sheet, row_name, values):
+    """Sets cells of the row named row_name by column header, adding columns."""
+    import openpyxl
+    wb = openpyxl.load_workbook(path)
+    ws = wb[sheet]
+    headers = [c.value for c in ws[1]]
+    for header, value in values.items():
+        if header not in headers:
+            headers.append(header)
+            ws.cell(row=1, column=len(headers), value=header)
+        for r in range(2, ws.max_row + 1):
+            if ws.cell(row=r, column=1).value == row_name:
+                ws.cell(row=r, column=headers.index(header) + 1, value=value)
+    wb.save(path)
+
+
+def outside(home, masters):
+    for n in ("NorthPlant", "SouthPlant"):
+        copy_model(home, n, "Plant", masters)
+    path = copy_model(home, "Global", "Global", masters)
+    set_cells(path, "SUPPLY", "ANSN", {"IPRICE": 60.5})
+    set_cells(path, "DEMAND", "GSLB", {"MIN": 50, "ICOST": 100.0})
+
+
 def write_model(folder, tables, model_type):
     """tables: (name, table type, rows); one workbook Tables.xlsx."""
     import openpyxl
@@ -207,6 +235,9 @@ def main():
         home = os.path.join(HERE, "models", "global-blends")
         shutil.rmtree(home, ignore_errors=True)
         blends(home, masters)
+        home = os.path.join(HERE, "models", "global-outside")
+        shutil.rmtree(home, ignore_errors=True)
+        outside(home, masters)
         home = os.path.join(HERE, "models", "global-periodic")
         shutil.rmtree(home, ignore_errors=True)
         periodic(home)

@@ -370,6 +370,35 @@ TEST_F(GlobalModelRunTest, SpecificationsOverPlantsEqualTheTwin)
               members.str());
 }
 
+// North's crude bought outside the company's supply (SUPPLY IPRICE) and the
+// coast's gasoline minimum met from outside (DEMAND ICOST): every case
+// against the twin, and the outside purchase among the results' penalties at
+// its price.
+TEST_F(GlobalModelRunTest, SuppliesAndDemandsFromOutsideEqualTheTwin)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    const fs::path from = testsupport::TestDataFile("global/models/global-outside");
+    for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
+    {
+        fs::remove_all(Folder(name));
+        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
+    }
+    Open();
+    CaseRecorder recorder(Folder());
+    CRunRequest request;
+    request.observer = &recorder;
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 4u);
+    EXPECT_EQ(report.FailedCases(), 0);
+    ExpectEveryCaseEqualsTheTwin(recorder, "param outside := 1;", {{"IPRCANSN", "crudeNx"}, {"ICSTGSLB", "gslBx"}});
+    std::ostringstream want;
+    want << "SUPPLY from Plant N|ANS|" << recorder.cases.at(1).activities.at("IPRCANSN") * 60.5 << ".0\n";
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb",
+                                       "SELECT Tag1, Tag2, round(Activity, 4) FROM PrPenalty WHERE CaseID = 1"),
+              want.str());
+}
+
 // Every fault of the global tables is named by table, row and column, and
 // the global generation writes no matrix.
 TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
