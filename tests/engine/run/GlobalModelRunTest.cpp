@@ -210,9 +210,13 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
     ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
     ASSERT_EQ(report.cases.size(), 4u);
     EXPECT_EQ(report.FailedCases(), 0);
-    // Each plant got its own matrix in its own folder.
+    // Each plant got its own table cache in its own folder; its matrix is
+    // the global matrix's part (nothing reads a plant's own in a global run).
     for (const char* plant : {"NorthPlant", "SouthPlant"})
-        EXPECT_TRUE(fs::exists(Folder(plant) / "MPSPROB.MPS")) << plant;
+    {
+        EXPECT_TRUE(fs::exists(Folder(plant) / "tables.map")) << plant;
+        EXPECT_FALSE(fs::exists(Folder(plant) / "MPSPROB.MPS")) << plant;
+    }
     // South's residue pool takes North's pooled residue with North's pool
     // sulphur: TRANS.DAT names the quality, its sending and receiving pools.
     std::string bytes;
