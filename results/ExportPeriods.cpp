@@ -5,7 +5,7 @@
 #include "model/PerCaseTables.h"
 #include "model/PeriodCaseChanges.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 
 #include <cmath>
 
@@ -28,7 +28,7 @@ const char* StartDateColumn(const CQuorModelFile& model)
 
 } // namespace
 
-CQuorPeriodList& CQuorDbExport::PeriodList()
+CQuorPeriodList& CResultsContext::PeriodList()
 {
     if (m_pPeriodList)
         return *m_pPeriodList;
@@ -37,7 +37,7 @@ CQuorPeriodList& CQuorDbExport::PeriodList()
     return *m_ownPeriodList;
 }
 
-CPerCaseList& CQuorDbExport::PerCases()
+CPerCaseList& CResultsContext::PerCases()
 {
     if (m_pPerCases)
         return *m_pPerCases;
@@ -46,7 +46,7 @@ CPerCaseList& CQuorDbExport::PerCases()
     return *m_ownPerCases;
 }
 
-BOOL CQuorDbExport::RefreshPeriodsFromTableCache()
+BOOL CResultsContext::RefreshPeriodsFromTableCache()
 {
     CQuorModelFile* model = m_pMainModel;
     if (!model)
@@ -110,7 +110,7 @@ BOOL CQuorDbExport::RefreshPeriodsFromTableCache()
     return TRUE;
 }
 
-double CQuorDbExport::ReadFirstPeriodStartDate(CQuorModelFile* pModel, int& nStatus)
+double CResultsContext::ReadFirstPeriodStartDate(CQuorModelFile* pModel, int& nStatus)
 {
     nStatus = 1;
     if (!pModel)
@@ -124,7 +124,7 @@ double CQuorDbExport::ReadFirstPeriodStartDate(CQuorModelFile* pModel, int& nSta
     return v;
 }
 
-BOOL CQuorDbExport::ReadPerCaseTable(const PeriodCaseChanges* pChanges)
+BOOL CResultsContext::ReadPerCaseTable(const PeriodCaseChanges* pChanges)
 {
     CPerCaseList& list = PerCases();
     list.DeleteAll();

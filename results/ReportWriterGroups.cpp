@@ -1,7 +1,7 @@
 #include "results/ReportWriterGroups.h"
 
 #include "formats/TableFilTable.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ BOOL CRwGroup::HasMember(const CString& member) const
     return std::find(members.begin(), members.end(), member) != members.end() ? TRUE : FALSE;
 }
 
-BOOL ReadRwGroups(CQuorDbExport& e, const CString& strTable, CRwGroups& groups)
+BOOL ReadRwGroups(CResultsContext& e, const CString& strTable, CRwGroups& groups)
 {
     CTableFilTable table;
     if (!e.RunFolder().ReadFilTable(strTable, e.m_pMainModel, table, FALSE))

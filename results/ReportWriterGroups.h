@@ -11,7 +11,7 @@
 
 #include <vector>
 
-class CQuorDbExport;
+class CResultsContext;
 
 struct CRwGroup
 {
@@ -30,16 +30,16 @@ using CRwGroups = std::vector<CRwGroup>;
 // occur (a repeated name adds its members to the group; names are
 // case-sensitive, blank ones skipped). A table that is not in the cache adds
 // nothing. Always TRUE.
-BOOL ReadRwGroups(CQuorDbExport& e, const CString& strTable, CRwGroups& groups);
-inline BOOL ReadRwBlendGroups(CQuorDbExport& e, CRwGroups& groups)
+BOOL ReadRwGroups(CResultsContext& e, const CString& strTable, CRwGroups& groups);
+inline BOOL ReadRwBlendGroups(CResultsContext& e, CRwGroups& groups)
 {
     return ReadRwGroups(e, "RWGRPBLN", groups);
 }
-inline BOOL ReadRwStreamGroups(CQuorDbExport& e, CRwGroups& groups)
+inline BOOL ReadRwStreamGroups(CResultsContext& e, CRwGroups& groups)
 {
     return ReadRwGroups(e, "RWGRPSTR", groups);
 }
-inline BOOL ReadRwUnitGroups(CQuorDbExport& e, CRwGroups& groups)
+inline BOOL ReadRwUnitGroups(CResultsContext& e, CRwGroups& groups)
 {
     return ReadRwGroups(e, "RWGRPUNT", groups);
 }

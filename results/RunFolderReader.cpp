@@ -11,7 +11,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/Path.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 
@@ -405,10 +405,10 @@ std::function<BOOL(const CString&, CTableFilTable&, BOOL)> MakeTableCacheReader(
 {
     // An export object of its own, of the submodel calculator's kind, knows
     // the run folder: the home directory and the model.
-    auto exporter = std::make_shared<CQuorDbExport>();
+    auto exporter = std::make_shared<CResultsContext>();
     exporter->m_strBaseDirectory = GetProgramOptions().HomeDirectory;
     exporter->m_pMainModel = pModel;
-    exporter->m_nExportKind = CQuorDbExport::EXPORT_SMC;
+    exporter->m_nExportKind = CResultsContext::EXPORT_SMC;
     return [exporter, pModel](const CString& strName, CTableFilTable& table, BOOL bReport)
     { return exporter->RunFolder().ReadFilTable(strName, pModel, table, bReport); };
 }

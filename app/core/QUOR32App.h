@@ -216,6 +216,11 @@ public:
     // first hand-over, kept until the program ends) and the base name of the
     // listing that entry writes (empty: no listing).
     bool m_bMipActivated = false;
+    // The user's hold on a scheduling run's passes: the interrupt request
+    // (command 32980) opens the continuation dialog at every pass; review
+    // mode shows each pass's schedule and waits. Both off at a run's start.
+    bool m_bSxInterruptRequested = false;
+    bool m_bScheduleReviewMode = false;
     std::vector<float> m_pfScheduleConflicts;
     CString m_strListingBaseName;
     CString m_strCurrentCaseDescription;

@@ -18,7 +18,7 @@
 #include "formats/TableCacheFile.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/collector/CollectedSolution.h"
 #include "results/collector/SolutionCollector.h"
 #include "util/HeadlessMessagePresenter.h"
@@ -133,7 +133,7 @@ void WriteCache(int n)
         std::fprintf(stderr, "%s\n", error.GetString());
 }
 
-std::unique_ptr<CDbSolution> MakeSolution(CQuorDbExport& e, int n)
+std::unique_ptr<CDbSolution> MakeSolution(CResultsContext& e, int n)
 {
     auto solution = std::make_unique<CDbSolution>(&e);
     auto dbCase = std::make_unique<CDbCase>(1, &e);
@@ -197,7 +197,7 @@ void BM_CollectGeneratedModel(benchmark::State& state)
     model.SetModelDirectory(CString((Folder(n) / "GEN").string().c_str()));
     model.m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
     model.m_settings.m_ModelTables.SetValue(TableCapacity(n));
-    CQuorDbExport e;
+    CResultsContext e;
     e.m_pMainModel = &model;
     e.m_strBaseDirectory = CString(Folder(n).string().c_str());
     for (auto _ : state)

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/ResultsSchema.h"
 
 namespace
@@ -51,7 +51,7 @@ void BM_AccessLayer(benchmark::State& state)
         std::filesystem::create_directories(Folder() / "BENCH");
         CQuorModelFile model;
         model.m_strModelName = "BENCH";
-        CQuorDbExport e;
+        CResultsContext e;
         e.m_pMainModel = &model;
         e.m_strBaseDirectory = CString(Folder().string().c_str());
         state.ResumeTiming();

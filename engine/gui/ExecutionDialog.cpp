@@ -940,7 +940,26 @@ bool ChooseRunInDialog(CRunRequest& request, QWidget* parent)
         return false;
     CExecutionDialog dialog(model->m_settings, model->m_settings.m_ModelType.GetValue(), parent);
     PrepareExecutionDialog(dialog);
-    dialog.SetSheets(g_modelSettingsSheet, g_reportSettingsSheet);
+    std::function<void()> reportSheet;
+    if (g_reportSettingsSheet)
+        reportSheet = [&dialog, model]()
+        {
+            // The sheet edits the models' selections: it starts from the rows
+            // as checked, and the dialog goes on with what it stored (else the
+            // dialog's own copy would overwrite the sheet's choices on OK).
+            CLocalModelLists& locals = GetLocalModelLists(theApp);
+            if (!dialog.MainReportSelectionXml().empty())
+                model->SetReportConfigurationXml(dialog.MainReportSelectionXml());
+            const std::string localXml = dialog.LocalReportSelectionXml();
+            for (int i = 0; i < locals.m_localModelFiles.GetSize() && !localXml.empty(); ++i)
+                locals.m_localModelFiles[i]->SetReportConfigurationXml(localXml);
+            g_reportSettingsSheet();
+            const CQuorModelFile* firstLocal =
+                locals.m_localModelFiles.GetSize() > 0 ? locals.m_localModelFiles[0] : nullptr;
+            dialog.SetReportSelectionXml(model->m_reportSelectionXml,
+                                         firstLocal ? firstLocal->m_reportSelectionXml : std::string());
+        };
+    dialog.SetSheets(g_modelSettingsSheet, reportSheet);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     TakeExecutionDialogChoices(dialog, request);

@@ -32,7 +32,7 @@ int WriteMpsBcdFile(const CQuorModelFile& model, int caseNumber, bool writeTable
         // The tables take the matrix as the dump gives it.
         CMpsFile matrix;
         CString why;
-        CQuorDbExport* e = GetPreparedExport();
+        CQuorDbExport* e = GetPreparedCaseExport();
         if (!ParseMpsText(text, MpsBcdFileName(caseNumber), matrix, why))
             WriteRunMessage("The matrix tables were not written: " + why, RUNMSG_WARNING);
         else if (e == nullptr)

@@ -40,7 +40,7 @@ void AppendPair(CString& out, long n)
 
 // The application's results-export object, or null while the results
 // services are not installed (nothing is recorded then).
-CQuorDbExport* RunExport()
+CResultsContext* RunExport()
 {
     return Services::Get().caseExport().IsAvailable() ? GetApplicationExport() : nullptr;
 }
@@ -106,7 +106,7 @@ BOOL CompleteCaseOutput(const CRunCaseOutcome& outcome)
     app.m_dObjective = outcome.objective;
     app.m_nStatusItemsOutOfTolerance = outcome.itemsOutOfTolerance;
     app.m_strRunStatus = CaseStatusWord(outcome);
-    CQuorDbExport* e = RunExport();
+    CResultsContext* e = RunExport();
     if (!e || !app.m_model)
         return TRUE;
     // A run that only generates the matrix solved nothing to record.

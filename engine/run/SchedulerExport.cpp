@@ -60,7 +60,7 @@ bool ExportBlendRecipes(CQuorModelFile& model, ISchedulingProduct& product, cons
         return false;
     SetStatusBarText("Reading QRRECIPE");
     std::vector<std::vector<CDbValue>> rows;
-    CQuorDbExport* e = GetPreparedExport();
+    CResultsContext* e = GetPreparedExport();
     if (e == nullptr ||
         !ReadAllRows(*e, &model, "QRRECIPE",
                      {"RUNID", "CASE", "PERIOD", "PRODUCT", "BLENDSTOCK", "WGTRECIPE", "MARVALUE"}, rows))

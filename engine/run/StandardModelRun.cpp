@@ -36,6 +36,7 @@
 #include "engine/run/SimulationServers.h"
 #include "engine/run/StandardEngineCalls.h"
 #include "engine/run/SxLog.h"
+#include "engine/run/SxPassDialogs.h"
 #include "engine/run/UserExitPrograms.h"
 #include "engine/run/WorkbookLockChecks.h"
 #include "formats/engine/EngineContract.h"
@@ -508,6 +509,8 @@ void StandardRun::RemovePeriodicRunFiles()
 {
     if (!m_periodic)
         return;
+    theApp.m_bSxInterruptRequested = false;
+    theApp.m_bScheduleReviewMode = false;
     m_folder.Remove("Target_Out.Txt");
     if (m_model.m_settings.m_GenerateOn != 0)
         m_folder.Remove("SxUpdates.Txt");
@@ -1336,8 +1339,17 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
     const int maxPasses = s.m_MaximumRecursionPasses.GetValue();
     int& i = m_schedulePasses;
     i = 0;
+    int lastInfeasible = -1;
     do
     {
+        if (theApp.m_bSxInterruptRequested)
+        {
+            const SxContinueChoice choice = AskSxContinue({lastInfeasible, i});
+            theApp.m_bScheduleReviewMode = choice == SxContinueChoice::ViewGraphics;
+            if (choice == SxContinueChoice::Terminate)
+                return;
+        }
+        const bool review = theApp.m_bScheduleReviewMode;
         // The model's periods and the solved matrix for the schedule build,
         // then the case as solved is stored before its schedule is built.
         theApp.WriteQrPeriodTable(&m_model);
@@ -1351,7 +1363,7 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
         doc->SetPassIndex(i);
         if (i > 0)
             doc->SetReportMessages(false);
-        if (!doc->BuildSchedule(false, i, false))
+        if (!doc->BuildSchedule(review, i, false))
         {
             CString why;
             why.Format("Execution aborted: the schedule of case %d could not be built", outcome.caseNumber);
@@ -1374,7 +1386,7 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
                 sequencing = true;
             }
         }
-        doc->SetReview(false);
+        doc->SetReview(review);
         // The pass report, in the run output and appended to the iteration log.
         const CString logName = s.m_IterationLog.GetValue() + ".lst";
         if (!m_folder.Exists(logName))
@@ -1410,7 +1422,16 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
         CString appendError;
         if (!formats::AppendToFile(m_folder.Path(logName), text, appendError))
             PassReportFailed(m_folder.Path(logName), appendError);
-        const bool stop = doc->Failed() || (s.m_UseQuorSxDllOn == 0 && doc->Infeasible());
+        lastInfeasible = infeasible;
+        bool stop = doc->Failed() || (s.m_UseQuorSxDllOn == 0 && doc->Infeasible());
+        if (review)
+        {
+            WaitForScheduleReview();
+            theApp.m_bScheduleReviewMode = false;
+            doc->SetReview(false);
+            if (!AskSxContinueAfterReview(m_caseMipSolved, m_mipAllowed))
+                stop = true;
+        }
         if (i + 1 >= s.m_MaxSXPassesBeforeMip.GetValue())
             m_mipAllowed = true;
         if ((infeasible != 0 && maxPasses >= 1) || i == 0 || theApp.m_bMipActivated || sequencing)

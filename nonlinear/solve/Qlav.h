@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/afx/String.h"
+#include "platform/nlmodel/QVTCaseCollection.h"
 
 #include <iosfwd>
 #include <map>
@@ -23,22 +24,6 @@ class IQVTMgr;
 class NonLinearityFactoryBase;
 class QUOR_QLAV_ControlCallBack;
 class CQlavLpCallBacks;
-
-// One change a case made to the loaded problem, with the value(s) it
-// replaced: kind 0 lower bound, 1 upper bound, 2 both bounds (a column), 3
-// right-hand side, 4 range (a row), 5 a linear coefficient (a term).
-struct CModifyRecord
-{
-    int m_nKind = 0;
-    double m_dValue1 = 0;
-    double m_dValue2 = 0;
-    int m_nColumn = -1;
-    int m_nRow = -1;
-    int m_nCoefficient = -1;
-    // Puts the saved value(s) back; false (nothing done) when the record's
-    // object is not in the problem.
-    bool Rollback(IQVTMgr& problem) const;
-};
 
 // A model of the solve: the main model (no tag, index -1) or one local model
 // of a global model (its tag, its place in the application's list).
@@ -170,9 +155,13 @@ public:
 
     // The models of the solve, the case's changes and the kept solution.
     std::vector<CNameModel> m_NameModels;
-    std::vector<CModifyRecord> m_ModifyRecords;
-    CString m_strKeptSolution;               // the kept pass's solution copy, empty when none
-    CString m_strKeptProblem;                // the kept pass's problem copy, empty when none
+    CQVTChangeLog m_ModifyRecords;
+    CString m_strKeptSolution; // the kept pass's solution copy, empty when none
+    CString m_strKeptProblem;  // the kept pass's problem copy, empty when none
+    // The identifiers of each model's input lists (by its record in
+    // m_NameModels): its user equations' and external-model equations'
+    // variables, 0 where the model has none.
+    std::vector<std::pair<int, int>> m_InputListIds;
     std::vector<std::string> m_LpStartNames; // the LP point a case starts from
     std::vector<double> m_LpStartValues;
     double m_dKeptObjective = 0;
@@ -183,6 +172,7 @@ private:
     bool LoadFromNexf(std::ostream& log, bool saveBase);
     bool StartCase(std::ostream& log, SolveState& state);
     void SaveCaseProblem(std::ostream& log, SolveState& state);
+    bool DefineInputLists(std::ostream& log);
     bool RunSolvePasses(std::ostream& log, SolveState& state);
     int FinishSolve(std::ostream& log, SolveState& state);
     void BuildModelList();

@@ -12,6 +12,7 @@
 #include "formats/SolutionFile.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
+#include "model/nonlinear/VenkEqn.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
 #include "nonlinear/solve/QlavOptionsFile.h"
@@ -221,6 +222,8 @@ int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem,
         return kQlavSolveNone;
     (void)scheduleUpdates; // the scheduling updates come with the scheduling solve
     SaveCaseProblem(log, state);
+    if (!DefineInputLists(log))
+        return kQlavSolveNone;
     if (!RunSolvePasses(log, state))
         return state.status;
     return FinishSolve(log, state);
@@ -258,7 +261,7 @@ bool CQlav::LoadFromNexf(std::ostream& log, bool saveBase)
     const std::string nexf = folder + "/" + kNexfFile;
     log << "Loading Problem from NEXF : " << nexf << " ...\n";
     // A problem replaced by a new one has nothing of the previous case to put back.
-    m_ModifyRecords.clear();
+    m_ModifyRecords.Forget();
     m_LpStartNames.clear();
     m_LpStartValues.clear();
     if (m_pControl->LoadProblem(nexf) != 0)
@@ -306,7 +309,7 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
             return false;
         }
         // The restored problem holds none of the earlier case's changes.
-        m_ModifyRecords.clear();
+        m_ModifyRecords.Forget();
     }
     ApplyCaseModifications(log);
     if (!m_LpStartNames.empty())
@@ -346,12 +349,78 @@ void CQlav::SaveCaseProblem(std::ostream& log, SolveState& state)
     }
 }
 
+bool CQlav::DefineInputLists(std::ostream& log)
+{
+    m_InputListIds.assign(m_NameModels.size(), {0, 0});
+    for (std::size_t i = 0; i < m_NameModels.size(); ++i)
+    {
+        const CNameModel& record = m_NameModels[i];
+        CQuorModelFile* model =
+            m_ModelFiles.empty()
+                ? nullptr
+                : m_ModelFiles[record.m_nModelIndex < 0 ? 0u : static_cast<std::size_t>(record.m_nModelIndex)];
+        if (model == nullptr)
+            continue;
+        bool failed = false;
+        // The variables of a model's equations once each, every equation
+        // pointing at its own in the list.
+        auto define = [&](CQLAV_Vars::ItemKind kind, const char* failure)
+        {
+            std::vector<std::string> names;
+            CQlavOwningArray<CObject>& items = model->m_nonlinearVars.Items(kind);
+            for (int e = 0; e < items.GetSize(); ++e)
+            {
+                auto* equation = dynamic_cast<CVenkEqn*>(items[e]);
+                if (equation == nullptr)
+                    continue;
+                equation->m_inputIndexes.clear();
+                for (int k = 0; k < equation->m_ColumnNames.GetSize(); ++k)
+                {
+                    const std::string name = equation->m_ColumnNames[k].str();
+                    auto at = std::find(names.begin(), names.end(), name);
+                    if (at == names.end())
+                        at = names.insert(names.end(), name);
+                    equation->m_inputIndexes.push_back(static_cast<int>(at - names.begin()));
+                }
+            }
+            int id = 0;
+            if (!names.empty() && m_pControl->DefineInputList(names, id) != 0)
+            {
+                std::string text;
+                m_pControl->GetErrorMessage(1, text);
+                log << failure << "Error Msg from server: " << text << "\n";
+                failed = true;
+            }
+            return id;
+        };
+        m_InputListIds[i].first =
+            define(CQLAV_Vars::ItemUsrEqn, "\n Failure during VENK User Defined Equations Input List Definition\n");
+        m_InputListIds[i].second =
+            define(CQLAV_Vars::ItemZeqaEqn, "\n Failure during VENK ZEQA Equations Input List Definition\n");
+        if (failed)
+        {
+            Message("There is a problem with the input list definition.");
+            Message("  See " + m_strDetailsPath + " for details.");
+            PostRunMessage("\n\n");
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
 {
     const CModelSettingValues& s = m_pModel->m_settings;
     const std::string folder = FsPath(m_pModel->GetModelDirectory());
     m_pProblem->SetModelDirectory(folder);
     m_pProblem->SetTraceLevel(s.m_QLAV_TraceLevel.GetValue());
+    if (s.m_UseVenkMGOn.GetValue() > 0 && s.m_QLAV_TraceLevel.GetValue() > 1)
+    {
+        std::string error;
+        if (!m_pProblem->OpenEquationLogs(folder + "/QLAV_Dorf.log", folder + "/QLAV_Eqns.log", CurrentCaseNumber(),
+                                          error))
+            log << error << "\n";
+    }
     PostRunMessage("\n\n");
     PostTimedRunMessage("Start solve            ");
     PostRunMessage("\n\n");
@@ -388,6 +457,7 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
             log << "\n Failure during VENK InitialValueBoundReset\n"
                 << "Error Msg from server: " << text << "\n";
             Message("Failure during VENK InitialValueBoundReset");
+            m_pProblem->CloseEquationLogs();
             return false;
         }
         if (m_pControl->Initialize() != 0)
@@ -397,6 +467,7 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
                 << "Error Msg from server: " << text << "\n";
             Message("Failure during VENK Initialization");
             ServerTextMessage(text, 98);
+            m_pProblem->CloseEquationLogs();
             return false;
         }
         CString passText;
@@ -515,6 +586,7 @@ int CQlav::FinishSolve(std::ostream& log, SolveState& state)
         Remove(solution);
     }
     m_nKeptPass = -1;
+    m_pProblem->CloseEquationLogs();
 
     // The engine's files of the solution: the wide solution file, duals
     // from the final LP, and the recursion files with the solved qualities.

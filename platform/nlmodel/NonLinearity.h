@@ -23,6 +23,44 @@ public:
     virtual double GetValue() const = 0;
 };
 
+// The label prefix of a wrapped equation: arguments (v, w, a...) give the
+// term v - f(a...), f the factory's term of the label after the prefix; the
+// solver lets the row go (breakers on) while the collector w is at most
+// ZTOLZE.
+inline constexpr const char* kWrapEquation = "WRAPEQ:";
+
+class CWrappedEquation : public NonLinearity
+{
+public:
+    explicit CWrappedEquation(std::unique_ptr<NonLinearity> function) : m_function(std::move(function)) {}
+    void Evaluate(const std::vector<double>& args) override
+    {
+        m_v = args.at(0);
+        m_function->Evaluate(Inner(args));
+    }
+    void UpdateDerivatives(const std::vector<double>& args) override { m_function->UpdateDerivatives(Inner(args)); }
+    bool UpdateNonZeros(std::vector<double>& gradient) override
+    {
+        std::vector<double> inner(gradient.size() - 2, 0.0);
+        if (!m_function->UpdateNonZeros(inner))
+            return false;
+        gradient.at(0) = 1;
+        gradient.at(1) = 0;
+        for (std::size_t k = 0; k < inner.size(); ++k)
+            gradient[k + 2] = -inner[k];
+        return true;
+    }
+    double GetValue() const override { return m_v - m_function->GetValue(); }
+
+private:
+    static std::vector<double> Inner(const std::vector<double>& args)
+    {
+        return std::vector<double>(args.begin() + 2, args.end());
+    }
+    std::unique_ptr<NonLinearity> m_function;
+    double m_v = 0;
+};
+
 class NonLinearityFactoryBase
 {
 public:

@@ -1,4 +1,7 @@
 #include "platform/nlmodel/QVTMgr.h"
+#include "platform/nlmodel/QvtText.h"
+
+#include <fstream>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +38,13 @@ double CQVTRow::GetUpperLimit() const
     }
 }
 
+struct IQVTMgr::EquationLogs
+{
+    std::ofstream dorf;
+    std::ofstream equations;
+    int caseNumber = 0;
+};
+
 IQVTMgr::IQVTMgr() = default;
 IQVTMgr::~IQVTMgr() = default;
 
@@ -42,6 +52,42 @@ void IQVTMgr::Log(const std::string& text) const
 {
     if (m_log)
         m_log(text);
+}
+
+bool IQVTMgr::OpenEquationLogs(const std::string& dorfLog, const std::string& equationLog, int caseNumber,
+                               std::string& error)
+{
+    CloseEquationLogs();
+    auto logs = std::make_unique<EquationLogs>();
+    logs->caseNumber = caseNumber;
+    logs->dorf.open(dorfLog, std::ios::binary | std::ios::trunc);
+    logs->equations.open(equationLog, std::ios::binary | std::ios::trunc);
+    if (!logs->dorf || !logs->equations)
+    {
+        error = "cannot write the equation log " + (!logs->dorf ? dorfLog : equationLog);
+        return false;
+    }
+    m_equationLogs = std::move(logs);
+    return true;
+}
+
+void IQVTMgr::CloseEquationLogs()
+{
+    m_equationLogs.reset();
+}
+
+void IQVTMgr::LogEquation(const CQVTNonLinearityTerm& term, const std::vector<double>& args, double value) const
+{
+    if (!m_equationLogs)
+        return;
+    std::ofstream& out = term.m_strLabel.rfind("DORF", 0) == 0 ? m_equationLogs->dorf : m_equationLogs->equations;
+    const std::string row =
+        term.m_nRow >= 0 && term.m_nRow < static_cast<int>(m_Rows.size()) ? m_Rows[term.m_nRow].m_strName : "?";
+    out << "case " << m_equationLogs->caseNumber << " " << row << " " << term.m_strLabel << " f(";
+    for (std::size_t k = 0; k < args.size(); ++k)
+        out << (k == 0 ? "" : ", ") << FormatQvtNumber(args[k]);
+    out << ") = " << FormatQvtNumber(value) << "\n";
+    out.flush();
 }
 
 void IQVTMgr::ClearProblem()

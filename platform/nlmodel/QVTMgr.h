@@ -181,6 +181,17 @@ public:
     // Bound changes: (column, lower, upper); ±1e30 or more leave that side.
     bool ApplyBoundChanges(const std::vector<std::tuple<std::string, double, double>>& changes, std::string& error);
 
+    // The equation logs: while open, every evaluation of a nonlinearity term
+    // at a linearisation is written, a DORF term's to the first log, every
+    // other term's to the second, each line "case <n> <row> <label>
+    // f(<arguments>) = <value>". False with the reason when a log cannot be
+    // opened (none is then open).
+    bool OpenEquationLogs(const std::string& dorfLog, const std::string& equationLog, int caseNumber,
+                          std::string& error);
+    void CloseEquationLogs();
+    bool EquationLogsOpen() const { return m_equationLogs != nullptr; }
+    void LogEquation(const CQVTNonLinearityTerm& term, const std::vector<double>& args, double value) const;
+
     // The parameters of the problem's external-model blocks, and the
     // update of their values from another list (the number changed).
     NLParameterList& GetParameterList() { return m_parameters; }
@@ -209,4 +220,6 @@ private:
     std::function<void(const std::string&)> m_log;
     CQVTModelData m_modelData{*this};
     NLParameterList m_parameters;
+    struct EquationLogs;
+    std::unique_ptr<EquationLogs> m_equationLogs;
 };

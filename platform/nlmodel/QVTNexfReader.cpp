@@ -408,7 +408,22 @@ private:
         term.m_Args = args;
         for (const std::string& a : args)
             term.m_ArgColumns.push_back(Column(a, false));
-        std::unique_ptr<NonLinearity> object = factory->CreateByName(f[1], args);
+        std::unique_ptr<NonLinearity> object;
+        if (f[1].rfind(kWrapEquation, 0) == 0)
+        {
+            // v - f(a...) with the collector w, f from the label after the prefix.
+            if (args.size() < 3)
+                return Fail(r, "a " + std::string(kWrapEquation) + " term needs a variable, a collector and arguments",
+                            error);
+            const std::string inner = f[1].substr(std::string_view(kWrapEquation).size());
+            std::unique_ptr<NonLinearity> function =
+                factory->CreateByName(inner, std::vector<std::string>(args.begin() + 2, args.end()));
+            if (!function)
+                return Fail(r, "unknown nonlinearity label \"" + inner + "\"", error);
+            object = std::make_unique<CWrappedEquation>(std::move(function));
+        }
+        else
+            object = factory->CreateByName(f[1], args);
         if (!object)
             return Fail(r, "unknown nonlinearity label \"" + f[1] + "\"", error);
         term.m_pObject = std::move(object);

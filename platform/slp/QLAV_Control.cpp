@@ -287,6 +287,7 @@ int IQLAV_Control::LoadProblem(const std::string& nexfPath)
         CreateProblem();
     std::string error;
     m_solver.reset();
+    m_Lists.clear();
     if (!m_pProblem->LoadNexf(nexfPath, error))
         return Fail(8, error);
     int vars = 0, eqs = 0, nz = 0;
@@ -549,6 +550,12 @@ int IQLAV_Control::RunStep(int step)
     std::string error;
     if (!BuildSettings(settings, error))
         return Fail(kSlpLibraryError, error);
+    for (const NamedList& list : m_Lists)
+        if (list.kind == 1)
+            for (std::size_t k = 0; k < list.first.size(); ++k)
+                if (list.scales[k] > 0)
+                    settings.rowScales.emplace_back(
+                        m_pProblem->Rows()[static_cast<std::size_t>(list.first[k])].m_strName, list.scales[k]);
     std::vector<double> start;
     if (m_solver && step == kQlavStepSolve)
         start = m_solver->ColumnValues();
@@ -814,6 +821,177 @@ int IQLAV_Control::GetRowSlacks(std::vector<double>& values) const
                          : up < kQvtInfinity ? up - a[i]
                                              : a[i] - lo);
     }
+    return 0;
+}
+
+const IQLAV_Control::NamedList* IQLAV_Control::FindList(int id, int kind) const
+{
+    if (id < 1 || id > static_cast<int>(m_Lists.size()) || m_Lists[static_cast<std::size_t>(id - 1)].kind != kind)
+    {
+        m_strError = "no list " + std::to_string(id) + " of that kind";
+        return nullptr;
+    }
+    return &m_Lists[static_cast<std::size_t>(id - 1)];
+}
+
+int IQLAV_Control::DefineInputList(const std::vector<std::string>& names, int& id)
+{
+    id = 0;
+    if (!m_pProblem)
+        return Fail(1, "no problem");
+    NamedList list;
+    for (const std::string& name : names)
+    {
+        const int j = m_pProblem->FindColumn(name);
+        if (j < 0)
+            return Fail(1, "the input list names " + name + ", which is not a column of the problem");
+        list.first.push_back(j);
+    }
+    m_Lists.push_back(std::move(list));
+    id = static_cast<int>(m_Lists.size());
+    return 0;
+}
+
+int IQLAV_Control::DefineScaledRowList(const std::vector<std::string>& rows, int& id)
+{
+    id = 0;
+    if (!m_pProblem)
+        return Fail(1, "no problem");
+    NamedList list;
+    list.kind = 1;
+    for (const std::string& name : rows)
+    {
+        const int i = m_pProblem->FindRow(name);
+        if (i < 0)
+            return Fail(1, "the scaled-row list names " + name + ", which is not a row of the problem");
+        list.first.push_back(i);
+    }
+    list.scales.assign(list.first.size(), 0.0);
+    m_Lists.push_back(std::move(list));
+    id = static_cast<int>(m_Lists.size());
+    return 0;
+}
+
+int IQLAV_Control::UpdateScaledRows(int id, const std::vector<double>& scales)
+{
+    const NamedList* found = FindList(id, 1);
+    if (found == nullptr)
+        return 1;
+    if (scales.size() != found->first.size())
+        return Fail(1, "list " + std::to_string(id) + " has " + std::to_string(found->first.size()) + " rows, not " +
+                           std::to_string(scales.size()));
+    for (double v : scales)
+        if (!(v > 0) || !std::isfinite(v))
+            return Fail(1, "a row scale must be a positive number");
+    m_Lists[static_cast<std::size_t>(id - 1)].scales = scales;
+    return 0;
+}
+
+int IQLAV_Control::DefineNonZeroList(const std::vector<std::string>& rows, const std::vector<std::string>& columns,
+                                     int& id)
+{
+    id = 0;
+    if (!m_pProblem)
+        return Fail(1, "no problem");
+    if (rows.size() != columns.size())
+        return Fail(1, "a non-zero list needs a column for every row");
+    NamedList list;
+    list.kind = 2;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+    {
+        const int i = m_pProblem->FindRow(rows[k]), j = m_pProblem->FindColumn(columns[k]);
+        if (i < 0 || j < 0)
+            return Fail(1, "the non-zero list names " + rows[k] + " " + columns[k] + ", which the problem lacks");
+        list.first.push_back(i);
+        list.second.push_back(j);
+    }
+    m_Lists.push_back(std::move(list));
+    id = static_cast<int>(m_Lists.size());
+    return 0;
+}
+
+int IQLAV_Control::GetInputListValues(int id, std::vector<double>& values) const
+{
+    values.clear();
+    const NamedList* list = FindList(id, 0);
+    std::vector<double> x;
+    if (list == nullptr || GetColumnValues(x) != 0)
+        return 1;
+    for (int j : list->first)
+        values.push_back(x[static_cast<std::size_t>(j)]);
+    return 0;
+}
+
+int IQLAV_Control::GetInputListReducedCosts(int id, std::vector<double>& values) const
+{
+    values.clear();
+    const NamedList* list = FindList(id, 0);
+    std::vector<double> d;
+    if (list == nullptr || GetReducedCosts(d) != 0 || d.size() != m_pProblem->Columns().size())
+        return 1;
+    for (int j : list->first)
+        values.push_back(d[static_cast<std::size_t>(j)]);
+    return 0;
+}
+
+int IQLAV_Control::GetNonZeroListValues(int id, std::vector<double>& values) const
+{
+    values.clear();
+    const NamedList* list = FindList(id, 2);
+    if (list == nullptr)
+        return 1;
+    if (!m_solver)
+    {
+        m_strError = "no solve to give the linearisation of";
+        return 1;
+    }
+    for (std::size_t k = 0; k < list->first.size(); ++k)
+    {
+        double v = 0;
+        for (const auto& [j, c] : m_solver->EquationNonZeros(list->first[k]))
+            if (j == list->second[k])
+                v = c;
+        values.push_back(v);
+    }
+    return 0;
+}
+
+int IQLAV_Control::GetColumnValue(const std::string& name, double& value) const
+{
+    const int j = m_pProblem ? m_pProblem->FindColumn(name) : -1;
+    std::vector<double> x;
+    if (j < 0 || GetColumnValues(x) != 0)
+    {
+        m_strError = "no column " + name;
+        return 1;
+    }
+    value = x[static_cast<std::size_t>(j)];
+    return 0;
+}
+
+int IQLAV_Control::GetRowActivity(const std::string& name, double& value) const
+{
+    const int i = m_pProblem ? m_pProblem->FindRow(name) : -1;
+    std::vector<double> a;
+    if (i < 0 || GetRowActivities(a) != 0 || a.size() <= static_cast<std::size_t>(i))
+    {
+        m_strError = "no row activity of " + name;
+        return 1;
+    }
+    value = a[static_cast<std::size_t>(i)];
+    return 0;
+}
+
+int IQLAV_Control::GetRowDual(const std::string& name, double& value) const
+{
+    const int i = m_pProblem ? m_pProblem->FindRow(name) : -1;
+    std::vector<double> d;
+    if (i < 0 || GetRowDuals(d) != 0 || d.size() <= static_cast<std::size_t>(i))
+    {
+        m_strError = "no row dual of " + name;
+        return 1;
+    }
+    value = d[static_cast<std::size_t>(i)];
     return 0;
 }
 

@@ -99,6 +99,26 @@ public:
     int WriteLogMessage(const std::string& text);
     int GetErrorMessage(int which, std::string& text) const;
 
+    // Named lists of the problem, known by the identifier their definition
+    // gives (from 1): an input list of columns, a scaled-row list of rows
+    // with the scales the violation test takes for them, a non-zero list of
+    // (row, column) pairs. A name the problem lacks refuses the list,
+    // naming it.
+    int DefineInputList(const std::vector<std::string>& names, int& id);
+    int DefineScaledRowList(const std::vector<std::string>& rows, int& id);
+    int UpdateScaledRows(int id, const std::vector<double>& scales);
+    int DefineNonZeroList(const std::vector<std::string>& rows, const std::vector<std::string>& columns, int& id);
+    // By list: the columns' values and reduced costs of the last step, the
+    // pairs' coefficients in the final linearisation (0 where the row has
+    // none for the column).
+    int GetInputListValues(int id, std::vector<double>& values) const;
+    int GetInputListReducedCosts(int id, std::vector<double>& values) const;
+    int GetNonZeroListValues(int id, std::vector<double>& values) const;
+    // By name: a column's value, a row's activity and dual.
+    int GetColumnValue(const std::string& name, double& value) const;
+    int GetRowActivity(const std::string& name, double& value) const;
+    int GetRowDual(const std::string& name, double& value) const;
+
     // The last step's SLP run (nullptr before one).
     const CSlpSolver* Solver() const { return m_solver.get(); }
     // The method's settings from the options in force; false with the error
@@ -123,4 +143,13 @@ private:
     int m_nLastStatus = -1;
     bool m_bStarted = false;
     int m_nWarmStart = 1;
+    struct NamedList
+    {
+        int kind = 0;            // 0 columns, 1 scaled rows, 2 non-zero pairs
+        std::vector<int> first;  // columns, or rows
+        std::vector<int> second; // the pairs' columns
+        std::vector<double> scales;
+    };
+    std::vector<NamedList> m_Lists; // by identifier - 1
+    const NamedList* FindList(int id, int kind) const;
 };

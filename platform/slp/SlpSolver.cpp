@@ -67,9 +67,11 @@ struct CSlpSolver::Impl
     int mipPhaseStart = 0;
     bool mipEntering = false; // the next step is the first branch-and-bound one
     double scale = 1;
-    double mu = 1000;            // the breakers' weight in the LP
-    double meritMu = 1000;       // the violation's weight in the merit: above the LP's duals, at most mu
-    std::vector<bool> breakerOn; // LP row
+    double mu = 1000;               // the breakers' weight in the LP
+    double meritMu = 1000;          // the violation's weight in the merit: above the LP's duals, at most mu
+    std::vector<bool> breakerOn;    // LP row
+    std::vector<bool> ruleOn;       // LP row: the breaker the rule of the last SetBreakers wants
+    std::vector<int> wrapCollector; // store row: the collector of its wrapped equation, or -1
     std::vector<double> stepFactor, lastStep;
     std::vector<int> sameSign;
     std::vector<double> stepLo, stepUp;
@@ -158,6 +160,7 @@ struct CSlpSolver::Impl
             std::vector<double> g(a.size(), 0.0);
             const bool analytic = f.UpdateNonZeros(g);
             const double fx = f.GetValue();
+            store.LogEquation(t, a, fx);
             value += t.m_nSign * fx;
             if (frozen)
                 continue;
@@ -222,6 +225,7 @@ struct CSlpSolver::Impl
         rowTerms.assign(m, {});
         rowNonLins.assign(m, {});
         nonlinearRow.assign(m, false);
+        wrapCollector.assign(m, -1);
         inN.assign(n, false);
         for (int k = 0; k < static_cast<int>(store.Terms().size()); ++k)
         {
@@ -245,6 +249,8 @@ struct CSlpSolver::Impl
             }
             rowNonLins[t.m_nRow].push_back(k);
             nonlinearRow[t.m_nRow] = true;
+            if (t.m_strLabel.rfind(kWrapEquation, 0) == 0 && t.m_ArgColumns.size() > 1 && t.m_ArgColumns[1] >= 0)
+                wrapCollector[t.m_nRow] = t.m_ArgColumns[1];
             for (int j : t.m_ArgColumns)
                 if (j >= 0)
                     inN[j] = true;
@@ -284,6 +290,9 @@ struct CSlpSolver::Impl
         for (const CQVTTerm& t : store.Terms())
             if (t.IsLinear())
                 rowScale[t.m_nRow] = std::max(rowScale[t.m_nRow], std::fabs(t.m_dCoef));
+        for (const auto& [name, value] : s.rowScales)
+            if (const int i = store.FindRow(name); i >= 0 && value > 0)
+                rowScale[i] = value;
         return true;
     }
 
@@ -371,6 +380,7 @@ struct CSlpSolver::Impl
                 return lp::LpAction::Continue;
             });
         breakerOn.assign(rows, false);
+        ruleOn.assign(rows, false);
         return true;
     }
 
@@ -479,7 +489,7 @@ struct CSlpSolver::Impl
         for (int r = 0; r < static_cast<int>(storeRowOf.size()); ++r)
         {
             const bool on = !none && BreakerWanted(storeRowOf[r], all);
-            breakerOn[r] = on;
+            breakerOn[r] = ruleOn[r] = on;
             for (int c : {pCol[r], nCol[r]})
             {
                 lp.SetColBounds(c, 0.0, on ? lp::kInfinity : 0.0);
@@ -524,6 +534,21 @@ struct CSlpSolver::Impl
             const double lo = row.GetLowerLimit(), up = row.GetUpperLimit();
             lp.SetRowBounds(lpRowOf[i], lo <= -kQvtInfinity ? -lp::kInfinity : lo - constant,
                             up >= kQvtInfinity ? lp::kInfinity : up - constant);
+            // A wrapped equation's breakers are on while its collector is empty.
+            if (wrapCollector[i] >= 0 && !frozen)
+            {
+                const int r = lpRowOf[i];
+                const bool on = x[wrapCollector[i]] <= s.ztolZe || ruleOn[r];
+                if (on != breakerOn[r])
+                {
+                    breakerOn[r] = on;
+                    for (int c : {pCol[r], nCol[r]})
+                    {
+                        lp.SetColBounds(c, 0.0, on ? lp::kInfinity : 0.0);
+                        lp.SetObjCoef(c, on ? (s.maximize ? -mu : mu) : 0.0);
+                    }
+                }
+            }
         }
         if (!frozen)
             linPoint = x;

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IQVTMgr;
@@ -54,6 +55,9 @@ enum class SlpFeasReduction
 
 struct SlpSettings
 {
+    // Scales of rows named by the host (a scaled-row list), in place of the
+    // largest linear coefficient, for the scaled violation test.
+    std::vector<std::pair<std::string, double>> rowScales;
     bool maximize = true;     // OPTDIRECTION MAXIMIZE (planning models maximise profit)
     std::string objectiveRow; // OBJROWNAME; empty or unknown: the first N row
     int maxIterations = 500;

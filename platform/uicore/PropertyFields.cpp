@@ -301,7 +301,7 @@ BOOL AcceptPropertySheet(PropertySheetRun& run, const std::vector<ControlValues>
     for (size_t i = 0; i < count; ++i)
         if (shown(i))
             WriteBack(run.pages[i].fields, controls[i], i < opened.size() ? opened[i] : ControlValues(), values);
-    if (run.sheetCheck && !run.sheetCheck(values))
+    if (run.sheetCheck && !run.sheetCheck(values, run.pagesShown))
         return FALSE;
     run.values = std::move(values);
     return TRUE;

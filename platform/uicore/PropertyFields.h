@@ -168,9 +168,11 @@ struct PropertySheetRun
     int startPage = 0;
     int lastPage = 0;
     std::vector<bool> pagesShown;
-    // Checks of the whole sheet after OK, on the values taken back; FALSE
-    // (after its message) keeps the sheet open as the user left it.
-    std::function<bool(const PropertyValues&)> sheetCheck;
+    // Checks of the whole sheet after OK, on the values taken back and
+    // which pages were shown (the sheet's own record: a window sheet works on
+    // its copy of this run); FALSE (after its message) keeps the sheet open
+    // as the user left it.
+    std::function<bool(const PropertyValues&, const std::vector<bool>& pagesShown)> sheetCheck;
 };
 
 // OK of a sheet: the checks of the pages shown, in page order; at the first

@@ -2,7 +2,7 @@
 // indexes, base streams missing from the model, and alternate-crude groups
 // whose one bought base crude is reported under the group's tag.
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ constexpr long kCrudeGroupFlag = 8;
 
 // The period's factor of (stream, node) takes the value; a missing one is
 // made in its sorted place.
-void SetVtw(CDbPeriod& period, long nStreamId, long nNodeId, double dValue, CQuorDbExport* pExport)
+void SetVtw(CDbPeriod& period, long nStreamId, long nNodeId, double dValue, CResultsContext* pExport)
 {
     CDbVTW* v = period.m_vtws.Find(CDbVTW(nStreamId, nNodeId));
     if (!v)

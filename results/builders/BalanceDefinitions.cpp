@@ -5,7 +5,7 @@
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
 #include "results/objects/DbObjects.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "tables/IoTable.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"

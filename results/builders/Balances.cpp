@@ -4,7 +4,7 @@
 // utilities, and the blends' volume-to-weight values from BVBL and BWBL.
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 #include "util/SharedResString.h"
 
@@ -31,7 +31,7 @@ double DayFactor(const CDbCase& dbCase, const CDbPeriod& period)
 class COutOfBalanceReport
 {
 public:
-    explicit COutOfBalanceReport(const CQuorDbExport& e) : m_export(e) {}
+    explicit COutOfBalanceReport(const CResultsContext& e) : m_export(e) {}
     void StartPass() { m_bHeadingSent = false; }
     void Send(UINT nId, const CString& strName, double dSlack, const CString* pPeriod, const CString& strTarget)
     {
@@ -59,12 +59,12 @@ public:
     }
 
 private:
-    const CQuorDbExport& m_export;
+    const CResultsContext& m_export;
     bool m_bHeadingSent = false;
 };
 
 std::unique_ptr<CDbMaterialBalance> MakeBalance(const CDbPrimal& row, long nId, long nOwner, double dDays,
-                                                CQuorDbExport* e)
+                                                CResultsContext* e)
 {
     auto b = std::make_unique<CDbMaterialBalance>(nId, nOwner, e);
     b->m_dActivity = row.Activity();
@@ -94,7 +94,7 @@ void CDbModel::ReadVirtualPools(CQuorModelFile* pModel, std::map<CString, CStrin
 void CDbModel::BuildMaterialBalances(const CDbPrimalNode& primal, CDbCase& dbCase, CDbEntity& target,
                                      long& nUtilityBasis)
 {
-    CQuorDbExport& e = *m_pExport;
+    CResultsContext& e = *m_pExport;
     for (const auto& p : dbCase.m_periods)
         p->m_nMaterialImbalances = p->m_nUtilityImbalances = 0;
     std::map<CString, CString> pools;

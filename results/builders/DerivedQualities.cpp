@@ -6,7 +6,7 @@
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/PropertyCalculation.h"
 #include "platform/bridge/DotNetUtilWrapper.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 
 #include <cmath>
@@ -124,7 +124,7 @@ bool PassesBlnspecCheck(const CDbBlend& blend, const CDbQuality& x, const CTable
     return true;
 }
 
-CDbBlendQuality& FindOrCreateBlendQuality(CQuorDbExport* pExport, CDbPeriod& period, long nBlendId, long nModelId,
+CDbBlendQuality& FindOrCreateBlendQuality(CResultsContext* pExport, CDbPeriod& period, long nBlendId, long nModelId,
                                           long nQualityId)
 {
     CDbBlendQuality probe(nBlendId, nModelId, nQualityId);
@@ -145,8 +145,8 @@ CDbStreamQuality* FindStreamQuality(const CDbPeriod& period, long nStreamId, lon
 
 // The report row of X derived from the source row; its tag "P" + X's report
 // tag + characters 5 to 8 of the source tag, expanded under extended tags.
-void AddDerivedPRow(CQuorDbExport* pExport, CDbPeriod& period, const CDbPRow& source, const CDbQuality& x, double value,
-                    long nCounter, const char* pszDefaultText)
+void AddDerivedPRow(CResultsContext* pExport, CDbPeriod& period, const CDbPRow& source, const CDbQuality& x,
+                    double value, long nCounter, const char* pszDefaultText)
 {
     CDbPRow* row =
         period.m_pRows.Add(std::make_unique<CDbPRow>(nCounter + 1, source.m_nOwnerId, source.m_nUnitID, pExport));

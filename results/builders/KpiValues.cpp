@@ -1,7 +1,7 @@
 // Key performance indicator values of a model, period by period, from the
 // solved rows and columns, the capacity limits, the blend and stream
 // qualities and the P rows, by the indicator's tag.
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 
 namespace
@@ -13,7 +13,7 @@ bool StartsWith(const CString& s, const char* prefix)
     return s.Left(p.GetLength()) == p;
 }
 
-void AddValue(CDbPeriod& period, const CDbKpi& kpi, long nModelId, double dValue, double dSecond, CQuorDbExport* e)
+void AddValue(CDbPeriod& period, const CDbKpi& kpi, long nModelId, double dValue, double dSecond, CResultsContext* e)
 {
     CDbKpiValue* v = period.m_kpiValues.Add(std::make_unique<CDbKpiValue>(kpi.m_nKpiID, nModelId, e));
     v->m_dValue = dValue;

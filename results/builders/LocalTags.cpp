@@ -2,7 +2,7 @@
 // model, the local models' location maps and the global streams' look-ups.
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 
 namespace
@@ -16,7 +16,7 @@ struct LocTagRow
     CString global;
 };
 
-std::vector<LocTagRow> ReadLocTags(CQuorDbExport* e, CQuorModelFile* pModel)
+std::vector<LocTagRow> ReadLocTags(CResultsContext* e, CQuorModelFile* pModel)
 {
     std::vector<LocTagRow> rows;
     CTableFilTable t;
@@ -31,7 +31,7 @@ std::vector<LocTagRow> ReadLocTags(CQuorDbExport* e, CQuorModelFile* pModel)
     return rows;
 }
 
-void AddLookup(CDbStream& global, long nModelId, CDbStream& local, CQuorDbExport* e)
+void AddLookup(CDbStream& global, long nModelId, CDbStream& local, CResultsContext* e)
 {
     global.m_globalLookups.Add(std::make_unique<CDbStreamLookup>(nModelId, &local, e));
     local.m_nGlobalReportOrder = global.m_nReportOrder;
@@ -62,12 +62,28 @@ void CDbModel::ReadLocalTags()
 
 void CDbModel::BuildGlobalStreamLookups(CQuorModelFile* pModel, CDbCase& dbCase)
 {
+    BuildGlobalStreamLookups(pModel, dbCase,
+                             [](const CDbNode& node)
+                             {
+                                 std::vector<CDbModel*> models;
+                                 for (CDbModel* m : node.m_models)
+                                     models.push_back(m);
+                                 return models;
+                             });
+}
+
+void CDbModel::BuildGlobalStreamLookups(CQuorModelFile* pModel, CDbCase& dbCase, const NodeModels& modelsOf)
+{
     const auto rows = ReadLocTags(m_pExport, pModel);
     for (const LocTagRow& r : rows)
     {
         CDbStream* global = FindStream(r.global);
         CDbNode* node = global ? dbCase.FindNode(r.code) : nullptr;
-        CDbModel* local = node ? node->FindModel(r.code) : nullptr;
+        CDbModel* local = nullptr;
+        if (node)
+            for (CDbModel* m : modelsOf(*node))
+                if (!local && m && m->m_strTag == r.code)
+                    local = m;
         CDbStream* q = local ? local->FindStream(r.local) : nullptr;
         if (q)
             AddLookup(*global, local->m_nId, *q, m_pExport);
@@ -78,9 +94,12 @@ void CDbModel::BuildGlobalStreamLookups(CQuorModelFile* pModel, CDbCase& dbCase)
             continue;
         for (const auto& n : dbCase.m_nodes)
         {
-            if (n->m_bDummy || n->m_nId == m_nId || n->m_models.GetSize() != 1)
+            if (n->m_bDummy || n->m_nId == m_nId)
                 continue;
-            CDbModel& m = *n->m_models[0];
+            const std::vector<CDbModel*> models = modelsOf(*n);
+            if (models.size() != 1 || !models[0])
+                continue;
+            CDbModel& m = *models[0];
             CDbStream* p = m.FindStream(h->m_strTag);
             if (!p)
                 continue;

@@ -3,7 +3,7 @@
 // alternate volume-to-weight passes run at the end of a model's fill.
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 
 #include <cmath>
@@ -12,7 +12,7 @@ namespace
 {
 
 // Reads the table; FALSE (nothing to build) when the cache has none.
-bool ReadTable(CQuorDbExport* e, const char* pszName, CQuorModelFile* pModel, CTableFilTable& table)
+bool ReadTable(CResultsContext* e, const char* pszName, CQuorModelFile* pModel, CTableFilTable& table)
 {
     return e && e->RunFolder().ReadFilTable(pszName, pModel, table, FALSE);
 }

@@ -4,7 +4,7 @@
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/OleDateTime.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "tables/excel/SharedExcel.h"
 #include "tables/excel/WksWriter.h"
 #include "tables/worksheet/WksFile.h"
@@ -97,7 +97,7 @@ BOOL ApplyPguessInitialValues(std::vector<CPguessVariable>& variables, const CTa
 
 BOOL ExportPguessWorkbook(const CString& strPath, int nCapacity, const CString& strModelName,
                           const std::vector<CPguessVariable>& solution, CQuorModelFile& model,
-                          const CStringList& pguessNames, CQuorDbExport& exportObject)
+                          const CStringList& pguessNames, CResultsContext& exportObject)
 {
     const bool longNames = model.m_settings.m_UseVenkMGOn.GetValue() != 0;
     const bool periodic = model.IsPeriodic();

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-class CQuorDbExport;
+class CResultsContext;
 class CQuorModelFile;
 class CTableFilTable;
 
@@ -51,4 +51,4 @@ BOOL ApplyPguessInitialValues(std::vector<CPguessVariable>& variables, const CTa
 // distinct qualities or pools than nCapacity.
 BOOL ExportPguessWorkbook(const CString& strPath, int nCapacity, const CString& strModelName,
                           const std::vector<CPguessVariable>& solution, CQuorModelFile& model,
-                          const CStringList& pguessNames, CQuorDbExport& exportObject);
+                          const CStringList& pguessNames, CResultsContext& exportObject);

@@ -6,7 +6,7 @@
 #include "platform/bridge/CaseFileNames.h"
 #include "platform/os/Path.h"
 #include "results/objects/DbObjects.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "util/FileUtils.h"
 
 #include <algorithm>
@@ -24,12 +24,13 @@ RecursionPrecision PrecisionOf(const CModelSettingValues& s)
 // folder; a multi-case nonlinear run to SQL Server alone its per-case file
 // of the run folder; otherwise the fixed name in the run folder. The name is
 // matched without regard to case, as the engine writes it.
-CString SideFilePath(const CQuorDbExport& e, CQuorModelFile* pModel, const CString& strFixed, const CString& strPerCase)
+CString SideFilePath(const CResultsContext& e, CQuorModelFile* pModel, const CString& strFixed,
+                     const CString& strPerCase)
 {
     CModelSettingValues& s = pModel->m_settings;
     CString folder = e.GetRunDirectory();
     CString name = strFixed;
-    if (e.m_nExportKind == CQuorDbExport::EXPORT_SMC)
+    if (e.m_nExportKind == CResultsContext::EXPORT_SMC)
     {
         folder = pModel->GetModelDirectory();
         name = strPerCase;

@@ -12,7 +12,7 @@
 #include "results/collector/QualityStepsBridge.h"
 
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbModel.h"
 #include "results/objects/DbObjects.h"
 

@@ -14,7 +14,7 @@
 namespace
 {
 
-CDbCapacityLimit* NewLimit(CDbArray<CDbCapacityLimit>& list, long id, long model, CQuorDbExport* pExport)
+CDbCapacityLimit* NewLimit(CDbArray<CDbCapacityLimit>& list, long id, long model, CResultsContext* pExport)
 {
     return list.Add(std::make_unique<CDbCapacityLimit>(id, model, pExport));
 }

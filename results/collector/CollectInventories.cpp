@@ -104,7 +104,7 @@ std::vector<CCollectedPeriodVisit> TimeOrder(const CCollectorContext& c, CDbPrim
     return sorted;
 }
 
-std::unique_ptr<CDbInventory> NewInventory(CQuorDbExport* pExport, long stream, long node, int row,
+std::unique_ptr<CDbInventory> NewInventory(CResultsContext* pExport, long stream, long node, int row,
                                            const CPlainValues& plain, const CPeriodValues& pv, double opening,
                                            double closing, double marginal, int basis)
 {

@@ -9,7 +9,7 @@
 #include "app/core/Services.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbModel.h"
 #include "results/objects/DbObjects.h"
 

@@ -25,15 +25,12 @@ struct CEnd
     double value = 0;
 };
 
-std::vector<CEnd> Ends(CCollectedPeriod& results, const char* list, const CDbArray<::CDbLink>* core)
+std::vector<CEnd> Ends(const CDbArray<::CDbLink>& list)
 {
     std::vector<CEnd> ends;
-    for (const auto& e : results.List<CDbLink>(list))
-        ends.push_back({e->m_nUnitType, e->m_nStream, e->m_nUnit, e->m_dValue});
-    if (core)
-        for (const ::CDbLink* e : *core)
-            if (e)
-                ends.push_back({static_cast<int>(e->m_nId), e->m_nOwnerId, e->m_nThird, e->m_dValue});
+    for (const ::CDbLink* e : list)
+        if (e)
+            ends.push_back({static_cast<int>(e->m_nId), e->m_nOwnerId, e->m_nThird, e->m_dValue});
     std::stable_sort(ends.begin(), ends.end(),
                      [](const CEnd& a, const CEnd& b) { return a.item != b.item ? a.item < b.item : a.type < b.type; });
     return ends;
@@ -82,15 +79,15 @@ struct CLinkNames
     {
         switch (end.type)
         {
-        case 0: return "BUY";
-        case 1: return Find(units, end.unit);
-        case 2:
+        case kUnitBuy: return "BUY";
+        case kUnitSubmod: return Find(units, end.unit);
+        case kUnitBlend:
         {
             const CString tag = Find(blends, end.unit);
             return tag.IsEmpty() ? CString() : "B" + tag;
         }
-        case 3: return "SELL";
-        case 4: return "T" + StreamTag(end.item);
+        case kUnitSell: return "SELL";
+        case kUnitTank: return "T" + StreamTag(end.item);
         default: return CString();
         }
     }
@@ -113,14 +110,13 @@ void BuildLinks(CCollectorContext& c)
     const CLinkNames names(m);
     for (CDbPeriod* period : c.RealPeriods())
     {
-        CCollectedPeriod& results = c.Results(*period);
         // The streams of this model with an inventory in the period.
         std::set<long> tanks;
         for (const CDbInventory* inv : period->m_inventories)
             if (inv->m_nOwnerId == model)
                 tanks.insert(inv->m_nId);
-        const std::vector<CEnd> out = Ends(results, PeriodLists::OutflowLinks, &period->m_outflows);
-        const std::vector<CEnd> in = Ends(results, PeriodLists::InflowLinks, &period->m_inflows);
+        const std::vector<CEnd> out = Ends(period->m_outflows);
+        const std::vector<CEnd> in = Ends(period->m_inflows);
         auto record = [&](long item, const CEnd& from, const CEnd& to)
         {
             auto link = std::make_unique<::CDbLinkData>(item, model, &c.m_export);
@@ -139,7 +135,7 @@ void BuildLinks(CCollectorContext& c)
                  const CString tag = names.StreamTag(s);
                  if (tanks.count(s) != 0)
                  {
-                     const CEnd tank{4, s, s, 0};
+                     const CEnd tank{kUnitTank, s, s, 0};
                      auto first = record(s, o, tank);
                      first->m_strNodeFrom = names.NodeName(o);
                      first->m_strNodeTo = "T" + tag;
@@ -164,8 +160,8 @@ void BuildLinks(CCollectorContext& c)
                  link->m_strStreamText = tag;
                  period->m_links.InsertSorted(std::move(link));
              });
-        const std::vector<CEnd> uout = Ends(results, PeriodLists::UtilityOutflowLinks, &period->m_utilityOutflows);
-        const std::vector<CEnd> uin = Ends(results, PeriodLists::UtilityInflowLinks, &period->m_utilityInflows);
+        const std::vector<CEnd> uout = Ends(period->m_utilityOutflows);
+        const std::vector<CEnd> uin = Ends(period->m_utilityInflows);
         Pair(uout, uin,
              [&](const CEnd& o, const CEnd& i) { period->m_utilityLinks.InsertSorted(record(o.item, o, i)); });
         // The ends are this model's: the next model starts without them.

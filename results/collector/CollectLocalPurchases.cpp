@@ -68,12 +68,12 @@ void BuildLocalPurchase(CCollectorContext& c)
         const CString lpName = "PURC" + tag;
         for (const CCollectedPeriodVisit& v : c.Periods(*c.m_pPrimal, true))
         {
-            auto& links = v.results.List<CDbLink>(PeriodLists::OutflowLinks);
+            auto& links = v.period.m_outflows;
             const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, lpName);
             if (!col)
             {
                 if (!local)
-                    links.push_back(MakeLink(0, stream->m_nId, 0.0));
+                    ::CDbLink::AddEnd(links, kUnitBuy, stream->m_nId, 0, 0.0);
                 continue;
             }
             if (local)
@@ -107,8 +107,8 @@ void BuildLocalPurchase(CCollectorContext& c)
                         SendPurchaseWarning(c, tag);
                 }
             }
-            links.push_back(MakeLink(
-                0, stream->m_nId, LinkValue(v.results, *stream, m.m_nId, col->m_values[0], row.volumeBasis, volBasis)));
+            ::CDbLink::AddEnd(links, kUnitBuy, stream->m_nId, 0,
+                              LinkValue(v.results, *stream, m.m_nId, col->m_values[0], row.volumeBasis, volBasis));
         }
     }
 }

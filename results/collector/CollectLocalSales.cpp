@@ -130,7 +130,7 @@ void BuildLocalSale(CCollectorContext& c)
         for (const CCollectedPeriodVisit& v : c.Periods(*c.m_pPrimal, true))
         {
             CDbPrimal* col = CCollectorContext::FindColumn(v.primal, lpName);
-            auto& links = v.results.List<CDbLink>(PeriodLists::InflowLinks);
+            auto& links = v.period.m_inflows;
             if (!col)
             {
                 if (!local)
@@ -139,7 +139,7 @@ void BuildLocalSale(CCollectorContext& c)
                     for (const CString& market : markets)
                         if (const CDbPrimal* ms2 = CCollectorContext::FindColumn(v.primal, "SEL" + tag + market))
                             sum += ms2->m_values[0];
-                    links.push_back(MakeLink(3, stream->m_nId, sum));
+                    ::CDbLink::AddEnd(links, kUnitSell, stream->m_nId, 0, sum);
                 }
                 continue;
             }
@@ -209,8 +209,8 @@ void BuildLocalSale(CCollectorContext& c)
                 }
                 v.period.m_sales.Add(std::move(s));
             }
-            links.push_back(MakeLink(
-                3, stream->m_nId, LinkValue(v.results, *stream, m.m_nId, col->m_values[0], row.volumeBasis, volBasis)));
+            ::CDbLink::AddEnd(links, kUnitSell, stream->m_nId, 0,
+                              LinkValue(v.results, *stream, m.m_nId, col->m_values[0], row.volumeBasis, volBasis));
         }
     }
 }

@@ -5,7 +5,7 @@
 // shipments of the model.
 #include "app/core/ReceiptsAndShipments.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 #include "results/collector/QualityStepsBridge.h"

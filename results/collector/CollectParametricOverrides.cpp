@@ -5,7 +5,7 @@
 
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 
 namespace collector
 {

@@ -11,7 +11,7 @@
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 
 #include <cmath>

@@ -79,23 +79,23 @@ void BuildRecipes(CQualityCollector& c)
                     quantity->AddRecipe(std::move(made));
                     if (!existing)
                     {
-                        AddLinkEnd(r.m_inflows, kUnitBlend, component->m_nId, blend->m_nId,
-                                   volBasis ? recipe.m_dVolActivity : recipe.m_dWgtActivity);
+                        CDbLink::AddEnd(r.m_inflows, kUnitBlend, component->m_nId, blend->m_nId,
+                                        volBasis ? recipe.m_dVolActivity : recipe.m_dWgtActivity);
                         if (const CDbInt* alt = c.m_pModel->m_alternateStreamIndex.FindLinear(CDbInt(component->m_nId)))
                             for (long id : alt->m_values)
                                 if (c.m_pModel->FindBlendById(id))
-                                    AddLinkEnd(r.m_inflows, kUnitBlend, id, blend->m_nId, 0);
+                                    CDbLink::AddEnd(r.m_inflows, kUnitBlend, id, blend->m_nId, 0);
                     }
                 }
                 if (!keepVtw && blendVtw && quantity->m_dVolActivity > 0)
                     blendVtw->m_dValue = quantity->m_dWgtActivity / quantity->m_dVolActivity;
                 if (!existing)
                 {
-                    AddLinkEnd(r.m_outflows, kUnitBlend, blend->m_nId, blend->m_nId,
-                               volBasis ? quantity->m_dVolActivity : quantity->m_dWgtActivity);
+                    CDbLink::AddEnd(r.m_outflows, kUnitBlend, blend->m_nId, blend->m_nId,
+                                    volBasis ? quantity->m_dVolActivity : quantity->m_dWgtActivity);
                     if (const CDbInt* alt = c.m_pModel->m_alternateStreamIndex.FindLinear(CDbInt(blend->m_nId)))
                         for (long id : alt->m_values)
-                            AddLinkEnd(r.m_outflows, kUnitBlend, id, blend->m_nId, 0);
+                            CDbLink::AddEnd(r.m_outflows, kUnitBlend, id, blend->m_nId, 0);
                 }
             }
             r.m_blendQuantities.Sort(); // by NodeID, then BlendID

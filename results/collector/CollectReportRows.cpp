@@ -17,19 +17,17 @@ namespace collector
 namespace
 {
 
-// Writes one PrReportRow row for every (report row, matching definition) pair of its period.
+// The report-row definitions of a period; writes one PrReportRow row for
+// every (P-row, matching definition) pair of the period.
 class CReportRowMatches : public CDbRecord
 {
 public:
     explicit CReportRowMatches(const CCollectedPeriod& period) : m_period(period) {}
     BOOL Write(const CRecordKeys& keys, const CString& strTable) const override
     {
-        const auto* defs = m_period.m_records.Find<CDbRwUnit>(PeriodLists::ReportRowDefinitions);
-        if (!defs)
-            return TRUE;
         for (const ::CDbPRow* prow : m_period.m_pPeriod->m_pRows)
-            for (const auto& def : *defs)
-                if (prow && def->Matches(prow->m_strTag) &&
+            for (const auto& def : m_definitions)
+                if (prow && def->MatchesReportRow(prow->m_strTag) &&
                     !CResultRow(keys, strTable)
                          .Keys(true)
                          .Long("ModelID", prow->m_nOwnerId)
@@ -40,6 +38,8 @@ public:
                     return FALSE;
         return TRUE;
     }
+
+    std::vector<std::unique_ptr<::CDbRwUnit>> m_definitions;
 
 private:
     const CCollectedPeriod& m_period;
@@ -106,9 +106,10 @@ void BuildReportRows(CCollectorContext& c)
     for (CDbPeriod* period : c.RealPeriods())
     {
         CCollectedPeriod& p = c.Results(*period);
-        auto& defs = p.List<CDbRwUnit>(PeriodLists::ReportRowDefinitions);
-        if (!p.m_records.Find<CReportRowMatches>(PeriodLists::ReportRow))
-            p.List<CReportRowMatches>(PeriodLists::ReportRow).push_back(std::make_unique<CReportRowMatches>(p));
+        auto& matches = p.List<CReportRowMatches>("PrReportRow");
+        if (matches.empty())
+            matches.push_back(std::make_unique<CReportRowMatches>(p));
+        auto& defs = matches.front()->m_definitions;
         int order = 0;
         for (const ReportRow& row : rows)
         {
@@ -118,8 +119,7 @@ void BuildReportRows(CCollectorContext& c)
                 tag = (seven ? row.name + period->m_strTag : row.name) + node;
             else if (seven && !c.m_bGlobal)
                 tag = row.name + period->m_strTag;
-            auto def = std::make_unique<CDbRwUnit>();
-            def->m_strTag = tag;
+            auto def = std::make_unique<::CDbRwUnit>(tag, &c.m_export);
             def->m_bWildcard = tag.Find('*') >= 0 ? 1 : 0;
             def->m_strDescription = row.text;
             def->m_nReportOrder = ++order;

@@ -7,7 +7,7 @@
 
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 
 #include <algorithm>
@@ -91,30 +91,19 @@ bool EndStream(CCollectorContext& c, const RouteEnd& end, const CDbStream& globa
 
 } // namespace
 
-// Each global stream stands for the local models' streams of the same tag
-// (through a local model's local-to-global tag map when it has one) and for itself.
+// The global streams' look-ups of the core, the collector's models found
+// through their nodes (a model has its node's id).
 void BuildGlobalStreamLookups(CCollectorContext& c)
 {
-    CCollectedModel& global = *c.m_pModel;
-    for (const auto& g : global.m_streams)
-    {
-        g->m_globalLookups.Clear();
-        g->m_globalLookups.Add(std::make_unique<CDbStreamLookup>(global.m_nId, g, &c.m_export));
-        for (const auto& local : c.m_results.m_models)
-        {
-            if (local.get() == &global)
-                continue;
-            CString tag = g->m_strTag;
-            for (const auto& [localTag, globalTag] : local->m_localTags)
-                if (globalTag == g->m_strTag)
-                {
-                    tag = localTag;
-                    break;
-                }
-            if (CDbStream* s = local->m_streams.FindTag(tag))
-                g->m_globalLookups.Add(std::make_unique<CDbStreamLookup>(local->m_nId, s, &c.m_export));
-        }
-    }
+    c.m_pModel->m_core.BuildGlobalStreamLookups(&c.m_modelFile, c.Case(),
+                                                [&c](const CDbNode& node)
+                                                {
+                                                    std::vector<::CDbModel*> models;
+                                                    for (const auto& m : c.m_results.m_models)
+                                                        if (m->m_nId == node.m_nId)
+                                                            models.push_back(&m->m_core);
+                                                    return models;
+                                                });
 }
 
 void BuildTransfer(CCollectorContext& c)

@@ -410,16 +410,10 @@ void CUnitOps::Links(const CRow& row)
         }
         else
             value = op->GetReportedActivity();
-        const char* list = op->m_nFeedFlag == 1
-                               ? (utility ? PeriodLists::UtilityInflowLinks : PeriodLists::InflowLinks)
-                               : (utility ? PeriodLists::UtilityOutflowLinks : PeriodLists::OutflowLinks);
-        auto& links = m_visits[p].results.List<CDbLink>(list);
-        auto end = std::make_unique<CDbLink>();
-        end->m_nUnitType = 1;
-        end->m_nStream = row.item;
-        end->m_nUnit = op->m_nId;
-        end->m_dValue = value;
-        links.push_back(std::move(end));
+        CDbPeriod& period = m_visits[p].period;
+        CDbArray<::CDbLink>& links = op->m_nFeedFlag == 1 ? (utility ? period.m_utilityInflows : period.m_inflows)
+                                                          : (utility ? period.m_utilityOutflows : period.m_outflows);
+        ::CDbLink::AddEnd(links, kUnitSubmod, row.item, op->m_nId, value);
         // The streams (utilities) that name this one as their alternate meet the unit too.
         const CDbArray<CDbInt>& index =
             utility ? m_model.m_core.m_alternateUtilityIndex : m_model.m_core.m_alternateStreamIndex;
@@ -427,14 +421,7 @@ void CUnitOps::Links(const CRow& row)
         if (!alternates)
             continue;
         for (long stream : alternates->m_values)
-        {
-            auto alt = std::make_unique<CDbLink>();
-            alt->m_nUnitType = 1;
-            alt->m_nStream = stream;
-            alt->m_nUnit = op->m_nId;
-            alt->m_dValue = 0;
-            links.push_back(std::move(alt));
-        }
+            ::CDbLink::AddEnd(links, kUnitSubmod, stream, op->m_nId, 0);
     }
 }
 

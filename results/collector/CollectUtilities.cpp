@@ -15,18 +15,8 @@ namespace collector
 namespace
 {
 
-std::unique_ptr<CDbLink> UtilityLinkEnd(int nUnitType, long nUtility, double dValue)
-{
-    auto end = std::make_unique<CDbLink>();
-    end->m_nUnitType = nUnitType;
-    end->m_nStream = nUtility;
-    end->m_nUnit = 0;
-    end->m_dValue = dValue;
-    return end;
-}
-
 std::unique_ptr<::CDbUtilityTransaction> UtilityTransaction(const CDbDefinition& u, long nNodeId, const CDbPrimal& col,
-                                                            double dDivisor, CQuorDbExport* pExport)
+                                                            double dDivisor, CResultsContext* pExport)
 {
     auto t = std::make_unique<::CDbUtilityTransaction>(u.m_nId, nNodeId, pExport);
     t->m_dActivity = col.m_values[0];
@@ -75,8 +65,7 @@ void BuildUtilities(CCollectorContext& c)
                         t->m_dShadowPrice = -shadow;
                     v.period.m_utilityPurchases.Add(std::move(t));
                     if (col->m_values[0] != 0)
-                        v.results.List<CDbLink>(PeriodLists::UtilityOutflowLinks)
-                            .push_back(UtilityLinkEnd(0, u->m_nId, col->m_values[0]));
+                        ::CDbLink::AddEnd(v.period.m_utilityOutflows, kUnitBuy, u->m_nId, 0, col->m_values[0]);
                 }
             if (u->m_bSold)
                 if (const CDbPrimal* col = CCollectorContext::FindColumn(v.primal, "SELL" + u->m_strTag))
@@ -86,8 +75,7 @@ void BuildUtilities(CCollectorContext& c)
                     if (t->m_dCost == 0)
                         t->m_dCost = std::fabs(shadow) + t->m_dMarginalValue;
                     v.period.m_utilitySales.Add(std::move(t));
-                    v.results.List<CDbLink>(PeriodLists::UtilityInflowLinks)
-                        .push_back(UtilityLinkEnd(3, u->m_nId, col->m_values[0]));
+                    ::CDbLink::AddEnd(v.period.m_utilityInflows, kUnitSell, u->m_nId, 0, col->m_values[0]);
                 }
         }
     }

@@ -1,6 +1,5 @@
-#include "results/collector/CollectedObjects.h"
-
 #include "results/collector/CollectedSolution.h"
+
 #include "results/objects/DbObjects.h"
 #include "results/objects/DbModel.h"
 
@@ -8,21 +7,6 @@
 
 namespace collector
 {
-
-// ---------------------------------------------------------------------------
-// Per-period writers
-
-bool CDbRwUnit::Matches(const CString& strName) const
-{
-    if (!m_bWildcard)
-        return strName == m_strTag;
-    if (strName.GetLength() < m_strTag.GetLength())
-        return false;
-    for (int i = 0; i < m_strTag.GetLength(); ++i)
-        if (m_strTag[i] != '*' && m_strTag[i] != strName[i])
-            return false;
-    return true;
-}
 
 // ---------------------------------------------------------------------------
 // The tree

@@ -5,7 +5,7 @@
 
 #include "formats/ModelType.h"
 #include "formats/ParametricOverrideFile.h"
-#include "results/collector/CollectedObjects.h"
+#include "results/collector/ResultRecords.h"
 #include "results/objects/DbModel.h"
 #include "results/objects/DbObjects.h"
 
@@ -55,8 +55,8 @@ public:
     CString m_strGasUnit;
     // A periodic model's volume-to-weight factors, before they go to the periods.
     std::vector<std::unique_ptr<::CDbVTW>> m_modelVtw;
-    // "LOCTAGS": the three-character tag used in matrix names -> the stream tag.
-    std::map<CString, CString> m_localTags;
+    // "LOCTAGS" of a local model: its local stream tag -> the global stream tag.
+    std::map<CString, CString>& m_localTags = m_core.m_localTags;
     // The streams that name an alternate stream (PrAlternateStream, by tag)
     // and the utilities that name an alternate utility (PrAlternateUtility);
     // their reverse indexes and the alternate-crude groups are the core

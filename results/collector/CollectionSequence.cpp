@@ -7,7 +7,7 @@
 #include "app/core/Services.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/Exception.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 #include "results/manager/DbManager.h"
@@ -71,13 +71,14 @@ void MakeNodeAndModel(CCollectorContext& c)
     if (c.m_strName.IsEmpty())
         c.m_solution.m_nModelId = id;
 
-    // The real periods' link lists start empty for every model.
+    // The real periods' link ends start empty for every model; their
+    // collected periods are made here, in period order (the order they write in).
     for (CDbPeriod* period : c.RealPeriods())
     {
-        CCollectedPeriod& p = c.Results(*period);
-        for (const char* list : {PeriodLists::InflowLinks, PeriodLists::OutflowLinks, PeriodLists::UtilityInflowLinks,
-                                 PeriodLists::UtilityOutflowLinks})
-            p.List<CDbLink>(list).clear();
+        c.Results(*period);
+        for (CDbArray<::CDbLink>* ends :
+             {&period->m_inflows, &period->m_outflows, &period->m_utilityInflows, &period->m_utilityOutflows})
+            ends->Clear();
     }
 
     CCollectedModel& m = *c.m_pModel;
@@ -426,7 +427,7 @@ CString ExceptionText(CException* e)
 BOOL FillSolution(CDbSolution& solution, CCollectedSolution& results, CQuorModelFile& model, bool bGlobal, bool bLocal,
                   const CString& strShortName, const CString& strName)
 {
-    CQuorDbExport& e = *solution.m_pExport;
+    CResultsContext& e = *solution.m_pExport;
     CCollectorContext c(solution, e, results, model, bGlobal, bLocal, strShortName, strName);
     // A failure inside a step (a position outside a list, for one) ends the
     // collection of the case and is reported with the step it happened in.
@@ -456,10 +457,10 @@ BOOL CollectSolution(CDbSolution& solution, CQuorModelFile& model)
     auto owned = std::make_unique<CCollectedSolution>();
     CCollectedSolution& results = *owned;
     solution.m_pCollected = std::move(owned);
-    CQuorDbExport& e = *solution.m_pExport;
+    CResultsContext& e = *solution.m_pExport;
 
     // The submodel calculator's export reads no receipts or shipments.
-    results.m_bReceiptsSkip = e.m_nExportKind == CQuorDbExport::EXPORT_SMC ? 1 : 0;
+    results.m_bReceiptsSkip = e.m_nExportKind == CResultsContext::EXPORT_SMC ? 1 : 0;
 
     const long type = model.m_settings.m_ModelType.GetValue();
     if (!IsGlobalModelType(type))

@@ -6,7 +6,7 @@
 #include "app/core/StatusDisplay.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 namespace collector
 {
 
-CCollectorContext::CCollectorContext(CDbSolution& solution, CQuorDbExport& exp, CCollectedSolution& results,
+CCollectorContext::CCollectorContext(CDbSolution& solution, CResultsContext& exp, CCollectedSolution& results,
                                      CQuorModelFile& modelFile, bool bGlobal, bool bLocal, const CString& strShortName,
                                      const CString& strName)
     : m_solution(solution), m_export(exp), m_results(results), m_modelFile(modelFile), m_bGlobal(bGlobal),

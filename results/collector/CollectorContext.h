@@ -21,7 +21,7 @@ class CDbPrimalNode;
 class CDbPrimalPeriod;
 class CDbSolution;
 class CModelSettingValues;
-class CQuorDbExport;
+class CResultsContext;
 class CQuorModelFile;
 class CTableFilTable;
 
@@ -42,8 +42,9 @@ struct CCollectedPeriodVisit
 class CCollectorContext
 {
 public:
-    CCollectorContext(CDbSolution& solution, CQuorDbExport& exp, CCollectedSolution& results, CQuorModelFile& modelFile,
-                      bool bGlobal, bool bLocal, const CString& strShortName, const CString& strName);
+    CCollectorContext(CDbSolution& solution, CResultsContext& exp, CCollectedSolution& results,
+                      CQuorModelFile& modelFile, bool bGlobal, bool bLocal, const CString& strShortName,
+                      const CString& strName);
 
     // --- The step log.
 
@@ -107,7 +108,7 @@ public:
     static CDbPrimal* FindRow(const CDbPrimalPeriod& period, const CString& strName);
 
     CDbSolution& m_solution;
-    CQuorDbExport& m_export;
+    CResultsContext& m_export;
     CCollectedSolution& m_results;
     CQuorModelFile& m_modelFile;
     const bool m_bGlobal;

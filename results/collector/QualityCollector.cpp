@@ -5,14 +5,14 @@
 #include "app/core/Services.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 CQualityCollector::CQualityCollector(CDbSolution& solution, CDbModel& model, CQuorModelFile& modelFile,
-                                     CQuorDbExport& exp, bool bGlobal, bool bLocal)
+                                     CResultsContext& exp, bool bGlobal, bool bLocal)
     : m_solution(solution), m_pModel(&model), m_modelFile(modelFile), m_export(exp), m_bGlobal(bGlobal),
       m_bLocal(bLocal)
 {
@@ -165,16 +165,6 @@ CDbArray<CDbUnitOp>& OperationList(CDbPeriod& r, int kind)
 CDbUnitOp* FindOperation(const CDbArray<CDbUnitOp>& list, long unit, long model, long item, int kind)
 {
     return list.Find(CDbUnitOp(unit, model, item, kind));
-}
-
-void AddLinkEnd(CDbArray<CDbLink>& list, int unitType, long item, long unit, double value)
-{
-    // Sorted later by item (owner), then unit type (id).
-    auto end = std::make_unique<CDbLink>(item);
-    end->m_nId = unitType;
-    end->m_nThird = unit;
-    end->m_dValue = value;
-    list.Add(std::move(end));
 }
 
 double RecursionValue(const CQualityCollector& c, int period, int item)

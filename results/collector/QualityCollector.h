@@ -22,7 +22,7 @@
 #include <vector>
 
 class CModelSettingValues;
-class CQuorDbExport;
+class CResultsContext;
 class CQuorModelFile;
 
 // Quality origins (PrQualityOrigin).
@@ -34,16 +34,6 @@ enum QualityOrigin
     kOriginSpecRow = 7,
     kOriginPRow = 8,
     kOriginTransferred = 9,
-};
-
-// Flow-link unit types (PrUnitType).
-enum LinkUnitType
-{
-    kUnitBuy = 0,
-    kUnitSubmod = 1,
-    kUnitBlend = 2,
-    kUnitSell = 3,
-    kUnitTank = 4,
 };
 
 // Penalty types made by these steps.
@@ -101,13 +91,13 @@ struct CQualityUnitState
 class CQualityCollector
 {
 public:
-    CQualityCollector(CDbSolution& solution, CDbModel& model, CQuorModelFile& modelFile, CQuorDbExport& exp,
+    CQualityCollector(CDbSolution& solution, CDbModel& model, CQuorModelFile& modelFile, CResultsContext& exp,
                       bool bGlobal = false, bool bLocal = false);
 
     CDbSolution& m_solution;
     CDbModel* m_pModel;
     CQuorModelFile& m_modelFile;
-    CQuorDbExport& m_export;
+    CResultsContext& m_export;
     const bool m_bGlobal;               // the global model itself
     const bool m_bLocal;                // a local model of a global run
     CDbPrimalNode* m_pPrimal = nullptr; // the primal node named like the model
@@ -161,8 +151,6 @@ CDbVTW* FindVtw(CDbPeriod& r, long stream, long node);
 // The operation list of a kind (capacity, utility, else material) and the look-ups in it.
 CDbArray<CDbUnitOp>& OperationList(CDbPeriod& r, int kind);
 CDbUnitOp* FindOperation(const CDbArray<CDbUnitOp>& list, long unit, long model, long item, int kind);
-// Appends a flow-link end (item, unit type, unit, value) to a link list.
-void AddLinkEnd(CDbArray<CDbLink>& list, int unitType, long item, long unit, double value);
 // The value of a recursion-image item in a period (the image's precision).
 double RecursionValue(const CQualityCollector& c, int period, int item);
 // The case period of an image period letter: blank is the case's first real period.

@@ -23,7 +23,6 @@ void FillCoreModel(const CCollectorContext& c)
     core->m_nModelTypeID = m.m_nModelType;
     core->m_nRECINVSP = m.m_nRecInvSp;
     core->m_dTransferCostShare = m.m_dTransferShare;
-    core->m_localTags = m.m_localTags;
 
     core->m_qualities.Sort();
 

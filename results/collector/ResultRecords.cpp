@@ -1,7 +1,7 @@
 #include "results/collector/ResultRecords.h"
 
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 
 namespace collector
@@ -9,7 +9,7 @@ namespace collector
 
 CResultRow::CResultRow(const CRecordKeys& keys, const CString& strTable) : m_keys(keys)
 {
-    CQuorDbExport* e = keys.pExport;
+    CResultsContext* e = keys.pExport;
     if (!e)
         return;
     const CString model = e->MainModelName();

@@ -22,7 +22,7 @@
 #include <typeindex>
 #include <vector>
 
-class CQuorDbExport;
+class CResultsContext;
 class COpenResultsTable;
 
 namespace collector
@@ -31,7 +31,7 @@ namespace collector
 // Where a row goes: the export, the table and the keys every row carries.
 struct CRecordKeys
 {
-    CQuorDbExport* pExport = nullptr;
+    CResultsContext* pExport = nullptr;
     long nSolutionId = 0;
     long nCaseId = 0;
     long nPeriodId = 0; // per-period records only

@@ -26,16 +26,6 @@ CTransactionRow CTransactionColumns::Settle(const CTableFilTable& table, int nRo
     return row;
 }
 
-std::unique_ptr<CDbLink> MakeLink(int nUnitType, long nStream, double dValue)
-{
-    auto link = std::make_unique<CDbLink>();
-    link->m_nUnitType = nUnitType;
-    link->m_nStream = nStream;
-    link->m_nUnit = 0;
-    link->m_dValue = dValue;
-    return link;
-}
-
 double LinkValue(CCollectedPeriod& period, const CDbStream& stream, long nModelId, double dActivity, int nRowBasis,
                  bool bVolBasis)
 {

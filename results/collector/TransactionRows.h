@@ -32,7 +32,6 @@ private:
     int m_nGroup;
 };
 
-std::unique_ptr<CDbLink> MakeLink(int nUnitType, long nStream, double dValue);
 // The activity in the basis VOLBASIS names: converted by the stream's factor
 // in the period (1.0 without one) when the row's basis differs.
 double LinkValue(CCollectedPeriod& period, const CDbStream& stream, long nModelId, double dActivity, int nRowBasis,

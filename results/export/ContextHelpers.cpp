@@ -1,15 +1,15 @@
 // Small services of the export object: the report sections of indicator
 // anchors and the path helpers of the run description.
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 
-void CQuorDbExport::GetKpiSectionName(int nKind, CString& strText)
+void CResultsContext::GetKpiSectionName(int nKind, CString& strText)
 {
     static const char* const sections[] = {"Material_Purchases", "Material_Sales", "Capacity_Utilization_Summary",
                                            "Specification_Blend", "Process_Submodel_Summary"};
     strText = nKind >= 0 && nKind < 5 ? CString(sections[nKind]) : CString();
 }
 
-void CQuorDbExport::GetKpiReportName(int nKind, const CString& strName, CString& strText)
+void CResultsContext::GetKpiReportName(int nKind, const CString& strName, CString& strText)
 {
     if (nKind == 3)
         strText = "SpecBlend_" + strName;
@@ -30,14 +30,14 @@ CString WithoutTrailingBackslash(const CString& strPath)
 
 } // namespace
 
-CString CQuorDbExport::GetPathLastComponent(const CString& strPath)
+CString CResultsContext::GetPathLastComponent(const CString& strPath)
 {
     const CString path = WithoutTrailingBackslash(strPath);
     const int slash = path.ReverseFind('\\');
     return slash < 0 ? path : path.Mid(slash + 1);
 }
 
-CString CQuorDbExport::GetPathParent(const CString& strPath)
+CString CResultsContext::GetPathParent(const CString& strPath)
 {
     const CString path = WithoutTrailingBackslash(strPath);
     const int slash = path.ReverseFind('\\');

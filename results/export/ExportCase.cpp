@@ -36,12 +36,12 @@ const char* const kReportNameSettings[] = {
 
 } // namespace
 
-CString CQuorDbExport::MainModelName() const
+CString CResultsContext::MainModelName() const
 {
     return m_pMainModel ? m_pMainModel->m_strModelName : CString();
 }
 
-bool CQuorDbExport::ResultsRequested() const
+bool CResultsContext::ResultsRequested() const
 {
     if (!m_strOutputDatabaseTexts[0].IsEmpty() && !m_strOutputDatabaseTexts[1].IsEmpty())
         return true;

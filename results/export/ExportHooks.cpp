@@ -1,6 +1,6 @@
 #include "results/export/ExportHooks.h"
 
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 
 namespace
 {
@@ -18,14 +18,14 @@ public:
 class CNotAvailableLegacyWriter : public ILegacyTablesWriter
 {
 public:
-    BOOL WriteCase(CQuorDbExport&, bool, CString& strWhy) override
+    BOOL WriteCase(CResultsContext&, bool, CString& strWhy) override
     {
         strWhy = "Legacy result tables (setting UseOldOutputDatabaseFormatOn): not available in this build.";
         return FALSE;
     }
     // Without the run-record writers the run's table sources are not
     // recorded; the export log says so and the case's results still go in.
-    BOOL WriteSpreadsheetTables(CQuorDbExport& e, CString&) override
+    BOOL WriteSpreadsheetTables(CResultsContext& e, CString&) override
     {
         e.LogExport(
             "The table sources of the run (PrSpreadsheetTables) are not written: not available in this build.\n");

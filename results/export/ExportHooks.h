@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class CQuorDbExport;
+class CResultsContext;
 
 class IDbSqlSvrStore
 {
@@ -32,10 +32,10 @@ class ILegacyTablesWriter
 public:
     virtual ~ILegacyTablesWriter() = default;
     // The engine's own tables and the QR*/RW* tables of the case.
-    virtual BOOL WriteCase(CQuorDbExport& e, bool bFirstCase, CString& strWhy) = 0;
+    virtual BOOL WriteCase(CResultsContext& e, bool bFirstCase, CString& strWhy) = 0;
     // The sources of every input table of the run's models (PrSpreadsheetTables),
     // written with the Pr* tables of the run's first case.
-    virtual BOOL WriteSpreadsheetTables(CQuorDbExport& e, CString& strWhy) = 0;
+    virtual BOOL WriteSpreadsheetTables(CResultsContext& e, CString& strWhy) = 0;
 };
 
 IDbSqlSvrStore& GetSqlServerStore();

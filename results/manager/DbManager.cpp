@@ -14,7 +14,7 @@
 #include "platform/afx/OleDateTime.h"
 #include "platform/bridge/UnifiedTagsManager.h"
 #include "platform/os/Path.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/ResultsSchema.h"
 #include "results/TableMapCache.h"
 
@@ -46,7 +46,7 @@ long SecondsBetween(double from, double to)
 }
 
 // The run's assembled case of this number and the main model; null when none.
-const CAssembledCase* FindRunCase(const CQuorDbExport& e, int caseNumber)
+const CAssembledCase* FindRunCase(const CResultsContext& e, int caseNumber)
 {
     if (caseNumber == 0 || !e.m_pAssembledCases || !e.m_pMainModel)
         return nullptr;
@@ -97,7 +97,7 @@ void CDbManager::SetSolutionCollector(SolutionCollector collector)
     Collector() = std::move(collector);
 }
 
-CDbManager::CDbManager(CQuorModelFile* pModel, CQuorDbExport* pExport)
+CDbManager::CDbManager(CQuorModelFile* pModel, CResultsContext* pExport)
     : m_version(pExport), m_pModel(pModel), m_pExport(pExport), m_pSolution(std::make_unique<CDbSolution>(pExport))
 {
     BuildReferenceTables(pExport, pModel ? pModel->m_settings : GetDefaultModelSettings(), Now(), m_referenceTables,
@@ -136,7 +136,7 @@ short CDbManager::StatusIdOfWord(const CString& w)
 
 BOOL CDbManager::FillSolution(CQuorModelFile* pModel, bool bExplicit, int nCase, const CString& strCaseText)
 {
-    CQuorDbExport& e = *m_pExport;
+    CResultsContext& e = *m_pExport;
     const CModelSettingValues& s = pModel->m_settings;
     e.LogExport("CDbManager::FillSolution start\n");
     m_dFillStart = Now();
@@ -246,7 +246,7 @@ BOOL CDbManager::FillSolution(CQuorModelFile* pModel, bool bExplicit, int nCase,
 
 void CDbManager::FillPeriods(CDbCase& dbCase)
 {
-    CQuorDbExport& e = *m_pExport;
+    CResultsContext& e = *m_pExport;
     const CModelSettingValues& s = m_pModel->m_settings;
     const long type = s.m_ModelType.GetValue();
     const bool extended = s.m_UseExtendedTagsOn.GetValue() != 0;
@@ -295,7 +295,7 @@ void CDbManager::FillPeriods(CDbCase& dbCase)
     }
 
     CPerCaseList& perCases = e.PerCases();
-    if (e.m_nCase > 0 && e.m_nExportKind == CQuorDbExport::EXPORT_RESULTS)
+    if (e.m_nCase > 0 && e.m_nExportKind == CResultsContext::EXPORT_RESULTS)
     {
         // The engine's own copy of PERCASE when it generated the matrix
         // itself, else the model's input table; then the case's changes.
@@ -310,7 +310,7 @@ void CDbManager::FillPeriods(CDbCase& dbCase)
     // Standard models: the per-case row of this case names the period.
     const CPerCase* entry = nullptr;
     double before = 0;
-    if (e.m_nExportKind == CQuorDbExport::EXPORT_RESULTS)
+    if (e.m_nExportKind == CResultsContext::EXPORT_RESULTS)
         for (int i = 0; i < perCases.GetSize() && !entry; ++i)
         {
             if (perCases[i]->m_nCase == dbCase.m_nId)
@@ -346,7 +346,7 @@ void CDbManager::FillPeriods(CDbCase& dbCase)
 std::vector<CString> CDbManager::LocalModelCodes() const
 {
     std::vector<CString> codes;
-    const CQuorDbExport& e = *m_pExport;
+    const CResultsContext& e = *m_pExport;
     if (!e.m_pLocalModels)
         return codes;
     const bool extended = m_pModel->m_settings.m_UseExtendedTagsOn.GetValue() != 0;
@@ -395,7 +395,7 @@ CDbPrimalPeriod* CDbManager::PrimalPeriodFor(CDbCase& dbCase, const CString& str
 
 BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const std::vector<CString>& localModelNames)
 {
-    CQuorDbExport& e = *m_pExport;
+    CResultsContext& e = *m_pExport;
     const CModelSettingValues& s = pModel->m_settings;
     const CModelSettingValues& es = e.Settings();
     const long type = es.m_ModelType.GetValue();
@@ -631,7 +631,7 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
 
 BOOL CDbManager::WriteSolution(bool bFirstCase)
 {
-    CQuorDbExport& e = *m_pExport;
+    CResultsContext& e = *m_pExport;
     m_dWriteStart = Now();
     const CModelSettingValues& s = e.Settings();
     if (bFirstCase && ResultsFileTablesDeclared(s))

@@ -13,14 +13,14 @@
 #include <memory>
 #include <vector>
 
-class CQuorDbExport;
+class CResultsContext;
 class CQuorModelFile;
 struct SolutionFileData;
 
 class CDbManager
 {
 public:
-    CDbManager(CQuorModelFile* pModel, CQuorDbExport* pExport);
+    CDbManager(CQuorModelFile* pModel, CResultsContext* pExport);
     ~CDbManager();
     CDbManager(const CDbManager&) = delete;
     CDbManager& operator=(const CDbManager&) = delete;
@@ -67,6 +67,6 @@ private:
     std::vector<CString> LocalModelCodes() const;
 
     CQuorModelFile* m_pModel;
-    CQuorDbExport* m_pExport;
+    CResultsContext* m_pExport;
     std::unique_ptr<CDbSolution> m_pSolution;
 };

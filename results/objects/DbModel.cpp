@@ -3,7 +3,7 @@
 #include "app/core/ExtendedTagLookup.h"
 #include "app/core/Services.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 
 #include <algorithm>
@@ -250,7 +250,7 @@ BOOL CDbModel::WriteStreamUnits(long nSolutionId, long nCaseId, const CString& s
 
 BOOL CDbModel::WriteToDatabase(long nSolutionId, const CDbCase& dbCase, bool bFirstCase)
 {
-    CQuorDbExport& e = *m_pExport;
+    CResultsContext& e = *m_pExport;
     const long caseId = dbCase.m_nId;
     m_strDescription = MakeDescription();
     if (bFirstCase)
@@ -377,7 +377,7 @@ BOOL CDbModel::WriteToDatabase(long nSolutionId, const CDbCase& dbCase, bool bFi
 
 BOOL CDbModel::WriteReferenceLists(long nSolutionId, long caseId)
 {
-    CQuorDbExport& e = *m_pExport;
+    CResultsContext& e = *m_pExport;
     const struct
     {
         const char* log;

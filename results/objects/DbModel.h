@@ -10,9 +10,11 @@
 #include "formats/TableFilTable.h"
 #include "results/objects/DbRecords.h"
 
+class CDbNode;
 class CDbPrimalNode;
 class CQuorModelFile;
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -117,7 +119,11 @@ public:
     // LOCTAGS rows of this local model: the location map and location primals.
     void ReadLocalTags();
     // The look-ups of the multi-plant model's streams to the local streams.
+    // The models of a case's node are its own list, or what modelsOf answers
+    // for a caller that keeps the models apart from the nodes.
+    using NodeModels = std::function<std::vector<CDbModel*>(const CDbNode&)>;
     void BuildGlobalStreamLookups(CQuorModelFile* pModel, CDbCase& dbCase);
+    void BuildGlobalStreamLookups(CQuorModelFile* pModel, CDbCase& dbCase, const NodeModels& modelsOf);
     // PCALC and PCALCB into the pool list; TRUE when PCALC gave a pool.
     BOOL ReadPooledPropertyCalculations(CQuorModelFile* pModel, bool bPoolFirst = true);
     CDbPcalcPool* FindPcalcPool(const CString& strName);

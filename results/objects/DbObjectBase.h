@@ -5,7 +5,7 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
-class CQuorDbExport;
+class CResultsContext;
 class COpenResultsTable;
 
 // A value that counts as missing or infinite (also after rounding to single precision).
@@ -15,10 +15,10 @@ bool IsUnsetResultValue(double value);
 class CDbObject
 {
 public:
-    explicit CDbObject(CQuorDbExport* pExport) : m_pExport(pExport) {}
+    explicit CDbObject(CResultsContext* pExport) : m_pExport(pExport) {}
     virtual ~CDbObject() = default;
 
-    CQuorDbExport* m_pExport;
+    CResultsContext* m_pExport;
 
     // +1 for 1e30, -1 for -1e30 (also after rounding to single precision), else 0.
     static int IsInfinite(double x);

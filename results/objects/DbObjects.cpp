@@ -3,7 +3,7 @@
 #include "cases/AssembledCase.h"
 
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/ResultsSchema.h"
 #include "results/schema/ResultTables.h"
 #include "model/settings/SecretSettings.h"
@@ -392,31 +392,11 @@ void CDbPeriod::WriteRows(long sol, long cs, long nModelType)
     each(m_utilityBalances, [&](CDbMaterialBalance& r) { r.Write(sol, cs, per, false); });
 }
 
-namespace
-{
-
-// A report-row pattern: with the wildcard flag a prefix match in which "*"
-// stands for any one character, else the exact name.
-bool MatchesReportRow(const CDbRwUnit& definition, const CString& strName)
-{
-    const CString& pattern = definition.m_strTag;
-    if (!definition.m_bWildcard)
-        return pattern == strName;
-    if (pattern.GetLength() > strName.GetLength())
-        return false;
-    for (int i = 0; i < pattern.GetLength(); ++i)
-        if (pattern[i] != '*' && pattern[i] != strName[i])
-            return false;
-    return true;
-}
-
-} // namespace
-
 BOOL CDbPeriod::WriteReportRows(long nSolutionId, long nCaseId, long nNodeId, const CDbPrimal& row)
 {
     for (const CDbRwUnit* d : m_reportRows)
     {
-        if (!d || !MatchesReportRow(*d, row.m_strReportedName))
+        if (!d || !d->MatchesReportRow(row.m_strReportedName))
             continue;
         COpenResultsTable* t = StartRow("PrReportRow");
         if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
@@ -474,7 +454,7 @@ BOOL CDbCase::Write(long nSolutionId, bool bFirstCase)
          SetShort(t, "LimitedByMinMax", m_bLimitedByMinMax) && Store(t);
     if (!ok)
         return FALSE;
-    CQuorDbExport& e = *m_pExport;
+    CResultsContext& e = *m_pExport;
     const CModelSettingValues& s = e.Settings();
     // Failures below are reported by the access layer and do not stop the case.
     e.LogExport("Write market data to database\n");
@@ -712,7 +692,7 @@ void CDbSolution::PostStatusText(const CString& strText) const
 
 BOOL CDbSolution::WriteToDatabase(bool bFirstCase, bool bScenarioBatch)
 {
-    CQuorDbExport& e = *m_pExport;
+    CResultsContext& e = *m_pExport;
     const CString model = e.MainModelName();
     const CModelSettingValues& s = e.Settings();
     const bool access = ResultsFileTablesDeclared(s);

@@ -19,7 +19,7 @@
 #include <vector>
 
 class CAssembledCase;
-class CQuorDbExport;
+class CResultsContext;
 class COpenResultsTable;
 class CModelSettingValues;
 class CQuorModelFile;
@@ -54,7 +54,7 @@ class CDbCase;
 class CDbPrimalNode : public CDbObject
 {
 public:
-    CDbPrimalNode(const CString& strName, CQuorDbExport* pExport) : CDbObject(pExport), m_strName(strName) {}
+    CDbPrimalNode(const CString& strName, CResultsContext* pExport) : CDbObject(pExport), m_strName(strName) {}
 
     CDbPrimalPeriod* FindPeriod(const CString& strName) const;
     CDbPrimalPeriod* AddPeriod(const CString& strName, long nId);
@@ -253,7 +253,7 @@ public:
 class CDbCaseSet : public CDbObject
 {
 public:
-    CDbCaseSet(long nCaseId, CQuorDbExport* pExport) : CDbObject(pExport), m_nCaseId(nCaseId) {}
+    CDbCaseSet(long nCaseId, CResultsContext* pExport) : CDbObject(pExport), m_nCaseId(nCaseId) {}
     BOOL Write(long nSolutionId);
     // Takes the description, the selection formula, the formula with its
     // values put in, the parent case and whether the condition held (the
@@ -271,7 +271,7 @@ public:
 class CDbCase : public CDbObject
 {
 public:
-    CDbCase(long nCase, CQuorDbExport* pExport) : CDbObject(pExport), m_nId(nCase) {}
+    CDbCase(long nCase, CResultsContext* pExport) : CDbObject(pExport), m_nId(nCase) {}
 
     // The PrCase row, then markets, modes, nodes, periods, the recursion
     // log, case sets and the settings of the main and local models.

@@ -1,7 +1,7 @@
 #include "results/objects/DbRecords.h"
 
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 
 #include <algorithm>
@@ -22,7 +22,7 @@ long PackTagCode(const CString& strTag)
     return code;
 }
 
-bool IsStreamOffsetId(const CQuorDbExport* pExport, long nBlendId)
+bool IsStreamOffsetId(const CResultsContext* pExport, long nBlendId)
 {
     if (nBlendId <= 10000)
         return false;
@@ -422,6 +422,18 @@ BOOL CDbKpi::WriteAnchor(long nSolutionId, long nCaseId, long nNodeId)
            SetText(t, "ReportTag", tag) && SetText(t, "Anchor", anchor) && Store(t);
 }
 
+bool CDbRwUnit::MatchesReportRow(const CString& strName) const
+{
+    if (!m_bWildcard)
+        return m_strTag == strName;
+    if (m_strTag.GetLength() > strName.GetLength())
+        return false;
+    for (int i = 0; i < m_strTag.GetLength(); ++i)
+        if (m_strTag[i] != '*' && m_strTag[i] != strName[i])
+            return false;
+    return true;
+}
+
 BOOL CDbRwUnit::Write(long nSolutionId, long nCaseId, long nModelId)
 {
     COpenResultsTable* t = StartRow("PrRWUnit");
@@ -758,6 +770,15 @@ BOOL CDbGeneralRecursion::Write(long nSolutionId, long nCaseId, long nPeriodId)
     return t && SetText(t, "IndependentVar", m_strIndependentVar) && SetText(t, "DependentVar", m_strDependentVar) &&
            SetDouble(t, "CoefficientValue", m_dCoefficientValue) && SetFinite(t, "InitialValue", m_dInitialValue) &&
            Store(t);
+}
+
+void CDbLink::AddEnd(CDbArray<CDbLink>& list, LinkUnitType nUnitType, long nItem, long nUnit, double dValue)
+{
+    auto end = std::make_unique<CDbLink>(nItem);
+    end->m_nId = nUnitType;
+    end->m_nThird = nUnit;
+    end->m_dValue = dValue;
+    list.Add(std::move(end));
 }
 
 BOOL CDbLinkData::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bStream)

@@ -32,21 +32,21 @@ long PackTagCode(const CString& strTag);
 
 // The row writers' id of a blend-level record: ids above 10000 stand for
 // the stream of id - 10000 while UniversalIdsOn is off.
-bool IsStreamOffsetId(const CQuorDbExport* pExport, long nBlendId);
+bool IsStreamOffsetId(const CResultsContext* pExport, long nBlendId);
 
 // A named entity: id (-1 when unset), tag and a single-precision value slot.
 class CDbEntity : public CDbObject
 {
 public:
-    explicit CDbEntity(const CString& strTag, CQuorDbExport* pExport = nullptr) : CDbObject(pExport), m_strTag(strTag)
+    explicit CDbEntity(const CString& strTag, CResultsContext* pExport = nullptr) : CDbObject(pExport), m_strTag(strTag)
     {
     }
-    explicit CDbEntity(long nId, CQuorDbExport* pExport = nullptr) : CDbObject(pExport), m_nId(nId) {}
+    explicit CDbEntity(long nId, CResultsContext* pExport = nullptr) : CDbObject(pExport), m_nId(nId) {}
     // From a code: the tag is the code, the id its packed code.
     struct FromCode
     {
     };
-    CDbEntity(FromCode, const CString& strCode, CQuorDbExport* pExport = nullptr)
+    CDbEntity(FromCode, const CString& strCode, CResultsContext* pExport = nullptr)
         : CDbObject(pExport), m_nId(PackTagCode(strCode)), m_strTag(strCode)
     {
     }
@@ -64,7 +64,7 @@ public:
 class CDbDataObject : public CDbObject
 {
 public:
-    CDbDataObject(long nId, long nOwnerId, CQuorDbExport* pExport = nullptr)
+    CDbDataObject(long nId, long nOwnerId, CResultsContext* pExport = nullptr)
         : CDbObject(pExport), m_nId(nId), m_nOwnerId(nOwnerId)
     {
     }
@@ -90,7 +90,7 @@ protected:
 class CDbQualityRecord : public CDbDataObject
 {
 public:
-    CDbQualityRecord(long nId, long nOwnerId, long nQualityId, CQuorDbExport* pExport = nullptr)
+    CDbQualityRecord(long nId, long nOwnerId, long nQualityId, CResultsContext* pExport = nullptr)
         : CDbDataObject(nId, nOwnerId, pExport), m_nQualityID(nQualityId)
     {
     }
@@ -133,7 +133,7 @@ public:
 class CDbUnitQuality : public CDbEntity
 {
 public:
-    explicit CDbUnitQuality(long nQualityId, CQuorDbExport* pExport = nullptr) : CDbEntity(nQualityId, pExport) {}
+    explicit CDbUnitQuality(long nQualityId, CResultsContext* pExport = nullptr) : CDbEntity(nQualityId, pExport) {}
     // PrUnitQuality with the unit's id.
     BOOL Write(long nSolutionId, long nCaseId, long nModelId, long nUnitId);
 
@@ -185,7 +185,7 @@ class CDbStream;
 class CDbStreamLookup : public CDbObject
 {
 public:
-    explicit CDbStreamLookup(long nModelId, CDbStream* pStream = nullptr, CQuorDbExport* pExport = nullptr)
+    explicit CDbStreamLookup(long nModelId, CDbStream* pStream = nullptr, CResultsContext* pExport = nullptr)
         : CDbObject(pExport), m_nModelId(nModelId), m_pStream(pStream)
     {
     }
@@ -476,7 +476,7 @@ public:
 class CDbKpi : public CDbObject
 {
 public:
-    explicit CDbKpi(const CString& strTag, CQuorDbExport* pExport = nullptr) : CDbObject(pExport), m_strTag(strTag) {}
+    explicit CDbKpi(const CString& strTag, CResultsContext* pExport = nullptr) : CDbObject(pExport), m_strTag(strTag) {}
     static int Compare(const CDbKpi& a, const CDbKpi& b) { return CDbEntity::Sign(a.m_strTag.Compare(b.m_strTag)); }
     BOOL Write(long nSolutionId, long nCaseId, long nNodeId);
     BOOL WriteAnchor(long nSolutionId, long nCaseId, long nNodeId);
@@ -505,7 +505,11 @@ public:
     CString m_strDescription;
     long m_nReportOrder = 9999;
     std::vector<long> m_memberIds;
-    // As a report-row definition of a period: its pattern is m_strTag.
+    // As a report-row definition of a period: its pattern is m_strTag. With
+    // the wildcard flag a name matches when it is at least as long and equals
+    // the pattern at every position the pattern does not hold "*"; else the
+    // name must be the pattern.
+    bool MatchesReportRow(const CString& strName) const;
     BYTE m_bWildcard = 0;
 };
 
@@ -581,7 +585,7 @@ public:
 class CDbSale : public CDbTransaction
 {
 public:
-    CDbSale(long nStreamId, long nNodeId, long nMarketId, CQuorDbExport* pExport = nullptr)
+    CDbSale(long nStreamId, long nNodeId, long nMarketId, CResultsContext* pExport = nullptr)
         : CDbTransaction(nStreamId, nNodeId, pExport), m_nMarketID(nMarketId)
     {
     }
@@ -838,7 +842,7 @@ class CDbPRow : public CDbDataObject
 {
 public:
     // Id PRowID, owner ModelID.
-    CDbPRow(long nRowId, long nModelId, long nUnitId, CQuorDbExport* pExport = nullptr)
+    CDbPRow(long nRowId, long nModelId, long nUnitId, CResultsContext* pExport = nullptr)
         : CDbDataObject(nRowId, nModelId, pExport), m_nUnitID(nUnitId)
     {
     }
@@ -904,12 +908,26 @@ public:
     CString m_strStreamText;
 };
 
-// A working link end of the collector (not written): unit type (PrUnitType
-// code) as id, owner the unit's id, the stream or utility and the quantity.
+// Flow-link unit types (PrUnitType).
+enum LinkUnitType
+{
+    kUnitBuy = 0,
+    kUnitSubmod = 1,
+    kUnitBlend = 2,
+    kUnitSell = 3,
+    kUnitTank = 4,
+};
+
+// A working link end of the collector (not written): unit type as id, owner
+// the stream or utility, the unit's id (m_nThird) and the quantity.
 class CDbLink : public CDbDataObject
 {
 public:
     explicit CDbLink(long nOwnerId = 0) : CDbDataObject(0, nOwnerId) {}
+    // Appends an end to a period's link list; the links step orders the ends
+    // by item, then unit type, keeping the order they came in.
+    static void AddEnd(CDbArray<CDbLink>& list, LinkUnitType nUnitType, long nItem, long nUnit, double dValue);
+
     long m_nThird = 0;
     double m_dValue = kDbUnset;
 };
@@ -981,7 +999,7 @@ public:
         KIND_UTILITY = 3,
         KIND_PROCESS_LIMIT = 4
     };
-    CDbUnitOp(long nUnitId, long nModelId, long nItemId, int nKind, CQuorDbExport* pExport = nullptr)
+    CDbUnitOp(long nUnitId, long nModelId, long nItemId, int nKind, CResultsContext* pExport = nullptr)
         : CDbDataObject(nUnitId, nModelId, pExport), m_nItemID(nItemId), m_nKind(nKind)
     {
     }

@@ -1,7 +1,7 @@
 #include "results/rundescription/CurveTables.h"
 
 #include "formats/TableFilTable.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +76,7 @@ BOOL ApplyCurveTables(const CTableFilTable* pNonlin, const CTableFilTable* pCurv
     return TRUE;
 }
 
-BOOL ReadCurveTables(CQuorDbExport& e, CQuorModelFile* pModel, CCurveList& curves)
+BOOL ReadCurveTables(CResultsContext& e, CQuorModelFile* pModel, CCurveList& curves)
 {
     CTableFilTable nonlin, curve;
     const bool nonlinRead = e.RunFolder().ReadFilTable("NONLIN", pModel, nonlin, TRUE) != FALSE;

@@ -7,13 +7,13 @@
 #include "model/Curve.h"
 #include "platform/afx/Types.h"
 
-class CQuorDbExport;
+class CResultsContext;
 class CQuorModelFile;
 class CTableFilTable;
 
 // Reads both tables of the model through the export's table-cache reader
 // (a missing table reported as the reader does) and applies them.
-BOOL ReadCurveTables(CQuorDbExport& e, CQuorModelFile* pModel, CCurveList& curves);
+BOOL ReadCurveTables(CResultsContext& e, CQuorModelFile* pModel, CCurveList& curves);
 
 // The same on tables already read; a null table stands for one that could
 // not be read. FALSE when NONLIN was read but is empty, or when no curve is

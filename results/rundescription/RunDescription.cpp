@@ -176,9 +176,9 @@ CString FindDamage(const CXmlElement& root, int nLoadMode, int nExistingFiles, i
 
 } // namespace
 
-CRunDescription::CRunDescription(CQuorDbExport& context) : m_context(context) {}
+CRunDescription::CRunDescription(CResultsContext& context) : m_context(context) {}
 
-CRunDescription::CRunDescription(CQuorDbExport& context, const CString& strDirectory, int nLoadMode)
+CRunDescription::CRunDescription(CResultsContext& context, const CString& strDirectory, int nLoadMode)
     : m_nLoadMode(nLoadMode), m_context(context)
 {
     m_context.m_strBaseDirectory = strDirectory;
@@ -188,10 +188,10 @@ CRunDescription::CRunDescription(CQuorDbExport& context, const CString& strDirec
 CRunDescription::~CRunDescription()
 {
     if (m_pLogger)
-        m_pLogger->Write("~CQuorDbExport begin\n");
+        m_pLogger->Write("~CResultsContext begin\n");
     ReleaseLoadedRunData();
     if (m_pLogger)
-        m_pLogger->Write("~CQuorDbExport end\n\n");
+        m_pLogger->Write("~CResultsContext end\n\n");
 }
 
 CLoadedRunData& CRunDescription::LoadedData()

@@ -13,7 +13,7 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 #include "results/NameModel.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 
 #include <memory>
 #include <vector>
@@ -31,17 +31,17 @@ class CRunDescription
 public:
     static constexpr const char* kFileName = "QuorDbExportData.xml";
 
-    explicit CRunDescription(CQuorDbExport& context);
+    explicit CRunDescription(CResultsContext& context);
     // The description a process loads: the directory becomes the context's
     // home directory and the model directory text. Load mode 2 opens the main
     // model from PaddedModel and ModelDirectory.
-    CRunDescription(CQuorDbExport& context, const CString& strDirectory, int nLoadMode);
+    CRunDescription(CResultsContext& context, const CString& strDirectory, int nLoadMode);
     // Frees what loads created; the context no longer refers to it.
     ~CRunDescription();
     CRunDescription(const CRunDescription&) = delete;
     CRunDescription& operator=(const CRunDescription&) = delete;
 
-    CQuorDbExport& Context() { return m_context; }
+    CResultsContext& Context() { return m_context; }
 
     // Writes the file into the main model's folder (deleting the old one
     // first); FALSE, with the reason in the context's GetLastError, when it
@@ -153,5 +153,5 @@ private:
     const CTableFile* ReadTableFile(const CXmlElement& element);
     CScenarioExecutionLogic* ReadScenarioExecutionLogic(const CXmlElement& element);
 
-    CQuorDbExport& m_context;
+    CResultsContext& m_context;
 };

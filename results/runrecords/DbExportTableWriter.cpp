@@ -49,7 +49,7 @@ CString BaseDirectoryOf(const CQuorModelFile& model)
 
 } // namespace
 
-CQuorDbExport* GetApplicationExport()
+CResultsContext* GetApplicationExport()
 {
     CResultsCaseExport* exporter = CResultsCaseExport::Installed();
     return exporter ? &exporter->Export() : nullptr;
@@ -57,11 +57,11 @@ CQuorDbExport* GetApplicationExport()
 
 long GetApplicationRunSolutionId()
 {
-    const CQuorDbExport* e = GetApplicationExport();
+    const CResultsContext* e = GetApplicationExport();
     return e ? e->m_nRunSolutionId : 0;
 }
 
-void RefreshExportContext(CQuorDbExport& e)
+void RefreshExportContext(CResultsContext& e)
 {
     CQUOR32App& app = theApp;
     CQuorModelFile* model = app.m_model.get();
@@ -84,15 +84,21 @@ void RefreshExportContext(CQuorDbExport& e)
     e.m_strLogDirectory = GetProgramOptions().DatabaseLogDir;
 }
 
-CQuorDbExport* GetPreparedExport()
+CResultsContext* GetPreparedExport()
 {
-    CQuorDbExport* e = GetApplicationExport();
+    return GetPreparedCaseExport();
+}
+
+CQuorDbExport* GetPreparedCaseExport()
+{
+    CResultsCaseExport* exporter = CResultsCaseExport::Installed();
+    CQuorDbExport* e = exporter ? &exporter->Export() : nullptr;
     if (e)
         RefreshExportContext(*e);
     return e;
 }
 
-CQuorDbExport* CDbExportTableWriter::Export() const
+CResultsContext* CDbExportTableWriter::Export() const
 {
     return m_pExport ? m_pExport : GetApplicationExport();
 }
@@ -100,7 +106,7 @@ CQuorDbExport* CDbExportTableWriter::Export() const
 COpenResultsTable* CDbExportTableWriter::Resolve(ResultTableHandle handle)
 {
     auto it = m_handles.find(handle);
-    CQuorDbExport* e = Export();
+    CResultsContext* e = Export();
     if (it == m_handles.end() || !e)
         return nullptr;
     return e->Tables().IsTableOpen(it->second.table, it->second.name) ? it->second.table : nullptr;
@@ -108,7 +114,7 @@ COpenResultsTable* CDbExportTableWriter::Resolve(ResultTableHandle handle)
 
 void CDbExportTableWriter::ForgetClosedHandles()
 {
-    CQuorDbExport* e = Export();
+    CResultsContext* e = Export();
     for (auto it = m_handles.begin(); it != m_handles.end();)
         if (!e || !e->Tables().IsTableOpen(it->second.table, it->second.name))
             it = m_handles.erase(it);
@@ -119,7 +125,7 @@ void CDbExportTableWriter::ForgetClosedHandles()
 ResultTableHandle CDbExportTableWriter::OpenTable(const CString& table, const CString& model, int openMode,
                                                   int* alreadyOpen)
 {
-    CQuorDbExport* e = Export();
+    CResultsContext* e = Export();
     if (!e)
     {
         CUnavailableResultTableWriter().OpenTable(table, model);

@@ -2,7 +2,7 @@
 // IResultTableWriter of app/core) over the one results-export object. The
 // engine reaches it through host slots 58 to 74, 87 and 88 (engine/
 // HostResultTables.h); code of the application calls GetResultTableWriter()
-// directly. Every call is forwarded to CQuorDbExport unchanged:
+// directly. Every call is forwarded to CResultsContext unchanged:
 //
 //   OpenTable(table, model, 0, &wasOpen)   the model's results database, or the
 //                                          run-log database QRLOG11.Mdb for an
@@ -23,6 +23,7 @@
 #include <map>
 
 class CQuorDbExport;
+class CResultsContext;
 class COpenResultsTable;
 
 class CDbExportTableWriter : public IResultTableWriter
@@ -30,7 +31,7 @@ class CDbExportTableWriter : public IResultTableWriter
 public:
     // pExport: the export object to write through; null: the application's
     // own (the one the results services export cases with), found per call.
-    explicit CDbExportTableWriter(CQuorDbExport* pExport = nullptr) : m_pExport(pExport) {}
+    explicit CDbExportTableWriter(CResultsContext* pExport = nullptr) : m_pExport(pExport) {}
 
     ResultTableHandle OpenTable(const CString& table, const CString& model, int openMode = 0,
                                 int* alreadyOpen = nullptr) override;
@@ -57,19 +58,19 @@ private:
         CString name;
         int userValue = -1;
     };
-    CQuorDbExport* Export() const;
+    CResultsContext* Export() const;
     // The open table of the handle; null for 0, an unknown id or a table whose database closed.
     COpenResultsTable* Resolve(ResultTableHandle handle);
     void ForgetClosedHandles();
 
-    CQuorDbExport* m_pExport;
+    CResultsContext* m_pExport;
     std::map<ResultTableHandle, Entry> m_handles;
     ResultTableHandle m_nNextHandle = 1;
 };
 
 // The results-export object of the application: the one the installed case
 // export writes with; null while the results services are not installed.
-CQuorDbExport* GetApplicationExport();
+CResultsContext* GetApplicationExport();
 // The solution id of the run the application's export object writes; 0
 // while the results services are not installed.
 long GetApplicationRunSolutionId();
@@ -78,11 +79,13 @@ long GetApplicationRunSolutionId();
 // table is opened: the main model (a different model closes the databases of
 // the one before), its local models, the folder holding the model folders
 // and the current case number.
-void RefreshExportContext(CQuorDbExport& e);
+void RefreshExportContext(CResultsContext& e);
 
 // The application's export object brought up to its current state; null
 // while the results services are not installed.
-CQuorDbExport* GetPreparedExport();
+CResultsContext* GetPreparedExport();
+// The same, as the per-case export (for its matrix and TRANCOL tables).
+CQuorDbExport* GetPreparedCaseExport();
 
 // Installs the writer over the application's export object, the input
 // image and the solution collector's report-writer step.

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/afx/String.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 
 #include <initializer_list>
 
@@ -20,7 +20,7 @@ public:
         int size; // characters of a text column
     };
 
-    CExportTable(CQuorDbExport& e, const CString& strTable, const CString& strModel)
+    CExportTable(CResultsContext& e, const CString& strTable, const CString& strModel)
         : m_export(e), m_pTable(e.Tables().OpenTable(strTable, strModel))
     {
     }
@@ -67,7 +67,7 @@ public:
     bool Update() { return m_export.Tables().CUpdateRecord(m_pTable) != FALSE; }
 
 private:
-    CQuorDbExport& m_export;
+    CResultsContext& m_export;
     COpenResultsTable* m_pTable;
 };
 

@@ -39,7 +39,7 @@ BOOL WriteDayTable(CQUOR32App& app, bool bDemand)
                         (bDemand ? s.m_CreateQRDAYDEM : s.m_CreateQRDAYSUP).GetValue() != 0 && !s.IsSqlServerOutput();
     if (!wanted)
         return TRUE;
-    CQuorDbExport* e = GetPreparedExport();
+    CResultsContext* e = GetPreparedExport();
     if (!e)
         return FALSE;
     const char* value = bDemand ? "PRICE" : "COST";
@@ -103,7 +103,7 @@ BOOL MergeQrCapIdTable(CQUOR32App& app)
 {
     if (!app.m_model || !app.m_model->IsGlobal() || app.m_model->m_settings.IsSqlServerOutput())
         return TRUE;
-    CQuorDbExport* e = GetPreparedExport();
+    CResultsContext* e = GetPreparedExport();
     if (!e)
         return FALSE;
     CExportTable t(*e, "QRCAPID", app.m_model->m_strModelName);

@@ -7,7 +7,7 @@
 #include "app/core/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/export/ExportHooks.h"
 #include "results/runrecords/LegacyTables.h"
 
@@ -30,7 +30,7 @@ class CLegacyTablesWriter : public ILegacyTablesWriter
 public:
     explicit CLegacyTablesWriter(EngineTablesEntry entry) : m_entry(std::move(entry)) {}
 
-    BOOL WriteCase(CQuorDbExport& e, bool bFirstCase, CString& strWhy) override
+    BOOL WriteCase(CResultsContext& e, bool bFirstCase, CString& strWhy) override
     {
         CQuorModelFile* main = e.m_pMainModel;
         if (!main)
@@ -70,7 +70,7 @@ public:
     // A global model's local models are models 1 to n in the order of its
     // list, the global model n + 1; without the list nothing is written.
     // Any other model is model 1.
-    BOOL WriteSpreadsheetTables(CQuorDbExport& e, CString& strWhy) override
+    BOOL WriteSpreadsheetTables(CResultsContext& e, CString& strWhy) override
     {
         CQuorModelFile* main = e.m_pMainModel;
         if (!main)
@@ -88,7 +88,7 @@ public:
     }
 
 private:
-    static BOOL Failed(CQuorDbExport& e, CString& strWhy, const CQuorModelFile& model)
+    static BOOL Failed(CResultsContext& e, CString& strWhy, const CQuorModelFile& model)
     {
         strWhy = "The older result tables of model " + model.m_strModelName + " could not be written";
         if (!e.GetLastError().IsEmpty())
@@ -97,12 +97,12 @@ private:
     }
 
     // The report-query step's tables; its views follow the case table.
-    static bool ReportQueries(CQuorDbExport& e, CQuorModelFile& model)
+    static bool ReportQueries(CResultsContext& e, CQuorModelFile& model)
     {
         return WriteQrFilterTable(e, model) && CreateQrVtwSortTable(e, model);
     }
 
-    static bool WriteMainModel(CQuorDbExport& e, CQuorModelFile& main, bool bFirstCase)
+    static bool WriteMainModel(CResultsContext& e, CQuorModelFile& main, bool bFirstCase)
     {
         if (!(WriteQrPrimalTables(e, main) && WriteQrPeriodTable(e, main) && WriteQrSettingsTable(e, main) &&
               WriteQrDepotsTable(e, main) && WriteQrLinksTables(e, main, TRUE) && WriteQrLinksTables(e, main, FALSE)))
@@ -117,7 +117,7 @@ private:
     }
 
     // The engine's own older tables; an answer other than 0 or 1 stops the run.
-    BOOL CallEngine(CQuorDbExport& e, const CString& strModel, bool bGlobal, CString& strWhy)
+    BOOL CallEngine(CResultsContext& e, const CString& strModel, bool bGlobal, CString& strWhy)
     {
         const int result = m_entry ? m_entry(strModel, bGlobal) : -1;
         if (result == -1)

@@ -7,7 +7,7 @@
 #include "model/QuorModelFile.h"
 #include "platform/db/DbException.h"
 #include "platform/os/Path.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/runrecords/RunRecords.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "util/MessageBoxes.h"
@@ -73,7 +73,7 @@ bool ResultsGoToDatabase(const CQUOR32App& app)
 }
 
 // The model's results database, opened when its file exists; null otherwise.
-CResultsDatabaseFile* OpenExisting(CQuorDbExport& e, CQuorModelFile* pModel)
+CResultsDatabaseFile* OpenExisting(CResultsContext& e, CQuorModelFile* pModel)
 {
     if (CResultsDatabaseFile* db = e.Tables().GetOpenDatabase(pModel))
         return db;
@@ -109,7 +109,7 @@ BOOL CreateLegacyTableIndexes(CQUOR32App& app, CQuorModelFile* pModel)
     if (main.m_AlternateDatabaseCols.GetValue() != 0 || !ResultsGoToDatabase(app) ||
         main.m_CreateIndexes.GetValue() == 0)
         return TRUE;
-    CQuorDbExport* e = GetApplicationExport();
+    CResultsContext* e = GetApplicationExport();
     if (!e)
         return FALSE;
     RefreshExportContext(*e);
@@ -187,7 +187,7 @@ BOOL CompleteLegacyTables(CQUOR32App& app, CQuorModelFile* pModel)
 {
     if (!app.m_model || !pModel)
         return TRUE;
-    CQuorDbExport* e = GetApplicationExport();
+    CResultsContext* e = GetApplicationExport();
     if (!e || pModel->m_settings.m_UseOldOutputDatabaseFormatOn.GetValue() == 0 || !ResultsGoToDatabase(app) ||
         !app.m_model->m_settings.IsAccessOutput())
         return TRUE;

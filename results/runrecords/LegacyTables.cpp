@@ -15,7 +15,7 @@
 #include "model/settings/SettingItem.h"
 #include "platform/os/Path.h"
 #include "resources/StringTable.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/ResultsSchema.h"
 #include "results/runrecords/ExportTable.h"
 #include "results/runrecords/RunRecords.h"
@@ -52,7 +52,7 @@ CString TimeOfDay(double oleDate)
 }
 
 // The folder of the model's run files: home directory, model name.
-CString ModelFolder(const CQuorDbExport& e, const CQuorModelFile& model)
+CString ModelFolder(const CResultsContext& e, const CQuorModelFile& model)
 {
     return JoinPath(e.m_strBaseDirectory, model.m_strModelName);
 }
@@ -68,7 +68,7 @@ CString Trimmed(CString text)
 // ---------------------------------------------------------------------------
 // Run tables
 
-BOOL WriteQrRunIdTable(CQuorDbExport& e, CQuorModelFile& model)
+BOOL WriteQrRunIdTable(CResultsContext& e, CQuorModelFile& model)
 {
     if (!AccessWanted(model))
         return TRUE;
@@ -98,7 +98,7 @@ BOOL WriteQrRunIdTable(CQuorDbExport& e, CQuorModelFile& model)
            t.Text("HOMEDIR", e.m_strBaseDirectory.Left(254)) && t.Text("MODTYPE", modelType) && t.Update();
 }
 
-BOOL WriteQrModelsTable(CQuorDbExport& e, CQuorModelFile& model)
+BOOL WriteQrModelsTable(CResultsContext& e, CQuorModelFile& model)
 {
     const int type = ModelType(model);
     if (!AccessWanted(model) || !IsGlobalModelType(type) || model.m_settings.m_CreateQRMODELS.GetValue() == 0)
@@ -123,7 +123,7 @@ namespace
 {
 
 // One row per source of each input table of the model, as QRTABLES or PrSpreadsheetTables.
-BOOL WriteTableSources(CQuorDbExport& e, CQuorModelFile& model, CExportTable& t, bool bLegacy, long nModelId)
+BOOL WriteTableSources(CResultsContext& e, CQuorModelFile& model, CExportTable& t, bool bLegacy, long nModelId)
 {
     const CModelSettingValues& main = e.Settings();
     const BOOL excludeShortcut = main.m_UseQlavOn.GetValue() != 0 && main.m_VENK_ShortcutDistlOn.GetValue() != 0;
@@ -158,7 +158,7 @@ BOOL WriteTableSources(CQuorDbExport& e, CQuorModelFile& model, CExportTable& t,
 
 } // namespace
 
-BOOL WriteQrTablesTable(CQuorDbExport& e, CQuorModelFile& model)
+BOOL WriteQrTablesTable(CResultsContext& e, CQuorModelFile& model)
 {
     if (!AccessWanted(model) || model.m_settings.m_CreateQRTABLES.GetValue() == 0)
         return TRUE;
@@ -172,9 +172,9 @@ BOOL WriteQrTablesTable(CQuorDbExport& e, CQuorModelFile& model)
     return WriteTableSources(e, model, t, true, 0);
 }
 
-BOOL WriteSpreadsheetTablesTable(CQuorDbExport& e, CQuorModelFile& model, long nModelId)
+BOOL WriteSpreadsheetTablesTable(CResultsContext& e, CQuorModelFile& model, long nModelId)
 {
-    if (e.m_nExportKind == CQuorDbExport::EXPORT_SMC)
+    if (e.m_nExportKind == CResultsContext::EXPORT_SMC)
         return TRUE;
     const CString main = e.m_pMainModel ? e.m_pMainModel->m_strModelName : model.m_strModelName;
     CExportTable t(e, "PrSpreadsheetTables", main);
@@ -192,7 +192,7 @@ BOOL WriteSpreadsheetTablesTable(CQuorDbExport& e, CQuorModelFile& model, long n
     return WriteTableSources(e, model, t, false, nModelId);
 }
 
-BOOL WriteQrEcoIdTable(CQuorDbExport& e, CQuorModelFile& model)
+BOOL WriteQrEcoIdTable(CResultsContext& e, CQuorModelFile& model)
 {
     if (!AccessWanted(model))
         return TRUE;
@@ -208,7 +208,7 @@ BOOL WriteQrEcoIdTable(CQuorDbExport& e, CQuorModelFile& model)
     return TRUE;
 }
 
-BOOL WriteQrFilterTable(CQuorDbExport& e, CQuorModelFile& model)
+BOOL WriteQrFilterTable(CResultsContext& e, CQuorModelFile& model)
 {
     if (!AccessWanted(model))
         return TRUE;
@@ -223,7 +223,7 @@ BOOL WriteQrFilterTable(CQuorDbExport& e, CQuorModelFile& model)
            t.Short("RWGRPON", IsReportWriterGroupingOn(model) ? 1 : 0) && t.Update();
 }
 
-BOOL CreateQrVtwSortTable(CQuorDbExport& e, CQuorModelFile& model)
+BOOL CreateQrVtwSortTable(CResultsContext& e, CQuorModelFile& model)
 {
     if (!AccessWanted(model))
         return TRUE;
@@ -257,7 +257,7 @@ void SetReportWriterGroupingOn(const CQuorModelFile& model, BOOL bOn)
 // ---------------------------------------------------------------------------
 // Case tables
 
-BOOL WriteQrCaseTable(CQuorDbExport& e, CQuorModelFile& model)
+BOOL WriteQrCaseTable(CResultsContext& e, CQuorModelFile& model)
 {
     if (!AccessWanted(model) || model.m_settings.m_CreateQRCASE.GetValue() == 0)
         return TRUE;
@@ -306,7 +306,7 @@ BOOL WriteQrCaseTable(CQuorDbExport& e, CQuorModelFile& model)
     return ok && t.Update();
 }
 
-BOOL WriteQrPeriodTable(CQuorDbExport& e, CQuorModelFile& model)
+BOOL WriteQrPeriodTable(CResultsContext& e, CQuorModelFile& model)
 {
     if (!AccessWanted(model))
         return TRUE;
@@ -399,7 +399,7 @@ namespace
 constexpr UINT kIdsRequiredColumnMissing = 15616; // "Required column %1 is missing in %2"
 } // namespace
 
-BOOL WriteQrDepotsTable(CQuorDbExport& e, CQuorModelFile& model)
+BOOL WriteQrDepotsTable(CResultsContext& e, CQuorModelFile& model)
 {
     const int type = ModelType(model);
     if (!AccessWanted(model) || !IsGlobalModelType(type))
@@ -434,7 +434,7 @@ BOOL WriteQrDepotsTable(CQuorDbExport& e, CQuorModelFile& model)
     return TRUE;
 }
 
-BOOL WriteQrSettingsTable(CQuorDbExport& e, CQuorModelFile& model)
+BOOL WriteQrSettingsTable(CResultsContext& e, CQuorModelFile& model)
 {
     if (!AccessWanted(model) || model.m_settings.m_CreateQRSETTNG.GetValue() == 0)
         return TRUE;
@@ -513,7 +513,7 @@ double NumberField(const std::string& line, std::size_t from, std::size_t to)
 
 } // namespace
 
-BOOL WriteQrLinksTables(CQuorDbExport& e, CQuorModelFile& model, BOOL bUtilities)
+BOOL WriteQrLinksTables(CResultsContext& e, CQuorModelFile& model, BOOL bUtilities)
 {
     const int type = ModelType(model);
     if (!AccessWanted(model) || IsGlobalModelType(type) || model.m_settings.m_CreateQRLINKS.GetValue() == 0)
@@ -630,7 +630,7 @@ CString PeriodOfName(const CString& name, int type, bool bRow, bool& balSeen, co
 
 } // namespace
 
-BOOL WriteQrPrimalTables(CQuorDbExport& e, CQuorModelFile& model)
+BOOL WriteQrPrimalTables(CResultsContext& e, CQuorModelFile& model)
 {
     if (!AccessWanted(model))
         return TRUE;
@@ -703,12 +703,12 @@ BOOL WriteQrPrimalTables(CQuorDbExport& e, CQuorModelFile& model)
 
 int CQUOR32App::WriteQrPeriodTable(CQuorModelFile* model)
 {
-    CQuorDbExport* e = GetPreparedExport();
+    CResultsContext* e = GetPreparedExport();
     return e != nullptr && model != nullptr ? ::WriteQrPeriodTable(*e, *model) : 0;
 }
 
 int CQUOR32App::WriteQrLinksTables(CQuorModelFile* model, BOOL bUtility)
 {
-    CQuorDbExport* e = GetPreparedExport();
+    CResultsContext* e = GetPreparedExport();
     return e != nullptr && model != nullptr ? ::WriteQrLinksTables(*e, *model, bUtility ? TRUE : FALSE) : 0;
 }

@@ -12,24 +12,24 @@
 #include <functional>
 #include <memory>
 
-class CQuorDbExport;
+class CResultsContext;
 class CQuorModelFile;
 
 // Run tables, written at the first case of a run.
-BOOL WriteQrRunIdTable(CQuorDbExport& e, CQuorModelFile& model);
-BOOL WriteQrModelsTable(CQuorDbExport& e, CQuorModelFile& model);
-BOOL WriteQrTablesTable(CQuorDbExport& e, CQuorModelFile& model);
+BOOL WriteQrRunIdTable(CResultsContext& e, CQuorModelFile& model);
+BOOL WriteQrModelsTable(CResultsContext& e, CQuorModelFile& model);
+BOOL WriteQrTablesTable(CResultsContext& e, CQuorModelFile& model);
 // PrSpreadsheetTables in the main model's database, the model's rows under nModelId.
-BOOL WriteSpreadsheetTablesTable(CQuorDbExport& e, CQuorModelFile& model, long nModelId);
-BOOL WriteQrEcoIdTable(CQuorDbExport& e, CQuorModelFile& model);
+BOOL WriteSpreadsheetTablesTable(CResultsContext& e, CQuorModelFile& model, long nModelId);
+BOOL WriteQrEcoIdTable(CResultsContext& e, CQuorModelFile& model);
 // Dropped and written anew (QRFILTER), dropped and created empty (QRVTWSRT).
-BOOL WriteQrFilterTable(CQuorDbExport& e, CQuorModelFile& model);
-BOOL CreateQrVtwSortTable(CQuorDbExport& e, CQuorModelFile& model);
+BOOL WriteQrFilterTable(CResultsContext& e, CQuorModelFile& model);
+BOOL CreateQrVtwSortTable(CResultsContext& e, CQuorModelFile& model);
 // The report-writer queries over the older tables, as views of the model's
 // SQLite results database (each replaces the view of its name; a view whose
 // tables the database lacks is not made). FALSE, with the export's error,
 // when a view could not be created.
-BOOL CreateReportWriterQueries(CQuorDbExport& e, CQuorModelFile& model);
+BOOL CreateReportWriterQueries(CResultsContext& e, CQuorModelFile& model);
 
 // The report-writer grouping flag of a model: set by the report-writer table
 // export when one of its groupings has rows, read by QRFILTER (RWGRPON).
@@ -41,23 +41,23 @@ void SetReportWriterGroupingOn(const CQuorModelFile& model, BOOL bOn);
 // groupings of the main model (RWGRPBLN, RWGRPSTR, RWGRPUNT); sets the
 // model's grouping flag. Global models and models without any grouping row
 // write nothing. The run id is cut to its four characters first.
-BOOL WriteReportWriterTables(CQuorDbExport& e, CQuorModelFile& model);
+BOOL WriteReportWriterTables(CResultsContext& e, CQuorModelFile& model);
 
 // Case tables.
-BOOL WriteQrCaseTable(CQuorDbExport& e, CQuorModelFile& model);
-BOOL WriteQrPeriodTable(CQuorDbExport& e, CQuorModelFile& model);
-BOOL WriteQrSettingsTable(CQuorDbExport& e, CQuorModelFile& model);
+BOOL WriteQrCaseTable(CResultsContext& e, CQuorModelFile& model);
+BOOL WriteQrPeriodTable(CResultsContext& e, CQuorModelFile& model);
+BOOL WriteQrSettingsTable(CResultsContext& e, CQuorModelFile& model);
 // The depots of a global model (its DEPOTS table: row name and TEXT); other
 // models and a global model without DEPOTS write nothing. A DEPOTS table that
 // cannot be read, or has no TEXT column, is reported and answers FALSE.
-BOOL WriteQrDepotsTable(CQuorDbExport& e, CQuorModelFile& model);
+BOOL WriteQrDepotsTable(CResultsContext& e, CQuorModelFile& model);
 // Stream links (QRLINKS) or utility links (QRULINKS) from the case's flow
 // file Resul%03d.flo (Result.flo without a case) in the model folder.
-BOOL WriteQrLinksTables(CQuorDbExport& e, CQuorModelFile& model, BOOL bUtilities);
+BOOL WriteQrLinksTables(CResultsContext& e, CQuorModelFile& model, BOOL bUtilities);
 // QRPRIMLR and QRPRIMLC from the model folder's Solution.Fil; a missing,
 // damaged or short file is reported through the host message writer with
 // its path and answers FALSE, writing no row from bytes it did not read.
-BOOL WriteQrPrimalTables(CQuorDbExport& e, CQuorModelFile& model);
+BOOL WriteQrPrimalTables(CResultsContext& e, CQuorModelFile& model);
 // The two-character basis status text of a solution-file status code.
 CString BasisStatusText(int nCode);
 

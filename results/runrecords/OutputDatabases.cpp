@@ -14,7 +14,7 @@
 #include "platform/db/DaoWorkspace.h"
 #include "platform/db/DbException.h"
 #include "platform/os/Path.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/runrecords/RunRecords.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/OutputTableCatalogue.h"
@@ -28,9 +28,9 @@ namespace
 const char kCompactCopyName[] = "Temp_xyz.mdb";
 
 // Opens the model's results database for a drop; warning 176 and null when it cannot be.
-CQuorDbExport* OpenForDrop(CQUOR32App& app, CQuorModelFile* pModel)
+CResultsContext* OpenForDrop(CQUOR32App& app, CQuorModelFile* pModel)
 {
-    CQuorDbExport* e = GetPreparedExport();
+    CResultsContext* e = GetPreparedExport();
     if (e && e->Tables().OpenOrCreateDatabase(pModel, FALSE))
         return e;
     CloseOutputFiles(app);
@@ -39,13 +39,13 @@ CQuorDbExport* OpenForDrop(CQUOR32App& app, CQuorModelFile* pModel)
     return nullptr;
 }
 
-void DeleteTables(CQuorDbExport& e, CQuorModelFile* pModel, const char* const* names, std::size_t count)
+void DeleteTables(CResultsContext& e, CQuorModelFile* pModel, const char* const* names, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
         e.Tables().DeleteTable(names[i], pModel);
 }
 
-void DeleteTables(CQuorDbExport& e, CQuorModelFile* pModel, const CStringArray& names)
+void DeleteTables(CResultsContext& e, CQuorModelFile* pModel, const CStringArray& names)
 {
     for (int i = 0; i < names.GetSize(); ++i)
         e.Tables().DeleteTable(names[i], pModel);
@@ -55,7 +55,7 @@ void DeleteTables(CQuorDbExport& e, CQuorModelFile* pModel, const CStringArray& 
 
 BOOL DropOutputTables(CQUOR32App& app, CQuorModelFile* pModel)
 {
-    CQuorDbExport* e = OpenForDrop(app, pModel);
+    CResultsContext* e = OpenForDrop(app, pModel);
     if (!e)
         return FALSE;
     const CTableNameList older = OlderResultTableNames();
@@ -77,7 +77,7 @@ namespace
 // Drops one family of tables, then closes and compacts.
 BOOL DropFamily(CQUOR32App& app, CQuorModelFile* pModel, void (*list)(CQUOR32App&, CStringArray&))
 {
-    CQuorDbExport* e = OpenForDrop(app, pModel);
+    CResultsContext* e = OpenForDrop(app, pModel);
     if (!e)
         return FALSE;
     CStringArray names;
@@ -102,7 +102,7 @@ BOOL DropCrudeModelTables(CQUOR32App& app, CQuorModelFile* pModel)
 
 BOOL DropScheduleTables(CQUOR32App& app, CQuorModelFile* pModel)
 {
-    CQuorDbExport* e = GetPreparedExport();
+    CResultsContext* e = GetPreparedExport();
     if (!e)
         return FALSE;
     const CTableNameList schedule = ScheduleTableNames();
@@ -112,7 +112,7 @@ BOOL DropScheduleTables(CQUOR32App& app, CQuorModelFile* pModel)
 
 BOOL RenameOutputTable(CQUOR32App& app, CQuorModelFile* pModel, const CString& strOldName, const CString& strNewName)
 {
-    CQuorDbExport* e = GetPreparedExport();
+    CResultsContext* e = GetPreparedExport();
     CResultsDatabaseFile* db = e ? e->Tables().OpenOrCreateDatabase(pModel, FALSE) : nullptr;
     if (!db)
         return TRUE;
@@ -139,13 +139,13 @@ BOOL RenameOutputTable(CQUOR32App& app, CQuorModelFile* pModel, const CString& s
 
 void CloseOutputDatabases(CQUOR32App& app)
 {
-    if (CQuorDbExport* e = GetApplicationExport())
+    if (CResultsContext* e = GetApplicationExport())
         e->CloseDatabases();
 }
 
 BOOL CloseOutputFiles(CQUOR32App& app)
 {
-    CQuorDbExport* e = GetApplicationExport();
+    CResultsContext* e = GetApplicationExport();
     if (e)
         e->Tables().m_bRecreate = true;
     app.m_columnNameIndex.reset();
@@ -180,7 +180,7 @@ BOOL CompactOutputDatabase(CQUOR32App& app)
     SetStatusBarText("Compacting Database ...");
     if (app.m_bIdle)
         return TRUE; // a stopped run, or a call outside a run
-    CQuorDbExport* e = GetPreparedExport();
+    CResultsContext* e = GetPreparedExport();
     CResultsDatabaseFile* db = e ? e->Tables().OpenOrCreateDatabase(nullptr, FALSE) : nullptr;
     if (!db)
     {

@@ -2,7 +2,7 @@
 #include "results/runrecords/ReportWriterObjects.h"
 
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/collector/CollectorContext.h"
 #include "results/collector/QualityCollector.h"
 #include "results/collector/QualityStepsBridge.h"
@@ -41,7 +41,7 @@ bool IsReportedKind(int nKind)
 
 // A dummy stream standing for a group: its id and report order are the next
 // report-writer id.
-CDbRwStream* AddDummyStream(CDbModel& model, CQuorDbExport* pExport, const CString& strCode,
+CDbRwStream* AddDummyStream(CDbModel& model, CResultsContext* pExport, const CString& strCode,
                             const CString& strDescription)
 {
     auto s = std::make_unique<CDbRwStream>(strCode, pExport);
@@ -207,7 +207,7 @@ BOOL BuildRwUnits(collector::CCollectorContext& c, const CRwGroups& unitGroups, 
 {
     const collector::CCollectedModel& m = *c.m_pModel;
     const std::vector<CDbPeriod*> periods = c.RealPeriods();
-    CQuorDbExport* e = &c.m_export;
+    CResultsContext* e = &c.m_export;
     // Group units are numbered after the units: from the unit count, or past
     // the largest unit id when the ids run higher (they count from 1), so
     // that no group takes a unit's id.
@@ -246,7 +246,7 @@ BOOL BuildRwBlends(collector::CCollectorContext& c, const CRwGroups& blendGroups
 {
     const collector::CCollectedModel& m = *c.m_pModel;
     const std::vector<CDbPeriod*> periods = c.RealPeriods();
-    CQuorDbExport* e = &c.m_export;
+    CResultsContext* e = &c.m_export;
     bool streamsAdded = false;
     for (const auto& blend : m.m_blends)
     {
@@ -318,7 +318,7 @@ BOOL BuildRwVtw(collector::CCollectorContext& c, CDbModel& model)
 {
     const long modelId = c.m_pModel->m_nId;
     const std::vector<CDbPeriod*> periods = c.RealPeriods();
-    CQuorDbExport* e = &c.m_export;
+    CResultsContext* e = &c.m_export;
     // The model's own factors: a run of several models collects each of
     // them into the same periods, and another model's factors are its own
     // to copy.

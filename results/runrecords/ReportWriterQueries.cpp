@@ -18,7 +18,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/ResultsDatabaseFile.h"
 #include "results/runrecords/LegacyTables.h"
 
@@ -392,7 +392,7 @@ std::vector<CWriterQuery> RQueries(bool bGlobal)
 // A view over tables of another layout than its text expects (a column it
 // names is missing) is dropped again, saying so on the export log: it could
 // not be read, and SQLite would refuse to rename any table while it exists.
-bool Compiles(CQuorDbExport& e, CResultsDatabaseFile& db, const CString& strView)
+bool Compiles(CResultsContext& e, CResultsDatabaseFile& db, const CString& strView)
 {
     try
     {
@@ -410,7 +410,7 @@ bool Compiles(CQuorDbExport& e, CResultsDatabaseFile& db, const CString& strView
 
 } // namespace
 
-BOOL CreateReportWriterQueries(CQuorDbExport& e, CQuorModelFile& model)
+BOOL CreateReportWriterQueries(CResultsContext& e, CQuorModelFile& model)
 {
     if (!e.ResultsRequested())
         return TRUE;

@@ -4,7 +4,7 @@
 // RWGRPUNT) as RWSTRMID, RWUNITID, RWSDSUM, RWRECIPE and RWUNITOP.
 #include "model/QuorModelFile.h"
 #include "resources/StringTable.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/ReportWriterGroups.h"
 #include "results/runrecords/ExportTable.h"
 #include "results/runrecords/LegacyTables.h"
@@ -37,7 +37,7 @@ void AddInto(double& a, double b)
 
 // The rows of the run and case of a QR* table, CASE first in each row; a
 // table that cannot be read is reported and answers FALSE.
-BOOL ReadCaseRows(CQuorDbExport& e, CQuorModelFile& model, const char* table,
+BOOL ReadCaseRows(CResultsContext& e, CQuorModelFile& model, const char* table,
                   std::initializer_list<const char*> columns, Rows& rows)
 {
     std::vector<const char*> all{"CASE"};
@@ -63,7 +63,7 @@ bool OpenRwTable(CExportTable& t, std::initializer_list<CExportTable::Field> fie
     return t.Declare(fields);
 }
 
-bool Start(CExportTable& t, CQuorDbExport& e)
+bool Start(CExportTable& t, CResultsContext& e)
 {
     return t.Add() && t.Text("RUNID", e.m_strRunId) && t.Short("CASE", e.m_nCase);
 }
@@ -83,7 +83,7 @@ struct StrmId
     double vtwSort = 0.0;
 };
 
-BOOL WriteRwStrmId(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& blends, const CRwGroups& streams)
+BOOL WriteRwStrmId(CResultsContext& e, CQuorModelFile& model, const CRwGroups& blends, const CRwGroups& streams)
 {
     if (model.m_settings.m_CreateRWSTRMID.GetValue() == 0)
         return TRUE;
@@ -149,7 +149,7 @@ struct UnitId
     long order = 0;
 };
 
-BOOL WriteRwUnitId(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& units)
+BOOL WriteRwUnitId(CResultsContext& e, CQuorModelFile& model, const CRwGroups& units)
 {
     if (model.m_settings.m_CreateRWUNITID.GetValue() == 0)
         return TRUE;
@@ -211,7 +211,7 @@ void AddBlending(SdSum& g, const SdSum& m)
     }
 }
 
-BOOL WriteRwSdSum(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& blends, const CRwGroups& streams)
+BOOL WriteRwSdSum(CResultsContext& e, CQuorModelFile& model, const CRwGroups& blends, const CRwGroups& streams)
 {
     if (model.m_settings.m_CreateRWSDSUM.GetValue() == 0)
         return TRUE;
@@ -331,7 +331,7 @@ const CRwGroup* FindBlendstockGroup(const CRwGroups& streams, const CString& pro
     return nullptr;
 }
 
-BOOL WriteRwRecipe(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& blends, const CRwGroups& streams)
+BOOL WriteRwRecipe(CResultsContext& e, CQuorModelFile& model, const CRwGroups& blends, const CRwGroups& streams)
 {
     if (model.m_settings.m_CreateRWRECIPE.GetValue() == 0)
         return TRUE;
@@ -466,7 +466,7 @@ void MergeUnitOp(std::vector<UnitOp>& records, const UnitOp& op)
         AddInto(it->rate, op.rate);
 }
 
-BOOL WriteRwUnitOp(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& streams, const CRwGroups& units)
+BOOL WriteRwUnitOp(CResultsContext& e, CQuorModelFile& model, const CRwGroups& streams, const CRwGroups& units)
 {
     if (model.m_settings.m_CreateRWUNITOP.GetValue() == 0)
         return TRUE;
@@ -529,7 +529,7 @@ BOOL WriteRwUnitOp(CQuorDbExport& e, CQuorModelFile& model, const CRwGroups& str
 
 } // namespace
 
-BOOL WriteReportWriterTables(CQuorDbExport& e, CQuorModelFile& model)
+BOOL WriteReportWriterTables(CResultsContext& e, CQuorModelFile& model)
 {
     const int type = model.m_settings.m_ModelType.GetValue();
     if (IsGlobalModelType(type))

@@ -112,7 +112,7 @@ BOOL WriteRunLog(CQUOR32App& app)
 {
     if (!RunLogWanted(app))
         return TRUE;
-    CQuorDbExport* e = GetPreparedExport();
+    CResultsContext* e = GetPreparedExport();
     if (!e)
         return FALSE;
     CExportTable t(*e, "PrLog", CString());
@@ -162,7 +162,7 @@ BOOL WriteLegacyRunLog(CQUOR32App& app)
 {
     if (!RunLogWanted(app))
         return TRUE;
-    CQuorDbExport* e = GetPreparedExport();
+    CResultsContext* e = GetPreparedExport();
     if (!e)
         return FALSE;
     CExportTable t(*e, "QRLOG11", CString());
@@ -182,7 +182,7 @@ BOOL WriteSolutionHeader(CQUOR32App& app, CQuorModelFile* pModel)
     if (!pModel || !RunLogWanted(app))
         return TRUE;
     app.m_optimizerVersionText = app.m_optimizerVersionText.Left(15);
-    CQuorDbExport* e = GetPreparedExport();
+    CResultsContext* e = GetPreparedExport();
     if (!e)
         return FALSE;
     CExportTable t(*e, "QRSOLUTN", pModel->m_strModelName);
@@ -222,7 +222,7 @@ BOOL UpdateRunLogTotalTime(CQUOR32App& app)
         CloseOutputFiles(app);
         return TRUE;
     }
-    CQuorDbExport* e = GetPreparedExport();
+    CResultsContext* e = GetPreparedExport();
     if (!e)
         return FALSE;
     CExportTable t(*e, "PrLog", CString());
@@ -260,7 +260,7 @@ CString ReadLastRunId(CQUOR32App& app)
 {
     if (GetProgramOptions().CreateLogDatabase == 0 || !app.m_model)
         return CString();
-    CQuorDbExport* e = GetPreparedExport();
+    CResultsContext* e = GetPreparedExport();
     // A run-log database that does not exist yet is not made for a look-up.
     if (!e || !IsFilePath(e->Tables().GetLogDatabasePath()))
         return CString();

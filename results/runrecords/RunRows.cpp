@@ -2,14 +2,14 @@
 
 #include "platform/db/DbException.h"
 #include "platform/os/Path.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/ResultsDatabaseFile.h"
 
 namespace
 {
 
 // The rows of the table, of one run when `pRunId` is given.
-BOOL ReadRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString* pRunId, const CString& strTable,
+BOOL ReadRows(CResultsContext& e, CQuorModelFile* pModel, const CString* pRunId, const CString& strTable,
               const std::vector<const char*>& columns, std::vector<std::vector<CDbValue>>& rows)
 {
     rows.clear();
@@ -44,13 +44,13 @@ BOOL ReadRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString* pRunId, c
 
 } // namespace
 
-BOOL ReadRunRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString& strRunId, const CString& strTable,
+BOOL ReadRunRows(CResultsContext& e, CQuorModelFile* pModel, const CString& strRunId, const CString& strTable,
                  const std::vector<const char*>& columns, std::vector<std::vector<CDbValue>>& rows)
 {
     return ReadRows(e, pModel, &strRunId, strTable, columns, rows);
 }
 
-BOOL ReadAllRows(CQuorDbExport& e, CQuorModelFile* pModel, const CString& strTable,
+BOOL ReadAllRows(CResultsContext& e, CQuorModelFile* pModel, const CString& strTable,
                  const std::vector<const char*>& columns, std::vector<std::vector<CDbValue>>& rows)
 {
     return ReadRows(e, pModel, nullptr, strTable, columns, rows);

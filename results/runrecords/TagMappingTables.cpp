@@ -14,7 +14,7 @@ BOOL WriteTagMappingTables(CQUOR32App& app, CQuorModelFile* pModel)
 {
     if (!pModel || pModel->m_settings.m_UseExtendedTagsOn.GetValue() == 0)
         return TRUE;
-    CQuorDbExport* e = GetApplicationExport();
+    CResultsContext* e = GetApplicationExport();
     if (!e)
         return FALSE;
     RefreshExportContext(*e);

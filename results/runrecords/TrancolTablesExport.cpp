@@ -9,7 +9,7 @@ void InstallTrancolTablesExport()
     SetTrancolTablesExport(
         [](const CTrancolReport& report, const CLPColIndex*) -> BOOL
         {
-            CQuorDbExport* e = GetPreparedExport();
+            CQuorDbExport* e = GetPreparedCaseExport();
             if (e == nullptr)
                 return FALSE;
             std::vector<CQuorDbExport::CTranColRow> rows;

@@ -2,7 +2,7 @@
 
 #include "model/QuorModelFile.h"
 #include "model/settings/SettingItem.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/ResultsSchema.h"
 
 #include <sstream>
@@ -43,7 +43,7 @@ bool IsResultsTableWanted(const CResultsTableDef& table, const CModelSettingValu
 namespace
 {
 
-COpenResultsTable* OpenDeclared(CQuorDbExport& e, const CResultsTableDef& def)
+COpenResultsTable* OpenDeclared(CResultsContext& e, const CResultsTableDef& def)
 {
     COpenResultsTable* t = e.Tables().OpenTable(def.name, e.MainModelName());
     BOOL ok = t != nullptr;
@@ -54,7 +54,7 @@ COpenResultsTable* OpenDeclared(CQuorDbExport& e, const CResultsTableDef& def)
 
 } // namespace
 
-BOOL CreateResultTables(CQuorDbExport& e)
+BOOL CreateResultTables(CResultsContext& e)
 {
     const CModelSettingValues& s = e.Settings();
     for (const CResultsTableDef& def : GetResultsSchema())
@@ -68,7 +68,7 @@ BOOL CreateResultTables(CQuorDbExport& e)
     return TRUE;
 }
 
-COpenResultsTable* OpenResultTable(CQuorDbExport& e, const CString& table)
+COpenResultsTable* OpenResultTable(CResultsContext& e, const CString& table)
 {
     for (const CResultsTableDef& def : GetResultsSchema())
         if (table == def.name)
@@ -213,7 +213,7 @@ long DataTypeOf(int valueType)
 
 } // namespace
 
-void BuildReferenceTables(CQuorDbExport* pExport, const CModelSettingValues& settings, double dNow,
+void BuildReferenceTables(CResultsContext* pExport, const CModelSettingValues& settings, double dNow,
                           std::vector<CDbEnumTable>& tables, CDbDatabaseVersion& version)
 {
     version.m_records.clear();
@@ -255,7 +255,7 @@ void BuildReferenceTables(CQuorDbExport* pExport, const CModelSettingValues& set
 
 BOOL CDbDatabaseVersion::WriteTable()
 {
-    CQuorDbExport& e = *m_pExport;
+    CResultsContext& e = *m_pExport;
     // Written whole each time, so the table holds exactly its rows.
     e.Tables().DeleteTable("PrDatabaseVersion");
     COpenResultsTable* t = e.Tables().OpenTable("PrDatabaseVersion", e.MainModelName());
@@ -279,7 +279,7 @@ BOOL CDbDatabaseVersion::WriteTable()
 
 BOOL CDbEnumTable::WriteTable()
 {
-    CQuorDbExport& e = *m_pExport;
+    CResultsContext& e = *m_pExport;
     e.Tables().DeleteTable(m_strName);
     COpenResultsTable* t = e.Tables().OpenTable(m_strName, e.MainModelName());
     if (!t)
@@ -317,7 +317,7 @@ BOOL CDbEnumTable::WriteTable()
     return TRUE;
 }
 
-BOOL WriteSettingDefaults(CQuorDbExport& e, const CModelSettingValues& defaults)
+BOOL WriteSettingDefaults(CResultsContext& e, const CModelSettingValues& defaults)
 {
     // Written whole: a table that gained a full set of rows at every run would
     // hold each setting many times.

@@ -9,7 +9,7 @@
 #include <vector>
 
 class COpenResultsTable;
-class CQuorDbExport;
+class CResultsContext;
 class CModelSettingValues;
 
 // TRUE when the table is created under these settings.
@@ -19,11 +19,11 @@ bool IsResultsTableWanted(const CResultsTableDef& table, const CModelSettingValu
 // creating what is missing and checking the columns of what exists; FALSE at
 // the first failure (PrRangeRHS and PrRangeCost excepted), reported by the
 // access layer with the table and the column.
-BOOL CreateResultTables(CQuorDbExport& e);
+BOOL CreateResultTables(CResultsContext& e);
 // Opens one results table of the schema in the main model's database the same
 // way (created when missing, its columns checked); null on a failure or for a
 // name the schema lacks.
-COpenResultsTable* OpenResultTable(CQuorDbExport& e, const CString& table);
+COpenResultsTable* OpenResultTable(CResultsContext& e, const CString& table);
 
 // One row of a code table.
 struct CDbEnumRecord
@@ -39,7 +39,7 @@ struct CDbEnumRecord
 class CDbEnumTable
 {
 public:
-    CDbEnumTable(int nNumber, CQuorDbExport* pExport) : m_nNumber(nNumber), m_pExport(pExport) {}
+    CDbEnumTable(int nNumber, CResultsContext* pExport) : m_nNumber(nNumber), m_pExport(pExport) {}
     // Drops and writes the table whole, so it holds exactly its rows.
     BOOL WriteTable();
 
@@ -47,7 +47,7 @@ public:
     CString m_strName;
     CString m_strKeyColumn;
     std::vector<CDbEnumRecord> m_records;
-    CQuorDbExport* m_pExport;
+    CResultsContext* m_pExport;
 };
 
 struct CDbDatabaseVersionRecord
@@ -62,17 +62,17 @@ struct CDbDatabaseVersionRecord
 class CDbDatabaseVersion
 {
 public:
-    explicit CDbDatabaseVersion(CQuorDbExport* pExport) : m_pExport(pExport) {}
+    explicit CDbDatabaseVersion(CResultsContext* pExport) : m_pExport(pExport) {}
     BOOL WriteTable();
 
     std::vector<CDbDatabaseVersionRecord> m_records;
-    CQuorDbExport* m_pExport;
+    CResultsContext* m_pExport;
 };
 
 // The 21 code tables in table-number order (PrSettingType numbered from the
 // model's setting list) and the version table, as a manager builds them.
-void BuildReferenceTables(CQuorDbExport* pExport, const CModelSettingValues& settings, double dNow,
+void BuildReferenceTables(CResultsContext* pExport, const CModelSettingValues& settings, double dNow,
                           std::vector<CDbEnumTable>& tables, CDbDatabaseVersion& version);
 // PrSettingDefault: one row per setting of the defaults, numbered as in
 // PrSettingType; written whole (the table is dropped first).
-BOOL WriteSettingDefaults(CQuorDbExport& e, const CModelSettingValues& defaults);
+BOOL WriteSettingDefaults(CResultsContext& e, const CModelSettingValues& defaults);

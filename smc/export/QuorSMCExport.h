@@ -3,11 +3,11 @@
 // switched on), reporting through a progress callback instead of message boxes.
 #pragma once
 
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 
 #include <memory>
 
-class CQuorSMCExport : public CQuorDbExport
+class CQuorSMCExport : public CResultsContext
 {
 public:
     CQuorSMCExport(const CString& strDirectory, ProgressCallback pfnProgress);

@@ -8,7 +8,7 @@
 #include "formats/TableFilTable.h"
 #include "formats/TableMapSummary.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 #include "tables/excel/WksWriter.h"
 #include "tests/support/TempFolder.h"
@@ -83,7 +83,7 @@ protected:
     CHeadlessMessagePresenter m_presenter;
     IMessagePresenter* m_previous = nullptr;
     CQuorModelFile m_model;
-    CQuorDbExport m_export;
+    CResultsContext m_export;
     CDbCase m_case{1, &m_export};
     CDbModel m_dbModel{1L, &m_export};
     CDbNode m_node{&m_export};

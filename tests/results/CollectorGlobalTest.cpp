@@ -6,7 +6,7 @@
 #include "formats/TableCacheFile.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/collector/CollectedSolution.h"
 #include "results/collector/SolutionCollector.h"
 #include "results/collector/TransferObjects.h"
@@ -37,6 +37,7 @@ struct TableSpec
     std::vector<const char*> rows;
     std::vector<const char*> columns;
     std::vector<float> values;
+    std::vector<const char*> texts = {};
 };
 
 class CollectorGlobal : public ::testing::Test
@@ -120,6 +121,8 @@ protected:
                 t->m_arrColumnNames.Add(c);
             for (float v : s.values)
                 t->m_arrValues.Add(v);
+            for (const char* text : s.texts)
+                t->m_arrRowTexts.Add(text);
             list.push_back(t.get());
             tables.push_back(std::move(t));
         }
@@ -169,7 +172,7 @@ protected:
     IMessagePresenter* m_previous = nullptr;
     CQuorModelFile m_main, m_a, m_b;
     CDestructableTypedPtrArray<CPtrArray, CQuorModelFile*> m_locals{FALSE};
-    CQuorDbExport m_export;
+    CResultsContext m_export;
     std::unique_ptr<CDbSolution> m_solution;
 };
 
@@ -315,6 +318,44 @@ TEST_F(CollectorGlobal, APlantWithoutResultsFailsTheCase)
                 nodes.end());
     EXPECT_FALSE(collector::CollectSolution(*m_solution, m_main));
     EXPECT_EQ(std::string(m_export.GetLastError().GetString()), "The solution holds no results of the model B.");
+}
+
+// The global streams' look-ups: GAS stands for each plant's GAS; BUT, by
+// the LOCTAGS row LPGA, for A's LPG only (B's LPG is not A's, and the row's
+// local tag keeps A's LPG from standing for the global LPG as well). The
+// plants' streams take their global stream's report order; the dummy stream
+// stands for nothing.
+TEST_F(CollectorGlobal, GlobalStreamsStandForThePlantsStreamsByTagOrByTheirLocTagsRow)
+{
+    WriteCache("A", {}, {{"GAS", 0.8, 1, 2}, {"LPG", 0.6, 1, 2}});
+    WriteCache("B", {}, {{"GAS", 0.8, 1, 2}, {"LPG", 0.6, 1, 2}});
+    WriteCache("GLOBAL", {{"LOCTAGS", {"LPGA"}, {}, {}, {"BUT butane of plant A"}}},
+               {{"GAS", 0.8, 1, 2}, {"LPG", 0.6, 1, 2}, {"BUT", 0.6, 1, 2}});
+    ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
+    const long a = NodeId("A"), b = NodeId("B"), global = NodeId("");
+    const collector::CCollectedModel* g = Results().FindModel(global);
+    const collector::CCollectedModel* plantA = Results().FindModel(a);
+    const collector::CCollectedModel* plantB = Results().FindModel(b);
+    ASSERT_TRUE(g && plantA && plantB);
+
+    using L = std::vector<std::pair<long, const CDbStream*>>;
+    auto lookups = [&](const char* tag)
+    {
+        L got;
+        for (const CDbStreamLookup* l : g->m_streams.FindTag(tag)->m_globalLookups)
+            got.emplace_back(l->m_nModelId, l->m_pStream);
+        return got;
+    };
+    const CDbStream* gas = g->m_streams.FindTag("GAS");
+    EXPECT_EQ(lookups("GAS"),
+              (L{{a, plantA->m_streams.FindTag("GAS")}, {b, plantB->m_streams.FindTag("GAS")}, {global, gas}}));
+    EXPECT_EQ(lookups("LPG"), (L{{b, plantB->m_streams.FindTag("LPG")}, {global, g->m_streams.FindTag("LPG")}}));
+    EXPECT_EQ(lookups("BUT"), (L{{a, plantA->m_streams.FindTag("LPG")}, {global, g->m_streams.FindTag("BUT")}}));
+    EXPECT_TRUE(lookups("...").empty());
+
+    EXPECT_EQ(plantA->m_streams.FindTag("GAS")->m_nGlobalReportOrder, gas->m_nReportOrder);
+    EXPECT_EQ(plantA->m_streams.FindTag("LPG")->m_nGlobalReportOrder, g->m_streams.FindTag("BUT")->m_nReportOrder);
+    EXPECT_EQ(plantB->m_streams.FindTag("LPG")->m_nGlobalReportOrder, g->m_streams.FindTag("LPG")->m_nReportOrder);
 }
 
 // Market group MGS takes GAS at market N (GASZ names no market; MXX has no

@@ -9,7 +9,7 @@
 #include "formats/TableCacheFile.h"
 #include "formats/TableMapSummary.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/collector/QrRecords.h"
 #include "results/collector/QualityCollector.h"
 #include "tests/support/TempFolder.h"
@@ -137,7 +137,7 @@ protected:
 
     testsupport::TempFolder m_home{"qualitysteps"};
     CQuorModelFile m_model;
-    CQuorDbExport m_export;
+    CResultsContext m_export;
     CDbSolution m_solution{nullptr};
     CDbPeriod* m_period = nullptr;
     CDbPrimalPeriod* m_primal = nullptr;

@@ -5,7 +5,7 @@
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/PropertyCalculation.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ protected:
     }
 
     CQuorModelFile m_model;
-    CQuorDbExport m_export;
+    CResultsContext m_export;
     CDbSolution m_solution{&m_export};
     CDbModel m_dbModel{CString("M"), &m_export};
     CDbBlend m_blend{CString("ABC"), &m_export};
@@ -303,7 +303,7 @@ TEST_F(DerivedQualitiesTest, StreamQualitiesDerivedOnce)
 
 TEST(GroupBlendQuantity, MembersOfThisAndOtherPeriodsPlusInventory)
 {
-    CQuorDbExport e;
+    CResultsContext e;
     CDbCase dbCase(1, &e);
     dbCase.m_nMultiPeriod = 1;
     for (long id : {-999L, 1L, 2L})
@@ -364,7 +364,7 @@ TEST(ResultValueHelpers, InfiniteMarksAndFilteredActivity)
 
     CQuorModelFile model;
     model.m_settings.m_SubmodelReportValueFilter.SetValue(5e-4);
-    CQuorDbExport e;
+    CResultsContext e;
     e.m_pMainModel = &model;
     struct Case
     {

@@ -10,7 +10,7 @@
 #include "model/QuorModelFileTable.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/worksheet/WksFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/export/ExportHooks.h"
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
@@ -69,7 +69,7 @@ protected:
         SetLegacyTablesWriter(nullptr);
         SetMessagePresenter(m_previous);
     }
-    CQuorDbExport& Export() { return *GetApplicationExport(); }
+    CResultsContext& Export() { return *GetApplicationExport(); }
     std::string Db() const { return m_home.File("MAIN/Results.Mdb"); }
     void Close() { CloseOutputFiles(theApp); }
 

@@ -5,7 +5,7 @@
 #include "formats/TableFilTable.h"
 #include "formats/TableMapSummary.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/builders/Pguess.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/TempFolder.h"
@@ -100,7 +100,7 @@ TEST(Pguess, WorkbookLayoutAndSplitting)
     CQuorModelFile model;
     model.m_strModelName = "FIXLP";
     model.SetModelDirectory(CString(home.File("FIXLP").c_str()));
-    CQuorDbExport e;
+    CResultsContext e;
     e.m_strBaseDirectory = CString(home.str().c_str());
     e.m_pMainModel = &model;
     // The cached table knows pools P00 and DEF; ABC is new and goes after them.

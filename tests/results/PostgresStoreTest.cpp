@@ -8,7 +8,7 @@
 #include "platform/afx/Codepage.h"
 #include "platform/db/DbConnection.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/ResultsSchema.h"
 #include "results/sqlstore/CommonData.h"
 #include "results/sqlstore/DbSqlSvr.h"
@@ -375,7 +375,7 @@ TEST_F(PostgresStore, ExportRecordsReachTheServerThroughTheConnectedStore)
     model.m_strModelName = "MODEL";
     model.m_settings.m_DatabaseOutputFormat.SetValue("SQL Server");
     std::filesystem::create_directories(m_dir / "MODEL");
-    CQuorDbExport e;
+    CResultsContext e;
     e.m_strBaseDirectory = m_dir.string().c_str();
     e.m_pMainModel = &model;
     {

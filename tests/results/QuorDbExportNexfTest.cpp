@@ -2,7 +2,7 @@
 // the solution (the worked values of the rules), the rows and terms left out,
 // and damaged or missing files named.
 #include "formats/MpsFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
@@ -63,7 +63,7 @@ protected:
     testsupport::TempFolder m_folder{"nexf-matrix"};
     CHeadlessMessagePresenter m_presenter;
     IMessagePresenter* m_previous = nullptr;
-    CQuorDbExport m_export;
+    CResultsContext m_export;
 };
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 
 #include "cases/AssembledCase.h"
 #include "formats/FixedFields.h"
@@ -57,7 +57,7 @@ protected:
     CHeadlessMessagePresenter m_presenter;
     IMessagePresenter* m_previous = nullptr;
     CQuorModelFile m_model;
-    CQuorDbExport m_export;
+    CResultsContext m_export;
 };
 
 } // namespace

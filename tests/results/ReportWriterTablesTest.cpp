@@ -7,7 +7,7 @@
 #include "formats/TableFilTable.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/ExportTable.h"
@@ -60,7 +60,7 @@ protected:
         CloseOutputDatabases(theApp);
         SetMessagePresenter(m_previous);
     }
-    CQuorDbExport& Export() { return *GetApplicationExport(); }
+    CResultsContext& Export() { return *GetApplicationExport(); }
     std::string Db() const { return m_home.File("MAIN/Results.Mdb"); }
 
     // The grouping tables in the model's table cache.

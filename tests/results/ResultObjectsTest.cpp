@@ -86,12 +86,12 @@ CDbModel& AddMainModel(CDbSolution& sol)
 }
 
 template <class T, class... A>
-T& Make(CDbArray<T>& array, CQuorDbExport* e, A... args)
+T& Make(CDbArray<T>& array, CResultsContext* e, A... args)
 {
     return *array.Add(std::make_unique<T>(args..., e));
 }
 template <class... A>
-CDbStream& Make(CDbStreamArray& array, CQuorDbExport* e, A... args)
+CDbStream& Make(CDbStreamArray& array, CResultsContext* e, A... args)
 {
     return *array.Add(std::make_unique<CDbStream>(args..., e));
 }
@@ -116,7 +116,7 @@ TEST_F(ResultObjectsTest, ModelDefinitionsReadBackWithTheirRules)
     ASSERT_TRUE(Export(
         [](CDbSolution& sol)
         {
-            CQuorDbExport* e = sol.m_pExport;
+            CResultsContext* e = sol.m_pExport;
             CDbModel& m = AddMainModel(sol);
             m.m_strModelName = "FIXLP";
             m.m_strTitle1 = "Fixture refinery model for the results database tests ";
@@ -324,7 +324,7 @@ TEST_F(ResultObjectsTest, PeriodRowsReadBackWithTheirRules)
     ASSERT_TRUE(Export(
         [&](CDbSolution& sol)
         {
-            CQuorDbExport* e = sol.m_pExport;
+            CResultsContext* e = sol.m_pExport;
             CDbCase& c = sol.FirstCase();
             CDbModel& m = AddMainModel(sol);
             (void)m;
@@ -451,11 +451,11 @@ TEST(ResultObjectRules, PackedCodesOrdersAndAnchors)
 
     // Report sections of indicator anchors and the run description's path helpers.
     CString text;
-    CQuorDbExport::GetKpiReportName(2, "ABC", text);
+    CResultsContext::GetKpiReportName(2, "ABC", text);
     EXPECT_EQ(text, "Capacity_Utilization_Summary");
-    CQuorDbExport::GetKpiReportName(3, "ABC", text);
+    CResultsContext::GetKpiReportName(3, "ABC", text);
     EXPECT_EQ(text, "SpecBlend_ABC");
-    CQuorDbExport::GetKpiSectionName(7, text);
+    CResultsContext::GetKpiSectionName(7, text);
     EXPECT_EQ(text, "");
     const struct
     {
@@ -468,8 +468,8 @@ TEST(ResultObjectRules, PackedCodesOrdersAndAnchors)
                  {"\\", "", ""}};
     for (const auto& p : paths)
     {
-        EXPECT_EQ(CQuorDbExport::GetPathLastComponent(p.path), p.last) << p.path;
-        EXPECT_EQ(CQuorDbExport::GetPathParent(p.path), p.parent) << p.path;
+        EXPECT_EQ(CResultsContext::GetPathLastComponent(p.path), p.last) << p.path;
+        EXPECT_EQ(CResultsContext::GetPathParent(p.path), p.parent) << p.path;
     }
 
     // Transfers order by source only: two destinations of one source compare equal.
@@ -523,7 +523,7 @@ TEST_F(ResultObjectsTest, ReportViewsAllCompileAndSortTheirRows)
     const bool exported = Export(
         [](CDbSolution& sol)
         {
-            CQuorDbExport* e = sol.m_pExport;
+            CResultsContext* e = sol.m_pExport;
             CDbModel& m = AddMainModel(sol);
             m.m_strModelName = "FIXLP";
             for (long id : {0L, 1L})

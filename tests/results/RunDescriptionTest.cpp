@@ -151,7 +151,7 @@ TEST(RunDescriptionValues, NumbersTakeTheirWrittenForms)
 TEST_F(RunDescriptionTest, HandWrittenFileLoadsEveryValue)
 {
     ASSERT_TRUE(testsupport::HasTestData(kHandWritten));
-    CQuorDbExport eContext;
+    CResultsContext eContext;
     CRunDescription e(eContext);
     e.Context().m_nRunSolutionId = 5;
     ASSERT_TRUE(e.Load(kHandWritten.string().c_str(), false)) << e.Context().GetLastError().GetString();
@@ -374,7 +374,7 @@ TEST_F(RunDescriptionTest, SavedFileIsValidXmlAndComesBackByteForByte)
 {
     // The case list file of the parallel run: case numbers of any width.
     WriteBytes(ModelFolder() / "mpi_case_info.dat", "12  sol12.nlp 0 0 1\r\n1234567 sol.nlp 0 0 0\n5 x\n\n99 after\n");
-    CQuorDbExport loadedContext;
+    CResultsContext loadedContext;
     CRunDescription loaded(loadedContext);
     ASSERT_TRUE(loaded.Load(kHandWritten.string().c_str(), false)) << loaded.Context().GetLastError().GetString();
     ASSERT_TRUE(loaded.Save()) << loaded.Context().GetLastError().GetString();
@@ -400,7 +400,7 @@ TEST_F(RunDescriptionTest, SavedFileIsValidXmlAndComesBackByteForByte)
     EXPECT_EQ(std::string::npos, first.find("<CaseToBeSolved>99</CaseToBeSolved>"));
 
     // Reloaded into a fresh context and saved again: the same bytes.
-    CQuorDbExport againContext;
+    CResultsContext againContext;
     CRunDescription again(againContext);
     ASSERT_TRUE(again.Load(saved.string().c_str(), false)) << again.Context().GetLastError().GetString();
     ASSERT_NE(nullptr, again.m_pCasesToBeSolved);
@@ -412,7 +412,7 @@ TEST_F(RunDescriptionTest, SavedFileIsValidXmlAndComesBackByteForByte)
     // A UTF-16 copy with a byte-order mark loads alike.
     const fs::path utf16 = m_temp.path() / "utf16.xml";
     WriteBytes(utf16, Utf16Copy(first));
-    CQuorDbExport wideContext;
+    CResultsContext wideContext;
     CRunDescription wide(wideContext);
     ASSERT_TRUE(wide.Load(utf16.string().c_str(), false)) << wide.Context().GetLastError().GetString();
     EXPECT_EQ(Text("Raffinerie S\xFC"
@@ -462,7 +462,7 @@ TEST_F(RunDescriptionTest, DamagedFilesLoadNothingAndNameTheFile)
         const fs::path path = m_temp.path() / c.name;
         if (!c.text.empty())
             WriteBytes(path, c.text);
-        CQuorDbExport eContext;
+        CResultsContext eContext;
         CRunDescription e(eContext);
         e.m_bNoAddinsDuringExcelLaunch = FALSE;
         e.m_strSystem = "KEEP";
@@ -487,7 +487,7 @@ TEST_F(RunDescriptionTest, LoadsOwnWhatTheyReadAndTheReleaseFreesOnlyThat)
     // The application's lists are let go, never filled or freed by a load.
     CArray<int, int> appSelected;
     appSelected.Add(11);
-    CQuorDbExport eContext;
+    CResultsContext eContext;
     CRunDescription e(eContext);
     e.m_pSelectedCases = &appSelected;
     e.ReleaseLoadedRunData(); // never loaded: nothing changes
@@ -541,7 +541,7 @@ TEST(RunDescriptionNameModels, GlobalModelEntriesSortedByNameOrAlias)
         local->CodeString = codes[i];
         locals.Add(local);
     }
-    CQuorDbExport eContext;
+    CResultsContext eContext;
     CRunDescription e(eContext);
     e.Context().m_pMainModel = &global;
     e.Context().m_pLocalModels = &files;
@@ -592,7 +592,7 @@ TEST_F(RunDescriptionTest, SavesAnApplicationContextWithClusterFolders)
     CQuorModelFile model;
     model.m_strModelName = "Refinery";
     model.SetModelDirectory("C:\\Models\\Refinery");
-    CQuorDbExport eContext;
+    CResultsContext eContext;
     CRunDescription e(eContext);
     e.Context().m_pMainModel = &model;
     const fs::path saved = ModelFolder() / "QuorDbExportData.xml";

@@ -10,7 +10,7 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "model/QuorPeriod.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/RunRecords.h"
@@ -54,7 +54,7 @@ protected:
         CloseOutputDatabases(theApp);
         SetMessagePresenter(m_previous);
     }
-    CQuorDbExport& Export() { return *GetApplicationExport(); }
+    CResultsContext& Export() { return *GetApplicationExport(); }
     std::string ResultsFile() const { return m_home.File("MAIN/Results.Mdb"); }
     std::string LogFile() const { return m_home.File("QRLOG11.Mdb"); }
     bool Warned(const char* text) const

@@ -1,7 +1,7 @@
 // With SQL Server output every record the export stores in a results-schema
 // table is handed on to the server results store, value by value.
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/ServerRowStore.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
@@ -88,7 +88,7 @@ protected:
     CHeadlessMessagePresenter m_presenter;
     IMessagePresenter* m_previous = nullptr;
     CQuorModelFile m_model;
-    CQuorDbExport m_export;
+    CResultsContext m_export;
     RecordingStore m_store;
 };
 

@@ -151,7 +151,8 @@ BOOL RunModelSettingsSheet(CQuorModelFile& model, CModelSettingValues& settings,
         settings.m_UseQlavOn.GetValue() != 0 && settings.m_UseVenkMGOn.GetValue() == 0 ? "1" : "0";
     run.values[OUTDB_ACCESS_FORMAT] = options.DatabaseOutputFormat;
     run.startPage = static_cast<int>(options.ModelSettingsStartPage);
-    run.sheetCheck = [](const PropertyValues& v) { return ValidateRestartExcel(ValueText(v, "RESTARTEXCEL")); };
+    run.sheetCheck = [](const PropertyValues& v, const std::vector<bool>&)
+    { return ValidateRestartExcel(ValueText(v, "RESTARTEXCEL")); };
 
     const bool ok = RunPropertySheet(run);
     options.ModelSettingsStartPage = run.lastPage;

@@ -455,9 +455,9 @@ BOOL RunReportSettingsSheet(CQuorModelFile& model, CModelSettingValues& settings
     // The Selection page stores its tree at each OK, before the checks of
     // the other values, so a later Cancel keeps it.
     std::vector<CQuorModelFile*> locals = sc.localModels;
-    run.sheetCheck = [&run, tree, &model, locals](const PropertyValues& values)
+    run.sheetCheck = [tree, &model, locals](const PropertyValues& values, const std::vector<bool>& pagesShown)
     {
-        if (!run.pagesShown.empty() && run.pagesShown[0])
+        if (!pagesShown.empty() && pagesShown[0])
             ApplySelection(*tree, model, locals);
         return CheckReportValues(values);
     };

@@ -619,7 +619,7 @@ BOOL RunVenkSettingsSheet(CQuorModelFile& model, CQuorWinGlobalOptions& options)
     run.startPage = static_cast<int>(options.VENK_SettingsStartPage);
     // OK is refused while the cluster choice is not valid, whether or not
     // its page was shown.
-    run.sheetCheck = [st](const PropertyValues& v) { return ValidateVenkCluster(v, st); };
+    run.sheetCheck = [st](const PropertyValues& v, const std::vector<bool>&) { return ValidateVenkCluster(v, st); };
     const bool ok = RunPropertySheet(run);
     options.VENK_SettingsStartPage = static_cast<DWORD>(run.lastPage);
     if (ok)

@@ -7,6 +7,9 @@
 #include "ui/wizard/TableReadHelpers.h"
 #include "ui/wizard/WizardStrings.h"
 #include "util/MessageBoxes.h"
+#include "platform/os/Path.h"
+#include "util/FileUtils.h"
+#include "util/PathUtils.h"
 
 using namespace wizardread;
 
@@ -289,8 +292,15 @@ BOOL CQuorWizard::ReadCrdDistlTable(BOOL bReferenceOnly)
 
 BOOL CQuorWizard::LoadLocalModel(const CCodeText& entry, CQuorModelFile& model) const
 {
-    return model.Load(entry.m_text.GetText(), m_pOptions->Home.HomeDirectory, m_pOptions->Home.SpreadSheetExt, TRUE,
-                      TRUE);
+    // The local models sit beside the global model, in the folder the
+    // program loads them from; the options' home directory is the fallback.
+    const CString name = entry.m_text.GetText();
+    CString folder = GetModelDirectory();
+    folder.TrimRight("\\/");
+    const CString beside = GetPathFolder(folder);
+    if (!beside.IsEmpty() && FileExists(JoinPath(JoinPath(beside, name), CQuorModelFile::kModelFileName)))
+        return model.Load(name, beside, m_pOptions->Home.SpreadSheetExt, TRUE, TRUE);
+    return model.Load(name, m_pOptions->Home.HomeDirectory, m_pOptions->Home.SpreadSheetExt, TRUE, TRUE);
 }
 
 BOOL CQuorWizard::ReadLocalGroupsTables(BOOL bReferenceOnly)
@@ -306,8 +316,9 @@ BOOL CQuorWizard::ReadLocalGroupsTables(BOOL bReferenceOnly)
         auto table = OpenTableStatus("GROUPS", bFound, nullptr, bFailed, &local);
         if (bFailed)
             return FALSE;
+        // A plant without GROUPS has no groups; the next plants still count.
         if (!bFound)
-            return TRUE;
+            continue;
         if (!CheckTableColumns(*table))
             return FALSE;
         NoteTableAccess(*table, bReferenceOnly);

@@ -276,6 +276,23 @@ TEST_F(QuorCommandTest, RunsThePeriodicExampleToItsTwinsOptimum)
                                        "SELECT PeriodID, PenaltyTypeID, Tag1, printf('%.3f', Activity) FROM PrPenalty "
                                        "ORDER BY 1"),
               penalties);
+    // The diesel balance's marginal value per day in each period: the
+    // twin's marginal value of a unit of diesel in that period, in the sign
+    // the solution file gives a balance row (minus what a unit more is worth).
+    const std::vector<weighttest::WeightCase> duals =
+        weighttest::ReadWeightCases((testsupport::TestDataDir() / "engine" / "periodic-duals-expected.txt").string());
+    ASSERT_EQ(duals.size(), 1u);
+    std::string marginals;
+    for (int p = 0; p < 3; ++p)
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "%d|%.3f\n", p, -duals[0].activities.at("DUALDSL" + std::to_string(p + 1)));
+        marginals += line;
+    }
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT i.PeriodID, printf('%.3f', i.MarginalValue) FROM PrInventory i "
+                                       "JOIN PrStream s ON s.StreamID = i.StreamID WHERE s.Tag = 'DSL' ORDER BY 1"),
+              marginals);
     // The streams BLNXXX lists take their user-defined report order from its
     // rows' order; every other stream has none.
     EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
@@ -347,6 +364,43 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithASpanSpecification)
                                  "JOIN PrPeriod p ON p.PeriodID = q.PeriodID AND p.CaseID = q.CaseID JOIN PrQuality k "
                                  "ON k.QualityID = q.QualityID WHERE g.Tag = 'G12' AND k.Tag = 'RON'"),
         ".|92.000|92.000\n");
+}
+
+// The two tanks kept as one product group (the engine's periodic-group
+// model) run to the twin's optimum; the results hold the group's inventory
+// limit and target per period, and its deficit's penalty per day.
+TEST_F(QuorCommandTest, RunsAPeriodicModelWithAGroupInventory)
+{
+    const std::vector<weighttest::WeightCase> twin =
+        weighttest::ReadWeightCases((testsupport::TestDataDir() / "engine" / "periodic-group-expected.txt").string());
+    ASSERT_EQ(twin.size(), 1u);
+    const fs::path model = m_home.path() / "periodic-group";
+    fs::copy(testsupport::TestDataDir() / "engine" / "models" / "periodic-group", model, fs::copy_options::recursive);
+    const Outcome o = Run("run '" + model.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    const double objective = OptimalObjective(o.output);
+    EXPECT_LE(std::fabs(objective - twin[0].objective), 1e-6 * std::fabs(twin[0].objective)) << o.output;
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT i.PeriodID, g.Tag, printf('%.3f', i.MaxValue), printf('%.3f', i.Target) "
+                                       "FROM PrGroupInventory i JOIN PrGroup g ON g.GroupID = i.GroupID AND "
+                                       "g.CaseID = i.CaseID ORDER BY 1"),
+              "0|STK|450.000|300.000\n1|STK|450.000|300.000\n2|STK|450.000|200.000\n");
+    const double days[] = {31, 28, 31};
+    std::string penalties;
+    for (int p = 0; p < 3; ++p)
+    {
+        const double deficit = twin[0].activities.at("IDEFSTK" + std::to_string(p + 1));
+        if (deficit <= 1e-9)
+            continue;
+        char line[64];
+        std::snprintf(line, sizeof line, "%d|11|%.3f\n", p, 3 * deficit / days[p]);
+        penalties += line;
+    }
+    EXPECT_FALSE(penalties.empty());
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT PeriodID, PenaltyTypeID, printf('%.3f', Activity) FROM PrPenalty "
+                                       "WHERE Tag1 = 'STK' ORDER BY 1"),
+              penalties);
 }
 
 // A mixed-integer model (tests/data/engine/models/standard-mip) goes through

@@ -145,6 +145,20 @@ def periodic_model():
                 f.write(line + "\n")
 
 
+def periodic_duals():
+    """The marginal values of the base case's diesel balance per period
+    (periodic-duals-expected.txt): a unit of diesel more in a period, worth
+    that much to the plan."""
+    text = twin_data(copy.deepcopy(PERIOD_DATA)).replace("end;\n", "param show_duals := 1;\nend;\n")
+    with open(os.path.join(HERE, "periodic-duals-expected.txt"), "w", newline="\n") as f:
+        f.write("# The periodic refinery's base case with the marginal value of its diesel\n"
+                "# balance per period (DUALDSL): periodic.mod solved by glpsol, written by\n"
+                "# make_periodic_models.py.\n"
+                "case base - - - - - -\n")
+        for line in glpsol_lines(os.path.join(HERE, "periodic.mod"), [], text):
+            f.write(line + "\n")
+
+
 def periodic_with_errors():
     tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in PERIODIC_TABLES}
     periods = tables["PERIODS"][1]
@@ -295,6 +309,7 @@ def periodic_rowsorg_model():
 
 if __name__ == "__main__":
     periodic_model()
+    periodic_duals()
     periodic_with_errors()
     periodic_pool_model()
     periodic_mip_model()

@@ -51,6 +51,8 @@ param span_ron default 0;
 param gsl_fix{P} default -1;
 param in_recipe{P} default 0;
 param xpen default 0;
+/* 1: print the diesel balance's marginal value of each period as well */
+param show_duals default 0;
 
 param vtw := 0.1587;
 set COMP := {"LN", "RFT"};
@@ -130,6 +132,9 @@ for {p in P} {
     printf "IEXCDSL%d %.10g\n", p, max(0, close_dsl[p] - targ_dsl[p]);
     printf "IDEFDSL%d %.10g\n", p, max(0, targ_dsl[p] - close_dsl[p]);
     printf "IEXCANS%d %.10g\n", p, close_ans[p];
+}
+for {p in P: show_duals = 1} {
+    printf "DUALDSL%d %.10g\n", p, dsl[p].dual;
 }
 for {p in P: in_recipe[p] = 1} {
     printf "BLNAGSL%d %.10g\n", p, mix["LN", p];

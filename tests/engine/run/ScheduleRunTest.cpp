@@ -9,6 +9,7 @@
 // run hands to the documents; a missing iteration log ends the run with
 // result 2.
 #include "app/core/SchedulePasses.h"
+#include "engine/run/SxPassDialogs.h"
 #include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"
 #include "tests/engine/run/RefineryRunFixture.h"
@@ -31,7 +32,9 @@ struct StandInRecord
 {
     int documents = 0;
     int builds = 0;
-    bool removeLog = false; // the first build removes the iteration log
+    bool removeLog = false;        // the first build removes the iteration log
+    bool interruptOnBuild = false; // a build asks for the interrupt (as Ctrl+I would)
+    int violations = 0;            // intraperiod violations each pass reports
     std::filesystem::path log;
     ScheduleModifyTarget engine;
     std::vector<int> answers; // SKEDBLDMODIFY's, one per ApplyScheduleModifications
@@ -55,13 +58,20 @@ public:
     {
         if (m_record.removeLog && m_record.builds == 0)
             std::filesystem::remove(m_record.log);
+        if (m_record.interruptOnBuild)
+            theApp.m_bSxInterruptRequested = true;
         ++m_record.builds;
         return true;
     }
     bool HasNoMessagesToReport() const override { return true; }
     void GetMessages(CStringArray&) const override {}
     void GetPassReport(CStringArray& lines) const override { lines.Add("Stand-in schedule"); }
-    int ReportScheduleInfeasibilities(CStringArray&) override { return 0; }
+    int ReportScheduleInfeasibilities(CStringArray& lines) override
+    {
+        for (int k = 0; k < m_record.violations; ++k)
+            lines.Add("Tank DSL over its maximum");
+        return m_record.violations;
+    }
     bool Failed() const override { return false; }
     bool Infeasible() const override { return false; }
     bool ApplyScheduleModifications(int pass) override
@@ -194,6 +204,55 @@ TEST_F(ScheduleRunTest, AMissingIterationLogEndsTheRunWithResultTwo)
     EXPECT_NE(report.failure.Find(m_record.log.filename().string().c_str()), -1) << report.failure.str();
     EXPECT_EQ(m_record.builds, 1);
     EXPECT_TRUE(m_record.answers.empty());
+}
+
+// The interrupt asked for during a pass with violations: the next pass opens
+// the continuation dialog with the last pass's violations and its index;
+// headless nobody answers, which is Terminate: the case's passes end and the
+// case finishes with its schedule.
+TEST_F(ScheduleRunTest, AnInterruptedRunAsksBeforeTheNextPass)
+{
+    OpenMipWithStandIn();
+    m_record.interruptOnBuild = true;
+    m_record.violations = 1;
+    CRunReport report;
+    EXPECT_EQ(RunPeriodicModel(CRunRequest(), report), 1) << report.failure.str();
+    EXPECT_EQ(m_record.builds, 1);
+    EXPECT_EQ(m_record.documents, 2);
+    int asked = 0;
+    for (const CHeadlessMessagePresenter::DialogRecord& d : m_presenter.GetDialogs())
+        if (d.nDialogId == kSxContinueDialogId)
+        {
+            ++asked;
+            EXPECT_EQ(d.values.at("Infeasible Period"), "1");
+            EXPECT_EQ(d.values.at("Recursion Pass"), "1");
+        }
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(theApp.m_bScheduleReviewMode);
+}
+
+// After a review the MIP check box starts ticked when the case's MIP was
+// solved or is allowed, and then cannot be cleared; otherwise the user's
+// tick is taken.
+TEST(SxPassDialogs, TheMipBoxAfterAReview)
+{
+    struct Case
+    {
+        bool solved, allowed;
+        const char* ticked; // what the dialog hands back
+        bool enabled;
+    };
+    for (const Case& c : {Case{true, false, "0", true}, Case{false, true, "0", true}, Case{false, false, "1", true},
+                          Case{false, false, "0", false}})
+    {
+        CSxAfterReviewChoices choices = CSxAfterReviewChoices::Start(c.solved, c.allowed);
+        std::map<CString, CString> values = choices.Values();
+        values["MIP Invocation Enabled"] = c.ticked;
+        choices.Take(values);
+        EXPECT_EQ(choices.mipEnabled, c.enabled) << c.solved << c.allowed << c.ticked;
+    }
+    EXPECT_EQ(CSxContinueChoices::ChoiceOf(1), SxContinueChoice::ViewGraphics);
+    EXPECT_EQ(CSxContinueChoices::ChoiceOf(-1), SxContinueChoice::Terminate);
 }
 
 } // namespace

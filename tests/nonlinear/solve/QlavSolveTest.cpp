@@ -6,6 +6,7 @@
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "model/QuorModelFile.h"
+#include "model/nonlinear/VenkEqn.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/Venk.h"
 #include "platform/slp/QLAV_Control.h"
@@ -226,5 +227,39 @@ TEST_F(QlavSolveCases, ResolvePassesStopWhenTheObjectiveSettles)
             // The second pass starts where the first ended and ends there.
             EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
             EXPECT_NEAR(qlav.m_dPreviousObjective, 400, 1e-4);
+        });
+}
+
+TEST_F(QlavSolveCases, EquationVariablesReachTheSolverAsOneListEachOnce)
+{
+    auto equation = [](std::initializer_list<const char*> columns)
+    {
+        auto* e = new CUsrEqn("UEQ");
+        for (const char* c : columns)
+            e->m_ColumnNames.Add(c);
+        return e;
+    };
+    CQlavOwningArray<CObject>& items = model.m_nonlinearVars.Items(CQLAV_Vars::ItemUsrEqn);
+    items.Add(equation({"A", "B"}));
+    items.Add(equation({"B", "PX", "A"}));
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 0, 1, 1), kQlavSolveConverged) << log.str();
+            EXPECT_EQ(static_cast<CVenkEqn*>(items[0])->m_inputIndexes, (std::vector<int>{0, 1}));
+            EXPECT_EQ(static_cast<CVenkEqn*>(items[1])->m_inputIndexes, (std::vector<int>{1, 2, 0}));
+            ASSERT_EQ(qlav.m_InputListIds.size(), 1u);
+            std::vector<double> values;
+            ASSERT_EQ(qlav.m_pControl->GetInputListValues(qlav.m_InputListIds[0].first, values), 0);
+            EXPECT_EQ(values.size(), 3u);
+            EXPECT_EQ(qlav.m_InputListIds[0].second, 0) << "no external-model equations, no list";
+
+            // A variable the problem lacks ends the solve before it starts.
+            items.Add(equation({"NOSUCH"}));
+            EXPECT_EQ(Solve(qlav, 0, 1, 1), kQlavSolveNone);
+            EXPECT_NE(log.str().find("Failure during VENK User Defined Equations Input List Definition"),
+                      std::string::npos)
+                << log.str();
+            EXPECT_NE(log.str().find("NOSUCH"), std::string::npos) << log.str();
         });
 }

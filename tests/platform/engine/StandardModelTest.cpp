@@ -13,7 +13,7 @@
 #include "formats/SolutionFile.h"
 #include "formats/TableCacheFile.h"
 #include "model/QuorModelFile.h"
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 #include "results/collector/SolutionCollector.h"
 #include "results/manager/DbManager.h"
 #include "tests/support/TestData.h"
@@ -343,7 +343,7 @@ TEST_F(StandardModel, TheResultsExportReadsEachCaseFromTheCache)
     reader.m_settings.m_ModelTables.SetValue(500);
     CAssembledCaseArray cases;
     cases.Add(new CAssembledCase(1, reader.m_strModelName));
-    CQuorDbExport results;
+    CResultsContext results;
     results.m_strBaseDirectory = CString(m_home.string().c_str());
     results.m_pMainModel = &reader;
     results.m_pAssembledCases = &cases;
@@ -436,7 +436,7 @@ TEST_F(StandardModel, ProcessLimitsHoldAndReadBackAsTheCollectorDecodesThem)
     CQuorModelFile reader;
     reader.m_strModelName = CString(m_model.c_str());
     reader.m_settings.m_ModelTables.SetValue(500);
-    CQuorDbExport results;
+    CResultsContext results;
     results.m_strBaseDirectory = CString(m_home.string().c_str());
     results.m_pMainModel = &reader;
     auto limits = [&](const char* row, const char* column)

@@ -1,6 +1,7 @@
 // The problem store: NEXF in (sections in any order, continuation lines,
 // damaged files), NEXF out and back to the same store, QVT files.
 #include "platform/nlmodel/NEXFManager.h"
+#include "platform/nlmodel/QVTCaseCollection.h"
 #include "platform/nlmodel/QVTMgr.h"
 #include "platform/nlmodel/QVT_Exception.h"
 #include "tests/support/TempFolder.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace
@@ -319,5 +321,74 @@ TEST(NLParameterList, TypedValuesUpdatesAndTheirFile)
         std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
         EXPECT_THROW(back.RestoreFromFile(path), QVT_Exception);
         EXPECT_EQ(back.GetCount(), 5) << "a damaged file leaves the list as it was";
+    }
+}
+
+TEST(QVTCaseCollection, CasesChangeTheProblemOneAtATimeAndComeFromTheirFile)
+{
+    IQVTMgr store;
+    std::string error;
+    ASSERT_TRUE(store.LoadNexfText("XLINEAR\n N  OBJ  1  X\n N  OBJ  2  Y\n L  CAP  1  X\n L  CAP  1  Y\n"
+                                   "RHS\n    RHS1  CAP  10\nBOUNDS\n UP BND1  X  8\nENDATA\n",
+                                   "small.nexf", error))
+        << error;
+    const std::string base = store.SerializeProblem();
+    std::map<std::string, std::string> options;
+    CQVTCaseCollection cases(store,
+                             [&](const std::string& k, const std::string& v)
+                             {
+                                 options[k] = v;
+                                 return 0;
+                             });
+    cases.SetBaseProblemName("Venk000000.qvt");
+    cases.AddCase(3, {{4, "MAX", "X"}, {12, "CAP", "RHS"}, {3, "OBJ", "Y"}}, {{"MAXITERATIONS", "40"}});
+    cases.AddCase(5, {{2, "FIX", "Y"}, {1, "NOROW", "RHS"}});
+    testsupport::TempFolder folder("qvz");
+    const std::string path = folder / "Venk000000.qvz";
+    ASSERT_TRUE(cases.WriteXLMFile(path, error)) << error;
+
+    CQVTCaseCollection read(store,
+                            [&](const std::string& k, const std::string& v)
+                            {
+                                options[k] = v;
+                                return 0;
+                            });
+    ASSERT_TRUE(read.RestoreXLMFile(path, error)) << error;
+    EXPECT_EQ(read.GetBaseProblemName(), "Venk000000.qvt");
+    std::ostringstream log;
+    const auto col = [&](const char* n) { return store.Columns()[static_cast<std::size_t>(store.FindColumn(n))]; };
+    EXPECT_EQ(read.ApplyCaseNumber(3, log), 3);
+    EXPECT_EQ(col("X").m_dUpper, 4);
+    EXPECT_EQ(store.Rows()[static_cast<std::size_t>(store.FindRow("CAP"))].m_dRhs, 12);
+    EXPECT_EQ(read.ApplyCaseNumberSettings(3), 1);
+    EXPECT_EQ(options["MAXITERATIONS"], "40");
+    // The next case starts from the base problem.
+    EXPECT_EQ(read.ApplyCaseNumber(5, log), 2);
+    EXPECT_EQ(col("X").m_dUpper, 8);
+    EXPECT_EQ(col("Y").m_dLower, 2);
+    EXPECT_NE(log.str().find("  Failed to find row NOROW\n"), std::string::npos) << log.str();
+    // A case the collection lacks: -1, and the base problem as it was.
+    EXPECT_EQ(read.ApplyCaseNumber(9, log), -1);
+    EXPECT_EQ(read.ApplyCaseNumberSettings(9), -1);
+    EXPECT_EQ(store.SerializeProblem(), base);
+
+    struct Damaged
+    {
+        const char* text;
+        const char* where;
+    } damaged[] = {
+        {"QVT 1\n", "(1)"},
+        {"QVZ 1\nBASE b.qvt\n               4            MAX      X\n", "(3)"},
+        {"QVZ 1\nCASE 2\n*\n               4x           MAX      X\n", "(4)"},
+        {"QVZ 1\nCASE two\n", "(2)"},
+        {"QVZ 1\nCASE 2\nCASE 2\n", "(3)"},
+    };
+    for (const Damaged& d : damaged)
+    {
+        SCOPED_TRACE(d.text);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << d.text;
+        EXPECT_FALSE(read.RestoreXLMFile(path, error));
+        EXPECT_NE(error.find(path + d.where), std::string::npos) << error;
+        EXPECT_FALSE(read.HasCase(3));
     }
 }

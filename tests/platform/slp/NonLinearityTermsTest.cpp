@@ -3,9 +3,12 @@
 // of a small problem whose terms are x² (analytic gradient) and z² (no
 // gradient: differenced by the solver).
 #include "platform/slp/QLAV_Control.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -124,4 +127,93 @@ TEST(SlpNonLinearityTerms, ALabelWithoutAFactoryFailsNamingLabelAndLine)
     std::string error;
     EXPECT_FALSE(store.LoadNexfText(kProblem, "sq.nexf", error));
     EXPECT_EQ(error, "sq.nexf(8): no nonlinearity factory for label \"SQ:1\"");
+}
+
+TEST(SlpNonLinearityTerms, AWrappedEquationHoldsWhileItsCollectorFlowsAndLetsGoWhenItIsEmpty)
+{
+    // V = A² wrapped with the collector W: max 4A - V gives A = 2, V = 4.
+    struct Args : NonLinearityFactoryBase
+    {
+        std::unique_ptr<NonLinearity> CreateByName(const std::string& label,
+                                                   const std::vector<std::string>& args) override
+        {
+            labels.push_back(label);
+            seen = args;
+            return label == "SQ:1" ? std::make_unique<LoggedSquare>(log, true) : nullptr;
+        }
+        std::vector<std::string> labels, seen;
+        std::string log;
+    } factory;
+    auto solve = [&](double collector, const std::string& bounds, double* a = nullptr)
+    {
+        IQLAV_Control control;
+        IQVTMgr* store = nullptr;
+        control.AttachToProblem(store);
+        store->SetNonLinearityFactory(&factory);
+        control.SetOption("OPTDIRECTION", "MAXIMIZE");
+        control.SetOption("FEASREDUCTION", "NO");
+        std::string error;
+        const std::string nexf = "XLINEAR\n N  OBJ  4  A\n N  OBJ  -1  V\n N  OBJ  0  W\n"
+                                 "NONLINEAR\n E  RV  WRAPEQ:SQ:1  1 V W A\nBOUNDS\n UP BND1  A  10\n FX BND1  W  " +
+                                 std::to_string(collector) + "\n" + bounds + "INITIAL\n   A  1\nENDATA\n";
+        EXPECT_TRUE(store->LoadNexfText(nexf, "wrap.nexf", error)) << error;
+        const int status = control.RunStep(kQlavStepSolve);
+        if (a != nullptr)
+        {
+            std::vector<double> x;
+            control.GetColumnValues(x);
+            *a = x[static_cast<std::size_t>(store->FindColumn("A"))];
+        }
+        return status;
+    };
+    double a = 0;
+    EXPECT_EQ(solve(1, "", &a), kSlpConverged);
+    EXPECT_NEAR(a, 2, 1e-6);
+    // The factory makes the wrapped function from its own arguments.
+    EXPECT_EQ(factory.labels.back(), "SQ:1");
+    EXPECT_EQ(factory.seen, std::vector<std::string>{"A"});
+    // V = 5 and A = 1 cannot meet V = A²: without breakers the LP has no
+    // solution while W flows; with W empty the row's breakers take the gap.
+    const std::string conflict = " FX BND1  V  5\n FX BND1  A  1\n";
+    EXPECT_EQ(solve(1, conflict), kSlpLpInfeasible);
+    EXPECT_EQ(solve(0, conflict), kSlpBreakersLeft);
+
+    IQVTMgr store;
+    std::string error;
+    store.SetNonLinearityFactory(&factory);
+    EXPECT_FALSE(store.LoadNexfText("NONLINEAR\n E  RV  WRAPEQ:SQ:1  1 V W\n", "short.nexf", error));
+    EXPECT_NE(error.find("short.nexf(2)"), std::string::npos) << error;
+}
+
+TEST(SlpNonLinearityTerms, TheEquationLogsShowEveryEvaluationWhileOpen)
+{
+    LoggingFactory factory;
+    IQLAV_Control control;
+    IQVTMgr* store = nullptr;
+    control.AttachToProblem(store);
+    store->SetNonLinearityFactory(&factory);
+    std::string error;
+    ASSERT_TRUE(store->LoadNexfText(kProblem, "sq.nexf", error)) << error;
+    testsupport::TempFolder folder("eqlogs");
+    ASSERT_TRUE(store->OpenEquationLogs(folder / "QLAV_Dorf.log", folder / "QLAV_Eqns.log", 3, error)) << error;
+    ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged);
+    store->CloseEquationLogs();
+    ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged) << "a closed log takes no more lines";
+    std::ifstream eqns(folder / "QLAV_Eqns.log"), dorf(folder / "QLAV_Dorf.log");
+    std::string line, last;
+    int ry = 0, rw = 0;
+    while (std::getline(eqns, line))
+    {
+        ry += line.rfind("case 3 RY SQ:1 f(", 0) == 0;
+        rw += line.rfind("case 3 RW SQ:2 f(", 0) == 0;
+        last = line;
+    }
+    // One line per linearisation of each term, the last at the optimum.
+    EXPECT_GT(ry, 0);
+    EXPECT_EQ(ry, rw);
+    double z = 0, w = 0;
+    ASSERT_EQ(std::sscanf(last.c_str(), "case 3 RW SQ:2 f(%lf) = %lf", &z, &w), 2) << last;
+    EXPECT_NEAR(z, 1.5, 1e-6);
+    EXPECT_DOUBLE_EQ(w, z * z);
+    EXPECT_FALSE(std::getline(dorf, line)) << "no DORF term";
 }

@@ -354,3 +354,39 @@ TEST(SlpSolver, HeavyBreakerWeightStillConverges)
     ASSERT_EQ(h.Run(), kSlpConverged);
     EXPECT_NEAR(h.Objective(), 400, 4e-4);
 }
+
+TEST(SlpSolver, NamedListsGiveTheSolveByListAndByName)
+{
+    Solved s("haverly1.nexf");
+    ASSERT_EQ(s.control.SetInitialPoint({"QSUL"}, {1.2}), 0);
+    int flows = 0, pairs = 0, scaled = 0;
+    ASSERT_EQ(s.control.DefineInputList({"PY", "QSUL", "B"}, flows), 0);
+    ASSERT_EQ(s.control.DefineNonZeroList({"QPOOL", "SPECY", "DEMY"}, {"PY", "QSUL", "A"}, pairs), 0);
+    ASSERT_EQ(s.control.DefineScaledRowList({"QPOOL"}, scaled), 0);
+    EXPECT_EQ(s.control.UpdateScaledRows(scaled, {1e6}), 0);
+    // Names the problem lacks refuse the list and are named.
+    int refused = 0;
+    std::string text;
+    EXPECT_NE(s.control.DefineInputList({"PY", "NOPE"}, refused), 0);
+    s.control.GetErrorMessage(1, text);
+    EXPECT_NE(text.find("NOPE"), std::string::npos) << text;
+    EXPECT_NE(s.control.UpdateScaledRows(scaled, {1, 2}), 0);
+    std::vector<double> values;
+    EXPECT_NE(s.control.GetInputListValues(pairs, values), 0) << "a list is read as its own kind";
+
+    ASSERT_EQ(s.control.RunStep(kQlavStepLpInit), kSlpConverged);
+    ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
+    ASSERT_EQ(s.control.GetInputListValues(flows, values), 0);
+    EXPECT_EQ(values, (std::vector<double>{s.Value("PY"), s.Value("QSUL"), s.Value("B")}));
+    double q = 0, dual = 0;
+    ASSERT_EQ(s.control.GetColumnValue("QSUL", q), 0);
+    EXPECT_EQ(q, s.Value("QSUL"));
+    ASSERT_EQ(s.control.GetRowDual("QPOOL", dual), 0);
+    EXPECT_EQ(dual, s.Dual("QPOOL"));
+    // The final linearisation: d(-PY·QSUL)/dPY = -QSUL, d(PY·QSUL)/dQSUL = PY
+    // in SPECY, and DEMY has no coefficient of A.
+    ASSERT_EQ(s.control.GetNonZeroListValues(pairs, values), 0);
+    EXPECT_NEAR(values[0], -s.Value("QSUL"), 1e-9);
+    EXPECT_NEAR(values[1], s.Value("PY"), 1e-9);
+    EXPECT_EQ(values[2], 0);
+}

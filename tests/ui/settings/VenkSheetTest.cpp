@@ -36,7 +36,7 @@ protected:
         run.pages = MakeVenkPages(st);
         run.values = VenkValues(S(), run.pages, st);
         run.pagesShown.assign(run.pages.size(), false);
-        run.sheetCheck = [st](const PropertyValues& v) { return ValidateVenkCluster(v, st); };
+        run.sheetCheck = [st](const PropertyValues& v, const std::vector<bool>&) { return ValidateVenkCluster(v, st); };
         std::vector<ControlValues> controls, opened;
         for (const PropertySheetPage& page : run.pages)
         {

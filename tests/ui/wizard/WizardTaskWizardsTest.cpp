@@ -364,7 +364,7 @@ TEST(TaskWizards, GlobalSupplyAndDemandReadTheLocalModels)
 {
     TablesModel m({"MARKETS", "MODELS", "GROUPS"});
     m.options.Home.HomeDirectory = m.folder.str().c_str();
-    // B has no GROUPS: the local groups stop there, C's are not read.
+    // B has no GROUPS: it adds none, and C's are still read.
     MakeLocalModel(m, "LOCALA", 1, {{"GROUPS", "LGROUPS"}, {"BUY", "LBUY"}, {"SELL", "LSELL"}});
     MakeLocalModel(m, "LOCALB", 0, {{"BUY", "LBUY"}, {"SELL", "LSELL"}});
     MakeLocalModel(m, "LOCALC", 0, {{"GROUPS", "LGROUPS"}, {"BUY", "LBUY"}, {"SELL", "LSELL"}});
@@ -373,7 +373,7 @@ TEST(TaskWizards, GlobalSupplyAndDemandReadTheLocalModels)
     std::vector<std::string> groups;
     for (POSITION pos = w.m_localGroups.GetHeadPosition(); pos;)
         groups.emplace_back(w.m_localGroups.GetNext(pos).GetString());
-    EXPECT_EQ(groups, (std::vector<std::string>{"G1A"}));
+    EXPECT_EQ(groups, (std::vector<std::string>{"G1A", "G1C"}));
     // Each local row's code carries its model's code; VOL defaults by each
     // model's VOLBASIS, one VOLBASIS value per local model.
     EXPECT_EQ(Dump(w.m_localBuyRows), (std::vector<std::string>{

@@ -10,6 +10,8 @@
 #include "ui/assistants/AssistantDocuments.h"
 #include "ui/assistants/BlendDoc.h"
 #include "ui/assistants/gui/BlendView.h"
+#include "ui/assistants/gui/CrudeView.h"
+#include "ui/assistants/gui/GlobalSDView.h"
 #include "ui/assistants/gui/InfeasibilitiesView.h"
 #include "ui/assistants/gui/PeriodsView.h"
 #include "ui/assistants/gui/RecursionView.h"
@@ -123,6 +125,29 @@ void RegisterDataAssistantWindows()
                 return doc && ShowAssistantFrame(*doc, new CStreamsView(*doc));
             });
     }
+    if (CDocTemplate* crudes = TemplateOf("CCrudeView"))
+    {
+        SetDocumentFactory<CCrudeDoc>(crudes);
+        crudes->SetWindowFactory(
+            [](CDocument& document) -> BOOL
+            {
+                auto* doc = dynamic_cast<CCrudeDoc*>(&document);
+                return doc && ShowAssistantFrame(*doc, new CCrudeView(*doc));
+            });
+    }
+    // Global Supply and Global Demand: a document of its own each.
+    for (const bool bDemand : {false, true})
+        if (CDocTemplate* global = TemplateOf(bDemand ? "CGlobalDemandView" : "CGlobalSupplyView"))
+        {
+            const UINT command = bDemand ? ID_DATA_ASSISTANT_GLOBAL_DEMAND : ID_DATA_ASSISTANT_GLOBAL_SUPPLY;
+            global->SetDocumentFactory([command]() { return std::make_unique<CGlobalSDDoc>(command); });
+            global->SetWindowFactory(
+                [bDemand](CDocument& document) -> BOOL
+                {
+                    auto* doc = dynamic_cast<CGlobalSDDoc*>(&document);
+                    return doc && ShowAssistantFrame(*doc, new CGlobalSDView(*doc, bDemand));
+                });
+        }
     if (CDocTemplate* subMods = TemplateOf("CSubModsView"))
     {
         SetDocumentFactory<CSubModsDoc>(subMods);

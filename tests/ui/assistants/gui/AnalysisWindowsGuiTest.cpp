@@ -1,13 +1,24 @@
 // The assistants that look at a run and at the model as a whole, in the real
 // window: Solution Status and Infeasibilities against sqlite3's answers on
-// the results the run wrote.
+// the results the run wrote; Capacities, Streams and Utilities on the
+// example refinery, its saved texts read back by openpyxl; Global Supply on
+// the global example with purchases given to its plants.
 #include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
 #include "resources/CommandIds.h"
 #include "tests/ui/assistants/gui/AssistantGuiSupport.h"
+#include "ui/assistants/gui/GlobalSDView.h"
 #include "ui/assistants/gui/InfeasibilitiesView.h"
 #include "ui/assistants/gui/SolutionStatusView.h"
+#include "ui/assistants/gui/StreamsView.h"
+#include "util/gui/QuorTxtView.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -15,6 +26,8 @@
 #include <cmath>
 #include <map>
 #include <set>
+
+#include <sys/stat.h>
 
 using namespace assistgui;
 
@@ -276,5 +289,324 @@ TEST_F(AnalysisWindowTest, InfeasibilitiesListEqualsTheBoundAndBalanceRules)
     EXPECT_EQ(AsSet(Column(view->List(16117), 0)), before);
     Press(view, 1);
     EXPECT_TRUE(WaitAllClosed());
+}
+} // namespace
+
+namespace
+{
+// Answers the Update Stream Text dialog: the new text typed, "update all"
+// ticked as asked, OK.
+class StreamTextAnswerer
+{
+public:
+    StreamTextAnswerer(const QString& text, bool bAll)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this, text, bAll]()
+                         {
+                             QWidget* modal = QApplication::activeModalWidget();
+                             if (!modal || modal->objectName() != QStringLiteral("id15220"))
+                                 return;
+                             auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("id16261"));
+                             edit->selectAll();
+                             QTest::keyClicks(edit, text);
+                             typed = edit->text();
+                             modal->findChild<QCheckBox*>(QStringLiteral("id16262"))->setChecked(bAll);
+                             modal->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+                         });
+        m_timer.start();
+    }
+    QString typed;
+
+private:
+    QTimer m_timer;
+};
+
+std::vector<std::string> OccurrenceLines(CStreamsView* view)
+{
+    std::vector<std::string> lines;
+    QTreeWidget* list = view->Occurrences();
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        lines.push_back((list->topLevelItem(i)->text(0) + "|" + list->topLevelItem(i)->text(1) + "|" +
+                         list->topLevelItem(i)->text(2))
+                            .toStdString());
+    return lines;
+}
+
+void ShowStream(CStreamsView* view, const char* pszName)
+{
+    const QList<QListWidgetItem*> found = view->ItemList()->findItems(QString::fromLatin1(pszName), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << pszName;
+    view->ItemList()->setCurrentItem(found.front());
+}
+
+TEST_F(AnalysisWindowTest, StreamsShowWhereAStreamOccursAndSaveItsTextEverywhere)
+{
+    Start("Refinery");
+    // A stand-in desktop opener that records what it was given.
+    testsupport::TempFolder bin("opener");
+    const std::string opener = (bin.path() / "xdg-open").string();
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << (bin.path() / "args.txt").string() << "'\n";
+    ::chmod(opener.c_str(), 0755);
+    const std::string path = ::getenv("PATH");
+    ::setenv("PATH", (bin.path().string() + ":" + path).c_str(), 1);
+    struct PathBack
+    {
+        std::string path;
+        ~PathBack() { ::setenv("PATH", path.c_str(), 1); }
+    } pathBack{path};
+
+    std::map<std::string, std::filesystem::path> before;
+    for (const char* book : {"Refinery.xlsx", "Blending.xlsx", "Submodels.xlsx", "Cases.xlsx"})
+        before[book] = Keep(book);
+    BoxAnswerer yes;
+    Run(ID_DATA_ASSISTANT_CAPACITIES);
+    auto* view = Find<CStreamsView>();
+    ASSERT_NE(view, nullptr) << yes.All().toStdString();
+
+    // LCO as the workbooks have it: a blend component with its properties,
+    // and the cracker's volume balance with its two yields.
+    ShowStream(view, "LCO");
+    EXPECT_EQ(OccurrenceLines(view), (std::vector<std::string>{"BLNMIX||Light cycle oil", "BLNPROP||Light cycle oil",
+                                                               "SFCC|VBAL|Light cycle oil"}));
+    EXPECT_TRUE(view->Involvement(15125)->isChecked());  // blend component
+    EXPECT_TRUE(view->Involvement(16173)->isChecked());  // submodel
+    EXPECT_FALSE(view->Involvement(16187)->isChecked()); // not sold
+    view->Occurrences()->setCurrentItem(view->Occurrences()->topLevelItem(2));
+    Q_EMIT view->Occurrences()->itemClicked(view->Occurrences()->topLevelItem(2), 0);
+    EXPECT_EQ(Lines(view->Coefficients()), (std::vector<std::string>{"GSL|    -0.17000", "DST|    -0.30000"}));
+
+    // Open Selected Table: the desktop opener gets the cracker's workbook.
+    view->OnOpenSelectedTable();
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return std::filesystem::exists(bin.path() / "args.txt"); }, 5000));
+    EXPECT_EQ(Output("cat '" + (bin.path() / "args.txt").string() + "'"),
+              (m_folder / "Submodels.xlsx").string() + "\n");
+
+    // The search wraps from the end of the list.
+    view->findChild<QLineEdit*>(QStringLiteral("id16204"))->setText(QStringLiteral("K?R"));
+    Press(view, 16205);
+    EXPECT_EQ(view->ItemList()->currentItem()->text(), QStringLiteral("KER"));
+
+    // KER's text changed everywhere: only the TEXT cells of its rows change.
+    EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("id15111"))->isEnabled());
+    {
+        StreamTextAnswerer answer(QStringLiteral("Kerosene jet fuel A-1 extra"), true);
+        Press(view, 16259);
+        EXPECT_EQ(answer.typed, QStringLiteral("Kerosene jet fuel A-"));
+    }
+    for (const std::string& line : OccurrenceLines(view))
+        EXPECT_NE(line.find("|Kerosene jet fuel A-"), std::string::npos) << line;
+
+    // Print: the page in the text view, its file gone with the view.
+    Press(view, 16274);
+    const std::string file = view->PrintFile().GetString();
+    ASSERT_FALSE(file.empty());
+    const std::string page = Bytes(file);
+    EXPECT_EQ(page.rfind("Stream Information\n\nKER\n\nStream Involves:\n", 0), 0u) << page;
+    EXPECT_NE(page.find("Sale\n"), std::string::npos) << page;
+    QMdiSubWindow* text = DocumentArea()->activeSubWindow();
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(qobject_cast<CQuorTxtView*>(text->widget()), nullptr);
+    text->close();
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return !std::filesystem::exists(file); }, 5000));
+
+    ASSERT_TRUE(view->findChild<QPushButton*>(QStringLiteral("id15111"))->isEnabled());
+    Press(view, 15111);
+    ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    EXPECT_EQ(ChangedCells(before["Refinery.xlsx"], m_folder / "Refinery.xlsx", "SELL"), "B5=Kerosene jet fuel A-\n");
+    EXPECT_EQ(ChangedCells(before["Blending.xlsx"], m_folder / "Blending.xlsx", "BLNMIX"), "B7=Kerosene jet fuel A-\n");
+    EXPECT_EQ(ChangedCells(before["Blending.xlsx"], m_folder / "Blending.xlsx", "BLNPROP"),
+              "B7=Kerosene jet fuel A-\n");
+    EXPECT_EQ(ChangedCells(before["Submodels.xlsx"], m_folder / "Submodels.xlsx", "SCDU"), "B7=Kerosene jet fuel A-\n");
+    for (const auto& [book, sheets] : std::map<std::string, std::vector<std::string>>{
+             {"Refinery.xlsx", {"BUY", "UTILBUY", "UTILSEL", "CAPS", "SUBMODS", "ROWS", "BOUNDS"}},
+             {"Blending.xlsx", {"BLENDS", "BLNSPEC", "WSPECS", "SCALE"}},
+             {"Submodels.xlsx", {"SRFM", "SFCC"}},
+             {"Cases.xlsx", {"CASE"}}})
+        for (const std::string& sheet : sheets)
+            EXPECT_EQ(ChangedCells(before[book], m_folder / book, sheet), "\n") << book << " " << sheet;
+    m_frame.reset();
+    ShutDownWindow();
+    // The model still solves case 1 to the reference objective.
+    ASSERT_EQ(std::system(("cd '" + m_home.path().string() + "' && " + QUOR_PROGRAM + " run --cases 1 '" +
+                           m_folder.string() + "' >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    EXPECT_NEAR(
+        std::stod(Sqlite(m_folder / "Results.Mdb", "SELECT ObjectiveFunction FROM PrCase WHERE CaseID=1").back()),
+        816.3773379, 1e-3);
+}
+} // namespace
+
+namespace
+{
+// Answers the message boxes in turn (Yes or No), the texts kept; past the
+// script, every box gets No.
+class ScriptedBoxes
+{
+public:
+    explicit ScriptedBoxes(std::vector<bool> answers) : m_answers(std::move(answers))
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this]()
+                         {
+                             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                             if (!box)
+                                 return;
+                             texts << box->text();
+                             const bool yes = m_next < m_answers.size() && m_answers[m_next];
+                             ++m_next;
+                             QAbstractButton* button = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+                             if (!button)
+                                 button = box->button(QMessageBox::Ok);
+                             if (button)
+                                 button->click();
+                             else
+                                 box->done(QMessageBox::Cancel);
+                         });
+        m_timer.start();
+    }
+    QString All() const { return texts.join(QStringLiteral(" | ")); }
+    QStringList texts;
+
+private:
+    std::vector<bool> m_answers;
+    size_t m_next = 0;
+    QTimer m_timer;
+};
+
+// Chooses the line of the Select Material dialog that begins with the text.
+class MaterialChooser
+{
+public:
+    explicit MaterialChooser(const QString& begins)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this, begins]()
+                         {
+                             QWidget* modal = QApplication::activeModalWidget();
+                             if (!modal || modal->objectName() != QStringLiteral("id15198"))
+                                 return;
+                             auto* list = modal->findChild<QListWidget*>(QStringLiteral("id16148"));
+                             for (int i = 0; i < list->count(); ++i)
+                             {
+                                 offered << list->item(i)->text();
+                                 if (list->item(i)->text().startsWith(begins))
+                                     list->setCurrentRow(i);
+                             }
+                             modal->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+                         });
+        m_timer.start();
+    }
+    QStringList offered;
+
+private:
+    QTimer m_timer;
+};
+
+std::vector<std::string> GridColumn(CGlobalSDView* view, int which, int column)
+{
+    std::vector<std::string> texts;
+    CGlobalSDWizGrid& grid = view->Grid(which);
+    for (int r = 0; r < kSDGridRows; ++r)
+        if (!grid.GetCellText(r, column).IsEmpty())
+            texts.emplace_back(grid.GetCellText(r, column).GetString());
+    return texts;
+}
+
+// Gives each plant of the global example a BUY table of its own.
+void AddPlantPurchases(const std::filesystem::path& home)
+{
+    const std::pair<const char*, const char*> plants[] = {
+        {"NorthPlant", "[('ANS', 'Alaska crude', 60, 100)]"},
+        {"SouthPlant", "[('ANS', 'Alaska crude', 61, 80), ('BRN', 'Brent crude', 65, 40)]"},
+    };
+    for (const auto& [plant, rows] : plants)
+    {
+        const std::filesystem::path book = home / plant / "Plant.xlsx";
+        ASSERT_EQ(Output("/usr/bin/python3 -W ignore -c \"import openpyxl; p = '" + book.string() +
+                         "'; b = openpyxl.load_workbook(p); s = b.create_sheet('BUY'); s.append(('ROWNAMES', "
+                         "'TEXT', 'COST', 'MAX')); [s.append(r) for r in " +
+                         rows + "]; b.save(p)\" 2>&1"),
+                  "");
+        CQuorModelFile file;
+        const std::string folder = (home / plant).string();
+        ASSERT_TRUE(file.LoadFromDirectory(plant, folder.c_str())) << file.GetLastError().GetString();
+        file.m_tables.Add(new CQuorModelFileTable("BUY", book.string().c_str(), "BUY", folder.c_str(), true, 8,
+                                                  COleDateTime::GetCurrentTime()));
+        file.SortTables();
+        ASSERT_TRUE(file.Save(file.m_strVersion, CQuorModelFile::kDefaultHeader, FALSE));
+    }
+}
+
+TEST_F(AnalysisWindowTest, GlobalSupplyBuildsFromThePlantsChecksAndSaves)
+{
+    Start("Global", {"NorthPlant", "SouthPlant"},
+          [this](const std::filesystem::path&) { AddPlantPurchases(m_home.path()); });
+    ASSERT_TRUE(m_frame);
+    const std::filesystem::path before = Keep("Global.xlsx");
+    ASSERT_TRUE(Enabled(ID_DATA_ASSISTANT_GLOBAL_SUPPLY));
+    {
+        BoxAnswerer ok(QMessageBox::Ok);
+        Run(ID_DATA_ASSISTANT_GLOBAL_SUPPLY);
+        ASSERT_NE(Find<CGlobalSDView>(), nullptr) << ok.All().toStdString();
+    }
+    auto* view = Find<CGlobalSDView>();
+    EXPECT_FALSE(Enabled(ID_DATA_ASSISTANT_GLOBAL_DEMAND));
+    auto* models = view->findChild<QListWidget*>(QStringLiteral("id15151"));
+    ASSERT_EQ(models->count(), 2);
+    EXPECT_TRUE(models->item(0)->text().startsWith(QStringLiteral("N NorthPlant")));
+
+    // Build: one SUPPLY row per plant BUY row, code = row and plant code.
+    Press(view, 15182);
+    EXPECT_EQ(GridColumn(view, 1, GDC_CODE), (std::vector<std::string>{"ANSN", "ANSS", "BRNS"}));
+    EXPECT_EQ(GridColumn(view, 1, GDC_MAX), (std::vector<std::string>{"100.000", "80.000", "40.000"}));
+
+    // In save mode a No to the first problem leaves every workbook as it
+    // was: a global minimum over the row's own maximum.
+    view->Binding(0).Rows().GetAt(0)->Value(SD_MIN).SetValue(500);
+    view->Binding(0).Fill();
+    {
+        ScriptedBoxes answers({true, false});
+        Press(view, 15111);
+        EXPECT_TRUE(QTest::qWaitFor([&]() { return answers.texts.size() >= 2; }, 5000)) << answers.All().toStdString();
+        EXPECT_EQ(answers.texts.value(1).toStdString(),
+                  "The MIN for material ANS is greater than the MAX.\n\nSave table anyway?");
+    }
+    EXPECT_TRUE(Bytes(m_folder / "Global.xlsx") == Bytes(before));
+    ASSERT_EQ(Find<CGlobalSDView>(), view);
+
+    // GSUPPLY made again from SUPPLY through Add: VOL and the bounds follow.
+    view->Grid(0).SelectCell(0, GDC_CODE);
+    Press(view, 15143);
+    for (const char* tag : {"ANS", "BRN"})
+    {
+        MaterialChooser choose(QString::fromLatin1(tag));
+        Press(view, 15142);
+    }
+    EXPECT_EQ(GridColumn(view, 0, GDC_CODE), (std::vector<std::string>{"ANS", "BRN"}));
+    EXPECT_EQ(GridColumn(view, 0, GDC_MAX), (std::vector<std::string>{"180.000", "40.000"}));
+    {
+        BoxAnswerer ok(QMessageBox::Ok);
+        EXPECT_TRUE(view->Verify()) << ok.All().toStdString();
+        EXPECT_EQ(ok.All(), QStringLiteral("No errors detected."));
+    }
+    {
+        BoxAnswerer yes;
+        Press(view, 15111);
+        ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    }
+    EXPECT_EQ(Output("/usr/bin/python3 -W ignore -c \"import openpyxl; b = openpyxl.load_workbook('" +
+                     (m_folder / "Global.xlsx").string() +
+                     "'); [print(s, [c for c in r[:2]]) for s in ('GSUPPLY', 'SUPPLY') for r in "
+                     "b[s].iter_rows(min_row=2, values_only=True)]\""),
+              "GSUPPLY ['ANS', 'Alaska crude']\nGSUPPLY ['BRN', 'Brent crude']\nSUPPLY ['ANSN', 'Alaska crude']\n"
+              "SUPPLY ['ANSS', 'Alaska crude']\nSUPPLY ['BRNS', 'Brent crude']\n");
+    // DEMAND and DEMALLOC were not touched.
+    for (const char* sheet : {"DEMAND", "DEMALLOC", "MODELS", "MARKETS"})
+        EXPECT_EQ(ChangedCells(before, m_folder / "Global.xlsx", sheet), "\n") << sheet;
 }
 } // namespace

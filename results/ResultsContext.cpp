@@ -1,4 +1,4 @@
-#include "results/QuorDbExport.h"
+#include "results/ResultsContext.h"
 
 #include "cases/AssembledCase.h"
 #include "formats/FixedFields.h"
@@ -40,38 +40,38 @@ CString MakeFullPathInDir(const CString& strBaseDirectory, const CString& strSub
     return MakeFullPath(BuildPathPair(strBaseDirectory, strSubdirectory), strFileName, pszExtension);
 }
 
-CQuorDbExport::CQuorDbExport(CQuorDbOutputContext* pOutputContext) : m_pOutputContext(pOutputContext)
+CResultsContext::CResultsContext(CQuorDbOutputContext* pOutputContext) : m_pOutputContext(pOutputContext)
 {
     ResetCaseState();
 }
 
-CQuorDbExport::~CQuorDbExport() = default;
+CResultsContext::~CResultsContext() = default;
 
-void CQuorDbExport::ResetCaseState()
+void CResultsContext::ResetCaseState()
 {
     m_nCase = 0;
     m_runFolder.m_bUseTablesTmp = FALSE;
 }
 
-void CQuorDbExport::ReportProgress(const CString& strText) const
+void CResultsContext::ReportProgress(const CString& strText) const
 {
     if (m_pfnProgress)
         m_pfnProgress(strText);
 }
 
-CString CQuorDbExport::GetRunDirectory() const
+CString CResultsContext::GetRunDirectory() const
 {
     if (m_nExportKind == EXPORT_SMC || !m_pMainModel)
         return m_strBaseDirectory;
     return BuildPathPair(m_strBaseDirectory, m_pMainModel->m_strModelName);
 }
 
-void CQuorDbExport::MakeRunFilePath(CString& strPath, const CString& strFileName, LPCTSTR pszExtension) const
+void CResultsContext::MakeRunFilePath(CString& strPath, const CString& strFileName, LPCTSTR pszExtension) const
 {
     strPath = MakeFullPath(GetRunDirectory(), strFileName, pszExtension);
 }
 
-CQuorModelFile* CQuorDbExport::FindModelFile(const CString& strName) const
+CQuorModelFile* CResultsContext::FindModelFile(const CString& strName) const
 {
     if (m_pMainModel && m_pMainModel->m_strModelName.CompareNoCase(strName) == 0)
         return m_pMainModel;
@@ -86,12 +86,12 @@ CQuorModelFile* CQuorDbExport::FindModelFile(const CString& strName) const
     return nullptr;
 }
 
-const CModelSettingValues& CQuorDbExport::Settings() const
+const CModelSettingValues& CResultsContext::Settings() const
 {
     return m_tables.Settings();
 }
 
-void CQuorDbExport::ReportTableFailure(const CString& strText, bool bShow)
+void CResultsContext::ReportTableFailure(const CString& strText, bool bShow)
 {
     m_strLastError = strText;
     if (bShow && m_nExportKind == EXPORT_RESULTS)
@@ -100,7 +100,7 @@ void CQuorDbExport::ReportTableFailure(const CString& strText, bool bShow)
         ReportProgress(strText);
 }
 
-void CQuorDbExport::BeginRun(double dRunStart)
+void CResultsContext::BeginRun(double dRunStart)
 {
     m_bWriteSolutionRow = true;
     m_reportViewsMade.clear();
@@ -108,7 +108,7 @@ void CQuorDbExport::BeginRun(double dRunStart)
     m_nRunSolutionId = m_tables.BeginRun();
 }
 
-BOOL CQuorDbExport::CommitResults()
+BOOL CResultsContext::CommitResults()
 {
     const BOOL ok = m_tables.CommitResults();
     if (ok)
@@ -118,13 +118,13 @@ BOOL CQuorDbExport::CommitResults()
     return ok;
 }
 
-void CQuorDbExport::RollbackResults()
+void CResultsContext::RollbackResults()
 {
     m_reportViewsPending.clear();
     m_tables.RollbackResults();
 }
 
-BOOL CQuorDbExport::CloseDatabases()
+BOOL CResultsContext::CloseDatabases()
 {
     const BOOL ok = m_tables.CloseDatabases();
     m_reportViewsMade.clear();
