@@ -231,13 +231,7 @@ int EngineSession::Generate()
     CString err;
     std::string error;
     // The matrix file, the table cache and the model index are made from the
-    // model alone: they are written at the same time. A plant generated for
-    // its global model writes its table cache only: the global generation
-    // joins the plant as it is kept in memory, and the global matrix and
-    // index hold the plant's rows and columns, so nothing reads a plant's
-    // own matrix or index in a global run (writing them would write the
-    // global matrix's size a second time).
-    const bool forGlobal = m_host.IsPlant();
+    // model alone: they are written at the same time.
     const std::string matrixPath = m_host.RunFile(runfiles::kMatrix);
     const std::string indexPath = m_host.RunFile(runfiles::kModelIndex);
     const std::string modelName = m_host.ModelName();
@@ -245,21 +239,13 @@ int EngineSession::Generate()
     FileOutcome matrixFile, cacheFile, indexFile;
     RunTogether({[&]
                  {
-                     if (forGlobal)
-                         return;
                      CString e;
                      matrixFile.ok = model.matrix.WriteFile(Path(matrixPath), modelName, stamp, e);
                      matrixFile.error = e.str();
                  },
                  [&] { cacheFile.ok = WriteCache(model, -1, cacheFile.error); },
-                 [&]
-                 {
-                     if (!forGlobal)
-                         indexFile.ok = ModelIndexFile::Write(indexPath, model.matrix, indexFile.error);
-                 }},
+                 [&] { indexFile.ok = ModelIndexFile::Write(indexPath, model.matrix, indexFile.error); }},
                 WorthHelpers(model.matrix.NonZeroCount()));
-    if (forGlobal)
-        matrixFile.ok = indexFile.ok = true;
     for (const FileOutcome* written : {&matrixFile, &cacheFile, &indexFile})
         if (!written->ok)
         {

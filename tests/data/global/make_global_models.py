@@ -183,6 +183,10 @@ def write_model(folder, tables, model_type):
         f.write("\n".join(lines))
 
 
+# Fuel oil of residue and diesel at each periodic plant, sulphur by volume.
+WSPECS = ("WSPECS", 3, [["ROWNAMES", "TEXT"], ["BTU", "Heating value"]])
+FUEL_BLEND = ("BLENDS", 3, [["ROWNAMES", "TEXT", "SPEC"], ["FOL", "Fuel oil", 1]])
+FUEL_MIX = ("BLNMIX", 3, [["ROWNAMES", "TEXT", "FOL"], ["RES", "Residue", 1], ["DSL", "Diesel", 1]])
 PERIODS = ("PERIODS", 9, [["ROWNAMES", "TEXT", "LEN", "PVF"], ["1", "First", 10, 1.0], ["2", "Second", 20, 0.9]])
 
 
@@ -203,6 +207,10 @@ def periodic(home):
         ("DEMAND", 11, [["ROWNAMES", "TEXT", "VPRICE", "MAX"], ["DSLA", "Diesel", 90.0, 50],
                         ["NAPA", "Naphtha", 70.0, 30]]),
         ("DEMALLOC", 11, [["ROWNAMES", "TEXT", "COST"], ["...AS", "From South", 2.0]]),
+        WSPECS,
+        ("GBLNMIX", 3, [["ROWNAMES", "TEXT", "GFO"], ["FOLN", "North fuel oil", 1], ["FOLS", "South fuel oil", 1]]),
+        ("GBLNPER", 10, [["ROWNAMES", "TEXT", "1", "2"], ["GFO", "Fuel oil over both periods", 1, 1]]),
+        ("GBLNSPEC", 3, [["ROWNAMES", "TEXT", "GFO"], ["XSUL", "Sulphur of all fuel oil", 1.0]]),
     ], 3)
     write_model(os.path.join(home, "North"), [
         PERIODS,
@@ -211,7 +219,9 @@ def periodic(home):
         ("SCDU", 7, [["ROWNAMES", "TEXT", "ANS"], ["VBALANS", "Crude", 1], ["VBALNAP", "Naphtha", -0.3],
                      ["VBALDSL", "Diesel", -0.4], ["VBALRES", "Residue", -0.28], ["CCAPCDU", "Capacity", 1],
                      ["OBJFN", "Operating cost", -1.0]]),
-        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE"], ["RES", "Residue", 40.0]]),
+        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE"], ["RES", "Residue", 40.0], ["FOL", "Fuel oil", 70.0]]),
+        WSPECS, FUEL_BLEND, FUEL_MIX,
+        ("BLNPROP", 3, [["ROWNAMES", "TEXT", "SUL"], ["RES", "Residue", 3.0], ["DSL", "Diesel", 0.2]]),
         ("PINV", 9, [["ROWNAMES", "TEXT", "OPEN", "MIN", "MAX", "TARG"], ["DSL", "Diesel tank", 100, 0, 400, 100]]),
     ], 1)
     write_model(os.path.join(home, "South"), [
@@ -221,7 +231,9 @@ def periodic(home):
         ("SCDU", 7, [["ROWNAMES", "TEXT", "ANS"], ["VBALANS", "Crude", 1], ["VBALNAP", "Naphtha", -0.2],
                      ["VBALDSL", "Diesel", -0.45], ["VBALRES", "Residue", -0.33], ["CCAPCDU", "Capacity", 1],
                      ["OBJFN", "Operating cost", -0.8]]),
-        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE"], ["RES", "Residue", 38.0]]),
+        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE"], ["RES", "Residue", 38.0], ["FOL", "Fuel oil", 70.0]]),
+        WSPECS, FUEL_BLEND, FUEL_MIX,
+        ("BLNPROP", 3, [["ROWNAMES", "TEXT", "SUL"], ["RES", "Residue", 2.5], ["DSL", "Diesel", 0.3]]),
     ], 1)
 
 
