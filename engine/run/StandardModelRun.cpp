@@ -156,6 +156,13 @@ constexpr BaseCaseFile kBaseCaseFiles[] = {
 // case's files are restored for the case after it.
 constexpr const char* kLastCaseSolution = "solution.last";
 
+// The recursion log and the volume-to-weight factors of the case just
+// solved wait here while the engine looks for another case: when none
+// follows they go back, so that the run leaves the last case's (what the
+// checks after a run read).
+constexpr std::pair<const char*, const char*> kLastCaseRecursionFiles[] = {{runfiles::kRecursion, "recursion.last"},
+                                                                           {runfiles::kPvtw, "pvtw.last"}};
+
 // Settings as they were before the run; put back when the run ends, however it ends.
 class SavedRunSettings
 {
@@ -1194,6 +1201,12 @@ bool StandardRun::OneCase(int caseIndex, bool first)
     }
     if (caseIndex < selected || selected == 0)
         RemoveServerOutputFiles();
+    for (const auto& [working, kept] : kLastCaseRecursionFiles)
+    {
+        m_folder.Remove(kept);
+        if (!first && m_folder.Exists(working))
+            m_folder.Move(working, kept);
+    }
     RemoveTempFilesBeforeCase(first);
 
     CCaseState& state = GetCaseState(theApp);
@@ -1272,6 +1285,12 @@ bool StandardRun::OneCase(int caseIndex, bool first)
             m_folder.Remove("Basis.dat");
         Step("case");
         const EngineCallResult r = runengine::NextCase(m_name, m_listing);
+        const bool noFurtherCase = !r.aborted && r.result == 0 && !m_folder.Exists(runfiles::kModify);
+        for (const auto& [working, kept] : kLastCaseRecursionFiles)
+            if (noFurtherCase && m_folder.Exists(kept))
+                m_folder.Move(kept, working);
+            else
+                m_folder.Remove(kept);
         if (r.result == 1 && !r.aborted)
         {
             outcome.skipped = true;

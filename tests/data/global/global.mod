@@ -4,6 +4,10 @@ param dslbmax default 60;
 param cdusmax default 80;
 /* 1: both plants blend fuel oil under their sulphur limits (README.md) */
 param fuel default 0;
+/* 1: North buys crude outside the company's supply at 60.5, the coast takes
+   at least 50 of gasoline, what the plants do not bring coming from outside at
+   100 (README.md) */
+param outside default 0;
 
 set NODES := {"N", "S", "D"};
 set MARKETS := {"A", "B"};
@@ -18,7 +22,8 @@ param price{p in PRODUCTS, m in MARKETS} :=
     if p = "GSL" then (if m = "A" then 95 else 97) else (if m = "A" then 90 else 92);
 param maxsale{p in PRODUCTS, m in MARKETS} :=
     if p = "GSL" then (if m = "A" then 60 else 50) else (if m = "A" then 40 else dslbmax);
-param minsale{p in PRODUCTS, m in MARKETS} := if p = "DSL" and m = "B" then 10 else 0;
+param minsale{p in PRODUCTS, m in MARKETS} :=
+    if p = "DSL" and m = "B" then 10 else if p = "GSL" and m = "B" and outside = 1 then 50 else 0;
 
 var crude >= 0, <= 170;
 var crudeN >= 0;
@@ -41,17 +46,19 @@ var folRN >= 0;
 var folDN >= 0;
 var folSS >= 0;
 var folDS >= 0;
+var crudeNx >= 0;         /* North's crude bought outside the company's supply (IPRICE) */
+var gslBx >= 0;           /* the coast's gasoline from outside (ICOST) */
 
 maximize profit:
     sum{p in PRODUCTS, (k,m) in SERVES} (price[p,m] - alloc[p,k,m]) * sale[p,k,m]
     + 40 * lpgN + 42 * resN + 70 * napS + 38 * lpgS
-    - 60 * crude - 1 * crudeN - 2 * crudeS
+    - 60 * crude - 1 * crudeN - 2 * crudeS - 60.5 * crudeNx - 100 * gslBx
     - 0.8 * cduN - 1.5 * refN - 0.7 * cduS - 3 * crkS
     + 60 * (folRN + folDN + folSS + folDS)
     - (rescost + 0.5) * resNS - (0.5 + 1.5) * dslND - (0.2 + 0.5) * dslSD - (0.5 + 1.5) * gslND;
 
 s.t. crudeShared: crudeN + crudeS <= crude;
-s.t. crudeAtN: cduN <= crudeN;
+s.t. crudeAtN: cduN <= crudeN + crudeNx;
 s.t. crudeAtS: cduS <= crudeS;
 s.t. napAtN: refN <= 0.25 * cduN;
 s.t. gslAtN: sale["GSL","N","A"] + gslND <= 0.92 * refN;
@@ -66,8 +73,10 @@ s.t. lpgAtS: lpgS <= 0.10 * crkS;
 s.t. gslAtD: sale["GSL","D","B"] <= gslND;
 s.t. dslAtD: sale["DSL","D","B"] <= dslND + dslSD;
 s.t. market{p in PRODUCTS, m in MARKETS}:
-    minsale[p,m] <= sum{(k,m2) in SERVES: m2 = m} sale[p,k,m] <= maxsale[p,m];
+    minsale[p,m] <= sum{(k,m2) in SERVES: m2 = m} sale[p,k,m] + (if p = "GSL" and m = "B" then gslBx else 0)
+    <= maxsale[p,m];
 s.t. southGasoline: sale["GSL","S","A"] + sale["GSL","S","B"] <= 35;
+s.t. noOutside: crudeNx + gslBx <= 1e6 * outside;
 s.t. noFuel: folRN + folDN + folSS + folDS <= 1e6 * fuel;
 s.t. northFuelSulphur: 2.0 * folRN + 0.2 * folDN <= 1.4 * (folRN + folDN);
 s.t. southFuelSulphur: 3.5 * folSS + 0.3 * folDS <= 3.0 * (folSS + folDS);
@@ -78,6 +87,7 @@ printf "objective %.6f\n", profit;
 printf "crude %.6f N %.6f S %.6f\n", crude, crudeN, crudeS;
 printf "cduN %.6f refN %.6f cduS %.6f crkS %.6f\n", cduN, refN, cduS, crkS;
 printf "resNS %.6f dslND %.6f dslSD %.6f gslND %.6f\n", resNS, dslND, dslSD, gslND;
+printf "crudeNx %.6f gslBx %.6f\n", crudeNx, gslBx;
 printf "folRN %.6f folDN %.6f folSS %.6f folDS %.6f\n", folRN, folDN, folSS, folDS;
 printf {p in PRODUCTS, (k,m) in SERVES} "sale %s %s %s %.6f\n", p, m, k, sale[p,k,m];
 end;

@@ -15,6 +15,10 @@ global model and its plants), from the global example's tables
              of each plant's own set by the global model (BLNSPEC): North's
              replacing its own, South's where it has none. README.md states
              it; global.mod with fuel = 1 is its twin.
+  global-outside - the example where North buys its crude outside the
+             company's supply (SUPPLY IPRICE) and the coast takes at least 50
+             of gasoline, what the plants do not bring coming from outside
+             (DEMAND ICOST); global.mod with outside = 1 is its twin.
   global-periodic - two periodic plants planned over two periods of 10
              and 20 days (present-value factors 1 and 0.9), README.md
              states it; periodic.mod beside it is its MathProg twin.
@@ -130,6 +134,30 @@ def blends(home, masters):
         add_tables(home, name, "Plant", tables)
 
 
+def set_cells(path, sheet, row_name, values):
+    """Sets cells of the row named row_name by column header, adding columns."""
+    import openpyxl
+    wb = openpyxl.load_workbook(path)
+    ws = wb[sheet]
+    headers = [c.value for c in ws[1]]
+    for header, value in values.items():
+        if header not in headers:
+            headers.append(header)
+            ws.cell(row=1, column=len(headers), value=header)
+        for r in range(2, ws.max_row + 1):
+            if ws.cell(row=r, column=1).value == row_name:
+                ws.cell(row=r, column=headers.index(header) + 1, value=value)
+    wb.save(path)
+
+
+def outside(home, masters):
+    for n in ("NorthPlant", "SouthPlant"):
+        copy_model(home, n, "Plant", masters)
+    path = copy_model(home, "Global", "Global", masters)
+    set_cells(path, "SUPPLY", "ANSN", {"IPRICE": 60.5})
+    set_cells(path, "DEMAND", "GSLB", {"MIN": 50, "ICOST": 100.0})
+
+
 def write_model(folder, tables, model_type):
     """tables: (name, table type, rows); one workbook Tables.xlsx."""
     import openpyxl
@@ -155,6 +183,10 @@ def write_model(folder, tables, model_type):
         f.write("\n".join(lines))
 
 
+# Fuel oil of residue and diesel at each periodic plant, sulphur by volume.
+WSPECS = ("WSPECS", 3, [["ROWNAMES", "TEXT"], ["BTU", "Heating value"]])
+FUEL_BLEND = ("BLENDS", 3, [["ROWNAMES", "TEXT", "SPEC"], ["FOL", "Fuel oil", 1]])
+FUEL_MIX = ("BLNMIX", 3, [["ROWNAMES", "TEXT", "FOL"], ["RES", "Residue", 1], ["DSL", "Diesel", 1]])
 PERIODS = ("PERIODS", 9, [["ROWNAMES", "TEXT", "LEN", "PVF"], ["1", "First", 10, 1.0], ["2", "Second", 20, 0.9]])
 
 
@@ -175,6 +207,10 @@ def periodic(home):
         ("DEMAND", 11, [["ROWNAMES", "TEXT", "VPRICE", "MAX"], ["DSLA", "Diesel", 90.0, 50],
                         ["NAPA", "Naphtha", 70.0, 30]]),
         ("DEMALLOC", 11, [["ROWNAMES", "TEXT", "COST"], ["...AS", "From South", 2.0]]),
+        WSPECS,
+        ("GBLNMIX", 3, [["ROWNAMES", "TEXT", "GFO"], ["FOLN", "North fuel oil", 1], ["FOLS", "South fuel oil", 1]]),
+        ("GBLNPER", 10, [["ROWNAMES", "TEXT", "1", "2"], ["GFO", "Fuel oil over both periods", 1, 1]]),
+        ("GBLNSPEC", 3, [["ROWNAMES", "TEXT", "GFO"], ["XSUL", "Sulphur of all fuel oil", 1.0]]),
     ], 3)
     write_model(os.path.join(home, "North"), [
         PERIODS,
@@ -183,7 +219,9 @@ def periodic(home):
         ("SCDU", 7, [["ROWNAMES", "TEXT", "ANS"], ["VBALANS", "Crude", 1], ["VBALNAP", "Naphtha", -0.3],
                      ["VBALDSL", "Diesel", -0.4], ["VBALRES", "Residue", -0.28], ["CCAPCDU", "Capacity", 1],
                      ["OBJFN", "Operating cost", -1.0]]),
-        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE"], ["RES", "Residue", 40.0]]),
+        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE"], ["RES", "Residue", 40.0], ["FOL", "Fuel oil", 70.0]]),
+        WSPECS, FUEL_BLEND, FUEL_MIX,
+        ("BLNPROP", 3, [["ROWNAMES", "TEXT", "SUL"], ["RES", "Residue", 3.0], ["DSL", "Diesel", 0.2]]),
         ("PINV", 9, [["ROWNAMES", "TEXT", "OPEN", "MIN", "MAX", "TARG"], ["DSL", "Diesel tank", 100, 0, 400, 100]]),
     ], 1)
     write_model(os.path.join(home, "South"), [
@@ -193,7 +231,9 @@ def periodic(home):
         ("SCDU", 7, [["ROWNAMES", "TEXT", "ANS"], ["VBALANS", "Crude", 1], ["VBALNAP", "Naphtha", -0.2],
                      ["VBALDSL", "Diesel", -0.45], ["VBALRES", "Residue", -0.33], ["CCAPCDU", "Capacity", 1],
                      ["OBJFN", "Operating cost", -0.8]]),
-        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE"], ["RES", "Residue", 38.0]]),
+        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE"], ["RES", "Residue", 38.0], ["FOL", "Fuel oil", 70.0]]),
+        WSPECS, FUEL_BLEND, FUEL_MIX,
+        ("BLNPROP", 3, [["ROWNAMES", "TEXT", "SUL"], ["RES", "Residue", 2.5], ["DSL", "Diesel", 0.3]]),
     ], 1)
 
 
@@ -207,6 +247,9 @@ def main():
         home = os.path.join(HERE, "models", "global-blends")
         shutil.rmtree(home, ignore_errors=True)
         blends(home, masters)
+        home = os.path.join(HERE, "models", "global-outside")
+        shutil.rmtree(home, ignore_errors=True)
+        outside(home, masters)
         home = os.path.join(HERE, "models", "global-periodic")
         shutil.rmtree(home, ignore_errors=True)
         periodic(home)

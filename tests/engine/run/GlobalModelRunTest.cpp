@@ -7,6 +7,7 @@
 #include "engine/run/ServiceInstallation.h"
 #include "engine/run/StandardModelRun.h"
 #include "formats/FixedFields.h"
+#include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
 #include "formats/TransDatFile.h"
 #include "model/ModelSummary.h"
@@ -210,7 +211,8 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
     ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
     ASSERT_EQ(report.cases.size(), 4u);
     EXPECT_EQ(report.FailedCases(), 0);
-    // Each plant got its own matrix in its own folder.
+    // Each plant got its own matrix in its own folder (the nonlinear
+    // conversion of the global model reads them).
     for (const char* plant : {"NorthPlant", "SouthPlant"})
         EXPECT_TRUE(fs::exists(Folder(plant) / "MPSPROB.MPS")) << plant;
     // South's residue pool takes North's pooled residue with North's pool
@@ -285,6 +287,15 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
     EXPECT_EQ(query("SELECT MARKETID, [DESC] FROM QRMARKET WHERE [CASE] = 1"), "A|City market\nB|Coast market\n");
     EXPECT_EQ(query("SELECT MODEID, [DESC], COST FROM QRMODES WHERE [CASE] = 1"), "P|Pipeline|0.5\nT|Truck|1.5\n");
 
+    // The run leaves the last case's recursion log: its passes, the last at
+    // the case's objective.
+    CRecursionFile log;
+    ASSERT_TRUE(ReadRecursionFile(CString((Folder() / "Recursion.fil").string().c_str()), RecursionPrecision::Single,
+                                  log, error))
+        << error.str();
+    ASSERT_FALSE(log.passes.empty());
+    EXPECT_NEAR(log.passes.back().objective, recorder.cases.at(4).objective,
+                1e-6 * std::fabs(recorder.cases.at(4).objective));
     // Each plant's part of the last case's solution in its own folder, under
     // the plant's own names, its objective its own columns at its own costs;
     // the plant's older tables read it.
@@ -370,6 +381,35 @@ TEST_F(GlobalModelRunTest, SpecificationsOverPlantsEqualTheTwin)
               members.str());
 }
 
+// North's crude bought outside the company's supply (SUPPLY IPRICE) and the
+// coast's gasoline minimum met from outside (DEMAND ICOST): every case
+// against the twin, and the outside purchase among the results' penalties at
+// its price.
+TEST_F(GlobalModelRunTest, SuppliesAndDemandsFromOutsideEqualTheTwin)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    const fs::path from = testsupport::TestDataFile("global/models/global-outside");
+    for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
+    {
+        fs::remove_all(Folder(name));
+        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
+    }
+    Open();
+    CaseRecorder recorder(Folder());
+    CRunRequest request;
+    request.observer = &recorder;
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 4u);
+    EXPECT_EQ(report.FailedCases(), 0);
+    ExpectEveryCaseEqualsTheTwin(recorder, "param outside := 1;", {{"IPRCANSN", "crudeNx"}, {"ICSTGSLB", "gslBx"}});
+    std::ostringstream want;
+    want << "SUPPLY from Plant N|ANS|" << recorder.cases.at(1).activities.at("IPRCANSN") * 60.5 << ".0\n";
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb",
+                                       "SELECT Tag1, Tag2, round(Activity, 4) FROM PrPenalty WHERE CaseID = 1"),
+              want.str());
+}
+
 // Every fault of the global tables is named by table, row and column, and
 // the global generation writes no matrix.
 TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
@@ -431,8 +471,9 @@ namespace
 {
 
 // Two periodic plants over two periods against their twin: the objective,
-// each period's purchases, throughputs and transfer, and North's diesel
-// stock per period in the results database.
+// each period's purchases, throughputs, transfers and fuel oil blends (one
+// sulphur limit over both plants and both periods, GBLNPER), and the stocks
+// of North (PINV) and the depot (DINV) per period in the results database.
 TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
 {
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
@@ -474,10 +515,12 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
     ASSERT_TRUE(twin.count("objective"));
     EXPECT_NEAR(run.objective, twin.at("objective"), 1e-6 * twin.at("objective"));
     const std::map<std::string, std::string> columns = {
-        {"PURCANS1", "crude1"},  {"PURCANS2", "crude2"},  {"SCDUANS1N", "cN1"}, {"SCDUANS2N", "cN2"},
-        {"SCDUANS1S", "cS1"},    {"SCDUANS2S", "cS2"},    {"TDSLSNP1", "t1"},   {"TDSLSNP2", "t2"},
-        {"SELDSLA1N", "dslAN1"}, {"SELDSLA2N", "dslAN2"}, {"TDSLNDP1", "tND1"}, {"TDSLNDP2", "tND2"},
-        {"SELDSLA1D", "dslAD1"}, {"SELDSLA2D", "dslAD2"}};
+        {"PURCANS1", "crude1"},  {"PURCANS2", "crude2"},  {"SCDUANS1N", "cN1"},    {"SCDUANS2N", "cN2"},
+        {"SCDUANS1S", "cS1"},    {"SCDUANS2S", "cS2"},    {"TDSLSNP1", "t1"},      {"TDSLSNP2", "t2"},
+        {"SELDSLA1N", "dslAN1"}, {"SELDSLA2N", "dslAN2"}, {"TDSLNDP1", "tND1"},    {"TDSLNDP2", "tND2"},
+        {"SELDSLA1D", "dslAD1"}, {"SELDSLA2D", "dslAD2"}, {"BRESFOL1N", "folRN1"}, {"BRESFOL2N", "folRN2"},
+        {"BDSLFOL1N", "folDN1"}, {"BDSLFOL2N", "folDN2"}, {"BRESFOL1S", "folRS1"}, {"BRESFOL2S", "folRS2"},
+        {"BDSLFOL1S", "folDS1"}, {"BDSLFOL2S", "folDS2"}};
     for (const auto& [column, name] : columns)
     {
         SCOPED_TRACE(column);
