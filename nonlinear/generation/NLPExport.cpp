@@ -111,7 +111,8 @@ void CNLPExport::AddNamedValue(CQlavOwningArray<CSiInputValue>& list, const CStr
 void CNLPExport::SortNamedValues(CQlavOwningArray<CSiInputValue>& list)
 {
     CSiInputValue** b = list.GetData();
-    std::stable_sort(b, b + list.GetSize(), [](const CSiInputValue* x, const CSiInputValue* y)
+    std::stable_sort(b, b + list.GetSize(),
+                     [](const CSiInputValue* x, const CSiInputValue* y)
                      { return CompareMatrixNames(x->m_strName, y->m_strName) < 0; });
 }
 

@@ -375,11 +375,9 @@ public:
     const CTableFilTable& CrdCutsTable();
 
 protected:
-
     // Finds a column of m_NlpCols by name; null when absent.
     static CNLPCol* FindNlpCol(const CNLPFile& file, const std::string& name);
     void AddProductColumnPrefix(const CString& column);
-
 
 private:
     // The pool (kept in name order) with the quality among its recursed ones.

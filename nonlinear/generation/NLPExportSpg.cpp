@@ -126,7 +126,8 @@ void CNLPExport::AddSpgConversionFactor(CNLPFile& file, CNLPColVal& term, const 
             complete = false;
         }
     };
-    auto hasFx = [&] { return file.m_Bounds.BinarySearch(CMpsBound(CString(w.c_str()), 0, MPSBOUND_FX, 0)) != nullptr; };
+    auto hasFx = [&]
+    { return file.m_Bounds.BinarySearch(CMpsBound(CString(w.c_str()), 0, MPSBOUND_FX, 0)) != nullptr; };
     auto addFx = [&](double value)
     {
         file.m_Bounds.Add(new CMpsBound(CString(w.c_str()), value, MPSBOUND_FX, file.m_Bounds.GetSize()));

@@ -786,21 +786,20 @@ TEST_F(NexfGeneration, StreamTermsTakeTheirSpecificGravityOnTheOtherBasis)
         const char *row, *column, *pool, *var1;
         int counter;
         double fallback;
-        const char* factor;   // the term's first factor afterwards
-        double coefficient;   // the term's coefficient afterwards
-        const char* fixed;    // the FX bound made, "" for none
+        const char* factor; // the term's first factor afterwards
+        double coefficient; // the term's coefficient afterwards
+        const char* fixed;  // the FX bound made, "" for none
         double fixedValue;
         bool complete;
-        const char* logged;   // in the conversion log, "" for nothing
+        const char* logged; // in the conversion log, "" for nothing
     };
     const Case cases[] = {
-        {"assay, volume basis, SPG row", true, "GSPG001", "SCR1HSA", "HSA", "", 0, 0, "QSPGHSA001", 1.0,
-         "QSPGHSA001", 0.8, true, ""},
+        {"assay, volume basis, SPG row", true, "GSPG001", "SCR1HSA", "HSA", "", 0, 0, "QSPGHSA001", 1.0, "QSPGHSA001",
+         0.8, true, ""},
         {"assay, weight basis: the specific volume", false, "GSUL001", "SCR1HSA", "HSA", "", 0, 0, "QSPvHSA001", 2.0,
          "QSPvHSA001", 1.25, true, ""},
         {"BLNXXX", true, "GSUL001", "SXX9LSB", "LSB", "", 0, 0, "QSPGLSB", 2.0, "QSPGLSB", 0.7, true, ""},
-        {"the row's ratio", true, "GSUL001", "SXX9LS9", "LS9", "", 0, 0.9, "QSPGLS9", 2.0, "QSPGLS9", 0.9, true,
-         ""},
+        {"the row's ratio", true, "GSUL001", "SXX9LS9", "LS9", "", 0, 0.9, "QSPGLS9", 2.0, "QSPGLS9", 0.9, true, ""},
         {"found nowhere", true, "GSUL001", "SXX9LS9", "LS9", "", 0, 0, "", 2.0, "", 0, false,
          " -> Error: cannot find Quality(SPG) of Pool(LS9) for Period() in Table BLNXXX for Row GSUL001"},
         {"a factor already there", true, "GSUL001", "SXX9LSB", "LSB", "QSULPOL", 0, 0, "QSULPOL", 2.0, "QSPGLSB", 0.7,
