@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cstdarg>
 #include <vector>
 
@@ -97,6 +98,22 @@ CQLAV_Vars& CNLPExport::LocalLists() const
 CQLAV_Vars& CNLPExport::OpenLists() const
 {
     return theApp.m_model ? theApp.m_model->m_nonlinearVars : LocalLists();
+}
+
+void CNLPExport::AddNamedValue(CQlavOwningArray<CSiInputValue>& list, const CString& name, double value)
+{
+    auto record = std::make_unique<CSiInputValue>();
+    record->m_strName = name;
+    record->m_dValue = value;
+    list.Add(record.release());
+}
+
+void CNLPExport::SortNamedValues(CQlavOwningArray<CSiInputValue>& list)
+{
+    CSiInputValue** b = list.GetData();
+    std::stable_sort(b, b + list.GetSize(),
+                     [](const CSiInputValue* x, const CSiInputValue* y)
+                     { return CompareMatrixNames(x->m_strName, y->m_strName) < 0; });
 }
 
 CString CNLPExport::GetGlobalName(const CString& name) const

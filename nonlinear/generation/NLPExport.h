@@ -217,6 +217,10 @@ public:
     BOOL WriteNexf(CNLPFile& file);
 
     // ---- Helpers other steps and the global writer use ----
+    // A (name, value) record appended to a list of the model's lists, and
+    // such a list sorted by name as the matrix compares names.
+    static void AddNamedValue(CQlavOwningArray<CSiInputValue>& list, const CString& name, double value);
+    static void SortNamedValues(CQlavOwningArray<CSiInputValue>& list);
     // The name in its global form: the local-model suffix appended, except to
     // "OBJFN", "MINOBJ" and an empty name; "Epentrg" takes "_" first in a
     // global periodic run.
@@ -339,7 +343,6 @@ public:
     CQLAV_Vars& LocalLists() const;
     const CModelSettingValues& Settings() const;
 
-protected:
     // The conversion log, opened for appending for the time of one step; its
     // lines are skipped when it cannot be opened.
     class Log
@@ -359,6 +362,19 @@ protected:
         std::FILE* m_file = nullptr;
     };
 
+    // A PCALC-calculated pool's quality (never on a volume basis).
+    BOOL IsPcalcPoolQuality(const std::string& pool, const std::string& quality, bool volumeBasis) const;
+    // The term of a stream in a row whose basis differs from the blending
+    // basis takes the stream's SPG (volume basis) or SPv (weight basis): the
+    // pool's variable when it is recursed, else a variable fixed at the
+    // stream's value (CRDDISTL's assay, BLNXXX, or `fallback`). A value that
+    // cannot be found clears `complete`: the row's later terms are skipped.
+    void AddSpgConversionFactor(CNLPFile& file, CNLPColVal& term, const std::string& row, const std::string& pool,
+                                const std::string& quality, const std::string& period, const Log& log, int& counter,
+                                bool& complete, double fallback);
+    const CTableFilTable& CrdCutsTable();
+
+protected:
     // Finds a column of m_NlpCols by name; null when absent.
     static CNLPCol* FindNlpCol(const CNLPFile& file, const std::string& name);
     void AddProductColumnPrefix(const CString& column);
@@ -372,6 +388,9 @@ private:
     void BuildUserEquation(CNLPFile& file, CUserDefinedEquation& equation, EquationState& state);
     struct RowState;
     void BuildRowEntries(CNLPFile& file, CNLPRow& row, RowState& state, const Log& log);
+    bool NeedsConversion(const RowState& state) const;
+    // A stream term whose SPG is found nowhere clears the row's completeness.
+    void CheckCutSpecificGravities(CNLPFile& file, const CNLPRow& row, RowState& state, const Log& log);
     void ApplyQualityTerm(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, RowState& state, std::string pool,
                           const Log& log);
     void ApplyInventoryRule(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, RowState& state, const Log& log);
@@ -410,6 +429,8 @@ private:
     };
     std::vector<BlnXxxPeriod> m_BlnXxx;
     std::unordered_set<std::string> m_productPrefixIndex;
+    bool m_crdcutsRead = false;
+    CTableFilTable m_crdcuts;
     bool m_scaleRead = false;
     std::unordered_map<std::string, double> m_scaleFactors;
     std::unordered_map<std::string, double> m_XscaleFactors;

@@ -20,22 +20,6 @@ bool StartsWith(const std::string& name, const char* prefix)
     return name.rfind(prefix, 0) == 0;
 }
 
-void AddGoBound(CQlavOwningArray<CSiInputValue>& list, const CString& name, double value)
-{
-    auto record = std::make_unique<CSiInputValue>();
-    record->m_strName = name;
-    record->m_dValue = value;
-    list.Add(record.release());
-}
-
-void SortGoBounds(CQlavOwningArray<CSiInputValue>& list)
-{
-    CSiInputValue** b = list.GetData();
-    std::stable_sort(b, b + list.GetSize(),
-                     [](const CSiInputValue* x, const CSiInputValue* y)
-                     { return CompareMatrixNames(x->m_strName, y->m_strName) < 0; });
-}
-
 } // namespace
 
 void CNLPExport::BuildColumns(CNLPFile& file)
@@ -137,10 +121,10 @@ void CNLPExport::BuildColumns(CNLPFile& file)
                         reciprocal->m_dUpper = 1e20;
                         if (recordGo)
                         {
-                            AddGoBound(LocalLists().GoLowerBounds(), GetGlobalName(q), smallest);
-                            AddGoBound(LocalLists().GoUpperBounds(), GetGlobalName(q), largest);
-                            AddGoBound(LocalLists().GoLowerBounds(), GetGlobalName(qi), 1.0 / largest);
-                            AddGoBound(LocalLists().GoUpperBounds(), GetGlobalName(qi), 1.0 / smallest);
+                            AddNamedValue(LocalLists().GoLowerBounds(), GetGlobalName(q), smallest);
+                            AddNamedValue(LocalLists().GoUpperBounds(), GetGlobalName(q), largest);
+                            AddNamedValue(LocalLists().GoLowerBounds(), GetGlobalName(qi), 1.0 / largest);
+                            AddNamedValue(LocalLists().GoUpperBounds(), GetGlobalName(qi), 1.0 / smallest);
                         }
                     }
                     if (derived)
@@ -371,8 +355,8 @@ void CNLPExport::AugmentRecursedQualities(CNLPFile& file)
 {
     CQLAV_Vars& open = OpenLists();
     CQLAV_Vars& local = LocalLists();
-    SortGoBounds(local.GoLowerBounds());
-    SortGoBounds(local.GoUpperBounds());
+    SortNamedValues(local.GoLowerBounds());
+    SortNamedValues(local.GoUpperBounds());
     const int periods = static_cast<int>(std::max<std::size_t>(1, m_periodNames.size()));
     for (int i = 0; i < file.m_NlpCols.GetSize(); ++i)
         open.GuessVariableNames().AddTail(GetGlobalName(file.m_NlpCols[i]->m_strName));

@@ -34,22 +34,6 @@ std::string TrimRight(std::string text)
     return text;
 }
 
-void AddLimit(CQlavOwningArray<CSiInputValue>& list, const CString& name, double value)
-{
-    auto record = std::make_unique<CSiInputValue>();
-    record->m_strName = name;
-    record->m_dValue = value;
-    list.Add(record.release());
-}
-
-void SortByName(CQlavOwningArray<CSiInputValue>& list)
-{
-    CSiInputValue** b = list.GetData();
-    std::stable_sort(b, b + list.GetSize(),
-                     [](const CSiInputValue* x, const CSiInputValue* y)
-                     { return CompareMatrixNames(x->m_strName, y->m_strName) < 0; });
-}
-
 bool HasFxBound(const CNLPFile& file, const CString& column)
 {
     return file.m_Bounds.BinarySearch(CMpsBound(column, 0, MPSBOUND_FX, 0)) != nullptr;
@@ -160,15 +144,15 @@ void CNLPExport::AddDorfQualityVariables(CNLPFile& file)
         const CString global = GetGlobalName(name);
         if (recordGo && limited)
         {
-            AddLimit(LocalLists().GoLowerBounds(), global, limitLower);
-            AddLimit(LocalLists().GoUpperBounds(), global, limitUpper);
+            AddNamedValue(LocalLists().GoLowerBounds(), global, limitLower);
+            AddNamedValue(LocalLists().GoUpperBounds(), global, limitUpper);
         }
         file.m_NlpCols.Add(column.release());
         file.m_NlpCols.Sort();
         OpenLists().NlpNewVariableNames().AddTail(global);
     }
-    SortByName(LocalLists().GoLowerBounds());
-    SortByName(LocalLists().GoUpperBounds());
+    SortNamedValues(LocalLists().GoLowerBounds());
+    SortNamedValues(LocalLists().GoUpperBounds());
 }
 
 BOOL CNLPExport::BuildDorf(CNLPFile& file)

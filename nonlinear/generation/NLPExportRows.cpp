@@ -51,7 +51,16 @@ struct CNLPExport::RowState
     bool blendSeen = false;
     bool iexcSeen = false;
     bool idefSeen = false;
+    int conversions = 0;
 };
+
+// A stream term of this row needs the stream's SPG or SPv: the row's
+// quality blends on the other basis.
+bool CNLPExport::NeedsConversion(const RowState& state) const
+{
+    return m_bAutoVolumeWeight &&
+           ((m_volumeBasis && state.weight) || (!m_volumeBasis && !state.weight && state.quality != "SPG"));
+}
 
 void CNLPExport::DivideByInitial(CNLPColVal& entry, const CNLPCol& variable, const CString& row, bool snapped,
                                  const Log& log) const
@@ -146,6 +155,9 @@ void CNLPExport::ApplyQualityTerm(CNLPFile& file, CNLPRow& row, CNLPColVal& entr
             DivideByInitial(entry, *factor, row.m_strName, true, log);
         }
     }
+    if (r[0] == 'S' && std::string("RELG").find(s[0]) != std::string::npos && NeedsConversion(state))
+        AddSpgConversionFactor(file, entry, s, pool, state.quality, state.period, log, state.conversions,
+                               state.complete, 0);
 }
 
 void CNLPExport::ApplyInventoryRule(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, RowState& state, const Log& log)
@@ -191,6 +203,9 @@ void CNLPExport::ApplyInventoryRule(CNLPFile& file, CNLPRow& row, CNLPColVal& en
         return;
     }
     InsertFirstFree(entry, p->m_strName);
+    if (NeedsConversion(state))
+        AddSpgConversionFactor(file, entry, s, pool, state.quality, NamePart(r, 8, 1), log, state.conversions,
+                               state.complete, 0);
     DivideByInitial(entry, *p, row.m_strName, false, log);
     // The right-hand side moves onto the quality variable.
     const int at = file.m_Rhs.LowerBound(CMpsRowVal(row.m_strName));
@@ -443,6 +458,31 @@ void CNLPExport::ApplyAdditiveERow(CNLPFile& file, CNLPRow& row, CNLPColVal& ent
     interactions(state.quality, a, c, true);
 }
 
+void CNLPExport::CheckCutSpecificGravities(CNLPFile& file, const CNLPRow& row, RowState& state, const Log& log)
+{
+    const std::string s = row.m_strName.str();
+    if (NamePart(s, 2, 3) == "SPG" || StartsWith(s, "RBAL") || std::string("RLG").find(s[0]) == std::string::npos)
+        return;
+    for (int k = 0; k < row.m_Values.GetSize(); ++k)
+    {
+        const std::string r = row.m_Values[k]->m_strColumn.str();
+        if (r.empty() || r[0] != 'S')
+            continue;
+        const std::string p = NamePart(r, 5, 3);
+        const CString variable((std::string("Q") + (m_volumeBasis ? "SPG" : "SPv") + p + state.period).c_str());
+        std::string resolved = p;
+        float f = 0;
+        if (FindPoolQuality(resolved, "SPG") || IsPcalcPoolQuality(p, "SPG", m_volumeBasis) ||
+            (FindCrdDistlValue(NamePart(s, 5, 3), p, NamePart(r, 2, 3), f, CrdCutsTable()) && f != 0) ||
+            file.m_Bounds.BinarySearch(CMpsBound(variable, 0, MPSBOUND_FX, 0)) != nullptr ||
+            FindBlnXxxValue(p, "SPG", state.period, f))
+            continue;
+        state.complete = false;
+        log(" -> Error: cannot find Quality(%s) of Pool(%s) for Period(%s) in Table BLNXXX for Row %s\n", "SPG",
+            p.c_str(), state.period.c_str(), s.c_str());
+    }
+}
+
 void CNLPExport::BuildRowEntries(CNLPFile& file, CNLPRow& row, RowState& state, const Log& log)
 {
     const std::string s = row.m_strName.str();
@@ -590,6 +630,8 @@ void CNLPExport::BuildRows(CNLPFile& file)
         }
         if (StartsWith(s, "RBAL") || StartsWith(s, "eVBL") || StartsWith(s, "eWBL"))
             continue;
+        if (m_bAutoVolumeWeight)
+            CheckCutSpecificGravities(file, row, state, log);
         state.quality = StartsWith(s, "EWBL") ? "SPG" : NamePart(s, 2, 3);
         state.weight = FindWeightSpecQuality(state.quality, state.weightText, state.weightFactor) != FALSE;
         // The row's scale for the simulation interface.

@@ -770,6 +770,78 @@ TEST_F(NexfGeneration, CrudeUnitAssayLookUps)
     EXPECT_FALSE(m_converter->FindCrdDistlValue("1", "P1", "CR1", value, crdcuts));
 }
 
+TEST_F(NexfGeneration, StreamTermsTakeTheirSpecificGravityOnTheOtherBasis)
+{
+    // Crude unit CR1's cut 001 of stream HSA: SPG 0.8, its balance 0.5;
+    // BLNXXX gives LSB's SPG 0.7; nothing gives LS9's.
+    m_tables["CRDDISTL"] = TableCells{{"X", "CR1", 1}};
+    m_tables["ZASSCR1"] = TableCells{{"ISPG001", "HSA", 0.8}, {"ABAL001", "HSA", 0.5}};
+    m_tables["BLNXXX"] = TableCells{{"LSB", "SPG", 0.7}};
+    m_model.m_settings.m_AutoVolumeWeightOn.SetValue(1);
+    ASSERT_TRUE(Generate());
+    struct Case
+    {
+        const char* what;
+        bool volume;
+        const char *row, *column, *pool, *var1;
+        int counter;
+        double fallback;
+        const char* factor; // the term's first factor afterwards
+        double coefficient; // the term's coefficient afterwards
+        const char* fixed;  // the FX bound made, "" for none
+        double fixedValue;
+        bool complete;
+        const char* logged; // in the conversion log, "" for nothing
+    };
+    const Case cases[] = {
+        {"assay, volume basis, SPG row", true, "GSPG001", "SCR1HSA", "HSA", "", 0, 0, "QSPGHSA001", 1.0, "QSPGHSA001",
+         0.8, true, ""},
+        {"assay, weight basis: the specific volume", false, "GSUL001", "SCR1HSA", "HSA", "", 0, 0, "QSPvHSA001", 2.0,
+         "QSPvHSA001", 1.25, true, ""},
+        {"BLNXXX", true, "GSUL001", "SXX9LSB", "LSB", "", 0, 0, "QSPGLSB", 2.0, "QSPGLSB", 0.7, true, ""},
+        {"the row's ratio", true, "GSUL001", "SXX9LS9", "LS9", "", 0, 0.9, "QSPGLS9", 2.0, "QSPGLS9", 0.9, true, ""},
+        {"found nowhere", true, "GSUL001", "SXX9LS9", "LS9", "", 0, 0, "", 2.0, "", 0, false,
+         " -> Error: cannot find Quality(SPG) of Pool(LS9) for Period() in Table BLNXXX for Row GSUL001"},
+        {"a factor already there", true, "GSUL001", "SXX9LSB", "LSB", "QSULPOL", 0, 0, "QSULPOL", 2.0, "QSPGLSB", 0.7,
+         true, " -> Expecting Col2 for GSUL001/SXX9LSB to be empty, but found QSULPOL"},
+        {"two conversions made", true, "GSUL001", "SXX9LSB", "LSB", "", 2, 0, "", 2.0, "", 0, true, ""},
+        {"an E row", true, "ESUL001", "SXX9LSB", "LSB", "", 0, 0, "", 2.0, "", 0, true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(m_folder / "nexf-log.txt");
+        m_converter->m_volumeBasis = c.volume ? TRUE : FALSE;
+        CNLPFile file;
+        CNLPColVal term(c.column, 2.0);
+        term.m_strVar1 = c.var1;
+        int counter = c.counter;
+        bool complete = true;
+        {
+            const CNLPExport::Log log(m_converter->m_strLogFile);
+            m_converter->AddSpgConversionFactor(file, term, c.row, c.pool, "SUL", "", log, counter, complete,
+                                                c.fallback);
+        }
+        EXPECT_EQ(term.m_strVar1.str(), c.factor);
+        EXPECT_DOUBLE_EQ(term.m_dValue, c.coefficient);
+        EXPECT_EQ(complete, c.complete);
+        if (*c.fixed == 0)
+            EXPECT_EQ(file.m_Bounds.GetSize(), 0);
+        else
+        {
+            ASSERT_EQ(file.m_Bounds.GetSize(), 1);
+            EXPECT_EQ(file.m_Bounds[0]->m_strColumn.str(), c.fixed);
+            EXPECT_EQ(file.m_Bounds[0]->m_nType, MPSBOUND_FX);
+            EXPECT_NEAR(file.m_Bounds[0]->m_dValue, c.fixedValue, 1e-6);
+        }
+        const std::string log = Text("nexf-log.txt");
+        if (*c.logged != 0)
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        else
+            EXPECT_EQ(log.find(" -> "), std::string::npos) << log;
+    }
+}
+
 TEST_F(NexfGeneration, RowScalesOfXscaleGoToTheModelsLists)
 {
     // XSCALE's 1 is no scale; SCALE's factors are another table's.
