@@ -147,9 +147,10 @@ BOOL CGlobalSDWizard::ReadLocalTables(BOOL bBuy)
         switch (table.readStatus)
         {
         case 1:
+            // A plant whose model lists no such table buys (sells) nothing
+            // of its own; a listed table that cannot be opened fails.
             if (table.sourceName.IsEmpty())
-                return ShowTableWarning(bBuy ? IDS_WIZ_LOCAL_BUY_MISSING : IDS_WIZ_LOCAL_SELL_MISSING,
-                                        entry.m_text.GetText(), pszTable);
+                continue;
             return ShowTableWarning(bBuy ? IDS_WIZ_LOCAL_BUY_MISSING : IDS_WIZ_LOCAL_SELL_MISSING, table.sourceName,
                                     table.sheetName);
         case 2: return ShowTableWarning(IDS_WIZ_RETRIEVE_FAILED, table.sourceName, table.sheetName);

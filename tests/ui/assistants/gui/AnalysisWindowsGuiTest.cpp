@@ -2,7 +2,8 @@
 // window: Solution Status and Infeasibilities against sqlite3's answers on
 // the results the run wrote; Capacities, Streams and Utilities on the
 // example refinery, its saved texts read back by openpyxl; Global Supply on
-// the global example with purchases given to its plants.
+// the global example with purchases given to its plants; Global Demand on
+// the example as it stands.
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "resources/CommandIds.h"
@@ -690,5 +691,45 @@ TEST_F(AnalysisWindowTest, CrudesAddsACrudeToAUnitAndSavesItsPurchase)
     EXPECT_EQ(ChangedCells(crudes, m_folder / "Crudes.xlsx", "CRDDISTL"), "A7=ESTARL B7=ARL C7=1\n");
     for (const char* sheet : {"SELL", "CAPS"})
         EXPECT_EQ(ChangedCells(refinery, m_folder / "Refinery.xlsx", sheet), "\n") << sheet;
+}
+} // namespace
+
+namespace
+{
+TEST_F(AnalysisWindowTest, GlobalDemandOpensOnTheExampleAndBuildsFromThePlantsSales)
+{
+    // The example's plants buy nothing of their own: both windows open.
+    Start("Global", {"NorthPlant", "SouthPlant"});
+    ASSERT_TRUE(m_frame);
+    {
+        BoxAnswerer ok(QMessageBox::Ok);
+        Run(ID_DATA_ASSISTANT_GLOBAL_DEMAND);
+        ASSERT_NE(Find<CGlobalSDView>(), nullptr) << ok.All().toStdString();
+    }
+    auto* view = Find<CGlobalSDView>();
+    ASSERT_TRUE(view->IsDemandView());
+    EXPECT_EQ(view->findChild<QListWidget*>(QStringLiteral("id15159"))->count(), 2); // the markets
+    EXPECT_EQ(view->Binding(1).RecordCount(), 4);
+    // Build: the plants' own markets rebuilt from their SELL rows, the
+    // other markets kept, a default allocation per plant.
+    Press(view, 15182);
+    std::vector<std::string> demand, allocation;
+    for (int i = 0; i < view->Binding(1).RecordCount(); ++i)
+        demand.emplace_back(view->Binding(1).Rows().GetAt(i)->m_code.GetText().GetString());
+    for (int i = 0; i < view->Binding(0).RecordCount(); ++i)
+        allocation.emplace_back(view->Binding(0).Rows().GetAt(i)->m_code.GetText().GetString());
+    EXPECT_EQ(demand, (std::vector<std::string>{"GSLA", "GSLB", "DSLA", "DSLB", "LPGN", "RESN", "NAPS", "LPGS"}));
+    EXPECT_EQ(allocation, (std::vector<std::string>{"GSLAN", "GSLAS", "DSLAN", "DSLAS", "...BS", "...BD", "GSS",
+                                                    "...NN", "...SS"}));
+    // Verify names the first problem and nothing is written.
+    const std::filesystem::path before = Keep("Global.xlsx");
+    {
+        BoxAnswerer ok(QMessageBox::Ok);
+        EXPECT_FALSE(view->Verify());
+        EXPECT_EQ(ok.texts.size(), 1) << ok.All().toStdString();
+    }
+    Press(view, 2);
+    ASSERT_TRUE(WaitAllClosed());
+    EXPECT_TRUE(Bytes(m_folder / "Global.xlsx") == Bytes(before));
 }
 } // namespace
