@@ -236,6 +236,8 @@ CSolutionLayout QuerySolutionLayout(CDbConnection& db, long long solutionId)
                 highest = std::max(highest, kind);
                 layout.plants[models->GetValue(0).AsInt()] =
                     (kind == 2 || kind == 3 ? "Global model " : "Plant ") + Trimmed(models->GetValue(1));
+                if (kind == 2 || kind == 3)
+                    layout.globalModels.insert(models->GetValue(0).AsInt());
             }
             // A global model's own row carries the highest type (2, 3).
             layout.periodic = highest == 1 || highest == 3;
