@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -85,7 +86,12 @@ void Generate(const std::string& selection = Fixture().selection)
     generator.AddCaseToReport(1);
     generator.SetReportSelectionFile(selection.c_str());
     generator.BeginReports();
-    generator.GenerateReports(0, error);
+    // A generation that fails would time nothing: stop with its reason.
+    if (!generator.GenerateReports(0, error))
+    {
+        std::fprintf(stderr, "The reports were not written: %s\n", error.GetString());
+        std::exit(1);
+    }
     generator.EndReports();
 }
 

@@ -38,18 +38,21 @@ struct CComparisonSectionDef
     const char* source; // a run report section; null: the case facts
     std::vector<const char*> keys;
     const char* value;
+    // The rows compared: 0 every node's, 1 the global model's own, 2 its plants'.
+    int nodes = 0;
 };
 
 const std::vector<CComparisonSectionDef> kComparisonSections = {
     {"SOLUTION_STATUS", "Solution Status", nullptr, {}, nullptr},
     {"FEEDSTOCK_PURCHASES", "Feedstock Purchases", "Purchases", {"StreamReportTag", "StreamDescription"}, "Activity"},
-    {"GLOBAL_PURCHASES", "Global Purchases", "Purchases", {"StreamReportTag", "StreamDescription"}, "Activity"},
-    {"LOCAL_PURCHASES", "Local Purchases", "Purchases", {"StreamReportTag", "StreamDescription"}, "Activity"},
+    {"GLOBAL_PURCHASES", "Global Purchases", "Purchases", {"StreamReportTag", "StreamDescription"}, "Activity", 1},
+    {"LOCAL_PURCHASES", "Local Purchases", "Purchases", {"StreamReportTag", "StreamDescription"}, "Activity", 2},
     {"GLOBAL_GROUP_PURCHASES",
      "Global Group Purchases",
      "Purchases",
      {"StreamReportTag", "StreamDescription"},
-     "Activity"},
+     "Activity",
+     1},
     {"UTILITY_PURCHASES", "Utility Purchases", "UtilityPurchases", {"UtilityTag", "UtilityDescription"}, "Activity"},
     {"PRODUCT_SALES", "Product Sales", "Sales", {"StreamReportTag", "StreamDescription", "MarketTag"}, "Activity"},
     {"PRODUCT_SALES_G", "Product Sales", "Sales", {"StreamReportTag", "StreamDescription", "MarketTag"}, "Activity"},
@@ -64,7 +67,12 @@ const std::vector<CComparisonSectionDef> kComparisonSections = {
      "CapacityUtilization",
      {"CapacityTag", "CapacityDescription"},
      "Activity"},
-    {"PLANT_CAPACITIES", "Plant Capacities", "CapacityUtilization", {"CapacityTag", "CapacityDescription"}, "Activity"},
+    {"PLANT_CAPACITIES",
+     "Plant Capacities",
+     "CapacityUtilization",
+     {"CapacityTag", "CapacityDescription"},
+     "Activity",
+     2},
     {"PROCESS_CAPACITY_LIMIT",
      "Process Capacity Limit (marginal values)",
      "CapacityUtilization",
@@ -74,7 +82,8 @@ const std::vector<CComparisonSectionDef> kComparisonSections = {
      "Plant Process Limit (marginal values)",
      "CapacityUtilization",
      {"CapacityTag", "CapacityDescription"},
-     "MarginalValue"},
+     "MarginalValue",
+     2},
     {"ECONOMIC_SUMMARY_ANALYSIS",
      "Economic Summary Analysis",
      "EconomicSummary",
@@ -89,12 +98,14 @@ const std::vector<CComparisonSectionDef> kComparisonSections = {
      "Costs and Prices: Global Purchases",
      "Purchases",
      {"StreamReportTag", "StreamDescription"},
-     "Cost"},
+     "Cost",
+     1},
     {"COSTS__and__PRICES.LOCAL_PURCHASES",
      "Costs and Prices: Local Purchases",
      "Purchases",
      {"StreamReportTag", "StreamDescription"},
-     "Cost"},
+     "Cost",
+     2},
     {"COSTS__and__PRICES.UTILITY_PURCHASES",
      "Costs and Prices: Utility Purchases",
      "UtilityPurchases",
@@ -235,8 +246,12 @@ CComparisonTable BuildTable(CDbConnection& db, const CComparisonSectionDef& def,
         for (const CKey& key : keys)
             keyFields.push_back(rs->GetFieldIndex(key.field));
         const int valueField = rs->GetFieldIndex(def.value);
+        const int nodeField = rs->GetFieldIndex("ModelID");
         for (; !rs->IsEOF(); rs->MoveNext())
         {
+            if (def.nodes != 0 && nodeField >= 0 &&
+                layouts[i].globalModels.count(rs->GetValue(nodeField).AsInt()) != (def.nodes == 1 ? 1u : 0u))
+                continue;
             std::vector<CString> key;
             for (size_t k = 0; k < keys.size(); ++k)
             {

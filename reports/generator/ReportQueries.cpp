@@ -1,9 +1,11 @@
 #include "reports/generator/ReportQueries.h"
 
 #include "platform/db/DbConnection.h"
+#include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
 #include "results/export/ReportViewTable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -203,39 +205,70 @@ CString Trimmed(const CDbValue& value)
 
 } // namespace
 
+// Runs `read`; a results file without the table it reads (one written by
+// an older program, say) gives nothing instead of failing its reports.
+template <class Read>
+void ReadIfPresent(Read read)
+{
+    try
+    {
+        read();
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+    }
+}
+
 CSolutionLayout QuerySolutionLayout(CDbConnection& db, long long solutionId)
 {
     CSolutionLayout layout;
     const std::vector<CDbValue> solution{CDbValue(solutionId)};
-    const long long type = db.QueryValue("SELECT MAX(ModelTypeID) FROM PrModel WHERE SolutionID = ?", solution).AsInt();
-    layout.periodic = type == 1 || type == 3;
-    layout.global = type >= 2;
-    auto models =
-        db.OpenRecordset("SELECT ModelID, ModelName, ModelTypeID FROM PrModel WHERE SolutionID = ?", solution);
-    for (; !models->IsEOF(); models->MoveNext())
-    {
-        const long long kind = models->GetValue(2).AsInt();
-        layout.plants[models->GetValue(0).AsInt()] =
-            (kind == 2 || kind == 3 ? "Global model " : "Plant ") + Trimmed(models->GetValue(1));
-    }
-    auto depots = db.OpenRecordset("SELECT DepotID, Tag FROM PrDepot WHERE SolutionID = ?", solution);
-    for (; !depots->IsEOF(); depots->MoveNext())
-        layout.plants[depots->GetValue(0).AsInt()] = "Depot " + Trimmed(depots->GetValue(1));
+    ReadIfPresent(
+        [&]
+        {
+            auto models =
+                db.OpenRecordset("SELECT ModelID, ModelName, ModelTypeID FROM PrModel WHERE SolutionID = ?", solution);
+            long long highest = 0;
+            for (; !models->IsEOF(); models->MoveNext())
+            {
+                const long long kind = models->GetValue(2).AsInt();
+                highest = std::max(highest, kind);
+                layout.plants[models->GetValue(0).AsInt()] =
+                    (kind == 2 || kind == 3 ? "Global model " : "Plant ") + Trimmed(models->GetValue(1));
+                if (kind == 2 || kind == 3)
+                    layout.globalModels.insert(models->GetValue(0).AsInt());
+            }
+            // A global model's own row carries the highest type (2, 3).
+            layout.periodic = highest == 1 || highest == 3;
+            layout.global = highest >= 2;
+        });
+    ReadIfPresent(
+        [&]
+        {
+            auto depots = db.OpenRecordset("SELECT DepotID, Tag FROM PrDepot WHERE SolutionID = ?", solution);
+            for (; !depots->IsEOF(); depots->MoveNext())
+                layout.plants[depots->GetValue(0).AsInt()] = "Depot " + Trimmed(depots->GetValue(1));
+        });
     return layout;
 }
 
 std::map<long long, CString> QueryPeriodLabels(CDbConnection& db, long long solutionId, long long caseId)
 {
     std::map<long long, CString> labels;
-    auto periods =
-        db.OpenRecordset("SELECT PeriodID, Tag, Description FROM PrPeriod WHERE SolutionID = ? AND CaseID = ?",
-                         {CDbValue(solutionId), CDbValue(caseId)});
-    for (; !periods->IsEOF(); periods->MoveNext())
-    {
-        const CString text = "Period " + Trimmed(periods->GetValue(1));
-        const CString more = Trimmed(periods->GetValue(2));
-        labels[periods->GetValue(0).AsInt()] = more.IsEmpty() ? text : text + " " + more;
-    }
+    ReadIfPresent(
+        [&]
+        {
+            auto periods =
+                db.OpenRecordset("SELECT PeriodID, Tag, Description FROM PrPeriod WHERE SolutionID = ? AND CaseID = ?",
+                                 {CDbValue(solutionId), CDbValue(caseId)});
+            for (; !periods->IsEOF(); periods->MoveNext())
+            {
+                const CString text = "Period " + Trimmed(periods->GetValue(1));
+                const CString more = Trimmed(periods->GetValue(2));
+                labels[periods->GetValue(0).AsInt()] = more.IsEmpty() ? text : text + " " + more;
+            }
+        });
     return labels;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/afx/String.h"
 
 #include <map>
+#include <set>
 
 class CDbConnection;
 
@@ -30,6 +31,7 @@ struct CSolutionLayout
     bool periodic = false;
     bool global = false;
     std::map<long long, CString> plants;
+    std::set<long long> globalModels; // the global model's own node numbers
 };
 CSolutionLayout QuerySolutionLayout(CDbConnection& db, long long solutionId);
 std::map<long long, CString> QueryPeriodLabels(CDbConnection& db, long long solutionId, long long caseId);

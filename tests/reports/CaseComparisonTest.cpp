@@ -521,8 +521,21 @@ TEST(CaseComparisonOfPlantsAndPeriods, FiguresStayApartByPeriodAndPlant)
                                    "PrCapacity c ON c.CaseID = l.CaseID AND c.ModelID = l.ModelID AND c.CapacityID = "
                                    "l.CapacityID JOIN " +
                                    nodes + " n ON n.NodeID = l.ModelID WHERE l.CaseID = %d";
+    // Global purchases are the global model's own, local ones its plants'.
+    const std::string nodePurchases = "SELECT n.Label, s.ReportTag, s.Description, p.Activity FROM PrPurchase p JOIN "
+                                      "PrStream s ON s.CaseID = p.CaseID AND s.NodeID = p.NodeID AND s.StreamID = "
+                                      "p.StreamID JOIN PrModel m ON m.ModelID = p.NodeID JOIN " +
+                                      nodes + " n ON n.NodeID = p.NodeID WHERE p.CaseID = %d AND m.ModelTypeID ";
+    const std::string globalPurchases = nodePurchases + "IN (2, 3)", localPurchases = nodePurchases + "IN (0, 1)";
     ExpectStoredFigures(global, {1, 2, 3, 4},
                         {{"Material Transfers", moved},
                          {"Costs and Prices: Material Transfers", costs},
-                         {"Plant Capacities", capacities.c_str()}});
+                         {"Plant Capacities", capacities.c_str()},
+                         {"Global Purchases", globalPurchases.c_str()},
+                         {"Local Purchases", localPurchases.c_str()}});
+    const std::string text = ReadFile(global / "Compared.txt");
+    const size_t local = text.find("\r\nLocal Purchases\r\n");
+    ASSERT_NE(local, std::string::npos);
+    const std::string section = text.substr(local, text.find("\r\n\r\n", local + 4) - local);
+    EXPECT_EQ(section.find("Global model"), std::string::npos) << section;
 }

@@ -136,7 +136,7 @@ def main():
     parser = Documentor()
     parser.feed(open(htm, encoding='cp1252').read())
     listing = open(lst, encoding='cp1252').read()
-    checked = 0
+    checked = listed = 0
     for name, (book, sheet) in tables.items():
         if book not in books:
             books[book] = sheets_of(book)
@@ -158,14 +158,34 @@ def main():
                 else:
                     check(same(text, value), 'table %s: %r shown, %r in the workbook' % (name, text, value))
                     checked += 1
-        # The text form: each row's first cell starts a line of that page's table.
-        check(('TABLE: ' + name) in listing, 'table %s missing from the listing' % name)
+        # The text form: each row is a line of that table's page, its cells
+        # in order (columns stand two blanks apart at least), rows in order.
+        start = listing.find('TABLE: %s\n' % name)
+        check(start >= 0, 'table %s missing from the listing' % name)
+        end = listing.find('TABLE: ', start + 7)
+        lines = listing[start:end if end > 0 else len(listing)].split('\n')
+        at = 0
         for want in wanted:
-            first = want[0]
-            if isinstance(first, str) and first.strip() and not first.startswith('*'):
-                check(re.search(r'^ ' + re.escape(first.strip()[:60]), listing, re.M) is not None,
-                      'table %s: row %s missing from the listing' % (name, first))
+            filled = [v for v in want if isinstance(v, float) or (v or '').strip()]
+            first = filled[0] if filled else None
+            if not isinstance(first, str) or first.startswith('*'):
+                continue
+            cells_shown = None
+            for i in range(at, len(lines)):
+                line_cells = re.split(r'\s{2,}', lines[i].strip())
+                if line_cells[0] == first.strip():
+                    cells_shown, at = line_cells, i + 1
+                    break
+            check(cells_shown is not None, 'table %s: row %s missing from the listing' % (name, first))
+            if cells_shown is None:
+                continue
+            check(len(cells_shown) == len(filled), 'table %s row %s: %d cells listed, %d in the workbook'
+                  % (name, first, len(cells_shown), len(filled)))
+            for text, value in zip(cells_shown, filled):
+                check(same(text, value), 'table %s row %s: %r listed, %r in the workbook' % (name, first, text, value))
+                listed += 1
     check(checked > 100, 'only %d cells were compared' % checked)
+    check(listed > 100, 'only %d listed cells were compared' % listed)
     check(listing.startswith('\f ') and 'PAGE 1' in listing.split('\n')[0], 'the listing has no title page')
     check('\f ' in listing[1:] and 'PAGE 2' in listing, 'the first table page is not page 2')
     return report()

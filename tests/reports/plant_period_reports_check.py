@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_reports_check import OUTPUTS, ROOT, ReportTables, check, close, failures, number, workbook_rows  # noqa: E402
+from run_reports_check import OUTPUTS, ROOT, ReportTables, check, close, finish, number, workbook_rows  # noqa: E402
 
 
 def tables_of(path):
@@ -157,10 +157,7 @@ def main():
     os.makedirs(work)
     check_periodic(quor, work)
     check_global(quor, work)
-    for f in failures:
-        print('FAIL', f)
-    print('%d checks failed' % len(failures))
-    return 1 if failures else 0
+    return finish()
 
 
 if __name__ == '__main__':

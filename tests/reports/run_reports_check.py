@@ -279,7 +279,11 @@ def main():
                       % (case, name, shown.get(name), value))
 
     check_report_command(quor, work, model)
+    return finish()
 
+
+def finish():
+    """Prints the failed checks; the exit status."""
     for f in failures:
         print('FAIL', f)
     print('%d checks failed' % len(failures))

@@ -216,6 +216,37 @@ TEST(ReportSelectionTest, StoredSelectionFollowsTheDefault)
             EXPECT_NE(xml.find("<PrimalColumns ReportSectionOn=\"1\""), std::string::npos);
         }
     }
+    // A model without version text made global periodic: it gains the global
+    // reports (the periodic full solution on) and loses what the global
+    // default lacks; a primal report without ReportOn keeps it as it was.
+    for (const bool marked : {true, false})
+    {
+        CQuorModelFile model;
+        const std::string standard = LoadReportSelectionDocument(false, false);
+        std::string kept = standard;
+        if (!marked)
+            kept.replace(kept.find("<QuorReporting.PrimalReport ReportOn=\"1\">"),
+                         std::string("<QuorReporting.PrimalReport ReportOn=\"1\">").size(),
+                         "<QuorReporting.PrimalReport>");
+        model.SetReportConfigurationXml(kept);
+        model.SetModelType(3);
+        ASSERT_TRUE(model.m_bModelTypeChanged);
+        std::string xml;
+        LoadReportSelectionXml(model, xml, "18.2.0");
+        SCOPED_TRACE(marked ? "ReportOn present" : "no ReportOn");
+        if (!marked)
+        {
+            EXPECT_EQ(xml, kept);
+            continue;
+        }
+        EXPECT_EQ(xml.find("QuorReporting.DownReport"), std::string::npos);
+        EXPECT_EQ(xml.find("QuorReporting.BlendMapExcelSheet"), std::string::npos);
+        EXPECT_NE(xml.find("<QuorReporting.GlobalPeriodicFullSolutionReport ReportOn=\"1\">"), std::string::npos);
+        EXPECT_NE(xml.find("<QuorReporting.GlobalFullSolutionReport ReportOn=\"0\">"), std::string::npos);
+        EXPECT_LT(xml.find("QuorReporting.PrimalReport"), xml.find("QuorReporting.GlobalFullSolutionReport"));
+        EXPECT_FALSE(model.m_bModelTypeChanged);
+    }
+
     CReportSelection any;
     ASSERT_TRUE(any.Load(stored));
     EXPECT_TRUE(any.HasSelectedReport());
