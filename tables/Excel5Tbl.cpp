@@ -255,9 +255,24 @@ BOOL CExcel5Tbl::CreateTable(CIoRowArray& rows, CColumnArray& keyColumns, CColum
     for (int k = 0; k < keyColumns.GetSize(); ++k)
         if (keyColumns.GetAt(k)->IsPresent())
             targets.push_back({keyColumns.GetAt(k), TRUE, k});
+    const std::size_t keyTargets = targets.size();
+    // A data column named as a key column carries the row's new name (the
+    // key its old one): in a new table both are the one row-name column,
+    // which takes the new name where the row gives one.
+    std::vector<std::pair<int, int>> renames; // sheet column, data index
     for (int d = 0; d < dataColumns.GetSize(); ++d)
-        if (dataColumns.GetAt(d)->IsPresent())
-            targets.push_back({dataColumns.GetAt(d), FALSE, d});
+    {
+        const CColumn* column = dataColumns.GetAt(d);
+        if (!column->IsPresent())
+            continue;
+        std::size_t k = 0;
+        while (k < keyTargets && targets[k].column->columnName.CompareNoCase(column->columnName) != 0)
+            ++k;
+        if (k < keyTargets)
+            renames.emplace_back(static_cast<int>(k), d);
+        else
+            targets.push_back({column, FALSE, d});
+    }
     const int columns = static_cast<int>(targets.size());
 
     int row = 0;
@@ -307,15 +322,19 @@ BOOL CExcel5Tbl::CreateTable(CIoRowArray& rows, CColumnArray& keyColumns, CColum
     for (int r = 0; r < rows.GetSize(); ++r, ++row)
     {
         const CIoRow& source = *rows.GetAt(r);
+        auto present = [](const CIoCellArray& cells, int index) -> const CIoCell*
+        {
+            const CIoCell* cell = index < cells.GetSize() ? cells.GetAt(index) : nullptr;
+            return cell && !cell->IsNull() && !cell->IsPlaceholder() ? cell : nullptr;
+        };
         for (int c = 0; c < columns; ++c)
         {
-            const CIoCellArray& cells = targets[c].key ? source.keyCells : source.dataCells;
-            if (targets[c].index >= cells.GetSize())
-                continue;
-            const CIoCell* cell = cells.GetAt(targets[c].index);
-            if (!cell || cell->IsNull() || cell->IsPlaceholder())
-                continue;
-            if (!WriteNewCell(sheet, row, c, *targets[c].column, *cell))
+            const CIoCell* cell = present(targets[c].key ? source.keyCells : source.dataCells, targets[c].index);
+            for (const auto& [column, index] : renames)
+                if (column == c)
+                    if (const CIoCell* renamed = present(source.dataCells, index))
+                        cell = renamed;
+            if (cell && !WriteNewCell(sheet, row, c, *targets[c].column, *cell))
                 return FALSE;
         }
     }

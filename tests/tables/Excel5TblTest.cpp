@@ -479,6 +479,56 @@ TEST(Excel5TblTest, NewTableInANewWorkbookReadsBackInEachLayout)
     }
 }
 
+// The assistants write a row's old name in the key column and its new name in
+// a data column of the same name: a new table has one row-name column, holding
+// the new name where a row has one, and the engine's reader sees no second one.
+TEST(Excel5TblTest, ANewTableHasOneRowNameColumnWhenADataColumnRenamesTheKey)
+{
+    WorkbookCopy dir("gnumeric.xlsx");
+    for (int layout : {0, 1})
+    {
+        SCOPED_TRACE(layout);
+        const std::string path = (dir.dir / ("renamed" + std::to_string(layout) + ".xlsx")).string();
+        {
+            CIoRowArray rows;
+            CColumnArray keys, data;
+            keys.AddCharColumn("ROWNAMES", 8);
+            data.AddCharColumn("ROWNAMES", 8);
+            data.AddCharColumn("TEXT", 8);
+            data.AddDoubleColumn("X");
+            const char* names[][2] = {{"R1", "N1"}, {"R2", ""}};
+            for (int i = 0; i < 2; ++i)
+            {
+                auto* row = new CIoRow(-1);
+                row->AppendKeyCell(new CIoStrCell(names[i][0], FALSE, FALSE));
+                row->AppendDataCell(new CIoStrCell(names[i][1], *names[i][1] == 0, FALSE));
+                row->AppendDataCell(new CIoStrCell(i == 0 ? "one" : "two", FALSE, FALSE));
+                row->AppendDataCell(new CIoDoubleCell(1.5 + i, FALSE, FALSE));
+                rows.Add(row);
+            }
+            Writer w;
+            ASSERT_TRUE(w.table.OpenTable(path.c_str(), "OLE2(Excel5,Excel5)", "Pool", layout)) << w.log.str();
+            ASSERT_TRUE(w.table.CreateTable(rows, keys, data, "")) << w.log.str();
+            ASSERT_TRUE(w.table.Close(FALSE)) << w.log.str();
+        }
+        CWorkbook book;
+        ASSERT_TRUE(book.Open(path.c_str())) << book.GetErrorMessage().str();
+        const CWorkbookSheet* sheet = book.GetSheet("Pool");
+        const int names = layout == 1 ? 2 : 0;
+        EXPECT_EQ(CellText(sheet, names, 1), "TEXT");
+        EXPECT_EQ(CellText(sheet, names, 2), "X");
+        EXPECT_EQ(CellText(sheet, names, 3), "");
+        EXPECT_EQ(CellText(sheet, names + 1, 0), "N1");
+
+        Read back(SourceExcel5, path, "Pool");
+        ASSERT_TRUE(back.opened) << back.log.str();
+        ASSERT_TRUE(back.Select("ROWNAMES")) << back.log.str();
+        EXPECT_EQ(RowTexts(back.rows, 2), (std::vector<std::string>{std::to_string(names + 1) + "|N1|N1|one|1.500000",
+                                                                    std::to_string(names + 2) + "|R2|R2|two|2.500000"}))
+            << back.log.str();
+    }
+}
+
 TEST(Excel5TblTest, NewTableInANewSheetKeepsTheOtherSheets)
 {
     WorkbookCopy copy("gnumeric.xlsx");

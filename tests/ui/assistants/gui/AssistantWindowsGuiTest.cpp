@@ -809,6 +809,9 @@ TEST_F(AssistantWindowTest, ClosingTheBlendWindowClosesItsSubWindow)
 TEST_F(AssistantWindowTest, NewRecursionPoolRebuildsARemovedPoolSubmodel)
 {
     ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+    const std::filesystem::path original = m_home.path() / "Original";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Pooling", original));
+    const double expected = RunCaseOneObjective(original, "");
     m_folder = m_home.path() / "Pooling";
     ASSERT_TRUE(testsupport::CopyExampleModel("Pooling", m_folder));
     const std::string book = (m_folder / "Pooling.xlsx").string();
@@ -894,4 +897,12 @@ TEST_F(AssistantWindowTest, NewRecursionPoolRebuildsARemovedPoolSubmodel)
                      "')\nprint([r[0] for r in b['SUBMODS'].iter_rows(min_row=2, values_only=True)])\n"
                      "print([r for r in b['PGUESS'].iter_rows(min_row=2, values_only=True)])\""),
               "['SPOL']\n[('POL', None, 999, 999)]\n");
+    // The engine reads the new table as it reads the example's own: with the
+    // example's first estimates back in PGUESS, the rebuilt model reaches the
+    // example's optimum.
+    ASSERT_EQ(std::system(("/usr/bin/python3 -W ignore -c \"import openpyxl; b = openpyxl.load_workbook('" + book +
+                           "'); s = b['PGUESS']; s['C2'] = 2.5; s['D2'] = 45; b.save('" + book + "')\"")
+                              .c_str()),
+              0);
+    EXPECT_NEAR(RunCaseOneObjective(m_folder, ""), expected, 1e-6 * std::fabs(expected));
 }
