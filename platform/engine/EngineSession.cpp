@@ -521,24 +521,15 @@ int EngineSession::ApplyScheduleDeviations(const ScheduleDeviations& deviations)
 
 int EngineSession::WriteResultTables()
 {
-    std::shared_ptr<const GeneratedModel> generated;
-    std::vector<EngineIssue> issues;
-    if (GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Reuse, generated, issues) != ENGINE_OK)
-    {
-        ReportIssues(issues);
-        return ENGINE_SKIP;
-    }
-    SolutionFileData solution;
-    CString err;
-    if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
-    {
-        m_host.Report({true, "The older result tables were not written: " + err.str(), "", "", ""});
-        return ENGINE_SKIP;
-    }
-    return WriteLegacyResultTables(m_host, *generated, solution) == 0 ? ENGINE_OK : ENGINE_SKIP;
+    return WriteTablesOfTheSolvedCase(WriteLegacyResultTables);
 }
 
 int EngineSession::WriteGlobalResultTables()
+{
+    return WriteTablesOfTheSolvedCase(qengine::WriteGlobalResultTables);
+}
+
+int EngineSession::WriteTablesOfTheSolvedCase(ResultTablesWriter writer)
 {
     std::shared_ptr<const GeneratedModel> generated;
     std::vector<EngineIssue> issues;
@@ -554,7 +545,7 @@ int EngineSession::WriteGlobalResultTables()
         m_host.Report({true, "The older result tables were not written: " + err.str(), "", "", ""});
         return ENGINE_SKIP;
     }
-    return qengine::WriteGlobalResultTables(m_host, *generated, solution) == 0 ? ENGINE_OK : ENGINE_SKIP;
+    return writer(m_host, *generated, solution) == 0 ? ENGINE_OK : ENGINE_SKIP;
 }
 
 int EngineSession::Split()

@@ -44,6 +44,9 @@ public:
     int ApplyScheduleDeviations(const ScheduleDeviations& deviations);
 
 private:
+    using ResultTablesWriter = int (*)(const EngineHost&, const GeneratedModel&, const SolutionFileData&);
+    // The model of the solved case and its solution file, handed to a writer of result tables.
+    int WriteTablesOfTheSolvedCase(ResultTablesWriter writer);
     // SPLIT: each plant's part of the global solution in its folder.
     int Split();
     void ReportIssues(const std::vector<EngineIssue>& issues, bool viaDisplayNames = false) const;
