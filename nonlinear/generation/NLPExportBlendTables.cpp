@@ -1,5 +1,5 @@
-// The blend tables the converter looks values up in: the specification
-// blends of a periodic model (BLENDS with PINV), the crude units' assay
+// The blend tables the converter looks values up in: the blends with
+// quality limits of a periodic model (BLENDS with PINV), the crude units' assay
 // tables named in CRDDISTL (ZASS + unit), and the scale factors of SCALE and
 // XSCALE.
 #include "nonlinear/generation/NLPExport.h"

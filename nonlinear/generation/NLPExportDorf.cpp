@@ -327,7 +327,7 @@ BOOL CNLPExport::ApplyDorfScaledLimits(CNLPFile& file)
             else if (maximum)
                 column->m_dUpper = limit;
         }
-        std::string named = c; // the specification row after a conflict
+        std::string named = c; // the quality-limit row after a conflict
         for (int k = 0; k < 2; ++k)
         {
             const std::string specRow = TrimRight((k == 0 ? "N" : "X") + Tail(line, 2).substr(0, 8));

@@ -142,7 +142,7 @@ private:
     void GenerateGlobalSpecifications();
     void GeneratePlantSpecifications();
     std::vector<GlobalGroup> ReadGlobalGroups();
-    // The specification blends that a member of a global group stands for at
+    // The limited blends that a member of a global group stands for at
     // its plant in a period (a product group's member blends); empty with a
     // fault named when there are none.
     std::vector<const Blend*> MemberBlends(const std::string& tag, char plant, const std::string& period);

@@ -119,8 +119,8 @@ private:
     CString m_strStocksHeader;
 };
 
-// Specification names never listed as a blend's specifications.
+// Limit names never listed as a blend's quality limits.
 BOOL IsReservedSpecName(const CString& strCode);
-// A specification code the specification window can open: N, X or P, then
+// A limit code the quality-limit window can open: N, X or P, then
 // 4 or 5 characters in all (3 to 22 with extended tags).
 BOOL IsModifiableSpecCode(const CQuorWizard& wizard, const CString& strCode);

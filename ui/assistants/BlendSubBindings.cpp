@@ -27,7 +27,7 @@ enum
     COL_VALUE = 2,
 };
 
-// The specification grid's columns.
+// The quality-limit grid's columns.
 enum
 {
     SPEC_PERIOD = 0,
@@ -153,7 +153,7 @@ void CBlendSubWizGrid::DefineColumns()
     }
 }
 
-// ---- the specification window -------------------------------------------------
+// ---- the quality-limit window -------------------------------------------------
 
 CString MakeSpecRowName(const CQuorWizard& wizard, char cPrefix, const CString& strProperty, const CString& strPeriod)
 {

@@ -1,5 +1,5 @@
 // The three windows the blend window opens, without their widgets:
-// - the specification window: one property of the selected blend, minimum,
+// - the quality-limit window: one property of the selected blend, minimum,
 //   maximum and report-only for the base row and every period, with the
 //   property's code (a rename reaches every blend and BLNPROP);
 // - the stock window: the blend stocks outside and inside the selected blend,

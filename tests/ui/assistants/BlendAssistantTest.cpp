@@ -1,5 +1,5 @@
 // The Blending assistant without windows: the blend window's four grids over
-// the blending records, its commands, the specification, stock and property
+// the blending records, its commands, the quality-limit, stock and property
 // windows' edits applied to the records, and a save read back.
 #include "tests/ui/wizard/WizardTestModel.h"
 #include "ui/assistants/BlendBinding.h"

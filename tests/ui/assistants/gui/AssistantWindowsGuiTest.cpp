@@ -661,7 +661,7 @@ TEST_F(AssistantWindowTest, BlendingSulfurLimitReachesCaseFour)
 }
 
 // Premium gasoline copied through the New Blend dialog, its price and octane
-// minimum set in the sales grid and the specification window: the run
+// minimum set in the sales grid and the quality-limit window: the run
 // reaches 850.0691025, the optimum glpsol gives the twin with the same blend
 // (tests/data/refinery/new_blend_twin.py PGS PGN 130 RON 97).
 TEST_F(AssistantWindowTest, BlendingCopiedBlendReachesItsTwinsOptimum)
