@@ -38,6 +38,12 @@ struct CCaseWrite
     // the open models, the first case the sources of the run's tables): the
     // run waits for it before it goes on.
     bool writeBeforeRunGoesOn = true;
+    // The run's last error when the fill began: what a results file that
+    // cannot be opened is reported with, as if it had been opened first.
+    CString errorBeforeFill;
+    // The fill failed: the write only looks whether the results file can be
+    // written (a file that cannot be is the reason given for the case).
+    bool fillFailed = false;
     // The write's answer, once it has run.
     BOOL written = FALSE;
 };
@@ -62,6 +68,7 @@ public:
     // nothing the run changes afterwards, so it can run while the next case
     // is generated and solved. Both keep the failure as the case context's
     // last error (TakeCaseOutcome brings it and the export log to the run).
+    // A fill that fails leaves a job marked fillFailed, to be written too.
     BOOL FillCase(bool bFirstCase, bool bExplicitCase, int nFillCaseNumber, const CString& strCaseText,
                   int nCaseNumber, bool bSkip, bool bApplyPenalties, std::unique_ptr<CCaseWrite>& job);
     static BOOL WriteCase(CCaseWrite& job);

@@ -62,6 +62,7 @@ CResultsContext::CResultsContext(const CResultsContext& run, ForCase)
       m_nUnifiedTagsId(run.m_nUnifiedTagsId), m_bDeferWarnings(true), m_strRunId(run.m_strRunId), m_strModelGuid(run.m_strModelGuid),
       m_engineMessages(run.m_engineMessages), m_pfnHostMessage(run.m_pfnHostMessage),
       m_strLogDirectory(run.m_strLogDirectory), m_strOutputConnection(run.m_strOutputConnection),
+      m_strLastError(run.m_strLastError),
       m_pSettingsSnapshot(run.m_pSettingsSnapshot), m_localSettingsSnapshots(run.m_localSettingsSnapshots),
       m_pTableWriter(run.m_pTableWriter)
 {

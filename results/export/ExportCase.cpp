@@ -98,8 +98,11 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
     std::unique_ptr<CCaseWrite> job;
     BOOL ok = FillCase(bFirstCase, bExplicitCase, nFillCaseNumber, strCaseText, nCaseNumber, bSkip, bApplyPenalties,
                        job);
-    if (ok && job)
-        ok = WriteCase(*job);
+    if (job && (ok || job->fillFailed))
+    {
+        const BOOL written = WriteCase(*job);
+        ok = ok && written;
+    }
     if (job)
         TakeCaseOutcome(*job);
     return ok;
@@ -153,6 +156,7 @@ BOOL CQuorDbExport::FillCase(bool bFirstCase, bool bExplicitCase, int nFillCaseN
     job->firstCase = bFirstCase;
     job->resultsWanted = wanted;
     job->solveOn = solveOn;
+    job->errorBeforeFill = m_strLastError;
     job->context = std::make_unique<CQuorDbExport>(*this, ForCase{});
     CQuorDbExport& c = *job->context;
     c.TakeSettingsSnapshot();
@@ -172,6 +176,7 @@ BOOL CQuorDbExport::FillCase(bool bFirstCase, bool bExplicitCase, int nFillCaseN
         const CString why = c.m_strLastError;
         c.m_strLastError = "The results of the case could not be filled: " + why;
         c.LogExport(c.m_strLastError + "\n");
+        job->fillFailed = true;
         return FALSE;
     }
     return TRUE;
@@ -201,13 +206,19 @@ BOOL CQuorDbExport::WriteCase(CCaseWrite& job)
     {
         // A results file already there is opened before anything is written:
         // one that cannot be written (a folder, a link, a damaged or locked
-        // file) is then the reason given for the case.
+        // file) is then the reason given for the case, also when its fill
+        // failed.
         struct stat st
         {
         };
         const CString path = c.m_tables.GetOutputDatabasePath(nullptr, c.m_strBaseDirectory);
+        const CString fillError = c.m_strLastError;
+        c.m_strLastError = job.errorBeforeFill;
         if (c.m_strOutputConnection.IsEmpty() && !path.IsEmpty() && ::lstat(PathToUtf8(path).c_str(), &st) == 0 &&
             !c.OpenCaseDatabase())
+            return FALSE;
+        c.m_strLastError = fillError;
+        if (job.fillFailed)
             return FALSE;
         c.m_tables.PurgeOpenTablesForCase(nCaseNumber);
         c.LogExport("Write solution data to database\n");

@@ -241,6 +241,11 @@ BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& m
     std::unique_ptr<CCaseWrite> job;
     if (!e.FillCase(m_bFirstExportPending, false, 1, CString(), context.caseNumber, false, false, job))
     {
+        if (job && job->fillFailed)
+        {
+            HandOver(std::move(job), true, message);
+            return FALSE;
+        }
         if (job)
             e.TakeCaseOutcome(*job);
         message = e.GetLastError();

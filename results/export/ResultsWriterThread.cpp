@@ -25,6 +25,10 @@ void CResultsWriterThread::Post(std::function<void()> task)
 void CResultsWriterThread::Wait()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    // A task that reaches the results file through a path that waits is
+    // the writer itself: it goes on.
+    if (std::this_thread::get_id() == m_thread.get_id())
+        return;
     m_idle.wait(lock, [this] { return m_tasks.empty() && !m_bRunning; });
 }
 

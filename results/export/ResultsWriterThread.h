@@ -22,7 +22,8 @@ public:
 
     // Hands a task over; it runs after every task handed over before it.
     void Post(std::function<void()> task);
-    // Returns once every task handed over has run.
+    // Returns once every task handed over has run (at once on the writer's
+    // own thread).
     void Wait();
     // True while a task is waiting or running.
     bool Busy();
