@@ -135,8 +135,8 @@ TEST(SlpSolver, AnLpSolutionWithAStaleQualityKeepsItsFlowsThroughTheFrozenLp)
     // engine's LP solution reaches the solver after a recursion. Frozen at
     // 3 the LP would move the flows to the all-A optimum (100), from which
     // the solve stays there; the start keeps its flows and the first
-    // linearisation brings the quality to 1. A start that is no LP point
-    // (no flow at all) takes the frozen LP's flows, as the cases above show.
+    // linearisation brings the quality to 1. A start the frozen LP betters
+    // (no flow at all) takes its flows, as the cases above show.
     Solved s("haverly1.nexf");
     ASSERT_EQ(s.control.SetInitialPoint({"A", "B", "PX", "PY", "CX", "CY", "QSUL"}, {0, 100, 0, 100, 0, 100, 3}), 0);
     ASSERT_EQ(s.control.RunStep(kQlavStepLpInit), kSlpConverged);
