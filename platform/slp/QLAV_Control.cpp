@@ -564,7 +564,9 @@ int IQLAV_Control::RunStep(int step)
         m_solver->SetStartPoint(start);
     std::string solverName;
     GetOption("SOLVER", solverName);
-    const bool xpress = Upper(solverName) == "XPRESS";
+    // "XPRESS" or the driver's "QLAV_XPRESS"; anything else is the CPLEX road.
+    const std::string solverUpper = Upper(solverName);
+    const bool xpress = solverUpper == "XPRESS" || solverUpper == "QLAV_XPRESS";
     const std::string lpLog =
         m_strWorkDirectory.empty() ? std::string() : m_strWorkDirectory + (xpress ? "/Xpress.log" : "/Cplex.log");
     m_solver->onControl = [xpress]
