@@ -237,6 +237,43 @@ TEST(SlpSolver, CallBacksSeeEveryIterationAndCanStop)
     }
 }
 
+TEST(SlpSolver, ASolveLeavesItsBasisAndTheNextOneStartsFromIt)
+{
+    // HS71 solved once leaves the working basis; solved again from its end
+    // point, the solve that finds the basis needs fewer simplex
+    // iterations than the one without (whose file was removed), and both
+    // end at the same point.
+    testsupport::TempFolder folder;
+    std::vector<std::string> names;
+    std::vector<double> end;
+    {
+        Solved s("hs71.nexf", {{"SOLVER", "QLAV_XPRESS"}});
+        s.control.InitializeServer("", folder.str(), 0);
+        ASSERT_EQ(s.Run(), kSlpConverged);
+        s.control.GetColumnNames(names);
+        s.control.GetColumnValues(end);
+    }
+    const auto basis = folder.path() / kXpressWorkingBasis;
+    ASSERT_TRUE(std::filesystem::exists(basis));
+    const std::string kept = basis.string() + ".kept";
+    std::filesystem::copy_file(basis, kept);
+    int iterations[2] = {0, 0};
+    for (int withBasis : {1, 0})
+    {
+        SCOPED_TRACE(withBasis);
+        std::filesystem::remove(basis);
+        if (withBasis)
+            std::filesystem::copy_file(kept, basis);
+        Solved s("hs71.nexf", {{"SOLVER", "QLAV_XPRESS"}});
+        s.control.InitializeServer("", folder.str(), 0);
+        ASSERT_EQ(s.control.SetInitialPoint(names, end), 0);
+        ASSERT_EQ(s.Run(), kSlpConverged);
+        EXPECT_NEAR(s.Objective(), 17.0140173, 1e-6);
+        iterations[withBasis] = s.control.Solver()->LpIterations();
+    }
+    EXPECT_LT(iterations[1], iterations[0]);
+}
+
 TEST(SlpSolver, InfeasibleProblemsEndWithTheirCodes)
 {
     // x * y = 1 with x, y in [0, 0.5]: the breakers stay at every weight.
