@@ -420,9 +420,8 @@ TEST_F(AssistantWindowTest, TableSubmodsAddsANewSheetAndRegistersItsSource)
                            book + "')\"")
                               .c_str()),
               0);
-    m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+    OpenWindow();
     ASSERT_TRUE(m_frame);
-    m_frame->show();
     ASSERT_TRUE(Enabled(ID_DATA_ASSISTANT_TABLE_SUBMODS));
     Run(ID_DATA_ASSISTANT_TABLE_SUBMODS);
     CSubModsView* view = Find<CSubModsView>();
@@ -537,9 +536,8 @@ TEST_F(AssistantWindowTest, RecursionEstimateConvergesToTheOraclesObjective)
     m_folder = m_home.path() / "pool-classic";
     std::filesystem::copy(testsupport::TestDataDir() / "engine" / "models" / "pool-classic", m_folder,
                           std::filesystem::copy_options::recursive);
-    m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+    OpenWindow();
     ASSERT_TRUE(m_frame);
-    m_frame->show();
     Run(ID_DATA_ASSISTANT_RECURSION);
     CRecursionView* view = Find<CRecursionView>();
     ASSERT_NE(view, nullptr);
@@ -579,9 +577,8 @@ TEST_F(AssistantWindowTest, SolutionStatusShowsEachCaseOfTheLastRun)
     m_folder = m_home.path() / "Refinery";
     ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", m_folder));
     ASSERT_EQ(std::system((std::string(QUOR_PROGRAM) + " run '" + m_folder.string() + "' >/dev/null 2>&1").c_str()), 0);
-    m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+    OpenWindow();
     ASSERT_TRUE(m_frame);
-    m_frame->show();
     ASSERT_TRUE(Enabled(ID_DATA_ASSISTANT_SOLUTION_STATUS));
     BoxAnswerer ok(QMessageBox::Ok);
     Run(ID_DATA_ASSISTANT_SOLUTION_STATUS);
@@ -844,9 +841,8 @@ TEST_F(AssistantWindowTest, NewRecursionPoolRebuildsARemovedPoolSubmodel)
                 file.m_tables.DeleteAt(i--);
         ASSERT_TRUE(file.Save(file.m_strVersion, CQuorModelFile::kDefaultHeader, FALSE));
     }
-    m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+    OpenWindow();
     ASSERT_TRUE(m_frame);
-    m_frame->show();
     Run(ID_DATA_ASSISTANT_RECURSION);
     CRecursionView* recursion = Find<CRecursionView>();
     ASSERT_NE(recursion, nullptr);
