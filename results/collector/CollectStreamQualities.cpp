@@ -110,7 +110,7 @@ void RecursedQualities(CQualityCollector& c, const CTableFilTable& pguess, bool 
             continue;
         for (std::size_t p = 0; p < image.columns.size(); ++p)
         {
-            CDbPeriod* period = PeriodOfLetter(c, image.columns[p]);
+            CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), i);
             if (!period)
                 continue;
             CDbPeriod& r = c.Results(*period);
@@ -183,7 +183,7 @@ void CalculatedQualities(CQualityCollector& c)
             continue;
         for (std::size_t p = 0; p < image.columns.size(); ++p)
         {
-            CDbPeriod* period = PeriodOfLetter(c, image.columns[p]);
+            CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), i);
             if (!period)
                 continue;
             CDbPeriod& r = c.Results(*period);
@@ -232,7 +232,7 @@ void RecursionEntries(CQualityCollector& c)
         independent = ExpandColumnName(c, independent);
         for (std::size_t p = 0; p < image.columns.size(); ++p)
         {
-            CDbPeriod* period = PeriodOfLetter(c, image.columns[p]);
+            CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), i);
             if (!period)
                 continue;
             auto g = std::make_unique<CDbGeneralRecursion>(i - image.bounds[1], c.m_pModel->m_nId, &c.m_export);
@@ -257,7 +257,7 @@ void RecursionEntries(CQualityCollector& c)
             continue;
         for (std::size_t p = 0; p < image.columns.size(); ++p)
         {
-            CDbPeriod* period = PeriodOfLetter(c, image.columns[p]);
+            CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), i);
             if (!period)
                 continue;
             CDbPeriod& r = c.Results(*period);
@@ -338,7 +338,7 @@ void RecursionEntries(CQualityCollector& c)
                 continue;
             for (std::size_t p = 0; p < image.columns.size(); ++p)
             {
-                CDbPeriod* period = PeriodOfLetter(c, image.columns[p]);
+                CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), i);
                 if (!period)
                     continue;
                 auto d = std::make_unique<CDbTransfer>(from->m_nId, c.m_pModel->m_nId, &c.m_export);
