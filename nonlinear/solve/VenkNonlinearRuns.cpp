@@ -163,7 +163,8 @@ bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& f
         for (std::size_t c = 0; c < file.columns.size(); ++c)
         {
             const char code = file.columns[c];
-            const int j = store->FindColumn("Q" + name.substr(1) + (code == ' ' ? std::string() : std::string(1, code)));
+            const int j =
+                store->FindColumn("Q" + name.substr(1) + (code == ' ' ? std::string() : std::string(1, code)));
             if (j >= 0 && CRecursionFile::HasValue(file.values[c * items + k]))
                 file.values[c * items + k] = x[static_cast<std::size_t>(j)];
         }
