@@ -103,10 +103,9 @@ CVENK* CurrentVenkRun()
 
 void ClearVenkRunFiles(const CString& modelFolder, bool keepLastSolution)
 {
-    static const char* const kLeftBehind[] = {"QLAV_Control.log", "Conopt.log",    "QLAV_Report.log",
-                                              "QLAV_History.log", "QLAV_Dorf.log", "QLAV_Eqns.log",
-                                              "QLAV_SCD.log",     "Xpress.log",    "Cplex.log",
-                                              "VENK_Solution.dat", "MS_Best.qvt"};
+    static const char* const kLeftBehind[] = {
+        "QLAV_Control.log", "Conopt.log", "QLAV_Report.log", "QLAV_History.log",  "QLAV_Dorf.log", "QLAV_Eqns.log",
+        "QLAV_SCD.log",     "Xpress.log", "Cplex.log",       "VENK_Solution.dat", "MS_Best.qvt"};
     std::string folder = modelFolder.str();
     std::replace(folder.begin(), folder.end(), '\\', '/');
     for (const char* name : kLeftBehind)
