@@ -112,9 +112,7 @@ bool ApplyDirectCells(GeneratedModel& model, const std::vector<ChangedCell>& cha
         const InputTable& t = model.tables[cell.table];
         switch (d.use)
         {
-        case DirectCell::Use::Price:
-            m.Set(d.target, 0, TradePrice(t, cell.row, cell.column, d.purchase));
-            break;
+        case DirectCell::Use::Price: m.Set(d.target, 0, TradePrice(t, cell.row, cell.column, d.purchase)); break;
         case DirectCell::Use::TradeBounds:
         {
             // The bounds of a new column, then the row's cells.

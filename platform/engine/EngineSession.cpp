@@ -307,8 +307,7 @@ int EngineSession::NextCase()
     std::vector<EngineIssue> issues;
     int result = ENGINE_OK;
     RunTogether({[&] { indexRead = ModelIndexFile::Parse(indexBytes, base, error); },
-                 [&]
-                 {
+                 [&] {
                      result = GenerationKeeper::GenerateCase(m_host, ModelIndexFile::Digest(indexBytes), generated,
                                                              issues, patched);
                  }},
@@ -330,8 +329,7 @@ int EngineSession::NextCase()
     }
     // The results of the case describe the case: its tables go into the
     // cache, its branching priorities into the order file.
-    if (!WriteCache(model, current, error, GenerationKeeper::LastMatrix(m_host).get()) ||
-        !WriteMipOrder(model, error))
+    if (!WriteCache(model, current, error, GenerationKeeper::LastMatrix(m_host).get()) || !WriteMipOrder(model, error))
         return FileError(error);
     CString err;
     std::vector<ModifyRecord> records = diff.records;

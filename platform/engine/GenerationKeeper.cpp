@@ -270,8 +270,7 @@ int GenerationKeeper::GenerateCase(const EngineHost& host, std::uint64_t indexDi
                 if (m.digest == indexDigest)
                     base = m.generation;
     }
-    if (base == nullptr || !CasePatchAllowed() || !SameInputs(*base, host, nullptr) ||
-        base->model->directCells.empty())
+    if (base == nullptr || !CasePatchAllowed() || !SameInputs(*base, host, nullptr) || base->model->directCells.empty())
         return Generate(host, nullptr, Use::Reuse, model, issues);
     auto generated = std::make_shared<GeneratedModel>();
     std::vector<EngineIssue> own;

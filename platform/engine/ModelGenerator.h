@@ -248,9 +248,9 @@ private:
     GeneratedModel* m_model = nullptr;
     std::vector<EngineIssue>* m_issues = nullptr;
     std::set<std::string> m_listed;
-    std::unordered_map<std::string, const InputTable*> m_tableIndex; // the model's tables by name
+    std::unordered_map<std::string, const InputTable*> m_tableIndex;    // the model's tables by name
     std::unordered_map<const InputTable*, std::size_t> m_tablePosition; // a table's place in the model's tables
-    std::set<std::string> m_unreadable;                              // tables whose read failed (not asked for again)
+    std::set<std::string> m_unreadable; // tables whose read failed (not asked for again)
     struct IndexCurve
     {
         std::string quality; // the quality the index is taken of

@@ -300,8 +300,7 @@ std::uint64_t ModelIndexFile::Digest(std::string_view bytes)
     return d.Value();
 }
 
-bool ModelIndexFile::Write(const std::string& path, const LpMatrix& matrix, std::string& error,
-                           std::uint64_t* digest)
+bool ModelIndexFile::Write(const std::string& path, const LpMatrix& matrix, std::string& error, std::uint64_t* digest)
 {
     CAtomicFile file;
     file.SetSync(false);

@@ -371,8 +371,7 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         // A case's record goes only after the cache it belongs to is written.
         const bool written =
             formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err) &&
-            formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber, recordTables, &summary, nullptr,
-                                          err);
+            formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber, recordTables, &summary, nullptr, err);
         if (!written)
             error = err.str();
         return written;
