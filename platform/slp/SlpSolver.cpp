@@ -215,6 +215,22 @@ struct CSlpSolver::Impl
 
     double Sense() const { return s.maximize ? -1.0 : 1.0; }
 
+    // Whether every linear row holds at x within the residual tolerance.
+    bool LinearRowsHold(const std::vector<double>& x) const
+    {
+        const double tolerance = std::max(1e-6, s.resCnvgTol);
+        for (int i = 0; i < m; ++i)
+        {
+            if (lpRowOf[i] < 0 || nonlinearRow[i])
+                continue;
+            const CQVTRow& r = store.Rows()[i];
+            const double v = RowValue(i, x);
+            if (std::max({0.0, r.GetLowerLimit() - v, v - r.GetUpperLimit()}) > tolerance * rowScale[i])
+                return false;
+        }
+        return true;
+    }
+
     bool Build(std::string& error)
     {
         n = static_cast<int>(store.Columns().size());
@@ -917,6 +933,7 @@ int CSlpSolver::Solve()
 int CSlpSolver::Impl::RunFrozen()
 {
     std::vector<double> x = StartPoint();
+    const double startObjective = Objective(x);
     // Factors and nonlinearity arguments keep their start values.
     for (const CQVTTerm& t : store.Terms())
         for (int j : {t.m_nFactor1, t.m_nFactor2})
@@ -944,9 +961,15 @@ int CSlpSolver::Impl::RunFrozen()
         return kSlpLpInfeasible;
     const auto& v = lp.ColValues();
     o.m_x = x;
-    if (s.linearInitSolve)
-        for (int j = 0; j < n; ++j)
-            o.m_x[j] = v[j];
+    std::vector<double> flows(v.begin(), v.begin() + n);
+    // A start already on the linear rows with an objective at least as good
+    // as the frozen LP's (the engine's own LP solution, whose qualities may
+    // be guesses of an earlier pass) keeps its flows: the first linearisation
+    // corrects its qualities, where the frozen LP would move the flows to fit
+    // the guesses. Any other start takes the frozen LP's flows.
+    const bool keepStart = LinearRowsHold(x) && Sense() * startObjective <= Sense() * Objective(flows);
+    if (s.linearInitSolve && !keepStart)
+        o.m_x = flows;
     TakeDuals();
     o.m_start = o.m_x;
     return BreakerSum() > s.resCnvgTolAbs ? kSlpBreakersLeft : kSlpConverged;

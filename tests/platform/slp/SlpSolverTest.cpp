@@ -128,6 +128,25 @@ TEST(SlpSolver, HaverlyProblemsFromAGoodStartReachTheirBestProfit)
     }
 }
 
+TEST(SlpSolver, AnLpSolutionWithAStaleQualityKeepsItsFlowsThroughTheFrozenLp)
+{
+    // Haverly 1's best point (the all-B pool: B 100 into Y with C 100,
+    // profit 400) with the sulphur still at the all-A guess 3, as the
+    // engine's LP solution reaches the solver after a recursion. Frozen at
+    // 3 the LP would move the flows to the all-A optimum (100), from which
+    // the solve stays there; the start keeps its flows and the first
+    // linearisation brings the quality to 1. A start the frozen LP betters
+    // (no flow at all) takes its flows, as the cases above show.
+    Solved s("haverly1.nexf");
+    ASSERT_EQ(s.control.SetInitialPoint({"A", "B", "PX", "PY", "CX", "CY", "QSUL"}, {0, 100, 0, 100, 0, 100, 3}), 0);
+    ASSERT_EQ(s.control.RunStep(kQlavStepLpInit), kSlpConverged);
+    EXPECT_NEAR(s.Value("B"), 100, 1e-9);
+    ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
+    EXPECT_NEAR(s.Objective(), 400, 1e-6 * 400);
+    EXPECT_NEAR(s.Value("QSUL"), 1.0, 1e-6);
+    EXPECT_LT(s.Infeasibility(), 1e-6);
+}
+
 TEST(SlpSolver, LinearProblemSolvesOneLp)
 {
     // HS76's rows with a linear objective: one LP, no iteration beyond it.
