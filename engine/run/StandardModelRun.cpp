@@ -723,13 +723,13 @@ void StandardRun::WriteListings()
         const CString listing =
             name.Find('#') >= 0 ? MakeCaseListingFileName(name + ".lst", theApp.m_nCurrentCaseNumber) : name + ".lst";
         Step("listing");
-        const EngineCallResult r = plant.IsEmpty()
-                                       ? runengine::Report(m_name, listing.GetString(), kind, firstText)
-                                       : runengine::ReportPlant(plant.GetString(), listing.GetString(), kind, firstText);
+        const EngineCallResult r =
+            plant.IsEmpty() ? runengine::Report(m_name, listing.GetString(), kind, firstText)
+                            : runengine::ReportPlant(plant.GetString(), listing.GetString(), kind, firstText);
         if (r.aborted || (r.result != 0 && r.result != 1))
-            CheckEngine(r, plant.IsEmpty() ? runengine::EntryName("RW1").c_str()
-                                           : (runengine::RunEdition() == EngineEdition::GlobalPeriodic ? "PQRSRW1"
-                                                                                                       : "QUORRW1"));
+            CheckEngine(r, plant.IsEmpty()
+                               ? runengine::EntryName("RW1").c_str()
+                               : (runengine::RunEdition() == EngineEdition::GlobalPeriodic ? "PQRSRW1" : "QUORRW1"));
         const RunFolder where(folder);
         const CString path = where.Path(listing);
         if (where.Exists(listing) &&

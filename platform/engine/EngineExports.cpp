@@ -93,8 +93,8 @@ int InEdition(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parame
 // type: the entry was called under the global model's parameter block with
 // the plant's name.
 template <class Work>
-int OnPlant(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* model,
-            int modelLength, int plantType, Work work)
+int OnPlant(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* model, int modelLength,
+            int plantType, Work work)
 {
     const EngineHost global(callbacks, parameters, model, modelLength);
     if (!global.IsUsable())
@@ -121,8 +121,8 @@ int PlantGeneration(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* 
 
 // A report of the edition's writer: the listing and kind, the four texts.
 int ReportOf(EngineSession& session, const char* listing, int listingLength, const char* kind, int kindLength,
-             const char* text1, int text1Length, const char* text2, int text2Length, const char* text3,
-             int text3Length, const char* text4, int text4Length)
+             const char* text1, int text1Length, const char* text2, int text2Length, const char* text3, int text3Length,
+             const char* text4, int text4Length)
 {
     const std::string texts[4] = {Field(text1, text1Length), Field(text2, text2Length), Field(text3, text3Length),
                                   Field(text4, text4Length)};

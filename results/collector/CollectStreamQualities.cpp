@@ -531,7 +531,8 @@ CRecursionFile PlantPartOfImage(const CRecursionFile& image, const CString& plan
         kept.push_back(i);
     }
     for (; section < image.bounds.size(); ++section)
-        part.bounds[section] = image.bounds[section] < 0 ? image.bounds[section] : static_cast<std::int32_t>(kept.size());
+        part.bounds[section] =
+            image.bounds[section] < 0 ? image.bounds[section] : static_cast<std::int32_t>(kept.size());
     part.values.reserve(image.columns.size() * kept.size());
     for (std::size_t p = 0; p < image.columns.size(); ++p)
         for (const std::size_t i : kept)

@@ -432,8 +432,8 @@ TEST_F(GlobalModelRunTest, EachPlantGetsItsOwnListings)
         SolutionFileData data;
         CString error;
         ASSERT_TRUE(ReadSolutionFile(CString((Folder(plant) / "SOLUTION.FIL").string().c_str()), data, error));
-        for (const auto& [file, title] : {std::pair{"PlantSummary.lst", "SUMMARY REPORT"},
-                                          std::pair{"PlantFull.lst", "FULL REPORT"}})
+        for (const auto& [file, title] :
+             {std::pair{"PlantSummary.lst", "SUMMARY REPORT"}, std::pair{"PlantFull.lst", "FULL REPORT"}})
         {
             SCOPED_TRACE(file);
             const std::string listing = text(Folder(plant) / file);
@@ -445,7 +445,8 @@ TEST_F(GlobalModelRunTest, EachPlantGetsItsOwnListings)
             std::snprintf(objective, sizeof objective, "%.4f", data.header.objective);
             EXPECT_NE(listing.rfind(objective), std::string::npos) << listing;
         }
-        EXPECT_TRUE(std::any_of(report.listings.begin(), report.listings.end(), [&](const CString& path)
+        EXPECT_TRUE(std::any_of(report.listings.begin(), report.listings.end(),
+                                [&](const CString& path)
                                 { return fs::path(path.str()) == Folder(plant) / "PlantFull.lst"; }));
     }
 }
