@@ -629,16 +629,27 @@ bool StandardRun::HandedToNonlinearRun(bool afterGeneration)
 
 void StandardRun::RemoveServerOutputFiles()
 {
-    for (int i = 0; i < m_model.m_servers.GetSize(); ++i)
+    // The model's servers, then each plant's in the plant's folder.
+    const auto remove = [](const CQuorModelFile& model, const RunFolder& folder)
     {
-        const CServer* server = m_model.m_servers[i];
-        if (server == nullptr || server->m_nEnabled == 0)
-            continue;
-        // A name only: the file is the model folder's, never one elsewhere.
-        const CString name = server->GetOutputFileName();
-        if (!name.IsEmpty() && name.FindOneOf("/\\") < 0 && name != "." && name != "..")
-            m_folder.Remove(name);
-    }
+        for (int i = 0; i < model.m_servers.GetSize(); ++i)
+        {
+            const CServer* server = model.m_servers[i];
+            if (server == nullptr || server->m_nEnabled == 0)
+                continue;
+            // A name only: the file is the model folder's, never one elsewhere.
+            const CString name = server->GetOutputFileName();
+            if (!name.IsEmpty() && name.FindOneOf("/\\") < 0 && name != "." && name != "..")
+                folder.Remove(name);
+        }
+    };
+    remove(m_model, m_folder);
+    if (!m_global || !theApp.m_localModels)
+        return;
+    const CLocalModelLists& lists = *theApp.m_localModels;
+    for (INT_PTR i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+        if (const CQuorModelFile* local = lists.m_localModelFiles.GetAt(i))
+            remove(*local, RunFolder(local->GetModelDirectory()));
 }
 
 void StandardRun::CheckWorkbooksUnlocked()

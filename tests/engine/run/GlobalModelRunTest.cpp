@@ -10,7 +10,9 @@
 #include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
 #include "formats/TransDatFile.h"
+#include "model/ModelOpenLists.h"
 #include "model/ModelSummary.h"
+#include "model/Server.h"
 #include "model/QuorModelFile.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/AppStateGuard.h"
@@ -449,6 +451,43 @@ TEST_F(GlobalModelRunTest, EachPlantGetsItsOwnListings)
                                 [&](const CString& path)
                                 { return fs::path(path.str()) == Folder(plant) / "PlantFull.lst"; }));
     }
+}
+
+// A simulation server of South's (a program in South's folder) is sent
+// South's values under South's own names after every pass, and its answer,
+// in South's names too, bounds South's cracker from the next solve on.
+TEST_F(GlobalModelRunTest, APlantsServerSpeaksInThePlantsOwnNames)
+{
+    Open();
+    const fs::path south = Folder("SouthPlant");
+    fs::copy_file(testsupport::TestDataFile("global/SOUTHSRV.xlsx"), south / "SOUTHSRV.xlsx");
+    std::ofstream(south / "southsrv.sh") << "#!/bin/sh\ncp SOUTHSRV_Input_Inp.txt sent.txt\n"
+                                            "printf 'UPBND     SCRKRES   +1.000000e+01\\n' > SOUTHSRV_Input_Out.txt\n";
+    fs::permissions(south / "southsrv.sh", fs::perms::owner_all, fs::perm_options::add);
+    CQuorModelFile* plant = theApp.m_localModels->FindFile("SouthPlant", true);
+    ASSERT_NE(plant, nullptr);
+    auto* server = new CServer("SOUTHSRV.xlsx[Input]");
+    server->m_nServerType = 1;
+    server->m_strProgram = "southsrv.sh";
+    plant->m_servers.Add(server);
+    CaseRecorder recorder(Folder());
+    CRunRequest request;
+    request.cases = {1};
+    request.observer = &recorder;
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.FailedCases(), 0);
+    const CaseValues& run = recorder.cases.at(1);
+    EXPECT_NEAR(run.activities.at("SCRKRESS"), 10.0, 1e-6);
+    std::map<std::string, double> sent;
+    std::ifstream in(south / "sent.txt");
+    std::string tag;
+    for (double value = 0; in >> tag >> value;)
+        sent[tag] = value;
+    ASSERT_EQ(sent.count("RSULRES"), 1u);
+    ASSERT_EQ(sent.count("SCRKRES"), 1u);
+    EXPECT_NEAR(sent["RSULRES"], run.estimates.at("RESS.SUL"), 1e-3);
+    EXPECT_NEAR(sent["SCRKRES"], 10.0, 1e-4);
 }
 
 // North's crude bought outside the company's supply (SUPPLY IPRICE) and the
