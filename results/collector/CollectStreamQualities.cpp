@@ -9,7 +9,9 @@
 #include "results/collector/QualityCollector.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -110,7 +112,7 @@ void RecursedQualities(CQualityCollector& c, const CTableFilTable& pguess, bool 
             continue;
         for (std::size_t p = 0; p < image.columns.size(); ++p)
         {
-            CDbPeriod* period = PeriodOfLetter(c, image.columns[p]);
+            CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), i);
             if (!period)
                 continue;
             CDbPeriod& r = c.Results(*period);
@@ -183,7 +185,7 @@ void CalculatedQualities(CQualityCollector& c)
             continue;
         for (std::size_t p = 0; p < image.columns.size(); ++p)
         {
-            CDbPeriod* period = PeriodOfLetter(c, image.columns[p]);
+            CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), i);
             if (!period)
                 continue;
             CDbPeriod& r = c.Results(*period);
@@ -232,7 +234,7 @@ void RecursionEntries(CQualityCollector& c)
         independent = ExpandColumnName(c, independent);
         for (std::size_t p = 0; p < image.columns.size(); ++p)
         {
-            CDbPeriod* period = PeriodOfLetter(c, image.columns[p]);
+            CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), i);
             if (!period)
                 continue;
             auto g = std::make_unique<CDbGeneralRecursion>(i - image.bounds[1], c.m_pModel->m_nId, &c.m_export);
@@ -257,7 +259,7 @@ void RecursionEntries(CQualityCollector& c)
             continue;
         for (std::size_t p = 0; p < image.columns.size(); ++p)
         {
-            CDbPeriod* period = PeriodOfLetter(c, image.columns[p]);
+            CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), i);
             if (!period)
                 continue;
             CDbPeriod& r = c.Results(*period);
@@ -338,7 +340,7 @@ void RecursionEntries(CQualityCollector& c)
                 continue;
             for (std::size_t p = 0; p < image.columns.size(); ++p)
             {
-                CDbPeriod* period = PeriodOfLetter(c, image.columns[p]);
+                CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), i);
                 if (!period)
                     continue;
                 auto d = std::make_unique<CDbTransfer>(from->m_nId, c.m_pModel->m_nId, &c.m_export);
@@ -367,6 +369,14 @@ void FixedQualities(CQualityCollector& c, bool bTransferCheck)
         {
             SortStreamQualities(r);
             std::vector<std::unique_ptr<CDbStreamQuality>> added;
+            // The qualities added from this table, by stream and quality
+            // (a model of a thousand units adds tens of thousands).
+            std::unordered_map<std::uint64_t, CDbStreamQuality*> addedByKey;
+            const auto keyOf = [](long stream, long quality)
+            {
+                return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(stream)) << 32) |
+                       static_cast<std::uint32_t>(quality);
+            };
             for (int row = 0; row < table.GetRowCount(); ++row)
             {
                 const CString name = table.m_arrRowNames[row];
@@ -386,9 +396,8 @@ void FixedQualities(CQualityCollector& c, bool bTransferCheck)
                         continue;
                     CDbStreamQuality* sq = FindStreamQuality(r, stream->m_nId, c.m_pModel->m_nId, quality->m_nId);
                     if (!sq)
-                        for (auto& a : added)
-                            if (a->m_nId == stream->m_nId && a->m_nQualityID == quality->m_nId)
-                                sq = a.get();
+                        if (const auto a = addedByKey.find(keyOf(stream->m_nId, quality->m_nId)); a != addedByKey.end())
+                            sq = a->second;
                     if (sq)
                     {
                         if (hasLetter)
@@ -418,6 +427,7 @@ void FixedQualities(CQualityCollector& c, bool bTransferCheck)
                     }
                     else
                         n->m_nOriginID = kOriginFixed;
+                    addedByKey.emplace(keyOf(n->m_nId, n->m_nQualityID), n.get());
                     added.push_back(std::move(n));
                 }
             }

@@ -155,7 +155,9 @@ def read_solution(path):
 
 
 def read_recursion(path):
-    """Recursion.fil: the recursed qualities (first section) with their values."""
+    """Recursion.fil: the recursed qualities (first section) with their values;
+    a periodic model's file has a value column per period, its items named
+    here with the period's code appended as the matrix names them."""
     with open(path, "rb") as f:
         data = f.read()
     bounds = struct.unpack_from("<5i", data, 0)
@@ -165,9 +167,16 @@ def read_recursion(path):
     at += 24 * n
     if passes > 0:
         at += passes * (4 + 1 + 4 + 4 + 4)
+    codes = data[at:at + c].decode("latin-1")
     at += c
     values = struct.unpack_from("<%df" % (c * n), data, at)
-    return {first[k]: values[k] for k in range(bounds[0])}
+    items = {}
+    for column, code in enumerate(codes):
+        for k in range(bounds[0]):
+            value = values[column * n + k]
+            if abs(value) < 1e29:
+                items[first[k] + code.strip()] = value
+    return items
 
 
 def add_setting(folder, name, value):
