@@ -515,47 +515,125 @@ int CheckCycling(const RecursionStructure& rs, const PassEvaluation& e, const Re
     return cycling;
 }
 
-CRecursionFile RecursionItems(const RecursionStructure& rs, const PassEvaluation& e)
+namespace
+{
+
+// The items of one Recursion.fil as they are gathered, section by section.
+// In the period form an item's names leave out the period code its owner's
+// name ends in, and its value goes to that period's column; a period the
+// item does not belong to keeps the file's no-value mark.
+class RecursionItemTable
+{
+public:
+    RecursionItemTable(CRecursionFile& file, const std::string& periodCodes) : m_file(file), m_codes(periodCodes)
+    {
+        m_file.columns.assign(periodCodes.begin(), periodCodes.end());
+        if (m_file.columns.empty())
+            m_file.columns = {' '};
+    }
+
+    bool PeriodForm() const { return !m_codes.empty(); }
+    std::size_t Column(char code) const
+    {
+        const std::size_t p = m_codes.find(code);
+        return p == std::string::npos ? 0 : p;
+    }
+    // An owner's name (a pool, blend or stream of the joined model) as the
+    // items name it, and the column of its period.
+    std::pair<std::string, std::size_t> Owner(const std::string& name) const
+    {
+        if (!PeriodForm() || name.empty() || m_codes.find(name.back()) == std::string::npos)
+            return {name, 0};
+        return {name.substr(0, name.size() - 1), Column(name.back())};
+    }
+
+    void Add(const std::string& first, const std::string& second, std::size_t column, double value)
+    {
+        const auto [it, made] = m_index.try_emplace(std::to_string(m_section) + first + '\n' + second, m_values.size());
+        if (made)
+        {
+            m_file.firstNames.push_back(first);
+            m_file.secondNames.push_back(second);
+            m_values.emplace_back(m_file.columns.size(), CRecursionFile::kNoValue);
+        }
+        m_values[it->second][column] = value;
+    }
+    // Ends a section: the count of items so far.
+    std::int32_t EndSection()
+    {
+        ++m_section;
+        return static_cast<std::int32_t>(m_values.size());
+    }
+    void Finish()
+    {
+        m_file.values.assign(m_file.columns.size() * m_values.size(), CRecursionFile::kNoValue);
+        for (std::size_t k = 0; k < m_values.size(); ++k)
+            for (std::size_t c = 0; c < m_file.columns.size(); ++c)
+                m_file.values[c * m_values.size() + k] = m_values[k][c];
+    }
+
+private:
+    CRecursionFile& m_file;
+    const std::string& m_codes;
+    int m_section = 0;
+    std::map<std::string, std::size_t> m_index;
+    std::vector<std::vector<double>> m_values;
+};
+
+} // namespace
+
+CRecursionFile RecursionItems(const RecursionStructure& rs, const PassEvaluation& e, const std::string& periodCodes)
 {
     CRecursionFile f;
-    f.columns = {' '};
+    RecursionItemTable t(f, periodCodes);
     for (std::size_t p = 0; p < rs.pools.size(); ++p)
+    {
+        const auto [pool, column] = t.Owner(rs.pools[p].name);
         for (std::size_t q = 0; q < rs.pools[p].qualities.size(); ++q)
-        {
-            f.firstNames.push_back("R" + rs.pools[p].qualities[q].quality + rs.pools[p].name);
-            f.secondNames.push_back(rs.pools[p].name);
-            f.values.push_back(e.qualities[p][q]);
-        }
+            t.Add("R" + rs.pools[p].qualities[q].quality + pool, pool, column, e.qualities[p][q]);
+    }
     for (std::size_t k = 0; k < rs.interactions.size(); ++k)
     {
-        f.firstNames.push_back("R" + rs.interactions[k].item + rs.interactions[k].blend);
-        f.secondNames.push_back(rs.interactions[k].blend);
-        f.values.push_back(e.interactions[k]);
+        const auto [blend, column] = t.Owner(rs.interactions[k].blend);
+        t.Add("R" + rs.interactions[k].item + blend, blend, column, e.interactions[k]);
     }
-    const auto recursed = static_cast<std::int32_t>(f.firstNames.size());
+    const std::int32_t recursed = t.EndSection();
     for (const CalculatedQuality& c : rs.calculated)
     {
-        f.firstNames.push_back("Q" + c.quality + c.stream);
-        f.secondNames.push_back(c.stream);
-        f.values.push_back(
-            c.ValueAt(e.qualities[static_cast<std::size_t>(c.pool)][static_cast<std::size_t>(c.poolQuality)]));
+        const auto [stream, column] = t.Owner(c.stream);
+        t.Add("Q" + c.quality + stream, stream, column,
+              c.ValueAt(e.qualities[static_cast<std::size_t>(c.pool)][static_cast<std::size_t>(c.poolQuality)]));
     }
-    const auto calculated = static_cast<std::int32_t>(f.firstNames.size());
-    for (std::size_t p = 0; p < rs.pools.size(); ++p)
-        for (std::size_t d = 0; d < rs.pools[p].destinations.size(); ++d)
+    const std::int32_t calculated = t.EndSection();
+    // A span recipe is a general recursion item: the coefficient of the
+    // blend's volume in the recipe row, the component's share of the blend
+    // in every period the span covers.
+    for (std::size_t k = 0; k < rs.spanRecipes.size(); ++k)
+    {
+        const SpanRecipe& r = rs.spanRecipes[k];
+        for (const char code : r.periods)
         {
-            f.firstNames.push_back("D" + rs.pools[p].name + rs.pools[p].destinations[d].code);
-            f.secondNames.push_back(rs.pools[p].destinations[d].code);
-            f.values.push_back(e.shares[p][d]);
+            const std::string suffix = t.PeriodForm() ? std::string() : std::string(1, code);
+            t.Add("Y" + r.name + suffix, "BVBL" + r.blend + suffix, t.Column(code), e.spanShares[k]);
         }
-    const auto distributed = static_cast<std::int32_t>(f.firstNames.size());
+    }
+    const std::int32_t general = t.EndSection();
+    for (std::size_t p = 0; p < rs.pools.size(); ++p)
+    {
+        const auto [pool, column] = t.Owner(rs.pools[p].name);
+        for (std::size_t d = 0; d < rs.pools[p].destinations.size(); ++d)
+            t.Add("D" + pool + rs.pools[p].destinations[d].code, rs.pools[p].destinations[d].code, column,
+                  e.shares[p][d]);
+    }
+    const std::int32_t distributed = t.EndSection();
     for (std::size_t k = 0; k < rs.susceptibilities.size(); ++k)
     {
-        f.firstNames.push_back("S" + rs.susceptibilities[k].quality + rs.susceptibilities[k].blend);
-        f.secondNames.push_back(rs.susceptibilities[k].utility);
-        f.values.push_back(e.susceptibilities[k]);
+        const auto [blend, column] = t.Owner(rs.susceptibilities[k].blend);
+        t.Add("S" + rs.susceptibilities[k].quality + blend, rs.susceptibilities[k].utility, column,
+              e.susceptibilities[k]);
     }
-    f.bounds = {recursed, calculated, calculated, distributed, distributed};
+    t.Finish();
+    f.bounds = {recursed, calculated, general, distributed, distributed};
     return f;
 }
 
@@ -781,7 +859,11 @@ int RecursionPass::Run(const std::string& passCode)
                   std::to_string(settings.maxIPass) + ")";
     }
 
-    const CRecursionFile items = RecursionItems(model.recursion, eval);
+    // A periodic model's files carry a value column per period.
+    const bool periodic =
+        m_host.ModelType() == MODELTYPE_PERIODIC || m_host.ModelType() == kEngineModelTypePeriodicScheduling;
+    const std::string periodCodes = periodic ? model.periodCodes : std::string();
+    const CRecursionFile items = RecursionItems(model.recursion, eval, periodCodes);
     if (another)
     {
         // Step bounding starts at pass MAXSTEPD.
@@ -855,10 +937,13 @@ int RecursionPass::Run(const std::string& passCode)
         return Fail(ENGINE_FILE_ERROR, err.str());
 
     CPvtwFile pvtw;
-    pvtw.periods = {' '};
-    for (const std::string& s : model.streams)
+    pvtw.periods.assign(periodCodes.begin(), periodCodes.end());
+    if (pvtw.periods.empty())
+        pvtw.periods = {' '};
+    // A stream's factor in a period: its pool's (or calculated) SPG there,
+    // else its fixed factor.
+    const auto factor = [&](const std::string& s, double& value)
     {
-        double value = 0;
         const int p = model.recursion.FindPool(s);
         const int spg = p >= 0 ? model.recursion.pools[static_cast<std::size_t>(p)].FindQuality("SPG") : -1;
         const int calc = spg < 0 ? model.recursion.FindCalculated(s, "SPG") : -1;
@@ -874,9 +959,21 @@ int RecursionPass::Run(const std::string& passCode)
         else if (const auto it = model.vtw.find(s); it != model.vtw.end())
             value = it->second;
         else
+            return false;
+        return true;
+    };
+    for (const std::string& s : model.streams)
+    {
+        std::vector<double> values;
+        for (const char code : periodCodes)
+            if (double v = 0; factor(s + code, v) || factor(s, v))
+                values.push_back(v);
+        if (double v = 0; periodCodes.empty() && factor(s, v))
+            values.push_back(v);
+        if (values.size() != pvtw.periods.size())
             continue;
         pvtw.streams.push_back(s);
-        pvtw.values.push_back(value);
+        pvtw.values.insert(pvtw.values.end(), values.begin(), values.end());
     }
     if (!WritePvtwFile(Path(m_host.RunFile(runfiles::kPvtw)), pvtw, RecursionPrecision::Single, err))
         return Fail(ENGINE_FILE_ERROR, err.str());

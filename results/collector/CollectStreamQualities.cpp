@@ -112,7 +112,7 @@ void RecursedQualities(CQualityCollector& c, const CTableFilTable& pguess, bool 
             continue;
         for (std::size_t p = 0; p < image.columns.size(); ++p)
         {
-            CDbPeriod* period = PeriodOfLetter(c, image.columns[p]);
+            CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), i);
             if (!period)
                 continue;
             CDbPeriod& r = c.Results(*period);
@@ -185,7 +185,7 @@ void CalculatedQualities(CQualityCollector& c)
             continue;
         for (std::size_t p = 0; p < image.columns.size(); ++p)
         {
-            CDbPeriod* period = PeriodOfLetter(c, image.columns[p]);
+            CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), i);
             if (!period)
                 continue;
             CDbPeriod& r = c.Results(*period);
@@ -234,7 +234,7 @@ void RecursionEntries(CQualityCollector& c)
         independent = ExpandColumnName(c, independent);
         for (std::size_t p = 0; p < image.columns.size(); ++p)
         {
-            CDbPeriod* period = PeriodOfLetter(c, image.columns[p]);
+            CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), i);
             if (!period)
                 continue;
             auto g = std::make_unique<CDbGeneralRecursion>(i - image.bounds[1], c.m_pModel->m_nId, &c.m_export);
@@ -259,7 +259,7 @@ void RecursionEntries(CQualityCollector& c)
             continue;
         for (std::size_t p = 0; p < image.columns.size(); ++p)
         {
-            CDbPeriod* period = PeriodOfLetter(c, image.columns[p]);
+            CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), i);
             if (!period)
                 continue;
             CDbPeriod& r = c.Results(*period);
@@ -340,7 +340,7 @@ void RecursionEntries(CQualityCollector& c)
                 continue;
             for (std::size_t p = 0; p < image.columns.size(); ++p)
             {
-                CDbPeriod* period = PeriodOfLetter(c, image.columns[p]);
+                CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), i);
                 if (!period)
                     continue;
                 auto d = std::make_unique<CDbTransfer>(from->m_nId, c.m_pModel->m_nId, &c.m_export);
