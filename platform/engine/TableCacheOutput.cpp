@@ -124,10 +124,19 @@ InputTable ComponentQualities(const GeneratedModel& model)
     }
     for (const DerivedQuality& d : model.derivedQualities)
         out.Set(out.Row(d.stream), out.Column(d.quality), static_cast<float>(d.value));
+    // A periodic model's pool carries its period's code: a row so named
+    // would read as that period's fixed quality, and the recursed qualities
+    // the solve gives each period come from Recursion.fil. The pool's row
+    // holds the estimate of its first period, as a standard model's row
+    // holds its one estimate.
+    const std::string codes = model.periodParts.empty() ? std::string() : model.periodCodes;
     for (const PoolEstimate& e : model.poolEstimates)
     {
-        const int row = out.Row(e.pool);
-        out.Set(row, out.Column(e.quality), static_cast<float>(e.value));
+        const bool periodic = !codes.empty() && e.pool.size() > 1 && codes.find(e.pool.back()) != std::string::npos;
+        const int column = out.Column(e.quality);
+        const int row = out.Row(periodic ? e.pool.substr(0, e.pool.size() - 1) : e.pool);
+        if (!periodic || e.pool.back() == codes.front())
+            out.Set(row, column, static_cast<float>(e.value));
     }
     // The interaction increments are qualities of their own to the collector.
     for (const BlendInteraction& i : model.recursion.interactions)
