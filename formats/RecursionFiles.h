@@ -57,6 +57,10 @@ struct CRecursionFile
     std::vector<char> columns;  // one period code per value column
     std::vector<double> values; // columns x items
 
+    // The value of an item in a column (a period) it does not belong to.
+    static constexpr double kNoValue = 1e30;
+    static bool HasValue(double v) { return v < 0.5 * kNoValue && v > -0.5 * kNoValue; }
+
     std::size_t ItemCount() const { return firstNames.size(); }
     double Value(std::size_t column, std::size_t item) const { return values[column * firstNames.size() + item]; }
     // The item of that first name (and second name, when given), or -1.

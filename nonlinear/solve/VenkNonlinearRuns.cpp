@@ -150,7 +150,9 @@ bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& f
     CRecursionFile file;
     if (!ReadRecursionFile(recursion, RecursionPrecision::Single, file, error))
         return false;
-    // A recursed quality's row R<property><pool> has the quality column Q<property><pool>.
+    // A recursed quality's row R<property><pool> has the quality column
+    // Q<property><pool>, in a periodic model's column of a period followed
+    // by the period's code.
     const std::size_t items = file.ItemCount();
     for (std::size_t k = 0; k < items && static_cast<std::int32_t>(k) < file.bounds[0]; ++k)
     {
@@ -158,11 +160,14 @@ bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& f
         name.erase(name.find_last_not_of(' ') + 1);
         if (name.empty() || name[0] != 'R')
             continue;
-        const int j = store->FindColumn("Q" + name.substr(1));
-        if (j < 0)
-            continue;
         for (std::size_t c = 0; c < file.columns.size(); ++c)
-            file.values[c * items + k] = x[static_cast<std::size_t>(j)];
+        {
+            const char code = file.columns[c];
+            const int j =
+                store->FindColumn("Q" + name.substr(1) + (code == ' ' ? std::string() : std::string(1, code)));
+            if (j >= 0 && CRecursionFile::HasValue(file.values[c * items + k]))
+                file.values[c * items + k] = x[static_cast<std::size_t>(j)];
+        }
     }
     if (!WriteRecursionFile(recursion, file, RecursionPrecision::Double, error))
         return false;

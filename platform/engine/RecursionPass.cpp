@@ -7,6 +7,7 @@
 #include "platform/engine/CaseComparison.h"
 #include "formats/engine/EngineResult.h"
 #include "platform/engine/GenerationKeeper.h"
+#include "platform/engine/GlobalGenerator.h"
 #include "platform/engine/HelperTasks.h"
 #include "platform/engine/ModelIndexFile.h"
 
@@ -40,6 +41,75 @@ void StoreOutByPeriod(std::vector<int> counts)
 // The values of the pass the servers may ask for.
 std::mutex g_serverValuesLock;
 std::map<std::string, double> g_serverValues;
+// While a plant's servers of a global model run: the plant code their names
+// take in the joined model.
+std::string g_serverPlantCode;
+
+// The plant whose servers run, for the values they ask for.
+class ServerPlantScope
+{
+public:
+    explicit ServerPlantScope(const std::string& code)
+    {
+        const std::lock_guard<std::mutex> lock(g_serverValuesLock);
+        g_serverPlantCode = code;
+    }
+    ~ServerPlantScope()
+    {
+        const std::lock_guard<std::mutex> lock(g_serverValuesLock);
+        g_serverPlantCode.clear();
+    }
+    ServerPlantScope(const ServerPlantScope&) = delete;
+    ServerPlantScope& operator=(const ServerPlantScope&) = delete;
+};
+
+// A global model's plants, each with its host (its own folder and servers).
+std::vector<std::pair<GlobalPlant, EngineHost>> ServerPlants(const EngineHost& host)
+{
+    std::vector<std::pair<GlobalPlant, EngineHost>> plants;
+    const int type = host.ModelType() == MODELTYPE_GLOBAL_PERIODIC ? MODELTYPE_PERIODIC : MODELTYPE_STANDARD;
+    for (const GlobalPlant& plant : GlobalGenerator::Plants(host))
+        plants.emplace_back(plant, host.PlantHost(plant.model, type));
+    return plants;
+}
+
+// The simulation-interface servers of a pass: the model's own, or in a
+// global model every plant's in turn (not the global model's), each asking
+// for values by the plant's own names. The number of server runs that did
+// not answer RETURN CODE 0; -1 when one asks the recursion to stop; another
+// negative code when one failed.
+int RunPassServers(const EngineHost& host)
+{
+    if (!IsGlobalModelType(host.ModelType()))
+        return host.RunServers(0);
+    int unanswered = 0;
+    for (const auto& [plant, plantHost] : ServerPlants(host))
+    {
+        const ServerPlantScope scope(std::string(1, plant.code));
+        const int r = plantHost.RunServers(0);
+        if (r < 0)
+            return r;
+        unanswered += r;
+    }
+    return unanswered;
+}
+
+// The servers' output exchange files of the model, or of each plant with the
+// plant's code.
+std::vector<std::pair<std::string, std::string>> ServerOutputFiles(const EngineHost& host)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    if (!IsGlobalModelType(host.ModelType()))
+    {
+        for (const std::string& path : host.ServerOutputFiles())
+            files.emplace_back(path, std::string());
+        return files;
+    }
+    for (const auto& [plant, plantHost] : ServerPlants(host))
+        for (const std::string& path : plantHost.ServerOutputFiles())
+            files.emplace_back(path, std::string(1, plant.code));
+    return files;
+}
 
 void StoreServerValues(const GeneratedModel& model, const PassEvaluation& eval, const std::vector<double>& x,
                        const SolutionFileData& solution)
@@ -94,7 +164,7 @@ int LastItemsOutOfTolerance(int period)
 bool ServerValue(const std::string& name, double& value)
 {
     const std::lock_guard<std::mutex> lock(g_serverValuesLock);
-    const auto it = g_serverValues.find(name);
+    const auto it = g_serverValues.find(name + g_serverPlantCode);
     if (it == g_serverValues.end())
         return false;
     value = it->second;
@@ -142,7 +212,7 @@ bool ReadServerUpdates(const std::string& path, std::vector<ServerUpdate>& updat
 }
 
 bool ApplyServerUpdates(LpMatrix& m, const std::string& path, const std::vector<ServerUpdate>& updates,
-                        std::string& error)
+                        std::string& error, const std::string& plantCode)
 {
     for (const ServerUpdate& u : updates)
     {
@@ -155,13 +225,15 @@ bool ApplyServerUpdates(LpMatrix& m, const std::string& path, const std::vector<
             continue;
         if (u.row == "LOBND" || u.row == "UPBND")
         {
-            const int col = m.FindColumn(u.column);
+            const int col = m.FindColumn(u.column + plantCode);
             if (col < 0)
                 return fail("the column is not in the matrix");
             (u.row == "LOBND" ? m.Column(col).lower : m.Column(col).upper) = u.value;
             continue;
         }
-        const int row = m.FindRow(u.row);
+        int row = m.FindRow(u.row + plantCode);
+        if (row < 0 && !plantCode.empty() && m.RowCount() > 0 && u.row == m.Row(0).name)
+            row = 0; // a plant's objective is the joined model's
         if (row < 0)
             return fail("the row is not in the matrix");
         if (u.column == "RHS")
@@ -171,7 +243,7 @@ bool ApplyServerUpdates(LpMatrix& m, const std::string& path, const std::vector<
             m.Row(row).rhs = u.value;
             continue;
         }
-        const int col = m.FindColumn(u.column);
+        const int col = m.FindColumn(u.column + plantCode);
         if (col < 0 || m.Find(col, row) == nullptr)
             return fail("the matrix has no coefficient there");
         m.Set(col, row, u.value);
@@ -443,47 +515,125 @@ int CheckCycling(const RecursionStructure& rs, const PassEvaluation& e, const Re
     return cycling;
 }
 
-CRecursionFile RecursionItems(const RecursionStructure& rs, const PassEvaluation& e)
+namespace
+{
+
+// The items of one Recursion.fil as they are gathered, section by section.
+// In the period form an item's names leave out the period code its owner's
+// name ends in, and its value goes to that period's column; a period the
+// item does not belong to keeps the file's no-value mark.
+class RecursionItemTable
+{
+public:
+    RecursionItemTable(CRecursionFile& file, const std::string& periodCodes) : m_file(file), m_codes(periodCodes)
+    {
+        m_file.columns.assign(periodCodes.begin(), periodCodes.end());
+        if (m_file.columns.empty())
+            m_file.columns = {' '};
+    }
+
+    bool PeriodForm() const { return !m_codes.empty(); }
+    std::size_t Column(char code) const
+    {
+        const std::size_t p = m_codes.find(code);
+        return p == std::string::npos ? 0 : p;
+    }
+    // An owner's name (a pool, blend or stream of the joined model) as the
+    // items name it, and the column of its period.
+    std::pair<std::string, std::size_t> Owner(const std::string& name) const
+    {
+        if (!PeriodForm() || name.empty() || m_codes.find(name.back()) == std::string::npos)
+            return {name, 0};
+        return {name.substr(0, name.size() - 1), Column(name.back())};
+    }
+
+    void Add(const std::string& first, const std::string& second, std::size_t column, double value)
+    {
+        const auto [it, made] = m_index.try_emplace(std::to_string(m_section) + first + '\n' + second, m_values.size());
+        if (made)
+        {
+            m_file.firstNames.push_back(first);
+            m_file.secondNames.push_back(second);
+            m_values.emplace_back(m_file.columns.size(), CRecursionFile::kNoValue);
+        }
+        m_values[it->second][column] = value;
+    }
+    // Ends a section: the count of items so far.
+    std::int32_t EndSection()
+    {
+        ++m_section;
+        return static_cast<std::int32_t>(m_values.size());
+    }
+    void Finish()
+    {
+        m_file.values.assign(m_file.columns.size() * m_values.size(), CRecursionFile::kNoValue);
+        for (std::size_t k = 0; k < m_values.size(); ++k)
+            for (std::size_t c = 0; c < m_file.columns.size(); ++c)
+                m_file.values[c * m_values.size() + k] = m_values[k][c];
+    }
+
+private:
+    CRecursionFile& m_file;
+    const std::string& m_codes;
+    int m_section = 0;
+    std::map<std::string, std::size_t> m_index;
+    std::vector<std::vector<double>> m_values;
+};
+
+} // namespace
+
+CRecursionFile RecursionItems(const RecursionStructure& rs, const PassEvaluation& e, const std::string& periodCodes)
 {
     CRecursionFile f;
-    f.columns = {' '};
+    RecursionItemTable t(f, periodCodes);
     for (std::size_t p = 0; p < rs.pools.size(); ++p)
+    {
+        const auto [pool, column] = t.Owner(rs.pools[p].name);
         for (std::size_t q = 0; q < rs.pools[p].qualities.size(); ++q)
-        {
-            f.firstNames.push_back("R" + rs.pools[p].qualities[q].quality + rs.pools[p].name);
-            f.secondNames.push_back(rs.pools[p].name);
-            f.values.push_back(e.qualities[p][q]);
-        }
+            t.Add("R" + rs.pools[p].qualities[q].quality + pool, pool, column, e.qualities[p][q]);
+    }
     for (std::size_t k = 0; k < rs.interactions.size(); ++k)
     {
-        f.firstNames.push_back("R" + rs.interactions[k].item + rs.interactions[k].blend);
-        f.secondNames.push_back(rs.interactions[k].blend);
-        f.values.push_back(e.interactions[k]);
+        const auto [blend, column] = t.Owner(rs.interactions[k].blend);
+        t.Add("R" + rs.interactions[k].item + blend, blend, column, e.interactions[k]);
     }
-    const auto recursed = static_cast<std::int32_t>(f.firstNames.size());
+    const std::int32_t recursed = t.EndSection();
     for (const CalculatedQuality& c : rs.calculated)
     {
-        f.firstNames.push_back("Q" + c.quality + c.stream);
-        f.secondNames.push_back(c.stream);
-        f.values.push_back(
-            c.ValueAt(e.qualities[static_cast<std::size_t>(c.pool)][static_cast<std::size_t>(c.poolQuality)]));
+        const auto [stream, column] = t.Owner(c.stream);
+        t.Add("Q" + c.quality + stream, stream, column,
+              c.ValueAt(e.qualities[static_cast<std::size_t>(c.pool)][static_cast<std::size_t>(c.poolQuality)]));
     }
-    const auto calculated = static_cast<std::int32_t>(f.firstNames.size());
-    for (std::size_t p = 0; p < rs.pools.size(); ++p)
-        for (std::size_t d = 0; d < rs.pools[p].destinations.size(); ++d)
+    const std::int32_t calculated = t.EndSection();
+    // A span recipe is a general recursion item: the coefficient of the
+    // blend's volume in the recipe row, the component's share of the blend
+    // in every period the span covers.
+    for (std::size_t k = 0; k < rs.spanRecipes.size(); ++k)
+    {
+        const SpanRecipe& r = rs.spanRecipes[k];
+        for (const char code : r.periods)
         {
-            f.firstNames.push_back("D" + rs.pools[p].name + rs.pools[p].destinations[d].code);
-            f.secondNames.push_back(rs.pools[p].destinations[d].code);
-            f.values.push_back(e.shares[p][d]);
+            const std::string suffix = t.PeriodForm() ? std::string() : std::string(1, code);
+            t.Add("Y" + r.name + suffix, "BVBL" + r.blend + suffix, t.Column(code), e.spanShares[k]);
         }
-    const auto distributed = static_cast<std::int32_t>(f.firstNames.size());
+    }
+    const std::int32_t general = t.EndSection();
+    for (std::size_t p = 0; p < rs.pools.size(); ++p)
+    {
+        const auto [pool, column] = t.Owner(rs.pools[p].name);
+        for (std::size_t d = 0; d < rs.pools[p].destinations.size(); ++d)
+            t.Add("D" + pool + rs.pools[p].destinations[d].code, rs.pools[p].destinations[d].code, column,
+                  e.shares[p][d]);
+    }
+    const std::int32_t distributed = t.EndSection();
     for (std::size_t k = 0; k < rs.susceptibilities.size(); ++k)
     {
-        f.firstNames.push_back("S" + rs.susceptibilities[k].quality + rs.susceptibilities[k].blend);
-        f.secondNames.push_back(rs.susceptibilities[k].utility);
-        f.values.push_back(e.susceptibilities[k]);
+        const auto [blend, column] = t.Owner(rs.susceptibilities[k].blend);
+        t.Add("S" + rs.susceptibilities[k].quality + blend, rs.susceptibilities[k].utility, column,
+              e.susceptibilities[k]);
     }
-    f.bounds = {recursed, calculated, calculated, distributed, distributed};
+    t.Finish();
+    f.bounds = {recursed, calculated, general, distributed, distributed};
     return f;
 }
 
@@ -663,7 +813,7 @@ int RecursionPass::Run(const std::string& passCode)
     StoreServerValues(model, eval, x, solution);
     g_lastOutOfTolerance = outOfTolerance;
     StoreOutByPeriod(eval.outByPeriod);
-    const int servers = m_host.RunServers(0);
+    const int servers = RunPassServers(m_host);
     if (servers < -1)
         return Fail(ENGINE_FILE_ERROR,
                     "the simulation-interface servers failed (code " + std::to_string(servers) + ")");
@@ -709,7 +859,11 @@ int RecursionPass::Run(const std::string& passCode)
                   std::to_string(settings.maxIPass) + ")";
     }
 
-    const CRecursionFile items = RecursionItems(model.recursion, eval);
+    // A periodic model's files carry a value column per period.
+    const bool periodic =
+        m_host.ModelType() == MODELTYPE_PERIODIC || m_host.ModelType() == kEngineModelTypePeriodicScheduling;
+    const std::string periodCodes = periodic ? model.periodCodes : std::string();
+    const CRecursionFile items = RecursionItems(model.recursion, eval, periodCodes);
     if (another)
     {
         // Step bounding starts at pass MAXSTEPD.
@@ -731,13 +885,14 @@ int RecursionPass::Run(const std::string& passCode)
         RefreshPoolEstimates(model);
         // The servers' answers: their output exchange files, as the last
         // server run left them.
-        for (const std::string& path : m_host.ServerOutputFiles())
+        for (const auto& [path, plantCode] : ServerOutputFiles(m_host))
         {
             if (!std::filesystem::exists(path))
                 continue;
             std::vector<ServerUpdate> updates;
             std::string error;
-            if (!ReadServerUpdates(path, updates, error) || !ApplyServerUpdates(model.matrix, path, updates, error))
+            if (!ReadServerUpdates(path, updates, error) ||
+                !ApplyServerUpdates(model.matrix, path, updates, error, plantCode))
                 return Fail(ENGINE_INPUT_ERROR, error);
         }
         const QuorEngineParameterBlock& block = m_host.Parameters();
@@ -782,10 +937,13 @@ int RecursionPass::Run(const std::string& passCode)
         return Fail(ENGINE_FILE_ERROR, err.str());
 
     CPvtwFile pvtw;
-    pvtw.periods = {' '};
-    for (const std::string& s : model.streams)
+    pvtw.periods.assign(periodCodes.begin(), periodCodes.end());
+    if (pvtw.periods.empty())
+        pvtw.periods = {' '};
+    // A stream's factor in a period: its pool's (or calculated) SPG there,
+    // else its fixed factor.
+    const auto factor = [&](const std::string& s, double& value)
     {
-        double value = 0;
         const int p = model.recursion.FindPool(s);
         const int spg = p >= 0 ? model.recursion.pools[static_cast<std::size_t>(p)].FindQuality("SPG") : -1;
         const int calc = spg < 0 ? model.recursion.FindCalculated(s, "SPG") : -1;
@@ -801,9 +959,21 @@ int RecursionPass::Run(const std::string& passCode)
         else if (const auto it = model.vtw.find(s); it != model.vtw.end())
             value = it->second;
         else
+            return false;
+        return true;
+    };
+    for (const std::string& s : model.streams)
+    {
+        std::vector<double> values;
+        for (const char code : periodCodes)
+            if (double v = 0; factor(s + code, v) || factor(s, v))
+                values.push_back(v);
+        if (double v = 0; periodCodes.empty() && factor(s, v))
+            values.push_back(v);
+        if (values.size() != pvtw.periods.size())
             continue;
         pvtw.streams.push_back(s);
-        pvtw.values.push_back(value);
+        pvtw.values.insert(pvtw.values.end(), values.begin(), values.end());
     }
     if (!WritePvtwFile(Path(m_host.RunFile(runfiles::kPvtw)), pvtw, RecursionPrecision::Single, err))
         return Fail(ENGINE_FILE_ERROR, err.str());

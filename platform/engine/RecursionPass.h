@@ -122,11 +122,16 @@ void EscalatePenalties(GeneratedModel& model, double factor);
 
 // The items of Recursion.fil for a pass: recursed qualities R + quality +
 // pool (second name the pool) and blend interactions R + item + blend,
-// calculated qualities Q + quality + stream (second name the stream),
-// distributions D + pool + destination (second name the destination), then
+// calculated qualities Q + quality + stream (second name the stream), span
+// recipes as general recursion items Y + component + blend (and the span
+// letter; second name BVBL + blend, the share of the blend), distributions
+// D + pool + destination (second name the destination), then
 // susceptibilities S + quality + blend (second name the additive utility),
-// with the values the flows gave.
-CRecursionFile RecursionItems(const RecursionStructure& recursion, const PassEvaluation& eval);
+// with the values the flows gave. With `periodCodes` (a periodic model) the
+// file has a value column per period and the names leave the period code
+// out; otherwise one column and the names of the joined model.
+CRecursionFile RecursionItems(const RecursionStructure& recursion, const PassEvaluation& eval,
+                              const std::string& periodCodes = {});
 
 // The items out of tolerance of the last pass of this process (NTOL); with
 // `period` from 1, those of that period of a periodic model (0 or a period
@@ -155,8 +160,10 @@ bool ReadServerUpdates(const std::string& path, std::vector<ServerUpdate>& updat
 // existing coefficient. False with `error` naming file, line, row and column
 // for a pair the matrix does not have (a server changes the matrix only
 // where the model put a coefficient); RETURN CODE lines are skipped.
+// In a global model a plant's server names the plant's own rows and
+// columns: `plantCode` is appended to them (the objective keeps its name).
 bool ApplyServerUpdates(LpMatrix& matrix, const std::string& path, const std::vector<ServerUpdate>& updates,
-                        std::string& error);
+                        std::string& error, const std::string& plantCode = {});
 
 class RecursionPass
 {

@@ -124,10 +124,19 @@ InputTable ComponentQualities(const GeneratedModel& model)
     }
     for (const DerivedQuality& d : model.derivedQualities)
         out.Set(out.Row(d.stream), out.Column(d.quality), static_cast<float>(d.value));
+    // A periodic model's pool carries its period's code: a row so named
+    // would read as that period's fixed quality, and the recursed qualities
+    // the solve gives each period come from Recursion.fil. The pool's row
+    // holds the estimate of its first period, as a standard model's row
+    // holds its one estimate.
+    const std::string codes = model.periodParts.empty() ? std::string() : model.periodCodes;
     for (const PoolEstimate& e : model.poolEstimates)
     {
-        const int row = out.Row(e.pool);
-        out.Set(row, out.Column(e.quality), static_cast<float>(e.value));
+        const bool periodic = !codes.empty() && e.pool.size() > 1 && codes.find(e.pool.back()) != std::string::npos;
+        const int column = out.Column(e.quality);
+        const int row = out.Row(periodic ? e.pool.substr(0, e.pool.size() - 1) : e.pool);
+        if (!periodic || e.pool.back() == codes.front())
+            out.Set(row, column, static_cast<float>(e.value));
     }
     // The interaction increments are qualities of their own to the collector.
     for (const BlendInteraction& i : model.recursion.interactions)
@@ -287,6 +296,13 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
                      bool recursionFileExists, std::string& error)
 {
     std::vector<std::unique_ptr<CTableFilTable>> owned;
+    // A case's record leaves out the tables the serving matrix's files hold as they are.
+    std::unordered_map<std::string_view, const InputTable*> matrixTables;
+    const bool leaveOutUnchanged = target.caseNumber > kMatrixCase && target.matrixModel != nullptr;
+    if (leaveOutUnchanged)
+        for (const InputTable& t : target.matrixModel->tables)
+            matrixTables.emplace(t.Name(), &t);
+    std::vector<bool> inRecord;
     for (const InputTable& t : model.tables)
     {
         // The merged estimates and their continuation tables go under one name.
@@ -295,6 +311,19 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         if (IsDerivedName(t.Name()))
             continue;
         owned.push_back(ToCacheTable(t, t.Name()));
+        const auto same = matrixTables.find(t.Name());
+        inRecord.push_back(same == matrixTables.end() || !same->second->SameAs(t));
+    }
+    // A table of the matrix's the case lacks would be read from the
+    // matrix's files: the record then holds every table.
+    if (leaveOutUnchanged)
+    {
+        std::unordered_set<std::string_view> caseTables;
+        for (const InputTable& t : model.tables)
+            caseTables.insert(t.Name());
+        for (const auto& [name, table] : matrixTables)
+            if (caseTables.count(name) == 0)
+                std::fill(inRecord.begin(), inRecord.end(), true);
     }
     owned.push_back(ToCacheTable(ComponentQualities(model), "BLNXXX"));
     owned.push_back(ToCacheTable(PoolQualities(model), "QPOOL"));
@@ -335,9 +364,14 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         error = err.str();
         return false;
     }
-    std::vector<const CTableFilTable*> tables;
-    for (const auto& t : owned)
-        tables.push_back(t.get());
+    std::vector<const CTableFilTable*> tables, recordTables;
+    for (std::size_t k = 0; k < owned.size(); ++k)
+    {
+        tables.push_back(owned[k].get());
+        // The derived tables after the model's always go into the record.
+        if (k >= inRecord.size() || inRecord[k])
+            recordTables.push_back(owned[k].get());
+    }
     const CString folder = PathFromUtf8(target.folder);
     const CString mapPath = PathFromUtf8(target.mapPath), filPath = PathFromUtf8(target.filPath);
     const int tableCapacity = std::max<int>(capacity, 1);
@@ -346,7 +380,7 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         // A case's record goes only after the cache it belongs to is written.
         const bool written =
             formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err) &&
-            formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber, tables, &summary, nullptr, err);
+            formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber, recordTables, &summary, nullptr, err);
         if (!written)
             error = err.str();
         return written;

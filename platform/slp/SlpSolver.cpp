@@ -215,6 +215,22 @@ struct CSlpSolver::Impl
 
     double Sense() const { return s.maximize ? -1.0 : 1.0; }
 
+    // Whether every linear row holds at x within the residual tolerance.
+    bool LinearRowsHold(const std::vector<double>& x) const
+    {
+        const double tolerance = std::max(1e-6, s.resCnvgTol);
+        for (int i = 0; i < m; ++i)
+        {
+            if (lpRowOf[i] < 0 || nonlinearRow[i])
+                continue;
+            const CQVTRow& r = store.Rows()[i];
+            const double v = RowValue(i, x);
+            if (std::max({0.0, r.GetLowerLimit() - v, v - r.GetUpperLimit()}) > tolerance * rowScale[i])
+                return false;
+        }
+        return true;
+    }
+
     bool Build(std::string& error)
     {
         n = static_cast<int>(store.Columns().size());
@@ -356,6 +372,8 @@ struct CSlpSolver::Impl
         for (const CQVTColumn& c : store.Columns())
             p.colNames.push_back(c.m_strName);
         for (int r = 0; r < rows; ++r)
+            p.rowNames.push_back(store.Rows()[storeRowOf[r]].m_strName);
+        for (int r = 0; r < rows; ++r)
         {
             p.colNames.push_back("+" + store.Rows()[storeRowOf[r]].m_strName);
             p.colNames.push_back("-" + store.Rows()[storeRowOf[r]].m_strName);
@@ -379,6 +397,10 @@ struct CSlpSolver::Impl
                 }
                 return lp::LpAction::Continue;
             });
+        // A saved basis starts the first LP; names it does not know, or a
+        // file that cannot be read, leave the LP to find its own.
+        if (!o.m_startBasis.empty())
+            lp.ReadBasisFile(o.m_startBasis);
         breakerOn.assign(rows, false);
         ruleOn.assign(rows, false);
         return true;
@@ -889,6 +911,11 @@ bool CSlpSolver::TrancolSensitivity(const std::vector<std::string>& rowMasks,
     return true;
 }
 
+bool CSlpSolver::WriteBasisFile(const std::string& path) const
+{
+    return m && m->lp.HasSolution() && m->lp.WriteBasisFile(path);
+}
+
 int CSlpSolver::SolveFrozenLp()
 {
     m = std::make_unique<Impl>(*this);
@@ -917,6 +944,7 @@ int CSlpSolver::Solve()
 int CSlpSolver::Impl::RunFrozen()
 {
     std::vector<double> x = StartPoint();
+    const double startObjective = Objective(x);
     // Factors and nonlinearity arguments keep their start values.
     for (const CQVTTerm& t : store.Terms())
         for (int j : {t.m_nFactor1, t.m_nFactor2})
@@ -944,9 +972,15 @@ int CSlpSolver::Impl::RunFrozen()
         return kSlpLpInfeasible;
     const auto& v = lp.ColValues();
     o.m_x = x;
-    if (s.linearInitSolve)
-        for (int j = 0; j < n; ++j)
-            o.m_x[j] = v[j];
+    std::vector<double> flows(v.begin(), v.begin() + n);
+    // A start already on the linear rows with an objective at least as good
+    // as the frozen LP's (the engine's own LP solution, whose qualities may
+    // be guesses of an earlier pass) keeps its flows: the first linearisation
+    // corrects its qualities, where the frozen LP would move the flows to fit
+    // the guesses. Any other start takes the frozen LP's flows.
+    const bool keepStart = LinearRowsHold(x) && Sense() * startObjective <= Sense() * Objective(flows);
+    if (s.linearInitSolve && !keepStart)
+        o.m_x = flows;
     TakeDuals();
     o.m_start = o.m_x;
     return BreakerSum() > s.resCnvgTolAbs ? kSlpBreakersLeft : kSlpConverged;

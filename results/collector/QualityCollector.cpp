@@ -190,6 +190,15 @@ CDbPeriod* PeriodOfLetter(const CQualityCollector& c, char letter)
     return c.Case().FindPeriod(CString(letter));
 }
 
+CDbPeriod* PeriodOfItem(const CQualityCollector& c, int column, int item)
+{
+    const CRecursionFile& image = c.m_state.m_recursion;
+    if (column < 0 || static_cast<std::size_t>(column) >= image.columns.size() ||
+        !CRecursionFile::HasValue(RecursionValue(c, column, item)))
+        return nullptr;
+    return PeriodOfLetter(c, image.columns[static_cast<std::size_t>(column)]);
+}
+
 void ApplyOverride(const CQualityCollector&, const CString&, const CString&, const CString&, double&, const char*)
 {
     // The parametric overrides are looked up by the collection sequence's

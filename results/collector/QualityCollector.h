@@ -155,6 +155,10 @@ CDbUnitOp* FindOperation(const CDbArray<CDbUnitOp>& list, long unit, long model,
 double RecursionValue(const CQualityCollector& c, int period, int item);
 // The case period of an image period letter: blank is the case's first real period.
 CDbPeriod* PeriodOfLetter(const CQualityCollector& c, char letter);
+// The period of value column `column` of the recursion image when item
+// `item` has a value there (a periodic model's item may belong to some
+// periods only), else null.
+CDbPeriod* PeriodOfItem(const CQualityCollector& c, int column, int item);
 // Applies a parametric override of an LP name when the solution has overrides.
 void ApplyOverride(const CQualityCollector& c, const CString& name, const CString& period, const CString& model,
                    double& value, const char* kind);

@@ -332,6 +332,22 @@ void CCrudeBinding::OnCrudeChanged()
     ResetPurchases();
 }
 
+BOOL CCrudeBinding::FollowUnitRow()
+{
+    if (m_nFirstUnit + m_units.GetCurrentRow() == m_nSelUnit)
+        return FALSE;
+    OnUnitChanged();
+    return TRUE;
+}
+
+BOOL CCrudeBinding::FollowCrudeRow()
+{
+    if (m_nFirstCrude + m_crudesGrid.GetCurrentRow() == m_nSelCrude)
+        return FALSE;
+    OnCrudeChanged();
+    return TRUE;
+}
+
 BOOL CCrudeBinding::ScrollUnits(SDScrollCode code, int nThumb)
 {
     const int p = ScrolledPosition(code, m_nFirstUnit, nThumb, UnitCount(), kRows);

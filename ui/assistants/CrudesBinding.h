@@ -64,6 +64,10 @@ public:
     // The unit or crude under the grid's current row became the selection.
     void OnUnitChanged();
     void OnCrudeChanged();
+    // After a key moved the grid's current row: the unit or crude under it
+    // becomes the selection when it is another one (TRUE then).
+    BOOL FollowUnitRow();
+    BOOL FollowCrudeRow();
     // TRUE when the grid's first row moved.
     BOOL ScrollUnits(SDScrollCode code, int nThumb = 0);
     BOOL ScrollCrudes(SDScrollCode code, int nThumb = 0);

@@ -366,6 +366,48 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithASpanSpecification)
         ".|92.000|92.000\n");
 }
 
+// Light naphtha's share of gasoline held over periods 1 and 2 at a penalty
+// that pays to break it in period 2 (the engine's periodic-recipe-cheap):
+// the results hold the recipe as a general recursion item of each period
+// the span covers, at the twin's share, and nothing in period 3.
+TEST_F(QuorCommandTest, RunsAPeriodicModelWithASpanRecipeAndStoresItsShare)
+{
+    const std::vector<weighttest::WeightCase> twin = weighttest::ReadWeightCases(
+        (testsupport::TestDataDir() / "engine" / "periodic-recipe-cheap-expected.txt").string());
+    ASSERT_EQ(twin.size(), 1u);
+    const fs::path model = m_home.path() / "periodic-recipe-cheap";
+    fs::copy(testsupport::TestDataDir() / "engine" / "models" / "periodic-recipe-cheap", model,
+             fs::copy_options::recursive);
+    const Outcome o = Run("run '" + model.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    const double objective = OptimalObjective(o.output);
+    EXPECT_LE(std::fabs(objective - twin[0].objective), 1e-6 * std::fabs(twin[0].objective)) << o.output;
+    char want[128];
+    std::snprintf(want, sizeof want, "0|YLNAGSL|BVBLGSL|%.4f\n1|YLNAGSL|BVBLGSL|%.4f\n",
+                  twin[0].activities.at("SHARELNAGSL1"), twin[0].activities.at("SHARELNAGSL2"));
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT PeriodID, DependentVar, IndependentVar, printf('%.4f', "
+                                       "CoefficientValue) FROM PrGeneralRecursion ORDER BY 1"),
+              want);
+}
+
+// A pool recursed in period 1 and held at its estimate in period 2 (the
+// engine's periodic-pool-held): each period's results hold that period's
+// pool quality, the converged 3 (the pool fed by the high-sulphur crude
+// alone, as the standard model ends) and the PGUESS estimate 2.5.
+TEST_F(QuorCommandTest, RunsAPeriodicPoolModelAndStoresEachPeriodsPoolQuality)
+{
+    const fs::path model = m_home.path() / "periodic-pool-held";
+    fs::copy(testsupport::TestDataDir() / "engine" / "models" / "periodic-pool-held", model,
+             fs::copy_options::recursive);
+    const Outcome o = Run("run '" + model.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT q.PeriodID, printf('%.3f', q.Value), q.OriginID FROM PrStreamQuality q "
+                                       "JOIN PrStream s ON s.StreamID = q.StreamID WHERE s.Tag = 'POL' ORDER BY 1"),
+              "0|3.000|2\n1|2.500|2\n");
+}
+
 // The two tanks kept as one product group (the engine's periodic-group
 // model) run to the twin's optimum; the results hold the group's inventory
 // limit and target per period, and its deficit's penalty per day.

@@ -139,6 +139,7 @@ for {p in P: show_duals = 1} {
 for {p in P: in_recipe[p] = 1} {
     printf "BLNAGSL%d %.10g\n", p, mix["LN", p];
     printf "BRFTGSL%d %.10g\n", p, mix["RFT", p];
+    printf "SHARELNAGSL%d %.10g\n", p, share;
 }
 for {p in P: grouped = 1} {
     printf "IEXCSTK%d %.10g\n", p, grp_exc[p];

@@ -2,6 +2,8 @@
 param rescost default 1;
 param dslbmax default 60;
 param cdusmax default 80;
+/* the company's crude supply (GSUPPLY's MAX) */
+param crudemax default 170;
 /* 1: both plants blend fuel oil under their sulphur limits (README.md) */
 param fuel default 0;
 /* 1: North buys crude outside the company's supply at 60.5, the coast takes
@@ -25,7 +27,7 @@ param maxsale{p in PRODUCTS, m in MARKETS} :=
 param minsale{p in PRODUCTS, m in MARKETS} :=
     if p = "DSL" and m = "B" then 10 else if p = "GSL" and m = "B" and outside = 1 then 50 else 0;
 
-var crude >= 0, <= 170;
+var crude >= 0, <= crudemax;
 var crudeN >= 0;
 var crudeS >= 0;
 var cduN >= 0, <= 100;

@@ -224,7 +224,38 @@ TABLES = [
     ]),
 ]
 
-WORKBOOKS = {'SupplyDemand': SUPPLY, 'Tables': TABLES}
+# The crude tables of a refinery with two crude units and two assay tables:
+# Kuwait is in both, each unit runs crudes of both.
+CRUDES = [
+    ('CRDCUTS', [
+        ['ROWNAMES', 'TEXT', 'TYPE', 'CD1', 'CD2'],
+        ['N1A', 'Naphtha', 'y', 1, 1],
+        ['G1A', 'Gas oil', 'y', 2, 2],
+    ]),
+    ('CRDDISTL', [
+        ['ROWNAMES', 'TEXT', 'CD1', 'CD2'],
+        ['ESTARL', 'Arab light', 1, None],
+        ['ESTKUW', 'Kuwait', 1, 1],
+        ['ESTBRN', 'Brent', None, 1],
+    ]),
+    ('ASSAYLIB', [
+        ['ROWNAMES', 'TEXT'],
+        ['ASSAY1', 'Middle East crudes'],
+        ['ASSAY2', 'North Sea crudes'],
+    ]),
+    ('ASSAY1', [
+        ['ROWNAMES', 'TEXT', 'ARL', 'KUW', 'ARH'],
+        ['YLDN1A', 'Naphtha yield', 0.2, 0.25, 0.15],
+        ['YLDG1A', 'Gas oil yield', 0.3, 0.3, 0.35],
+    ]),
+    ('ASSAY2', [
+        ['ROWNAMES', 'TEXT', 'BRN', 'KUW', 'NSS'],
+        ['YLDN1A', 'Naphtha yield', 0.28, 0.25, 0.3],
+        ['YLDG1A', 'Gas oil yield', 0.32, 0.3, 0.31],
+    ]),
+]
+
+WORKBOOKS = {'SupplyDemand': SUPPLY, 'Tables': TABLES, 'Crudes': CRUDES}
 
 def main():
     names = sys.argv[1:] or list(WORKBOOKS)

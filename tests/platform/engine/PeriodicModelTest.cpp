@@ -10,6 +10,7 @@
 #include "WeightExpected.h"
 
 #include "formats/FlowsheetFile.h"
+#include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
 #include "formats/TvPropFile.h"
 #include "platform/lp/MpsModel.h"
@@ -314,7 +315,24 @@ TEST_F(PeriodicModel, ARecipeSpanHoldsOneShareOverItsPeriods)
         }
         EXPECT_LT(passes, 20);
         EXPECT_TRUE(Near(s.objective, expected[0].objective)) << s.objective;
-        ExpectActivities(expected[0].activities);
+        std::map<std::string, double> activities = expected[0].activities;
+        const double shares[] = {activities.at("SHARELNAGSL1"), activities.at("SHARELNAGSL2")};
+        activities.erase("SHARELNAGSL1");
+        activities.erase("SHARELNAGSL2");
+        ExpectActivities(activities);
+        // Recursion.fil: the share as the general recursion item of each
+        // period, none in period 3.
+        CRecursionFile items;
+        CString error;
+        ASSERT_TRUE(ReadRecursionFile(CString(File("Recursion.fil").c_str()), RecursionPrecision::Single, items, error))
+            << error.str();
+        EXPECT_EQ(std::string(items.columns.begin(), items.columns.end()), "123");
+        const int item = items.Find("YLNAGSL", "BVBLGSL");
+        ASSERT_GE(item, 0);
+        EXPECT_TRUE(item >= items.bounds[1] && item < items.bounds[2]) << item;
+        EXPECT_NEAR(items.Value(0, static_cast<std::size_t>(item)), shares[0], 1e-6);
+        EXPECT_NEAR(items.Value(1, static_cast<std::size_t>(item)), shares[1], 1e-6);
+        EXPECT_FALSE(CRecursionFile::HasValue(items.Value(2, static_cast<std::size_t>(item))));
         const std::map<std::string, double> x = SolutionActivities();
         const bool cheap = std::string(name) == "periodic-recipe-cheap";
         EXPECT_EQ(x.count("XPENALTY"), 1u);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 namespace
@@ -128,6 +129,25 @@ TEST(SlpSolver, HaverlyProblemsFromAGoodStartReachTheirBestProfit)
     }
 }
 
+TEST(SlpSolver, AnLpSolutionWithAStaleQualityKeepsItsFlowsThroughTheFrozenLp)
+{
+    // Haverly 1's best point (the all-B pool: B 100 into Y with C 100,
+    // profit 400) with the sulphur still at the all-A guess 3, as the
+    // engine's LP solution reaches the solver after a recursion. Frozen at
+    // 3 the LP would move the flows to the all-A optimum (100), from which
+    // the solve stays there; the start keeps its flows and the first
+    // linearisation brings the quality to 1. A start the frozen LP betters
+    // (no flow at all) takes its flows, as the cases above show.
+    Solved s("haverly1.nexf");
+    ASSERT_EQ(s.control.SetInitialPoint({"A", "B", "PX", "PY", "CX", "CY", "QSUL"}, {0, 100, 0, 100, 0, 100, 3}), 0);
+    ASSERT_EQ(s.control.RunStep(kQlavStepLpInit), kSlpConverged);
+    EXPECT_NEAR(s.Value("B"), 100, 1e-9);
+    ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
+    EXPECT_NEAR(s.Objective(), 400, 1e-6 * 400);
+    EXPECT_NEAR(s.Value("QSUL"), 1.0, 1e-6);
+    EXPECT_LT(s.Infeasibility(), 1e-6);
+}
+
 TEST(SlpSolver, LinearProblemSolvesOneLp)
 {
     // HS76's rows with a linear objective: one LP, no iteration beyond it.
@@ -164,7 +184,7 @@ public:
     int stopAfter = -1;
 };
 
-class StopAtOnce : public IHNX_CplexControlCallBack
+class StopAtOnce : public IHNX_CplexControlCallBack, public IHNX_XpressControlCallBack
 {
 public:
     bool OnControl() override { return ++polls < 3; }
@@ -193,16 +213,65 @@ TEST(SlpSolver, CallBacksSeeEveryIterationAndCanStop)
         EXPECT_EQ(s.Run(), kSlpStopped);
         EXPECT_EQ(cb.iterations.back(), 1);
     }
+    for (const char* solver : {"QLAV_CPLEX", "QLAV_XPRESS", "XPRESS"})
     {
-        // The LP's event handler polls the sub-solver callback: a stop there
-        // ends the LP within its iterations.
+        // The LP's event handler polls the callback registered for the
+        // sub-solver the options name: a stop there ends the LP within its
+        // iterations, and the LP log takes that sub-solver's name.
+        SCOPED_TRACE(solver);
+        const bool xpress = std::string(solver).find("XPRESS") != std::string::npos;
+        testsupport::TempFolder folder;
         StopAtOnce stop;
-        HNXCplexRegisterClientCallBack(&stop);
-        Solved s("hs71.nexf");
+        if (xpress)
+            HNXXpressRegisterClientCallBack(&stop);
+        else
+            HNXCplexRegisterClientCallBack(&stop);
+        Solved s("hs71.nexf", {{"SOLVER", solver}});
+        s.control.InitializeServer("", folder.path().string(), 0);
         EXPECT_EQ(s.Run(), kSlpStopped);
+        HNXXpressRegisterClientCallBack(nullptr);
         HNXCplexRegisterClientCallBack(nullptr);
         EXPECT_LE(s.control.Solver()->LpIterations(), 100);
+        EXPECT_TRUE(std::filesystem::exists(folder.path() / (xpress ? "Xpress.log" : "Cplex.log")));
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / (xpress ? "Cplex.log" : "Xpress.log")));
     }
+}
+
+TEST(SlpSolver, ASolveLeavesItsBasisAndTheNextOneStartsFromIt)
+{
+    // HS71 solved once leaves the working basis; solved again from its end
+    // point, the solve that finds the basis needs fewer simplex
+    // iterations than the one without (whose file was removed), and both
+    // end at the same point.
+    testsupport::TempFolder folder;
+    std::vector<std::string> names;
+    std::vector<double> end;
+    {
+        Solved s("hs71.nexf", {{"SOLVER", "QLAV_XPRESS"}});
+        s.control.InitializeServer("", folder.str(), 0);
+        ASSERT_EQ(s.Run(), kSlpConverged);
+        s.control.GetColumnNames(names);
+        s.control.GetColumnValues(end);
+    }
+    const auto basis = folder.path() / kXpressWorkingBasis;
+    ASSERT_TRUE(std::filesystem::exists(basis));
+    const std::string kept = basis.string() + ".kept";
+    std::filesystem::copy_file(basis, kept);
+    int iterations[2] = {0, 0};
+    for (int withBasis : {1, 0})
+    {
+        SCOPED_TRACE(withBasis);
+        std::filesystem::remove(basis);
+        if (withBasis)
+            std::filesystem::copy_file(kept, basis);
+        Solved s("hs71.nexf", {{"SOLVER", "QLAV_XPRESS"}});
+        s.control.InitializeServer("", folder.str(), 0);
+        ASSERT_EQ(s.control.SetInitialPoint(names, end), 0);
+        ASSERT_EQ(s.Run(), kSlpConverged);
+        EXPECT_NEAR(s.Objective(), 17.0140173, 1e-6);
+        iterations[withBasis] = s.control.Solver()->LpIterations();
+    }
+    EXPECT_LT(iterations[1], iterations[0]);
 }
 
 TEST(SlpSolver, InfeasibleProblemsEndWithTheirCodes)

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -25,6 +26,23 @@
 namespace
 {
 constexpr int kButtonHeight = 22;
+
+// Calls its function after each key press has been handled.
+class KeyWatcher : public QObject
+{
+public:
+    KeyWatcher(QObject* parent, std::function<void()> after) : QObject(parent), m_after(std::move(after)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            QMetaObject::invokeMethod(
+                this, [this]() { m_after(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void()> m_after;
+};
 
 // A font of the options; an unreadable or empty text keeps Qt's default.
 bool OptionFont(const CString& text, QFont& font)
@@ -181,6 +199,11 @@ void CAssistantView::AddCommonButtons(int x, int y, int gap)
     AddButton(2, QStringLiteral("Cancel"), x, y + kButtonHeight + gap, 70, [this]() { PostClose(); });
     auto* help = AddButton(57670, QStringLiteral("Help"), x, y + 2 * (kButtonHeight + gap), 70, []() {});
     ConnectHelpButton(help);
+}
+
+void CAssistantView::FollowKeys(QWidget* widget, std::function<void()> after)
+{
+    widget->installEventFilter(new KeyWatcher(this, std::move(after)));
 }
 
 void CAssistantView::FitCanvas(int rightMargin, int bottomMargin)

@@ -64,6 +64,9 @@ protected:
     QPushButton* AddButton(int id, const QString& text, int x, int y, int width, std::function<void()> action);
     // Save..., Cancel and Help stacked from (x, y), `gap` apart.
     void AddCommonButtons(int x, int y, int gap);
+    // Calls `after` once the widget has handled each key pressed in it (a
+    // grid follows its moved current row with the records it shows).
+    void FollowKeys(QWidget* widget, std::function<void()> after);
     // The canvas grows to hold every child, with the margins given.
     void FitCanvas(int rightMargin, int bottomMargin);
     void Beep() const;

@@ -7,7 +7,6 @@
 #include "util/gui/WizGridView.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,23 +15,6 @@
 namespace
 {
 constexpr int kButtonHeight = 22;
-
-// Follows a grid's keys once the grid has handled them.
-class KeyWatcher : public QObject
-{
-public:
-    KeyWatcher(QObject* parent, std::function<void()> after) : QObject(parent), m_after(std::move(after)) {}
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress)
-            QMetaObject::invokeMethod(
-                this, [this]() { m_after(); }, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    std::function<void()> m_after;
-};
 } // namespace
 
 CBlendView::CBlendView(CBlendDoc& document, QWidget* parent) : CAssistantView(document, parent), m_binding(document)
@@ -106,7 +88,7 @@ CBlendView::CBlendView(CBlendDoc& document, QWidget* parent) : CAssistantView(do
     CWizGridView* blendsView = m_views[BLEND_GRID_BLENDS];
     connect(blendsView, &CWizGridView::CellPressed, this, [this](int, int, Qt::KeyboardModifiers) { FollowBlend(); });
     connect(blendsView, &CWizGridView::EditorMessageDone, this, [this](unsigned) { FollowBlend(); });
-    blendsView->installEventFilter(new KeyWatcher(this, [this]() { FollowBlend(); }));
+    FollowKeys(blendsView, [this]() { FollowBlend(); });
     ShowAll();
     FitCanvas(85, 36);
 }

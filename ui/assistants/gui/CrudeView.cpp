@@ -45,26 +45,33 @@ CCrudeView::CCrudeView(CCrudeDoc& document, QWidget* parent) : CAssistantView(do
         [this](int code, int thumb) { return m_binding->ScrollPurchases(static_cast<SDScrollCode>(code), thumb); },
         [this]() { ShowAll(); });
 
-    // A click on another unit or crude selects it (the dependent grids follow).
+    // A click on another unit or crude selects it, and so does a key that
+    // moves the grid's current row (the dependent grids follow).
     connect(m_unitsView, &CWizGridView::CellPressed, this,
-            [this](int row, int, Qt::KeyboardModifiers)
+            [this](int, int, Qt::KeyboardModifiers)
             {
                 CommitGrids();
-                if (m_binding->m_nFirstUnit + row != m_binding->m_nSelUnit)
-                {
-                    m_binding->OnUnitChanged();
+                if (m_binding->FollowUnitRow())
                     ShowAll();
-                }
             });
     connect(m_crudesView, &CWizGridView::CellPressed, this,
-            [this](int row, int, Qt::KeyboardModifiers)
+            [this](int, int, Qt::KeyboardModifiers)
             {
-                if (m_binding->m_nFirstCrude + row != m_binding->m_nSelCrude)
-                {
-                    m_binding->OnCrudeChanged();
+                if (m_binding->FollowCrudeRow())
                     ShowAll();
-                }
             });
+    FollowKeys(m_unitsView,
+               [this]()
+               {
+                   if (m_binding->FollowUnitRow())
+                       ShowAll();
+               });
+    FollowKeys(m_crudesView,
+               [this]()
+               {
+                   if (m_binding->FollowCrudeRow())
+                       ShowAll();
+               });
 
     auto* unitsAdd = AddButton(15132, QStringLiteral("Add..."), units.left(), units.bottom() + 9, 70, []() {});
     auto* unitsRemove = AddButton(15133, QStringLiteral("Remove"), units.left() + 75, units.bottom() + 9, 70, []() {});

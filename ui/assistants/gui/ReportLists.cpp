@@ -87,7 +87,7 @@ std::vector<std::vector<CString>> ReportLines(const std::vector<std::array<CStri
 }
 
 void ConnectRunSelectors(QComboBox* periods, QComboBox* cases, const CQuorWizard& wizard, int& nCase, int& nPeriod,
-                         std::function<void()> refill)
+                         std::function<void()> refill, int nStartCase)
 {
     const int nPeriods = wizard.m_periods.GetSize();
     if (nPeriods > 0)
@@ -106,7 +106,14 @@ void ConnectRunSelectors(QComboBox* periods, QComboBox* cases, const CQuorWizard
         cases->addItem(ToQString(entry));
     if (cases->count() > 0)
     {
-        cases->setCurrentIndex(0);
+        int start = 0;
+        for (int i = 0; i < cases->count(); ++i)
+            if (SDCaseOfEntry(FromQString(cases->itemText(i))) == nStartCase)
+            {
+                start = i;
+                break;
+            }
+        cases->setCurrentIndex(start);
         nCase = SDCaseOfEntry(FromQString(cases->currentText()));
     }
     const auto beep = []() { GetMessagePresenter().Beep(MB_OK); };

@@ -37,9 +37,10 @@ std::vector<std::vector<CString>> ReportLines(const std::vector<std::pair<CStrin
 std::vector<std::vector<CString>> ReportLines(const std::vector<std::array<CString, 5>>& records);
 
 // The period box (per period its code and text, then "All Periods", which is
-// chosen; disabled without periods) and the case box ("%d %s", the first
-// chosen, its number in nCase). A choice sets nCase (the number before the
-// first blank) or nPeriod (the period's index, -1 for all) and calls refill;
-// a box without a choice beeps.
+// chosen; disabled without periods) and the case box ("%d %s"; the entry of
+// case nStartCase chosen, the first when the run has no such case; its
+// number in nCase). A choice sets nCase (the number before the first blank)
+// or nPeriod (the period's index, -1 for all) and calls refill; a box without
+// a choice beeps.
 void ConnectRunSelectors(QComboBox* periods, QComboBox* cases, const CQuorWizard& wizard, int& nCase, int& nPeriod,
-                         std::function<void()> refill);
+                         std::function<void()> refill, int nStartCase = -1);

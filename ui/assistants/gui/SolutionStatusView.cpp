@@ -1,5 +1,6 @@
 #include "ui/assistants/gui/SolutionStatusView.h"
 
+#include "app/core/QUOR32App.h"
 #include "platform/gui/HelpRoute.h"
 #include "platform/gui/QtText.h"
 #include "ui/assistants/AssistantDocuments.h"
@@ -63,7 +64,9 @@ CSolutionStatusView::CSolutionStatusView(CSolutionStatusDoc& document, QWidget* 
     AddButton(1, QStringLiteral("OK"), px(440), px(4), px(50), [this]() { PostClose(); });
     ConnectHelpButton(AddButton(9, QStringLiteral("&Help"), px(440), px(21), px(50), []() {}));
 
-    ConnectRunSelectors(m_periods, m_cases, wizard, m_nCase, m_nPeriod, [this]() { FillLists(); });
+    // The window opens on the program's current case (the one last run).
+    ConnectRunSelectors(
+        m_periods, m_cases, wizard, m_nCase, m_nPeriod, [this]() { FillLists(); }, theApp.m_nCurrentCaseNumber);
     FillLists();
     FitCanvas(10, 10);
 }

@@ -6,6 +6,7 @@
 // the example as it stands.
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
+#include "platform/os/AtomicFile.h"
 #include "resources/CommandIds.h"
 #include "tests/ui/assistants/gui/AssistantGuiSupport.h"
 #include "ui/assistants/gui/CrudeView.h"
@@ -14,6 +15,7 @@
 #include "ui/assistants/gui/SolutionStatusView.h"
 #include "ui/assistants/gui/StreamsView.h"
 #include "util/gui/QuorTxtView.h"
+#include "util/gui/WizGridView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,12 +153,17 @@ TEST_F(AnalysisWindowTest, SolutionStatusEqualsTheRunsTablesForEveryCase)
         const std::filesystem::path results = m_folder / "Results.Mdb";
         const std::filesystem::path log = m_home.path() / "QRLOG11.Mdb";
         BoxAnswerer ok(QMessageBox::Ok);
+        // The window opens on the program's current case.
+        theApp.m_nCurrentCaseNumber = 3;
         Run(ID_DATA_ASSISTANT_SOLUTION_STATUS);
         auto* view = Find<CSolutionStatusView>();
         ASSERT_NE(view, nullptr) << ok.All().toStdString();
         auto* cases = view->findChild<QComboBox*>(QStringLiteral("id15138"));
         const std::map<int, double> objectives = ExpectedObjectives();
         ASSERT_EQ(cases->count(), static_cast<int>(objectives.size()));
+        EXPECT_EQ(view->ShownCase(), 3);
+        EXPECT_TRUE(cases->currentText().startsWith(QStringLiteral("3 "))) << cases->currentText().toStdString();
+        EXPECT_NEAR(view->findChild<QLabel*>(QStringLiteral("id16120"))->text().toDouble(), objectives.at(3), 1e-3);
         // The sort switch, pressed once per case: by value, then by name.
         for (int index = 0; index < cases->count(); ++index)
         {
@@ -312,7 +319,11 @@ public:
                                  return;
                              auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("id16261"));
                              edit->selectAll();
-                             QTest::keyClicks(edit, text);
+                             // Key clicks carry ASCII only; other characters arrive as typed text.
+                             if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+                                 QTest::keyClicks(edit, text);
+                             else
+                                 edit->insert(text);
                              typed = edit->text();
                              modal->findChild<QCheckBox*>(QStringLiteral("id16262"))->setChecked(bAll);
                              modal->findChild<QPushButton*>(QStringLiteral("id1"))->click();
@@ -392,6 +403,15 @@ TEST_F(AnalysisWindowTest, StreamsShowWhereAStreamOccursAndSaveItsTextEverywhere
 
     // KER's text changed everywhere: only the TEXT cells of its rows change.
     EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("id15111"))->isEnabled());
+    // First one occurrence, with a character that has no Windows-1252 form:
+    // replaced, and the planner told.
+    view->Occurrences()->setCurrentItem(view->Occurrences()->topLevelItem(0));
+    {
+        StreamTextAnswerer answer(QString::fromUtf8("Jet \u2603 fuel"), false);
+        Press(view, 16259);
+    }
+    EXPECT_TRUE(yes.All().contains(QStringLiteral("replaced by \"?\" in \"Jet ? fuel\""))) << yes.All().toStdString();
+    EXPECT_EQ(view->Occurrences()->topLevelItem(0)->text(2), QStringLiteral("Jet ? fuel"));
     {
         StreamTextAnswerer answer(QStringLiteral("Kerosene jet fuel A-1 extra"), true);
         Press(view, 16259);
@@ -615,48 +635,63 @@ TEST_F(AnalysisWindowTest, GlobalSupplyBuildsFromThePlantsChecksAndSaves)
 
 namespace
 {
-// Ticks the crude of that name in the Add Crudes dialog, then OK.
+// Ticks, in each assay table of the Add Crudes dialog, the crudes named for
+// it, then OK; keeps what each table offered.
 class CrudeTicker
 {
 public:
-    explicit CrudeTicker(const QString& name)
+    explicit CrudeTicker(std::map<QString, QStringList> ticks)
     {
         m_timer.setInterval(20);
         QObject::connect(&m_timer, &QTimer::timeout,
-                         [this, name]()
+                         [this, ticks]()
                          {
                              QWidget* modal = QApplication::activeModalWidget();
                              if (!modal || modal->objectName() != QStringLiteral("id15216"))
                                  return;
+                             auto* tables = modal->findChild<QComboBox*>(QStringLiteral("id16239"));
                              auto* list = modal->findChild<QListWidget*>(QStringLiteral("id16240"));
-                             for (int i = 0; i < list->count(); ++i)
+                             for (int t = 0; t < tables->count(); ++t)
                              {
-                                 offered << list->item(i)->text();
-                                 if (list->item(i)->text().startsWith(name))
-                                     list->item(i)->setCheckState(Qt::Checked);
+                                 tables->setCurrentIndex(t);
+                                 const QString table = tables->currentText();
+                                 for (int i = 0; i < list->count(); ++i)
+                                 {
+                                     offered[table] << list->item(i)->text();
+                                     if (ticks.count(table) && ticks.at(table).contains(list->item(i)->text()))
+                                         list->item(i)->setCheckState(Qt::Checked);
+                                 }
                              }
                              modal->findChild<QPushButton*>(QStringLiteral("id1"))->click();
                          });
         m_timer.start();
     }
-    QStringList offered;
+    std::map<QString, QStringList> offered;
 
 private:
     QTimer m_timer;
 };
 
-TEST_F(AnalysisWindowTest, CrudesAddsACrudeToAUnitAndSavesItsPurchase)
+std::vector<std::string> CrudeNames(const CCrudeBinding& binding)
 {
-    // The example refinery with the crude and assay tables of the wizard's
-    // fixture (a workbook LibreOffice wrote).
+    std::vector<std::string> names;
+    for (const auto& crude : binding.Crudes())
+        names.emplace_back(crude->m_name.GetText().GetString());
+    return names;
+}
+
+TEST_F(AnalysisWindowTest, CrudesAddsCrudesOfBothAssayTablesToAUnitAndSavesAPurchase)
+{
+    // The example refinery with the crude tables of two crude units and two
+    // assay tables (a workbook LibreOffice wrote).
     Start("Refinery", {},
           [](const std::filesystem::path& folder)
           {
               const std::filesystem::path book = folder / "Crudes.xlsx";
-              std::filesystem::copy_file(testsupport::TestDataDir() / "wizard" / "Tables.xlsx", book);
+              std::filesystem::copy_file(testsupport::TestDataDir() / "wizard" / "Crudes.xlsx", book);
               CQuorModelFile file;
               ASSERT_TRUE(file.LoadFromDirectory("Refinery", folder.string().c_str()));
-              for (const char* table : {"CRDCUTS", "CRDDISTL", "ASSAYLIB", "ASSAY1"})
+              for (const char* table : {"CRDCUTS", "CRDDISTL", "ASSAYLIB", "ASSAY1", "ASSAY2"})
                   file.m_tables.Add(new CQuorModelFileTable(table, book.string().c_str(), table,
                                                             folder.string().c_str(), true, 4,
                                                             COleDateTime::GetCurrentTime()));
@@ -674,23 +709,45 @@ TEST_F(AnalysisWindowTest, CrudesAddsACrudeToAUnitAndSavesItsPurchase)
     auto* view = Find<CCrudeView>();
     CCrudeBinding& binding = view->Binding();
     EXPECT_EQ(binding.SelectedUnit(), "CD1");
-    EXPECT_EQ(binding.CrudeCount(), 4);
+    EXPECT_EQ(CrudeNames(binding), (std::vector<std::string>{"ARL", "KUW"}));
+    // Kuwait is held by both assay tables.
+    EXPECT_EQ(binding.Crudes()[1]->m_assayTables, "ASSAY1,ASSAY2");
+
+    // The arrow keys move the selection: the next crude, then the next unit
+    // with its crudes.
+    auto* crudesView = view->findChild<CWizGridView*>(QStringLiteral("crudes"));
+    auto* unitsView = view->findChild<CWizGridView*>(QStringLiteral("units"));
+    crudesView->setFocus();
+    QTest::keyClick(crudesView, Qt::Key_Down);
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return binding.m_nSelCrude == 1; }, 2000));
+    unitsView->setFocus();
+    QTest::keyClick(unitsView, Qt::Key_Down);
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return binding.SelectedUnit() == "CD2"; }, 2000));
+    EXPECT_EQ(CrudeNames(binding), (std::vector<std::string>{"KUW", "BRN"}));
+
+    // Add Crudes offers per assay table what CD2 does not run yet; a crude
+    // ticked in each table.
     {
-        CrudeTicker tick(QStringLiteral("ARL"));
+        CrudeTicker tick(
+            {{QStringLiteral("ASSAY1"), {QStringLiteral("ARH")}}, {QStringLiteral("ASSAY2"), {QStringLiteral("NSS")}}});
         Press(view, 15176);
-        EXPECT_FALSE(tick.offered.isEmpty());
+        EXPECT_EQ(tick.offered[QStringLiteral("ASSAY1")], (QStringList{"ARH", "ARL"}));
+        EXPECT_EQ(tick.offered[QStringLiteral("ASSAY2")], (QStringList{"NSS"}));
     }
-    ASSERT_EQ(binding.CrudeCount(), 5);
-    EXPECT_EQ(binding.Crudes()[static_cast<size_t>(binding.m_nSelCrude)]->m_name.GetText(), "ARL");
+    ASSERT_EQ(CrudeNames(binding), (std::vector<std::string>{"KUW", "BRN", "ARH", "NSS"}));
+    EXPECT_EQ(binding.Crudes()[static_cast<size_t>(binding.m_nSelCrude)]->m_name.GetText(), "NSS");
     // The new crude's cost in the default row of its purchases.
     view->PurchasesGrid().CommitText(0, 1, "55");
     BoxAnswerer yes;
     Press(view, 15111);
     ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
-    EXPECT_EQ(ChangedCells(refinery, m_folder / "Refinery.xlsx", "BUY"), "A4=ARL B4=ARL C4=55\n");
-    EXPECT_EQ(ChangedCells(crudes, m_folder / "Crudes.xlsx", "CRDDISTL"), "A7=ESTARL B7=ARL C7=1\n");
+    EXPECT_EQ(ChangedCells(refinery, m_folder / "Refinery.xlsx", "BUY"), "A4=NSS B4=NSS C4=55\n");
+    EXPECT_EQ(ChangedCells(crudes, m_folder / "Crudes.xlsx", "CRDDISTL"),
+              "A5=ESTARH A6=ESTNSS B5=ARH B6=NSS D5=1 D6=1\n");
     for (const char* sheet : {"SELL", "CAPS"})
         EXPECT_EQ(ChangedCells(refinery, m_folder / "Refinery.xlsx", sheet), "\n") << sheet;
+    for (const char* sheet : {"ASSAYLIB", "ASSAY1", "ASSAY2", "CRDCUTS"})
+        EXPECT_EQ(ChangedCells(crudes, m_folder / "Crudes.xlsx", sheet), "\n") << sheet;
 }
 } // namespace
 
@@ -731,5 +788,198 @@ TEST_F(AnalysisWindowTest, GlobalDemandOpensOnTheExampleAndBuildsFromThePlantsSa
     Press(view, 2);
     ASSERT_TRUE(WaitAllClosed());
     EXPECT_TRUE(Bytes(m_folder / "Global.xlsx") == Bytes(before));
+}
+} // namespace
+
+namespace
+{
+// The company's crude maximum typed as 120 in Global Supply and saved: the
+// example's next run reaches the optimum glpsol gives its MathProg twin
+// with the same supply.
+TEST_F(AnalysisWindowTest, GlobalSupplyChangeRunsToTheTwinsOptimum)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    Start("Global", {"NorthPlant", "SouthPlant"});
+    ASSERT_TRUE(m_frame);
+    const std::filesystem::path before = Keep("Global.xlsx");
+    {
+        BoxAnswerer ok(QMessageBox::Ok);
+        Run(ID_DATA_ASSISTANT_GLOBAL_SUPPLY);
+        ASSERT_NE(Find<CGlobalSDView>(), nullptr) << ok.All().toStdString();
+    }
+    auto* view = Find<CGlobalSDView>();
+    ASSERT_EQ(GridColumn(view, 0, GDC_CODE), (std::vector<std::string>{"ANS"}));
+    TypeIntoCell(*view->GridView(0), 0, GDC_MAX, QStringLiteral("120"));
+    {
+        BoxAnswerer yes;
+        Press(view, 15111);
+        ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    }
+    EXPECT_EQ(ChangedCells(before, m_folder / "Global.xlsx", "GSUPPLY"), "D2=120\n");
+    EXPECT_EQ(ChangedCells(before, m_folder / "Global.xlsx", "SUPPLY"), "\n");
+
+    const std::filesystem::path data = m_home.path() / "supply.dat";
+    std::ofstream(data) << "data;\nparam crudemax := 120;\nend;\n";
+    const std::string twin = Output("glpsol -m '" + testsupport::TestDataFile("global/global.mod").string() + "' -d '" +
+                                    data.string() + "' 2>&1");
+    const size_t at = twin.find("\nobjective ");
+    ASSERT_NE(at, std::string::npos) << twin;
+    const double expected = std::atof(twin.c_str() + at + 11);
+    EXPECT_NEAR(RunCaseOneObjective(m_folder), expected, 1e-6 * std::fabs(expected));
+}
+} // namespace
+
+namespace
+{
+// A global workbook locked by another program, without write bits, or whose
+// write fails just before it replaces the file: Save is refused or fails,
+// the window stays with the typed value and the workbook keeps its bytes.
+TEST_F(AnalysisWindowTest, GlobalSupplyRefusedOrFailedSaveKeepsTheWindowAndTheBytes)
+{
+    struct Case
+    {
+        const char* name;
+        bool lockFile;
+        bool readOnlyFile;
+        bool failingWrite;
+        const char* title;
+        const char* saveText;
+    };
+    const Case cases[] = {
+        {"lock file", true, false, false, "Global Supply & Demand Data Assistant - Read Only", "CAN NOT"},
+        // No write permission bit: read-only also for root, who may write anyway.
+        {"read-only file", false, true, false, "Global Supply & Demand Data Assistant - Read Only",
+         "Read Only or Combined"},
+        {"failing write", false, false, true, "Global Supply & Demand Data Assistant", "Update Failed."},
+    };
+    Start("Global", {"NorthPlant", "SouthPlant"});
+    ASSERT_TRUE(m_frame);
+    const std::filesystem::path book = m_folder / "Global.xlsx";
+    const std::filesystem::path lock = m_folder / ".~lock.Global.xlsx#";
+    const std::filesystem::perms permissions = std::filesystem::status(book).permissions();
+    const std::string bytes = Bytes(book);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.lockFile)
+            std::ofstream(lock) << ",someone,host,01.01.2026 10:00,file:///home/someone/.config/libreoffice/4;";
+        if (c.readOnlyFile)
+            std::filesystem::permissions(book,
+                                         std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                             std::filesystem::perms::others_write,
+                                         std::filesystem::perm_options::remove);
+        BoxAnswerer yes;
+        Run(ID_DATA_ASSISTANT_GLOBAL_SUPPLY);
+        auto* view = Find<CGlobalSDView>();
+        ASSERT_NE(view, nullptr) << yes.All().toStdString();
+        EXPECT_EQ(Frames().front()->windowTitle(), QString::fromLatin1(c.title));
+        TypeIntoCell(*view->GridView(0), 0, GDC_MAX, QStringLiteral("120"));
+        yes.texts.clear();
+        SetAtomicWriteFailureForTesting(c.failingWrite);
+        Press(view, 15111);
+        QTest::qWait(100);
+        SetAtomicWriteFailureForTesting(false);
+        EXPECT_EQ(Find<CGlobalSDView>(), view) << "the window stays open";
+        EXPECT_TRUE(yes.All().contains(QString::fromLatin1(c.saveText))) << yes.All().toStdString();
+        EXPECT_EQ(view->Grid(0).GetCellValue(0, GDC_MAX), 120.0) << "the typed value stays";
+        EXPECT_TRUE(Bytes(book) == bytes);
+        Press(view, 2);
+        ASSERT_TRUE(WaitAllClosed());
+        std::filesystem::remove(lock);
+        std::filesystem::permissions(book, permissions);
+    }
+}
+} // namespace
+
+namespace
+{
+// The global example before it has supply or demand tables (its plants with
+// purchases of their own, its workbooks of the newer kind): Build and Add
+// make them, and the first Save creates them through the format dialog and
+// lists them in the model file.
+TEST_F(AnalysisWindowTest, GlobalSupplyFirstSaveCreatesTheTables)
+{
+    const char* const kMade[] = {"GSUPPLY", "SUPPLY", "DEMAND", "DEMALLOC"};
+    Start("Global", {"NorthPlant", "SouthPlant"},
+          [this, &kMade](const std::filesystem::path& folder)
+          {
+              AddPlantPurchases(m_home.path());
+              const std::string book = (folder / "Global.xlsx").string();
+              ASSERT_EQ(Output("/usr/bin/python3 -W ignore -c \"import openpyxl; b = openpyxl.load_workbook('" + book +
+                               "'); [b.remove(b[s]) for s in ('GSUPPLY', 'SUPPLY', 'DEMAND', 'DEMALLOC')]; b.save('" +
+                               book + "')\" 2>&1"),
+                        "");
+              CQuorModelFile file;
+              ASSERT_TRUE(file.LoadFromDirectory("Global", folder.string().c_str()));
+              for (const char* table : kMade)
+                  for (int i = 0; i < file.m_tables.GetSize(); ++i)
+                      if (file.m_tables.GetAt(i)->m_strName.CompareNoCase(table) == 0)
+                          file.m_tables.DeleteAt(i--);
+              file.m_settings.m_ModelExt.SetValue("Xlsx");
+              file.m_strWorkbookExt = "Xlsx";
+              ASSERT_TRUE(file.Save(file.m_strVersion, CQuorModelFile::kDefaultHeader, FALSE));
+          });
+    ASSERT_TRUE(m_frame);
+    {
+        BoxAnswerer ok(QMessageBox::Ok);
+        Run(ID_DATA_ASSISTANT_GLOBAL_SUPPLY);
+        ASSERT_NE(Find<CGlobalSDView>(), nullptr) << ok.All().toStdString();
+    }
+    auto* view = Find<CGlobalSDView>();
+    EXPECT_EQ(view->Binding(0).RecordCount(), 0);
+    EXPECT_EQ(view->Binding(1).RecordCount(), 0);
+    Press(view, 15182);
+    EXPECT_EQ(GridColumn(view, 1, GDC_CODE), (std::vector<std::string>{"ANSN", "ANSS", "BRNS"}));
+    for (const char* tag : {"ANS", "BRN"})
+    {
+        MaterialChooser choose(QString::fromLatin1(tag));
+        Press(view, 15142);
+    }
+    EXPECT_EQ(GridColumn(view, 0, GDC_CODE), (std::vector<std::string>{"ANS", "BRN"}));
+
+    // Every format dialog answered with its preselected format.
+    QStringList formats;
+    QTimer formatAnswers;
+    formatAnswers.setInterval(20);
+    QObject::connect(&formatAnswers, &QTimer::timeout,
+                     [&formats]()
+                     {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (!modal || modal->objectName() != QStringLiteral("id15188"))
+                             return;
+                         formats << modal->windowTitle();
+                         modal->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+                     });
+    formatAnswers.start();
+    {
+        BoxAnswerer yes;
+        Press(view, 15111);
+        ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    }
+    EXPECT_FALSE(formats.isEmpty());
+    CQuorModelFile file;
+    ASSERT_TRUE(file.LoadFromDirectory("Global", m_folder.string().c_str()));
+    std::string listed;
+    for (const char* table : kMade)
+    {
+        CStringArray paths, parts;
+        if (file.GetTableSources(table, paths, parts) && paths.GetSize() == 1)
+        {
+            // The model file keeps the path in its own form (either separator, any case).
+            CString name = paths.GetAt(0);
+            name = name.Mid(std::max(name.ReverseFind('\\'), name.ReverseFind('/')) + 1);
+            name.MakeUpper();
+            listed += std::string(table) + "=" + name.GetString() + " ";
+        }
+    }
+    // The demand tables have no rows to write: they are not made.
+    EXPECT_EQ(listed, "GSUPPLY=GSUPPLY.XLSX SUPPLY=SUPPLY.XLSX ") << formats.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(Output("/usr/bin/python3 -W ignore -c \"import openpyxl\nfor s in ('GSUPPLY', 'SUPPLY'):\n b = "
+                     "openpyxl.load_workbook('" +
+                     m_folder.string() +
+                     "/' + s + '.Xlsx')\n [print(s, r[:2]) for r in b[s].iter_rows(min_row=2, values_only=True) if "
+                     "r[0] and not str(r[0]).startswith('*')]\""),
+              "GSUPPLY ('ANS', 'Alaska crude')\nGSUPPLY ('BRN', 'Brent crude')\nSUPPLY ('ANSN', 'Alaska crude')\n"
+              "SUPPLY ('ANSS', 'Alaska crude')\nSUPPLY ('BRNS', 'Brent crude')\n");
 }
 } // namespace

@@ -1,7 +1,8 @@
 // What the assistant window tests share: a command's output, a file's
 // bytes, the cells openpyxl finds changed between two workbooks, sqlite3's
-// answer to a query, a message-box answerer that keeps the texts, and the
-// fixture that opens an example model in the real window.
+// answer to a query, a message-box answerer that keeps the texts, a run's
+// objective, typing into a grid cell, and the fixture that opens an example
+// model in the real window.
 #pragma once
 
 #include "app/core/QUOR32App.h"
@@ -11,17 +12,21 @@
 #include "tests/app/gui/GuiTestSupport.h"
 #include "ui/assistants/gui/AssistantView.h"
 #include "ui/assistants/gui/SDView.h"
+#include "util/gui/WizGridView.h"
 
 #include <QPushButton>
 #include <QTest>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -107,6 +112,38 @@ inline std::vector<std::string> Sqlite(const std::filesystem::path& database, co
     return lines;
 }
 
+// The objective of the first case `quor run` on the folder solves (case 1
+// of a model with cases); NaN when there is none.
+inline double RunCaseOneObjective(const std::filesystem::path& folder, const std::string& cases = "--cases 1")
+{
+    const std::string out = Output(std::string(QUOR_PROGRAM) + " run " + cases + " '" + folder.string() + "' 2>&1");
+    const size_t at = out.find("Optimal");
+    const size_t objective = at == std::string::npos ? at : out.find("objective", at);
+    return objective == std::string::npos ? std::nan("") : std::atof(out.c_str() + objective + 9);
+}
+
+// Types a value into a cell as a user: the cell chosen, its first character
+// into the grid (which opens the editor), the rest into the editor, Enter.
+inline void TypeIntoCell(CWizGridView& view, int row, int column, const QString& text)
+{
+    view.Grid().SelectCell(row, column);
+    view.Sync();
+    view.setFocus();
+    QTest::keyClick(&view, text.at(0).toLatin1());
+    auto* editor = qobject_cast<QLineEdit*>(view.Editor());
+    ASSERT_NE(editor, nullptr) << "no editor on " << row << "," << column;
+    // Key clicks carry ASCII only; other characters arrive as typed text.
+    const QString rest = text.mid(1);
+    bool ascii = true;
+    for (QChar c : rest)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        QTest::keyClicks(editor, rest);
+    else
+        editor->insert(rest);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
 class AssistantWindowTest : public GuiTest
 {
 protected:
@@ -126,10 +163,16 @@ protected:
             if (HasFatalFailure())
                 return;
         }
-        m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+        OpenWindow();
         ASSERT_TRUE(m_frame);
         ASSERT_TRUE(theApp.m_model);
-        m_frame->show();
+    }
+    // The window on the model folder m_folder, shown; m_frame null when it did not start.
+    void OpenWindow()
+    {
+        m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+        if (m_frame)
+            m_frame->show();
     }
     void TearDown() override
     {

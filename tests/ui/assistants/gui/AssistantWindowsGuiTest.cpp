@@ -37,6 +37,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -46,16 +47,6 @@ using namespace assistgui;
 
 namespace
 {
-// The objective of the first case `quor run` on the folder solves (case 1
-// of a model with cases); NaN when there is none.
-double RunCaseOneObjective(const std::filesystem::path& folder, const std::string& cases = "--cases 1")
-{
-    const std::string out = Output(std::string(QUOR_PROGRAM) + " run " + cases + " '" + folder.string() + "' 2>&1");
-    const size_t at = out.find("Optimal");
-    const size_t objective = at == std::string::npos ? at : out.find("objective", at);
-    return objective == std::string::npos ? std::nan("") : std::atof(out.c_str() + objective + 9);
-}
-
 // The objective the MathProg twin reaches for a case of tests/data/refinery/expected.txt.
 double ExpectedObjective(int nCase)
 {
@@ -70,28 +61,6 @@ double ExpectedObjective(int nCase)
             return std::atof(line.c_str() + 10);
     }
     return std::nan("");
-}
-
-// Types a value into a cell as a user: the cell chosen, its first character
-// into the grid (which opens the editor), the rest into the editor, Enter.
-void TypeIntoCell(CWizGridView& view, int row, int column, const QString& text)
-{
-    view.Grid().SelectCell(row, column);
-    view.Sync();
-    view.setFocus();
-    QTest::keyClick(&view, text.at(0).toLatin1());
-    auto* editor = qobject_cast<QLineEdit*>(view.Editor());
-    ASSERT_NE(editor, nullptr) << "no editor on " << row << "," << column;
-    // Key clicks carry ASCII only; other characters arrive as typed text.
-    const QString rest = text.mid(1);
-    bool ascii = true;
-    for (QChar c : rest)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii)
-        QTest::keyClicks(editor, rest);
-    else
-        editor->insert(rest);
-    QTest::keyClick(editor, Qt::Key_Return);
 }
 
 void ClearCell(CWizGridView& view, int row, int column)
@@ -451,9 +420,8 @@ TEST_F(AssistantWindowTest, TableSubmodsAddsANewSheetAndRegistersItsSource)
                            book + "')\"")
                               .c_str()),
               0);
-    m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+    OpenWindow();
     ASSERT_TRUE(m_frame);
-    m_frame->show();
     ASSERT_TRUE(Enabled(ID_DATA_ASSISTANT_TABLE_SUBMODS));
     Run(ID_DATA_ASSISTANT_TABLE_SUBMODS);
     CSubModsView* view = Find<CSubModsView>();
@@ -557,6 +525,43 @@ TEST_F(AssistantWindowTest, RecursionShowsThePoolAndSavesAChangedEstimate)
     ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
     EXPECT_EQ(ChangedCells(before, m_folder / "Pooling.xlsx", "PGUESS"), "C2=1.75\n");
 }
+
+// The classic pooling fixture's sulphur estimate typed as 1.75 and saved:
+// the run converges to the objective the pooling oracle (glpsol) gives with
+// the pool's sulphur fixed where the run converged.
+TEST_F(AssistantWindowTest, RecursionEstimateConvergesToTheOraclesObjective)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+    m_folder = m_home.path() / "pool-classic";
+    std::filesystem::copy(testsupport::TestDataDir() / "engine" / "models" / "pool-classic", m_folder,
+                          std::filesystem::copy_options::recursive);
+    OpenWindow();
+    ASSERT_TRUE(m_frame);
+    Run(ID_DATA_ASSISTANT_RECURSION);
+    CRecursionView* view = Find<CRecursionView>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Grid().GetCellText(0, EGC_PROPERTY), "SUL");
+    TypeIntoCell(*view->GridView(), 0, EGC_ESTIMATE, QStringLiteral("1.75"));
+    {
+        BoxAnswerer yes;
+        Press(view, 15111);
+        ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    }
+    const double objective = RunCaseOneObjective(m_folder, "");
+    ASSERT_FALSE(std::isnan(objective));
+    const std::vector<std::string> quality =
+        Sqlite(m_folder / "Results.Mdb",
+               "SELECT q.Value FROM PrStreamQuality q JOIN PrStream s ON s.SolutionID = q.SolutionID AND "
+               "s.StreamID = q.StreamID JOIN PrQuality k ON k.SolutionID = q.SolutionID AND k.QualityID = "
+               "q.QualityID WHERE s.Tag = 'POL' AND k.Tag = 'SUL'");
+    ASSERT_EQ(quality.size(), 1u);
+    const std::string oracle = Output("python3 '" + testsupport::TestDataFile("engine/pooling_oracle.py").string() +
+                                      "' pool-classic --at POL=" + quality.front() + " 2>&1");
+    ASSERT_EQ(oracle.rfind("value ", 0), 0u) << oracle;
+    const double expected = std::atof(oracle.c_str() + 6);
+    EXPECT_NEAR(objective, expected, 1e-6 * std::max(1.0, std::fabs(expected))) << "sulphur " << quality.front();
+}
 } // namespace
 
 namespace
@@ -572,9 +577,8 @@ TEST_F(AssistantWindowTest, SolutionStatusShowsEachCaseOfTheLastRun)
     m_folder = m_home.path() / "Refinery";
     ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", m_folder));
     ASSERT_EQ(std::system((std::string(QUOR_PROGRAM) + " run '" + m_folder.string() + "' >/dev/null 2>&1").c_str()), 0);
-    m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+    OpenWindow();
     ASSERT_TRUE(m_frame);
-    m_frame->show();
     ASSERT_TRUE(Enabled(ID_DATA_ASSISTANT_SOLUTION_STATUS));
     BoxAnswerer ok(QMessageBox::Ok);
     Run(ID_DATA_ASSISTANT_SOLUTION_STATUS);
@@ -662,8 +666,8 @@ TEST_F(AssistantWindowTest, BlendingSulfurLimitReachesCaseFour)
 
 // Premium gasoline copied through the New Blend dialog, its price and octane
 // minimum set in the sales grid and the quality-limit window: the run
-// reaches 850.0691025, the optimum glpsol gives the twin with the same blend
-// (tests/data/refinery/new_blend_twin.py PGS PGN 130 RON 97).
+// reaches the optimum glpsol gives the twin with the same blend
+// (tests/data/refinery/new_blend_twin.py).
 TEST_F(AssistantWindowTest, BlendingCopiedBlendReachesItsTwinsOptimum)
 {
     Start("Refinery");
@@ -718,7 +722,12 @@ TEST_F(AssistantWindowTest, BlendingCopiedBlendReachesItsTwinsOptimum)
     BoxAnswerer yes;
     Press(view, 15111);
     ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
-    EXPECT_NEAR(RunCaseOneObjective(m_folder), 850.0691025, 1e-6 * 850.0691025);
+    const std::string twin =
+        Output("/usr/bin/python3 '" + testsupport::TestDataFile("refinery/new_blend_twin.py").string() +
+               "' PGS PGN 130 RON 97 2>&1");
+    const double expected = std::atof(twin.c_str());
+    ASSERT_GT(expected, 0) << twin;
+    EXPECT_NEAR(RunCaseOneObjective(m_folder), expected, 1e-6 * expected);
 }
 
 TEST_F(AssistantWindowTest, BlendingStockAndPropertyWindowsSaveTheirCells)
@@ -775,9 +784,13 @@ TEST_F(AssistantWindowTest, BlendingStockAndPropertyWindowsSaveTheirCells)
     ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
     EXPECT_EQ(ChangedCells(before, m_folder / "Blending.xlsx", "BLNMIX"), "F8=0.05 F9=0.1\n");
     EXPECT_EQ(ChangedCells(before, m_folder / "Blending.xlsx", "BLNPROP"), "C3=70\n");
-    // glpsol's optimum of the twin with the same two changes (base.dat: LNA's RON 70, the FOL recipe
-    // RES 0.85, LCO 0.1, LGO 0.05).
-    EXPECT_NEAR(RunCaseOneObjective(m_folder), 810.7198396, 1e-6 * 810.7198396);
+    // glpsol's optimum of the twin with the same two changes.
+    const std::string twin =
+        Output("/usr/bin/python3 '" + testsupport::TestDataFile("refinery/blend_edit_twin.py").string() +
+               "' --recipe FOL RES=0.85 LCO=0.1 LGO=0.05 --quality LNA RON 70 2>&1");
+    const double expected = std::atof(twin.c_str());
+    ASSERT_GT(expected, 0) << twin;
+    EXPECT_NEAR(RunCaseOneObjective(m_folder), expected, 1e-6 * expected);
 }
 
 TEST_F(AssistantWindowTest, ClosingTheBlendWindowClosesItsSubWindow)
@@ -828,9 +841,8 @@ TEST_F(AssistantWindowTest, NewRecursionPoolRebuildsARemovedPoolSubmodel)
                 file.m_tables.DeleteAt(i--);
         ASSERT_TRUE(file.Save(file.m_strVersion, CQuorModelFile::kDefaultHeader, FALSE));
     }
-    m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+    OpenWindow();
     ASSERT_TRUE(m_frame);
-    m_frame->show();
     Run(ID_DATA_ASSISTANT_RECURSION);
     CRecursionView* recursion = Find<CRecursionView>();
     ASSERT_NE(recursion, nullptr);
