@@ -4,6 +4,8 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "model/ModelOpenLists.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/OleDateTime.h"
 #include "platform/db/DaoWorkspace.h"
@@ -215,6 +217,10 @@ BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& mess
     }
     e.m_nCase = context.caseNumber;
     e.m_nUnifiedTagsId = context.unifiedTagsId;
+    // What the older tables and the run log take from the run: the case's
+    // copy keeps them as they are now.
+    e.m_strRunId = theApp.m_runIdText.Left(4);
+    e.m_strLogDirectory = GetProgramOptions().DatabaseLogDir;
     // The engine's messages so far go with the case (PrErrorMessage).
     e.m_engineMessages.clear();
     for (const CRunEngineMessage& m : context.engineMessages)
