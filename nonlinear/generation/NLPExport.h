@@ -128,6 +128,13 @@ public:
     BOOL ReadPcalcTables();
     // The quality variables of the recursed pool qualities.
     void BuildColumns(CNLPFile& file);
+    // Takes the temporary columns, rows and right-hand sides out of the
+    // matrix (only empties the lists without a matrix).
+    void RemoveDeferredItems(CNLPFile* file);
+    // Not owning: items of the matrix that RemoveDeferredItems takes out.
+    CRecordArray<CNLPCol> m_DeferredCols;
+    CRecordArray<CNLPRow> m_DeferredRows;
+    CRecordArray<CMpsRowVal> m_DeferredRhs;
     // Ranges of the quality variables from POOLPROP and RECRANGE; a pool
     // quality fixed there frees its recursion row.
     void BoundRecursedQualities(CNLPFile& file);
@@ -422,6 +429,19 @@ private:
     void AddNewVariable(CNLPFile& file, CNLPCol* column, EquationState& state);
     void BuildUserEquationNode(CNLPFile& file, IUserEquationGroup& node, EquationState& state);
     void BuildUserEquation(CNLPFile& file, CUserDefinedEquation& equation, EquationState& state);
+    // A specific-gravity row against its pool's RBAL row: FALSE (the row is
+    // not converted) when a term has no partner there or, on a weight basis,
+    // the first column's other RSPG rows give another ratio. `rbal` is the
+    // balance row, null when there is none.
+    BOOL CheckSpgBalance(CNLPFile& file, const CNLPRow& row, const CNLPRow*& rbal, const Log& log);
+    // After the quality variable q of a pool's specific gravity: on a volume
+    // basis, for a pool that is a specification blend, its reciprocal q + "i"
+    // with the row q x qi = 1 (temporary unless the inventories of
+    // specification blends are recursed); on a weight basis the specific
+    // volume "QSPv" + pool with q x Sv = 1, and the row becomes a
+    // specific-volume row on the stream volumes (the old row stays, free).
+    void AddSpecificVolume(CNLPFile& file, CNLPRow& row, const CNLPRow* rbal, bool skip, const CString& q,
+                           const CString& outflow, double v, const CTableFilTable& pguess, const Log& log);
     struct RowState;
     void BuildRowEntries(CNLPFile& file, CNLPRow& row, RowState& state, const Log& log);
     bool NeedsConversion(const RowState& state) const;
