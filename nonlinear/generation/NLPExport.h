@@ -429,6 +429,10 @@ private:
     void AddNewVariable(CNLPFile& file, CNLPCol* column, EquationState& state);
     void BuildUserEquationNode(CNLPFile& file, IUserEquationGroup& node, EquationState& state);
     void BuildUserEquation(CNLPFile& file, CUserDefinedEquation& equation, EquationState& state);
+    // The row prefix + q without its "Q": q x partner = 1, with its
+    // right-hand side (appended, the rows not sorted again).
+    static std::pair<CNLPRow*, CMpsRowVal*> AddReciprocalRow(CNLPFile& file, const char* prefix, const CString& q,
+                                                             const CString& partner);
     // A specific-gravity row against its pool's RBAL row: FALSE (the row is
     // not converted) when a term has no partner there or, on a weight basis,
     // the first column's other RSPG rows give another ratio. `rbal` is the

@@ -146,13 +146,7 @@ void CNLPExport::BuildColumns(CNLPFile& file)
                     m_NewCols.Add(new CNLPCol(qi));
                     addVariable(std::move(variable), false, CString());
                     addVariable(std::move(reciprocal), false, CString());
-                    auto tie = std::make_unique<CNLPRow>(CString(("Qadd" + q.str().substr(1)).c_str()), 'E');
-                    auto product = std::make_unique<CNLPColVal>(q, 1.0);
-                    product->m_strVar1 = qi;
-                    tie->m_Values.Add(product.release());
-                    file.m_Rhs.Add(new CMpsRowVal(tie->m_strName, 1.0, file.m_Rhs.GetSize()));
-                    file.m_Rhs.Sort();
-                    file.m_NlpRows.Add(tie.release());
+                    AddReciprocalRow(file, "Qadd", q, qi);
                     made = true;
                 }
                 else
@@ -167,6 +161,21 @@ void CNLPExport::BuildColumns(CNLPFile& file)
     file.m_NlpCols.Sort();
     m_DeferredCols.Sort();
     log("\n Done initializing Q Variables ...\n\n");
+}
+
+std::pair<CNLPRow*, CMpsRowVal*> CNLPExport::AddReciprocalRow(CNLPFile& file, const char* prefix, const CString& q,
+                                                              const CString& partner)
+{
+    auto tie = std::make_unique<CNLPRow>(CString((prefix + q.str().substr(1)).c_str()), 'E');
+    auto product = std::make_unique<CNLPColVal>(q, 1.0);
+    product->m_strVar1 = partner;
+    tie->m_Values.Add(product.release());
+    auto* rhs = new CMpsRowVal(tie->m_strName, 1.0, file.m_Rhs.GetSize());
+    file.m_Rhs.Add(rhs);
+    file.m_Rhs.Sort();
+    CNLPRow* added = tie.release();
+    file.m_NlpRows.Add(added);
+    return {added, rhs};
 }
 
 BOOL CNLPExport::CheckSpgBalance(CNLPFile& file, const CNLPRow& row, const CNLPRow*& rbal, const Log& log)
@@ -229,20 +238,6 @@ void CNLPExport::AddSpecificVolume(CNLPFile& file, CNLPRow& row, const CNLPRow* 
     CQLAV_Vars& open = OpenLists();
     const bool derived = Settings().m_QLAV_ExcludeDerivedProperties.GetValue() == 1;
     const std::string pool = q.str().substr(4, 3);
-    // The row Q x partner = 1, with its right-hand side.
-    auto addInverseRow = [&](const CString& partner) -> std::pair<CNLPRow*, CMpsRowVal*>
-    {
-        auto tie = std::make_unique<CNLPRow>(CString(("Qinv" + q.str().substr(1)).c_str()), 'E');
-        auto product = std::make_unique<CNLPColVal>(q, 1.0);
-        product->m_strVar1 = partner;
-        tie->m_Values.Add(product.release());
-        auto* rhs = new CMpsRowVal(tie->m_strName, 1.0, file.m_Rhs.GetSize());
-        file.m_Rhs.Add(rhs);
-        file.m_Rhs.Sort();
-        CNLPRow* added = tie.release();
-        file.m_NlpRows.Add(added);
-        return {added, rhs};
-    };
     if (m_volumeBasis)
     {
         // A recursed pool that is also a specification blend gets the reciprocal
@@ -260,7 +255,7 @@ void CNLPExport::AddSpecificVolume(CNLPFile& file, CNLPRow& row, const CNLPRow* 
         }
         else
             m_DeferredCols.Add(qi);
-        const auto [tie, rhs] = addInverseRow(qi->m_strName);
+        const auto [tie, rhs] = AddReciprocalRow(file, "Qinv", q, qi->m_strName);
         if (!keep)
         {
             m_DeferredRows.Add(tie);
@@ -280,7 +275,7 @@ void CNLPExport::AddSpecificVolume(CNLPFile& file, CNLPRow& row, const CNLPRow* 
     m_CsCols.Add(new CNLPCol(outflow, sv));
     m_NewCols.Add(new CNLPCol(sv));
     open.NlpNewVariableNames().AddTail(GetGlobalName(sv));
-    addInverseRow(sv);
+    AddReciprocalRow(file, "Qinv", q, sv);
     if (skip || rbal == nullptr || row.m_Values.GetSize() == 0 || !StartsWith(row.m_Values[0]->m_strColumn.str(), "S"))
         return;
 
