@@ -454,6 +454,23 @@ private:
     void ApplyQualityTerm(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, RowState& state, std::string pool,
                           const Log& log);
     void ApplyInventoryRule(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, RowState& state, const Log& log);
+    // A specification blend's SPG (or its reciprocal) as a factor of an
+    // inventory term: SpecBlendNone when the pool is no specification blend,
+    // SpecBlendFound when the factor is not used, SpecBlendUsed.
+    enum
+    {
+        SpecBlendNone,
+        SpecBlendFound,
+        SpecBlendUsed
+    };
+    int ApplySpecBlendTerm(CNLPFile& file, const CNLPRow& row, CNLPColVal& entry, const std::string& column,
+                           const RowState& state, bool volume, bool secondOnly, const Log& log);
+    // The same in a blend's volume or weight balance row.
+    void ApplySpecBlendBalanceTerm(CNLPFile& file, const CNLPRow& row, CNLPColVal& entry, const RowState& state,
+                                   const Log& log);
+    // A column of m_NlpCols that the NEXF file will hold (a temporary one
+    // counts as absent); null when none.
+    const CNLPCol* FindWrittenCol(const CNLPFile& file, const std::string& name) const;
     // The entry is an interaction term a rule appended (its factor names the interaction).
     bool IsInteractionTerm(const CNLPColVal& entry, const std::string& quality, const std::string& pool) const;
     double InteractionWeight(CNLPFile& file, const RowState& state, const std::string& pool);

@@ -898,7 +898,7 @@ TEST_F(NexfGeneration, SpecificGravityOfAWeightBasisPoolBecomesASpecificVolumeRo
               std::string::npos);
 }
 
-TEST_F(NexfGeneration, RecursedSpecificationBlendTakesTheReciprocalOfItsSpecificGravity)
+TEST_F(NexfGeneration, RecursedSpecificationBlendCarriesItsInventoryThroughTheReciprocalOfItsSpecificGravity)
 {
     // POL is a pool and a specification blend with an inventory target.
     m_periods = {"1"};
@@ -912,6 +912,10 @@ TEST_F(NexfGeneration, RecursedSpecificationBlendTakesTheReciprocalOfItsSpecific
                                                          {"RSPGPOL", "RSPGPOL", 1}})
         m_matrix.coefficients.push_back(c);
     m_matrix.bounds.emplace_back(MPSBOUND_FR, "RSPGPOL", 0);
+    // POL's inventory in its sulphur row and in its volume balance.
+    m_matrix.rows.push_back({"RVBLPOL", 'E'});
+    m_matrix.coefficients.push_back({"IEXCPOL", "RSULPOL", 2.5});
+    m_matrix.coefficients.push_back({"IEXCPOL", "RVBLPOL", 1});
     for (const int recursedInventories : {0, 1})
     {
         SCOPED_TRACE(recursedInventories);
@@ -926,6 +930,20 @@ TEST_F(NexfGeneration, RecursedSpecificationBlendTakesTheReciprocalOfItsSpecific
         const CStringList& guesses = m_model.m_nonlinearVars.GuessVariableNames();
         EXPECT_EQ(guesses.Find(CString("QSPGPOLi")) != nullptr, recursedInventories == 1);
         EXPECT_NE(guesses.Find(CString("QSPGPOL")), nullptr);
+        // The inventory is carried on the blend's basis: its volume through
+        // the reciprocal (at its start value 1/0.8), never a variable left out.
+        const auto terms = Terms();
+        if (recursedInventories == 1)
+        {
+            EXPECT_DOUBLE_EQ(terms.at("RSULPOL|IEXCPOL|QSULPOL|QSPGPOLi"), 0.8);
+            EXPECT_DOUBLE_EQ(terms.at("RVBLPOL|IEXCPOL|QSPGPOLi|"), 0.8);
+        }
+        else
+        {
+            EXPECT_DOUBLE_EQ(terms.at("RSULPOL|IEXCPOL|QSULPOL|"), 1);
+            EXPECT_DOUBLE_EQ(terms.at("RVBLPOL|IEXCPOL||"), 1);
+            EXPECT_NE(Text("nexf-log.txt").find(" -> Warning. Missing variable QSPGPOLi"), std::string::npos);
+        }
         ExpectReadable();
     }
 }
