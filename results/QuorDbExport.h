@@ -69,8 +69,8 @@ public:
     // is generated and solved. Both keep the failure as the case context's
     // last error (TakeCaseOutcome brings it and the export log to the run).
     // A fill that fails leaves a job marked fillFailed, to be written too.
-    BOOL FillCase(bool bFirstCase, bool bExplicitCase, int nFillCaseNumber, const CString& strCaseText,
-                  int nCaseNumber, bool bSkip, bool bApplyPenalties, std::unique_ptr<CCaseWrite>& job);
+    BOOL FillCase(bool bFirstCase, bool bExplicitCase, int nFillCaseNumber, const CString& strCaseText, int nCaseNumber,
+                  bool bSkip, bool bApplyPenalties, std::unique_ptr<CCaseWrite>& job);
     static BOOL WriteCase(CCaseWrite& job);
     // The written case's export log and last error become the run's.
     void TakeCaseOutcome(const CCaseWrite& job);

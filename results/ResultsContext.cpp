@@ -46,35 +46,38 @@ CResultsContext::CResultsContext(CQuorDbOutputContext* pOutputContext) : m_pOutp
 }
 
 CResultsContext::CResultsContext(const CResultsContext& run, ForCase)
-    : m_ownPeriodList(run.m_ownPeriodList), m_ownPerCases(run.m_ownPerCases), m_strBaseDirectory(run.m_strBaseDirectory),
-      m_nCase(run.m_nCase), m_pMainModel(run.m_pMainModel), m_pCurrentModel(run.m_pCurrentModel),
-      m_pAssembledCases(run.m_pAssembledCases), m_pLocalModels(run.m_pLocalModels),
-      m_pOutputContext(run.m_pOutputContext), m_pLocalModelNames(run.m_pLocalModelNames),
-      m_pPeriodList(run.m_pPeriodList), m_pPerCases(run.m_pPerCases), m_pEngineParameters(run.m_pEngineParameters),
-      m_nExportKind(run.m_nExportKind), m_pfnProgress(run.m_pfnProgress), m_pWriteState(run.m_pWriteState),
-      m_nRunSolutionId(run.m_nRunSolutionId),
-      m_strOutputDatabaseTexts{run.m_strOutputDatabaseTexts[0], run.m_strOutputDatabaseTexts[1]},
+    : m_ownPeriodList(run.m_ownPeriodList), m_ownPerCases(run.m_ownPerCases),
+      m_strBaseDirectory(run.m_strBaseDirectory), m_nCase(run.m_nCase), m_pMainModel(run.m_pMainModel),
+      m_pCurrentModel(run.m_pCurrentModel), m_pAssembledCases(run.m_pAssembledCases),
+      m_pLocalModels(run.m_pLocalModels), m_pOutputContext(run.m_pOutputContext),
+      m_pLocalModelNames(run.m_pLocalModelNames), m_pPeriodList(run.m_pPeriodList), m_pPerCases(run.m_pPerCases),
+      m_pEngineParameters(run.m_pEngineParameters), m_nExportKind(run.m_nExportKind), m_pfnProgress(run.m_pfnProgress),
+      m_pWriteState(run.m_pWriteState),
+      m_nRunSolutionId(run.m_nRunSolutionId), m_strOutputDatabaseTexts{run.m_strOutputDatabaseTexts[0],
+                                                                       run.m_strOutputDatabaseTexts[1]},
       m_strCaseText(run.m_strCaseText), m_strSystemVersion(run.m_strSystemVersion),
       m_strOptimizerVersion(run.m_strOptimizerVersion), m_strRunStatusWord(run.m_strRunStatusWord),
       m_strRunDescription(run.m_strRunDescription), m_dObjective(run.m_dObjective), m_nPasses(run.m_nPasses),
       m_dRunStart(run.m_dRunStart), m_dCaseStart(run.m_dCaseStart), m_dCaseEnd(run.m_dCaseEnd),
       m_nReportedPeriod(run.m_nReportedPeriod), m_bScenarioBatch(run.m_bScenarioBatch),
-      m_nUnifiedTagsId(run.m_nUnifiedTagsId), m_bDeferWarnings(true), m_strRunId(run.m_strRunId), m_strModelGuid(run.m_strModelGuid),
-      m_engineMessages(run.m_engineMessages), m_pfnHostMessage(run.m_pfnHostMessage),
-      m_strLogDirectory(run.m_strLogDirectory), m_strOutputConnection(run.m_strOutputConnection),
-      m_strLastError(run.m_strLastError),
+      m_nUnifiedTagsId(run.m_nUnifiedTagsId), m_bDeferWarnings(true), m_strRunId(run.m_strRunId),
+      m_strModelGuid(run.m_strModelGuid), m_engineMessages(run.m_engineMessages),
+      m_pfnHostMessage(run.m_pfnHostMessage), m_strLogDirectory(run.m_strLogDirectory),
+      m_strOutputConnection(run.m_strOutputConnection), m_strLastError(run.m_strLastError),
       m_pSettingsSnapshot(run.m_pSettingsSnapshot), m_localSettingsSnapshots(run.m_localSettingsSnapshots),
       m_pTableWriter(run.m_pTableWriter)
 {
     m_runFolder.m_bUseTablesTmp = run.m_runFolder.m_bUseTablesTmp;
     m_runFolder.m_pSharedObjects = run.m_runFolder.m_pSharedObjects;
+    m_runFolder.ShareTableMapsOf(run.m_runFolder);
 }
 
 CResultsContext::~CResultsContext() = default;
 
 void CResultsContext::TakeSettingsSnapshot()
 {
-    m_pSettingsSnapshot = m_pMainModel ? std::make_shared<const CModelSettingValues>(m_pMainModel->m_settings) : nullptr;
+    m_pSettingsSnapshot =
+        m_pMainModel ? std::make_shared<const CModelSettingValues>(m_pMainModel->m_settings) : nullptr;
     m_localSettingsSnapshots.clear();
     if (m_pLocalModels)
         for (int i = 0; i < m_pLocalModels->GetSize(); ++i)

@@ -120,8 +120,8 @@ BOOL CResultsTableWriter::ReportTableFailure(const char* pszOperation, const CSt
 
 CString CResultsTableWriter::GetLogDatabasePath() const
 {
-    const CString dir =
-        DirectoryExists(m_pOwner->ResultsLogDirectory()) ? m_pOwner->ResultsLogDirectory() : m_pOwner->ResultsBaseDirectory();
+    const CString dir = DirectoryExists(m_pOwner->ResultsLogDirectory()) ? m_pOwner->ResultsLogDirectory()
+                                                                         : m_pOwner->ResultsBaseDirectory();
     return JoinPath(dir, "QRLOG11.Mdb");
 }
 

@@ -96,8 +96,8 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
                                int nCaseNumber, bool bSkip, bool bApplyPenalties)
 {
     std::unique_ptr<CCaseWrite> job;
-    BOOL ok = FillCase(bFirstCase, bExplicitCase, nFillCaseNumber, strCaseText, nCaseNumber, bSkip, bApplyPenalties,
-                       job);
+    BOOL ok =
+        FillCase(bFirstCase, bExplicitCase, nFillCaseNumber, strCaseText, nCaseNumber, bSkip, bApplyPenalties, job);
     if (job && (ok || job->fillFailed))
     {
         const BOOL written = WriteCase(*job);
@@ -167,6 +167,10 @@ BOOL CQuorDbExport::FillCase(bool bFirstCase, bool bExplicitCase, int nFillCaseN
     job->manager = std::make_unique<CDbManager>(m_pMainModel, &c);
     if (m_nUnifiedTagsId != 0)
         job->manager->m_nUnifiedTagsId = m_nUnifiedTagsId;
+    c.RunFolder().ClearTableMap(m_pMainModel);
+    if (m_pLocalModels)
+        for (int i = 0; i < m_pLocalModels->GetSize(); ++i)
+            c.RunFolder().ClearTableMap(m_pLocalModels->GetAt(i));
     CString line;
     line.Format("CASE %d, DB OUTPUT START\n", nCaseNumber);
     c.LogExport(line);
