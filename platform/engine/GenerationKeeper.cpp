@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace qengine
 {
@@ -33,6 +34,11 @@ std::map<std::string, std::shared_ptr<const KeptGeneration>> g_kept;
 // More folders than a run of the largest global models uses.
 constexpr std::size_t kMostKept = 64;
 std::atomic<long> g_reuses{0};
+// The plants' folders whose own generation made the kept model since the
+// last global generation: the global generation that follows joins them
+// without asking for their tables a second time. Every global generation
+// ends the marks, so a later one checks the plants it did not regenerate.
+std::set<std::string> g_generatedForJoin;
 
 const std::map<std::string, double>& Estimates(const RecursionState* state)
 {
@@ -123,8 +129,27 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
     // A global model's generation reads its plants' tables through their
     // own hosts, which its kept tables do not hold: it is made again each
     // time, from its plants' kept generations.
-    if (IsGlobalModelType(host.ModelType()) && !host.IsPlant())
+    const bool global = IsGlobalModelType(host.ModelType()) && !host.IsPlant();
+    if (global)
         use = Use::Fresh;
+    if (use == Use::Join)
+    {
+        bool generatedForJoin = false;
+        {
+            const std::lock_guard<std::mutex> lock(g_lock);
+            generatedForJoin = g_generatedForJoin.count(host.Folder()) != 0;
+        }
+        if (generatedForJoin && kept != nullptr && kept->modelName == host.ModelName() &&
+            kept->modelType == host.ModelType() && kept->estimates == Estimates(state) &&
+            kept->distributions == Distributions(state))
+        {
+            model = kept->model;
+            issues.insert(issues.end(), kept->issues.begin(), kept->issues.end());
+            ++g_reuses;
+            return ENGINE_OK;
+        }
+        use = Use::Reuse;
+    }
     auto generated = std::make_shared<GeneratedModel>();
     std::vector<EngineIssue> own;
     if (use == Use::Reuse && kept != nullptr && kept->folder == host.Folder() && kept->modelName == host.ModelName() &&
@@ -144,6 +169,11 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
     }
     // A generation of its own, which takes the tables just read as read.
     const int result = ModelGenerator(host, state).Generate(*generated, own);
+    if (global)
+    {
+        const std::lock_guard<std::mutex> lock(g_lock);
+        g_generatedForJoin.clear();
+    }
     issues.insert(issues.end(), own.begin(), own.end());
     if (result != ENGINE_OK)
     {
@@ -167,6 +197,9 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
         if (g_kept.size() >= kMostKept && g_kept.count(host.Folder()) == 0)
             g_kept.clear();
         g_kept[host.Folder()] = std::move(next);
+        // A plant's own generation, which the global generation joins next.
+        if (host.IsPlant() && use == Use::Fresh)
+            g_generatedForJoin.insert(host.Folder());
     }
     model = std::move(generated);
     return ENGINE_OK;
@@ -177,6 +210,7 @@ void GenerationKeeper::Forget()
     std::map<std::string, std::shared_ptr<const KeptGeneration>> dropped;
     const std::lock_guard<std::mutex> lock(g_lock);
     dropped.swap(g_kept);
+    g_generatedForJoin.clear();
 }
 
 long GenerationKeeper::Reuses()
