@@ -23,11 +23,14 @@
 #include "platform/os/Path.h"
 #include "platform/slp/QLAV_Control.h"
 #include "util/PathUtils.h"
+#include "util/ProfileLog.h"
+#include "util/TimingTrace.h"
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -203,6 +206,18 @@ int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem,
     }
     const CModelSettingValues& s = m_pModel->m_settings;
     const std::string folder = FsPath(m_pModel->GetModelDirectory());
+    // The solve's profile log, when QUOR_PROFILE asks for it ("SOLVE_VENK"):
+    // a new QuorProfile.log with an entry per timed step. Another activity's
+    // log stays as it is.
+    CProfileLog profile;
+    const char* profiled = std::getenv("QUOR_PROFILE");
+    if (profiled != nullptr && std::string(profiled) == "SOLVE_VENK")
+    {
+        const CString path = JoinPath(m_pModel->GetModelDirectory(), "QuorProfile.log");
+        RemovePath(path);
+        profile.Open(PathFromUtf8(PathToUtf8(path)), 99); // the log opens a file-system path
+    }
+    CTimingTrace timing("Solve NLP");
     SolveState state;
     m_strLogName = logName != nullptr ? *logName : CString();
 
@@ -324,6 +339,7 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
     state.solutionFile = start != 0 ? VenkSolutionFileName(start) : CString(kLastSolution);
     if (m_bReloadBase)
     {
+        CTimingTrace loading("Load Base Case");
         log << "Loading Base Case and applying Case update...\n\n";
         try
         {
@@ -466,6 +482,7 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
     std::string text;
     while (state.pass < state.passes)
     {
+        CTimingTrace initializing("Initialize Problem");
         QlavRunFacts facts;
         facts.startSolutionNumber = GetVenkStartSolutionNumber();
         WriteQlavOptionsFile(*m_pControl, s, facts);

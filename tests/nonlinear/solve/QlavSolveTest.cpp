@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace
@@ -192,6 +194,26 @@ TEST_F(QlavSolveCases, ASavedSolutionKeepsTheBasisACaseStartingFromItStartsFrom)
             }
             EXPECT_LT(iterations[1], iterations[0]);
         });
+}
+
+TEST_F(QlavSolveCases, TheSolveKeepsAProfileLogOnlyWhenAskedFor)
+{
+    auto profileText = [&]
+    {
+        std::ifstream in(folder / "QuorProfile.log");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // Another activity's log stays as it is.
+    Write(folder / "QuorProfile.log", "the generation's log\n");
+    Session([&](CQlav& qlav) { ASSERT_EQ(Solve(qlav, 0, 1, 1), kQlavSolveConverged) << log.str(); });
+    EXPECT_EQ(profileText(), "the generation's log\n");
+    ::setenv("QUOR_PROFILE", "SOLVE_VENK", 1);
+    Session([&](CQlav& qlav) { ASSERT_EQ(Solve(qlav, 0, 1, 1), kQlavSolveConverged) << log.str(); });
+    ::unsetenv("QUOR_PROFILE");
+    const std::string text = profileText();
+    EXPECT_EQ(text.find("the generation's log"), std::string::npos);
+    EXPECT_NE(text.find("Solve NLP"), std::string::npos) << text;
+    EXPECT_NE(text.find("Initialize Problem"), std::string::npos) << text;
 }
 
 TEST_F(QlavSolveCases, ModificationsRecordWhatTheyReplaceAndSayWhatTheyCannotFind)
