@@ -332,6 +332,8 @@ private:
     // log as an error, kept for the report; a solved case stops the run.
     void ResultsNotStored(CRunCaseOutcome& outcome, const CString& message, bool stopRun);
     void WriteListings();
+    // The primal/dual listing's file name when the report is chosen, else empty.
+    CString PrimalDualListing() const;
     // The engine adds each case's report to the summary and full listings:
     // those of an earlier run are removed first, so each run's listing holds
     // its own cases only.
@@ -702,6 +704,13 @@ bool StandardRun::WriteFlowMap()
     return r.result == 0;
 }
 
+CString StandardRun::PrimalDualListing() const
+{
+    const CModelSettingValues& s = m_model.m_settings;
+    const CString name = s.m_PrimalDualReportOn != 0 ? s.m_PrimalDualReport.GetValue() : CString();
+    return name.IsEmpty() ? CString() : name + ".lst";
+}
+
 void StandardRun::WriteListings()
 {
     const CModelSettingValues& s = m_model.m_settings;
@@ -747,11 +756,10 @@ void StandardRun::WriteListings()
             return;
     }
     // The primal/dual listing: every row and column of the solution.
-    const CString primalDual = s.m_PrimalDualReportOn != 0 ? s.m_PrimalDualReport.GetValue() : CString();
-    if (primalDual.IsEmpty())
+    const CString listing = PrimalDualListing();
+    if (listing.IsEmpty())
         return;
     Step("listing");
-    const CString listing = primalDual + ".lst";
     const int r = WriteFullSolutionListing(m_model, listing);
     if (r != 0 && r != 1)
         Abort("Execution aborted: the primal/dual listing " + listing + " could not be written");
@@ -1377,6 +1385,19 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
             Abort("Execution aborted: " + matrixError);
         FinishCase(outcome, m_caseStart, false);
         GetHostArea().parameters.one640 = 1;
+        // A pass in review mode lists the full solution the schedule shows.
+        // A listing that could not be made (its solution file is missing or
+        // damaged, said in the run log) ends the case's passes: this pass
+        // again would meet the same file.
+        if (const CString listing = PrimalDualListing(); review && !listing.IsEmpty())
+        {
+            Step("listing");
+            const int r = WriteFullSolutionListing(m_model, listing);
+            if (r == 1)
+                return;
+            if (r != 0)
+                Abort("Execution aborted: the primal/dual listing " + listing + " could not be written");
+        }
         Step("schedule");
         std::unique_ptr<ISchedulePassDocument> doc = NewSchedulePassDocument(runengine::ScheduleModifyTargetOf(m_name));
         doc->SetPassIndex(i);
@@ -1405,6 +1426,10 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
                 sequencing = true;
             }
         }
+        // The review ends with the next review-finished message, not one left
+        // from before.
+        if (review)
+            TakeScheduleReviewFinished();
         doc->SetReview(review);
         // The pass report, in the run output and appended to the iteration log.
         const CString logName = s.m_IterationLog.GetValue() + ".lst";
