@@ -50,6 +50,13 @@ protected:
         EXPECT_TRUE(testsupport::CopyExampleModel(example, m_home.path() / example));
         return m_home.path() / example;
     }
+    // A copy of one of the engine's test models (tests/data/engine/models).
+    fs::path CopyEngineModel(const char* name)
+    {
+        const fs::path model = m_home.path() / name;
+        fs::copy(testsupport::TestDataDir() / "engine" / "models" / name, model, fs::copy_options::recursive);
+        return model;
+    }
     Outcome Run(const std::string& arguments) { return Quor(arguments, m_home.path() / "settings"); }
 
     // Each case's objective as the run reports it equals the twin's (relative 1e-6).
@@ -346,8 +353,7 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithASpanSpecification)
     const std::vector<weighttest::WeightCase> twin =
         weighttest::ReadWeightCases((testsupport::TestDataDir() / "engine" / "periodic-span-expected.txt").string());
     ASSERT_EQ(twin.size(), 1u);
-    const fs::path model = m_home.path() / "periodic-span";
-    fs::copy(testsupport::TestDataDir() / "engine" / "models" / "periodic-span", model, fs::copy_options::recursive);
+    const fs::path model = CopyEngineModel("periodic-span");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
     const double objective = OptimalObjective(o.output);
@@ -376,9 +382,7 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithASpanRecipeAndStoresItsShare)
     const std::vector<weighttest::WeightCase> twin = weighttest::ReadWeightCases(
         (testsupport::TestDataDir() / "engine" / "periodic-recipe-cheap-expected.txt").string());
     ASSERT_EQ(twin.size(), 1u);
-    const fs::path model = m_home.path() / "periodic-recipe-cheap";
-    fs::copy(testsupport::TestDataDir() / "engine" / "models" / "periodic-recipe-cheap", model,
-             fs::copy_options::recursive);
+    const fs::path model = CopyEngineModel("periodic-recipe-cheap");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
     const double objective = OptimalObjective(o.output);
@@ -398,9 +402,7 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithASpanRecipeAndStoresItsShare)
 // alone, as the standard model ends) and the PGUESS estimate 2.5.
 TEST_F(QuorCommandTest, RunsAPeriodicPoolModelAndStoresEachPeriodsPoolQuality)
 {
-    const fs::path model = m_home.path() / "periodic-pool-held";
-    fs::copy(testsupport::TestDataDir() / "engine" / "models" / "periodic-pool-held", model,
-             fs::copy_options::recursive);
+    const fs::path model = CopyEngineModel("periodic-pool-held");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
     EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
@@ -472,8 +474,7 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithAGroupInventory)
     const std::vector<weighttest::WeightCase> twin =
         weighttest::ReadWeightCases((testsupport::TestDataDir() / "engine" / "periodic-group-expected.txt").string());
     ASSERT_EQ(twin.size(), 1u);
-    const fs::path model = m_home.path() / "periodic-group";
-    fs::copy(testsupport::TestDataDir() / "engine" / "models" / "periodic-group", model, fs::copy_options::recursive);
+    const fs::path model = CopyEngineModel("periodic-group");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
     const double objective = OptimalObjective(o.output);
@@ -507,8 +508,7 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithAGroupInventory)
 // MathProg twin (tests/data/engine/mip.mod: 252.125).
 TEST_F(QuorCommandTest, RunsAMixedIntegerModelThroughItsIntegerPhase)
 {
-    const fs::path model = m_home.path() / "standard-mip";
-    fs::copy(testsupport::TestDataDir() / "engine" / "models" / "standard-mip", model, fs::copy_options::recursive);
+    const fs::path model = CopyEngineModel("standard-mip");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
     EXPECT_NE(o.output.find("case   0  Optimal      objective       252.125"), std::string::npos) << o.output;
