@@ -171,7 +171,8 @@ CReportDataCell ReportNumberCell(int32_t column, double value, int16_t precision
 {
     CReportDataCell cell;
     cell.column = column;
-    cell.number = value;
+    // A zero is shown as 0, whichever sign the results database kept.
+    cell.number = value == 0 ? 0.0 : value;
     cell.precision = precision;
     return cell;
 }

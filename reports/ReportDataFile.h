@@ -35,7 +35,8 @@ struct CReportData
     std::vector<CReportDataRow> rows;
 };
 
-// A text cell of program text (converted to UTF-8), and a number cell.
+// A text cell of program text (converted to UTF-8), and a number cell (a
+// negative zero becomes 0).
 CReportDataCell ReportTextCell(int32_t column, const CString& text);
 CReportDataCell ReportNumberCell(int32_t column, double value, int16_t precision);
 

@@ -502,6 +502,7 @@ const StringTableEntry kBuiltinStrings[] = {
     {61936, "Error:"},
     {61952, " Read solution file %s"},
     {61953, " Cannot open solution file %s"},
+    {61954, "*** Warning. Missing %d QUOR names from external variables, see nexf-log.txt for details."},
     {61959, "Converting Nexf to Mps file ..."},
     {61960, "Writing global Nexf file ..."},
     {61961, "Appending local Nexf files ..."},

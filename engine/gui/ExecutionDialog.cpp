@@ -920,6 +920,7 @@ void TakeExecutionDialogChoices(const CExecutionDialog& dialog, CRunRequest& req
     // No case checked: the generated matrix alone (the base case).
     request.runCases = !chosen.caseNumbers.empty();
     request.downReportPeriod = std::max(0, chosen.downReportPeriod);
+    request.localDownReportPeriod = std::max(0, chosen.localDownReportPeriod);
 }
 
 namespace

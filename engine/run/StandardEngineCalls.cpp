@@ -89,17 +89,26 @@ ScheduleModifyTarget ScheduleModifyTargetOf(const std::string& model)
     return target;
 }
 
+namespace
+{
+
+// The edition of a global run's plants: periodic in a global periodic run.
+EngineEdition PlantEdition()
+{
+    return g_edition == EngineEdition::GlobalPeriodic ? EngineEdition::Periodic : EngineEdition::Standard;
+}
+
+} // namespace
+
 EngineCallResult GeneratePlant(const std::string& plantModel)
 {
     const std::string name = Padded(plantModel, kModelNameWidth);
     QuorEngineHostArea& area = GetHostArea();
-    const EngineEdition plantEdition =
-        g_edition == EngineEdition::GlobalPeriodic ? EngineEdition::Periodic : EngineEdition::Standard;
     return CallEngineEntry(
         [&]
         {
             return GetEngineLibraries()
-                .Entries(plantEdition)
+                .Entries(PlantEdition())
                 .generate(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, &area.callbacks,
                           &area.parameters);
         });
@@ -159,8 +168,11 @@ EngineCallResult ListMatrix(const std::string& model, const std::string& listing
         });
 }
 
-EngineCallResult Report(const std::string& model, const std::string& listing, const char* kind,
-                        const std::string& firstText)
+namespace
+{
+
+EngineCallResult ReportThrough(const EngineEntries& entries, const std::string& model, const std::string& listing,
+                               const char* kind, const std::string& firstText)
 {
     const std::string name = Padded(model, kModelNameWidth), list = Padded(listing, kListingNameWidth);
     const std::string k = Padded(kind, kReportKindWidth), text = Padded("", kReportTextWidth);
@@ -169,11 +181,25 @@ EngineCallResult Report(const std::string& model, const std::string& listing, co
     return CallEngineEntry(
         [&]
         {
-            return Entries().report(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
-                                    kListingNameWidth, k.data(), kReportKindWidth, first.data(), kReportTextWidth,
-                                    text.data(), kReportTextWidth, text.data(), kReportTextWidth, text.data(),
-                                    kReportTextWidth, &area.callbacks, &area.parameters);
+            return entries.report(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
+                                  kListingNameWidth, k.data(), kReportKindWidth, first.data(), kReportTextWidth,
+                                  text.data(), kReportTextWidth, text.data(), kReportTextWidth, text.data(),
+                                  kReportTextWidth, &area.callbacks, &area.parameters);
         });
+}
+
+} // namespace
+
+EngineCallResult Report(const std::string& model, const std::string& listing, const char* kind,
+                        const std::string& firstText)
+{
+    return ReportThrough(Entries(), model, listing, kind, firstText);
+}
+
+EngineCallResult ReportPlant(const std::string& plantModel, const std::string& listing, const char* kind,
+                             const std::string& firstText)
+{
+    return ReportThrough(GetEngineLibraries().Entries(PlantEdition()), plantModel, listing, kind, firstText);
 }
 
 } // namespace runengine

@@ -57,5 +57,10 @@ EngineCallResult ListMatrix(const std::string& model, const std::string& listing
 // `firstText`: the report's first text (a periodic DOWN report's period).
 EngineCallResult Report(const std::string& model, const std::string& listing, const char* kind,
                         const std::string& firstText = {});
+// A plant's listing in a global run: the plant edition's report entry (as
+// GeneratePlant) with the plant's model name; the listing is written in the
+// plant's folder.
+EngineCallResult ReportPlant(const std::string& plantModel, const std::string& listing, const char* kind,
+                             const std::string& firstText = {});
 
 } // namespace runengine

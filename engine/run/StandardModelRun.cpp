@@ -631,16 +631,27 @@ bool StandardRun::HandedToNonlinearRun(bool afterGeneration)
 
 void StandardRun::RemoveServerOutputFiles()
 {
-    for (int i = 0; i < m_model.m_servers.GetSize(); ++i)
+    // The model's servers, then each plant's in the plant's folder.
+    const auto remove = [](const CQuorModelFile& model, const RunFolder& folder)
     {
-        const CServer* server = m_model.m_servers[i];
-        if (server == nullptr || server->m_nEnabled == 0)
-            continue;
-        // A name only: the file is the model folder's, never one elsewhere.
-        const CString name = server->GetOutputFileName();
-        if (!name.IsEmpty() && name.FindOneOf("/\\") < 0 && name != "." && name != "..")
-            m_folder.Remove(name);
-    }
+        for (int i = 0; i < model.m_servers.GetSize(); ++i)
+        {
+            const CServer* server = model.m_servers[i];
+            if (server == nullptr || server->m_nEnabled == 0)
+                continue;
+            // A name only: the file is the model folder's, never one elsewhere.
+            const CString name = server->GetOutputFileName();
+            if (!name.IsEmpty() && name.FindOneOf("/\\") < 0 && name != "." && name != "..")
+                folder.Remove(name);
+        }
+    };
+    remove(m_model, m_folder);
+    if (!m_global || !theApp.m_localModels)
+        return;
+    const CLocalModelLists& lists = *theApp.m_localModels;
+    for (INT_PTR i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+        if (const CQuorModelFile* local = lists.m_localModelFiles.GetAt(i))
+            remove(*local, RunFolder(local->GetModelDirectory()));
 }
 
 void StandardRun::CheckWorkbooksUnlocked()
@@ -664,6 +675,12 @@ void StandardRun::RemoveEarlierListings()
     for (const CSettingStr* name : {&s.m_SummarySolutionReport, &s.m_FullSolutionReport})
         if (!name->GetValue().IsEmpty())
             m_folder.Remove(name->GetValue() + ".lst");
+    // The plants' listings in their own folders.
+    for (const auto& plant : Plants())
+        for (const CSettingStr* name : {&s.m_LocalSummarySolutionReport, &s.m_LocalFullSolutionReport,
+                                        &s.m_LocalDownReport, &s.m_LocalAcrossReport})
+            if (!name->GetValue().IsEmpty())
+                RunFolder(plant.second).Remove(name->GetValue() + ".lst");
 }
 
 // A REPORT row keyed FLMAP... (exactly) with 1 in its WK1 column asks for the
@@ -714,61 +731,119 @@ CString StandardRun::PrimalDualListing() const
 void StandardRun::WriteListings()
 {
     const CModelSettingValues& s = m_model.m_settings;
-    CString summary = s.m_SummarySolutionReportOn != 0 ? s.m_SummarySolutionReport.GetValue() : CString();
-    CString full = s.m_FullSolutionReportOn != 0 ? s.m_FullSolutionReport.GetValue() : CString();
-    auto write = [&](const CString& name, const char* kind, const std::string& firstText = {})
+    const auto named = [](const CSettingInt& on, const CSettingStr& name)
+    { return on != 0 ? name.GetValue() : CString(); };
+    // One listing of the report writer of the run's model (plant empty) or
+    // of a plant, in that model's folder. A name with the case number's
+    // place ('#', a case stack's report names) names one listing per case,
+    // as the primal/dual listing does.
+    const auto write = [&](const CString& plant, const CString& folder, const CString& name, const char* kind,
+                           const std::string& firstText = {})
     {
-        // A name with the case number's place ('#', a case stack's report
-        // names) names one listing per case, as the primal/dual listing does.
         const CString listing =
             name.Find('#') >= 0 ? MakeCaseListingFileName(name + ".lst", theApp.m_nCurrentCaseNumber) : name + ".lst";
         Step("listing");
-        const EngineCallResult r = runengine::Report(m_name, listing.GetString(), kind, firstText);
+        const EngineCallResult r =
+            plant.IsEmpty() ? runengine::Report(m_name, listing.GetString(), kind, firstText)
+                            : runengine::ReportPlant(plant.GetString(), listing.GetString(), kind, firstText);
         if (r.aborted || (r.result != 0 && r.result != 1))
-            CheckEngine(r, runengine::EntryName("RW1").c_str());
-        const CString path = m_folder.Path(listing);
-        if (m_folder.Exists(listing) &&
+            CheckEngine(r, plant.IsEmpty()
+                               ? runengine::EntryName("RW1").c_str()
+                               : (runengine::RunEdition() == EngineEdition::GlobalPeriodic ? "PQRSRW1" : "QUORRW1"));
+        const RunFolder where(folder);
+        const CString path = where.Path(listing);
+        if (where.Exists(listing) &&
             std::find(m_report.listings.begin(), m_report.listings.end(), path) == m_report.listings.end())
             m_report.listings.push_back(path);
         return r.result == 0;
     };
-    if (!summary.IsEmpty() && summary == full)
+    // The listings of a standard (or periodic) model: both in one listing
+    // when the summary and full names are the same.
+    const auto modelListings = [&](const CString& plant, const CString& folder, bool periodic, const CString& summary,
+                                   const CString& full, const CString& down, const CString& across, int downPeriod)
     {
-        if (!write(summary, "BOTH"))
+        if (!summary.IsEmpty() && summary == full)
+        {
+            if (!write(plant, folder, summary, "BOTH"))
+                return false;
+        }
+        else
+        {
+            if (!summary.IsEmpty() && s.m_UseLstReportsOn != 0 && !write(plant, folder, summary, "SUMMARY"))
+                return false;
+            if (!periodic && !full.IsEmpty() && !write(plant, folder, full, "FULL"))
+                return false;
+        }
+        // A periodic model's period listings: down the page (the period
+        // asked for, or all) and across the periods.
+        if (periodic && !down.IsEmpty() && !write(plant, folder, down, "DOWN", std::to_string(downPeriod)))
+            return false;
+        if (periodic && !across.IsEmpty() && !write(plant, folder, across, "ACROSS", "RFORMAT"))
+            return false;
+        return true;
+    };
+    // The primal/dual listing of a model: every row and column of its solution.
+    const auto primalDual = [&](const CQuorModelFile& model, const CString& name)
+    {
+        if (name.IsEmpty())
+            return true;
+        Step("listing");
+        const CString listing = name + ".lst";
+        const int r = WriteFullSolutionListing(model, listing);
+        if (r != 0 && r != 1)
+            Abort("Execution aborted: the primal/dual listing " + listing + " could not be written");
+        // With a case stack each case's listing has the case number in its name.
+        const CString written =
+            s.m_CaseStackOn != 0 ? MakeCaseListingFileName(listing, theApp.m_nCurrentCaseNumber) : listing;
+        const CString path = RunFolder(model.GetModelDirectory()).Path(written);
+        if (r == 0 && std::find(m_report.listings.begin(), m_report.listings.end(), path) == m_report.listings.end())
+            m_report.listings.push_back(path);
+        return r == 0;
+    };
+
+    const CString summary = named(s.m_SummarySolutionReportOn, s.m_SummarySolutionReport);
+    const CString full = named(s.m_FullSolutionReportOn, s.m_FullSolutionReport);
+    const int type = s.m_ModelType.GetValue();
+    const CString folder = m_folder.Folder();
+    if (type == MODELTYPE_GLOBAL)
+    {
+        if (!summary.IsEmpty() && s.m_UseLstReportsOn != 0 && !write(CString(), folder, summary, "SUMMARY"))
+            return;
+        if (!full.IsEmpty() && !write(CString(), folder, full, "FULL"))
             return;
     }
-    else
+    else if (type == MODELTYPE_GLOBAL_PERIODIC)
     {
-        if (!summary.IsEmpty() && s.m_UseLstReportsOn != 0 && !write(summary, "SUMMARY"))
-            return;
-        if (!full.IsEmpty() && !write(full, "FULL"))
+        if (!full.IsEmpty() && !write(CString(), folder, full, "FULL"))
             return;
     }
-    // A periodic model's period listings: down the page (the period asked
-    // for, or all) and across the periods.
-    if (m_periodic)
-    {
-        const CString down = s.m_DownReportOn != 0 ? s.m_DownReport.GetValue() : CString();
-        const CString across = s.m_AcrossReportOn != 0 ? s.m_AcrossReport.GetValue() : CString();
-        if (!down.IsEmpty() && !write(down, "DOWN", std::to_string(m_request.downReportPeriod)))
-            return;
-        if (!across.IsEmpty() && !write(across, "ACROSS", "RFORMAT"))
-            return;
-    }
-    // The primal/dual listing: every row and column of the solution.
-    const CString listing = PrimalDualListing();
-    if (listing.IsEmpty())
+    else if (!modelListings(CString(), folder, m_periodic, summary, full, named(s.m_DownReportOn, s.m_DownReport),
+                            named(s.m_AcrossReportOn, s.m_AcrossReport), m_request.downReportPeriod))
         return;
-    Step("listing");
-    const int r = WriteFullSolutionListing(m_model, listing);
-    if (r != 0 && r != 1)
-        Abort("Execution aborted: the primal/dual listing " + listing + " could not be written");
-    // With a case stack each case's listing has the case number in its name.
-    const CString written =
-        s.m_CaseStackOn != 0 ? MakeCaseListingFileName(listing, theApp.m_nCurrentCaseNumber) : listing;
-    const CString path = m_folder.Path(written);
-    if (r == 0 && std::find(m_report.listings.begin(), m_report.listings.end(), path) == m_report.listings.end())
-        m_report.listings.push_back(path);
+    if (!primalDual(m_model, named(s.m_PrimalDualReportOn, s.m_PrimalDualReport)))
+        return;
+
+    // Each plant's own listings from its part of the solution, in its own
+    // folder: the plants the run generates (all of them when none were chosen).
+    if (!m_global || !theApp.m_localModels)
+        return;
+    const CLocalModelLists& lists = *theApp.m_localModels;
+    for (INT_PTR i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+    {
+        const CQuorModelFile* local = lists.m_localModelFiles.GetAt(i);
+        if (local == nullptr ||
+            (lists.m_bLocalModelsChosen && lists.m_lstLocalModelsToGenerate.Find(local->m_strModelName) == nullptr))
+            continue;
+        if (!primalDual(*local, named(s.m_LocalPrimalDualReportOn, s.m_LocalPrimalDualReport)))
+            return;
+        const bool periodic = local->m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC;
+        if (!modelListings(local->m_strModelName, local->GetModelDirectory(), periodic,
+                           named(s.m_LocalSummarySolutionReportOn, s.m_LocalSummarySolutionReport),
+                           named(s.m_LocalFullSolutionReportOn, s.m_LocalFullSolutionReport),
+                           named(s.m_LocalDownReportOn, s.m_LocalDownReport),
+                           named(s.m_LocalAcrossReportOn, s.m_LocalAcrossReport), m_request.localDownReportPeriod))
+            return;
+    }
 }
 
 CRunOutputContext StandardRun::OutputContext(const CRunCaseOutcome& outcome) const

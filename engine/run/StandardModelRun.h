@@ -68,6 +68,8 @@ struct CRunRequest
     bool runCases = true;
     // A periodic model's down-the-page listing: the period (from 1), 0 for all.
     int downReportPeriod = 0;
+    // The plants' down-the-page listings of a global periodic model: the same.
+    int localDownReportPeriod = 0;
     IRunObserver* observer = nullptr;
 };
 

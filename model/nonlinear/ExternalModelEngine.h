@@ -13,6 +13,8 @@
 #include <vector>
 
 class CArchive;
+class CUserDefinedEquation;
+class CUserDefinedEquationVariable;
 class CXmlElement;
 
 // A read-only picture of one block of the engine, as the model trees show it.
@@ -59,6 +61,26 @@ struct ExternalModelBlockView
     std::vector<ExternalModelVariableView> internals;
 };
 
+// A block's equations as the nonlinear model generation takes them. The
+// pointers are the engine's own and stay valid while its blocks are unchanged.
+struct ExternalModelDefinedEquation
+{
+    CUserDefinedEquation* equation = nullptr;             // name, EquationType, number
+    std::vector<CUserDefinedEquationVariable*> variables; // in the equation's order
+};
+
+struct ExternalModelEquationBlock
+{
+    CString name;
+    bool suppressed = false;
+    std::vector<ExternalModelDefinedEquation> definedEquations;
+    // Input-output-map mode: the port variables mapped to a model name that
+    // are independent or belong to an input port, and the other mapped port
+    // variables that are not fixed.
+    std::vector<CUserDefinedEquationVariable*> inputs;
+    std::vector<CUserDefinedEquationVariable*> outputs;
+};
+
 class IExternalModelEngine
 {
 public:
@@ -96,6 +118,16 @@ public:
     virtual std::vector<ExternalModelBlockView> GetBlockViews() const { return {}; }
     // Whether new items of the blocks are scrolled into view.
     virtual BOOL GetKeepVisible() const { return FALSE; }
+
+    // The blocks with their equations and port variables, in the engine's
+    // order; none by default.
+    virtual std::vector<ExternalModelEquationBlock> GetEquationBlocks() { return {}; }
+    // The engine solves its blocks as block-level equations: each of their
+    // rows in the nonlinear model is led by a line of its own.
+    virtual BOOL UsesBlockLevelEquations() const { return FALSE; }
+    // Every variable of the blocks, sorted by Name (their one-shot start
+    // values are set through them); none by default.
+    virtual std::vector<CUserDefinedEquationVariable*> GetVariables() { return {}; }
 };
 
 // The single instance, created through the installed factory on first use;

@@ -74,6 +74,10 @@ public:
 
     // Run-time state of the external-model engine.
     int m_nEngineIndex = 0;
+    int m_nEngineSpecification = 0; // 1: fixed
+    bool m_bPortVariable = false;   // of an input or output port of its block
+    // Used once, instead of the initial value, by the next simulation run.
+    double m_dStartValue = 1e30;
     double m_dEngineValue = 1e30;
     bool m_bEngineChanged = false;
     bool m_bEngineActive = true;

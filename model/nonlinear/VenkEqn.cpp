@@ -5,6 +5,7 @@
 
 IMPLEMENT_SERIAL(CVenkEqn, CObject, 1)
 IMPLEMENT_SERIAL(CUsrEqn, CVenkEqn, 1)
+IMPLEMENT_SERIAL(CZeqaEqn, CVenkEqn, 1)
 
 namespace
 {
@@ -46,6 +47,15 @@ void CVenkEqn::Serialize(CArchive& ar)
     SerializeNames(ar, m_ColumnNames);
 }
 
+void CZeqaEqn::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+        ar << m_nPeriod;
+    else
+        ar >> m_nPeriod;
+    CVenkEqn::Serialize(ar);
+}
+
 int CVenkEqn::Compare(const CVenkEqn& a, const CVenkEqn& b)
 {
     const int c = a.m_strName.str().compare(b.m_strName.str());
@@ -56,4 +66,5 @@ void RegisterVenkEquationItems()
 {
     (void)registered;
     CQLAV_Vars::SetItemClass(CQLAV_Vars::ItemUsrEqn, RUNTIME_CLASS(CUsrEqn));
+    CQLAV_Vars::SetItemClass(CQLAV_Vars::ItemZeqaEqn, RUNTIME_CLASS(CZeqaEqn));
 }

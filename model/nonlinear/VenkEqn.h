@@ -45,5 +45,23 @@ public:
     CUserDefinedEquation* m_pEquation = nullptr; // not owned, not stored
 };
 
-// Registers CUsrEqn as the user-equation item class of CQLAV_Vars.
+// An external-model equation row: a defined equation of a block, or in
+// input-output-map mode an output variable of a block over the block's inputs.
+class CZeqaEqn : public CVenkEqn
+{
+    DECLARE_SERIAL(CZeqaEqn)
+
+public:
+    CZeqaEqn() = default;
+    explicit CZeqaEqn(const CString& rowName) : CVenkEqn(rowName) {}
+
+    // The period index, then the base record. A block equation's end index
+    // is the running count of the block equations' inputs.
+    void Serialize(CArchive& ar) override;
+
+    int m_nPeriod = 0;
+    CUserDefinedEquation* m_pEquation = nullptr; // the defined equation; not owned, not stored
+};
+
+// Registers CUsrEqn and CZeqaEqn as the equation item classes of CQLAV_Vars.
 void RegisterVenkEquationItems();

@@ -5,7 +5,6 @@
 
 #include "app/core/BlendCorrelations.h"
 #include "app/core/EventPump.h"
-#include "app/core/ExternalModels.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
@@ -15,6 +14,7 @@
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"
+#include "model/nonlinear/ExternalModelEngine.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "nonlinear/generation/GlobalNexf.h"
 #include "nonlinear/generation/NLPExport.h"
@@ -48,6 +48,7 @@ constexpr UINT IDS_BUILDING_COLUMNS = 900;
 constexpr UINT IDS_BUILDING_ROWS = 901;
 constexpr UINT IDS_BUILDING_EQUATIONS = 902;
 constexpr UINT IDS_BUILDING_DORF = 903;
+constexpr UINT IDS_BUILDING_EXTERNAL_MODELS = 904;
 constexpr UINT IDS_BUILDING_SI = 905;
 constexpr UINT IDS_INITIALIZING_NEXF = 906;
 constexpr UINT IDS_WRITING_NEXF = 907;
@@ -77,12 +78,10 @@ bool ServerInUse(const CQuorModelFile& model)
 
 // Content whose service is missing: a model holding it is refused with its
 // name rather than written without it, and the service says why it cannot
-// serve (simulation servers, blend correlations); external-model equations
-// are not generated yet, whatever the engine. Empty when there is none.
+// serve (simulation servers, blend correlations, the external-model engine).
+// Empty when there is none.
 CString UnsupportedContent(const CQuorModelFile& model, ISimulationServers& servers, IBlendCorrelations& correlations)
 {
-    auto why = [](bool available, const CString& reason)
-    { return available ? CString("its rows are not generated yet") : reason; };
     if (servers.IsAvailable() == FALSE)
         for (int i = 0; i < model.m_servers.GetSize(); ++i)
             if (model.m_servers[i]->m_nEnabled != 0)
@@ -93,9 +92,10 @@ CString UnsupportedContent(const CQuorModelFile& model, ISimulationServers& serv
         FindFileInFolder(model.GetModelDirectory(), "DORFControl.dat", dorf))
         return "the blend-correlation control file " + JoinPath(model.GetModelDirectory(), dorf) + " is present; " +
                correlations.UnavailableReason();
-    if (!model.m_externalModelsXml.empty())
-        return "the model has external-model blocks; " + why(Services::Get().externalModels().IsAvailable() != FALSE,
-                                                             "the external-model engine is not available");
+    // Without an engine the blocks stay in the model file as read: their
+    // equations cannot be had.
+    if (!model.m_externalModelsXml.empty() && FindExternalModelEngine() == nullptr)
+        return "the model has external-model blocks; the external-model engine is not available";
     return CString();
 }
 
@@ -351,9 +351,12 @@ BOOL CQUOR32App::GenerateLocalNexf(CQuorModelFile* model, const CString& mpsPath
     CTimingTrace timing("Generate Local NEXF");
     const char* fast = std::getenv("VENK_FAST_CASE");
     const bool fastCase = fast != nullptr && std::string(fast) == "0";
-    (void)modelIndex;
     CNLPFile file;
     CNLPExport converter(model);
+    // Inside a global model only the first local model takes the engine's equations.
+    converter.m_pExternalModels = FindExternalModelEngine();
+    converter.m_bExternalModels =
+        converter.m_pExternalModels != nullptr && (modelIndex == 0 || model->m_bOwnsExternalModelEngine);
     converter.m_strMpsFile = mpsPath;
     converter.m_strNexfFile = nexfPath;
     converter.m_strLogFile = logPath;
@@ -500,6 +503,15 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
     }
     if (stop())
         return FALSE;
+    if (m_bExternalModels)
+    {
+        CTimingTrace building("Build External Models");
+        SetStatusBarTextFromResource(IDS_BUILDING_EXTERNAL_MODELS);
+        if (!BuildExternalModelEquations(file))
+            return FALSE;
+        if (stop())
+            return FALSE;
+    }
     BuildCurveNonlinearities(file);
     if (stop())
         return FALSE;

@@ -1,4 +1,5 @@
 #include "nonlinear/generation/NLPExport.h"
+#include "nonlinear/generation/PoolTempMatrix.h"
 
 #include "app/core/QUOR32App.h"
 #include "formats/ModelType.h"

@@ -42,6 +42,11 @@ class CQlavOwningArray;
 class CUserDefinedEquation;
 class IUserEquationGroup;
 class CModelSettingValues;
+class CPoolTempMatrix;
+class CUserDefinedEquationVariable;
+class IExternalModelEngine;
+struct ExternalModelDefinedEquation;
+struct ExternalModelEquationBlock;
 
 // Where a transferred quality of a global model comes from.
 struct CTrxSource
@@ -196,6 +201,21 @@ public:
     // equation makes one and a column per new variable; FALSE when an
     // equation names a row or variable wrongly (all errors logged).
     BOOL BuildUserEquations(CNLPFile& file);
+    // A ZEQA nonlinearity per external-model equation of the engine's
+    // unsuppressed blocks and every period, with its row; the external
+    // variables the model lacks become columns and the variables' bounds and
+    // start values go into their columns. FALSE when a row is named twice
+    // (every equation is still built and each error logged).
+    BOOL BuildExternalModelEquations(CNLPFile& file);
+    // The engine instance whose blocks the step and the writer read.
+    IExternalModelEngine* m_pExternalModels = nullptr;
+    int m_nZeqaMissing = 0;                       // external variables neither fixed nor in the model
+    std::unique_ptr<CPoolTempMatrix> m_pPoolTemp; // while the step runs
+    bool m_bPoolTempLoaded = false;
+    // The variables of the nonlinear model by their global names: the linear
+    // columns and the variables the steps added.
+    static std::unordered_set<std::string> ModelVariables(CQLAV_Vars& lists);
+
     // Each NONLIN coefficient found in its row becomes a product with a GNR
     // variable defined by its curve; curves no row uses leave m_Curves.
     void BuildCurveNonlinearities(CNLPFile& file);
@@ -382,6 +402,22 @@ protected:
 private:
     // The pool (kept in name order) with the quality among its recursed ones.
     void AddRecursedQuality(const std::string& pool, const std::string& quality);
+    struct ZeqaState;
+    enum class ZeqaForm
+    {
+        Defined,
+        BlockInput,
+        BlockOutput
+    };
+    BOOL AddZeqaRow(CNLPFile& file, CZeqaEqNonLin& nonlin, ZeqaState& state);
+    BOOL BuildZeqaDefinedEquation(CNLPFile& file, ExternalModelDefinedEquation& defined, ZeqaState& state,
+                                  const CString& code, int period);
+    BOOL BuildZeqaBlockEquations(CNLPFile& file, ExternalModelEquationBlock& block, ZeqaState& state,
+                                 const CString& code, int period);
+    // An external variable's column: found or created, given its bounds,
+    // start value and flags (the rules of its form).
+    void ZeqaVariable(CNLPFile& file, const CUserDefinedEquationVariable& v, const CString& f, ZeqaForm form,
+                      ZeqaState& state);
     struct EquationState;
     void AddNewVariable(CNLPFile& file, CNLPCol* column, EquationState& state);
     void BuildUserEquationNode(CNLPFile& file, IUserEquationGroup& node, EquationState& state);

@@ -19,17 +19,6 @@
 namespace
 {
 
-// The variables of the nonlinear model by their global names: the linear
-// columns and the variables the steps added.
-std::unordered_set<std::string> ModelVariables(CQLAV_Vars& lists)
-{
-    std::unordered_set<std::string> names;
-    for (CStringList* list : {&lists.NexfColumnNames(), &lists.NlpNewVariableNames()})
-        for (POSITION pos = list->GetHeadPosition(); pos;)
-            names.insert(list->GetNext(pos).str());
-    return names;
-}
-
 CUserDefinedEquationVariable* FindVariable(const CUserDefinedEquation& equation, const CString& name)
 {
     for (int i = 0; i < equation.m_variables.GetSize(); ++i)
@@ -39,6 +28,17 @@ CUserDefinedEquationVariable* FindVariable(const CUserDefinedEquation& equation,
 }
 
 } // namespace
+
+// The variables of the nonlinear model by their global names: the linear
+// columns and the variables the steps added.
+std::unordered_set<std::string> CNLPExport::ModelVariables(CQLAV_Vars& lists)
+{
+    std::unordered_set<std::string> names;
+    for (CStringList* list : {&lists.NexfColumnNames(), &lists.NlpNewVariableNames()})
+        for (POSITION pos = list->GetHeadPosition(); pos;)
+            names.insert(list->GetNext(pos).str());
+    return names;
+}
 
 struct CNLPExport::EquationState
 {

@@ -11,6 +11,8 @@
 #include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
+#include "model/nonlinear/ExternalModelEngine.h"
+#include "model/nonlinear/UserDefinedEquationVariable.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
@@ -152,11 +154,17 @@ void CNLPExport::InitializeNexf(CNLPFile& file)
     }
     if (!read)
         return;
+    // In input-output-map mode the engine's independent variables start its
+    // next simulation from the stored solution.
+    const bool mapped = m_pExternalModels != nullptr && m_pExternalModels->GetInputOutputMap() != FALSE;
+    std::unordered_map<std::string, const CNLPCol*> external;
     for (int i = 0; i < values.GetSize(); ++i)
     {
         if (std::isnan(values[i]->m_dInitial))
             continue;
         CNLPCol* col = columns[values[i]->m_strName.str()];
+        if (mapped && col->m_bGlobalName)
+            external.emplace(col->m_strName.str(), col);
         double value = RoundZero(values[i]->m_dInitial);
         if (col->m_dLower != 1e30 && col->m_dLower > value)
         {
@@ -170,6 +178,11 @@ void CNLPExport::InitializeNexf(CNLPFile& file)
         }
         col->m_dInitial = value;
     }
+    if (mapped)
+        for (CUserDefinedEquationVariable* v : m_pExternalModels->GetVariables())
+            if (v != nullptr && v->m_bIsIndependent)
+                if (const auto found = external.find(v->m_strQuorName.str()); found != external.end())
+                    v->m_dStartValue = found->second->m_dInitial;
 }
 
 BOOL CNLPExport::ReadSosSets(CNLPFile& file)

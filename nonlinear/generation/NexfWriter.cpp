@@ -1,6 +1,7 @@
 // The NEXF file of one local model: what the steps left in the matrix and in
 // the converter, in the sections and line layouts of formats/NexfFile.h.
 #include "nonlinear/generation/NLPExport.h"
+#include "model/nonlinear/ExternalModelEngine.h"
 
 #include "formats/FixedFields.h"
 #include "formats/NexfFile.h"
@@ -130,6 +131,9 @@ BOOL CNLPExport::WriteNexf(CNLPFile& file)
             if (n.m_bEquation)
             {
                 const auto& eq = static_cast<const CUserEqNonLin&>(n);
+                if (n.m_bGlobalNames && m_pExternalModels != nullptr &&
+                    m_pExternalModels->UsesBlockLevelEquations() != FALSE)
+                    out += NexfNonLinearityLines('E', argName(n.m_strName), " ", -1, {argName(n.m_strName)});
                 out += NexfNonLinearityLines(eq.m_cRelation, argName(n.m_strName), label, 1, args);
             }
             else if (n.m_bWrapped)

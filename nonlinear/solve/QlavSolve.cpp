@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -67,6 +68,45 @@ void Remove(const std::string& path)
 {
     std::error_code ec;
     fs::remove(path, ec);
+}
+
+// The working basis of the LP sub-solver the settings choose, and the
+// copies kept beside the saved solutions: Xpress's "xpress.bss.007" for
+// solution 7, CPLEX's "cplex.bas000007"; the first pass of a solve without a
+// start solution starts from copy 0 when there is one ("cplex.bas.000" on
+// the CPLEX road).
+bool CplexRoad(const CModelSettingValues& s)
+{
+    return s.m_UseCplex.GetValue() != 0;
+}
+
+std::string WorkingBasis(const CModelSettingValues& s)
+{
+    return CplexRoad(s) ? kCplexWorkingBasis : kXpressWorkingBasis;
+}
+
+std::string SavedBasis(const CModelSettingValues& s, int number)
+{
+    char name[64];
+    if (CplexRoad(s))
+        std::snprintf(name, sizeof name, "%s%06d", kCplexWorkingBasis, number);
+    else
+        std::snprintf(name, sizeof name, "%s.%03d", kXpressWorkingBasis, number);
+    return name;
+}
+
+std::string FirstPassBasis(const CModelSettingValues& s)
+{
+    return CplexRoad(s) ? std::string(kCplexWorkingBasis) + ".000" : SavedBasis(s, 0);
+}
+
+// The saved copy becomes the working basis; without one the working basis
+// goes, so that the solve does not start from another case's.
+void PutBasisInPlace(const std::string& folder, const std::string& saved, const std::string& working)
+{
+    Remove(folder + "/" + working);
+    if (Exists(folder + "/" + saved))
+        CopyOver(folder + "/" + saved, folder + "/" + working);
 }
 
 const CAssembledCase* CurrentCase()
@@ -315,7 +355,9 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
             ++state.startPoints;
         }
     }
-    (void)s;
+    // The start solution's basis starts the LP steps.
+    if (state.startPoints > 0 && start > 0)
+        PutBasisInPlace(folder, SavedBasis(s, start), WorkingBasis(s));
     m_bReloadBase = false;
     return true;
 }
@@ -462,6 +504,8 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
             passText.Format("Solving again: %d", state.pass + 1);
         else
         {
+            if (GetVenkStartSolutionNumber() < 1)
+                PutBasisInPlace(folder, FirstPassBasis(s), WorkingBasis(s));
             m_pControl->SetTolerance(1e-6);
             if (m_pControl->RunStep(kQlavStepLpInit) != 0)
             {
@@ -558,6 +602,10 @@ int CQlav::FinishSolve(std::ostream& log, SolveState& state)
             CopyOver(copy, solution);
             PostTimedRunMessage(" Wrote solution file " + state.solutionFile);
             PostRunMessage("\n\n");
+            // The basis goes with a numbered solution: a case starting from
+            // it starts its LP steps there too.
+            if (state.solutionFile != kLastSolution)
+                CopyOver(folder + "/" + WorkingBasis(s), folder + "/" + SavedBasis(s, save));
         }
         if (state.solutionFile != kLastSolution)
             CopyOver(copy, folder + "/" + kLastSolution);

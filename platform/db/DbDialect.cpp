@@ -3,6 +3,11 @@
 #include "platform/afx/OleDateTime.h"
 #include "platform/db/DbValue.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+
 CDbDialect::CDbDialect(Kind kind, const CString& strQuote) : m_kind(kind)
 {
     switch (kind)
@@ -74,6 +79,85 @@ CString CDbDialect::QuoteQualifiedName(const CString& strName) const
         start = dot + 1;
     }
     return out;
+}
+
+namespace
+{
+
+bool IsNameCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The words of the SELECTs the program writes that are SQL, never names.
+bool IsQueryKeyword(std::string word)
+{
+    static const char* const kKeywords[] = {
+        "ALL",      "AND",    "ANY",  "AS",     "ASC",       "BETWEEN", "BY",    "CASE",  "CROSS", "DESC",
+        "DISTINCT", "ELSE",   "END",  "ESCAPE", "EXCEPT",    "EXISTS",  "FALSE", "FIRST", "FROM",  "FULL",
+        "GROUP",    "HAVING", "IN",   "INNER",  "INTERSECT", "IS",      "JOIN",  "LAST",  "LEFT",  "LIKE",
+        "LIMIT",    "NOT",    "NULL", "NULLS",  "OFFSET",    "ON",      "OR",    "ORDER", "OUTER", "RIGHT",
+        "SELECT",   "SOME",   "THEN", "TRUE",   "UNION",     "USING",   "WHEN",  "WHERE", "WITH"};
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords);
+}
+
+} // namespace
+
+CString CDbDialect::QuoteNamesOfQuery(const CString& strSql) const
+{
+    if (!FoldsBareNames())
+        return strSql;
+    const std::string_view text(strSql.GetString(), static_cast<size_t>(strSql.GetLength()));
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const char c = text[at];
+        if (c == '\'' || c == '"')
+        {
+            // A literal or a quoted name, a doubled quote inside it included.
+            size_t end = at + 1;
+            while (end < text.size() && !(text[end] == c && (end + 1 >= text.size() || text[end + 1] != c)))
+                end += text[end] == c ? 2 : 1;
+            end = std::min(end + 1, text.size());
+            out.append(text.substr(at, end - at));
+            at = end;
+            continue;
+        }
+        if (!IsNameCharacter(c))
+        {
+            out += c;
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < text.size() && IsNameCharacter(text[end]))
+            ++end;
+        const std::string word(text.substr(at, end - at));
+        size_t next = end;
+        while (next < text.size() && std::isspace(static_cast<unsigned char>(text[next])))
+            ++next;
+        const bool function = next < text.size() && text[next] == '(';
+        const bool number = std::isdigit(static_cast<unsigned char>(c)) || (at > 0 && text[at - 1] == '$');
+        if (number)
+        {
+            // A number runs on through its fraction and exponent.
+            while (end < text.size() &&
+                   (IsNameCharacter(text[end]) || text[end] == '.' ||
+                    ((text[end] == '-' || text[end] == '+') && (text[end - 1] == 'e' || text[end - 1] == 'E'))))
+                ++end;
+            out.append(text.substr(at, end - at));
+        }
+        else if (function || IsQueryKeyword(word))
+            out += word;
+        else
+            out += QuoteIdentifier(CString(word.c_str())).GetString();
+        at = end;
+    }
+    return CString(out.c_str());
 }
 
 bool CDbDialect::SupportsRowLimit() const

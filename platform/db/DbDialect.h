@@ -38,6 +38,16 @@ public:
     // A dotted name (schema.table) quoted part by part.
     CString QuoteQualifiedName(const CString& strName) const;
     CString GetIdentifierQuote() const { return m_strOpenQuote; }
+    // True when the back end folds the case of bare names (PostgreSQL makes
+    // them lower case), so a name created quoted in mixed case must be
+    // quoted wherever a query uses it.
+    bool FoldsBareNames() const { return m_kind == dialectPostgreSql; }
+    // The SELECT with every bare name (table, column, alias, common table
+    // expression) quoted, for a back end that folds bare names; keywords,
+    // function names (a word before "("), numbers, parameters, literals and
+    // names already quoted stay as they are. Other back ends get the text
+    // unchanged.
+    CString QuoteNamesOfQuery(const CString& strSql) const;
 
     // "SELECT " + body with the result limited to nRows rows (TOP n, LIMIT n
     // or FETCH FIRST n ROWS ONLY); body is what follows SELECT, e.g.

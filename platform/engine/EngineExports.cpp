@@ -89,10 +89,12 @@ int InEdition(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parame
     return work(session);
 }
 
-// A plant of a global model generated in its own folder, as a model of its
-// own type (its matrix, table cache and model index there).
-int PlantGeneration(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* model,
-                    int modelLength, int plantType)
+// Work on a plant of a global model in its own folder, as a model of its own
+// type: the entry was called under the global model's parameter block with
+// the plant's name.
+template <class Work>
+int OnPlant(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* model, int modelLength,
+            int plantType, Work work)
 {
     const EngineHost global(callbacks, parameters, model, modelLength);
     if (!global.IsUsable())
@@ -104,7 +106,27 @@ int PlantGeneration(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* 
         global.Report({true, "the plant's model folder " + plant.Folder() + " does not exist", "MODELS", "", "TEXT"});
         return qengine::ENGINE_INPUT_ERROR;
     }
-    return EngineSession(plant).Generate();
+    EngineSession session(plant);
+    return work(session);
+}
+
+// A plant generated in its own folder (its matrix, table cache and model
+// index there).
+int PlantGeneration(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* model,
+                    int modelLength, int plantType)
+{
+    return OnPlant(callbacks, parameters, model, modelLength, plantType,
+                   [](EngineSession& session) { return session.Generate(); });
+}
+
+// A report of the edition's writer: the listing and kind, the four texts.
+int ReportOf(EngineSession& session, const char* listing, int listingLength, const char* kind, int kindLength,
+             const char* text1, int text1Length, const char* text2, int text2Length, const char* text3, int text3Length,
+             const char* text4, int text4Length)
+{
+    const std::string texts[4] = {Field(text1, text1Length), Field(text2, text2Length), Field(text3, text3Length),
+                                  Field(text4, text4Length)};
+    return session.Report(Field(listing, listingLength), Field(kind, kindLength), texts);
 }
 
 // The pass code blank-padded to its field width.
@@ -161,13 +183,16 @@ ENGINE_EXPORT int QUORRW1(const char*, int, const char* model, int modelLength, 
                           int text2Length, const char* text3, int text3Length, const char* text4, int text4Length,
                           QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    return InEdition(callbacks, parameters, model, modelLength, WrongModelType,
-                     [&](EngineSession& session)
-                     {
-                         const std::string texts[4] = {Field(text1, text1Length), Field(text2, text2Length),
-                                                       Field(text3, text3Length), Field(text4, text4Length)};
-                         return session.Report(Field(listing, listingLength), Field(kind, kindLength), texts);
-                     });
+    const auto report = [&](EngineSession& session)
+    {
+        return ReportOf(session, listing, listingLength, kind, kindLength, text1, text1Length, text2, text2Length,
+                        text3, text3Length, text4, text4Length);
+    };
+    // A global run asks for each plant's listings with this entry, under the
+    // global model's parameter block: the model named is then a plant.
+    if (parameters != nullptr && parameters->modelType == MODELTYPE_GLOBAL)
+        return OnPlant(callbacks, parameters, model, modelLength, kStandardModel, report);
+    return InEdition(callbacks, parameters, model, modelLength, WrongModelType, report);
 }
 
 ENGINE_EXPORT int QUORLS1(const char*, int, const char* model, int modelLength, const char* listing, int listingLength,
@@ -269,9 +294,8 @@ ENGINE_EXPORT int MQRSRW1(const char*, int, const char* model, int modelLength, 
     return InEdition(callbacks, parameters, model, modelLength, NotGlobal,
                      [&](EngineSession& session)
                      {
-                         const std::string texts[4] = {Field(text1, text1Length), Field(text2, text2Length),
-                                                       Field(text3, text3Length), Field(text4, text4Length)};
-                         return session.Report(Field(listing, listingLength), Field(kind, kindLength), texts);
+                         return ReportOf(session, listing, listingLength, kind, kindLength, text1, text1Length, text2,
+                                         text2Length, text3, text3Length, text4, text4Length);
                      });
 }
 // A value of the engine by name, as QUORSERVERVALUE answers it.
@@ -329,13 +353,16 @@ ENGINE_EXPORT int PQRSRW1(const char*, int, const char* model, int modelLength, 
                           int text2Length, const char* text3, int text3Length, const char* text4, int text4Length,
                           QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    return InEdition(callbacks, parameters, model, modelLength, NotPeriodic,
-                     [&](EngineSession& session)
-                     {
-                         const std::string texts[4] = {Field(text1, text1Length), Field(text2, text2Length),
-                                                       Field(text3, text3Length), Field(text4, text4Length)};
-                         return session.Report(Field(listing, listingLength), Field(kind, kindLength), texts);
-                     });
+    const auto report = [&](EngineSession& session)
+    {
+        return ReportOf(session, listing, listingLength, kind, kindLength, text1, text1Length, text2, text2Length,
+                        text3, text3Length, text4, text4Length);
+    };
+    // A global run asks for each plant's listings with this entry, under the
+    // global model's parameter block: the model named is then a plant.
+    if (parameters != nullptr && parameters->modelType == MODELTYPE_GLOBAL_PERIODIC)
+        return OnPlant(callbacks, parameters, model, modelLength, MODELTYPE_PERIODIC, report);
+    return InEdition(callbacks, parameters, model, modelLength, NotPeriodic, report);
 }
 // A value of the engine by name, as QUORSERVERVALUE answers it; "NTOL"
 // answers the items out of tolerance of the period numbered from 1 (the
@@ -427,9 +454,8 @@ ENGINE_EXPORT int XQRSRW1(const char*, int, const char* model, int modelLength, 
     return InEdition(callbacks, parameters, model, modelLength, NotGlobalPeriodic,
                      [&](EngineSession& session)
                      {
-                         const std::string texts[4] = {Field(text1, text1Length), Field(text2, text2Length),
-                                                       Field(text3, text3Length), Field(text4, text4Length)};
-                         return session.Report(Field(listing, listingLength), Field(kind, kindLength), texts);
+                         return ReportOf(session, listing, listingLength, kind, kindLength, text1, text1Length, text2,
+                                         text2Length, text3, text3Length, text4, text4Length);
                      });
 }
 // A value of the engine by name, as PQRSSERVERVALUE answers it.

@@ -107,7 +107,8 @@ void EngineSession::RemoveGeneratedFiles() const
         m_host.RemoveRunFile(name);
 }
 
-bool EngineSession::WriteCache(const GeneratedModel& model, int caseNumber, std::string& error) const
+bool EngineSession::WriteCache(const GeneratedModel& model, int caseNumber, std::string& error,
+                               const GeneratedModel* matrixModel) const
 {
     const int capacity = m_host.Parameters().modelTables > 0 ? m_host.Parameters().modelTables : 500;
     TableCacheTarget target;
@@ -115,6 +116,7 @@ bool EngineSession::WriteCache(const GeneratedModel& model, int caseNumber, std:
     target.filPath = m_host.RunFile(runfiles::kTableFile);
     target.folder = m_host.Folder();
     target.caseNumber = caseNumber;
+    target.matrixModel = matrixModel;
     if (!WriteTableCache(target, model, capacity, m_host.ModelType(), m_host.RunFileExists(runfiles::kRecursion),
                          error))
         return false;
@@ -237,6 +239,7 @@ int EngineSession::Generate()
     const std::string modelName = m_host.ModelName();
     const std::string stamp = Stamp();
     FileOutcome matrixFile, cacheFile, indexFile;
+    std::uint64_t indexDigest = 0;
     RunTogether({[&]
                  {
                      CString e;
@@ -244,7 +247,7 @@ int EngineSession::Generate()
                      matrixFile.error = e.str();
                  },
                  [&] { cacheFile.ok = WriteCache(model, -1, cacheFile.error); },
-                 [&] { indexFile.ok = ModelIndexFile::Write(indexPath, model.matrix, indexFile.error); }},
+                 [&] { indexFile.ok = ModelIndexFile::Write(indexPath, model.matrix, indexFile.error, &indexDigest); }},
                 WorthHelpers(model.matrix.NonZeroCount()));
     for (const FileOutcome* written : {&matrixFile, &cacheFile, &indexFile})
         if (!written->ok)
@@ -274,6 +277,8 @@ int EngineSession::Generate()
     m_host.Log("Matrix generated: " + std::to_string(model.matrix.RowCount()) + " rows, " +
                std::to_string(model.matrix.ColumnCount()) + " columns, " + std::to_string(model.matrix.NonZeroCount()) +
                " coefficients");
+    // The cases over this matrix start from its model.
+    GenerationKeeper::KeepMatrix(m_host, generated, issues, indexDigest);
     return ENGINE_OK;
 }
 
@@ -285,21 +290,28 @@ int EngineSession::NextCase()
         m_host.RemoveRunFile(runfiles::kModify);
         return ENGINE_OK;
     }
-    // The base matrix's index is read on a helper thread while the case's
-    // model is generated on this one (which alone calls the host).
+    // The base matrix's index is parsed on a helper thread while the case's
+    // model is made on this one (which alone calls the host): from the
+    // matrix's kept model when the case changes only cells the matrix takes
+    // as they stand, else by a generation.
     LpMatrix base;
     std::string error;
-    const std::string indexPath = m_host.RunFile(runfiles::kModelIndex);
-    bool indexRead = false;
+    std::string indexBytes;
+    {
+        CString err;
+        if (!formats::ReadWholeFile(Path(m_host.RunFile(runfiles::kModelIndex)), indexBytes, err))
+            return FileError(std::string(runfiles::kModelIndex) + ": " + err.str());
+    }
+    bool indexRead = false, patched = false;
     std::shared_ptr<const GeneratedModel> generated;
     std::vector<EngineIssue> issues;
     int result = ENGINE_OK;
-    std::error_code sizeError;
-    const std::uintmax_t indexBytes = fs::file_size(indexPath, sizeError);
-    RunTogether(
-        {[&] { indexRead = ModelIndexFile::Read(indexPath, base, error); }, [&]
-         { result = GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Reuse, generated, issues); }},
-        !sizeError && WorthHelpers(static_cast<std::size_t>(indexBytes), true));
+    RunTogether({[&] { indexRead = ModelIndexFile::Parse(indexBytes, base, error); },
+                 [&] {
+                     result = GenerationKeeper::GenerateCase(m_host, ModelIndexFile::Digest(indexBytes), generated,
+                                                             issues, patched);
+                 }},
+                WorthHelpers(indexBytes.size(), true));
     if (!indexRead)
         return FileError(std::string(runfiles::kModelIndex) + ": " + error);
     ReportIssues(issues);
@@ -317,7 +329,7 @@ int EngineSession::NextCase()
     }
     // The results of the case describe the case: its tables go into the
     // cache, its branching priorities into the order file.
-    if (!WriteCache(model, current, error) || !WriteMipOrder(model, error))
+    if (!WriteCache(model, current, error, GenerationKeeper::LastMatrix(m_host).get()) || !WriteMipOrder(model, error))
         return FileError(error);
     CString err;
     std::vector<ModifyRecord> records = diff.records;

@@ -50,8 +50,11 @@ private:
     // SPLIT: each plant's part of the global solution in its folder.
     int Split();
     void ReportIssues(const std::vector<EngineIssue>& issues, bool viaDisplayNames = false) const;
-    // The table cache of the base (caseNumber -1) or of a case.
-    bool WriteCache(const GeneratedModel& model, int caseNumber, std::string& error) const;
+    // The table cache of the base (caseNumber -1) or of a case; a case's
+    // record holds only the tables that differ from `matrixModel`'s, when
+    // given (the generation of the matrix whose per-case files serve it).
+    bool WriteCache(const GeneratedModel& model, int caseNumber, std::string& error,
+                    const GeneratedModel* matrixModel = nullptr) const;
     void RemoveGeneratedFiles() const;
     bool WriteCaseState(int caseNumber, int pass, std::string& error) const;
     // MIPORD.DAT with the model's branching priorities (removed without any),

@@ -8,11 +8,13 @@
 #include "platform/engine/LpMatrix.h"
 #include "platform/engine/RecursionModel.h"
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qengine
@@ -154,6 +156,34 @@ struct TransferredQuality
     float factor = 1;
 };
 
+// A table cell the matrix takes as it stands, so that a case changing only
+// such cells is applied to a copy of the model instead of a generation
+// (CasePatch.h): a purchase's or sale's cost or price (its column's
+// objective entry), its MIN, MAX or FIX (its column's bounds), a capacity's
+// MIN, MAX or FIX (its CCAP row's right-hand side and range).
+struct DirectCell
+{
+    enum class Use : std::uint8_t
+    {
+        Price,
+        TradeBounds,
+        CapacityLimits,
+    };
+    Use use = Use::Price;
+    int target = -1;       // the matrix column (Price, TradeBounds) or row (CapacityLimits)
+    int capacity = -1;     // CapacityLimits: the capacity's place in `capacities`
+    bool purchase = false; // Price: a cost, negative in the objective
+};
+
+// A cell's key among the direct cells: the table's place in the model's
+// tables, the row and the column (each below 2^21 cells).
+inline constexpr int kMostDirectCellIndex = 1 << 21;
+inline std::uint64_t DirectCellKey(std::size_t table, int row, int column)
+{
+    return (static_cast<std::uint64_t>(table) << 42) | (static_cast<std::uint64_t>(row) << 21) |
+           static_cast<std::uint64_t>(column);
+}
+
 struct GeneratedModel
 {
     LpMatrix matrix;
@@ -200,6 +230,9 @@ struct GeneratedModel
     std::vector<TransferredQuality> transferredQualities; // a global model's pools fed across plants
     std::vector<Inventory> nodeInventories;               // a global periodic model's DINV stocks
     std::vector<GroupSpecification> groupSpecs;           // a global model's GBLNSPEC rows
+    // The direct cells of a standard model, by DirectCellKey (none for a
+    // periodic or global model, or a plant's).
+    std::unordered_map<std::uint64_t, DirectCell> directCells;
 
     bool WeightBalanced(const std::string& stream) const
     {

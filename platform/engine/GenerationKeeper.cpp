@@ -2,9 +2,11 @@
 
 #include "formats/ModelType.h"
 #include "formats/engine/EngineResult.h"
+#include "platform/engine/DirectCells.h"
 #include "platform/engine/ModelGenerator.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -34,6 +36,17 @@ std::map<std::string, std::shared_ptr<const KeptGeneration>> g_kept;
 constexpr std::size_t kMostKept = 64;
 std::atomic<long> g_reuses{0};
 
+// The generations that wrote a matrix, by folder (the newest last), each
+// with the digest of the model index written with it.
+struct KeptMatrix
+{
+    std::uint64_t digest = 0;
+    std::shared_ptr<const KeptGeneration> generation;
+};
+std::map<std::string, std::vector<KeptMatrix>> g_matrices;
+// A run's base matrix and the matrices its regenerated cases wrote.
+constexpr std::size_t kMostMatricesPerFolder = 4;
+
 const std::map<std::string, double>& Estimates(const RecursionState* state)
 {
     static const std::map<std::string, double> none;
@@ -46,17 +59,27 @@ const std::map<std::string, double>& Distributions(const RecursionState* state)
     return state != nullptr ? state->distributions : none;
 }
 
+// The answers that differ from the kept tables only in direct cells, by
+// the table's place, with those cells.
+struct DirectChanges
+{
+    std::map<std::size_t, InputTable> tables;
+    std::vector<ChangedCell> cells;
+};
+
 // Asks the host again for what the kept generation read, in the order it
 // read it (the pump answered between tables, as a generation does), as long
-// as the answers are the same. True when every answer is; else `read` holds
-// the tables read up to the first different answer (that one included when
-// it is a table), which a generation of its own would read first in that
-// order, and `readIssues` what those requests reported. `stopped` when the
-// pump answered stop. An answer the same as the kept table is compared where
-// the host left it and not copied: the tables before a difference are copied
+// as the answers are the same (or, with `direct`, differ only in direct
+// cells, gathered there). True when every answer is; else `read` holds the
+// tables read up to the first different answer (that one included when it
+// is a table, the answers gathered in `direct` in place of the kept
+// tables), which a generation of its own would read first in that order,
+// and `readIssues` what those requests reported. `stopped` when the pump
+// answered stop. An answer the same as the kept table is compared where the
+// host left it and not copied: the tables before a difference are copied
 // from the kept model only when there is one.
 bool StillHolds(const EngineHost& host, const GeneratedModel& kept, std::deque<InputTable>& read,
-                std::vector<EngineIssue>& readIssues, bool& stopped)
+                std::vector<EngineIssue>& readIssues, bool& stopped, DirectChanges* direct = nullptr)
 {
     if (host.TableList() != kept.listedTables)
         return false;
@@ -64,7 +87,15 @@ bool StillHolds(const EngineHost& host, const GeneratedModel& kept, std::deque<I
     const auto readBefore = [&](std::size_t i)
     {
         for (std::size_t k = 0; k < i; ++k)
+        {
+            if (direct != nullptr)
+                if (const auto changed = direct->tables.find(k); changed != direct->tables.end())
+                {
+                    read.push_back(std::move(changed->second));
+                    continue;
+                }
             read.push_back(kept.tables[k]);
+        }
     };
     for (std::size_t i = 0; i <= kept.tables.size(); ++i)
     {
@@ -99,14 +130,75 @@ bool StillHolds(const EngineHost& host, const GeneratedModel& kept, std::deque<I
             return false; // the generation asks for it again and reports why
         }
         readIssues.insert(readIssues.end(), issues.begin(), issues.end());
-        if (!same)
+        if (same)
+            continue;
+        if (direct != nullptr && DiffersOnlyInDirectCells(kept, i, fresh, direct->cells))
         {
-            readBefore(i);
-            read.push_back(std::move(fresh));
-            return false;
+            direct->tables.emplace(i, std::move(fresh));
+            continue;
         }
+        readBefore(i);
+        read.push_back(std::move(fresh));
+        return false;
     }
     return true;
+}
+
+bool CasePatchAllowed()
+{
+    const char* setting = std::getenv("QUOR_ENGINE_CASE_PATCH");
+    return setting == nullptr || std::string(setting) != "0";
+}
+
+std::shared_ptr<const KeptGeneration> MakeKept(const EngineHost& host, const RecursionState* state,
+                                               std::shared_ptr<const GeneratedModel> model,
+                                               std::vector<EngineIssue> issues)
+{
+    auto kept = std::make_shared<KeptGeneration>();
+    kept->folder = host.Folder();
+    kept->modelName = host.ModelName();
+    kept->modelType = host.ModelType();
+    kept->estimates = Estimates(state);
+    kept->distributions = Distributions(state);
+    kept->model = std::move(model);
+    kept->issues = std::move(issues);
+    return kept;
+}
+
+void Keep(std::shared_ptr<const KeptGeneration> kept)
+{
+    const std::lock_guard<std::mutex> lock(g_lock);
+    if (g_kept.size() >= kMostKept && g_kept.count(kept->folder) == 0)
+        g_kept.clear();
+    g_kept[kept->folder] = std::move(kept);
+}
+
+bool SameInputs(const KeptGeneration& kept, const EngineHost& host, const RecursionState* state)
+{
+    return kept.folder == host.Folder() && kept.modelName == host.ModelName() && kept.modelType == host.ModelType() &&
+           kept.estimates == Estimates(state) && kept.distributions == Distributions(state);
+}
+
+// A generation of its own, which takes the tables in `generated` as read;
+// kept when it succeeds.
+int GenerateAndKeep(const EngineHost& host, const RecursionState* state, std::shared_ptr<GeneratedModel> generated,
+                    std::vector<EngineIssue>& own, std::shared_ptr<const GeneratedModel>& model,
+                    std::vector<EngineIssue>& issues)
+{
+    const int result = ModelGenerator(host, state).Generate(*generated, own);
+    issues.insert(issues.end(), own.begin(), own.end());
+    if (result != ENGINE_OK)
+    {
+        GenerationKeeper::Forget();
+        return result;
+    }
+    // The tables' look-up indexes are built before the model is shared, so
+    // that no reader of the shared model builds them.
+    for (const InputTable& t : generated->tables)
+        t.FindRow(std::string());
+    Keep(MakeKept(host, state, generated, std::move(own)));
+    model = std::move(generated);
+    return ENGINE_OK;
 }
 
 } // namespace
@@ -127,9 +219,7 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
         use = Use::Fresh;
     auto generated = std::make_shared<GeneratedModel>();
     std::vector<EngineIssue> own;
-    if (use == Use::Reuse && kept != nullptr && kept->folder == host.Folder() && kept->modelName == host.ModelName() &&
-        kept->modelType == host.ModelType() && kept->estimates == Estimates(state) &&
-        kept->distributions == Distributions(state))
+    if (use == Use::Reuse && kept != nullptr && SameInputs(*kept, host, state))
     {
         bool stopped = false;
         if (StillHolds(host, *kept->model, generated->tables, own, stopped))
@@ -142,41 +232,94 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
         if (stopped)
             return ENGINE_STOPPED;
     }
-    // A generation of its own, which takes the tables just read as read.
-    const int result = ModelGenerator(host, state).Generate(*generated, own);
-    issues.insert(issues.end(), own.begin(), own.end());
-    if (result != ENGINE_OK)
-    {
-        Forget();
-        return result;
-    }
-    // The tables' look-up indexes are built before the model is shared, so
-    // that no reader of the shared model builds them.
-    for (const InputTable& t : generated->tables)
-        t.FindRow(std::string());
-    auto next = std::make_shared<KeptGeneration>();
-    next->folder = host.Folder();
-    next->modelName = host.ModelName();
-    next->modelType = host.ModelType();
-    next->estimates = Estimates(state);
-    next->distributions = Distributions(state);
-    next->model = generated;
-    next->issues = std::move(own);
+    return GenerateAndKeep(host, state, std::move(generated), own, model, issues);
+}
+
+void GenerationKeeper::KeepMatrix(const EngineHost& host, std::shared_ptr<const GeneratedModel> model,
+                                  const std::vector<EngineIssue>& issues, std::uint64_t indexDigest)
+{
+    auto kept = MakeKept(host, nullptr, std::move(model), issues);
+    const std::lock_guard<std::mutex> lock(g_lock);
+    if (g_matrices.size() >= kMostKept && g_matrices.count(kept->folder) == 0)
+        g_matrices.clear();
+    std::vector<KeptMatrix>& matrices = g_matrices[kept->folder];
+    if (matrices.size() >= kMostMatricesPerFolder)
+        matrices.erase(matrices.begin());
+    matrices.push_back({indexDigest, std::move(kept)});
+}
+
+std::shared_ptr<const GeneratedModel> GenerationKeeper::LastMatrix(const EngineHost& host)
+{
+    const std::lock_guard<std::mutex> lock(g_lock);
+    const auto it = g_matrices.find(host.Folder());
+    if (it == g_matrices.end() || it->second.empty())
+        return nullptr;
+    return it->second.back().generation->model;
+}
+
+int GenerationKeeper::GenerateCase(const EngineHost& host, std::uint64_t indexDigest,
+                                   std::shared_ptr<const GeneratedModel>& model, std::vector<EngineIssue>& issues,
+                                   bool& patched)
+{
+    patched = false;
+    std::shared_ptr<const KeptGeneration> base;
     {
         const std::lock_guard<std::mutex> lock(g_lock);
-        if (g_kept.size() >= kMostKept && g_kept.count(host.Folder()) == 0)
-            g_kept.clear();
-        g_kept[host.Folder()] = std::move(next);
+        if (const auto it = g_matrices.find(host.Folder()); it != g_matrices.end())
+            for (const KeptMatrix& m : it->second)
+                if (m.digest == indexDigest)
+                    base = m.generation;
     }
-    model = std::move(generated);
+    if (base == nullptr || !CasePatchAllowed() || !SameInputs(*base, host, nullptr) || base->model->directCells.empty())
+        return Generate(host, nullptr, Use::Reuse, model, issues);
+    auto generated = std::make_shared<GeneratedModel>();
+    std::vector<EngineIssue> own;
+    DirectChanges direct;
+    bool stopped = false;
+    if (!StillHolds(host, *base->model, generated->tables, own, stopped, &direct))
+    {
+        if (stopped)
+            return ENGINE_STOPPED;
+        return GenerateAndKeep(host, nullptr, std::move(generated), own, model, issues);
+    }
+    if (direct.tables.empty())
+    {
+        model = base->model;
+        ++g_reuses;
+    }
+    else
+    {
+        // A copy of the matrix's model with the case's cells.
+        auto copy = std::make_shared<GeneratedModel>(*base->model);
+        for (auto& [position, table] : direct.tables)
+        {
+            table.FindRow(std::string());
+            copy->tables[position] = std::move(table);
+        }
+        if (!ApplyDirectCells(*copy, direct.cells))
+        {
+            // A generation reports why the cells cannot stand.
+            auto again = std::make_shared<GeneratedModel>();
+            again->tables = std::move(copy->tables);
+            own.clear();
+            return GenerateAndKeep(host, nullptr, std::move(again), own, model, issues);
+        }
+        model = std::move(copy);
+        patched = true;
+    }
+    issues.insert(issues.end(), base->issues.begin(), base->issues.end());
+    // Later entries of the case (its passes and listings) find it kept.
+    Keep(MakeKept(host, nullptr, model, base->issues));
     return ENGINE_OK;
 }
 
 void GenerationKeeper::Forget()
 {
     std::map<std::string, std::shared_ptr<const KeptGeneration>> dropped;
+    std::map<std::string, std::vector<KeptMatrix>> droppedMatrices;
     const std::lock_guard<std::mutex> lock(g_lock);
     dropped.swap(g_kept);
+    droppedMatrices.swap(g_matrices);
 }
 
 long GenerationKeeper::Reuses()

@@ -18,6 +18,7 @@
 #include "platform/engine/GeneratedModel.h"
 #include "platform/engine/RecursionModel.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -39,7 +40,28 @@ public:
     static int Generate(const EngineHost& host, const RecursionState* state, Use use,
                         std::shared_ptr<const GeneratedModel>& model, std::vector<EngineIssue>& issues);
 
-    // Drops the kept model (a failed generation, a model folder's files
+    // Keeps a generation that wrote a matrix, known from then on by the
+    // digest of the model index written with it (ModelIndexFile::Digest).
+    static void KeepMatrix(const EngineHost& host, std::shared_ptr<const GeneratedModel> model,
+                           const std::vector<EngineIssue>& issues, std::uint64_t indexDigest);
+
+    // A case's model over the base matrix whose index has `indexDigest`.
+    // When the matrix's generation is kept and every table the host answers
+    // differs from the one it read only in direct cells (DirectCells.h), the
+    // model is a copy of it with those cells applied (`patched`; none
+    // changed: the kept model itself), and the run log and issues are as
+    // the generation gave them; otherwise as Generate with Use::Reuse,
+    // which takes the tables already read as read. The environment variable
+    // QUOR_ENGINE_CASE_PATCH set to 0 makes every such case a generation.
+    static int GenerateCase(const EngineHost& host, std::uint64_t indexDigest,
+                            std::shared_ptr<const GeneratedModel>& model, std::vector<EngineIssue>& issues,
+                            bool& patched);
+
+    // The generation of the folder's last matrix, whose tables the per-case
+    // table cache holds for the cases over it; null when none is kept.
+    static std::shared_ptr<const GeneratedModel> LastMatrix(const EngineHost& host);
+
+    // Drops the kept models (a failed generation, a model folder's files
     // removed).
     static void Forget();
 

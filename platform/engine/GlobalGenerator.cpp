@@ -357,7 +357,7 @@ void GlobalGenerator::GenerateSupplies()
                 m.Set(col, GlobalBalance(s + p.code), -1);
                 m.Set(col, 0, -Cell(*t, r, "COST", 0) * p.money);
                 Bounds(*t, r, col);
-                m_model->purchases.push_back(s + p.code);
+                m_model->purchases.push_back("PURC" + s + p.code);
             }
         }
     const InputTable* t = Read("SUPPLY");
@@ -390,7 +390,7 @@ void GlobalGenerator::GenerateSupplies()
             if (!own)
             {
                 m.Set(col, balance, -1);
-                m_model->purchases.push_back(s + p.code + node);
+                m_model->purchases.push_back(name);
             }
             if (t->Has(r, t->FindColumn("COST")) || !own)
                 m.Set(col, 0, -Cell(*t, r, "COST", 0) * p.money);
@@ -487,7 +487,7 @@ void GlobalGenerator::GenerateDemands()
                 m.Set(sale, meet, -1);
                 m.Set(sale, 0, (price - AllocationCost(s, market, node)) * p.money);
                 m_nodeSales[{s, node}].push_back(sale);
-                m_model->sales.push_back(s + market + p.code + node);
+                m_model->sales.push_back("SEL" + s + market + p.code + node);
                 ++nodes;
             }
             if (t->Has(r, icost))

@@ -1,5 +1,7 @@
 #include "platform/engine/InputTable.h"
 
+#include <cstring>
+
 namespace qengine
 {
 
@@ -45,6 +47,14 @@ bool InputTable::Get(const std::string& row, const std::string& column, double& 
         return false;
     value = Value(r, c);
     return true;
+}
+
+bool InputTable::SameAs(const InputTable& other) const
+{
+    return m_name == other.m_name && m_rows == other.m_rows && m_columns == other.m_columns &&
+           m_texts == other.m_texts && m_values.size() == other.m_values.size() &&
+           (m_values.empty() ||
+            std::memcmp(m_values.data(), other.m_values.data(), m_values.size() * sizeof(float)) == 0);
 }
 
 } // namespace qengine

@@ -36,6 +36,9 @@ public:
     const std::string& DeliveredFields() const { return m_delivered; }
     void SetDeliveredFields(std::string fields) { m_delivered = std::move(fields); }
 
+    // The same name, keys, texts and values (to the bit).
+    bool SameAs(const InputTable& other) const;
+
     int FindRow(const std::string& name) const;
     int FindColumn(const std::string& name) const;
     bool Has(int r, int c) const { return r >= 0 && c >= 0 && Raw(r, c) != kMissing; }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qengine
 {
@@ -91,6 +92,7 @@ const InputTable* ModelGenerator::AddTable(InputTable&& table)
 {
     m_model->tables.push_back(std::move(table));
     const InputTable* added = &m_model->tables.back();
+    m_tablePosition.emplace(added, m_model->tables.size() - 1);
     m_tableIndex.emplace(added->Name(), added); // the first of a name is the one found
     return added;
 }
@@ -112,8 +114,13 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         return GlobalGenerator(m_host, m_state).Generate(model, issues);
     m_model = &model;
     m_issues = &issues;
+    model.directCells.clear();
+    m_directCells = m_periodic == nullptr && m_host.ModelType() == MODELTYPE_STANDARD && !m_host.IsPlant();
     for (const InputTable& t : model.tables)
+    {
+        m_tablePosition.emplace(&t, m_tablePosition.size());
         m_tableIndex.emplace(t.Name(), &t);
+    }
     try
     {
         Pump();
@@ -149,6 +156,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         CheckGroupMembers();
         CheckBalances();
         CheckNameLengths();
+        SettleDirectCells();
     }
     catch (const Stopped&)
     {
@@ -266,18 +274,6 @@ int ModelGenerator::ObjectiveRowOf(const std::string& name) const
     return name == "OBJFN" || name == "OBJFN00" ? 0 : -1;
 }
 
-void ModelGenerator::ApplyBoundCell(LpColumn& column, const std::string& kind, double value)
-{
-    if (kind == "MIN")
-        column.lower = value <= -kInfinity ? -kInfinity : value;
-    else if (kind == "MAX")
-        column.upper = value >= kInfinity ? kInfinity : value;
-    else if (kind == "FIX")
-        column.lower = column.upper = value;
-    else if (kind == "FREE" && value != 0)
-        column.lower = -kInfinity;
-}
-
 void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char* columnPrefix,
                                                const char* balancePrefix, bool purchase)
 {
@@ -289,7 +285,6 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
     const int price = t->FindColumn(purchase ? "COST" : "PRICE");
     const int vol = t->FindColumn("VOL"), wgt = t->FindColumn("WGT");
     const bool utility = std::string(balancePrefix) == "UBAL";
-    const char* const boundKinds[] = {"MIN", "MAX", "FIX"};
     const int boundColumns[] = {t->FindColumn("MIN"), t->FindColumn("MAX"), t->FindColumn("FIX")};
     const int priority = t->FindColumn("PRIORITY");
     std::string name;
@@ -301,8 +296,8 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
         m.SetOrigin(tableName, s, purchase ? "COST" : "PRICE");
         name.assign(columnPrefix).append(s);
         const int col = m.AddColumn(name);
-        const double value = t->Has(r, price) ? t->Value(r, price) : 0.0;
-        m.Set(col, 0, purchase ? -value : value);
+        m.Set(col, 0, TradePrice(*t, r, price, purchase));
+        NoteDirectCell(*t, r, price, {DirectCell::Use::Price, col, -1, purchase});
         // The column counts in the row's own unit (its cost, price and
         // bounds too); the balance takes it on the stream's basis. A
         // utility's balance has the one unit of the utility: a VOL or WGT
@@ -313,9 +308,9 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
         m.Set(col, balance, purchase ? -f : f);
         if (f != 1.0)
             NoteConvertedEntry(balance, col, purchase ? -1.0 : 1.0, s, onWeight, false, {tableName, s, ""});
-        for (int k = 0; k < 3; ++k)
-            if (t->Has(r, boundColumns[k]))
-                ApplyBoundCell(m.Column(col), boundKinds[k], t->Value(r, boundColumns[k]));
+        ApplyTradeBounds(*t, r, m.Column(col));
+        for (const int c : boundColumns)
+            NoteDirectCell(*t, r, c, {DirectCell::Use::TradeBounds, col, -1, purchase});
         ApplyPriorityCell(*t, r, priority, col);
         (purchase ? m_model->purchases : m_model->sales).push_back(name);
     }
@@ -344,33 +339,12 @@ void ModelGenerator::GenerateCapacities()
         const bool hasMin = t->Has(r, cMin), hasMax = t->Has(r, cMax), hasFix = t->Has(r, cFix);
         m.SetOrigin("CAPS", name, "");
         const int row = m.AddRow(cap.row, 'N');
-        LpRow& lr = m.Row(row);
-        if (hasFix)
-        {
-            lr.type = 'E';
-            lr.rhs = t->Value(r, cFix);
-            cap.min = cap.max = lr.rhs;
-        }
-        else if (hasMax)
-        {
-            lr.type = 'L';
-            lr.rhs = t->Value(r, cMax);
-            cap.max = lr.rhs;
-            if (hasMin)
-            {
-                cap.min = t->Value(r, cMin);
-                if (cap.min > cap.max)
-                    Error("the capacity's minimum lies above its maximum", "CAPS", name, "MIN");
-                lr.hasRange = true;
-                lr.range = cap.max - cap.min;
-            }
-        }
-        else if (hasMin)
-        {
-            lr.type = 'G';
-            lr.rhs = t->Value(r, cMin);
-            cap.min = lr.rhs;
-        }
+        if (!ApplyCapacityLimits(*t, r, m.Row(row), cap))
+            Error("the capacity's minimum lies above its maximum", "CAPS", name, "MIN");
+        else
+            for (const int c : {cMin, cMax, cFix})
+                NoteDirectCell(*t, r, c,
+                               {DirectCell::Use::CapacityLimits, row, static_cast<int>(m_model->capacities.size())});
         m_model->capacities.push_back(cap);
         // A PENALTY cell lets the limits be broken at that cost a unit: uCAP
         // (+1) makes up a shortfall below the minimum, dCAP (-1) takes use
@@ -1583,6 +1557,103 @@ void ModelGenerator::GenerateBoundsTable()
         const LpColumn& lc = m.Column(col);
         if (lc.lower > lc.upper)
             Error("the column's lower bound lies above its upper bound", "BOUNDS", t->Row(r), "MIN");
+    }
+}
+
+void ModelGenerator::NoteDirectCell(const InputTable& table, int row, int column, const DirectCell& cell)
+{
+    if (!m_directCells || column < 0 || row >= kMostDirectCellIndex || column >= kMostDirectCellIndex)
+        return;
+    const auto at = m_tablePosition.find(&table);
+    if (at != m_tablePosition.end())
+        m_model->directCells[DirectCellKey(at->second, row, column)] = cell;
+}
+
+void ModelGenerator::SettleDirectCells()
+{
+    std::unordered_map<std::uint64_t, DirectCell>& cells = m_model->directCells;
+    if (cells.empty())
+        return;
+    const LpMatrix& m = m_model->matrix;
+    const auto tableNamed = [&](const char* name) -> const InputTable*
+    {
+        const auto it = m_tableIndex.find(name);
+        return it != m_tableIndex.end() ? it->second : nullptr;
+    };
+    // Entries that other tables set as well: ROWS's rows (and its columns'
+    // objective entries when it has an objective row), the columns BOUNDS
+    // and MIP bound.
+    std::unordered_set<std::string> rowsRows, objectiveColumns, boundedColumns;
+    if (const InputTable* rows = tableNamed("ROWS"))
+    {
+        bool objective = false;
+        for (const std::string& r : rows->Rows())
+        {
+            rowsRows.insert(r);
+            objective = objective || ObjectiveRowOf(r) >= 0;
+        }
+        if (objective)
+            objectiveColumns.insert(rows->Columns().begin(), rows->Columns().end());
+    }
+    for (const char* name : {"BOUNDS", "MIP"})
+        if (const InputTable* t = tableNamed(name))
+            boundedColumns.insert(t->Rows().begin(), t->Rows().end());
+    // A row's cells of one use, and the entry they set: the row that owns
+    // each entry, and whether the entry as it stands is the row's.
+    const auto rowOf = [](std::uint64_t key) { return key >> 21; };
+    const auto entryOf = [](const DirectCell& c)
+    { return (static_cast<std::uint64_t>(c.use) << 32) | static_cast<std::uint32_t>(c.target); };
+    std::unordered_map<std::uint64_t, std::uint64_t> ownerOf;
+    std::unordered_set<std::uint64_t> sharedEntries;
+    for (const auto& [key, cell] : cells)
+        if (const auto [it, added] = ownerOf.emplace(entryOf(cell), rowOf(key)); !added && it->second != rowOf(key))
+            sharedEntries.insert(entryOf(cell));
+    std::unordered_map<std::uint64_t, bool> holds; // by row and use
+    const auto stillHolds = [&](std::uint64_t key, const DirectCell& cell)
+    {
+        const InputTable& t = m_model->tables[static_cast<std::size_t>(key >> 42)];
+        const int r = static_cast<int>((key >> 21) & (kMostDirectCellIndex - 1));
+        const int c = static_cast<int>(key & (kMostDirectCellIndex - 1));
+        switch (cell.use)
+        {
+        case DirectCell::Use::Price:
+        {
+            const double* entry = m.Find(cell.target, 0);
+            return objectiveColumns.count(m.Column(cell.target).name) == 0 && entry != nullptr &&
+                   *entry == TradePrice(t, r, c, cell.purchase);
+        }
+        case DirectCell::Use::TradeBounds:
+        {
+            LpColumn fresh;
+            ApplyTradeBounds(t, r, fresh);
+            const LpColumn& now = m.Column(cell.target);
+            return boundedColumns.count(now.name) == 0 && fresh.lower == now.lower && fresh.upper == now.upper;
+        }
+        case DirectCell::Use::CapacityLimits:
+        {
+            LpRow fresh;
+            Capacity limits;
+            ApplyCapacityLimits(t, r, fresh, limits);
+            const LpRow& now = m.Row(cell.target);
+            const Capacity& capacity = m_model->capacities[static_cast<std::size_t>(cell.capacity)];
+            return rowsRows.count(now.name) == 0 && fresh.type == now.type && fresh.rhs == now.rhs &&
+                   fresh.hasRange == now.hasRange && fresh.range == now.range && limits.min == capacity.min &&
+                   limits.max == capacity.max;
+        }
+        }
+        return false;
+    };
+    for (auto it = cells.begin(); it != cells.end();)
+    {
+        const DirectCell& cell = it->second;
+        const std::uint64_t group = (rowOf(it->first) << 2) | static_cast<std::uint64_t>(cell.use);
+        auto known = holds.find(group);
+        if (known == holds.end())
+            known = holds.emplace(group, stillHolds(it->first, cell)).first;
+        if (!known->second || sharedEntries.count(entryOf(cell)) != 0)
+            it = cells.erase(it);
+        else
+            ++it;
     }
 }
 

@@ -6,6 +6,7 @@
 // no file when there is one.
 #pragma once
 
+#include "platform/engine/DirectCells.h"
 #include "platform/engine/EngineHost.h"
 #include "platform/engine/GeneratedModel.h"
 #include "platform/engine/RecursionModel.h"
@@ -198,7 +199,11 @@ private:
     double Setting(const std::string& name, double fallback) const;
     // A setting of the RECURSE pseudo-table.
     double RecurseSetting(const std::string& name, double fallback);
-    void ApplyBoundCell(LpColumn& column, const std::string& kind, double value);
+    // Notes a direct cell of a table the generation read (a standard
+    // model's own generation only); SettleDirectCells drops those whose
+    // entry another table also sets or another row shares.
+    void NoteDirectCell(const InputTable& table, int row, int column, const DirectCell& cell);
+    void SettleDirectCells();
 
     // A cell of a submodel's Z row: what the vector adds to the limit.
     struct LimitTerm
@@ -243,8 +248,9 @@ private:
     GeneratedModel* m_model = nullptr;
     std::vector<EngineIssue>* m_issues = nullptr;
     std::set<std::string> m_listed;
-    std::unordered_map<std::string, const InputTable*> m_tableIndex; // the model's tables by name
-    std::set<std::string> m_unreadable;                              // tables whose read failed (not asked for again)
+    std::unordered_map<std::string, const InputTable*> m_tableIndex;    // the model's tables by name
+    std::unordered_map<const InputTable*, std::size_t> m_tablePosition; // a table's place in the model's tables
+    std::set<std::string> m_unreadable; // tables whose read failed (not asked for again)
     struct IndexCurve
     {
         std::string quality; // the quality the index is taken of
@@ -254,6 +260,7 @@ private:
     std::map<std::string, double> m_bonuses;         // component + blend + quality -> bonus
     const InputTable* m_setup = nullptr;
     bool m_fixBalances = false;
+    bool m_directCells = false; // this generation notes its direct cells
     double m_vtw = 1;
     std::size_t m_columnsAtLastPump = 0;
 };

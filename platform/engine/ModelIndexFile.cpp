@@ -238,14 +238,79 @@ bool ModelIndexFile::Parse(const std::string& bytes, LpMatrix& m, std::string& e
     return true;
 }
 
-bool ModelIndexFile::Write(const std::string& path, const LpMatrix& matrix, std::string& error)
+namespace
+{
+
+// A running digest of bytes given in pieces, eight at a time (a multiply and
+// shift per word, as FNV-1a per byte): the same bytes give the same digest
+// however they are cut.
+class RunningDigest
+{
+public:
+    void Add(std::string_view bytes)
+    {
+        std::size_t i = 0;
+        for (; m_pending > 0 && m_pending < 8 && i < bytes.size(); ++i)
+            PutByte(static_cast<unsigned char>(bytes[i]));
+        for (; i + 8 <= bytes.size(); i += 8)
+        {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i, 8);
+            Mix(word);
+        }
+        for (; i < bytes.size(); ++i)
+            PutByte(static_cast<unsigned char>(bytes[i]));
+    }
+    std::uint64_t Value() const
+    {
+        std::uint64_t h = m_hash;
+        h = (h ^ m_word ^ (static_cast<std::uint64_t>(m_pending) << 56) ^ m_length) * kPrime;
+        return h ^ (h >> 31);
+    }
+
+private:
+    static constexpr std::uint64_t kPrime = 1099511628211ull;
+    void PutByte(unsigned char b)
+    {
+        m_word |= static_cast<std::uint64_t>(b) << (8 * m_pending);
+        if (++m_pending == 8)
+        {
+            const std::uint64_t word = m_word;
+            m_word = 0;
+            m_pending = 0;
+            Mix(word);
+        }
+    }
+    void Mix(std::uint64_t word)
+    {
+        m_hash = (m_hash ^ word) * kPrime;
+        m_hash ^= m_hash >> 29;
+        m_length += 8;
+    }
+    std::uint64_t m_hash = 14695981039346656037ull, m_word = 0, m_length = 0;
+    int m_pending = 0;
+};
+
+} // namespace
+
+std::uint64_t ModelIndexFile::Digest(std::string_view bytes)
+{
+    RunningDigest d;
+    d.Add(bytes);
+    return d.Value();
+}
+
+bool ModelIndexFile::Write(const std::string& path, const LpMatrix& matrix, std::string& error, std::uint64_t* digest)
 {
     CAtomicFile file;
     file.SetSync(false);
     std::string err;
+    RunningDigest sum;
     Writer w(
         [&](std::string& chunk)
         {
+            if (digest != nullptr)
+                sum.Add(chunk);
             const bool ok = file.Write(chunk, err);
             chunk.clear();
             return ok;
@@ -255,6 +320,8 @@ bool ModelIndexFile::Write(const std::string& path, const LpMatrix& matrix, std:
         error = "Error writing \"" + path + "\": " + err;
         return false;
     }
+    if (digest != nullptr)
+        *digest = sum.Value();
     return true;
 }
 

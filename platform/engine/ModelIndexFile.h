@@ -9,7 +9,9 @@
 
 #include "platform/engine/LpMatrix.h"
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qengine
 {
@@ -23,7 +25,12 @@ public:
     // False with `error` for a file that is not a model index of this
     // version or is cut short.
     static bool Parse(const std::string& bytes, LpMatrix& matrix, std::string& error);
-    static bool Write(const std::string& path, const LpMatrix& matrix, std::string& error);
+    // `digest`, when given, gets the Digest of the bytes written.
+    static bool Write(const std::string& path, const LpMatrix& matrix, std::string& error,
+                      std::uint64_t* digest = nullptr);
+    // A digest of an index's bytes, by which the case entry knows which kept
+    // generation made the base matrix.
+    static std::uint64_t Digest(std::string_view bytes);
     static bool Read(const std::string& path, LpMatrix& matrix, std::string& error);
 };
 

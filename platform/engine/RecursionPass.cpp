@@ -7,6 +7,7 @@
 #include "platform/engine/CaseComparison.h"
 #include "formats/engine/EngineResult.h"
 #include "platform/engine/GenerationKeeper.h"
+#include "platform/engine/GlobalGenerator.h"
 #include "platform/engine/HelperTasks.h"
 #include "platform/engine/ModelIndexFile.h"
 
@@ -40,6 +41,75 @@ void StoreOutByPeriod(std::vector<int> counts)
 // The values of the pass the servers may ask for.
 std::mutex g_serverValuesLock;
 std::map<std::string, double> g_serverValues;
+// While a plant's servers of a global model run: the plant code their names
+// take in the joined model.
+std::string g_serverPlantCode;
+
+// The plant whose servers run, for the values they ask for.
+class ServerPlantScope
+{
+public:
+    explicit ServerPlantScope(const std::string& code)
+    {
+        const std::lock_guard<std::mutex> lock(g_serverValuesLock);
+        g_serverPlantCode = code;
+    }
+    ~ServerPlantScope()
+    {
+        const std::lock_guard<std::mutex> lock(g_serverValuesLock);
+        g_serverPlantCode.clear();
+    }
+    ServerPlantScope(const ServerPlantScope&) = delete;
+    ServerPlantScope& operator=(const ServerPlantScope&) = delete;
+};
+
+// A global model's plants, each with its host (its own folder and servers).
+std::vector<std::pair<GlobalPlant, EngineHost>> ServerPlants(const EngineHost& host)
+{
+    std::vector<std::pair<GlobalPlant, EngineHost>> plants;
+    const int type = host.ModelType() == MODELTYPE_GLOBAL_PERIODIC ? MODELTYPE_PERIODIC : MODELTYPE_STANDARD;
+    for (const GlobalPlant& plant : GlobalGenerator::Plants(host))
+        plants.emplace_back(plant, host.PlantHost(plant.model, type));
+    return plants;
+}
+
+// The simulation-interface servers of a pass: the model's own, or in a
+// global model every plant's in turn (not the global model's), each asking
+// for values by the plant's own names. The number of server runs that did
+// not answer RETURN CODE 0; -1 when one asks the recursion to stop; another
+// negative code when one failed.
+int RunPassServers(const EngineHost& host)
+{
+    if (!IsGlobalModelType(host.ModelType()))
+        return host.RunServers(0);
+    int unanswered = 0;
+    for (const auto& [plant, plantHost] : ServerPlants(host))
+    {
+        const ServerPlantScope scope(std::string(1, plant.code));
+        const int r = plantHost.RunServers(0);
+        if (r < 0)
+            return r;
+        unanswered += r;
+    }
+    return unanswered;
+}
+
+// The servers' output exchange files of the model, or of each plant with the
+// plant's code.
+std::vector<std::pair<std::string, std::string>> ServerOutputFiles(const EngineHost& host)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    if (!IsGlobalModelType(host.ModelType()))
+    {
+        for (const std::string& path : host.ServerOutputFiles())
+            files.emplace_back(path, std::string());
+        return files;
+    }
+    for (const auto& [plant, plantHost] : ServerPlants(host))
+        for (const std::string& path : plantHost.ServerOutputFiles())
+            files.emplace_back(path, std::string(1, plant.code));
+    return files;
+}
 
 void StoreServerValues(const GeneratedModel& model, const PassEvaluation& eval, const std::vector<double>& x,
                        const SolutionFileData& solution)
@@ -94,7 +164,7 @@ int LastItemsOutOfTolerance(int period)
 bool ServerValue(const std::string& name, double& value)
 {
     const std::lock_guard<std::mutex> lock(g_serverValuesLock);
-    const auto it = g_serverValues.find(name);
+    const auto it = g_serverValues.find(name + g_serverPlantCode);
     if (it == g_serverValues.end())
         return false;
     value = it->second;
@@ -142,7 +212,7 @@ bool ReadServerUpdates(const std::string& path, std::vector<ServerUpdate>& updat
 }
 
 bool ApplyServerUpdates(LpMatrix& m, const std::string& path, const std::vector<ServerUpdate>& updates,
-                        std::string& error)
+                        std::string& error, const std::string& plantCode)
 {
     for (const ServerUpdate& u : updates)
     {
@@ -155,13 +225,15 @@ bool ApplyServerUpdates(LpMatrix& m, const std::string& path, const std::vector<
             continue;
         if (u.row == "LOBND" || u.row == "UPBND")
         {
-            const int col = m.FindColumn(u.column);
+            const int col = m.FindColumn(u.column + plantCode);
             if (col < 0)
                 return fail("the column is not in the matrix");
             (u.row == "LOBND" ? m.Column(col).lower : m.Column(col).upper) = u.value;
             continue;
         }
-        const int row = m.FindRow(u.row);
+        int row = m.FindRow(u.row + plantCode);
+        if (row < 0 && !plantCode.empty() && m.RowCount() > 0 && u.row == m.Row(0).name)
+            row = 0; // a plant's objective is the joined model's
         if (row < 0)
             return fail("the row is not in the matrix");
         if (u.column == "RHS")
@@ -171,7 +243,7 @@ bool ApplyServerUpdates(LpMatrix& m, const std::string& path, const std::vector<
             m.Row(row).rhs = u.value;
             continue;
         }
-        const int col = m.FindColumn(u.column);
+        const int col = m.FindColumn(u.column + plantCode);
         if (col < 0 || m.Find(col, row) == nullptr)
             return fail("the matrix has no coefficient there");
         m.Set(col, row, u.value);
@@ -741,7 +813,7 @@ int RecursionPass::Run(const std::string& passCode)
     StoreServerValues(model, eval, x, solution);
     g_lastOutOfTolerance = outOfTolerance;
     StoreOutByPeriod(eval.outByPeriod);
-    const int servers = m_host.RunServers(0);
+    const int servers = RunPassServers(m_host);
     if (servers < -1)
         return Fail(ENGINE_FILE_ERROR,
                     "the simulation-interface servers failed (code " + std::to_string(servers) + ")");
@@ -813,13 +885,14 @@ int RecursionPass::Run(const std::string& passCode)
         RefreshPoolEstimates(model);
         // The servers' answers: their output exchange files, as the last
         // server run left them.
-        for (const std::string& path : m_host.ServerOutputFiles())
+        for (const auto& [path, plantCode] : ServerOutputFiles(m_host))
         {
             if (!std::filesystem::exists(path))
                 continue;
             std::vector<ServerUpdate> updates;
             std::string error;
-            if (!ReadServerUpdates(path, updates, error) || !ApplyServerUpdates(model.matrix, path, updates, error))
+            if (!ReadServerUpdates(path, updates, error) ||
+                !ApplyServerUpdates(model.matrix, path, updates, error, plantCode))
                 return Fail(ENGINE_INPUT_ERROR, error);
         }
         const QuorEngineParameterBlock& block = m_host.Parameters();

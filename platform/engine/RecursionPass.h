@@ -160,8 +160,10 @@ bool ReadServerUpdates(const std::string& path, std::vector<ServerUpdate>& updat
 // existing coefficient. False with `error` naming file, line, row and column
 // for a pair the matrix does not have (a server changes the matrix only
 // where the model put a coefficient); RETURN CODE lines are skipped.
+// In a global model a plant's server names the plant's own rows and
+// columns: `plantCode` is appended to them (the objective keeps its name).
 bool ApplyServerUpdates(LpMatrix& matrix, const std::string& path, const std::vector<ServerUpdate>& updates,
-                        std::string& error);
+                        std::string& error, const std::string& plantCode = {});
 
 class RecursionPass
 {

@@ -67,7 +67,12 @@ void WriteTrade(std::string& out, const char* title, const std::vector<std::stri
         total += price * quantity;
         // Appended piece by piece: a model sells thousands of streams.
         out += "  ";
-        out += Pad(name.substr(4), 6);
+        // The stream after the column's prefix: PURC and SELL, or a global
+        // model's market sale SEL + stream + market (+ plant).
+        out += Pad(name.compare(0, 4, "SELL") != 0 && name.compare(0, 3, "SEL") == 0 ? name.substr(3)
+                   : name.size() > 4                                                 ? name.substr(4)
+                                                                                     : name,
+                   6);
         out += FormatListingNumber(quantity, 3, 12);
         out += FormatListingNumber(price, 4, 13);
         out += FormatListingNumber(price * quantity, 2, 14);

@@ -296,6 +296,13 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
                      bool recursionFileExists, std::string& error)
 {
     std::vector<std::unique_ptr<CTableFilTable>> owned;
+    // A case's record leaves out the tables the serving matrix's files hold as they are.
+    std::unordered_map<std::string_view, const InputTable*> matrixTables;
+    const bool leaveOutUnchanged = target.caseNumber > kMatrixCase && target.matrixModel != nullptr;
+    if (leaveOutUnchanged)
+        for (const InputTable& t : target.matrixModel->tables)
+            matrixTables.emplace(t.Name(), &t);
+    std::vector<bool> inRecord;
     for (const InputTable& t : model.tables)
     {
         // The merged estimates and their continuation tables go under one name.
@@ -304,6 +311,19 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         if (IsDerivedName(t.Name()))
             continue;
         owned.push_back(ToCacheTable(t, t.Name()));
+        const auto same = matrixTables.find(t.Name());
+        inRecord.push_back(same == matrixTables.end() || !same->second->SameAs(t));
+    }
+    // A table of the matrix's the case lacks would be read from the
+    // matrix's files: the record then holds every table.
+    if (leaveOutUnchanged)
+    {
+        std::unordered_set<std::string_view> caseTables;
+        for (const InputTable& t : model.tables)
+            caseTables.insert(t.Name());
+        for (const auto& [name, table] : matrixTables)
+            if (caseTables.count(name) == 0)
+                std::fill(inRecord.begin(), inRecord.end(), true);
     }
     owned.push_back(ToCacheTable(ComponentQualities(model), "BLNXXX"));
     owned.push_back(ToCacheTable(PoolQualities(model), "QPOOL"));
@@ -344,9 +364,14 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         error = err.str();
         return false;
     }
-    std::vector<const CTableFilTable*> tables;
-    for (const auto& t : owned)
-        tables.push_back(t.get());
+    std::vector<const CTableFilTable*> tables, recordTables;
+    for (std::size_t k = 0; k < owned.size(); ++k)
+    {
+        tables.push_back(owned[k].get());
+        // The derived tables after the model's always go into the record.
+        if (k >= inRecord.size() || inRecord[k])
+            recordTables.push_back(owned[k].get());
+    }
     const CString folder = PathFromUtf8(target.folder);
     const CString mapPath = PathFromUtf8(target.mapPath), filPath = PathFromUtf8(target.filPath);
     const int tableCapacity = std::max<int>(capacity, 1);
@@ -355,7 +380,7 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         // A case's record goes only after the cache it belongs to is written.
         const bool written =
             formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err) &&
-            formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber, tables, &summary, nullptr, err);
+            formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber, recordTables, &summary, nullptr, err);
         if (!written)
             error = err.str();
         return written;

@@ -17,9 +17,10 @@
 // utilities, process units, the volume basis, whether Recursion.fil exists).
 // Per-case form: at generation (or in a run without a case) the index and
 // data of the matrix's own case, tables000.map and tables000.fil; for a case,
-// its record in tables000rec.map and tables000rec.fil holding all the case's
-// tables, since the serving matrix is the base matrix. Each file is written
-// whole through a temporary name.
+// its record in tables000rec.map and tables000rec.fil holding the case's
+// tables that differ from the matrix's (or all of them), since the serving
+// matrix is the base matrix. Each file is written whole through a temporary
+// name.
 #pragma once
 
 #include "formats/ProcLimFile.h"
@@ -39,6 +40,11 @@ struct TableCacheTarget
     std::string mapPath, filPath; // the classic form
     std::string folder;           // where the per-case form goes
     int caseNumber = -1;          // the case the tables describe; -1 (or 0) for the base
+    // A case's record: the generation whose tables the serving matrix's
+    // per-case files hold; the record then leaves out the model tables that
+    // equal its own (readers take those from the serving files). Null: the
+    // record holds every table.
+    const GeneratedModel* matrixModel = nullptr;
 };
 
 // The per-case files of the matrix's own case, then its case records.

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -564,9 +565,18 @@ int IQLAV_Control::RunStep(int step)
         m_solver->SetStartPoint(start);
     std::string solverName;
     GetOption("SOLVER", solverName);
-    const bool xpress = Upper(solverName) == "XPRESS";
+    // "XPRESS" or the driver's "QLAV_XPRESS"; anything else is the CPLEX road.
+    const std::string solverUpper = Upper(solverName);
+    const bool xpress = solverUpper == "XPRESS" || solverUpper == "QLAV_XPRESS";
     const std::string lpLog =
         m_strWorkDirectory.empty() ? std::string() : m_strWorkDirectory + (xpress ? "/Xpress.log" : "/Cplex.log");
+    // The sub-solver's working basis: read at the start of a warm solve when
+    // the driver left one, written at the end of the solve.
+    const std::string basis = m_strWorkDirectory.empty()
+                                  ? std::string()
+                                  : m_strWorkDirectory + "/" + (xpress ? kXpressWorkingBasis : kCplexWorkingBasis);
+    if (!basis.empty() && m_nWarmStart != 0 && std::filesystem::exists(basis))
+        m_solver->SetStartBasisFile(basis);
     m_solver->onControl = [xpress]
     {
         if (xpress)
@@ -613,7 +623,11 @@ int IQLAV_Control::RunStep(int step)
         m_strError = m_solver->LastError();
     ControlLog(std::string("Step ") + std::to_string(step) + " ended: " + SlpStatusText(status));
     if (step == kQlavStepSolve)
+    {
+        if (!basis.empty() && !m_solver->WriteBasisFile(basis))
+            std::filesystem::remove(basis);
         WriteReport(status);
+    }
     return status;
 }
 

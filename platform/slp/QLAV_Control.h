@@ -8,7 +8,9 @@
 // Files in the work directory (the model folder given to InitializeServer):
 // QLAV_Control.log (options, sizes, iterations, end status of each step) and
 // QLAV_Report.log (options in force, the keywords that have no effect, end
-// status).
+// status); the LP log (Xpress.log or Cplex.log by SOLVER) and the working
+// basis of the LP steps (xpress.bss or cplex.bas), which a warm solve starts
+// from when it exists and every solve leaves.
 #pragma once
 
 #include "platform/nlmodel/QVTMgr.h"
@@ -18,6 +20,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The working basis files of the two LP sub-solver roads.
+inline constexpr char kXpressWorkingBasis[] = "xpress.bss";
+inline constexpr char kCplexWorkingBasis[] = "cplex.bas";
 
 // Step codes of RunStep.
 enum QlavStep
@@ -64,8 +70,8 @@ public:
     // Clips every start value into its column's bounds.
     int InitialValueBoundReset();
     int Initialize();
-    // Whether a solve starts from the last LP's basis (kept; every solve of
-    // this solver does).
+    // Whether a solve starts from the working basis file when there is one
+    // (on unless switched off).
     int SetWarmStart(int on);
     int RunStep(int step);
     // The last step's result (-1 before one).

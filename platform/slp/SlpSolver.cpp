@@ -372,6 +372,8 @@ struct CSlpSolver::Impl
         for (const CQVTColumn& c : store.Columns())
             p.colNames.push_back(c.m_strName);
         for (int r = 0; r < rows; ++r)
+            p.rowNames.push_back(store.Rows()[storeRowOf[r]].m_strName);
+        for (int r = 0; r < rows; ++r)
         {
             p.colNames.push_back("+" + store.Rows()[storeRowOf[r]].m_strName);
             p.colNames.push_back("-" + store.Rows()[storeRowOf[r]].m_strName);
@@ -395,6 +397,10 @@ struct CSlpSolver::Impl
                 }
                 return lp::LpAction::Continue;
             });
+        // A saved basis starts the first LP; names it does not know, or a
+        // file that cannot be read, leave the LP to find its own.
+        if (!o.m_startBasis.empty())
+            lp.ReadBasisFile(o.m_startBasis);
         breakerOn.assign(rows, false);
         ruleOn.assign(rows, false);
         return true;
@@ -903,6 +909,11 @@ bool CSlpSolver::TrancolSensitivity(const std::vector<std::string>& rowMasks,
         out.matrix.push_back(0.0);
     }
     return true;
+}
+
+bool CSlpSolver::WriteBasisFile(const std::string& path) const
+{
+    return m && m->lp.HasSolution() && m->lp.WriteBasisFile(path);
 }
 
 int CSlpSolver::SolveFrozenLp()

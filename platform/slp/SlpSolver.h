@@ -131,6 +131,12 @@ public:
 
     // The start point (column order); unset: the store's values, else 0.
     void SetStartPoint(const std::vector<double>& x) { m_start = x; }
+    // A basis file (MPS basis layout, by row and column names) the first LP
+    // of the next solve starts from; a file of another problem, or one that
+    // cannot be read, starts nothing.
+    void SetStartBasisFile(const std::string& path) { m_startBasis = path; }
+    // Writes the basis of the last LP; false without one.
+    bool WriteBasisFile(const std::string& path) const;
     // Solves the LP with every factor and term frozen at the start point
     // (the flows then start the solve when linearInitSolve asks).
     int SolveFrozenLp();
@@ -169,6 +175,7 @@ private:
     IQVTMgr& m_store;
     SlpSettings m_settings;
     std::vector<double> m_start;
+    std::string m_startBasis;
     std::vector<double> m_x;
     std::vector<double> m_duals;
     std::vector<double> m_reducedCosts;

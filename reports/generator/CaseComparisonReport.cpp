@@ -192,8 +192,8 @@ CComparisonTable BuildTable(CDbConnection& db, const CComparisonSectionDef& def,
         for (size_t i = 0; i < n; ++i)
         {
             const CDbValue objective =
-                db.QueryValue("SELECT ObjectiveFunction FROM PrCase WHERE SolutionID = ? AND CaseID = ?",
-                              {CDbValue(cases[i].solutionId), CDbValue(cases[i].caseNumber)});
+                QueryResultsValue(db, "SELECT ObjectiveFunction FROM PrCase WHERE SolutionID = ? AND CaseID = ?",
+                                  {CDbValue(cases[i].solutionId), CDbValue(cases[i].caseNumber)});
             if (!objective.IsNull())
                 table.rows[0].second[i] = objective.AsDouble();
             table.rows[1].second[i] = static_cast<double>(cases[i].solutionId);
@@ -238,7 +238,7 @@ CComparisonTable BuildTable(CDbConnection& db, const CComparisonSectionDef& def,
     std::map<std::vector<CString>, size_t> rowOf;
     for (size_t i = 0; i < n; ++i)
     {
-        auto rs = db.OpenRecordset(BuildCaseReportQuery(source->query, source->columns.front().field),
+        auto rs = OpenResultsQuery(db, BuildCaseReportQuery(source->query, source->columns.front().field),
                                    {CDbValue(cases[i].solutionId), CDbValue(cases[i].caseNumber)});
         const std::map<long long, CString> periods =
             periodic ? QueryPeriodLabels(db, cases[i].solutionId, cases[i].caseNumber) : std::map<long long, CString>();
@@ -484,7 +484,7 @@ CString QueryCaseSolutionList(CDbConnection& db, const CString& modelFolder)
     CString sql = kCaseSolutionListQuery;
     sql.Replace("$1", "?");
     CString list;
-    auto rs = db.OpenRecordset(sql, {CDbValue(model)});
+    auto rs = OpenResultsQuery(db, sql, {CDbValue(model)});
     for (; !rs->IsEOF(); rs->MoveNext())
     {
         CString entry;
@@ -512,7 +512,7 @@ BOOL WriteCaseComparisonReports(CDbConnection& db, const CString& configurationP
         if (c.solutionId <= 0)
         {
             const CDbValue latest =
-                db.QueryValue("SELECT MAX(SolutionID) FROM PrCase WHERE CaseID = ?", {CDbValue(c.caseNumber)});
+                QueryResultsValue(db, "SELECT MAX(SolutionID) FROM PrCase WHERE CaseID = ?", {CDbValue(c.caseNumber)});
             c.solutionId = latest.IsNull() ? 0 : latest.AsInt();
         }
         if (c.solutionId > 0)

@@ -155,6 +155,17 @@ const COwnQuery kOwnQueries[] = {
 
 } // namespace
 
+std::unique_ptr<CDbRecordset> OpenResultsQuery(CDbConnection& db, const CString& sql,
+                                               const std::vector<CDbValue>& values)
+{
+    return db.OpenRecordset(db.GetDialect().QuoteNamesOfQuery(sql), values);
+}
+
+CDbValue QueryResultsValue(CDbConnection& db, const CString& sql, const std::vector<CDbValue>& values)
+{
+    return db.QueryValue(db.GetDialect().QuoteNamesOfQuery(sql), values);
+}
+
 CString BuildCaseReportQuery(const CString& name, const CString& orderColumn)
 {
     for (const COwnQuery& own : kOwnQueries)
@@ -227,8 +238,8 @@ CSolutionLayout QuerySolutionLayout(CDbConnection& db, long long solutionId)
     ReadIfPresent(
         [&]
         {
-            auto models =
-                db.OpenRecordset("SELECT ModelID, ModelName, ModelTypeID FROM PrModel WHERE SolutionID = ?", solution);
+            auto models = OpenResultsQuery(
+                db, "SELECT ModelID, ModelName, ModelTypeID FROM PrModel WHERE SolutionID = ?", solution);
             long long highest = 0;
             for (; !models->IsEOF(); models->MoveNext())
             {
@@ -246,7 +257,7 @@ CSolutionLayout QuerySolutionLayout(CDbConnection& db, long long solutionId)
     ReadIfPresent(
         [&]
         {
-            auto depots = db.OpenRecordset("SELECT DepotID, Tag FROM PrDepot WHERE SolutionID = ?", solution);
+            auto depots = OpenResultsQuery(db, "SELECT DepotID, Tag FROM PrDepot WHERE SolutionID = ?", solution);
             for (; !depots->IsEOF(); depots->MoveNext())
                 layout.plants[depots->GetValue(0).AsInt()] = "Depot " + Trimmed(depots->GetValue(1));
         });
@@ -259,9 +270,9 @@ std::map<long long, CString> QueryPeriodLabels(CDbConnection& db, long long solu
     ReadIfPresent(
         [&]
         {
-            auto periods =
-                db.OpenRecordset("SELECT PeriodID, Tag, Description FROM PrPeriod WHERE SolutionID = ? AND CaseID = ?",
-                                 {CDbValue(solutionId), CDbValue(caseId)});
+            auto periods = OpenResultsQuery(
+                db, "SELECT PeriodID, Tag, Description FROM PrPeriod WHERE SolutionID = ? AND CaseID = ?",
+                {CDbValue(solutionId), CDbValue(caseId)});
             for (; !periods->IsEOF(); periods->MoveNext())
             {
                 const CString text = "Period " + Trimmed(periods->GetValue(1));

@@ -8,10 +8,22 @@
 
 #include "platform/afx/String.h"
 
+#include "platform/db/DbValue.h"
+
 #include <map>
+#include <memory>
 #include <set>
+#include <vector>
 
 class CDbConnection;
+class CDbRecordset;
+
+// The reports' queries are written with bare names; these run one on the
+// results database with its names written as its back end needs them (the
+// server store's are quoted: its tables and columns are mixed case).
+std::unique_ptr<CDbRecordset> OpenResultsQuery(CDbConnection& db, const CString& sql,
+                                               const std::vector<CDbValue>& values = {});
+CDbValue QueryResultsValue(CDbConnection& db, const CString& sql, const std::vector<CDbValue>& values = {});
 
 // The SELECT for the rows of one case: parameters 1 solution id, 2 case id.
 // `orderColumn` orders a results table's rows. Empty when the name is neither

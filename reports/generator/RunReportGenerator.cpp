@@ -13,6 +13,7 @@
 #include "platform/afx/Codepage.h"
 #include "platform/db/DbBackend.h"
 #include "platform/db/DbConnection.h"
+#include "results/sqlstore/ConnectWrapper.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
 #include "platform/os/AtomicFile.h"
@@ -547,11 +548,7 @@ CReportData WorkbookData(const CString& title, const CCaseFacts& facts, std::vec
     const auto textCell = ReportTextCell;
     data.rows.push_back({row++, {textCell(0, title)}});
     data.rows.push_back({row++, {textCell(0, CaseLine(facts))}});
-    CReportDataCell objective;
-    objective.column = 1;
-    objective.number = facts.objective;
-    objective.precision = -1;
-    data.rows.push_back({row++, {textCell(0, "Objective function"), objective}});
+    data.rows.push_back({row++, {textCell(0, "Objective function"), ReportNumberCell(1, facts.objective, -1)}});
     for (CSectionRows& section : sections)
     {
         const auto& kinds = section.kinds;
@@ -575,15 +572,10 @@ CReportData WorkbookData(const CString& title, const CCaseFacts& facts, std::vec
                     continue;
                 if (kinds[i] == ReportColumnKind::text)
                     line.cells.push_back(textCell(static_cast<int32_t>(i), CellText(value, kinds[i])));
-                else
-                {
-                    CReportDataCell cell;
-                    cell.column = static_cast<int32_t>(i);
-                    cell.number = value.AsDouble();
-                    // Workbooks keep the figures whole (ten decimals), for further work.
-                    cell.precision = static_cast<int16_t>(kinds[i] == ReportColumnKind::integer ? 0 : -1);
-                    line.cells.push_back(cell);
-                }
+                else // workbooks keep the figures whole (ten decimals), for further work
+                    line.cells.push_back(
+                        ReportNumberCell(static_cast<int32_t>(i), value.AsDouble(),
+                                         static_cast<int16_t>(kinds[i] == ReportColumnKind::integer ? 0 : -1)));
             }
             data.rows.push_back(std::move(line));
         }
@@ -608,6 +600,11 @@ bool WriteWholeFile(const CString& path, const std::string& bytes, CString& erro
 CRunReportGenerator::CRunReportGenerator() = default;
 CRunReportGenerator::~CRunReportGenerator() = default;
 
+CString CRunReportGenerator::SourceName() const
+{
+    return m_connection.IsEmpty() ? m_path : CStoreConnectItems::Parse(m_connection).Describe();
+}
+
 void CRunReportGenerator::Notify(int code, const CString& text)
 {
     IReportProgressSink& sink = m_sink ? *m_sink : GetReportEventSink();
@@ -620,11 +617,14 @@ bool CRunReportGenerator::Open(CString& error)
         return true;
     auto db = std::make_unique<CDbConnection>();
     const bool server = !m_connection.IsEmpty();
-    const CString name = server ? CString("the results store") : m_path;
+    const CStoreConnectItems store = CStoreConnectItems::Parse(m_connection);
+    const CString name = SourceName();
     try
     {
+        // The run's connection text names the store's items; the driver
+        // takes them as an ODBC connection string.
         if (server)
-            db->OpenOdbc(m_connection, true);
+            db->OpenOdbc(store.OdbcString(), true, name);
         else
         {
             switch (CDbConnection::DetectFileKind(m_path))
@@ -639,7 +639,7 @@ bool CRunReportGenerator::Open(CString& error)
             }
             db->OpenFile(m_path, true, false);
         }
-        db->QueryValue("SELECT COUNT(*) FROM PrSolution");
+        QueryResultsValue(*db, "SELECT COUNT(*) FROM PrSolution");
     }
     catch (CDbException* e)
     {
@@ -658,20 +658,20 @@ int CRunReportGenerator::CheckSolution(long long solutionId, int /*reserved*/, C
     try
     {
         // Without a run's own solution id, the latest solution is reported.
-        const CDbValue found =
-            solutionId > 0
-                ? m_db->QueryValue("SELECT SolutionID FROM PrSolution WHERE SolutionID = ?", {CDbValue(solutionId)})
-                : m_db->QueryValue("SELECT MAX(SolutionID) FROM PrSolution");
+        const CDbValue found = solutionId > 0
+                                   ? QueryResultsValue(*m_db, "SELECT SolutionID FROM PrSolution WHERE SolutionID = ?",
+                                                       {CDbValue(solutionId)})
+                                   : QueryResultsValue(*m_db, "SELECT MAX(SolutionID) FROM PrSolution");
         if (found.IsNull())
             return kReportSolutionMissing;
         m_solutionId = found.AsInt();
         const CDbValue cases =
-            m_db->QueryValue("SELECT COUNT(*) FROM PrCase WHERE SolutionID = ?", {CDbValue(m_solutionId)});
+            QueryResultsValue(*m_db, "SELECT COUNT(*) FROM PrCase WHERE SolutionID = ?", {CDbValue(m_solutionId)});
         return cases.AsInt() > 0 ? kReportSolutionAvailable : kReportSolutionMissing;
     }
     catch (CDbException* e)
     {
-        error = "The results database " + m_path + " cannot be read: " + TakeError(e);
+        error = "The results database " + SourceName() + " cannot be read: " + TakeError(e);
         return kReportSolutionMissing;
     }
 }
@@ -686,14 +686,14 @@ BOOL CRunReportGenerator::ListStoredCases(std::vector<int>& cases, CString& erro
     }
     try
     {
-        auto rs = m_db->OpenRecordset("SELECT CaseID FROM PrCase WHERE SolutionID = ? ORDER BY CaseID",
-                                      {CDbValue(m_solutionId)});
+        auto rs = OpenResultsQuery(*m_db, "SELECT CaseID FROM PrCase WHERE SolutionID = ? ORDER BY CaseID",
+                                   {CDbValue(m_solutionId)});
         for (; !rs->IsEOF(); rs->MoveNext())
             cases.push_back(static_cast<int>(rs->GetValue(0).AsInt()));
     }
     catch (CDbException* e)
     {
-        error = "The results database " + m_path + " cannot be read: " + TakeError(e);
+        error = "The results database " + SourceName() + " cannot be read: " + TakeError(e);
         return FALSE;
     }
     return TRUE;
@@ -776,7 +776,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
         {
             std::unique_ptr<CDbStatement>& statement = prepared[sql];
             if (!statement)
-                statement = m_db->Prepare(sql);
+                statement = m_db->Prepare(m_db->GetDialect().QuoteNamesOfQuery(sql));
             return m_db->OpenRecordset(*statement, sql, values);
         };
         for (const int caseNumber : m_cases)
@@ -789,8 +789,8 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
             const std::vector<CDbValue> key{CDbValue(m_solutionId), CDbValue(caseNumber)};
             CCaseFacts facts;
             facts.caseNumber = caseNumber;
-            auto caseRow = m_db->OpenRecordset(
-                "SELECT Description, ObjectiveFunction FROM PrCase WHERE SolutionID = ? AND CaseID = ?", key);
+            auto caseRow = OpenResultsQuery(
+                *m_db, "SELECT Description, ObjectiveFunction FROM PrCase WHERE SolutionID = ? AND CaseID = ?", key);
             if (caseRow->IsEOF())
             {
                 CString text;
@@ -901,8 +901,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
     }
     catch (CDbException* e)
     {
-        error = "The results database " + (m_connection.IsEmpty() ? m_path : CString("store")) +
-                " cannot be read: " + TakeError(e);
+        error = "The results database " + SourceName() + " cannot be read: " + TakeError(e);
         Notify(REPORT_PROGRESS_FAILED, error);
         return FALSE;
     }

@@ -39,6 +39,8 @@ public:
 
 private:
     bool Open(CString& error);
+    // The results file's path or the store's database and server, for messages.
+    CString SourceName() const;
     void Notify(int code, const CString& text);
 
     CString m_path;

@@ -488,6 +488,58 @@ void ReadTransferSources(CQualityCollector& c)
     }
 }
 
+// The part of a global run's recursion image that belongs to one plant: the
+// joined model names every plant item with the plant code at its end (after
+// the period code in a global periodic model), a distribution item also
+// after its pool. The items keep their sections and the plant's names lose
+// the code, as the plant's own recursion image would have them.
+CRecursionFile PlantPartOfImage(const CRecursionFile& image, const CString& plantCode)
+{
+    if (plantCode.GetLength() != 1)
+        return image;
+    const char code = plantCode[0];
+    CRecursionFile part;
+    part.passes = image.passes;
+    part.columns = image.columns;
+    std::vector<std::size_t> kept;
+    const auto strip = [](std::string& name, char letter)
+    {
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        if (!name.empty() && name.back() == letter)
+        {
+            name.pop_back();
+            return true;
+        }
+        return false;
+    };
+    const std::size_t n = image.ItemCount();
+    std::size_t section = 0;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        while (section < image.bounds.size() && static_cast<std::size_t>(std::max(0, image.bounds[section])) <= i)
+            part.bounds[section++] = static_cast<std::int32_t>(kept.size());
+        std::string first = image.firstNames[i];
+        if (!strip(first, code))
+            continue;
+        if (first.size() > 4 && first[0] == 'D' && first[4] == code)
+            first.erase(4, 1);
+        std::string second = i < image.secondNames.size() ? image.secondNames[i] : std::string();
+        strip(second, code);
+        part.firstNames.push_back(first);
+        part.secondNames.push_back(second);
+        kept.push_back(i);
+    }
+    for (; section < image.bounds.size(); ++section)
+        part.bounds[section] =
+            image.bounds[section] < 0 ? image.bounds[section] : static_cast<std::int32_t>(kept.size());
+    part.values.reserve(image.columns.size() * kept.size());
+    for (std::size_t p = 0; p < image.columns.size(); ++p)
+        for (const std::size_t i : kept)
+            part.values.push_back(image.Value(p, i));
+    return part;
+}
+
 void ReadRecursionFile(CQualityCollector& c)
 {
     if (IsGlobalModelType(c.MainSettings().m_ModelType.GetValue()))
@@ -509,6 +561,9 @@ void ReadRecursionFile(CQualityCollector& c)
         s.m_recursion = CRecursionFile();
         return;
     }
+    // A plant of a global run reads the global model's image: only its own items.
+    if (c.m_bLocal)
+        s.m_recursion = PlantPartOfImage(s.m_recursion, c.m_pModel->m_strDisplayTag);
     s.m_bRecursion = true;
 }
 

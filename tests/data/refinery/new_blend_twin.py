@@ -43,11 +43,10 @@ def with_blend(data, source, new, price, quality, minimum):
     return data.replace(table.group(1), "\n".join(out) + " ")
 
 
-def main(source, new, price, quality, minimum):
-    with open(os.path.join(HERE, "base.dat")) as f:
-        data = with_blend(f.read(), source, new, float(price), quality, float(minimum))
+def solve(data):
+    """The objective glpsol gives the twin on the data text (exits when it is not optimal)."""
     with tempfile.TemporaryDirectory() as scratch:
-        dat = os.path.join(scratch, "newblend.dat")
+        dat = os.path.join(scratch, "twin.dat")
         with open(dat, "w") as f:
             f.write(data)
         result = subprocess.run(["glpsol", "-m", os.path.join(HERE, "Refinery.mod"), "-d", dat, "-o",
@@ -58,7 +57,12 @@ def main(source, new, price, quality, minimum):
             report = f.read()
     if "Status:     OPTIMAL" not in report:
         sys.exit("not optimal:\n" + report[:400])
-    print(re.search(r"Objective:\s+\w+ = ([-0-9.e+]+)", report).group(1))
+    return re.search(r"Objective:\s+\w+ = ([-0-9.e+]+)", report).group(1)
+
+
+def main(source, new, price, quality, minimum):
+    with open(os.path.join(HERE, "base.dat")) as f:
+        print(solve(with_blend(f.read(), source, new, float(price), quality, float(minimum))))
 
 
 if __name__ == "__main__":

@@ -10,7 +10,9 @@
 #include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
 #include "formats/TransDatFile.h"
+#include "model/ModelOpenLists.h"
 #include "model/ModelSummary.h"
+#include "model/Server.h"
 #include "model/QuorModelFile.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/AppStateGuard.h"
@@ -266,6 +268,24 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
               "2.0|89.0\n60.0|91.6\n20.25|95.8\n23.0|96.6\n");
     EXPECT_EQ(query("SELECT round(Activity, 4), round(Cost, 4) FROM PrPurchase WHERE CaseID = 1 ORDER BY Cost"),
               "130.0|60.0\n100.0|61.0\n30.0|62.0\n");
+    // Each plant's residue pool with its own converged sulphur, as the
+    // recursion gave it in every case.
+    const std::string poolSulphur =
+        query("SELECT Q.CaseID, M.Tag, CAST(round(Q.Value * 100000) AS INTEGER) FROM PrStreamQuality AS Q "
+              "JOIN PrStream AS S ON S.CaseID = Q.CaseID AND S.NodeID = Q.NodeID AND S.StreamID = Q.StreamID "
+              "JOIN PrQuality AS U ON U.CaseID = Q.CaseID AND U.ModelID = Q.NodeID AND U.QualityID = Q.QualityID "
+              "JOIN PrModel AS M ON M.ModelID = Q.NodeID WHERE S.Tag = 'RES' AND U.Tag = 'SUL' "
+              "ORDER BY Q.CaseID, M.Tag");
+    std::string expectedSulphur;
+    for (const auto& [number, run] : recorder.cases)
+    {
+        char line[128];
+        std::snprintf(line, sizeof line, "%d|N|%lld\n%d|S|%lld\n", number,
+                      std::llround(run.estimates.at("RESN.SUL") * 1e5), number,
+                      std::llround(run.estimates.at("RESS.SUL") * 1e5));
+        expectedSulphur += line;
+    }
+    EXPECT_EQ(poolSulphur, expectedSulphur);
 
     // The global model's older tables of case 1, as the twin solved it: the
     // company's crude, each plant's share at its own cost, the markets'
@@ -379,6 +399,95 @@ TEST_F(GlobalModelRunTest, SpecificationsOverPlantsEqualTheTwin)
             << "\n";
     EXPECT_EQ(query("SELECT MODELID, STRMID, round(ACTIVITY, 4) FROM QRGBMIX WHERE [CASE] = 1 ORDER BY MODELID"),
               members.str());
+}
+
+// The listings of a global case: the global model's own in its folder and
+// each plant's summary and full listing in the plant's folder, from the
+// plant's part of the case's solution.
+TEST_F(GlobalModelRunTest, EachPlantGetsItsOwnListings)
+{
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_UseLstReportsOn.SetValue(1);
+    s.m_FullSolutionReportOn.SetValue(1);
+    s.m_LocalSummarySolutionReportOn.SetValue(1);
+    s.m_LocalFullSolutionReportOn.SetValue(1);
+    s.m_LocalSummarySolutionReport.SetValue("PlantSummary");
+    s.m_LocalFullSolutionReport.SetValue("PlantFull");
+    CaseRecorder recorder(Folder());
+    CRunRequest request;
+    request.cases = {1, 3};
+    request.observer = &recorder;
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.FailedCases(), 0);
+    const auto text = [](const fs::path& path)
+    {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_NE(text(Folder() / (s.m_FullSolutionReport.GetValue().str() + ".lst")).find("FULL REPORT   Model"),
+              std::string::npos);
+    for (const char* plant : {"NorthPlant", "SouthPlant"})
+    {
+        SCOPED_TRACE(plant);
+        SolutionFileData data;
+        CString error;
+        ASSERT_TRUE(ReadSolutionFile(CString((Folder(plant) / "SOLUTION.FIL").string().c_str()), data, error));
+        for (const auto& [file, title] :
+             {std::pair{"PlantSummary.lst", "SUMMARY REPORT"}, std::pair{"PlantFull.lst", "FULL REPORT"}})
+        {
+            SCOPED_TRACE(file);
+            const std::string listing = text(Folder(plant) / file);
+            // One listing per case of the run, the last at the plant's
+            // objective in the last case.
+            for (const char* c : {"   Case 1\n", "   Case 3\n"})
+                EXPECT_NE(listing.find(std::string(title) + "   Model " + plant + c), std::string::npos) << listing;
+            char objective[64];
+            std::snprintf(objective, sizeof objective, "%.4f", data.header.objective);
+            EXPECT_NE(listing.rfind(objective), std::string::npos) << listing;
+        }
+        EXPECT_TRUE(std::any_of(report.listings.begin(), report.listings.end(),
+                                [&](const CString& path)
+                                { return fs::path(path.str()) == Folder(plant) / "PlantFull.lst"; }));
+    }
+}
+
+// A simulation server of South's (a program in South's folder) is sent
+// South's values under South's own names after every pass, and its answer,
+// in South's names too, bounds South's cracker from the next solve on.
+TEST_F(GlobalModelRunTest, APlantsServerSpeaksInThePlantsOwnNames)
+{
+    Open();
+    const fs::path south = Folder("SouthPlant");
+    fs::copy_file(testsupport::TestDataFile("global/SOUTHSRV.xlsx"), south / "SOUTHSRV.xlsx");
+    std::ofstream(south / "southsrv.sh") << "#!/bin/sh\ncp SOUTHSRV_Input_Inp.txt sent.txt\n"
+                                            "printf 'UPBND     SCRKRES   +1.000000e+01\\n' > SOUTHSRV_Input_Out.txt\n";
+    fs::permissions(south / "southsrv.sh", fs::perms::owner_all, fs::perm_options::add);
+    CQuorModelFile* plant = theApp.m_localModels->FindFile("SouthPlant", true);
+    ASSERT_NE(plant, nullptr);
+    auto* server = new CServer("SOUTHSRV.xlsx[Input]");
+    server->m_nServerType = 1;
+    server->m_strProgram = "southsrv.sh";
+    plant->m_servers.Add(server);
+    CaseRecorder recorder(Folder());
+    CRunRequest request;
+    request.cases = {1};
+    request.observer = &recorder;
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.FailedCases(), 0);
+    const CaseValues& run = recorder.cases.at(1);
+    EXPECT_NEAR(run.activities.at("SCRKRESS"), 10.0, 1e-6);
+    std::map<std::string, double> sent;
+    std::ifstream in(south / "sent.txt");
+    std::string tag;
+    for (double value = 0; in >> tag >> value;)
+        sent[tag] = value;
+    ASSERT_EQ(sent.count("RSULRES"), 1u);
+    ASSERT_EQ(sent.count("SCRKRES"), 1u);
+    EXPECT_NEAR(sent["RSULRES"], run.estimates.at("RESS.SUL"), 1e-3);
+    EXPECT_NEAR(sent["SCRKRES"], 10.0, 1e-4);
 }
 
 // North's crude bought outside the company's supply (SUPPLY IPRICE) and the

@@ -15,11 +15,13 @@
 #include "formats/TransDatFile.h"
 #include "model/QuorModelFile.h"
 #include "model/Server.h"
+#include "model/nonlinear/ExternalModelEngine.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "model/nonlinear/UserDefinedEquation.h"
 #include "model/nonlinear/VenkEqn.h"
 #include "nonlinear/generation/GlobalNexf.h"
 #include "nonlinear/generation/NLPExport.h"
+#include "nonlinear/generation/PoolTempMatrix.h"
 #include "platform/os/Path.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/PeerRun.h"
@@ -194,6 +196,8 @@ public:
         m_converter->m_pPlantSpecs = m_plantSpecs;
         m_converter->m_pCorrelations = m_correlations;
         m_converter->m_pServers = m_servers;
+        m_converter->m_pExternalModels = m_engine;
+        m_converter->m_bExternalModels = m_engine != nullptr;
         if (!m_periods.empty())
         {
             m_converter->m_nModelType = MODELTYPE_PERIODIC;
@@ -238,6 +242,14 @@ public:
         }
         return lines;
     }
+    static std::vector<std::string> Tokens(const std::string& line)
+    {
+        std::vector<std::string> words;
+        std::istringstream in(line);
+        for (std::string w; in >> w;)
+            words.push_back(w);
+        return words;
+    }
     static std::string Field(const std::string& line, std::size_t from, std::size_t width)
     {
         std::string f = line.size() > from ? line.substr(from, width) : std::string();
@@ -280,6 +292,7 @@ public:
     const CPlantSpecs* m_plantSpecs = nullptr;
     IBlendCorrelations* m_correlations = nullptr;
     ISimulationServers* m_servers = nullptr;
+    IExternalModelEngine* m_engine = nullptr;
 };
 
 TEST_F(NexfGeneration, PoolQualityBecomesAVariableWithProductTerms)
@@ -1136,6 +1149,262 @@ TEST_F(NexfGeneration, NonlinearContentKeepsTheModelFromProvingGlobalOptimality)
     AddEquation(m_model, "NLONE", "E", 1, {"NEWX", "SPOLHSA"});
     ASSERT_TRUE(theApp.GenerateNexfModel(&m_model, "mpsprob.mps", "nexf", ".mps"));
     EXPECT_FALSE(m_model.m_bCanProveGlobalOptimality);
+}
+
+// An external-model engine holding blocks built by the test.
+struct TestEngine : IExternalModelEngine
+{
+    int StartEngine(int, int, int, const CString&, const CString&) override { return StartOk; }
+    BOOL HasLiveSimulation() const override { return TRUE; }
+    int CountModelBlocks(const CString&) const override { return static_cast<int>(blocks.size()); }
+    void ArchiveModelBlocks(const CString&, const CString&, BOOL, CArchive&, const CString&) override {}
+    void ReadExternalModelsXml(const CXmlElement&, const CString&, const CString&) override {}
+    void ClearBlockValues(BOOL) override {}
+    BOOL GetExpanded() const override { return FALSE; }
+    BOOL GetInputOutputMap() const override { return inputOutputMap; }
+    CString GetPerturbationSize() const override { return CString(); }
+    std::vector<ExternalModelEquationBlock> GetEquationBlocks() override { return blocks; }
+    BOOL UsesBlockLevelEquations() const override { return blockLevel; }
+
+    CUserDefinedEquationVariable* Variable(const char* name, const char* quorName, double min, double max,
+                                           double initial, bool port = true, int specification = 0,
+                                           bool independent = false)
+    {
+        auto v = std::make_unique<CUserDefinedEquationVariable>(name);
+        v->m_strQuorName = quorName;
+        v->m_dMin = min;
+        v->m_dMax = max;
+        v->m_dInitial = initial;
+        v->m_bPortVariable = port;
+        v->m_nEngineSpecification = specification;
+        v->m_bIsIndependent = independent;
+        variables.push_back(std::move(v));
+        return variables.back().get();
+    }
+    ExternalModelDefinedEquation& Equation(ExternalModelEquationBlock& block, const char* name, const char* type,
+                                           int number, std::vector<CUserDefinedEquationVariable*> vars)
+    {
+        auto e = std::make_unique<CUserDefinedEquation>(name);
+        e->m_strEquationType = type;
+        e->m_nIndex = number;
+        block.definedEquations.push_back({e.get(), std::move(vars)});
+        equations.push_back(std::move(e));
+        return block.definedEquations.back();
+    }
+
+    std::vector<ExternalModelEquationBlock> blocks;
+    BOOL inputOutputMap = FALSE;
+    BOOL blockLevel = FALSE;
+    std::vector<std::unique_ptr<CUserDefinedEquationVariable>> variables;
+    std::vector<std::unique_ptr<CUserDefinedEquation>> equations;
+};
+
+TEST_F(NexfGeneration, DefinedEquationsOfExternalBlocksBecomeZeqaRows)
+{
+    TestEngine engine;
+    engine.blockLevel = TRUE;
+    engine.blocks.resize(2);
+    ExternalModelEquationBlock& block = engine.blocks[0];
+    block.name = "HX";
+    // A model column with the engine's bounds; a port variable the model
+    // lacks (counted); an internal one (not counted); a fixed one (FX).
+    auto* feed = engine.Variable("HX.feed", "SPOLHSA", 2, 50, 1e30);
+    auto* duty = engine.Variable("HX.duty", "", -5, 5, 1, true);
+    auto* area = engine.Variable("HX.area", "", 0, 9, 3, false);
+    auto* coef = engine.Variable("HX.coef", "", 0, 1e30, 7, true, 1);
+    engine.Equation(block, "HXBAL", "EQ", 11, {feed, duty, coef});
+    engine.Equation(block, "HXLIM", "F", 12, {duty, area}); // duty met again: one column
+    engine.blocks[1].suppressed = true;
+    engine.Equation(engine.blocks[1], "HIDDEN", "EQ", 13, {feed});
+    m_engine = &engine;
+    ASSERT_TRUE(Generate());
+
+    const auto nonlinear = Section("NONLINEAR");
+    ASSERT_EQ(nonlinear.size(), 4u);
+    // Each row led by its own line for the engine's block-level equations.
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(Tokens(nonlinear[0]), (Words{"E", "HXBAL", "-1", "HXBAL"}));
+    EXPECT_EQ(Tokens(nonlinear[1]), (Words{"E", "HXBAL", "ZEQA:11", "1", "SPOLHSA", "HX.duty", "HX.coef"}));
+    EXPECT_EQ(Tokens(nonlinear[3]), (Words{"N", "HXLIM", "ZEQA:12", "1", "HX.duty", "HX.area"}));
+    const auto bounds = Entries("BOUNDS");
+    EXPECT_EQ(bounds.at("LO|BND1|SPOLHSA"), "0.2000000000E+01");
+    EXPECT_EQ(bounds.at("UP|BND1|SPOLHSA"), "0.5000000000E+02");
+    EXPECT_EQ(bounds.at("LO|BND1|HX.duty"), "-.5000000000E+01");
+    EXPECT_EQ(bounds.at("UP|BND1|HX.duty"), "0.5000000000E+01");
+    // A fixed variable stays fixed: its other bounds agree.
+    EXPECT_EQ(bounds.at("FX|BND1|HX.coef"), "0.7000000000E+01");
+    EXPECT_EQ(bounds.at("LO|BND1|HX.coef"), "0.7000000000E+01");
+    const auto initial = Entries("INITIAL");
+    EXPECT_EQ(initial.at("||HX.duty"), "0.1000000000E+01");
+    EXPECT_EQ(initial.at("||HX.area"), "0.3000000000E+01");
+    const std::string log = Text("nexf-log.txt");
+    EXPECT_NE(log.find("There are 2 active ZEQA Defined Nonlinear Equations"), std::string::npos) << log;
+    const std::string missing = log.substr(log.find("Following variables are missing"));
+    EXPECT_NE(missing.find("   HX.duty\n"), std::string::npos) << log;
+    EXPECT_EQ(missing.find("HX.area"), std::string::npos) << log;
+    EXPECT_EQ(missing.find("HX.coef"), std::string::npos) << log;
+    ExpectReadable();
+
+    const auto& items = m_model.m_nonlinearVars.Items(CQLAV_Vars::ItemZeqaEqn);
+    ASSERT_EQ(items.GetSize(), 2);
+    const auto* first = static_cast<const CZeqaEqn*>(items[0]);
+    EXPECT_EQ(first->m_strName, "HXBAL");
+    EXPECT_EQ(first->m_nIndex, 11);
+    EXPECT_EQ(first->m_pEquation, engine.equations[0].get());
+    ASSERT_EQ(first->m_ColumnNames.GetSize(), 3);
+    EXPECT_EQ(first->m_VariableNames[0], "SPOLHSA");
+    EXPECT_EQ(first->m_ColumnNames[1], "HX.duty");
+}
+
+TEST_F(NexfGeneration, OutputsOfExternalBlocksInInputOutputMapMode)
+{
+    TestEngine engine;
+    engine.inputOutputMap = TRUE;
+    engine.blocks.resize(2);
+    ExternalModelEquationBlock& block = engine.blocks[0];
+    block.inputs = {engine.Variable("R.feed", "SPOLLSB", 0, 40, 1e30, true, 0, true),
+                    engine.Variable("R.temp", "RTEMP", 300, 400, 350)};
+    block.outputs = {engine.Variable("R.yield", "RYIELD", 0, 1, 0.5), engine.Variable("R.heat", "RHEAT", 1, 2, 1.5)};
+    block.outputs[0]->m_nEngineIndex = 5;
+    block.outputs[1]->m_nEngineIndex = 6;
+    engine.blocks[1].inputs = {engine.Variable("S.in", "SIN", 0, 1, 0)}; // no outputs: nothing built
+    m_engine = &engine;
+    ASSERT_TRUE(Generate());
+
+    // Each output over all the block's inputs.
+    const auto nonlinear = Section("NONLINEAR");
+    ASSERT_EQ(nonlinear.size(), 2u);
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(Tokens(nonlinear[0]), (Words{"E", "RHEAT", "ZEQA:6", "1", "SPOLLSB", "RTEMP"}));
+    EXPECT_EQ(Tokens(nonlinear[1]), (Words{"E", "RYIELD", "ZEQA:5", "1", "SPOLLSB", "RTEMP"}));
+    const auto bounds = Entries("BOUNDS");
+    EXPECT_EQ(bounds.at("UP|BND1|SPOLLSB"), "0.4000000000E+02");
+    EXPECT_EQ(bounds.at("LO|BND1|RTEMP"), "0.3000000000E+03");
+    EXPECT_EQ(bounds.at("UP|BND1|RHEAT"), "0.2000000000E+01");
+    EXPECT_EQ(bounds.count("LO|BND1|SIN"), 0u);
+    EXPECT_EQ(Entries("INITIAL").at("||RYIELD"), "0.5000000000E+00");
+    // Every input and output the model lacks is missing here.
+    const std::string log = Text("nexf-log.txt");
+    for (const char* name : {"   RTEMP\n", "   RYIELD\n", "   RHEAT\n"})
+        EXPECT_NE(log.find(name), std::string::npos) << name;
+    EXPECT_EQ(log.find("   SPOLLSB\n"), std::string::npos);
+    ExpectReadable();
+
+    const auto& items = m_model.m_nonlinearVars.Items(CQLAV_Vars::ItemZeqaEqn);
+    ASSERT_EQ(items.GetSize(), 2);
+    const auto* second = static_cast<const CZeqaEqn*>(items[1]);
+    EXPECT_EQ(second->m_nIndex, 1);
+    EXPECT_EQ(second->m_nEndIndex, 4); // the inputs of both equations
+    EXPECT_EQ(second->m_strEquation, "heat");
+    EXPECT_EQ(second->m_pEquation, nullptr);
+}
+
+TEST_F(NexfGeneration, ExternalRowsNamedTwiceEndTheGenerationWithEveryErrorLogged)
+{
+    TestEngine engine;
+    engine.blocks.resize(2);
+    auto* x = engine.Variable("A.x", "AX", 0, 1, 0);
+    engine.Equation(engine.blocks[0], "XSULGS1", "GE", 1, {x}); // a matrix row
+    engine.Equation(engine.blocks[0], "ABAL", "EQ", 2, {x});
+    engine.Equation(engine.blocks[1], "ABAL", "EQ", 3, {x}); // another block's row of that name
+    m_engine = &engine;
+    std::filesystem::remove(NexfPath());
+    EXPECT_FALSE(Generate());
+    EXPECT_FALSE(std::filesystem::exists(NexfPath()));
+    const std::string log = Text("nexf-log.txt");
+    for (const char* line : {"Row Name XSULGS1 already defined", "Row Name ABAL already defined"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+// The engine's pool-temperature file: header, names of 8, then records of
+// row number, column number (from 1) and a float.
+void WritePoolTempFile(const std::string& path, const std::vector<std::string>& rows,
+                       const std::vector<std::string>& cols, const std::vector<std::tuple<int, int, float>>& values)
+{
+    std::ofstream out(path, std::ios::binary);
+    auto int32 = [&](std::int32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    int32(static_cast<std::int32_t>(rows.size()));
+    int32(static_cast<std::int32_t>(cols.size()));
+    int32(static_cast<std::int32_t>(values.size()));
+    for (const auto* names : {&rows, &cols})
+        for (std::string n : *names)
+            out << n.append(8 - n.size(), ' ');
+    for (const auto& [r, c, v] : values)
+    {
+        int32(r);
+        int32(c);
+        out.write(reinterpret_cast<const char*>(&v), 4);
+    }
+}
+
+TEST(PoolTempMatrix, ARangeSpreadsDownTheChainOfPools)
+{
+    testsupport::TempFolder folder{"pooltemp"};
+    const std::string path = folder / "nexf_convert_pooltemp.dat";
+    // POL feeds PO2 (its sulphur row), PO2 feeds PO3; the balance row takes no part.
+    WritePoolTempFile(path, {"RSULPO2", "RBALPO2", "RSULPO3", "RSULPO9"}, {"SPO2POL", "SPO3PO2", "XCOLUMN"},
+                      {{1, 1, 1.0f}, {2, 1, 1.0f}, {3, 2, 1.0f}, {4, 3, 1.0f}});
+    CNLPExport converter;
+    CNLPFile file;
+    auto column = [&](const char* name, double lower, double upper)
+    {
+        auto* c = new CNLPCol(name);
+        c->m_dLower = lower;
+        c->m_dUpper = upper;
+        file.m_NlpCols.Add(c);
+        return c;
+    };
+    column("QSULPO2", 1.5, 1.5);
+    CNLPCol* third = column("QSULPO3", 1, 3);
+    column("QBALPO2", 0, 0);
+    file.m_NlpCols.Sort();
+    auto* freeRow = new CNLPRow("RSULPO2", 'N');
+    file.m_NlpRows.Add(freeRow);
+    file.m_NlpRows.Sort();
+    converter.m_SiRows.Add(freeRow);
+    converter.m_CsExcludedCols.Add(third);
+
+    CPoolTempMatrix matrix;
+    ASSERT_TRUE(matrix.ReadFile(folder.str().c_str(), "NEXF_Convert_POOLTEMP.DAT"));
+    EXPECT_EQ(matrix.m_Columns.count("POL"), 1u);
+    EXPECT_EQ(matrix.m_Columns.count("PO2"), 1u);
+    EXPECT_EQ(matrix.m_Columns.at("POL").size(), 1u);         // RBALPO2 left out
+    matrix.WidenPoolBounds(file, "QSULPOL", 2, 2, converter); // equal bounds: nothing
+    EXPECT_EQ(freeRow->m_cType, 'N');
+    matrix.WidenPoolBounds(file, "QSULPOL", 1, 4, converter);
+    const CNLPCol* second = file.m_NlpCols.BinarySearch(CNLPCol(CString("QSULPO2")));
+    EXPECT_EQ(second->m_dLower, 1);
+    EXPECT_EQ(second->m_dUpper, 4);
+    EXPECT_EQ(freeRow->m_cType, 'E');
+    EXPECT_EQ(converter.m_SiRows.GetSize(), 0);
+    EXPECT_EQ(third->m_dLower, 1);
+    EXPECT_EQ(third->m_dUpper, 4);
+    EXPECT_EQ(converter.m_CsExcludedCols.GetSize(), 0);
+    EXPECT_EQ(file.m_NlpCols.BinarySearch(CNLPCol(CString("QBALPO2")))->m_dUpper, 0);
+
+    // Files that cannot serve: a record naming a row past the names, a zero count, cut short, none.
+    struct Bad
+    {
+        const char* what;
+        std::function<void()> write;
+    };
+    const Bad bad[] = {
+        {"row number past the names",
+         [&] {
+             WritePoolTempFile(path, {"RSULPO2"}, {"SPO2POL"}, {{2, 1, 1.0f}});
+         }},
+        {"no values", [&] { WritePoolTempFile(path, {"RSULPO2"}, {"SPO2POL"}, {}); }},
+        {"cut short", [&] { std::filesystem::resize_file(path, 20); }},
+        {"absent", [&] { std::filesystem::remove(path); }},
+    };
+    for (const Bad& b : bad)
+    {
+        SCOPED_TRACE(b.what);
+        WritePoolTempFile(path, {"RSULPO2"}, {"SPO2POL"}, {{1, 1, 1.0f}});
+        b.write();
+        EXPECT_FALSE(matrix.ReadFile(folder.str().c_str(), "NEXF_Convert_POOLTEMP.DAT"));
+        EXPECT_TRUE(matrix.m_Columns.empty());
+    }
 }
 
 TEST_F(NexfGeneration, CurveCoefficientBecomesAGnrVariable)

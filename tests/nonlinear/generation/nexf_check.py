@@ -31,8 +31,9 @@ layouts (fixed fields, continuation lines, 0.ddddddE+xx numbers).
       WORK, run and exported; every TRANS.DAT transfer is a transfer row or a
       product term of the receiving pool's quality row on the sending pool's
       quality; with the columns at the last case's SOLUTION.FIL activities and
-      each pool quality solved from its own quality row, every row holds and
-      the objective row gives the last case's objective.
+      each pool quality at the global Recursion.fil's quality, the rows and
+      bounds hold as in the recursion mode and the objective row gives the
+      last case's objective.
 Exit status 0 when every check holds; the failures are printed.
 """
 import math
@@ -274,6 +275,34 @@ def evaluate(term, values, factor_values):
     return v
 
 
+def check_rows_and_bounds(name, nexf, rows, activity, qvalues, tolerance=0.001):
+    """At the solution's activities and the recursion's qualities every E row
+    holds within the recursion tolerance (on the pooled flows) plus six-digit
+    rounding, no L or G row is broken by more, and every quality variable and
+    its INITIAL value lie in its BOUNDS."""
+    for row, terms in rows.items():
+        kind = terms[0][0]
+        if kind == "N":
+            continue
+        values = [evaluate(t, activity, qvalues) for t in terms]
+        lhs = sum(values)
+        scale = max([abs(v) for v in values] + [1.0])
+        flows = sum(abs(activity.get(t[3], 0.0)) for t in terms if t[4])
+        slack = tolerance * max(flows, 1.0) + 1e-5 * scale
+        rhs = nexf["rhs"].get(row, 0.0)
+        if (kind == "E" and abs(lhs - rhs) > slack) or (kind == "L" and lhs > rhs + slack) or \
+                (kind == "G" and lhs < rhs - slack):
+            fail(name, "row %s (%s): %g against %g (allowed %g)" % (row, kind, lhs, rhs, slack))
+    lower = {n: v for k, n, v in nexf["bounds"] if k == "LO"}
+    upper = {n: v for k, n, v in nexf["bounds"] if k == "UP"}
+    for q, value in nexf["initial"].items():
+        if not q.startswith("Q"):
+            continue
+        for what, v in (("initial", value), ("recursion", qvalues[q])):
+            if (q in lower and v < lower[q] - 1e-6) or (q in upper and v > upper[q] + 1e-6):
+                fail(name, "%s %s %g outside [%s, %s]" % (q, what, v, lower.get(q), upper.get(q)))
+
+
 def check_recursion(binary, work, models):
     for model in models:
         name, folder = copy_model(model, work)
@@ -307,31 +336,10 @@ def check_recursion(binary, work, models):
             calc = next(t[3] for t in terms if t[2] == -1.0)
             source = next(t for t in terms if t[2] != -1.0)
             qvalues[calc] = source[2] * qvalues[source[3]] - nexf["rhs"].get(row, 0.0)
-        tolerance = 0.001
         rows = {}
         for t in nexf["terms"]:
             rows.setdefault(t[1], []).append(t)
-        for row, terms in rows.items():
-            kind = terms[0][0]
-            if kind == "N":
-                continue
-            values = [evaluate(t, activity, qvalues) for t in terms]
-            lhs = sum(values)
-            scale = max([abs(v) for v in values] + [1.0])
-            flows = sum(abs(activity.get(t[3], 0.0)) for t in terms if t[4])
-            slack = tolerance * max(flows, 1.0) + 1e-5 * scale
-            rhs = nexf["rhs"].get(row, 0.0)
-            if (kind == "E" and abs(lhs - rhs) > slack) or (kind == "L" and lhs > rhs + slack) or \
-                    (kind == "G" and lhs < rhs - slack):
-                fail(name, "row %s (%s): %g against %g (allowed %g)" % (row, kind, lhs, rhs, slack))
-        lower = {n: v for k, n, v in nexf["bounds"] if k == "LO"}
-        upper = {n: v for k, n, v in nexf["bounds"] if k == "UP"}
-        for q, value in nexf["initial"].items():
-            if not q.startswith("Q"):
-                continue
-            for what, v in (("initial", value), ("recursion", qvalues[q])):
-                if (q in lower and v < lower[q] - 1e-6) or (q in upper and v > upper[q] + 1e-6):
-                    fail(name, "%s %s %g outside [%s, %s]" % (q, what, v, lower.get(q), upper.get(q)))
+        check_rows_and_bounds(name, nexf, rows, activity, qvalues)
         # Linear terms are MPSPROB.MPS's coefficients; only the error columns are gone.
         # (Q + quality + pool, and a period code in a periodic model.)
         errors = {"R" + q[1:] for q in nexf["initial"] if q.startswith("Q") and len(q) in (7, 8)}
@@ -437,24 +445,25 @@ def check_global(binary, work, folders):
         product = [t for t in rows.get("R" + row[1:], []) if t[4] == column]
         if row not in rows and not product:
             fail(name, "transfer into %s from %s is neither a row nor a term" % (row, column))
-    # Each quality from its own quality row: R+q+pool holds Q+q+pool on the pool's outflow.
+    # Each pool quality at the global recursion's quality (Recursion.fil's
+    # "R"+quality+pool+plant is the variable "Q"+quality+pool+plant).
+    if "recursion.fil" not in files:
+        fail(name, "the global run left no Recursion.fil")
+        return
     q = dict(nexf["initial"])
-    for _ in range(5):
-        for row, terms in rows.items():
-            own = [t for t in terms if t[4] == "Q" + row[1:]]
-            if row.startswith("R") and len(own) == 1 and activity.get(own[0][3]):
-                rest = sum(evaluate(t, activity, q) for t in terms if t is not own[0])
-                q[own[0][4]] = (nexf["rhs"].get(row, 0.0) - rest) / (own[0][2] * activity[own[0][3]])
-    for row, terms in rows.items():
-        kind, lhs, rhs = terms[0][0], sum(evaluate(t, activity, q) for t in terms), nexf["rhs"].get(row, 0.0)
-        slack = 1e-5 * max([abs(evaluate(t, activity, q)) for t in terms] + [1.0])
-        if (kind == "E" and abs(lhs - rhs) > slack) or (kind == "L" and lhs > rhs + slack) or \
-                (kind == "G" and lhs < rhs - slack):
-            fail(name, "row %s (%s): %g against %g" % (row, kind, lhs, rhs))
+    recursed = 0
+    for item, value in read_recursion(files["recursion.fil"]).items():
+        if "Q" + item[1:] in q:
+            q["Q" + item[1:]] = value
+            recursed += 1
+    if recursed == 0:
+        fail(name, "no quality of Recursion.fil is a variable of the NEXF file")
+    check_rows_and_bounds(name, nexf, rows, activity, q)
     objective = sum(evaluate(t, activity, q) for t in rows["OBJFN"])
     if not close(objective, float(found[-1]), 1e-6):
         fail(name, "objective row %g, the run %s" % (objective, found[-1]))
-    print("%s: %d rows, %d transfers, objective %g" % (name, len(rows), len(transfers), objective))
+    print("%s: %d rows, %d transfers, %d recursed qualities, objective %g" %
+          (name, len(rows), len(transfers), recursed, objective))
 
 
 def main(argv):

@@ -163,6 +163,37 @@ TEST_F(QlavSolveCases, LaterCasesStartFromTheBaseWithTheirOwnChanges)
         });
 }
 
+TEST_F(QlavSolveCases, ASavedSolutionKeepsTheBasisACaseStartingFromItStartsFrom)
+{
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            EXPECT_TRUE(std::filesystem::exists(folder / "xpress.bss"));
+            // SAVESOL 5 keeps the solution and its basis.
+            current.m_nSaveSol = 5;
+            ASSERT_EQ(Solve(qlav, 0, 0, 2), kQlavSolveConverged) << log.str();
+            current.m_nSaveSol = -1;
+            ASSERT_TRUE(std::filesystem::exists(folder / "VENK_Solution.005"));
+            ASSERT_TRUE(std::filesystem::exists(folder / "xpress.bss.005"));
+            // LOADSOL 5 starts from both: its LP steps need fewer simplex
+            // iterations than the same start without the basis copy, whose
+            // working basis is removed rather than left from the case before.
+            int iterations[2] = {0, 0};
+            for (int withBasis : {1, 0})
+            {
+                if (!withBasis)
+                    std::filesystem::remove(folder / "xpress.bss.005");
+                current.m_nLoadSol = 5;
+                ASSERT_EQ(Solve(qlav, 0, 0, 3 + withBasis), kQlavSolveConverged) << log.str();
+                current.m_nLoadSol = -1;
+                EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
+                iterations[withBasis] = qlav.m_pControl->Solver()->LpIterations();
+            }
+            EXPECT_LT(iterations[1], iterations[0]);
+        });
+}
+
 TEST_F(QlavSolveCases, ModificationsRecordWhatTheyReplaceAndSayWhatTheyCannotFind)
 {
     Session(

@@ -69,6 +69,33 @@ TEST(DbDialect, TypeNamesAndDbmsNames)
     EXPECT_EQ(CString("\"x\""), CDbDialect::FromDbmsName("Other", " ").QuoteIdentifier("x"));
 }
 
+// A back end that folds bare names gets every name quoted; keywords,
+// functions, numbers, parameters, literals and quoted names stay.
+TEST(DbDialect, QueryNamesQuotedForABackEndThatFoldsThem)
+{
+    const CDbDialect postgres(CDbDialect::dialectPostgreSql);
+    const char* const cases[][2] = {
+        {"SELECT COUNT(*) FROM PrSolution", "SELECT COUNT(*) FROM \"PrSolution\""},
+        {"SELECT T.CaseID, SUM (T.Activity) AS Total FROM PrSale AS T WHERE T.SolutionID = ? GROUP BY T.CaseID",
+         "SELECT \"T\".\"CaseID\", SUM (\"T\".\"Activity\") AS \"Total\" FROM \"PrSale\" AS \"T\" WHERE "
+         "\"T\".\"SolutionID\" = ? GROUP BY \"T\".\"CaseID\""},
+        {"WITH RN_A AS (SELECT * FROM PrX) SELECT * FROM RN_A WHERE Tag = 'it''s x' AND \"Quoted\"\"Name\" >= 1.5e-3",
+         "WITH \"RN_A\" AS (SELECT * FROM \"PrX\") SELECT * FROM \"RN_A\" WHERE \"Tag\" = 'it''s x' AND "
+         "\"Quoted\"\"Name\" >= 1.5e-3"},
+        {"SELECT c FROM t WHERE lower(m) = lower($1) AND x IS NOT NULL ORDER BY 1 DESC",
+         "SELECT \"c\" FROM \"t\" WHERE lower(\"m\") = lower($1) AND \"x\" IS NOT NULL ORDER BY 1 DESC"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(CString(c[1]), postgres.QuoteNamesOfQuery(c[0]));
+        // Quoting twice changes nothing more; SQLite takes the text as it stands.
+        EXPECT_EQ(CString(c[1]), postgres.QuoteNamesOfQuery(c[1]));
+        EXPECT_EQ(CString(c[0]), CDbDialect(CDbDialect::dialectSqlite).QuoteNamesOfQuery(c[0]));
+    }
+    // An unclosed literal is kept whole, never read as names.
+    EXPECT_EQ(CString("SELECT \"a\" WHERE 'b c"), postgres.QuoteNamesOfQuery("SELECT a WHERE 'b c"));
+}
+
 TEST(DbConnectString, EscapedPartsCannotAddKeys)
 {
     const CString hostile = "secret;DSN=other;x={y}";

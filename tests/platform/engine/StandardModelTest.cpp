@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -159,6 +160,66 @@ TEST_F(StandardModel, BaseAndEveryKindOfCaseMatchTheMathProgTwin)
         ASSERT_EQ(s.result, 1);
         EXPECT_TRUE(Near(s.objective, c.objective)) << s.objective << " expected " << c.objective;
         ClearCurrentCase();
+    }
+}
+
+// A case that changes only cells the matrix takes as they stand (costs,
+// prices, purchase bounds, capacities) is applied to the base's kept model;
+// it must leave what a generation of the case leaves: the same answer and
+// messages, MODIFY.DAT and table cache. Each case runs first as a
+// generation (QUOR_ENGINE_CASE_PATCH=0), then as it runs by default.
+TEST_F(StandardModel, ACaseOfDirectCellsLeavesWhatItsGenerationLeaves)
+{
+    ASSERT_TRUE(OpenModel("standard"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const struct
+    {
+        const char* name;
+        std::vector<CaseCell> cells;
+    } cases[] = {
+        {"price", {{"SELL", "GSL", "PRICE", 95}}},
+        {"cost and bound", {{"BUY", "ANS", "COST", 42.5}, {"BUY", "ANS", "MAX", 70}}},
+        {"least purchase", {{"BUY", "ANS", "MIN", 10}}},
+        {"fixed purchase over its maximum", {{"BUY", "ANS", "FIX", 50}, {"BUY", "ANS", "MAX", 70}}},
+        {"capacity", {{"CAPS", "CRFM", "MAX", 12}}},
+        {"capacity and price", {{"CAPS", "CRFM", "MAX", 12}, {"SELL", "GSL", "PRICE", 95}}},
+        {"capacity minimum above its maximum", {{"CAPS", "CRFM", "MIN", 1e6}}},
+        {"price with a specification", {{"SELL", "GSL", "PRICE", 95}, {"BLNSPEC", "NRON", "GSL", 92}}},
+    };
+    struct Outcome
+    {
+        int result = -1;
+        std::string messages, modify, map, fil;
+    };
+    const auto runCase = [&](int number, const std::vector<CaseCell>& cells, bool generate)
+    {
+        if (generate)
+            ::setenv("QUOR_ENGINE_CASE_PATCH", "0", 1);
+        else
+            ::unsetenv("QUOR_ENGINE_CASE_PATCH");
+        SetCurrentCase(number, cells);
+        ClearEngineMessages();
+        Outcome o;
+        o.result = NextCase().result;
+        ::unsetenv("QUOR_ENGINE_CASE_PATCH");
+        o.messages = MessageText();
+        o.modify = Exists("MODIFY.DAT") ? Read("MODIFY.DAT") : "";
+        o.map = Read("tables.map");
+        o.fil = Read("tables.fil");
+        ClearCurrentCase();
+        return o;
+    };
+    int number = 2;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Outcome generated = runCase(number, c.cells, true);
+        const Outcome patched = runCase(number, c.cells, false);
+        ++number;
+        EXPECT_EQ(patched.result, generated.result);
+        EXPECT_EQ(patched.messages, generated.messages);
+        EXPECT_EQ(patched.modify, generated.modify);
+        EXPECT_TRUE(patched.map == generated.map && patched.fil == generated.fil) << "the table cache differs";
     }
 }
 

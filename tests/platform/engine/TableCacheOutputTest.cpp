@@ -75,7 +75,7 @@ float Cell(const CTableFilTable& t, const char* row, const char* column)
 // (when the case is not the matrix's own) before the matrix's index, each
 // table from the file its entry points into.
 bool ReadCaseForm(const fs::path& folder, int caseNumber, const char* name, CTableFilTable& table,
-                  CTableMapSummary& summary)
+                  CTableMapSummary& summary, bool* fromRecord = nullptr)
 {
     using formats::CaseTableFileName;
     using formats::CaseTableFileRole;
@@ -115,6 +115,8 @@ bool ReadCaseForm(const fs::path& folder, int caseNumber, const char* name, CTab
         return false;
     formats::SortTableMapEntries(entries);
     const CTableMap* e = formats::FindTableMapEntry(entries, name);
+    if (e != nullptr && fromRecord != nullptr)
+        *fromRecord = e->m_bInCaseRecord;
     return e != nullptr && formats::ParseCaseTableBlock(e->m_bInCaseRecord ? recordBytes : std::string_view(data), *e,
                                                         table, error, "fil");
 }
@@ -187,26 +189,35 @@ TEST(EngineTableCache, PerCaseFormHoldsTheMatrixTablesAndEachCaseRecord)
     qengine::TableCacheTarget target{(folder.path() / "tables.map").string(), (folder.path() / "tables.fil").string(),
                                      folder.path().string(), -1};
     std::string error;
-    ASSERT_TRUE(qengine::WriteTableCache(target, PoolingModel(40), kCapacity, 0, false, error)) << error;
-    for (int caseNumber : {2, 5, 2}) // case 2 written twice: its record is replaced
+    const GeneratedModel matrixModel = PoolingModel(40);
+    ASSERT_TRUE(qengine::WriteTableCache(target, matrixModel, kCapacity, 0, false, error)) << error;
+    // A record leaves out the tables equal to the matrix's (case 7's BUY is
+    // the matrix's), unless it is told nothing of the matrix (case 5).
+    for (int caseNumber : {2, 5, 7, 2}) // case 2 written twice: its record is replaced
     {
         target.caseNumber = caseNumber;
-        ASSERT_TRUE(qengine::WriteTableCache(target, PoolingModel(40.0f + static_cast<float>(caseNumber) * 10 + 1),
-                                             kCapacity, 0, false, error))
-            << error;
+        target.matrixModel = caseNumber == 5 ? nullptr : &matrixModel;
+        const float cost = caseNumber == 7 ? 40.0f : 40.0f + static_cast<float>(caseNumber) * 10 + 1;
+        ASSERT_TRUE(qengine::WriteTableCache(target, PoolingModel(cost), kCapacity, 0, false, error)) << error;
     }
     const struct
     {
         int caseNumber;
         float cost;
-    } expected[] = {{0, 40}, {2, 61}, {5, 91}};
+        bool buyInRecord, blnallInRecord;
+    } expected[] = {{0, 40, false, false}, {2, 61, true, false}, {5, 91, true, true}, {7, 40, false, false}};
     for (const auto& e : expected)
     {
         SCOPED_TRACE(e.caseNumber);
-        CTableFilTable buy, blnxxx;
+        CTableFilTable buy, blnxxx, blnall;
         CTableMapSummary summary;
-        ASSERT_TRUE(ReadCaseForm(folder.path(), e.caseNumber, "BUY", buy, summary));
+        bool inRecord = false;
+        ASSERT_TRUE(ReadCaseForm(folder.path(), e.caseNumber, "BUY", buy, summary, &inRecord));
         EXPECT_EQ(Cell(buy, "ANS", "COST"), e.cost);
+        EXPECT_EQ(inRecord, e.buyInRecord);
+        ASSERT_TRUE(ReadCaseForm(folder.path(), e.caseNumber, "BLNALL", blnall, summary, &inRecord));
+        EXPECT_EQ(Cell(blnall, "ANS", "SUL"), 1.5f);
+        EXPECT_EQ(inRecord, e.blnallInRecord);
         ASSERT_EQ(buy.m_arrRowTexts.GetSize(), 2);
         EXPECT_EQ(buy.m_arrRowTexts[0], "Crude");
         ASSERT_TRUE(ReadCaseForm(folder.path(), e.caseNumber, "BLNXXX", blnxxx, summary));
@@ -223,5 +234,5 @@ TEST(EngineTableCache, PerCaseFormHoldsTheMatrixTablesAndEachCaseRecord)
     ASSERT_TRUE(formats::ReadWholeFile(CString((folder.path() / "tables000rec.map").c_str()), records, err));
     std::vector<std::int32_t> keys;
     ASSERT_TRUE(formats::ListCaseRecordKeys(records, keys, err, "rec.map"));
-    EXPECT_EQ(keys, (std::vector<std::int32_t>{5, 2}));
+    EXPECT_EQ(keys, (std::vector<std::int32_t>{5, 7, 2}));
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 namespace
@@ -183,7 +184,7 @@ public:
     int stopAfter = -1;
 };
 
-class StopAtOnce : public IHNX_CplexControlCallBack
+class StopAtOnce : public IHNX_CplexControlCallBack, public IHNX_XpressControlCallBack
 {
 public:
     bool OnControl() override { return ++polls < 3; }
@@ -212,16 +213,65 @@ TEST(SlpSolver, CallBacksSeeEveryIterationAndCanStop)
         EXPECT_EQ(s.Run(), kSlpStopped);
         EXPECT_EQ(cb.iterations.back(), 1);
     }
+    for (const char* solver : {"QLAV_CPLEX", "QLAV_XPRESS", "XPRESS"})
     {
-        // The LP's event handler polls the sub-solver callback: a stop there
-        // ends the LP within its iterations.
+        // The LP's event handler polls the callback registered for the
+        // sub-solver the options name: a stop there ends the LP within its
+        // iterations, and the LP log takes that sub-solver's name.
+        SCOPED_TRACE(solver);
+        const bool xpress = std::string(solver).find("XPRESS") != std::string::npos;
+        testsupport::TempFolder folder;
         StopAtOnce stop;
-        HNXCplexRegisterClientCallBack(&stop);
-        Solved s("hs71.nexf");
+        if (xpress)
+            HNXXpressRegisterClientCallBack(&stop);
+        else
+            HNXCplexRegisterClientCallBack(&stop);
+        Solved s("hs71.nexf", {{"SOLVER", solver}});
+        s.control.InitializeServer("", folder.path().string(), 0);
         EXPECT_EQ(s.Run(), kSlpStopped);
+        HNXXpressRegisterClientCallBack(nullptr);
         HNXCplexRegisterClientCallBack(nullptr);
         EXPECT_LE(s.control.Solver()->LpIterations(), 100);
+        EXPECT_TRUE(std::filesystem::exists(folder.path() / (xpress ? "Xpress.log" : "Cplex.log")));
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / (xpress ? "Cplex.log" : "Xpress.log")));
     }
+}
+
+TEST(SlpSolver, ASolveLeavesItsBasisAndTheNextOneStartsFromIt)
+{
+    // HS71 solved once leaves the working basis; solved again from its end
+    // point, the solve that finds the basis needs fewer simplex
+    // iterations than the one without (whose file was removed), and both
+    // end at the same point.
+    testsupport::TempFolder folder;
+    std::vector<std::string> names;
+    std::vector<double> end;
+    {
+        Solved s("hs71.nexf", {{"SOLVER", "QLAV_XPRESS"}});
+        s.control.InitializeServer("", folder.str(), 0);
+        ASSERT_EQ(s.Run(), kSlpConverged);
+        s.control.GetColumnNames(names);
+        s.control.GetColumnValues(end);
+    }
+    const auto basis = folder.path() / kXpressWorkingBasis;
+    ASSERT_TRUE(std::filesystem::exists(basis));
+    const std::string kept = basis.string() + ".kept";
+    std::filesystem::copy_file(basis, kept);
+    int iterations[2] = {0, 0};
+    for (int withBasis : {1, 0})
+    {
+        SCOPED_TRACE(withBasis);
+        std::filesystem::remove(basis);
+        if (withBasis)
+            std::filesystem::copy_file(kept, basis);
+        Solved s("hs71.nexf", {{"SOLVER", "QLAV_XPRESS"}});
+        s.control.InitializeServer("", folder.str(), 0);
+        ASSERT_EQ(s.control.SetInitialPoint(names, end), 0);
+        ASSERT_EQ(s.Run(), kSlpConverged);
+        EXPECT_NEAR(s.Objective(), 17.0140173, 1e-6);
+        iterations[withBasis] = s.control.Solver()->LpIterations();
+    }
+    EXPECT_LT(iterations[1], iterations[0]);
 }
 
 TEST(SlpSolver, InfeasibleProblemsEndWithTheirCodes)

@@ -491,6 +491,8 @@ TEST(GlobalDemandAssistant, NewCodesAndTheirChecks)
     EXPECT_EQ(NewDemAllocCode("ABC  x", "N  North", {}), "ABCN?");
     EXPECT_EQ(NewDemAllocCode("...  All Saleable Products", "", {}), "...??");
     EXPECT_EQ(CheckNewDemAlloc(*f.wizard, "ABC  x", "N  North", 0, "ABCN?"), IDS_ASSIST_ONE_PLANT);
+    f.wizard->m_demAllocRows.Add(GlobalFixture::Row("ABCN1"));
+    EXPECT_EQ(CheckNewDemAlloc(*f.wizard, "ABC  x", "N  North", 1, "ABCN1"), IDS_ASSIST_DEMALLOC_EXISTS);
     EXPECT_TRUE(PlantsFit(0, 4));
     EXPECT_FALSE(PlantsFit(4, 1));
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace
 {
 using namespace wizardtest;
@@ -154,12 +157,38 @@ TEST(WizardResults, SolutionAssistantsNameWhatTheyCannotRead)
     EXPECT_EQ(m.LastMessage(), "Unable to open required result database table PrQuorMsg\n\nPlease rerun your model "
                                "with the Output Database option set to \"Model\"");
 
-    // No results file at all.
+    // A results file cut short, and none at all.
+    std::filesystem::resize_file(m.folder / "Results.Mdb", 100);
+    CInfeasibilityWizard truncated(&m.model, &program, &m.options, TRUE);
+    EXPECT_TRUE(truncated.m_bFailed);
+    EXPECT_EQ(m.LastMessage().find("Unable to open the Output Database with the specified format:  Access 2000/2003"),
+              0u)
+        << m.LastMessage();
+    m.presenter.Clear();
     std::filesystem::remove(m.folder / "Results.Mdb");
     CInfeasibilityWizard none(&m.model, &program, &m.options, TRUE);
     EXPECT_TRUE(none.m_bFailed);
     EXPECT_EQ(m.LastMessage().find("Unable to open the Output Database with the specified format:  Access 2000/2003"),
               0u)
+        << m.LastMessage();
+}
+
+// A run log that lost one of the run's case results: its count differs from
+// the run's cases and the assistant does not open.
+TEST(WizardResults, ARunLogShortOfTheRunsCasesIsRefused)
+{
+    ResultsModel m;
+    ASSERT_EQ(std::system(("sqlite3 '" + (m.folder / "QRLOG11.Mdb") +
+                           "' \"DELETE FROM QRLOG11 WHERE RUNID = 'R2' AND \\\"CASE\\\" = 2\"")
+                              .c_str()),
+              0);
+    CQuorWinGlobalOptions program;
+    program.HomeDirectory = m.folder.str().c_str();
+    program.DatabaseOutputFormat = "Access 2000/2003 (9.0/11.0)";
+    m.model.m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
+    CSolutionStatusWizard refused(&m.model, &program, &m.options, TRUE);
+    EXPECT_TRUE(refused.m_bFailed);
+    EXPECT_EQ(m.LastMessage().find("A discrepency was found between the number of RUNID R2 records"), 0u)
         << m.LastMessage();
 }
 } // namespace

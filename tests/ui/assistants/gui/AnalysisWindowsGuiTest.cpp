@@ -890,3 +890,96 @@ TEST_F(AnalysisWindowTest, GlobalSupplyRefusedOrFailedSaveKeepsTheWindowAndTheBy
     }
 }
 } // namespace
+
+namespace
+{
+// The global example before it has supply or demand tables (its plants with
+// purchases of their own, its workbooks of the newer kind): Build and Add
+// make them, and the first Save creates them through the format dialog and
+// lists them in the model file.
+TEST_F(AnalysisWindowTest, GlobalSupplyFirstSaveCreatesTheTables)
+{
+    const char* const kMade[] = {"GSUPPLY", "SUPPLY", "DEMAND", "DEMALLOC"};
+    Start("Global", {"NorthPlant", "SouthPlant"},
+          [this, &kMade](const std::filesystem::path& folder)
+          {
+              AddPlantPurchases(m_home.path());
+              const std::string book = (folder / "Global.xlsx").string();
+              ASSERT_EQ(Output("/usr/bin/python3 -W ignore -c \"import openpyxl; b = openpyxl.load_workbook('" + book +
+                               "'); [b.remove(b[s]) for s in ('GSUPPLY', 'SUPPLY', 'DEMAND', 'DEMALLOC')]; b.save('" +
+                               book + "')\" 2>&1"),
+                        "");
+              CQuorModelFile file;
+              ASSERT_TRUE(file.LoadFromDirectory("Global", folder.string().c_str()));
+              for (const char* table : kMade)
+                  for (int i = 0; i < file.m_tables.GetSize(); ++i)
+                      if (file.m_tables.GetAt(i)->m_strName.CompareNoCase(table) == 0)
+                          file.m_tables.DeleteAt(i--);
+              file.m_settings.m_ModelExt.SetValue("Xlsx");
+              file.m_strWorkbookExt = "Xlsx";
+              ASSERT_TRUE(file.Save(file.m_strVersion, CQuorModelFile::kDefaultHeader, FALSE));
+          });
+    ASSERT_TRUE(m_frame);
+    {
+        BoxAnswerer ok(QMessageBox::Ok);
+        Run(ID_DATA_ASSISTANT_GLOBAL_SUPPLY);
+        ASSERT_NE(Find<CGlobalSDView>(), nullptr) << ok.All().toStdString();
+    }
+    auto* view = Find<CGlobalSDView>();
+    EXPECT_EQ(view->Binding(0).RecordCount(), 0);
+    EXPECT_EQ(view->Binding(1).RecordCount(), 0);
+    Press(view, 15182);
+    EXPECT_EQ(GridColumn(view, 1, GDC_CODE), (std::vector<std::string>{"ANSN", "ANSS", "BRNS"}));
+    for (const char* tag : {"ANS", "BRN"})
+    {
+        MaterialChooser choose(QString::fromLatin1(tag));
+        Press(view, 15142);
+    }
+    EXPECT_EQ(GridColumn(view, 0, GDC_CODE), (std::vector<std::string>{"ANS", "BRN"}));
+
+    // Every format dialog answered with its preselected format.
+    QStringList formats;
+    QTimer formatAnswers;
+    formatAnswers.setInterval(20);
+    QObject::connect(&formatAnswers, &QTimer::timeout,
+                     [&formats]()
+                     {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (!modal || modal->objectName() != QStringLiteral("id15188"))
+                             return;
+                         formats << modal->windowTitle();
+                         modal->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+                     });
+    formatAnswers.start();
+    {
+        BoxAnswerer yes;
+        Press(view, 15111);
+        ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
+    }
+    EXPECT_FALSE(formats.isEmpty());
+    CQuorModelFile file;
+    ASSERT_TRUE(file.LoadFromDirectory("Global", m_folder.string().c_str()));
+    std::string listed;
+    for (const char* table : kMade)
+    {
+        CStringArray paths, parts;
+        if (file.GetTableSources(table, paths, parts) && paths.GetSize() == 1)
+        {
+            // The model file keeps the path in its own form (either separator, any case).
+            CString name = paths.GetAt(0);
+            name = name.Mid(std::max(name.ReverseFind('\\'), name.ReverseFind('/')) + 1);
+            name.MakeUpper();
+            listed += std::string(table) + "=" + name.GetString() + " ";
+        }
+    }
+    // The demand tables have no rows to write: they are not made.
+    EXPECT_EQ(listed, "GSUPPLY=GSUPPLY.XLSX SUPPLY=SUPPLY.XLSX ") << formats.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(Output("/usr/bin/python3 -W ignore -c \"import openpyxl\nfor s in ('GSUPPLY', 'SUPPLY'):\n b = "
+                     "openpyxl.load_workbook('" +
+                     m_folder.string() +
+                     "/' + s + '.Xlsx')\n [print(s, r[:2]) for r in b[s].iter_rows(min_row=2, values_only=True) if "
+                     "r[0] and not str(r[0]).startswith('*')]\""),
+              "GSUPPLY ('ANS', 'Alaska crude')\nGSUPPLY ('BRN', 'Brent crude')\nSUPPLY ('ANSN', 'Alaska crude')\n"
+              "SUPPLY ('ANSS', 'Alaska crude')\nSUPPLY ('BRNS', 'Brent crude')\n");
+}
+} // namespace

@@ -163,10 +163,16 @@ protected:
             if (HasFatalFailure())
                 return;
         }
-        m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+        OpenWindow();
         ASSERT_TRUE(m_frame);
         ASSERT_TRUE(theApp.m_model);
-        m_frame->show();
+    }
+    // The window on the model folder m_folder, shown; m_frame null when it did not start.
+    void OpenWindow()
+    {
+        m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+        if (m_frame)
+            m_frame->show();
     }
     void TearDown() override
     {

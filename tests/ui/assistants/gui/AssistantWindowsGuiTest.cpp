@@ -420,9 +420,8 @@ TEST_F(AssistantWindowTest, TableSubmodsAddsANewSheetAndRegistersItsSource)
                            book + "')\"")
                               .c_str()),
               0);
-    m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+    OpenWindow();
     ASSERT_TRUE(m_frame);
-    m_frame->show();
     ASSERT_TRUE(Enabled(ID_DATA_ASSISTANT_TABLE_SUBMODS));
     Run(ID_DATA_ASSISTANT_TABLE_SUBMODS);
     CSubModsView* view = Find<CSubModsView>();
@@ -537,9 +536,8 @@ TEST_F(AssistantWindowTest, RecursionEstimateConvergesToTheOraclesObjective)
     m_folder = m_home.path() / "pool-classic";
     std::filesystem::copy(testsupport::TestDataDir() / "engine" / "models" / "pool-classic", m_folder,
                           std::filesystem::copy_options::recursive);
-    m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+    OpenWindow();
     ASSERT_TRUE(m_frame);
-    m_frame->show();
     Run(ID_DATA_ASSISTANT_RECURSION);
     CRecursionView* view = Find<CRecursionView>();
     ASSERT_NE(view, nullptr);
@@ -579,9 +577,8 @@ TEST_F(AssistantWindowTest, SolutionStatusShowsEachCaseOfTheLastRun)
     m_folder = m_home.path() / "Refinery";
     ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", m_folder));
     ASSERT_EQ(std::system((std::string(QUOR_PROGRAM) + " run '" + m_folder.string() + "' >/dev/null 2>&1").c_str()), 0);
-    m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+    OpenWindow();
     ASSERT_TRUE(m_frame);
-    m_frame->show();
     ASSERT_TRUE(Enabled(ID_DATA_ASSISTANT_SOLUTION_STATUS));
     BoxAnswerer ok(QMessageBox::Ok);
     Run(ID_DATA_ASSISTANT_SOLUTION_STATUS);
@@ -669,8 +666,8 @@ TEST_F(AssistantWindowTest, BlendingSulfurLimitReachesCaseFour)
 
 // Premium gasoline copied through the New Blend dialog, its price and octane
 // minimum set in the sales grid and the quality-limit window: the run
-// reaches 850.0691025, the optimum glpsol gives the twin with the same blend
-// (tests/data/refinery/new_blend_twin.py PGS PGN 130 RON 97).
+// reaches the optimum glpsol gives the twin with the same blend
+// (tests/data/refinery/new_blend_twin.py).
 TEST_F(AssistantWindowTest, BlendingCopiedBlendReachesItsTwinsOptimum)
 {
     Start("Refinery");
@@ -725,7 +722,12 @@ TEST_F(AssistantWindowTest, BlendingCopiedBlendReachesItsTwinsOptimum)
     BoxAnswerer yes;
     Press(view, 15111);
     ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
-    EXPECT_NEAR(RunCaseOneObjective(m_folder), 850.0691025, 1e-6 * 850.0691025);
+    const std::string twin =
+        Output("/usr/bin/python3 '" + testsupport::TestDataFile("refinery/new_blend_twin.py").string() +
+               "' PGS PGN 130 RON 97 2>&1");
+    const double expected = std::atof(twin.c_str());
+    ASSERT_GT(expected, 0) << twin;
+    EXPECT_NEAR(RunCaseOneObjective(m_folder), expected, 1e-6 * expected);
 }
 
 TEST_F(AssistantWindowTest, BlendingStockAndPropertyWindowsSaveTheirCells)
@@ -782,9 +784,13 @@ TEST_F(AssistantWindowTest, BlendingStockAndPropertyWindowsSaveTheirCells)
     ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
     EXPECT_EQ(ChangedCells(before, m_folder / "Blending.xlsx", "BLNMIX"), "F8=0.05 F9=0.1\n");
     EXPECT_EQ(ChangedCells(before, m_folder / "Blending.xlsx", "BLNPROP"), "C3=70\n");
-    // glpsol's optimum of the twin with the same two changes (base.dat: LNA's RON 70, the FOL recipe
-    // RES 0.85, LCO 0.1, LGO 0.05).
-    EXPECT_NEAR(RunCaseOneObjective(m_folder), 810.7198396, 1e-6 * 810.7198396);
+    // glpsol's optimum of the twin with the same two changes.
+    const std::string twin =
+        Output("/usr/bin/python3 '" + testsupport::TestDataFile("refinery/blend_edit_twin.py").string() +
+               "' --recipe FOL RES=0.85 LCO=0.1 LGO=0.05 --quality LNA RON 70 2>&1");
+    const double expected = std::atof(twin.c_str());
+    ASSERT_GT(expected, 0) << twin;
+    EXPECT_NEAR(RunCaseOneObjective(m_folder), expected, 1e-6 * expected);
 }
 
 TEST_F(AssistantWindowTest, ClosingTheBlendWindowClosesItsSubWindow)
@@ -835,9 +841,8 @@ TEST_F(AssistantWindowTest, NewRecursionPoolRebuildsARemovedPoolSubmodel)
                 file.m_tables.DeleteAt(i--);
         ASSERT_TRUE(file.Save(file.m_strVersion, CQuorModelFile::kDefaultHeader, FALSE));
     }
-    m_frame = StartWindow(TestCommandLine({QString::fromStdString(m_folder.string())}));
+    OpenWindow();
     ASSERT_TRUE(m_frame);
-    m_frame->show();
     Run(ID_DATA_ASSISTANT_RECURSION);
     CRecursionView* recursion = Find<CRecursionView>();
     ASSERT_NE(recursion, nullptr);

@@ -152,3 +152,81 @@ TEST_F(RefineryGuiTest, ReportingFromTheExecutionDialogDecidesTheNextRunsReports
     frame.reset();
     ShutDownWindow();
 }
+
+namespace
+{
+// Copies examples/Periodic into a temporary home folder; the window starts
+// with the LST report switch on, as LST_REPORT=1 asks.
+class PeriodicListingGuiTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+        ::setenv("LST_REPORT", "1", 1);
+        ASSERT_TRUE(testsupport::CopyExampleModel("Periodic", Folder()));
+    }
+    void TearDown() override
+    {
+        ::unsetenv("LST_REPORT");
+        GuiTest::TearDown();
+    }
+    std::filesystem::path Folder() const { return m_home.path() / "Periodic"; }
+
+    testsupport::TempFolder m_home{"gui-periodic"};
+};
+} // namespace
+
+// The engine's listings in the sheet: a section unchecked under "Down the
+// Page" is unchecked under "Across the Page" too (and checked back with it),
+// leaving the report items as they were; OK stores the section's setting.
+TEST_F(PeriodicListingGuiTest, ListingSectionsFollowEachOtherInTheWindow)
+{
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({QString::fromStdString(Folder().string())}));
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(theApp.m_model);
+    ASSERT_TRUE(theApp.m_bListReport);
+    GetProgramOptions().ReportSettingsStartPage = 0;
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_UseLstReportsOn.SetValue(1);
+    ASSERT_EQ(SettingTexts(s)["BlendsSectionOn"], CString("1"));
+
+    bool shown = false;
+    ModalDriver sheet(QStringLiteral("id%1").arg(IDD_REPORT_SETTINGS_SHEET),
+                      [&](QDialog& dialog)
+                      {
+                          shown = true;
+                          EXPECT_EQ(TabOf(Sheet(dialog), "LST Report Format"), 4);
+                          auto* tree = On<QTreeWidget>(Sheet(dialog), "Selection", 1419);
+                          ASSERT_NE(tree, nullptr);
+                          QTreeWidgetItem* listing = Child(tree->topLevelItem(0), "LST");
+                          QTreeWidgetItem* down = Child(listing, "Down the Page");
+                          QTreeWidgetItem* across = Child(listing, "Across the Page");
+                          ASSERT_TRUE(down && across);
+                          const Qt::CheckState downReport = down->checkState(0);
+                          const Qt::CheckState acrossReport = across->checkState(0);
+                          ASSERT_EQ(Child(across, "Blending")->checkState(0), Qt::Checked);
+                          Check(Child(down, "Blending"), false);
+                          EXPECT_EQ(Child(across, "Blending")->checkState(0), Qt::Unchecked);
+                          EXPECT_EQ(Child(across, "Penalty")->checkState(0), Qt::Checked);
+                          Check(Child(across, "Penalty"), false);
+                          EXPECT_EQ(Child(down, "Penalty")->checkState(0), Qt::Unchecked);
+                          Check(Child(across, "Penalty"), true);
+                          EXPECT_EQ(Child(down, "Penalty")->checkState(0), Qt::Checked);
+                          // A section only one listing has changes nothing else.
+                          Check(Child(down, "UtilityDisposition"), false);
+                          EXPECT_EQ(Child(down, "StreamDisposition")->checkState(0), Qt::Checked);
+                          EXPECT_EQ(down->checkState(0), downReport);
+                          EXPECT_EQ(across->checkState(0), acrossReport);
+                          ClickOk(dialog);
+                      });
+    EXPECT_TRUE(RunOpenModelReportSettingsSheet());
+    EXPECT_TRUE(shown);
+    const std::map<CString, CString> after = SettingTexts(s);
+    EXPECT_EQ(after.at("BlendsSectionOn"), CString("0"));
+    EXPECT_EQ(after.at("PenaltySectionOn"), CString("1"));
+    EXPECT_EQ(after.at("UTMapSectionOn"), CString("0"));
+    EXPECT_EQ(after.at("SDMapSectionOn"), CString("1"));
+    frame.reset();
+    ShutDownWindow();
+}
