@@ -24,6 +24,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "ui/assistants/AssistantCatalogue.h"
+#include "platform/db/DbConnectString.h"
 #include "platform/os/AppProfile.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"
@@ -458,11 +459,11 @@ CAppCommands::CAppCommands()
         ID_CASE_COMPARISON_REPORT, ID_CASE_COMPARISON_REPORT, "Case Comparison Report",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
         [this](UINT) { OnCaseComparison(); });
-    // The wizard shows the same options dialog over the model's results.
+    // The wizard is a program of its own over the current model's results.
     Add(
         ID_CASE_COMPARISON_WIZARD, ID_CASE_COMPARISON_WIZARD, "Case Comparison Wizard",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
-        [this](UINT) { OnCaseComparison(); });
+        [](const AppCommandState&, CCmdUI& ui) { ui.Enable(!GetProgramOptions().Model.IsEmpty()); },
+        [this](UINT) { OnCaseComparisonWizard(); });
     AddNotBuilt(ID_ERROR_ASSISTANT, ID_ERROR_ASSISTANT, "Error Assistant", kDiagnostics);
     Add(
         ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions",
@@ -707,30 +708,41 @@ void CAppCommands::OnCaseComparison()
 
 void CAppCommands::OnDatabaseTool()
 {
-    const char* title = "SQL Server Management Tool: ";
-    if (!theApp.m_model || GetProgramOptions().Model.IsEmpty())
-        return Report(CString(title) + "open a model to browse its results database.", true);
+    // The word QUOR, then the current model's folder (empty without a model).
+    const CString folder = GetProgramOptions().Model.IsEmpty() ? CString() : GetCurrentModelDirectory();
+    StartCompanionProgram("DbMain", {"QUOR", folder});
+}
+
+void CAppCommands::OnCaseComparisonWizard()
+{
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    if (!theApp.m_model || options.Model.IsEmpty())
+        return Report("Case Comparison Wizard: no model is open.", true);
     CQuorModelFile& model = *theApp.m_model;
-    if (model.m_settings.IsSqlServerOutput())
-        return Report(CString(title) + "the model's results are in the server store (DatabaseOutputConnection); "
-                                       "browse them with the store's own tools.",
-                      true);
-    CString path = GetDatabaseOutputPath(model, GetProgramOptions().HomeDirectory);
-    // The file as the file system names it, for the outside program.
-    CString resolved;
-    if (ResolvePathNoCase(path, resolved))
-        path = resolved;
-    if (!FileExists(path, TRUE))
-        return Report(CString(title) + "the results database " + path + " does not exist yet: run the model first.",
-                      true);
-    // The results database is an SQLite file: the database browser of the
-    // sqlitebrowser package opens it.
+    CString connection = model.m_settings.IsSqlServerOutput() ? model.m_settings.m_DatabaseOutputConnection.GetValue()
+                                                              : BuildJetConnectionString(model, options.HomeDirectory);
+    // A command line is visible to every user of the machine: the store's
+    // password stays out of it (the wizard reads the model's own setting).
+    CDbConnectParts parts;
+    if (ParseConnectString(connection, parts) && std::erase_if(parts,
+                                                               [](const auto& part)
+                                                               {
+                                                                   CString key = part.first;
+                                                                   key.Trim();
+                                                                   return key.CompareNoCase("Password") == 0 ||
+                                                                          key.CompareNoCase("PWD") == 0;
+                                                               }) > 0)
+        connection = BuildConnectString(parts);
+    connection.Replace('"', '\'');
+    StartCompanionProgram("QuorCaseComparison", {"QUOR", GetCurrentModelDirectory(), options.Model, connection});
+}
+
+void CAppCommands::StartCompanionProgram(const char* name, const std::vector<CString>& arguments)
+{
+    const CString program = GetProgramDirectoryFilePath(name);
     CString error;
-    if (!m_hooks.startProgram || !m_hooks.startProgram("sqlitebrowser", {path}, ModelFolderOrHome(), error))
-        Report(CString(title) + "the results database " + path +
-                   " opens in the database browser of the package sqlitebrowser, which is not installed "
-                   "(install it with: apt install sqlitebrowser).",
-               true);
+    if (!m_hooks.startProgram || !m_hooks.startProgram(program, arguments, ModelFolderOrHome(), error))
+        Report("The program " + program + " could not be started: " + error, true);
 }
 
 int CAppCommands::OnInvertDistributions()

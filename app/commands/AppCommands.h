@@ -159,6 +159,10 @@ private:
     void OnCaseComparison();
     int OnInvertDistributions();
     void OnDatabaseTool();
+    void OnCaseComparisonWizard();
+    // Starts the program of the program folder with the arguments; a
+    // failure is reported naming the program.
+    void StartCompanionProgram(const char* name, const std::vector<CString>& arguments);
     void OnSaveModelFile();
     void OnCloseModel();
     void OnCommandPrompt();

@@ -67,10 +67,12 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -124,6 +126,26 @@ public:
             return true;
         error = CString(err.c_str());
         return false;
+    }
+    // Whether the two files hold the same bytes (false when either is missing).
+    bool SameBytes(const CString& a, const CString& b) const
+    {
+        const std::string pathA = PathToUtf8(Path(a)), pathB = PathToUtf8(Path(b));
+        std::error_code ea, eb;
+        const auto sizeA = std::filesystem::file_size(pathA, ea), sizeB = std::filesystem::file_size(pathB, eb);
+        if (ea || eb || sizeA != sizeB)
+            return false;
+        std::ifstream inA(pathA, std::ios::binary), inB(pathB, std::ios::binary);
+        std::vector<char> bufA(1 << 16), bufB(1 << 16);
+        while (inA && inB)
+        {
+            inA.read(bufA.data(), static_cast<std::streamsize>(bufA.size()));
+            inB.read(bufB.data(), static_cast<std::streamsize>(bufB.size()));
+            if (inA.gcount() != inB.gcount() ||
+                std::memcmp(bufA.data(), bufB.data(), static_cast<std::size_t>(inA.gcount())) != 0)
+                return false;
+        }
+        return inA.eof() && inB.eof();
     }
     // Renames the file, replacing the target; false when it cannot.
     bool Move(const CString& from, const CString& to) const
@@ -469,8 +491,12 @@ void StandardRun::RestoreBaseCaseFiles()
         m_caseSolved = false;
         m_solutionKept = true;
     }
+    // A working file that still holds the saved bytes (the matrix and its
+    // index when no case generated them again) is left as it is: a copy
+    // would only make a new file of the same bytes.
     for (const BaseCaseFile& f : kBaseCaseFiles)
-        CopyOrAbort(f.saved, f.working, f.optional || (f.mayBeMissing && !m_folder.Exists(f.saved)));
+        if (!m_folder.SameBytes(f.saved, f.working))
+            CopyOrAbort(f.saved, f.working, f.optional || (f.mayBeMissing && !m_folder.Exists(f.saved)));
 }
 
 void StandardRun::SaveBaseCaseFiles()

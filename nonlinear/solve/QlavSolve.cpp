@@ -23,11 +23,14 @@
 #include "platform/os/Path.h"
 #include "platform/slp/QLAV_Control.h"
 #include "util/PathUtils.h"
+#include "util/ProfileLog.h"
+#include "util/TimingTrace.h"
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -151,6 +154,7 @@ struct CQlav::SolveState
     int passes = 1;
     double absoluteDifference = 0;
     double relativeDifference = 0;
+    bool scheduleUpdates = false; // the scheduling side's matrix updates apply to the case
 };
 
 void CQlav::PostRunMessage(const char* text)
@@ -203,6 +207,18 @@ int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem,
     }
     const CModelSettingValues& s = m_pModel->m_settings;
     const std::string folder = FsPath(m_pModel->GetModelDirectory());
+    // The solve's profile log, when QUOR_PROFILE asks for it ("SOLVE_VENK"):
+    // a new QuorProfile.log with an entry per timed step. Another activity's
+    // log stays as it is.
+    CProfileLog profile;
+    const char* profiled = std::getenv("QUOR_PROFILE");
+    if (profiled != nullptr && std::string(profiled) == "SOLVE_VENK")
+    {
+        const CString path = JoinPath(m_pModel->GetModelDirectory(), "QuorProfile.log");
+        RemovePath(path);
+        profile.Open(PathFromUtf8(PathToUtf8(path)), 99); // the log opens a file-system path
+    }
+    CTimingTrace timing("Solve NLP");
     SolveState state;
     m_strLogName = logName != nullptr ? *logName : CString();
 
@@ -240,6 +256,7 @@ int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem,
         m_pControl->SetOption("FEASREDUCTION", "NO");
 
     BuildModelList();
+    state.scheduleUpdates = scheduleUpdates != nullptr && *scheduleUpdates != 0;
     if (loadProblem != nullptr && *loadProblem != 0)
     {
         if (!LoadFromNexf(log, saveBase != nullptr && *saveBase != 0))
@@ -247,7 +264,6 @@ int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem,
     }
     else if (!StartCase(log, state))
         return kQlavSolveNone;
-    (void)scheduleUpdates; // the scheduling updates come with the scheduling solve
     SaveCaseProblem(log, state);
     if (!DefineInputLists(log))
         return kQlavSolveNone;
@@ -324,6 +340,7 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
     state.solutionFile = start != 0 ? VenkSolutionFileName(start) : CString(kLastSolution);
     if (m_bReloadBase)
     {
+        CTimingTrace loading("Load Base Case");
         log << "Loading Base Case and applying Case update...\n\n";
         try
         {
@@ -358,6 +375,8 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
     // The start solution's basis starts the LP steps.
     if (state.startPoints > 0 && start > 0)
         PutBasisInPlace(folder, SavedBasis(s, start), WorkingBasis(s));
+    if (state.scheduleUpdates)
+        ApplySxUpdates(true, log);
     m_bReloadBase = false;
     return true;
 }
@@ -466,6 +485,7 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
     std::string text;
     while (state.pass < state.passes)
     {
+        CTimingTrace initializing("Initialize Problem");
         QlavRunFacts facts;
         facts.startSolutionNumber = GetVenkStartSolutionNumber();
         WriteQlavOptionsFile(*m_pControl, s, facts);

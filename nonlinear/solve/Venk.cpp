@@ -11,6 +11,7 @@
 #include "platform/os/Path.h"
 #include "util/PathUtils.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <fstream>
@@ -37,6 +38,7 @@ public:
 // Names and opens the solver log, starts the solver and runs the cases.
 int StartAndRun(CVENK& run, CQuorModelFile& model, const std::function<int()>& runCases)
 {
+    ClearVenkRunFiles(model.GetModelDirectory(), theApp.m_bUsePreviousVenkSolution);
     run.m_strLogName = theApp.m_strListingBaseName.IsEmpty() ? CString("nul") : theApp.m_strListingBaseName + ".lst";
     run.m_pQlav->m_strDetailsPath = VenkSolverLogPath(model.GetModelDirectory(), run.m_strLogName);
     std::string path = run.m_pQlav->m_strDetailsPath.str();
@@ -97,6 +99,22 @@ void CVENK::ReleaseSolver()
 CVENK* CurrentVenkRun()
 {
     return g_current;
+}
+
+void ClearVenkRunFiles(const CString& modelFolder, bool keepLastSolution)
+{
+    static const char* const kLeftBehind[] = {
+        "QLAV_Control.log", "Conopt.log", "QLAV_Report.log", "QLAV_History.log",  "QLAV_Dorf.log", "QLAV_Eqns.log",
+        "QLAV_SCD.log",     "Xpress.log", "Cplex.log",       "VENK_Solution.dat", "MS_Best.qvt"};
+    std::string folder = modelFolder.str();
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    for (const char* name : kLeftBehind)
+    {
+        if (keepLastSolution && std::string(name) == "VENK_Solution.dat")
+            continue;
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::path(folder) / name, ec);
+    }
 }
 
 CString VenkSolverLogPath(const CString& modelFolder, const CString& logName)

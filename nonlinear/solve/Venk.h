@@ -71,6 +71,15 @@ int RunVenkModel(CQuorModelFile& model, int modelType, const std::function<int()
 // The solver log's path for a log name: "nul" is the null device.
 CString VenkSolverLogPath(const CString& modelFolder, const CString& logName);
 
+// Removes from the model folder what the solver of an earlier run left: its
+// logs (the control, report, history, trace and LP logs), the multistart's
+// best problem and the last nonlinear solution "VENK_Solution.dat" unless
+// the run starts from it (`keepLastSolution`). The solver's logs grow over
+// a run's cases and passes; each run starts them anew. The run's solver log,
+// which may be the engine's listing, and the engine's modification files
+// stay.
+void ClearVenkRunFiles(const CString& modelFolder, bool keepLastSolution);
+
 // The accessors of the current run (a run object must exist): the saved
 // nonlinear solution to start from (the case's LOADSOL when its file exists,
 // else QLAV_BasisIn; *fromCase set true when it is the case's) and the

@@ -19,6 +19,7 @@
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
+#include "util/ModelFolderFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -395,38 +396,54 @@ TEST_F(AppCommandsHandlers, InvertDistributionsKeepsTheNamesAndWritesTheOutput)
     EXPECT_EQ(model.m_settings.m_InvertDistributionsOutputTable.GetValue(), CString("Other.xlsx"));
 }
 
-// The database tool opens the model's results file in sqlitebrowser; when
-// that cannot be started the message names the package and the file.
-TEST_F(AppCommandsHandlers, DatabaseToolOpensTheResultsFileOrNamesThePackage)
+// The database tool and the case comparison wizard are programs of the
+// program folder, given the word QUOR and the model folder (the wizard also
+// the model name and the results connection, its double quotes made single
+// and without the store's password); a program that cannot start is named.
+TEST_F(AppCommandsHandlers, CompanionProgramsStartWithTheModelsFolder)
 {
-    testsupport::TempFolder home("dbtool");
+    testsupport::TempFolder home("companions");
     std::filesystem::create_directories(home.path() / "Refinery");
+    const CString dbMain = GetProgramDirectoryFilePath("DbMain");
+    const CString wizard = GetProgramDirectoryFilePath("QuorCaseComparison");
+    GetProgramOptions().Model.Empty();
+    m_workingProgram = dbMain;
+    EXPECT_EQ(m_router.Execute(ID_SQL_SERVER_MANAGEMENT_TOOL), RouteResult::Executed);
+    ASSERT_EQ(m_started, std::vector<CString>{dbMain});
+    EXPECT_EQ(m_args, (std::vector<CString>{"QUOR", ""}));
+    EXPECT_FALSE(AppCommands().Evaluate(ID_CASE_COMPARISON_WIZARD, MakeState(Idle)).m_bEnabled)
+        << "the wizard needs a current model";
+
     CQuorModelFile& model = CreateApplicationModel(theApp);
     model.m_strModelName = "Refinery";
     GetProgramOptions().Model = "Refinery";
     GetProgramOptions().HomeDirectory = CString(home.str().c_str());
     theApp.SetCurrentModelFolder(GetProgramOptions().HomeDirectory, "Refinery");
+    const CString folder = GetCurrentModelDirectory();
+    m_started.clear();
+    EXPECT_TRUE(AppCommands().Evaluate(ID_CASE_COMPARISON_WIZARD, MakeState(Idle)).m_bEnabled);
     EXPECT_EQ(m_router.Execute(ID_SQL_SERVER_MANAGEMENT_TOOL), RouteResult::Executed);
-    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
-    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("run the model first"), -1);
-    EXPECT_TRUE(m_started.empty());
+    EXPECT_EQ(m_args, (std::vector<CString>{"QUOR", folder}));
+    EXPECT_TRUE(m_presenter.GetMessages().empty());
 
-    const std::string results = (home.path() / "Refinery" / "Results.Mdb").string();
-    std::ofstream(results) << "x";
-    m_presenter.Clear();
-    m_workingProgram = "sqlitebrowser";
-    EXPECT_EQ(m_router.Execute(ID_SQL_SERVER_MANAGEMENT_TOOL), RouteResult::Executed);
-    ASSERT_EQ(m_started.size(), 1u);
-    EXPECT_EQ(m_started[0], CString("sqlitebrowser"));
-    ASSERT_EQ(m_args.size(), 1u);
-    EXPECT_EQ(std::filesystem::path(m_args[0].str()), std::filesystem::path(results));
+    model.m_settings.m_DatabaseOutputFormat.SetValue("SQL Server");
+    model.m_settings.m_DatabaseOutputConnection.SetValue("Data Source=db1;Initial Catalog=\"Plan A\"");
+    m_workingProgram = wizard;
+    EXPECT_EQ(m_router.Execute(ID_CASE_COMPARISON_WIZARD), RouteResult::Executed);
+    ASSERT_EQ(m_started.back(), wizard);
+    EXPECT_EQ(m_args, (std::vector<CString>{"QUOR", folder, "Refinery", "Data Source=db1;Initial Catalog='Plan A'"}));
+    model.m_settings.m_DatabaseOutputConnection.SetValue(
+        "Data Source=db1;Initial Catalog=Plan;User ID=planner;Password={se\"cret}");
+    EXPECT_EQ(m_router.Execute(ID_CASE_COMPARISON_WIZARD), RouteResult::Executed);
+    ASSERT_EQ(m_args.size(), 4u);
+    EXPECT_NE(m_args[3].Find("User ID=planner"), -1) << m_args[3].str();
+    EXPECT_EQ(m_args[3].Find("cret"), -1) << "no password on the command line: " << m_args[3].str();
     EXPECT_TRUE(m_presenter.GetMessages().empty());
 
     m_workingProgram = "nothing";
-    EXPECT_EQ(m_router.Execute(ID_SQL_SERVER_MANAGEMENT_TOOL), RouteResult::Executed);
+    EXPECT_EQ(m_router.Execute(ID_CASE_COMPARISON_WIZARD), RouteResult::Executed);
     ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
-    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("package sqlitebrowser"), -1);
-    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("Results.Mdb"), -1);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find(wizard), -1) << m_presenter.GetMessages()[0].text.str();
 }
 
 // Menu 171: an assistant the window has is enabled by its model kind while a

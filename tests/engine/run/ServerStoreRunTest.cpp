@@ -15,6 +15,7 @@
 #include "platform/db/DbRecordset.h"
 #include "results/sqlstore/DbSqlSvr.h"
 #include "tables/worksheet/WksFile.h"
+#include "tests/engine/run/ServerRunFixture.h"
 #include "tests/platform/db/PostgresServer.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -37,55 +38,15 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class ServerStoreRunTest : public ::testing::Test
+class ServerStoreRunTest : public ServerRunFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (CPostgresServer::MissingPackage().empty())
-            s_server = std::make_unique<CPostgresServer>();
-    }
-    static void TearDownTestSuite() { s_server.reset(); }
-
-    void SetUp() override
-    {
-        // The server is part of the ordinary tests: a missing program fails, naming its package.
-        const std::string missing = CPostgresServer::MissingPackage();
-        ASSERT_TRUE(missing.empty()) << "the PostgreSQL server test needs the Debian package " << missing
-                                     << " (scripts/setup installs it)";
-        ASSERT_TRUE(s_server && s_server->IsRunning()) << "the throw-away PostgreSQL server did not start:\n"
-                                                       << (s_server ? s_server->Log() : std::string());
-        InstallServiceImplementations();
-        m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
-        EnableMessageBoxes(FALSE);
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-    }
-    void TearDown() override
-    {
-        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
-        ReleaseWksFileCache(TRUE);
-        if (m_previous)
-            SetMessagePresenter(m_previous);
-        EnableMessageBoxes(TRUE);
-        theApp.m_bUnattended = false;
-        theApp.SetIdle(TRUE);
-        Services::Get().ResetToHeadless();
-    }
-
-    static CString StoreConnection(const char* database)
-    {
-        CString s;
-        s.Format("Data Source=127.0.0.1;Port=%d;Initial Catalog={%s};User ID=postgres;Password={%s}",
-                 s_server->GetPort(), database, CPostgresServer::kPassword);
-        return s;
-    }
     static std::unique_ptr<CDbConnection> OpenServer(const char* database)
     {
         auto c = std::make_unique<CDbConnection>();
         c->OpenOdbc(BuildConnectString({{"DRIVER", "PostgreSQL ANSI"},
                                         {"SERVER", "127.0.0.1"},
-                                        {"PORT", CString(std::to_string(s_server->GetPort()).c_str())},
+                                        {"PORT", CString(std::to_string(Server()->GetPort()).c_str())},
                                         {"DATABASE", database},
                                         {"UID", "postgres"},
                                         {"PWD", CPostgresServer::kPassword},
@@ -178,15 +139,7 @@ protected:
         }
         EXPECT_GT(compared, 20) << "the file holds the run's Pr* tables";
     }
-
-    static std::unique_ptr<CPostgresServer> s_server;
-    testsupport::AppStateGuard m_state;
-    testsupport::TempFolder m_home{"server-run"};
-    CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
 };
-
-std::unique_ptr<CPostgresServer> ServerStoreRunTest::s_server;
 
 TEST_F(ServerStoreRunTest, EveryCaseIsStoredInTheServerAsInTheResultsFile)
 {

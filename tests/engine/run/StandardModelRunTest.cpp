@@ -65,6 +65,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <functional>
 #include <iterator>
 #include <regex>
@@ -1948,6 +1949,52 @@ struct SolveTrace : IRunObserver
     }
 };
 } // namespace
+
+// Before each case the run puts the base case's files back; the matrix and
+// its index stay the files they are while no case generated them again
+// (cases 2 and 3 change a price and a capacity), and hold the base's bytes
+// again after case 4 generated its own.
+TEST_F(StandardModelRunTest, TheBaseMatrixIsCopiedBackOnlyAfterACaseGeneratedItsOwn)
+{
+    Open();
+    struct MatrixFiles : IRunObserver
+    {
+        fs::path folder;
+        struct Seen
+        {
+            std::uintmax_t matrixInode = 0, indexInode = 0;
+            std::string matrix;
+        };
+        std::vector<Seen> seen;
+        static std::uintmax_t Inode(const fs::path& p)
+        {
+            struct stat st
+            {
+            };
+            return ::stat(p.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_ino) : 0;
+        }
+        void OnCaseEnd(const CRunCaseOutcome&) override
+        {
+            std::ifstream in(folder / "MPSPROB.MPS", std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            seen.push_back({Inode(folder / "MPSPROB.MPS"), Inode(folder / "Vtworg.dat"), bytes.str()});
+        }
+    } files;
+    files.folder = Folder();
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1, 2, 3, 4, 5}, &files)) << report.failure.str();
+    ASSERT_EQ(files.seen.size(), 5u);
+    for (std::size_t k : {1u, 2u})
+    {
+        SCOPED_TRACE(k + 1);
+        EXPECT_EQ(files.seen[k].matrixInode, files.seen[0].matrixInode);
+        EXPECT_EQ(files.seen[k].indexInode, files.seen[0].indexInode);
+    }
+    EXPECT_NE(files.seen[3].matrixInode, files.seen[0].matrixInode);
+    EXPECT_EQ(files.seen[4].matrix, files.seen[0].matrix);
+    EXPECT_NE(files.seen[4].matrix.substr(80), files.seen[3].matrix.substr(80)); // past the generation stamps
+}
 
 // The closing WINDUP solve follows the ranging and TRANCOL report settings:
 // none without them; the listings are written either way (every run sets

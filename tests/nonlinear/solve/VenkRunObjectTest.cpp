@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -95,6 +96,48 @@ TEST(VenkSession, TheRunObjectLivesAroundTheCasesAndPutsTheSettingsBack)
                                 }),
                  std::runtime_error);
     ExpectSettingsBack(model);
+}
+
+TEST(VenkSession, ARunStartsWithoutTheSolverFilesOfTheRunBefore)
+{
+    // The solver's logs and last solution of an earlier run go when the
+    // session starts; numbered solutions, the engine's modification file and
+    // the last solution of a run that starts from it stay.
+    for (const bool usePrevious : {false, true})
+    {
+        SCOPED_TRACE(usePrevious);
+        testsupport::TempFolder folder("venk-clear");
+        CQuorModelFile model;
+        SetRunSettings(model, folder);
+        const std::vector<std::string> gone = {"QLAV_Control.log", "QLAV_Report.log", "Xpress.log", "Cplex.log",
+                                               "MS_Best.qvt"};
+        const std::vector<std::string> kept = {"VENK_Solution.007", "MODIFY.DAT"};
+        for (const std::vector<std::string>* names : {&gone, &kept})
+            for (const std::string& name : *names)
+                std::ofstream(folder / name) << "from the run before\n";
+        std::ofstream(folder / "VENK_Solution.dat") << "from the run before\n";
+        theApp.m_strListingBaseName = "";
+        theApp.m_bUsePreviousVenkSolution = usePrevious;
+        bool ran = false;
+        RunVenkSession(model, MODELTYPE_STANDARD,
+                       [&]
+                       {
+                           ran = true;
+                           for (const std::string& name : gone)
+                           {
+                               std::ifstream in(folder / name);
+                               std::string first;
+                               std::getline(in, first);
+                               EXPECT_NE(first, "from the run before") << name;
+                           }
+                           for (const std::string& name : kept)
+                               EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+                           EXPECT_EQ(std::filesystem::exists(folder / "VENK_Solution.dat"), usePrevious);
+                           return 1;
+                       });
+        theApp.m_bUsePreviousVenkSolution = false;
+        EXPECT_TRUE(ran);
+    }
 }
 
 TEST(VenkSession, TheSolverRoadDecidesTheCallBacks)

@@ -3,22 +3,13 @@
 // refinery is run once into its results file and once into the store, and
 // each run's reports (HTML pages, text, workbooks) must be the same, the
 // dates they were written aside. The store's case list equals the file's.
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "engine/EngineLibraries.h"
-#include "engine/run/ServiceInstallation.h"
 #include "engine/run/StandardModelRun.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "platform/workbook/Workbook.h"
 #include "reports/generator/RunReportGenerator.h"
-#include "tables/worksheet/WksFile.h"
-#include "tests/platform/db/PostgresServer.h"
-#include "tests/support/AppStateGuard.h"
-#include "tests/support/TempFolder.h"
+#include "tests/engine/run/ServerRunFixture.h"
 #include "tests/support/TestData.h"
-#include "util/HeadlessMessagePresenter.h"
-#include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -86,49 +77,9 @@ bool IsReportFile(const fs::path& path)
     return ext == ".htm" || ext == ".html" || ext == ".txt" || ext == ".xlsx";
 }
 
-class ServerStoreReportsTest : public ::testing::Test
+class ServerStoreReportsTest : public ServerRunFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (CPostgresServer::MissingPackage().empty())
-            s_server = std::make_unique<CPostgresServer>();
-    }
-    static void TearDownTestSuite() { s_server.reset(); }
-
-    void SetUp() override
-    {
-        const std::string missing = CPostgresServer::MissingPackage();
-        ASSERT_TRUE(missing.empty()) << "the PostgreSQL server test needs the Debian package " << missing
-                                     << " (scripts/setup installs it)";
-        ASSERT_TRUE(s_server && s_server->IsRunning()) << "the throw-away PostgreSQL server did not start:\n"
-                                                       << (s_server ? s_server->Log() : std::string());
-        InstallServiceImplementations();
-        m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
-        EnableMessageBoxes(FALSE);
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-    }
-    void TearDown() override
-    {
-        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
-        ReleaseWksFileCache(TRUE);
-        if (m_previous)
-            SetMessagePresenter(m_previous);
-        EnableMessageBoxes(TRUE);
-        theApp.m_bUnattended = false;
-        theApp.SetIdle(TRUE);
-        Services::Get().ResetToHeadless();
-    }
-
-    static CString StoreConnection(const char* database)
-    {
-        CString s;
-        s.Format("Data Source=127.0.0.1;Port=%d;Initial Catalog={%s};User ID=postgres;Password={%s}",
-                 s_server->GetPort(), database, CPostgresServer::kPassword);
-        return s;
-    }
-
     // Runs a fresh copy of the example refinery, into the store when a
     // connection is given; answers the model folder and the report files
     // the run wrote there.
@@ -168,15 +119,7 @@ protected:
                 names.insert(e.path().filename().string());
         return names;
     }
-
-    static std::unique_ptr<CPostgresServer> s_server;
-    testsupport::AppStateGuard m_state;
-    testsupport::TempFolder m_home{"server-reports"};
-    CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
 };
-
-std::unique_ptr<CPostgresServer> ServerStoreReportsTest::s_server;
 
 TEST_F(ServerStoreReportsTest, ARunIntoTheStoreWritesTheReportsOfARunIntoTheFile)
 {

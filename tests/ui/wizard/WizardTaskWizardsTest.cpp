@@ -384,10 +384,13 @@ TEST(TaskWizards, GlobalSupplyAndDemandReadTheLocalModels)
     EXPECT_EQ(Dump(w.m_localSellRows).front(), "PGSA|Premium gasoline|PRICE=100|VOL=2f");
     EXPECT_EQ(Values(w.m_volumeBasis), "VOLBASIS=1,VOLBASIS=0,VOLBASIS=0");
 
-    // MARKETS is required.
-    TablesModel bare({"MODELS"});
-    CGlobalSDWizard refused(&bare.model, nullptr, &bare.options, FALSE);
-    EXPECT_TRUE(refused.m_bFailed);
-    EXPECT_EQ(bare.LastMessage(), "QUOR Table required by Data Assistant not found:\n\nMARKETS");
+    // MARKETS and MODELS are required.
+    for (const char* missing : {"MARKETS", "MODELS"})
+    {
+        TablesModel bare({std::string(missing) == "MARKETS" ? "MODELS" : "MARKETS"});
+        CGlobalSDWizard refused(&bare.model, nullptr, &bare.options, FALSE);
+        EXPECT_TRUE(refused.m_bFailed) << missing;
+        EXPECT_EQ(bare.LastMessage(), std::string("QUOR Table required by Data Assistant not found:\n\n") + missing);
+    }
 }
 } // namespace

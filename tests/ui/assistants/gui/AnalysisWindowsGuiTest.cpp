@@ -831,8 +831,9 @@ TEST_F(AnalysisWindowTest, GlobalSupplyChangeRunsToTheTwinsOptimum)
 
 namespace
 {
-// A global workbook locked by another program, without write bits, or whose
-// write fails just before it replaces the file: Save is refused or fails,
+// A global workbook locked by another program (before the window opens or
+// after), without write bits, or whose write fails just before it replaces
+// the file: Save is refused or fails,
 // the window stays with the typed value and the workbook keeps its bytes.
 TEST_F(AnalysisWindowTest, GlobalSupplyRefusedOrFailedSaveKeepsTheWindowAndTheBytes)
 {
@@ -842,15 +843,17 @@ TEST_F(AnalysisWindowTest, GlobalSupplyRefusedOrFailedSaveKeepsTheWindowAndTheBy
         bool lockFile;
         bool readOnlyFile;
         bool failingWrite;
+        bool lockedAfterOpening;
         const char* title;
         const char* saveText;
     };
     const Case cases[] = {
-        {"lock file", true, false, false, "Global Supply & Demand Data Assistant - Read Only", "CAN NOT"},
+        {"lock file", true, false, false, false, "Global Supply & Demand Data Assistant - Read Only", "CAN NOT"},
         // No write permission bit: read-only also for root, who may write anyway.
-        {"read-only file", false, true, false, "Global Supply & Demand Data Assistant - Read Only",
+        {"read-only file", false, true, false, false, "Global Supply & Demand Data Assistant - Read Only",
          "Read Only or Combined"},
-        {"failing write", false, false, true, "Global Supply & Demand Data Assistant", "Update Failed."},
+        {"failing write", false, false, true, false, "Global Supply & Demand Data Assistant", "Update Failed."},
+        {"locked after opening", false, false, false, true, "Global Supply & Demand Data Assistant", "Update Failed."},
     };
     Start("Global", {"NorthPlant", "SouthPlant"});
     ASSERT_TRUE(m_frame);
@@ -875,12 +878,18 @@ TEST_F(AnalysisWindowTest, GlobalSupplyRefusedOrFailedSaveKeepsTheWindowAndTheBy
         EXPECT_EQ(Frames().front()->windowTitle(), QString::fromLatin1(c.title));
         TypeIntoCell(*view->GridView(0), 0, GDC_MAX, QStringLiteral("120"));
         yes.texts.clear();
+        if (c.lockedAfterOpening)
+            std::ofstream(lock) << ",someone,host,01.01.2026 10:00,file:///home/someone/.config/libreoffice/4;";
         SetAtomicWriteFailureForTesting(c.failingWrite);
         Press(view, 15111);
         QTest::qWait(100);
         SetAtomicWriteFailureForTesting(false);
         EXPECT_EQ(Find<CGlobalSDView>(), view) << "the window stays open";
         EXPECT_TRUE(yes.All().contains(QString::fromLatin1(c.saveText))) << yes.All().toStdString();
+        if (c.failingWrite || c.lockedAfterOpening)
+            EXPECT_TRUE(yes.All().contains(QStringLiteral("gsupply["), Qt::CaseInsensitive) &&
+                        yes.All().contains(QStringLiteral("global.xlsx]"), Qt::CaseInsensitive))
+                << "the writer names sheet and file: " << yes.All().toStdString();
         EXPECT_EQ(view->Grid(0).GetCellValue(0, GDC_MAX), 120.0) << "the typed value stays";
         EXPECT_TRUE(Bytes(book) == bytes);
         Press(view, 2);

@@ -1,0 +1,138 @@
+// The programs the window starts beside itself, run in the test's process:
+// the database tool starts the database browser on the model's results file
+// or says what stops it; the case comparison wizard shows the dialog over a
+// run's cases and writes the comparison.
+#include "app/gui/CompanionPrograms.h"
+
+#include "tests/app/gui/GuiTestSupport.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace
+{
+
+// A stand-in sqlitebrowser on PATH that notes the file it was given.
+class FakeBrowser
+{
+public:
+    explicit FakeBrowser(const std::filesystem::path& folder) : m_note(folder / "opened.txt")
+    {
+        std::filesystem::create_directories(folder / "bin");
+        const std::filesystem::path script = folder / "bin" / "sqlitebrowser";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << m_note.string() << "'\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        m_path = path ? path : "";
+        ::setenv("PATH", (folder / "bin").string().c_str(), 1);
+    }
+    ~FakeBrowser() { ::setenv("PATH", m_path.c_str(), 1); }
+    // The file the browser was started on (waits for it a while).
+    std::string Opened() const
+    {
+        for (int i = 0; i < 100 && !std::filesystem::exists(m_note); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream in(m_note);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    std::filesystem::path m_note;
+    std::string m_path;
+};
+
+} // namespace
+
+TEST_F(RefineryGuiTest, DatabaseToolOpensTheResultsFileOrSaysWhatStopsIt)
+{
+    const QString folder = FolderText();
+    QString message;
+    EXPECT_EQ(RunDatabaseToolProgram({}, message), 2);
+    EXPECT_TRUE(message.contains(QStringLiteral("QUOR")));
+    EXPECT_EQ(RunDatabaseToolProgram({QStringLiteral("QUOR"), QString()}, message), 1);
+    EXPECT_TRUE(message.contains(QStringLiteral("open a model"))) << message.toStdString();
+    EXPECT_EQ(RunDatabaseToolProgram({QStringLiteral("QUOR"), folder}, message), 1);
+    EXPECT_TRUE(message.contains(QStringLiteral("run the model first"))) << message.toStdString();
+
+    const std::filesystem::path results = Folder() / "Results.Mdb";
+    std::ofstream(results) << "";
+    {
+        FakeBrowser browser(m_home.path());
+        EXPECT_EQ(RunDatabaseToolProgram({QStringLiteral("QUOR"), folder}, message), 0) << message.toStdString();
+        EXPECT_EQ(std::filesystem::path(browser.Opened()), results);
+    }
+    {
+        // No browser on PATH: the message names the package and the file.
+        FakeBrowser browser(m_home.path() / "empty");
+        std::filesystem::remove(m_home.path() / "empty" / "bin" / "sqlitebrowser");
+        EXPECT_EQ(RunDatabaseToolProgram({QStringLiteral("QUOR"), folder}, message), 1);
+        EXPECT_TRUE(message.contains(QStringLiteral("package sqlitebrowser"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("Results.Mdb"))) << message.toStdString();
+    }
+}
+
+TEST_F(RefineryGuiTest, CaseComparisonWizardComparesTheCasesOfARun)
+{
+    ASSERT_TRUE(
+        testsupport::RunExampleModel("Refinery", m_home.path() / "run", QUOR_PROGRAM, QUOR_ENGINE_LIBRARY_PATH));
+    const std::filesystem::path model = m_home.path() / "run" / "Refinery";
+    int listed = -1;
+    QStringList messages;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout,
+                     [&]
+                     {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (auto* box = qobject_cast<QMessageBox*>(modal))
+                         {
+                             messages << box->text();
+                             box->done(QMessageBox::Ok);
+                             return;
+                         }
+                         if (!modal || modal->objectName() != QStringLiteral("id176"))
+                             return;
+                         if (listed >= 0)
+                         {
+                             // Kept open after a message (the messages say why).
+                             if (!messages.isEmpty())
+                                 modal->findChild<QPushButton*>("id2")->click();
+                             return;
+                         }
+                         auto* cases = modal->findChild<QListWidget*>("id1148");
+                         ASSERT_NE(cases, nullptr);
+                         listed = cases->count();
+                         auto* html = modal->findChild<QCheckBox*>("id61449");
+                         ASSERT_NE(html, nullptr);
+                         html->setChecked(true);
+                         modal->findChild<QLineEdit*>("id1145")->setText(QStringLiteral("Compared"));
+                         auto* range = modal->findChild<QLineEdit*>("id1316");
+                         range->setText(QStringLiteral("1-3,5"));
+                         Q_EMIT range->editingFinished();
+                         // Written, not opened with the desktop's programs.
+                         for (const char* id : {"id1425", "id1426", "id1424"})
+                             if (auto* open = modal->findChild<QCheckBox*>(id))
+                                 open->setChecked(false);
+                         auto* ok = modal->findChild<QPushButton*>("id1");
+                         EXPECT_TRUE(ok->isEnabled());
+                         ok->click();
+                         if (modal->isVisible() && messages.isEmpty())
+                             modal->findChild<QPushButton*>("id2")->click();
+                     });
+    timer.start();
+    EXPECT_EQ(RunCaseComparisonProgram({QStringLiteral("QUOR"), QString::fromStdString(model.string()),
+                                        QStringLiteral("Refinery"), QStringLiteral("Data Source='x'")}),
+              0);
+    EXPECT_EQ(listed, 6);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral("\n")).toStdString();
+    for (const char* file : {"QuorCaseComparisonReport.xml", "Compared.htm"})
+        EXPECT_TRUE(std::filesystem::exists(model / file)) << file;
+}
