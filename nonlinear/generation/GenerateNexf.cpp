@@ -379,6 +379,7 @@ BOOL CQUOR32App::GenerateLocalNexf(CQuorModelFile* model, const CString& mpsPath
 BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
 {
     const CModelSettingValues& settings = Settings();
+    RemoveDeferredItems(nullptr);
     m_bHasXbounds = ReadXBounds();
     if (m_bAutoVolumeWeight)
     {
@@ -558,6 +559,8 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
         FinishPoolColumns(file);
     if (m_bFastCase)
         ApplyModifyFile(file);
+    if (settings.m_xdr.m_XDR_InventorySpecBlendsInRecursedPools.GetValue() == 0)
+        RemoveDeferredItems(&file);
     {
         CTimingTrace writing("Write NEXF");
         SetStatusBarTextFromResource(IDS_WRITING_NEXF);

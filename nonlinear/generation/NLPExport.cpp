@@ -58,6 +58,9 @@ CNLPExport::CNLPExport(CQuorModelFile* model) : CRecursion(model)
 {
     m_SiRows.m_bOwnsElements = false;
     m_CsExcludedCols.m_bOwnsElements = false;
+    m_DeferredCols.m_bOwnsElements = false;
+    m_DeferredRows.m_bOwnsElements = false;
+    m_DeferredRhs.m_bOwnsElements = false;
 }
 
 CNLPExport::~CNLPExport() = default;

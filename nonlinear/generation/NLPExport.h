@@ -128,6 +128,13 @@ public:
     BOOL ReadPcalcTables();
     // The quality variables of the recursed pool qualities.
     void BuildColumns(CNLPFile& file);
+    // Takes the temporary columns, rows and right-hand sides out of the
+    // matrix (only empties the lists without a matrix).
+    void RemoveDeferredItems(CNLPFile* file);
+    // Not owning: items of the matrix that RemoveDeferredItems takes out.
+    CRecordArray<CNLPCol> m_DeferredCols;
+    CRecordArray<CNLPRow> m_DeferredRows;
+    CRecordArray<CMpsRowVal> m_DeferredRhs;
     // Ranges of the quality variables from POOLPROP and RECRANGE; a pool
     // quality fixed there frees its recursion row.
     void BoundRecursedQualities(CNLPFile& file);
@@ -422,6 +429,23 @@ private:
     void AddNewVariable(CNLPFile& file, CNLPCol* column, EquationState& state);
     void BuildUserEquationNode(CNLPFile& file, IUserEquationGroup& node, EquationState& state);
     void BuildUserEquation(CNLPFile& file, CUserDefinedEquation& equation, EquationState& state);
+    // The row prefix + q without its "Q": q x partner = 1, with its
+    // right-hand side (appended, the rows not sorted again).
+    static std::pair<CNLPRow*, CMpsRowVal*> AddReciprocalRow(CNLPFile& file, const char* prefix, const CString& q,
+                                                             const CString& partner);
+    // A specific-gravity row against its pool's RBAL row: FALSE (the row is
+    // not converted) when a term has no partner there or, on a weight basis,
+    // the first column's other RSPG rows give another ratio. `rbal` is the
+    // balance row, null when there is none.
+    BOOL CheckSpgBalance(CNLPFile& file, const CNLPRow& row, const CNLPRow*& rbal, const Log& log);
+    // After the quality variable q of a pool's specific gravity: on a volume
+    // basis, for a pool that is a specification blend, its reciprocal q + "i"
+    // with the row q x qi = 1 (temporary unless the inventories of
+    // specification blends are recursed); on a weight basis the specific
+    // volume "QSPv" + pool with q x Sv = 1, and the row becomes a
+    // specific-volume row on the stream volumes (the old row stays, free).
+    void AddSpecificVolume(CNLPFile& file, CNLPRow& row, const CNLPRow* rbal, bool skip, const CString& q,
+                           const CString& outflow, double v, const CTableFilTable& pguess, const Log& log);
     struct RowState;
     void BuildRowEntries(CNLPFile& file, CNLPRow& row, RowState& state, const Log& log);
     bool NeedsConversion(const RowState& state) const;
@@ -430,6 +454,23 @@ private:
     void ApplyQualityTerm(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, RowState& state, std::string pool,
                           const Log& log);
     void ApplyInventoryRule(CNLPFile& file, CNLPRow& row, CNLPColVal& entry, RowState& state, const Log& log);
+    // A specification blend's SPG (or its reciprocal) as a factor of an
+    // inventory term: SpecBlendNone when the pool is no specification blend,
+    // SpecBlendFound when the factor is not used, SpecBlendUsed.
+    enum
+    {
+        SpecBlendNone,
+        SpecBlendFound,
+        SpecBlendUsed
+    };
+    int ApplySpecBlendTerm(CNLPFile& file, const CNLPRow& row, CNLPColVal& entry, const std::string& column,
+                           const RowState& state, bool volume, bool secondOnly, const Log& log);
+    // The same in a blend's volume or weight balance row.
+    void ApplySpecBlendBalanceTerm(CNLPFile& file, const CNLPRow& row, CNLPColVal& entry, const RowState& state,
+                                   const Log& log);
+    // A column of m_NlpCols that the NEXF file will hold (a temporary one
+    // counts as absent); null when none.
+    const CNLPCol* FindWrittenCol(const CNLPFile& file, const std::string& name) const;
     // The entry is an interaction term a rule appended (its factor names the interaction).
     bool IsInteractionTerm(const CNLPColVal& entry, const std::string& quality, const std::string& pool) const;
     double InteractionWeight(CNLPFile& file, const RowState& state, const std::string& pool);

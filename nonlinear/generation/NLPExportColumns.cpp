@@ -8,6 +8,7 @@
 #include "util/TimingTrace.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -69,8 +70,18 @@ void CNLPExport::BuildColumns(CNLPFile& file)
             continue;
         pool = NamePart(name, 5, 3);
 
+        // A specific gravity is checked against the pool's balance row: each
+        // term needs its RBAL partner, and on a weight basis the other RSPG
+        // rows of the first column must give the same ratio.
+        bool skip = false;
+        const CNLPRow* rbal = nullptr;
+        if (quality == "SPG" && m_bAutoVolumeWeight)
+            skip = !CheckSpgBalance(file, row, rbal, log);
+
         // The pool's outflow column: the qualifying term nearest the end of the row.
         bool made = false;
+        CString madeName, outflow;
+        double guess = 0;
         for (int k = row.m_Values.GetSize() - 1; k >= 0 && !made; --k)
         {
             const CNLPColVal& term = *row.m_Values[k];
@@ -90,6 +101,9 @@ void CNLPExport::BuildColumns(CNLPFile& file)
                 }
                 addVariable(std::move(variable), true, term.m_strColumn);
                 made = true;
+                madeName = q;
+                outflow = term.m_strColumn;
+                guess = v;
             }
             else if (StartsWith(column, "BVBL"))
             {
@@ -132,13 +146,7 @@ void CNLPExport::BuildColumns(CNLPFile& file)
                     m_NewCols.Add(new CNLPCol(qi));
                     addVariable(std::move(variable), false, CString());
                     addVariable(std::move(reciprocal), false, CString());
-                    auto tie = std::make_unique<CNLPRow>(CString(("Qadd" + q.str().substr(1)).c_str()), 'E');
-                    auto product = std::make_unique<CNLPColVal>(q, 1.0);
-                    product->m_strVar1 = qi;
-                    tie->m_Values.Add(product.release());
-                    file.m_Rhs.Add(new CMpsRowVal(tie->m_strName, 1.0, file.m_Rhs.GetSize()));
-                    file.m_Rhs.Sort();
-                    file.m_NlpRows.Add(tie.release());
+                    AddReciprocalRow(file, "Qadd", q, qi);
                     made = true;
                 }
                 else
@@ -147,9 +155,216 @@ void CNLPExport::BuildColumns(CNLPFile& file)
         }
         if (!made)
             log(" -> Warning: Variable %s is NOT defined\n", ("Q" + quality + pool).c_str());
+        else if (quality == "SPG" && !madeName.IsEmpty())
+            AddSpecificVolume(file, row, rbal, skip, madeName, outflow, guess, pguess, log);
     }
     file.m_NlpCols.Sort();
+    m_DeferredCols.Sort();
     log("\n Done initializing Q Variables ...\n\n");
+}
+
+std::pair<CNLPRow*, CMpsRowVal*> CNLPExport::AddReciprocalRow(CNLPFile& file, const char* prefix, const CString& q,
+                                                              const CString& partner)
+{
+    auto tie = std::make_unique<CNLPRow>(CString((prefix + q.str().substr(1)).c_str()), 'E');
+    auto product = std::make_unique<CNLPColVal>(q, 1.0);
+    product->m_strVar1 = partner;
+    tie->m_Values.Add(product.release());
+    auto* rhs = new CMpsRowVal(tie->m_strName, 1.0, file.m_Rhs.GetSize());
+    file.m_Rhs.Add(rhs);
+    file.m_Rhs.Sort();
+    CNLPRow* added = tie.release();
+    file.m_NlpRows.Add(added);
+    return {added, rhs};
+}
+
+BOOL CNLPExport::CheckSpgBalance(CNLPFile& file, const CNLPRow& row, const CNLPRow*& rbal, const Log& log)
+{
+    const std::string name = row.m_strName.str();
+    const CString balance(("RBAL" + name.substr(4)).c_str());
+    rbal = nullptr;
+    for (int i = 0; i < file.m_NlpRows.GetSize() && rbal == nullptr; ++i)
+        if (file.m_NlpRows[i]->m_strName == balance)
+            rbal = file.m_NlpRows[i];
+    bool skip = rbal == nullptr;
+    double ratio = 1.0;
+    if (rbal != nullptr)
+        for (int k = 0; k < row.m_Values.GetSize() && !skip; ++k)
+        {
+            const CNLPColVal& term = *row.m_Values[k];
+            if (term.m_dValue == 0)
+                continue;
+            const CNLPColVal* partner = nullptr;
+            for (int j = 0; j < rbal->m_Values.GetSize() && partner == nullptr; ++j)
+                if (rbal->m_Values[j]->m_strColumn == term.m_strColumn)
+                    partner = rbal->m_Values[j];
+            if (partner == nullptr || partner->m_dValue == 0)
+                skip = true;
+            else
+                ratio = term.m_dValue / partner->m_dValue;
+        }
+    if (m_volumeBasis || row.m_Values.GetSize() == 0 || !StartsWith(row.m_Values[0]->m_strColumn.str(), "S"))
+        return skip ? FALSE : TRUE;
+    if (skip)
+    {
+        log(" -> WARNING: Skip Row %s since RBAL entries do not match RSPG\n", name.c_str());
+        return FALSE;
+    }
+    // The first column's other specific-gravity rows must agree with this one.
+    const CMpsCol* column = file.m_Cols.Find(CMpsCol(row.m_Values[0]->m_strColumn));
+    if (column == nullptr)
+        return TRUE;
+    const std::string own = rbal->m_strName.str().substr(4, 3);
+    for (int k = 0; k < column->m_Values.GetSize(); ++k)
+    {
+        const CMpsRowVal& value = *column->m_Values[k];
+        const std::string other = value.m_strName.str();
+        if (!StartsWith(other, "RSPG") || other.size() < 7 || other.substr(4, 3) == own)
+            continue;
+        const CMpsRowVal* partner = column->FindValue(CString(("RBAL" + other.substr(4, 3)).c_str()));
+        const double b = partner != nullptr ? partner->m_dValue : 0;
+        if (b != 0 && std::fabs(ratio - value.m_dValue / b) > 1e-4)
+        {
+            log(" -> WARNING: Skip Row %s since there are multiple conflicting RSPG entries\n", name.c_str());
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+void CNLPExport::AddSpecificVolume(CNLPFile& file, CNLPRow& row, const CNLPRow* rbal, bool skip, const CString& q,
+                                   const CString& outflow, double v, const CTableFilTable& pguess, const Log& log)
+{
+    CQLAV_Vars& open = OpenLists();
+    const bool derived = Settings().m_QLAV_ExcludeDerivedProperties.GetValue() == 1;
+    const std::string pool = q.str().substr(4, 3);
+    if (m_volumeBasis)
+    {
+        // A recursed pool that is also a specification blend gets the reciprocal
+        // of its specific gravity; temporary unless its inventories are recursed.
+        if (!(m_bHasBlends || m_bAutoVolumeWeight) || FindSpecBlend(pool) == nullptr)
+            return;
+        const bool keep = Settings().m_xdr.m_XDR_InventorySpecBlendsInRecursedPools.GetValue() != 0;
+        auto* qi = new CNLPCol(q + "i", v != 0 ? 1.0 / v : 1e30, true);
+        file.m_NlpCols.Add(qi);
+        if (keep)
+        {
+            m_NewCols.Add(new CNLPCol(qi->m_strName));
+            qi->m_bDerivedProperty = derived;
+            open.NlpNewVariableNames().AddTail(GetGlobalName(qi->m_strName));
+        }
+        else
+            m_DeferredCols.Add(qi);
+        const auto [tie, rhs] = AddReciprocalRow(file, "Qinv", q, qi->m_strName);
+        if (!keep)
+        {
+            m_DeferredRows.Add(tie);
+            m_DeferredRhs.Add(rhs);
+        }
+        return;
+    }
+    if (!m_bAutoVolumeWeight)
+        return;
+    // Weight basis: the specific volume Sv = 1 / SPG, and the pool's
+    // specific-gravity row becomes a specific-volume row on the stream volumes.
+    const CString sv(("QSPv" + q.str().substr(4)).c_str());
+    auto* column = new CNLPCol(sv, v != 0 ? 1.0 / v : 1e30, true);
+    column->m_strText = outflow;
+    column->m_bDerivedProperty = derived;
+    file.m_NlpCols.Add(column);
+    m_CsCols.Add(new CNLPCol(outflow, sv));
+    m_NewCols.Add(new CNLPCol(sv));
+    open.NlpNewVariableNames().AddTail(GetGlobalName(sv));
+    AddReciprocalRow(file, "Qinv", q, sv);
+    if (skip || rbal == nullptr || row.m_Values.GetSize() == 0 || !StartsWith(row.m_Values[0]->m_strColumn.str(), "S"))
+        return;
+
+    const std::string name = row.m_strName.str();
+    auto volumeRow = std::make_unique<CNLPRow>(CString(("R" + sv.str().substr(1)).c_str()), row.m_cType);
+    std::string cut;
+    double ratio = 1.0;
+    bool cutSeen = false, complete = true;
+    for (int k = 0; k < row.m_Values.GetSize(); ++k)
+    {
+        const CNLPColVal& t = *row.m_Values[k];
+        double a = 1.0;
+        for (int j = 0; j < rbal->m_Values.GetSize(); ++j)
+            if (rbal->m_Values[j]->m_strColumn == t.m_strColumn)
+            {
+                a = rbal->m_Values[j]->m_dValue;
+                break;
+            }
+        auto term = std::make_unique<CNLPColVal>(t.m_strColumn, a);
+        if (t.m_strColumn == outflow)
+            term->m_strVar1 = sv;
+        else
+        {
+            const std::string c = t.m_strColumn.str();
+            ratio = a != 0 ? t.m_dValue / a : 1.0;
+            std::string period = name.size() >= 8 ? name.substr(7, 1) : std::string();
+            if ((StartsWith(c, "IDEF") || StartsWith(c, "IEXC")) && c.size() >= 8)
+            {
+                cut = period = c.substr(7, 1);
+                cutSeen = true;
+            }
+            int counter = 0;
+            AddSpgConversionFactor(file, *term, volumeRow->m_strName.str(), NamePart(c, 5, 3), "SPv", period, log,
+                                   counter, complete, ratio);
+        }
+        volumeRow->m_Values.Add(term.release());
+    }
+    if (const CMpsRowVal* b = file.m_Rhs.BinarySearch(CMpsRowVal(row.m_strName)))
+    {
+        if (cutSeen)
+        {
+            const std::string qs = q.str();
+            const CString cutVolume(("QSPv" + qs.substr(4, 3) + cut + (qs.size() > 8 ? qs.substr(8) : "")).c_str());
+            volumeRow->m_Values.Add(new CNLPColVal(cutVolume, ratio != 0 ? -b->m_dValue / ratio : 0));
+        }
+        else
+        {
+            double g = 0;
+            const int r = pguess.FindRow(CString(pool.c_str())), c = pguess.FindColumn("SPG");
+            if (r >= 0 && c >= 0 && pguess.FindCellAt(r, c, g) && g != 0)
+            {
+                file.m_Rhs.Add(new CMpsRowVal(volumeRow->m_strName, b->m_dValue / g / g, file.m_Rhs.GetSize()));
+                file.m_Rhs.Sort();
+            }
+            else if (b->m_dValue != 0)
+                log(" -> Warning: no PGUESS SPG for pool %s: row %s keeps no right-hand side\n", pool.c_str(),
+                    volumeRow->m_strName.GetString());
+        }
+    }
+    file.m_NlpRows.Add(volumeRow.release());
+    // The specific-gravity row stays, free: it no longer constrains the model.
+    row.m_cType = 'N';
+}
+
+void CNLPExport::RemoveDeferredItems(CNLPFile* file)
+{
+    if (file != nullptr)
+    {
+        for (int i = m_DeferredCols.GetSize() - 1; i >= 0; --i)
+            for (int k = file->m_NlpCols.GetSize() - 1; k >= 0; --k)
+                if (file->m_NlpCols[k] == m_DeferredCols[i])
+                    file->m_NlpCols.DeleteAt(k);
+        for (int i = m_DeferredRows.GetSize() - 1; i >= 0; --i)
+        {
+            for (int k = m_SiRows.GetSize() - 1; k >= 0; --k)
+                if (m_SiRows[k] == m_DeferredRows[i])
+                    m_SiRows.RemoveAt(k);
+            for (int k = file->m_NlpRows.GetSize() - 1; k >= 0; --k)
+                if (file->m_NlpRows[k] == m_DeferredRows[i])
+                    file->m_NlpRows.DeleteAt(k);
+        }
+        for (int i = m_DeferredRhs.GetSize() - 1; i >= 0; --i)
+            for (int k = file->m_Rhs.GetSize() - 1; k >= 0; --k)
+                if (file->m_Rhs[k] == m_DeferredRhs[i])
+                    file->m_Rhs.DeleteAt(k);
+    }
+    m_DeferredCols.RemoveAll();
+    m_DeferredRows.RemoveAll();
+    m_DeferredRhs.RemoveAll();
 }
 
 void CNLPExport::BoundRecursedQualities(CNLPFile& file)
@@ -358,8 +573,11 @@ void CNLPExport::AugmentRecursedQualities(CNLPFile& file)
     SortNamedValues(local.GoLowerBounds());
     SortNamedValues(local.GoUpperBounds());
     const int periods = static_cast<int>(std::max<std::size_t>(1, m_periodNames.size()));
+    // Temporary columns are no quality guesses of the solve.
+    const bool keepDeferred = Settings().m_xdr.m_XDR_InventorySpecBlendsInRecursedPools.GetValue() != 0;
     for (int i = 0; i < file.m_NlpCols.GetSize(); ++i)
-        open.GuessVariableNames().AddTail(GetGlobalName(file.m_NlpCols[i]->m_strName));
+        if (keepDeferred || m_DeferredCols.BinarySearch(*file.m_NlpCols[i]) != file.m_NlpCols[i])
+            open.GuessVariableNames().AddTail(GetGlobalName(file.m_NlpCols[i]->m_strName));
     open.nGuess = open.nCalc = open.GuessVariableNames().GetCount();
     Log log(m_strLogFile);
     const bool derived = Settings().m_QLAV_ExcludeDerivedProperties.GetValue() == 1;

@@ -4,6 +4,7 @@
 // that the term equals the old coefficient at the start point.
 #include "nonlinear/generation/NLPExport.h"
 
+#include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
 
 #include <algorithm>
@@ -36,6 +37,23 @@ void InsertFirstFree(CNLPColVal& entry, const CString& name)
         entry.m_strVar1 = name;
     else
         entry.m_strVar2 = name;
+}
+
+// The factor into the first empty place (second-only: only the second);
+// FALSE, logged, when that place is taken.
+bool InsertGuarded(CNLPColVal& entry, const CString& name, bool secondOnly, const std::string& row,
+                   const CNLPExport::Log& log)
+{
+    if (!secondOnly && entry.m_strVar1.IsEmpty())
+        entry.m_strVar1 = name;
+    else if (entry.m_strVar2.IsEmpty())
+        entry.m_strVar2 = name;
+    else
+    {
+        log(" -> Warning. Cannot insert %s to %s/%s\n", name.GetString(), row.c_str(), entry.m_strColumn.GetString());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -175,7 +193,12 @@ void CNLPExport::ApplyInventoryRule(CNLPFile& file, CNLPRow& row, CNLPColVal& en
         return;
     }
     if (StartsWith(s, "RVBL") || StartsWith(s, "RWBL"))
-        return; // balance rows take a term only for spec blends in recursed pools
+    {
+        // Balance rows take a term only for specification blends.
+        if (m_bHasBlends)
+            ApplySpecBlendBalanceTerm(file, row, entry, state, log);
+        return;
+    }
     if (StartsWithAny(s, {"NINV", "XINV", "EINV"}))
         state.quality = "SPG";
     if (!FindPoolQuality(pool, state.quality))
@@ -207,19 +230,101 @@ void CNLPExport::ApplyInventoryRule(CNLPFile& file, CNLPRow& row, CNLPColVal& en
         AddSpgConversionFactor(file, entry, s, pool, state.quality, NamePart(r, 8, 1), log, state.conversions,
                                state.complete, 0);
     DivideByInitial(entry, *p, row.m_strName, false, log);
+    int blend = SpecBlendNone;
+    if (m_bHasBlends)
+    {
+        const SpecBlend* found = FindSpecBlend(pool);
+        blend = ApplySpecBlendTerm(file, row, entry, r, state, found != nullptr && found->volume, true, log);
+        if (blend == SpecBlendUsed && !entry.m_strVar1.IsEmpty() && entry.m_strVar1 + "i" == entry.m_strVar2)
+            entry.m_strVar1 = entry.m_strVar2 = CString();
+    }
     // The right-hand side moves onto the quality variable.
     const int at = file.m_Rhs.LowerBound(CMpsRowVal(row.m_strName));
     if (at < file.m_Rhs.GetSize() && file.m_Rhs[at]->m_strName == row.m_strName)
     {
         const double x = p->m_dInitial;
         if (x != 0 && x != 1e30)
-            row.m_Values.Add(new CNLPColVal(p->m_strName, -(file.m_Rhs[at]->m_dValue / x)));
+        {
+            auto* moved = new CNLPColVal(p->m_strName, -(file.m_Rhs[at]->m_dValue / x));
+            row.m_Values.Add(moved);
+            // The inventory of a specification blend on its own basis.
+            if (blend != SpecBlendNone)
+                ApplySpecBlendTerm(file, row, *moved, r, state, FindSpecBlend(pool)->volumeInventory, false, log);
+        }
         else
             log(" -> Initial value for %s is EMPTY for %s/%s (%f)\n", name.c_str(), s.c_str(), "RHS",
                 file.m_Rhs[at]->m_dValue);
         if (x != 0 && x != 1e30)
             file.m_Rhs.DeleteAt(at);
     }
+}
+
+const CNLPCol* CNLPExport::FindWrittenCol(const CNLPFile& file, const std::string& name) const
+{
+    const CNLPCol* column = FindNlpCol(file, name);
+    if (column != nullptr && Settings().m_xdr.m_XDR_InventorySpecBlendsInRecursedPools.GetValue() == 0 &&
+        m_DeferredCols.BinarySearch(*column) == column)
+        return nullptr; // leaves the model before it is written
+    return column;
+}
+
+int CNLPExport::ApplySpecBlendTerm(CNLPFile& file, const CNLPRow& row, CNLPColVal& entry, const std::string& r,
+                                   const RowState& state, bool volume, bool secondOnly, const Log& log)
+{
+    const std::string pool = NamePart(r, 5, 3);
+    if (FindSpecBlend(pool) == nullptr)
+        return SpecBlendNone;
+    std::string j = "QSPG" + r.substr(std::min<std::size_t>(4, r.size()));
+    if (FindNlpCol(file, j) == nullptr)
+    {
+        log(" -> Warning: SPG is not recursed for Spec Blend %s\n", pool.c_str());
+        return SpecBlendFound;
+    }
+    const CNLPCol* used = nullptr;
+    if (state.weight)
+    {
+        if (volume)
+            used = FindNlpCol(file, j);
+    }
+    else if (!volume)
+    {
+        j += "i";
+        if ((used = FindWrittenCol(file, j)) == nullptr)
+            log(" -> Warning. Missing variable %s\n", j.c_str());
+    }
+    if (used == nullptr || !InsertGuarded(entry, used->m_strName, secondOnly, row.m_strName.str(), log))
+        return SpecBlendFound;
+    DivideByInitial(entry, *used, row.m_strName, false, log);
+    return SpecBlendUsed;
+}
+
+void CNLPExport::ApplySpecBlendBalanceTerm(CNLPFile& file, const CNLPRow& row, CNLPColVal& entry, const RowState& state,
+                                           const Log& log)
+{
+    const std::string s = row.m_strName.str();
+    const std::string r = entry.m_strColumn.str();
+    const std::string pool = NamePart(r, 5, 3);
+    const SpecBlend* blend = FindSpecBlend(pool);
+    if (blend == nullptr)
+        return;
+    const std::string period = r.size() > 7 ? r.substr(7, 1) : state.period;
+    std::string j = "QSPG" + pool + period;
+    if (FindNlpCol(file, j) == nullptr)
+    {
+        log(" -> Warning: SPG is not recursed for Spec Blend %s\n", pool.c_str());
+        return;
+    }
+    const CNLPCol* used = nullptr;
+    if (blend->volume && StartsWith(s, "RWBL"))
+        used = FindNlpCol(file, j);
+    else if (!blend->volume && StartsWith(s, "RVBL"))
+    {
+        j = "QSPG" + r.substr(4) + "i";
+        if ((used = FindWrittenCol(file, j)) == nullptr)
+            log(" -> Warning. Missing variable %s\n", j.c_str());
+    }
+    if (used != nullptr && InsertGuarded(entry, used->m_strName, false, s, log))
+        DivideByInitial(entry, *used, row.m_strName, false, log);
 }
 
 bool CNLPExport::IsInteractionTerm(const CNLPColVal& entry, const std::string& quality, const std::string& pool) const

@@ -47,11 +47,12 @@ std::set<std::string> g_generatedForJoin;
 struct KeptMatrix
 {
     std::uint64_t digest = 0;
+    std::string cacheStamp;
     std::shared_ptr<const KeptGeneration> generation;
 };
 std::map<std::string, std::vector<KeptMatrix>> g_matrices;
-// A run's base matrix and the matrices its regenerated cases wrote.
-constexpr std::size_t kMostMatricesPerFolder = 4;
+// A run's base matrix and the last matrix a regenerated case wrote.
+constexpr std::size_t kMostMatricesPerFolder = 2;
 
 const std::map<std::string, double>& Estimates(const RecursionState* state)
 {
@@ -265,23 +266,30 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
 }
 
 void GenerationKeeper::KeepMatrix(const EngineHost& host, std::shared_ptr<const GeneratedModel> model,
-                                  const std::vector<EngineIssue>& issues, std::uint64_t indexDigest)
+                                  const std::vector<EngineIssue>& issues, std::uint64_t indexDigest,
+                                  const std::string& cacheStamp)
 {
+    if (model->directCells.empty())
+        return; // not a standard model's: its cases are generated
     auto kept = MakeKept(host, nullptr, std::move(model), issues);
     const std::lock_guard<std::mutex> lock(g_lock);
     if (g_matrices.size() >= kMostKept && g_matrices.count(kept->folder) == 0)
         g_matrices.clear();
+    // The first matrix (the run's base, which the run puts back after a
+    // regenerated case) stays; a later one replaces the one before it.
     std::vector<KeptMatrix>& matrices = g_matrices[kept->folder];
     if (matrices.size() >= kMostMatricesPerFolder)
-        matrices.erase(matrices.begin());
-    matrices.push_back({indexDigest, std::move(kept)});
+        matrices.pop_back();
+    matrices.push_back({indexDigest, cacheStamp, std::move(kept)});
 }
 
-std::shared_ptr<const GeneratedModel> GenerationKeeper::LastMatrix(const EngineHost& host)
+std::shared_ptr<const GeneratedModel> GenerationKeeper::LastMatrix(const EngineHost& host,
+                                                                   const std::string& cacheStamp)
 {
     const std::lock_guard<std::mutex> lock(g_lock);
     const auto it = g_matrices.find(host.Folder());
-    if (it == g_matrices.end() || it->second.empty())
+    if (it == g_matrices.end() || it->second.empty() || it->second.back().cacheStamp != cacheStamp ||
+        cacheStamp.empty())
         return nullptr;
     return it->second.back().generation->model;
 }

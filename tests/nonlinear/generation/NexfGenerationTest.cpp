@@ -187,7 +187,7 @@ public:
         m_converter->m_strMpsFile = (m_folder / "mpsprob.mps").c_str();
         m_converter->m_strNexfFile = NexfPath().c_str();
         m_converter->m_strLogFile = (m_folder / "nexf-log.txt").c_str();
-        m_converter->m_volumeBasis = TRUE;
+        m_converter->m_volumeBasis = m_volumeBasis ? TRUE : FALSE;
         m_converter->m_bAutoVolumeWeight = m_model.m_settings.m_AutoVolumeWeightOn.GetValue() != 0;
         m_converter->m_bFastCase = m_fastCase;
         m_converter->m_strLocalModel = m_localModel.c_str();
@@ -198,6 +198,7 @@ public:
         m_converter->m_pServers = m_servers;
         m_converter->m_pExternalModels = m_engine;
         m_converter->m_bExternalModels = m_engine != nullptr;
+        m_converter->m_bInitialize = m_initialize;
         if (!m_periods.empty())
         {
             m_converter->m_nModelType = MODELTYPE_PERIODIC;
@@ -293,6 +294,8 @@ public:
     IBlendCorrelations* m_correlations = nullptr;
     ISimulationServers* m_servers = nullptr;
     IExternalModelEngine* m_engine = nullptr;
+    bool m_volumeBasis = true;
+    bool m_initialize = true; // false: start values from a stored nonlinear solution
 };
 
 TEST_F(NexfGeneration, PoolQualityBecomesAVariableWithProductTerms)
@@ -855,6 +858,98 @@ TEST_F(NexfGeneration, StreamTermsTakeTheirSpecificGravityOnTheOtherBasis)
     }
 }
 
+TEST_F(NexfGeneration, SpecificGravityOfAWeightBasisPoolBecomesASpecificVolumeRow)
+{
+    // POL's SPG row on a weight basis: HSA 0.8 and LSB 0.9 by their balance
+    // terms, the pool guessed at 0.85.
+    m_volumeBasis = false;
+    m_model.m_settings.m_AutoVolumeWeightOn.SetValue(1);
+    m_tables["PGUESS"] = TableCells{{"POL", "SUL", 2.5}, {"POL", "SPG", 0.85}};
+    m_matrix.rows.push_back({"RSPGPOL", 'E'});
+    for (const Coefficient& c : std::vector<Coefficient>{{"SPOLHSA", "RSPGPOL", -0.8},
+                                                         {"SPOLLSB", "RSPGPOL", -0.9},
+                                                         {"SPOLPOL", "RSPGPOL", 0.85},
+                                                         {"RSPGPOL", "RSPGPOL", 1}})
+        m_matrix.coefficients.push_back(c);
+    m_matrix.bounds.emplace_back(MPSBOUND_FR, "RSPGPOL", 0);
+    ASSERT_TRUE(Generate());
+    const auto terms = Terms();
+    // Q x Sv = 1.
+    EXPECT_EQ(terms.at("QinvSPGPOL|QSPGPOL|QSPvPOL|"), 1);
+    EXPECT_EQ(Entries("RHS").at("|RHS1|QinvSPGPOL"), "0.100000E+01");
+    EXPECT_EQ(Entries("INITIAL").at("||QSPvPOL"), "0.1176470588E+01");
+    // The volume row: each stream's volume at its specific volume, fixed at the
+    // reciprocal of its ratio to the balance.
+    EXPECT_EQ(terms.at("RSPvPOL|SPOLHSA|QSPvHSA|"), -1);
+    EXPECT_EQ(terms.at("RSPvPOL|SPOLLSB|QSPvLSB|"), -1);
+    EXPECT_EQ(terms.at("RSPvPOL|SPOLPOL|QSPvPOL|"), 1);
+    const auto bounds = Entries("BOUNDS");
+    EXPECT_NEAR(std::stod(bounds.at("FX|BND1|QSPvHSA")), 1.25, 1e-6);
+    EXPECT_NEAR(std::stod(bounds.at("FX|BND1|QSPvLSB")), 1 / 0.9, 1e-6);
+    // The specific-gravity row stays, free.
+    for (const std::string& line : Section("XLINEAR"))
+        if (Field(line, 4, 16) == "RSPGPOL")
+            EXPECT_EQ(Field(line, 1, 1), "N") << line;
+    ExpectReadable();
+
+    // A term without its balance partner keeps the row as it is.
+    m_matrix.coefficients.push_back({"BPOLGS1", "RSPGPOL", 0.85});
+    ASSERT_TRUE(Generate());
+    EXPECT_EQ(Terms().count("RSPvPOL|SPOLPOL|QSPvPOL|"), 0u);
+    EXPECT_NE(Text("nexf-log.txt").find(" -> WARNING: Skip Row RSPGPOL since RBAL entries do not match RSPG"),
+              std::string::npos);
+}
+
+TEST_F(NexfGeneration, RecursedSpecificationBlendCarriesItsInventoryThroughTheReciprocalOfItsSpecificGravity)
+{
+    // POL is a pool and a specification blend with an inventory target.
+    m_periods = {"1"};
+    m_tables["PGUESS"] = TableCells{{"POL", "SUL", 2.5}, {"POL", "SPG", 0.8}};
+    m_tables["BLENDS"] = TableCells{{"POL", "SPEC", 1}};
+    m_tables["PINV"] = TableCells{{"POL", "TARG1", 40}};
+    m_matrix.rows.push_back({"RSPGPOL", 'E'});
+    for (const Coefficient& c : std::vector<Coefficient>{{"SPOLHSA", "RSPGPOL", -0.8},
+                                                         {"SPOLLSB", "RSPGPOL", -0.8},
+                                                         {"SPOLPOL", "RSPGPOL", 0.8},
+                                                         {"RSPGPOL", "RSPGPOL", 1}})
+        m_matrix.coefficients.push_back(c);
+    m_matrix.bounds.emplace_back(MPSBOUND_FR, "RSPGPOL", 0);
+    // POL's inventory in its sulphur row and in its volume balance.
+    m_matrix.rows.push_back({"RVBLPOL", 'E'});
+    m_matrix.coefficients.push_back({"IEXCPOL", "RSULPOL", 2.5});
+    m_matrix.coefficients.push_back({"IEXCPOL", "RVBLPOL", 1});
+    for (const int recursedInventories : {0, 1})
+    {
+        SCOPED_TRACE(recursedInventories);
+        m_model.m_settings.m_xdr.m_XDR_InventorySpecBlendsInRecursedPools.SetValue(recursedInventories);
+        m_model.m_nonlinearVars.GuessVariableNames().RemoveAll();
+        ASSERT_TRUE(Generate());
+        ASSERT_TRUE(m_converter->m_bHasBlends);
+        // Temporary unless the inventories are recursed: none of it is written.
+        EXPECT_EQ(Terms().count("QinvSPGPOL|QSPGPOL|QSPGPOLi|"), static_cast<std::size_t>(recursedInventories));
+        EXPECT_EQ(Entries("INITIAL").count("||QSPGPOLi"), static_cast<std::size_t>(recursedInventories));
+        EXPECT_EQ(Entries("RHS").count("|RHS1|QinvSPGPOL"), static_cast<std::size_t>(recursedInventories));
+        const CStringList& guesses = m_model.m_nonlinearVars.GuessVariableNames();
+        EXPECT_EQ(guesses.Find(CString("QSPGPOLi")) != nullptr, recursedInventories == 1);
+        EXPECT_NE(guesses.Find(CString("QSPGPOL")), nullptr);
+        // The inventory is carried on the blend's basis: its volume through
+        // the reciprocal (at its start value 1/0.8), never a variable left out.
+        const auto terms = Terms();
+        if (recursedInventories == 1)
+        {
+            EXPECT_DOUBLE_EQ(terms.at("RSULPOL|IEXCPOL|QSULPOL|QSPGPOLi"), 0.8);
+            EXPECT_DOUBLE_EQ(terms.at("RVBLPOL|IEXCPOL|QSPGPOLi|"), 0.8);
+        }
+        else
+        {
+            EXPECT_DOUBLE_EQ(terms.at("RSULPOL|IEXCPOL|QSULPOL|"), 1);
+            EXPECT_DOUBLE_EQ(terms.at("RVBLPOL|IEXCPOL||"), 1);
+            EXPECT_NE(Text("nexf-log.txt").find(" -> Warning. Missing variable QSPGPOLi"), std::string::npos);
+        }
+        ExpectReadable();
+    }
+}
+
 TEST_F(NexfGeneration, RowScalesOfXscaleGoToTheModelsLists)
 {
     // XSCALE's 1 is no scale; SCALE's factors are another table's.
@@ -1165,6 +1260,15 @@ struct TestEngine : IExternalModelEngine
     CString GetPerturbationSize() const override { return CString(); }
     std::vector<ExternalModelEquationBlock> GetEquationBlocks() override { return blocks; }
     BOOL UsesBlockLevelEquations() const override { return blockLevel; }
+    std::vector<CUserDefinedEquationVariable*> GetVariables() override
+    {
+        std::vector<CUserDefinedEquationVariable*> sorted;
+        for (const auto& v : variables)
+            sorted.push_back(v.get());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](auto* a, auto* b) { return a->m_strName.str() < b->m_strName.str(); });
+        return sorted;
+    }
 
     CUserDefinedEquationVariable* Variable(const char* name, const char* quorName, double min, double max,
                                            double initial, bool port = true, int specification = 0,
@@ -1289,6 +1393,22 @@ TEST_F(NexfGeneration, OutputsOfExternalBlocksInInputOutputMapMode)
         EXPECT_NE(log.find(name), std::string::npos) << name;
     EXPECT_EQ(log.find("   SPOLLSB\n"), std::string::npos);
     ExpectReadable();
+
+    // From a stored solution the engine's independent variables get their
+    // one-shot start values; the others do not.
+    {
+        std::ofstream(m_folder / "VENK_Solution.dat") << "header\nheader\nSPOLLSB 12.5\nRTEMP 360\n";
+        struct Restore
+        {
+            ~Restore() { theApp.m_bUsePreviousVenkSolution = false; }
+        } restore;
+        theApp.m_bUsePreviousVenkSolution = true;
+        m_initialize = false;
+        m_model.m_nonlinearVars.RemoveAll();
+        ASSERT_TRUE(Generate());
+        EXPECT_EQ(block.inputs[0]->m_dStartValue, 12.5);
+        EXPECT_EQ(block.inputs[1]->m_dStartValue, 1e30);
+    }
 
     const auto& items = m_model.m_nonlinearVars.Items(CQLAV_Vars::ItemZeqaEqn);
     ASSERT_EQ(items.GetSize(), 2);

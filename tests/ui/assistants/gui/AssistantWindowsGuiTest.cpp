@@ -47,6 +47,17 @@ using namespace assistgui;
 
 namespace
 {
+// The run of the folder's first case reaches the objective a twin script of
+// tests/data/refinery prints (`script` with its arguments; glpsol).
+void ExpectTwinObjective(const std::filesystem::path& folder, const std::string& script)
+{
+    const std::string twin =
+        Output("cd '" + testsupport::TestDataFile("refinery").string() + "' && /usr/bin/python3 " + script + " 2>&1");
+    const double expected = std::atof(twin.c_str());
+    ASSERT_GT(expected, 0) << twin;
+    EXPECT_NEAR(RunCaseOneObjective(folder), expected, 1e-6 * expected);
+}
+
 // The objective the MathProg twin reaches for a case of tests/data/refinery/expected.txt.
 double ExpectedObjective(int nCase)
 {
@@ -722,12 +733,7 @@ TEST_F(AssistantWindowTest, BlendingCopiedBlendReachesItsTwinsOptimum)
     BoxAnswerer yes;
     Press(view, 15111);
     ASSERT_TRUE(WaitAllClosed()) << yes.All().toStdString();
-    const std::string twin =
-        Output("/usr/bin/python3 '" + testsupport::TestDataFile("refinery/new_blend_twin.py").string() +
-               "' PGS PGN 130 RON 97 2>&1");
-    const double expected = std::atof(twin.c_str());
-    ASSERT_GT(expected, 0) << twin;
-    EXPECT_NEAR(RunCaseOneObjective(m_folder), expected, 1e-6 * expected);
+    ExpectTwinObjective(m_folder, "new_blend_twin.py PGS PGN 130 RON 97");
 }
 
 TEST_F(AssistantWindowTest, BlendingStockAndPropertyWindowsSaveTheirCells)
@@ -785,12 +791,7 @@ TEST_F(AssistantWindowTest, BlendingStockAndPropertyWindowsSaveTheirCells)
     EXPECT_EQ(ChangedCells(before, m_folder / "Blending.xlsx", "BLNMIX"), "F8=0.05 F9=0.1\n");
     EXPECT_EQ(ChangedCells(before, m_folder / "Blending.xlsx", "BLNPROP"), "C3=70\n");
     // glpsol's optimum of the twin with the same two changes.
-    const std::string twin =
-        Output("/usr/bin/python3 '" + testsupport::TestDataFile("refinery/blend_edit_twin.py").string() +
-               "' --recipe FOL RES=0.85 LCO=0.1 LGO=0.05 --quality LNA RON 70 2>&1");
-    const double expected = std::atof(twin.c_str());
-    ASSERT_GT(expected, 0) << twin;
-    EXPECT_NEAR(RunCaseOneObjective(m_folder), expected, 1e-6 * expected);
+    ExpectTwinObjective(m_folder, "blend_edit_twin.py --recipe FOL RES=0.85 LCO=0.1 LGO=0.05 --quality LNA RON 70");
 }
 
 TEST_F(AssistantWindowTest, ClosingTheBlendWindowClosesItsSubWindow)
