@@ -32,6 +32,10 @@ public:
     {
         Reuse, // the kept model when its inputs are unchanged, else a generation (then kept)
         Fresh, // always a generation (then kept)
+        // A global model's join of a plant: the kept model as it is when the
+        // plant's own generation made it since the last global generation
+        // (its tables were read just before), else as Reuse.
+        Join,
     };
 
     // ENGINE_OK with `model` set, or the generation's failure code; `issues`
