@@ -67,7 +67,7 @@ void CRecursion::SortPools(std::vector<CPool>& list)
 
 BOOL CRecursion::ValidatePguess(const CMpsFile& matrix, const CString& logPath)
 {
-    FILE* log = logPath.IsEmpty() ? nullptr : std::fopen(logPath.GetString(), "a");
+    FILE* log = logPath.IsEmpty() ? nullptr : std::fopen(PathToUtf8(logPath).c_str(), "a");
     bool logged = false;
     auto note = [&](const char* format, const std::string& quality, const std::string& pool)
     {

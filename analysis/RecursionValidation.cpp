@@ -5,6 +5,7 @@
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"
+#include "platform/os/Path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -409,7 +410,7 @@ void CRecursionValidation::MatchEntries()
 
 BOOL CRecursionValidation::WriteReport(int recursedTotal, int errorTotal) const
 {
-    std::ofstream out(m_reportPath.GetString(), std::ios::trunc);
+    std::ofstream out(PathToUtf8(m_reportPath), std::ios::trunc);
     if (!out)
         return FALSE;
     const std::string separator(80, '-');

@@ -4,6 +4,7 @@
 #include "app/core/RunRecords.h"
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
+#include "platform/os/Path.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +102,7 @@ void WriteCaseStatusXml(CQUOR32App& app, BOOL finished, BOOL stopped, double per
     xml += part + "</case>";
     CString name;
     name.Format(app.m_strCaseStatusFileFormat.GetString(), number);
-    std::ofstream out(name.GetString(), std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathToUtf8(name), std::ios::binary | std::ios::trunc);
     out << xml.GetString();
 }
 

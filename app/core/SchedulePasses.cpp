@@ -2,10 +2,13 @@
 
 #include "app/core/NotAvailable.h"
 
+#include <atomic>
 #include <utility>
 
 namespace
 {
+
+std::atomic<bool> g_reviewFinished{false};
 
 SchedulePassDocumentFactory& Factory()
 {
@@ -53,4 +56,14 @@ std::unique_ptr<ISchedulePassDocument> NewSchedulePassDocument(const ScheduleMod
         if (std::unique_ptr<ISchedulePassDocument> document = Factory()(engine))
             return document;
     return std::make_unique<CHeadlessSchedulePassDocument>();
+}
+
+void PostScheduleReviewFinished()
+{
+    g_reviewFinished.store(true);
+}
+
+bool TakeScheduleReviewFinished()
+{
+    return g_reviewFinished.exchange(false);
 }

@@ -70,3 +70,10 @@ using SchedulePassDocumentFactory =
 void SetSchedulePassDocumentFactory(SchedulePassDocumentFactory factory);
 // A new document: the installed one's, else the headless one.
 std::unique_ptr<ISchedulePassDocument> NewSchedulePassDocument(const ScheduleModifyTarget& engine = {});
+
+// The review-finished message. While a run holds a schedule for review, the
+// schedule window refuses to close and posts this instead; the run's review
+// wait takes it from the queue. Take answers whether one was waiting, and
+// removes it.
+void PostScheduleReviewFinished();
+bool TakeScheduleReviewFinished();

@@ -358,6 +358,8 @@ private:
     // over is written first and the writer is waited for.
     void TakeCaseWriteFailures(bool bAll);
     void WriteListings();
+    // The primal/dual listing's file name when the report is chosen, else empty.
+    CString PrimalDualListing() const;
     // The engine adds each case's report to the summary and full listings:
     // those of an earlier run are removed first, so each run's listing holds
     // its own cases only.
@@ -747,6 +749,13 @@ bool StandardRun::WriteFlowMap()
         std::find(m_report.listings.begin(), m_report.listings.end(), path) == m_report.listings.end())
         m_report.listings.push_back(path);
     return r.result == 0;
+}
+
+CString StandardRun::PrimalDualListing() const
+{
+    const CModelSettingValues& s = m_model.m_settings;
+    const CString name = s.m_PrimalDualReportOn != 0 ? s.m_PrimalDualReport.GetValue() : CString();
+    return name.IsEmpty() ? CString() : name + ".lst";
 }
 
 void StandardRun::WriteListings()
@@ -1500,6 +1509,19 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
             Abort("Execution aborted: " + matrixError);
         FinishCase(outcome, m_caseStart, false);
         GetHostArea().parameters.one640 = 1;
+        // A pass in review mode lists the full solution the schedule shows.
+        // A listing that could not be made (its solution file is missing or
+        // damaged, said in the run log) ends the case's passes: this pass
+        // again would meet the same file.
+        if (const CString listing = PrimalDualListing(); review && !listing.IsEmpty())
+        {
+            Step("listing");
+            const int r = WriteFullSolutionListing(m_model, listing);
+            if (r == 1)
+                return;
+            if (r != 0)
+                Abort("Execution aborted: the primal/dual listing " + listing + " could not be written");
+        }
         Step("schedule");
         std::unique_ptr<ISchedulePassDocument> doc = NewSchedulePassDocument(runengine::ScheduleModifyTargetOf(m_name));
         doc->SetPassIndex(i);
@@ -1528,6 +1550,10 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
                 sequencing = true;
             }
         }
+        // The review ends with the next review-finished message, not one left
+        // from before.
+        if (review)
+            TakeScheduleReviewFinished();
         doc->SetReview(review);
         // The pass report, in the run output and appended to the iteration log.
         const CString logName = s.m_IterationLog.GetValue() + ".lst";

@@ -1,9 +1,13 @@
 #include "engine/run/SxPassDialogs.h"
 
+#include "app/core/EventPump.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/SchedulePasses.h"
 #include "app/core/Services.h"
 #include "util/MessagePresenter.h"
 
-#include <utility>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -11,12 +15,6 @@ const CString kInfeasiblePeriod = "Infeasible Period";
 const CString kRecursionPass = "Recursion Pass";
 const CString kMipEnabled = "MIP Invocation Enabled";
 const CString kMipLocked = "MIP Invocation Locked";
-
-std::function<void()>& ReviewWait()
-{
-    static std::function<void()> wait;
-    return wait;
-}
 
 CString Number(int n)
 {
@@ -79,13 +77,15 @@ bool AskSxContinueAfterReview(bool mipSolved, bool& mipAllowed)
     return answer == IDOK;
 }
 
-void SetScheduleReviewWait(std::function<void()> wait)
-{
-    ReviewWait() = std::move(wait);
-}
-
 void WaitForScheduleReview()
 {
-    if (ReviewWait())
-        ReviewWait()();
+    IEventPump& events = Services::Get().events();
+    if (dynamic_cast<CHeadlessEventPump*>(&events) != nullptr)
+        return;
+    while (!TakeScheduleReviewFinished() && !theApp.m_bStopRequested)
+    {
+        events.DispatchPendingEvents();
+        // The pump returns when nothing is waiting; the wait does not spin.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }

@@ -8,7 +8,6 @@
 
 #include "platform/afx/String.h"
 
-#include <functional>
 #include <map>
 
 // "SX Outer Recursion Continuation Options": read-only fields "Infeasible
@@ -56,8 +55,9 @@ SxContinueChoice AskSxContinue(const CSxContinueChoices& choices);
 // `mipAllowed` takes the box's final state.
 bool AskSxContinueAfterReview(bool mipSolved, bool& mipAllowed);
 
-// The review wait of a pass in review mode: the window's messages are
-// handled until the user ends the review. The window installs it; headless
-// the wait returns at once.
-void SetScheduleReviewWait(std::function<void()> wait);
+// The review wait of a pass in review mode: the program's events are
+// dispatched until the review-finished message arrives (closing the schedule
+// window held for review posts it; app/core/SchedulePasses.h), which is taken
+// and not passed on; a stop asked for meanwhile ends the wait too. Headless
+// there is no window to end a review: the wait returns at once.
 void WaitForScheduleReview();

@@ -115,6 +115,13 @@ public:
     // nothing and is said with its line.
     int ApplyCaseModifications(std::ostream& log);
     void RollbackModifications(int traceLevel, std::ostream& log);
+    // Applies the scheduling side's matrix updates "SxUpdates.Txt" (new
+    // coefficients of existing non-zeros, LO and UP bounds by column name)
+    // for the rest of the run, then deletes "SxUpdates.Old" and, with
+    // `keep`, renames the file to it. 1 when there is no file, else 0. A line
+    // too short for its fields or a value that is no number changes nothing
+    // of the file and is said with the file and line; the file stays.
+    int ApplySxUpdates(bool keep, std::ostream& log);
     // Takes the case's LP solution ("SOLUTION.FIL") as the start of the next
     // case started on the base problem; false with the reason.
     bool ReadLpSolution(CString& error);

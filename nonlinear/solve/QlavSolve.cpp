@@ -154,6 +154,7 @@ struct CQlav::SolveState
     int passes = 1;
     double absoluteDifference = 0;
     double relativeDifference = 0;
+    bool scheduleUpdates = false; // the scheduling side's matrix updates apply to the case
 };
 
 void CQlav::PostRunMessage(const char* text)
@@ -255,6 +256,7 @@ int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem,
         m_pControl->SetOption("FEASREDUCTION", "NO");
 
     BuildModelList();
+    state.scheduleUpdates = scheduleUpdates != nullptr && *scheduleUpdates != 0;
     if (loadProblem != nullptr && *loadProblem != 0)
     {
         if (!LoadFromNexf(log, saveBase != nullptr && *saveBase != 0))
@@ -262,7 +264,6 @@ int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem,
     }
     else if (!StartCase(log, state))
         return kQlavSolveNone;
-    (void)scheduleUpdates; // the scheduling updates come with the scheduling solve
     SaveCaseProblem(log, state);
     if (!DefineInputLists(log))
         return kQlavSolveNone;
@@ -374,6 +375,8 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
     // The start solution's basis starts the LP steps.
     if (state.startPoints > 0 && start > 0)
         PutBasisInPlace(folder, SavedBasis(s, start), WorkingBasis(s));
+    if (state.scheduleUpdates)
+        ApplySxUpdates(true, log);
     m_bReloadBase = false;
     return true;
 }

@@ -110,13 +110,17 @@ int OnPlant(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* paramete
     return work(session);
 }
 
-// A plant generated in its own folder (its matrix, table cache and model
-// index there).
-int PlantGeneration(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* model,
-                    int modelLength, int plantType)
+// An entry of the standard or periodic edition: called under a global
+// model's parameter block (of `globalType`), the model named is one of its
+// plants (of `plantType`); otherwise the model itself, of a type the
+// edition takes.
+template <class Work>
+int PlantOrModel(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* model,
+                 int modelLength, int globalType, int plantType, bool (*refuses)(const EngineHost&), Work work)
 {
-    return OnPlant(callbacks, parameters, model, modelLength, plantType,
-                   [](EngineSession& session) { return session.Generate(); });
+    if (parameters != nullptr && parameters->modelType == globalType)
+        return OnPlant(callbacks, parameters, model, modelLength, plantType, work);
+    return InEdition(callbacks, parameters, model, modelLength, refuses, work);
 }
 
 // A report of the edition's writer: the listing and kind, the four texts.
@@ -149,12 +153,10 @@ ENGINE_EXPORT float QUORDLLVERSION()
 ENGINE_EXPORT int QUORMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* callbacks,
                           QuorEngineParameterBlock* parameters)
 {
-    // A global run generates each of its plants with this entry, under the
-    // global model's parameter block: the model named is then a plant.
-    if (parameters != nullptr && parameters->modelType == MODELTYPE_GLOBAL)
-        return PlantGeneration(callbacks, parameters, model, modelLength, kStandardModel);
-    return InEdition(callbacks, parameters, model, modelLength, WrongModelType,
-                     [&](EngineSession& session) { return session.Generate(); });
+    // A global run generates each of its plants with this entry, in the
+    // plant's own folder (its matrix, table cache and model index there).
+    return PlantOrModel(callbacks, parameters, model, modelLength, MODELTYPE_GLOBAL, kStandardModel, WrongModelType,
+                        [](EngineSession& session) { return session.Generate(); });
 }
 
 ENGINE_EXPORT int QUORREC1(const char*, int, const char* model, int modelLength, const char*, int, const char* passCode,
@@ -183,16 +185,13 @@ ENGINE_EXPORT int QUORRW1(const char*, int, const char* model, int modelLength, 
                           int text2Length, const char* text3, int text3Length, const char* text4, int text4Length,
                           QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    const auto report = [&](EngineSession& session)
-    {
-        return ReportOf(session, listing, listingLength, kind, kindLength, text1, text1Length, text2, text2Length,
-                        text3, text3Length, text4, text4Length);
-    };
-    // A global run asks for each plant's listings with this entry, under the
-    // global model's parameter block: the model named is then a plant.
-    if (parameters != nullptr && parameters->modelType == MODELTYPE_GLOBAL)
-        return OnPlant(callbacks, parameters, model, modelLength, kStandardModel, report);
-    return InEdition(callbacks, parameters, model, modelLength, WrongModelType, report);
+    // A global run asks for each plant's listings with this entry.
+    return PlantOrModel(callbacks, parameters, model, modelLength, MODELTYPE_GLOBAL, kStandardModel, WrongModelType,
+                        [&](EngineSession& session)
+                        {
+                            return ReportOf(session, listing, listingLength, kind, kindLength, text1, text1Length,
+                                            text2, text2Length, text3, text3Length, text4, text4Length);
+                        });
 }
 
 ENGINE_EXPORT int QUORLS1(const char*, int, const char* model, int modelLength, const char* listing, int listingLength,
@@ -325,10 +324,8 @@ ENGINE_EXPORT float PQRSDLLVERSION()
 ENGINE_EXPORT int PQRSMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* callbacks,
                           QuorEngineParameterBlock* parameters)
 {
-    if (parameters != nullptr && parameters->modelType == MODELTYPE_GLOBAL_PERIODIC)
-        return PlantGeneration(callbacks, parameters, model, modelLength, MODELTYPE_PERIODIC);
-    return InEdition(callbacks, parameters, model, modelLength, NotPeriodic,
-                     [&](EngineSession& session) { return session.Generate(); });
+    return PlantOrModel(callbacks, parameters, model, modelLength, MODELTYPE_GLOBAL_PERIODIC, MODELTYPE_PERIODIC,
+                        NotPeriodic, [](EngineSession& session) { return session.Generate(); });
 }
 ENGINE_EXPORT int PQRSREC1(const char*, int, const char* model, int modelLength, const char*, int, const char* passCode,
                            int passCodeLength, QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
@@ -353,16 +350,14 @@ ENGINE_EXPORT int PQRSRW1(const char*, int, const char* model, int modelLength, 
                           int text2Length, const char* text3, int text3Length, const char* text4, int text4Length,
                           QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)
 {
-    const auto report = [&](EngineSession& session)
-    {
-        return ReportOf(session, listing, listingLength, kind, kindLength, text1, text1Length, text2, text2Length,
-                        text3, text3Length, text4, text4Length);
-    };
-    // A global run asks for each plant's listings with this entry, under the
-    // global model's parameter block: the model named is then a plant.
-    if (parameters != nullptr && parameters->modelType == MODELTYPE_GLOBAL_PERIODIC)
-        return OnPlant(callbacks, parameters, model, modelLength, MODELTYPE_PERIODIC, report);
-    return InEdition(callbacks, parameters, model, modelLength, NotPeriodic, report);
+    // A global run asks for each plant's listings with this entry.
+    return PlantOrModel(callbacks, parameters, model, modelLength, MODELTYPE_GLOBAL_PERIODIC, MODELTYPE_PERIODIC,
+                        NotPeriodic,
+                        [&](EngineSession& session)
+                        {
+                            return ReportOf(session, listing, listingLength, kind, kindLength, text1, text1Length,
+                                            text2, text2Length, text3, text3Length, text4, text4Length);
+                        });
 }
 // A value of the engine by name, as QUORSERVERVALUE answers it; "NTOL"
 // answers the items out of tolerance of the period numbered from 1 (the

@@ -30,6 +30,7 @@
 #include <ctime>
 #include <filesystem>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -92,6 +93,18 @@ int EngineSession::FileError(const std::string& what) const
 {
     m_host.Report({true, what, "", "", ""});
     return ENGINE_FILE_ERROR;
+}
+
+std::string EngineSession::CaseCacheStamp() const
+{
+    const std::string path = m_host.RunFile(CaseTableCacheFileNames().front()); // the matrix's own index
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return std::string();
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
 void EngineSession::RemoveGeneratedFiles() const
@@ -278,7 +291,7 @@ int EngineSession::Generate()
                std::to_string(model.matrix.ColumnCount()) + " columns, " + std::to_string(model.matrix.NonZeroCount()) +
                " coefficients");
     // The cases over this matrix start from its model.
-    GenerationKeeper::KeepMatrix(m_host, generated, issues, indexDigest);
+    GenerationKeeper::KeepMatrix(m_host, generated, issues, indexDigest, CaseCacheStamp());
     return ENGINE_OK;
 }
 
@@ -329,7 +342,8 @@ int EngineSession::NextCase()
     }
     // The results of the case describe the case: its tables go into the
     // cache, its branching priorities into the order file.
-    if (!WriteCache(model, current, error, GenerationKeeper::LastMatrix(m_host).get()) || !WriteMipOrder(model, error))
+    if (!WriteCache(model, current, error, GenerationKeeper::LastMatrix(m_host, CaseCacheStamp()).get()) ||
+        !WriteMipOrder(model, error))
         return FileError(error);
     CString err;
     std::vector<ModifyRecord> records = diff.records;

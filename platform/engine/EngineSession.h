@@ -56,6 +56,9 @@ private:
     bool WriteCache(const GeneratedModel& model, int caseNumber, std::string& error,
                     const GeneratedModel* matrixModel = nullptr) const;
     void RemoveGeneratedFiles() const;
+    // The identity of the matrix's per-case table index on disk (device,
+    // inode, size, modification time); empty when it is missing.
+    std::string CaseCacheStamp() const;
     bool WriteCaseState(int caseNumber, int pass, std::string& error) const;
     // MIPORD.DAT with the model's branching priorities (removed without any),
     // in the form the solver layer's order-file reader takes.

@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace qengine
 {
@@ -35,17 +36,23 @@ std::map<std::string, std::shared_ptr<const KeptGeneration>> g_kept;
 // More folders than a run of the largest global models uses.
 constexpr std::size_t kMostKept = 64;
 std::atomic<long> g_reuses{0};
+// The plants' folders whose own generation made the kept model since the
+// last global generation: the global generation that follows joins them
+// without asking for their tables a second time. Every global generation
+// ends the marks, so a later one checks the plants it did not regenerate.
+std::set<std::string> g_generatedForJoin;
 
 // The generations that wrote a matrix, by folder (the newest last), each
 // with the digest of the model index written with it.
 struct KeptMatrix
 {
     std::uint64_t digest = 0;
+    std::string cacheStamp;
     std::shared_ptr<const KeptGeneration> generation;
 };
 std::map<std::string, std::vector<KeptMatrix>> g_matrices;
-// A run's base matrix and the matrices its regenerated cases wrote.
-constexpr std::size_t kMostMatricesPerFolder = 4;
+// A run's base matrix and the last matrix a regenerated case wrote.
+constexpr std::size_t kMostMatricesPerFolder = 2;
 
 const std::map<std::string, double>& Estimates(const RecursionState* state)
 {
@@ -215,8 +222,25 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
     // A global model's generation reads its plants' tables through their
     // own hosts, which its kept tables do not hold: it is made again each
     // time, from its plants' kept generations.
-    if (IsGlobalModelType(host.ModelType()) && !host.IsPlant())
+    const bool global = IsGlobalModelType(host.ModelType()) && !host.IsPlant();
+    if (global)
         use = Use::Fresh;
+    if (use == Use::Join)
+    {
+        bool generatedForJoin = false;
+        {
+            const std::lock_guard<std::mutex> lock(g_lock);
+            generatedForJoin = g_generatedForJoin.count(host.Folder()) != 0;
+        }
+        if (generatedForJoin && kept != nullptr && SameInputs(*kept, host, state))
+        {
+            model = kept->model;
+            issues.insert(issues.end(), kept->issues.begin(), kept->issues.end());
+            ++g_reuses;
+            return ENGINE_OK;
+        }
+        use = Use::Reuse;
+    }
     auto generated = std::make_shared<GeneratedModel>();
     std::vector<EngineIssue> own;
     if (use == Use::Reuse && kept != nullptr && SameInputs(*kept, host, state))
@@ -232,27 +256,40 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
         if (stopped)
             return ENGINE_STOPPED;
     }
-    return GenerateAndKeep(host, state, std::move(generated), own, model, issues);
+    const int result = GenerateAndKeep(host, state, std::move(generated), own, model, issues);
+    const std::lock_guard<std::mutex> lock(g_lock);
+    if (global)
+        g_generatedForJoin.clear();
+    else if (result == ENGINE_OK && host.IsPlant() && use == Use::Fresh)
+        g_generatedForJoin.insert(host.Folder()); // a plant's own generation, which the global one joins next
+    return result;
 }
 
 void GenerationKeeper::KeepMatrix(const EngineHost& host, std::shared_ptr<const GeneratedModel> model,
-                                  const std::vector<EngineIssue>& issues, std::uint64_t indexDigest)
+                                  const std::vector<EngineIssue>& issues, std::uint64_t indexDigest,
+                                  const std::string& cacheStamp)
 {
+    if (model->directCells.empty())
+        return; // not a standard model's: its cases are generated
     auto kept = MakeKept(host, nullptr, std::move(model), issues);
     const std::lock_guard<std::mutex> lock(g_lock);
     if (g_matrices.size() >= kMostKept && g_matrices.count(kept->folder) == 0)
         g_matrices.clear();
+    // The first matrix (the run's base, which the run puts back after a
+    // regenerated case) stays; a later one replaces the one before it.
     std::vector<KeptMatrix>& matrices = g_matrices[kept->folder];
     if (matrices.size() >= kMostMatricesPerFolder)
-        matrices.erase(matrices.begin());
-    matrices.push_back({indexDigest, std::move(kept)});
+        matrices.pop_back();
+    matrices.push_back({indexDigest, cacheStamp, std::move(kept)});
 }
 
-std::shared_ptr<const GeneratedModel> GenerationKeeper::LastMatrix(const EngineHost& host)
+std::shared_ptr<const GeneratedModel> GenerationKeeper::LastMatrix(const EngineHost& host,
+                                                                   const std::string& cacheStamp)
 {
     const std::lock_guard<std::mutex> lock(g_lock);
     const auto it = g_matrices.find(host.Folder());
-    if (it == g_matrices.end() || it->second.empty())
+    if (it == g_matrices.end() || it->second.empty() || it->second.back().cacheStamp != cacheStamp ||
+        cacheStamp.empty())
         return nullptr;
     return it->second.back().generation->model;
 }
@@ -320,6 +357,7 @@ void GenerationKeeper::Forget()
     const std::lock_guard<std::mutex> lock(g_lock);
     dropped.swap(g_kept);
     droppedMatrices.swap(g_matrices);
+    g_generatedForJoin.clear();
 }
 
 long GenerationKeeper::Reuses()

@@ -32,6 +32,10 @@ public:
     {
         Reuse, // the kept model when its inputs are unchanged, else a generation (then kept)
         Fresh, // always a generation (then kept)
+        // A global model's join of a plant: the kept model as it is when the
+        // plant's own generation made it since the last global generation
+        // (its tables were read just before), else as Reuse.
+        Join,
     };
 
     // ENGINE_OK with `model` set, or the generation's failure code; `issues`
@@ -40,10 +44,14 @@ public:
     static int Generate(const EngineHost& host, const RecursionState* state, Use use,
                         std::shared_ptr<const GeneratedModel>& model, std::vector<EngineIssue>& issues);
 
-    // Keeps a generation that wrote a matrix, known from then on by the
-    // digest of the model index written with it (ModelIndexFile::Digest).
+    // Keeps a standard model's generation that wrote a matrix, known from
+    // then on by the digest of the model index written with it
+    // (ModelIndexFile::Digest), with the stamp of the per-case table cache
+    // written with it (any text that changes when the files are written
+    // again).
     static void KeepMatrix(const EngineHost& host, std::shared_ptr<const GeneratedModel> model,
-                           const std::vector<EngineIssue>& issues, std::uint64_t indexDigest);
+                           const std::vector<EngineIssue>& issues, std::uint64_t indexDigest,
+                           const std::string& cacheStamp);
 
     // A case's model over the base matrix whose index has `indexDigest`.
     // When the matrix's generation is kept and every table the host answers
@@ -58,8 +66,9 @@ public:
                             bool& patched);
 
     // The generation of the folder's last matrix, whose tables the per-case
-    // table cache holds for the cases over it; null when none is kept.
-    static std::shared_ptr<const GeneratedModel> LastMatrix(const EngineHost& host);
+    // table cache holds for the cases over it while the cache keeps the
+    // stamp it had then; null when none is kept or the stamp differs.
+    static std::shared_ptr<const GeneratedModel> LastMatrix(const EngineHost& host, const std::string& cacheStamp);
 
     // Drops the kept models (a failed generation, a model folder's files
     // removed).

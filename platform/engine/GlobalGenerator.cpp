@@ -181,12 +181,13 @@ void GlobalGenerator::GeneratePlant(const GlobalPlant& plant)
     RecursionState state;
     if (m_state != nullptr)
         state = RecursionStateWithSuffix(*m_state, plant.code);
-    // The plant's own generation (in its folder, just before) is reused when
-    // the plant's tables are still what it read.
+    // The plant's own generation (in its folder, just before) is joined as
+    // it is; a plant not generated since the last global generation is
+    // reused when its tables are still what it read.
     std::shared_ptr<const GeneratedModel> generated;
     std::vector<EngineIssue> partIssues;
     const int result = GenerationKeeper::Generate(host, m_state != nullptr ? &state : nullptr,
-                                                  GenerationKeeper::Use::Reuse, generated, partIssues);
+                                                  GenerationKeeper::Use::Join, generated, partIssues);
     if (result == ENGINE_STOPPED)
         throw Stopped{};
     for (EngineIssue i : partIssues)

@@ -215,20 +215,19 @@ struct CSlpSolver::Impl
 
     double Sense() const { return s.maximize ? -1.0 : 1.0; }
 
-    // Whether every linear row holds at x within the residual tolerance.
-    bool LinearRowsHold(const std::vector<double>& x) const
+    // The ℓ1 violation of the linear rows at x, each scaled.
+    double LinearViolation(const std::vector<double>& x) const
     {
-        const double tolerance = std::max(1e-6, s.resCnvgTol);
+        double total = 0;
         for (int i = 0; i < m; ++i)
         {
             if (lpRowOf[i] < 0 || nonlinearRow[i])
                 continue;
             const CQVTRow& r = store.Rows()[i];
             const double v = RowValue(i, x);
-            if (std::max({0.0, r.GetLowerLimit() - v, v - r.GetUpperLimit()}) > tolerance * rowScale[i])
-                return false;
+            total += std::max({0.0, r.GetLowerLimit() - v, v - r.GetUpperLimit()}) / rowScale[i];
         }
-        return true;
+        return total;
     }
 
     bool Build(std::string& error)
@@ -285,8 +284,10 @@ struct CSlpSolver::Impl
                 lower[j] = std::min(0.0, lower[j]);
             if (c.m_bTempBound)
             {
-                lower[j] = std::max(lower[j], c.m_dTempLower);
-                upper[j] = std::min(upper[j], c.m_dTempUpper);
+                // A temporary bound holds within the column's own bounds: a
+                // least pool flow does not open a flow the model shuts.
+                lower[j] = std::min(std::max(lower[j], c.m_dTempLower), upper[j]);
+                upper[j] = std::max(std::min(upper[j], c.m_dTempUpper), lower[j]);
             }
             if (lower[j] > upper[j])
             {
@@ -511,7 +512,10 @@ struct CSlpSolver::Impl
         for (int r = 0; r < static_cast<int>(storeRowOf.size()); ++r)
         {
             const bool on = !none && BreakerWanted(storeRowOf[r], all);
-            breakerOn[r] = ruleOn[r] = on;
+            breakerOn[r] = on;
+            // A wrapped equation keeps its own rule: breakers while its
+            // collector is empty, or when the options give them.
+            ruleOn[r] = wrapCollector[storeRowOf[r]] >= 0 ? !none && BreakerWanted(storeRowOf[r], false) : on;
             for (int c : {pCol[r], nCol[r]})
             {
                 lp.SetColBounds(c, 0.0, on ? lp::kInfinity : 0.0);
@@ -973,12 +977,15 @@ int CSlpSolver::Impl::RunFrozen()
     const auto& v = lp.ColValues();
     o.m_x = x;
     std::vector<double> flows(v.begin(), v.begin() + n);
-    // A start already on the linear rows with an objective at least as good
-    // as the frozen LP's (the engine's own LP solution, whose qualities may
-    // be guesses of an earlier pass) keeps its flows: the first linearisation
-    // corrects its qualities, where the frozen LP would move the flows to fit
-    // the guesses. Any other start takes the frozen LP's flows.
-    const bool keepStart = LinearRowsHold(x) && Sense() * startObjective <= Sense() * Objective(flows);
+    // A start at least as good as the frozen LP's point in the objective
+    // and no further off the linear rows (the engine's own LP solution,
+    // whose qualities may be guesses of an earlier pass) keeps its flows:
+    // the first linearisation corrects its qualities, where the frozen LP
+    // would move the flows to fit the guesses. Any other start takes the
+    // frozen LP's flows.
+    const double tolerance = std::max(1e-6, s.resCnvgTol);
+    const bool keepStart = Sense() * startObjective <= Sense() * Objective(flows) &&
+                           LinearViolation(x) <= std::max(tolerance, LinearViolation(flows));
     if (s.linearInitSolve && !keepStart)
         o.m_x = flows;
     TakeDuals();
@@ -1033,9 +1040,12 @@ int CSlpSolver::Impl::Run()
         lp::LpStatus status = SolveLp();
         if (stopped || status == lp::LpStatus::Stopped)
             return kSlpStopped;
-        if (status == lp::LpStatus::Infeasible && !allBreakers && s.feasReduction != SlpFeasReduction::None)
+        if (status == lp::LpStatus::Infeasible && !allBreakers)
         {
-            // A start off the linear rows: breakers on every row until it is feasible.
+            // A point the linearisation cannot bring back within the region
+            // (a start off the rows, such as a frozen LP that needed its
+            // breakers): breakers on every row until it is feasible, also
+            // when the options ask for none.
             allBreakers = true;
             SetBreakers(true, false);
             continue;

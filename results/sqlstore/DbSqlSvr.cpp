@@ -6,6 +6,7 @@
 #include "platform/db/DbConnectString.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
+#include "platform/os/Path.h"
 #include "util/ILogging.h"
 #include "util/MessageBoxes.h"
 
@@ -601,7 +602,7 @@ void DbSqlSvr::ReportTableFailure(const CString& strTable, const CString& strWhy
     if (!path.IsEmpty() && path.Right(1) != "/" && path.Right(1) != "\\")
         path += "/";
     path += "SqlUpdateError.txt";
-    std::ofstream f(path.GetString(), std::ios::app);
+    std::ofstream f(PathToUtf8(path), std::ios::app);
     if (!f)
         return;
     char stamp[128] = {0};

@@ -5,6 +5,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbException.h"
+#include "platform/os/Path.h"
 #include "results/ResultsSchema.h"
 #include "util/ILogging.h"
 
@@ -96,7 +97,7 @@ std::vector<CString> DbSqlSvr::BuildResultTablesScript()
 
 CString DbSqlSvr::ReadScriptFile(const CString& strPath, const CString& strName)
 {
-    std::ifstream f(strPath.GetString(), std::ios::binary);
+    std::ifstream f(PathToUtf8(strPath), std::ios::binary);
     if (!f)
         return CString();
     std::ostringstream text;

@@ -1,6 +1,7 @@
 #include "schedule/document/SchedDoc.h"
 
 #include "app/core/QUOR32App.h"
+#include "app/core/SchedulePasses.h"
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
@@ -149,10 +150,13 @@ void CSchedDoc::ComputePeriodStartsAndEnds()
 
 BOOL CSchedDoc::CanCloseFrame(IView* pClosingView)
 {
-    // The frame of a schedule a run left open for review stays; the view
-    // takes the refusal as its cue (the middle-button double-click it was).
+    // The frame of a schedule a run holds for review stays; closing it ends
+    // the run's review instead.
     if (m_bRefuseClose)
+    {
+        PostScheduleReviewFinished();
         return FALSE;
+    }
     return CDocument::CanCloseFrame(pClosingView);
 }
 

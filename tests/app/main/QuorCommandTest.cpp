@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
@@ -48,6 +49,13 @@ protected:
     {
         EXPECT_TRUE(testsupport::CopyExampleModel(example, m_home.path() / example));
         return m_home.path() / example;
+    }
+    // A copy of one of the engine's test models (tests/data/engine/models).
+    fs::path CopyEngineModel(const char* name)
+    {
+        const fs::path model = m_home.path() / name;
+        fs::copy(testsupport::TestDataDir() / "engine" / "models" / name, model, fs::copy_options::recursive);
+        return model;
     }
     Outcome Run(const std::string& arguments) { return Quor(arguments, m_home.path() / "settings"); }
 
@@ -345,8 +353,7 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithASpanSpecification)
     const std::vector<weighttest::WeightCase> twin =
         weighttest::ReadWeightCases((testsupport::TestDataDir() / "engine" / "periodic-span-expected.txt").string());
     ASSERT_EQ(twin.size(), 1u);
-    const fs::path model = m_home.path() / "periodic-span";
-    fs::copy(testsupport::TestDataDir() / "engine" / "models" / "periodic-span", model, fs::copy_options::recursive);
+    const fs::path model = CopyEngineModel("periodic-span");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
     const double objective = OptimalObjective(o.output);
@@ -375,9 +382,7 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithASpanRecipeAndStoresItsShare)
     const std::vector<weighttest::WeightCase> twin = weighttest::ReadWeightCases(
         (testsupport::TestDataDir() / "engine" / "periodic-recipe-cheap-expected.txt").string());
     ASSERT_EQ(twin.size(), 1u);
-    const fs::path model = m_home.path() / "periodic-recipe-cheap";
-    fs::copy(testsupport::TestDataDir() / "engine" / "models" / "periodic-recipe-cheap", model,
-             fs::copy_options::recursive);
+    const fs::path model = CopyEngineModel("periodic-recipe-cheap");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
     const double objective = OptimalObjective(o.output);
@@ -397,15 +402,68 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithASpanRecipeAndStoresItsShare)
 // alone, as the standard model ends) and the PGUESS estimate 2.5.
 TEST_F(QuorCommandTest, RunsAPeriodicPoolModelAndStoresEachPeriodsPoolQuality)
 {
-    const fs::path model = m_home.path() / "periodic-pool-held";
-    fs::copy(testsupport::TestDataDir() / "engine" / "models" / "periodic-pool-held", model,
-             fs::copy_options::recursive);
+    const fs::path model = CopyEngineModel("periodic-pool-held");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
     EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
                                        "SELECT q.PeriodID, printf('%.3f', q.Value), q.OriginID FROM PrStreamQuality q "
                                        "JOIN PrStream s ON s.StreamID = q.StreamID WHERE s.Tag = 'POL' ORDER BY 1"),
               "0|3.000|2\n1|2.500|2\n");
+}
+
+// The periodic example kept in a model database (tests/data/modeldb/
+// periodic.sql, written from the example's workbook and model file) runs as
+// the workbook model does: its tables read from the database, the same
+// objective, and every column's and row's activity and marginal value of
+// each period the same.
+TEST_F(QuorCommandTest, APeriodicModelKeptInAModelDatabaseRunsAsItsWorkbook)
+{
+    ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+    const fs::path workbook = Copy("Periodic");
+    const Outcome w = Run("run '" + workbook.string() + "'");
+    ASSERT_EQ(w.status, 0) << w.output;
+
+    const fs::path model = m_home.path() / "database" / "Periodic";
+    fs::create_directories(model);
+    const fs::path data = testsupport::TestDataDir() / "modeldb";
+    const std::string load = "sqlite3 '" + (model / "model.db").string() + "' < '" + (data / "schema.sql").string() +
+                             "' && sqlite3 '" + (model / "model.db").string() + "' < '" +
+                             (data / "periodic.sql").string() + "'";
+    ASSERT_EQ(std::system(load.c_str()), 0) << load;
+    // The model file without its tables, kept in the database file beside it.
+    std::ifstream in(workbook / "QuorModel.qorx");
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t tables = xml.find("<Tables>"), end = xml.find("</Tables>");
+    ASSERT_TRUE(tables != std::string::npos && end != std::string::npos);
+    xml.erase(tables, end + std::strlen("</Tables>") - tables);
+    const std::size_t settings = xml.find("<Settings>");
+    ASSERT_NE(settings, std::string::npos);
+    xml.insert(settings + std::strlen("<Settings>"),
+               "<Setting><Name>DbInfoDatabaseType</Name><Value>1</Value></Setting>"
+               "<Setting><Name>DbInfoDataSource</Name><Value>model.db</Value></Setting>"
+               "<Setting><Name>DatabaseModelID</Name><Value>1</Value></Setting>");
+    std::ofstream(model / "QuorModel.qorx", std::ios::binary) << xml;
+
+    const Outcome d = Run("run '" + model.string() + "'");
+    ASSERT_EQ(d.status, 0) << d.output;
+    EXPECT_FALSE(fs::exists(model / "Periodic.xlsx"));
+    std::ifstream logFile(model / "ExecutionLog.lst");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    for (const char* table : {"PERIODS", "BUY", "SCDU", "BLNALL", "PINV"})
+        EXPECT_NE(log.find(std::string("Database Table: Periodic.") + table), std::string::npos) << table << log;
+    EXPECT_EQ(OptimalObjective(d.output), OptimalObjective(w.output)) << d.output;
+    for (const char* sql : {"SELECT PeriodID, ColumnName, printf('%.6f|%.6f', Activity, MarginalValue) FROM "
+                            "PrPrimalColumn ORDER BY 1, 2",
+                            "SELECT PeriodID, RowName, printf('%.6f|%.6f', Activity, MarginalValue) FROM "
+                            "PrPrimalRow ORDER BY 1, 2",
+                            "SELECT i.PeriodID, s.Tag, printf('%.6f|%.6f', i.Opening, i.Closing) FROM PrInventory i "
+                            "JOIN PrStream s ON s.StreamID = i.StreamID ORDER BY 1, 2"})
+    {
+        SCOPED_TRACE(sql);
+        const std::string fromWorkbook = testsupport::QuerySqlite(m_home.path(), workbook / "Results.Mdb", sql);
+        EXPECT_GT(std::count(fromWorkbook.begin(), fromWorkbook.end(), '\n'), 5);
+        EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb", sql), fromWorkbook);
+    }
 }
 
 // The two tanks kept as one product group (the engine's periodic-group
@@ -416,8 +474,7 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithAGroupInventory)
     const std::vector<weighttest::WeightCase> twin =
         weighttest::ReadWeightCases((testsupport::TestDataDir() / "engine" / "periodic-group-expected.txt").string());
     ASSERT_EQ(twin.size(), 1u);
-    const fs::path model = m_home.path() / "periodic-group";
-    fs::copy(testsupport::TestDataDir() / "engine" / "models" / "periodic-group", model, fs::copy_options::recursive);
+    const fs::path model = CopyEngineModel("periodic-group");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
     const double objective = OptimalObjective(o.output);
@@ -451,8 +508,7 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithAGroupInventory)
 // MathProg twin (tests/data/engine/mip.mod: 252.125).
 TEST_F(QuorCommandTest, RunsAMixedIntegerModelThroughItsIntegerPhase)
 {
-    const fs::path model = m_home.path() / "standard-mip";
-    fs::copy(testsupport::TestDataDir() / "engine" / "models" / "standard-mip", model, fs::copy_options::recursive);
+    const fs::path model = CopyEngineModel("standard-mip");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
     EXPECT_NE(o.output.find("case   0  Optimal      objective       252.125"), std::string::npos) << o.output;

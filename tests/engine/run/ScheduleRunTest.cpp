@@ -8,7 +8,9 @@
 // iteration log, and the deviations reach the engine through the entry the
 // run hands to the documents; a missing iteration log ends the run with
 // result 2.
+#include "app/core/EventPump.h"
 #include "app/core/SchedulePasses.h"
+#include "app/core/Services.h"
 #include "engine/run/SxPassDialogs.h"
 #include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"
@@ -37,6 +39,10 @@ struct StandInRecord
     bool interruptOnBuild = false; // a build asks for the interrupt (as Ctrl+I would)
     int violations = 0;            // intraperiod violations each pass reports
     std::filesystem::path log;
+    std::filesystem::path listing; // the primal/dual listing
+    int reviewBuilds = 0;
+    bool reviewing = false;       // the document's review flag (the window refuses to close)
+    bool listingAtReview = false; // the listing stood when the review pass built its schedule
     ScheduleModifyTarget engine;
     std::vector<int> answers; // SKEDBLDMODIFY's, one per ApplyScheduleModifications
 };
@@ -54,9 +60,14 @@ public:
     }
     void SetPassIndex(int) override {}
     void SetReportMessages(bool) override {}
-    void SetReview(bool) override {}
-    bool BuildSchedule(bool, int, bool) override
+    void SetReview(bool review) override { m_record.reviewing = review; }
+    bool BuildSchedule(bool review, int, bool) override
     {
+        if (review)
+        {
+            ++m_record.reviewBuilds;
+            m_record.listingAtReview = std::filesystem::exists(m_record.listing);
+        }
         if (m_record.removeLog && m_record.builds == 0)
             std::filesystem::remove(m_record.log);
         if (m_record.interruptOnBuild)
@@ -97,6 +108,43 @@ public:
 
 private:
     StandInRecord& m_record;
+};
+
+// Answers the continuation dialog with View Graphics the first time and
+// Terminate after it, and the dialog after a review with OK.
+class ReviewingPresenter : public CHeadlessMessagePresenter
+{
+public:
+    int ShowCustomDialog(UINT id, std::map<CString, CString>& values, int defaultResult) override
+    {
+        CHeadlessMessagePresenter::ShowCustomDialog(id, values, defaultResult);
+        if (id == kSxContinueDialogId)
+            return asked++ == 0 ? static_cast<int>(SxContinueChoice::ViewGraphics)
+                                : static_cast<int>(SxContinueChoice::Terminate);
+        if (id == kSxContinueAfterReviewDialogId)
+            ++afterReview;
+        return IDOK;
+    }
+    int asked = 0;
+    int afterReview = 0;
+};
+
+// The window's events while a document holds its schedule for review: from
+// the third on, each is the user closing the schedule window, which ends the
+// review.
+class ReviewEvents : public IEventPump
+{
+public:
+    ReviewEvents(const StandInRecord& record, int& dispatched) : m_record(record), m_dispatched(dispatched) {}
+    void DispatchPendingEvents() override
+    {
+        if (m_record.reviewing && ++m_dispatched >= 3)
+            PostScheduleReviewFinished();
+    }
+
+private:
+    const StandInRecord& m_record;
+    int& m_dispatched;
 };
 
 class ScheduleRunTest : public RefineryRunFixture
@@ -223,6 +271,39 @@ TEST_F(ScheduleRunTest, AnInterruptedRunAsksBeforeTheNextPass)
         }
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(theApp.m_bScheduleReviewMode);
+}
+
+// View Graphics at the second pass: that pass lists the full solution before
+// it builds its schedule, and waits, dispatching the window's events, until
+// the schedule window is closed; then the dialog after the review asks how
+// to go on, and the third pass's question ends the passes.
+TEST_F(ScheduleRunTest, AReviewPassListsTheSolutionAndWaitsForTheScheduleWindow)
+{
+    OpenMipWithStandIn();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_UseLstReportsOn.SetValue(0);
+    s.m_PrimalDualReportOn.SetValue(1);
+    s.m_PrimalDualReport.SetValue("PrimalDual");
+    m_record.listing = m_record.log.parent_path() / "PrimalDual.lst";
+    m_record.interruptOnBuild = true;
+    m_record.violations = 1;
+    ReviewingPresenter presenter;
+    SetMessagePresenter(&presenter);
+    int dispatched = 0;
+    Services::Get().SetEvents(std::make_unique<ReviewEvents>(m_record, dispatched));
+    CRunReport report;
+    const int result = RunPeriodicModel(CRunRequest(), report);
+    Services::Get().SetEvents(nullptr);
+    SetMessagePresenter(&m_presenter);
+    EXPECT_EQ(result, 1) << report.failure.str();
+    EXPECT_EQ(m_record.builds, 2);
+    EXPECT_EQ(m_record.reviewBuilds, 1);
+    EXPECT_TRUE(m_record.listingAtReview);
+    EXPECT_GE(dispatched, 3);
+    EXPECT_EQ(presenter.asked, 2);
+    EXPECT_EQ(presenter.afterReview, 1);
+    EXPECT_FALSE(theApp.m_bScheduleReviewMode);
+    EXPECT_FALSE(TakeScheduleReviewFinished());
 }
 
 // After a review the MIP check box starts ticked when the case's MIP was

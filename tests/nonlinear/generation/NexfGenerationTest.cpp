@@ -198,6 +198,7 @@ public:
         m_converter->m_pServers = m_servers;
         m_converter->m_pExternalModels = m_engine;
         m_converter->m_bExternalModels = m_engine != nullptr;
+        m_converter->m_bInitialize = m_initialize;
         if (!m_periods.empty())
         {
             m_converter->m_nModelType = MODELTYPE_PERIODIC;
@@ -294,6 +295,7 @@ public:
     ISimulationServers* m_servers = nullptr;
     IExternalModelEngine* m_engine = nullptr;
     bool m_volumeBasis = true;
+    bool m_initialize = true; // false: start values from a stored nonlinear solution
 };
 
 TEST_F(NexfGeneration, PoolQualityBecomesAVariableWithProductTerms)
@@ -1258,6 +1260,15 @@ struct TestEngine : IExternalModelEngine
     CString GetPerturbationSize() const override { return CString(); }
     std::vector<ExternalModelEquationBlock> GetEquationBlocks() override { return blocks; }
     BOOL UsesBlockLevelEquations() const override { return blockLevel; }
+    std::vector<CUserDefinedEquationVariable*> GetVariables() override
+    {
+        std::vector<CUserDefinedEquationVariable*> sorted;
+        for (const auto& v : variables)
+            sorted.push_back(v.get());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](auto* a, auto* b) { return a->m_strName.str() < b->m_strName.str(); });
+        return sorted;
+    }
 
     CUserDefinedEquationVariable* Variable(const char* name, const char* quorName, double min, double max,
                                            double initial, bool port = true, int specification = 0,
@@ -1382,6 +1393,22 @@ TEST_F(NexfGeneration, OutputsOfExternalBlocksInInputOutputMapMode)
         EXPECT_NE(log.find(name), std::string::npos) << name;
     EXPECT_EQ(log.find("   SPOLLSB\n"), std::string::npos);
     ExpectReadable();
+
+    // From a stored solution the engine's independent variables get their
+    // one-shot start values; the others do not.
+    {
+        std::ofstream(m_folder / "VENK_Solution.dat") << "header\nheader\nSPOLLSB 12.5\nRTEMP 360\n";
+        struct Restore
+        {
+            ~Restore() { theApp.m_bUsePreviousVenkSolution = false; }
+        } restore;
+        theApp.m_bUsePreviousVenkSolution = true;
+        m_initialize = false;
+        m_model.m_nonlinearVars.RemoveAll();
+        ASSERT_TRUE(Generate());
+        EXPECT_EQ(block.inputs[0]->m_dStartValue, 12.5);
+        EXPECT_EQ(block.inputs[1]->m_dStartValue, 1e30);
+    }
 
     const auto& items = m_model.m_nonlinearVars.Items(CQLAV_Vars::ItemZeqaEqn);
     ASSERT_EQ(items.GetSize(), 2);

@@ -216,6 +216,68 @@ TEST_F(QlavSolveCases, TheSolveKeepsAProfileLogOnlyWhenAskedFor)
     EXPECT_NE(text.find("Initialize Problem"), std::string::npos) << text;
 }
 
+// SxUpdates.Txt lines in their fixed columns: a coefficient (column, row,
+// value) and a bound (type, column, value).
+std::string SxCoefficient(const std::string& column, const std::string& row, double value)
+{
+    char line[80];
+    std::snprintf(line, sizeof line, "    %-8s  %-8s  %-12g", column.c_str(), row.c_str(), value);
+    return std::string(line) + "\n";
+}
+
+std::string SxBound(const std::string& type, const std::string& column, double value)
+{
+    char line[80];
+    std::snprintf(line, sizeof line, " %-2s BND1      %-8s  %-12g", type.c_str(), column.c_str(), value);
+    return std::string(line) + "\n";
+}
+
+TEST_F(QlavSolveCases, SchedulingUpdatesChangeTheCaseAndADamagedFileChangesNothing)
+{
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            EXPECT_EQ(qlav.ApplySxUpdates(true, log), 1) << "no file";
+            // B's cost 13 (Haverly 3) and names the problem does not have.
+            Write(folder / "SxUpdates.Old", "an earlier file\n");
+            Write(folder / "SxUpdates.Txt", "COLUMNS\n" + SxCoefficient("B", "OBJFN", -13) +
+                                                SxCoefficient("NOSUCH", "OBJFN", 1) + SxCoefficient("B", "DEMX", 1) +
+                                                "BOUNDS\n" + SxBound("UP", "RHS1", 5) + SxBound("FX", "QSUL", 2) +
+                                                SxBound("UP", "QSUL", 3) + "ENDATA\n" + SxCoefficient("B", "OBJFN", 0));
+            qlav.m_bReloadBase = true;
+            const int saveBase = 0, loadProblem = 0, updates = 1;
+            const CString label = "CASE 2";
+            current.m_nCase = 2;
+            log.str("");
+            ASSERT_EQ(qlav.Solve(log, &saveBase, &loadProblem, &label, &updates), kQlavSolveConverged) << log.str();
+            EXPECT_NEAR(qlav.m_dObjective, 750, 1e-4);
+            EXPECT_NE(log.str().find("Coefficient column NOSUCH missing"), std::string::npos) << log.str();
+            EXPECT_NE(log.str().find("Nonzero equation DEMX column B missing"), std::string::npos) << log.str();
+            EXPECT_NE(log.str().find("Skipping FX column QSUL"), std::string::npos) << log.str();
+            EXPECT_FALSE(std::filesystem::exists(folder / "SxUpdates.Txt"));
+            std::ifstream old(folder / "SxUpdates.Old");
+            std::string first;
+            std::getline(old, first);
+            EXPECT_EQ(first, "COLUMNS") << "the file used is kept as the old copy";
+
+            // A line too short for its fields, or a value that is no number:
+            // the lines before it change nothing either, the file stays.
+            const std::string damaged[] = {SxCoefficient("B", "OBJFN", -20) + "    B         OBJFN\n",
+                                           SxCoefficient("B", "OBJFN", -20) + "    B         OBJFN     ten       \n"};
+            for (const std::string& text : damaged)
+            {
+                Write(folder / "SxUpdates.Txt", "COLUMNS\n" + text);
+                log.str("");
+                EXPECT_EQ(qlav.ApplySxUpdates(true, log), 0);
+                const int b = qlav.m_pProblem->FindColumn("B"), objective = qlav.m_pProblem->FindRow("OBJFN");
+                EXPECT_EQ(qlav.m_pProblem->GetModelData().FindCoefficient(objective, b)->m_dCoef, -13);
+                EXPECT_NE(log.str().find("SxUpdates.Txt(3)"), std::string::npos) << log.str();
+                EXPECT_TRUE(std::filesystem::exists(folder / "SxUpdates.Txt"));
+            }
+        });
+}
+
 TEST_F(QlavSolveCases, ModificationsRecordWhatTheyReplaceAndSayWhatTheyCannotFind)
 {
     Session(

@@ -343,3 +343,37 @@ TEST_F(RecursionValidationReport, ProductGroupsAndAddlevsShapeTheErrorDistributi
         EXPECT_EQ(count("XSULPOL"), c.xsulpol);
     }
 }
+
+// Paths inside the program may be written with '\' (model data and stored
+// settings carry such paths): the report and the start-estimate log still
+// reach their files in the model folder.
+TEST_F(RecursionValidationReport, BackslashPathsReachTheirFilesInTheModelFolder)
+{
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const std::string folder = Folder().string();
+    bool ok = false;
+    CString message;
+    ok = RunRecursionValidation(theApp.m_model.get(), File("MPSPROB.MPS").c_str(), (folder + "\\RECVAL.lst").c_str(),
+                                message);
+    EXPECT_TRUE(ok) << message.GetString();
+    EXPECT_TRUE(Exists("RECVAL.lst"));
+
+    CMpsFile matrix;
+    CString error;
+    ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+    const ValidationRows plain(theApp.m_model.get(), "M.MPS", "R.lst");
+    ValidationRows v(theApp.m_model.get(), "M.MPS", "R.lst");
+    v.SetTableReader(
+        [&](const CString& name, CTableFilTable& table, BOOL report) -> BOOL
+        {
+            if (name == "PGUESS")
+            {
+                FillTable(table, "PGUESS", {"POL"}, {"TEXT"}, {0});
+                return TRUE;
+            }
+            return plain.Read(name, table, report);
+        });
+    ASSERT_TRUE(v.ValidatePguess(matrix, (folder + "\\estimates.log").c_str()));
+    EXPECT_NE(Read("estimates.log").find("not present in PGUESS"), std::string::npos);
+}

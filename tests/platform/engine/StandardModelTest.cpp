@@ -24,8 +24,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 using enginetest::EngineRunFixture;
@@ -221,6 +223,49 @@ TEST_F(StandardModel, ACaseOfDirectCellsLeavesWhatItsGenerationLeaves)
         EXPECT_EQ(patched.modify, generated.modify);
         EXPECT_TRUE(patched.map == generated.map && patched.fil == generated.fil) << "the table cache differs";
     }
+}
+
+// A case's record in the per-case table cache holds the tables that differ
+// from those of the matrix's own files, and all of them once those files
+// are not the ones the matrix's generation wrote (written again by another
+// program since).
+TEST_F(StandardModel, ACaseRecordLeavesOutOnlyTablesTheMatrixFilesHold)
+{
+    ASSERT_TRUE(OpenModel("standard"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const auto recordTables = [&](int number)
+    {
+        std::set<std::string> names;
+        const std::string index = Read("tables000rec.map");
+        std::string_view record;
+        bool damaged = false;
+        CString error;
+        formats::TableMapEntries entries;
+        std::size_t offset = 0;
+        if (formats::FindCaseRecord(index, number, record, damaged, error, "rec") &&
+            formats::ParseCaseTableMap(std::string(record), offset, true, entries, error, "rec"))
+            for (const auto& e : entries)
+                names.insert(e->m_strName.str());
+        return names;
+    };
+    SetCurrentCase(2, {{"SELL", "GSL", "PRICE", 95}});
+    ASSERT_EQ(NextCase().result, 0) << MessageText();
+    ClearCurrentCase();
+    const std::set<std::string> changed = recordTables(2);
+    EXPECT_EQ(changed.count("SELL"), 1u);
+    EXPECT_EQ(changed.count("BUY"), 0u);
+    EXPECT_EQ(changed.count("BLNXXX"), 1u); // the derived tables always
+
+    // The matrix's index written again, the same bytes in a new file.
+    const std::string bytes = Read("tables000.map");
+    std::filesystem::remove(File("tables000.map"));
+    std::ofstream(File("tables000.map"), std::ios::binary) << bytes;
+    SetCurrentCase(3, {{"SELL", "GSL", "PRICE", 96}});
+    ASSERT_EQ(NextCase().result, 0) << MessageText();
+    ClearCurrentCase();
+    const std::set<std::string> all = recordTables(3);
+    EXPECT_EQ(all.count("SELL"), 1u);
+    EXPECT_EQ(all.count("BUY"), 1u);
 }
 
 TEST_F(StandardModel, ListingsShowTheResultLocaleFree)

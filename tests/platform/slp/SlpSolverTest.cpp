@@ -286,9 +286,10 @@ TEST(SlpSolver, InfeasibleProblemsEndWithTheirCodes)
                                     "inf.nexf", error))
         << error;
     EXPECT_EQ(control.RunStep(kQlavStepSolve), kSlpBreakersLeft);
-    // Without breakers the first LP has no solution.
+    // Options without breakers: the first LP has no solution, so breakers
+    // go on every row to bring the point back, and stay.
     control.SetOption("FEASREDUCTION", "NO");
-    EXPECT_EQ(control.RunStep(kQlavStepSolve), kSlpLpInfeasible);
+    EXPECT_EQ(control.RunStep(kQlavStepSolve), kSlpBreakersLeft);
     // An iteration limit.
     control.SetOption("FEASREDUCTION", "YES");
     control.SetOption("MAXITERATIONS", "1");

@@ -4,6 +4,8 @@
 #include "tests/schedule/document/SchedDocTestSupport.h"
 #include "tests/support/AppStateGuard.h"
 
+#include "app/core/SchedulePasses.h"
+
 #include "platform/os/ProfileFile.h"
 
 #include <gtest/gtest.h>
@@ -242,15 +244,21 @@ TEST(SchedDoc, ClosingWithoutScheduleOrHistoryWritesOnlyWhatIsAsked)
     }
 }
 
-TEST(SchedDoc, ARefusedCloseKeepsTheFrame)
+// A schedule a run holds for review keeps its frame, and closing it ends
+// the review: the review-finished message is posted, once per refusal.
+TEST(SchedDoc, ARefusedCloseKeepsTheFrameAndEndsTheReview)
 {
     testsupport::AppStateGuard guard;
     testsupport::TempFolder folder("sched");
     CSchedDoc doc(Settings(folder.str()));
+    TakeScheduleReviewFinished();
     doc.m_bRefuseClose = true;
     EXPECT_FALSE(doc.CanCloseFrame(nullptr));
+    EXPECT_TRUE(TakeScheduleReviewFinished());
+    EXPECT_FALSE(TakeScheduleReviewFinished());
     doc.m_bRefuseClose = false;
     EXPECT_TRUE(doc.CanCloseFrame(nullptr));
+    EXPECT_FALSE(TakeScheduleReviewFinished());
 }
 
 TEST(SchedDoc, CopyFieldCutsFixedColumns)
