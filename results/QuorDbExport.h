@@ -35,8 +35,7 @@ struct CCaseWrite
     bool resultsWanted = false;
     bool solveOn = false;
     // The write reads more than the case's own copy (the legacy tables read
-    // the open models, the first case the sources of the run's tables): the
-    // run waits for it before it goes on.
+    // the open models): the run waits for it before it goes on.
     bool writeBeforeRunGoesOn = true;
     // The run's last error when the fill began: what a results file that
     // cannot be opened is reported with, as if it had been opened first.

@@ -160,7 +160,7 @@ BOOL CQuorDbExport::FillCase(bool bFirstCase, bool bExplicitCase, int nFillCaseN
     job->context = std::make_unique<CQuorDbExport>(*this, ForCase{});
     CQuorDbExport& c = *job->context;
     c.TakeSettingsSnapshot();
-    job->writeBeforeRunGoesOn = bFirstCase || !wanted || !solveOn || LegacyTablesWanted(c.Settings());
+    job->writeBeforeRunGoesOn = !wanted || !solveOn || LegacyTablesWanted(c.Settings());
     if (!wanted || !solveOn)
         return TRUE;
 
@@ -183,6 +183,10 @@ BOOL CQuorDbExport::FillCase(bool bFirstCase, bool bExplicitCase, int nFillCaseN
         job->fillFailed = true;
         return FALSE;
     }
+    // The first case's write records the sources of the run's input tables
+    // as the models hold them now.
+    if (bFirstCase)
+        GetLegacyTablesWriter().ReadSpreadsheetTables(c);
     return TRUE;
 }
 
