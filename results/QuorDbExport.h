@@ -7,14 +7,52 @@
 #include "results/ResultsContext.h"
 
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 class CMpsFile;
+class CDbManager;
+class CQuorDbExport;
+
+// A case filled and waiting for its write: the case's own context (the run's
+// values and the models' settings as they stood when the case was filled)
+// and the case's result tree. Nothing in it reads the case's files again.
+struct CCaseWrite
+{
+    CCaseWrite();
+    ~CCaseWrite();
+    CCaseWrite(const CCaseWrite&) = delete;
+    CCaseWrite& operator=(const CCaseWrite&) = delete;
+
+    std::unique_ptr<CQuorDbExport> context;
+    std::unique_ptr<CDbManager> manager;
+    // The export of the run the case belongs to.
+    CQuorDbExport* run = nullptr;
+    int caseNumber = 0;
+    bool firstCase = false;
+    // Results are wanted (ResultsRequested); without them only the server
+    // store is connected.
+    bool resultsWanted = false;
+    bool solveOn = false;
+    // The write reads more than the case's own copy (the legacy tables read
+    // the open models, the first case the sources of the run's tables): the
+    // run waits for it before it goes on.
+    bool writeBeforeRunGoesOn = true;
+    // The run's last error when the fill began: what a results file that
+    // cannot be opened is reported with, as if it had been opened first.
+    CString errorBeforeFill;
+    // The fill failed: the write only looks whether the results file can be
+    // written (a file that cannot be is the reason given for the case).
+    bool fillFailed = false;
+    // The write's answer, once it has run.
+    BOOL written = FALSE;
+};
 
 class CQuorDbExport : public CResultsContext
 {
 public:
     explicit CQuorDbExport(CQuorDbOutputContext* pOutputContext = nullptr) : CResultsContext(pOutputContext) {}
+    CQuorDbExport(const CQuorDbExport& run, ForCase tag) : CResultsContext(run, tag) {}
 
     // --- The per-case export (export/ExportCase.cpp).
 
@@ -24,6 +62,18 @@ public:
     // case loop; TRUE also when nothing was wanted.
     BOOL ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCaseNumber, const CString& strCaseText,
                     int nCaseNumber, bool bSkip, bool bApplyPenalties);
+    // The two halves of ExportCase. The fill reads what the case needs from
+    // the case's files and the models into memory; job is left empty when
+    // nothing is to be written. The write stores a filled case; it touches
+    // nothing the run changes afterwards, so it can run while the next case
+    // is generated and solved. Both keep the failure as the case context's
+    // last error (TakeCaseOutcome brings it and the export log to the run).
+    // A fill that fails leaves a job marked fillFailed, to be written too.
+    BOOL FillCase(bool bFirstCase, bool bExplicitCase, int nFillCaseNumber, const CString& strCaseText, int nCaseNumber,
+                  bool bSkip, bool bApplyPenalties, std::unique_ptr<CCaseWrite>& job);
+    static BOOL WriteCase(CCaseWrite& job);
+    // The written case's export log and last error become the run's.
+    void TakeCaseOutcome(const CCaseWrite& job);
     // Opens the main model's results database for the case; FALSE with the
     // reason, which names the database, as the case's last error.
     BOOL OpenCaseDatabase();

@@ -45,7 +45,58 @@ CResultsContext::CResultsContext(CQuorDbOutputContext* pOutputContext) : m_pOutp
     ResetCaseState();
 }
 
+CResultsContext::CResultsContext(const CResultsContext& run, ForCase)
+    : m_ownPeriodList(run.m_ownPeriodList), m_ownPerCases(run.m_ownPerCases),
+      m_strBaseDirectory(run.m_strBaseDirectory), m_nCase(run.m_nCase), m_pMainModel(run.m_pMainModel),
+      m_pCurrentModel(run.m_pCurrentModel), m_pAssembledCases(run.m_pAssembledCases),
+      m_pLocalModels(run.m_pLocalModels), m_pOutputContext(run.m_pOutputContext),
+      m_pLocalModelNames(run.m_pLocalModelNames), m_pPeriodList(run.m_pPeriodList), m_pPerCases(run.m_pPerCases),
+      m_pEngineParameters(run.m_pEngineParameters), m_nExportKind(run.m_nExportKind), m_pfnProgress(run.m_pfnProgress),
+      m_pWriteState(run.m_pWriteState),
+      m_nRunSolutionId(run.m_nRunSolutionId), m_strOutputDatabaseTexts{run.m_strOutputDatabaseTexts[0],
+                                                                       run.m_strOutputDatabaseTexts[1]},
+      m_strCaseText(run.m_strCaseText), m_strSystemVersion(run.m_strSystemVersion),
+      m_strOptimizerVersion(run.m_strOptimizerVersion), m_strRunStatusWord(run.m_strRunStatusWord),
+      m_strRunDescription(run.m_strRunDescription), m_dObjective(run.m_dObjective), m_nPasses(run.m_nPasses),
+      m_dRunStart(run.m_dRunStart), m_dCaseStart(run.m_dCaseStart), m_dCaseEnd(run.m_dCaseEnd),
+      m_nReportedPeriod(run.m_nReportedPeriod), m_bScenarioBatch(run.m_bScenarioBatch),
+      m_nUnifiedTagsId(run.m_nUnifiedTagsId), m_bDeferWarnings(true), m_strRunId(run.m_strRunId),
+      m_strModelGuid(run.m_strModelGuid), m_engineMessages(run.m_engineMessages),
+      m_pfnHostMessage(run.m_pfnHostMessage), m_strLogDirectory(run.m_strLogDirectory),
+      m_strOutputConnection(run.m_strOutputConnection), m_strLastError(run.m_strLastError),
+      m_pSettingsSnapshot(run.m_pSettingsSnapshot), m_localSettingsSnapshots(run.m_localSettingsSnapshots),
+      m_pTableWriter(run.m_pTableWriter)
+{
+    m_runFolder.m_bUseTablesTmp = run.m_runFolder.m_bUseTablesTmp;
+    m_runFolder.m_pSharedObjects = run.m_runFolder.m_pSharedObjects;
+    m_runFolder.ShareTableMapsOf(run.m_runFolder);
+}
+
 CResultsContext::~CResultsContext() = default;
+
+void CResultsContext::TakeSettingsSnapshot()
+{
+    m_pSettingsSnapshot =
+        m_pMainModel ? std::make_shared<const CModelSettingValues>(m_pMainModel->m_settings) : nullptr;
+    m_localSettingsSnapshots.clear();
+    if (m_pLocalModels)
+        for (int i = 0; i < m_pLocalModels->GetSize(); ++i)
+            if (const CQuorModelFile* local = m_pLocalModels->GetAt(i))
+                m_localSettingsSnapshots[local] = std::make_shared<const CModelSettingValues>(local->m_settings);
+}
+
+const CModelSettingValues& CResultsContext::SettingsOf(const CQuorModelFile* pModel) const
+{
+    if ((!pModel || pModel == m_pMainModel) && m_pSettingsSnapshot)
+        return *m_pSettingsSnapshot;
+    if (pModel)
+    {
+        const auto it = m_localSettingsSnapshots.find(pModel);
+        if (it != m_localSettingsSnapshots.end())
+            return *it->second;
+    }
+    return IResultsTableOwner::SettingsOf(pModel);
+}
 
 void CResultsContext::ResetCaseState()
 {
@@ -88,13 +139,15 @@ CQuorModelFile* CResultsContext::FindModelFile(const CString& strName) const
 
 const CModelSettingValues& CResultsContext::Settings() const
 {
-    return m_tables.Settings();
+    return SettingsOf(nullptr);
 }
 
 void CResultsContext::ReportTableFailure(const CString& strText, bool bShow)
 {
     m_strLastError = strText;
-    if (bShow && m_nExportKind == EXPORT_RESULTS)
+    if (bShow && m_nExportKind == EXPORT_RESULTS && m_bDeferWarnings)
+        m_deferredWarnings.push_back(strText);
+    else if (bShow && m_nExportKind == EXPORT_RESULTS)
         ShowWarning(strText);
     else if (bShow)
         ReportProgress(strText);
@@ -102,8 +155,8 @@ void CResultsContext::ReportTableFailure(const CString& strText, bool bShow)
 
 void CResultsContext::BeginRun(double dRunStart)
 {
-    m_bWriteSolutionRow = true;
-    m_reportViewsMade.clear();
+    m_pWriteState->writeSolutionRow = true;
+    m_pWriteState->reportViewsMade.clear();
     m_dRunStart = dRunStart;
     m_nRunSolutionId = m_tables.BeginRun();
 }
@@ -112,22 +165,22 @@ BOOL CResultsContext::CommitResults()
 {
     const BOOL ok = m_tables.CommitResults();
     if (ok)
-        for (auto& [name, basis] : m_reportViewsPending)
-            m_reportViewsMade[name] = std::move(basis);
-    m_reportViewsPending.clear();
+        for (auto& [name, basis] : m_pWriteState->reportViewsPending)
+            m_pWriteState->reportViewsMade[name] = std::move(basis);
+    m_pWriteState->reportViewsPending.clear();
     return ok;
 }
 
 void CResultsContext::RollbackResults()
 {
-    m_reportViewsPending.clear();
+    m_pWriteState->reportViewsPending.clear();
     m_tables.RollbackResults();
 }
 
 BOOL CResultsContext::CloseDatabases()
 {
     const BOOL ok = m_tables.CloseDatabases();
-    m_reportViewsMade.clear();
-    m_reportViewsPending.clear();
+    m_pWriteState->reportViewsMade.clear();
+    m_pWriteState->reportViewsPending.clear();
     return ok;
 }

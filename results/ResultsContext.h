@@ -55,6 +55,27 @@ CString BuildPathPair(const CString& strDirectory, const CString& strFileName);
 // prefix + the number with at least six digits + suffix; no number when negative.
 CString MakeNumberedFileName(const CString& strPrefix, int nNumber, const CString& strSuffix);
 
+// What the results writer carries from one case of a run to the next.
+struct CResultsWriteState
+{
+    // The PrSolution row is still to be written in this run (set when a run starts).
+    bool writeSolutionRow = true;
+    // What the report views of a database (by its name) were last made
+    // against: its tables and the HTML report choice. Pending until the
+    // case's transaction commits; a rollback forgets it.
+    struct ReportViewBasis
+    {
+        std::set<CString> tables;
+        bool newReportViews = false;
+        bool operator==(const ReportViewBasis& o) const
+        {
+            return tables == o.tables && newReportViews == o.newReportViews;
+        }
+    };
+    std::map<CString, ReportViewBasis> reportViewsMade;
+    std::map<CString, ReportViewBasis> reportViewsPending;
+};
+
 class CResultsContext : private IResultsTableOwner, private IRunFolderOwner
 {
 public:
@@ -64,6 +85,12 @@ public:
 
     explicit CResultsContext(CQuorDbOutputContext* pOutputContext = nullptr);
     virtual ~CResultsContext();
+    // The context of one case of a run: the run's values as they stand, the
+    // run's table writer and write state, a run folder reader of its own.
+    struct ForCase
+    {
+    };
+    CResultsContext(const CResultsContext& run, ForCase);
     CResultsContext(const CResultsContext&) = delete;
     CResultsContext& operator=(const CResultsContext&) = delete;
 
@@ -125,6 +152,8 @@ public:
     // --- Results tables: every record writes through the writer.
 
     CResultsTableWriter& Tables() { return m_tables; }
+    // What the writer asks of this context.
+    IResultsTableOwner& TableOwner() { return *this; }
     const CResultsTableWriter& Tables() const { return m_tables; }
 
     // --- The run's results databases, as the per-case sequence uses them.
@@ -140,9 +169,18 @@ public:
     void RollbackResults();
     // Commits and closes every database (the end of the run's output).
     BOOL CloseDatabases();
-    // The settings of the main model (defaults when none is set).
+    // The settings of the main model (defaults when none is set); a case's
+    // context answers with the copy taken when the case was filled.
     const CModelSettingValues& Settings() const;
+    // The same for the main or a local model (null: the main model).
+    const CModelSettingValues& SettingsOfModel(const CQuorModelFile* pModel) const { return SettingsOf(pModel); }
+    // Keeps a copy of the main and local models' settings as they stand: the
+    // writer goes by it while the run moves on to the next case.
+    void TakeSettingsSnapshot();
 
+    // What the writer keeps from case to case of the run, shared by the run's
+    // context and the context of every case it writes.
+    std::shared_ptr<CResultsWriteState> m_pWriteState = std::make_shared<CResultsWriteState>();
     // The run's solution id.
     long m_nRunSolutionId = 1;
     // The two output-database texts of the run; results are wanted when both are set.
@@ -152,8 +190,6 @@ public:
     bool ResultsRequested() const;
     // The text of the current case (its description; empty: the model's titles).
     CString m_strCaseText;
-    // The PrSolution row is still to be written in this run (set when a run starts).
-    bool m_bWriteSolutionRow = true;
     // The run and case the export stores (the run context).
     CString m_strSystemVersion = "1.0";
     CString m_strOptimizerVersion;
@@ -168,6 +204,10 @@ public:
     bool m_bScenarioBatch = false;
     // The run's unified tags id (0: none); handed to the manager of each case.
     int m_nUnifiedTagsId = 0;
+    // Failures to be shown, kept by a case's context until the run's thread
+    // shows them (a case may be written on another thread).
+    bool m_bDeferWarnings = false;
+    std::vector<CString> m_deferredWarnings;
     // The export log of the case: the steps of the fill and the write.
     std::vector<CString> m_exportLog;
     void LogExport(const CString& strLine) { m_exportLog.push_back(strLine); }
@@ -231,22 +271,15 @@ private:
     CQuorModelFile* CurrentModel() const override { return m_pCurrentModel; }
     const CAssembledCaseArray* AssembledCases() const override { return m_pAssembledCases; }
     int ExportKind() const override { return m_nExportKind; }
+    const CModelSettingValues& SettingsOf(const CQuorModelFile* pModel) const override;
+
+    // The copies TakeSettingsSnapshot took, by model (null: none taken).
+    std::shared_ptr<const CModelSettingValues> m_pSettingsSnapshot;
+    std::map<const CQuorModelFile*, std::shared_ptr<const CModelSettingValues>> m_localSettingsSnapshots;
 
 protected:
-    CResultsTableWriter m_tables{*this};
+    // The run's results-table writer; the context of a case shares its run's.
+    std::shared_ptr<CResultsTableWriter> m_pTableWriter = std::make_shared<CResultsTableWriter>(TableOwner());
+    CResultsTableWriter& m_tables = *m_pTableWriter;
     CRunFolderReader m_runFolder{*this};
-    // What the report views of a database (by its name) were last made
-    // against: its tables and the HTML report choice. Pending until the
-    // case's transaction commits; a rollback forgets it.
-    struct ReportViewBasis
-    {
-        std::set<CString> tables;
-        bool newReportViews = false;
-        bool operator==(const ReportViewBasis& o) const
-        {
-            return tables == o.tables && newReportViews == o.newReportViews;
-        }
-    };
-    std::map<CString, ReportViewBasis> m_reportViewsMade;
-    std::map<CString, ReportViewBasis> m_reportViewsPending;
 };

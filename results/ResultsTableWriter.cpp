@@ -70,10 +70,16 @@ ResultsColumnKind KindOfSqlType(short type)
 
 } // namespace
 
+const CModelSettingValues& IResultsTableOwner::SettingsOf(const CQuorModelFile* pModel) const
+{
+    if (!pModel)
+        pModel = MainModel();
+    return pModel ? pModel->m_settings : GetDefaultModelSettings();
+}
+
 const CModelSettingValues& CResultsTableWriter::Settings() const
 {
-    CQuorModelFile* main = m_owner.MainModel();
-    return main ? main->m_settings : GetDefaultModelSettings();
+    return m_pOwner->SettingsOf(nullptr);
 }
 
 bool CResultsTableWriter::AccessWanted() const
@@ -105,7 +111,7 @@ BOOL CResultsTableWriter::ReportTableFailure(const char* pszOperation, const CSt
     }
     if (!strDetail.IsEmpty())
         text += ": " + strDetail;
-    m_owner.ReportTableFailure(text, bShow != FALSE);
+    m_pOwner->ReportTableFailure(text, bShow != FALSE);
     return FALSE;
 }
 
@@ -114,18 +120,18 @@ BOOL CResultsTableWriter::ReportTableFailure(const char* pszOperation, const CSt
 
 CString CResultsTableWriter::GetLogDatabasePath() const
 {
-    const CString dir =
-        DirectoryExists(m_owner.ResultsLogDirectory()) ? m_owner.ResultsLogDirectory() : m_owner.ResultsBaseDirectory();
+    const CString dir = DirectoryExists(m_pOwner->ResultsLogDirectory()) ? m_pOwner->ResultsLogDirectory()
+                                                                         : m_pOwner->ResultsBaseDirectory();
     return JoinPath(dir, "QRLOG11.Mdb");
 }
 
 CString CResultsTableWriter::GetOutputDatabasePath(const CQuorModelFile* pModel, const CString& strBase) const
 {
     if (!pModel)
-        pModel = m_owner.MainModel();
+        pModel = m_pOwner->MainModel();
     if (!pModel)
         return CString();
-    const CModelSettingValues& s = pModel->m_settings;
+    const CModelSettingValues& s = m_pOwner->SettingsOf(pModel);
     CString dir;
     switch (s.m_DatabaseDirectory.GetValue())
     {
@@ -147,7 +153,7 @@ CString CResultsTableWriter::GetOutputDatabasePath(const CQuorModelFile* pModel,
 CResultsDatabaseFile* CResultsTableWriter::GetOpenDatabase(const CQuorModelFile* pModel) const
 {
     if (!pModel)
-        pModel = m_owner.MainModel();
+        pModel = m_pOwner->MainModel();
     auto it = m_databases.find(pModel ? UpperName(pModel->m_strModelName) : CString());
     return it == m_databases.end() || !it->second->IsOpen() ? nullptr : it->second.get();
 }
@@ -155,7 +161,7 @@ CResultsDatabaseFile* CResultsTableWriter::GetOpenDatabase(const CQuorModelFile*
 CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModelFile* pModel, BOOL bLog)
 {
     if (!bLog && !pModel)
-        pModel = m_owner.MainModel();
+        pModel = m_pOwner->MainModel();
     // The database asked for last, while it is open and its model keeps its name.
     if (m_pLastDatabase != nullptr && m_pLastDatabase->IsOpen() && pModel == m_pLastDatabaseModel &&
         (bLog || !pModel
@@ -178,12 +184,12 @@ CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModel
     auto db = std::make_unique<CResultsDatabaseFile>();
     CString error;
     BOOL ok;
-    if (!bLog && !m_owner.ResultsConnection().IsEmpty())
-        ok = db->OpenOdbc(m_owner.ResultsConnection(), error);
+    if (!bLog && !m_pOwner->ResultsConnection().IsEmpty())
+        ok = db->OpenOdbc(m_pOwner->ResultsConnection(), error);
     else
     {
         const CString path =
-            bLog ? GetLogDatabasePath() : GetOutputDatabasePath(pModel, m_owner.ResultsBaseDirectory());
+            bLog ? GetLogDatabasePath() : GetOutputDatabasePath(pModel, m_pOwner->ResultsBaseDirectory());
         if (path.IsEmpty())
         {
             ReportTableFailure("OpenOrCreateDatabase", CString(), nullptr,
@@ -191,7 +197,7 @@ CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModel
             return nullptr;
         }
         // A new results file is as readable as the model file whose results it holds.
-        const CQuorModelFile* owner = pModel ? pModel : m_owner.MainModel();
+        const CQuorModelFile* owner = pModel ? pModel : m_pOwner->MainModel();
         unsigned mode = 0;
         struct stat st
         {
@@ -234,8 +240,8 @@ long CResultsTableWriter::NextSolutionId()
         // results share the database: then the id follows theirs. A file not
         // made yet holds nobody's.
         std::error_code ec;
-        if (m_owner.ResultsConnection().IsEmpty() &&
-            !std::filesystem::exists(PathToUtf8(GetOutputDatabasePath(nullptr, m_owner.ResultsBaseDirectory())), ec))
+        if (m_pOwner->ResultsConnection().IsEmpty() &&
+            !std::filesystem::exists(PathToUtf8(GetOutputDatabasePath(nullptr, m_pOwner->ResultsBaseDirectory())), ec))
             return 1;
         CResultsDatabaseFile* open = OpenOrCreateDatabase(nullptr, FALSE);
         bool others = false;
@@ -277,7 +283,7 @@ BOOL CResultsTableWriter::CommitResults()
             ok = FALSE;
         }
     }
-    const int nCase = m_owner.CurrentCase();
+    const int nCase = m_pOwner->CurrentCase();
     if (ok && std::find(m_committedCases.begin(), m_committedCases.end(), nCase) == m_committedCases.end())
         m_committedCases.push_back(nCase);
     return ok;
@@ -314,10 +320,10 @@ BOOL CResultsTableWriter::CloseDatabases()
 bool CResultsTableWriter::ClearServerRows(const CString& strTable)
 {
     IServerRowStore* store = GetServerRowStore();
-    CQuorModelFile* main = m_owner.MainModel();
-    if (!store || !main || !main->m_settings.IsSqlServerOutput() || !store->TakesTable(strTable))
+    CQuorModelFile* main = m_pOwner->MainModel();
+    if (!store || !main || !Settings().NamesSqlServerOutput() || !store->TakesTable(strTable))
         return true;
-    if (store->ClearRows(strTable, m_owner.RunSolutionId()))
+    if (store->ClearRows(strTable, m_pOwner->RunSolutionId()))
         return true;
     return ReportTableFailure("DeleteTable", CString(), nullptr,
                               "the server results store did not remove the rows of " + strTable) != FALSE;
@@ -329,7 +335,7 @@ BOOL CResultsTableWriter::DeleteTable(const CString& strTable, const CQuorModelF
     if (!db)
         return TRUE;
     // The main model's table written anew: the server's copy of it too.
-    if (!pModel || pModel == m_owner.MainModel())
+    if (!pModel || pModel == m_pOwner->MainModel())
         ClearServerRows(strTable);
     try
     {
@@ -474,7 +480,7 @@ void CResultsTableWriter::PurgeOrphanedSolutionRows(CResultsDatabaseFile& db, co
         marks = "?";
         params.emplace_back(0);
     }
-    params.emplace_back(m_owner.RunSolutionId());
+    params.emplace_back(m_pOwner->RunSolutionId());
     try
     {
         CString sql = "DELETE FROM " + db.Quote(strTable) + " WHERE " + db.Quote("SolutionID") + " NOT IN (SELECT " +
@@ -487,7 +493,7 @@ void CResultsTableWriter::PurgeOrphanedSolutionRows(CResultsDatabaseFile& db, co
             db.Connection().Execute(sql, params);
         else
         {
-            std::vector<CDbValue> own{CDbValue(m_owner.RunSolutionId())};
+            std::vector<CDbValue> own{CDbValue(m_pOwner->RunSolutionId())};
             const CString condition = OwnSolutionsCondition(db, strTable, own);
             db.Connection().Execute(
                 "DELETE FROM " + db.Quote(strTable) + " WHERE " + db.Quote("SolutionID") + " <> ?" + condition, own);
@@ -503,7 +509,7 @@ const std::vector<long>& CResultsTableWriter::OwnSolutions(CResultsDatabaseFile&
 {
     auto [it, added] = m_ownSolutions.try_emplace(db.GetName());
     OwnSolutionSet& set = it->second;
-    CQuorModelFile* main = m_owner.MainModel();
+    CQuorModelFile* main = m_pOwner->MainModel();
     if (added && main)
     {
         try
@@ -518,7 +524,7 @@ const std::vector<long>& CResultsTableWriter::OwnSolutions(CResultsDatabaseFile&
                                     db.Quote("HomeDirectory") + " IS NULL) THEN 1 ELSE 0 END) FROM " +
                                     db.Quote("PrModel") + " GROUP BY " + id;
                 auto rows = db.Connection().OpenRecordset(
-                    sql, {CDbValue(main->m_strModelName), CDbValue(m_owner.ResultsBaseDirectory().Left(254))});
+                    sql, {CDbValue(main->m_strModelName), CDbValue(m_pOwner->ResultsBaseDirectory().Left(254))});
                 for (; !rows->IsEOF(); rows->MoveNext())
                 {
                     if (rows->GetValue(0).IsNull())
@@ -604,10 +610,10 @@ COpenResultsTable* CResultsTableWriter::OpenTable(const CString& strTable, const
     model.TrimRight();
     if (bRefuse)
     {
-        m_owner.SetLastError("Failed to open table: " + table + "\n");
+        m_pOwner->SetLastError("Failed to open table: " + table + "\n");
         return nullptr;
     }
-    CQuorModelFile* pModel = model.IsEmpty() ? nullptr : m_owner.FindModelFile(model);
+    CQuorModelFile* pModel = model.IsEmpty() ? nullptr : m_pOwner->FindModelFile(model);
     CResultsDatabaseFile* db = OpenOrCreateDatabase(pModel, pModel == nullptr);
     if (!db)
         return nullptr;
@@ -650,7 +656,7 @@ COpenResultsTable* CResultsTableWriter::OpenTable(const CString& strTable, const
     {
         ReportTableFailure("OpenTable", CString(), h, TakeDbExceptionText(e));
         db->ForgetTable(table);
-        m_owner.SetLastError(m_owner.GetLastError() + "\nFailed to open table: " + table + "\n");
+        m_pOwner->SetLastError(m_pOwner->GetLastError() + "\nFailed to open table: " + table + "\n");
         return nullptr;
     }
     return h;
@@ -1024,8 +1030,8 @@ BOOL CResultsTableWriter::HandToServerStore(COpenResultsTable* pTable)
 {
     IServerRowStore* store = GetServerRowStore();
     // Only the tables the server's database has are handed on.
-    CQuorModelFile* main = m_owner.MainModel();
-    if (!store || !main || !main->m_settings.IsSqlServerOutput() || !store->TakesTable(pTable->m_strName))
+    CQuorModelFile* main = m_pOwner->MainModel();
+    if (!store || !main || !Settings().NamesSqlServerOutput() || !store->TakesTable(pTable->m_strName))
         return TRUE;
     bool ok = store->BeginRecord(pTable->m_strName);
     for (std::size_t i = 0; ok && i < pTable->m_columns.size() && i < pTable->m_row.size(); ++i)

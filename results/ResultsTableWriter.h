@@ -47,12 +47,18 @@ public:
     virtual void ReportTableFailure(const CString& strText, bool bShow) = 0;
     virtual const CString& GetLastError() const = 0;
     virtual void SetLastError(const CString& strError) = 0;
+    // The settings the writer goes by for the model (null: the main model);
+    // the model's own unless the owner keeps a copy taken for the case.
+    virtual const CModelSettingValues& SettingsOf(const CQuorModelFile* pModel) const;
 };
 
 class CResultsTableWriter
 {
 public:
-    explicit CResultsTableWriter(IResultsTableOwner& owner) : m_owner(owner) {}
+    explicit CResultsTableWriter(IResultsTableOwner& owner) : m_pOwner(&owner) {}
+    // The run or case the writer now writes for (a case written after the
+    // run has moved on answers with the values it had).
+    void SetOwner(IResultsTableOwner& owner) { m_pOwner = &owner; }
     CResultsTableWriter(const CResultsTableWriter&) = delete;
     CResultsTableWriter& operator=(const CResultsTableWriter&) = delete;
 
@@ -198,7 +204,7 @@ private:
     bool PurgesCases() const;
     void PurgeOrphanedSolutionRows(CResultsDatabaseFile& db, const CString& strTable);
 
-    IResultsTableOwner& m_owner;
+    IResultsTableOwner* m_pOwner;
 
     struct OwnSolutionSet
     {

@@ -58,7 +58,7 @@ CString CRunFolderReader::FindRunFile(const CString& strFolder, const CString& s
 
 CTableMapCache& CRunFolderReader::GetTableMapCache(const CQuorModelFile* pModel)
 {
-    auto& slot = m_tableMaps[pModel];
+    auto& slot = (*m_pTableMaps)[pModel];
     if (!slot)
         slot = std::make_unique<CTableMapCache>();
     return *slot;

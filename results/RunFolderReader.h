@@ -76,7 +76,10 @@ public:
     // The model's index and summary as last read; created empty on first use.
     CTableMapCache& GetTableMapCache(const CQuorModelFile* pModel);
     // A model file that goes: its index goes with it.
-    void ForgetModel(const CQuorModelFile* pModel) { m_tableMaps.erase(pModel); }
+    void ForgetModel(const CQuorModelFile* pModel) { m_pTableMaps->erase(pModel); }
+    // Reads through the indexes and summaries another reader keeps (a case's
+    // reader shares its run's, which outlive the case).
+    void ShareTableMapsOf(const CRunFolderReader& other) { m_pTableMaps = other.m_pTableMaps; }
 
     // Per-case form.
     int GetMatrixCaseNumber() const;
@@ -122,7 +125,8 @@ private:
     const CQuorModelFile* SettingsModel(const CQuorModelFile* pModel) const;
 
     IRunFolderOwner& m_owner;
-    std::map<const CQuorModelFile*, std::unique_ptr<CTableMapCache>> m_tableMaps;
+    using TableMaps = std::map<const CQuorModelFile*, std::unique_ptr<CTableMapCache>>;
+    std::shared_ptr<TableMaps> m_pTableMaps = std::make_shared<TableMaps>();
 };
 
 // A reader of the table cache of a model's run folder (the home directory

@@ -52,6 +52,13 @@ struct CUnsolvedCaseRecord
     BOOL truncated = FALSE;     // the condition held (not a failure)
 };
 
+// A case whose results were filled but could not be written.
+struct CCaseWriteFailure
+{
+    int caseNumber = 0;
+    CString message;
+};
+
 // Stores a solved case's results (the case's solution, its TRANCOL rows and
 // the run-log record) where the results database keeps them.
 class ICaseResultsExport
@@ -68,6 +75,13 @@ public:
                                     CString& message) = 0;
     // The run has ended (after its last case or an abort).
     virtual void EndRun(const CRunOutputContext& context) = 0;
+    // An export may keep the case ExportCase filled and write it while the
+    // run goes on: StartCaseWrite hands the case over to be written;
+    // TakeCaseWriteFailures waits until every case handed over is written
+    // and answers those whose write failed (once each). Without such a
+    // writer ExportCase has written the case and both do nothing.
+    virtual void StartCaseWrite() {}
+    virtual std::vector<CCaseWriteFailure> TakeCaseWriteFailures() { return {}; }
 };
 
 // Used until the results database is built: stores nothing and says so.

@@ -353,6 +353,10 @@ private:
     // A case whose results the results database refused: said on the run
     // log as an error, kept for the report; a solved case stops the run.
     void ResultsNotStored(CRunCaseOutcome& outcome, const CString& message, bool stopRun);
+    // The cases whose results the writer could not store fail as cases
+    // whose results were not stored; with bAll the case waiting to be handed
+    // over is written first and the writer is waited for.
+    void TakeCaseWriteFailures(bool bAll);
     void WriteListings();
     // The primal/dual listing's file name when the report is chosen, else empty.
     CString PrimalDualListing() const;
@@ -925,6 +929,21 @@ void StandardRun::ResultsNotStored(CRunCaseOutcome& outcome, const CString& mess
         m_stopAfterCase = true;
 }
 
+void StandardRun::TakeCaseWriteFailures(bool bAll)
+{
+    ICaseResultsExport& exporter = Services::Get().caseExport();
+    if (bAll)
+        exporter.StartCaseWrite();
+    for (const CCaseWriteFailure& failure : exporter.TakeCaseWriteFailures())
+    {
+        auto it = std::find_if(m_report.cases.rbegin(), m_report.cases.rend(),
+                               [&](const CRunCaseOutcome& c) { return c.caseNumber == failure.caseNumber; });
+        CRunCaseOutcome unlisted;
+        unlisted.caseNumber = failure.caseNumber;
+        ResultsNotStored(it != m_report.cases.rend() ? *it : unlisted, failure.message, true);
+    }
+}
+
 void StandardRun::WriteCaseMatrixOutputs(const CRunCaseOutcome& outcome)
 {
     const bool tables = m_model.m_settings.m_OutputMpsDatabaseTables.GetValue() != 0 && theApp.IsResultsDatabaseOn();
@@ -976,6 +995,10 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, 
         line.Format("Case %d: its run log record could not be written to the results database", outcome.caseNumber);
         WriteRunMessage(line, RUNMSG_WARNING);
     }
+    // Earlier cases' writes have ended by now; this case's is handed over
+    // and runs while the next case is generated and solved.
+    TakeCaseWriteFailures(false);
+    exporter.StartCaseWrite();
     if (!caseEnd)
         return;
     theApp.m_dtCaseEnd = COleDateTime::GetCurrentTime();
@@ -1793,6 +1816,8 @@ BOOL StandardRun::Run()
         Services::Get().status().ResetCaseProgress();
         if (!HandedToNonlinearRun(false))
             GenerateAndSolve();
+        // The reports read what the writer stored.
+        TakeCaseWriteFailures(true);
         m_report.completed = TRUE;
         std::vector<int> finished, infeasible;
         for (const CRunCaseOutcome& c : m_report.cases)
@@ -1807,6 +1832,9 @@ BOOL StandardRun::Run()
     }
     catch (const RunAborted&)
     {
+        // The cases filled before the stop are written: the results file is
+        // left whole, holding every case that ended.
+        TakeCaseWriteFailures(true);
         // The case that was running shows how the run ended: stopped by the
         // user, or aborted.
         if (m_activeCase >= 0)

@@ -61,6 +61,24 @@ CModelSettingValues::CModelSettingValues()
 {
 }
 
+CModelSettingValues::CModelSettingValues(const CModelSettingValues& source) : CModelSettingValues()
+{
+    *this = source;
+}
+
+CModelSettingValues& CModelSettingValues::operator=(const CModelSettingValues& source)
+{
+    if (this == &source)
+        return *this;
+    // Both records are built by the same constructor: their items pair by position.
+    POSITION target = m_list.GetHeadPosition();
+    POSITION from = source.m_list.GetHeadPosition();
+    while (target && from)
+        m_list.GetNext(target)->CopyValueFrom(*source.m_list.GetNext(from));
+    m_nOutputKindCache.store(source.m_nOutputKindCache.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    return *this;
+}
+
 CModelSettingValues::~CModelSettingValues() = default;
 
 // ---------------------------------------------------------------------------
@@ -69,6 +87,11 @@ CModelSettingValues::~CModelSettingValues() = default;
 BOOL CModelSettingValues::IsAccessOutput() const
 {
     return m_DatabaseOutputFormat.GetValue().Compare("Access") == 0 ? TRUE : FALSE;
+}
+
+bool CModelSettingValues::NamesSqlServerOutput() const
+{
+    return m_DatabaseOutputFormat.GetValue().Compare("SQL Server") == 0;
 }
 
 BOOL CModelSettingValues::IsSqlServerOutput()

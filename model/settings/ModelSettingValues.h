@@ -49,8 +49,10 @@ class CModelSettingValues
 public:
     CModelSettingValues();
     ~CModelSettingValues();
-    CModelSettingValues(const CModelSettingValues&) = delete;
-    CModelSettingValues& operator=(const CModelSettingValues&) = delete;
+    // A copy holds every value of the source as it stands (a snapshot that
+    // later changes to the source do not reach).
+    CModelSettingValues(const CModelSettingValues& source);
+    CModelSettingValues& operator=(const CModelSettingValues& source);
 
     // Number of settings in every record.
     static constexpr int kSettingCount = 757;
@@ -63,6 +65,8 @@ public:
     // value as it stands; the answer is also kept in the output-kind cache
     // (-1 until the first call) for readers of GetOutputKindCache.
     BOOL IsSqlServerOutput();
+    // The same answer without touching the cache (for a record only read).
+    bool NamesSqlServerOutput() const;
     void ResetOutputKindCache() { m_nOutputKindCache.store(-1, std::memory_order_relaxed); }
     int GetOutputKindCache() const { return m_nOutputKindCache.load(std::memory_order_relaxed); }
 

@@ -29,6 +29,9 @@ public:
     // read as atoi/atof do: unparsable text gives 0). Readers of stored files
     // check the text first with IsValidValueText.
     virtual void SetValueText(const char* pszText) = 0;
+    // Takes the value of an item of the same class as it is (no text round
+    // trip); an item of another class is left unchanged.
+    virtual void CopyValueFrom(const CSettingItem& source) = 0;
 
     const CString& GetName() const { return m_strName; }
     int GetPage() const { return m_nPage; }
@@ -62,6 +65,11 @@ public:
     int GetValueType() const override { return SETTING_TYPE_STRING; }
     CString GetValueText() const override { return m_value; }
     void SetValueText(const char* pszText) override { m_value = pszText; }
+    void CopyValueFrom(const CSettingItem& source) override
+    {
+        if (const auto* same = dynamic_cast<const CSettingStr*>(&source))
+            m_value = same->m_value;
+    }
 
     // TRUE (and assigns) only when the text differs, case-sensitively.
     BOOL SetValue(const char* pszValue);
@@ -80,6 +88,11 @@ public:
     int GetValueType() const override { return SETTING_TYPE_INT; }
     CString GetValueText() const override;
     void SetValueText(const char* pszText) override;
+    void CopyValueFrom(const CSettingItem& source) override
+    {
+        if (const auto* same = dynamic_cast<const CSettingInt*>(&source))
+            m_value = same->m_value;
+    }
 
     // Stores the value; TRUE when it differs from the old one.
     BOOL SetValue(int nValue);
@@ -99,6 +112,11 @@ public:
     // "%.15g", locale-independent.
     CString GetValueText() const override;
     void SetValueText(const char* pszText) override;
+    void CopyValueFrom(const CSettingItem& source) override
+    {
+        if (const auto* same = dynamic_cast<const CSettingDouble*>(&source))
+            m_value = same->m_value;
+    }
 
     // Stores the value; TRUE unless the two are exactly equal (a NaN on either
     // side always counts as a change).
@@ -122,6 +140,11 @@ public:
     // Empty text sets the zero date; other text is parsed, a failure leaves
     // the value invalid.
     void SetValueText(const char* pszText) override;
+    void CopyValueFrom(const CSettingItem& source) override
+    {
+        if (const auto* same = dynamic_cast<const CSettingDateTime*>(&source))
+            m_value = same->m_value;
+    }
 
     // Stores the value; TRUE when the statuses differ, when both are invalid,
     // or when both are valid and half a second or more apart.

@@ -7,6 +7,7 @@
 #include "results/export/ExportHooks.h"
 #include "results/manager/DbManager.h"
 #include "platform/os/Path.h"
+#include "util/MessageBoxes.h"
 
 #include <sys/stat.h>
 
@@ -32,6 +33,32 @@ const char* const kReportNameSettings[] = {
     "LocalDownReport",
     "LocalAcrossReport",
     "LocalFormatReport",
+};
+
+// The engine's own tables and the QR*/RW* tables go with the case.
+bool LegacyTablesWanted(const CModelSettingValues& s)
+{
+    return s.m_UseQlavOn.GetValue() == 0 && s.m_UseExtendedTagsOn.GetValue() == 0 &&
+           s.m_UseOldOutputDatabaseFormatOn.GetValue() != 0 &&
+           (s.IsAccessOutput() || s.m_CreateAccessDbAlso.GetValue() != 0);
+}
+
+// While a case is written, the writer answers for it; afterwards for its run again.
+class CWriterAnswersForCase
+{
+public:
+    CWriterAnswersForCase(CResultsTableWriter& writer, IResultsTableOwner& caseOwner, IResultsTableOwner& runOwner)
+        : m_writer(writer), m_runOwner(runOwner)
+    {
+        m_writer.SetOwner(caseOwner);
+    }
+    ~CWriterAnswersForCase() { m_writer.SetOwner(m_runOwner); }
+    CWriterAnswersForCase(const CWriterAnswersForCase&) = delete;
+    CWriterAnswersForCase& operator=(const CWriterAnswersForCase&) = delete;
+
+private:
+    CResultsTableWriter& m_writer;
+    IResultsTableOwner& m_runOwner;
 };
 
 } // namespace
@@ -62,9 +89,37 @@ BOOL CQuorDbExport::OpenCaseDatabase()
     return FALSE;
 }
 
+CCaseWrite::CCaseWrite() = default;
+CCaseWrite::~CCaseWrite() = default;
+
 BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCaseNumber, const CString& strCaseText,
                                int nCaseNumber, bool bSkip, bool bApplyPenalties)
 {
+    std::unique_ptr<CCaseWrite> job;
+    BOOL ok =
+        FillCase(bFirstCase, bExplicitCase, nFillCaseNumber, strCaseText, nCaseNumber, bSkip, bApplyPenalties, job);
+    if (job && (ok || job->fillFailed))
+    {
+        const BOOL written = WriteCase(*job);
+        ok = ok && written;
+    }
+    if (job)
+        TakeCaseOutcome(*job);
+    return ok;
+}
+
+void CQuorDbExport::TakeCaseOutcome(const CCaseWrite& job)
+{
+    m_exportLog = job.context->m_exportLog;
+    m_strLastError = job.context->m_strLastError;
+    for (const CString& warning : job.context->m_deferredWarnings)
+        ShowWarning(warning);
+}
+
+BOOL CQuorDbExport::FillCase(bool bFirstCase, bool bExplicitCase, int nFillCaseNumber, const CString& strCaseText,
+                             int nCaseNumber, bool bSkip, bool bApplyPenalties, std::unique_ptr<CCaseWrite>& job)
+{
+    job.reset();
     if (bSkip)
         return TRUE;
     if (!m_pMainModel)
@@ -74,19 +129,8 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
     }
     CModelSettingValues& s = m_pMainModel->m_settings;
     m_exportLog.clear();
-
-    LogExport("Initialize SQL Server connection\n");
     // The store is connected also when an Access file is made beside it.
-    if (s.IsSqlServerOutput())
-    {
-        CString why;
-        if (!GetSqlServerStore().Connect(s.m_DatabaseOutputConnection.GetValue(), nCaseNumber, why))
-        {
-            m_strLastError = why;
-            return FALSE;
-        }
-    }
-    LogExport("Initializing SQL Server connection succeeded\n");
+    const bool serverStore = s.IsSqlServerOutput() != FALSE;
     const bool solveOn = s.m_SolveOn.GetValue() != 0;
 
     // Report names: at most one run of six '#' (the case number's place).
@@ -101,103 +145,149 @@ BOOL CQuorDbExport::ExportCase(bool bFirstCase, bool bExplicitCase, int nFillCas
     if (bApplyPenalties)
         s.m_ApplyPenalties.SetValue(1);
 
-    if (!ResultsRequested())
+    const bool wanted = ResultsRequested();
+    if (!wanted && !serverStore)
+        return TRUE;
+    if (wanted)
+        m_nCase = nCaseNumber;
+    job = std::make_unique<CCaseWrite>();
+    job->run = this;
+    job->caseNumber = nCaseNumber;
+    job->firstCase = bFirstCase;
+    job->resultsWanted = wanted;
+    job->solveOn = solveOn;
+    job->errorBeforeFill = m_strLastError;
+    job->context = std::make_unique<CQuorDbExport>(*this, ForCase{});
+    CQuorDbExport& c = *job->context;
+    c.TakeSettingsSnapshot();
+    job->writeBeforeRunGoesOn = bFirstCase || !wanted || !solveOn || LegacyTablesWanted(c.Settings());
+    if (!wanted || !solveOn)
         return TRUE;
 
-    m_nCase = nCaseNumber;
-    if (solveOn)
+    job->manager = std::make_unique<CDbManager>(m_pMainModel, &c);
+    if (m_nUnifiedTagsId != 0)
+        job->manager->m_nUnifiedTagsId = m_nUnifiedTagsId;
+    c.RunFolder().ClearTableMap(m_pMainModel);
+    if (m_pLocalModels)
+        for (int i = 0; i < m_pLocalModels->GetSize(); ++i)
+            c.RunFolder().ClearTableMap(m_pLocalModels->GetAt(i));
+    CString line;
+    line.Format("CASE %d, DB OUTPUT START\n", nCaseNumber);
+    c.LogExport(line);
+    if (!job->manager->FillSolution(m_pMainModel, bExplicitCase, bExplicitCase ? nFillCaseNumber : 1,
+                                    bExplicitCase ? strCaseText : CString()))
     {
-        CDbManager manager(m_pMainModel, this);
-        if (m_nUnifiedTagsId != 0)
-            manager.m_nUnifiedTagsId = m_nUnifiedTagsId;
-        RunFolder().ClearTableMap(m_pMainModel);
-        if (m_pLocalModels)
-            for (int i = 0; i < m_pLocalModels->GetSize(); ++i)
-                RunFolder().ClearTableMap(m_pLocalModels->GetAt(i));
-        CString line;
-        line.Format("CASE %d, DB OUTPUT START\n", nCaseNumber);
-        LogExport(line);
-        // A results file already there is opened before the fill: one that
-        // cannot be written (a folder, a link, a damaged or locked file) is
-        // then the reason given for the case, not a later consequence.
+        const CString why = c.m_strLastError;
+        c.m_strLastError = "The results of the case could not be filled: " + why;
+        c.LogExport(c.m_strLastError + "\n");
+        job->fillFailed = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CQuorDbExport::WriteCase(CCaseWrite& job)
+{
+    CQuorDbExport& c = *job.context;
+    const CWriterAnswersForCase answering(c.m_tables, c.TableOwner(), job.run->TableOwner());
+    const CModelSettingValues& s = c.Settings();
+    const int nCaseNumber = job.caseNumber;
+    const bool bFirstCase = job.firstCase;
+    if (s.NamesSqlServerOutput())
+    {
+        c.LogExport("Initialize SQL Server connection\n");
+        CString why;
+        if (!GetSqlServerStore().Connect(s.m_DatabaseOutputConnection.GetValue(), nCaseNumber, why))
+        {
+            c.m_strLastError = why;
+            return FALSE;
+        }
+        c.LogExport("Initializing SQL Server connection succeeded\n");
+    }
+    if (!job.resultsWanted)
+        return TRUE;
+    if (job.solveOn)
+    {
+        // A results file already there is opened before anything is written:
+        // one that cannot be written (a folder, a link, a damaged or locked
+        // file) is then the reason given for the case, also when its fill
+        // failed.
         struct stat st
         {
         };
-        const CString path = m_tables.GetOutputDatabasePath(nullptr, m_strBaseDirectory);
-        if (m_strOutputConnection.IsEmpty() && !path.IsEmpty() && ::lstat(PathToUtf8(path).c_str(), &st) == 0 &&
-            !OpenCaseDatabase())
+        const CString path = c.m_tables.GetOutputDatabasePath(nullptr, c.m_strBaseDirectory);
+        const CString fillError = c.m_strLastError;
+        c.m_strLastError = job.errorBeforeFill;
+        if (c.m_strOutputConnection.IsEmpty() && !path.IsEmpty() && ::lstat(PathToUtf8(path).c_str(), &st) == 0 &&
+            !c.OpenCaseDatabase())
             return FALSE;
-        m_tables.PurgeOpenTablesForCase(nCaseNumber);
-        if (!manager.FillSolution(m_pMainModel, bExplicitCase, bExplicitCase ? nFillCaseNumber : 1,
-                                  bExplicitCase ? strCaseText : CString()))
+        c.m_strLastError = fillError;
+        if (job.fillFailed)
+            return FALSE;
+        c.m_tables.PurgeOpenTablesForCase(nCaseNumber);
+        c.LogExport("Write solution data to database\n");
+        if (!c.OpenCaseDatabase())
         {
-            RollbackResults();
-            const CString why = m_strLastError;
-            m_strLastError = "The results of the case could not be filled: " + why;
-            LogExport(m_strLastError + "\n");
+            c.RollbackResults();
             return FALSE;
         }
-        LogExport("Write solution data to database\n");
-        if (!OpenCaseDatabase())
-            return FALSE;
-
-        if (!manager.WriteSolution(bFirstCase))
+        if (!job.manager->WriteSolution(bFirstCase))
         {
-            RollbackResults();
-            const CString why = m_strLastError;
-            m_strLastError = "The results of the case could not be written: " + why;
-            LogExport("Failed to write solution data to database\n");
+            c.RollbackResults();
+            const CString why = c.m_strLastError;
+            c.m_strLastError = "The results of the case could not be written: " + why;
+            c.LogExport("Failed to write solution data to database\n");
             return FALSE;
         }
-        LogExport("Succeeded to write solution data to database\n");
+        c.LogExport("Succeeded to write solution data to database\n");
         if (bFirstCase)
         {
             CString why;
-            if (!GetLegacyTablesWriter().WriteSpreadsheetTables(*this, why))
+            if (!GetLegacyTablesWriter().WriteSpreadsheetTables(c, why))
             {
-                RollbackResults();
-                m_strLastError = why;
-                LogExport("Failed to write the table sources of the run\n");
+                c.RollbackResults();
+                c.m_strLastError = why;
+                c.LogExport("Failed to write the table sources of the run\n");
                 return FALSE;
             }
         }
-        m_tables.PurgeOrphanedSolutions();
-        if (!CreateReportViews())
+        c.m_tables.PurgeOrphanedSolutions();
+        if (!c.CreateReportViews())
         {
-            RollbackResults();
+            c.RollbackResults();
             return FALSE;
         }
+        CString line;
         line.Format("CASE %d, DB OUTPUT END\n", nCaseNumber);
-        LogExport(line);
+        c.LogExport(line);
     }
-    LogExport("Done with writing data to database\n");
+    c.LogExport("Done with writing data to database\n");
 
-    if (solveOn && s.m_UseQlavOn.GetValue() == 0 && s.m_UseExtendedTagsOn.GetValue() == 0 &&
-        s.m_UseOldOutputDatabaseFormatOn.GetValue() != 0 && (s.IsAccessOutput() || s.m_CreateAccessDbAlso.GetValue()))
+    if (job.solveOn && LegacyTablesWanted(s))
     {
         CString why;
-        if (!GetLegacyTablesWriter().WriteCase(*this, bFirstCase, why))
+        if (!GetLegacyTablesWriter().WriteCase(c, bFirstCase, why))
         {
-            RollbackResults();
-            m_strLastError = why;
+            c.RollbackResults();
+            c.m_strLastError = why;
             return FALSE;
         }
     }
     // The server store writes what it holds of the case before the case's
     // file transaction commits: a case the server did not take is failed.
-    if (s.IsSqlServerOutput())
+    if (s.NamesSqlServerOutput())
     {
         CString why;
         if (!GetSqlServerStore().Flush(why))
         {
-            RollbackResults();
-            m_strLastError = why;
-            LogExport(why + "\n");
+            c.RollbackResults();
+            c.m_strLastError = why;
+            c.LogExport(why + "\n");
             return FALSE;
         }
     }
-    if (!CommitResults())
+    if (!c.CommitResults())
         return FALSE;
-    m_tables.m_bRecreate = false;
+    c.m_tables.m_bRecreate = false;
     return TRUE;
 }

@@ -189,14 +189,14 @@ BOOL CQuorDbExport::CreateReportViews()
         // The views depend on the tables the database holds and the HTML
         // report choice: when neither changed since the views were made and
         // committed, there is nothing to check.
-        ReportViewBasis basis;
+        CResultsWriteState::ReportViewBasis basis;
         basis.newReportViews = NewHtmlReportViewsWanted();
         auto rs = db->Connection().OpenRecordset("SELECT name FROM sqlite_master WHERE type = 'table'");
         for (; !rs->IsEOF(); rs->MoveNext())
             basis.tables.insert(rs->GetValue(0).AsText());
         rs.reset();
-        const auto made = m_reportViewsMade.find(db->GetName());
-        if (made != m_reportViewsMade.end() && made->second == basis)
+        const auto made = m_pWriteState->reportViewsMade.find(db->GetName());
+        if (made != m_pWriteState->reportViewsMade.end() && made->second == basis)
             return TRUE;
 
         // The stored text of each view, read once: a view whose text is
@@ -232,7 +232,7 @@ BOOL CQuorDbExport::CreateReportViews()
                 db->Connection().Execute("DROP VIEW " + db->Quote(v.name));
             db->Connection().Execute(create);
         }
-        m_reportViewsPending[db->GetName()] = std::move(basis);
+        m_pWriteState->reportViewsPending[db->GetName()] = std::move(basis);
     }
     catch (CDbException* e)
     {

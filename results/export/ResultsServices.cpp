@@ -4,6 +4,8 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "model/ModelOpenLists.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/OleDateTime.h"
 #include "platform/db/DaoWorkspace.h"
@@ -61,7 +63,107 @@ CResultsCaseExport::~CResultsCaseExport()
 {
     if (g_pInstalledCaseExport == this)
         g_pInstalledCaseExport = nullptr;
+    m_writer.Wait();
     m_export->CloseDatabases();
+}
+
+CQuorDbExport& CResultsCaseExport::Export()
+{
+    WaitForWriter();
+    return *m_export;
+}
+
+void CResultsCaseExport::WaitForWriter()
+{
+    m_writer.Wait();
+}
+
+namespace
+{
+
+// The write of a filled case; a failure that escapes the writers fails the case.
+BOOL WriteFilledCase(CCaseWrite& job)
+{
+    try
+    {
+        return CQuorDbExport::WriteCase(job);
+    }
+    catch (CDbException* e)
+    {
+        job.context->SetLastError("The results of the case could not be written: " + TakeDbExceptionText(e));
+    }
+    catch (const std::exception& e)
+    {
+        job.context->SetLastError(CString("The results of the case could not be written: ") + e.what());
+    }
+    catch (...)
+    {
+        job.context->SetLastError("The results of the case could not be written.");
+    }
+    job.context->RollbackResults();
+    return FALSE;
+}
+
+CString CaseWriteMessage(const CCaseWrite& job)
+{
+    const CString message = job.context->GetLastError();
+    return message.IsEmpty() ? CString("Results of the case were not stored.") : message;
+}
+
+} // namespace
+
+BOOL CResultsCaseExport::HandOver(std::unique_ptr<CCaseWrite> job, bool bWait, CString& message)
+{
+    CCaseWrite* pJob = job.get();
+    {
+        std::lock_guard<std::mutex> lock(m_writtenMutex);
+        m_written.push_back(std::move(job));
+    }
+    m_writer.Post([pJob] { pJob->written = WriteFilledCase(*pJob); });
+    if (!bWait)
+        return TRUE;
+    m_writer.Wait();
+    std::unique_ptr<CCaseWrite> done;
+    {
+        std::lock_guard<std::mutex> lock(m_writtenMutex);
+        for (auto it = m_written.begin(); it != m_written.end(); ++it)
+            if (it->get() == pJob)
+            {
+                done = std::move(*it);
+                m_written.erase(it);
+                break;
+            }
+    }
+    m_export->TakeCaseOutcome(*done);
+    if (!done->written)
+        message = CaseWriteMessage(*done);
+    return done->written;
+}
+
+void CResultsCaseExport::StartCaseWrite()
+{
+    if (!m_pFilled)
+        return;
+    CString ignored;
+    HandOver(std::move(m_pFilled), false, ignored);
+}
+
+std::vector<CCaseWriteFailure> CResultsCaseExport::TakeCaseWriteFailures()
+{
+    m_writer.Wait();
+    std::vector<std::unique_ptr<CCaseWrite>> written;
+    {
+        std::lock_guard<std::mutex> lock(m_writtenMutex);
+        written.swap(m_written);
+    }
+    std::vector<CCaseWriteFailure> failures;
+    for (const auto& job : written)
+    {
+        m_export->TakeCaseOutcome(*job);
+        if (!job->written)
+            failures.push_back({job->caseNumber, CaseWriteMessage(*job)});
+    }
+    return failures;
 }
 
 BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& message)
@@ -73,6 +175,10 @@ BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& mess
         message = "Results are not stored: no model is open.";
         return FALSE;
     }
+    // The run's values change below; the writer reads only its case's copy,
+    // but a new run or model reaches the writer's own state.
+    if (e.m_pMainModel != model || context.firstCase)
+        m_writer.Wait();
     if (e.m_pMainModel != model)
         e.CloseDatabases();
     e.m_pMainModel = model;
@@ -111,6 +217,10 @@ BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& mess
     }
     e.m_nCase = context.caseNumber;
     e.m_nUnifiedTagsId = context.unifiedTagsId;
+    // What the older tables and the run log take from the run: the case's
+    // copy keeps them as they are now.
+    e.m_strRunId = theApp.m_runIdText.Left(4);
+    e.m_strLogDirectory = GetProgramOptions().DatabaseLogDir;
     // The engine's messages so far go with the case (PrErrorMessage).
     e.m_engineMessages.clear();
     for (const CRunEngineMessage& m : context.engineMessages)
@@ -130,15 +240,32 @@ BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& m
     e.m_strOptimizerVersion = theApp.m_optimizerVersionText;
     e.m_strRunDescription = context.outputDatabase[1];
     e.m_dCaseEnd = static_cast<double>(COleDateTime::GetCurrentTime());
+    // A case filled before and not handed over goes first.
+    StartCaseWrite();
     // The run's tables written once go with its first exported case, also
     // when cases before it were not solved.
-    if (!e.ExportCase(m_bFirstExportPending, false, 1, CString(), context.caseNumber, false, false))
+    std::unique_ptr<CCaseWrite> job;
+    if (!e.FillCase(m_bFirstExportPending, false, 1, CString(), context.caseNumber, false, false, job))
     {
+        if (job && job->fillFailed)
+        {
+            HandOver(std::move(job), true, message);
+            return FALSE;
+        }
+        if (job)
+            e.TakeCaseOutcome(*job);
         message = e.GetLastError();
         if (message.IsEmpty())
             message = "Results of the case were not stored.";
         return FALSE;
     }
+    if (job && job->writeBeforeRunGoesOn)
+    {
+        if (!HandOver(std::move(job), true, message))
+            return FALSE;
+    }
+    else if (job)
+        m_pFilled = std::move(job);
     m_bFirstExportPending = false;
     return TRUE;
 }
@@ -146,6 +273,7 @@ BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& m
 BOOL CResultsCaseExport::RecordUnsolvedCase(const CRunOutputContext& context, const CUnsolvedCaseRecord& record,
                                             CString& message)
 {
+    WaitForWriter();
     if (!Prepare(context, message))
         return FALSE;
     CQuorDbExport& e = *m_export;
@@ -171,6 +299,9 @@ BOOL CResultsCaseExport::RecordUnsolvedCase(const CRunOutputContext& context, co
 
 void CResultsCaseExport::EndRun(const CRunOutputContext&)
 {
+    // The run has looked at its cases' writes; what is left is written now.
+    StartCaseWrite();
+    TakeCaseWriteFailures();
     m_export->CloseDatabases();
     m_export->Tables().m_bRecreate = true;
 }
@@ -288,8 +419,22 @@ CString Described(const CString& database)
 
 } // namespace
 
+namespace
+{
+
+// Readers and writers of a results file wait until the cases handed to the
+// writer thread are in it.
+void WaitForCaseWriter()
+{
+    if (CResultsCaseExport* exporter = CResultsCaseExport::Installed())
+        exporter->WaitForWriter();
+}
+
+} // namespace
+
 BOOL CResultsDatabaseService::Store(const CString& database, const CResultsTable& table, bool replace)
 {
+    WaitForCaseWriter();
     try
     {
         auto c = OpenResults(database, true);
@@ -355,6 +500,7 @@ BOOL CResultsDatabaseService::AppendRows(const CString& database, const CResults
 
 BOOL CResultsDatabaseService::ReadTable(const CString& database, const CResultsQuery& query, CResultsTable& out)
 {
+    WaitForCaseWriter();
     try
     {
         auto c = OpenResults(database, false);
@@ -402,6 +548,7 @@ BOOL CResultsDatabaseService::ReadTable(const CString& database, const CResultsQ
 
 BOOL CResultsDatabaseService::ListTables(const CString& database, std::vector<CString>& tables)
 {
+    WaitForCaseWriter();
     try
     {
         auto c = OpenResults(database, false);
@@ -420,6 +567,7 @@ BOOL CResultsDatabaseService::ListTables(const CString& database, std::vector<CS
 
 BOOL CResultsDatabaseService::DropTables(const CString& database, const std::vector<CString>& tables)
 {
+    WaitForCaseWriter();
     try
     {
         auto c = OpenResults(database, false);
@@ -439,6 +587,7 @@ BOOL CResultsDatabaseService::DropTables(const CString& database, const std::vec
 
 BOOL CResultsDatabaseService::RenameTable(const CString& database, const CString& oldName, const CString& newName)
 {
+    WaitForCaseWriter();
     try
     {
         auto c = OpenResults(database, false);
@@ -456,6 +605,7 @@ BOOL CResultsDatabaseService::RenameTable(const CString& database, const CString
 
 BOOL CResultsDatabaseService::CompactDatabase(const CString& database)
 {
+    WaitForCaseWriter();
     if (IsConnectionText(database))
         return TRUE;
     CString error;
@@ -469,6 +619,7 @@ BOOL CResultsDatabaseService::CompactDatabase(const CString& database)
 
 BOOL CResultsDatabaseService::GetNextSolutionId(const CString& database, long& solutionId)
 {
+    WaitForCaseWriter();
     solutionId = 1;
     if (!IsConnectionText(database) && !IsFilePath(database))
         return TRUE;
@@ -502,5 +653,6 @@ void InstallResultsServices()
 
 void CResultsDatabaseService::DisconnectServerStore()
 {
+    WaitForCaseWriter();
     GetSqlServerStore().EndRun();
 }

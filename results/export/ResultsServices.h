@@ -6,12 +6,20 @@
 #include "app/core/CaseResultsExport.h"
 #include "app/core/ResultsDatabase.h"
 
+#include "results/export/ResultsWriterThread.h"
+
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class CQuorDbExport;
+struct CCaseWrite;
 
 // Exports every finished case of a run into the model's results database.
-// Owns the process's export object, which lives from case to case.
+// Owns the process's export object, which lives from case to case, and the
+// writer thread: a case is filled on the run's thread and written on the
+// writer's while the next case is generated and solved. Everything else that
+// reaches the results file through this object waits for the writer first.
 class CResultsCaseExport : public ICaseResultsExport
 {
 public:
@@ -25,8 +33,14 @@ public:
                             CString& message) override;
     // Commits and closes the run's results databases.
     void EndRun(const CRunOutputContext& context) override;
+    void StartCaseWrite() override;
+    std::vector<CCaseWriteFailure> TakeCaseWriteFailures() override;
 
-    CQuorDbExport& Export() { return *m_export; }
+    // The export once the writer is idle (a case filled and not yet handed
+    // over stays waiting).
+    CQuorDbExport& Export();
+    // Returns once the writer has written every case handed over.
+    void WaitForWriter();
     // The case export InstallResultsServices put in place while it is the
     // application's case export; null otherwise.
     static CResultsCaseExport* Installed();
@@ -36,9 +50,20 @@ private:
     // case); the run's first case begins the run (its solution id).
     BOOL Prepare(const CRunOutputContext& context, CString& message);
 
+    // Writes the case on the writer thread; with bWait the run waits for it
+    // and the answer is the write's, otherwise TRUE.
+    BOOL HandOver(std::unique_ptr<CCaseWrite> job, bool bWait, CString& message);
+
     std::unique_ptr<CQuorDbExport> m_export;
     // The run has begun and no case of it has been exported yet.
     bool m_bFirstExportPending = false;
+    // The case filled by ExportCase and not yet handed to the writer.
+    std::unique_ptr<CCaseWrite> m_pFilled;
+    // Cases written (by the writer thread), waiting to be looked at.
+    std::mutex m_writtenMutex;
+    std::vector<std::unique_ptr<CCaseWrite>> m_written;
+    // Declared last: it ends (and finishes its writes) before the export goes.
+    CResultsWriterThread m_writer;
 };
 
 // The run status word of a run status code (1 "CONVERGED SOLUTION", 5 "INFEASIBLE SOLUTN", ...).

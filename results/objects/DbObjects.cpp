@@ -517,7 +517,7 @@ BOOL CDbCase::Write(long nSolutionId, bool bFirstCase)
         if (!local)
             continue;
         const CDbNode* node = FindNode(local->m_strModelName);
-        if (node && !WriteSettings(local->m_settings, nSolutionId, node->m_nId))
+        if (node && !WriteSettings(e.SettingsOfModel(local), nSolutionId, node->m_nId))
             return FALSE;
     }
     e.LogExport("Done writing local model data to database\n");
@@ -709,7 +709,7 @@ BOOL CDbSolution::WriteToDatabase(bool bFirstCase, bool bScenarioBatch)
             e.Tables().CUpdateRecord(t);
     }
 
-    if (e.m_bWriteSolutionRow)
+    if (e.m_pWriteState->writeSolutionRow)
     {
         COpenResultsTable* t = e.Tables().OpenTable("PrSolution", model);
         if (!t)
@@ -728,7 +728,7 @@ BOOL CDbSolution::WriteToDatabase(bool bFirstCase, bool bScenarioBatch)
             !SetText(t, "CompanyName", m_strCompanyName) || !SetText(t, "UserName", m_strUserName) ||
             !SetText(t, "MachineName", m_strMachineName) || !Store(t))
             return FALSE;
-        e.m_bWriteSolutionRow = false;
+        e.m_pWriteState->writeSolutionRow = false;
     }
 
     if (access && !CreateResultTables(e))

@@ -352,3 +352,35 @@ TEST_F(CollectorStandardModel, TheFirstCaseRecordsTheTableSourcesOnce)
          "(1, 'BUY', 'buy', 1)\n(1, 'SELL', None, None)\n(1, 'SELL', None, 1)\n"},
     });
 }
+
+// A case filled and then written after the run has moved on (the next case's
+// settings applied, its solution file written over the old one) is written
+// with what it was filled with: into the results file its settings name,
+// with their values.
+TEST_F(CollectorStandardModel, AFilledCaseIsWrittenWithTheSettingsItWasFilledWith)
+{
+    m_model.m_settings.m_MAXPASS.SetValue(25);
+    m_export.BeginRun(46000.5);
+    m_export.m_dObjective = 0;
+    m_export.m_strRunStatusWord = "CONVERGED SOLUTION";
+    m_export.m_nCase = 1;
+    std::unique_ptr<CCaseWrite> job;
+    ASSERT_TRUE(m_export.FillCase(true, false, 1, CString(), 1, false, false, job));
+    ASSERT_TRUE(job);
+
+    m_model.m_settings.m_MAXPASS.SetValue(3);
+    m_model.m_settings.m_DatabaseOutputFile.SetValue("Moved.Mdb");
+    fs::remove(m_home.path() / "STD" / "SOLUTION.FIL");
+    ASSERT_TRUE(CQuorDbExport::WriteCase(*job)) << job->context->GetLastError().str();
+    m_export.TakeCaseOutcome(*job);
+    m_export.CloseDatabases();
+
+    EXPECT_FALSE(fs::exists(m_home.path() / "STD" / "Moved.Mdb"));
+    int position = 1;
+    for (POSITION pos = m_model.m_settings.m_list.GetHeadPosition(); pos; ++position)
+        if (m_model.m_settings.m_list.GetNext(pos) == &m_model.m_settings.m_MAXPASS)
+            break;
+    ExpectRows({{"SELECT IntegerValue FROM PrSetting WHERE SettingTypeID = " + std::to_string(position), "(25,)\n"},
+                {"SELECT CaseID, ObjectiveFunction FROM PrCase", "(1, 0.0)\n"}});
+    EXPECT_TRUE(LogHas("Succeeded to write solution data to database"));
+}

@@ -47,6 +47,8 @@
 #include "engine/run/RunMessages.h"
 #include "app/core/CaseResultsExport.h"
 #include "engine/run/RunOutput.h"
+#include "results/export/ExportHooks.h"
+#include "results/sqlstore/SqlStoreService.h"
 #include "tests/engine/RefineryExpected.h"
 #include "tests/engine/run/RefineryRunFixture.h"
 #include "tests/results/SqliteQuery.h"
@@ -2306,4 +2308,53 @@ TEST_F(StandardModelRunTest, ConfigLpsIlastAndTheMaskRowsOfReport)
             << text;
         EXPECT_NE(text.find("RMASK = R9**** \r\n"), std::string::npos) << text;
     }
+}
+
+// A case's results are written while the next case runs: a write that fails
+// fails its own case and the run's exit status, the run stops, and the
+// results file holds every case whose write succeeded and nothing of the
+// failed one.
+TEST_F(StandardModelRunTest, AFailedResultsWriteFailsItsCaseAndStopsTheRun)
+{
+    // A results store beside the file that refuses case 3.
+    class RefusingStore : public IDbSqlSvrStore
+    {
+    public:
+        BOOL Connect(const CString&, int nCase, CString&) override
+        {
+            m_nCase = nCase;
+            return TRUE;
+        }
+        BOOL Flush(CString& strWhy) override
+        {
+            if (m_nCase != 3)
+                return TRUE;
+            strWhy = "the store refused case 3";
+            return FALSE;
+        }
+        int m_nCase = 0;
+    };
+    SetSqlServerStore(std::make_unique<RefusingStore>());
+    struct RestoreStore
+    {
+        ~RestoreStore() { InstallSqlServerStore(); }
+    } restore;
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_DatabaseOutputFormat.SetValue("SQL Server");
+    s.m_CreateAccessDbAlso.SetValue(1);
+    CRunReport report;
+    Run(report);
+    EXPECT_EQ(report.resultsFailureCase, 3);
+    EXPECT_NE(report.resultsFailure.Find("the store refused case 3"), -1) << report.resultsFailure.str();
+    ASSERT_GE(report.cases.size(), 3u);
+    EXPECT_LT(report.cases.size(), 6u) << "the run stops after a failed write";
+    EXPECT_TRUE(report.cases[2].resultsNotStored);
+    EXPECT_FALSE(report.cases[1].resultsNotStored);
+    const std::string results = (Folder() / "Results.Mdb").string();
+    std::string stored = "1\n2\n";
+    for (std::size_t i = 3; i < report.cases.size(); ++i)
+        stored += std::to_string(report.cases[i].caseNumber) + "\n";
+    EXPECT_EQ(resultstest::Sqlite(results, "SELECT CaseID FROM PrCase ORDER BY CaseID"), stored);
+    EXPECT_EQ(resultstest::Sqlite(results, "PRAGMA integrity_check"), "ok\n");
 }

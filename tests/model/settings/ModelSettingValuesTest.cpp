@@ -204,6 +204,38 @@ TEST(ModelSettingValues, RecordsCopyByPosition)
     EXPECT_EQ(CString("Server=x;Password=y"), target->m_DatabaseOutputConnection.GetValue());
 }
 
+TEST(ModelSettingValues, ACopyKeepsEveryValueExactlyAndStaysApart)
+{
+    CModelSettingValues source;
+    source.m_StartDate.SetValue(COleDateTime(46000.123456789));
+    source.m_MAXPASS.SetValue(25);
+    source.m_GALS.SetValue(0.1 + 0.2);
+    source.m_xdr.m_XDR_PGuessOptions.SetValue(2);
+    source.m_DatabaseOutputFile.SetValue("Other.Mdb");
+    const CModelSettingValues copy(source);
+    // The typed copy keeps what a text round trip would round.
+    EXPECT_EQ(static_cast<double>(source.m_StartDate.GetValue()), static_cast<double>(copy.m_StartDate.GetValue()));
+    EXPECT_EQ(0.1 + 0.2, copy.m_GALS.GetValue());
+    EXPECT_EQ(25, copy.m_MAXPASS.GetValue());
+    EXPECT_EQ(2, copy.m_xdr.m_XDR_PGuessOptions.GetValue());
+    EXPECT_EQ(CString("Other.Mdb"), copy.m_DatabaseOutputFile.GetValue());
+    const std::vector<CSettingItem*> a = Items(source.m_list), b = Items(copy.m_list);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_EQ(a[i]->GetValueText(), b[i]->GetValueText()) << a[i]->GetName().str();
+
+    // Later changes to the source do not reach the copy, nor the other way.
+    source.m_MAXPASS.SetValue(3);
+    source.m_DatabaseOutputFile.SetValue("Third.Mdb");
+    CModelSettingValues assigned;
+    assigned = copy;
+    assigned.m_GALS.SetValue(7);
+    EXPECT_EQ(25, copy.m_MAXPASS.GetValue());
+    EXPECT_EQ(CString("Other.Mdb"), copy.m_DatabaseOutputFile.GetValue());
+    EXPECT_EQ(0.1 + 0.2, copy.m_GALS.GetValue());
+    EXPECT_EQ(25, assigned.m_MAXPASS.GetValue());
+}
+
 TEST(SettingValueOperations, OutputKindAndItsCache)
 {
     CModelSettingValues s;

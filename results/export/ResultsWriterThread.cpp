@@ -1,0 +1,60 @@
+#include "results/export/ResultsWriterThread.h"
+
+CResultsWriterThread::~CResultsWriterThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStop = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CResultsWriterThread::Post(std::function<void()> task)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { Loop(); });
+    }
+    m_wake.notify_one();
+}
+
+void CResultsWriterThread::Wait()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // A task that reaches the results file through a path that waits is
+    // the writer itself: it goes on.
+    if (std::this_thread::get_id() == m_thread.get_id())
+        return;
+    m_idle.wait(lock, [this] { return m_tasks.empty() && !m_bRunning; });
+}
+
+bool CResultsWriterThread::Busy()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_tasks.empty() || m_bRunning;
+}
+
+void CResultsWriterThread::Loop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;)
+    {
+        m_wake.wait(lock, [this] { return m_bStop || !m_tasks.empty(); });
+        // Tasks handed over before the end still run: a case filled is written.
+        if (m_tasks.empty())
+            return;
+        std::function<void()> task = std::move(m_tasks.front());
+        m_tasks.pop_front();
+        m_bRunning = true;
+        lock.unlock();
+        task();
+        lock.lock();
+        m_bRunning = false;
+        if (m_tasks.empty())
+            m_idle.notify_all();
+    }
+}
