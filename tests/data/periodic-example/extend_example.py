@@ -2,6 +2,7 @@
 """Adds to examples/Periodic what its statement (README.md here) holds beyond
 the periodic refinery: the fuel oil pool, the spanning gasoline, the whole
 crude units of period 2 and the cases. Run once from the repository root."""
+import datetime
 import re
 import openpyxl
 
@@ -19,10 +20,12 @@ def sheet(name, rows):
         ws.append(r)
 
 
-sheet("PERIODS", [["ROWNAMES", "TEXT", "LEN", "PVF", "MIP"],
-                  ["1", "January", 31, 1, 0],
-                  ["2", "February", 28, 0.99, 1],
-                  ["3", "March", 31, 0.98, 0]])
+sheet("PERIODS", [["ROWNAMES", "TEXT", "LEN", "PVF", "StartDate", "MIP"],
+                  ["1", "January 2025", 31, 1, datetime.datetime(2025, 1, 1), 0],
+                  ["2", "February", 28, 0.99, datetime.datetime(2025, 2, 1), 1],
+                  ["3", "March", 31, 0.98, datetime.datetime(2025, 3, 1), 0]])
+for cell in wb["PERIODS"]["E"][1:]:
+    cell.number_format = "yyyy-mm-dd"
 sheet("BUY", [["ROWNAMES", "TEXT", "COST", "COST2", "COST3", "MIN", "MAX", "MAX3", "PRIORITY"],
               ["ANS", "Alaska North Slope", 40, 42, 41, None, 100, 90, 1],
               ["CUT", "Cutter stock", 52, None, None, None, 10, None, None]])
