@@ -1,8 +1,10 @@
 #include "platform/engine/PlantSolutions.h"
 
+#include "formats/FixedFields.h"
 #include "formats/engine/EngineResult.h"
 #include "platform/engine/GenerationKeeper.h"
 #include "platform/engine/GlobalGenerator.h"
+#include "platform/engine/RecursionPass.h"
 #include "platform/engine/SolutionValues.h"
 
 #include <filesystem>
@@ -15,6 +17,17 @@ std::vector<std::string> WritePlantSolutions(const EngineHost& host, const Solut
     std::vector<std::string> failures;
     const SolutionIndex sol(global);
     const int type = host.ModelType() == MODELTYPE_GLOBAL_PERIODIC ? MODELTYPE_PERIODIC : MODELTYPE_STANDARD;
+    // The estimates the global recursion ended with; a plant's pool is the
+    // global pool of its name with the plant code.
+    RecursionState state;
+    if (host.RunFileExists(runfiles::kCaseState))
+    {
+        std::string text, error;
+        CString e;
+        if (formats::ReadWholeFile(CString(host.RunFile(runfiles::kCaseState).c_str()), text, e) &&
+            !state.Parse(text, error))
+            state = RecursionState();
+    }
     for (const GlobalPlant& plant : GlobalGenerator::Plants(host))
     {
         const EngineHost plantHost = host.PlantHost(plant.model, type);
@@ -72,6 +85,21 @@ std::vector<std::string> WritePlantSolutions(const EngineHost& host, const Solut
             w.WriteRecord(r);
         CString error;
         if (!w.Save(CString(plantHost.RunFile(runfiles::kSolution).c_str()), error))
+        {
+            failures.push_back(plant.model + ": " + error.str());
+            continue;
+        }
+        const RecursionStructure& rs = generated->recursion;
+        const CPvtwFile pvtw = VolumeToWeightFactors(
+            *generated, type == MODELTYPE_PERIODIC ? generated->periodCodes : std::string(),
+            [&](std::size_t p, std::size_t q)
+            {
+                const PoolQuality& pq = rs.pools[p].qualities[q];
+                const auto it = state.estimates.find(RecursionState::Key(rs.pools[p].name + code, pq.quality));
+                return it != state.estimates.end() ? it->second : pq.estimate;
+            });
+        if (!WritePvtwFile(CString(plantHost.RunFile(runfiles::kPvtw).c_str()), pvtw, RecursionPrecision::Single,
+                           error))
             failures.push_back(plant.model + ": " + error.str());
     }
     return failures;

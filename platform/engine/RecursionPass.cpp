@@ -582,6 +582,50 @@ private:
 
 } // namespace
 
+CPvtwFile VolumeToWeightFactors(const GeneratedModel& model, const std::string& periodCodes,
+                                const std::function<double(std::size_t pool, std::size_t quality)>& poolValue)
+{
+    CPvtwFile pvtw;
+    pvtw.periods.assign(periodCodes.begin(), periodCodes.end());
+    if (pvtw.periods.empty())
+        pvtw.periods = {' '};
+    // A stream's factor in a period: its pool's (or calculated) SPG there,
+    // else its fixed factor.
+    const auto factor = [&](const std::string& s, double& value)
+    {
+        const int p = model.recursion.FindPool(s);
+        const int spg = p >= 0 ? model.recursion.pools[static_cast<std::size_t>(p)].FindQuality("SPG") : -1;
+        const int calc = spg < 0 ? model.recursion.FindCalculated(s, "SPG") : -1;
+        if (spg >= 0)
+            value = poolValue(static_cast<std::size_t>(p), static_cast<std::size_t>(spg)) * model.vtwSetting;
+        else if (calc >= 0)
+        {
+            const CalculatedQuality& c = model.recursion.calculated[static_cast<std::size_t>(calc)];
+            value = c.ValueAt(poolValue(static_cast<std::size_t>(c.pool), static_cast<std::size_t>(c.poolQuality))) *
+                    model.vtwSetting;
+        }
+        else if (const auto it = model.vtw.find(s); it != model.vtw.end())
+            value = it->second;
+        else
+            return false;
+        return true;
+    };
+    for (const std::string& s : model.streams)
+    {
+        std::vector<double> values;
+        for (const char code : periodCodes)
+            if (double v = 0; factor(s + code, v) || factor(s, v))
+                values.push_back(v);
+        if (double v = 0; periodCodes.empty() && factor(s, v))
+            values.push_back(v);
+        if (values.size() != pvtw.periods.size())
+            continue;
+        pvtw.streams.push_back(s);
+        pvtw.values.insert(pvtw.values.end(), values.begin(), values.end());
+    }
+    return pvtw;
+}
+
 CRecursionFile RecursionItems(const RecursionStructure& rs, const PassEvaluation& e, const std::string& periodCodes)
 {
     CRecursionFile f;
@@ -936,45 +980,8 @@ int RecursionPass::Run(const std::string& passCode)
     if (!WriteRecursionFile(Path(m_host.RunFile(runfiles::kRecursion)), log, RecursionPrecision::Single, err))
         return Fail(ENGINE_FILE_ERROR, err.str());
 
-    CPvtwFile pvtw;
-    pvtw.periods.assign(periodCodes.begin(), periodCodes.end());
-    if (pvtw.periods.empty())
-        pvtw.periods = {' '};
-    // A stream's factor in a period: its pool's (or calculated) SPG there,
-    // else its fixed factor.
-    const auto factor = [&](const std::string& s, double& value)
-    {
-        const int p = model.recursion.FindPool(s);
-        const int spg = p >= 0 ? model.recursion.pools[static_cast<std::size_t>(p)].FindQuality("SPG") : -1;
-        const int calc = spg < 0 ? model.recursion.FindCalculated(s, "SPG") : -1;
-        if (spg >= 0)
-            value = eval.qualities[static_cast<std::size_t>(p)][static_cast<std::size_t>(spg)] * model.vtwSetting;
-        else if (calc >= 0)
-        {
-            const CalculatedQuality& c = model.recursion.calculated[static_cast<std::size_t>(calc)];
-            value =
-                c.ValueAt(eval.qualities[static_cast<std::size_t>(c.pool)][static_cast<std::size_t>(c.poolQuality)]) *
-                model.vtwSetting;
-        }
-        else if (const auto it = model.vtw.find(s); it != model.vtw.end())
-            value = it->second;
-        else
-            return false;
-        return true;
-    };
-    for (const std::string& s : model.streams)
-    {
-        std::vector<double> values;
-        for (const char code : periodCodes)
-            if (double v = 0; factor(s + code, v) || factor(s, v))
-                values.push_back(v);
-        if (double v = 0; periodCodes.empty() && factor(s, v))
-            values.push_back(v);
-        if (values.size() != pvtw.periods.size())
-            continue;
-        pvtw.streams.push_back(s);
-        pvtw.values.insert(pvtw.values.end(), values.begin(), values.end());
-    }
+    const CPvtwFile pvtw =
+        VolumeToWeightFactors(model, periodCodes, [&](std::size_t p, std::size_t q) { return eval.qualities[p][q]; });
     if (!WritePvtwFile(Path(m_host.RunFile(runfiles::kPvtw)), pvtw, RecursionPrecision::Single, err))
         return Fail(ENGINE_FILE_ERROR, err.str());
 

@@ -11,6 +11,7 @@
 #include "platform/engine/EngineHost.h"
 #include "platform/engine/GeneratedModel.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -132,6 +133,13 @@ void EscalatePenalties(GeneratedModel& model, double factor);
 // out; otherwise one column and the names of the joined model.
 CRecursionFile RecursionItems(const RecursionStructure& recursion, const PassEvaluation& eval,
                               const std::string& periodCodes = {});
+
+// PVTW.DAT of a model: each stream's volume-to-weight factor in each period
+// of `periodCodes` (one blank column without periods), its pool's (or
+// calculated) SPG at `poolValue(pool, quality)` times the VTW setting, else
+// its fixed factor. A stream with no factor in some period is left out.
+CPvtwFile VolumeToWeightFactors(const GeneratedModel& model, const std::string& periodCodes,
+                                const std::function<double(std::size_t pool, std::size_t quality)>& poolValue);
 
 // The items out of tolerance of the last pass of this process (NTOL); with
 // `period` from 1, those of that period of a periodic model (0 or a period

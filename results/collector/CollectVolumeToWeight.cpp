@@ -22,13 +22,15 @@ double Stored(double value)
     return value == 0.0 ? 1.0 : value;
 }
 
-// PVTW.DAT of the run (the run directory, else the model directory); FALSE
-// when it is absent or cannot be read (a damaged file is reported).
+// PVTW.DAT of the run (the run directory, else the model directory; a plant
+// of a global run: its own folder, where the global run writes the plant's
+// factors); FALSE when it is absent or cannot be read (a damaged file is
+// reported).
 bool ReadPvtw(CCollectorContext& c, CPvtwFile& file)
 {
     CString actual;
-    CString folder = c.m_export.GetRunDirectory();
-    if (!FindFileInFolder(folder, runfiles::kPvtw, actual))
+    CString folder = c.m_bLocal ? CString() : c.m_export.GetRunDirectory();
+    if (folder.IsEmpty() || !FindFileInFolder(folder, runfiles::kPvtw, actual))
     {
         folder = c.m_modelFile.GetModelDirectory();
         if (folder.IsEmpty() || !FindFileInFolder(folder, runfiles::kPvtw, actual))
@@ -64,7 +66,9 @@ void BuildVTW(CCollectorContext& c)
         return;
     if (!c.IsPeriodic())
     {
-        if (s.m_UseQlavOn.GetValue() == 0 || c.m_bGlobal)
+        // A plant's table cache holds its generation's estimates: its
+        // factors at the global recursion's end come from its PVTW.DAT.
+        if ((s.m_UseQlavOn.GetValue() == 0 && !c.m_bLocal) || c.m_bGlobal)
             return;
         CPvtwFile file;
         if (!ReadPvtw(c, file) || file.periods.empty())

@@ -19,6 +19,9 @@ global model and its plants), from the global example's tables
              company's supply (SUPPLY IPRICE) and the coast takes at least 50
              of gasoline, what the plants do not bring coming from outside
              (DEMAND ICOST); global.mod with outside = 1 is its twin.
+  global-spg - the example with each plant's residue pool recursing its
+             specific gravity as well (crude unit residue 0.94 at North, 0.98
+             at South), South's pool taking North's pooled residue.
   global-periodic - two periodic plants planned over two periods of 10
              and 20 days (present-value factors 1 and 0.9), README.md
              states it; periodic.mod beside it is its MathProg twin.
@@ -158,6 +161,18 @@ def outside(home, masters):
     set_cells(path, "DEMAND", "GSLB", {"MIN": 50, "ICOST": 100.0})
 
 
+def spg(home, masters):
+    paths = {n: copy_model(home, n, "Plant", masters) for n in ("NorthPlant", "SouthPlant")}
+    copy_model(home, "Global", "Global", masters)
+    import openpyxl
+    for name, residue, gravity, guess in (("NorthPlant", "NRS", 0.94, 0.92), ("SouthPlant", "SRS", 0.98, 0.96)):
+        wb = openpyxl.load_workbook(paths[name])
+        wb["SPOL"].append(["RSPGRES", "Pool gravity", -999, 999])
+        wb.save(paths[name])
+        set_cells(paths[name], "BLNPROP", residue, {"SPG": gravity})
+        set_cells(paths[name], "PGUESS", "RES", {"SPG": guess})
+
+
 def write_model(folder, tables, model_type):
     """tables: (name, table type, rows); one workbook Tables.xlsx."""
     import openpyxl
@@ -250,6 +265,9 @@ def main():
         home = os.path.join(HERE, "models", "global-outside")
         shutil.rmtree(home, ignore_errors=True)
         outside(home, masters)
+        home = os.path.join(HERE, "models", "global-spg")
+        shutil.rmtree(home, ignore_errors=True)
+        spg(home, masters)
         home = os.path.join(HERE, "models", "global-periodic")
         shutil.rmtree(home, ignore_errors=True)
         periodic(home)

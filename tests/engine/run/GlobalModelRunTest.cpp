@@ -583,6 +583,48 @@ namespace
 // each period's purchases, throughputs, transfers and fuel oil blends (one
 // sulphur limit over both plants and both periods, GBLNPER), and the stocks
 // of North (PINV) and the depot (DINV) per period in the results database.
+// Each plant's residue pool recursing its gravity too (tests/data/global
+// global-spg): each plant's volume-to-weight factor of its pool in the
+// results is the gravity the global recursion converged to there (South's
+// the mix of its own residue and North's pooled one) times the VTW setting.
+TEST_F(GlobalModelRunTest, EachPlantsFactorsAreItsOwnConvergedGravities)
+{
+    const fs::path from = testsupport::TestDataFile("global/models/global-spg");
+    for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
+    {
+        fs::remove_all(Folder(name));
+        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
+    }
+    Open();
+    const double vtw = theApp.m_model->m_settings.m_VTW.GetValue();
+    CaseRecorder recorder(Folder());
+    CRunRequest request;
+    request.observer = &recorder;
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 4u);
+    ASSERT_EQ(report.FailedCases(), 0);
+    std::string want;
+    for (const auto& [number, run] : recorder.cases)
+    {
+        ASSERT_TRUE(run.estimates.count("RESN.SPG") && run.estimates.count("RESS.SPG"));
+        EXPECT_NEAR(run.estimates.at("RESN.SPG"), 0.94, 1e-5);
+        EXPECT_GT(run.estimates.at("RESS.SPG"), 0.94 + 1e-4);
+        char line[128];
+        std::snprintf(line, sizeof line, "%d|N|%lld\n%d|S|%lld\n", number,
+                      std::llround(run.estimates.at("RESN.SPG") * vtw * 1e5), number,
+                      std::llround(run.estimates.at("RESS.SPG") * vtw * 1e5));
+        want += line;
+    }
+    EXPECT_EQ(testsupport::QuerySqlite(
+                  m_home.path(), Folder() / "Results.Mdb",
+                  "SELECT V.CaseID, M.Tag, CAST(round(V.Value * 100000) AS INTEGER) FROM PrVTW AS V "
+                  "JOIN PrStream AS S ON S.CaseID = V.CaseID AND S.NodeID = V.NodeID AND S.StreamID = V.StreamID "
+                  "JOIN PrModel AS M ON M.ModelID = V.NodeID WHERE S.Tag = 'RES' AND M.Tag <> '.' "
+                  "ORDER BY V.CaseID, M.Tag"),
+              want);
+}
+
 TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
 {
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
