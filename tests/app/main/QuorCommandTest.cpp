@@ -245,8 +245,8 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
             const std::string code = std::to_string(p + 1);
             const std::map<std::string, double>& x = twin[c].activities;
             char line[96];
-            for (const char* column : {"PURCANS", "PURCCUT", "SCDUANS", "SELLDSL", "SELLFOL", "SELLGSL", "SPOLRES",
-                                       "SRFMHNA"})
+            for (const char* column :
+                 {"PURCANS", "PURCCUT", "SCDUANS", "SELLDSL", "SELLFOL", "SELLGSL", "SPOLRES", "SRFMHNA"})
             {
                 std::snprintf(line, sizeof line, "%zu|%d|%s|%.3f\n", c + 1, p, column, std::fabs(x.at(column + code)));
                 plan += line;
@@ -294,11 +294,11 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
             EXPECT_NEAR(run, twin[c].activities.at("QVISFPL" + std::to_string(p + 1)), 1e-5) << c + 1 << " " << at;
         }
         int status = -1;
-        const std::string oracle = testsupport::CommandOutput(
-            "python3 '" + testsupport::TestDataFile("engine/pooling_oracle.py").string() +
-                "' periodic-example --case " + std::to_string(c + 1) + " --grid 0.5 1 --at " +
-                at.substr(0, at.find('\n')) + " 2>&1",
-            &status);
+        const std::string oracle =
+            testsupport::CommandOutput("python3 '" + testsupport::TestDataFile("engine/pooling_oracle.py").string() +
+                                           "' periodic-example --case " + std::to_string(c + 1) +
+                                           " --grid 0.5 1 --at " + at.substr(0, at.find('\n')) + " 2>&1",
+                                       &status);
         ASSERT_EQ(status, 0) << oracle;
         double value = 0, best = 0;
         ASSERT_EQ(std::sscanf(oracle.c_str(), "value %lf best %lf", &value, &best), 2) << oracle;
