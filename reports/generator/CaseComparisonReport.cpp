@@ -238,8 +238,9 @@ CComparisonTable BuildTable(CDbConnection& db, const CComparisonSectionDef& def,
     std::map<std::vector<CString>, size_t> rowOf;
     for (size_t i = 0; i < n; ++i)
     {
-        auto rs = OpenResultsQuery(db, BuildCaseReportQuery(source->query, source->columns.front().field),
-                                   {CDbValue(cases[i].solutionId), CDbValue(cases[i].caseNumber)});
+        const CString sql = BuildCaseReportQuery(source->query, source->columns.front().field);
+        auto rs = OpenResultsQuery(
+            db, sql, CaseReportValues(sql, {CDbValue(cases[i].solutionId), CDbValue(cases[i].caseNumber)}));
         const std::map<long long, CString> periods =
             periodic ? QueryPeriodLabels(db, cases[i].solutionId, cases[i].caseNumber) : std::map<long long, CString>();
         std::vector<int> keyFields;

@@ -3,6 +3,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
+#include "results/ResultsSchema.h"
 #include "results/export/ReportViewTable.h"
 
 #include <algorithm>
@@ -153,6 +154,24 @@ const COwnQuery kOwnQueries[] = {
      "T.PeriodID, T.ReportOrder, T.StreamID"},
 };
 
+// Whether `q` reads a results table keyed by solution and case first hand:
+// its rows then carry the case of the table's rows.
+bool ReadsCasesFirstHand(const CReportViewText& q)
+{
+    if (q.sourceTable.IsEmpty())
+        return false;
+    const CResultsTableDef* table = FindResultsTable(q.sourceTable);
+    if (!table)
+        return false;
+    bool solution = false, caseId = false;
+    for (const CResultsColumnDef& c : table->columns)
+    {
+        solution = solution || CString(c.name) == "SolutionID";
+        caseId = caseId || CString(c.name) == "CaseID";
+    }
+    return solution && caseId;
+}
+
 } // namespace
 
 std::unique_ptr<CDbRecordset> OpenResultsQuery(CDbConnection& db, const CString& sql,
@@ -186,16 +205,56 @@ CString BuildCaseReportQuery(const CString& name, const CString& orderColumn)
     for (const CReportViewText* dependency : NamedQueries(query->sql))
         if (dependency != query)
             AddInOrder(dependency, order, seen);
-    CString sql;
-    for (const CReportViewText* q : order)
-        sql += (sql.IsEmpty() ? "WITH " : ", ") + q->name + " AS (" + q->sql + ")";
     CString body, keys;
     SplitOrder(query->sql, body, keys);
-    sql += (sql.IsEmpty() ? "" : " ") + CString("SELECT * FROM (") + body +
-           ") AS ReportRows WHERE SolutionID = ? AND CaseID = ?";
+    if (order.empty())
+    {
+        CString sql = "SELECT * FROM (" + body + ") AS ReportRows WHERE SolutionID = ? AND CaseID = ?";
+        if (!keys.IsEmpty())
+            sql += " ORDER BY " + keys;
+        return sql;
+    }
+    // The queries read are defined over every case of the file; left so, a
+    // query the planner cannot see through (a grouping, or one read twice)
+    // reads every case's rows for each case. Each query that reads a results
+    // table holding cases first hand keeps only the report's case: it takes
+    // the solution and the case as two parameters of its own (see
+    // CaseReportValues).
+    const CString caseCondition = " WHERE SolutionID = ? AND CaseID = ?";
+    CString sql;
+    for (const CReportViewText* q : order)
+    {
+        sql += (sql.IsEmpty() ? "WITH " : ", ") + q->name + " AS (";
+        if (ReadsCasesFirstHand(*q))
+            sql += "SELECT * FROM (" + q->sql + ") AS CaseRows" + caseCondition + ")";
+        else
+            sql += q->sql + ")";
+    }
+    sql += " SELECT * FROM (" + body + ") AS ReportRows" + caseCondition;
     if (!keys.IsEmpty())
         sql += " ORDER BY " + keys;
     return sql;
+}
+
+std::vector<CDbValue> CaseReportValues(const CString& sql, const std::vector<CDbValue>& key)
+{
+    // Parameter markers outside quoted text and names.
+    size_t markers = 0;
+    char quote = 0;
+    for (int i = 0; i < sql.GetLength(); ++i)
+    {
+        const char c = sql[i];
+        if (quote)
+            quote = c == quote ? 0 : quote;
+        else if (c == '\'' || c == '"')
+            quote = c;
+        else if (c == '?')
+            ++markers;
+    }
+    std::vector<CDbValue> values;
+    for (size_t i = 0; i + key.size() <= markers && !key.empty(); i += key.size())
+        values.insert(values.end(), key.begin(), key.end());
+    return values;
 }
 
 CString BuildCaseSettingsQuery()

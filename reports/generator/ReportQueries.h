@@ -25,10 +25,15 @@ std::unique_ptr<CDbRecordset> OpenResultsQuery(CDbConnection& db, const CString&
                                                const std::vector<CDbValue>& values = {});
 CDbValue QueryResultsValue(CDbConnection& db, const CString& sql, const std::vector<CDbValue>& values = {});
 
-// The SELECT for the rows of one case: parameters 1 solution id, 2 case id.
-// `orderColumn` orders a results table's rows. Empty when the name is neither
-// a report query nor a results table name.
+// The SELECT for the rows of one case: parameters the solution id and the
+// case id, once for each query read that keeps only that case, then for the
+// whole (CaseReportValues gives them). `orderColumn` orders a results
+// table's rows. Empty when the name is neither a report query nor a results
+// table name.
 CString BuildCaseReportQuery(const CString& name, const CString& orderColumn = CString());
+// The values of a case query's parameters: `key` (solution id, case id) once
+// for each pair of its markers.
+std::vector<CDbValue> CaseReportValues(const CString& sql, const std::vector<CDbValue>& key);
 // The settings of one case (the RN_Settings query): Keyword, TextValue,
 // IntegerValue, DoubleValue; parameters as above.
 CString BuildCaseSettingsQuery();

@@ -777,7 +777,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
             std::unique_ptr<CDbStatement>& statement = prepared[sql];
             if (!statement)
                 statement = m_db->Prepare(m_db->GetDialect().QuoteNamesOfQuery(sql));
-            return m_db->OpenRecordset(*statement, sql, values);
+            return m_db->OpenRecordset(*statement, sql, CaseReportValues(sql, values));
         };
         for (const int caseNumber : m_cases)
         {

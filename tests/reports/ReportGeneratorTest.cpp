@@ -14,7 +14,11 @@
 #include "cases/CaseTable.h"
 #include "platform/db/DbConnection.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/db/DbException.h"
+#include "platform/db/DbRecordset.h"
 #include "platform/xml/XmlDocument.h"
+#include "results/ResultsSchema.h"
+#include "results/export/ReportViewTable.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 
@@ -22,6 +26,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 
 namespace
@@ -236,6 +241,94 @@ TEST(ReportQueries, NamedQueriesAreInlinedAndOnlyTableNamesPass)
     // Every section's query is known.
     for (const CReportSectionDef& s : GetReportSections())
         EXPECT_FALSE(BuildCaseReportQuery(s.query, s.columns.front().field).IsEmpty()) << s.query;
+}
+
+// A case's query keeps only that case in what it reads, yet gives the rows
+// the stored view over every case gives for it: checked for every stored
+// query on a file holding rows of two solutions and two cases.
+TEST(ReportQueries, EachCaseQueryGivesTheRowsOfTheViewOverEveryCase)
+{
+    testsupport::TempFolder folder("casequeries");
+    CDbConnection db;
+    db.OpenFile(folder.File("Results.Mdb").c_str(), false, true);
+    const std::pair<int, int> cases[] = {{1, 1}, {1, 2}, {2, 1}};
+    db.Execute("BEGIN");
+    for (const CResultsTableDef& t : GetResultsSchema())
+    {
+        CString columns;
+        for (const CResultsColumnDef& c : t.columns)
+            columns += (columns.IsEmpty() ? "\"" : ", \"") + CString(c.name) + "\"";
+        db.Execute("CREATE TABLE \"" + CString(t.name) + "\" (" + columns + ")");
+        for (const auto& [solution, caseId] : cases)
+            for (int r = 0; r < 3; ++r)
+            {
+                CString values;
+                for (const CResultsColumnDef& c : t.columns)
+                {
+                    CString v;
+                    const CString name = c.name;
+                    if (name == "SolutionID")
+                        v.Format("%d", solution);
+                    else if (name == "CaseID")
+                        v.Format("%d", caseId);
+                    else if (c.kind == ResultsColumnKind::Long || c.kind == ResultsColumnKind::Short)
+                        v.Format("%d", r % 2 + 1);
+                    else if (c.kind == ResultsColumnKind::Double)
+                        v.Format("%d.25", solution * 100 + caseId * 10 + r);
+                    else
+                        v.Format("'%s%d'", c.name, r);
+                    values += (values.IsEmpty() ? "" : ", ") + v;
+                }
+                db.Execute("INSERT INTO \"" + CString(t.name) + "\" VALUES (" + values + ")");
+            }
+    }
+    const std::vector<CReportViewText> queries = GetStoredReportQueries();
+    for (const CReportViewText& q : queries)
+        db.Execute(db.GetDialect().QuoteNamesOfQuery("CREATE VIEW " + q.name + " AS " + q.sql));
+    db.Execute("COMMIT");
+    const auto rowsOf = [&](const CString& sql, const std::vector<CDbValue>& values)
+    {
+        std::vector<std::string> rows;
+        auto rs = OpenResultsQuery(db, sql, values);
+        for (; !rs->IsEOF(); rs->MoveNext())
+        {
+            std::string row;
+            for (int i = 0; i < rs->GetFieldCount(); ++i)
+                row += std::string(rs->GetValue(i).IsNull() ? "null" : rs->GetValue(i).AsText().GetString()) + "|";
+            rows.push_back(row);
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    int compared = 0;
+    for (const CReportViewText& q : queries)
+        for (const auto& [solution, caseId] : cases)
+        {
+            const std::vector<CDbValue> key{CDbValue(solution), CDbValue(caseId)};
+            std::vector<std::string> expected;
+            try
+            {
+                expected = rowsOf("SELECT * FROM " + q.name + " WHERE SolutionID = ? AND CaseID = ?", key);
+            }
+            catch (CDbException* e)
+            {
+                // A view without a case (the nodes, say) has no case query.
+                e->Delete();
+                break;
+            }
+            const CString sql = BuildCaseReportQuery(q.name);
+            try
+            {
+                EXPECT_EQ(rowsOf(sql, CaseReportValues(sql, key)), expected) << q.name.str() << " case " << caseId;
+            }
+            catch (CDbException* e)
+            {
+                ADD_FAILURE() << q.name.str() << ": " << e->m_strError.str();
+                e->Delete();
+            }
+            compared += expected.empty() ? 0 : 1;
+        }
+    EXPECT_GT(compared, 100);
 }
 
 // Results that cannot be read stop the component with a message naming the
