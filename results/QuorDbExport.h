@@ -35,8 +35,7 @@ struct CCaseWrite
     bool resultsWanted = false;
     bool solveOn = false;
     // The write reads more than the case's own copy (the legacy tables read
-    // the open models, the first case the sources of the run's tables): the
-    // run waits for it before it goes on.
+    // the open models): the run waits for it before it goes on.
     bool writeBeforeRunGoesOn = true;
     // The run's last error when the fill began: what a results file that
     // cannot be opened is reported with, as if it had been opened first.
@@ -44,6 +43,8 @@ struct CCaseWrite
     // The fill failed: the write only looks whether the results file can be
     // written (a file that cannot be is the reason given for the case).
     bool fillFailed = false;
+    // OpenExistingResultsFile has run and answered TRUE.
+    bool fileOpened = false;
     // The write's answer, once it has run.
     BOOL written = FALSE;
 };
@@ -72,6 +73,9 @@ public:
     BOOL FillCase(bool bFirstCase, bool bExplicitCase, int nFillCaseNumber, const CString& strCaseText, int nCaseNumber,
                   bool bSkip, bool bApplyPenalties, std::unique_ptr<CCaseWrite>& job);
     static BOOL WriteCase(CCaseWrite& job);
+    // The write's first step: a results file already there is opened (FALSE
+    // with the reason when it cannot be); nothing is written.
+    static BOOL OpenExistingResultsFile(CCaseWrite& job);
     // The written case's export log and last error become the run's.
     void TakeCaseOutcome(const CCaseWrite& job);
     // Opens the main model's results database for the case; FALSE with the
@@ -117,5 +121,7 @@ public:
     COpenResultsTable* OpenRangeRhsTable(int& nReady);
 
 private:
+    // OpenExistingResultsFile with the case's writer already answering for it.
+    static BOOL OpenExistingCaseFile(CCaseWrite& job);
     COpenResultsTable* OpenRangeTable(const char* pszTable, std::initializer_list<const char*> values, int& nReady);
 };

@@ -215,6 +215,23 @@ public:
     // model's GUID text (PrModel.ModelGUID).
     CString m_strRunId;
     CString m_strModelGuid;
+    // The sources of the run's input tables (PrSpreadsheetTables), read from
+    // the open models when the run's first case is filled, one entry per
+    // model in the order written.
+    struct CTableSource
+    {
+        CString m_strTable;
+        CString m_strWorkbook;
+        CString m_strSheet;
+        bool m_bEnabled = false;
+    };
+    struct CModelTableSources
+    {
+        CString m_strModelName;
+        long m_nModelId = 0;
+        std::vector<CTableSource> m_sources;
+    };
+    std::vector<CModelTableSources> m_tableSources;
     // The engine's messages of the run (PrErrorMessage), in the order reported.
     struct CEngineMessage
     {

@@ -160,7 +160,11 @@ BOOL CQuorDbExport::FillCase(bool bFirstCase, bool bExplicitCase, int nFillCaseN
     job->context = std::make_unique<CQuorDbExport>(*this, ForCase{});
     CQuorDbExport& c = *job->context;
     c.TakeSettingsSnapshot();
-    job->writeBeforeRunGoesOn = bFirstCase || !wanted || !solveOn || LegacyTablesWanted(c.Settings());
+    // The server store takes or refuses a case's rows only at the end of its
+    // write: the run's first case is written before the run goes on, so that
+    // a store refusing the run stops it there.
+    job->writeBeforeRunGoesOn =
+        !wanted || !solveOn || LegacyTablesWanted(c.Settings()) || (bFirstCase && c.Settings().NamesSqlServerOutput());
     if (!wanted || !solveOn)
         return TRUE;
 
@@ -183,6 +187,38 @@ BOOL CQuorDbExport::FillCase(bool bFirstCase, bool bExplicitCase, int nFillCaseN
         job->fillFailed = true;
         return FALSE;
     }
+    // The first case's write records the sources of the run's input tables
+    // as the models hold them now.
+    if (bFirstCase)
+        GetLegacyTablesWriter().ReadSpreadsheetTables(c);
+    return TRUE;
+}
+
+BOOL CQuorDbExport::OpenExistingResultsFile(CCaseWrite& job)
+{
+    CQuorDbExport& c = *job.context;
+    const CWriterAnswersForCase answering(c.m_tables, c.TableOwner(), job.run->TableOwner());
+    return OpenExistingCaseFile(job);
+}
+
+BOOL CQuorDbExport::OpenExistingCaseFile(CCaseWrite& job)
+{
+    CQuorDbExport& c = *job.context;
+    // A results file already there is opened before anything is written:
+    // one that cannot be written (a folder, a link, a damaged or locked
+    // file) is then the reason given for the case, also when its fill
+    // failed.
+    struct stat st
+    {
+    };
+    const CString path = c.m_tables.GetOutputDatabasePath(nullptr, c.m_strBaseDirectory);
+    const CString fillError = c.m_strLastError;
+    c.m_strLastError = job.errorBeforeFill;
+    if (c.m_strOutputConnection.IsEmpty() && !path.IsEmpty() && ::lstat(PathToUtf8(path).c_str(), &st) == 0 &&
+        !c.OpenCaseDatabase())
+        return FALSE;
+    c.m_strLastError = fillError;
+    job.fileOpened = true;
     return TRUE;
 }
 
@@ -208,20 +244,8 @@ BOOL CQuorDbExport::WriteCase(CCaseWrite& job)
         return TRUE;
     if (job.solveOn)
     {
-        // A results file already there is opened before anything is written:
-        // one that cannot be written (a folder, a link, a damaged or locked
-        // file) is then the reason given for the case, also when its fill
-        // failed.
-        struct stat st
-        {
-        };
-        const CString path = c.m_tables.GetOutputDatabasePath(nullptr, c.m_strBaseDirectory);
-        const CString fillError = c.m_strLastError;
-        c.m_strLastError = job.errorBeforeFill;
-        if (c.m_strOutputConnection.IsEmpty() && !path.IsEmpty() && ::lstat(PathToUtf8(path).c_str(), &st) == 0 &&
-            !c.OpenCaseDatabase())
+        if (!job.fileOpened && !OpenExistingCaseFile(job))
             return FALSE;
-        c.m_strLastError = fillError;
         if (job.fillFailed)
             return FALSE;
         c.m_tables.PurgeOpenTablesForCase(nCaseNumber);

@@ -23,6 +23,7 @@ public:
         strWhy = "Legacy result tables (setting UseOldOutputDatabaseFormatOn): not available in this build.";
         return FALSE;
     }
+    void ReadSpreadsheetTables(CResultsContext&) override {}
     // Without the run-record writers the run's table sources are not
     // recorded; the export log says so and the case's results still go in.
     BOOL WriteSpreadsheetTables(CResultsContext& e, CString&) override

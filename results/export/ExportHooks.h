@@ -33,8 +33,10 @@ public:
     virtual ~ILegacyTablesWriter() = default;
     // The engine's own tables and the QR*/RW* tables of the case.
     virtual BOOL WriteCase(CResultsContext& e, bool bFirstCase, CString& strWhy) = 0;
-    // The sources of every input table of the run's models (PrSpreadsheetTables),
-    // written with the Pr* tables of the run's first case.
+    // The sources of every input table of the run's models (PrSpreadsheetTables):
+    // read into the context (m_tableSources) when the run's first case is
+    // filled, written from there with its Pr* tables.
+    virtual void ReadSpreadsheetTables(CResultsContext& e) = 0;
     virtual BOOL WriteSpreadsheetTables(CResultsContext& e, CString& strWhy) = 0;
 };
 

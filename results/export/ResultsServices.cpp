@@ -104,6 +104,32 @@ BOOL WriteFilledCase(CCaseWrite& job)
     return FALSE;
 }
 
+// The write's first step. A failure is left to the whole write, which meets
+// it again and reports it: the case's log, warnings and error are put back.
+bool OpenedExistingResultsFile(CCaseWrite& job)
+{
+    CQuorDbExport& c = *job.context;
+    const size_t logLines = c.m_exportLog.size();
+    const size_t warnings = c.m_deferredWarnings.size();
+    const CString error = c.GetLastError();
+    try
+    {
+        if (CQuorDbExport::OpenExistingResultsFile(job))
+            return true;
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+    }
+    catch (...)
+    {
+    }
+    c.m_exportLog.resize(logLines);
+    c.m_deferredWarnings.resize(warnings);
+    c.SetLastError(error);
+    return false;
+}
+
 CString CaseWriteMessage(const CCaseWrite& job)
 {
     const CString message = job.context->GetLastError();
@@ -258,6 +284,17 @@ BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& m
         if (message.IsEmpty())
             message = "Results of the case were not stored.";
         return FALSE;
+    }
+    if (job && job->firstCase && !job->writeBeforeRunGoesOn && !job->fillFailed)
+    {
+        // A results file that cannot be opened fails the run's first case
+        // before the run goes on: the writer opens it and the run waits.
+        CCaseWrite* pJob = job.get();
+        bool opened = false;
+        m_writer.Post([pJob, &opened] { opened = OpenedExistingResultsFile(*pJob); });
+        m_writer.Wait();
+        if (!opened)
+            job->writeBeforeRunGoesOn = true;
     }
     if (job && job->writeBeforeRunGoesOn)
     {

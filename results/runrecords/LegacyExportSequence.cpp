@@ -70,27 +70,42 @@ public:
     // A global model's local models are models 1 to n in the order of its
     // list, the global model n + 1; without the list nothing is written.
     // Any other model is model 1.
-    BOOL WriteSpreadsheetTables(CResultsContext& e, CString& strWhy) override
+    void ReadSpreadsheetTables(CResultsContext& e) override
     {
+        e.m_tableSources.clear();
         CQuorModelFile* main = e.m_pMainModel;
         if (!main)
-            return TRUE;
+            return;
         if (!main->IsGlobal())
-            return WriteSpreadsheetTablesTable(e, *main, 1) || Failed(e, strWhy, *main);
+        {
+            e.m_tableSources.push_back(ReadTableSources(e, *main, 1));
+            return;
+        }
         if (!e.m_pLocalModels)
-            return TRUE;
+            return;
         const int n = e.m_pLocalModels->GetSize();
         for (int i = 0; i < n; ++i)
             if (CQuorModelFile* local = e.m_pLocalModels->GetAt(i))
-                if (!WriteSpreadsheetTablesTable(e, *local, i + 1))
-                    return Failed(e, strWhy, *local);
-        return WriteSpreadsheetTablesTable(e, *main, n + 1) || Failed(e, strWhy, *main);
+                e.m_tableSources.push_back(ReadTableSources(e, *local, i + 1));
+        e.m_tableSources.push_back(ReadTableSources(e, *main, n + 1));
+    }
+
+    BOOL WriteSpreadsheetTables(CResultsContext& e, CString& strWhy) override
+    {
+        for (const CResultsContext::CModelTableSources& model : e.m_tableSources)
+            if (!WriteSpreadsheetTablesTable(e, model))
+                return Failed(e, strWhy, model.m_strModelName);
+        return TRUE;
     }
 
 private:
     static BOOL Failed(CResultsContext& e, CString& strWhy, const CQuorModelFile& model)
     {
-        strWhy = "The older result tables of model " + model.m_strModelName + " could not be written";
+        return Failed(e, strWhy, model.m_strModelName);
+    }
+    static BOOL Failed(CResultsContext& e, CString& strWhy, const CString& strModel)
+    {
+        strWhy = "The older result tables of model " + strModel + " could not be written";
         if (!e.GetLastError().IsEmpty())
             strWhy += ": " + e.GetLastError();
         return FALSE;

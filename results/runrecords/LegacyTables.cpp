@@ -119,14 +119,13 @@ BOOL WriteQrModelsTable(CResultsContext& e, CQuorModelFile& model)
     return TRUE;
 }
 
-namespace
-{
-
-// One row per source of each input table of the model, as QRTABLES or PrSpreadsheetTables.
-BOOL WriteTableSources(CResultsContext& e, CQuorModelFile& model, CExportTable& t, bool bLegacy, long nModelId)
+CResultsContext::CModelTableSources ReadTableSources(const CResultsContext& e, CQuorModelFile& model, long nModelId)
 {
     const CModelSettingValues& main = e.Settings();
     const BOOL excludeShortcut = main.m_UseQlavOn.GetValue() != 0 && main.m_VENK_ShortcutDistlOn.GetValue() != 0;
+    CResultsContext::CModelTableSources out;
+    out.m_strModelName = model.m_strModelName;
+    out.m_nModelId = nModelId;
     CStringArray names;
     model.GetTableNames(names);
     for (int n = 0; n < names.GetSize(); ++n)
@@ -135,28 +134,11 @@ BOOL WriteTableSources(CResultsContext& e, CQuorModelFile& model, CExportTable& 
         if (!table)
             continue;
         for (int j = 0; j < table->GetSourceCount(); ++j)
-        {
-            const CString sheet = table->GetSourceBracketPart(j);
-            bool ok = t.Add();
-            if (bLegacy)
-                ok = ok && t.Text("RUNID", e.m_strRunId) && t.Text("TABLE", names[n].Left(8)) &&
-                     t.Text("WORKBOOK", table->GetSourceFullPath(model.GetModelDirectory(), j)) &&
-                     (sheet.IsEmpty() || t.Text("SHEET", sheet)) &&
-                     (!table->IsSourceUsable(j, !excludeShortcut) || t.Short("ENABLED", 1));
-            else
-                ok = ok && t.Long("SolutionID", e.m_nRunSolutionId) && t.Long("ModelID", nModelId) &&
-                     t.Text("TableName", names[n].Left(8)) &&
-                     t.Text("Workbook", table->GetSourceFullPath(model.GetModelDirectory(), j)) &&
-                     (sheet.IsEmpty() || t.Text("Sheet", sheet)) &&
-                     (!table->IsSourceUsable(j, !excludeShortcut) || t.Short("Enabled", 1));
-            if (!(ok && t.Update()))
-                return FALSE;
-        }
+            out.m_sources.push_back({names[n].Left(8), table->GetSourceFullPath(model.GetModelDirectory(), j),
+                                     table->GetSourceBracketPart(j), table->IsSourceUsable(j, !excludeShortcut) != 0});
     }
-    return TRUE;
+    return out;
 }
-
-} // namespace
 
 BOOL WriteQrTablesTable(CResultsContext& e, CQuorModelFile& model)
 {
@@ -169,10 +151,16 @@ BOOL WriteQrTablesTable(CResultsContext& e, CQuorModelFile& model)
                     {"SHEET", kColText, 254},
                     {"ENABLED", kColShort, 0}}))
         return FALSE;
-    return WriteTableSources(e, model, t, true, 0);
+    for (const CResultsContext::CTableSource& source : ReadTableSources(e, model, 0).m_sources)
+        if (!(t.Add() && t.Text("RUNID", e.m_strRunId) && t.Text("TABLE", source.m_strTable) &&
+              t.Text("WORKBOOK", source.m_strWorkbook) &&
+              (source.m_strSheet.IsEmpty() || t.Text("SHEET", source.m_strSheet)) &&
+              (!source.m_bEnabled || t.Short("ENABLED", 1)) && t.Update()))
+            return FALSE;
+    return TRUE;
 }
 
-BOOL WriteSpreadsheetTablesTable(CResultsContext& e, CQuorModelFile& model, long nModelId)
+BOOL WriteSpreadsheetTablesTable(CResultsContext& e, const CResultsContext::CModelTableSources& model)
 {
     if (e.m_nExportKind == CResultsContext::EXPORT_SMC)
         return TRUE;
@@ -181,15 +169,20 @@ BOOL WriteSpreadsheetTablesTable(CResultsContext& e, CQuorModelFile& model, long
     if (!t.IsOpen())
         return FALSE;
     // Declared in the results file also with SQL Server output, which the file stages.
-    if (ResultsFileTablesDeclared((e.m_pMainModel ? *e.m_pMainModel : model).m_settings) &&
-        !t.Declare({{"SolutionID", kColLong, 0},
-                    {"ModelID", kColLong, 0},
-                    {"TableName", kColText, 8},
-                    {"Workbook", kColText, 254},
-                    {"Sheet", kColText, 254},
-                    {"Enabled", kColShort, 0}}))
+    if (ResultsFileTablesDeclared(e.Settings()) && !t.Declare({{"SolutionID", kColLong, 0},
+                                                               {"ModelID", kColLong, 0},
+                                                               {"TableName", kColText, 8},
+                                                               {"Workbook", kColText, 254},
+                                                               {"Sheet", kColText, 254},
+                                                               {"Enabled", kColShort, 0}}))
         return FALSE;
-    return WriteTableSources(e, model, t, false, nModelId);
+    for (const CResultsContext::CTableSource& source : model.m_sources)
+        if (!(t.Add() && t.Long("SolutionID", e.m_nRunSolutionId) && t.Long("ModelID", model.m_nModelId) &&
+              t.Text("TableName", source.m_strTable) && t.Text("Workbook", source.m_strWorkbook) &&
+              (source.m_strSheet.IsEmpty() || t.Text("Sheet", source.m_strSheet)) &&
+              (!source.m_bEnabled || t.Short("Enabled", 1)) && t.Update()))
+            return FALSE;
+    return TRUE;
 }
 
 BOOL WriteQrEcoIdTable(CResultsContext& e, CQuorModelFile& model)

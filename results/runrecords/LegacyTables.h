@@ -8,19 +8,21 @@
 
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
+#include "results/ResultsContext.h"
 
 #include <functional>
 #include <memory>
 
-class CResultsContext;
 class CQuorModelFile;
 
 // Run tables, written at the first case of a run.
 BOOL WriteQrRunIdTable(CResultsContext& e, CQuorModelFile& model);
 BOOL WriteQrModelsTable(CResultsContext& e, CQuorModelFile& model);
 BOOL WriteQrTablesTable(CResultsContext& e, CQuorModelFile& model);
-// PrSpreadsheetTables in the main model's database, the model's rows under nModelId.
-BOOL WriteSpreadsheetTablesTable(CResultsContext& e, CQuorModelFile& model, long nModelId);
+// The sources of the model's input tables, under nModelId; and the rows of
+// one model's sources in PrSpreadsheetTables of the main model's database.
+CResultsContext::CModelTableSources ReadTableSources(const CResultsContext& e, CQuorModelFile& model, long nModelId);
+BOOL WriteSpreadsheetTablesTable(CResultsContext& e, const CResultsContext::CModelTableSources& model);
 BOOL WriteQrEcoIdTable(CResultsContext& e, CQuorModelFile& model);
 // Dropped and written anew (QRFILTER), dropped and created empty (QRVTWSRT).
 BOOL WriteQrFilterTable(CResultsContext& e, CQuorModelFile& model);

@@ -356,9 +356,13 @@ TEST_F(CollectorStandardModel, TheFirstCaseRecordsTheTableSourcesOnce)
 // A case filled and then written after the run has moved on (the next case's
 // settings applied, its solution file written over the old one) is written
 // with what it was filled with: into the results file its settings name,
-// with their values.
+// with their values, and the table sources the model held.
 TEST_F(CollectorStandardModel, AFilledCaseIsWrittenWithTheSettingsItWasFilledWith)
 {
+    InstallLegacyTablesWriter(nullptr);
+    m_model.AddTableIfMissing("BUY", 0);
+    m_model.SortTables();
+    m_model.FindTable("BUY")->AddSourceText("Purchases.xlsx[BUY]", true, COleDateTime());
     m_model.m_settings.m_MAXPASS.SetValue(25);
     m_export.BeginRun(46000.5);
     m_export.m_dObjective = 0;
@@ -371,7 +375,12 @@ TEST_F(CollectorStandardModel, AFilledCaseIsWrittenWithTheSettingsItWasFilledWit
     m_model.m_settings.m_MAXPASS.SetValue(3);
     m_model.m_settings.m_DatabaseOutputFile.SetValue("Moved.Mdb");
     fs::remove(m_home.path() / "STD" / "SOLUTION.FIL");
-    ASSERT_TRUE(CQuorDbExport::WriteCase(*job)) << job->context->GetLastError().str();
+    m_model.AddTableIfMissing("SELL", 0);
+    m_model.SortTables();
+    m_model.FindTable("SELL")->AddSourceText("Sales.xlsx", true, COleDateTime());
+    const BOOL written = CQuorDbExport::WriteCase(*job);
+    SetLegacyTablesWriter(nullptr);
+    ASSERT_TRUE(written) << job->context->GetLastError().str();
     m_export.TakeCaseOutcome(*job);
     m_export.CloseDatabases();
 
@@ -381,6 +390,7 @@ TEST_F(CollectorStandardModel, AFilledCaseIsWrittenWithTheSettingsItWasFilledWit
         if (m_model.m_settings.m_list.GetNext(pos) == &m_model.m_settings.m_MAXPASS)
             break;
     ExpectRows({{"SELECT IntegerValue FROM PrSetting WHERE SettingTypeID = " + std::to_string(position), "(25,)\n"},
-                {"SELECT CaseID, ObjectiveFunction FROM PrCase", "(1, 0.0)\n"}});
+                {"SELECT CaseID, ObjectiveFunction FROM PrCase", "(1, 0.0)\n"},
+                {"SELECT TableName, Sheet FROM PrSpreadsheetTables", "('BUY', 'buy')\n"}});
     EXPECT_TRUE(LogHas("Succeeded to write solution data to database"));
 }
