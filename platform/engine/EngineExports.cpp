@@ -85,6 +85,10 @@ int InEdition(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parame
         return qengine::ENGINE_BAD_CALL;
     if (refuses(host))
         return qengine::ENGINE_NOT_IN_EDITION;
+    // The plants' files are complete before anything else runs (a global
+    // generation joins them); a failed write fails this call.
+    if (const int written = EngineSession::FinishPlantWrites(host); written != qengine::ENGINE_OK)
+        return written;
     EngineSession session(host);
     return work(session);
 }
@@ -94,7 +98,7 @@ int InEdition(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parame
 // the plant's name.
 template <class Work>
 int OnPlant(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* model, int modelLength,
-            int plantType, Work work)
+            int plantType, bool overlaps, Work work)
 {
     const EngineHost global(callbacks, parameters, model, modelLength);
     if (!global.IsUsable())
@@ -106,6 +110,11 @@ int OnPlant(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* paramete
         global.Report({true, "the plant's model folder " + plant.Folder() + " does not exist", "MODELS", "", "TEXT"});
         return qengine::ENGINE_INPUT_ERROR;
     }
+    // A plant's generation overlaps the writing of the plants before it;
+    // any other call waits for them.
+    if (!overlaps)
+        if (const int written = EngineSession::FinishPlantWrites(global); written != qengine::ENGINE_OK)
+            return written;
     EngineSession session(plant);
     return work(session);
 }
@@ -116,10 +125,11 @@ int OnPlant(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* paramete
 // edition takes.
 template <class Work>
 int PlantOrModel(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* model,
-                 int modelLength, int globalType, int plantType, bool (*refuses)(const EngineHost&), Work work)
+                 int modelLength, int globalType, int plantType, bool (*refuses)(const EngineHost&), Work work,
+                 bool overlaps = false)
 {
     if (parameters != nullptr && parameters->modelType == globalType)
-        return OnPlant(callbacks, parameters, model, modelLength, plantType, work);
+        return OnPlant(callbacks, parameters, model, modelLength, plantType, overlaps, work);
     return InEdition(callbacks, parameters, model, modelLength, refuses, work);
 }
 
@@ -155,8 +165,9 @@ ENGINE_EXPORT int QUORMG1(const char*, int, const char* model, int modelLength, 
 {
     // A global run generates each of its plants with this entry, in the
     // plant's own folder (its matrix, table cache and model index there).
-    return PlantOrModel(callbacks, parameters, model, modelLength, MODELTYPE_GLOBAL, kStandardModel, WrongModelType,
-                        [](EngineSession& session) { return session.Generate(); });
+    return PlantOrModel(
+        callbacks, parameters, model, modelLength, MODELTYPE_GLOBAL, kStandardModel, WrongModelType,
+        [](EngineSession& session) { return session.Generate(); }, true);
 }
 
 ENGINE_EXPORT int QUORREC1(const char*, int, const char* model, int modelLength, const char*, int, const char* passCode,
@@ -324,8 +335,9 @@ ENGINE_EXPORT float PQRSDLLVERSION()
 ENGINE_EXPORT int PQRSMG1(const char*, int, const char* model, int modelLength, QuorHostCallbackTable* callbacks,
                           QuorEngineParameterBlock* parameters)
 {
-    return PlantOrModel(callbacks, parameters, model, modelLength, MODELTYPE_GLOBAL_PERIODIC, MODELTYPE_PERIODIC,
-                        NotPeriodic, [](EngineSession& session) { return session.Generate(); });
+    return PlantOrModel(
+        callbacks, parameters, model, modelLength, MODELTYPE_GLOBAL_PERIODIC, MODELTYPE_PERIODIC, NotPeriodic,
+        [](EngineSession& session) { return session.Generate(); }, true);
 }
 ENGINE_EXPORT int PQRSREC1(const char*, int, const char* model, int modelLength, const char*, int, const char* passCode,
                            int passCodeLength, QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters)

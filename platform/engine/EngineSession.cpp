@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <future>
+#include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -87,6 +89,59 @@ int CountErrors(const std::vector<EngineIssue>& issues)
 void EngineSession::ReportIssues(const std::vector<EngineIssue>& issues, bool viaDisplayNames) const
 {
     m_host.ReportIssues(issues, false, viaDisplayNames);
+}
+
+namespace
+{
+
+// The files of a plant of a global run being written on a helper thread: its
+// name and the write's outcome (empty, or why it failed).
+struct PendingPlantWrite
+{
+    std::string plant;
+    std::string folder;
+    std::shared_future<std::string> done;
+};
+
+std::mutex g_pendingLock;
+std::vector<PendingPlantWrite> g_pending;
+
+void LogGenerated(const EngineHost& host, const LpMatrix& matrix)
+{
+    host.Log("Matrix generated: " + std::to_string(matrix.RowCount()) + " rows, " +
+             std::to_string(matrix.ColumnCount()) + " columns, " + std::to_string(matrix.NonZeroCount()) +
+             " coefficients");
+}
+
+} // namespace
+
+void EngineSession::QueuePlantWrites(const EngineHost& host, std::shared_ptr<const GeneratedModel> generated,
+                                     std::vector<EngineIssue> issues)
+{
+    // A plant generated again waits for its earlier files first (their
+    // outcome is reported with the others').
+    std::vector<std::shared_future<std::string>> same;
+    {
+        const std::lock_guard<std::mutex> lock(g_pendingLock);
+        for (const PendingPlantWrite& p : g_pending)
+            if (p.folder == host.Folder())
+                same.push_back(p.done);
+    }
+    for (const std::shared_future<std::string>& f : same)
+        f.wait();
+    PendingPlantWrite write;
+    write.plant = host.ModelName();
+    write.folder = host.Folder();
+    write.done = std::async(std::launch::async,
+                            [host, generated = std::move(generated), issues = std::move(issues)]
+                            {
+                                std::string error;
+                                EngineSession(host).WriteGeneratedFiles(generated, issues, error);
+                                return error;
+                            })
+                     .share();
+    const std::lock_guard<std::mutex> lock(g_pendingLock);
+    g_pending.push_back(std::move(write));
 }
 
 int EngineSession::FileError(const std::string& what) const
@@ -239,12 +294,27 @@ int EngineSession::Generate()
                    1);
         return result;
     }
+    if (m_host.IsPlant())
+    {
+        QueuePlantWrites(m_host, generated, issues);
+        LogGenerated(m_host, generated->matrix);
+        return ENGINE_OK;
+    }
+    std::string error;
+    if (!WriteGeneratedFiles(generated, issues, error))
+        return FileError(error);
+    LogGenerated(m_host, generated->matrix);
+    return ENGINE_OK;
+}
+
+bool EngineSession::WriteGeneratedFiles(const std::shared_ptr<const GeneratedModel>& generated,
+                                        const std::vector<EngineIssue>& issues, std::string& error) const
+{
     const GeneratedModel& model = *generated;
     // A new matrix: the case records of the one it replaces no longer hold.
     for (const std::string& name : CaseTableCacheFileNames())
         m_host.RemoveRunFile(name);
     CString err;
-    std::string error;
     // The matrix file, the table cache and the model index are made from the
     // model alone: they are written at the same time.
     const std::string matrixPath = m_host.RunFile(runfiles::kMatrix);
@@ -266,33 +336,49 @@ int EngineSession::Generate()
         if (!written->ok)
         {
             RemoveGeneratedFiles();
-            return FileError(written->error);
+            error = written->error;
+            return false;
         }
     if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kBaseModify)),
                                  "* The base problem: the base matrix itself, no modifications\n", err))
     {
         RemoveGeneratedFiles();
-        return FileError(err.str());
+        error = err.str();
+        return false;
     }
     if (!WriteMipOrder(model, error))
     {
         RemoveGeneratedFiles();
-        return FileError(error);
+        return false;
     }
     if (IsGlobalModelType(m_host.ModelType()) && !m_host.IsPlant() && !WriteTransferredQualities(model, error))
     {
         RemoveGeneratedFiles();
-        return FileError(error);
+        return false;
     }
     if (!WriteCaseState(m_host.CurrentCase(), 0, error))
-        return FileError(error);
+        return false;
     m_host.RemoveRunFile(runfiles::kRecurse);
-    m_host.Log("Matrix generated: " + std::to_string(model.matrix.RowCount()) + " rows, " +
-               std::to_string(model.matrix.ColumnCount()) + " columns, " + std::to_string(model.matrix.NonZeroCount()) +
-               " coefficients");
     // The cases over this matrix start from its model.
     GenerationKeeper::KeepMatrix(m_host, generated, issues, indexDigest, CaseCacheStamp());
-    return ENGINE_OK;
+    return true;
+}
+
+int EngineSession::FinishPlantWrites(const EngineHost& host)
+{
+    std::vector<PendingPlantWrite> pending;
+    {
+        const std::lock_guard<std::mutex> lock(g_pendingLock);
+        pending.swap(g_pending);
+    }
+    int result = ENGINE_OK;
+    for (PendingPlantWrite& p : pending)
+        if (const std::string error = p.done.get(); !error.empty())
+        {
+            host.Report({true, "the files of the plant " + p.plant + " were not written: " + error, "", "", ""});
+            result = ENGINE_FILE_ERROR;
+        }
+    return result;
 }
 
 int EngineSession::NextCase()

@@ -10,6 +10,7 @@
 #include "platform/engine/EngineHost.h"
 #include "platform/engine/GeneratedModel.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,13 @@ class EngineSession
 public:
     explicit EngineSession(const EngineHost& host) : m_host(host) {}
 
+    // A plant of a global run leaves its files (matrix, table cache, model
+    // index, ...) to a helper thread, which overlaps the next plant's
+    // generation; FinishPlantWrites waits for them.
     int Generate();
+    // Waits for the plants' files still being written; a failed write is
+    // reported through `host` (ENGINE_FILE_ERROR), its plant's files removed.
+    static int FinishPlantWrites(const EngineHost& host);
     int NextCase();
     int Recurse(const std::string& passCode);
     int Report(const std::string& listing, const std::string& kind, const std::string texts[4]);
@@ -70,6 +77,12 @@ private:
     std::string ListingPath(const std::string& listing) const;
     bool AppendListing(const std::string& path, const std::string& text) const;
     int FileError(const std::string& what) const;
+    static void QueuePlantWrites(const EngineHost& host, std::shared_ptr<const GeneratedModel> generated,
+                                 std::vector<EngineIssue> issues);
+    // The files of a new matrix; false with `error` (the files removed when
+    // they could not all be written).
+    bool WriteGeneratedFiles(const std::shared_ptr<const GeneratedModel>& generated,
+                             const std::vector<EngineIssue>& issues, std::string& error) const;
     // The flowsheet data file of the solved case (Result.flo and, with a
     // current case, Resul%03d.flo); a failure is a warning.
     void WriteFlowsheet(const GeneratedModel& model, const SolutionFileData& solution) const;

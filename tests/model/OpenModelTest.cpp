@@ -145,8 +145,9 @@ TEST_F(OpenModelTest, PeriodicModelReadsItsPeriods)
     EXPECT_STREQ(p1->text, "January ") << "descriptions are cut to 8 characters";
     EXPECT_DOUBLE_EQ(p1->length, 31.0);
     EXPECT_DOUBLE_EQ(Periods().m_periods.GetAt(2)->pvf, 0.98);
-    EXPECT_EQ(p1->mip, 1) << "no MIP column: every period is mixed-integer";
-    EXPECT_EQ(p1->recurse, 0) << "no RECURSE column: the setting RECURSE (0) decides";
+    EXPECT_EQ(p1->mip, 0);
+    EXPECT_EQ(Periods().m_periods.GetAt(1)->mip, 1) << "the MIP column: February alone is mixed-integer";
+    EXPECT_EQ(p1->recurse, 1) << "no RECURSE column: the setting RECURSE (1) decides";
     EXPECT_EQ(p1->startDate.GetStatus(), COleDateTime::valid);
     EXPECT_EQ(p1->startDate.GetYear(), 2025);
     EXPECT_EQ(Periods().m_periods.GetAt(1)->startDate.GetMonth(), 2);

@@ -472,7 +472,7 @@ TEST(CaseComparisonOfPlantsAndPeriods, FiguresStayApartByPeriodAndPlant)
     testsupport::TempFolder home("comparison-plants");
     ASSERT_TRUE(testsupport::RunExampleModel("Periodic", home.path(), QUOR_PROGRAM_PATH, QUOR_ENGINE_LIBRARY_PATH));
     const std::filesystem::path periodic = home.path() / "Periodic";
-    WriteComparison(periodic, "0", false, true);
+    WriteComparison(periodic, "1", false, true);
     const char* const period = "'Period ' || p.Tag || ' ' || p.Description";
     const std::string inventory = std::string("SELECT ") + period +
                                   ", s.ReportTag, s.Description, i.%s FROM PrInventory i JOIN PrStream s ON s.CaseID = "
@@ -491,7 +491,7 @@ TEST(CaseComparisonOfPlantsAndPeriods, FiguresStayApartByPeriodAndPlant)
                                   ", s.ReportTag, s.Description, u.Activity FROM PrPurchase u JOIN PrStream s ON "
                                   "s.CaseID = u.CaseID AND s.NodeID = u.NodeID AND s.StreamID = u.StreamID JOIN "
                                   "PrPeriod p ON p.CaseID = u.CaseID AND p.PeriodID = u.PeriodID WHERE u.CaseID = %d";
-    ExpectStoredFigures(periodic, {0},
+    ExpectStoredFigures(periodic, {1},
                         {{"Opening Inventory", opening},
                          {"Closing Inventory", closing},
                          {"Target Inventory", target},

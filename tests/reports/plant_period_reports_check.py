@@ -52,29 +52,29 @@ def compare(what, shown, stored, columns, keys=(0,)):
 def check_periodic(quor, work):
     model, db = run_example(quor, work, 'Periodic')
     periods = list(db.execute("SELECT PeriodID, 'Period ' || Tag || ' ' || Description FROM PrPeriod "
-                              'WHERE CaseID = 0 AND PeriodID >= 0 ORDER BY PeriodID'))
+                              'WHERE CaseID = 1 AND PeriodID >= 0 ORDER BY PeriodID'))
     check(len(periods) == 3, 'three periods stored')
-    down, _ = tables_of(os.path.join(model, 'FullSolution000000.htm'))
-    across, headings = tables_of(os.path.join(model, 'Across000000.htm'))
+    down, _ = tables_of(os.path.join(model, 'FullSolution000001.htm'))
+    across, headings = tables_of(os.path.join(model, 'Across000001.htm'))
     queries = {
         'Material Purchases': ('SELECT s.ReportTag, p.Activity, p.Cost, p.MarginalValue FROM PrPurchase p JOIN '
                                'PrStream s ON s.CaseID = p.CaseID AND s.NodeID = p.NodeID AND s.StreamID = p.StreamID '
-                               'WHERE p.CaseID = 0 AND p.PeriodID = ?', (3, 4, 7)),
+                               'WHERE p.CaseID = 1 AND p.PeriodID = ?', (3, 4, 7)),
         'Material Sales': ('SELECT s.ReportTag, p.Activity, p.Price, p.MarginalValue FROM PrSale p JOIN PrStream s ON '
                            's.CaseID = p.CaseID AND s.NodeID = p.NodeID AND s.StreamID = p.StreamID '
-                           'WHERE p.CaseID = 0 AND p.PeriodID = ?', (4, 5, 8)),
+                           'WHERE p.CaseID = 1 AND p.PeriodID = ?', (4, 5, 8)),
         'Capacity Utilization': ('SELECT c.Tag, l.Activity, l.MaxValue, l.MarginalValue FROM PrCapacityLimit l JOIN '
                                  'PrCapacity c ON c.CaseID = l.CaseID AND c.ModelID = l.ModelID AND '
-                                 'c.CapacityID = l.CapacityID WHERE l.CaseID = 0 AND l.PeriodID = ?', (2, 4, 5)),
+                                 'c.CapacityID = l.CapacityID WHERE l.CaseID = 1 AND l.PeriodID = ?', (2, 4, 5)),
         'Economic Summary': ('SELECT t.Description, e.Activity FROM PrEconomicSummary e JOIN PrEconomicSummaryType t '
-                             'ON t.EconomicSummaryTypeID = e.EconomicSummaryTypeID WHERE e.CaseID = 0 AND '
+                             'ON t.EconomicSummaryTypeID = e.EconomicSummaryTypeID WHERE e.CaseID = 1 AND '
                              'e.PeriodID = ?', (1,)),
         'Inventories': ('SELECT s.ReportTag, i.Opening, i.Closing, i.Target, i.MarginalValue FROM PrInventory i JOIN '
                         'PrStream s ON s.CaseID = i.CaseID AND s.NodeID = i.NodeID AND s.StreamID = i.StreamID '
-                        'WHERE i.CaseID = 0 AND i.PeriodID = ?', (2, 3, 4, 7)),
+                        'WHERE i.CaseID = 1 AND i.PeriodID = ?', (2, 3, 4, 7)),
         'Materials Out of Balance': ('SELECT s.ReportTag, b.Activity, b.Slack FROM PrMaterialBalance b JOIN PrStream s '
                                      'ON s.CaseID = b.CaseID AND s.NodeID = b.ModelID AND s.StreamID = b.StreamID '
-                                     'WHERE b.CaseID = 0 AND b.PeriodID = ? AND b.OutofBalanceFlag <> 0', (2, 3)),
+                                     'WHERE b.CaseID = 1 AND b.PeriodID = ? AND b.OutofBalanceFlag <> 0', (2, 3)),
     }
     for title, (sql, columns) in queries.items():
         for period, label in periods:
@@ -95,7 +95,7 @@ def check_periodic(quor, work):
                           % (title, label, row[0], row[at], stored[row[0]]))
             check(set(stored) <= {r[0] for r in shown}, '%s across %s: items missing' % (title, label))
     check(not any(t.startswith('Inventories') for t in tables_of(os.path.join(
-        work, 'Periodic', 'PrimalDual000000.htm'))[0]), 'inventories in the primal report')
+        work, 'Periodic', 'PrimalDual000001.htm'))[0]), 'inventories in the primal report')
 
 
 def check_global(quor, work):

@@ -221,15 +221,101 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
         want);
 }
 
-// The periodic example (the refinery of tests/data/engine/README.md planned
-// over three periods) runs through the periodic edition to the optimum of
-// its MathProg twin (tests/data/engine/periodic-expected.txt, the base).
-TEST_F(QuorCommandTest, RunsThePeriodicExampleToItsTwinsOptimum)
+// The periodic example stated in tests/data/periodic-example: every case
+// reaches its twin's optimum (periodic.mod solved by glpsol, confirmed by
+// cbc), and each case's purchases, sales, unit throughputs and opening and
+// closing stocks of each period are the twin's; the pool's viscosity the
+// run converged to in each period, fixed in the pooling oracle, gives the
+// same optimum and no nearby viscosities give a better one.
+TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
+{
+    const std::vector<weighttest::WeightCase> twin =
+        weighttest::ReadWeightCases((testsupport::TestDataDir() / "periodic-example" / "expected.txt").string());
+    ASSERT_EQ(twin.size(), 5u);
+    const fs::path model = Copy("Periodic");
+    const Outcome o = Run("run '" + model.string() + "'");
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_NE(o.output.find("5 cases solved"), std::string::npos) << o.output;
+    ExpectCaseObjectives(o.output, twin);
+
+    std::string plan, stocks;
+    for (std::size_t c = 0; c < twin.size(); ++c)
+        for (int p = 0; p < 3; ++p)
+        {
+            const std::string code = std::to_string(p + 1);
+            const std::map<std::string, double>& x = twin[c].activities;
+            char line[96];
+            for (const char* column :
+                 {"PURCANS", "PURCCUT", "SCDUANS", "SELLDSL", "SELLFOL", "SELLGSL", "SPOLRES", "SRFMHNA"})
+            {
+                std::snprintf(line, sizeof line, "%zu|%d|%s|%.3f\n", c + 1, p, column, std::fabs(x.at(column + code)));
+                plan += line;
+            }
+            for (const char* stream : {"ANS", "DSL"})
+            {
+                std::snprintf(line, sizeof line, "%zu|%d|%s|%.3f|%.3f\n", c + 1, p, stream,
+                              x.at("OPEN" + std::string(stream) + code), x.at("CLOS" + std::string(stream) + code));
+                stocks += line;
+            }
+        }
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT CaseID, PeriodID, substr(ColumnName, 1, 7), printf('%.3f', "
+                                       "abs(Activity)) FROM PrPrimalColumn WHERE substr(ColumnName, 1, 7) IN "
+                                       "('PURCANS', 'PURCCUT', 'SCDUANS', 'SELLDSL', 'SELLFOL', 'SELLGSL', "
+                                       "'SPOLRES', 'SRFMHNA') ORDER BY 1, 2, 3"),
+              plan);
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT i.CaseID, i.PeriodID, s.Tag, printf('%.3f', i.Opening), "
+                                       "printf('%.3f', i.Closing) FROM PrInventory i JOIN PrStream s ON "
+                                       "s.CaseID = i.CaseID AND s.StreamID = i.StreamID ORDER BY 1, 2, 3"),
+              stocks);
+    // Purchases and sales carry the same activities as their columns.
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT count(*) FROM PrPurchase u JOIN PrPrimalColumn k ON k.CaseID = "
+                                       "u.CaseID AND k.PeriodID = u.PeriodID AND k.ColumnName = 'PURC' || (SELECT "
+                                       "Tag FROM PrStream s WHERE s.CaseID = u.CaseID AND s.StreamID = u.StreamID) "
+                                       "|| (u.PeriodID + 1) AND abs(k.Activity - u.Activity) < 1e-4"),
+              "30\n");
+
+    for (std::size_t c = 0; c < twin.size(); ++c)
+    {
+        const std::string at = testsupport::QuerySqlite(
+            m_home.path(), model / "Results.Mdb",
+            "SELECT group_concat('FPL' || (q.PeriodID + 1) || '=' || printf('%.9g', q.Value), ',') FROM "
+            "(SELECT q.PeriodID, q.Value FROM PrStreamQuality q JOIN PrStream s ON s.CaseID = q.CaseID AND "
+            "s.StreamID = q.StreamID JOIN PrQuality k ON k.CaseID = q.CaseID AND k.QualityID = q.QualityID "
+            "WHERE q.CaseID = " +
+                std::to_string(c + 1) + " AND s.Tag = 'FPL' AND k.Tag = 'VIS' ORDER BY q.PeriodID) q");
+        ASSERT_EQ(std::count(at.begin(), at.end(), '='), 3) << at;
+        for (int p = 0; p < 3; ++p)
+        {
+            const std::string item = "FPL" + std::to_string(p + 1) + "=";
+            const double run = std::atof(at.c_str() + at.find(item) + item.size());
+            EXPECT_NEAR(run, twin[c].activities.at("QVISFPL" + std::to_string(p + 1)), 1e-5) << c + 1 << " " << at;
+        }
+        int status = -1;
+        const std::string oracle =
+            testsupport::CommandOutput("python3 '" + testsupport::TestDataFile("engine/pooling_oracle.py").string() +
+                                           "' periodic-example --case " + std::to_string(c + 1) +
+                                           " --grid 0.5 1 --at " + at.substr(0, at.find('\n')) + " 2>&1",
+                                       &status);
+        ASSERT_EQ(status, 0) << oracle;
+        double value = 0, best = 0;
+        ASSERT_EQ(std::sscanf(oracle.c_str(), "value %lf best %lf", &value, &best), 2) << oracle;
+        EXPECT_LE(std::fabs(value - twin[c].objective), 1e-6 * std::fabs(twin[c].objective)) << oracle;
+        EXPECT_LE(best, value + 1e-6 * std::fabs(value)) << oracle;
+    }
+}
+
+// The periodic refinery of tests/data/engine/README.md with its period
+// listings runs through the periodic edition to the optimum of its MathProg
+// twin (tests/data/engine/periodic-expected.txt, the base).
+TEST_F(QuorCommandTest, RunsThePeriodicRefineryToItsTwinsOptimum)
 {
     const std::vector<weighttest::WeightCase> twin =
         weighttest::ReadWeightCases((testsupport::TestDataDir() / "engine" / "periodic-expected.txt").string());
     ASSERT_FALSE(twin.empty());
-    const fs::path model = Copy("Periodic");
+    const fs::path model = CopyEngineModel("periodic-listed");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
     const double objective = OptimalObjective(o.output);
@@ -411,15 +497,15 @@ TEST_F(QuorCommandTest, RunsAPeriodicPoolModelAndStoresEachPeriodsPoolQuality)
               "0|3.000|2\n1|2.500|2\n");
 }
 
-// The periodic example kept in a model database (tests/data/modeldb/
-// periodic.sql, written from the example's workbook and model file) runs as
-// the workbook model does: its tables read from the database, the same
+// The periodic refinery with its period listings kept in a model database
+// (tests/data/modeldb/periodic.sql, written from its workbook and model file)
+// runs as the workbook model does: its tables read from the database, the same
 // objective, and every column's and row's activity and marginal value of
 // each period the same.
 TEST_F(QuorCommandTest, APeriodicModelKeptInAModelDatabaseRunsAsItsWorkbook)
 {
     ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
-    const fs::path workbook = Copy("Periodic");
+    const fs::path workbook = CopyEngineModel("periodic-listed");
     const Outcome w = Run("run '" + workbook.string() + "'");
     ASSERT_EQ(w.status, 0) << w.output;
 

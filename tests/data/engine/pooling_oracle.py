@@ -16,6 +16,9 @@ pool-caps (pool-submodel with a capacity of 50 broken at 2 a unit); an optional
 --case NAME
 applies a change: feed-sulphur (HSA has 3.2 % sulphur), spec (GS1 at most
 2.2 %).
+Model periodic-example is the periodic example's fuel oil pool, one quality
+per period (FPL1, FPL2, FPL3), its twin periodic.mod in
+tests/data/periodic-example; its cases are the example's (--case 2 to 5).
 """
 import argparse
 import itertools
@@ -53,7 +56,7 @@ def solve(text):
                 status = line.split(":", 1)[1].strip()
             if line.startswith("Objective:"):
                 value = float(line.split("=")[1].split()[0])
-        if status is None or not status.startswith("OPTIMAL"):
+        if status is None or not (status.startswith("OPTIMAL") or status.startswith("INTEGER OPTIMAL")):
             return None
         return value
 
@@ -154,8 +157,28 @@ def pcalc(q, case):
     return lp_text(obj, cons, bounds)
 
 
+EXAMPLE_CASES = {"": "", "1": "", "2": "param price2 := 85;", "3": "param cap2 := 70;",
+                 "4": "param targ3 := 150;", "5": "param cut_cost := 45;"}
+
+
+def periodic_example(q, case):
+    """The periodic example's twin with the pool's viscosity of each period
+    fixed, written out as an LP file by glpsol."""
+    twin = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "periodic-example", "periodic.mod")
+    text = open(twin).read()
+    head, tail = text.rsplit("end;", 1)
+    fixed = "param pool_vis := %s;" % " ".join("%d %.12g" % (p, q["FPL%d" % p]) for p in (1, 2, 3))
+    with tempfile.TemporaryDirectory() as tmp:
+        model, lp = os.path.join(tmp, "m.mod"), os.path.join(tmp, "m.lp")
+        with open(model, "w") as f:
+            f.write(head + EXAMPLE_CASES[case] + "\n" + fixed + "\nend;" + tail)
+        subprocess.run(["glpsol", "-m", model, "--check", "--wlp", lp], check=True, capture_output=True)
+        return open(lp).read()
+
+
 MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": submodel, "pool-pcalc": pcalc,
-          "pool-upool": classic, "pool-vpool": vpool, "pool-caps": caps}
+          "pool-upool": classic, "pool-vpool": vpool, "pool-caps": caps,
+          "periodic-example": periodic_example}
 
 
 def value(model, q, case):

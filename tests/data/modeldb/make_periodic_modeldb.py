@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Writes periodic.sql: the periodic example (examples/Periodic) kept in a
+"""Writes periodic.sql: the periodic refinery with its period listings
+(tests/data/engine/models/periodic-listed) kept in a
 model database, as the EE_* rows the model database readers query (loaded
-after schema.sql). Every table of the example's workbook and every setting of
+after schema.sql). Every table of the model's workbook and every setting of
 its model file becomes rows of MODELID 1; a cell of a period's column (COST2,
 MAX3, TARG3) becomes the row of that period, a plain column the row of the
 all-periods entry (PERIODID 0). Run with the system's python3 (openpyxl)
-whenever the example changes."""
+whenever that model changes."""
 import os
 import re
 import sys
@@ -15,7 +16,7 @@ import openpyxl
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
-EXAMPLE = sys.argv[2] if len(sys.argv) > 2 else os.path.join(REPO, "examples", "Periodic")
+EXAMPLE = sys.argv[2] if len(sys.argv) > 2 else os.path.join(REPO, "tests", "data", "engine", "models", "periodic-listed")
 MODEL = 1
 
 out = []
@@ -201,9 +202,9 @@ def main():
 
     target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "periodic.sql")
     with open(target, "w", newline="\n") as f:
-        f.write("-- The periodic example (examples/Periodic) kept in a model database:\n"
-                "-- written by make_periodic_modeldb.py from the example's workbook and\n"
-                "-- model file. Loaded after schema.sql.\nBEGIN;\n")
+        f.write("-- The periodic refinery (tests/data/engine/models/periodic-listed) kept\n"
+                "-- in a model database: written by make_periodic_modeldb.py from its\n"
+                "-- workbook and model file. Loaded after schema.sql.\nBEGIN;\n")
         f.write("\n".join(out) + "\nCOMMIT;\n")
 
 

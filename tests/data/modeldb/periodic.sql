@@ -1,6 +1,6 @@
--- The periodic example (examples/Periodic) kept in a model database:
--- written by make_periodic_modeldb.py from the example's workbook and
--- model file. Loaded after schema.sql.
+-- The periodic refinery (tests/data/engine/models/periodic-listed) kept
+-- in a model database: written by make_periodic_modeldb.py from its
+-- workbook and model file. Loaded after schema.sql.
 BEGIN;
 INSERT INTO EE_MODELINDEX VALUES (1, 'Periodic', 'Models/Periodic', NULL);
 INSERT INTO EE_PERIODS VALUES (1, 0, '*', 'All periods', 0);

@@ -521,6 +521,28 @@ TEST_F(GlobalModelRunTest, SuppliesAndDemandsFromOutsideEqualTheTwin)
 
 // Every fault of the global tables is named by table, row and column, and
 // the global generation writes no matrix.
+// A plant's files are written while the next plant is generated: North's
+// matrix that cannot be written (a folder holds its place) fails the
+// global generation, which names the plant, and leaves no global matrix
+// nor any of North's files.
+TEST_F(GlobalModelRunTest, APlantsFileThatCannotBeWrittenFailsTheGlobalGeneration)
+{
+    Open();
+    fs::remove(Folder() / "MPSPROB.MPS");
+    for (const char* name : {"MPSPROB.MPS", "tables.fil", "tables.map"})
+        fs::remove(Folder("NorthPlant") / name);
+    fs::create_directories(Folder("NorthPlant") / "MPSPROB.MPS" / "held");
+    CRunRequest request;
+    CRunReport report;
+    EXPECT_FALSE(RunGlobalModel(request, report));
+    EXPECT_FALSE(fs::exists(Folder() / "MPSPROB.MPS"));
+    EXPECT_FALSE(fs::exists(Folder("NorthPlant") / "tables.fil"));
+    std::ifstream in(Folder() / "ExecutionLog.lst");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find("the files of the plant NorthPlant were not written"), std::string::npos) << log.str();
+}
+
 TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
 {
     const fs::path from = testsupport::TestDataFile("global/models/global-errors");
@@ -579,10 +601,6 @@ TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
 namespace
 {
 
-// Two periodic plants over two periods against their twin: the objective,
-// each period's purchases, throughputs, transfers and fuel oil blends (one
-// sulphur limit over both plants and both periods, GBLNPER), and the stocks
-// of North (PINV) and the depot (DINV) per period in the results database.
 // Each plant's residue pool recursing its gravity too (tests/data/global
 // global-spg): each plant's volume-to-weight factor of its pool in the
 // results is the gravity the global recursion converged to there (South's
@@ -625,6 +643,10 @@ TEST_F(GlobalModelRunTest, EachPlantsFactorsAreItsOwnConvergedGravities)
               want);
 }
 
+// Two periodic plants over two periods against their twin: the objective,
+// each period's purchases, throughputs, transfers and fuel oil blends (one
+// sulphur limit over both plants and both periods, GBLNPER), and the stocks
+// of North (PINV) and the depot (DINV) per period in the results database.
 TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
 {
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));

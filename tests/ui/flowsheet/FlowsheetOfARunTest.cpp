@@ -155,8 +155,8 @@ TEST_F(FlowsheetOfARunTest, EveryPortRateIsTheCasesStoredResult)
     }
 }
 
-// The periodic file holds every period: each port's rate is its period's
-// stored result, and each tank opens with the first period's opening
+// The periodic file holds every period of the run's last case: each port's
+// rate is its period's stored result, and each tank opens with the first period's opening
 // inventory and closes with the last period's closing one.
 TEST_F(FlowsheetOfARunTest, EveryPeriodsPortRatesAndTanksAreTheStoredResults)
 {
@@ -172,7 +172,7 @@ TEST_F(FlowsheetOfARunTest, EveryPeriodsPortRatesAndTanksAreTheStoredResults)
         node->LeaveGroup();
     doc.Options()->m_nStreamView = 2;
     doc.RebuildFlowsheet();
-    const std::vector<StoredRate> stored = Query(model, PeriodicCaseQueries(0));
+    const std::vector<StoredRate> stored = Query(model, PeriodicCaseQueries(5));
     ASSERT_GT(stored.size(), 30u);
     std::set<std::string> periods, absent;
     int compared = 0;
@@ -201,11 +201,11 @@ TEST_F(FlowsheetOfARunTest, EveryPeriodsPortRatesAndTanksAreTheStoredResults)
 
     const std::string inventory =
         " FROM PrInventory i JOIN PrStream s ON s.SolutionID = i.SolutionID AND s.CaseID = i.CaseID AND "
-        "s.StreamID = i.StreamID WHERE i.CaseID = 0 AND i.PeriodID = (SELECT ";
+        "s.StreamID = i.StreamID WHERE i.CaseID = 5 AND i.PeriodID = (SELECT ";
     const std::vector<StoredRate> tanks =
         Query(model, "SELECT s.Tag, 'opening', i.Opening, 0" + inventory +
-                         "MIN(PeriodID) FROM PrInventory WHERE CaseID = 0);SELECT s.Tag, 'closing', i.Closing, 0" +
-                         inventory + "MAX(PeriodID) FROM PrInventory WHERE CaseID = 0);");
+                         "MIN(PeriodID) FROM PrInventory WHERE CaseID = 5);SELECT s.Tag, 'closing', i.Closing, 0" +
+                         inventory + "MAX(PeriodID) FROM PrInventory WHERE CaseID = 5);");
     ASSERT_EQ(tanks.size(), 4u);
     for (const StoredRate& r : tanks)
     {

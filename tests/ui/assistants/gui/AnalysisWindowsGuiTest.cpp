@@ -887,9 +887,11 @@ TEST_F(AnalysisWindowTest, GlobalSupplyRefusedOrFailedSaveKeepsTheWindowAndTheBy
         EXPECT_EQ(Find<CGlobalSDView>(), view) << "the window stays open";
         EXPECT_TRUE(yes.All().contains(QString::fromLatin1(c.saveText))) << yes.All().toStdString();
         if (c.failingWrite || c.lockedAfterOpening)
+        {
             EXPECT_TRUE(yes.All().contains(QStringLiteral("gsupply["), Qt::CaseInsensitive) &&
                         yes.All().contains(QStringLiteral("global.xlsx]"), Qt::CaseInsensitive))
                 << "the writer names sheet and file: " << yes.All().toStdString();
+        }
         EXPECT_EQ(view->Grid(0).GetCellValue(0, GDC_MAX), 120.0) << "the typed value stays";
         EXPECT_TRUE(Bytes(book) == bytes);
         Press(view, 2);
