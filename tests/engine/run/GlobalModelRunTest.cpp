@@ -133,6 +133,17 @@ protected:
         for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
             ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home.path() / name));
     }
+    // The global model and its two plants replaced by those of a test model
+    // folder of tests/data.
+    void UseModels(const char* folder)
+    {
+        const fs::path from = testsupport::TestDataFile(folder);
+        for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
+        {
+            fs::remove_all(Folder(name));
+            fs::copy(from / name, Folder(name), fs::copy_options::recursive);
+        }
+    }
     void TearDown() override
     {
         for (EngineEdition e :
@@ -353,12 +364,7 @@ namespace
 TEST_F(GlobalModelRunTest, SpecificationsOverPlantsEqualTheTwin)
 {
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
-    const fs::path from = testsupport::TestDataFile("global/models/global-blends");
-    for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
-    {
-        fs::remove_all(Folder(name));
-        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
-    }
+    UseModels("global/models/global-blends");
     Open();
     theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
     CaseRecorder recorder(Folder());
@@ -497,12 +503,7 @@ TEST_F(GlobalModelRunTest, APlantsServerSpeaksInThePlantsOwnNames)
 TEST_F(GlobalModelRunTest, SuppliesAndDemandsFromOutsideEqualTheTwin)
 {
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
-    const fs::path from = testsupport::TestDataFile("global/models/global-outside");
-    for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
-    {
-        fs::remove_all(Folder(name));
-        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
-    }
+    UseModels("global/models/global-outside");
     Open();
     CaseRecorder recorder(Folder());
     CRunRequest request;
@@ -545,12 +546,7 @@ TEST_F(GlobalModelRunTest, APlantsFileThatCannotBeWrittenFailsTheGlobalGeneratio
 
 TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
 {
-    const fs::path from = testsupport::TestDataFile("global/models/global-errors");
-    for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
-    {
-        fs::remove_all(Folder(name));
-        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
-    }
+    UseModels("global/models/global-errors");
     Open();
     CRunRequest request;
     CRunReport report;
@@ -607,12 +603,7 @@ namespace
 // the mix of its own residue and North's pooled one) times the VTW setting.
 TEST_F(GlobalModelRunTest, EachPlantsFactorsAreItsOwnConvergedGravities)
 {
-    const fs::path from = testsupport::TestDataFile("global/models/global-spg");
-    for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
-    {
-        fs::remove_all(Folder(name));
-        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
-    }
+    UseModels("global/models/global-spg");
     Open();
     const double vtw = theApp.m_model->m_settings.m_VTW.GetValue();
     CaseRecorder recorder(Folder());
