@@ -207,13 +207,6 @@ CString BuildCaseReportQuery(const CString& name, const CString& orderColumn)
             AddInOrder(dependency, order, seen);
     CString body, keys;
     SplitOrder(query->sql, body, keys);
-    if (order.empty())
-    {
-        CString sql = "SELECT * FROM (" + body + ") AS ReportRows WHERE SolutionID = ? AND CaseID = ?";
-        if (!keys.IsEmpty())
-            sql += " ORDER BY " + keys;
-        return sql;
-    }
     // The queries read are defined over every case of the file; left so, a
     // query the planner cannot see through (a grouping, or one read twice)
     // reads every case's rows for each case. Each query that reads a results
@@ -230,7 +223,7 @@ CString BuildCaseReportQuery(const CString& name, const CString& orderColumn)
         else
             sql += q->sql + ")";
     }
-    sql += " SELECT * FROM (" + body + ") AS ReportRows" + caseCondition;
+    sql += (sql.IsEmpty() ? "" : " ") + CString("SELECT * FROM (") + body + ") AS ReportRows" + caseCondition;
     if (!keys.IsEmpty())
         sql += " ORDER BY " + keys;
     return sql;
