@@ -1,6 +1,7 @@
 #include "reports/ReportEventSink.h"
 
 #include "reports/ReportDataFile.h"
+#include "reports/ReportWorker.h"
 
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
@@ -29,6 +30,14 @@ namespace
 
 constexpr int kTextFormat = 11;
 constexpr int kSecondColumnFormat = 21;
+
+// A file that could not be read or written, said now or kept by a report worker.
+void WarnUnableToOpen(const CString& path)
+{
+    CString text;
+    AfxFormatString1(text, IDS_UNABLE_TO_OPEN_FILE, path);
+    ShowReportWarning(text);
+}
 
 } // namespace
 
@@ -197,7 +206,7 @@ bool ConvertToBinaryWorkbook(const CReportData& data, const CString& workbookPat
     Excel2Writer writer(WksWriter::FileMode);
     if (!writer.Open(workbookPath))
     {
-        ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, workbookPath);
+        WarnUnableToOpen(workbookPath);
         return false;
     }
     std::vector<int> columns, formats;
@@ -247,7 +256,7 @@ bool CReportEventSink::ConvertDataFile(const CString& dataFilePath)
     CString why;
     if (!ReadReportDataFile(dataFilePath, data, why))
     {
-        ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, dataFilePath + " (" + why + ")");
+        WarnUnableToOpen(dataFilePath + " (" + why + ")");
         return false;
     }
     std::string narrow;
@@ -263,7 +272,7 @@ bool CReportEventSink::ConvertDataFile(const CString& dataFilePath)
     CString locked;
     if (IsWorkbookLockedByOther(workbookPath, locked))
     {
-        ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, workbookPath);
+        WarnUnableToOpen(workbookPath);
         return false;
     }
     CXlsxSheetWriter sheet;
@@ -289,7 +298,7 @@ bool CReportEventSink::ConvertDataFile(const CString& dataFilePath)
         [&](int row, int column, double value) { sheet.AddNumber(row, column, RoundedToPrecision(value, -1)); });
     if (!sheet.Save(workbookPath, why))
     {
-        ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, workbookPath + " (" + why + ")");
+        WarnUnableToOpen(workbookPath + " (" + why + ")");
         return false;
     }
     return true;
