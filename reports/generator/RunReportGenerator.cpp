@@ -1033,6 +1033,10 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
     bool starting = true;
     std::vector<bool> done(count, false);
     std::atomic<bool> stop{false};
+    // The workbooks' period lengths come from the case state, which only this thread reads.
+    CReportPeriodLengths periodLengths;
+    for (const int caseNumber : m_cases)
+        periodLengths[caseNumber] = CReportEventSink::PeriodLengthsOfCase(caseNumber);
     const auto work = [&]
     {
         std::unique_ptr<CDbConnection> db;
@@ -1056,11 +1060,11 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                         db = OpenFileConnection();
                         writer = std::make_unique<CCaseReportWriter>(
                             *db, plan,
-                            [](int code, const CString& text)
+                            [&periodLengths](int code, const CString& text)
                             {
                                 // The application's sink turns a data file into its workbook.
                                 if (code == REPORT_PROGRESS_DATA_FILE)
-                                    CReportEventSink::ConvertDataFile(text);
+                                    CReportEventSink::ConvertDataFile(text, &periodLengths);
                                 else
                                     ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
                             });
@@ -1089,6 +1093,9 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
         Notify(REPORT_PROGRESS_STOPPED, CString());
         return TRUE;
     }
+    // The user's number separators are read once, by this thread, before
+    // the workers format numbers.
+    FormatNumberGrouped(1.0, kReportDecimals);
     std::vector<std::thread> workers;
     for (size_t w = 0; w < std::min(count, kMaxReportWorkers); ++w)
         workers.emplace_back(work);
@@ -1131,7 +1138,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                                  done.begin() + static_cast<long>(next);
             if (!running && (!starting || next >= count))
                 break;
-            ended.wait_for(lock, std::chrono::milliseconds(50));
+            ended.wait_until(lock, std::chrono::system_clock::now() + std::chrono::milliseconds(50));
             lock.unlock();
             Services::Get().events().DispatchPendingEvents();
             lock.lock();
