@@ -50,8 +50,7 @@ void CDbConnection::FlushSharingConnections()
     // while it is in the list.
     std::lock_guard<std::mutex> lock(FileConnectionsMutex());
     for (CDbConnection* other : FileConnections())
-        if (other != this && other->m_strFileKey == m_strFileKey && other->m_backend &&
-            !other->m_backend->IsReadOnly())
+        if (other != this && other->m_strFileKey == m_strFileKey && other->m_backend && !other->m_backend->IsReadOnly())
             other->FlushWrites();
 }
 

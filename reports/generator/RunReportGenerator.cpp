@@ -711,8 +711,8 @@ public:
             case ReportFormat::html:
             {
                 m_notify(REPORT_PROGRESS_STATUS, "Writing report " + base + ".htm");
-                CCaseHtmlReport report(
-                    title, m_plan.folder, facts.IntSetting("HtmlLinesPerPage", kDefaultHtmlLinesPerPage), facts, sections);
+                CCaseHtmlReport report(title, m_plan.folder,
+                                       facts.IntSetting("HtmlLinesPerPage", kDefaultHtmlLinesPerPage), facts, sections);
                 report.SetOutputPath(base + ".htm");
                 if (!report.OpenOutput())
                 {
@@ -730,8 +730,7 @@ public:
             {
                 const CString path = JoinDirectoryAndFile(m_plan.folder, base + ".txt");
                 m_notify(REPORT_PROGRESS_STATUS, "Writing report " + path);
-                CTextReportWriter writer(title, facts,
-                                         facts.IntSetting("TextLinesPerPage", kDefaultTextLinesPerPage));
+                CTextReportWriter writer(title, facts, facts.IntSetting("TextLinesPerPage", kDefaultTextLinesPerPage));
                 if (!WriteWholeFile(path, writer.Write(sections), error))
                 {
                     m_notify(REPORT_PROGRESS_LOG, error);

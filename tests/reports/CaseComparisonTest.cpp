@@ -521,7 +521,8 @@ TEST_F(CaseComparisonRun, CasesWrittenSideBySideGiveTheFilesAndProgressOfOneAfte
     };
     EXPECT_EQ(unfoldered(shown, "side-by-side"), unfoldered(recording.statuses, "one-after-another"));
     ASSERT_GT(one.size(), 12u);
-    const std::regex dates(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9:]{8} [0-9]{4}|[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2})");
+    const std::regex dates(
+        R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9:]{8} [0-9]{4}|[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2})");
     const auto content = [&](const std::string& name, const std::string& file)
     {
         const std::string path = (s_home->path() / name / file).string();
