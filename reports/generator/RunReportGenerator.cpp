@@ -1014,6 +1014,11 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
         Notify(REPORT_PROGRESS_FAILED, error);
         return FALSE;
     }
+    return Finished(failed, error);
+}
+
+BOOL CRunReportGenerator::Finished(bool failed, CString& error)
+{
     Notify(failed ? REPORT_PROGRESS_FAILED : REPORT_PROGRESS_FINISHED, CString());
     if (failed && error.IsEmpty())
         error = "Some reports could not be written.";
@@ -1165,10 +1170,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
         Notify(REPORT_PROGRESS_STOPPED, CString());
         return TRUE;
     }
-    Notify(failed ? REPORT_PROGRESS_FAILED : REPORT_PROGRESS_FINISHED, CString());
-    if (failed && error.IsEmpty())
-        error = "Some reports could not be written.";
-    return failed ? FALSE : TRUE;
+    return Finished(failed, error);
 }
 
 CString CRunReportGenerator::GetCaseSolutionList(const CString& modelFolder, CString& error)

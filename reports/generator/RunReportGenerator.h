@@ -46,6 +46,8 @@ private:
     // this thread runs the program's events and shows their progress in the
     // order of the cases.
     BOOL WriteCasesSideBySide(const CReportPlan& plan, CString& error);
+    // The end of a generation: finished, or failed (`error` says why).
+    BOOL Finished(bool failed, CString& error);
     // The results file's path or the store's database and server, for messages.
     CString SourceName() const;
     void Notify(int code, const CString& text);
