@@ -601,6 +601,12 @@ void StandardRun::Prepare()
         }
     }
     theApp.m_bCases = m_runCases ? TRUE : FALSE;
+    // The run's selection: a model database's readers file the records of
+    // the selected case and the cases it builds on under the case in hand.
+    state.m_arrSelectedCases.RemoveAll();
+    if (m_runCases)
+        for (int number : m_cases)
+            state.m_arrSelectedCases.Add(number);
     // One scenario condition per case of the run.
     state.m_aScenarioLogic.DeleteAll();
     for (int number : m_cases)
