@@ -202,6 +202,26 @@ protected:
         }
     }
 
+    // A simulation server of South's: a program in South's folder that runs
+    // `first` and then answers "UPBND SCRKRES 10" (South's cracker at most
+    // 10, in South's own names).
+    void AddSouthServer(const std::string& first)
+    {
+        const fs::path south = Folder("SouthPlant");
+        fs::copy_file(testsupport::TestDataFile("global/SOUTHSRV.xlsx"), south / "SOUTHSRV.xlsx");
+        std::ofstream(south / "southsrv.sh") << "#!/bin/sh\n"
+                                             << first
+                                             << "printf 'UPBND     SCRKRES   +1.000000e+01\\n' > "
+                                                "SOUTHSRV_Input_Out.txt\n";
+        fs::permissions(south / "southsrv.sh", fs::perms::owner_all, fs::perm_options::add);
+        CQuorModelFile* plant = theApp.m_localModels->FindFile("SouthPlant", true);
+        ASSERT_NE(plant, nullptr);
+        auto* server = new CServer("SOUTHSRV.xlsx[Input]");
+        server->m_nServerType = 1;
+        server->m_strProgram = "southsrv.sh";
+        plant->m_servers.Add(server);
+    }
+
     testsupport::AppStateGuard m_state;
     testsupport::TempFolder m_home{"global"};
     CHeadlessMessagePresenter m_presenter;
@@ -505,16 +525,7 @@ TEST_F(GlobalModelRunTest, APlantsServerSpeaksInThePlantsOwnNames)
 {
     Open();
     const fs::path south = Folder("SouthPlant");
-    fs::copy_file(testsupport::TestDataFile("global/SOUTHSRV.xlsx"), south / "SOUTHSRV.xlsx");
-    std::ofstream(south / "southsrv.sh") << "#!/bin/sh\ncp SOUTHSRV_Input_Inp.txt sent.txt\n"
-                                            "printf 'UPBND     SCRKRES   +1.000000e+01\\n' > SOUTHSRV_Input_Out.txt\n";
-    fs::permissions(south / "southsrv.sh", fs::perms::owner_all, fs::perm_options::add);
-    CQuorModelFile* plant = theApp.m_localModels->FindFile("SouthPlant", true);
-    ASSERT_NE(plant, nullptr);
-    auto* server = new CServer("SOUTHSRV.xlsx[Input]");
-    server->m_nServerType = 1;
-    server->m_strProgram = "southsrv.sh";
-    plant->m_servers.Add(server);
+    AddSouthServer("cp SOUTHSRV_Input_Inp.txt sent.txt\n");
     CaseRecorder recorder(Folder());
     CRunRequest request;
     request.cases = {1};
@@ -533,6 +544,27 @@ TEST_F(GlobalModelRunTest, APlantsServerSpeaksInThePlantsOwnNames)
     ASSERT_EQ(sent.count("SCRKRES"), 1u);
     EXPECT_NEAR(sent["RSULRES"], run.estimates.at("RESS.SUL"), 1e-3);
     EXPECT_NEAR(sent["SCRKRES"], 10.0, 1e-4);
+}
+
+// South's server answers only the first time it runs (case 1: its bound
+// holds South's cracker at 10); the answer is removed before case 2, whose
+// passes then take no bound from the server.
+TEST_F(GlobalModelRunTest, APlantsServerOutputOfAnEarlierCaseIsNotRead)
+{
+    Open();
+    const fs::path south = Folder("SouthPlant");
+    AddSouthServer("[ -f answered ] && exit 0\ntouch answered\n");
+    CaseRecorder recorder(Folder());
+    CRunRequest request;
+    request.cases = {1, 2};
+    request.observer = &recorder;
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.FailedCases(), 0);
+    ASSERT_TRUE(recorder.cases.count(1) && recorder.cases.count(2));
+    EXPECT_NEAR(recorder.cases.at(1).activities.at("SCRKRESS"), 10.0, 1e-6);
+    EXPECT_GT(recorder.cases.at(2).activities.at("SCRKRESS"), 10.0 + 1e-3);
+    EXPECT_FALSE(fs::exists(south / "SOUTHSRV_Input_Out.txt"));
 }
 
 // North's crude bought outside the company's supply (SUPPLY IPRICE) and the
