@@ -705,6 +705,57 @@ TEST_F(GlobalModelRunTest, EachPlantsFactorsAreItsOwnConvergedGravities)
               want);
 }
 
+// North's residue pool in the global periodic model (global-periodic-spg)
+// takes its crude unit's residue (gravity 0.95) and, in period 2 only,
+// South's piped residue (0.99): the gravity the recursion converges to in
+// each period is the volume mix of that period's feeds, and North's
+// volume-to-weight factor of the pool in the results is that gravity times
+// VTW, period by period.
+TEST_F(GlobalModelRunTest, EachPeriodicPlantsFactorsAreItsConvergedGravitiesPerPeriod)
+{
+    const fs::path from = testsupport::TestDataFile("global/models/global-periodic-spg");
+    for (const char* name : {"Global", "North", "South"})
+    {
+        fs::remove_all(Folder(name));
+        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
+    }
+    Open();
+    const double vtw = theApp.m_model->m_settings.m_VTW.GetValue();
+    CaseRecorder recorder(Folder());
+    CRunRequest request;
+    request.observer = &recorder;
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalPeriodicModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 1u);
+    ASSERT_EQ(report.FailedCases(), 0);
+    const CaseValues& run = recorder.cases.begin()->second;
+    const auto activity = [&](const std::string& column)
+    {
+        const auto found = run.activities.find(column);
+        return found == run.activities.end() ? 0.0 : found->second;
+    };
+    std::string want;
+    for (const char* p : {"1", "2"})
+    {
+        SCOPED_TRACE(p);
+        const double own = activity(std::string("SPOLNRS") + p + "N"), piped = activity(std::string("TRESSNP") + p);
+        ASSERT_GT(own + piped, 0);
+        const double mix = (0.95 * own + 0.99 * piped) / (own + piped);
+        const std::string key = std::string("RES") + p + "N.SPG";
+        ASSERT_TRUE(run.estimates.count(key));
+        EXPECT_NEAR(run.estimates.at(key), mix, 1e-5);
+        want += std::to_string(p[0] - '1') + "|" + std::to_string(std::llround(mix * vtw * 1e5)) + "\n";
+    }
+    EXPECT_GT(activity("TRESSNP2"), 1.0); // the periods' mixes differ
+    EXPECT_EQ(testsupport::QuerySqlite(
+                  m_home.path(), Folder() / "Results.Mdb",
+                  "SELECT V.PeriodID, CAST(round(V.Value * 100000) AS INTEGER) FROM PrVTW AS V "
+                  "JOIN PrStream AS S ON S.CaseID = V.CaseID AND S.NodeID = V.NodeID AND S.StreamID = V.StreamID "
+                  "JOIN PrModel AS M ON M.ModelID = V.NodeID WHERE S.Tag = 'RES' AND M.Tag = 'N' "
+                  "ORDER BY V.PeriodID"),
+              want);
+}
+
 // Two periodic plants over two periods against their twin: the objective,
 // each period's purchases, throughputs, transfers and fuel oil blends (one
 // sulphur limit over both plants and both periods, GBLNPER), and the stocks
