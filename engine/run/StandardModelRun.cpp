@@ -532,9 +532,14 @@ void StandardRun::RemoveTempFilesBeforeCase(bool first)
         m_folder.Remove(name);
     if (first)
         m_folder.Remove(runfiles::kPenalty);
-    // Each plant's blend specifications of the last case go as well.
+    // Each plant's blend specifications of the last case go as well, and its
+    // penalties of an earlier run.
     for (const auto& plant : Plants())
+    {
         RunFolder(plant.second).Remove("BLNSPEC.Dat");
+        if (first)
+            RunFolder(plant.second).Remove(runfiles::kPenalty);
+    }
     if (m_periodic)
     {
         if (first)

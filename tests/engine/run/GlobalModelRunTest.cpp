@@ -459,6 +459,45 @@ TEST_F(GlobalModelRunTest, EachPlantGetsItsOwnListings)
     }
 }
 
+// Each plant's folder gets the lines of the global folder's penalty.dat
+// that name its columns (the plant code after the name), as they stand,
+// where the results read the plant's penalties; an earlier run's file is
+// replaced.
+TEST_F(GlobalModelRunTest, EachPlantsPenaltyFileHoldsItsLinesOfTheGlobalOne)
+{
+    Open();
+    std::ofstream(Folder("NorthPlant") / "penalty.dat") << "EpenrowN  ZOLDCOLN -1.00000E+00\n";
+    CRunRequest request;
+    request.cases = {1};
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.FailedCases(), 0);
+    const auto lines = [](const fs::path& path)
+    {
+        std::vector<std::string> out;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    };
+    const std::vector<std::string> global = lines(Folder() / "penalty.dat");
+    for (const auto& [plant, code] : {std::pair{"NorthPlant", 'N'}, std::pair{"SouthPlant", 'S'}})
+    {
+        SCOPED_TRACE(plant);
+        std::vector<std::string> want;
+        for (const std::string& line : global)
+        {
+            std::istringstream words(line);
+            std::string row, column;
+            words >> row >> column;
+            if (column.size() > 7 && column[7] == code)
+                want.push_back(line);
+        }
+        EXPECT_FALSE(want.empty());
+        EXPECT_EQ(lines(Folder(plant) / "penalty.dat"), want);
+    }
+}
+
 // A simulation server of South's (a program in South's folder) is sent
 // South's values under South's own names after every pass, and its answer,
 // in South's names too, bounds South's cracker from the next solve on.
