@@ -76,7 +76,8 @@ bool KeepNumberedCaseFiles(const std::string& folder, const CAssembledCase& curr
         return true;
     CString stem;
     stem.Format("nexf%03d", current.m_nCase);
-    for (const auto& [from, extension] : {std::pair<const char*, const char*>{"nexf.mps", ".Mps"}, {"nexf.qvt", ".Qvt"}})
+    for (const auto& [from, extension] :
+         {std::pair<const char*, const char*>{"nexf.mps", ".Mps"}, {"nexf.qvt", ".Qvt"}})
     {
         std::string error;
         if (CopyFileAtomically(folder + "/" + from, folder + "/" + (stem + extension).str(), error, false))
