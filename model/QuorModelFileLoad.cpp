@@ -17,6 +17,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -305,6 +307,9 @@ BOOL CQuorModelFile::ParseDocument(const std::string& strText, const CString& st
 
 void CQuorModelFile::ReadTables(const CXmlElement& section)
 {
+    // A model names one workbook for many tables: each distinct source file
+    // is looked up once per load.
+    std::unordered_map<std::string, COleDateTime> stamps;
     for (const CXmlElement& table : section.GetChildren("Table"))
     {
         CString name = table.GetChildText("Name");
@@ -331,7 +336,14 @@ void CQuorModelFile::ReadTables(const CXmlElement& section)
         if (source.IsEmpty())
             stamp.SetStatus(COleDateTime::null);
         else
-            stamp = GetFileModificationTime(MakeAbsolutePath(m_strModelDir, filePart));
+        {
+            const CString path = MakeAbsolutePath(m_strModelDir, filePart);
+            const std::string key(path.GetString(), static_cast<std::size_t>(path.GetLength()));
+            auto known = stamps.find(key);
+            if (known == stamps.end())
+                known = stamps.emplace(key, GetFileModificationTime(path)).first;
+            stamp = known->second;
+        }
 
         if (name.Compare("RECEIVE") == 0 || name.Compare("SHIP") == 0)
             kind = TABLEKIND_SUPPLY_DEMAND;
