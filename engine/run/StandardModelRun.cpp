@@ -172,10 +172,12 @@ struct BaseCaseFile
     bool caseEntryWrites = false;
 };
 constexpr BaseCaseFile kBaseCaseFiles[] = {
-    {"lpcommon.sol", "lpcommon.sav", false, true},      {runfiles::kSolution, "solution.tmp", false, false},
+    {"lpcommon.sol", "lpcommon.sav", false, true},
+    {runfiles::kSolution, "solution.tmp", false, false},
     {runfiles::kTableFile, "tables.sfl", false, false, true},
     {runfiles::kTableMap, "tables.smp", false, false, true},
-    {runfiles::kMatrix, "mpsprob.tps", false, false},   {runfiles::kModelIndex, "Vtworg.tmp", true, false},
+    {runfiles::kMatrix, "mpsprob.tps", false, false},
+    {runfiles::kModelIndex, "Vtworg.tmp", true, false},
 };
 
 // Where the solution of the last case that solved waits while the base
@@ -425,12 +427,12 @@ private:
     bool m_resultsStored = false; // a case's results reached the results database
     bool m_stopAfterCase = false; // a solved case's results were refused: no case follows
     int m_lastSolve = 0;
-    bool m_mipSolved = false;    // a MIPSOLVE of the run has fixed the integer columns
-    int m_activeCase = -1;       // the case being run and not yet finished (-1: none)
-    bool m_caseSolved = false;   // SOLUTION.FIL holds the solution of the case just finished
-    bool m_solutionKept = false; // kLastCaseSolution holds the last solved case's solution
+    bool m_mipSolved = false;                            // a MIPSOLVE of the run has fixed the integer columns
+    int m_activeCase = -1;                               // the case being run and not yet finished (-1: none)
+    bool m_caseSolved = false;                           // SOLUTION.FIL holds the solution of the case just finished
+    bool m_solutionKept = false;                         // kLastCaseSolution holds the last solved case's solution
     std::vector<const BaseCaseFile*> m_pendingBaseFiles; // the base case's files not put back yet
-    bool m_baseModifyPending = false; // MODIFY.DAT is to be the base case's (modify00.dat)
+    bool m_baseModifyPending = false;                    // MODIFY.DAT is to be the base case's (modify00.dat)
     Clock::time_point m_caseStart;
 };
 
