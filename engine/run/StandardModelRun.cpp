@@ -167,11 +167,17 @@ struct BaseCaseFile
     const char* saved;
     bool optional;
     bool mayBeMissing;
+    // The case entry writes the file again for a case that follows: it is
+    // put back only when the case ends some other way.
+    bool caseEntryWrites = false;
 };
 constexpr BaseCaseFile kBaseCaseFiles[] = {
-    {"lpcommon.sol", "lpcommon.sav", false, true},      {runfiles::kSolution, "solution.tmp", false, false},
-    {runfiles::kTableFile, "tables.sfl", false, false}, {runfiles::kTableMap, "tables.smp", false, false},
-    {runfiles::kMatrix, "mpsprob.tps", false, false},   {runfiles::kModelIndex, "Vtworg.tmp", true, false},
+    {"lpcommon.sol", "lpcommon.sav", false, true},
+    {runfiles::kSolution, "solution.tmp", false, false},
+    {runfiles::kTableFile, "tables.sfl", false, false, true},
+    {runfiles::kTableMap, "tables.smp", false, false, true},
+    {runfiles::kMatrix, "mpsprob.tps", false, false},
+    {runfiles::kModelIndex, "Vtworg.tmp", true, false},
 };
 
 // Where the solution of the last case that solved waits while the base
@@ -385,8 +391,14 @@ private:
     // Keeps the solved base case's files under their saved names.
     void SaveBaseCaseFiles();
     // Puts the base case's files back for the next case; the solution of the
-    // case just solved is kept aside first.
+    // case just solved is kept aside first. The files the case entry writes
+    // again (the table cache, MODIFY.DAT) wait: RestorePendingBaseFiles puts
+    // them back when the case ends before its entry wrote them, or when
+    // something else is to read them, DropPendingBaseFiles forgets them once
+    // the entry wrote them.
     void RestoreBaseCaseFiles();
+    void RestorePendingBaseFiles(bool modify = true, bool abortOnFailure = true);
+    void DropPendingBaseFiles();
     // The run leaves the solution of the last case it solved in SOLUTION.FIL
     // (also when it stops in the case after it); false when it cannot.
     bool PutBackLastCaseSolution();
@@ -415,10 +427,12 @@ private:
     bool m_resultsStored = false; // a case's results reached the results database
     bool m_stopAfterCase = false; // a solved case's results were refused: no case follows
     int m_lastSolve = 0;
-    bool m_mipSolved = false;    // a MIPSOLVE of the run has fixed the integer columns
-    int m_activeCase = -1;       // the case being run and not yet finished (-1: none)
-    bool m_caseSolved = false;   // SOLUTION.FIL holds the solution of the case just finished
-    bool m_solutionKept = false; // kLastCaseSolution holds the last solved case's solution
+    bool m_mipSolved = false;                            // a MIPSOLVE of the run has fixed the integer columns
+    int m_activeCase = -1;                               // the case being run and not yet finished (-1: none)
+    bool m_caseSolved = false;                           // SOLUTION.FIL holds the solution of the case just finished
+    bool m_solutionKept = false;                         // kLastCaseSolution holds the last solved case's solution
+    std::vector<const BaseCaseFile*> m_pendingBaseFiles; // the base case's files not put back yet
+    bool m_baseModifyPending = false;                    // MODIFY.DAT is to be the base case's (modify00.dat)
     Clock::time_point m_caseStart;
 };
 
@@ -498,9 +512,42 @@ void StandardRun::RestoreBaseCaseFiles()
     // A working file that still holds the saved bytes (the matrix and its
     // index when no case generated them again) is left as it is: a copy
     // would only make a new file of the same bytes.
+    m_pendingBaseFiles.clear();
     for (const BaseCaseFile& f : kBaseCaseFiles)
-        if (!m_folder.SameBytes(f.saved, f.working))
+        if (f.caseEntryWrites)
+            m_pendingBaseFiles.push_back(&f);
+        else if (!m_folder.SameBytes(f.saved, f.working))
             CopyOrAbort(f.saved, f.working, f.optional || (f.mayBeMissing && !m_folder.Exists(f.saved)));
+}
+
+void StandardRun::RestorePendingBaseFiles(bool modify, bool abortOnFailure)
+{
+    struct Copy
+    {
+        const char* from;
+        const char* to;
+        bool mayFail;
+    };
+    std::vector<Copy> copies;
+    for (const BaseCaseFile* f : m_pendingBaseFiles)
+        if (!m_folder.SameBytes(f->saved, f->working))
+            copies.push_back({f->saved, f->working, f->optional || (f->mayBeMissing && !m_folder.Exists(f->saved))});
+    if (modify && m_baseModifyPending)
+        copies.push_back({runfiles::kBaseModify, runfiles::kModify, false});
+    m_pendingBaseFiles.clear();
+    m_baseModifyPending = false;
+    for (const Copy& c : copies)
+    {
+        CString error;
+        if (!m_folder.Copy(c.from, c.to, error) && abortOnFailure && !c.mayFail)
+            Abort(CString("Execution aborted: ") + error);
+    }
+}
+
+void StandardRun::DropPendingBaseFiles()
+{
+    m_pendingBaseFiles.clear();
+    m_baseModifyPending = false;
 }
 
 void StandardRun::SaveBaseCaseFiles()
@@ -532,9 +579,14 @@ void StandardRun::RemoveTempFilesBeforeCase(bool first)
         m_folder.Remove(name);
     if (first)
         m_folder.Remove(runfiles::kPenalty);
-    // Each plant's blend specifications of the last case go as well.
+    // Each plant's blend specifications of the last case go as well, and its
+    // penalties of an earlier run.
     for (const auto& plant : Plants())
+    {
         RunFolder(plant.second).Remove("BLNSPEC.Dat");
+        if (first)
+            RunFolder(plant.second).Remove(runfiles::kPenalty);
+    }
     if (m_periodic)
     {
         if (first)
@@ -601,6 +653,12 @@ void StandardRun::Prepare()
         }
     }
     theApp.m_bCases = m_runCases ? TRUE : FALSE;
+    // The run's selection: a model database's readers file the records of
+    // the selected case and the cases it builds on under the case in hand.
+    state.m_arrSelectedCases.RemoveAll();
+    if (m_runCases)
+        for (int number : m_cases)
+            state.m_arrSelectedCases.Add(number);
     // One scenario condition per case of the run.
     state.m_aScenarioLogic.DeleteAll();
     for (int number : m_cases)
@@ -962,7 +1020,7 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, 
     CString message;
     // A case that never reached a solve has no solution to store: its record
     // says it ran and failed, and no earlier case's solution is taken for its own.
-    const bool unsolved = outcome.skipped || (outcome.passes == 0 && !outcome.fromSolutionFile);
+    const bool unsolved = outcome.skipped || outcome.notExported || (outcome.passes == 0 && !outcome.fromSolutionFile);
     CCaseState& state = GetCaseState(theApp);
     const BOOL stored = unsolved ? RecordCaseForResults(context, state, state.m_pCurrentCase, false, message)
                                  : exporter.ExportCase(context, message);
@@ -1132,8 +1190,11 @@ bool StandardRun::NonlinearCases() const
 
 void StandardRun::SolveNonlinearCase(CRunCaseOutcome& outcome)
 {
-    // The recursion's LP solution is the start; the nonlinear solution
-    // replaces its objective and status.
+    // The case's LP start is the engine's own run of the case to recursion
+    // convergence, not a single LP of the case: the converged point carries
+    // the qualities the recursion reached, a start the SLP improves on where
+    // it would stall from the first LP's guessed qualities. The nonlinear
+    // solution then replaces its objective and status.
     Step("solve");
     double objective = 1e30;
     int status = 0;
@@ -1143,20 +1204,33 @@ void StandardRun::SolveNonlinearCase(CRunCaseOutcome& outcome)
     request.regenerated = m_caseRegenerated;
     m_firstCaseSolved = false;
     const BOOL solved = NonlinearRuns().SolveCase(m_model, request, objective, status);
-    if (theApp.m_bStopRequested)
+    // A stop during the solve ends the run, as does a solve that ended
+    // before its passes: the case leaves no solution file behind.
+    if (theApp.m_bStopRequested || (solved && theApp.m_strRunStatus == "USER EXIT"))
     {
         theApp.m_bRunCancelled = true;
         Abort("Execution interrupted by user");
     }
-    outcome.objective = solved ? objective : 1e30;
-    switch (solved ? status : 0)
+    if (!solved)
+    {
+        CString why;
+        why.Format("Execution aborted: the nonlinear solve of case %d did not finish", outcome.caseNumber);
+        Abort(why);
+    }
+    outcome.objective = objective;
+    switch (status)
     {
     case 1: outcome.statusCode = RUNSTATUS_OPTIMAL; break;
     case 3: outcome.statusCode = RUNSTATUS_UNBOUNDED; break;
-    case 2:
-    case 10: outcome.statusCode = RUNSTATUS_INFEASIBLE; break;
+    case 2: outcome.statusCode = RUNSTATUS_INFEASIBLE; break;
     case 4:
     case 6: outcome.statusCode = RUNSTATUS_MAX_PASSES; break;
+    case 10:
+        // Converged with penalty columns still active: the case is listed
+        // in the results without a solution.
+        outcome.statusCode = RUNSTATUS_INFEASIBLE;
+        outcome.notExported = true;
+        break;
     default:
         outcome.statusCode = RUNSTATUS_ERROR;
         outcome.objective = 1e30;
@@ -1178,6 +1252,8 @@ bool StandardRun::TruncatedByScenario(CAssembledCase& current, CRunCaseOutcome& 
         }
         return false;
     }
+    // A case cut short here leaves the base case's files in the folder.
+    RestorePendingBaseFiles();
     CString number;
     number.Format("%d", outcome.caseNumber);
     WriteRunWarning(RUNMSG_CASE_TRUNCATED, m_model.m_strModelName, "CASE", {number, current.m_strText3});
@@ -1290,6 +1366,8 @@ bool StandardRun::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
     // A periodic case's new matrix never meets the old matrix file.
     if (m_periodic || m_global)
         m_folder.Remove(runfiles::kMatrix);
+    // The generation starts from the base case's files, as every case does.
+    RestorePendingBaseFiles();
     GenerateMatrix(&current);
     m_caseRegenerated = true;
     m_folder.Remove("lpcommon.sol");
@@ -1371,10 +1449,16 @@ bool StandardRun::OneCase(int caseIndex, bool first)
             Step("case");
             const EngineCallResult r = runengine::Recurse(m_name, m_listing, "EXIT");
             if (r.result == 1 && !r.aborted)
+            {
+                RestorePendingBaseFiles(false);
                 return true;
+            }
             if (r.aborted || r.result != 0)
+            {
+                RestorePendingBaseFiles(false);
                 CheckEngine(r, runengine::EntryName("REC1").c_str());
-            CopyOrAbort(runfiles::kBaseModify, runfiles::kModify);
+            }
+            m_baseModifyPending = true;
         }
         state.m_pCurrentCase = nullptr;
         if (caseIndex < selected)
@@ -1402,10 +1486,13 @@ bool StandardRun::OneCase(int caseIndex, bool first)
             theApp.m_strCurrentCaseDescription = outcome.title;
             if (current != nullptr && !PrepareCase(*current, outcome))
             {
+                RestorePendingBaseFiles();
                 FinishCase(outcome, m_caseStart);
                 return true;
             }
-            if (m_model.m_settings.m_PRESVMOD != 0 || m_model.m_settings.m_SaveCaseMpsOn != 0)
+            // A nonlinear case keeps its LP matrix too when its problem goes to MPS.
+            if (m_model.m_settings.m_PRESVMOD != 0 || m_model.m_settings.m_SaveCaseMpsOn != 0 ||
+                (NonlinearCases() && m_model.m_settings.m_VENK_NexfToMpsOn != 0))
             {
                 CString copy;
                 copy.Format("MpsProb%03d.Mps", outcome.caseNumber);
@@ -1418,6 +1505,10 @@ bool StandardRun::OneCase(int caseIndex, bool first)
         Step("case");
         const EngineCallResult r = runengine::NextCase(m_name, m_listing);
         const bool noFurtherCase = !r.aborted && r.result == 0 && !m_folder.Exists(runfiles::kModify);
+        if (!r.aborted && r.result == 0 && !noFurtherCase)
+            DropPendingBaseFiles(); // the case entry wrote them for its case
+        else
+            RestorePendingBaseFiles(!noFurtherCase); // with no further case the entry removed MODIFY.DAT
         for (const auto& [working, kept] : kLastCaseRecursionFiles)
             if (noFurtherCase && m_folder.Exists(kept))
                 m_folder.Move(kept, working);
@@ -1832,6 +1923,8 @@ BOOL StandardRun::Run()
     }
     catch (const RunAborted&)
     {
+        // A case stopped before its entry leaves the base case's files.
+        RestorePendingBaseFiles(true, false);
         // The cases filled before the stop are written: the results file is
         // left whole, holding every case that ended.
         TakeCaseWriteFailures(true);

@@ -158,10 +158,14 @@ TEST_F(QlavSolveCases, LaterCasesStartFromTheBaseWithTheirOwnChanges)
             EXPECT_EQ(GetVenkCaseLists().infeasibleCases, std::vector<int>{3});
 
             // The next case puts back what case 3 changed (case 2's cost is
-            // gone with the base restore) and solves the base problem again.
+            // gone with the base restore) and solves the base problem again;
+            // a GOCR start asked for, without its server, changes nothing.
             Write(folder / "modify.dat", "* no changes\n");
+            model.m_settings.m_VENK_UseGOCRInitialization.SetValue(1);
             ASSERT_EQ(Solve(qlav, 0, 0, 4), kQlavSolveConverged) << log.str();
+            model.m_settings.m_VENK_UseGOCRInitialization.SetValue(0);
             EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
+            EXPECT_NE(log.str().find("no GOCR start point"), std::string::npos) << log.str();
         });
 }
 
@@ -291,7 +295,10 @@ TEST_F(QlavSolveCases, ModificationsRecordWhatTheyReplaceAndSayWhatTheyCannotFin
             Write(folder / "modify.dat",
                   Record(5, "MIN", "A") + Record(50, "UP", "B") + Record(7, "FIX", "CX") + Record(90, "DEMX", "RHS") +
                       Record(20, "DEMY", "RNG") + Record(-12, "OBJFN", "B") + Record(1, "MIN", "NOPE") +
-                      Record(1, "FIX", "NOPE") + Record(1, "NOROW", "RHS") + Record(1, "DEMX", "PY"));
+                      Record(1, "FIX", "NOPE") + Record(1, "NOROW", "RHS") + Record(1, "DEMX", "PY") +
+                      // The engine's recursion: a new estimate on the pool's
+                      // columns and its error column's distribution.
+                      Record(-2, "QPOOL", "PX") + Record(-2, "QPOOL", "PY") + Record(-1, "SPECX", "RSUL"));
             qlav.ApplyCaseModifications(log);
             EXPECT_EQ(col("A").m_dLower, 5);
             EXPECT_EQ(col("B").m_dUpper, 50);
@@ -305,6 +312,14 @@ TEST_F(QlavSolveCases, ModificationsRecordWhatTheyReplaceAndSayWhatTheyCannotFin
                  {"  Failed to find column NOPE or conflicting bounds\n", "  Failed to find column NOPE\n",
                   "  Failed to find row NOROW\n", "  Failed to find row DEMX column PY\n"})
                 EXPECT_NE(text.find(said), std::string::npos) << said << "\n" << text;
+            EXPECT_NE(text.find("  3 coefficients of the matrix's recursion left to the quality variables\n"),
+                      std::string::npos)
+                << text;
+            EXPECT_EQ(text.find("QPOOL"), std::string::npos) << text;
+            EXPECT_EQ(text.find("RSUL"), std::string::npos) << text;
+            for (const CQVTTerm& t : p.Terms())
+                if (t.m_nRow == p.FindRow("QPOOL") && !t.IsLinear())
+                    EXPECT_EQ(t.m_dCoef, -1);
 
             // A damaged file changes nothing, and says where it is damaged.
             const std::string before = p.SerializeProblem();
