@@ -110,6 +110,11 @@ public:
     // (TABLE_NOT_FOUND for a database error).
     virtual int ReadTableIntoRequest(const CString& modelName, const CString& tableName,
                                      const EngineTableRequest& request) = 0;
+    // TRUE while a run lasts (set at its start, cleared at its end): the
+    // table reads keep the rows of each query and answer the same query from
+    // them, so a run reads each table from the database once and names an
+    // unsupported table once.
+    virtual void KeepTableReadsForRun(BOOL keep) { (void)keep; }
 };
 
 class CUnavailableModelDatabase : public IModelDatabase

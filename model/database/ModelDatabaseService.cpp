@@ -211,6 +211,13 @@ BOOL CModelDatabaseService::CloseModelDatabase(const CString& modelName)
     return TRUE;
 }
 
+void CModelDatabaseService::KeepTableReadsForRun(BOOL keep)
+{
+    m_keepReads = keep != FALSE;
+    m_kept.Clear();
+    m_unsupportedNamed.clear();
+}
+
 CDbConnection* CModelDatabaseService::FindConnection(const CString& modelName)
 {
     if (IsModelDatabaseOpen(modelName))
@@ -265,6 +272,7 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
     NoteCaseInHand();
     EnsureSubmodelList(*model, tableName);
     CModelDbReadContext ctx(*model, *db, tableName);
+    ctx.kept = m_keepReads ? &m_kept : nullptr;
     ctx.announcement = model->m_strModelName + "." + display;
     if (IsGeneric(tableName))
     {
@@ -292,7 +300,8 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
             return result;
         return DeliverModelDatabaseTable(*model, tableName, table, req);
     }
-    WriteRunMessage("W900*** Unsupported input database table " + tableName + " skipped.", RUNMSG_WARNING);
+    if (!m_keepReads || m_unsupportedNamed.insert(tableName.str()).second)
+        WriteRunMessage("W900*** Unsupported input database table " + tableName + " skipped.", RUNMSG_WARNING);
     return TABLE_OK;
 }
 
@@ -319,6 +328,7 @@ BOOL CModelDatabaseService::ReadTable(const CString& modelName, const CString& t
     NoteCaseInHand();
     EnsureSubmodelList(*model, tableName);
     CModelDbReadContext ctx(*model, *db, tableName);
+    ctx.kept = m_keepReads ? &m_kept : nullptr;
     if (tableName == "EE_CASES" || tableName == "EE_CASEMODIFIES")
         return ReadCaseList(ctx, tableName, out, error);
     CGatheredTable table;
