@@ -107,7 +107,7 @@ public:
     // Delivers one input table of the model into the buffers of the engine's
     // table request. Rows already delivered are merged by key. Answers
     // TABLE_OK when delivered, else the result code of the table request
-    // (TABLE_NOT_FOUND for a database error).
+    // (TABLE_FILE_ERROR when the database cannot be opened or read).
     virtual int ReadTableIntoRequest(const CString& modelName, const CString& tableName,
                                      const EngineTableRequest& request) = 0;
     // TRUE while a run lasts (set at its start, cleared at its end): the

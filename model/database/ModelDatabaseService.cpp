@@ -265,15 +265,20 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
     if (model->m_settings.m_UseExtendedTagsOn.GetValue() != 0 && IsSubmodelTableName(tableName))
         display = "S" + Services::Get().tags().ExpandSellTag(tableName) + " (alias: " + tableName + ")";
 
+    // A database that cannot be opened or read fails the request, as an
+    // unreadable workbook does: an absent table would be read as none, and
+    // the run would go on without it. The run log names the table and SQL.
     CDbConnection* db = ConnectionForTableRead(modelName);
     if (db == nullptr)
-        return TABLE_NOT_FOUND;
+        return TABLE_FILE_ERROR;
 
     NoteCaseInHand();
     EnsureSubmodelList(*model, tableName);
     CModelDbReadContext ctx(*model, *db, tableName);
     ctx.kept = m_keepReads ? &m_kept : nullptr;
     ctx.announcement = model->m_strModelName + "." + display;
+    const auto failedRead = [&](int result)
+    { return result == TABLE_NOT_FOUND && !ctx.error.IsEmpty() ? TABLE_FILE_ERROR : result; };
     if (IsGeneric(tableName))
     {
         const CGenericTableSpec spec = BuildGenericTableSpec(tableName, *model, ctx.sql);
@@ -282,7 +287,7 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
             CGatheredTable empty;
             return DeliverModelDatabaseTable(*model, tableName, empty, req);
         }
-        return ReadModelTableFromDatabaseGeneric(ctx, tableName, req);
+        return failedRead(ReadModelTableFromDatabaseGeneric(ctx, tableName, req));
     }
     if (IsAssayTableName(tableName) && model->IsGlobal())
         return TABLE_OK;
@@ -297,7 +302,7 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
             std::memcpy(req.errorKey8, key.data(), key.size());
         }
         if (result != TABLE_OK)
-            return result;
+            return failedRead(result);
         return DeliverModelDatabaseTable(*model, tableName, table, req);
     }
     if (!m_keepReads || m_unsupportedNamed.insert(tableName.str()).second)
