@@ -31,6 +31,11 @@ std::string ErrorText(int zipError)
     return text;
 }
 
+ZipStatus WrongPasswordOrDamaged(const ZipEntryInfo& entry)
+{
+    return Fail(ZIP_RESULT_PASSWORD, entry.name, "the password is wrong or the entry is damaged");
+}
+
 // The result of a failed open or read of an entry.
 ZipStatus EntryFailure(zip_error_t* error, const ZipEntryInfo& entry)
 {
@@ -38,15 +43,22 @@ ZipStatus EntryFailure(zip_error_t* error, const ZipEntryInfo& entry)
     const std::string why = zip_error_strerror(error);
     if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD)
         return Fail(ZIP_RESULT_PASSWORD, entry.name, "the password is missing or wrong");
+    // The traditional encryption checks one byte of the password only, so
+    // about one wrong password in 256 gets past it and the entry decrypts to
+    // noise: its compressed data fails to inflate or its checksum fails.
+    if (entry.encrypted && (code == ZIP_ER_CRC || code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA))
+        return WrongPasswordOrDamaged(entry);
     if (code == ZIP_ER_CRC)
-    {
-        // The traditional encryption checks one byte of the password only,
-        // so a wrong one is often found by the checksum alone.
-        if (entry.encrypted)
-            return Fail(ZIP_RESULT_PASSWORD, entry.name, "the password is wrong or the entry is damaged");
         return Fail(ZIP_RESULT_CRC, entry.name, "the entry is damaged (checksum error)");
-    }
     return Fail(ZIP_RESULT_READ, entry.name, "the entry cannot be read (" + why + ")");
+}
+
+// An entry whose data does not match what its header declares.
+ZipStatus DataMismatch(const ZipEntryInfo& entry, const char* reason)
+{
+    if (entry.encrypted)
+        return WrongPasswordOrDamaged(entry);
+    return Fail(ZIP_RESULT_CRC, entry.name, reason);
 }
 
 struct ProgressState
@@ -273,7 +285,7 @@ ZipStatus ReadEntryData(zip_t* zip, long index, const ZipEntryInfo& entry, const
         if (total > entry.size)
         {
             zip_fclose(file);
-            return Fail(ZIP_RESULT_CRC, entry.name, "the entry holds more data than it declares");
+            return DataMismatch(entry, "the entry holds more data than it declares");
         }
         if (!sink(buffer.data(), static_cast<size_t>(n)))
         {
@@ -291,7 +303,7 @@ ZipStatus ReadEntryData(zip_t* zip, long index, const ZipEntryInfo& entry, const
         return failed;
     }
     if (total != entry.size)
-        return Fail(ZIP_RESULT_CRC, entry.name, "the entry is shorter than it declares");
+        return DataMismatch(entry, "the entry is shorter than it declares");
     return ZipStatus();
 }
 

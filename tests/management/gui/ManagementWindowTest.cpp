@@ -169,15 +169,28 @@ private:
         if (modal != m_unanswered)
         {
             m_unanswered = modal;
+            m_unansweredTicks = 0;
             std::fprintf(stderr, "unanswered modal window %s (%s)\n", qPrintable(modal->objectName()),
                          qPrintable(modal->windowTitle()));
         }
+        // A window the script has no answer for fails the test instead of
+        // leaving it waiting for ever (a progress window may stay a while).
+        else if (++m_unansweredTicks == kUnansweredTicks)
+        {
+            ADD_FAILURE() << "modal window " << modal->objectName().toStdString() << " ("
+                          << modal->windowTitle().toStdString() << ") was never answered";
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+        }
     }
+
+    static constexpr int kUnansweredTicks = 1500; // 30 seconds at 20 ms
 
     std::vector<std::pair<QString, Step>> m_steps;
     std::vector<QMessageBox::StandardButton> m_buttons;
     QPointer<QWidget> m_last;
     QPointer<QWidget> m_unanswered;
+    int m_unansweredTicks = 0;
     QTimer m_timer;
 };
 

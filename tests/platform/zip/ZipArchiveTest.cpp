@@ -160,6 +160,28 @@ TEST(ZipArchive, ReadsTraditionalEncryptionOfZip)
     EXPECT_EQ("<QuorModel/>\n", data);
 }
 
+// The traditional encryption checks one byte of the key, so about one wrong
+// password in 256 gets past it and the entry's compressed data decrypts to
+// noise: that too is a wrong password, to be asked for again, not a damaged
+// archive.
+TEST(ZipArchive, EveryWrongPasswordOfTraditionalEncryptionIsAskedForAgain)
+{
+    CZipReader reader;
+    ASSERT_TRUE(reader.Open(testsupport::TestDataFile("zip/traditional-deflated.zip").string()).Ok());
+    const long crudes = reader.Find("Models/Refinery/Crudes.txt");
+    ASSERT_GE(crudes, 0);
+    std::string data;
+    for (int i = 0; i < 4096; ++i)
+    {
+        const std::string wrong = "wrong " + std::to_string(i);
+        const ZipStatus status = reader.ReadEntry(crudes, wrong, 10000, data);
+        ASSERT_EQ(ZIP_RESULT_PASSWORD, status.code) << wrong << ": " << status.Text();
+    }
+    ASSERT_TRUE(reader.ReadEntry(crudes, "secret", 10000, data).Ok());
+    EXPECT_EQ(3800u, data.size());
+    EXPECT_EQ(0u, data.rfind("CRUDE000", 0));
+}
+
 TEST(ZipArchive, AFailedWriteLeavesNoArchive)
 {
     Sample s;
