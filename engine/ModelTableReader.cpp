@@ -42,32 +42,6 @@ BOOL UsesExtendedTags(const CQuorModelFile& model)
     return model.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
 }
 
-// The table comes from the model database when the model is kept in one and
-// no enabled source of its own (other than the workbooks written from the
-// receipts) lists it. The model file lists a sales table under its extended
-// name when the model uses extended tags.
-BOOL TableComesFromDatabase(const CQuorModelFile& model, const CString& tableName)
-{
-    if (!model.m_dbConnection.IsModelDatabase())
-        return FALSE;
-    CString listed = tableName == "BLNALL" ? CString("BLNPROP") : tableName;
-    if (UsesExtendedTags(model))
-        listed = Services::Get().tags().ExpandSellTag(listed);
-    const CQuorModelFileTable* entry = model.FindTable(listed);
-    if (entry == nullptr)
-        return TRUE;
-    for (int i = 0; i < entry->GetSourceCount(); ++i)
-    {
-        CString file = entry->GetSourceFilePart(i);
-        file.MakeUpper();
-        if (file.Left(11) == "RECEIVE_BUY" || file.Left(14) == "RECEIVE_CRDMIX")
-            continue;
-        if (entry->IsSourceEnabled(i))
-            return FALSE;
-    }
-    return TRUE;
-}
-
 // The path with its extension replaced by the other workbook format's: "xls"
 // for an "Xlsx" model, "xlsx" for an "Xls" one; empty without a dot.
 CString OtherFormatPath(const CString& path, const CString& workbookFormat)
@@ -495,6 +469,30 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
 }
 
 } // namespace
+
+// The model file lists a sales table under its extended name when the model
+// uses extended tags.
+BOOL TableComesFromDatabase(const CQuorModelFile& model, const CString& tableName)
+{
+    if (!model.m_dbConnection.IsModelDatabase())
+        return FALSE;
+    CString listed = tableName == "BLNALL" ? CString("BLNPROP") : tableName;
+    if (UsesExtendedTags(model))
+        listed = Services::Get().tags().ExpandSellTag(listed);
+    const CQuorModelFileTable* entry = model.FindTable(listed);
+    if (entry == nullptr)
+        return TRUE;
+    for (int i = 0; i < entry->GetSourceCount(); ++i)
+    {
+        CString file = entry->GetSourceFilePart(i);
+        file.MakeUpper();
+        if (file.Left(11) == "RECEIVE_BUY" || file.Left(14) == "RECEIVE_CRDMIX")
+            continue;
+        if (entry->IsSourceEnabled(i))
+            return FALSE;
+    }
+    return TRUE;
+}
 
 extern "C" int ReadModelTable(const char* tableName, const char* modelName256, int maxRows, int maxColumns,
                               int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows,

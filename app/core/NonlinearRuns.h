@@ -38,7 +38,8 @@ public:
     // `objective` and `status` (the solve's result: 1 converged, 2
     // infeasible, 3 unbounded, 4 iteration limit, 5 failed, 6 time limit, 10
     // converged with active penalty columns; 0 ended before its solve).
-    // FALSE when the case could not be solved at all (said on the run log).
+    // FALSE when the case could not be solved at all or its files could not
+    // be kept (said on the run log): the run then ends.
     virtual BOOL SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective,
                            int& status) = 0;
 };

@@ -532,9 +532,14 @@ void StandardRun::RemoveTempFilesBeforeCase(bool first)
         m_folder.Remove(name);
     if (first)
         m_folder.Remove(runfiles::kPenalty);
-    // Each plant's blend specifications of the last case go as well.
+    // Each plant's blend specifications of the last case go as well, and its
+    // penalties of an earlier run.
     for (const auto& plant : Plants())
+    {
         RunFolder(plant.second).Remove("BLNSPEC.Dat");
+        if (first)
+            RunFolder(plant.second).Remove(runfiles::kPenalty);
+    }
     if (m_periodic)
     {
         if (first)
@@ -601,6 +606,12 @@ void StandardRun::Prepare()
         }
     }
     theApp.m_bCases = m_runCases ? TRUE : FALSE;
+    // The run's selection: a model database's readers file the records of
+    // the selected case and the cases it builds on under the case in hand.
+    state.m_arrSelectedCases.RemoveAll();
+    if (m_runCases)
+        for (int number : m_cases)
+            state.m_arrSelectedCases.Add(number);
     // One scenario condition per case of the run.
     state.m_aScenarioLogic.DeleteAll();
     for (int number : m_cases)
@@ -962,7 +973,7 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, 
     CString message;
     // A case that never reached a solve has no solution to store: its record
     // says it ran and failed, and no earlier case's solution is taken for its own.
-    const bool unsolved = outcome.skipped || (outcome.passes == 0 && !outcome.fromSolutionFile);
+    const bool unsolved = outcome.skipped || outcome.notExported || (outcome.passes == 0 && !outcome.fromSolutionFile);
     CCaseState& state = GetCaseState(theApp);
     const BOOL stored = unsolved ? RecordCaseForResults(context, state, state.m_pCurrentCase, false, message)
                                  : exporter.ExportCase(context, message);
@@ -1132,8 +1143,11 @@ bool StandardRun::NonlinearCases() const
 
 void StandardRun::SolveNonlinearCase(CRunCaseOutcome& outcome)
 {
-    // The recursion's LP solution is the start; the nonlinear solution
-    // replaces its objective and status.
+    // The case's LP start is the engine's own run of the case to recursion
+    // convergence, not a single LP of the case: the converged point carries
+    // the qualities the recursion reached, a start the SLP improves on where
+    // it would stall from the first LP's guessed qualities. The nonlinear
+    // solution then replaces its objective and status.
     Step("solve");
     double objective = 1e30;
     int status = 0;
@@ -1143,20 +1157,33 @@ void StandardRun::SolveNonlinearCase(CRunCaseOutcome& outcome)
     request.regenerated = m_caseRegenerated;
     m_firstCaseSolved = false;
     const BOOL solved = NonlinearRuns().SolveCase(m_model, request, objective, status);
-    if (theApp.m_bStopRequested)
+    // A stop during the solve ends the run, as does a solve that ended
+    // before its passes: the case leaves no solution file behind.
+    if (theApp.m_bStopRequested || (solved && theApp.m_strRunStatus == "USER EXIT"))
     {
         theApp.m_bRunCancelled = true;
         Abort("Execution interrupted by user");
     }
-    outcome.objective = solved ? objective : 1e30;
-    switch (solved ? status : 0)
+    if (!solved)
+    {
+        CString why;
+        why.Format("Execution aborted: the nonlinear solve of case %d did not finish", outcome.caseNumber);
+        Abort(why);
+    }
+    outcome.objective = objective;
+    switch (status)
     {
     case 1: outcome.statusCode = RUNSTATUS_OPTIMAL; break;
     case 3: outcome.statusCode = RUNSTATUS_UNBOUNDED; break;
-    case 2:
-    case 10: outcome.statusCode = RUNSTATUS_INFEASIBLE; break;
+    case 2: outcome.statusCode = RUNSTATUS_INFEASIBLE; break;
     case 4:
     case 6: outcome.statusCode = RUNSTATUS_MAX_PASSES; break;
+    case 10:
+        // Converged with penalty columns still active: the case is listed
+        // in the results without a solution.
+        outcome.statusCode = RUNSTATUS_INFEASIBLE;
+        outcome.notExported = true;
+        break;
     default:
         outcome.statusCode = RUNSTATUS_ERROR;
         outcome.objective = 1e30;
@@ -1405,7 +1432,9 @@ bool StandardRun::OneCase(int caseIndex, bool first)
                 FinishCase(outcome, m_caseStart);
                 return true;
             }
-            if (m_model.m_settings.m_PRESVMOD != 0 || m_model.m_settings.m_SaveCaseMpsOn != 0)
+            // A nonlinear case keeps its LP matrix too when its problem goes to MPS.
+            if (m_model.m_settings.m_PRESVMOD != 0 || m_model.m_settings.m_SaveCaseMpsOn != 0 ||
+                (NonlinearCases() && m_model.m_settings.m_VENK_NexfToMpsOn != 0))
             {
                 CString copy;
                 copy.Format("MpsProb%03d.Mps", outcome.caseNumber);

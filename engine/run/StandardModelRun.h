@@ -36,6 +36,7 @@ struct CRunCaseOutcome
     bool skipped = false;          // the engine could not apply the case
     bool truncated = false;        // its scenario condition held: not solved, not failed
     bool fromSolutionFile = false; // not solved by the run: the folder's solution file was reported
+    bool notExported = false;      // solved, but its solution is not the case's answer: not stored
     double seconds = 0;            // elapsed time of the case
     bool resultsNotStored = false; // the results database did not take the case's results
     bool Failed() const { return !truncated && (skipped || statusCode != RUNSTATUS_OPTIMAL); }

@@ -64,6 +64,15 @@ BOOL WithConnection(CModelDatabaseService& service, const CString& modelName, co
     return ok;
 }
 
+// The cases whose records a read files under the case in hand: that case
+// and the cases it builds on (none while no case is in hand).
+void NoteCaseInHand()
+{
+    CCaseState& state = GetCaseState(theApp);
+    if (state.m_pCurrentCase)
+        BuildInvolvedCases(state, state.m_pCurrentCase->m_nCase);
+}
+
 void AddOnce(std::vector<CString>& list, const CString& text)
 {
     if (std::find(list.begin(), list.end(), text) == list.end())
@@ -253,10 +262,7 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
     if (db == nullptr)
         return TABLE_NOT_FOUND;
 
-    CCaseState& state = GetCaseState(theApp);
-    if (state.m_pCurrentCase)
-        BuildInvolvedCases(state, state.m_pCurrentCase->m_nCase);
-
+    NoteCaseInHand();
     EnsureSubmodelList(*model, tableName);
     CModelDbReadContext ctx(*model, *db, tableName);
     ctx.announcement = model->m_strModelName + "." + display;
@@ -310,6 +316,7 @@ BOOL CModelDatabaseService::ReadTable(const CString& modelName, const CString& t
         error = "The model database of model " + modelName + " is not open.";
         return FALSE;
     }
+    NoteCaseInHand();
     EnsureSubmodelList(*model, tableName);
     CModelDbReadContext ctx(*model, *db, tableName);
     if (tableName == "EE_CASES" || tableName == "EE_CASEMODIFIES")

@@ -43,6 +43,7 @@ class CUserDefinedEquation;
 class IUserEquationGroup;
 class CModelSettingValues;
 class CPoolTempMatrix;
+struct ModifyRecord;
 class CUserDefinedEquationVariable;
 class IExternalModelEngine;
 struct ExternalModelDefinedEquation;
@@ -232,6 +233,10 @@ public:
     // The case changes of modify.dat (bounds, right-hand sides, ranges,
     // coefficients) for a fast case; a damaged file changes nothing.
     void ApplyModifyFile(CNLPFile& file);
+    // The records of modify.dat that belong to this model, names trimmed and
+    // without the local model's code; FALSE when there is no file or it is
+    // damaged (logged: nothing of it is used).
+    BOOL ReadOwnModifyRecords(std::vector<ModifyRecord>& records);
     // The MIP table's special ordered sets (SOSTYPE 1 or 2, SOSSET) as set
     // entries for the writer; TRUE always.
     BOOL ReadSosSets(CNLPFile& file);

@@ -340,7 +340,9 @@ void CNLPExport::FinishPoolColumns(CNLPFile& file)
         CNLPCol& col = *file.m_NlpCols[i];
         if (col.m_bGlobalName || col.m_bAux1)
             continue;
-        if (!linearInit || std::fabs(col.m_dLpActivity) <= 1e-6 || col.m_dLower == col.m_dUpper)
+        // A quality whose bounds are equal is fixed; both at 1e30 means it has none.
+        const bool fixed = col.m_dLower != 1e30 && col.m_dLower == col.m_dUpper;
+        if (!linearInit || std::fabs(col.m_dLpActivity) <= 1e-6 || fixed)
             continue;
         const auto it = collectors.find(col.m_strName.str());
         if (it == collectors.end())
@@ -416,23 +418,24 @@ void CNLPExport::FinishPoolColumns(CNLPFile& file)
     }
 }
 
-void CNLPExport::ApplyModifyFile(CNLPFile& file)
+BOOL CNLPExport::ReadOwnModifyRecords(std::vector<ModifyRecord>& records)
 {
+    records.clear();
     const CString folder = !m_strLocalModel.IsEmpty() && theApp.m_model
                                ? theApp.m_model->GetModelDirectory()
                                : (m_model ? m_model->GetModelDirectory() : CString());
     CString path;
     if (!FindFileInFolder(folder, runfiles::kModify, path))
-        return;
+        return FALSE;
     path = JoinPath(folder, path);
-    std::vector<ModifyRecord> records;
+    std::vector<ModifyRecord> read;
     CString error;
-    if (!ReadModifyFile(path, records, error))
+    if (!ReadModifyFile(path, read, error))
     {
         // A damaged file changes nothing.
         Log log(m_strLogFile);
         log(" WARNING: %s: nothing of it applied\n", error.GetString());
-        return;
+        return FALSE;
     }
     const bool local = !m_strLocalModel.IsEmpty();
     // In a local model every name ends in the model's code; other lines are not its.
@@ -445,15 +448,31 @@ void CNLPExport::ApplyModifyFile(CNLPFile& file)
         name = name.Left(8);
         return true;
     };
-    for (ModifyRecord& r : records)
+    for (ModifyRecord& r : read)
     {
-        CString n = r.rowName, m = r.columnName;
-        n.TrimRight();
-        m.TrimRight();
+        r.rowName.TrimRight();
+        r.columnName.TrimRight();
+        const bool bound = r.rowName == "MIN" || r.rowName == "MAX" || r.rowName == "FIX";
+        const bool rowValue = r.columnName == "RHS" || r.columnName == "RNG";
+        if ((!bound && !own(r.rowName)) || (!rowValue && !own(r.columnName)))
+            continue;
+        records.push_back(std::move(r));
+    }
+    return TRUE;
+}
+
+void CNLPExport::ApplyModifyFile(CNLPFile& file)
+{
+    std::vector<ModifyRecord> records;
+    if (!ReadOwnModifyRecords(records))
+        return;
+    const bool local = !m_strLocalModel.IsEmpty();
+    for (const ModifyRecord& r : records)
+    {
+        const CString& n = r.rowName;
+        const CString& m = r.columnName;
         if (n == "MIN" || n == "MAX" || n == "FIX")
         {
-            if (!own(m))
-                continue;
             if (CNLPCol* col = file.m_NlpCols.BinarySearch(CNLPCol(m)))
             {
                 if (n != "MAX")
@@ -475,8 +494,6 @@ void CNLPExport::ApplyModifyFile(CNLPFile& file)
                 set(MPSBOUND_FX);
             continue;
         }
-        if (!own(n))
-            continue;
         CNLPRow* row = nullptr;
         for (int i = 0; i < file.m_NlpRows.GetSize() && row == nullptr; ++i)
             if (file.m_NlpRows[i]->m_strName == n)
@@ -497,10 +514,11 @@ void CNLPExport::ApplyModifyFile(CNLPFile& file)
             }
             continue;
         }
-        if (!own(m))
-            continue;
+        // A product term's coefficient is not the matrix's: the quality
+        // variable stands for the estimate the matrix coefficient held, so a
+        // new estimate changes nothing here.
         for (int k = 0; k < row->m_Values.GetSize(); ++k)
-            if (row->m_Values[k]->m_strColumn == m)
+            if (row->m_Values[k]->m_strColumn == m && row->m_Values[k]->m_strVar1.IsEmpty())
             {
                 row->m_Values[k]->m_dValue = r.value;
                 break;

@@ -47,6 +47,9 @@ enum QlavSolveResult
     kQlavSolveTimeLimit = 6,
     kQlavSolveActivePenalties = 10,
 };
+// The case driver finishes and exports a case whose solve ended at this
+// result or below; a result above it (active penalties) is not exported.
+constexpr int kQlavSolveLastExported = 7;
 
 // Start-up results of CQlav::StartSolver.
 enum QlavStartResult

@@ -338,6 +338,16 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
     const int start = GetVenkStartSolutionNumber(&fromCase);
     state.startPoints = 0;
     state.solutionFile = start != 0 ? VenkSolutionFileName(start) : CString(kLastSolution);
+    if (s.m_VENK_UseGOCRInitialization.GetValue() != 0 && start < 1)
+    {
+        // The GOCR start point is the global-optimisation server's, which
+        // is not available: the case starts from the point it has.
+        log << "The global-optimisation server is not available: no GOCR start point\n";
+        Message("The global-optimisation server is not available: the case starts without a GOCR start point",
+                RUNMSG_WARNING);
+        state.solutionFile = "GOCR_Solution";
+        state.startPoints = -2;
+    }
     if (m_bReloadBase)
     {
         CTimingTrace loading("Load Base Case");

@@ -66,16 +66,32 @@ int StartAndRun(CVENK& run, CQuorModelFile& model, const std::function<int()>& r
 CVENK::CVENK(CQuorModelFile& model, int analysisKind) : m_pQlav(std::make_unique<CQlav>()), m_model(model)
 {
     CModelSettingValues& s = model.m_settings;
+    m_nAnalysisKind = analysisKind;
     m_nLoadPreviousCaseBasis = s.m_QLAV_LoadPreviousCaseBasisOn.GetValue();
     m_nBasisIn = s.m_QLAV_BasisIn.GetValue();
     m_nBasisOut = s.m_QLAV_BasisOut.GetValue();
     m_nSavedStartWithExistingLpBasis = s.m_QLAV_StartWithExistingLpBasisOn.GetValue();
     m_nSavedResolve = s.m_VENK_ResolveOn.GetValue();
-    // Proving global optimality, or an analysis, solves each case once.
-    if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || analysisKind > 0)
-        s.m_VENK_ResolveOn.SetValue(0);
     m_nSavedUseSxDll = s.m_UseQuorSxDllOn.GetValue();
+    m_nSavedSolveOn = s.m_SolveOn.GetValue();
+    m_dSavedSmallestPoolActivity = s.m_QLAV_SmallestNzPoolColActivity.GetValue();
+    ApplyRunSettings(s);
+}
+
+void CVENK::ApplyRunSettings(CModelSettingValues& s) const
+{
+    // Proving global optimality, or an analysis, solves each case once.
+    if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || m_nAnalysisKind > 0)
+        s.m_VENK_ResolveOn.SetValue(0);
     s.m_UseQuorSxDllOn.SetValue(1);
+    s.m_SolveOn.SetValue(1);
+    // A multistart that is to prove global optimality keeps every pool
+    // flow it can: the least flow of a used pool column is almost none.
+    if (s.m_QLAV_SmallestNzPoolColActivity.GetValue() == 0 && s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 &&
+        s.m_VENK_MS_On.GetValue() != 0 && s.m_VENK_MS_RandomVar.GetValue() != 1)
+        s.m_QLAV_SmallestNzPoolColActivity.SetValue(1e-8);
+    if (m_bSwitchedToMultiStart)
+        s.m_VENK_MS_On.SetValue(1);
 }
 
 CVENK::~CVENK()
@@ -84,6 +100,8 @@ CVENK::~CVENK()
     s.m_QLAV_StartWithExistingLpBasisOn.SetValue(m_nSavedStartWithExistingLpBasis);
     s.m_VENK_ResolveOn.SetValue(m_nSavedResolve);
     s.m_UseQuorSxDllOn.SetValue(m_nSavedUseSxDll);
+    s.m_SolveOn.SetValue(m_nSavedSolveOn);
+    s.m_QLAV_SmallestNzPoolColActivity.SetValue(m_dSavedSmallestPoolActivity);
 }
 
 BOOL CVENK::Initialize(std::ostream& log)

@@ -14,6 +14,7 @@
 #include <iosfwd>
 #include <memory>
 
+class CModelSettingValues;
 class CQlav;
 class CQuorModelFile;
 
@@ -25,6 +26,12 @@ public:
     ~CVENK();
     CVENK(const CVENK&) = delete;
     CVENK& operator=(const CVENK&) = delete;
+
+    // The settings the run changes for its cases (SolveOn, the resolve
+    // passes, the least pool flow of a multistart, the multistart once
+    // switched to); the destructor puts them back. A case that starts from
+    // the run's first settings gets them again through this.
+    void ApplyRunSettings(CModelSettingValues& settings) const;
 
     // Starts the solver; the reasons of a failure go to `log`.
     BOOL Initialize(std::ostream& log);
@@ -42,9 +49,15 @@ public:
     int m_nModelType = MODELTYPE_STANDARD;
     BOOL m_bExportResults = TRUE;
     CString m_strLogName; // the solver log: "nul" or the run listing's name with ".lst"
+    // Set when a case whose global optimality cannot be proved switched the
+    // run to the multistart.
+    bool m_bSwitchedToMultiStart = false;
 
 private:
     CQuorModelFile& m_model;
+    int m_nAnalysisKind = 0;
+    int m_nSavedSolveOn = 1;
+    double m_dSavedSmallestPoolActivity = 0;
 };
 
 // The run object of the run under way, or null outside a run.

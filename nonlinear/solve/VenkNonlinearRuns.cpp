@@ -15,6 +15,7 @@
 #include "nonlinear/solve/QlavTrancol.h"
 #include "nonlinear/solve/Venk.h"
 #include "nonlinear/solve/VenkSolutionNumbers.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "platform/slp/QLAV_Control.h"
 
@@ -63,6 +64,30 @@ int RowStatus(double activity, double lower, double upper, char type)
     if (std::fabs(activity - lower) <= tol)
         return SOLSTAT_LOWER;
     return SOLSTAT_BASIC;
+}
+
+// The case's numbered copies of its problem files (nexf005.Mps and
+// nexf005.Qvt for case 5) when asked for; false, said on the run log, when a
+// copy fails (the run then ends).
+bool KeepNumberedCaseFiles(const std::string& folder, const CAssembledCase& current,
+                           const CModelSettingValues& settings)
+{
+    if (settings.m_VENK_CaseSpecificNexfFilesOn.GetValue() == 0 && settings.m_SaveCaseMpsOn.GetValue() == 0)
+        return true;
+    CString stem;
+    stem.Format("nexf%03d", current.m_nCase);
+    for (const auto& [from, extension] :
+         {std::pair<const char*, const char*>{"nexf.mps", ".Mps"}, {"nexf.qvt", ".Qvt"}})
+    {
+        std::string error;
+        if (CopyFileAtomically(folder + "/" + from, folder + "/" + (stem + extension).str(), error, false))
+            continue;
+        CString line;
+        line.Format(" Cannot copy %s to %s - Check if file is open", from, stem.GetString());
+        WriteRunMessage(line, RUNMSG_ERROR);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -208,6 +233,8 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
         WriteRunMessage("The nonlinear solver has not been started for this run", RUNMSG_ERROR);
         return FALSE;
     }
+    // Each case starts from the run's first settings: the run's own changes again.
+    run->ApplyRunSettings(model.m_settings);
     const CModelSettingValues& settings = model.m_settings;
     const std::string folder = FsPath(model.GetModelDirectory());
     // A case that fails leaves no solution file behind that reads as this
@@ -247,6 +274,16 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
             WriteRunMessage(error, RUNMSG_INFO);
     }
 
+    // A model whose global optimality cannot be proved is solved from many
+    // starts instead; the switch stays on for the rest of the run and after.
+    if (settings.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 && settings.m_VENK_MS_On.GetValue() == 0 &&
+        !model.m_bCanProveGlobalOptimality)
+    {
+        run->m_bSwitchedToMultiStart = true;
+        run->ApplyRunSettings(model.m_settings);
+        WriteRunMessage("\n\n   Cannot Prove Global Optimality - switching to Multi-Start\n", RUNMSG_INFO);
+    }
+
     const std::string logPath = FsPath(qlav.m_strDetailsPath);
     std::ofstream log(logPath, std::ios::app);
     if (!request.firstCase && qlav.m_bReloadBase)
@@ -268,6 +305,17 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     log.close();
     if (status <= kQlavSolveNone)
         return FALSE;
+    // A case the run does not store leaves no solution file that reads as
+    // its answer: one whose files could not be kept (the run ends), or one
+    // that converged with penalty columns still active.
+    const CString solutionFile((folder + "/solutionfil.fil").c_str());
+    if (theApp.m_bCases && current != nullptr && !KeepNumberedCaseFiles(folder, *current, settings))
+    {
+        RemovePath(solutionFile);
+        return FALSE;
+    }
+    if (status > kQlavSolveLastExported)
+        RemovePath(solutionFile);
     objective = qlav.m_dObjective;
     const CSlpSolver* solver = qlav.m_pControl != nullptr ? qlav.m_pControl->Solver() : nullptr;
     CString line;

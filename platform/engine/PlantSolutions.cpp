@@ -1,6 +1,7 @@
 #include "platform/engine/PlantSolutions.h"
 
 #include "formats/FixedFields.h"
+#include "formats/RunFiles.h"
 #include "formats/engine/EngineResult.h"
 #include "platform/engine/GenerationKeeper.h"
 #include "platform/engine/GlobalGenerator.h"
@@ -11,6 +12,49 @@
 
 namespace qengine
 {
+
+namespace
+{
+
+// The lines of a side file of the global folder that list the plant's own
+// names (the plant code at `position` of the second name: penalty.dat,
+// proclim.dat), written as they stand to the plant's folder, where the
+// results read the plant's file; without the global file the plant's goes
+// too. FALSE with why when a file cannot be read or written.
+bool WritePlantLines(const EngineHost& host, const EngineHost& plantHost, const char* name, char code,
+                     std::size_t position, std::string& why)
+{
+    std::string text;
+    CString error;
+    bool missing = false;
+    if (!formats::ReadWholeFile(CString(host.RunFile(name).c_str()), text, error, &missing))
+    {
+        if (!missing)
+        {
+            why = error.str();
+            return false;
+        }
+        plantHost.RemoveRunFile(name);
+        return true;
+    }
+    std::string own;
+    for (const std::string_view line : formats::SplitLines(text))
+    {
+        std::vector<formats::NamesValueLine> entry;
+        CString ignored;
+        if (!formats::ParseNamesValueLines(line, CString(name), 0, entry, ignored) || entry.size() != 1)
+            continue;
+        const std::string_view second = entry.front().second;
+        if (second.size() > position && second[position] == code)
+            own.append(line).push_back('\n');
+    }
+    if (formats::WriteWholeFile(CString(plantHost.RunFile(name).c_str()), own, error))
+        return true;
+    why = error.str();
+    return false;
+}
+
+} // namespace
 
 std::vector<std::string> WritePlantSolutions(const EngineHost& host, const SolutionFileData& global)
 {
@@ -101,6 +145,13 @@ std::vector<std::string> WritePlantSolutions(const EngineHost& host, const Solut
         if (!WritePvtwFile(CString(plantHost.RunFile(runfiles::kPvtw).c_str()), pvtw, RecursionPrecision::Single,
                            error))
             failures.push_back(plant.model + ": " + error.str());
+        // The plant's penalties and process-limit bounds of the case, under
+        // the global names (the code after the name, and after the period in
+        // a periodic plant).
+        const std::size_t position = type == MODELTYPE_PERIODIC ? 8 : 7;
+        for (const char* name : {runfiles::kPenalty, runfiles::kProcessLimits})
+            if (std::string why; !WritePlantLines(host, plantHost, name, plant.code, position, why))
+                failures.push_back(plant.model + ": " + why);
     }
     return failures;
 }

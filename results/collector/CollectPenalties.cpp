@@ -29,12 +29,13 @@ CString TagAt(const CString& strName, int nPos)
 }
 
 // The penalty file of the run: penalty.dat in the run directory (where the
-// LP driver writes it), else in the model directory.
+// LP driver writes it), else in the model directory; a plant of a global run
+// reads its own folder's, where the global run writes the plant's lines.
 CString PenaltyFilePath(const CCollectorContext& c)
 {
     CString actual;
-    const CString runDir = c.m_export.GetRunDirectory();
-    if (FindFileInFolder(runDir, runfiles::kPenalty, actual))
+    const CString runDir = c.m_bLocal ? CString() : c.m_export.GetRunDirectory();
+    if (!runDir.IsEmpty() && FindFileInFolder(runDir, runfiles::kPenalty, actual))
         return actual.Find('/') >= 0 ? actual : JoinPath(runDir, actual);
     const CString modelDir = c.m_modelFile.GetModelDirectory();
     if (!modelDir.IsEmpty() && FindFileInFolder(modelDir, runfiles::kPenalty, actual))

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <tuple>
 #include <memory>
 #include <vector>
@@ -318,6 +319,36 @@ TEST_F(CollectorGlobal, APlantWithoutResultsFailsTheCase)
                 nodes.end());
     EXPECT_FALSE(collector::CollectSolution(*m_solution, m_main));
     EXPECT_EQ(std::string(m_export.GetLastError().GetString()), "The solution holds no results of the model B.");
+}
+
+// Each plant reads the penalties of its own folder's penalty.dat (the lines
+// the global run writes there for it, under the global names); the global
+// folder's file, which lists A's column at another cost, is not A's. A's
+// penalty column carries 2.5 in the penalty row, paid at Epencol's 3 a unit.
+TEST_F(CollectorGlobal, APlantReadsItsOwnPenaltiesFromItsFolder)
+{
+    const auto write = [&](const fs::path& path, const char* text) { std::ofstream(path) << text; };
+    fs::create_directories(m_home.path() / "GLOBAL");
+    write(m_home.path() / "GLOBAL" / "penalty.dat", "EpenrowA  ZPENABCA -9.00000E+00\n");
+    write(m_home.path() / "A" / "penalty.dat",
+          "    OBJFN   SELGASNA  4.20000E+01\nEpenrowA  ZPENABCA -2.50000E+00\nEpenrowB  ZPENABCB -1.00000E+00\n");
+    for (CQuorModelFile* m : {&m_a, &m_b})
+        m->SetModelDirectory(CString((m_home.path() / m->m_strModelName.str()).c_str()));
+    auto& nodes = m_solution->m_primalNodes;
+    nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
+                               [](const auto& n) { return n->m_strName == "A" || n->m_strName == "B"; }),
+                nodes.end());
+    AddPrimal("A", {{"SELGASN", 6, 42, 0, 20, 1}, {"ZPENABC", 4, 0, 0, X, 0}, {"Epencol", 10, -3, 0, X, 0}});
+    AddPrimal("B", {{"SELGASN", 4, 44, 0, 20, 0}, {"ZPENABC", 5, 0, 0, X, 0}, {"Epencol", 5, -3, 0, X, 0}});
+
+    ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
+    const long a = NodeId("A"), b = NodeId("B");
+    std::vector<std::tuple<long, int, std::string, double>> penalties;
+    for (const CDbPenalty* pen : Period().m_pPeriod->m_penalties)
+        penalties.emplace_back(pen->m_nOwnerId, static_cast<int>(pen->m_nId), pen->m_strTag1.str(), pen->m_dActivity);
+    EXPECT_EQ(penalties, (std::vector<std::tuple<long, int, std::string, double>>{{a, 6, "ZPENABCA", 30.0}}));
+    EXPECT_DOUBLE_EQ(Period().FindEcoSum(a, 17)->m_dActivity, -30.0);
+    EXPECT_DOUBLE_EQ(Period().FindEcoSum(b, 17)->m_dActivity, 0.0);
 }
 
 // The global streams' look-ups: GAS stands for each plant's GAS; BUT, by

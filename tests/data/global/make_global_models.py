@@ -25,6 +25,9 @@ global model and its plants), from the global example's tables
   global-periodic - two periodic plants planned over two periods of 10
              and 20 days (present-value factors 1 and 0.9), README.md
              states it; periodic.mod beside it is its MathProg twin.
+  global-periodic-spg - global-periodic where North pools its crude unit's
+             residue (gravity 0.95) with residue piped from South (0.99) and
+             recurses the pool's gravity, whose mix differs by period.
 Runs with the system's python3 (openpyxl)."""
 import os
 import shutil
@@ -252,6 +255,33 @@ def periodic(home):
     ], 1)
 
 
+def periodic_spg(home):
+    """global-periodic with North's residue a pool (submodel SPOL) of its
+    crude unit's residue NRS and of South's residue piped to it (at most 10
+    a day), recursing the pool's specific gravity."""
+    import openpyxl
+    periodic(home)
+    add_tables(home, "Global", "Tables", [
+        ("TRANSFER", 11, [["ROWNAMES", "TEXT", "COST", "MAX"], ["RESSNP", "Residue South to North", 0.5, 10]]),
+    ])
+    north = os.path.join(home, "North", "Tables.xlsx")
+    wb = openpyxl.load_workbook(north)
+    for row in wb["SCDU"].iter_rows(min_row=2):
+        if row[0].value == "VBALRES":
+            row[0].value, row[1].value = "VBALNRS", "Crude unit residue"
+    wb["SUBMODS"].append(["SPOL", "Residue pool"])
+    wb.save(north)
+    add_tables(home, "North", "Tables", [
+        ("SPOL", 7, [["ROWNAMES", "TEXT", "NRS", "RES"], ["VBALNRS", "Crude unit residue", 1, None],
+                     ["VBALRES", "Pooled residue", -1, None], ["RBALRES", "Pool balance", -1, 1],
+                     ["RSPGRES", "Pool gravity", -999, 999]]),
+        ("BLNPROP", 3, [["ROWNAMES", "TEXT", "SUL"], ["NRS", "Crude unit residue", 3.0]]),
+        ("PGUESS", 6, [["ROWNAMES", "TEXT", "SPG"], ["RES", "Residue pool", 0.93]]),
+    ])
+    set_cells(north, "BLNPROP", "NRS", {"SPG": 0.95})
+    set_cells(os.path.join(home, "South", "Tables.xlsx"), "BLNPROP", "RES", {"SPG": 0.99})
+
+
 def main():
     work = tempfile.mkdtemp()
     try:
@@ -271,6 +301,9 @@ def main():
         home = os.path.join(HERE, "models", "global-periodic")
         shutil.rmtree(home, ignore_errors=True)
         periodic(home)
+        home = os.path.join(HERE, "models", "global-periodic-spg")
+        shutil.rmtree(home, ignore_errors=True)
+        periodic_spg(home)
     finally:
         shutil.rmtree(work)
 

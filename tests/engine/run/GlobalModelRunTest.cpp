@@ -202,6 +202,26 @@ protected:
         }
     }
 
+    // A simulation server of South's: a program in South's folder that runs
+    // `first` and then answers "UPBND SCRKRES 10" (South's cracker at most
+    // 10, in South's own names).
+    void AddSouthServer(const std::string& first)
+    {
+        const fs::path south = Folder("SouthPlant");
+        fs::copy_file(testsupport::TestDataFile("global/SOUTHSRV.xlsx"), south / "SOUTHSRV.xlsx");
+        std::ofstream(south / "southsrv.sh") << "#!/bin/sh\n"
+                                             << first
+                                             << "printf 'UPBND     SCRKRES   +1.000000e+01\\n' > "
+                                                "SOUTHSRV_Input_Out.txt\n";
+        fs::permissions(south / "southsrv.sh", fs::perms::owner_all, fs::perm_options::add);
+        CQuorModelFile* plant = theApp.m_localModels->FindFile("SouthPlant", true);
+        ASSERT_NE(plant, nullptr);
+        auto* server = new CServer("SOUTHSRV.xlsx[Input]");
+        server->m_nServerType = 1;
+        server->m_strProgram = "southsrv.sh";
+        plant->m_servers.Add(server);
+    }
+
     testsupport::AppStateGuard m_state;
     testsupport::TempFolder m_home{"global"};
     CHeadlessMessagePresenter m_presenter;
@@ -459,6 +479,45 @@ TEST_F(GlobalModelRunTest, EachPlantGetsItsOwnListings)
     }
 }
 
+// Each plant's folder gets the lines of the global folder's penalty.dat
+// that name its columns (the plant code after the name), as they stand,
+// where the results read the plant's penalties; an earlier run's file is
+// replaced.
+TEST_F(GlobalModelRunTest, EachPlantsPenaltyFileHoldsItsLinesOfTheGlobalOne)
+{
+    Open();
+    std::ofstream(Folder("NorthPlant") / "penalty.dat") << "EpenrowN  ZOLDCOLN -1.00000E+00\n";
+    CRunRequest request;
+    request.cases = {1};
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.FailedCases(), 0);
+    const auto lines = [](const fs::path& path)
+    {
+        std::vector<std::string> out;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    };
+    const std::vector<std::string> global = lines(Folder() / "penalty.dat");
+    for (const auto& [plant, code] : {std::pair{"NorthPlant", 'N'}, std::pair{"SouthPlant", 'S'}})
+    {
+        SCOPED_TRACE(plant);
+        std::vector<std::string> want;
+        for (const std::string& line : global)
+        {
+            std::istringstream words(line);
+            std::string row, column;
+            words >> row >> column;
+            if (column.size() > 7 && column[7] == code)
+                want.push_back(line);
+        }
+        EXPECT_FALSE(want.empty());
+        EXPECT_EQ(lines(Folder(plant) / "penalty.dat"), want);
+    }
+}
+
 // A simulation server of South's (a program in South's folder) is sent
 // South's values under South's own names after every pass, and its answer,
 // in South's names too, bounds South's cracker from the next solve on.
@@ -466,16 +525,7 @@ TEST_F(GlobalModelRunTest, APlantsServerSpeaksInThePlantsOwnNames)
 {
     Open();
     const fs::path south = Folder("SouthPlant");
-    fs::copy_file(testsupport::TestDataFile("global/SOUTHSRV.xlsx"), south / "SOUTHSRV.xlsx");
-    std::ofstream(south / "southsrv.sh") << "#!/bin/sh\ncp SOUTHSRV_Input_Inp.txt sent.txt\n"
-                                            "printf 'UPBND     SCRKRES   +1.000000e+01\\n' > SOUTHSRV_Input_Out.txt\n";
-    fs::permissions(south / "southsrv.sh", fs::perms::owner_all, fs::perm_options::add);
-    CQuorModelFile* plant = theApp.m_localModels->FindFile("SouthPlant", true);
-    ASSERT_NE(plant, nullptr);
-    auto* server = new CServer("SOUTHSRV.xlsx[Input]");
-    server->m_nServerType = 1;
-    server->m_strProgram = "southsrv.sh";
-    plant->m_servers.Add(server);
+    AddSouthServer("cp SOUTHSRV_Input_Inp.txt sent.txt\n");
     CaseRecorder recorder(Folder());
     CRunRequest request;
     request.cases = {1};
@@ -494,6 +544,27 @@ TEST_F(GlobalModelRunTest, APlantsServerSpeaksInThePlantsOwnNames)
     ASSERT_EQ(sent.count("SCRKRES"), 1u);
     EXPECT_NEAR(sent["RSULRES"], run.estimates.at("RESS.SUL"), 1e-3);
     EXPECT_NEAR(sent["SCRKRES"], 10.0, 1e-4);
+}
+
+// South's server answers only the first time it runs (case 1: its bound
+// holds South's cracker at 10); the answer is removed before case 2, whose
+// passes then take no bound from the server.
+TEST_F(GlobalModelRunTest, APlantsServerOutputOfAnEarlierCaseIsNotRead)
+{
+    Open();
+    const fs::path south = Folder("SouthPlant");
+    AddSouthServer("[ -f answered ] && exit 0\ntouch answered\n");
+    CaseRecorder recorder(Folder());
+    CRunRequest request;
+    request.cases = {1, 2};
+    request.observer = &recorder;
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.FailedCases(), 0);
+    ASSERT_TRUE(recorder.cases.count(1) && recorder.cases.count(2));
+    EXPECT_NEAR(recorder.cases.at(1).activities.at("SCRKRESS"), 10.0, 1e-6);
+    EXPECT_GT(recorder.cases.at(2).activities.at("SCRKRESS"), 10.0 + 1e-3);
+    EXPECT_FALSE(fs::exists(south / "SOUTHSRV_Input_Out.txt"));
 }
 
 // North's crude bought outside the company's supply (SUPPLY IPRICE) and the
@@ -631,6 +702,57 @@ TEST_F(GlobalModelRunTest, EachPlantsFactorsAreItsOwnConvergedGravities)
                   "JOIN PrStream AS S ON S.CaseID = V.CaseID AND S.NodeID = V.NodeID AND S.StreamID = V.StreamID "
                   "JOIN PrModel AS M ON M.ModelID = V.NodeID WHERE S.Tag = 'RES' AND M.Tag <> '.' "
                   "ORDER BY V.CaseID, M.Tag"),
+              want);
+}
+
+// North's residue pool in the global periodic model (global-periodic-spg)
+// takes its crude unit's residue (gravity 0.95) and, in period 2 only,
+// South's piped residue (0.99): the gravity the recursion converges to in
+// each period is the volume mix of that period's feeds, and North's
+// volume-to-weight factor of the pool in the results is that gravity times
+// VTW, period by period.
+TEST_F(GlobalModelRunTest, EachPeriodicPlantsFactorsAreItsConvergedGravitiesPerPeriod)
+{
+    const fs::path from = testsupport::TestDataFile("global/models/global-periodic-spg");
+    for (const char* name : {"Global", "North", "South"})
+    {
+        fs::remove_all(Folder(name));
+        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
+    }
+    Open();
+    const double vtw = theApp.m_model->m_settings.m_VTW.GetValue();
+    CaseRecorder recorder(Folder());
+    CRunRequest request;
+    request.observer = &recorder;
+    CRunReport report;
+    ASSERT_TRUE(RunGlobalPeriodicModel(request, report)) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 1u);
+    ASSERT_EQ(report.FailedCases(), 0);
+    const CaseValues& run = recorder.cases.begin()->second;
+    const auto activity = [&](const std::string& column)
+    {
+        const auto found = run.activities.find(column);
+        return found == run.activities.end() ? 0.0 : found->second;
+    };
+    std::string want;
+    for (const char* p : {"1", "2"})
+    {
+        SCOPED_TRACE(p);
+        const double own = activity(std::string("SPOLNRS") + p + "N"), piped = activity(std::string("TRESSNP") + p);
+        ASSERT_GT(own + piped, 0);
+        const double mix = (0.95 * own + 0.99 * piped) / (own + piped);
+        const std::string key = std::string("RES") + p + "N.SPG";
+        ASSERT_TRUE(run.estimates.count(key));
+        EXPECT_NEAR(run.estimates.at(key), mix, 1e-5);
+        want += std::to_string(p[0] - '1') + "|" + std::to_string(std::llround(mix * vtw * 1e5)) + "\n";
+    }
+    EXPECT_GT(activity("TRESSNP2"), 1.0); // the periods' mixes differ
+    EXPECT_EQ(testsupport::QuerySqlite(
+                  m_home.path(), Folder() / "Results.Mdb",
+                  "SELECT V.PeriodID, CAST(round(V.Value * 100000) AS INTEGER) FROM PrVTW AS V "
+                  "JOIN PrStream AS S ON S.CaseID = V.CaseID AND S.NodeID = V.NodeID AND S.StreamID = V.StreamID "
+                  "JOIN PrModel AS M ON M.ModelID = V.NodeID WHERE S.Tag = 'RES' AND M.Tag = 'N' "
+                  "ORDER BY V.PeriodID"),
               want);
 }
 

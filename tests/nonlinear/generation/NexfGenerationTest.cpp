@@ -481,12 +481,21 @@ TEST_F(NexfGeneration, StartValuesComeFromTheLpSolutionAndMoveTheQualityByItsErr
     writer.WriteSoln(4, "SPOLHSA", 1, 3e-7, 0, 0, 0, 0, 0);
     CString error;
     ASSERT_TRUE(writer.Save((m_folder / "SOLUTION.FIL").c_str(), error)) << error.GetString();
-    ASSERT_TRUE(Generate());
-    const auto initial = Entries("INITIAL");
-    EXPECT_EQ(initial.at("||SPOLPOL"), "0.8000000000E+02");
-    EXPECT_EQ(initial.at("NB||QSULPOL"), "0.2600000000E+01");
-    // Tiny activities start at 0, then pool collectors at the smallest activity.
-    EXPECT_EQ(initial.at("||SPOLHSA"), "0.0000000000E+00");
+    // A quality without a range has no bounds (both 1e30): it is not fixed
+    // and moves as one with a range does.
+    for (const bool ranged : {true, false})
+    {
+        SCOPED_TRACE(ranged ? "with a range" : "without a range");
+        if (!ranged)
+            m_tables.erase("RECRANGE");
+        ASSERT_TRUE(Generate());
+        const auto initial = Entries("INITIAL");
+        EXPECT_EQ(initial.at("||SPOLPOL"), "0.8000000000E+02");
+        EXPECT_EQ(initial.at("NB||QSULPOL"), "0.2600000000E+01");
+        EXPECT_EQ(Entries("BOUNDS").count("LO|BND1|QSULPOL"), ranged ? 1u : 0u);
+        // Tiny activities start at 0, then pool collectors at the smallest activity.
+        EXPECT_EQ(initial.at("||SPOLHSA"), "0.0000000000E+00");
+    }
 }
 
 TEST_F(NexfGeneration, ShortSolutionFileIsReportedAsCorrupted)
@@ -505,9 +514,12 @@ TEST_F(NexfGeneration, ShortSolutionFileIsReportedAsCorrupted)
 
 TEST_F(NexfGeneration, FastCaseAppliesModifyDatUnlessItIsDamaged)
 {
+    // The recursion's new estimate on the pool column is no coefficient of
+    // the nonlinear model: its product term keeps its own.
     const std::string good = FormatModifyRecord(0, 0, 50, "MAX", "BVBLGS1") + "\n" +
                              FormatModifyRecord(7, 0, 0.25, "XSULGS1", "RHS") + "\n" +
-                             FormatModifyRecord(7, 6, 2.25, "XSULGS1", "BVBLGS1") + "\n";
+                             FormatModifyRecord(7, 6, 2.25, "XSULGS1", "BVBLGS1") + "\n" +
+                             FormatModifyRecord(7, 5, -2.0, "XSULGS1", "BPOLGS1") + "\n";
     struct Case
     {
         const char* what;
@@ -531,6 +543,7 @@ TEST_F(NexfGeneration, FastCaseAppliesModifyDatUnlessItIsDamaged)
             EXPECT_EQ(bounds.at("UP|BND1|BVBLGS1"), "0.5000000000E+02");
             EXPECT_EQ(Entries("RHS").at("|RHS1|XSULGS1"), "0.250000E+00");
             EXPECT_DOUBLE_EQ(terms.at("XSULGS1|BVBLGS1||"), 2.25);
+            EXPECT_DOUBLE_EQ(terms.at("XSULGS1|BPOLGS1|QSULPOL|"), -1);
         }
         else
         {
@@ -538,7 +551,7 @@ TEST_F(NexfGeneration, FastCaseAppliesModifyDatUnlessItIsDamaged)
             EXPECT_EQ(Entries("RHS").count("|RHS1|XSULGS1"), 0u);
             EXPECT_DOUBLE_EQ(terms.at("XSULGS1|BVBLGS1||"), 2.5);
             const std::string log = Text("nexf-log.txt");
-            EXPECT_NE(log.find("modify.dat(4)"), std::string::npos) << log;
+            EXPECT_NE(log.find("modify.dat(5)"), std::string::npos) << log;
         }
     }
 }

@@ -158,10 +158,14 @@ TEST_F(QlavSolveCases, LaterCasesStartFromTheBaseWithTheirOwnChanges)
             EXPECT_EQ(GetVenkCaseLists().infeasibleCases, std::vector<int>{3});
 
             // The next case puts back what case 3 changed (case 2's cost is
-            // gone with the base restore) and solves the base problem again.
+            // gone with the base restore) and solves the base problem again;
+            // a GOCR start asked for, without its server, changes nothing.
             Write(folder / "modify.dat", "* no changes\n");
+            model.m_settings.m_VENK_UseGOCRInitialization.SetValue(1);
             ASSERT_EQ(Solve(qlav, 0, 0, 4), kQlavSolveConverged) << log.str();
+            model.m_settings.m_VENK_UseGOCRInitialization.SetValue(0);
             EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
+            EXPECT_NE(log.str().find("no GOCR start point"), std::string::npos) << log.str();
         });
 }
 

@@ -33,6 +33,10 @@ void SetRunSettings(CQuorModelFile& model, const testsupport::TempFolder& folder
     s.m_QLAV_StartWithExistingLpBasisOn.SetValue(0);
     s.m_QLAV_BasisIn.SetValue(5);
     s.m_QLAV_BasisOut.SetValue(6);
+    s.m_SolveOn.SetValue(0);
+    s.m_QLAV_SmallestNzPoolColActivity.SetValue(0);
+    s.m_VENK_MS_On.SetValue(1);
+    s.m_VENK_MS_RandomVar.SetValue(2);
 }
 
 void ExpectSettingsBack(const CQuorModelFile& model)
@@ -41,6 +45,8 @@ void ExpectSettingsBack(const CQuorModelFile& model)
     EXPECT_EQ(s.m_VENK_ResolveOn.GetValue(), 1);
     EXPECT_EQ(s.m_UseQuorSxDllOn.GetValue(), 0);
     EXPECT_EQ(s.m_QLAV_StartWithExistingLpBasisOn.GetValue(), 0);
+    EXPECT_EQ(s.m_SolveOn.GetValue(), 0);
+    EXPECT_EQ(s.m_QLAV_SmallestNzPoolColActivity.GetValue(), 0);
     EXPECT_EQ(CurrentVenkRun(), nullptr);
 }
 
@@ -52,6 +58,8 @@ TEST(VenkSession, TheRunObjectLivesAroundTheCasesAndPutsTheSettingsBack)
     CQuorModelFile model;
     SetRunSettings(model, folder);
     theApp.m_strListingBaseName = "Run1";
+    CModelSettingValues before;
+    before.m_list.AssignFrom(&model.m_settings.m_list);
     int casesRun = 0;
     const int result = RunVenkSession(model, MODELTYPE_STANDARD,
                                       [&]
@@ -74,6 +82,21 @@ TEST(VenkSession, TheRunObjectLivesAroundTheCasesAndPutsTheSettingsBack)
                                           const CModelSettingValues& s = model.m_settings;
                                           EXPECT_EQ(s.m_VENK_ResolveOn.GetValue(), 0);
                                           EXPECT_EQ(s.m_UseQuorSxDllOn.GetValue(), 1);
+                                          EXPECT_EQ(s.m_SolveOn.GetValue(), 1);
+                                          // A multistart proving global optimality keeps
+                                          // almost every pool flow.
+                                          EXPECT_EQ(s.m_QLAV_SmallestNzPoolColActivity.GetValue(), 1e-8);
+                                          // A case starting from the run's first settings
+                                          // gets the run's changes again, and the multistart
+                                          // once switched to.
+                                          model.m_settings.m_list.AssignFrom(&before.m_list);
+                                          model.m_settings.m_VENK_MS_On.SetValue(0);
+                                          run->m_bSwitchedToMultiStart = true;
+                                          run->ApplyRunSettings(model.m_settings);
+                                          EXPECT_EQ(s.m_VENK_ResolveOn.GetValue(), 0);
+                                          EXPECT_EQ(s.m_SolveOn.GetValue(), 1);
+                                          EXPECT_EQ(s.m_VENK_MS_On.GetValue(), 1);
+                                          model.m_settings.m_VENK_MS_On.SetValue(1);
                                           // No current case: the run's own numbers.
                                           EXPECT_EQ(GetVenkStartSolutionNumber(), 5);
                                           EXPECT_EQ(GetVenkSaveSolutionNumber(), 6);

@@ -3,9 +3,13 @@
 (UseQlavOn 1; QLAV_MaxIterations 300 and VENK_PGuessConfLevel 0 so that the
 solve has room to converge) and a CASE table of five cases (the base, a
 premium price, a tighter premium sulphur limit, the base saved under
-SAVESOL 7 and the base started from that saved solution) is copied into
-WORK and run by quor. Every case converges (the run log holds the iteration
-table and one "converged" line per case); the solver wrote QLAV_Options.dat,
+SAVESOL 7, the base started from that saved solution, a case no blend can
+meet and the base after it) is copied into WORK and run by quor, with
+numbered copies of each case's problem files asked for. Every case but the
+infeasible one converges (the run log holds the iteration table and one
+"converged" line per case); the infeasible one is said so, stored as not
+optimal, and the run goes on to the next; each case left nexfNNN.Mps and
+nexfNNN.Qvt; the solver wrote QLAV_Options.dat,
 QLAV_Report.log, VENK_Solution.dat and VENK_Solution.007; Results.Mdb (read
 with sqlite3) holds each case with the objective the run reported, the best
 profit of its one-quality scan (within 0.01), and the pool's
@@ -46,7 +50,11 @@ CASES = [
      {"sulmax2": 1.4}, 280),
     ([["CASE 4", "Base, solution saved"], ["SAVESOL", 7]], {}, 400),
     ([["CASE 5", "Base from the saved solution"], ["LOADSOL", 7]], {}, 400),
+    ([["CASE 6", "Premium at least 150 at sulphur 0.9"], ["TABLE", "SELL"], ["ROWNAMES", "MIN"], ["GS2", 150],
+      ["TABLE", "BLNSPEC"], ["ROWNAMES", "GS2"], ["XSUL", 0.9]], None, None),
+    ([["CASE 7", "Base after the infeasible case"]], {}, 400),
 ]
+INFEASIBLE = 6
 
 
 def cell(ref, value):
@@ -81,7 +89,8 @@ def make_model(work):
     table = ("    <Table>\n      <Name>CASE</Name>\n      <File>Cases.xlsx[CASE]</File>\n"
              "      <Enabled>1</Enabled>\n      <TableType>5</TableType>\n    </Table>\n")
     settings = "".join("    <Setting>\n      <Name>%s</Name>\n      <Value>%s</Value>\n    </Setting>\n" % s
-                       for s in (("UseQlavOn", 1), ("QLAV_MaxIterations", 300), ("VENK_PGuessConfLevel", 0)))
+                       for s in (("UseQlavOn", 1), ("QLAV_MaxIterations", 300), ("VENK_PGuessConfLevel", 0),
+                                 ("VENK_CaseSpecificNexfFilesOn", 1)))
     text = text.replace("  </Tables>", table + "  </Tables>", 1)
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(text.replace("  </Settings>", settings + "  </Settings>", 1))
@@ -118,7 +127,7 @@ def main():
     env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
     run = subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
     failures = []
-    if run.returncode != 0 or "%d cases solved" % len(CASES) not in run.stdout:
+    if "quor: 1 of %d cases failed" % len(CASES) not in run.stderr:
         failures.append("quor run: %s %s" % (run.stdout[-400:], run.stderr[-400:]))
     with open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1") as f:
         log = f.read()
@@ -126,8 +135,14 @@ def main():
         failures.append("the run log has no iteration table")
     reported = dict((int(m.group(1)), float(m.group(2))) for m in re.finditer(
         r"Case (\d+): nonlinear solve converged after \d+ major iterations, objective (-?[0-9.]+)", log))
-    if sorted(reported) != list(range(1, len(CASES) + 1)):
+    if sorted(reported) != [c for c in range(1, len(CASES) + 1) if c != INFEASIBLE]:
         failures.append("converged cases in the run log: %s" % sorted(reported))
+    if "Infeasible Problem." not in log or "Case %d ended: Infeasible" % INFEASIBLE not in log:
+        failures.append("the run log does not say case %d is infeasible" % INFEASIBLE)
+    for case in range(1, len(CASES) + 1):
+        for extension in ("Mps", "Qvt"):
+            if not os.path.exists(os.path.join(model, "nexf%03d.%s" % (case, extension))):
+                failures.append("case %d left no nexf%03d.%s" % (case, case, extension))
     # The case's own work files (solutionfil.fil, Recursion.fil, PVTW.DAT)
     # are removed once the collector has read them: a run of several cases
     # leaves the solver's options, report and saved solutions.
@@ -141,6 +156,9 @@ def main():
     stored = dict(db.execute("SELECT CaseID, ObjectiveFunction FROM PrCase").fetchall())
     if sorted(stored) != list(range(1, len(CASES) + 1)):
         failures.append("Results.Mdb holds cases %s" % sorted(stored))
+    optimal = set(c for c, in db.execute("SELECT CaseID FROM PrCase WHERE SolutionStatus = 1"))
+    if optimal != set(reported):
+        failures.append("Results.Mdb has cases %s optimal" % sorted(optimal))
     for case, objective in sorted(reported.items()):
         if case in stored and abs(stored[case] - objective) > 1e-4:
             failures.append("case %d: Results.Mdb objective %r, the run log %r" % (case, stored[case], objective))
@@ -163,7 +181,7 @@ def main():
             failures.append("case %d: pool sulphur %r and viscosity index %r are no mix of the crudes" %
                             (case, sul, vis))
     for case, blend, tag, value, average in blend_qualities(db):
-        if abs(value - average) > 1e-6 * max(1.0, abs(average)):
+        if case != INFEASIBLE and abs(value - average) > 1e-6 * max(1.0, abs(average)):
             failures.append("case %d: %s %s %r in Results.Mdb, its recipe's average %r" %
                             (case, blend, tag, value, average))
     for case, name in ((4, "VENK_Solution.007"), (len(CASES), "VENK_Solution.dat")):
@@ -174,11 +192,36 @@ def main():
             if q is None or abs(pools.get((case, quality), 1e30) - q) > 1e-6:
                 failures.append("case %d: pool %s %r in Results.Mdb, %r in %s" %
                                 (case, quality, pools.get((case, quality)), q, name))
+    failures += check_aborted_run(quor, work, env)
     if glpsol:
         failures += check_against_twin(db, work, reported)
     for f in failures:
         print(f)
     return 1 if failures else 0
+
+
+def check_aborted_run(quor, work, env):
+    """The model again, with a folder where case 2's copy of its problem
+    file goes: the run ends there saying why, Results.Mdb is whole and holds
+    case 1 only, and case 2 leaves no solution file."""
+    model = make_model(os.path.join(work, "aborted"))
+    os.makedirs(os.path.join(model, "nexf002.Mps"))
+    run = subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
+    failures = []
+    with open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1") as f:
+        log = f.read()
+    if run.returncode == 0 or " Cannot copy nexf.mps to nexf002 - Check if file is open" not in log or \
+            "Execution aborted" not in log:
+        failures.append("the run that cannot copy case 2's problem: exit %d, %s" % (run.returncode, log[-400:]))
+    db = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+    if db.execute("PRAGMA integrity_check").fetchone()[0] != "ok":
+        failures.append("the aborted run's Results.Mdb is damaged")
+    cases = [c for c, in db.execute("SELECT CaseID FROM PrCase ORDER BY CaseID")]
+    if cases != [1]:
+        failures.append("the aborted run's Results.Mdb holds cases %s" % cases)
+    if os.path.exists(os.path.join(model, "solutionfil.fil")):
+        failures.append("the aborted case left solutionfil.fil")
+    return failures
 
 
 def blend_qualities(db):
