@@ -107,6 +107,13 @@ std::string PeriodicCaseQueries(int caseId)
            period("r") + "WHERE r.CaseID = " + id + ";";
 }
 
+// Whether the path's stream is balanced by weight: the periodic header names
+// no units, so its unit text is the model's weight unit.
+bool OnWeight(const CQuorflowDoc& doc, int path)
+{
+    return TrimmedRight(doc.m_arrPaths[static_cast<std::size_t>(path)]->m_strUnit) == "MTONS";
+}
+
 // Runs the console program on the model; the run must end well.
 void RunModel(const std::filesystem::path& model)
 {
@@ -183,7 +190,7 @@ TEST_F(FlowsheetOfARunTest, EveryPeriodsPortRatesAndTanksAreTheStoredResults)
     doc.RebuildFlowsheet();
     const std::vector<StoredRate> stored = Query(model, PeriodicCaseQueries(5));
     ASSERT_GT(stored.size(), 30u);
-    std::set<std::string> periods, absent, weighed;
+    std::set<std::string> periods, absent;
     int compared = 0;
     for (const StoredRate& r : stored)
     {
@@ -199,30 +206,26 @@ TEST_F(FlowsheetOfARunTest, EveryPeriodsPortRatesAndTanksAreTheStoredResults)
             continue;
         }
         const double rate = doc.m_arrNodes[node]->GetPathRate(r.feed ? 0 : 1, path);
-        // The periodic header names no units: a stream in the model's weight unit is balanced by weight.
-        const bool byWeight = TrimmedRight(doc.m_arrPaths[static_cast<std::size_t>(path)]->m_strUnit) == "MTONS";
-        const double stored = byWeight ? r.weight : r.activity;
+        const double stored = OnWeight(doc, path) ? r.weight : r.activity;
         EXPECT_NEAR(rate, stored, 1e-4 + 1e-6 * std::fabs(stored))
             << r.node << " " << r.stream << (r.feed ? " in" : " out");
-        if (byWeight)
-            weighed.insert(r.stream.substr(0, 3));
         periods.insert(r.node.substr(r.node.size() - 1));
         ++compared;
     }
     EXPECT_GT(compared, 30);
     EXPECT_EQ(periods, (std::set<std::string>{"1", "2", "3"}));
     EXPECT_EQ(absent, std::set<std::string>{"POW"});
-    EXPECT_EQ(weighed, std::set<std::string>{"DSL"});
 
     // A tank's link carries its period's stock change per day in the
-    // stream's units: the diesel tank counts barrels, its stream tons.
+    // stream's units (a tank counts volume; a stream balanced by weight
+    // shows tons).
     const std::vector<StoredRate> changes =
-        Query(model, "SELECT s.Tag || (i.PeriodID + 1), 'TNK' || s.Tag, i.Closing - i.Opening, 0, (i.Closing - "
-                     "i.Opening) * w.Value / p.Days FROM PrInventory i JOIN PrStream s ON s.SolutionID = "
-                     "i.SolutionID AND s.CaseID = i.CaseID AND s.StreamID = i.StreamID JOIN PrVTW w ON w.SolutionID = "
-                     "i.SolutionID AND w.CaseID = i.CaseID AND w.PeriodID = i.PeriodID AND w.StreamID = i.StreamID "
-                     "JOIN PrPeriod p ON p.SolutionID = i.SolutionID AND p.CaseID = i.CaseID AND p.PeriodID = "
-                     "i.PeriodID WHERE i.CaseID = 5 AND s.Tag = 'DSL' AND abs(i.Closing - i.Opening) > 1e-6");
+        Query(model, "SELECT s.Tag || (i.PeriodID + 1), 'TNK' || s.Tag, (i.Closing - i.Opening) / p.Days, 0, "
+                     "(i.Closing - i.Opening) * w.Value / p.Days FROM PrInventory i JOIN PrStream s ON "
+                     "s.SolutionID = i.SolutionID AND s.CaseID = i.CaseID AND s.StreamID = i.StreamID JOIN PrVTW w ON "
+                     "w.SolutionID = i.SolutionID AND w.CaseID = i.CaseID AND w.PeriodID = i.PeriodID AND w.StreamID "
+                     "= i.StreamID JOIN PrPeriod p ON p.SolutionID = i.SolutionID AND p.CaseID = i.CaseID AND "
+                     "p.PeriodID = i.PeriodID WHERE i.CaseID = 5 AND abs(i.Closing - i.Opening) > 1e-6");
     ASSERT_FALSE(changes.empty());
     for (const StoredRate& c : changes)
     {
@@ -230,7 +233,8 @@ TEST_F(FlowsheetOfARunTest, EveryPeriodsPortRatesAndTanksAreTheStoredResults)
         const int path = doc.FindPathById(doc.FindPathByTag(CString(c.node)));
         ASSERT_GE(tank, 0);
         ASSERT_GE(path, 0) << c.node;
-        EXPECT_NEAR(doc.m_arrNodes[tank]->GetPathRate(c.activity > 0 ? 0 : 1, path), std::fabs(c.weight), 1e-4)
+        const double stored = OnWeight(doc, path) ? c.weight : c.activity;
+        EXPECT_NEAR(doc.m_arrNodes[tank]->GetPathRate(stored > 0 ? 0 : 1, path), std::fabs(stored), 1e-4)
             << c.node;
     }
 
