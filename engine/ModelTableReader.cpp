@@ -97,8 +97,23 @@ void UpdateGeneratedSource(CQuorModelFile& model, const char* tableName, BOOL wr
     }
 }
 
+// The stamps SourceStamp took in the current engine call, by path as given.
+struct StampsOfCall
+{
+    std::unordered_map<std::string, WksFileStamp> stamps;
+    std::uint64_t call = 0;
+};
+
+StampsOfCall& CallStamps()
+{
+    static StampsOfCall kept;
+    return kept;
+}
+
 void MaintainGeneratedWorkbooks(CQuorModelFile& model, const CString& tableName)
 {
+    // The workbooks written here are sources the call may have stamped.
+    CallStamps().stamps.clear();
     static const char* const kBuy[3] = {"Loop> Removing Table Files1", "Loop> Removing Table Files2",
                                         "Loop> Removing Table Files3"};
     static const char* const kCrdmix[3] = {"Loop> Removing Table Files4", "Loop> Removing Table Files5",
@@ -256,11 +271,8 @@ int ReadSources(const CStringArray& paths, const CStringArray& sheets, const Eng
 // Model data often spells a workbook in another case than the disk does,
 // and resolving scans folders: a resolution is kept while no file of the
 // exact spelling exists and the folder that holds the file has the same
-// stamp (no entry added, removed or renamed since). Within one engine call
-// the folder is checked once: a file of the exact spelling made during the
-// call counts from the next one (the resolved file itself is stamped on
-// every request, so a change to it shows at once).
-WksFileStamp SourceStamp(const CString& path)
+// stamp (no entry added, removed or renamed since).
+WksFileStamp TakeSourceStamp(const CString& path, const std::string& asGiven, std::uint64_t call, bool inCall)
 {
     struct Resolution
     {
@@ -270,9 +282,6 @@ WksFileStamp SourceStamp(const CString& path)
         std::uint64_t checkedInCall = 0; // EngineCallSerial() of the call that last checked the folder
     };
     static std::unordered_map<std::string, Resolution> resolutions;
-    const std::string asGiven(path.GetString(), static_cast<std::size_t>(path.GetLength()));
-    const std::uint64_t call = EngineCallSerial();
-    const bool inCall = call % 2 == 1;
     if (const auto it = resolutions.find(asGiven); it != resolutions.end())
     {
         // The folder unchanged, the exact spelling still names no file (it
@@ -308,6 +317,31 @@ WksFileStamp SourceStamp(const CString& path)
             resolutions.clear();
         resolutions[asGiven] = {resolved, folder, folderStamp, inCall ? call : 0};
     }
+    return stamp;
+}
+
+// TakeSourceStamp once per source within one engine call (a generation asks
+// for hundreds of tables of one workbook): the call reads its tables from
+// the sources as they were at its first request of each, and a source
+// written during the call, or a file of the exact spelling made then,
+// counts from the next call on. Outside a call every request stamps.
+WksFileStamp SourceStamp(const CString& path)
+{
+    auto& [stampsOfCall, stampedInCall] = CallStamps();
+    const std::uint64_t call = EngineCallSerial();
+    const bool inCall = call % 2 == 1;
+    if (!inCall || stampedInCall != call)
+    {
+        stampsOfCall.clear();
+        stampedInCall = inCall ? call : 0;
+    }
+    const std::string asGiven(path.GetString(), static_cast<std::size_t>(path.GetLength()));
+    if (inCall)
+        if (const auto it = stampsOfCall.find(asGiven); it != stampsOfCall.end())
+            return it->second;
+    const WksFileStamp stamp = TakeSourceStamp(path, asGiven, call, inCall);
+    if (inCall && stamp.IsSet())
+        stampsOfCall.emplace(asGiven, stamp);
     return stamp;
 }
 

@@ -642,15 +642,27 @@ TEST_F(StandardModelRunTest, AModelOfMoreTablesThanItsCapacityRuns)
 // After a run the model folder's SOLUTION.FIL is the solution of the last
 // case that was solved, as that case left it, not the base case's file the
 // run put back for the next case; a case cut short by its scenario condition
-// after it does not replace it.
+// after it does not replace it. A case cut short leaves the base case's
+// MODIFY.DAT and table cache, and the run ends with the base's table cache.
 TEST_F(StandardModelRunTest, TheRunLeavesTheLastSolvedCasesSolution)
 {
     struct KeepSolution : IRunObserver
     {
         fs::path file;
         std::string last;
+        bool truncatedLeftTheBase = false;
+        static std::string Bytes(const fs::path& p)
+        {
+            std::ifstream in(p, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }
         void OnCaseEnd(const CRunCaseOutcome& outcome) override
         {
+            const fs::path folder = file.parent_path();
+            if (outcome.truncated)
+                truncatedLeftTheBase = Bytes(folder / "MODIFY.DAT") == Bytes(folder / "modify00.dat") &&
+                                       Bytes(folder / "tables.fil") == Bytes(folder / "tables.sfl") &&
+                                       Bytes(folder / "tables.map") == Bytes(folder / "tables.smp");
             if (outcome.truncated || outcome.skipped)
                 return;
             std::ifstream in(file, std::ios::binary);
@@ -688,6 +700,10 @@ TEST_F(StandardModelRunTest, TheRunLeavesTheLastSolvedCasesSolution)
         const double objective = report.cases[truncatedLast ? 0 : 1].objective;
         EXPECT_NEAR(solution.header.objective, objective, 1e-5 * std::fabs(objective));
         EXPECT_FALSE(fs::exists(Folder() / "solution.last"));
+        EXPECT_EQ(keep.truncatedLeftTheBase, truncatedLast);
+        EXPECT_TRUE(Read("tables.fil") == Read("tables.sfl"));
+        EXPECT_TRUE(Read("tables.map") == Read("tables.smp"));
+        EXPECT_FALSE(fs::exists(Folder() / "MODIFY.DAT"));
     }
 }
 
