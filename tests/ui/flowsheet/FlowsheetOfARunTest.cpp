@@ -234,8 +234,7 @@ TEST_F(FlowsheetOfARunTest, EveryPeriodsPortRatesAndTanksAreTheStoredResults)
         ASSERT_GE(tank, 0);
         ASSERT_GE(path, 0) << c.node;
         const double stored = OnWeight(doc, path) ? c.weight : c.activity;
-        EXPECT_NEAR(doc.m_arrNodes[tank]->GetPathRate(stored > 0 ? 0 : 1, path), std::fabs(stored), 1e-4)
-            << c.node;
+        EXPECT_NEAR(doc.m_arrNodes[tank]->GetPathRate(stored > 0 ? 0 : 1, path), std::fabs(stored), 1e-4) << c.node;
     }
 
     const std::string inventory =
