@@ -610,6 +610,9 @@ void StandardRun::RemovePeriodicRunFiles()
 void StandardRun::Prepare()
 {
     CModelSettingValues& s = m_model.m_settings;
+    // The run's listing: the engine's iteration listing, which the
+    // nonlinear solver's log of the run is too.
+    theApp.m_strListingBaseName = s.m_IterationLog.GetValue();
     BuildWarningSuppressionLists(theApp);
     // Long names get their short codes before any table reaches the engine.
     try
