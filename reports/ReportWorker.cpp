@@ -31,6 +31,11 @@ std::vector<CReportWorkerNote>* ReportWorkerNotes()
     return t_pNotes;
 }
 
+const std::atomic<bool>* ReportWorkerStop()
+{
+    return t_pStop;
+}
+
 bool ReportStopRequested()
 {
     return t_pStop ? t_pStop->load(std::memory_order_relaxed) : theApp.m_bStopRequested;

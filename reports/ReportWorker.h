@@ -41,6 +41,8 @@ private:
 
 // The calling thread's kept notes; null on the events thread.
 std::vector<CReportWorkerNote>* ReportWorkerNotes();
+// The stop flag the calling report worker reads; null on the events thread.
+const std::atomic<bool>* ReportWorkerStop();
 // A stop of the run has been asked for (on a worker: passed on to it).
 bool ReportStopRequested();
 // A warning shown now, or kept on a worker.

@@ -89,6 +89,14 @@ const CDbValue& CDbRecordset::GetValue(int nIndex) const
     return m_rows[static_cast<size_t>(m_nPos)][m_identity.size() + static_cast<size_t>(nIndex)];
 }
 
+const CDbValue& CDbRecordset::GetValueAt(long nRow, int nIndex) const
+{
+    RequireField(nIndex);
+    if (nRow < 0 || nRow >= static_cast<long>(m_rows.size()))
+        ThrowDbException(CDbException::errorNoCurrentRecord, "No such record: the row is outside the records.");
+    return m_rows[static_cast<size_t>(nRow)][m_identity.size() + static_cast<size_t>(nIndex)];
+}
+
 const CDbValue& CDbRecordset::GetValue(const CString& strName) const
 {
     return GetValue(RequireField(strName));

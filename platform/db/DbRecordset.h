@@ -47,6 +47,9 @@ public:
     // Values of the current row (during AddNew/Edit: the values being set).
     const CDbValue& GetValue(int nIndex) const;
     const CDbValue& GetValue(const CString& strName) const;
+    // A field of the row at a position, without moving to it: threads that
+    // only read a snapshot can share it.
+    const CDbValue& GetValueAt(long nRow, int nIndex) const;
 
     bool IsEOF() const { return m_nPos >= static_cast<long>(m_rows.size()) || m_rows.empty(); }
     bool IsBOF() const { return m_nPos < 0 || m_rows.empty(); }

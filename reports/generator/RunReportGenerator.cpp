@@ -85,6 +85,9 @@ bool FirstAttributeOn(const CXmlElement& element, const char* name, bool onWitho
     return attributes.front().first.CompareNoCase(name) == 0 && attributes.front().second == "1";
 }
 
+// The cell of a column no field of a section's rows fills.
+const CDbValue kNoValue;
+
 // One table of a report: a section's rows of a case, or those of one plant
 // or one period of them, or the periods of a plant side by side (made here).
 class CSectionRows
@@ -94,7 +97,9 @@ public:
     CString title;
     std::vector<CString> headings;
     std::vector<ReportColumnKind> kinds;
-    CDbRecordset* rows = nullptr; // the section's rows of the case, shared by its tables
+    // The section's rows of the case, shared by its tables (and by the
+    // reports of the case written side by side: read by position only).
+    const CDbRecordset* rows = nullptr;
     std::vector<int> fields;      // the field of each column (-1: none)
     std::vector<long> picked;     // the rows of this table; every row when `all`
     bool all = true;
@@ -107,20 +112,13 @@ public:
             return built.size();
         return all ? static_cast<size_t>(rows->GetRecordCount()) : picked.size();
     }
-    void Seek(size_t row)
-    {
-        m_row = row;
-        if (isBuilt)
-            return;
-        rows->MoveFirst();
-        rows->Move(all ? static_cast<long>(row) : picked[row]);
-    }
+    void Seek(size_t row) { m_row = row; }
     const CDbValue& Cell(size_t column) const
     {
-        static const CDbValue none;
         if (isBuilt)
             return built[m_row][column];
-        return fields[column] < 0 ? none : rows->GetValue(fields[column]);
+        return fields[column] < 0 ? kNoValue
+                                  : rows->GetValueAt(all ? static_cast<long>(m_row) : picked[m_row], fields[column]);
     }
 
 private:
@@ -180,7 +178,7 @@ CString CellText(const CDbValue& value, ReportColumnKind kind)
 // model), in the order of the rows; in a report with the periods across, a
 // plant's periods stand side by side instead, one column of the section's
 // first figure each, its items in the order they first appear.
-std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, CDbRecordset& rs, const CCaseFacts& facts,
+std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, const CDbRecordset& rs, const CCaseFacts& facts,
                                         bool across)
 {
     std::vector<CSectionRows> tables;
@@ -241,17 +239,16 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, CDbRecords
     };
     std::vector<long long> plantOrder;
     std::map<long long, CPlantRows> plants;
-    long position = 0;
-    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext(), ++position)
+    for (long position = 0; position < rs.GetRecordCount(); ++position)
     {
-        const long long plant = plantField < 0 ? 0 : rs.GetValue(plantField).AsInt();
+        const long long plant = plantField < 0 ? 0 : rs.GetValueAt(position, plantField).AsInt();
         auto [it, added] = plants.try_emplace(plant);
         if (added)
         {
             plantOrder.push_back(plant);
             it->second.label = plantField < 0 ? CString() : LabelOf(facts.plants, plant, "Node");
         }
-        const long long period = periodField < 0 ? 0 : rs.GetValue(periodField).AsInt();
+        const long long period = periodField < 0 ? 0 : rs.GetValueAt(position, periodField).AsInt();
         auto& slot = it->second.periods[period];
         if (slot.second.empty())
             slot.first = periodField < 0 ? CString() : LabelOf(facts.periods, period, "Period");
@@ -308,25 +305,23 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, CDbRecords
         {
             for (const long row : rowsOfPeriod.second)
             {
-                rs.MoveFirst();
-                rs.Move(row);
                 std::vector<CString> item;
                 for (const size_t k : keys)
-                    item.push_back(whole.fields[k] < 0 ? CString() : rs.GetValue(whole.fields[k]).AsText());
+                    item.push_back(whole.fields[k] < 0 ? CString() : rs.GetValueAt(row, whole.fields[k]).AsText());
                 auto [it, added] = itemRow.try_emplace(item, table.built.size());
                 if (added)
                 {
                     std::vector<CDbValue> cells(table.headings.size());
                     for (size_t k = 0; k < keys.size(); ++k)
                         if (whole.fields[keys[k]] >= 0)
-                            cells[k] = rs.GetValue(whole.fields[keys[k]]);
+                            cells[k] = rs.GetValueAt(row, whole.fields[keys[k]]);
                     for (size_t k = 0; k < keys.size(); ++k)
                         if (table.kinds[k] == ReportColumnKind::node && !cells[k].IsNull())
                             cells[k] = CDbValue(LabelOf(facts.plants, cells[k].AsInt(), "Node"));
                     table.built.push_back(std::move(cells));
                 }
                 if (whole.fields[figure] >= 0)
-                    table.built[it->second][column] = rs.GetValue(whole.fields[figure]);
+                    table.built[it->second][column] = rs.GetValueAt(row, whole.fields[figure]);
             }
             ++column;
         }
@@ -647,7 +642,6 @@ public:
     // (`error` says why when the writer knows). A database failure throws.
     bool Write(int caseNumber, std::vector<CString>& written, CString& error)
     {
-        bool failed = false;
         const std::vector<CDbValue> key{CDbValue(m_plan.solutionId), CDbValue(caseNumber)};
         CCaseFacts facts;
         facts.caseNumber = caseNumber;
@@ -692,11 +686,17 @@ public:
 
         CString number;
         number.Format("%06d", caseNumber);
+        // Every section's rows are read first, on this connection; the
+        // reports then only read them.
         for (const CChosenReport& c : m_plan.chosen)
+            for (const CReportSectionDef* def : c.sections)
+                rowsOf(def);
+        const auto writeReport = [&](const CChosenReport& c, std::vector<CString>& files, CString& why)
         {
+            bool failed = false;
             std::vector<CSectionRows> sections;
             for (const CReportSectionDef* def : c.sections)
-                for (CSectionRows& table : SectionTables(def, rowsOf(def), facts, c.report->across))
+                for (CSectionRows& table : SectionTables(def, *recordsets.at(def), facts, c.report->across))
                     sections.push_back(std::move(table));
             const CString base =
                 SafeBaseName(c.report->nameSetting[0] ? facts.Setting(c.report->nameSetting) : CString(),
@@ -721,9 +721,9 @@ public:
                 }
                 report.WriteDocument(true);
                 const CString path = JoinDirectoryAndFile(m_plan.folder, base);
-                written.push_back(path + ".htm");
-                written.push_back(path + "_menu.htm");
-                written.push_back(path + "_frame.html");
+                files.push_back(path + ".htm");
+                files.push_back(path + "_menu.htm");
+                files.push_back(path + "_frame.html");
                 break;
             }
             case ReportFormat::text:
@@ -731,13 +731,13 @@ public:
                 const CString path = JoinDirectoryAndFile(m_plan.folder, base + ".txt");
                 m_notify(REPORT_PROGRESS_STATUS, "Writing report " + path);
                 CTextReportWriter writer(title, facts, facts.IntSetting("TextLinesPerPage", kDefaultTextLinesPerPage));
-                if (!WriteWholeFile(path, writer.Write(sections), error))
+                if (!WriteWholeFile(path, writer.Write(sections), why))
                 {
-                    m_notify(REPORT_PROGRESS_LOG, error);
+                    m_notify(REPORT_PROGRESS_LOG, why);
                     failed = true;
                     break;
                 }
-                written.push_back(path);
+                files.push_back(path);
                 break;
             }
             case ReportFormat::workbook:
@@ -745,23 +745,87 @@ public:
                 const CString path = JoinDirectoryAndFile(m_plan.folder, base + ".xlsx");
                 m_notify(REPORT_PROGRESS_STATUS, "Writing report " + path);
                 const CString dataPath = JoinDirectoryAndFile(m_plan.folder, base + ".qrd");
-                if (!WriteReportDataFile(dataPath, WorkbookData(title, facts, sections, path), error))
+                if (!WriteReportDataFile(dataPath, WorkbookData(title, facts, sections, path), why))
                 {
-                    m_notify(REPORT_PROGRESS_LOG, "The data file " + dataPath + " could not be written: " + error);
+                    m_notify(REPORT_PROGRESS_LOG, "The data file " + dataPath + " could not be written: " + why);
                     failed = true;
                     break;
                 }
                 m_notify(REPORT_PROGRESS_DATA_FILE, dataPath);
                 std::remove(PathToUtf8(dataPath).c_str());
-                written.push_back(path);
+                files.push_back(path);
                 break;
             }
             }
-        }
-        return !failed;
+            return !failed;
+        };
+        return WriteReports(writeReport, written, error);
     }
 
 private:
+    // Writes each chosen report of a case by `writeReport`; false when one of
+    // them failed. On a report worker they are written side by side, a thread
+    // each, and what they would have shown is kept in the order of the
+    // reports; otherwise one after another.
+    template <class WriteReport>
+    bool WriteReports(const WriteReport& writeReport, std::vector<CString>& written, CString& error)
+    {
+        const std::vector<CChosenReport>& chosen = m_plan.chosen;
+        const std::atomic<bool>* stop = ReportWorkerStop();
+        if (!stop || chosen.size() < 2)
+        {
+            bool ok = true;
+            for (const CChosenReport& c : chosen)
+                ok = writeReport(c, written, error) && ok;
+            return ok;
+        }
+        struct CPart
+        {
+            std::vector<CReportWorkerNote> notes;
+            std::vector<CString> written;
+            CString error;
+            bool ok = true;
+            std::exception_ptr exception;
+        };
+        std::vector<CPart> parts(chosen.size());
+        const auto write = [&](size_t i)
+        {
+            try
+            {
+                parts[i].ok = writeReport(chosen[i], parts[i].written, parts[i].error);
+            }
+            catch (...)
+            {
+                parts[i].exception = std::current_exception();
+            }
+        };
+        std::vector<std::thread> threads;
+        for (size_t i = 1; i < chosen.size(); ++i)
+            threads.emplace_back(
+                [&, i]
+                {
+                    CReportWorkerScope scope(*stop, parts[i].notes);
+                    write(i);
+                });
+        // The first report on this thread: its notes are this thread's own.
+        write(0);
+        for (std::thread& thread : threads)
+            thread.join();
+        std::vector<CReportWorkerNote>& notes = *ReportWorkerNotes();
+        bool ok = true;
+        for (CPart& part : parts)
+        {
+            notes.insert(notes.end(), part.notes.begin(), part.notes.end());
+            if (part.exception)
+                std::rethrow_exception(part.exception);
+            written.insert(written.end(), part.written.begin(), part.written.end());
+            if (!part.error.IsEmpty())
+                error = part.error;
+            ok = ok && part.ok;
+        }
+        return ok;
+    }
+
     // A case query prepared once, with the number of its parameter markers.
     struct CPrepared
     {
@@ -994,7 +1058,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
         // connection of its own, when the application's sink shows the
         // progress (a sink of the caller's own gets its events on its thread).
         const bool ownSink = m_sink == nullptr || m_sink == &GetReportEventSink();
-        if (m_connection.IsEmpty() && ownSink && m_cases.size() > 1 && std::thread::hardware_concurrency() > 1)
+        if (m_connection.IsEmpty() && ownSink && !m_cases.empty() && std::thread::hardware_concurrency() > 1)
             return WriteCasesSideBySide(plan, error);
         CCaseReportWriter writer(*m_db, plan, [this](int code, const CString& text) { Notify(code, text); });
         for (const int caseNumber : m_cases)
