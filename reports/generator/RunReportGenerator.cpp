@@ -625,6 +625,10 @@ struct CReportPlan
 namespace
 {
 
+// The rows a case's sections hold from which its reports are written side
+// by side: below it a thread costs more than it saves.
+constexpr size_t kRowsForReportThreads = 20000;
+
 // Writes the reports of cases read through one connection. The queries are
 // the same for every case, only their values change: each is prepared once
 // (a section's query with the queries it reads costs more to prepare than to
@@ -691,6 +695,9 @@ public:
         for (const CChosenReport& c : m_plan.chosen)
             for (const CReportSectionDef* def : c.sections)
                 rowsOf(def);
+        size_t rows = 0;
+        for (const auto& [def, rs] : recordsets)
+            rows += static_cast<size_t>(rs->GetRecordCount());
         const auto writeReport = [&](const CChosenReport& c, std::vector<CString>& files, CString& why)
         {
             bool failed = false;
@@ -759,20 +766,20 @@ public:
             }
             return !failed;
         };
-        return WriteReports(writeReport, written, error);
+        return WriteReports(writeReport, rows >= kRowsForReportThreads, written, error);
     }
 
 private:
     // Writes each chosen report of a case by `writeReport`; false when one of
-    // them failed. On a report worker they are written side by side, a thread
-    // each, and what they would have shown is kept in the order of the
-    // reports; otherwise one after another.
+    // them failed. On a report worker, when `apart`, they are written side by
+    // side, a thread each, and what they would have shown is kept in the order
+    // of the reports; otherwise one after another.
     template <class WriteReport>
-    bool WriteReports(const WriteReport& writeReport, std::vector<CString>& written, CString& error)
+    bool WriteReports(const WriteReport& writeReport, bool apart, std::vector<CString>& written, CString& error)
     {
         const std::vector<CChosenReport>& chosen = m_plan.chosen;
         const std::atomic<bool>* stop = ReportWorkerStop();
-        if (!stop || chosen.size() < 2)
+        if (!stop || !apart || chosen.size() < 2)
         {
             bool ok = true;
             for (const CChosenReport& c : chosen)
