@@ -100,8 +100,8 @@ public:
     // The section's rows of the case, shared by its tables (and by the
     // reports of the case written side by side: read by position only).
     const CDbRecordset* rows = nullptr;
-    std::vector<int> fields;      // the field of each column (-1: none)
-    std::vector<long> picked;     // the rows of this table; every row when `all`
+    std::vector<int> fields;  // the field of each column (-1: none)
+    std::vector<long> picked; // the rows of this table; every row when `all`
     bool all = true;
     std::vector<std::vector<CDbValue>> built; // the rows of a table made here
     bool isBuilt = false;
