@@ -20,7 +20,11 @@
 // models (bench/common's global models: ten plants of 100 units, about
 // 21,000 rows, and four periodic plants of 20 units over twelve periods,
 // about 20,000), whose generation is every plant's (QUORMG1 or PQRSMG1 in
-// its own folder) and the global one (MQRSMG1 or XQRSMG1) together.
+// its own folder) and the global one (MQRSMG1 or XQRSMG1) together. The
+// global ones also report gen_med_s and solve_med_s (the medians of the
+// iterations) and gen_cpu_s (the median CPU time of the process's threads
+// over a generation, which a loaded machine disturbs less than the wall
+// time).
 //
 // Run by hand: BUILD/bench/engine/bench_engine_generation; the workbook of
 // the largest size takes a minute or two to write before its first run.
