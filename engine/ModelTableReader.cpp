@@ -42,32 +42,6 @@ BOOL UsesExtendedTags(const CQuorModelFile& model)
     return model.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
 }
 
-// The table comes from the model database when the model is kept in one and
-// no enabled source of its own (other than the workbooks written from the
-// receipts) lists it. The model file lists a sales table under its extended
-// name when the model uses extended tags.
-BOOL TableComesFromDatabase(const CQuorModelFile& model, const CString& tableName)
-{
-    if (!model.m_dbConnection.IsModelDatabase())
-        return FALSE;
-    CString listed = tableName == "BLNALL" ? CString("BLNPROP") : tableName;
-    if (UsesExtendedTags(model))
-        listed = Services::Get().tags().ExpandSellTag(listed);
-    const CQuorModelFileTable* entry = model.FindTable(listed);
-    if (entry == nullptr)
-        return TRUE;
-    for (int i = 0; i < entry->GetSourceCount(); ++i)
-    {
-        CString file = entry->GetSourceFilePart(i);
-        file.MakeUpper();
-        if (file.Left(11) == "RECEIVE_BUY" || file.Left(14) == "RECEIVE_CRDMIX")
-            continue;
-        if (entry->IsSourceEnabled(i))
-            return FALSE;
-    }
-    return TRUE;
-}
-
 // The path with its extension replaced by the other workbook format's: "xls"
 // for an "Xlsx" model, "xlsx" for an "Xls" one; empty without a dot.
 CString OtherFormatPath(const CString& path, const CString& workbookFormat)
@@ -123,8 +97,23 @@ void UpdateGeneratedSource(CQuorModelFile& model, const char* tableName, BOOL wr
     }
 }
 
+// The stamps SourceStamp took in the current engine call, by path as given.
+struct StampsOfCall
+{
+    std::unordered_map<std::string, WksFileStamp> stamps;
+    std::uint64_t call = 0;
+};
+
+StampsOfCall& CallStamps()
+{
+    static StampsOfCall kept;
+    return kept;
+}
+
 void MaintainGeneratedWorkbooks(CQuorModelFile& model, const CString& tableName)
 {
+    // The workbooks written here are sources the call may have stamped.
+    CallStamps().stamps.clear();
     static const char* const kBuy[3] = {"Loop> Removing Table Files1", "Loop> Removing Table Files2",
                                         "Loop> Removing Table Files3"};
     static const char* const kCrdmix[3] = {"Loop> Removing Table Files4", "Loop> Removing Table Files5",
@@ -282,11 +271,8 @@ int ReadSources(const CStringArray& paths, const CStringArray& sheets, const Eng
 // Model data often spells a workbook in another case than the disk does,
 // and resolving scans folders: a resolution is kept while no file of the
 // exact spelling exists and the folder that holds the file has the same
-// stamp (no entry added, removed or renamed since). Within one engine call
-// the folder is checked once: a file of the exact spelling made during the
-// call counts from the next one (the resolved file itself is stamped on
-// every request, so a change to it shows at once).
-WksFileStamp SourceStamp(const CString& path)
+// stamp (no entry added, removed or renamed since).
+WksFileStamp TakeSourceStamp(const CString& path, const std::string& asGiven, std::uint64_t call, bool inCall)
 {
     struct Resolution
     {
@@ -296,9 +282,6 @@ WksFileStamp SourceStamp(const CString& path)
         std::uint64_t checkedInCall = 0; // EngineCallSerial() of the call that last checked the folder
     };
     static std::unordered_map<std::string, Resolution> resolutions;
-    const std::string asGiven(path.GetString(), static_cast<std::size_t>(path.GetLength()));
-    const std::uint64_t call = EngineCallSerial();
-    const bool inCall = call % 2 == 1;
     if (const auto it = resolutions.find(asGiven); it != resolutions.end())
     {
         // The folder unchanged, the exact spelling still names no file (it
@@ -334,6 +317,31 @@ WksFileStamp SourceStamp(const CString& path)
             resolutions.clear();
         resolutions[asGiven] = {resolved, folder, folderStamp, inCall ? call : 0};
     }
+    return stamp;
+}
+
+// TakeSourceStamp once per source within one engine call (a generation asks
+// for hundreds of tables of one workbook): the call reads its tables from
+// the sources as they were at its first request of each, and a source
+// written during the call, or a file of the exact spelling made then,
+// counts from the next call on. Outside a call every request stamps.
+WksFileStamp SourceStamp(const CString& path)
+{
+    auto& [stampsOfCall, stampedInCall] = CallStamps();
+    const std::uint64_t call = EngineCallSerial();
+    const bool inCall = call % 2 == 1;
+    if (!inCall || stampedInCall != call)
+    {
+        stampsOfCall.clear();
+        stampedInCall = inCall ? call : 0;
+    }
+    const std::string asGiven(path.GetString(), static_cast<std::size_t>(path.GetLength()));
+    if (inCall)
+        if (const auto it = stampsOfCall.find(asGiven); it != stampsOfCall.end())
+            return it->second;
+    const WksFileStamp stamp = TakeSourceStamp(path, asGiven, call, inCall);
+    if (inCall && stamp.IsSet())
+        stampsOfCall.emplace(asGiven, stamp);
     return stamp;
 }
 
@@ -495,6 +503,30 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
 }
 
 } // namespace
+
+// The model file lists a sales table under its extended name when the model
+// uses extended tags.
+BOOL TableComesFromDatabase(const CQuorModelFile& model, const CString& tableName)
+{
+    if (!model.m_dbConnection.IsModelDatabase())
+        return FALSE;
+    CString listed = tableName == "BLNALL" ? CString("BLNPROP") : tableName;
+    if (UsesExtendedTags(model))
+        listed = Services::Get().tags().ExpandSellTag(listed);
+    const CQuorModelFileTable* entry = model.FindTable(listed);
+    if (entry == nullptr)
+        return TRUE;
+    for (int i = 0; i < entry->GetSourceCount(); ++i)
+    {
+        CString file = entry->GetSourceFilePart(i);
+        file.MakeUpper();
+        if (file.Left(11) == "RECEIVE_BUY" || file.Left(14) == "RECEIVE_CRDMIX")
+            continue;
+        if (entry->IsSourceEnabled(i))
+            return FALSE;
+    }
+    return TRUE;
+}
 
 extern "C" int ReadModelTable(const char* tableName, const char* modelName256, int maxRows, int maxColumns,
                               int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows,

@@ -6,6 +6,15 @@
 #pragma once
 
 #include "formats/engine/EngineContract.h"
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+class CQuorModelFile;
+
+// TRUE when the table comes from the model database: the model is kept in one
+// and no enabled source of its own (other than the workbooks written from the
+// receipts) lists it.
+BOOL TableComesFromDatabase(const CQuorModelFile& model, const CString& tableName);
 
 extern "C"
 {

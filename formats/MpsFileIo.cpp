@@ -283,7 +283,10 @@ BOOL ReadNexfSolutionValues(const CString& path, CRecordArray<CNLPCol>& initials
         const std::string_view line = lines[i];
         if (line.empty() || line[0] == '*' || line[0] == '$')
             continue;
-        const std::size_t blank = line.find(' ');
+        // The name ends at the first blank, or at the first tab in a line without one.
+        std::size_t blank = line.find(' ');
+        if (blank == std::string_view::npos)
+            blank = line.find('\t');
         if (blank == std::string_view::npos)
             continue;
         double v = 0;

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -305,6 +307,16 @@ BOOL CQuorModelFile::ParseDocument(const std::string& strText, const CString& st
 
 void CQuorModelFile::ReadTables(const CXmlElement& section)
 {
+    // A model names one workbook for many tables: each distinct source file
+    // is looked up once per load. The tables by name, as FindTableLinear
+    // finds them (the first of a name), for models of a thousand tables.
+    std::unordered_map<std::string, COleDateTime> stamps;
+    std::unordered_map<std::string, CQuorModelFileTable*> byName;
+    auto nameKey = [](const CString& text)
+    { return std::string(text.GetString(), static_cast<std::size_t>(text.GetLength())); };
+    for (int i = 0; i < m_tables.GetSize(); ++i)
+        if (CQuorModelFileTable* t = m_tables[i])
+            byName.emplace(nameKey(t->m_strName), t);
     for (const CXmlElement& table : section.GetChildren("Table"))
     {
         CString name = table.GetChildText("Name");
@@ -331,19 +343,28 @@ void CQuorModelFile::ReadTables(const CXmlElement& section)
         if (source.IsEmpty())
             stamp.SetStatus(COleDateTime::null);
         else
-            stamp = GetFileModificationTime(MakeAbsolutePath(m_strModelDir, filePart));
+        {
+            const CString path = MakeAbsolutePath(m_strModelDir, filePart);
+            const std::string key(path.GetString(), static_cast<std::size_t>(path.GetLength()));
+            auto known = stamps.find(key);
+            if (known == stamps.end())
+                known = stamps.emplace(key, GetFileModificationTime(path)).first;
+            stamp = known->second;
+        }
 
         if (name.Compare("RECEIVE") == 0 || name.Compare("SHIP") == 0)
             kind = TABLEKIND_SUPPLY_DEMAND;
 
-        if (CQuorModelFileTable* existing = FindTableLinear(name))
+        if (const auto existing = byName.find(nameKey(name)); existing != byName.end())
         {
             if (!source.IsEmpty())
-                existing->AddSourceText(source, enabled, stamp);
+                existing->second->AddSourceText(source, enabled, stamp);
         }
         else
         {
-            m_tables.Add(new CQuorModelFileTable(name, source, enabled, kind, stamp));
+            auto* table = new CQuorModelFileTable(name, source, enabled, kind, stamp);
+            m_tables.Add(table);
+            byName.emplace(nameKey(name), table);
         }
     }
 }

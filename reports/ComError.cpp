@@ -1,5 +1,6 @@
 #include "reports/ComError.h"
 
+#include "reports/ReportWorker.h"
 #include "util/MessageBoxes.h"
 
 #include <cstdint>
@@ -41,5 +42,5 @@ CString FormatComErrorMessage(const CComError& error)
 
 void ShowComError(const CComError& error)
 {
-    ShowWarning(FormatComErrorMessage(error), FALSE);
+    ShowReportWarning(FormatComErrorMessage(error));
 }

@@ -2,6 +2,7 @@
 
 #include "cases/CaseStrings.h"
 #include "reports/ComError.h"
+#include "reports/ReportWorker.h"
 
 #include "app/core/EventPump.h"
 #include "app/core/QUOR32App.h"
@@ -45,7 +46,7 @@ bool ReadWholeFile(const CString& path, std::string& text)
 
 bool IsStopRequested()
 {
-    return theApp.m_bStopRequested;
+    return ReportStopRequested();
 }
 
 struct StyleClass
@@ -79,7 +80,9 @@ const StyleClass kStyleClasses[] = {
 
 bool PumpReportMessages(bool bRaise)
 {
-    Services::Get().events().DispatchPendingEvents();
+    // A report worker leaves the events to the thread that runs them.
+    if (!ReportWorkerNotes())
+        Services::Get().events().DispatchPendingEvents();
     if (IsStopRequested() && bRaise)
         throw CComError(QUOR_ERROR_CANCELLED);
     return IsStopRequested();
@@ -173,7 +176,9 @@ bool CHtmlReport::OpenOutput()
     m_output.SetSync(false);
     if (!m_output.Open(PathToUtf8(m_strOutputPath), err))
     {
-        ShowWarningFormat1(81, m_strOutputPath);
+        CString text;
+        AfxFormatString1(text, 81, m_strOutputPath);
+        ShowReportWarning(text);
         return false;
     }
     m_bOpen = true;
@@ -211,7 +216,7 @@ void CHtmlReport::WriteDocument(bool bInsertToc)
     if (bInsertToc && !failed && m_bOpen && !m_bWriteFailed)
     {
         m_strStatusText = LoadResourceString(1649);
-        Services::Get().status().SetStatusText(m_strStatusText);
+        SetReportStatusText(m_strStatusText);
         companions = BuildTableOfContents(m_document, menu, frame);
     }
     m_bHoldDocument = false;
@@ -242,7 +247,7 @@ void CHtmlReport::WriteDocument(bool bInsertToc)
 
 void CHtmlReport::RestoreIdleStatus()
 {
-    Services::Get().status().SetStatusText(kIdleStatusText);
+    SetReportStatusText(kIdleStatusText);
     m_strStatusText.Empty();
 }
 
@@ -399,7 +404,7 @@ void CHtmlReport::AddTocEntry(std::unique_ptr<CTocEntry> pEntry)
 void CHtmlReport::InsertTableOfContents()
 {
     m_strStatusText = LoadResourceString(1649);
-    Services::Get().status().SetStatusText(m_strStatusText);
+    SetReportStatusText(m_strStatusText);
     std::string document, menu, frame;
     if (ReadWholeFile(m_strOutputPath, document) && BuildTableOfContents(document, menu, frame))
     {
@@ -509,5 +514,5 @@ void CHtmlReport::ShowWritingStatus(const char* pszText)
     if (pszText && *pszText)
         text += CString(" - ") + pszText;
     m_strStatusText = text;
-    Services::Get().status().SetStatusText(text);
+    SetReportStatusText(text);
 }

@@ -1,6 +1,7 @@
 #include "reports/ReportEventSink.h"
 
 #include "reports/ReportDataFile.h"
+#include "reports/ReportWorker.h"
 
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
@@ -29,6 +30,14 @@ namespace
 
 constexpr int kTextFormat = 11;
 constexpr int kSecondColumnFormat = 21;
+
+// A file that could not be read or written, said now or kept by a report worker.
+void WarnUnableToOpen(const CString& path)
+{
+    CString text;
+    AfxFormatString1(text, IDS_UNABLE_TO_OPEN_FILE, path);
+    ShowReportWarning(text);
+}
 
 } // namespace
 
@@ -147,57 +156,29 @@ std::vector<CPlacedCell> CellsInSheetOrder(const CReportData& data)
 }
 
 // Writes the period lengths of the case below the data: "PeriodCase", then a
-// period name and its length a row, from the LEN entries of the case's
-// PERIODS table changes in the run's assembled cases.
+// period name and its length a row.
 template <typename WriteText, typename WriteNumber>
-void WritePeriodLengths(int caseNumber, int lastRow, WriteText writeText, WriteNumber writeNumber)
+void WritePeriodLengths(const std::vector<CReportPeriodLength>& lengths, int lastRow, WriteText writeText,
+                        WriteNumber writeNumber)
 {
-    if (caseNumber < 0)
-        return;
-    const CCaseState& state = GetCaseState(theApp);
     int row = lastRow + 1;
-    bool headed = false;
-    for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
+    if (!lengths.empty())
+        writeText(row++, 0, CString("PeriodCase"));
+    for (const CReportPeriodLength& length : lengths)
     {
-        const CAssembledCase* assembled = state.m_arrAssembledCases[i];
-        if (!assembled || assembled->m_nCase != caseNumber)
-            continue;
-        for (int t = 0; t < assembled->m_arrTables.GetSize(); ++t)
-        {
-            const CCaseTable* table = assembled->m_arrTables[t];
-            CString name = table->m_strName;
-            name.Trim();
-            if (name.MakeUpper() != "PERIODS")
-                continue;
-            int nextColumn = 0;
-            for (int v = 0; v < table->m_arrValues.GetSize(); ++v)
-            {
-                const CCaseValue* value = table->m_arrValues[v];
-                CString rowName = value->m_strRow;
-                rowName.Trim();
-                if (rowName.MakeUpper() != "LEN")
-                    continue;
-                if (nextColumn >= table->m_arrColumns.GetSize())
-                    break;
-                if (!headed)
-                {
-                    writeText(row++, 0, CString("PeriodCase"));
-                    headed = true;
-                }
-                writeText(row, 0, table->m_arrColumns[nextColumn++]);
-                writeNumber(row++, 1, value->m_dValue);
-            }
-        }
+        writeText(row, 0, length.name);
+        writeNumber(row++, 1, length.length);
     }
 }
 
 // The binary kind of workbook, through the worksheet writer.
-bool ConvertToBinaryWorkbook(const CReportData& data, const CString& workbookPath, int caseNumber)
+bool ConvertToBinaryWorkbook(const CReportData& data, const CString& workbookPath,
+                             const std::vector<CReportPeriodLength>& lengths)
 {
     Excel2Writer writer(WksWriter::FileMode);
     if (!writer.Open(workbookPath))
     {
-        ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, workbookPath);
+        WarnUnableToOpen(workbookPath);
         return false;
     }
     std::vector<int> columns, formats;
@@ -233,7 +214,7 @@ bool ConvertToBinaryWorkbook(const CReportData& data, const CString& workbookPat
             break;
     }
     WritePeriodLengths(
-        caseNumber, lastRow, [&](int r, int c, const CString& text) { writer.WriteText(r, c, text, 0); },
+        lengths, lastRow, [&](int r, int c, const CString& text) { writer.WriteText(r, c, text, 0); },
         [&](int r, int c, double value) { writer.WriteNumber(r, c, value, -1); });
     writer.Close();
     return true;
@@ -241,13 +222,49 @@ bool ConvertToBinaryWorkbook(const CReportData& data, const CString& workbookPat
 
 } // namespace
 
-bool CReportEventSink::ConvertDataFile(const CString& dataFilePath)
+std::vector<CReportPeriodLength> CReportEventSink::PeriodLengthsOfCase(int caseNumber)
+{
+    // The LEN entries of the case's PERIODS table changes in the run's assembled cases.
+    std::vector<CReportPeriodLength> lengths;
+    if (caseNumber < 0)
+        return lengths;
+    const CCaseState& state = GetCaseState(theApp);
+    for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
+    {
+        const CAssembledCase* assembled = state.m_arrAssembledCases[i];
+        if (!assembled || assembled->m_nCase != caseNumber)
+            continue;
+        for (int t = 0; t < assembled->m_arrTables.GetSize(); ++t)
+        {
+            const CCaseTable* table = assembled->m_arrTables[t];
+            CString name = table->m_strName;
+            name.Trim();
+            if (name.MakeUpper() != "PERIODS")
+                continue;
+            int nextColumn = 0;
+            for (int v = 0; v < table->m_arrValues.GetSize(); ++v)
+            {
+                const CCaseValue* value = table->m_arrValues[v];
+                CString rowName = value->m_strRow;
+                rowName.Trim();
+                if (rowName.MakeUpper() != "LEN")
+                    continue;
+                if (nextColumn >= table->m_arrColumns.GetSize())
+                    break;
+                lengths.push_back({table->m_arrColumns[nextColumn++], value->m_dValue});
+            }
+        }
+    }
+    return lengths;
+}
+
+bool CReportEventSink::ConvertDataFile(const CString& dataFilePath, const CReportPeriodLengths* periodLengths)
 {
     CReportData data;
     CString why;
     if (!ReadReportDataFile(dataFilePath, data, why))
     {
-        ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, dataFilePath + " (" + why + ")");
+        WarnUnableToOpen(dataFilePath + " (" + why + ")");
         return false;
     }
     std::string narrow;
@@ -255,15 +272,20 @@ bool CReportEventSink::ConvertDataFile(const CString& dataFilePath)
         return false;
     const CString workbookPath = PathFromUtf8(data.workbookPath);
     const int caseNumber = CaseNumberOfWorkbook(workbookPath);
+    std::vector<CReportPeriodLength> lengths;
+    if (!periodLengths)
+        lengths = PeriodLengthsOfCase(caseNumber);
+    else if (const auto it = periodLengths->find(caseNumber); it != periodLengths->end())
+        lengths = it->second;
     // The workbook's kind follows its name: an ".xlsx" name is an Open XML
     // workbook, written row by row; anything else the binary kind.
     if (workbookPath.Right(5).CompareNoCase(".xlsx") != 0)
-        return ConvertToBinaryWorkbook(data, workbookPath, caseNumber);
+        return ConvertToBinaryWorkbook(data, workbookPath, lengths);
 
     CString locked;
     if (IsWorkbookLockedByOther(workbookPath, locked))
     {
-        ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, workbookPath);
+        WarnUnableToOpen(workbookPath);
         return false;
     }
     CXlsxSheetWriter sheet;
@@ -283,13 +305,13 @@ bool CReportEventSink::ConvertDataFile(const CString& dataFilePath)
         }
     }
     WritePeriodLengths(
-        caseNumber, std::max(sheet.GetLastRow(), 0),
+        lengths, std::max(sheet.GetLastRow(), 0),
         [&](int row, int column, const CString& text)
         { sheet.AddText(row, column, Cp1252ToUtf8(text.GetString()), WorkbookAlign::Left); },
         [&](int row, int column, double value) { sheet.AddNumber(row, column, RoundedToPrecision(value, -1)); });
     if (!sheet.Save(workbookPath, why))
     {
-        ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, workbookPath + " (" + why + ")");
+        WarnUnableToOpen(workbookPath + " (" + why + ")");
         return false;
     }
     return true;

@@ -7,8 +7,19 @@
 #include "reports/ReportGenerator.h"
 
 #include <functional>
+#include <map>
+#include <vector>
 
 struct CReportData;
+
+// A period's length, written below a workbook's data.
+struct CReportPeriodLength
+{
+    CString name;
+    double length = 0;
+};
+// The period lengths of cases by case number.
+using CReportPeriodLengths = std::map<int, std::vector<CReportPeriodLength>>;
 
 class CReportEventSink : public IReportProgressSink
 {
@@ -19,8 +30,13 @@ public:
     static CString StatusText(int code, const CString& text);
     // Writes the workbook of a data file; false (after the message naming the
     // file) when the data file or the workbook cannot be opened or the data
-    // file is cut short, in which case no workbook is written.
-    static bool ConvertDataFile(const CString& dataFilePath);
+    // file is cut short, in which case no workbook is written. The case's
+    // period lengths come from `periodLengths` when given (a report worker
+    // reads no case state), otherwise from the run's assembled cases.
+    static bool ConvertDataFile(const CString& dataFilePath, const CReportPeriodLengths* periodLengths = nullptr);
+    // The LEN entries of the case's PERIODS table changes in the run's
+    // assembled cases (none for a negative case number).
+    static std::vector<CReportPeriodLength> PeriodLengthsOfCase(int caseNumber);
     // The case number the workbook path ends in: the six characters that
     // begin ten before its end, read as a decimal number; -1 when the path is
     // ten characters or shorter.

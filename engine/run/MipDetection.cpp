@@ -1,8 +1,11 @@
 #include "engine/run/MipDetection.h"
 
+#include "app/core/ModelDatabase.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
 #include "cases/CaseAssembly.h"
 #include "cases/AssembledCase.h"
+#include "engine/ModelTableReader.h"
 #include "model/ModelOpenLists.h"
 #include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"
@@ -21,14 +24,61 @@ namespace
 {
 const char* const kPriorityTables[] = {"BUY", "SELL", "UTILBUY", "UTILSEL"};
 
-bool ColumnHasValue(const CQuorIoTable& table, const CString& column)
+// What the questions below look at in a table: its columns and which of
+// their cells hold a value.
+struct TableCells
 {
-    if (table.FindColumn(column) < 0)
-        return false;
+    bool read = false;
+    std::vector<CString> columns;
+    std::vector<std::vector<bool>> present; // by row, then column
+
+    bool ColumnHasValue(const CString& column) const
+    {
+        const auto it = std::find(columns.begin(), columns.end(), column);
+        if (it == columns.end())
+            return false;
+        const auto c = static_cast<std::size_t>(it - columns.begin());
+        return std::any_of(present.begin(), present.end(), [&](const std::vector<bool>& row) { return row[c]; });
+    }
+};
+
+// The model's table as the model file lists it, or from the model database
+// that keeps it (a model kept there lists few tables or none; its MIP table
+// and priorities count as a workbook model's do).
+TableCells ReadTableCells(const CQuorModelFile& model, const char* tableName)
+{
+    TableCells cells;
+    if (TableComesFromDatabase(model, tableName))
+    {
+        CResultsTable table;
+        CString error;
+        if (!Services::Get().modelDb().ReadTable(model.m_strModelName, tableName, table, error))
+            return cells;
+        cells.read = true;
+        for (std::size_t c = 2; c < table.m_columns.size(); ++c)
+            cells.columns.push_back(table.m_columns[c].name);
+        for (const std::vector<CResultsValue>& row : table.m_rows)
+        {
+            cells.present.emplace_back();
+            for (std::size_t c = 2; c < row.size(); ++c)
+                cells.present.back().push_back(!std::holds_alternative<std::monostate>(row[c]));
+        }
+        return cells;
+    }
+    CTableSourceListOf<CQuorModelFile> sources(model);
+    CQuorIoTable table(tableName, &sources, nullptr);
+    if (table.GetReadStatus() != 0)
+        return cells;
+    cells.read = true;
+    for (int c = 0; c < table.GetColumnCount(); ++c)
+        cells.columns.push_back(table.GetColumnNameText(c));
     for (int r = 0; r < table.GetRowCount(); ++r)
-        if (!table.IsNullByColumnName(r, column))
-            return true;
-    return false;
+    {
+        cells.present.emplace_back();
+        for (int c = 0; c < table.GetColumnCount(); ++c)
+            cells.present.back().push_back(!table.IsNull(r, c));
+    }
+    return cells;
 }
 
 // What a table's workbooks answered, kept while every source keeps its
@@ -86,18 +136,17 @@ bool AnswerForTable(const CQuorModelFile& model, const char* tableName, const st
 // extended tags, PRIORITYJAN without).
 bool ReadPriorities(const CQuorModelFile& model, const char* tableName, const CQuorModelFile& current)
 {
-    CTableSourceListOf<CQuorModelFile> sources(model);
-    CQuorIoTable table(tableName, &sources, nullptr);
-    if (table.GetReadStatus() != 0)
+    const TableCells table = ReadTableCells(model, tableName);
+    if (!table.read)
         return false;
-    if (table.FindColumn("PRIORITY") >= 0)
-        return ColumnHasValue(table, "PRIORITY");
+    if (std::find(table.columns.begin(), table.columns.end(), CString("PRIORITY")) != table.columns.end())
+        return table.ColumnHasValue("PRIORITY");
     const bool tags = current.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
     const CQuorPeriodList& periods = GetPeriodList(theApp);
     for (int i = 0; i < periods.m_periods.GetSize(); ++i)
     {
         const CString column = CString("PRIORITY") + (tags ? ":" : "") + periods.m_periods[i]->name;
-        if (ColumnHasValue(table, column))
+        if (table.ColumnHasValue(column))
             return true;
     }
     return false;
@@ -140,9 +189,8 @@ bool TableHasRows(const CQuorModelFile& model, const char* tableName)
     return AnswerForTable(model, tableName, "rows",
                           [&]
                           {
-                              CTableSourceListOf<CQuorModelFile> sources(model);
-                              CQuorIoTable table(tableName, &sources, nullptr);
-                              return table.GetReadStatus() == 0 && table.GetRowCount() > 0;
+                              const TableCells table = ReadTableCells(model, tableName);
+                              return table.read && !table.present.empty();
                           });
 }
 

@@ -167,11 +167,17 @@ struct BaseCaseFile
     const char* saved;
     bool optional;
     bool mayBeMissing;
+    // The case entry writes the file again for a case that follows: it is
+    // put back only when the case ends some other way.
+    bool caseEntryWrites = false;
 };
 constexpr BaseCaseFile kBaseCaseFiles[] = {
-    {"lpcommon.sol", "lpcommon.sav", false, true},      {runfiles::kSolution, "solution.tmp", false, false},
-    {runfiles::kTableFile, "tables.sfl", false, false}, {runfiles::kTableMap, "tables.smp", false, false},
-    {runfiles::kMatrix, "mpsprob.tps", false, false},   {runfiles::kModelIndex, "Vtworg.tmp", true, false},
+    {"lpcommon.sol", "lpcommon.sav", false, true},
+    {runfiles::kSolution, "solution.tmp", false, false},
+    {runfiles::kTableFile, "tables.sfl", false, false, true},
+    {runfiles::kTableMap, "tables.smp", false, false, true},
+    {runfiles::kMatrix, "mpsprob.tps", false, false},
+    {runfiles::kModelIndex, "Vtworg.tmp", true, false},
 };
 
 // Where the solution of the last case that solved waits while the base
@@ -311,7 +317,7 @@ private:
     bool RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point start, const char* keyword, const char* passCode);
     // The recursion ended without converging because its pass limit (MAXPASS,
     // or MAXPASS1 in the first MIP phase) was reached.
-    bool StoppedAtPassLimit(int pass, const char* passCode) const;
+    int StatusOfUnconvergedEnd(int pass, const char* passCode) const;
     // The case's settings rows over the run's starting settings, its MIP
     // use, and a new matrix when the case changes what generation reads.
     // False when the case failed (its outcome says how).
@@ -385,8 +391,14 @@ private:
     // Keeps the solved base case's files under their saved names.
     void SaveBaseCaseFiles();
     // Puts the base case's files back for the next case; the solution of the
-    // case just solved is kept aside first.
+    // case just solved is kept aside first. The files the case entry writes
+    // again (the table cache, MODIFY.DAT) wait: RestorePendingBaseFiles puts
+    // them back when the case ends before its entry wrote them, or when
+    // something else is to read them, DropPendingBaseFiles forgets them once
+    // the entry wrote them.
     void RestoreBaseCaseFiles();
+    void RestorePendingBaseFiles(bool modify = true, bool abortOnFailure = true);
+    void DropPendingBaseFiles();
     // The run leaves the solution of the last case it solved in SOLUTION.FIL
     // (also when it stops in the case after it); false when it cannot.
     bool PutBackLastCaseSolution();
@@ -415,10 +427,12 @@ private:
     bool m_resultsStored = false; // a case's results reached the results database
     bool m_stopAfterCase = false; // a solved case's results were refused: no case follows
     int m_lastSolve = 0;
-    bool m_mipSolved = false;    // a MIPSOLVE of the run has fixed the integer columns
-    int m_activeCase = -1;       // the case being run and not yet finished (-1: none)
-    bool m_caseSolved = false;   // SOLUTION.FIL holds the solution of the case just finished
-    bool m_solutionKept = false; // kLastCaseSolution holds the last solved case's solution
+    bool m_mipSolved = false;                            // a MIPSOLVE of the run has fixed the integer columns
+    int m_activeCase = -1;                               // the case being run and not yet finished (-1: none)
+    bool m_caseSolved = false;                           // SOLUTION.FIL holds the solution of the case just finished
+    bool m_solutionKept = false;                         // kLastCaseSolution holds the last solved case's solution
+    std::vector<const BaseCaseFile*> m_pendingBaseFiles; // the base case's files not put back yet
+    bool m_baseModifyPending = false;                    // MODIFY.DAT is to be the base case's (modify00.dat)
     Clock::time_point m_caseStart;
 };
 
@@ -498,9 +512,42 @@ void StandardRun::RestoreBaseCaseFiles()
     // A working file that still holds the saved bytes (the matrix and its
     // index when no case generated them again) is left as it is: a copy
     // would only make a new file of the same bytes.
+    m_pendingBaseFiles.clear();
     for (const BaseCaseFile& f : kBaseCaseFiles)
-        if (!m_folder.SameBytes(f.saved, f.working))
+        if (f.caseEntryWrites)
+            m_pendingBaseFiles.push_back(&f);
+        else if (!m_folder.SameBytes(f.saved, f.working))
             CopyOrAbort(f.saved, f.working, f.optional || (f.mayBeMissing && !m_folder.Exists(f.saved)));
+}
+
+void StandardRun::RestorePendingBaseFiles(bool modify, bool abortOnFailure)
+{
+    struct Copy
+    {
+        const char* from;
+        const char* to;
+        bool mayFail;
+    };
+    std::vector<Copy> copies;
+    for (const BaseCaseFile* f : m_pendingBaseFiles)
+        if (!m_folder.SameBytes(f->saved, f->working))
+            copies.push_back({f->saved, f->working, f->optional || (f->mayBeMissing && !m_folder.Exists(f->saved))});
+    if (modify && m_baseModifyPending)
+        copies.push_back({runfiles::kBaseModify, runfiles::kModify, false});
+    m_pendingBaseFiles.clear();
+    m_baseModifyPending = false;
+    for (const Copy& c : copies)
+    {
+        CString error;
+        if (!m_folder.Copy(c.from, c.to, error) && abortOnFailure && !c.mayFail)
+            Abort(CString("Execution aborted: ") + error);
+    }
+}
+
+void StandardRun::DropPendingBaseFiles()
+{
+    m_pendingBaseFiles.clear();
+    m_baseModifyPending = false;
 }
 
 void StandardRun::SaveBaseCaseFiles()
@@ -563,6 +610,9 @@ void StandardRun::RemovePeriodicRunFiles()
 void StandardRun::Prepare()
 {
     CModelSettingValues& s = m_model.m_settings;
+    // The run's listing: the engine's iteration listing, which the
+    // nonlinear solver's log of the run is too.
+    theApp.m_strListingBaseName = s.m_IterationLog.GetValue();
     BuildWarningSuppressionLists(theApp);
     // Long names get their short codes before any table reaches the engine.
     try
@@ -606,6 +656,12 @@ void StandardRun::Prepare()
         }
     }
     theApp.m_bCases = m_runCases ? TRUE : FALSE;
+    // The run's selection: a model database's readers file the records of
+    // the selected case and the cases it builds on under the case in hand.
+    state.m_arrSelectedCases.RemoveAll();
+    if (m_runCases)
+        for (int number : m_cases)
+            state.m_arrSelectedCases.Add(number);
     // One scenario condition per case of the run.
     state.m_aScenarioLogic.DeleteAll();
     for (int number : m_cases)
@@ -1072,8 +1128,8 @@ bool StandardRun::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point st
         RunUserExit("UserMod");
         if (!m_folder.Exists(runfiles::kRecurse))
         {
-            if (outcome.statusCode == RUNSTATUS_OPTIMAL && StoppedAtPassLimit(pass, passCode))
-                outcome.statusCode = RUNSTATUS_MAX_PASSES;
+            if (outcome.statusCode == RUNSTATUS_OPTIMAL)
+                outcome.statusCode = StatusOfUnconvergedEnd(pass, passCode);
             return true;
         }
         if (m_model.m_settings.m_PRESVMOD != 0)
@@ -1085,15 +1141,19 @@ bool StandardRun::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point st
     }
 }
 
-bool StandardRun::StoppedAtPassLimit(int pass, const char* passCode) const
+int StandardRun::StatusOfUnconvergedEnd(int pass, const char* passCode) const
 {
     // The engine's last word on the pass says whether the recursion converged.
-    if (theApp.m_strRunStatus.Find("Not converged") != 0 || m_model.m_settings.m_RECURSE.GetValue() == 0)
-        return false;
+    if (theApp.m_strRunStatus.Find("Not converged") != 0)
+        return RUNSTATUS_OPTIMAL;
+    // With the recursion switched off the solution stands on estimates that
+    // the pools' flows do not bear out: not an optimum of the model.
+    if (m_model.m_settings.m_RECURSE.GetValue() == 0)
+        return RUNSTATUS_NOT_RECURSED;
     const bool firstMipPhase = std::strncmp(passCode, "M1", 2) == 0;
     const int limit =
         firstMipPhase ? m_model.m_settings.m_MAXPASS1.GetValue() : m_model.m_settings.m_MAXPASS.GetValue();
-    return pass >= limit;
+    return pass >= limit ? RUNSTATUS_MAX_PASSES : RUNSTATUS_OPTIMAL;
 }
 
 void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)
@@ -1199,6 +1259,8 @@ bool StandardRun::TruncatedByScenario(CAssembledCase& current, CRunCaseOutcome& 
         }
         return false;
     }
+    // A case cut short here leaves the base case's files in the folder.
+    RestorePendingBaseFiles();
     CString number;
     number.Format("%d", outcome.caseNumber);
     WriteRunWarning(RUNMSG_CASE_TRUNCATED, m_model.m_strModelName, "CASE", {number, current.m_strText3});
@@ -1311,6 +1373,8 @@ bool StandardRun::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
     // A periodic case's new matrix never meets the old matrix file.
     if (m_periodic || m_global)
         m_folder.Remove(runfiles::kMatrix);
+    // The generation starts from the base case's files, as every case does.
+    RestorePendingBaseFiles();
     GenerateMatrix(&current);
     m_caseRegenerated = true;
     m_folder.Remove("lpcommon.sol");
@@ -1392,10 +1456,16 @@ bool StandardRun::OneCase(int caseIndex, bool first)
             Step("case");
             const EngineCallResult r = runengine::Recurse(m_name, m_listing, "EXIT");
             if (r.result == 1 && !r.aborted)
+            {
+                RestorePendingBaseFiles(false);
                 return true;
+            }
             if (r.aborted || r.result != 0)
+            {
+                RestorePendingBaseFiles(false);
                 CheckEngine(r, runengine::EntryName("REC1").c_str());
-            CopyOrAbort(runfiles::kBaseModify, runfiles::kModify);
+            }
+            m_baseModifyPending = true;
         }
         state.m_pCurrentCase = nullptr;
         if (caseIndex < selected)
@@ -1423,6 +1493,7 @@ bool StandardRun::OneCase(int caseIndex, bool first)
             theApp.m_strCurrentCaseDescription = outcome.title;
             if (current != nullptr && !PrepareCase(*current, outcome))
             {
+                RestorePendingBaseFiles();
                 FinishCase(outcome, m_caseStart);
                 return true;
             }
@@ -1441,6 +1512,10 @@ bool StandardRun::OneCase(int caseIndex, bool first)
         Step("case");
         const EngineCallResult r = runengine::NextCase(m_name, m_listing);
         const bool noFurtherCase = !r.aborted && r.result == 0 && !m_folder.Exists(runfiles::kModify);
+        if (!r.aborted && r.result == 0 && !noFurtherCase)
+            DropPendingBaseFiles(); // the case entry wrote them for its case
+        else
+            RestorePendingBaseFiles(!noFurtherCase); // with no further case the entry removed MODIFY.DAT
         for (const auto& [working, kept] : kLastCaseRecursionFiles)
             if (noFurtherCase && m_folder.Exists(kept))
                 m_folder.Move(kept, working);
@@ -1855,6 +1930,8 @@ BOOL StandardRun::Run()
     }
     catch (const RunAborted&)
     {
+        // A case stopped before its entry leaves the base case's files.
+        RestorePendingBaseFiles(true, false);
         // The cases filled before the stop are written: the results file is
         // left whole, holding every case that ended.
         TakeCaseWriteFailures(true);

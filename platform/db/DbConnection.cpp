@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/db/DbBackend.h"
 #include "platform/db/DbConnectString.h"
@@ -12,11 +13,18 @@
 
 namespace
 {
-// Every open connection on an SQLite file, for FlushSharingConnections.
+// Every open connection on an SQLite file, for FlushSharingConnections;
+// connections of several threads come and go, so the list has a lock.
 std::vector<CDbConnection*>& FileConnections()
 {
     static std::vector<CDbConnection*> connections;
     return connections;
+}
+
+std::mutex& FileConnectionsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 std::string FileKey(const CString& strPath)
@@ -37,8 +45,12 @@ void CDbConnection::FlushSharingConnections()
 {
     if (m_strFileKey.empty())
         return;
+    // A read-only connection has no writes to flush (and may be another
+    // thread's): only writable ones are asked. A connection's backend stays
+    // while it is in the list.
+    std::lock_guard<std::mutex> lock(FileConnectionsMutex());
     for (CDbConnection* other : FileConnections())
-        if (other != this && other->m_strFileKey == m_strFileKey)
+        if (other != this && other->m_strFileKey == m_strFileKey && other->m_backend && !other->m_backend->IsReadOnly())
             other->FlushWrites();
 }
 
@@ -147,7 +159,10 @@ void CDbConnection::OpenFile(const CString& strPath, bool bReadOnly, bool bCreat
                                                          "]: the file is not a database this program can read.");
     m_backend = OpenSqliteBackend(strPath, bReadOnly, bCreate, bNoFollow);
     m_strFileKey = FileKey(strPath);
-    FileConnections().push_back(this);
+    {
+        std::lock_guard<std::mutex> lock(FileConnectionsMutex());
+        FileConnections().push_back(this);
+    }
     FlushSharingConnections();
 }
 
@@ -197,9 +212,12 @@ void CDbConnection::Close()
             e->Delete();
         }
     }
-    m_backend.reset();
     if (!m_strFileKey.empty())
+    {
+        std::lock_guard<std::mutex> lock(FileConnectionsMutex());
         std::erase(FileConnections(), this);
+    }
+    m_backend.reset();
     m_strFileKey.clear();
     m_bAccessInput = false;
     m_bInTransaction = false;
@@ -283,11 +301,16 @@ std::unique_ptr<CDbRecordset> CDbConnection::OpenRecordset(CDbStatement& stateme
     statement.Execute(params);
     auto rs = std::make_unique<CDbRecordset>(*this, CDbRecordset::modeSnapshot, CString(), strSql);
     rs->SetColumns(statement.GetColumns(), 0);
+    // Each fetched row moves into the snapshot; the next is fetched into a fresh one.
+    const size_t columns = statement.GetColumns().size();
     std::vector<CDbValue> row;
+    row.reserve(columns);
     long n = 0;
     while ((nMaxRows <= 0 || n < nMaxRows) && statement.Fetch(row))
     {
-        rs->AppendRow(row);
+        rs->AppendRow(std::move(row));
+        row = std::vector<CDbValue>();
+        row.reserve(columns);
         ++n;
     }
     statement.Reset();
@@ -321,7 +344,10 @@ std::unique_ptr<CDbRecordset> CDbConnection::OpenTable(const CString& strTable, 
     rs->SetColumns(visible, static_cast<int>(identity.size()));
     std::vector<CDbValue> row;
     while (st->Fetch(row))
-        rs->AppendRow(row);
+    {
+        rs->AppendRow(std::move(row));
+        row = std::vector<CDbValue>();
+    }
     rs->MoveFirst();
     return rs;
 }

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
+
+#include <coin/CoinMpsIO.hpp>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,14 +45,80 @@ enum class Section
     End
 };
 
+// True when `s` is a plain decimal: an optional sign, digits with at most one
+// point (at least one digit), and an optional exponent with digits.
+bool IsPlainDecimal(std::string_view s)
+{
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i, ++digits;
+    if (i < s.size() && s[i] == '.')
+        ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i, ++digits;
+    if (digits == 0)
+        return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E'))
+    {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        size_t exponentDigits = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i, ++exponentDigits;
+        if (exponentDigits == 0)
+            return false;
+    }
+    return i == s.size();
+}
+
+// Plain decimals are converted by the COIN-OR MPS reader's own conversion,
+// so that a problem read here holds, bit for bit, the values the clp program
+// reads from the same file: that conversion is often one unit in the last
+// place off the nearest double ("0.0355" gives 0.035500000000000004), and
+// the dual simplex's pivots, and so its iterations, follow those last bits.
+// An exponent of 300 or more gives zero or the largest double, as there.
+// What it does not take (more than 23 decimals, an integer part of 1e30 or
+// more, inf, nan) is converted exactly.
+class DecimalConversion
+{
+public:
+    bool Parse(std::string_view s, double& out)
+    {
+        char field[64];
+        if (s.size() < sizeof field && IsPlainDecimal(s))
+        {
+            std::memcpy(field, s.data(), s.size());
+            field[s.size()] = '\0';
+            char* after = field;
+            const double v = card.osi_strtod(field, &after, 0);
+            if (after > field)
+            {
+                out = v;
+                return true;
+            }
+        }
+        if (!s.empty() && s.front() == '+')
+            s.remove_prefix(1);
+        if (s.empty())
+            return false;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size();
+    }
+
+private:
+    CoinMpsIO io;
+    // The card reader only lends its conversion here; it reads no file.
+    CoinMpsCardReader card{nullptr, &io};
+};
+
 bool ParseNumber(std::string_view s, double& out)
 {
-    if (!s.empty() && s.front() == '+')
-        s.remove_prefix(1);
-    if (s.empty())
-        return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    thread_local DecimalConversion conversion;
+    return conversion.Parse(s, out);
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b)

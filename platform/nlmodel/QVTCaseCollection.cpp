@@ -42,6 +42,20 @@ int FindLinearTerm(const IQVTMgr& problem, int row, int column)
     return -1;
 }
 
+// A coefficient that the recursion of the matrix carries and the nonlinear
+// problem holds as a variable: the coefficient of a pool column that is a
+// product term with the pool's quality (the recursion's estimate), or of a
+// recursion error column "R..." that the quality variable "Q..." replaced.
+bool HeldByAQualityVariable(const IQVTMgr& problem, int row, int column, const std::string& columnName)
+{
+    if (column < 0)
+        return columnName.size() > 1 && columnName[0] == 'R' && problem.FindColumn("Q" + columnName.substr(1)) >= 0;
+    for (const CQVTTerm& t : problem.Terms())
+        if (t.m_nRow == row && t.m_nColumn == column && !t.IsLinear())
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool CModifyRecord::Rollback(IQVTMgr& problem) const
@@ -113,6 +127,7 @@ void CQVTChangeLog::Apply(IQVTMgr& problem, const std::vector<CQVTChange>& chang
 {
     auto& cols = problem.Columns();
     auto& rows = problem.Rows();
+    int held = 0;
     for (const CQVTChange& c : changes)
     {
         if (trace > 0)
@@ -169,6 +184,11 @@ void CQVTChangeLog::Apply(IQVTMgr& problem, const std::vector<CQVTChange>& chang
             continue;
         }
         const int term = column < 0 ? -1 : FindLinearTerm(problem, row, column);
+        if (term < 0 && HeldByAQualityVariable(problem, row, column, c.column))
+        {
+            ++held;
+            continue;
+        }
         if (term < 0)
         {
             log << "  Failed to find row " << c.row << " column " << c.column << "\n";
@@ -181,6 +201,8 @@ void CQVTChangeLog::Apply(IQVTMgr& problem, const std::vector<CQVTChange>& chang
         m_Records.push_back(undo);
         problem.Terms()[static_cast<std::size_t>(term)].m_dCoef = c.value;
     }
+    if (held > 0)
+        log << "  " << held << " coefficients of the matrix's recursion left to the quality variables\n";
 }
 
 bool ParseQVTChanges(const std::string& text, const std::string& file, std::vector<CQVTChange>& changes,

@@ -56,7 +56,11 @@ class CQVTChangeLog
 public:
     // Applies the changes in order, each recorded before it is made; a
     // change whose row or column is not there writes its line to `log` and
-    // changes nothing. With `trace` above 0 every change is written.
+    // changes nothing. The coefficients of a matrix's recursion that a
+    // quality variable holds (a pool column's product term with the quality,
+    // a recursion error column "R..." replaced by "Q...") change nothing
+    // either and are counted in one line. With `trace` above 0 every change
+    // is written.
     void Apply(IQVTMgr& problem, const std::vector<CQVTChange>& changes, int trace, std::ostream& log);
     // Puts back every recorded value, in the order of the records, and
     // forgets them.

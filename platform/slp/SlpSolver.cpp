@@ -282,7 +282,7 @@ struct CSlpSolver::Impl
             upper[j] = c.m_dUpper;
             if (c.m_cKind == 'S')
                 lower[j] = std::min(0.0, lower[j]);
-            if (c.m_bTempBound)
+            if (c.m_bTempBound && s.temporaryBounds)
             {
                 // A temporary bound holds within the column's own bounds: a
                 // least pool flow does not open a flow the model shuts.
@@ -940,9 +940,71 @@ int CSlpSolver::Solve()
         m_start = from;
     m_lpSeconds = 0;
     m_lpIterations = 0;
-    const int status = m->Run();
+    int status = m->Run();
+    if ((status == kSlpIterationLimit || status == kSlpBreakersLeft || status == kSlpStepReductionsExhausted) &&
+        m_settings.temporaryBounds &&
+        std::any_of(m_store.Columns().begin(), m_store.Columns().end(),
+                    [](const CQVTColumn& c) { return c.m_bTempBound; }))
+        status = SolveWithoutTemporaryBounds(status);
     m_totalSeconds = Seconds(start);
     return status;
+}
+
+int CSlpSolver::SolveWithoutTemporaryBounds(int status)
+{
+    // Least pool flows that no point near the start can place (a blend
+    // that cannot take the pool at the qualities it has) hold the solve off
+    // a solution: it is solved once more without them, from the problem's
+    // own start with the flows raised to them put back, and the better end
+    // is kept (a converged one, else the less infeasible, else the better
+    // objective).
+    struct End
+    {
+        int status;
+        std::vector<double> x, duals, reducedCosts;
+        int iterations;
+        std::unique_ptr<Impl> impl;
+        double violation, objective;
+    };
+    End first{status, m_x, m_duals, m_reducedCosts, m_iterations, std::move(m), 0, 0};
+    first.violation = first.impl->Violation(first.x);
+    first.objective = first.impl->Objective(first.x);
+    if (onMessage)
+        onMessage("The solve ended without a solution: it starts again without the temporary bounds");
+    m_start.assign(m_store.Columns().size(), 0.0);
+    for (std::size_t j = 0; j < m_start.size(); ++j)
+    {
+        const CQVTColumn& c = m_store.Columns()[j];
+        m_start[j] = c.m_bHasValue ? c.m_dValue : 0.0;
+        if (c.m_bTempBound && m_start[j] <= c.m_dTempLower)
+            m_start[j] = std::max(0.0, c.m_dLower);
+    }
+    m_settings.temporaryBounds = false;
+    m = std::make_unique<Impl>(*this);
+    const int second = m->Build(m_error) ? m->Run() : kSlpLibraryError;
+    m_settings.temporaryBounds = true;
+    m_iterations += first.iterations;
+    if (second == kSlpStopped)
+        return second;
+    auto better = [&]
+    {
+        if (second == kSlpLibraryError)
+            return false;
+        if ((second == kSlpConverged) != (first.status == kSlpConverged))
+            return second == kSlpConverged;
+        const double violation = m->Violation(m_x), tolerance = std::max(1e-9, m_settings.resCnvgTolAbs);
+        if (std::fabs(violation - first.violation) > tolerance)
+            return violation < first.violation;
+        const double sense = m_settings.maximize ? -1.0 : 1.0;
+        return sense * m->Objective(m_x) < sense * first.objective;
+    };
+    if (better())
+        return second;
+    m_x = std::move(first.x);
+    m_duals = std::move(first.duals);
+    m_reducedCosts = std::move(first.reducedCosts);
+    m = std::move(first.impl);
+    return first.status;
 }
 
 int CSlpSolver::Impl::RunFrozen()

@@ -83,6 +83,8 @@ struct SlpSettings
     double qRelTol = 1e-7;
     bool relaxObjCvg = false;
     bool linearInitSolve = true;
+    // False: the columns' temporary bounds (least pool flows) are left out.
+    bool temporaryBounds = true;
     bool softBounds = false;
     double softBoundPenalty = 1e4;
     bool complementAlg = false;
@@ -172,6 +174,7 @@ public:
 
 private:
     struct Impl;
+    int SolveWithoutTemporaryBounds(int status);
     IQVTMgr& m_store;
     SlpSettings m_settings;
     std::vector<double> m_start;

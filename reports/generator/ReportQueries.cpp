@@ -229,7 +229,7 @@ CString BuildCaseReportQuery(const CString& name, const CString& orderColumn)
     return sql;
 }
 
-std::vector<CDbValue> CaseReportValues(const CString& sql, const std::vector<CDbValue>& key)
+size_t CountParameterMarkers(const CString& sql)
 {
     // Parameter markers outside quoted text and names.
     size_t markers = 0;
@@ -244,10 +244,20 @@ std::vector<CDbValue> CaseReportValues(const CString& sql, const std::vector<CDb
         else if (c == '?')
             ++markers;
     }
+    return markers;
+}
+
+std::vector<CDbValue> CaseReportValues(size_t markers, const std::vector<CDbValue>& key)
+{
     std::vector<CDbValue> values;
     for (size_t i = 0; i + key.size() <= markers && !key.empty(); i += key.size())
         values.insert(values.end(), key.begin(), key.end());
     return values;
+}
+
+std::vector<CDbValue> CaseReportValues(const CString& sql, const std::vector<CDbValue>& key)
+{
+    return CaseReportValues(CountParameterMarkers(sql), key);
 }
 
 CString BuildCaseSettingsQuery()

@@ -34,6 +34,10 @@ CString BuildCaseReportQuery(const CString& name, const CString& orderColumn = C
 // The values of a case query's parameters: `key` (solution id, case id) once
 // for each pair of its markers.
 std::vector<CDbValue> CaseReportValues(const CString& sql, const std::vector<CDbValue>& key);
+// The same for a query of `markers` parameter markers (CountParameterMarkers).
+std::vector<CDbValue> CaseReportValues(size_t markers, const std::vector<CDbValue>& key);
+// The parameter markers of `sql` outside quoted text and names.
+size_t CountParameterMarkers(const CString& sql);
 // The settings of one case (the RN_Settings query): Keyword, TextValue,
 // IntegerValue, DoubleValue; parameters as above.
 CString BuildCaseSettingsQuery();

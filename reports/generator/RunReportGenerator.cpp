@@ -8,8 +8,12 @@
 #include "reports/generator/CaseComparisonReport.h"
 #include "reports/generator/ReportQueries.h"
 #include "reports/ReportText.h"
+#include "reports/ReportWorker.h"
 
+#include "app/core/EventPump.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "app/core/StatusDisplay.h"
 #include "platform/afx/Codepage.h"
 #include "platform/db/DbBackend.h"
 #include "platform/db/DbConnection.h"
@@ -25,6 +29,13 @@
 #include "util/PathUtils.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <cstdio>
 #include <ctime>
@@ -343,7 +354,9 @@ CString DateText()
 {
     char buffer[64];
     const std::time_t now = std::time(nullptr);
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M", std::localtime(&now));
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M", &local);
     return buffer;
 }
 
@@ -597,6 +610,210 @@ bool WriteWholeFile(const CString& path, const std::string& bytes, CString& erro
 
 } // namespace
 
+// A report of the selection with the sections chosen for it.
+struct CChosenReport
+{
+    const CReportDef* report;
+    std::vector<const CReportSectionDef*> sections;
+};
+
+// What the reports of every case of a run share.
+struct CReportPlan
+{
+    std::vector<CChosenReport> chosen;
+    CSolutionLayout layout;
+    CString settingsSql;
+    CString folder;
+    long long solutionId = 0;
+};
+
+namespace
+{
+
+// Writes the reports of cases read through one connection. The queries are
+// the same for every case, only their values change: each is prepared once
+// (a section's query with the queries it reads costs more to prepare than to
+// run on one case's rows).
+class CCaseReportWriter
+{
+public:
+    using Notify = std::function<void(int code, const CString& text)>;
+    CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify)
+        : m_db(db), m_plan(plan), m_notify(std::move(notify))
+    {
+    }
+
+    // The reports of the case; false when one of them could not be written
+    // (`error` says why when the writer knows). A database failure throws.
+    bool Write(int caseNumber, std::vector<CString>& written, CString& error)
+    {
+        bool failed = false;
+        const std::vector<CDbValue> key{CDbValue(m_plan.solutionId), CDbValue(caseNumber)};
+        CCaseFacts facts;
+        facts.caseNumber = caseNumber;
+        auto caseRow = OpenResultsQuery(
+            m_db, "SELECT Description, ObjectiveFunction FROM PrCase WHERE SolutionID = ? AND CaseID = ?", key);
+        if (caseRow->IsEOF())
+        {
+            CString text;
+            text.Format("Case %d is not in the results database: no reports were written for it.", caseNumber);
+            m_notify(REPORT_PROGRESS_LOG, text);
+            return true;
+        }
+        facts.periodic = m_plan.layout.periodic;
+        facts.global = m_plan.layout.global;
+        facts.plants = m_plan.layout.plants;
+        facts.periods = QueryPeriodLabels(m_db, m_plan.solutionId, caseNumber);
+        facts.description = caseRow->GetValue(0).AsText();
+        facts.objective = caseRow->GetValue(1).AsDouble();
+        auto settings = OpenCaseRows(m_plan.settingsSql, key);
+        const int keyword = settings->GetFieldIndex("Keyword");
+        for (; !settings->IsEOF(); settings->MoveNext())
+        {
+            const int columns[] = {settings->GetFieldIndex("TextValue"), settings->GetFieldIndex("IntegerValue"),
+                                   settings->GetFieldIndex("DoubleValue")};
+            for (const int c : columns)
+                if (c >= 0 && !settings->GetValue(c).IsNull())
+                {
+                    facts.settings[settings->GetValue(keyword).AsText().MakeUpper()] = settings->GetValue(c);
+                    break;
+                }
+        }
+
+        // Each section's rows are read once per case, whichever reports show them.
+        std::map<const CReportSectionDef*, std::unique_ptr<CDbRecordset>> recordsets;
+        const auto rowsOf = [&](const CReportSectionDef* def) -> CDbRecordset&
+        {
+            std::unique_ptr<CDbRecordset>& rs = recordsets[def];
+            if (!rs)
+                rs = OpenCaseRows(SectionQuery(def), key);
+            return *rs;
+        };
+
+        CString number;
+        number.Format("%06d", caseNumber);
+        for (const CChosenReport& c : m_plan.chosen)
+        {
+            std::vector<CSectionRows> sections;
+            for (const CReportSectionDef* def : c.sections)
+                for (CSectionRows& table : SectionTables(def, rowsOf(def), facts, c.report->across))
+                    sections.push_back(std::move(table));
+            const CString base =
+                SafeBaseName(c.report->nameSetting[0] ? facts.Setting(c.report->nameSetting) : CString(),
+                             c.report->defaultName) +
+                number;
+            // A periodic model's full solution runs down the page.
+            const CString title = facts.periodic && !facts.global && CString(c.report->element).Left(4) == "Down"
+                                      ? CString("Down the Page")
+                                      : CString(c.report->title);
+            switch (c.report->Format())
+            {
+            case ReportFormat::html:
+            {
+                m_notify(REPORT_PROGRESS_STATUS, "Writing report " + base + ".htm");
+                CCaseHtmlReport report(title, m_plan.folder,
+                                       facts.IntSetting("HtmlLinesPerPage", kDefaultHtmlLinesPerPage), facts, sections);
+                report.SetOutputPath(base + ".htm");
+                if (!report.OpenOutput())
+                {
+                    failed = true;
+                    break;
+                }
+                report.WriteDocument(true);
+                const CString path = JoinDirectoryAndFile(m_plan.folder, base);
+                written.push_back(path + ".htm");
+                written.push_back(path + "_menu.htm");
+                written.push_back(path + "_frame.html");
+                break;
+            }
+            case ReportFormat::text:
+            {
+                const CString path = JoinDirectoryAndFile(m_plan.folder, base + ".txt");
+                m_notify(REPORT_PROGRESS_STATUS, "Writing report " + path);
+                CTextReportWriter writer(title, facts, facts.IntSetting("TextLinesPerPage", kDefaultTextLinesPerPage));
+                if (!WriteWholeFile(path, writer.Write(sections), error))
+                {
+                    m_notify(REPORT_PROGRESS_LOG, error);
+                    failed = true;
+                    break;
+                }
+                written.push_back(path);
+                break;
+            }
+            case ReportFormat::workbook:
+            {
+                const CString path = JoinDirectoryAndFile(m_plan.folder, base + ".xlsx");
+                m_notify(REPORT_PROGRESS_STATUS, "Writing report " + path);
+                const CString dataPath = JoinDirectoryAndFile(m_plan.folder, base + ".qrd");
+                if (!WriteReportDataFile(dataPath, WorkbookData(title, facts, sections, path), error))
+                {
+                    m_notify(REPORT_PROGRESS_LOG, "The data file " + dataPath + " could not be written: " + error);
+                    failed = true;
+                    break;
+                }
+                m_notify(REPORT_PROGRESS_DATA_FILE, dataPath);
+                std::remove(PathToUtf8(dataPath).c_str());
+                written.push_back(path);
+                break;
+            }
+            }
+        }
+        return !failed;
+    }
+
+private:
+    // A case query prepared once, with the number of its parameter markers.
+    struct CPrepared
+    {
+        std::unique_ptr<CDbStatement> statement;
+        size_t markers = 0;
+    };
+
+    std::unique_ptr<CDbRecordset> OpenCaseRows(const CString& sql, const std::vector<CDbValue>& key)
+    {
+        CPrepared& prepared = m_prepared[sql];
+        if (!prepared.statement)
+        {
+            prepared.statement = m_db.Prepare(m_db.GetDialect().QuoteNamesOfQuery(sql));
+            prepared.markers = CountParameterMarkers(sql);
+        }
+        return m_db.OpenRecordset(*prepared.statement, sql, CaseReportValues(prepared.markers, key));
+    }
+
+    // The case query of a section, built once.
+    const CString& SectionQuery(const CReportSectionDef* def)
+    {
+        auto [it, added] = m_sectionQueries.try_emplace(def);
+        if (added)
+            it->second = BuildCaseReportQuery(def->query, def->columns.front().field);
+        return it->second;
+    }
+
+    CDbConnection& m_db;
+    const CReportPlan& m_plan;
+    Notify m_notify;
+    std::map<CString, CPrepared> m_prepared;
+    std::map<const CReportSectionDef*, CString> m_sectionQueries;
+};
+
+// One case's reports written by a worker: what it would have shown, its
+// files, and how it ended.
+struct CCaseReportOutcome
+{
+    std::vector<CReportWorkerNote> notes;
+    std::vector<CString> written;
+    bool failed = false;
+    CString error;
+    bool readFailed = false; // the results database could not be read
+    CString readError;
+    std::exception_ptr exception;
+};
+
+// The most report workers a run starts: each holds one case's rows.
+constexpr size_t kMaxReportWorkers = 4;
+
+} // namespace
+
 CRunReportGenerator::CRunReportGenerator() = default;
 CRunReportGenerator::~CRunReportGenerator() = default;
 
@@ -609,6 +826,13 @@ void CRunReportGenerator::Notify(int code, const CString& text)
 {
     IReportProgressSink& sink = m_sink ? *m_sink : GetReportEventSink();
     sink.NotifyReportProgress(code, text);
+}
+
+std::unique_ptr<CDbConnection> CRunReportGenerator::OpenFileConnection() const
+{
+    auto db = std::make_unique<CDbConnection>();
+    db->OpenFile(m_path, true, false);
+    return db;
 }
 
 bool CRunReportGenerator::Open(CString& error)
@@ -734,12 +958,10 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
         selection.GetRoot().GetName() == "ReportConfiguration" ? selection.GetRoot() : selection.GetRoot().FirstChild();
     const CString folder = m_folder.IsEmpty() ? GetPathDirectory(m_selectionFile) : m_folder;
 
-    struct Chosen
-    {
-        const CReportDef* report;
-        std::vector<const CReportSectionDef*> sections;
-    };
-    std::vector<Chosen> chosen;
+    CReportPlan plan;
+    plan.folder = folder;
+    plan.solutionId = m_solutionId;
+    std::vector<CChosenReport>& chosen = plan.chosen;
     for (CXmlElement group = plant.FirstChild(); group; group = group.NextSibling())
         for (CXmlElement element = group.FirstChild(); element; element = element.NextSibling())
         {
@@ -752,7 +974,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
             const CReportDef* report = FindReport(groupName, name);
             if (!report)
                 continue; // a report of another kind of component: not ours to write
-            Chosen c{report, {}};
+            CChosenReport c{report, {}};
             for (CXmlElement s = element.FirstChild(); s; s = s.NextSibling())
                 if (FirstAttributeOn(s, "ReportSectionOn", true))
                     if (const CReportSectionDef* def = FindReportSection(s.GetName()))
@@ -766,19 +988,15 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
     bool failed = false;
     try
     {
-        const CString settingsSql = BuildCaseSettingsQuery();
-        const CSolutionLayout layout = QuerySolutionLayout(*m_db, m_solutionId);
-        // The queries are the same for every case, only their values change:
-        // each is prepared once (a section's query with the queries it reads
-        // costs more to prepare than to run on one case's rows).
-        std::map<CString, std::unique_ptr<CDbStatement>> prepared;
-        const auto openCaseRows = [&](const CString& sql, const std::vector<CDbValue>& values)
-        {
-            std::unique_ptr<CDbStatement>& statement = prepared[sql];
-            if (!statement)
-                statement = m_db->Prepare(m_db->GetDialect().QuoteNamesOfQuery(sql));
-            return m_db->OpenRecordset(*statement, sql, CaseReportValues(sql, values));
-        };
+        plan.settingsSql = BuildCaseSettingsQuery();
+        plan.layout = QuerySolutionLayout(*m_db, m_solutionId);
+        // Cases of a results file are written side by side, each on a
+        // connection of its own, when the application's sink shows the
+        // progress (a sink of the caller's own gets its events on its thread).
+        const bool ownSink = m_sink == nullptr || m_sink == &GetReportEventSink();
+        if (m_connection.IsEmpty() && ownSink && m_cases.size() > 1 && std::thread::hardware_concurrency() > 1)
+            return WriteCasesSideBySide(plan, error);
+        CCaseReportWriter writer(*m_db, plan, [this](int code, const CString& text) { Notify(code, text); });
         for (const int caseNumber : m_cases)
         {
             if (theApp.m_bStopRequested)
@@ -786,117 +1004,8 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
                 Notify(REPORT_PROGRESS_STOPPED, CString());
                 return TRUE;
             }
-            const std::vector<CDbValue> key{CDbValue(m_solutionId), CDbValue(caseNumber)};
-            CCaseFacts facts;
-            facts.caseNumber = caseNumber;
-            auto caseRow = OpenResultsQuery(
-                *m_db, "SELECT Description, ObjectiveFunction FROM PrCase WHERE SolutionID = ? AND CaseID = ?", key);
-            if (caseRow->IsEOF())
-            {
-                CString text;
-                text.Format("Case %d is not in the results database: no reports were written for it.", caseNumber);
-                Notify(REPORT_PROGRESS_LOG, text);
-                continue;
-            }
-            facts.periodic = layout.periodic;
-            facts.global = layout.global;
-            facts.plants = layout.plants;
-            facts.periods = QueryPeriodLabels(*m_db, m_solutionId, caseNumber);
-            facts.description = caseRow->GetValue(0).AsText();
-            facts.objective = caseRow->GetValue(1).AsDouble();
-            auto settings = openCaseRows(settingsSql, key);
-            const int keyword = settings->GetFieldIndex("Keyword");
-            for (; !settings->IsEOF(); settings->MoveNext())
-            {
-                const int columns[] = {settings->GetFieldIndex("TextValue"), settings->GetFieldIndex("IntegerValue"),
-                                       settings->GetFieldIndex("DoubleValue")};
-                for (const int c : columns)
-                    if (c >= 0 && !settings->GetValue(c).IsNull())
-                    {
-                        facts.settings[settings->GetValue(keyword).AsText().MakeUpper()] = settings->GetValue(c);
-                        break;
-                    }
-            }
-
-            // Each section's rows are read once per case, whichever reports show them.
-            std::map<const CReportSectionDef*, std::unique_ptr<CDbRecordset>> recordsets;
-            const auto rowsOf = [&](const CReportSectionDef* def) -> CDbRecordset&
-            {
-                std::unique_ptr<CDbRecordset>& rs = recordsets[def];
-                if (!rs)
-                    rs = openCaseRows(BuildCaseReportQuery(def->query, def->columns.front().field), key);
-                return *rs;
-            };
-
-            CString number;
-            number.Format("%06d", caseNumber);
-            for (const Chosen& c : chosen)
-            {
-                std::vector<CSectionRows> sections;
-                for (const CReportSectionDef* def : c.sections)
-                    for (CSectionRows& table : SectionTables(def, rowsOf(def), facts, c.report->across))
-                        sections.push_back(std::move(table));
-                const CString base =
-                    SafeBaseName(c.report->nameSetting[0] ? facts.Setting(c.report->nameSetting) : CString(),
-                                 c.report->defaultName) +
-                    number;
-                // A periodic model's full solution runs down the page.
-                const CString title = facts.periodic && !facts.global && CString(c.report->element).Left(4) == "Down"
-                                          ? CString("Down the Page")
-                                          : CString(c.report->title);
-                switch (c.report->Format())
-                {
-                case ReportFormat::html:
-                {
-                    Notify(REPORT_PROGRESS_STATUS, "Writing report " + base + ".htm");
-                    CCaseHtmlReport report(
-                        title, folder, facts.IntSetting("HtmlLinesPerPage", kDefaultHtmlLinesPerPage), facts, sections);
-                    report.SetOutputPath(base + ".htm");
-                    if (!report.OpenOutput())
-                    {
-                        failed = true;
-                        break;
-                    }
-                    report.WriteDocument(true);
-                    const CString path = JoinDirectoryAndFile(folder, base);
-                    m_written.push_back(path + ".htm");
-                    m_written.push_back(path + "_menu.htm");
-                    m_written.push_back(path + "_frame.html");
-                    break;
-                }
-                case ReportFormat::text:
-                {
-                    const CString path = JoinDirectoryAndFile(folder, base + ".txt");
-                    Notify(REPORT_PROGRESS_STATUS, "Writing report " + path);
-                    CTextReportWriter writer(title, facts,
-                                             facts.IntSetting("TextLinesPerPage", kDefaultTextLinesPerPage));
-                    if (!WriteWholeFile(path, writer.Write(sections), error))
-                    {
-                        Notify(REPORT_PROGRESS_LOG, error);
-                        failed = true;
-                        break;
-                    }
-                    m_written.push_back(path);
-                    break;
-                }
-                case ReportFormat::workbook:
-                {
-                    const CString path = JoinDirectoryAndFile(folder, base + ".xlsx");
-                    Notify(REPORT_PROGRESS_STATUS, "Writing report " + path);
-                    const CString dataPath = JoinDirectoryAndFile(folder, base + ".qrd");
-                    if (!WriteReportDataFile(dataPath, WorkbookData(title, facts, sections, path), error))
-                    {
-                        Notify(REPORT_PROGRESS_LOG, "The data file " + dataPath + " could not be written: " + error);
-                        failed = true;
-                        break;
-                    }
-                    Notify(REPORT_PROGRESS_DATA_FILE, dataPath);
-                    std::remove(PathToUtf8(dataPath).c_str());
-                    m_written.push_back(path);
-                    break;
-                }
-                }
-            }
+            if (!writer.Write(caseNumber, m_written, error))
+                failed = true;
         }
     }
     catch (CDbException* e)
@@ -905,10 +1014,163 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
         Notify(REPORT_PROGRESS_FAILED, error);
         return FALSE;
     }
+    return Finished(failed, error);
+}
+
+BOOL CRunReportGenerator::Finished(bool failed, CString& error)
+{
     Notify(failed ? REPORT_PROGRESS_FAILED : REPORT_PROGRESS_FINISHED, CString());
     if (failed && error.IsEmpty())
         error = "Some reports could not be written.";
     return failed ? FALSE : TRUE;
+}
+
+BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString& error)
+{
+    const size_t count = m_cases.size();
+    std::vector<CCaseReportOutcome> outcomes(count);
+    // Guarded by `mutex`: the next case to start, whether cases still start,
+    // and which have ended.
+    std::mutex mutex;
+    std::condition_variable ended;
+    size_t next = 0;
+    bool starting = true;
+    std::vector<bool> done(count, false);
+    std::atomic<bool> stop{false};
+    // The workbooks' period lengths come from the case state, which only this thread reads.
+    CReportPeriodLengths periodLengths;
+    for (const int caseNumber : m_cases)
+        periodLengths[caseNumber] = CReportEventSink::PeriodLengthsOfCase(caseNumber);
+    const auto work = [&]
+    {
+        std::unique_ptr<CDbConnection> db;
+        std::unique_ptr<CCaseReportWriter> writer;
+        for (;;)
+        {
+            size_t i = 0;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (!starting || next >= count)
+                    return;
+                i = next++;
+            }
+            CCaseReportOutcome& outcome = outcomes[i];
+            {
+                CReportWorkerScope scope(stop, outcome.notes);
+                try
+                {
+                    if (!writer)
+                    {
+                        db = OpenFileConnection();
+                        writer = std::make_unique<CCaseReportWriter>(
+                            *db, plan,
+                            [&periodLengths](int code, const CString& text)
+                            {
+                                // The application's sink turns a data file into its workbook.
+                                if (code == REPORT_PROGRESS_DATA_FILE)
+                                    CReportEventSink::ConvertDataFile(text, &periodLengths);
+                                else
+                                    ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
+                            });
+                    }
+                    outcome.failed = !writer->Write(m_cases[i], outcome.written, outcome.error);
+                }
+                catch (CDbException* e)
+                {
+                    outcome.readFailed = true;
+                    outcome.readError = TakeError(e);
+                }
+                catch (...)
+                {
+                    outcome.exception = std::current_exception();
+                }
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            done[i] = true;
+            if (outcome.readFailed || outcome.exception)
+                starting = false;
+            ended.notify_all();
+        }
+    };
+    if (theApp.m_bStopRequested)
+    {
+        Notify(REPORT_PROGRESS_STOPPED, CString());
+        return TRUE;
+    }
+    // The user's number separators are read once, by this thread, before
+    // the workers format numbers.
+    FormatNumberGrouped(1.0, kReportDecimals);
+    std::vector<std::thread> workers;
+    for (size_t w = 0; w < std::min(count, kMaxReportWorkers); ++w)
+        workers.emplace_back(work);
+
+    // This thread runs the program's events meanwhile, passes a stop on, and
+    // shows each case's progress once it and the cases before it have ended.
+    bool failed = false;
+    bool stopped = false;
+    size_t shown = 0;
+    const auto show = [&](CCaseReportOutcome& outcome)
+    {
+        for (const CReportWorkerNote& note : outcome.notes)
+            switch (note.kind)
+            {
+            case CReportWorkerNote::progress: Notify(note.code, note.text); break;
+            case CReportWorkerNote::status: Services::Get().status().SetStatusText(note.text); break;
+            case CReportWorkerNote::warning: ShowWarning(note.text); break;
+            }
+        m_written.insert(m_written.end(), outcome.written.begin(), outcome.written.end());
+        if (outcome.failed)
+            failed = true;
+        if (!outcome.error.IsEmpty())
+            error = outcome.error;
+    };
+    const CCaseReportOutcome* broken = nullptr;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;)
+        {
+            while (shown < count && done[shown] && !broken)
+            {
+                CCaseReportOutcome& outcome = outcomes[shown++];
+                lock.unlock();
+                show(outcome);
+                lock.lock();
+                if (outcome.readFailed || outcome.exception)
+                    broken = &outcome;
+            }
+            const bool running = std::find(done.begin(), done.begin() + static_cast<long>(next), false) !=
+                                 done.begin() + static_cast<long>(next);
+            if (!running && (!starting || next >= count))
+                break;
+            ended.wait_until(lock, std::chrono::system_clock::now() + std::chrono::milliseconds(50));
+            lock.unlock();
+            Services::Get().events().DispatchPendingEvents();
+            lock.lock();
+            if (theApp.m_bStopRequested && !stop.load())
+            {
+                stop.store(true);
+                if (next < count && starting)
+                    stopped = true;
+                starting = false;
+            }
+        }
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    if (broken && broken->exception)
+        std::rethrow_exception(broken->exception);
+    if (broken)
+    {
+        error = "The results database " + SourceName() + " cannot be read: " + broken->readError;
+        Notify(REPORT_PROGRESS_FAILED, error);
+        return FALSE;
+    }
+    if (stopped)
+    {
+        Notify(REPORT_PROGRESS_STOPPED, CString());
+        return TRUE;
+    }
+    return Finished(failed, error);
 }
 
 CString CRunReportGenerator::GetCaseSolutionList(const CString& modelFolder, CString& error)

@@ -9,6 +9,7 @@
 #include "reports/ReportGenerator.h"
 
 class CDbConnection;
+struct CReportPlan;
 
 class CRunReportGenerator : public IReportGenerator
 {
@@ -39,6 +40,14 @@ public:
 
 private:
     bool Open(CString& error);
+    // Another read-only connection to the results file Open opened.
+    std::unique_ptr<CDbConnection> OpenFileConnection() const;
+    // The cases' reports written by worker threads, a connection each, while
+    // this thread runs the program's events and shows their progress in the
+    // order of the cases.
+    BOOL WriteCasesSideBySide(const CReportPlan& plan, CString& error);
+    // The end of a generation: finished, or failed (`error` says why).
+    BOOL Finished(bool failed, CString& error);
     // The results file's path or the store's database and server, for messages.
     CString SourceName() const;
     void Notify(int code, const CString& text);

@@ -204,7 +204,7 @@ TEST_F(TableReadCacheTest, ASourceSpelledInAnotherCaseIsKeptUntilTheExactSpellin
     EXPECT_EQ(Cache().Hits(), 1u);
 }
 
-TEST_F(TableReadCacheTest, WithinOneEngineCallAKeptSpellingIsTakenAsResolvedWhileItsFileIsStillStamped)
+TEST_F(TableReadCacheTest, WithinOneEngineCallEachSourceIsStampedOnceAndChangesCountFromTheNextCall)
 {
     AddTable("BUY", {{"tables.xlsx", "BUY"}}, {});
     WriteWorkbook("Tables.xlsx", {{"BUY", BuySheet("20")}});
@@ -212,8 +212,14 @@ TEST_F(TableReadCacheTest, WithinOneEngineCallAKeptSpellingIsTakenAsResolvedWhil
         [&]
         {
             EXPECT_FLOAT_EQ(CostOfAns(), 20.0f);
-            // The file read changes during the call: seen at once.
+            // The file read changes during the call: the call keeps what it read.
             WriteWorkbook("Tables.xlsx", {{"BUY", BuySheet("30")}});
+            EXPECT_FLOAT_EQ(CostOfAns(), 20.0f);
+            return 0;
+        });
+    CallEngineEntry(
+        [&]
+        {
             EXPECT_FLOAT_EQ(CostOfAns(), 30.0f);
             // A file of the exact spelling made during the call counts from the next.
             WriteWorkbook("tables.xlsx", {{"BUY", BuySheet("40")}});
@@ -226,4 +232,7 @@ TEST_F(TableReadCacheTest, WithinOneEngineCallAKeptSpellingIsTakenAsResolvedWhil
             EXPECT_FLOAT_EQ(CostOfAns(), 40.0f);
             return 0;
         });
+    // Outside a call every request stamps its sources.
+    WriteWorkbook("tables.xlsx", {{"BUY", BuySheet("50")}});
+    EXPECT_FLOAT_EQ(CostOfAns(), 50.0f);
 }

@@ -4,6 +4,7 @@
 // on the results tables.
 #include "reports/CaseComparison.h"
 #include "reports/CaseComparisonConfig.h"
+#include "reports/ReportEventSink.h"
 #include "reports/generator/RunReportGenerator.h"
 
 #include "platform/workbook/Workbook.h"
@@ -461,6 +462,83 @@ TEST_F(CaseComparisonRun, EveryComparedFigureEqualsTheResultsTables)
                                           "e.EconomicSummaryTypeID WHERE e.CaseID = %d"},
             {"Solution Status", "SELECT 'Objective function', ObjectiveFunction FROM PrCase WHERE CaseID = %d"},
         });
+}
+
+// The cases of a results file are written side by side by worker threads when
+// the application's sink shows the progress; a sink of the caller's own gets
+// them one after another on its thread. Both give the same files, byte for
+// byte (the dates aside), in the same order, and the same progress texts.
+TEST_F(CaseComparisonRun, CasesWrittenSideBySideGiveTheFilesAndProgressOfOneAfterAnother)
+{
+    struct Recording : IReportProgressSink
+    {
+        std::vector<std::string> statuses;
+        void NotifyReportProgress(int code, const CString& text) override
+        {
+            if (code == REPORT_PROGRESS_DATA_FILE)
+                CReportEventSink::ConvertDataFile(text);
+            else if (code <= REPORT_PROGRESS_FAILED)
+                statuses.push_back(CReportEventSink::StatusText(code, text).str());
+        }
+    };
+    std::vector<std::string> shown;
+    CReportEventSink& own = GetReportEventSink();
+    own.m_dialogText = [&](const CString& text) { shown.push_back(text.str()); };
+    const auto write = [&](const std::string& name, IReportProgressSink* sink)
+    {
+        const std::filesystem::path folder = s_home->path() / name;
+        std::filesystem::create_directories(folder);
+        CRunReportGenerator generator;
+        generator.SetResultsDatabasePath(CString((Folder() / "Results.Mdb").string().c_str()));
+        generator.SetOutputFolder(CString(folder.string().c_str()));
+        generator.SetProgressSink(sink);
+        CString error;
+        EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
+        for (int c = 1; c <= 6; ++c)
+            generator.AddCaseToReport(c);
+        generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
+        generator.BeginReports();
+        EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
+        generator.EndReports();
+        std::vector<std::string> files;
+        for (const CString& path : generator.GetWrittenFiles())
+            files.push_back(path.str().substr(path.str().find_last_of("/\\") + 1));
+        return files;
+    };
+    Recording recording;
+    const std::vector<std::string> one = write("one-after-another", &recording);
+    const std::vector<std::string> side = write("side-by-side", nullptr);
+    own.m_dialogText = nullptr;
+    EXPECT_EQ(side, one);
+    // The texts name the files with their folders.
+    const auto unfoldered = [&](std::vector<std::string> texts, const std::string& name)
+    {
+        const std::string folder = (s_home->path() / name).string();
+        for (std::string& text : texts)
+            if (const size_t at = text.find(folder); at != std::string::npos)
+                text.replace(at, folder.size(), "FOLDER");
+        return texts;
+    };
+    EXPECT_EQ(unfoldered(shown, "side-by-side"), unfoldered(recording.statuses, "one-after-another"));
+    ASSERT_GT(one.size(), 12u);
+    const std::regex dates(
+        R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9:]{8} [0-9]{4}|[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2})");
+    const auto content = [&](const std::string& name, const std::string& file)
+    {
+        const std::string path = (s_home->path() / name / file).string();
+        int status = 0;
+        // A workbook's parts unpacked: the package carries the time it was made.
+        if (file.ends_with(".xlsx"))
+            return testsupport::CommandOutput("unzip -p '" + path + "'", &status);
+        std::ifstream in(path, std::ios::binary);
+        return std::regex_replace(std::string(std::istreambuf_iterator<char>(in), {}), dates, "DATE");
+    };
+    for (const std::string& file : one)
+    {
+        const std::string bytes = content("one-after-another", file);
+        EXPECT_FALSE(bytes.empty()) << file;
+        EXPECT_EQ(content("side-by-side", file), bytes) << file;
+    }
 }
 
 // A periodic model's items are its periods' and a global model's its

@@ -307,6 +307,39 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
     }
 }
 
+// With the recursion switched off the example's pool keeps its first
+// viscosity estimate (35), which its flows do not bear out in any period:
+// every case ends not recursed, counted as failed, in the console, the exit
+// status and the results file, with its items out of tolerance.
+TEST_F(QuorCommandTest, APeriodicRunWithTheRecursionSwitchedOffEndsItsCasesNotRecursed)
+{
+    const fs::path model = Copy("Periodic");
+    std::ifstream in(model / "QuorModel.qorx");
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string recurse = "<Name>RECURSE</Name>";
+    const std::size_t at = xml.find(recurse);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t value = xml.find("<Value>1</Value>", at);
+    ASSERT_NE(value, std::string::npos);
+    xml.replace(value, std::strlen("<Value>1</Value>"), "<Value>0</Value>");
+    std::ofstream(model / "QuorModel.qorx", std::ios::binary) << xml;
+
+    const Outcome o = Run("run '" + model.string() + "'");
+    EXPECT_EQ(o.status, 3) << o.output;
+    EXPECT_NE(o.output.find("5 of 5 cases failed"), std::string::npos) << o.output;
+    for (int c = 1; c <= 5; ++c)
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "case %3d  Not recursed", c);
+        EXPECT_NE(o.output.find(line), std::string::npos) << line << "\n" << o.output;
+    }
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT group_concat(SolutionStatus || '/' || (PropOutofTolerance > 0), ' ') "
+                                       "FROM (SELECT * FROM PrCase ORDER BY CaseID)"),
+              "6/1 6/1 6/1 6/1 6/1\n");
+}
+
 // The periodic refinery of tests/data/engine/README.md with its period
 // listings runs through the periodic edition to the optimum of its MathProg
 // twin (tests/data/engine/periodic-expected.txt, the base).
@@ -497,58 +530,91 @@ TEST_F(QuorCommandTest, RunsAPeriodicPoolModelAndStoresEachPeriodsPoolQuality)
               "0|3.000|2\n1|2.500|2\n");
 }
 
-// The periodic refinery with its period listings kept in a model database
-// (tests/data/modeldb/periodic.sql, written from its workbook and model file)
-// runs as the workbook model does: its tables read from the database, the same
-// objective, and every column's and row's activity and marginal value of
-// each period the same.
-TEST_F(QuorCommandTest, APeriodicModelKeptInAModelDatabaseRunsAsItsWorkbook)
+// The periodic example kept in a model database (tests/data/modeldb/
+// periodic.sql, written from its workbook and model file) runs as the
+// workbook model does: each of its tables read from the database once, and
+// for each case the objective and every column's and row's activity and
+// marginal value of each period the same. The database keeps the cases as EE_CASES rows with
+// the changes as rows of their CASEID; case 4 changes an inventory target,
+// which the database keeps for every case alike, so it is left out there and
+// the cases run from the model's CASE sheet as well.
+TEST_F(QuorCommandTest, ThePeriodicExampleKeptInAModelDatabaseRunsEachCaseAsItsWorkbook)
 {
     ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
-    const fs::path workbook = CopyEngineModel("periodic-listed");
+    const fs::path workbook = Copy("Periodic");
     const Outcome w = Run("run '" + workbook.string() + "'");
     ASSERT_EQ(w.status, 0) << w.output;
 
-    const fs::path model = m_home.path() / "database" / "Periodic";
-    fs::create_directories(model);
     const fs::path data = testsupport::TestDataDir() / "modeldb";
-    const std::string load = "sqlite3 '" + (model / "model.db").string() + "' < '" + (data / "schema.sql").string() +
-                             "' && sqlite3 '" + (model / "model.db").string() + "' < '" +
-                             (data / "periodic.sql").string() + "'";
-    ASSERT_EQ(std::system(load.c_str()), 0) << load;
-    // The model file without its tables, kept in the database file beside it.
     std::ifstream in(workbook / "QuorModel.qorx");
-    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t tables = xml.find("<Tables>"), end = xml.find("</Tables>");
-    ASSERT_TRUE(tables != std::string::npos && end != std::string::npos);
-    xml.erase(tables, end + std::strlen("</Tables>") - tables);
-    const std::size_t settings = xml.find("<Settings>");
-    ASSERT_NE(settings, std::string::npos);
-    xml.insert(settings + std::strlen("<Settings>"),
-               "<Setting><Name>DbInfoDatabaseType</Name><Value>1</Value></Setting>"
-               "<Setting><Name>DbInfoDataSource</Name><Value>model.db</Value></Setting>"
-               "<Setting><Name>DatabaseModelID</Name><Value>1</Value></Setting>");
-    std::ofstream(model / "QuorModel.qorx", std::ios::binary) << xml;
-
-    const Outcome d = Run("run '" + model.string() + "'");
-    ASSERT_EQ(d.status, 0) << d.output;
-    EXPECT_FALSE(fs::exists(model / "Periodic.xlsx"));
-    std::ifstream logFile(model / "ExecutionLog.lst");
-    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
-    for (const char* table : {"PERIODS", "BUY", "SCDU", "BLNALL", "PINV"})
-        EXPECT_NE(log.find(std::string("Database Table: Periodic.") + table), std::string::npos) << table << log;
-    EXPECT_EQ(OptimalObjective(d.output), OptimalObjective(w.output)) << d.output;
-    for (const char* sql : {"SELECT PeriodID, ColumnName, printf('%.6f|%.6f', Activity, MarginalValue) FROM "
-                            "PrPrimalColumn ORDER BY 1, 2",
-                            "SELECT PeriodID, RowName, printf('%.6f|%.6f', Activity, MarginalValue) FROM "
-                            "PrPrimalRow ORDER BY 1, 2",
-                            "SELECT i.PeriodID, s.Tag, printf('%.6f|%.6f', i.Opening, i.Closing) FROM PrInventory i "
-                            "JOIN PrStream s ON s.StreamID = i.StreamID ORDER BY 1, 2"})
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The model file with only the tables named in `keep`, its input kept in
+    // the database file beside it.
+    auto databaseModel = [&](const char* name, const std::string& keep)
     {
-        SCOPED_TRACE(sql);
-        const std::string fromWorkbook = testsupport::QuerySqlite(m_home.path(), workbook / "Results.Mdb", sql);
-        EXPECT_GT(std::count(fromWorkbook.begin(), fromWorkbook.end(), '\n'), 5);
-        EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb", sql), fromWorkbook);
+        const fs::path model = m_home.path() / name;
+        fs::create_directories(model);
+        const std::string load = "sqlite3 '" + (model / "model.db").string() + "' < '" +
+                                 (data / "schema.sql").string() + "' && sqlite3 '" + (model / "model.db").string() +
+                                 "' < '" + (data / "periodic.sql").string() + "'";
+        EXPECT_EQ(std::system(load.c_str()), 0) << load;
+        std::string xml = original;
+        const std::size_t tables = xml.find("<Tables>"), end = xml.find("</Tables>");
+        EXPECT_TRUE(tables != std::string::npos && end != std::string::npos);
+        xml.replace(tables, end + std::strlen("</Tables>") - tables, "<Tables>" + keep + "</Tables>");
+        const std::size_t settings = xml.find("<Settings>");
+        EXPECT_NE(settings, std::string::npos);
+        xml.insert(settings + std::strlen("<Settings>"),
+                   "<Setting><Name>DbInfoDatabaseType</Name><Value>1</Value></Setting>"
+                   "<Setting><Name>DbInfoDataSource</Name><Value>model.db</Value></Setting>"
+                   "<Setting><Name>DatabaseModelID</Name><Value>1</Value></Setting>");
+        std::ofstream(model / "QuorModel.qorx", std::ios::binary) << xml;
+        return model;
+    };
+    const fs::path inDatabase = databaseModel("InDatabase", "");
+    const fs::path withSheet = databaseModel("WithCaseSheet", "<Table><Name>CASE</Name><File>Periodic.xlsx[CASE]</File>"
+                                                              "<Enabled>1</Enabled><TableType>5</TableType></Table>");
+    fs::copy_file(workbook / "Periodic.xlsx", withSheet / "Periodic.xlsx");
+
+    // Each query of the cases listed in place of CASES.
+    const char* const queries[] = {
+        "SELECT CaseID, printf('%.6f', ObjectiveFunction), Passes FROM PrCase WHERE CaseID IN (CASES) ORDER BY 1",
+        "SELECT CaseID, PeriodID, ColumnName, printf('%.6f|%.6f', Activity, MarginalValue) FROM PrPrimalColumn "
+        "WHERE CaseID IN (CASES) ORDER BY 1, 2, 3",
+        "SELECT CaseID, PeriodID, RowName, printf('%.6f|%.6f', Activity, MarginalValue) FROM PrPrimalRow "
+        "WHERE CaseID IN (CASES) ORDER BY 1, 2, 3",
+        "SELECT i.CaseID, i.PeriodID, s.Tag, printf('%.6f|%.6f', i.Opening, i.Closing) FROM PrInventory i "
+        "JOIN PrStream s ON s.StreamID = i.StreamID AND s.CaseID = i.CaseID WHERE i.CaseID IN (CASES) "
+        "ORDER BY 1, 2, 3"};
+    for (const auto& [model, cases] : {std::pair{inDatabase, "1,2,3,5"}, std::pair{withSheet, "1,2,3,4,5"}})
+    {
+        SCOPED_TRACE(model.filename().string());
+        const Outcome d = Run("run '" + model.string() + "'");
+        ASSERT_EQ(d.status, 0) << d.output;
+        std::ifstream logFile(model / "ExecutionLog.lst");
+        const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+        // Each table read from the database once in the run.
+        for (const char* table : {"PERIODS", "BUY", "SPOL", "BLNALL", "PINV", "PGUESS", "PBLNSPEC", "MIP"})
+        {
+            const std::string line = "Database Table: " + model.filename().string() + "." + table + "\n";
+            const std::size_t at = log.find(line);
+            EXPECT_NE(at, std::string::npos) << table << log;
+            EXPECT_EQ(log.find(line, at + 1), std::string::npos) << table << log;
+        }
+        // BLNMIP, which the database does not keep, is named once.
+        const char* const unsupported = "W900*** Unsupported input database table BLNMIP skipped.";
+        const std::size_t warned = log.find(unsupported);
+        EXPECT_NE(warned, std::string::npos) << log;
+        EXPECT_EQ(log.find(unsupported, warned + 1), std::string::npos) << log;
+        for (const char* query : queries)
+        {
+            std::string sql = query;
+            sql.replace(sql.find("CASES"), 5, cases);
+            SCOPED_TRACE(sql);
+            const std::string fromWorkbook = testsupport::QuerySqlite(m_home.path(), workbook / "Results.Mdb", sql);
+            EXPECT_GT(std::count(fromWorkbook.begin(), fromWorkbook.end(), '\n'), 3);
+            EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb", sql), fromWorkbook);
+        }
     }
 }
 

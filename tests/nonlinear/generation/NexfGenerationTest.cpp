@@ -498,6 +498,31 @@ TEST_F(NexfGeneration, StartValuesComeFromTheLpSolutionAndMoveTheQualityByItsErr
     }
 }
 
+TEST_F(NexfGeneration, AStoredSolutionStartsTheColumnsItNamesAndMovesThemOntoNearbyBounds)
+{
+    // Comments, a line without a separator, a value that is no number and a
+    // name the model lacks are skipped; a tab separates like a blank.
+    std::ofstream(m_folder / "VENK_Solution.dat") << "Solution\nof an earlier solve\n* comment\n$ comment\n"
+                                                     "SPOLPOL\t80\nBPOLGS1 100.1\nQSULPOL 3.03001\n"
+                                                     "SPOLHSA 3e-7\nPURCHSA ten\n"
+                                                     "NOSEPARATOR\nUNKNOWN 5\n";
+    struct Restore
+    {
+        ~Restore() { theApp.m_bUsePreviousVenkSolution = false; }
+    } restore;
+    theApp.m_bUsePreviousVenkSolution = true;
+    m_initialize = false;
+    ASSERT_TRUE(Generate());
+    const auto initial = Entries("INITIAL");
+    EXPECT_EQ(initial.at("||SPOLPOL"), "0.8000000000E+02");
+    EXPECT_EQ(initial.at("||BPOLGS1"), "0.1001000000E+03");
+    EXPECT_EQ(initial.at("NB||QSULPOL"), "0.3030000000E+01"); // within 5e-6 of its upper bound 3.03
+    EXPECT_EQ(initial.at("||SPOLHSA"), "0.0000000000E+00");
+    // Not read: the default start, as for any column without one.
+    EXPECT_EQ(initial.at("||PURCHSA"), "0.1000000000E+01");
+    EXPECT_EQ(initial.count("||UNKNOWN"), 0u);
+}
+
 TEST_F(NexfGeneration, ShortSolutionFileIsReportedAsCorrupted)
 {
     CSolutionFileWriter writer;
@@ -901,8 +926,12 @@ TEST_F(NexfGeneration, SpecificGravityOfAWeightBasisPoolBecomesASpecificVolumeRo
     EXPECT_NEAR(std::stod(bounds.at("FX|BND1|QSPvLSB")), 1 / 0.9, 1e-6);
     // The specific-gravity row stays, free.
     for (const std::string& line : Section("XLINEAR"))
+    {
         if (Field(line, 4, 16) == "RSPGPOL")
+        {
             EXPECT_EQ(Field(line, 1, 1), "N") << line;
+        }
+    }
     ExpectReadable();
 
     // A term without its balance partner keeps the row as it is.
@@ -1710,7 +1739,9 @@ TEST_F(NexfGeneration, RegulatoryLimitsOfCorrelatedQualitiesAgainstBlendSpecific
         else
             EXPECT_EQ(log.find("BLNSPEC"), std::string::npos) << log;
         if (c.lower != nullptr)
+        {
             EXPECT_EQ(Entries("BOUNDS").at("LO|BND1|QVOCGS1"), c.lower);
+        }
     }
 }
 

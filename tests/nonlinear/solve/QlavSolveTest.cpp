@@ -295,7 +295,10 @@ TEST_F(QlavSolveCases, ModificationsRecordWhatTheyReplaceAndSayWhatTheyCannotFin
             Write(folder / "modify.dat",
                   Record(5, "MIN", "A") + Record(50, "UP", "B") + Record(7, "FIX", "CX") + Record(90, "DEMX", "RHS") +
                       Record(20, "DEMY", "RNG") + Record(-12, "OBJFN", "B") + Record(1, "MIN", "NOPE") +
-                      Record(1, "FIX", "NOPE") + Record(1, "NOROW", "RHS") + Record(1, "DEMX", "PY"));
+                      Record(1, "FIX", "NOPE") + Record(1, "NOROW", "RHS") + Record(1, "DEMX", "PY") +
+                      // The engine's recursion: a new estimate on the pool's
+                      // columns and its error column's distribution.
+                      Record(-2, "QPOOL", "PX") + Record(-2, "QPOOL", "PY") + Record(-1, "SPECX", "RSUL"));
             qlav.ApplyCaseModifications(log);
             EXPECT_EQ(col("A").m_dLower, 5);
             EXPECT_EQ(col("B").m_dUpper, 50);
@@ -309,6 +312,14 @@ TEST_F(QlavSolveCases, ModificationsRecordWhatTheyReplaceAndSayWhatTheyCannotFin
                  {"  Failed to find column NOPE or conflicting bounds\n", "  Failed to find column NOPE\n",
                   "  Failed to find row NOROW\n", "  Failed to find row DEMX column PY\n"})
                 EXPECT_NE(text.find(said), std::string::npos) << said << "\n" << text;
+            EXPECT_NE(text.find("  3 coefficients of the matrix's recursion left to the quality variables\n"),
+                      std::string::npos)
+                << text;
+            EXPECT_EQ(text.find("QPOOL"), std::string::npos) << text;
+            EXPECT_EQ(text.find("RSUL"), std::string::npos) << text;
+            for (const CQVTTerm& t : p.Terms())
+                if (t.m_nRow == p.FindRow("QPOOL") && !t.IsLinear())
+                    EXPECT_EQ(t.m_dCoef, -1);
 
             // A damaged file changes nothing, and says where it is damaged.
             const std::string before = p.SerializeProblem();

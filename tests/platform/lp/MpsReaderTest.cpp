@@ -244,6 +244,45 @@ TEST(MpsReader, BadInputNamesFileAndLine)
     }
 }
 
+// Plain decimals take the bits the clp program's reader gives them (often one
+// unit in the last place off the nearest double), so that both solve the same
+// numbers; what that conversion refuses is read exactly, and text that is no
+// number stays an error.
+TEST(MpsReader, DecimalsTakeTheClpReadersBits)
+{
+    struct Case
+    {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"0.0355", 0x1.22d0e56041894p-5}, // nearest: 0x1.22d0e56041893p-5
+        {"0.3", 0x1.3333333333334p-2},    // nearest: 0x1.3333333333333p-2
+        {"-3.3e-12", -0x1.d06f07b8bc235p-39},
+        {"+.5E+2", 50.0},
+        {"7.", 7.0},
+        {"123456.789", 0x1.e240c9fbe76c9p+16},
+        {"2.5e15", 2.5e15},
+        {"0.000000000000000000000000355", 3.55e-25}, // more decimals than it takes
+        {"10000000000000000000000000000000", 1e31},  // an integer part it refuses
+    };
+    for (const Case& c : cases)
+    {
+        const MpsModel m = MustRead(std::string("NAME X\nROWS\n N obj\nCOLUMNS\n x obj ") + c.text + "\nENDATA\n");
+        ASSERT_EQ(m.value.size(), 1u) << c.text;
+        EXPECT_EQ(m.value[0], c.expected) << c.text;
+    }
+    MpsReadOptions free;
+    free.format = MpsReadOptions::Format::Free;
+    for (const char* bad : {"-", ".", "1e", "1.2.3", "1e+", "0x10"})
+    {
+        MpsModel m;
+        std::string err;
+        EXPECT_FALSE(ReadText(std::string("NAME X\nROWS\n N obj\nCOLUMNS\n x obj ") + bad + "\nENDATA\n", m, err, free))
+            << bad;
+        EXPECT_NE(err.find("bad number"), std::string::npos) << err;
+    }
+}
+
 TEST(MpsReader, MarkerByteAtOffset67)
 {
     std::string name = "NAME          MPSPROB";

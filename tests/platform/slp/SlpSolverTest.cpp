@@ -406,6 +406,29 @@ TEST(SlpSolver, PoolingExampleFromTheRecursionsPointEndsNoWorse)
     }
 }
 
+TEST(SlpSolver, LeastPoolFlowsThatHoldTheSolveOffASolutionAreLeftOut)
+{
+    // Two periods, the second's prices doubled at half weight. The engine's
+    // recursion ends at profit 2000 with each period's pool all HSA (sulphur
+    // 3) and nothing of it in the premium blend (sulphur at most 1.5); the
+    // file's least flows of 0.001 of each pool into that blend leave no
+    // feasible point near that start, and the solve runs out of iterations
+    // with breakers left. Solved again without them from the file's start,
+    // it ends at the recursion's point, feasible.
+    for (const char* start : {"the file's start", "the frozen LP's flows"})
+    {
+        SCOPED_TRACE(start);
+        Solved s("periodic-pool.nexf", {{"MAXITERATIONS", "300"}, {"FEASOBJFACT", "10000"}});
+        if (std::string(start) != "the file's start")
+            ASSERT_EQ(s.control.RunStep(kQlavStepLpInit), kSlpBreakersLeft);
+        ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
+        EXPECT_NEAR(s.Objective(), 2000, 1e-6 * 2000);
+        EXPECT_LT(s.Infeasibility(), 1e-6);
+        EXPECT_NEAR(s.Value("QSULPOL1"), 3, 1e-6);
+        EXPECT_EQ(s.Value("BPOLGS21"), 0);
+    }
+}
+
 TEST(SlpSolver, HeavyBreakerWeightStillConverges)
 {
     // The run hands the solver a breaker weight of 10000. The merit weighs

@@ -261,27 +261,31 @@ TEST_F(AnalysisWindowTest, InfeasibilitiesListEqualsTheBoundAndBalanceRules)
         const std::string c = std::to_string(view->ShownCase());
         SCOPED_TRACE("case " + c);
         EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("id16119"))->text(), QStringLiteral("Infeasible"));
+        // The lists keep the solution's order of rows and columns.
         const std::vector<std::string> rows =
-            Sqlite(results, "SELECT RowName FROM PrPrimalRow WHERE CaseID=" + c + outside);
+            Sqlite(results, "SELECT RowName FROM PrPrimalRow WHERE CaseID=" + c + outside + " ORDER BY SequenceID");
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(Column(view->List(16117), 0), rows);
-        EXPECT_EQ(Column(view->List(16116), 0),
-                  Sqlite(results, "SELECT ColumnName FROM PrPrimalColumn WHERE CaseID=" + c + columnsOutside));
+        EXPECT_EQ(Column(view->List(16116), 0), Sqlite(results, "SELECT ColumnName FROM PrPrimalColumn WHERE CaseID=" +
+                                                                    c + columnsOutside + " ORDER BY SequenceID"));
         EXPECT_EQ(Lines(view->List(16125)),
                   Sqlite(results, "SELECT " + code + ", printf('%.4f', Activity) FROM PrPrimalRow WHERE CaseID=" + c +
                                       " AND substr(RowName, 1, 4) IN ('WBAL', 'VBAL') AND substr(RowName, 5, 3) <> "
                                       "'LOS' AND NOT (LoRHS IS NOT NULL AND HiRHS IS NOT NULL AND LoRHS = HiRHS) "
-                                      "AND abs(Activity) > 0.0001"));
+                                      "AND abs(Activity) > 0.0001 ORDER BY SequenceID"));
         // Streams of the balance and constraint rows (and of the columns),
-        // properties of the constraint rows, units of the capacity rows.
-        const std::string infeasible = "(SELECT RowName FROM PrPrimalRow WHERE CaseID=" + c + outside + ")";
+        // properties of the constraint rows, units of the capacity rows; a
+        // name whose stream or property code is VBL names neither.
+        const std::string infeasible = "(SELECT RowName FROM PrPrimalRow WHERE CaseID=" + c + outside +
+                                       " AND substr(RowName, 2, 3) <> 'VBL' AND substr(RowName, 5, 3) <> 'VBL' "
+                                       "ORDER BY SequenceID)";
         EXPECT_EQ(AsSet(Column(view->List(16121), 0)),
                   AsSet(Sqlite(results, "SELECT DISTINCT " + code + " FROM " + infeasible +
                                             " WHERE substr(RowName, 1, 4) IN ('WBAL', 'VBAL') OR "
                                             "(substr(RowName, 1, 1) IN ('N', 'X', 'R') AND substr(RowName, 1, 4) <> "
                                             "'RBAL') UNION SELECT substr(ColumnName, 5, 3) || '  ' || "
                                             "substr(ColumnName, 8, 1) FROM PrPrimalColumn WHERE CaseID=" +
-                                            c + columnsOutside)));
+                                            c + columnsOutside + " AND substr(ColumnName, 5, 3) <> 'VBL'")));
         EXPECT_EQ(AsSet(Column(view->List(16122), 0)),
                   AsSet(Sqlite(results, "SELECT DISTINCT substr(RowName, 2, 3) || '  ' || substr(RowName, 8, 1) "
                                         "FROM " +
