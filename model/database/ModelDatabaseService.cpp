@@ -65,6 +65,16 @@ BOOL WithConnection(CModelDatabaseService& service, const CString& modelName, co
     return ok;
 }
 
+// One of the request's 8-character error fields, when it has one.
+void SetErrorField(char* field, const CString& text)
+{
+    if (field == nullptr)
+        return;
+    const std::string s = text.str().substr(0, 8);
+    std::memset(field, ' ', 8);
+    std::memcpy(field, s.data(), s.size());
+}
+
 CString UnknownPeriodText(const CModelDbReadContext& ctx, const CString& tableName, const CUnknownPeriodRecord& r)
 {
     CString line;
@@ -86,16 +96,8 @@ int RefuseUnknownPeriods(CModelDbReadContext& ctx, const CString& tableName, con
         return TABLE_OK;
     for (const CUnknownPeriodRecord& r : unknown)
         WriteRunMessage(UnknownPeriodText(ctx, tableName, r), RUNMSG_ERROR);
-    const auto field = [](char* out, const CString& text)
-    {
-        if (out == nullptr)
-            return;
-        const std::string s = text.str().substr(0, 8);
-        std::memset(out, ' ', 8);
-        std::memcpy(out, s.data(), s.size());
-    };
-    field(req.errorKey8, unknown.front().row);
-    field(req.errorColumn8, "PERIODID");
+    SetErrorField(req.errorKey8, unknown.front().row);
+    SetErrorField(req.errorColumn8, "PERIODID");
     return TABLE_UNKNOWN_PERIOD;
 }
 
@@ -332,12 +334,8 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
     {
         CGatheredTable table;
         const int result = GatherSpecialModelDbTable(ctx, tableName, table);
-        if (result == TABLE_DUPLICATE_ROW && req.errorKey8 != nullptr)
-        {
-            const std::string key = table.m_refusedKey.str().substr(0, 8);
-            std::memset(req.errorKey8, ' ', 8);
-            std::memcpy(req.errorKey8, key.data(), key.size());
-        }
+        if (result == TABLE_DUPLICATE_ROW)
+            SetErrorField(req.errorKey8, table.m_refusedKey);
         if (result != TABLE_OK)
             return failedRead(result);
         return DeliverModelDatabaseTable(*model, tableName, table, req);
