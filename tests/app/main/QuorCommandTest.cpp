@@ -307,6 +307,39 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
     }
 }
 
+// With the recursion switched off the example's pool keeps its first
+// viscosity estimate (35), which its flows do not bear out in any period:
+// every case ends not recursed, counted as failed, in the console, the exit
+// status and the results file, with its items out of tolerance.
+TEST_F(QuorCommandTest, APeriodicRunWithTheRecursionSwitchedOffEndsItsCasesNotRecursed)
+{
+    const fs::path model = Copy("Periodic");
+    std::ifstream in(model / "QuorModel.qorx");
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string recurse = "<Name>RECURSE</Name>";
+    const std::size_t at = xml.find(recurse);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t value = xml.find("<Value>1</Value>", at);
+    ASSERT_NE(value, std::string::npos);
+    xml.replace(value, std::strlen("<Value>1</Value>"), "<Value>0</Value>");
+    std::ofstream(model / "QuorModel.qorx", std::ios::binary) << xml;
+
+    const Outcome o = Run("run '" + model.string() + "'");
+    EXPECT_EQ(o.status, 3) << o.output;
+    EXPECT_NE(o.output.find("5 of 5 cases failed"), std::string::npos) << o.output;
+    for (int c = 1; c <= 5; ++c)
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "case %3d  Not recursed", c);
+        EXPECT_NE(o.output.find(line), std::string::npos) << line << "\n" << o.output;
+    }
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT group_concat(SolutionStatus || '/' || (PropOutofTolerance > 0), ' ') "
+                                       "FROM (SELECT * FROM PrCase ORDER BY CaseID)"),
+              "6/1 6/1 6/1 6/1 6/1\n");
+}
+
 // The periodic refinery of tests/data/engine/README.md with its period
 // listings runs through the periodic edition to the optimum of its MathProg
 // twin (tests/data/engine/periodic-expected.txt, the base).
