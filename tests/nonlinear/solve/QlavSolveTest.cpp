@@ -175,8 +175,8 @@ TEST_F(QlavSolveCases, LaterCasesStartFromTheBaseWithTheirOwnChanges)
 TEST_F(QlavSolveCases, WithoutTheMultistartOrTheGlobalServerTheCaseIsSolvedFromItsStart)
 {
     model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(1);
-    for (const auto& [multistart, why] : {std::pair<int, const char*>{1, "multistart over parallel processes"},
-                                          {0, "global-optimality server"}})
+    for (const auto& [multistart, why] :
+         {std::pair<int, const char*>{1, "multistart over parallel processes"}, {0, "global-optimality server"}})
     {
         SCOPED_TRACE(why);
         model.m_settings.m_VENK_MS_On.SetValue(multistart);
