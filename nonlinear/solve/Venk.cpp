@@ -5,6 +5,7 @@
 #include "cases/CaseState.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "nonlinear/solve/VenkSolutionNumbers.h"
 #include "model/ModelOpenLists.h"
 #include "model/ModelOutputFlags.h"
@@ -124,6 +125,7 @@ void ClearVenkRunFiles(const CString& modelFolder, bool keepLastSolution)
     static const char* const kLeftBehind[] = {
         "QLAV_Control.log", "Conopt.log", "QLAV_Report.log", "QLAV_History.log",  "QLAV_Dorf.log", "QLAV_Eqns.log",
         "QLAV_SCD.log",     "Xpress.log", "Cplex.log",       "VENK_Solution.dat", "MS_Best.qvt"};
+    ForgetCopiedSolverLogs();
     std::string folder = modelFolder.str();
     std::replace(folder.begin(), folder.end(), '\\', '/');
     for (const char* name : kLeftBehind)

@@ -3,6 +3,7 @@
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
+#include "app/core/StatusDisplay.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "formats/RecursionFiles.h"
@@ -22,7 +23,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace
 {
@@ -90,7 +93,84 @@ bool KeepNumberedCaseFiles(const std::string& folder, const CAssembledCase& curr
     return true;
 }
 
+// What a solver log held when the run's solver log last took it: each case
+// gets only its own part of the logs, which grow over a run.
+std::map<std::string, std::uintmax_t>& CopiedLogBytes()
+{
+    static std::map<std::string, std::uintmax_t> copied;
+    return copied;
+}
+
+// Appends what `path` gained since the last case to `out`, under its header;
+// a missing or unreadable log leaves no trace.
+void AppendLogFile(const std::string& path, std::ofstream& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return;
+    std::uintmax_t& copied = CopiedLogBytes()[path];
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return;
+    // A log the solver started anew is taken from its beginning.
+    if (static_cast<std::uintmax_t>(size) < copied)
+        copied = 0;
+    in.seekg(static_cast<std::streamoff>(copied));
+    out << "\n\n --> Log File: " << path << " \n\n";
+    out << in.rdbuf();
+    copied = static_cast<std::uintmax_t>(size);
+}
+
 } // namespace
+
+void ForgetCopiedSolverLogs()
+{
+    CopiedLogBytes().clear();
+}
+
+void AppendCaseSolverLogs(const CQuorModelFile& model, const CString& solverLog)
+{
+    const std::string path = FsPath(solverLog);
+    std::error_code ec;
+    if (path == "/dev/null" || !std::filesystem::exists(path, ec))
+        return;
+    std::ofstream out(path, std::ios::app | std::ios::binary);
+    if (!out)
+        return;
+    const CModelSettingValues& s = model.m_settings;
+    if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 && s.m_VENK_MS_On.GetValue() != 0 &&
+        s.m_QLAV_TraceLevel.GetValue() == 3)
+    {
+        out << "\n\n Cannot generate " << path << " \n"
+            << "  since the TRACE level is set to HIGH for a Multi Start run \n\n";
+        return;
+    }
+    SetStatusBarText("Generating " + solverLog);
+    if (const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase)
+    {
+        CString header;
+        header.Format("\nCASE %d: %s", current->m_nCase, current->m_strName.GetString());
+        std::string line = header.str();
+        line.resize(120, ' ');
+        char commence[64];
+        std::snprintf(commence, sizeof commence, "\n\nCOMMENCE PROCESSING CASE %3d \n", current->m_nCase);
+        out << line << commence;
+    }
+    const std::string folder = FsPath(model.GetModelDirectory());
+    if (s.m_VENK_Solver.GetValue() == 1)
+    {
+        AppendLogFile(folder + "/Conopt.log", out);
+        return;
+    }
+    AppendLogFile(folder + "/QLAV_Control.log", out);
+    if (s.m_QLAV_TraceLevel.GetValue() < 2)
+        AppendLogFile(folder + "/QLAV_Report.log", out);
+    else
+        out << "\n\n Cannot write " << folder << "/QLAV_Report.log \n"
+            << "  since the TRACE level is set to MEDIUM or HIGH \n\n";
+    AppendLogFile(folder + (s.m_UseCplex.GetValue() != 0 ? "/Cplex.log" : "/Xpress.log"), out);
+}
 
 bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const CString& path, CString& error)
 {
@@ -263,6 +343,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
         {
             WriteRunMessage("The nonlinear model of the case could not be written (see the conversion log)",
                             RUNMSG_ERROR);
+            AppendCaseSolverLogs(model, qlav.m_strDetailsPath);
             return FALSE;
         }
         qlav.m_bReloadBase = true;
@@ -303,6 +384,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     const int scheduleUpdates = 0;
     status = qlav.Solve(log, &saveBase, &loadProblem, &label, &scheduleUpdates);
     log.close();
+    AppendCaseSolverLogs(model, qlav.m_strDetailsPath);
     if (status <= kQlavSolveNone)
         return FALSE;
     // A case the run does not store leaves no solution file that reads as

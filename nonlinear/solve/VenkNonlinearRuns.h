@@ -12,6 +12,7 @@
 
 #include "app/core/NonlinearRuns.h"
 
+class CQuorModelFile;
 class CSolutionFileWriter;
 class IQLAV_Control;
 
@@ -31,3 +32,11 @@ bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const 
 // Recursion.fil and PVTW.DAT of the case's recursion rewritten in the double
 // layout, each recursed quality taken from its quality column.
 bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& folder, CString& error);
+
+// After each case: the case's header and what the solver's logs (the
+// control, report and LP sub-solver logs, or the CONOPT log) gained during
+// the case, appended to the run's solver log `solverLog` (nothing for the
+// null device or a log that is not there).
+void AppendCaseSolverLogs(const CQuorModelFile& model, const CString& solverLog);
+// A run starts the solver's logs anew: nothing of them is taken yet.
+void ForgetCopiedSolverLogs();

@@ -9,7 +9,8 @@ numbered copies of each case's problem files asked for. Every case but the
 infeasible one converges (the run log holds the iteration table and one
 "converged" line per case); the infeasible one is said so, stored as not
 optimal, and the run goes on to the next; each case left nexfNNN.Mps and
-nexfNNN.Qvt; the solver wrote QLAV_Options.dat,
+nexfNNN.Qvt; the run's listing holds each case's header and its part of the
+solver's logs; the solver wrote QLAV_Options.dat,
 QLAV_Report.log, VENK_Solution.dat and VENK_Solution.007; Results.Mdb (read
 with sqlite3) holds each case with the objective the run reported, the best
 profit of its one-quality scan (within 0.01), and the pool's
@@ -139,6 +140,19 @@ def main():
         failures.append("converged cases in the run log: %s" % sorted(reported))
     if "Infeasible Problem." not in log or "Case %d ended: Infeasible" % INFEASIBLE not in log:
         failures.append("the run log does not say case %d is infeasible" % INFEASIBLE)
+    # The run's solver log is its listing: after each case, the case's
+    # header and what the solver's logs gained in the case, so the control
+    # log's lines are there once each.
+    with open(os.path.join(model, "IterationLog.lst"), encoding="latin-1") as f:
+        listing = f.read()
+    with open(os.path.join(model, "QLAV_Control.log"), encoding="latin-1") as f:
+        control = f.read()
+    headers = [int(n) for n in re.findall(r"COMMENCE PROCESSING CASE +(\d+) ", listing)]
+    if headers != list(range(1, len(CASES) + 1)):
+        failures.append("the listing has the case headers %s" % headers)
+    steps = re.findall(r"Step \d ended.*", control)
+    if not steps or re.findall(r"Step \d ended.*", listing) != steps:
+        failures.append("the listing does not hold the control log's %d step lines once each" % len(steps))
     for case in range(1, len(CASES) + 1):
         for extension in ("Mps", "Qvt"):
             if not os.path.exists(os.path.join(model, "nexf%03d.%s" % (case, extension))):
