@@ -317,7 +317,7 @@ private:
     bool RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point start, const char* keyword, const char* passCode);
     // The recursion ended without converging because its pass limit (MAXPASS,
     // or MAXPASS1 in the first MIP phase) was reached.
-    bool StoppedAtPassLimit(int pass, const char* passCode) const;
+    int StatusOfUnconvergedEnd(int pass, const char* passCode) const;
     // The case's settings rows over the run's starting settings, its MIP
     // use, and a new matrix when the case changes what generation reads.
     // False when the case failed (its outcome says how).
@@ -1128,8 +1128,8 @@ bool StandardRun::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point st
         RunUserExit("UserMod");
         if (!m_folder.Exists(runfiles::kRecurse))
         {
-            if (outcome.statusCode == RUNSTATUS_OPTIMAL && StoppedAtPassLimit(pass, passCode))
-                outcome.statusCode = RUNSTATUS_MAX_PASSES;
+            if (outcome.statusCode == RUNSTATUS_OPTIMAL)
+                outcome.statusCode = StatusOfUnconvergedEnd(pass, passCode);
             return true;
         }
         if (m_model.m_settings.m_PRESVMOD != 0)
@@ -1141,15 +1141,19 @@ bool StandardRun::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point st
     }
 }
 
-bool StandardRun::StoppedAtPassLimit(int pass, const char* passCode) const
+int StandardRun::StatusOfUnconvergedEnd(int pass, const char* passCode) const
 {
     // The engine's last word on the pass says whether the recursion converged.
-    if (theApp.m_strRunStatus.Find("Not converged") != 0 || m_model.m_settings.m_RECURSE.GetValue() == 0)
-        return false;
+    if (theApp.m_strRunStatus.Find("Not converged") != 0)
+        return RUNSTATUS_OPTIMAL;
+    // With the recursion switched off the solution stands on estimates that
+    // the pools' flows do not bear out: not an optimum of the model.
+    if (m_model.m_settings.m_RECURSE.GetValue() == 0)
+        return RUNSTATUS_NOT_RECURSED;
     const bool firstMipPhase = std::strncmp(passCode, "M1", 2) == 0;
     const int limit =
         firstMipPhase ? m_model.m_settings.m_MAXPASS1.GetValue() : m_model.m_settings.m_MAXPASS.GetValue();
-    return pass >= limit;
+    return pass >= limit ? RUNSTATUS_MAX_PASSES : RUNSTATUS_OPTIMAL;
 }
 
 void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)

@@ -366,7 +366,9 @@ formats::PeriodicFlowsheetData BuildPeriodicFlowsheet(const GeneratedModel& mode
             for (std::size_t k = firstLink; k < out.links.size(); ++k)
                 if (out.links[k].stream == stream)
                 {
-                    const double rate = std::fabs(change) / length;
+                    // The stock counts in the inventory's units, the link
+                    // in the stream's balance units as its other links do.
+                    const double rate = std::fabs(change) * inv.unitsPerRow / length;
                     out.links.push_back(change > 0 ? formats::FlowsheetLink{out.links[k].from, tank, stream, rate, rate}
                                                    : formats::FlowsheetLink{tank, out.links[k].to, stream, rate, rate});
                     break;

@@ -118,6 +118,9 @@ std::string QuerySqlite(const std::filesystem::path& scratch, const std::filesys
 std::string CommandOutput(const std::string& command, int* status)
 {
     std::string out;
+    int ignored = 0;
+    if (status == nullptr)
+        status = &ignored;
     *status = -1;
     if (FILE* pipe = ::popen(command.c_str(), "r"))
     {

@@ -32,8 +32,8 @@ std::filesystem::path BuildDir();
 ::testing::AssertionResult CopyExampleModel(const std::string& name, const std::filesystem::path& to);
 
 // Runs a shell command line; its standard output, with its exit status in
-// `status` (-1 when it did not exit normally).
-std::string CommandOutput(const std::string& command, int* status);
+// `status` when one is given (-1 when it did not exit normally).
+std::string CommandOutput(const std::string& command, int* status = nullptr);
 
 // Copies examples/NAME into `home`/NAME and runs it with the program
 // (`quor run`), the engine library given and a settings folder of its own in

@@ -307,6 +307,39 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
     }
 }
 
+// With the recursion switched off the example's pool keeps its first
+// viscosity estimate (35), which its flows do not bear out in any period:
+// every case ends not recursed, counted as failed, in the console, the exit
+// status and the results file, with its items out of tolerance.
+TEST_F(QuorCommandTest, APeriodicRunWithTheRecursionSwitchedOffEndsItsCasesNotRecursed)
+{
+    const fs::path model = Copy("Periodic");
+    std::ifstream in(model / "QuorModel.qorx");
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string recurse = "<Name>RECURSE</Name>";
+    const std::size_t at = xml.find(recurse);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t value = xml.find("<Value>1</Value>", at);
+    ASSERT_NE(value, std::string::npos);
+    xml.replace(value, std::strlen("<Value>1</Value>"), "<Value>0</Value>");
+    std::ofstream(model / "QuorModel.qorx", std::ios::binary) << xml;
+
+    const Outcome o = Run("run '" + model.string() + "'");
+    EXPECT_EQ(o.status, 3) << o.output;
+    EXPECT_NE(o.output.find("5 of 5 cases failed"), std::string::npos) << o.output;
+    for (int c = 1; c <= 5; ++c)
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "case %3d  Not recursed", c);
+        EXPECT_NE(o.output.find(line), std::string::npos) << line << "\n" << o.output;
+    }
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT group_concat(SolutionStatus || '/' || (PropOutofTolerance > 0), ' ') "
+                                       "FROM (SELECT * FROM PrCase ORDER BY CaseID)"),
+              "6/1 6/1 6/1 6/1 6/1\n");
+}
+
 // The periodic refinery of tests/data/engine/README.md with its period
 // listings runs through the periodic edition to the optimum of its MathProg
 // twin (tests/data/engine/periodic-expected.txt, the base).
@@ -499,9 +532,9 @@ TEST_F(QuorCommandTest, RunsAPeriodicPoolModelAndStoresEachPeriodsPoolQuality)
 
 // The periodic example kept in a model database (tests/data/modeldb/
 // periodic.sql, written from its workbook and model file) runs as the
-// workbook model does: its tables read from the database, and for each case
-// the objective and every column's and row's activity and marginal value of
-// each period the same. The database keeps the cases as EE_CASES rows with
+// workbook model does: each of its tables read from the database once, and
+// for each case the objective and every column's and row's activity and
+// marginal value of each period the same. The database keeps the cases as EE_CASES rows with
 // the changes as rows of their CASEID; case 4 changes an inventory target,
 // which the database keeps for every case alike, so it is left out there and
 // the cases run from the model's CASE sheet as well.
@@ -560,9 +593,19 @@ TEST_F(QuorCommandTest, ThePeriodicExampleKeptInAModelDatabaseRunsEachCaseAsItsW
         ASSERT_EQ(d.status, 0) << d.output;
         std::ifstream logFile(model / "ExecutionLog.lst");
         const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+        // Each table read from the database once in the run.
         for (const char* table : {"PERIODS", "BUY", "SPOL", "BLNALL", "PINV", "PGUESS", "PBLNSPEC", "MIP"})
-            EXPECT_NE(log.find("Database Table: " + model.filename().string() + "." + table), std::string::npos)
-                << table << log;
+        {
+            const std::string line = "Database Table: " + model.filename().string() + "." + table + "\n";
+            const std::size_t at = log.find(line);
+            EXPECT_NE(at, std::string::npos) << table << log;
+            EXPECT_EQ(log.find(line, at + 1), std::string::npos) << table << log;
+        }
+        // BLNMIP, which the database does not keep, is named once.
+        const char* const unsupported = "W900*** Unsupported input database table BLNMIP skipped.";
+        const std::size_t warned = log.find(unsupported);
+        EXPECT_NE(warned, std::string::npos) << log;
+        EXPECT_EQ(log.find(unsupported, warned + 1), std::string::npos) << log;
         for (const char* query : queries)
         {
             std::string sql = query;

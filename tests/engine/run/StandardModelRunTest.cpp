@@ -474,34 +474,43 @@ TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
 }
 
 // A recursion that reaches its pass limit without converging ends its case as
-// MAXPASS EXCEEDED: in the run state, the run log and the case's outcome. The
-// same pooling model with its pass limit left alone converges.
+// MAXPASS EXCEEDED: in the run state, the run log and the case's outcome; one
+// switched off (RECURSE 0) with items out of tolerance after its one pass as
+// NON RECURSED MODEL, not as an optimum. The same pooling model with its
+// settings left alone converges.
 TEST_F(StandardModelRunTest, ARecursionStoppedByMaxpassIsReportedAsMaxpassExceeded)
 {
     const fs::path pool = m_home.path() / "pool-classic";
     fs::copy(testsupport::TestDataFile("engine/models/pool-classic"), pool, fs::copy_options::recursive);
     struct Variant
     {
-        int maxpass; // 0: as the model has it
+        int maxpass;  // 0: as the model has it
+        bool recurse; // false: RECURSE 0
         int status;
         const char* word;
+        const char* ended; // the run log's word
     };
-    for (const Variant v :
-         {Variant{1, RUNSTATUS_MAX_PASSES, "MAXPASS EXCEEDED"}, Variant{0, RUNSTATUS_OPTIMAL, "CONVERGED SOLUTION"}})
+    for (const Variant v : {Variant{1, true, RUNSTATUS_MAX_PASSES, "MAXPASS EXCEEDED", "MAXPASS EXCEEDED"},
+                            Variant{0, false, RUNSTATUS_NOT_RECURSED, "NON RECURSED MODEL", "Not recursed"},
+                            Variant{0, true, RUNSTATUS_OPTIMAL, "CONVERGED SOLUTION", "Optimal"}})
     {
-        SCOPED_TRACE(v.maxpass);
+        SCOPED_TRACE(v.word);
         CString error;
         ASSERT_TRUE(OpenApplicationModel(CString(pool.string().c_str()), error)) << error.str();
         if (v.maxpass > 0)
             theApp.m_model->m_settings.m_MAXPASS.SetValue(v.maxpass);
+        if (!v.recurse)
+            theApp.m_model->m_settings.m_RECURSE.SetValue(0);
         CRunReport report;
         ASSERT_TRUE(Run(report)) << report.failure.str();
         ASSERT_EQ(report.cases.size(), 1u);
         EXPECT_EQ(report.cases[0].statusCode, v.status);
         EXPECT_EQ(report.runStatus.str(), std::string(v.word));
-        if (v.maxpass > 0)
+        EXPECT_EQ(report.cases[0].Failed(), v.status != RUNSTATUS_OPTIMAL);
+        if (v.maxpass > 0 || !v.recurse)
         {
-            EXPECT_EQ(report.cases[0].passes, v.maxpass);
+            EXPECT_EQ(report.cases[0].passes, std::max(v.maxpass, 1));
+            EXPECT_GT(report.cases[0].itemsOutOfTolerance, 0);
         }
         else
         {
@@ -510,8 +519,7 @@ TEST_F(StandardModelRunTest, ARecursionStoppedByMaxpassIsReportedAsMaxpassExceed
         std::ifstream in(report.runLogPath.str());
         std::ostringstream log;
         log << in.rdbuf();
-        const std::string ended = std::string("Case 0 ended: ") + (v.maxpass > 0 ? "MAXPASS EXCEEDED" : "Optimal");
-        EXPECT_NE(log.str().find(ended), std::string::npos) << log.str();
+        EXPECT_NE(log.str().find(std::string("Case 0 ended: ") + v.ended), std::string::npos) << log.str();
     }
 }
 

@@ -926,8 +926,12 @@ TEST_F(NexfGeneration, SpecificGravityOfAWeightBasisPoolBecomesASpecificVolumeRo
     EXPECT_NEAR(std::stod(bounds.at("FX|BND1|QSPvLSB")), 1 / 0.9, 1e-6);
     // The specific-gravity row stays, free.
     for (const std::string& line : Section("XLINEAR"))
+    {
         if (Field(line, 4, 16) == "RSPGPOL")
+        {
             EXPECT_EQ(Field(line, 1, 1), "N") << line;
+        }
+    }
     ExpectReadable();
 
     // A term without its balance partner keeps the row as it is.
@@ -1735,7 +1739,9 @@ TEST_F(NexfGeneration, RegulatoryLimitsOfCorrelatedQualitiesAgainstBlendSpecific
         else
             EXPECT_EQ(log.find("BLNSPEC"), std::string::npos) << log;
         if (c.lower != nullptr)
+        {
             EXPECT_EQ(Entries("BOUNDS").at("LO|BND1|QVOCGS1"), c.lower);
+        }
     }
 }
 

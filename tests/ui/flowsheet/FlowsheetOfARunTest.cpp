@@ -23,6 +23,7 @@ struct StoredRate
     std::string node, stream;
     double activity = 0;
     bool feed = false; // an input port of the node, else an output port
+    double weight = 0; // the activity by weight, where the query gives it
 };
 
 // Runs the query with the sqlite3 program; rows of "node|stream|activity|feed".
@@ -40,13 +41,15 @@ std::vector<StoredRate> Query(const std::filesystem::path& folder, const std::st
     {
         std::istringstream fields(line);
         StoredRate r;
-        std::string activity, feed;
+        std::string activity, feed, weight;
         std::getline(fields, r.node, '|');
         std::getline(fields, r.stream, '|');
         std::getline(fields, activity, '|');
         std::getline(fields, feed, '|');
+        std::getline(fields, weight, '|');
         r.activity = std::atof(activity.c_str());
         r.feed = feed == "1";
+        r.weight = weight.empty() ? r.activity : std::atof(weight.c_str());
         rows.push_back(r);
     }
     return rows;
@@ -74,7 +77,10 @@ std::string CaseQueries(int caseId)
 }
 
 // The results of a periodic case: every node and stream of the file carries
-// its period's code, the tag of the result's period.
+// its period's code, the tag of the result's period. Unit operations and
+// blend recipes are stored by volume; their fifth field is the same flow by
+// weight (the period's volume-to-weight factor of the stream), which a stream
+// balanced by weight shows.
 std::string PeriodicCaseQueries(int caseId)
 {
     const std::string id = std::to_string(caseId);
@@ -88,14 +94,24 @@ std::string PeriodicCaseQueries(int caseId)
            "WHERE v.CaseID = " + id + " AND v.ColumnName LIKE 'PURC%';" +
            "SELECT 'SELL' || p.Tag, substr(v.ColumnName, 5), v.Activity, 1 FROM PrSolutionValues v" + period("v") +
            "WHERE v.CaseID = " + id + " AND v.ColumnName LIKE 'SELL%';" +
-           "SELECT u.Tag || p.Tag, s.Tag || p.Tag, m.Activity, m.FeedFlag FROM PrUnitOperationMaterial m JOIN PrUnit u "
+           "SELECT u.Tag || p.Tag, s.Tag || p.Tag, m.Activity, m.FeedFlag, m.Activity * (SELECT w.Value FROM PrVTW w "
+           "WHERE w.SolutionID = m.SolutionID AND w.CaseID = m.CaseID AND w.PeriodID = m.PeriodID AND w.StreamID = "
+           "m.StreamID) FROM PrUnitOperationMaterial m JOIN PrUnit u "
            "ON u.SolutionID = m.SolutionID AND u.CaseID = m.CaseID AND u.UnitID = m.UnitID JOIN PrStream s ON "
            "s.SolutionID = m.SolutionID AND s.CaseID = m.CaseID AND s.StreamID = m.StreamID" +
            period("m") + "WHERE m.CaseID = " + id + ";" +
-           "SELECT 'B' || b.Tag || p.Tag, s.Tag || p.Tag, r.VolActivity, 1 FROM PrBlendRecipe r JOIN PrStream s ON "
+           "SELECT 'B' || b.Tag || p.Tag, s.Tag || p.Tag, r.VolActivity, 1, r.WgtActivity FROM PrBlendRecipe r JOIN "
+           "PrStream s ON "
            "s.SolutionID = r.SolutionID AND s.CaseID = r.CaseID AND s.StreamID = r.StreamID JOIN PrStream b ON "
            "b.SolutionID = r.SolutionID AND b.CaseID = r.CaseID AND b.StreamID = r.BlendID" +
            period("r") + "WHERE r.CaseID = " + id + ";";
+}
+
+// Whether the path's stream is balanced by weight: the periodic header names
+// no units, so its unit text is the model's weight unit.
+bool OnWeight(const CQuorflowDoc& doc, int path)
+{
+    return TrimmedRight(doc.m_arrPaths[static_cast<std::size_t>(path)]->m_strUnit) == "MTONS";
 }
 
 // Runs the console program on the model; the run must end well.
@@ -190,7 +206,8 @@ TEST_F(FlowsheetOfARunTest, EveryPeriodsPortRatesAndTanksAreTheStoredResults)
             continue;
         }
         const double rate = doc.m_arrNodes[node]->GetPathRate(r.feed ? 0 : 1, path);
-        EXPECT_NEAR(rate, r.activity, 1e-4 + 1e-6 * std::fabs(r.activity))
+        const double stored = OnWeight(doc, path) ? r.weight : r.activity;
+        EXPECT_NEAR(rate, stored, 1e-4 + 1e-6 * std::fabs(stored))
             << r.node << " " << r.stream << (r.feed ? " in" : " out");
         periods.insert(r.node.substr(r.node.size() - 1));
         ++compared;
@@ -198,6 +215,27 @@ TEST_F(FlowsheetOfARunTest, EveryPeriodsPortRatesAndTanksAreTheStoredResults)
     EXPECT_GT(compared, 30);
     EXPECT_EQ(periods, (std::set<std::string>{"1", "2", "3"}));
     EXPECT_EQ(absent, std::set<std::string>{"POW"});
+
+    // A tank's link carries its period's stock change per day in the
+    // stream's units (a tank counts volume; a stream balanced by weight
+    // shows tons).
+    const std::vector<StoredRate> changes =
+        Query(model, "SELECT s.Tag || (i.PeriodID + 1), 'TNK' || s.Tag, (i.Closing - i.Opening) / p.Days, 0, "
+                     "(i.Closing - i.Opening) * w.Value / p.Days FROM PrInventory i JOIN PrStream s ON "
+                     "s.SolutionID = i.SolutionID AND s.CaseID = i.CaseID AND s.StreamID = i.StreamID JOIN PrVTW w ON "
+                     "w.SolutionID = i.SolutionID AND w.CaseID = i.CaseID AND w.PeriodID = i.PeriodID AND w.StreamID "
+                     "= i.StreamID JOIN PrPeriod p ON p.SolutionID = i.SolutionID AND p.CaseID = i.CaseID AND "
+                     "p.PeriodID = i.PeriodID WHERE i.CaseID = 5 AND abs(i.Closing - i.Opening) > 1e-6");
+    ASSERT_FALSE(changes.empty());
+    for (const StoredRate& c : changes)
+    {
+        const int tank = doc.FindNodeById(doc.FindNodeByTag(CString(c.stream)));
+        const int path = doc.FindPathById(doc.FindPathByTag(CString(c.node)));
+        ASSERT_GE(tank, 0);
+        ASSERT_GE(path, 0) << c.node;
+        const double stored = OnWeight(doc, path) ? c.weight : c.activity;
+        EXPECT_NEAR(doc.m_arrNodes[tank]->GetPathRate(stored > 0 ? 0 : 1, path), std::fabs(stored), 1e-4) << c.node;
+    }
 
     const std::string inventory =
         " FROM PrInventory i JOIN PrStream s ON s.SolutionID = i.SolutionID AND s.CaseID = i.CaseID AND "
