@@ -305,8 +305,8 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
     // mode's cost.
     {
         const std::map<std::string, double> twin = TwinValues(Twin("data;\n"));
-        const double transfers = 1.5 * twin.at("resNS") + 2.0 * twin.at("dslND") + 0.7 * twin.at("dslSD") +
-                                 2.0 * twin.at("gslND");
+        const double transfers =
+            1.5 * twin.at("resNS") + 2.0 * twin.at("dslND") + 0.7 * twin.at("dslSD") + 2.0 * twin.at("gslND");
         char want[160];
         std::snprintf(want, sizeof want, "2|%lld\n5|%lld\n", std::llround(-60.0 * twin.at("crude") * 1e3),
                       std::llround(-transfers * 1e3));
