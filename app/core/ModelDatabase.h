@@ -107,9 +107,14 @@ public:
     // Delivers one input table of the model into the buffers of the engine's
     // table request. Rows already delivered are merged by key. Answers
     // TABLE_OK when delivered, else the result code of the table request
-    // (TABLE_NOT_FOUND for a database error).
+    // (TABLE_FILE_ERROR when the database cannot be opened or read).
     virtual int ReadTableIntoRequest(const CString& modelName, const CString& tableName,
                                      const EngineTableRequest& request) = 0;
+    // TRUE while a run lasts (set at its start, cleared at its end): the
+    // table reads keep the rows of each query and answer the same query from
+    // them, so a run reads each table from the database once and names an
+    // unsupported table once.
+    virtual void KeepTableReadsForRun(BOOL keep) { (void)keep; }
 };
 
 class CUnavailableModelDatabase : public IModelDatabase

@@ -1,6 +1,8 @@
 #include "engine/run/RunCommands.h"
 
+#include "app/core/ModelDatabase.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
 #include "engine/TableReadCache.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
@@ -75,6 +77,13 @@ BOOL StartModelExecution(const CRunRequest& request, CRunReport& report)
     }
     app.m_nEngineStopCode = 1;
 
+    // A model kept in a database is read from it once in the run: the tables
+    // as they stand when the run first asks for them.
+    struct KeptTableReads
+    {
+        KeptTableReads() { Services::Get().modelDb().KeepTableReadsForRun(TRUE); }
+        ~KeptTableReads() { Services::Get().modelDb().KeepTableReadsForRun(FALSE); }
+    } keptReads;
     BOOL done = FALSE;
     const int type = app.m_model->m_settings.m_ModelType.GetValue();
     if (type == MODELTYPE_STANDARD)

@@ -211,6 +211,13 @@ BOOL CModelDatabaseService::CloseModelDatabase(const CString& modelName)
     return TRUE;
 }
 
+void CModelDatabaseService::KeepTableReadsForRun(BOOL keep)
+{
+    m_keepReads = keep != FALSE;
+    m_kept.Clear();
+    m_unsupportedNamed.clear();
+}
+
 CDbConnection* CModelDatabaseService::FindConnection(const CString& modelName)
 {
     if (IsModelDatabaseOpen(modelName))
@@ -258,14 +265,20 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
     if (model->m_settings.m_UseExtendedTagsOn.GetValue() != 0 && IsSubmodelTableName(tableName))
         display = "S" + Services::Get().tags().ExpandSellTag(tableName) + " (alias: " + tableName + ")";
 
+    // A database that cannot be opened or read fails the request, as an
+    // unreadable workbook does: an absent table would be read as none, and
+    // the run would go on without it. The run log names the table and SQL.
     CDbConnection* db = ConnectionForTableRead(modelName);
     if (db == nullptr)
-        return TABLE_NOT_FOUND;
+        return TABLE_FILE_ERROR;
 
     NoteCaseInHand();
     EnsureSubmodelList(*model, tableName);
     CModelDbReadContext ctx(*model, *db, tableName);
+    ctx.kept = m_keepReads ? &m_kept : nullptr;
     ctx.announcement = model->m_strModelName + "." + display;
+    const auto failedRead = [&](int result)
+    { return result == TABLE_NOT_FOUND && !ctx.error.IsEmpty() ? TABLE_FILE_ERROR : result; };
     if (IsGeneric(tableName))
     {
         const CGenericTableSpec spec = BuildGenericTableSpec(tableName, *model, ctx.sql);
@@ -274,7 +287,7 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
             CGatheredTable empty;
             return DeliverModelDatabaseTable(*model, tableName, empty, req);
         }
-        return ReadModelTableFromDatabaseGeneric(ctx, tableName, req);
+        return failedRead(ReadModelTableFromDatabaseGeneric(ctx, tableName, req));
     }
     if (IsAssayTableName(tableName) && model->IsGlobal())
         return TABLE_OK;
@@ -289,10 +302,11 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
             std::memcpy(req.errorKey8, key.data(), key.size());
         }
         if (result != TABLE_OK)
-            return result;
+            return failedRead(result);
         return DeliverModelDatabaseTable(*model, tableName, table, req);
     }
-    WriteRunMessage("W900*** Unsupported input database table " + tableName + " skipped.", RUNMSG_WARNING);
+    if (!m_keepReads || m_unsupportedNamed.insert(tableName.str()).second)
+        WriteRunMessage("W900*** Unsupported input database table " + tableName + " skipped.", RUNMSG_WARNING);
     return TABLE_OK;
 }
 
@@ -319,6 +333,7 @@ BOOL CModelDatabaseService::ReadTable(const CString& modelName, const CString& t
     NoteCaseInHand();
     EnsureSubmodelList(*model, tableName);
     CModelDbReadContext ctx(*model, *db, tableName);
+    ctx.kept = m_keepReads ? &m_kept : nullptr;
     if (tableName == "EE_CASES" || tableName == "EE_CASEMODIFIES")
         return ReadCaseList(ctx, tableName, out, error);
     CGatheredTable table;

@@ -7,8 +7,10 @@
 #pragma once
 
 #include "app/core/ModelDatabase.h"
+#include "model/database/ModelDbKeptResults.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 class CAdoConnection;
@@ -44,6 +46,8 @@ public:
     int ReadTableIntoRequest(const CString& modelName, const CString& tableName,
                              const EngineTableRequest& request) override;
 
+    void KeepTableReadsForRun(BOOL keep) override;
+
     BOOL ReadSubmods(const CString& modelName, CString& error) override;
     // Fills the model's list of database submodels (the submodels that are
     // not crude units, in report order). FALSE with the reason in error.
@@ -60,6 +64,11 @@ private:
     void EnsureSubmodelList(CQuorModelFile& model, const CString& tableName);
 
     std::map<std::string, CAdoConnection*> m_connections; // by upper-case model name
+    // While a run lasts: the rows of the table reads' queries, and the
+    // unsupported tables named so far.
+    bool m_keepReads = false;
+    CModelDbKeptResults m_kept;
+    std::set<std::string> m_unsupportedNamed;
 };
 
 // The model of that name: the application's model, one of its local models

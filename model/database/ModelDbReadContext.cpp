@@ -2,6 +2,7 @@
 
 #include "app/core/RunLog.h"
 #include "model/QuorModelFile.h"
+#include "model/database/ModelDbKeptResults.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
@@ -15,7 +16,13 @@ std::unique_ptr<CDbRecordset> CModelDbReadContext::Run(const CModelDbQuery& quer
 {
     try
     {
-        auto rs = db.OpenRecordset(query.sql, query.params);
+        std::unique_ptr<CDbRecordset> rs = kept != nullptr ? kept->Find(model.m_strModelName, db, query) : nullptr;
+        if (rs == nullptr)
+        {
+            rs = db.OpenRecordset(query.sql, query.params);
+            if (rs && kept != nullptr)
+                rs = kept->Keep(model.m_strModelName, db, query, *rs);
+        }
         if (rs && !rs->IsEOF())
             Announce();
         return rs;
@@ -34,7 +41,8 @@ std::unique_ptr<CDbRecordset> CModelDbReadContext::Run(const CModelDbQuery& quer
 
 void CModelDbReadContext::Announce()
 {
-    if (announcement.IsEmpty())
+    // While a run keeps its reads, each table is named once in it.
+    if (announcement.IsEmpty() || (kept != nullptr && !kept->FirstAnnouncement(announcement)))
         return;
     WriteRunMessage("Database Table: " + announcement, RUNMSG_INFO);
     announcement.Empty();

@@ -11,6 +11,7 @@
 
 class CDbConnection;
 class CDbRecordset;
+class CModelDbKeptResults;
 class CQuorModelFile;
 
 struct CModelDbReadContext
@@ -23,6 +24,9 @@ struct CModelDbReadContext
     long modelId;
     CString table;        // the table in messages
     CString announcement; // written at the first query with rows, then emptied
+    // The rows kept while a run lasts, when one does: a query kept there is
+    // answered from them, not run again, and a table is announced once.
+    CModelDbKeptResults* kept = nullptr;
 
     // Runs the query; on a database error writes the message and the SQL to
     // the run output (severity 2), keeps the text in error and answers null.

@@ -301,11 +301,16 @@ std::unique_ptr<CDbRecordset> CDbConnection::OpenRecordset(CDbStatement& stateme
     statement.Execute(params);
     auto rs = std::make_unique<CDbRecordset>(*this, CDbRecordset::modeSnapshot, CString(), strSql);
     rs->SetColumns(statement.GetColumns(), 0);
+    // Each fetched row moves into the snapshot; the next is fetched into a fresh one.
+    const size_t columns = statement.GetColumns().size();
     std::vector<CDbValue> row;
+    row.reserve(columns);
     long n = 0;
     while ((nMaxRows <= 0 || n < nMaxRows) && statement.Fetch(row))
     {
-        rs->AppendRow(row);
+        rs->AppendRow(std::move(row));
+        row = std::vector<CDbValue>();
+        row.reserve(columns);
         ++n;
     }
     statement.Reset();
@@ -339,7 +344,10 @@ std::unique_ptr<CDbRecordset> CDbConnection::OpenTable(const CString& strTable, 
     rs->SetColumns(visible, static_cast<int>(identity.size()));
     std::vector<CDbValue> row;
     while (st->Fetch(row))
-        rs->AppendRow(row);
+    {
+        rs->AppendRow(std::move(row));
+        row = std::vector<CDbValue>();
+    }
     rs->MoveFirst();
     return rs;
 }

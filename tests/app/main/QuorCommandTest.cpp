@@ -547,9 +547,9 @@ TEST_F(QuorCommandTest, RunsAPeriodicPoolModelAndStoresEachPeriodsPoolQuality)
 
 // The periodic example kept in a model database (tests/data/modeldb/
 // periodic.sql, written from its workbook and model file) runs as the
-// workbook model does: its tables read from the database, and for each case
-// the objective and every column's and row's activity and marginal value of
-// each period the same. The database keeps the cases as EE_CASES rows with
+// workbook model does: each of its tables read from the database once, and
+// for each case the objective and every column's and row's activity and
+// marginal value of each period the same. The database keeps the cases as EE_CASES rows with
 // the changes as rows of their CASEID; case 4 changes an inventory target,
 // which the database keeps for every case alike, so it is left out there and
 // the cases run from the model's CASE sheet as well.
@@ -608,9 +608,19 @@ TEST_F(QuorCommandTest, ThePeriodicExampleKeptInAModelDatabaseRunsEachCaseAsItsW
         ASSERT_EQ(d.status, 0) << d.output;
         std::ifstream logFile(model / "ExecutionLog.lst");
         const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+        // Each table read from the database once in the run.
         for (const char* table : {"PERIODS", "BUY", "SPOL", "BLNALL", "PINV", "PGUESS", "PBLNSPEC", "MIP"})
-            EXPECT_NE(log.find("Database Table: " + model.filename().string() + "." + table), std::string::npos)
-                << table << log;
+        {
+            const std::string line = "Database Table: " + model.filename().string() + "." + table + "\n";
+            const std::size_t at = log.find(line);
+            EXPECT_NE(at, std::string::npos) << table << log;
+            EXPECT_EQ(log.find(line, at + 1), std::string::npos) << table << log;
+        }
+        // BLNMIP, which the database does not keep, is named once.
+        const char* const unsupported = "W900*** Unsupported input database table BLNMIP skipped.";
+        const std::size_t warned = log.find(unsupported);
+        EXPECT_NE(warned, std::string::npos) << log;
+        EXPECT_EQ(log.find(unsupported, warned + 1), std::string::npos) << log;
         for (const char* query : queries)
         {
             std::string sql = query;

@@ -452,6 +452,39 @@ TEST_F(ModelDatabaseTest, CasesAndTheirRecordsGoToTheCurrentCaseOnce)
     EXPECT_FALSE(ReadCasesFromModelDatabase(state, Model(), again));
 }
 
+// While a run keeps its reads, each table is read from the database once,
+// as it stood when the run first asked: a later request walks those rows
+// (filing the records of the case in hand) and is not announced again. The
+// next run reads the database afresh.
+TEST_F(ModelDatabaseTest, ARunReadsEachTableOnceAsItStoodWhenFirstAsked)
+{
+    const std::filesystem::path db = MakeDatabase("model.db");
+    KeepModelIn(db, 1);
+    Db().KeepTableReadsForRun(TRUE);
+    Buffers base(20, 16, 320);
+    ASSERT_EQ(base.Read("BUY"), TABLE_OK);
+    EXPECT_EQ(Snapshot::Of(base).Cell("ANS", "COST"), 20.0f);
+    Sqlite(db, "UPDATE EE_PURCHASES SET COSTVALUE = 99 WHERE MODELID = 1;");
+
+    CCaseState& state = GetCaseState(theApp);
+    ASSERT_TRUE(ReadCasesFromModelDatabase(state, Model(), state.m_arrRawCases));
+    state.m_arrSelectedCases.Add(3);
+    SetCurrentCase(3);
+    Buffers inCase(20, 16, 320);
+    ASSERT_EQ(inCase.Read("BUY"), TABLE_OK);
+    const Snapshot s = Snapshot::Of(inCase);
+    EXPECT_EQ(s.Cell("ANS", "COST"), 20.0f) << "as the run first read it";
+    EXPECT_EQ(s.Cell("ANS", "MAX"), 120.0f) << "case 2's record, filed under case 3";
+    EXPECT_EQ(s.Cell("NSF", "COST"), 25.0f) << "case 3's own record";
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "Database Table: TBLMODEL.BUY"), 1);
+    ClearCurrentCase();
+
+    Db().KeepTableReadsForRun(FALSE);
+    Buffers next(20, 16, 320);
+    ASSERT_EQ(next.Read("BUY"), TABLE_OK);
+    EXPECT_EQ(Snapshot::Of(next).Cell("ANS", "COST"), 99.0f);
+}
+
 // Cases are taken as stored: a repeated CASEID gives two cases, a case
 // without CASEID none, a NULL name an empty one; MODIFIES is neither bounded
 // nor ordered, the later of two links wins and a NULL link changes nothing.
@@ -611,7 +644,7 @@ TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
     {
         ClearLog();
         Buffers failed(20, 16, 320);
-        EXPECT_EQ(failed.Read(table), TABLE_NOT_FOUND) << table;
+        EXPECT_EQ(failed.Read(table), TABLE_FILE_ERROR) << table;
         EXPECT_TRUE(LogHas((std::string(table) + " of model TBLMODEL").c_str())) << table;
         EXPECT_TRUE(LogHas("SQL: SELECT")) << table;
         EXPECT_EQ(failed.rows, 0) << "nothing delivered";
@@ -620,7 +653,7 @@ TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
     // A matrix part that fails delivers nothing.
     Sqlite(db, "DROP TABLE EE_GROUPMEMBERS;");
     Buffers groups(20, 16, 320);
-    EXPECT_EQ(groups.Read("GROUPS"), TABLE_NOT_FOUND);
+    EXPECT_EQ(groups.Read("GROUPS"), TABLE_FILE_ERROR);
     EXPECT_EQ(groups.rows, 0);
 
     // A crude unit's table and an S table of no submodel are delivered
@@ -640,7 +673,7 @@ TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
     for (const char* name : {"PINV", "VPOOL"})
     {
         Buffers failed(20, 16, 320);
-        EXPECT_EQ(failed.Read(name), TABLE_NOT_FOUND) << name;
+        EXPECT_EQ(failed.Read(name), TABLE_FILE_ERROR) << name;
         EXPECT_EQ(failed.rows, 0) << name;
     }
 

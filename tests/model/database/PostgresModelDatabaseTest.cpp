@@ -75,12 +75,12 @@ TEST_F(PostgresModelDatabase, TablesSettingsAndARefusedLogin)
     Db().CloseModelDatabase("TBLMODEL");
     unsetenv("ODBCINI");
 
-    // A refused login: code 10, and the password appears nowhere.
+    // A refused login fails the read, and the password appears nowhere.
     Model().m_dbConnection.SetDbSourceKind(DBSOURCE_QUOREE);
     Model().m_dbConnection.SetDbSourceName(modeldbtest::PostgresSource(server, "Refused-Secret-77"));
     ClearLog();
     tablefixture::Buffers b;
-    EXPECT_EQ(b.Read("BUY"), TABLE_NOT_FOUND);
+    EXPECT_EQ(b.Read("BUY"), TABLE_FILE_ERROR);
     EXPECT_FALSE(Model().m_dbConnection.m_bConnectionUsable) << "a failed connection-string source is not retried";
     for (const std::string& line : m_log)
         EXPECT_EQ(line.find("Refused-Secret-77"), std::string::npos) << line;
