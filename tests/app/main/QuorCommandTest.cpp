@@ -249,8 +249,9 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
 
 // The periodic example stated in tests/data/periodic-example: every case
 // reaches its twin's optimum (periodic.mod solved by glpsol, confirmed by
-// cbc), and each case's purchases, sales, unit throughputs and opening and
-// closing stocks of each period are the twin's; the pool's viscosity the
+// cbc), and each case's purchases, sales, unit throughputs, opening and
+// closing stocks of each period (diesel's tank in barrels on a balance in
+// tons) and stock penalties are the twin's; the pool's viscosity the
 // run converged to in each period, fixed in the pooling oracle, gives the
 // same optimum and no nearby viscosities give a better one.
 TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
@@ -264,13 +265,22 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
     EXPECT_NE(o.output.find("5 cases solved"), std::string::npos) << o.output;
     ExpectCaseObjectives(o.output, twin);
 
-    std::string plan, stocks;
+    std::string plan, stocks, penalties;
+    const double days[] = {31, 28, 31};
     for (std::size_t c = 0; c < twin.size(); ++c)
         for (int p = 0; p < 3; ++p)
         {
             const std::string code = std::to_string(p + 1);
             const std::map<std::string, double>& x = twin[c].activities;
             char line[96];
+            // Diesel is balanced by the ton and its tank counted in barrels:
+            // the shortfall below target is paid per ton, per day.
+            if (x.at("SHORTDSL" + code) > 1e-9)
+            {
+                std::snprintf(line, sizeof line, "%zu|%d|11|DSL|%.3f\n", c + 1, p,
+                              40 * x.at("SHORTDSL" + code) / days[p]);
+                penalties += line;
+            }
             for (const char* column :
                  {"PURCANS", "PURCCUT", "SCDUANS", "SELLDSL", "SELLFOL", "SELLGSL", "SPOLRES", "SRFMHNA"})
             {
@@ -295,6 +305,11 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
                                        "printf('%.3f', i.Closing) FROM PrInventory i JOIN PrStream s ON "
                                        "s.CaseID = i.CaseID AND s.StreamID = i.StreamID ORDER BY 1, 2, 3"),
               stocks);
+    ASSERT_FALSE(penalties.empty());
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT CaseID, PeriodID, PenaltyTypeID, Tag1, printf('%.3f', Activity) FROM "
+                                       "PrPenalty ORDER BY 1, 2, 4"),
+              penalties);
     // Purchases and sales carry the same activities as their columns.
     EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
                                        "SELECT count(*) FROM PrPurchase u JOIN PrPrimalColumn k ON k.CaseID = "
