@@ -3,6 +3,7 @@
 #include "app/core/ExternalModels.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "engine/ModelTableReader.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/WorkbookSheet.h"
 #include "platform/afx/Exception.h"
@@ -76,6 +77,7 @@ bool CloseWriter(std::unique_ptr<EngineWorkbookWriter>& writer)
     if (!writer)
         return true;
     const bool saved = writer->Close();
+    ForgetSourceStampsOfCall(); // the workbook may be a source of the tables read next
     if (!saved)
         WriteRunMessage("A workbook written by the engine could not be saved: " + writer->GetErrorText(), RUNMSG_ERROR);
     writer.reset();

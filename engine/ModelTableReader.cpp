@@ -113,7 +113,7 @@ StampsOfCall& CallStamps()
 void MaintainGeneratedWorkbooks(CQuorModelFile& model, const CString& tableName)
 {
     // The workbooks written here are sources the call may have stamped.
-    CallStamps().stamps.clear();
+    ForgetSourceStampsOfCall();
     static const char* const kBuy[3] = {"Loop> Removing Table Files1", "Loop> Removing Table Files2",
                                         "Loop> Removing Table Files3"};
     static const char* const kCrdmix[3] = {"Loop> Removing Table Files4", "Loop> Removing Table Files5",
@@ -559,4 +559,9 @@ extern "C" int ReadModelTable(const char* tableName, const char* modelName256, i
     *columns = 0;
     *textColumns = 0;
     return ReadTable(tableName, modelName256, req, inputImage);
+}
+
+void ForgetSourceStampsOfCall()
+{
+    CallStamps().stamps.clear();
 }

@@ -16,6 +16,11 @@ class CQuorModelFile;
 // receipts) lists it.
 BOOL TableComesFromDatabase(const CQuorModelFile& model, const CString& tableName);
 
+// Within one engine call each table source is stamped once; the host calls
+// this when it writes a workbook during the call, so that the next request
+// stamps its sources again.
+void ForgetSourceStampsOfCall();
+
 extern "C"
 {
     // Arguments as QuorReadModelTableFn: table name (8 characters, or rowKeyWidth

@@ -20,7 +20,11 @@
 // models (bench/common's global models: ten plants of 100 units, about
 // 21,000 rows, and four periodic plants of 20 units over twelve periods,
 // about 20,000), whose generation is every plant's (QUORMG1 or PQRSMG1 in
-// its own folder) and the global one (MQRSMG1 or XQRSMG1) together.
+// its own folder) and the global one (MQRSMG1 or XQRSMG1) together. The
+// global ones also report gen_med_s and solve_med_s (the medians of the
+// iterations) and gen_cpu_s (the median CPU time of the process's threads
+// over a generation, which a loaded machine disturbs less than the wall
+// time).
 //
 // Run by hand: BUILD/bench/engine/bench_engine_generation; the workbook of
 // the largest size takes a minute or two to write before its first run.
@@ -59,6 +63,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -74,6 +79,23 @@ using benchmodels::GeneratedModel;
 double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The CPU time of the process so far (every thread's), in seconds.
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // glpsol's translation of the folder's twin (--check), the fastest of three.
@@ -213,6 +235,7 @@ void RunGlobalGeneration(benchmark::State& state, int plants, int units, int per
     }
     const std::string folder = g.Folder().string();
     double gen = 1e30, solve = 1e30, glpsol = 1e30;
+    std::vector<double> gens, cpus, solves;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -221,13 +244,16 @@ void RunGlobalGeneration(benchmark::State& state, int plants, int units, int per
         state.ResumeTiming();
         const runengine::RunEditionScope edition(global);
         auto t = std::chrono::steady_clock::now();
+        const double cpu = ProcessCpuSeconds();
         int result = 0;
         for (const GeneratedModel& plant : g.plants)
             if (result == 0)
                 result = runengine::GeneratePlant(plant.name).result;
         if (result == 0)
             result = runengine::Generate(g.name).result;
-        gen = std::min(gen, Seconds(t));
+        gens.push_back(Seconds(t));
+        cpus.push_back(ProcessCpuSeconds() - cpu);
+        gen = std::min(gen, gens.back());
         if (result != 0)
         {
             static std::string why;
@@ -243,13 +269,17 @@ void RunGlobalGeneration(benchmark::State& state, int plants, int units, int per
         t = std::chrono::steady_clock::now();
         SolveLp(folder.c_str(), "nul", "LOAD", false);
         SolveLp(folder.c_str(), "nul", "", false);
-        solve = std::min(solve, Seconds(t));
+        solves.push_back(Seconds(t));
+        solve = std::min(solve, solves.back());
         state.ResumeTiming();
     }
     if (!state.error_occurred())
         glpsol = GlpsolCheckSeconds(folder);
     state.counters["gen_s"] = gen;
+    state.counters["gen_med_s"] = Median(gens);
+    state.counters["gen_cpu_s"] = Median(cpus);
     state.counters["solve_s"] = solve;
+    state.counters["solve_med_s"] = Median(solves);
     state.counters["glpsol_s"] = glpsol;
     state.counters["rows"] = plants * std::max(periods, 1) * (units * 21 + 2);
     theApp.SetIdle(TRUE);
@@ -288,8 +318,8 @@ void BM_PeriodicGeneration(benchmark::State& state)
 
 BENCHMARK(BM_Generation)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PeriodicGeneration)->Arg(8)->Arg(80)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GlobalGeneration)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GlobalPeriodicGeneration)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GlobalGeneration)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GlobalPeriodicGeneration)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "model/QuorModelFile.h"
 #include "model/database/GenericQueries.h"
 #include "model/database/GenericTableReader.h"
+#include "model/database/ModelDbPeriodCheck.h"
 #include "model/database/ModelDbReadContext.h"
 #include "model/database/ModelDbReceipts.h"
 #include "model/database/SpecialTableReaders.h"
@@ -62,6 +63,42 @@ BOOL WithConnection(CModelDatabaseService& service, const CString& modelName, co
     if (!ok && error.IsEmpty())
         error = ctx.error;
     return ok;
+}
+
+// One of the request's 8-character error fields, when it has one.
+void SetErrorField(char* field, const CString& text)
+{
+    if (field == nullptr)
+        return;
+    const std::string s = text.str().substr(0, 8);
+    std::memset(field, ' ', 8);
+    std::memcpy(field, s.data(), s.size());
+}
+
+CString UnknownPeriodText(const CModelDbReadContext& ctx, const CString& tableName, const CUnknownPeriodRecord& r)
+{
+    CString line;
+    line.Format("Table %s of model %s: a record of %s for %s names period %lld, which EE_PERIODS does not hold.",
+                tableName.GetString(), ctx.model.m_strModelName.GetString(), r.source.GetString(), r.row.GetString(),
+                r.periodId);
+    return line;
+}
+
+// A table with records of a period the database does not hold (which its
+// reader would leave out unseen) is refused: each record named in the run
+// log, the first in the request's error fields as its row and PERIODID.
+int RefuseUnknownPeriods(CModelDbReadContext& ctx, const CString& tableName, const EngineTableRequest& req)
+{
+    std::vector<CUnknownPeriodRecord> unknown;
+    if (!FindUnknownPeriodRecords(ctx, tableName, unknown))
+        return TABLE_FILE_ERROR;
+    if (unknown.empty())
+        return TABLE_OK;
+    for (const CUnknownPeriodRecord& r : unknown)
+        WriteRunMessage(UnknownPeriodText(ctx, tableName, r), RUNMSG_ERROR);
+    SetErrorField(req.errorKey8, unknown.front().row);
+    SetErrorField(req.errorColumn8, "PERIODID");
+    return TABLE_UNKNOWN_PERIOD;
 }
 
 // The cases whose records a read files under the case in hand: that case
@@ -279,6 +316,8 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
     ctx.announcement = model->m_strModelName + "." + display;
     const auto failedRead = [&](int result)
     { return result == TABLE_NOT_FOUND && !ctx.error.IsEmpty() ? TABLE_FILE_ERROR : result; };
+    if (const int unknown = RefuseUnknownPeriods(ctx, tableName, req); unknown != TABLE_OK)
+        return unknown;
     if (IsGeneric(tableName))
     {
         const CGenericTableSpec spec = BuildGenericTableSpec(tableName, *model, ctx.sql);
@@ -295,12 +334,8 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
     {
         CGatheredTable table;
         const int result = GatherSpecialModelDbTable(ctx, tableName, table);
-        if (result == TABLE_DUPLICATE_ROW && req.errorKey8 != nullptr)
-        {
-            const std::string key = table.m_refusedKey.str().substr(0, 8);
-            std::memset(req.errorKey8, ' ', 8);
-            std::memcpy(req.errorKey8, key.data(), key.size());
-        }
+        if (result == TABLE_DUPLICATE_ROW)
+            SetErrorField(req.errorKey8, table.m_refusedKey);
         if (result != TABLE_OK)
             return failedRead(result);
         return DeliverModelDatabaseTable(*model, tableName, table, req);
@@ -336,6 +371,17 @@ BOOL CModelDatabaseService::ReadTable(const CString& modelName, const CString& t
     ctx.kept = m_keepReads ? &m_kept : nullptr;
     if (tableName == "EE_CASES" || tableName == "EE_CASEMODIFIES")
         return ReadCaseList(ctx, tableName, out, error);
+    std::vector<CUnknownPeriodRecord> unknown;
+    if (!FindUnknownPeriodRecords(ctx, tableName, unknown))
+    {
+        error = ctx.error;
+        return FALSE;
+    }
+    if (!unknown.empty())
+    {
+        error = UnknownPeriodText(ctx, tableName, unknown.front());
+        return FALSE;
+    }
     CGatheredTable table;
     const int result = IsGeneric(tableName)               ? GatherModelTableFromDatabase(ctx, tableName, table)
                        : IsSpecialModelDbTable(tableName) ? GatherSpecialModelDbTable(ctx, tableName, table)

@@ -394,6 +394,11 @@ public:
         std::FILE* m_file = nullptr;
     };
 
+    // Each quality variable starts from the estimate that the matrix the LP
+    // solution was solved with held: the recursion's later passes leave
+    // theirs in modify.dat.
+    void StartQualitiesAtTheSolvedEstimates(CNLPFile& file, const Log& log);
+
     // A PCALC-calculated pool's quality (never on a volume basis).
     BOOL IsPcalcPoolQuality(const std::string& pool, const std::string& quality, bool volumeBasis) const;
     // The term of a stream in a row whose basis differs from the blending
@@ -511,6 +516,9 @@ private:
     };
     std::vector<BlnXxxPeriod> m_BlnXxx;
     std::unordered_set<std::string> m_productPrefixIndex;
+    // Quality variable -> the recursion row and the pool column whose
+    // coefficient gave its start value (the quality estimate).
+    std::unordered_map<std::string, std::pair<std::string, std::string>> m_estimateSources;
     bool m_crdcutsRead = false;
     CTableFilTable m_crdcuts;
     bool m_scaleRead = false;

@@ -80,7 +80,8 @@ void CNLPExport::BuildColumns(CNLPFile& file)
 
         // The pool's outflow column: the qualifying term nearest the end of the row.
         bool made = false;
-        CString madeName, outflow;
+        CString madeName, outflow, estimated;
+        std::string estimatedColumn;
         double guess = 0;
         for (int k = row.m_Values.GetSize() - 1; k >= 0 && !made; --k)
         {
@@ -101,6 +102,8 @@ void CNLPExport::BuildColumns(CNLPFile& file)
                 }
                 addVariable(std::move(variable), true, term.m_strColumn);
                 made = true;
+                estimated = q;
+                estimatedColumn = column;
                 madeName = q;
                 outflow = term.m_strColumn;
                 guess = v;
@@ -114,6 +117,8 @@ void CNLPExport::BuildColumns(CNLPFile& file)
                     variable->m_dInitial = v;
                     addVariable(std::move(variable), true, term.m_strColumn);
                     made = true;
+                    estimated = q;
+                    estimatedColumn = column;
                 }
                 else if (GetPoolLastQualityName(quality, last))
                 {
@@ -148,6 +153,8 @@ void CNLPExport::BuildColumns(CNLPFile& file)
                     addVariable(std::move(reciprocal), false, CString());
                     AddReciprocalRow(file, "Qadd", q, qi);
                     made = true;
+                    estimated = q;
+                    estimatedColumn = column;
                 }
                 else
                     log(" -> Warning: Variable %s is NOT interaction\n", q.GetString());
@@ -155,8 +162,12 @@ void CNLPExport::BuildColumns(CNLPFile& file)
         }
         if (!made)
             log(" -> Warning: Variable %s is NOT defined\n", ("Q" + quality + pool).c_str());
-        else if (quality == "SPG" && !madeName.IsEmpty())
-            AddSpecificVolume(file, row, rbal, skip, madeName, outflow, guess, pguess, log);
+        else
+        {
+            m_estimateSources[estimated.str()] = {name, estimatedColumn};
+            if (quality == "SPG" && !madeName.IsEmpty())
+                AddSpecificVolume(file, row, rbal, skip, madeName, outflow, guess, pguess, log);
+        }
     }
     file.m_NlpCols.Sort();
     m_DeferredCols.Sort();

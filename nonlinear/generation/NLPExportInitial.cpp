@@ -110,6 +110,7 @@ void CNLPExport::InitializeLinearVariables(CNLPFile& file)
                 q->m_dLpActivity = activity;
         }
     }
+    StartQualitiesAtTheSolvedEstimates(file, log);
     log(" Done initializing LP Variables ...\n\n");
 }
 
@@ -459,6 +460,33 @@ BOOL CNLPExport::ReadOwnModifyRecords(std::vector<ModifyRecord>& records)
         records.push_back(std::move(r));
     }
     return TRUE;
+}
+
+void CNLPExport::StartQualitiesAtTheSolvedEstimates(CNLPFile& file, const Log& log)
+{
+    if (m_estimateSources.empty())
+        return;
+    std::vector<ModifyRecord> records;
+    if (!ReadOwnModifyRecords(records))
+        return;
+    std::unordered_map<std::string, const std::string*> byCoefficient;
+    for (const auto& [quality, source] : m_estimateSources)
+        byCoefficient.emplace(source.first + "|" + source.second, &quality);
+    for (const ModifyRecord& r : records)
+    {
+        const auto it = byCoefficient.find(r.rowName.str() + "|" + r.columnName.str());
+        if (it == byCoefficient.end())
+            continue;
+        CNLPCol* q = file.m_NlpCols.BinarySearch(CNLPCol(CString(it->second->c_str())));
+        if (q == nullptr || q->m_dInitial == r.value)
+            continue;
+        log(" -> %s starts from %f, the estimate the LP solution was solved with (not %f)\n", q->m_strName.GetString(),
+            r.value, q->m_dInitial);
+        q->m_dInitial = r.value;
+        // An additive quality's reciprocal follows it.
+        if (CNLPCol* reciprocal = file.m_NlpCols.BinarySearch(CNLPCol(q->m_strName + "i")); reciprocal && r.value != 0)
+            reciprocal->m_dInitial = 1.0 / r.value;
+    }
 }
 
 void CNLPExport::ApplyModifyFile(CNLPFile& file)

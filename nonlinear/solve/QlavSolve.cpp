@@ -677,26 +677,26 @@ int CQlav::SolveQlav(std::ostream& log)
     }
     m_nSolveStatus = kQlavSolveConverged;
     theApp.m_strRunStatus = "CONVERGED SOLUTION";
-    int status = 0;
+    // Neither the multistart over parallel processes nor the
+    // global-optimality server is available: the case is solved from its
+    // start point, which the run log says.
     if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 && s.m_VENK_MS_On.GetValue() != 0)
     {
-        // The multistart over parallel processes is not there yet.
-        status = m_pControl->RunStep(kQlavStepMultiStartMpi);
+        Message("The multistart over parallel processes is not available: the case is solved from its start point",
+                RUNMSG_WARNING);
+        log << "The multistart over parallel processes is not available\n";
     }
-    else
+    else if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0)
     {
-        if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0)
-        {
-            Message("The global-optimality server is not available: the case is solved from its start point",
-                    RUNMSG_WARNING);
-            log << "The global-optimality server is not available\n";
-        }
-        const CAssembledCase* current = CurrentCase();
-        if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || s.m_VENK_ResolveOn.GetValue() > 0 ||
-            theApp.m_nAnalysisKind > 0 || (current != nullptr && current->m_bFbr != 0))
-            m_pControl->SetWarmStart(1);
-        status = m_pControl->RunStep(kQlavStepSolve);
+        Message("The global-optimality server is not available: the case is solved from its start point",
+                RUNMSG_WARNING);
+        log << "The global-optimality server is not available\n";
     }
+    const CAssembledCase* current = CurrentCase();
+    if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || s.m_VENK_ResolveOn.GetValue() > 0 ||
+        theApp.m_nAnalysisKind > 0 || (current != nullptr && current->m_bFbr != 0))
+        m_pControl->SetWarmStart(1);
+    const int status = m_pControl->RunStep(kQlavStepSolve);
     const bool stopped = m_pHostCallBack != nullptr && m_pHostCallBack->m_bStopped;
     int result = kQlavSolveConverged;
     if (status == kSlpConverged)

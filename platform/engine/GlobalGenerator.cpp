@@ -199,18 +199,25 @@ void GlobalGenerator::GeneratePlant(const GlobalPlant& plant)
         return;
     const GeneratedModel& part = *generated;
     m_plantGroups[plant.code] = part.groups;
-    std::set<std::string>& streams = m_plantStreams[plant.code];
-    for (const std::string& s : part.streams)
-        streams.insert(s);
-    if (const InputTable* q = part.FindTable("BLNALL"))
-    {
-        auto& values = m_plantQualities[plant.code];
-        for (int r = 0; r < q->RowCount(); ++r)
-            for (int c = 0; c < q->ColumnCount(); ++c)
-                if (q->Has(r, c))
-                    values[{q->Row(r), q->Column(c)}] = q->Value(r, c);
-    }
+    m_plantModels[plant.code] = generated;
     Join(part, plant.code);
+}
+
+bool GlobalGenerator::PlantQuality(char plant, std::initializer_list<std::string> streams, const std::string& quality,
+                                   double& value) const
+{
+    const auto it = m_plantModels.find(plant);
+    const InputTable* q = it != m_plantModels.end() ? it->second->FindTable("BLNALL") : nullptr;
+    if (q == nullptr)
+        return false;
+    const int c = q->FindColumn(quality);
+    for (const std::string& stream : streams)
+        if (const int r = q->FindRow(stream); q->Has(r, c))
+        {
+            value = q->Value(r, c);
+            return true;
+        }
+    return false;
 }
 
 void GlobalGenerator::Join(const GeneratedModel& part, char plantCode)
@@ -598,18 +605,13 @@ void GlobalGenerator::FeedPoolsAcrossPlants()
             }
             else
             {
-                const auto& values = m_plantQualities[t.from];
-                auto found = values.find({t.stream + t.period, q.quality});
-                if (found == values.end())
-                    found = values.find({t.stream, q.quality});
-                if (found == values.end())
+                if (!PlantQuality(t.from, {t.stream + t.period, t.stream}, q.quality, value))
                 {
                     Error("the receiving plant recurses the quality " + q.quality +
                               " of the stream, which the sending plant gives no value (BLNALL) and does not pool",
                           "TRANSFER", t.row);
                     continue;
                 }
-                value = found->second;
             }
             m.Set(t.column, q.row, -value);
             q.feedColumns.push_back(t.column);

@@ -170,8 +170,6 @@ private:
     std::map<char, std::string> m_markets;                           // market -> the nodes serving it
     std::map<char, double> m_modeCosts;                              // mode -> COST
     std::map<std::pair<std::string, char>, std::string> m_localTags; // (global tag, plant) -> local tag
-    // Every plant's streams balanced, by plant code.
-    std::map<char, std::set<std::string>> m_plantStreams;
     // The node sales of each stream, by node (plant groups sum them).
     std::map<std::pair<std::string, char>, std::vector<int>> m_nodeSales;
     std::map<std::string, int> m_marketSales; // SEL + s + m
@@ -184,8 +182,13 @@ private:
         char from = ' ', to = ' ';
     };
     std::vector<Route> m_routes;
-    // Each plant's component qualities (BLNALL): (stream, quality) -> value.
-    std::map<char, std::map<std::pair<std::string, std::string>, double>> m_plantQualities;
+    // Each plant's generation, by plant code: its component qualities
+    // (BLNALL) are looked up there.
+    std::map<char, std::shared_ptr<const GeneratedModel>> m_plantModels;
+    // A component quality of the plant's BLNALL: the first of `streams`
+    // that the table gives a value of the quality; false when none.
+    bool PlantQuality(char plant, std::initializer_list<std::string> streams, const std::string& quality,
+                      double& value) const;
     // The periods the global tables repeat in: one with an empty code and a
     // factor 1 in a global model; in a global periodic one each period of
     // the main model's PERIODS, its money LEN x PVF per unit of daily value.

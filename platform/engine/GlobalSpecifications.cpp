@@ -72,11 +72,7 @@ bool GlobalGenerator::SpecificationRow(const std::string& name, char kind, const
             t.poolQuality = t.pool >= 0 ? rs.pools[static_cast<std::size_t>(t.pool)].FindQuality(quality) : -1;
             if (t.poolQuality < 0)
             {
-                const auto& values = m_plantQualities[member.plant];
-                auto found = values.find({comp + member.period, quality});
-                if (found == values.end())
-                    found = values.find({comp, quality});
-                if (found == values.end())
+                if (!PlantQuality(member.plant, {comp + member.period, comp}, quality, t.value))
                 {
                     Error("the component " + comp + " of blend " + b.name.substr(0, 3) + " at plant " +
                               std::string(1, member.plant) +
@@ -85,7 +81,6 @@ bool GlobalGenerator::SpecificationRow(const std::string& name, char kind, const
                           at.table, at.row, at.column);
                     return false;
                 }
-                t.value = found->second;
             }
             terms.push_back(t);
         }

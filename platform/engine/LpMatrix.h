@@ -131,6 +131,10 @@ public:
         m_origin.column.assign(column);
         m_originStored = false;
     }
+    // The origin of another matrix's row (`row` true) or column, given to
+    // rows and columns made from now on; the same origin as the one given
+    // last keeps sharing its stored texts.
+    void SetOriginOf(const LpMatrix& from, bool row, int index);
     LpOrigin RowOrigin(int i) const { return Unpack(m_rowOrigins[static_cast<std::size_t>(i)]); }
     LpOrigin ColumnOrigin(int j) const { return Unpack(m_columnOrigins[static_cast<std::size_t>(j)]); }
 

@@ -128,8 +128,7 @@ void JoinMatrix(const LpMatrix& pm, LpMatrix& m, const std::string& code, int ob
     rows[0] = objectiveRow;
     for (int i = 1; i < pm.RowCount(); ++i)
     {
-        const LpOrigin o = pm.RowOrigin(i);
-        m.SetOrigin(o.table, o.row, o.column);
+        m.SetOriginOf(pm, true, i);
         const std::string name = pm.Row(i).name + code;
         const int at = m.AddRow(name, pm.Row(i).type);
         m.Row(at) = pm.Row(i);
@@ -139,12 +138,12 @@ void JoinMatrix(const LpMatrix& pm, LpMatrix& m, const std::string& code, int ob
     columns.assign(static_cast<std::size_t>(pm.ColumnCount()), -1);
     for (int j = 0; j < pm.ColumnCount(); ++j)
     {
-        const LpOrigin o = pm.ColumnOrigin(j);
-        m.SetOrigin(o.table, o.row, o.column);
+        m.SetOriginOf(pm, false, j);
         const LpColumn& pc = pm.Column(j);
         const int at = m.AddColumn(pc.name + code);
         columns[static_cast<std::size_t>(j)] = at;
         LpColumn& c = m.Column(at);
+        c.entries.reserve(c.entries.size() + pc.entries.size());
         c.lower = pc.lower;
         c.upper = pc.upper;
         c.kind = pc.kind;

@@ -115,6 +115,32 @@ protected:
             want)
             << tag;
     }
+    // The periodic example (copied to `workbook`) kept in the database
+    // tests/data/modeldb/periodic.sql, a file model.db in the model folder
+    // `name`: its model file lists only the tables in `keep`.
+    fs::path DatabaseModel(const fs::path& workbook, const char* name, const std::string& keep)
+    {
+        const fs::path model = m_home.path() / name;
+        fs::create_directories(model);
+        const fs::path data = testsupport::TestDataDir() / "modeldb";
+        const std::string load = "sqlite3 '" + (model / "model.db").string() + "' < '" +
+                                 (data / "schema.sql").string() + "' && sqlite3 '" + (model / "model.db").string() +
+                                 "' < '" + (data / "periodic.sql").string() + "'";
+        EXPECT_EQ(std::system(load.c_str()), 0) << load;
+        std::ifstream in(workbook / "QuorModel.qorx");
+        std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t tables = xml.find("<Tables>"), end = xml.find("</Tables>");
+        EXPECT_TRUE(tables != std::string::npos && end != std::string::npos);
+        xml.replace(tables, end + std::strlen("</Tables>") - tables, "<Tables>" + keep + "</Tables>");
+        const std::size_t settings = xml.find("<Settings>");
+        EXPECT_NE(settings, std::string::npos);
+        xml.insert(settings + std::strlen("<Settings>"),
+                   "<Setting><Name>DbInfoDatabaseType</Name><Value>1</Value></Setting>"
+                   "<Setting><Name>DbInfoDataSource</Name><Value>model.db</Value></Setting>"
+                   "<Setting><Name>DatabaseModelID</Name><Value>1</Value></Setting>");
+        std::ofstream(model / "QuorModel.qorx", std::ios::binary) << xml;
+        return model;
+    }
     testsupport::TempFolder m_home{"quor-command"};
 };
 
@@ -223,8 +249,9 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
 
 // The periodic example stated in tests/data/periodic-example: every case
 // reaches its twin's optimum (periodic.mod solved by glpsol, confirmed by
-// cbc), and each case's purchases, sales, unit throughputs and opening and
-// closing stocks of each period are the twin's; the pool's viscosity the
+// cbc), and each case's purchases, sales, unit throughputs, opening and
+// closing stocks of each period (diesel's tank in barrels on a balance in
+// tons) and stock penalties are the twin's; the pool's viscosity the
 // run converged to in each period, fixed in the pooling oracle, gives the
 // same optimum and no nearby viscosities give a better one.
 TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
@@ -238,13 +265,22 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
     EXPECT_NE(o.output.find("5 cases solved"), std::string::npos) << o.output;
     ExpectCaseObjectives(o.output, twin);
 
-    std::string plan, stocks;
+    std::string plan, stocks, penalties;
+    const double days[] = {31, 28, 31};
     for (std::size_t c = 0; c < twin.size(); ++c)
         for (int p = 0; p < 3; ++p)
         {
             const std::string code = std::to_string(p + 1);
             const std::map<std::string, double>& x = twin[c].activities;
             char line[96];
+            // Diesel is balanced by the ton and its tank counted in barrels:
+            // the shortfall below target is paid per ton, per day.
+            if (x.at("SHORTDSL" + code) > 1e-9)
+            {
+                std::snprintf(line, sizeof line, "%zu|%d|11|DSL|%.3f\n", c + 1, p,
+                              40 * x.at("SHORTDSL" + code) / days[p]);
+                penalties += line;
+            }
             for (const char* column :
                  {"PURCANS", "PURCCUT", "SCDUANS", "SELLDSL", "SELLFOL", "SELLGSL", "SPOLRES", "SRFMHNA"})
             {
@@ -269,6 +305,11 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
                                        "printf('%.3f', i.Closing) FROM PrInventory i JOIN PrStream s ON "
                                        "s.CaseID = i.CaseID AND s.StreamID = i.StreamID ORDER BY 1, 2, 3"),
               stocks);
+    ASSERT_FALSE(penalties.empty());
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+                                       "SELECT CaseID, PeriodID, PenaltyTypeID, Tag1, printf('%.3f', Activity) FROM "
+                                       "PrPenalty ORDER BY 1, 2, 4"),
+              penalties);
     // Purchases and sales carry the same activities as their columns.
     EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
                                        "SELECT count(*) FROM PrPurchase u JOIN PrPrimalColumn k ON k.CaseID = "
@@ -545,35 +586,11 @@ TEST_F(QuorCommandTest, ThePeriodicExampleKeptInAModelDatabaseRunsEachCaseAsItsW
     const Outcome w = Run("run '" + workbook.string() + "'");
     ASSERT_EQ(w.status, 0) << w.output;
 
-    const fs::path data = testsupport::TestDataDir() / "modeldb";
-    std::ifstream in(workbook / "QuorModel.qorx");
-    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The model file with only the tables named in `keep`, its input kept in
-    // the database file beside it.
-    auto databaseModel = [&](const char* name, const std::string& keep)
-    {
-        const fs::path model = m_home.path() / name;
-        fs::create_directories(model);
-        const std::string load = "sqlite3 '" + (model / "model.db").string() + "' < '" +
-                                 (data / "schema.sql").string() + "' && sqlite3 '" + (model / "model.db").string() +
-                                 "' < '" + (data / "periodic.sql").string() + "'";
-        EXPECT_EQ(std::system(load.c_str()), 0) << load;
-        std::string xml = original;
-        const std::size_t tables = xml.find("<Tables>"), end = xml.find("</Tables>");
-        EXPECT_TRUE(tables != std::string::npos && end != std::string::npos);
-        xml.replace(tables, end + std::strlen("</Tables>") - tables, "<Tables>" + keep + "</Tables>");
-        const std::size_t settings = xml.find("<Settings>");
-        EXPECT_NE(settings, std::string::npos);
-        xml.insert(settings + std::strlen("<Settings>"),
-                   "<Setting><Name>DbInfoDatabaseType</Name><Value>1</Value></Setting>"
-                   "<Setting><Name>DbInfoDataSource</Name><Value>model.db</Value></Setting>"
-                   "<Setting><Name>DatabaseModelID</Name><Value>1</Value></Setting>");
-        std::ofstream(model / "QuorModel.qorx", std::ios::binary) << xml;
-        return model;
-    };
-    const fs::path inDatabase = databaseModel("InDatabase", "");
-    const fs::path withSheet = databaseModel("WithCaseSheet", "<Table><Name>CASE</Name><File>Periodic.xlsx[CASE]</File>"
-                                                              "<Enabled>1</Enabled><TableType>5</TableType></Table>");
+    const fs::path inDatabase = DatabaseModel(workbook, "InDatabase", "");
+    const fs::path withSheet =
+        DatabaseModel(workbook, "WithCaseSheet",
+                      "<Table><Name>CASE</Name><File>Periodic.xlsx[CASE]</File><Enabled>1</Enabled>"
+                      "<TableType>5</TableType></Table>");
     fs::copy_file(workbook / "Periodic.xlsx", withSheet / "Periodic.xlsx");
 
     // Each query of the cases listed in place of CASES.
@@ -615,6 +632,48 @@ TEST_F(QuorCommandTest, ThePeriodicExampleKeptInAModelDatabaseRunsEachCaseAsItsW
             EXPECT_GT(std::count(fromWorkbook.begin(), fromWorkbook.end(), '\n'), 3);
             EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb", sql), fromWorkbook);
         }
+    }
+}
+
+// Bad input of the database form stops the run, the table, row and column
+// named as the workbook form names them: a missing EE_ table, a record of a
+// period that EE_PERIODS does not hold (which the readers' joins would leave
+// out unseen), and a period without its EE_PERIODCASES row, whose cells fall
+// in a column of no period.
+TEST_F(QuorCommandTest, BadInputOfAModelDatabaseIsNamedAndStopsTheRun)
+{
+    ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+    const fs::path workbook = Copy("Periodic");
+    const std::string cut = "(SELECT MATERIALID FROM EE_MATERIALS WHERE MATERIALTAG = 'CUT')";
+    const struct
+    {
+        std::string sql;
+        const char* record; // the run log's line on the record
+        const char* named;  // the engine's error with table, row and column
+    } rows[] = {
+        {"DROP TABLE EE_UTILITYPURCHASES;", "no such table: EE_UTILITYPURCHASES",
+         "a source of the table cannot be read (table UTILBUY)"},
+        {"INSERT INTO EE_PURCHASES (MODELID, CASEID, MATERIALID, PERIODID, COSTVALUE) VALUES (1, 0, " + cut +
+             ", 8, 43);",
+         "a record of EE_PURCHASES for CUT names period 8, which EE_PERIODS does not hold",
+         "(table BUY, row CUT, column PERIODID)"},
+        {"INSERT INTO EE_PERIODS VALUES (1, 9, '9', 'Stray', 9); INSERT INTO EE_PURCHASES (MODELID, CASEID, "
+         "MATERIALID, PERIODID, COSTVALUE) VALUES (1, 0, " +
+             cut + ", 9, 44);",
+         "", "the column names no period of table PERIODS (table BUY, column COST9)"},
+    };
+    int n = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.sql);
+        const fs::path model = DatabaseModel(workbook, ("Bad" + std::to_string(++n)).c_str(), "");
+        const std::string change = "sqlite3 '" + (model / "model.db").string() + "' \"" + row.sql + "\"";
+        ASSERT_EQ(std::system(change.c_str()), 0) << change;
+        const Outcome o = Run("run --cases 1 '" + model.string() + "'");
+        EXPECT_EQ(o.status, 1) << o.output;
+        EXPECT_EQ(o.output.find("Optimal"), std::string::npos) << o.output;
+        EXPECT_NE(o.output.find(row.record), std::string::npos) << o.output;
+        EXPECT_NE(o.output.find(row.named), std::string::npos) << o.output;
     }
 }
 

@@ -7,6 +7,8 @@ its model file becomes rows of MODELID 1:
 - a cell of a period's column (COST2, MAX3, TARG3) becomes the row of that
   period, a plain column the row of the all-periods entry (PERIODID 0); a
   period's row of BLNPROP or BLNSPEC (LNA2) likewise;
+- a purchase's or sale's VOL and WGT cells (its balance basis) go with each
+  of its rows;
 - the PRIORITY of a purchase, which the database keeps no column for, becomes
   the purchase column's row of the MIP table (whole units, that priority);
 - each case of the CASE sheet becomes its EE_CASES row and its changes the
@@ -154,7 +156,7 @@ class Writer:
             m = self.mat(r["ROWNAMES"], r.get("TEXT"))
             for p, v in sorted(self.periodic(r, ["COST", "MIN", "MAX", "FIX"]).items()):
                 self.insert("EE_PURCHASES", MODEL, case, m, p, v.get("COST"), v.get("MIN"), v.get("MAX"),
-                            v.get("FIX"), None, None, None, None, None, None, None)
+                            v.get("FIX"), r.get("VOL"), r.get("WGT"), None, None, None, None, None)
             if r.get("PRIORITY") is not None:
                 # Whole units at that branching priority.
                 self.insert("EE_MIXEDINTEGERREQUIREMENTS", MODEL, case, "PURC" + str(r["ROWNAMES"]), 0, 0, None,
@@ -165,7 +167,7 @@ class Writer:
             m = self.mat(r["ROWNAMES"], r.get("TEXT"))
             for p, v in sorted(self.periodic(r, ["PRICE", "MIN", "MAX", "FIX"]).items()):
                 self.insert("EE_SALES", MODEL, case, m, p, v.get("PRICE"), v.get("MIN"), v.get("MAX"), v.get("FIX"),
-                            None, None, None, None, None, None)
+                            r.get("VOL"), r.get("WGT"), None, None, None, None)
 
     def utilbuy(self, rows, case):
         for r in rows:

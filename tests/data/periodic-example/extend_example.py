@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Adds to examples/Periodic what its statement (README.md here) holds beyond
 the periodic refinery: the fuel oil pool, the spanning gasoline, the whole
-crude units of period 2 and the cases. Run once from the repository root."""
+crude units of period 2, diesel sold and balanced by weight and the cases. Run once from the repository root."""
 import datetime
 import re
 import openpyxl
@@ -29,6 +29,13 @@ for cell in wb["PERIODS"]["E"][1:]:
 sheet("BUY", [["ROWNAMES", "TEXT", "COST", "COST2", "COST3", "MIN", "MAX", "MAX3", "PRIORITY"],
               ["ANS", "Alaska North Slope", 40, 42, 41, None, 100, 90, 1],
               ["CUT", "Cutter stock", 52, None, None, None, 10, None, None]])
+sheet("SELL", [["ROWNAMES", "TEXT", "PRICE", "PRICE2", "MIN", "MAX", "WGT"],
+               ["GSL", "Gasoline", 90, 95, None, None, None],
+               ["DSL", "Diesel (by the ton)", 590, None, None, None, 1],
+               ["FOL", "Fuel oil", 50, None, None, None, None]])
+sheet("PINV", [["ROWNAMES", "TEXT", "OPEN", "MIN", "MAX", "TARG", "TARG3", "PCOST", "HCOST"],
+               ["DSL", "Diesel tank (barrels; the shortfall in tons)", 100, 50, 400, 120, 100, 40, 0.2],
+               ["ANS", "Crude tank", None, None, 500, None, None, None, 0.1]])
 sheet("SUBMODS", [["ROWNAMES", "TEXT"], ["SCDU", "Crude distillation"], ["SRFM", "Reformer"],
                   ["SPOL", "Fuel oil pool"]])
 sheet("SPOL", [["ROWNAMES", "TEXT", "RES", "CUT", "FPL"],

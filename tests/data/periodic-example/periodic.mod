@@ -2,7 +2,10 @@
    from the tables: rates are per day, a period's money is its length in
    days times its daily margin less its inventory costs, and the plan
    maximises the periods' money weighted by their present-value factors.
-   The fuel oil pool goes to the fuel oil alone, so its viscosity is the
+   Diesel is sold and balanced by the ton (its volume times its specific
+   gravity 0.85 times 0.1587) while its tank is counted in barrels; the
+   shortfall below the tank's target is counted in tons. The fuel oil pool
+   goes to the fuel oil alone, so its viscosity is the
    mean of its feeds' and the pooled blend stays linear. The parameters
    price2, cap2, targ3 and cut_cost are the case changes. */
 
@@ -28,6 +31,8 @@ param targ_dsl{p in P} := if p = 3 then targ3 else 120;
 param price{p in P} := if p = 2 then price2 else price_gsl[p];
 
 param vtw := 0.1587;
+/* tons per barrel of diesel */
+param wdsl := 0.85 * vtw;
 set COMP := {"LN", "RFT"};
 param ron_rft := 98;
 param sul{COMP};
@@ -56,17 +61,18 @@ s.t. dsl_opening{p in P}: open_dsl[p] = if p = 1 then 100 else close_dsl[p - 1];
 s.t. ans_opening{p in P}: open_ans[p] = if p = 1 then 0 else close_ans[p - 1];
 
 maximize money: sum{p in P} pvf[p] * (
-      len[p] * (price[p] * sell_gsl[p] + 80 * sell_dsl[p] + 50 * sell_fol[p]
+      len[p] * (price[p] * sell_gsl[p] + 590 * sell_dsl[p] + 50 * sell_fol[p]
                 - cost[p] * buy[p] - cut_cost * cut[p]
                 - 0.5 * cdu[p] - 1 * rfm[p] - 0.05 * power[p])
-    - 5 * short_dsl[p]
+    - 40 * short_dsl[p]
     - 0.2 * (open_dsl[p] + close_dsl[p]) / 2
     - 0.1 * (open_ans[p] + close_ans[p]) / 2);
 
 s.t. crude{p in P}:  len[p] * cdu[p] + close_ans[p] <= len[p] * buy[p] + open_ans[p];
 s.t. ln{p in P}:     mix["LN", p] <= 0.3 * cdu[p];
 s.t. hn{p in P}:     rfm[p] <= 0.2 * cdu[p];
-s.t. dsl{p in P}:    len[p] * (sell_dsl[p] + fol_dsl[p]) + close_dsl[p] <= len[p] * 0.3 * cdu[p] + open_dsl[p];
+s.t. dsl{p in P}:    len[p] * (sell_dsl[p] + wdsl * fol_dsl[p]) + wdsl * close_dsl[p]
+                     <= len[p] * 0.3 * wdsl * cdu[p] + wdsl * open_dsl[p];
 s.t. res{p in P}:    pool_res[p] <= 0.2 * cdu[p];
 s.t. rft{p in P}:    mix["RFT", p] <= 0.85 * rfm[p];
 s.t. pow{p in P}:    0.1 * cdu[p] + 2 * rfm[p] <= power[p];
@@ -81,7 +87,7 @@ s.t. viscosity{p in P: pool_vis[p] <= 0}: 40 * pool_res[p] + 12 * cut[p] + 5 * f
 s.t. pool_quality{p in P: pool_vis[p] > 0}: 40 * pool_res[p] + 12 * cut[p] = pool_vis[p] * (pool_res[p] + cut[p]);
 s.t. pooled_viscosity{p in P: pool_vis[p] > 0}: pool_vis[p] * (pool_res[p] + cut[p]) + 5 * fol_dsl[p]
                         <= 30 * (pool_res[p] + cut[p] + fol_dsl[p]);
-s.t. shortfall{p in P}: short_dsl[p] >= targ_dsl[p] - close_dsl[p];
+s.t. shortfall{p in P}: short_dsl[p] >= wdsl * (targ_dsl[p] - close_dsl[p]);
 s.t. span_octane: sum{p in 1..2} len[p] * (ron_ln[p] * mix["LN", p] + ron_rft * mix["RFT", p]
                                            - 92 * gasoline[p]) >= 0;
 s.t. whole_units{i in 1..1: whole2 = 1}: buy[2] = whole_buy;
@@ -100,6 +106,7 @@ for {p in P} {
     printf "SELLFOL%d %.10g\n", p, sell_fol[p];
     printf "OPENDSL%d %.10g\n", p, open_dsl[p];
     printf "CLOSDSL%d %.10g\n", p, close_dsl[p];
+    printf "SHORTDSL%d %.10g\n", p, short_dsl[p];
     printf "OPENANS%d %.10g\n", p, open_ans[p];
     printf "CLOSANS%d %.10g\n", p, close_ans[p];
     /* the pool's viscosity: its feeds' mean (none without flow) */

@@ -134,11 +134,12 @@ protected:
             ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home.path() / name));
     }
     // The global model and its two plants replaced by those of a test model
-    // folder of tests/data.
-    void UseModels(const char* folder)
+    // folder of tests/data (its models' folders `names`).
+    void UseModels(const char* folder,
+                   std::initializer_list<const char*> names = {"Global", "NorthPlant", "SouthPlant"})
     {
         const fs::path from = testsupport::TestDataFile(folder);
-        for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
+        for (const char* name : names)
         {
             fs::remove_all(Folder(name));
             fs::copy(from / name, Folder(name), fs::copy_options::recursive);
@@ -299,6 +300,21 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
               "2.0|89.0\n60.0|91.6\n20.25|95.8\n23.0|96.6\n");
     EXPECT_EQ(query("SELECT round(Activity, 4), round(Cost, 4) FROM PrPurchase WHERE CaseID = 1 ORDER BY Cost"),
               "130.0|60.0\n100.0|61.0\n30.0|62.0\n");
+    // The global model's economic summary of case 1 against the twin's
+    // flows: the company's crude at 60, the transfers at their own and their
+    // mode's cost.
+    {
+        const std::map<std::string, double> twin = TwinValues(Twin("data;\n"));
+        const double transfers =
+            1.5 * twin.at("resNS") + 2.0 * twin.at("dslND") + 0.7 * twin.at("dslSD") + 2.0 * twin.at("gslND");
+        char want[160];
+        std::snprintf(want, sizeof want, "2|%lld\n5|%lld\n", std::llround(-60.0 * twin.at("crude") * 1e3),
+                      std::llround(-transfers * 1e3));
+        EXPECT_EQ(query("SELECT E.EconomicSummaryTypeID, CAST(round(E.Activity * 1000) AS INTEGER) FROM "
+                        "PrEconomicSummary AS E JOIN PrModel AS M ON M.ModelID = E.ModelID WHERE E.CaseID = 1 AND "
+                        "M.Tag = '.' AND E.EconomicSummaryTypeID IN (2, 5) ORDER BY 1"),
+                  want);
+    }
     // Each plant's residue pool with its own converged sulphur, as the
     // recursion gave it in every case.
     const std::string poolSulphur =
@@ -713,12 +729,7 @@ TEST_F(GlobalModelRunTest, EachPlantsFactorsAreItsOwnConvergedGravities)
 // VTW, period by period.
 TEST_F(GlobalModelRunTest, EachPeriodicPlantsFactorsAreItsConvergedGravitiesPerPeriod)
 {
-    const fs::path from = testsupport::TestDataFile("global/models/global-periodic-spg");
-    for (const char* name : {"Global", "North", "South"})
-    {
-        fs::remove_all(Folder(name));
-        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
-    }
+    UseModels("global/models/global-periodic-spg", {"Global", "North", "South"});
     Open();
     const double vtw = theApp.m_model->m_settings.m_VTW.GetValue();
     CaseRecorder recorder(Folder());
@@ -763,12 +774,7 @@ TEST_F(GlobalModelRunTest, EachPeriodicPlantsFactorsAreItsConvergedGravitiesPerP
 TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
 {
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
-    const fs::path from = testsupport::TestDataFile("global/models/global-periodic");
-    for (const char* name : {"Global", "North", "South"})
-    {
-        fs::remove_all(Folder(name));
-        fs::copy(from / name, Folder(name), fs::copy_options::recursive);
-    }
+    UseModels("global/models/global-periodic", {"Global", "North", "South"});
     Open();
     CaseRecorder recorder(Folder());
     CRunRequest request;

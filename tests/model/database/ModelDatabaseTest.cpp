@@ -638,6 +638,18 @@ TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
     EXPECT_EQ(index.ErrorKey(), "RVP     ");
     EXPECT_TRUE(LogHas("Table INDEX of model TBLMODEL: quality RVP has the sequence number 2 twice."));
 
+    // A record of a period that EE_PERIODS does not hold is not left out
+    // unseen: the table is refused with the record's row and PERIODID.
+    Sqlite(db, "INSERT INTO EE_PURCHASES (MODELID, CASEID, MATERIALID, PERIODID, COSTVALUE) VALUES (1, 0, 2, 8, 9);");
+    ClearLog();
+    Buffers stray(20, 16, 320);
+    EXPECT_EQ(stray.Read("BUY"), TABLE_UNKNOWN_PERIOD);
+    EXPECT_EQ(stray.ErrorKey(), "NSF     ");
+    EXPECT_EQ(stray.ErrorColumn(), "PERIODID");
+    EXPECT_TRUE(LogHas("Table BUY of model TBLMODEL: a record of EE_PURCHASES for NSF names period 8, which "
+                       "EE_PERIODS does not hold."));
+    Sqlite(db, "DELETE FROM EE_PURCHASES WHERE PERIODID = 8;");
+
     // A missing table or column: the database error names model, table and SQL.
     Sqlite(db, "DROP TABLE EE_SALES; ALTER TABLE EE_PURCHASES DROP COLUMN APIVALUE;");
     for (const char* table : {"SELL", "BUY"})

@@ -469,7 +469,8 @@ TEST_F(NexfGeneration, BlendBonusBecomesAFixedDeltaTerm)
 
 TEST_F(NexfGeneration, StartValuesComeFromTheLpSolutionAndMoveTheQualityByItsError)
 {
-    // Activities: SPOLPOL 80 with an error of 8 moves QSULPOL to 2.5 + 8/80.
+    // Activities: SPOLPOL 80 with an error of 8 moves QSULPOL to its
+    // estimate + 8/80.
     CSolutionFileWriter writer;
     SolutionHeader header;
     header.rowRecords = 1;
@@ -481,18 +482,41 @@ TEST_F(NexfGeneration, StartValuesComeFromTheLpSolutionAndMoveTheQualityByItsErr
     writer.WriteSoln(4, "SPOLHSA", 1, 3e-7, 0, 0, 0, 0, 0);
     CString error;
     ASSERT_TRUE(writer.Save((m_folder / "SOLUTION.FIL").c_str(), error)) << error.GetString();
-    // A quality without a range has no bounds (both 1e30): it is not fixed
-    // and moves as one with a range does.
-    for (const bool ranged : {true, false})
+    // A later recursion pass solved the LP with the estimate 2.0: its
+    // modify.dat holds the pool column's new coefficients.
+    const std::string laterPass = FormatModifyRecord(6, 9, 2.0, "RSULPOL", "SPOLPOL") + "\n" +
+                                  FormatModifyRecord(8, 13, -2.0, "XSULGS1", "BPOLGS1") + "\n";
+    struct Case
     {
-        SCOPED_TRACE(ranged ? "with a range" : "without a range");
-        if (!ranged)
+        const char* what;
+        bool ranged; // RECRANGE bounds the quality; without it it has none (both 1e30)
+        std::string modify;
+        const char* start;
+    };
+    const Case cases[] = {
+        {"the matrix's estimate, with a range", true, "", "0.2600000000E+01"},
+        {"the matrix's estimate, without a range", false, "", "0.2600000000E+01"},
+        {"a later pass's estimate", true, laterPass, "0.2100000000E+01"},
+        {"a damaged modify.dat", true, laterPass + "      1       2 notanumber      XSULGS1   RHS\n",
+         "0.2600000000E+01"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.ranged)
+            m_tables["RECRANGE"] = TableCells{{"MIN", "SUL", 1}, {"MAX", "SUL", 3}};
+        else
             m_tables.erase("RECRANGE");
+        std::filesystem::remove(m_folder / "modify.dat");
+        if (!c.modify.empty())
+            std::ofstream(m_folder / "modify.dat", std::ios::binary) << c.modify;
         ASSERT_TRUE(Generate());
         const auto initial = Entries("INITIAL");
         EXPECT_EQ(initial.at("||SPOLPOL"), "0.8000000000E+02");
-        EXPECT_EQ(initial.at("NB||QSULPOL"), "0.2600000000E+01");
-        EXPECT_EQ(Entries("BOUNDS").count("LO|BND1|QSULPOL"), ranged ? 1u : 0u);
+        EXPECT_EQ(initial.at("NB||QSULPOL"), c.start);
+        EXPECT_EQ(Entries("BOUNDS").count("LO|BND1|QSULPOL"), c.ranged ? 1u : 0u);
+        // The terms are the first pass's matrix's, whatever the start.
+        EXPECT_DOUBLE_EQ(Terms().at("XSULGS1|BPOLGS1|QSULPOL|"), -1);
         // Tiny activities start at 0, then pool collectors at the smallest activity.
         EXPECT_EQ(initial.at("||SPOLHSA"), "0.0000000000E+00");
     }

@@ -11,7 +11,8 @@ layouts (fixed fields, continuation lines, 0.ddddddE+xx numbers).
       (tests/data/netlib/optima.csv, the engine maximising minus the cost).
   nexf_check.py recursion QUOR WORK MODEL...
       each pooling model is copied, run to a converged recursion and
-      exported; with the linear columns at their SOLUTION.FIL activities and
+      exported; each quality variable starts at its Recursion.fil quality;
+      with the linear columns at their SOLUTION.FIL activities and
       each quality variable at its Recursion.fil quality, every E row holds
       within the recursion tolerance plus six-digit rounding, no L or G row
       is broken by more, every quality variable and its INITIAL value lie in
@@ -327,6 +328,11 @@ def check_recursion(binary, work, models):
         for item, value in qualities.items():
             if "Q" + item[1:] in qvalues:
                 qvalues["Q" + item[1:]] = value
+                # The start is the quality the recursion reached (the
+                # estimate of its last pass moved by that pass's error).
+                start = nexf["initial"]["Q" + item[1:]]
+                if abs(start - value) > 1e-5 * max(1.0, abs(value)):
+                    fail(name, "Q%s starts at %g, the recursion reached %g" % (item[1:], start, value))
         # PCALC rows hold at the INITIAL values; calculated qualities follow their sources.
         for row in {t[1] for t in nexf["terms"] if t[1].startswith("Q") and len(t[1]) == 10}:
             terms = [t for t in nexf["terms"] if t[1] == row]

@@ -169,6 +169,30 @@ TEST_F(QlavSolveCases, LaterCasesStartFromTheBaseWithTheirOwnChanges)
         });
 }
 
+// Proving global optimality needs the multistart over parallel processes
+// or the global-optimality server; neither is here, so the case is solved
+// from its start point and the solve log says why.
+TEST_F(QlavSolveCases, WithoutTheMultistartOrTheGlobalServerTheCaseIsSolvedFromItsStart)
+{
+    model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(1);
+    for (const auto& [multistart, why] :
+         {std::pair<int, const char*>{1, "multistart over parallel processes"}, {0, "global-optimality server"}})
+    {
+        SCOPED_TRACE(why);
+        model.m_settings.m_VENK_MS_On.SetValue(multistart);
+        Session(
+            [&](CQlav& qlav)
+            {
+                ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+                EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
+                EXPECT_NE(log.str().find(std::string("The ") + why + " is not available"), std::string::npos)
+                    << log.str();
+            });
+    }
+    model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(0);
+    model.m_settings.m_VENK_MS_On.SetValue(1);
+}
+
 TEST_F(QlavSolveCases, ASavedSolutionKeepsTheBasisACaseStartingFromItStartsFrom)
 {
     Session(

@@ -190,7 +190,7 @@ TEST_F(FlowsheetOfARunTest, EveryPeriodsPortRatesAndTanksAreTheStoredResults)
     doc.RebuildFlowsheet();
     const std::vector<StoredRate> stored = Query(model, PeriodicCaseQueries(5));
     ASSERT_GT(stored.size(), 30u);
-    std::set<std::string> periods, absent;
+    std::set<std::string> periods, absent, weighed;
     int compared = 0;
     for (const StoredRate& r : stored)
     {
@@ -206,15 +206,20 @@ TEST_F(FlowsheetOfARunTest, EveryPeriodsPortRatesAndTanksAreTheStoredResults)
             continue;
         }
         const double rate = doc.m_arrNodes[node]->GetPathRate(r.feed ? 0 : 1, path);
-        const double stored = OnWeight(doc, path) ? r.weight : r.activity;
+        const bool onWeight = OnWeight(doc, path);
+        const double stored = onWeight ? r.weight : r.activity;
         EXPECT_NEAR(rate, stored, 1e-4 + 1e-6 * std::fabs(stored))
             << r.node << " " << r.stream << (r.feed ? " in" : " out");
+        if (onWeight)
+            weighed.insert(r.stream.substr(0, 3));
         periods.insert(r.node.substr(r.node.size() - 1));
         ++compared;
     }
     EXPECT_GT(compared, 30);
     EXPECT_EQ(periods, (std::set<std::string>{"1", "2", "3"}));
     EXPECT_EQ(absent, std::set<std::string>{"POW"});
+    // Diesel is balanced by the ton: its flows show tons.
+    EXPECT_EQ(weighed, std::set<std::string>{"DSL"});
 
     // A tank's link carries its period's stock change per day in the
     // stream's units (a tank counts volume; a stream balanced by weight
