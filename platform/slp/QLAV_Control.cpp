@@ -465,6 +465,10 @@ bool IQLAV_Control::BuildSettings(SlpSettings& s, std::string& error) const
             s.softBounds = x == 1;
         else if (k == "SOFTBNDPENALTY")
             s.softBoundPenalty = x;
+        else if (k == "GLOBALOPTIM")
+            s.improveLocal = x == 1;
+        else if (k == "MAXIMPROVELOCALITER")
+            s.maxImproveLocalIter = static_cast<int>(x);
         else if (k == "RELMIPITERATIONS")
             s.relMipIterations = static_cast<int>(x);
         else if (k == "MAXMIPITERATIONS")

@@ -941,13 +941,50 @@ int CSlpSolver::Solve()
     m_lpSeconds = 0;
     m_lpIterations = 0;
     int status = m->Run();
-    if ((status == kSlpIterationLimit || status == kSlpBreakersLeft || status == kSlpStepReductionsExhausted) &&
-        m_settings.temporaryBounds &&
-        std::any_of(m_store.Columns().begin(), m_store.Columns().end(),
-                    [](const CQVTColumn& c) { return c.m_bTempBound; }))
+    const bool held = m_settings.temporaryBounds &&
+                      std::any_of(m_store.Columns().begin(), m_store.Columns().end(),
+                                  [](const CQVTColumn& c) { return c.m_bTempBound; });
+    if ((status == kSlpIterationLimit || status == kSlpBreakersLeft || status == kSlpStepReductionsExhausted) && held)
         status = SolveWithoutTemporaryBounds(status);
+    else if (status == kSlpConverged && held && m_settings.improveLocal)
+        status = ImproveWithoutTemporaryBounds();
     m_totalSeconds = Seconds(start);
     return status;
+}
+
+int CSlpSolver::ImproveWithoutTemporaryBounds()
+{
+    // The least pool flows keep every pool open while the qualities settle;
+    // at the end they may hold flows the best point would close. The solve
+    // resumes from its converged point with them lifted, and the resumed end
+    // is kept when it converges to a better objective.
+    const double sense = m_settings.maximize ? -1.0 : 1.0;
+    for (int round = 0; round < m_settings.maxImproveLocalIter; ++round)
+    {
+        std::vector<double> x = m_x, duals = m_duals, reducedCosts = m_reducedCosts;
+        std::unique_ptr<Impl> kept = std::move(m);
+        const int iterations = m_iterations;
+        const double objective = kept->Objective(x);
+        if (onMessage)
+            onMessage("The solve converged: it resumes from its end point without the temporary bounds");
+        m_start = x;
+        m_settings.temporaryBounds = false;
+        m = std::make_unique<Impl>(*this);
+        const int resumed = m->Build(m_error) ? m->Run() : kSlpLibraryError;
+        m_settings.temporaryBounds = true;
+        m_iterations += iterations;
+        // Any gain beyond rounding counts: the flows the bounds held are small.
+        const double tolerance = 1e-9 * std::max(1.0, std::fabs(objective));
+        const bool better = resumed == kSlpConverged && sense * m->Objective(m_x) < sense * objective - tolerance;
+        if (better)
+            continue;
+        m_x = std::move(x);
+        m_duals = std::move(duals);
+        m_reducedCosts = std::move(reducedCosts);
+        m = std::move(kept);
+        return resumed == kSlpStopped ? kSlpStopped : kSlpConverged;
+    }
+    return kSlpConverged;
 }
 
 int CSlpSolver::SolveWithoutTemporaryBounds(int status)

@@ -87,6 +87,11 @@ struct SlpSettings
     bool temporaryBounds = true;
     bool softBounds = false;
     double softBoundPenalty = 1e4;
+    // GLOBALOPTIM: after a converged solve the temporary bounds are lifted
+    // and the solve resumes from its end point, at most
+    // maxImproveLocalIter times (MAXIMPROVELOCALITER).
+    bool improveLocal = false;
+    int maxImproveLocalIter = 3;
     bool complementAlg = false;
     double ztolZe = 1e-9;
     int lpMethod = 0; // .IALG: 1 primal, 4 barrier, else dual
@@ -175,6 +180,7 @@ public:
 private:
     struct Impl;
     int SolveWithoutTemporaryBounds(int status);
+    int ImproveWithoutTemporaryBounds();
     IQVTMgr& m_store;
     SlpSettings m_settings;
     std::vector<double> m_start;

@@ -448,6 +448,28 @@ TEST(SlpSolver, HeavyBreakerWeightStillConverges)
     EXPECT_NEAR(h.Objective(), 400, 4e-4);
 }
 
+TEST(SlpSolver, LocalImprovementLiftsTheTemporaryBoundsAfterConvergence)
+{
+    // The file's least pool flows of 0.001 keep pool into GS1, at a loss of
+    // 7 a unit, in the converged plan; with GLOBALOPTIM 1 the solve resumes
+    // from there without them and closes that flow.
+    struct Case
+    {
+        const char* globalOptim;
+        double low, high, flowToGs1;
+    } cases[] = {{"0", 399.9, 400 - 1e-3, 1e-3}, {"1", 400 - 4e-4, 400 + 1e-9, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("GLOBALOPTIM ") + c.globalOptim);
+        Solved s("pooling-example.nexf", {{"FEASOBJFACT", "10000"}, {"GLOBALOPTIM", c.globalOptim}});
+        ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
+        EXPECT_GE(s.Objective(), c.low);
+        EXPECT_LE(s.Objective(), c.high);
+        EXPECT_NEAR(s.Value("BPOLGS1"), c.flowToGs1, 1e-7);
+        EXPECT_LT(s.Infeasibility(), 1e-6);
+    }
+}
+
 TEST(SlpSolver, NamedListsGiveTheSolveByListAndByName)
 {
     Solved s("haverly1.nexf");
