@@ -941,9 +941,8 @@ int CSlpSolver::Solve()
     m_lpSeconds = 0;
     m_lpIterations = 0;
     int status = m->Run();
-    const bool held = m_settings.temporaryBounds &&
-                      std::any_of(m_store.Columns().begin(), m_store.Columns().end(),
-                                  [](const CQVTColumn& c) { return c.m_bTempBound; });
+    const bool held = m_settings.temporaryBounds && std::any_of(m_store.Columns().begin(), m_store.Columns().end(),
+                                                                [](const CQVTColumn& c) { return c.m_bTempBound; });
     if ((status == kSlpIterationLimit || status == kSlpBreakersLeft || status == kSlpStepReductionsExhausted) && held)
         status = SolveWithoutTemporaryBounds(status);
     else if (status == kSlpConverged && held && m_settings.improveLocal)
