@@ -59,6 +59,13 @@ struct CSlpSolver::Impl
     std::vector<std::vector<int>> rowCols; // nonlinear rows: the columns of their pattern
     std::vector<int> pCol, nCol;           // LP row -> breaker columns
     std::vector<double> lower, upper;      // effective column bounds
+    // Soft temporary bounds: a row per bounded column, softLo <= x + below -
+    // above <= softUp, after the rows of the store, whose two elastic
+    // columns (after the breakers) cost the penalty per unit once open.
+    std::vector<int> softCol;
+    std::vector<double> softLo, softUp;
+    int softRow0 = 0, softCol0 = 0;
+    bool softOpen = false;
     std::vector<double> rowScale;
     bool anyNonlinear = false;
     // The discrete part: 0 relaxed, 1 branch and bound, 2 choices fixed
@@ -286,8 +293,16 @@ struct CSlpSolver::Impl
             {
                 // A temporary bound holds within the column's own bounds: a
                 // least pool flow does not open a flow the model shuts.
-                lower[j] = std::min(std::max(lower[j], c.m_dTempLower), upper[j]);
-                upper[j] = std::max(std::min(upper[j], c.m_dTempUpper), lower[j]);
+                const double lo = std::min(std::max(lower[j], c.m_dTempLower), upper[j]);
+                const double up = std::max(std::min(upper[j], c.m_dTempUpper), lo);
+                if (!s.softBounds)
+                    lower[j] = lo, upper[j] = up;
+                else if (lo > lower[j] || up < upper[j])
+                {
+                    softCol.push_back(j);
+                    softLo.push_back(lo);
+                    softUp.push_back(up);
+                }
             }
             if (lower[j] > upper[j])
             {
@@ -313,14 +328,57 @@ struct CSlpSolver::Impl
         return true;
     }
 
-    // The LP: the store's columns, then a breaker pair per row; every
-    // entry a linearisation can fill is in the pattern from the start.
+    // The penalty of the soft bounds at x, in the LP's scaled objective.
+    double SoftCost(const std::vector<double>& x) const
+    {
+        double below = 0;
+        for (std::size_t k = 0; k < softCol.size(); ++k)
+        {
+            const double v = x[softCol[k]];
+            below += std::max({0.0, softLo[k] - v, v - softUp[k]});
+        }
+        return scale * s.softBoundPenalty * below;
+    }
+
+    // The merit a step is judged by: the scaled objective, the soft bounds'
+    // penalty and the weighted violation.
+    double Merit(double f, double violation, const std::vector<double>& x) const
+    {
+        return Sense() * scale * f + SoftCost(x) + meritMu * violation;
+    }
+
+    // The elastic columns' costs at the current scale.
+    void SetSoftCosts()
+    {
+        const double cost = (s.maximize ? -1.0 : 1.0) * scale * s.softBoundPenalty;
+        for (int c = softCol0; c < softCol0 + 2 * static_cast<int>(softCol.size()); ++c)
+            lp.SetObjCoef(c, cost);
+    }
+
+    // The soft bounds hold as hard ones until the solve first reaches a
+    // point that meets the rows: while breakers carry violation, leaving a
+    // least pool flow would empty the pool and take its qualities' gradient.
+    void OpenSoftBounds()
+    {
+        if (softOpen)
+            return;
+        softOpen = true;
+        for (int c = softCol0; c < softCol0 + 2 * static_cast<int>(softCol.size()); ++c)
+            lp.SetColBounds(c, 0.0, lp::kInfinity);
+    }
+
+    // The LP: the store's columns, then a breaker pair per row, then the
+    // elastic pairs of the soft bounds; every entry a linearisation can fill
+    // is in the pattern from the start.
     bool Load(const std::vector<double>& x, bool frozen, std::string& error)
     {
         const int rows = static_cast<int>(storeRowOf.size());
+        const int soft = static_cast<int>(softCol.size());
+        softRow0 = rows;
+        softCol0 = n + 2 * rows;
         lp::LpProblem p;
-        p.numRows = rows;
-        p.numCols = n + 2 * rows;
+        p.numRows = rows + soft;
+        p.numCols = n + 2 * rows + 2 * soft;
         p.sense = s.maximize ? lp::ObjSense::Maximize : lp::ObjSense::Minimize;
         std::vector<std::vector<std::pair<int, double>>> byCol(p.numCols);
         rowCols.assign(m, {});
@@ -344,6 +402,12 @@ struct CSlpSolver::Impl
             byCol[pCol[r]].emplace_back(r, 1.0);
             byCol[nCol[r]].emplace_back(r, -1.0);
         }
+        for (int k = 0; k < soft; ++k)
+        {
+            byCol[softCol[k]].emplace_back(softRow0 + k, 1.0);
+            byCol[softCol0 + 2 * k].emplace_back(softRow0 + k, 1.0);
+            byCol[softCol0 + 2 * k + 1].emplace_back(softRow0 + k, -1.0);
+        }
         p.colStart.assign(1, 0);
         for (int j = 0; j < p.numCols; ++j)
         {
@@ -362,8 +426,8 @@ struct CSlpSolver::Impl
             p.colLower[j] = lower[j];
             p.colUpper[j] = upper[j];
         }
-        p.rowLower.assign(rows, -lp::kInfinity);
-        p.rowUpper.assign(rows, lp::kInfinity);
+        p.rowLower.assign(rows + soft, -lp::kInfinity);
+        p.rowUpper.assign(rows + soft, lp::kInfinity);
         for (int r = 0; r < rows; ++r)
         {
             const CQVTRow& row = store.Rows()[storeRowOf[r]];
@@ -378,6 +442,15 @@ struct CSlpSolver::Impl
         {
             p.colNames.push_back("+" + store.Rows()[storeRowOf[r]].m_strName);
             p.colNames.push_back("-" + store.Rows()[storeRowOf[r]].m_strName);
+        }
+        for (int k = 0; k < soft; ++k)
+        {
+            const std::string& name = store.Columns()[softCol[k]].m_strName;
+            p.rowLower[softRow0 + k] = softLo[k] <= -kQvtInfinity ? -lp::kInfinity : softLo[k];
+            p.rowUpper[softRow0 + k] = softUp[k] >= kQvtInfinity ? lp::kInfinity : softUp[k];
+            p.rowNames.push_back("@" + name);
+            p.colNames.push_back("<" + name);
+            p.colNames.push_back(">" + name);
         }
         AddDiscretePart(p, frozen);
         if (!lp.Load(p))
@@ -754,6 +827,10 @@ struct CSlpSolver::Impl
             double v = static_cast<int>(o.m_start.size()) == n ? o.m_start[j] : (c.m_bHasValue ? c.m_dValue : 0.0);
             x[j] = Clamp(v, lower[j], upper[j]);
         }
+        // The solve starts within the soft bounds too: a pool whose flows
+        // start at 0 gives its qualities no gradient.
+        for (std::size_t k = 0; k < softCol.size(); ++k)
+            x[softCol[k]] = Clamp(x[softCol[k]], softLo[k], softUp[k]);
         return x;
     }
 
@@ -867,8 +944,8 @@ bool CSlpSolver::TrancolSensitivity(const std::vector<std::string>& rowMasks,
     for (int pos = 0; pos < static_cast<int>(header.size()); ++pos)
     {
         const int v = header[pos];
-        if (v >= s.n)
-            continue; // a breaker
+        if (v >= s.n || -v - 1 >= rows)
+            continue; // a breaker, an elastic column or a soft bound's row
         basic[static_cast<std::size_t>(v >= 0 ? v : s.n - v - 1)] = 1;
         if (MaskChooses(rowMasks, name(v)))
             basicPos.push_back(pos);
@@ -1057,6 +1134,7 @@ int CSlpSolver::Impl::RunFrozen()
     // Breakers only when the frozen LP has no solution without them, then
     // weighted to remove as much violation as they can.
     scale = 1;
+    SetSoftCosts();
     mu = std::max(1e6, s.feasObjFact);
     SetBreakers(false, true);
     Linearise(x, true);
@@ -1108,6 +1186,7 @@ int CSlpSolver::Impl::Run()
             norm = std::max(norm, std::fabs(grad[j]));
         scale /= std::max(1.0, norm);
     }
+    SetSoftCosts();
     mu = s.feasObjFact;
     stepFactor.assign(n, s.stepSize);
     lastStep.assign(n, 0.0);
@@ -1123,7 +1202,7 @@ int CSlpSolver::Impl::Run()
     int curWorstRow = -1;
     double curViol = Violation(x, &curWorstScaled, &curWorstRow);
     meritMu = 0;
-    double phi = Sense() * scale * f;
+    double phi = Merit(f, 0, x);
     if (Report(-1, 0, 0, 0, f, 0, curViol, -1) < 0)
         return kSlpStopped;
     SetBreakers(false, false);
@@ -1133,6 +1212,8 @@ int CSlpSolver::Impl::Run()
             return kSlpIterationLimit;
         if (s.maxMinutes > 0 && Seconds(started) > 60 * s.maxMinutes)
             return kSlpTimeLimit;
+        if (curViol <= s.resCnvgTolAbs && curWorstScaled <= s.resCnvgTol)
+            OpenSoftBounds();
         Linearise(x, false);
         SetStepBounds(x, radius, qualityRadius);
         lp::LpStatus status = SolveLp();
@@ -1166,19 +1247,21 @@ int CSlpSolver::Impl::Run()
             meritMu = mu;
         else
         {
+            // The soft bounds' rows are priced by their penalty, which the
+            // merit carries on its own.
             double largestDual = 0;
-            for (double y : lp.RowDuals())
-                largestDual = std::max(largestDual, std::fabs(y));
+            for (int r = 0; r < softRow0; ++r)
+                largestDual = std::max(largestDual, std::fabs(lp.RowDuals()[r]));
             meritMu = std::min(mu, std::max(2 * largestDual, 1e-6));
         }
-        phi = Sense() * scale * f + meritMu * curViol;
-        const double predictedMerit = Sense() * scale * (f + ObjectiveSlope(x, d)) + meritMu * breakers;
+        phi = Merit(f, curViol, x);
+        const double predictedMerit = Merit(f + ObjectiveSlope(x, d), breakers, xNew);
         const double predicted = phi - predictedMerit;
         double fNew = Objective(xNew);
         double newWorstScaled = 0;
         int newWorstRow = -1;
         double violNew = Violation(xNew, &newWorstScaled, &newWorstRow);
-        const double phiNew = Sense() * scale * fNew + meritMu * violNew;
+        const double phiNew = Merit(fNew, violNew, xNew);
         const double actual = phi - phiNew;
         const double ratio = predicted > 0 ? actual / predicted : (actual >= 0 ? 1.0 : -1.0);
         const double tiny = 1e-12 * std::max(1.0, std::fabs(phi));
@@ -1249,7 +1332,7 @@ int CSlpSolver::Impl::Run()
             curViol = violNew;
             curWorstScaled = newWorstScaled;
             curWorstRow = newWorstRow;
-            phi = Sense() * scale * f + meritMu * curViol;
+            phi = Merit(f, curViol, x);
             rejections = 0;
             if (s.trustAlg == SlpTrustAlg::Aggressive)
             {
@@ -1315,7 +1398,7 @@ int CSlpSolver::Impl::Run()
                     o.m_x = x;
                     f = Objective(x);
                     curViol = Violation(x, &curWorstScaled, &curWorstRow);
-                    phi = Sense() * scale * f + meritMu * curViol;
+                    phi = Merit(f, curViol, x);
                     if (o.onMessage)
                         o.onMessage("The discrete choices are fixed for the last iterations");
                 }
@@ -1329,7 +1412,7 @@ int CSlpSolver::Impl::Run()
                 ++raises;
                 mu *= 10;
                 meritMu = mu;
-                phi = Sense() * scale * f + meritMu * curViol;
+                phi = Merit(f, curViol, x);
                 SetBreakers(allBreakers, false);
                 continue;
             }
@@ -1352,7 +1435,7 @@ int CSlpSolver::Impl::Run()
                 ++raises;
                 mu *= 10;
                 meritMu = mu;
-                phi = Sense() * scale * f + meritMu * curViol;
+                phi = Merit(f, curViol, x);
                 SetBreakers(allBreakers, false);
             }
         }

@@ -470,6 +470,29 @@ TEST(SlpSolver, LocalImprovementLiftsTheTemporaryBoundsAfterConvergence)
     }
 }
 
+TEST(SlpSolver, SoftTemporaryBoundsGiveWayBelowTheirPenalty)
+{
+    // With SOFTBNDMODE 1 the least pool flows are soft: the flow into GS1,
+    // at a loss of 7 a unit, closes when its penalty costs less than that
+    // and stays at 0.001 when it costs more. The objective is the model's
+    // own, without the penalty the closed flow pays.
+    struct Case
+    {
+        const char* penalty;
+        double objective, flowToGs1;
+    } cases[] = {{"2", 400, 0}, {"1000", 400 - 7e-3, 1e-3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("SOFTBNDPENALTY ") + c.penalty);
+        Solved s("pooling-example.nexf",
+                 {{"FEASOBJFACT", "10000"}, {"GLOBALOPTIM", "0"}, {"SOFTBNDMODE", "1"}, {"SOFTBNDPENALTY", c.penalty}});
+        ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
+        EXPECT_NEAR(s.Objective(), c.objective, 1e-6);
+        EXPECT_NEAR(s.Value("BPOLGS1"), c.flowToGs1, 1e-7);
+        EXPECT_LT(s.Infeasibility(), 1e-6);
+    }
+}
+
 TEST(SlpSolver, NamedListsGiveTheSolveByListAndByName)
 {
     Solved s("haverly1.nexf");
