@@ -157,6 +157,16 @@ protected:
         Services::Get().ResetToHeadless();
     }
     fs::path Folder(const char* model = "Global") const { return m_home.path() / model; }
+    // Runs the open model by `run` with `recorder` watching the cases named
+    // (every case when none are).
+    static void RunRecorded(BOOL (*run)(const CRunRequest&, CRunReport&), CaseRecorder& recorder, CRunReport& report,
+                            std::vector<int> cases = {})
+    {
+        CRunRequest request;
+        request.cases = std::move(cases);
+        request.observer = &recorder;
+        ASSERT_TRUE(run(request, report)) << report.failure.str();
+    }
     void Open()
     {
         CString error;
@@ -239,10 +249,8 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
     theApp.m_model->m_settings.m_CreateQRMODELS.SetValue(1);
     theApp.m_model->m_settings.m_DownReportOn.SetValue(1);
     CaseRecorder recorder(Folder());
-    CRunRequest request;
-    request.observer = &recorder;
     CRunReport report;
-    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report));
     ASSERT_EQ(report.cases.size(), 4u);
     EXPECT_EQ(report.FailedCases(), 0);
     // Each plant got its own matrix in its own folder (the nonlinear
@@ -404,10 +412,8 @@ TEST_F(GlobalModelRunTest, SpecificationsOverPlantsEqualTheTwin)
     Open();
     theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
     CaseRecorder recorder(Folder());
-    CRunRequest request;
-    request.observer = &recorder;
     CRunReport report;
-    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report));
     ASSERT_EQ(report.cases.size(), 4u);
     EXPECT_EQ(report.FailedCases(), 0);
     ExpectEveryCaseEqualsTheTwin(
@@ -457,11 +463,8 @@ TEST_F(GlobalModelRunTest, EachPlantGetsItsOwnListings)
     s.m_LocalSummarySolutionReport.SetValue("PlantSummary");
     s.m_LocalFullSolutionReport.SetValue("PlantFull");
     CaseRecorder recorder(Folder());
-    CRunRequest request;
-    request.cases = {1, 3};
-    request.observer = &recorder;
     CRunReport report;
-    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report, {1, 3}));
     ASSERT_EQ(report.FailedCases(), 0);
     const auto text = [](const fs::path& path)
     {
@@ -543,11 +546,8 @@ TEST_F(GlobalModelRunTest, APlantsServerSpeaksInThePlantsOwnNames)
     const fs::path south = Folder("SouthPlant");
     AddSouthServer("cp SOUTHSRV_Input_Inp.txt sent.txt\n");
     CaseRecorder recorder(Folder());
-    CRunRequest request;
-    request.cases = {1};
-    request.observer = &recorder;
     CRunReport report;
-    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report, {1}));
     ASSERT_EQ(report.FailedCases(), 0);
     const CaseValues& run = recorder.cases.at(1);
     EXPECT_NEAR(run.activities.at("SCRKRESS"), 10.0, 1e-6);
@@ -571,11 +571,8 @@ TEST_F(GlobalModelRunTest, APlantsServerOutputOfAnEarlierCaseIsNotRead)
     const fs::path south = Folder("SouthPlant");
     AddSouthServer("[ -f answered ] && exit 0\ntouch answered\n");
     CaseRecorder recorder(Folder());
-    CRunRequest request;
-    request.cases = {1, 2};
-    request.observer = &recorder;
     CRunReport report;
-    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report, {1, 2}));
     ASSERT_EQ(report.FailedCases(), 0);
     ASSERT_TRUE(recorder.cases.count(1) && recorder.cases.count(2));
     EXPECT_NEAR(recorder.cases.at(1).activities.at("SCRKRESS"), 10.0, 1e-6);
@@ -593,10 +590,8 @@ TEST_F(GlobalModelRunTest, SuppliesAndDemandsFromOutsideEqualTheTwin)
     UseModels("global/models/global-outside");
     Open();
     CaseRecorder recorder(Folder());
-    CRunRequest request;
-    request.observer = &recorder;
     CRunReport report;
-    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report));
     ASSERT_EQ(report.cases.size(), 4u);
     EXPECT_EQ(report.FailedCases(), 0);
     ExpectEveryCaseEqualsTheTwin(recorder, "param outside := 1;", {{"IPRCANSN", "crudeNx"}, {"ICSTGSLB", "gslBx"}});
@@ -694,10 +689,8 @@ TEST_F(GlobalModelRunTest, EachPlantsFactorsAreItsOwnConvergedGravities)
     Open();
     const double vtw = theApp.m_model->m_settings.m_VTW.GetValue();
     CaseRecorder recorder(Folder());
-    CRunRequest request;
-    request.observer = &recorder;
     CRunReport report;
-    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report));
     ASSERT_EQ(report.cases.size(), 4u);
     ASSERT_EQ(report.FailedCases(), 0);
     std::string want;
@@ -733,10 +726,8 @@ TEST_F(GlobalModelRunTest, EachPeriodicPlantsFactorsAreItsConvergedGravitiesPerP
     Open();
     const double vtw = theApp.m_model->m_settings.m_VTW.GetValue();
     CaseRecorder recorder(Folder());
-    CRunRequest request;
-    request.observer = &recorder;
     CRunReport report;
-    ASSERT_TRUE(RunGlobalPeriodicModel(request, report)) << report.failure.str();
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalPeriodicModel, recorder, report));
     ASSERT_EQ(report.cases.size(), 1u);
     ASSERT_EQ(report.FailedCases(), 0);
     const CaseValues& run = recorder.cases.begin()->second;
@@ -777,10 +768,8 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
     UseModels("global/models/global-periodic", {"Global", "North", "South"});
     Open();
     CaseRecorder recorder(Folder());
-    CRunRequest request;
-    request.observer = &recorder;
     CRunReport report;
-    ASSERT_TRUE(RunGlobalPeriodicModel(request, report)) << report.failure.str();
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalPeriodicModel, recorder, report));
     ASSERT_EQ(report.cases.size(), 1u);
     EXPECT_EQ(report.FailedCases(), 0);
 
