@@ -1028,6 +1028,46 @@ int CSlpSolver::Solve()
     return status;
 }
 
+// The end of a solve, kept aside while the problem is solved once more.
+struct CSlpSolver::KeptEnd
+{
+    int status = 0;
+    std::vector<double> x, duals, reducedCosts;
+    std::unique_ptr<Impl> impl;
+    double violation = 0, objective = 0;
+};
+
+// Solves once more from `start` without the temporary bounds; the end
+// reached before (its status `status`) goes to `before`, for PutBack when
+// the new end is not kept.
+int CSlpSolver::RunWithoutTemporaryBounds(int status, std::vector<double> start, KeptEnd& before)
+{
+    before.status = status;
+    before.x = m_x;
+    before.duals = m_duals;
+    before.reducedCosts = m_reducedCosts;
+    before.impl = std::move(m);
+    before.violation = before.impl->Violation(before.x);
+    before.objective = before.impl->Objective(before.x);
+    const int iterations = m_iterations;
+    m_start = std::move(start);
+    m_settings.temporaryBounds = false;
+    m = std::make_unique<Impl>(*this);
+    const int again = m->Build(m_error) ? m->Run() : kSlpLibraryError;
+    m_settings.temporaryBounds = true;
+    m_iterations += iterations;
+    return again;
+}
+
+int CSlpSolver::PutBack(KeptEnd& before)
+{
+    m_x = std::move(before.x);
+    m_duals = std::move(before.duals);
+    m_reducedCosts = std::move(before.reducedCosts);
+    m = std::move(before.impl);
+    return before.status;
+}
+
 int CSlpSolver::ImproveWithoutTemporaryBounds()
 {
     // The least pool flows keep every pool open while the qualities settle;
@@ -1037,27 +1077,15 @@ int CSlpSolver::ImproveWithoutTemporaryBounds()
     const double sense = m_settings.maximize ? -1.0 : 1.0;
     for (int round = 0; round < m_settings.maxImproveLocalIter; ++round)
     {
-        std::vector<double> x = m_x, duals = m_duals, reducedCosts = m_reducedCosts;
-        std::unique_ptr<Impl> kept = std::move(m);
-        const int iterations = m_iterations;
-        const double objective = kept->Objective(x);
         if (onMessage)
             onMessage("The solve converged: it resumes from its end point without the temporary bounds");
-        m_start = x;
-        m_settings.temporaryBounds = false;
-        m = std::make_unique<Impl>(*this);
-        const int resumed = m->Build(m_error) ? m->Run() : kSlpLibraryError;
-        m_settings.temporaryBounds = true;
-        m_iterations += iterations;
+        KeptEnd before;
+        const int resumed = RunWithoutTemporaryBounds(kSlpConverged, m_x, before);
         // Any gain beyond rounding counts: the flows the bounds held are small.
-        const double tolerance = 1e-9 * std::max(1.0, std::fabs(objective));
-        const bool better = resumed == kSlpConverged && sense * m->Objective(m_x) < sense * objective - tolerance;
-        if (better)
+        const double tolerance = 1e-9 * std::max(1.0, std::fabs(before.objective));
+        if (resumed == kSlpConverged && sense * m->Objective(m_x) < sense * before.objective - tolerance)
             continue;
-        m_x = std::move(x);
-        m_duals = std::move(duals);
-        m_reducedCosts = std::move(reducedCosts);
-        m = std::move(kept);
+        PutBack(before);
         return resumed == kSlpStopped ? kSlpStopped : kSlpConverged;
     }
     return kSlpConverged;
@@ -1071,32 +1099,18 @@ int CSlpSolver::SolveWithoutTemporaryBounds(int status)
     // own start with the flows raised to them put back, and the better end
     // is kept (a converged one, else the less infeasible, else the better
     // objective).
-    struct End
-    {
-        int status;
-        std::vector<double> x, duals, reducedCosts;
-        int iterations;
-        std::unique_ptr<Impl> impl;
-        double violation, objective;
-    };
-    End first{status, m_x, m_duals, m_reducedCosts, m_iterations, std::move(m), 0, 0};
-    first.violation = first.impl->Violation(first.x);
-    first.objective = first.impl->Objective(first.x);
     if (onMessage)
         onMessage("The solve ended without a solution: it starts again without the temporary bounds");
-    m_start.assign(m_store.Columns().size(), 0.0);
-    for (std::size_t j = 0; j < m_start.size(); ++j)
+    std::vector<double> start(m_store.Columns().size(), 0.0);
+    for (std::size_t j = 0; j < start.size(); ++j)
     {
         const CQVTColumn& c = m_store.Columns()[j];
-        m_start[j] = c.m_bHasValue ? c.m_dValue : 0.0;
-        if (c.m_bTempBound && m_start[j] <= c.m_dTempLower)
-            m_start[j] = std::max(0.0, c.m_dLower);
+        start[j] = c.m_bHasValue ? c.m_dValue : 0.0;
+        if (c.m_bTempBound && start[j] <= c.m_dTempLower)
+            start[j] = std::max(0.0, c.m_dLower);
     }
-    m_settings.temporaryBounds = false;
-    m = std::make_unique<Impl>(*this);
-    const int second = m->Build(m_error) ? m->Run() : kSlpLibraryError;
-    m_settings.temporaryBounds = true;
-    m_iterations += first.iterations;
+    KeptEnd first;
+    const int second = RunWithoutTemporaryBounds(status, std::move(start), first);
     if (second == kSlpStopped)
         return second;
     auto better = [&]
@@ -1111,13 +1125,7 @@ int CSlpSolver::SolveWithoutTemporaryBounds(int status)
         const double sense = m_settings.maximize ? -1.0 : 1.0;
         return sense * m->Objective(m_x) < sense * first.objective;
     };
-    if (better())
-        return second;
-    m_x = std::move(first.x);
-    m_duals = std::move(first.duals);
-    m_reducedCosts = std::move(first.reducedCosts);
-    m = std::move(first.impl);
-    return first.status;
+    return better() ? second : PutBack(first);
 }
 
 int CSlpSolver::Impl::RunFrozen()

@@ -179,8 +179,11 @@ public:
 
 private:
     struct Impl;
+    struct KeptEnd;
     int SolveWithoutTemporaryBounds(int status);
     int ImproveWithoutTemporaryBounds();
+    int RunWithoutTemporaryBounds(int status, std::vector<double> start, KeptEnd& before);
+    int PutBack(KeptEnd& before);
     IQVTMgr& m_store;
     SlpSettings m_settings;
     std::vector<double> m_start;
