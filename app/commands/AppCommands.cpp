@@ -723,16 +723,7 @@ void CAppCommands::OnCaseComparisonWizard()
                                                               : BuildJetConnectionString(model, options.HomeDirectory);
     // A command line is visible to every user of the machine: the store's
     // password stays out of it (the wizard reads the model's own setting).
-    CDbConnectParts parts;
-    if (ParseConnectString(connection, parts) && std::erase_if(parts,
-                                                               [](const auto& part)
-                                                               {
-                                                                   CString key = part.first;
-                                                                   key.Trim();
-                                                                   return key.CompareNoCase("Password") == 0 ||
-                                                                          key.CompareNoCase("PWD") == 0;
-                                                               }) > 0)
-        connection = BuildConnectString(parts);
+    connection = WithoutConnectPasswords(connection);
     connection.Replace('"', '\'');
     StartCompanionProgram("QuorCaseComparison", {"QUOR", GetCurrentModelDirectory(), options.Model, connection});
 }

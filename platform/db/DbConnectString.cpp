@@ -111,10 +111,20 @@ CString FindConnectValue(const CDbConnectParts& parts, const CString& strKey, bo
     return CString();
 }
 
-static bool IsPasswordKey(const CString& key)
+static bool IsPasswordKey(CString key)
 {
+    key.Trim();
     return key.CompareNoCase("PWD") == 0 || key.CompareNoCase("Password") == 0 ||
            key.CompareNoCase("Jet OLEDB:Database Password") == 0;
+}
+
+CString WithoutConnectPasswords(const CString& strConnect)
+{
+    CDbConnectParts parts;
+    if (!ParseConnectString(strConnect, parts) ||
+        std::erase_if(parts, [](const auto& part) { return IsPasswordKey(part.first); }) == 0)
+        return strConnect;
+    return BuildConnectString(parts);
 }
 
 CString MaskConnectString(const CString& strConnect)

@@ -29,3 +29,7 @@ CString FindConnectValue(const CDbConnectParts& parts, const CString& strKey, bo
 // The connection string with every password value replaced by "*****", for
 // messages and logs.
 CString MaskConnectString(const CString& strConnect);
+
+// The connection string without its password parts, for a command line
+// (unchanged when it does not parse or holds no password).
+CString WithoutConnectPasswords(const CString& strConnect);
