@@ -200,23 +200,19 @@ void GlobalGenerator::GeneratePlant(const GlobalPlant& plant)
     const GeneratedModel& part = *generated;
     m_plantGroups[plant.code] = part.groups;
     m_plantModels[plant.code] = generated;
+    m_plantBlendQualities[plant.code] = part.FindTable("BLNALL");
     Join(part, plant.code);
 }
 
 bool GlobalGenerator::PlantQuality(char plant, std::initializer_list<std::string> streams, const std::string& quality,
                                    double& value) const
 {
-    const auto it = m_plantModels.find(plant);
-    const InputTable* q = it != m_plantModels.end() ? it->second->FindTable("BLNALL") : nullptr;
-    if (q == nullptr)
+    const auto it = m_plantBlendQualities.find(plant);
+    if (it == m_plantBlendQualities.end() || it->second == nullptr)
         return false;
-    const int c = q->FindColumn(quality);
     for (const std::string& stream : streams)
-        if (const int r = q->FindRow(stream); q->Has(r, c))
-        {
-            value = q->Value(r, c);
+        if (it->second->Get(stream, quality, value))
             return true;
-        }
     return false;
 }
 

@@ -185,6 +185,7 @@ private:
     // Each plant's generation, by plant code: its component qualities
     // (BLNALL) are looked up there.
     std::map<char, std::shared_ptr<const GeneratedModel>> m_plantModels;
+    std::map<char, const InputTable*> m_plantBlendQualities; // each plant's BLNALL, kept alive by m_plantModels
     // A component quality of the plant's BLNALL: the first of `streams`
     // that the table gives a value of the quality; false when none.
     bool PlantQuality(char plant, std::initializer_list<std::string> streams, const std::string& quality,
