@@ -99,7 +99,7 @@ BOOL CModelSettingValues::IsSqlServerOutput()
     // Always from the current value: a remembered answer went stale when a
     // path changed "DatabaseOutputFormat" without resetting it (a second run
     // in the same process then wrote to the wrong kind of database).
-    const int kind = m_DatabaseOutputFormat.GetValue().Compare("SQL Server") == 0 ? 1 : 0;
+    const int kind = NamesSqlServerOutput() ? 1 : 0;
     m_nOutputKindCache.store(kind, std::memory_order_relaxed);
     return kind == 1 ? TRUE : FALSE;
 }
