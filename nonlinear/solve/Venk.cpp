@@ -12,7 +12,6 @@
 #include "platform/os/Path.h"
 #include "util/PathUtils.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include <fstream>
@@ -126,15 +125,9 @@ void ClearVenkRunFiles(const CString& modelFolder, bool keepLastSolution)
         "QLAV_Control.log", "Conopt.log", "QLAV_Report.log", "QLAV_History.log",  "QLAV_Dorf.log", "QLAV_Eqns.log",
         "QLAV_SCD.log",     "Xpress.log", "Cplex.log",       "VENK_Solution.dat", "MS_Best.qvt"};
     ForgetCopiedSolverLogs();
-    std::string folder = modelFolder.str();
-    std::replace(folder.begin(), folder.end(), '\\', '/');
     for (const char* name : kLeftBehind)
-    {
-        if (keepLastSolution && std::string(name) == "VENK_Solution.dat")
-            continue;
-        std::error_code ec;
-        std::filesystem::remove(std::filesystem::path(folder) / name, ec);
-    }
+        if (!keepLastSolution || std::string(name) != "VENK_Solution.dat")
+            RemovePath(JoinPath(modelFolder, name));
 }
 
 CString VenkSolverLogPath(const CString& modelFolder, const CString& logName)
