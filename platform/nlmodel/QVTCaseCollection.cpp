@@ -33,12 +33,19 @@ int BoundKind(const CQVTChange& c)
     return -1;
 }
 
-int FindLinearTerm(const IQVTMgr& problem, int row, int column)
+// The linear term of the row and column, or -1; `product` tells whether a
+// product term has that row and column (found in the same pass).
+int FindLinearTerm(const IQVTMgr& problem, int row, int column, bool& product)
 {
     const auto& terms = problem.Terms();
+    product = false;
     for (std::size_t k = 0; k < terms.size(); ++k)
-        if (terms[k].m_nRow == row && terms[k].m_nColumn == column && terms[k].IsLinear())
-            return static_cast<int>(k);
+        if (terms[k].m_nRow == row && terms[k].m_nColumn == column)
+        {
+            if (terms[k].IsLinear())
+                return static_cast<int>(k);
+            product = true;
+        }
     return -1;
 }
 
@@ -46,14 +53,11 @@ int FindLinearTerm(const IQVTMgr& problem, int row, int column)
 // problem holds as a variable: the coefficient of a pool column that is a
 // product term with the pool's quality (the recursion's estimate), or of a
 // recursion error column "R..." that the quality variable "Q..." replaced.
-bool HeldByAQualityVariable(const IQVTMgr& problem, int row, int column, const std::string& columnName)
+bool HeldByAQualityVariable(const IQVTMgr& problem, int column, bool product, const std::string& columnName)
 {
     if (column < 0)
         return columnName.size() > 1 && columnName[0] == 'R' && problem.FindColumn("Q" + columnName.substr(1)) >= 0;
-    for (const CQVTTerm& t : problem.Terms())
-        if (t.m_nRow == row && t.m_nColumn == column && !t.IsLinear())
-            return true;
-    return false;
+    return product;
 }
 
 } // namespace
@@ -183,8 +187,9 @@ void CQVTChangeLog::Apply(IQVTMgr& problem, const std::vector<CQVTChange>& chang
             target.m_bHasRange = c.value != 0;
             continue;
         }
-        const int term = column < 0 ? -1 : FindLinearTerm(problem, row, column);
-        if (term < 0 && HeldByAQualityVariable(problem, row, column, c.column))
+        bool product = false;
+        const int term = column < 0 ? -1 : FindLinearTerm(problem, row, column, product);
+        if (term < 0 && HeldByAQualityVariable(problem, column, product, c.column))
         {
             ++held;
             continue;
