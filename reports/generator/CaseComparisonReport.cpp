@@ -236,9 +236,9 @@ CComparisonTable BuildTable(CDbConnection& db, const CComparisonSectionDef& def,
                 keys.push_back({key, column.kind == ReportColumnKind::node});
             }
     std::map<std::vector<CString>, size_t> rowOf;
+    const CString sql = BuildCaseReportQuery(source->query, source->columns.front().field);
     for (size_t i = 0; i < n; ++i)
     {
-        const CString sql = BuildCaseReportQuery(source->query, source->columns.front().field);
         auto rs = OpenResultsQuery(
             db, sql, CaseReportValues(sql, {CDbValue(cases[i].solutionId), CDbValue(cases[i].caseNumber)}));
         const std::map<long long, CString> periods =
