@@ -2,6 +2,7 @@
 // matrix update file the engine's case entry writes for the LP solvers, is
 // applied by row and column name. Every change first records the value it
 // replaces, so that the next case can put the base problem back.
+#include "formats/FixedFields.h"
 #include "formats/ModifyFile.h"
 #include "formats/RunFiles.h"
 #include "model/QuorModelFile.h"
@@ -74,9 +75,7 @@ struct SxUpdate
 
 std::string Field(const std::string& line, std::size_t from, std::size_t length)
 {
-    std::string text = from < line.size() ? line.substr(from, length) : std::string();
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return std::string(formats::TrimRightBlanks(formats::LineColumns(line, from + 1, length)));
 }
 
 } // namespace
