@@ -302,7 +302,8 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
     Reader in(bytes, body);
     char magic[sizeof kMagic];
     in.Raw(magic, sizeof magic);
-    if (in.U32() != kLayout || Program().size < 0 || in.I64() != Program().size || in.I64() != Program().modifiedNs || !in.Ok())
+    if (in.U32() != kLayout || Program().size < 0 || in.I64() != Program().size || in.I64() != Program().modifiedNs ||
+        !in.Ok())
         return;
 
     // The sources as they are now: a source whose size, time or content

@@ -60,8 +60,8 @@ std::string CTableReadCache::KeyOf(const CString& tableName, const CStringArray&
 
 std::size_t CTableReadCache::Entry::Bytes() const
 {
-    return sizeof(Entry) + 2 * key.size() + errorFields.size() + stamps.size() * sizeof(WksFileStamp) + rowKeys.size() + columnKeys.size() +
-           texts.size() + values.size() * sizeof(float) + 64;
+    return sizeof(Entry) + 2 * key.size() + errorFields.size() + stamps.size() * sizeof(WksFileStamp) + rowKeys.size() +
+           columnKeys.size() + texts.size() + values.size() * sizeof(float) + 64;
 }
 
 bool CTableReadCache::IsKeptResult(int result)
