@@ -547,10 +547,10 @@ void IQLAV_Control::WritePenaltyFile() const
     // A numbered case's penalty coefficients go to penalty<case>.dat, which
     // the driver's check of a converged case reads; without a case number
     // the check reads the penalty.dat of the LP the problem was made from.
-    const bool numbered = !m_strCaseName.empty() &&
-                          std::all_of(m_strCaseName.begin(), m_strCaseName.end(),
-                                      [](unsigned char c) { return std::isdigit(c) != 0; }) &&
-                          m_strCaseName.find_first_not_of('0') != std::string::npos;
+    const bool numbered =
+        !m_strCaseName.empty() &&
+        std::all_of(m_strCaseName.begin(), m_strCaseName.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) &&
+        m_strCaseName.find_first_not_of('0') != std::string::npos;
     if (m_strWorkDirectory.empty() || !m_pProblem || !numbered)
         return;
     char name[32];
