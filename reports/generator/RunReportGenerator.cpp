@@ -1145,8 +1145,9 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                         db = OpenFileConnection();
                         writer = std::make_unique<CCaseReportWriter>(
                             *db, plan,
-                            [](int code, const CString& text)
-                            { ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text}); },
+                            [](int code, const CString& text) {
+                                ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
+                            },
                             // The application's sink writes each workbook, from its data in memory.
                             [&periodLengths](const CReportData& data)
                             { CReportEventSink::ConvertReportData(data, &periodLengths); });

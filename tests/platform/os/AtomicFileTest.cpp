@@ -284,8 +284,8 @@ namespace
 {
 size_t OpenDescriptors()
 {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                             std::filesystem::directory_iterator()));
+    return static_cast<size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
 }
 
 // Waits up to five seconds for the process's open descriptors to fall to `count`.
