@@ -56,7 +56,7 @@ public:
 
     // The content hash of a file's bytes (64 bits; a change of content
     // changes it but for a chance of one in 2^64).
-    static std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed = 0);
+    static std::uint64_t HashBytes(const void* data, std::size_t size);
 
 private:
     CKeptTableCells();
@@ -80,4 +80,6 @@ private:
     bool m_bEnabled = true;
     std::unordered_map<std::string, Folder> m_folders;
     std::unordered_map<std::string, Hashed> m_hashes; // by path
+    // The blocks the kept files and the sources are read through.
+    std::vector<char> m_block, m_hashBlock;
 };
