@@ -8,6 +8,7 @@
 #include <cstring>
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string_view>
 
 #include <fcntl.h>
@@ -157,9 +158,16 @@ class BlockReader
 {
 public:
     // Reads the first `limit` bytes of the open file `fd`.
-    BlockReader(int fd, std::uint64_t limit, std::vector<char>& block) : m_fd(fd), m_limit(limit), m_block(block)
+    BlockReader(int fd, std::uint64_t limit, CKeptTableCells::Block& block) : m_fd(fd), m_limit(limit), m_block(block)
     {
-        m_block.resize(kHashBlock);
+        // Room for one block, or for the whole file when it is smaller; not
+        // cleared, as the reads fill it.
+        const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(kHashBlock, limit));
+        if (m_block.size < room)
+        {
+            m_block.data = std::make_unique_for_overwrite<char[]>(room);
+            m_block.size = room;
+        }
     }
     bool Ok() const { return m_ok; }
     std::uint8_t U8()
@@ -221,7 +229,7 @@ public:
                 break;
             }
             const std::size_t take = std::min(n, m_len - m_pos);
-            std::memcpy(to, m_block.data() + m_pos, take);
+            std::memcpy(to, m_block.data.get() + m_pos, take);
             m_pos += take;
             to += take;
             n -= take;
@@ -247,7 +255,7 @@ private:
         std::size_t got = 0;
         while (got < want)
         {
-            const ssize_t n = ::read(m_fd, m_block.data() + got, want - got);
+            const ssize_t n = ::read(m_fd, m_block.data.get() + got, want - got);
             if (n <= 0)
             {
                 m_ok = false;
@@ -255,7 +263,7 @@ private:
             }
             got += static_cast<std::size_t>(n);
         }
-        m_hash = HashBlock(m_block.data(), got, m_hash);
+        m_hash = HashBlock(m_block.data.get(), got, m_hash);
         m_read += got;
         m_pos = 0;
         m_len = got;
@@ -264,7 +272,7 @@ private:
 
     int m_fd;
     std::uint64_t m_limit;
-    std::vector<char>& m_block;
+    CKeptTableCells::Block& m_block;
     std::uint64_t m_read = 0, m_hash = 0;
     std::size_t m_pos = 0, m_len = 0;
     bool m_ok = true;
@@ -350,8 +358,8 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
         CKeptTableCells& kept;
         ~Release()
         {
-            std::vector<char>().swap(kept.m_block);
-            std::vector<char>().swap(kept.m_hashBlock);
+            kept.m_block = {};
+            kept.m_hashBlock = {};
         }
     };
     const std::string folder = Utf8(folderPath);
@@ -472,7 +480,7 @@ void CKeptTableCells::Save(const CTableReadCache& cache)
             f.changed = false;
             Write(folder, f, cache);
         }
-    std::vector<char>().swap(m_hashBlock);
+    m_hashBlock = {};
 }
 
 void CKeptTableCells::Write(const std::string& folder, Folder& f, const CTableReadCache& cache)

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -58,6 +59,13 @@ public:
     // changes it but for a chance of one in 2^64).
     static std::uint64_t HashBytes(const void* data, std::size_t size);
 
+    // Memory a file is read through, a block at a time.
+    struct Block
+    {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+    };
+
 private:
     CKeptTableCells();
 
@@ -81,5 +89,5 @@ private:
     std::unordered_map<std::string, Folder> m_folders;
     std::unordered_map<std::string, Hashed> m_hashes; // by path
     // The blocks the kept files and the sources are read through.
-    std::vector<char> m_block, m_hashBlock;
+    Block m_block, m_hashBlock;
 };
