@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -409,6 +410,40 @@ TEST_F(QlavSolveCases, AConvergedSolveWithAnActivePenaltyColumnEndsWithActivePen
             EXPECT_NEAR(qlav.m_dObjective, 450, 1e-4);
         });
     model.m_settings.m_ApplyPenalties.SetValue(0);
+}
+
+// A later case puts the base problem back from baseVenk.qvt: a damaged copy
+// ends that case before its solve, naming the file and where it is damaged,
+// and leaves no solution file of its own.
+TEST_F(QlavSolveCases, ACaseWhoseBaseProblemFileIsDamagedFails)
+{
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            const auto base = folder / "baseVenk.qvt";
+            const auto size = std::filesystem::file_size(base);
+            for (const auto& [what, damage] :
+                 std::initializer_list<std::pair<const char*, std::function<void()>>>{
+                     {"truncated", [&] { std::filesystem::resize_file(base, size / 2); }},
+                     {"a byte changed", [&]
+                      {
+                          std::fstream f(base, std::ios::in | std::ios::out | std::ios::binary);
+                          f.seekp(static_cast<std::streamoff>(size - 9));
+                          f.put('\x5a');
+                      }}})
+            {
+                SCOPED_TRACE(what);
+                ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str(); // a sound base again
+                damage();
+                std::filesystem::remove(folder / "solutionfil.fil");
+                qlav.m_bReloadBase = true;
+                EXPECT_LE(Solve(qlav, 0, 0, 2), kQlavSolveNone) << log.str();
+                EXPECT_NE(log.str().find("baseVenk.qvt"), std::string::npos) << log.str();
+                EXPECT_NE(log.str().find("offset"), std::string::npos) << log.str();
+                EXPECT_FALSE(std::filesystem::exists(folder / "solutionfil.fil"));
+            }
+        });
 }
 
 TEST_F(QlavSolveCases, ResolvePassesStopWhenTheObjectiveSettles)
