@@ -3,8 +3,11 @@
 // their own "modify.dat", each solve ends with its status, run status text
 // and solution files.
 #include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
+#include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/VenkEqn.h"
 #include "nonlinear/solve/Qlav.h"
@@ -442,6 +445,81 @@ TEST_F(QlavSolveCases, ACaseWhoseBaseProblemFileIsDamagedFails)
                 EXPECT_NE(log.str().find("baseVenk.qvt"), std::string::npos) << log.str();
                 EXPECT_NE(log.str().find("offset"), std::string::npos) << log.str();
                 EXPECT_FALSE(std::filesystem::exists(folder / "solutionfil.fil"));
+            }
+        });
+}
+
+// No demand may be met at all (both limits -1): the solve ends infeasible,
+// the solver's diagnosis names the two demand rows, the run log says so
+// and the solution file marks them.
+TEST_F(QlavSolveCases, AnInfeasibleSolveNamesTheRowsItsDiagnosisBlames)
+{
+    auto* runLog = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog());
+    ASSERT_NE(runLog, nullptr);
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            EXPECT_FALSE(std::filesystem::exists(folder / "lpsolver.inf"));
+            Write(folder / "modify.dat", Record(-1, "DEMX", "RHS") + Record(-1, "DEMY", "RHS"));
+            qlav.m_bReloadBase = true;
+            runLog->ClearLines();
+            ASSERT_EQ(Solve(qlav, 0, 0, 2), kQlavSolveInfeasible) << log.str();
+            const IQVTMgr& p = *qlav.m_pProblem;
+            EXPECT_EQ(qlav.m_ProblemRows, (std::vector<int>{p.FindRow("DEMX") + 1, p.FindRow("DEMY") + 1}));
+            std::string said;
+            for (const RunLogLine& line : runLog->GetLines())
+                said += line.text.str() + "\n";
+            for (const char* row : {"DEMX", "DEMY"})
+                EXPECT_NE(said.find(std::string("*** Infeasible problem due to row ") + row), std::string::npos)
+                    << said;
+            SolutionFileData solution;
+            CString error;
+            ASSERT_TRUE(ReadSolutionFile((folder / "solutionfil.fil").c_str(), solution, error, SolutionLayout::Wide))
+                << error.GetString();
+            for (const SolutionRecord& r : solution.records)
+                EXPECT_EQ(r.status == SOLSTAT_UNBOUNDED, r.name == "DEMX" || r.name == "DEMY") << r.name.GetString();
+        });
+}
+
+// The diagnosis as read back: "R<n>" rows and "C<n>" columns, each once; a
+// line whose number is none, or no file, gives empty lists and a warning.
+TEST_F(QlavSolveCases, TheLpDiagnosisIsReadWholeOrNotAtAll)
+{
+    auto* runLog = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog());
+    ASSERT_NE(runLog, nullptr);
+    const struct
+    {
+        const char* text; // nullptr: no file
+        std::vector<int> rows, columns;
+        const char* warning;
+    } cases[] = {
+        {"R12\nR12\nC7\nX3\n", {12}, {7}, nullptr}, {"R3\r\n\nC1\r\n", {3}, {1}, nullptr},
+        {"R1\nR2x\n", {}, {}, "lpsolver.inf(2)"},   {"C\n", {}, {}, "lpsolver.inf(1)"},
+        {nullptr, {}, {}, "lpsolver.inf"},
+    };
+    Session(
+        [&](CQlav& qlav)
+        {
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE(c.text != nullptr ? c.text : "no file");
+                std::filesystem::remove(folder / "lpsolver.inf");
+                if (c.text != nullptr)
+                    Write(folder / "lpsolver.inf", c.text);
+                runLog->ClearLines();
+                qlav.m_ProblemRows = {99};
+                EXPECT_TRUE(qlav.ReadLpSolverDiagnosis());
+                EXPECT_EQ(qlav.m_ProblemRows, c.rows);
+                EXPECT_EQ(qlav.m_ProblemColumns, c.columns);
+                std::string warned;
+                for (const RunLogLine& line : runLog->GetLines())
+                    if (line.severity == RUNMSG_WARNING)
+                        warned += line.text.str() + "\n";
+                if (c.warning != nullptr)
+                    EXPECT_NE(warned.find(c.warning), std::string::npos) << warned;
+                else
+                    EXPECT_EQ(warned, "");
             }
         });
 }
