@@ -663,26 +663,22 @@ int CQlav::FinishSolve(std::ostream& log, SolveState& state)
     std::vector<int> blamedRows, blamedColumns;
     if (m_nSolveStatus == 2 || m_nSolveStatus == 5)
     {
-        const std::vector<CQVTRow>& rows = m_pProblem->Rows();
-        const std::vector<CQVTColumn>& columns = m_pProblem->Columns();
         const char* why = m_nSolveStatus == 5 ? "Unbounded" : "Infeasible";
-        CString line;
-        for (const int n : m_ProblemRows)
-            if (n >= 1 && n <= static_cast<int>(rows.size()))
-            {
-                blamedRows.push_back(n - 1);
-                line.Format("*** %s problem due to row %s", why,
-                            rows[static_cast<std::size_t>(n - 1)].m_strName.c_str());
-                Message(line, RUNMSG_WARNING);
-            }
-        for (const int n : m_ProblemColumns)
-            if (n >= 1 && n <= static_cast<int>(columns.size()))
-            {
-                blamedColumns.push_back(n - 1);
-                line.Format("*** %s problem due to column %s", why,
-                            columns[static_cast<std::size_t>(n - 1)].m_strName.c_str());
-                Message(line, RUNMSG_WARNING);
-            }
+        auto blame =
+            [why](const std::vector<int>& numbers, const auto& items, const char* kind, std::vector<int>& blamed)
+        {
+            CString line;
+            for (const int n : numbers)
+                if (n >= 1 && n <= static_cast<int>(items.size()))
+                {
+                    blamed.push_back(n - 1);
+                    line.Format("*** %s problem due to %s %s", why, kind,
+                                items[static_cast<std::size_t>(n - 1)].m_strName.c_str());
+                    Message(line, RUNMSG_WARNING);
+                }
+        };
+        blame(m_ProblemRows, m_pProblem->Rows(), "row", blamedRows);
+        blame(m_ProblemColumns, m_pProblem->Columns(), "column", blamedColumns);
     }
     CString error;
     const CString solutionFile = CString((folder + "/solutionfil.fil").c_str());
