@@ -22,6 +22,10 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from benchbuild import build_type  # noqa: E402
+
 
 def timed(argv, cwd=None, env=None):
     """Runs argv; answers (wall seconds, CPU seconds of the child, exit code)."""
@@ -47,6 +51,7 @@ def main():
     env.setdefault("QUOR_ENGINE_LIBRARY", os.path.join(build, "platform", "engine", "libquorengine.so"))
     units = [int(u) for u in os.environ.get("QUOR_BENCH_UNITS", "10:100:1000").split(":") if u]
     rounds = int(os.environ.get("QUOR_BENCH_ROUNDS", "5"))
+    print(f"build type {build_type(build)}")
     print(f"{'units':>6} {'gen wall':>9} {'gen CPU':>9} {'glpsol wall':>12} {'glpsol CPU':>11} "
           f"{'clp wall':>9} {'clp CPU':>9} {'glpsol/gen':>11} {'gen/clp':>8}   (medians of {rounds} rounds, seconds)")
     try:
