@@ -238,14 +238,14 @@ CComparisonTable BuildTable(CDbConnection& db, const CComparisonSectionDef& def,
             }
     std::map<std::vector<CString>, size_t> rowOf;
     // The table's query, prepared once and bound for each case.
-    const CString sql = BuildCaseReportQuery(source->query, source->columns.front().field);
+    const CCaseQuery query = BuildCaseReportQuery(source->query, source->columns.front().field);
     const std::unique_ptr<CDbStatement> statement =
-        n > 0 ? db.Prepare(db.GetDialect().QuoteNamesOfQuery(sql)) : nullptr;
-    const size_t markers = CountParameterMarkers(sql);
+        n > 0 ? db.Prepare(db.GetDialect().QuoteNamesOfQuery(query.sql)) : nullptr;
     for (size_t i = 0; i < n; ++i)
     {
-        auto rs = db.OpenRecordset(
-            *statement, sql, CaseReportValues(markers, {CDbValue(cases[i].solutionId), CDbValue(cases[i].caseNumber)}));
+        auto rs =
+            db.OpenRecordset(*statement, query.sql,
+                             CaseReportValues(query, {CDbValue(cases[i].solutionId), CDbValue(cases[i].caseNumber)}));
         const std::map<long long, CString> periods =
             periodic ? QueryPeriodLabels(db, cases[i].solutionId, cases[i].caseNumber) : std::map<long long, CString>();
         std::vector<int> keyFields;
