@@ -637,8 +637,11 @@ class CCaseReportWriter
 {
 public:
     using Notify = std::function<void(int code, const CString& text)>;
-    CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify)
-        : m_db(db), m_plan(plan), m_notify(std::move(notify))
+    // Writes a workbook from its data in memory; without it the data goes to
+    // the sink as a data file.
+    using Convert = std::function<void(const CReportData& data)>;
+    CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify, Convert convert = {})
+        : m_db(db), m_plan(plan), m_notify(std::move(notify)), m_convert(std::move(convert))
     {
     }
 
@@ -751,6 +754,12 @@ public:
             {
                 const CString path = JoinDirectoryAndFile(m_plan.folder, base + ".xlsx");
                 m_notify(REPORT_PROGRESS_STATUS, "Writing report " + path);
+                if (m_convert)
+                {
+                    m_convert(WorkbookData(title, facts, sections, path));
+                    files.push_back(path);
+                    break;
+                }
                 const CString dataPath = JoinDirectoryAndFile(m_plan.folder, base + ".qrd");
                 if (!WriteReportDataFile(dataPath, WorkbookData(title, facts, sections, path), why))
                 {
@@ -854,6 +863,7 @@ private:
     CDbConnection& m_db;
     const CReportPlan& m_plan;
     Notify m_notify;
+    Convert m_convert;
     std::map<CString, std::unique_ptr<CDbStatement>> m_prepared;
     std::map<const CReportSectionDef*, CCaseQuery> m_sectionQueries;
 };
@@ -1126,14 +1136,12 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                         db = OpenFileConnection();
                         writer = std::make_unique<CCaseReportWriter>(
                             *db, plan,
-                            [&periodLengths](int code, const CString& text)
-                            {
-                                // The application's sink turns a data file into its workbook.
-                                if (code == REPORT_PROGRESS_DATA_FILE)
-                                    CReportEventSink::ConvertDataFile(text, &periodLengths);
-                                else
-                                    ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
-                            });
+                            [](int code, const CString& text) {
+                                ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
+                            },
+                            // The application's sink writes each workbook, from its data in memory.
+                            [&periodLengths](const CReportData& data)
+                            { CReportEventSink::ConvertReportData(data, &periodLengths); });
                     }
                     outcome.failed = !writer->Write(m_cases[i], outcome.written, outcome.error);
                 }
