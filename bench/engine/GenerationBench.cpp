@@ -52,10 +52,12 @@
 #include "engine/HostCallbackTable.h"
 #include "engine/HostRunControl.h"
 #include "engine/run/StandardEngineCalls.h"
+#include "engine/KeptTableCells.h"
 #include "engine/TableReadCache.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/os/LocalTimeZone.h"
 #include "platform/os/MemoryTuning.h"
 #include "platform/os/Process.h"
 #include "solvers/SolveLp.h"
@@ -123,6 +125,7 @@ double GlpsolCheckSeconds(const std::string& folder)
 void RunGeneration(benchmark::State& state, int units, int periods)
 {
     TuneMemoryAllocator(); // as the programs do at start-up
+    FixLocalTimeZone();
     Services::Get().ResetToHeadless();
     InstallWorksheetTableReaders();
     EnableMessageBoxes(FALSE);
@@ -156,6 +159,7 @@ void RunGeneration(benchmark::State& state, int units, int periods)
         state.PauseTiming();
         ReleaseWksFileCache(TRUE);
         CTableReadCache::Get().Clear();
+        CKeptTableCells::Get().SetEnabled(false); // nor from the tables an earlier process kept
         state.ResumeTiming();
         auto t = std::chrono::steady_clock::now();
         const int result = benchmodels::GenerateMatrix(m);
@@ -217,6 +221,7 @@ void RunGeneration(benchmark::State& state, int units, int periods)
 void RunGlobalGeneration(benchmark::State& state, int plants, int units, int periods)
 {
     TuneMemoryAllocator();
+    FixLocalTimeZone();
     Services::Get().ResetToHeadless();
     InstallWorksheetTableReaders();
     EnableMessageBoxes(FALSE);
@@ -245,6 +250,7 @@ void RunGlobalGeneration(benchmark::State& state, int plants, int units, int per
         state.PauseTiming();
         ReleaseWksFileCache(TRUE);
         CTableReadCache::Get().Clear();
+        CKeptTableCells::Get().SetEnabled(false); // nor from the tables an earlier process kept
         state.ResumeTiming();
         const runengine::RunEditionScope edition(global);
         auto t = std::chrono::steady_clock::now();
