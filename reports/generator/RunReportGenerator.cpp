@@ -617,7 +617,7 @@ struct CReportPlan
 {
     std::vector<CChosenReport> chosen;
     CSolutionLayout layout;
-    CString settingsSql;
+    CCaseQuery settingsQuery;
     CString folder;
     long long solutionId = 0;
 };
@@ -637,8 +637,11 @@ class CCaseReportWriter
 {
 public:
     using Notify = std::function<void(int code, const CString& text)>;
-    CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify)
-        : m_db(db), m_plan(plan), m_notify(std::move(notify))
+    // Writes a workbook from its data in memory; without it the data goes to
+    // the sink as a data file.
+    using Convert = std::function<void(const CReportData& data)>;
+    CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify, Convert convert = {})
+        : m_db(db), m_plan(plan), m_notify(std::move(notify)), m_convert(std::move(convert))
     {
     }
 
@@ -664,7 +667,7 @@ public:
         facts.periods = QueryPeriodLabels(m_db, m_plan.solutionId, caseNumber);
         facts.description = caseRow->GetValue(0).AsText();
         facts.objective = caseRow->GetValue(1).AsDouble();
-        auto settings = OpenCaseRows(m_plan.settingsSql, key);
+        auto settings = OpenCaseRows(m_plan.settingsQuery, key);
         const int keyword = settings->GetFieldIndex("Keyword");
         for (; !settings->IsEOF(); settings->MoveNext())
         {
@@ -751,6 +754,12 @@ public:
             {
                 const CString path = JoinDirectoryAndFile(m_plan.folder, base + ".xlsx");
                 m_notify(REPORT_PROGRESS_STATUS, "Writing report " + path);
+                if (m_convert)
+                {
+                    m_convert(WorkbookData(title, facts, sections, path));
+                    files.push_back(path);
+                    break;
+                }
                 const CString dataPath = JoinDirectoryAndFile(m_plan.folder, base + ".qrd");
                 if (!WriteReportDataFile(dataPath, WorkbookData(title, facts, sections, path), why))
                 {
@@ -833,26 +842,17 @@ private:
         return ok;
     }
 
-    // A case query prepared once, with the number of its parameter markers.
-    struct CPrepared
+    // A case query, prepared once.
+    std::unique_ptr<CDbRecordset> OpenCaseRows(const CCaseQuery& query, const std::vector<CDbValue>& key)
     {
-        std::unique_ptr<CDbStatement> statement;
-        size_t markers = 0;
-    };
-
-    std::unique_ptr<CDbRecordset> OpenCaseRows(const CString& sql, const std::vector<CDbValue>& key)
-    {
-        CPrepared& prepared = m_prepared[sql];
-        if (!prepared.statement)
-        {
-            prepared.statement = m_db.Prepare(m_db.GetDialect().QuoteNamesOfQuery(sql));
-            prepared.markers = CountParameterMarkers(sql);
-        }
-        return m_db.OpenRecordset(*prepared.statement, sql, CaseReportValues(prepared.markers, key));
+        std::unique_ptr<CDbStatement>& statement = m_prepared[query.sql];
+        if (!statement)
+            statement = m_db.Prepare(m_db.GetDialect().QuoteNamesOfQuery(query.sql));
+        return m_db.OpenRecordset(*statement, query.sql, CaseReportValues(query, key));
     }
 
     // The case query of a section, built once.
-    const CString& SectionQuery(const CReportSectionDef* def)
+    const CCaseQuery& SectionQuery(const CReportSectionDef* def)
     {
         auto [it, added] = m_sectionQueries.try_emplace(def);
         if (added)
@@ -863,8 +863,9 @@ private:
     CDbConnection& m_db;
     const CReportPlan& m_plan;
     Notify m_notify;
-    std::map<CString, CPrepared> m_prepared;
-    std::map<const CReportSectionDef*, CString> m_sectionQueries;
+    Convert m_convert;
+    std::map<CString, std::unique_ptr<CDbStatement>> m_prepared;
+    std::map<const CReportSectionDef*, CCaseQuery> m_sectionQueries;
 };
 
 // One case's reports written by a worker: what it would have shown, its
@@ -1059,7 +1060,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
     bool failed = false;
     try
     {
-        plan.settingsSql = BuildCaseSettingsQuery();
+        plan.settingsQuery = BuildCaseSettingsQuery();
         plan.layout = QuerySolutionLayout(*m_db, m_solutionId);
         // Cases of a results file are written side by side, each on a
         // connection of its own, when the application's sink shows the
@@ -1135,14 +1136,12 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                         db = OpenFileConnection();
                         writer = std::make_unique<CCaseReportWriter>(
                             *db, plan,
-                            [&periodLengths](int code, const CString& text)
-                            {
-                                // The application's sink turns a data file into its workbook.
-                                if (code == REPORT_PROGRESS_DATA_FILE)
-                                    CReportEventSink::ConvertDataFile(text, &periodLengths);
-                                else
-                                    ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
-                            });
+                            [](int code, const CString& text) {
+                                ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
+                            },
+                            // The application's sink writes each workbook, from its data in memory.
+                            [&periodLengths](const CReportData& data)
+                            { CReportEventSink::ConvertReportData(data, &periodLengths); });
                     }
                     outcome.failed = !writer->Write(m_cases[i], outcome.written, outcome.error);
                 }
