@@ -207,7 +207,7 @@ bool CPgConnectWrapper::EnsureConnected(CString& strWhy)
         m_conn, [](void*, const char*) {}, nullptr);
     PGresult* r =
         Pq().PQexec(m_conn, "CREATE TABLE IF NOT EXISTS \"QuorStoreBatch\" (\"BatchId\" varchar(40) PRIMARY KEY, "
-                       "\"TableName\" varchar(255), \"RowCount\" integer, \"Written\" timestamp DEFAULT now())");
+                            "\"TableName\" varchar(255), \"RowCount\" integer, \"Written\" timestamp DEFAULT now())");
     const bool ok = Pq().PQresultStatus(r) == PGRES_COMMAND_OK;
     if (!ok)
     {
@@ -343,8 +343,8 @@ int CPgConnectWrapper::SendBatch(const std::vector<Segment>& segments, const std
 bool CPgConnectWrapper::BatchCommitted(const std::string& batchId)
 {
     const char* params[] = {batchId.c_str()};
-    PGresult* r = Pq().PQexecParams(m_conn, "SELECT 1 FROM \"QuorStoreBatch\" WHERE \"BatchId\" = $1", 1, nullptr, params,
-                               nullptr, nullptr, 0);
+    PGresult* r = Pq().PQexecParams(m_conn, "SELECT 1 FROM \"QuorStoreBatch\" WHERE \"BatchId\" = $1", 1, nullptr,
+                                    params, nullptr, nullptr, 0);
     const bool found = Pq().PQresultStatus(r) == PGRES_TUPLES_OK && Pq().PQntuples(r) > 0;
     Pq().PQclear(r);
     return found;
@@ -764,8 +764,8 @@ int CPgConnectWrapper::ExecuteProcedure(const CString& strName, const std::vecto
         values.push_back(texts[i].c_str());
     }
     sql += ")";
-    PGresult* r =
-        Pq().PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    PGresult* r = Pq().PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                                    nullptr, nullptr, 0);
     if (Pq().PQresultStatus(r) != PGRES_TUPLES_OK)
     {
         CString detail(Utf8ToCp1252(Pq().PQresultErrorMessage(r)).c_str());

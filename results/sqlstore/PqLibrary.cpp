@@ -36,19 +36,18 @@ CLoaded Load()
     }
     CPqLibrary& f = loaded.functions;
     std::string& why = loaded.why;
-    loaded.ok = Bind(library, "PQconnectdbParams", f.PQconnectdbParams, why) &&
-                Bind(library, "PQstatus", f.PQstatus, why) && Bind(library, "PQerrorMessage", f.PQerrorMessage, why) &&
-                Bind(library, "PQfinish", f.PQfinish, why) && Bind(library, "PQbackendPID", f.PQbackendPID, why) &&
-                Bind(library, "PQsetNoticeProcessor", f.PQsetNoticeProcessor, why) &&
-                Bind(library, "PQexec", f.PQexec, why) && Bind(library, "PQexecParams", f.PQexecParams, why) &&
-                Bind(library, "PQresultStatus", f.PQresultStatus, why) &&
-                Bind(library, "PQresultErrorMessage", f.PQresultErrorMessage, why) &&
-                Bind(library, "PQresultErrorField", f.PQresultErrorField, why) &&
-                Bind(library, "PQclear", f.PQclear, why) && Bind(library, "PQputCopyData", f.PQputCopyData, why) &&
-                Bind(library, "PQputCopyEnd", f.PQputCopyEnd, why) &&
-                Bind(library, "PQgetResult", f.PQgetResult, why) && Bind(library, "PQntuples", f.PQntuples, why) &&
-                Bind(library, "PQnfields", f.PQnfields, why) && Bind(library, "PQgetvalue", f.PQgetvalue, why) &&
-                Bind(library, "PQgetisnull", f.PQgetisnull, why);
+    loaded.ok =
+        Bind(library, "PQconnectdbParams", f.PQconnectdbParams, why) && Bind(library, "PQstatus", f.PQstatus, why) &&
+        Bind(library, "PQerrorMessage", f.PQerrorMessage, why) && Bind(library, "PQfinish", f.PQfinish, why) &&
+        Bind(library, "PQbackendPID", f.PQbackendPID, why) &&
+        Bind(library, "PQsetNoticeProcessor", f.PQsetNoticeProcessor, why) && Bind(library, "PQexec", f.PQexec, why) &&
+        Bind(library, "PQexecParams", f.PQexecParams, why) && Bind(library, "PQresultStatus", f.PQresultStatus, why) &&
+        Bind(library, "PQresultErrorMessage", f.PQresultErrorMessage, why) &&
+        Bind(library, "PQresultErrorField", f.PQresultErrorField, why) && Bind(library, "PQclear", f.PQclear, why) &&
+        Bind(library, "PQputCopyData", f.PQputCopyData, why) && Bind(library, "PQputCopyEnd", f.PQputCopyEnd, why) &&
+        Bind(library, "PQgetResult", f.PQgetResult, why) && Bind(library, "PQntuples", f.PQntuples, why) &&
+        Bind(library, "PQnfields", f.PQnfields, why) && Bind(library, "PQgetvalue", f.PQgetvalue, why) &&
+        Bind(library, "PQgetisnull", f.PQgetisnull, why);
     // The library stays loaded for the process: connections may outlive any one caller.
     return loaded;
 }
