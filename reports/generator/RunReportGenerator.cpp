@@ -32,7 +32,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -625,6 +628,43 @@ struct CReportPlan
 namespace
 {
 
+// The reports and sections the selection file chooses: its main model's
+// element; false with the reason when the file cannot be read.
+bool ChooseReports(const CString& selectionFile, std::vector<CChosenReport>& chosen, CString& error)
+{
+    CXmlDocument selection;
+    if (!selection.LoadFileUtf8(PathToUtf8(selectionFile)) || selection.GetRoot().FirstChild().IsNull())
+    {
+        error = "The report selection " + selectionFile + " cannot be read: " + selection.GetLastError().Describe();
+        return false;
+    }
+    const CXmlElement plant =
+        selection.GetRoot().GetName() == "ReportConfiguration" ? selection.GetRoot() : selection.GetRoot().FirstChild();
+    for (CXmlElement group = plant.FirstChild(); group; group = group.NextSibling())
+        for (CXmlElement element = group.FirstChild(); element; element = element.NextSibling())
+        {
+            const CString groupName = group.GetName();
+            if (!FirstAttributeOn(element, "ReportOn", groupName.CompareNoCase("HtmlReports") == 0))
+                continue;
+            CString name = element.GetName();
+            const int dot = name.Find('.');
+            name = dot >= 0 ? name.Mid(dot + 1) : name;
+            const CReportDef* report = FindReport(groupName, name);
+            if (!report)
+                continue; // a report of another kind of component: not ours to write
+            CChosenReport c{report, {}};
+            for (CXmlElement s = element.FirstChild(); s; s = s.NextSibling())
+                if (FirstAttributeOn(s, "ReportSectionOn", true))
+                    if (const CReportSectionDef* def = FindReportSection(s.GetName()))
+                        c.sections.push_back(def);
+            if (element.FirstChild().IsNull())
+                for (const char* s : report->sections)
+                    c.sections.push_back(FindReportSection(s));
+            chosen.push_back(std::move(c));
+        }
+    return true;
+}
+
 // The rows a case's sections hold from which its reports are written side
 // by side: below it a thread costs more than it saves.
 constexpr size_t kRowsForReportThreads = 20000;
@@ -885,6 +925,245 @@ constexpr size_t kMaxReportWorkers = 4;
 
 } // namespace
 
+namespace
+{
+
+// The whole of a small file; false when it cannot be read.
+bool ReadFileBytes(const CString& path, std::string& bytes)
+{
+    std::ifstream in(PathToUtf8(path), std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool SameLayout(const CSolutionLayout& a, const CSolutionLayout& b)
+{
+    return a.periodic == b.periodic && a.global == b.global && a.plants == b.plants &&
+           a.globalModels == b.globalModels;
+}
+
+bool SamePeriodLengths(const std::vector<CReportPeriodLength>& a, const std::vector<CReportPeriodLength>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CReportPeriodLength& x, const CReportPeriodLength& y)
+                      { return x.name == y.name && x.length == y.length; });
+}
+
+// A report connection waits for the run's writer as long as one case's
+// commit may take instead of giving up after the usual few seconds.
+constexpr int kHeldReportBusyMilliseconds = 120000;
+
+} // namespace
+
+// One case's reports written ahead.
+struct CHeldCase
+{
+    CCaseReportOutcome outcome;
+    // The case's period lengths as the run had them when the case was stored.
+    CReportPeriodLengths periodLengths;
+    bool done = false;
+    // The case was stored again after its reports were started.
+    bool superseded = false;
+};
+
+// The reports written ahead of the generation that shows them: a queue of
+// stored cases and the workers that write their reports into the held
+// folder, each worker with a read-only connection of its own.
+struct CHeldReports
+{
+    CReportPlan plan; // its folder is the held folder
+    CString resultsPath;
+    CString heldFolder; // set once it is known to be a folder of its own
+    CString folder;     // where the reports go when taken
+    std::string selection;
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<int> queue;
+    std::map<int, CHeldCase> cases;
+    size_t idle = 0;
+    std::vector<std::thread> workers;
+
+    ~CHeldReports()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop.store(true);
+        }
+        changed.notify_all();
+        for (std::thread& worker : workers)
+            worker.join();
+        if (!heldFolder.IsEmpty())
+            RemovePathTree(heldFolder);
+    }
+
+    void Queue(int caseNumber, std::vector<CReportPeriodLength> lengths)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto [it, added] = cases.try_emplace(caseNumber);
+        if (!added)
+        {
+            it->second.superseded = true;
+            return;
+        }
+        it->second.periodLengths[caseNumber] = std::move(lengths);
+        queue.push_back(caseNumber);
+        if (idle == 0 && workers.size() < kMaxReportWorkers)
+            workers.emplace_back([this] { Work(); });
+        changed.notify_all();
+    }
+
+    void Work()
+    {
+        const CReportPeriodLengths* lengths = nullptr;
+        std::unique_ptr<CDbConnection> db;
+        std::unique_ptr<CCaseReportWriter> writer;
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;)
+        {
+            ++idle;
+            changed.wait(lock, [this] { return stop.load() || !queue.empty(); });
+            --idle;
+            if (stop.load())
+                return;
+            const int caseNumber = queue.front();
+            queue.pop_front();
+            CHeldCase& held = cases[caseNumber];
+            lock.unlock();
+            CCaseReportOutcome& outcome = held.outcome;
+            {
+                CReportWorkerScope scope(stop, outcome.notes);
+                try
+                {
+                    if (!writer)
+                    {
+                        db = std::make_unique<CDbConnection>();
+                        db->OpenFile(resultsPath, true, false);
+                        CString pragma;
+                        pragma.Format("PRAGMA busy_timeout = %d", kHeldReportBusyMilliseconds);
+                        db->Execute(pragma);
+                        writer = std::make_unique<CCaseReportWriter>(
+                            *db, plan,
+                            [&lengths](int code, const CString& text)
+                            {
+                                if (code == REPORT_PROGRESS_DATA_FILE)
+                                    CReportEventSink::ConvertDataFile(text, lengths);
+                                else
+                                    ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
+                            });
+                    }
+                    lengths = &held.periodLengths;
+                    outcome.failed = !writer->Write(caseNumber, outcome.written, outcome.error);
+                }
+                catch (CDbException* e)
+                {
+                    outcome.readFailed = true;
+                    outcome.readError = TakeError(e);
+                }
+                catch (...)
+                {
+                    outcome.exception = std::current_exception();
+                }
+            }
+            lock.lock();
+            held.done = true;
+            changed.notify_all();
+        }
+    }
+
+    // A held path or text as it reads with the reports in their folder.
+    CString InPlace(const CString& text) const
+    {
+        CString out = text;
+        out.Replace(WithTrailingSeparator(heldFolder), WithTrailingSeparator(folder));
+        return out;
+    }
+
+    // The case's held reports moved into place and `outcome` filled as if
+    // they had been written there; false (its held files removed) when they
+    // were not written whole from what the caller would write them from now.
+    // Waits while they are being written.
+    bool Take(int caseNumber, const std::vector<CReportPeriodLength>& lengths, CCaseReportOutcome& outcome)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        auto it = cases.find(caseNumber);
+        if (it == cases.end())
+            return false;
+        changed.wait(lock, [&] { return it->second.done; });
+        CHeldCase held = std::move(it->second);
+        cases.erase(it);
+        lock.unlock();
+        CCaseReportOutcome& ahead = held.outcome;
+        bool usable = !held.superseded && !ahead.failed && !ahead.readFailed && !ahead.exception &&
+                      SamePeriodLengths(held.periodLengths[caseNumber], lengths);
+        std::vector<CString> placed;
+        for (const CString& path : ahead.written)
+        {
+            if (usable && RenamePath(path, InPlace(path), TRUE))
+                placed.push_back(InPlace(path));
+            else
+            {
+                usable = false;
+                RemovePath(path);
+            }
+        }
+        if (!usable)
+            return false;
+        outcome = CCaseReportOutcome();
+        outcome.written = std::move(placed);
+        for (CReportWorkerNote& note : ahead.notes)
+            outcome.notes.push_back({note.kind, note.code, InPlace(note.text)});
+        outcome.error = InPlace(ahead.error);
+        return true;
+    }
+};
+
+BOOL CRunReportGenerator::HoldReports(long long solutionId, const CString& folder)
+{
+    m_held.reset();
+    const bool ownSink = m_sink == nullptr || m_sink == &GetReportEventSink();
+    if (!m_connection.IsEmpty() || !ownSink || std::thread::hardware_concurrency() <= 1 || m_path.IsEmpty())
+        return FALSE;
+    auto held = std::make_unique<CHeldReports>();
+    held->plan.folder = GetPathDirectory(m_selectionFile);
+    held->plan.solutionId = solutionId;
+    held->folder = folder;
+    held->resultsPath = m_path;
+    // The held folder is emptied when the reports go: never the reports' own.
+    if (held->plan.folder.IsEmpty() || WithTrailingSeparator(held->plan.folder) == WithTrailingSeparator(folder))
+        return FALSE;
+    held->heldFolder = held->plan.folder;
+    CString error;
+    if (!ReadFileBytes(m_selectionFile, held->selection) || !ChooseReports(m_selectionFile, held->plan.chosen, error))
+        return FALSE;
+    try
+    {
+        CDbConnection db;
+        db.OpenFile(m_path, true, false);
+        held->plan.settingsSql = BuildCaseSettingsQuery();
+        held->plan.layout = QuerySolutionLayout(db, solutionId);
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        return FALSE;
+    }
+    // The user's number separators are read once, by this thread, before
+    // the workers format numbers.
+    FormatNumberGrouped(1.0, kReportDecimals);
+    m_held = std::move(held);
+    return TRUE;
+}
+
+void CRunReportGenerator::WriteCaseAhead(int caseNumber)
+{
+    // The workbooks' period lengths come from the case state, which only this thread reads.
+    if (m_held)
+        m_held->Queue(caseNumber, CReportEventSink::PeriodLengthsOfCase(caseNumber));
+}
+
 CRunReportGenerator::CRunReportGenerator() = default;
 CRunReportGenerator::~CRunReportGenerator() = default;
 
@@ -1002,6 +1281,7 @@ void CRunReportGenerator::BeginReports()
 void CRunReportGenerator::EndReports()
 {
     m_db.reset();
+    m_held.reset();
 }
 
 BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
@@ -1017,44 +1297,14 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
             return FALSE;
         }
     }
-    // The selection: the main model's element of the run's selection file.
-    CXmlDocument selection;
-    if (!selection.LoadFileUtf8(PathToUtf8(m_selectionFile)) || selection.GetRoot().FirstChild().IsNull())
+    CReportPlan plan;
+    plan.folder = m_folder.IsEmpty() ? GetPathDirectory(m_selectionFile) : m_folder;
+    plan.solutionId = m_solutionId;
+    if (!ChooseReports(m_selectionFile, plan.chosen, error))
     {
-        error = "The report selection " + m_selectionFile + " cannot be read: " + selection.GetLastError().Describe();
         Notify(REPORT_PROGRESS_FAILED, error);
         return FALSE;
     }
-    const CXmlElement plant =
-        selection.GetRoot().GetName() == "ReportConfiguration" ? selection.GetRoot() : selection.GetRoot().FirstChild();
-    const CString folder = m_folder.IsEmpty() ? GetPathDirectory(m_selectionFile) : m_folder;
-
-    CReportPlan plan;
-    plan.folder = folder;
-    plan.solutionId = m_solutionId;
-    std::vector<CChosenReport>& chosen = plan.chosen;
-    for (CXmlElement group = plant.FirstChild(); group; group = group.NextSibling())
-        for (CXmlElement element = group.FirstChild(); element; element = element.NextSibling())
-        {
-            const CString groupName = group.GetName();
-            if (!FirstAttributeOn(element, "ReportOn", groupName.CompareNoCase("HtmlReports") == 0))
-                continue;
-            CString name = element.GetName();
-            const int dot = name.Find('.');
-            name = dot >= 0 ? name.Mid(dot + 1) : name;
-            const CReportDef* report = FindReport(groupName, name);
-            if (!report)
-                continue; // a report of another kind of component: not ours to write
-            CChosenReport c{report, {}};
-            for (CXmlElement s = element.FirstChild(); s; s = s.NextSibling())
-                if (FirstAttributeOn(s, "ReportSectionOn", true))
-                    if (const CReportSectionDef* def = FindReportSection(s.GetName()))
-                        c.sections.push_back(def);
-            if (element.FirstChild().IsNull())
-                for (const char* s : report->sections)
-                    c.sections.push_back(FindReportSection(s));
-            chosen.push_back(std::move(c));
-        }
 
     bool failed = false;
     try
@@ -1067,6 +1317,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
         const bool ownSink = m_sink == nullptr || m_sink == &GetReportEventSink();
         if (m_connection.IsEmpty() && ownSink && !m_cases.empty() && std::thread::hardware_concurrency() > 1)
             return WriteCasesSideBySide(plan, error);
+        m_held.reset();
         CCaseReportWriter writer(*m_db, plan, [this](int code, const CString& text) { Notify(code, text); });
         for (const int caseNumber : m_cases)
         {
@@ -1112,6 +1363,19 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
     CReportPeriodLengths periodLengths;
     for (const int caseNumber : m_cases)
         periodLengths[caseNumber] = CReportEventSink::PeriodLengthsOfCase(caseNumber);
+    // Reports written ahead are taken only when written from the same
+    // selection and solution into this folder.
+    if (m_held)
+    {
+        const CHeldReports& held = *m_held;
+        std::string selection;
+        if (!ReadFileBytes(m_selectionFile, selection) || selection != held.selection ||
+            held.plan.solutionId != plan.solutionId || held.plan.settingsSql != plan.settingsSql ||
+            !SameLayout(held.plan.layout, plan.layout) ||
+            WithTrailingSeparator(held.folder) != WithTrailingSeparator(plan.folder))
+            m_held.reset();
+    }
+    CHeldReports* const held = m_held.get();
     const auto work = [&]
     {
         std::unique_ptr<CDbConnection> db;
@@ -1126,6 +1390,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                 i = next++;
             }
             CCaseReportOutcome& outcome = outcomes[i];
+            if (!held || !held->Take(m_cases[i], periodLengths.at(m_cases[i]), outcome))
             {
                 CReportWorkerScope scope(stop, outcome.notes);
                 try
