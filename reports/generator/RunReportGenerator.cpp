@@ -668,6 +668,8 @@ bool ChooseReports(const CString& selectionFile, std::vector<CChosenReport>& cho
 // The rows a case's sections hold from which its reports are written side
 // by side: below it a thread costs more than it saves.
 constexpr size_t kRowsForReportThreads = 20000;
+// The most connections a large case's sections are read on at once.
+constexpr size_t kMostSectionReaders = 4;
 
 // Writes the reports of cases read through one connection. The queries are
 // the same for every case, only their values change: each is prepared once
@@ -677,10 +679,21 @@ class CCaseReportWriter
 {
 public:
     using Notify = std::function<void(int code, const CString& text)>;
-    CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify)
-        : m_db(db), m_plan(plan), m_notify(std::move(notify))
+    using OpenConnection = std::function<std::unique_ptr<CDbConnection>()>;
+    // `openMore`, when given, opens further connections to the results file:
+    // on a report worker, a case expected to hold kRowsForReportThreads rows
+    // or more then has its sections read side by side, a connection each.
+    // Before the first case the writer expects `expectedRows`, then the rows
+    // of the case before.
+    CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify, OpenConnection openMore = nullptr,
+                      size_t expectedRows = 0)
+        : m_db(db), m_plan(plan), m_notify(std::move(notify)), m_openMore(std::move(openMore)),
+          m_expectedRows(expectedRows)
     {
     }
+
+    // The rows the sections of the last case written held.
+    size_t RowsOfLastCase() const { return m_expectedRows; }
 
     // The reports of the case; false when one of them could not be written
     // (`error` says why when the writer knows). A database failure throws.
@@ -718,26 +731,22 @@ public:
                 }
         }
 
-        // Each section's rows are read once per case, whichever reports show them.
+        // Each section's rows are read once per case, whichever reports show
+        // them, all of them first; the reports then only read them.
         std::map<const CReportSectionDef*, std::unique_ptr<CDbRecordset>> recordsets;
-        const auto rowsOf = [&](const CReportSectionDef* def) -> CDbRecordset&
-        {
-            std::unique_ptr<CDbRecordset>& rs = recordsets[def];
-            if (!rs)
-                rs = OpenCaseRows(SectionQuery(def), key);
-            return *rs;
-        };
-
-        CString number;
-        number.Format("%06d", caseNumber);
-        // Every section's rows are read first, on this connection; the
-        // reports then only read them.
+        std::vector<const CReportSectionDef*> sections;
         for (const CChosenReport& c : m_plan.chosen)
             for (const CReportSectionDef* def : c.sections)
-                rowsOf(def);
+                if (recordsets.try_emplace(def).second)
+                    sections.push_back(def);
+        ReadSections(sections, key, recordsets);
         size_t rows = 0;
         for (const auto& [def, rs] : recordsets)
             rows += static_cast<size_t>(rs->GetRecordCount());
+        m_expectedRows = rows;
+
+        CString number;
+        number.Format("%06d", caseNumber);
         const auto writeReport = [&](const CChosenReport& c, std::vector<CString>& files, CString& why)
         {
             bool failed = false;
@@ -880,15 +889,99 @@ private:
         size_t markers = 0;
     };
 
-    std::unique_ptr<CDbRecordset> OpenCaseRows(const CString& sql, const std::vector<CDbValue>& key)
+    // A connection with the case queries it has prepared.
+    struct CReader
     {
-        CPrepared& prepared = m_prepared[sql];
+        std::unique_ptr<CDbConnection> db;
+        std::map<CString, CPrepared> prepared;
+    };
+
+    static std::unique_ptr<CDbRecordset> OpenCaseRows(CDbConnection& db, std::map<CString, CPrepared>& statements,
+                                                      const CString& sql, const std::vector<CDbValue>& key)
+    {
+        CPrepared& prepared = statements[sql];
         if (!prepared.statement)
         {
-            prepared.statement = m_db.Prepare(m_db.GetDialect().QuoteNamesOfQuery(sql));
+            prepared.statement = db.Prepare(db.GetDialect().QuoteNamesOfQuery(sql));
             prepared.markers = CountParameterMarkers(sql);
         }
-        return m_db.OpenRecordset(*prepared.statement, sql, CaseReportValues(prepared.markers, key));
+        return db.OpenRecordset(*prepared.statement, sql, CaseReportValues(prepared.markers, key));
+    }
+
+    std::unique_ptr<CDbRecordset> OpenCaseRows(const CString& sql, const std::vector<CDbValue>& key)
+    {
+        return OpenCaseRows(m_db, m_prepared, sql, key);
+    }
+
+    // Reads the rows of the sections; on a report worker, for a case
+    // expected to be large, side by side: each reader takes the next section
+    // not yet taken.
+    void ReadSections(const std::vector<const CReportSectionDef*>& sections, const std::vector<CDbValue>& key,
+                      std::map<const CReportSectionDef*, std::unique_ptr<CDbRecordset>>& recordsets)
+    {
+        std::vector<const CString*> queries;
+        for (const CReportSectionDef* def : sections)
+            queries.push_back(&SectionQuery(def));
+        const size_t readers = m_openMore && ReportWorkerStop() && m_expectedRows >= kRowsForReportThreads
+                                   ? std::min(sections.size(), kMostSectionReaders)
+                                   : 1;
+        if (readers <= 1)
+        {
+            for (size_t i = 0; i < sections.size(); ++i)
+                recordsets[sections[i]] = OpenCaseRows(*queries[i], key);
+            return;
+        }
+        while (m_readers.size() < readers - 1)
+            m_readers.push_back(CReader{m_openMore(), {}});
+        std::vector<std::unique_ptr<CDbRecordset>> read(sections.size());
+        std::vector<std::exception_ptr> failures(readers);
+        std::atomic<size_t> next{0};
+        const auto readOn = [&](CDbConnection& db, std::map<CString, CPrepared>& statements, size_t reader)
+        {
+            try
+            {
+                for (size_t i = next++; i < sections.size(); i = next++)
+                    read[i] = OpenCaseRows(db, statements, *queries[i], key);
+            }
+            catch (...)
+            {
+                failures[reader] = std::current_exception();
+                next = sections.size();
+            }
+        };
+        std::vector<std::thread> threads;
+        for (size_t r = 1; r < readers; ++r)
+            threads.emplace_back([&, r] { readOn(*m_readers[r - 1].db, m_readers[r - 1].prepared, r); });
+        readOn(m_db, m_prepared, 0);
+        for (std::thread& thread : threads)
+            thread.join();
+        std::exception_ptr first;
+        for (std::exception_ptr& failure : failures)
+        {
+            if (!failure)
+                continue;
+            if (!first)
+            {
+                first = failure;
+                continue;
+            }
+            // Only the first failure is passed on; the others' are let go.
+            try
+            {
+                std::rethrow_exception(failure);
+            }
+            catch (CDbException* e)
+            {
+                e->Delete();
+            }
+            catch (...)
+            {
+            }
+        }
+        if (first)
+            std::rethrow_exception(first);
+        for (size_t i = 0; i < sections.size(); ++i)
+            recordsets[sections[i]] = std::move(read[i]);
     }
 
     // The case query of a section, built once.
@@ -905,6 +998,9 @@ private:
     Notify m_notify;
     std::map<CString, CPrepared> m_prepared;
     std::map<const CReportSectionDef*, CString> m_sectionQueries;
+    OpenConnection m_openMore;
+    size_t m_expectedRows = 0;
+    std::vector<CReader> m_readers; // the connections beside m_db
 };
 
 // One case's reports written by a worker: what it would have shown, its
@@ -985,6 +1081,8 @@ struct CHeldReports
     std::map<int, CHeldCase> cases;
     size_t idle = 0;
     std::vector<std::thread> workers;
+    // The most rows a case written ahead held.
+    std::atomic<size_t> largestRows{0};
 
     ~CHeldReports()
     {
@@ -1056,6 +1154,7 @@ struct CHeldReports
                     }
                     lengths = &held.periodLengths;
                     outcome.failed = !writer->Write(caseNumber, outcome.written, outcome.error);
+                    largestRows = std::max(largestRows.load(), writer->RowsOfLastCase());
                 }
                 catch (CDbException* e)
                 {
@@ -1398,6 +1497,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                     if (!writer)
                     {
                         db = OpenFileConnection();
+                        // Cases like those written ahead are read on several connections.
                         writer = std::make_unique<CCaseReportWriter>(
                             *db, plan,
                             [&periodLengths](int code, const CString& text)
@@ -1407,7 +1507,8 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                                     CReportEventSink::ConvertDataFile(text, &periodLengths);
                                 else
                                     ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
-                            });
+                            },
+                            [this] { return OpenFileConnection(); }, held ? held->largestRows.load() : 0);
                     }
                     outcome.failed = !writer->Write(m_cases[i], outcome.written, outcome.error);
                 }
