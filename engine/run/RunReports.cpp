@@ -139,8 +139,7 @@ std::unique_ptr<IReportGenerator> StartRunReportsAhead(CQuorModelFile& model, lo
     generator->SetResultsDatabasePath(GetDatabaseOutputPath(model, homeDirectory));
     generator->SetUniqueCases(s.m_CaseStackOn.GetValue() != 0 || s.m_WriteDatabase.GetValue() != 0);
     generator->SetReportSelectionFile(selectionPath);
-    if (!generator->HoldReports(solutionId,
-                                GetPathDirectory(JoinDirectoryAndFile(folder, kRunReportSelectionFile))))
+    if (!generator->HoldReports(solutionId, GetPathDirectory(JoinDirectoryAndFile(folder, kRunReportSelectionFile))))
     {
         RemovePathTree(held);
         return nullptr;

@@ -682,18 +682,15 @@ public:
     using OpenConnection = std::function<std::unique_ptr<CDbConnection>()>;
     // `openMore`, when given, opens further connections to the results file:
     // on a report worker, a case expected to hold kRowsForReportThreads rows
-    // or more then has its sections read side by side, a connection each.
-    // Before the first case the writer expects `expectedRows`, then the rows
-    // of the case before.
+    // or more then has its sections read side by side, a connection each. A
+    // case is expected to be as large as the largest read before, by this
+    // writer or by those sharing `largestRows` with it.
     CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify, OpenConnection openMore = nullptr,
-                      size_t expectedRows = 0)
+                      std::atomic<size_t>* largestRows = nullptr)
         : m_db(db), m_plan(plan), m_notify(std::move(notify)), m_openMore(std::move(openMore)),
-          m_expectedRows(expectedRows)
+          m_largestRows(largestRows)
     {
     }
-
-    // The rows the sections of the last case written held.
-    size_t RowsOfLastCase() const { return m_expectedRows; }
 
     // The reports of the case; false when one of them could not be written
     // (`error` says why when the writer knows). A database failure throws.
@@ -743,7 +740,13 @@ public:
         size_t rows = 0;
         for (const auto& [def, rs] : recordsets)
             rows += static_cast<size_t>(rs->GetRecordCount());
-        m_expectedRows = rows;
+        m_expectedRows = std::max(m_expectedRows, rows);
+        if (m_largestRows)
+        {
+            size_t seen = m_largestRows->load();
+            while (seen < rows && !m_largestRows->compare_exchange_weak(seen, rows))
+                ;
+        }
 
         CString number;
         number.Format("%06d", caseNumber);
@@ -922,8 +925,11 @@ private:
         std::vector<const CString*> queries;
         for (const CReportSectionDef* def : sections)
             queries.push_back(&SectionQuery(def));
-        const size_t readers = m_openMore && ReportWorkerStop() && m_expectedRows >= kRowsForReportThreads
-                                   ? std::min(sections.size(), kMostSectionReaders)
+        const size_t expected = std::max(m_expectedRows, m_largestRows ? m_largestRows->load() : 0);
+        // Half the machine's cores at most: the run's own threads go on meanwhile.
+        const size_t readers = m_openMore && ReportWorkerStop() && expected >= kRowsForReportThreads
+                                   ? std::min({sections.size(), kMostSectionReaders,
+                                               static_cast<size_t>(std::thread::hardware_concurrency() / 2)})
                                    : 1;
         if (readers <= 1)
         {
@@ -999,6 +1005,7 @@ private:
     std::map<CString, CPrepared> m_prepared;
     std::map<const CReportSectionDef*, CString> m_sectionQueries;
     OpenConnection m_openMore;
+    std::atomic<size_t>* m_largestRows;
     size_t m_expectedRows = 0;
     std::vector<CReader> m_readers; // the connections beside m_db
 };
@@ -1036,8 +1043,7 @@ bool ReadFileBytes(const CString& path, std::string& bytes)
 
 bool SameLayout(const CSolutionLayout& a, const CSolutionLayout& b)
 {
-    return a.periodic == b.periodic && a.global == b.global && a.plants == b.plants &&
-           a.globalModels == b.globalModels;
+    return a.periodic == b.periodic && a.global == b.global && a.plants == b.plants && a.globalModels == b.globalModels;
 }
 
 bool SamePeriodLengths(const std::vector<CReportPeriodLength>& a, const std::vector<CReportPeriodLength>& b)
@@ -1081,7 +1087,7 @@ struct CHeldReports
     std::map<int, CHeldCase> cases;
     size_t idle = 0;
     std::vector<std::thread> workers;
-    // The most rows a case written ahead held.
+    // The most rows a case's sections held, shared by the writers ahead and after.
     std::atomic<size_t> largestRows{0};
 
     ~CHeldReports()
@@ -1113,6 +1119,18 @@ struct CHeldReports
         changed.notify_all();
     }
 
+    // A read-only connection to the results file that waits for the run's
+    // writer instead of failing.
+    std::unique_ptr<CDbConnection> Connect() const
+    {
+        auto db = std::make_unique<CDbConnection>();
+        db->OpenFile(resultsPath, true, false);
+        CString pragma;
+        pragma.Format("PRAGMA busy_timeout = %d", kHeldReportBusyMilliseconds);
+        db->Execute(pragma);
+        return db;
+    }
+
     void Work()
     {
         const CReportPeriodLengths* lengths = nullptr;
@@ -1137,11 +1155,7 @@ struct CHeldReports
                 {
                     if (!writer)
                     {
-                        db = std::make_unique<CDbConnection>();
-                        db->OpenFile(resultsPath, true, false);
-                        CString pragma;
-                        pragma.Format("PRAGMA busy_timeout = %d", kHeldReportBusyMilliseconds);
-                        db->Execute(pragma);
+                        db = Connect();
                         writer = std::make_unique<CCaseReportWriter>(
                             *db, plan,
                             [&lengths](int code, const CString& text)
@@ -1150,11 +1164,11 @@ struct CHeldReports
                                     CReportEventSink::ConvertDataFile(text, lengths);
                                 else
                                     ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
-                            });
+                            },
+                            [this] { return Connect(); }, &largestRows);
                     }
                     lengths = &held.periodLengths;
                     outcome.failed = !writer->Write(caseNumber, outcome.written, outcome.error);
-                    largestRows = std::max(largestRows.load(), writer->RowsOfLastCase());
                 }
                 catch (CDbException* e)
                 {
@@ -1475,6 +1489,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
             m_held.reset();
     }
     CHeldReports* const held = m_held.get();
+    std::atomic<size_t> largestRows{0};
     const auto work = [&]
     {
         std::unique_ptr<CDbConnection> db;
@@ -1508,7 +1523,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                                 else
                                     ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
                             },
-                            [this] { return OpenFileConnection(); }, held ? held->largestRows.load() : 0);
+                            [this] { return OpenFileConnection(); }, held ? &held->largestRows : &largestRows);
                     }
                     outcome.failed = !writer->Write(m_cases[i], outcome.written, outcome.error);
                 }
