@@ -48,6 +48,7 @@
 #include "engine/HostCallbackTable.h"
 #include "engine/HostRunControl.h"
 #include "engine/run/StandardEngineCalls.h"
+#include "engine/KeptTableCells.h"
 #include "engine/TableReadCache.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -152,6 +153,7 @@ void RunGeneration(benchmark::State& state, int units, int periods)
         state.PauseTiming();
         ReleaseWksFileCache(TRUE);
         CTableReadCache::Get().Clear();
+        CKeptTableCells::Get().SetEnabled(false); // nor from the tables an earlier process kept
         state.ResumeTiming();
         auto t = std::chrono::steady_clock::now();
         const int result = benchmodels::GenerateMatrix(m);
@@ -241,6 +243,7 @@ void RunGlobalGeneration(benchmark::State& state, int plants, int units, int per
         state.PauseTiming();
         ReleaseWksFileCache(TRUE);
         CTableReadCache::Get().Clear();
+        CKeptTableCells::Get().SetEnabled(false); // nor from the tables an earlier process kept
         state.ResumeTiming();
         const runengine::RunEditionScope edition(global);
         auto t = std::chrono::steady_clock::now();

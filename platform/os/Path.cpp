@@ -2,6 +2,7 @@
 
 #include "platform/afx/Codepage.h"
 #include "platform/afx/PathBytes.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/NameFold.h"
 
 #include <dirent.h>
@@ -257,8 +258,14 @@ BOOL MakeDirectories(const CString& path)
 
 BOOL RemovePath(const CString& path)
 {
+    const std::string p = PathToUtf8(path);
+    struct stat st
+    {
+    };
+    if (::lstat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        return RemoveFileReleasingLater(p) == 0;
     std::error_code ec;
-    return fs::remove(PathToUtf8(path), ec) && !ec;
+    return fs::remove(p, ec) && !ec;
 }
 
 BOOL RemovePathTree(const CString& path)

@@ -1,5 +1,6 @@
 #include "platform/slp/QLAV_Control.h"
 
+#include "formats/PenaltyFile.h"
 #include "platform/os/AtomicFile.h"
 
 #include "platform/nlmodel/QvtText.h"
@@ -541,6 +542,38 @@ void IQLAV_Control::WriteReport(int status) const
     out << text;
 }
 
+void IQLAV_Control::WritePenaltyFile() const
+{
+    // A numbered case's penalty coefficients go to penalty<case>.dat, which
+    // the driver's check of a converged case reads; without a case number
+    // the check reads the penalty.dat of the LP the problem was made from.
+    const bool numbered =
+        !m_strCaseName.empty() &&
+        std::all_of(m_strCaseName.begin(), m_strCaseName.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) &&
+        m_strCaseName.find_first_not_of('0') != std::string::npos;
+    if (m_strWorkDirectory.empty() || !m_pProblem || !numbered)
+        return;
+    char name[32];
+    std::snprintf(name, sizeof name, "penalty%06d.dat", std::stoi(m_strCaseName));
+    // Column by column, each column's coefficients in the order they were read.
+    const auto& rows = m_pProblem->Rows();
+    const auto& columns = m_pProblem->Columns();
+    std::vector<std::vector<const CQVTTerm*>> byColumn(columns.size());
+    for (const CQVTTerm& t : m_pProblem->Terms())
+        if (t.IsLinear() && t.m_dCoef != 0 &&
+            IsPenaltyFileEntry(rows[static_cast<std::size_t>(t.m_nRow)].m_strName,
+                               columns[static_cast<std::size_t>(t.m_nColumn)].m_strName))
+            byColumn[static_cast<std::size_t>(t.m_nColumn)].push_back(&t);
+    std::string text;
+    for (std::size_t j = 0; j < columns.size(); ++j)
+        for (const CQVTTerm* t : byColumn[j])
+            text += FormatPenaltyLine(rows[static_cast<std::size_t>(t->m_nRow)].m_strName, columns[j].m_strName,
+                                      t->m_dCoef);
+    std::string error;
+    if (!WriteFileAtomically(m_strWorkDirectory + "/" + name, text, error))
+        ControlLog("The penalty file was not written: " + error);
+}
+
 int IQLAV_Control::RunStep(int step)
 {
     if (step == kQlavStepAfterLogs)
@@ -631,6 +664,7 @@ int IQLAV_Control::RunStep(int step)
         if (!basis.empty() && !m_solver->WriteBasisFile(basis))
             std::filesystem::remove(basis);
         WriteReport(status);
+        WritePenaltyFile();
     }
     return status;
 }

@@ -135,6 +135,7 @@ private:
     int Fail(int code, const std::string& text);
     void ControlLog(const std::string& text) const;
     void WriteReport(int status) const;
+    void WritePenaltyFile() const;
 
     std::string m_strProgramFolder;
     std::string m_strWorkDirectory;

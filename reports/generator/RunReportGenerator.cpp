@@ -679,16 +679,19 @@ class CCaseReportWriter
 {
 public:
     using Notify = std::function<void(int code, const CString& text)>;
+    // Writes a workbook from its data in memory; without it the data goes to
+    // the sink as a data file.
+    using Convert = std::function<void(const CReportData& data)>;
     using OpenConnection = std::function<std::unique_ptr<CDbConnection>()>;
     // `openMore`, when given, opens further connections to the results file:
     // on a report worker, a case expected to hold kRowsForReportThreads rows
     // or more then has its sections read side by side, a connection each. A
     // case is expected to be as large as the largest read before, by this
     // writer or by those sharing `largestRows` with it.
-    CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify, OpenConnection openMore = nullptr,
-                      std::atomic<size_t>* largestRows = nullptr)
-        : m_db(db), m_plan(plan), m_notify(std::move(notify)), m_openMore(std::move(openMore)),
-          m_largestRows(largestRows)
+    CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify, Convert convert = {},
+                      OpenConnection openMore = nullptr, std::atomic<size_t>* largestRows = nullptr)
+        : m_db(db), m_plan(plan), m_notify(std::move(notify)), m_convert(std::move(convert)),
+          m_openMore(std::move(openMore)), m_largestRows(largestRows)
     {
     }
 
@@ -803,6 +806,12 @@ public:
             {
                 const CString path = JoinDirectoryAndFile(m_plan.folder, base + ".xlsx");
                 m_notify(REPORT_PROGRESS_STATUS, "Writing report " + path);
+                if (m_convert)
+                {
+                    m_convert(WorkbookData(title, facts, sections, path));
+                    files.push_back(path);
+                    break;
+                }
                 const CString dataPath = JoinDirectoryAndFile(m_plan.folder, base + ".qrd");
                 if (!WriteReportDataFile(dataPath, WorkbookData(title, facts, sections, path), why))
                 {
@@ -1002,6 +1011,7 @@ private:
     CDbConnection& m_db;
     const CReportPlan& m_plan;
     Notify m_notify;
+    Convert m_convert;
     std::map<CString, CPrepared> m_prepared;
     std::map<const CReportSectionDef*, CString> m_sectionQueries;
     OpenConnection m_openMore;
@@ -1158,13 +1168,10 @@ struct CHeldReports
                         db = Connect();
                         writer = std::make_unique<CCaseReportWriter>(
                             *db, plan,
-                            [&lengths](int code, const CString& text)
-                            {
-                                if (code == REPORT_PROGRESS_DATA_FILE)
-                                    CReportEventSink::ConvertDataFile(text, lengths);
-                                else
-                                    ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
+                            [](int code, const CString& text) {
+                                ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
                             },
+                            [&lengths](const CReportData& data) { CReportEventSink::ConvertReportData(data, lengths); },
                             [this] { return Connect(); }, &largestRows);
                     }
                     lengths = &held.periodLengths;
@@ -1515,14 +1522,12 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                         // Cases like those written ahead are read on several connections.
                         writer = std::make_unique<CCaseReportWriter>(
                             *db, plan,
-                            [&periodLengths](int code, const CString& text)
-                            {
-                                // The application's sink turns a data file into its workbook.
-                                if (code == REPORT_PROGRESS_DATA_FILE)
-                                    CReportEventSink::ConvertDataFile(text, &periodLengths);
-                                else
-                                    ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
+                            [](int code, const CString& text) {
+                                ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
                             },
+                            // The application's sink writes each workbook, from its data in memory.
+                            [&periodLengths](const CReportData& data)
+                            { CReportEventSink::ConvertReportData(data, &periodLengths); },
                             [this] { return OpenFileConnection(); }, held ? &held->largestRows : &largestRows);
                     }
                     outcome.failed = !writer->Write(m_cases[i], outcome.written, outcome.error);

@@ -370,6 +370,47 @@ TEST_F(QlavSolveCases, ModificationsRecordWhatTheyReplaceAndSayWhatTheyCannotFin
         });
 }
 
+// The premium demand of Haverly's problem may be exceeded by up to 50 at a
+// penalty per unit (uDEMY, costed in the penalty row Epenrow): at 1 a unit
+// the 50 extra sales (2 a unit) are worth it, so a converged solve leaves the
+// penalty column active; at 5 a unit they are not.
+TEST_F(QlavSolveCases, AConvergedSolveWithAnActivePenaltyColumnEndsWithActivePenalties)
+{
+    std::string nexf = kHaverly;
+    nexf.insert(nexf.find("RHS\n"), " L  DEMY              -1            uDEMY\n"
+                                    " E  Epenrow           -1            uDEMY\n"
+                                    " E  Epenrow           1             Epencol\n"
+                                    " N  OBJFN             -1            Epencol\n");
+    nexf.insert(nexf.find("INITIAL\n"), " UP BND1              uDEMY             50\n");
+    Write(folder / "nexf.mps", nexf);
+    model.m_settings.m_ApplyPenalties.SetValue(1);
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveActivePenalties) << log.str();
+            EXPECT_NEAR(qlav.m_dObjective, 450, 1e-4);
+            EXPECT_EQ(theApp.m_strRunStatus, "ACTIVE PENALTIES");
+            // The solver lists the case's penalty coefficients for the check.
+            std::ifstream listed(folder / "penalty000001.dat");
+            const std::string text{std::istreambuf_iterator<char>(listed), {}};
+            EXPECT_NE(text.find("Epenrow"), std::string::npos) << text;
+            EXPECT_NE(text.find("uDEMY"), std::string::npos) << text;
+
+            Write(folder / "modify.dat", Record(-5, "Epenrow", "uDEMY"));
+            qlav.m_bReloadBase = true;
+            ASSERT_EQ(Solve(qlav, 0, 0, 2), kQlavSolveConverged) << log.str();
+            EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
+            EXPECT_EQ(theApp.m_strRunStatus, "CONVERGED SOLUTION");
+
+            // Without penalties applied the columns are not checked.
+            model.m_settings.m_ApplyPenalties.SetValue(0);
+            Write(folder / "modify.dat", "* no changes\n");
+            ASSERT_EQ(Solve(qlav, 0, 0, 3), kQlavSolveConverged) << log.str();
+            EXPECT_NEAR(qlav.m_dObjective, 450, 1e-4);
+        });
+    model.m_settings.m_ApplyPenalties.SetValue(0);
+}
+
 TEST_F(QlavSolveCases, ResolvePassesStopWhenTheObjectiveSettles)
 {
     model.m_settings.m_VENK_ResolveOn.SetValue(1);
