@@ -53,6 +53,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/os/LocalTimeZone.h"
 #include "platform/os/MemoryTuning.h"
 #include "platform/os/Process.h"
 #include "solvers/SolveLp.h"
@@ -120,6 +121,7 @@ double GlpsolCheckSeconds(const std::string& folder)
 void RunGeneration(benchmark::State& state, int units, int periods)
 {
     TuneMemoryAllocator(); // as the programs do at start-up
+    FixLocalTimeZone();
     Services::Get().ResetToHeadless();
     InstallWorksheetTableReaders();
     EnableMessageBoxes(FALSE);
@@ -215,6 +217,7 @@ void RunGeneration(benchmark::State& state, int units, int periods)
 void RunGlobalGeneration(benchmark::State& state, int plants, int units, int periods)
 {
     TuneMemoryAllocator();
+    FixLocalTimeZone();
     Services::Get().ResetToHeadless();
     InstallWorksheetTableReaders();
     EnableMessageBoxes(FALSE);

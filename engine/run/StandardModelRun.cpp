@@ -434,12 +434,12 @@ private:
     bool m_resultsStored = false; // a case's results reached the results database
     bool m_stopAfterCase = false; // a solved case's results were refused: no case follows
     int m_lastSolve = 0;
-    bool m_mipSolved = false;                            // a MIPSOLVE of the run has fixed the integer columns
-    int m_activeCase = -1;                               // the case being run and not yet finished (-1: none)
-    bool m_caseSolved = false;                           // SOLUTION.FIL holds the solution of the case just finished
-    bool m_solutionKept = false;                         // kLastCaseSolution holds the last solved case's solution
-    std::vector<const BaseCaseFile*> m_pendingBaseFiles; // the base case's files not put back yet
-    bool m_baseModifyPending = false;                    // MODIFY.DAT is to be the base case's (modify00.dat)
+    bool m_mipSolved = false;         // a MIPSOLVE of the run has fixed the integer columns
+    int m_activeCase = -1;            // the case being run and not yet finished (-1: none)
+    bool m_caseSolved = false;        // SOLUTION.FIL holds the solution of the case just finished
+    bool m_solutionKept = false;      // kLastCaseSolution holds the last solved case's solution
+    bool m_baseFilesPending = false;  // the base case's files the case entry writes are not put back yet
+    bool m_baseModifyPending = false; // MODIFY.DAT is to be the base case's (modify00.dat)
     Clock::time_point m_caseStart;
     // The run's reports written ahead, and whether that was tried.
     std::unique_ptr<IReportGenerator> m_reportsAhead;
@@ -524,11 +524,9 @@ void StandardRun::RestoreBaseCaseFiles()
     // A working file that still holds the saved bytes (the matrix and its
     // index when no case generated them again) is left as it is: a copy
     // would only make a new file of the same bytes.
-    m_pendingBaseFiles.clear();
+    m_baseFilesPending = true;
     for (const BaseCaseFile& f : kBaseCaseFiles)
-        if (f.caseEntryWrites)
-            m_pendingBaseFiles.push_back(&f);
-        else if (!m_folder.SameBytes(f.saved, f.working))
+        if (!f.caseEntryWrites && !m_folder.SameBytes(f.saved, f.working))
             CopyOrAbort(f.saved, f.working, f.optional || (f.mayBeMissing && !m_folder.Exists(f.saved)));
 }
 
@@ -541,12 +539,12 @@ void StandardRun::RestorePendingBaseFiles(bool modify, bool abortOnFailure)
         bool mayFail;
     };
     std::vector<Copy> copies;
-    for (const BaseCaseFile* f : m_pendingBaseFiles)
-        if (!m_folder.SameBytes(f->saved, f->working))
-            copies.push_back({f->saved, f->working, f->optional || (f->mayBeMissing && !m_folder.Exists(f->saved))});
+    for (const BaseCaseFile& f : kBaseCaseFiles)
+        if (m_baseFilesPending && f.caseEntryWrites && !m_folder.SameBytes(f.saved, f.working))
+            copies.push_back({f.saved, f.working, f.optional || (f.mayBeMissing && !m_folder.Exists(f.saved))});
     if (modify && m_baseModifyPending)
         copies.push_back({runfiles::kBaseModify, runfiles::kModify, false});
-    m_pendingBaseFiles.clear();
+    m_baseFilesPending = false;
     m_baseModifyPending = false;
     for (const Copy& c : copies)
     {
@@ -558,7 +556,7 @@ void StandardRun::RestorePendingBaseFiles(bool modify, bool abortOnFailure)
 
 void StandardRun::DropPendingBaseFiles()
 {
-    m_pendingBaseFiles.clear();
+    m_baseFilesPending = false;
     m_baseModifyPending = false;
 }
 

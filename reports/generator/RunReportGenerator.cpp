@@ -620,7 +620,7 @@ struct CReportPlan
 {
     std::vector<CChosenReport> chosen;
     CSolutionLayout layout;
-    CString settingsSql;
+    CCaseQuery settingsQuery;
     CString folder;
     long long solutionId = 0;
 };
@@ -717,7 +717,7 @@ public:
         facts.periods = QueryPeriodLabels(m_db, m_plan.solutionId, caseNumber);
         facts.description = caseRow->GetValue(0).AsText();
         facts.objective = caseRow->GetValue(1).AsDouble();
-        auto settings = OpenCaseRows(m_plan.settingsSql, key);
+        auto settings = OpenCaseRows(m_plan.settingsQuery, key);
         const int keyword = settings->GetFieldIndex("Keyword");
         for (; !settings->IsEOF(); settings->MoveNext())
         {
@@ -894,35 +894,27 @@ private:
         return ok;
     }
 
-    // A case query prepared once, with the number of its parameter markers.
-    struct CPrepared
-    {
-        std::unique_ptr<CDbStatement> statement;
-        size_t markers = 0;
-    };
-
     // A connection with the case queries it has prepared.
     struct CReader
     {
         std::unique_ptr<CDbConnection> db;
-        std::map<CString, CPrepared> prepared;
+        std::map<CString, std::unique_ptr<CDbStatement>> prepared;
     };
 
-    static std::unique_ptr<CDbRecordset> OpenCaseRows(CDbConnection& db, std::map<CString, CPrepared>& statements,
-                                                      const CString& sql, const std::vector<CDbValue>& key)
+    // A case query, prepared once on its connection.
+    static std::unique_ptr<CDbRecordset> OpenCaseRows(CDbConnection& db,
+                                                      std::map<CString, std::unique_ptr<CDbStatement>>& statements,
+                                                      const CCaseQuery& query, const std::vector<CDbValue>& key)
     {
-        CPrepared& prepared = statements[sql];
-        if (!prepared.statement)
-        {
-            prepared.statement = db.Prepare(db.GetDialect().QuoteNamesOfQuery(sql));
-            prepared.markers = CountParameterMarkers(sql);
-        }
-        return db.OpenRecordset(*prepared.statement, sql, CaseReportValues(prepared.markers, key));
+        std::unique_ptr<CDbStatement>& statement = statements[query.sql];
+        if (!statement)
+            statement = db.Prepare(db.GetDialect().QuoteNamesOfQuery(query.sql));
+        return db.OpenRecordset(*statement, query.sql, CaseReportValues(query, key));
     }
 
-    std::unique_ptr<CDbRecordset> OpenCaseRows(const CString& sql, const std::vector<CDbValue>& key)
+    std::unique_ptr<CDbRecordset> OpenCaseRows(const CCaseQuery& query, const std::vector<CDbValue>& key)
     {
-        return OpenCaseRows(m_db, m_prepared, sql, key);
+        return OpenCaseRows(m_db, m_prepared, query, key);
     }
 
     // Reads the rows of the sections; on a report worker, for a case
@@ -931,7 +923,7 @@ private:
     void ReadSections(const std::vector<const CReportSectionDef*>& sections, const std::vector<CDbValue>& key,
                       std::map<const CReportSectionDef*, std::unique_ptr<CDbRecordset>>& recordsets)
     {
-        std::vector<const CString*> queries;
+        std::vector<const CCaseQuery*> queries;
         for (const CReportSectionDef* def : sections)
             queries.push_back(&SectionQuery(def));
         const size_t expected = std::max(m_expectedRows, m_largestRows ? m_largestRows->load() : 0);
@@ -951,7 +943,8 @@ private:
         std::vector<std::unique_ptr<CDbRecordset>> read(sections.size());
         std::vector<std::exception_ptr> failures(readers);
         std::atomic<size_t> next{0};
-        const auto readOn = [&](CDbConnection& db, std::map<CString, CPrepared>& statements, size_t reader)
+        const auto readOn =
+            [&](CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements, size_t reader)
         {
             try
             {
@@ -1000,7 +993,7 @@ private:
     }
 
     // The case query of a section, built once.
-    const CString& SectionQuery(const CReportSectionDef* def)
+    const CCaseQuery& SectionQuery(const CReportSectionDef* def)
     {
         auto [it, added] = m_sectionQueries.try_emplace(def);
         if (added)
@@ -1012,8 +1005,8 @@ private:
     const CReportPlan& m_plan;
     Notify m_notify;
     Convert m_convert;
-    std::map<CString, CPrepared> m_prepared;
-    std::map<const CReportSectionDef*, CString> m_sectionQueries;
+    std::map<CString, std::unique_ptr<CDbStatement>> m_prepared;
+    std::map<const CReportSectionDef*, CCaseQuery> m_sectionQueries;
     OpenConnection m_openMore;
     std::atomic<size_t>* m_largestRows;
     size_t m_expectedRows = 0;
@@ -1262,7 +1255,7 @@ BOOL CRunReportGenerator::HoldReports(long long solutionId, const CString& folde
     {
         CDbConnection db;
         db.OpenFile(m_path, true, false);
-        held->plan.settingsSql = BuildCaseSettingsQuery();
+        held->plan.settingsQuery = BuildCaseSettingsQuery();
         held->plan.layout = QuerySolutionLayout(db, solutionId);
     }
     catch (CDbException* e)
@@ -1429,7 +1422,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
     bool failed = false;
     try
     {
-        plan.settingsSql = BuildCaseSettingsQuery();
+        plan.settingsQuery = BuildCaseSettingsQuery();
         plan.layout = QuerySolutionLayout(*m_db, m_solutionId);
         // Cases of a results file are written side by side, each on a
         // connection of its own, when the application's sink shows the
@@ -1490,7 +1483,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
         const CHeldReports& held = *m_held;
         std::string selection;
         if (!ReadFileBytes(m_selectionFile, selection) || selection != held.selection ||
-            held.plan.solutionId != plan.solutionId || held.plan.settingsSql != plan.settingsSql ||
+            held.plan.solutionId != plan.solutionId || held.plan.settingsQuery.sql != plan.settingsQuery.sql ||
             !SameLayout(held.plan.layout, plan.layout) ||
             WithTrailingSeparator(held.folder) != WithTrailingSeparator(plan.folder))
             m_held.reset();
