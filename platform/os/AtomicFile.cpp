@@ -283,15 +283,46 @@ int HoldBlocksOf(const std::string& path, const struct stat& st)
     return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
 }
 
-// The umask, read without changing it (umask() itself sets as it reads).
+// The umask as /proc/self/status gives it (umask() itself sets as it
+// reads); 022 when it cannot be read. Plain system calls: the C++ streams'
+// lazily filled locale caches are shared by every thread.
+mode_t ReadUmask()
+{
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 022;
+    std::string text;
+    char chunk[4096];
+    for (;;)
+    {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    const size_t at = text.find("\nUmask:");
+    if (at == std::string::npos)
+        return 022;
+    return static_cast<mode_t>(std::strtoul(text.c_str() + at + 7, nullptr, 8));
+}
+
+// The umask, read once per process: every new file asks for it, from
+// whichever thread writes it, and the program never changes it.
 mode_t CurrentUmask()
 {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-    return 022;
+    static std::mutex mutex;
+    static pid_t readBy = 0;
+    static mode_t mask = 022;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (readBy != ::getpid()) // a forked child reads its own
+    {
+        mask = ReadUmask();
+        readBy = ::getpid();
+    }
+    return mask;
 }
 } // namespace
 
