@@ -7,7 +7,8 @@
 // saddle point, and with the
 // qualities fixed at ours an LP whose optimum is our objective and which no
 // quality moved by 0.01 improves. A local solve may end at a local optimum
-// or a saddle point; the test states where the starts end.
+// or a saddle point; the test states where the starts end. Every start
+// converges but the few the test names, with the reason.
 #include "platform/lp/LpSolver.h"
 #include "platform/slp/QLAV_Control.h"
 #include "tests/platform/slp/IpoptOracle.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace
@@ -155,6 +157,15 @@ EndPoint SolveAndCheck(const Instance& instance, const std::vector<double>& star
     return out;
 }
 
+// The seeded starts that still end without converging (instance, start).
+// Each comes to rest where rows are priced at the breakers' weight, so that
+// the LP keeps a step bound priced and the region closes on the point; what
+// is left of the predicted gain is the removal of a violation at the LP's
+// rounding (adhya1 start 10 at profit 63.93 and adhya3 start 12 at 65, both
+// after the weight rose to 100 to leave an infeasible rest; adhya3 start 0
+// at the local optimum 549.803 with the weight at 10).
+const std::set<std::pair<std::string, int>> kRestingStarts = {{"adhya1", 10}, {"adhya3", 0}, {"adhya3", 12}};
+
 void RunStarts(int seededStarts)
 {
     // The best-known profit is reached from one of the first three seeded
@@ -188,6 +199,8 @@ void RunStarts(int seededStarts)
             const EndPoint end = SolveAndCheck(instance, start);
             if (end.status != kSlpConverged)
             {
+                EXPECT_TRUE(kRestingStarts.count({instance.name, s}))
+                    << "ends " << SlpStatusText(end.status) << " at profit " << end.profit;
                 ++unconverged;
                 continue;
             }
