@@ -157,6 +157,19 @@ EndPoint SolveAndCheck(const Instance& instance, const std::vector<double>& star
     return out;
 }
 
+// A seeded start: flows within their bound (or the pool size order of
+// magnitude), qualities within theirs.
+std::vector<double> SeededStart(const IQVTMgr& probe, SplitMix& random)
+{
+    std::vector<double> start;
+    for (const CQVTColumn& c : probe.Columns())
+    {
+        const double hi = c.m_dUpper < 1e20 ? c.m_dUpper : 100.0;
+        start.push_back(c.m_dLower + random.Uniform() * (hi - c.m_dLower));
+    }
+    return start;
+}
+
 // The seeded starts that still end without converging (instance, start).
 // Each comes to rest where rows are priced at the breakers' weight, so that
 // the LP keeps a step bound priced and the region closes on the point; what
@@ -188,14 +201,7 @@ void RunStarts(int seededStarts)
         for (int s = -1; s < seededStarts; ++s)
         {
             SCOPED_TRACE(s < 0 ? std::string("the file's start") : "seeded start " + std::to_string(s));
-            std::vector<double> start;
-            if (s >= 0)
-                for (const CQVTColumn& c : probe.Columns())
-                {
-                    // Flows within their bound (or the pool size order of magnitude), qualities within theirs.
-                    const double hi = c.m_dUpper < 1e20 ? c.m_dUpper : 100.0;
-                    start.push_back(c.m_dLower + random.Uniform() * (hi - c.m_dLower));
-                }
+            const std::vector<double> start = s >= 0 ? SeededStart(probe, random) : std::vector<double>();
             const EndPoint end = SolveAndCheck(instance, start);
             if (end.status != kSlpConverged)
             {
@@ -232,4 +238,21 @@ void RunStarts(int seededStarts)
 TEST(PublishedPooling, EndPointsAreFeasibleKktPointsFromTheFilesStartAndSeededOnes)
 {
     RunStarts(QUOR_POOLING_SEEDED_STARTS);
+}
+
+TEST(PublishedPooling, AStartThatRestsInfeasibleRaisesTheBreakerWeightAndConverges)
+{
+    // Adhya 1 from its sixth seeded start rests at profit 586.59 with the
+    // pool qualities 1.25 off their rows: no step gains at the breakers'
+    // weight, and the region closed on the point until the iteration limit.
+    // The rest now raises the weight; the solve ends at a feasible KKT point.
+    IQVTMgr probe;
+    std::string error;
+    ASSERT_TRUE(probe.LoadNexf(PoolingFixture("adhya1"), error)) << error;
+    SplitMix random(20261219);
+    std::vector<double> start;
+    for (int s = 0; s <= 5; ++s)
+        start = SeededStart(probe, random);
+    const EndPoint end = SolveAndCheck({"adhya1", 549.80305, 3}, start);
+    EXPECT_EQ(end.status, kSlpConverged) << SlpStatusText(end.status);
 }
