@@ -893,6 +893,10 @@ struct CSlpSolver::Impl
         return true;
     }
 
+    // The solve converged at a point no step bound held (the last LP's own
+    // optimum lay inside the region).
+    bool restedInsideRegion = false;
+
     int Run();
     int RunFrozen();
 };
@@ -1143,7 +1147,14 @@ int CSlpSolver::ImproveWithoutTemporaryBounds()
         // Any gain beyond rounding counts: the flows the bounds held are small.
         const double tolerance = 1e-9 * std::max(1.0, std::fabs(before.objective));
         if (resumed == kSlpConverged && sense * m->Objective(m_x) < sense * before.objective - tolerance)
+        {
+            // The next round would solve this same problem again from the
+            // point it has just converged to; where no step bound held that
+            // point, its first LP ends there again, and the round is left out.
+            if (m->restedInsideRegion)
+                return kSlpConverged;
             continue;
+        }
         PutBack(before);
         return resumed == kSlpStopped ? kSlpStopped : kSlpConverged;
     }
@@ -1552,6 +1563,7 @@ int CSlpSolver::Impl::Run()
                         if (SolveLp() == lp::LpStatus::Optimal)
                             TakeDuals();
                     }
+                    restedInsideRegion = !boundActive;
                     return kSlpConverged;
                 }
                 if (!anyNonlinear || raises >= 3)
