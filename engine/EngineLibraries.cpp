@@ -5,6 +5,7 @@
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
 
+#include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <memory>
@@ -35,6 +36,29 @@ CString Replace(CString text, const char* placeholder, const CString& value)
     return text;
 }
 
+// The process-end entries of the libraries loaded now (QuorEngineProcessEnding,
+// where a library has it), each registered as its library opens and taken off
+// as it closes. Plain storage: it is read by a handler run as the process
+// ends, after other objects may be gone.
+using ProcessEndingFn = void (*)();
+constexpr int kMostOpen = 16;
+ProcessEndingFn g_processEnding[kMostOpen] = {};
+bool g_processEnds = false;
+
+// Run at exit before the libraries' own destructors (registered after each
+// library was loaded): they leave what they keep to the system. The
+// libraries then stay loaded to the end, so what they left stays reachable.
+void OnProcessEnd()
+{
+    g_processEnds = true;
+    for (ProcessEndingFn& fn : g_processEnding)
+        if (fn != nullptr)
+        {
+            fn();
+            fn = nullptr;
+        }
+}
+
 template <class Fn>
 void Bind(void* address, Fn& entry)
 {
@@ -58,13 +82,30 @@ BOOL CEngineLibrary::Open(const CString& path, CString& error)
         error = reason != nullptr ? CString(reason) : CString("cannot load ") + path;
         return FALSE;
     }
+    if (const auto ending = reinterpret_cast<ProcessEndingFn>(Resolve("QuorEngineProcessEnding")))
+        for (ProcessEndingFn& fn : g_processEnding)
+            if (fn == nullptr)
+            {
+                fn = ending;
+                std::atexit(OnProcessEnd);
+                break;
+            }
     return TRUE;
 }
 
 void CEngineLibrary::Close()
 {
-    if (m_handle != nullptr)
+    if (m_handle != nullptr && !g_processEnds)
+    {
+        const auto ending = reinterpret_cast<ProcessEndingFn>(Resolve("QuorEngineProcessEnding"));
+        for (ProcessEndingFn& fn : g_processEnding)
+            if (ending != nullptr && fn == ending)
+            {
+                fn = nullptr; // the library goes on its own: freed by its destructors
+                break;
+            }
         ::dlclose(m_handle);
+    }
     m_handle = nullptr;
 }
 

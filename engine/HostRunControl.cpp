@@ -6,6 +6,8 @@
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
 #include "engine/HostFileServices.h"
+#include "engine/KeptTableCells.h"
+#include "engine/TableReadCache.h"
 #include "platform/afx/Exception.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
@@ -145,7 +147,19 @@ EngineCallResult CallEngineEntry(const std::function<int()>& call)
     struct Serial
     {
         Serial() { ++g_engineCallSerial; }
-        ~Serial() { ++g_engineCallSerial; }
+        ~Serial()
+        {
+            // The tables first read in this call are kept for the next
+            // process; a failure only leaves them to be read again.
+            try
+            {
+                CKeptTableCells::Get().Save(CTableReadCache::Get());
+            }
+            catch (...)
+            {
+            }
+            ++g_engineCallSerial;
+        }
     } serial;
     EngineCallResult outcome;
     try

@@ -11,6 +11,7 @@
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
 #include "engine/HostRunControl.h"
+#include "engine/KeptTableCells.h"
 #include "engine/PseudoTables.h"
 #include "engine/RunSourceStamps.h"
 #include "engine/TableBufferFill.h"
@@ -366,19 +367,26 @@ int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const
         return ReadSources(paths, sheets, req, ctx);
     const CQuorWinGlobalOptions& options = GetProgramOptions();
     CTableReadCache& cache = CTableReadCache::Get();
+    // The tables an earlier process read for this model, kept in its folder.
+    const CString folder = ctx.model != nullptr ? ctx.model->GetModelDirectory() : CString();
+    CKeptTableCells& kept = CKeptTableCells::Get();
+    kept.LoadOnce(folder, cache);
     const std::string key = CTableReadCache::KeyOf(ctx.tableName, paths, sheets, req, options.WorkbookIoMode);
-    if (cache.Restore(key, stamps, req, ctx.valueOutOfRange))
+    int restored = TABLE_OK;
+    if (cache.Restore(key, stamps, req, ctx.valueOutOfRange, &restored))
     {
         if (options.PrintFileNamesToLog)
             for (INT_PTR i = 0; i < paths.GetSize(); ++i)
                 LogSourceName(ctx.tableName, paths[i], i < sheets.GetSize() ? sheets[i] : CString());
+        if (restored != TABLE_OK)
+            return restored; // the buffers were too small for it: asked again with larger ones
         ctx.severalSources = paths.GetSize() > 1;
         ctx.merge = TRUE;
         return TABLE_OK;
     }
     const std::int64_t started = WksWallClockNs();
     const int result = ReadSources(paths, sheets, req, ctx, &stamps);
-    if (result != TABLE_OK)
+    if (!CTableReadCache::IsKeptResult(result))
         return result;
     // The table is kept under the stamps taken before the read; the sources
     // are not stamped again. A source written while it was read has another
@@ -386,7 +394,10 @@ int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const
     // `started`, while the store keeps only stamps modified well before
     // `started`), so such an entry is never given back: the next request
     // finds the stamps differ, drops it and reads the sources again.
-    cache.Store(key, stamps, started, req, ctx.valueOutOfRange);
+    const std::size_t stores = cache.Stores();
+    cache.Store(key, stamps, started, req, ctx.valueOutOfRange, result);
+    if (cache.Stores() != stores)
+        kept.Note(folder, key, paths);
     return result;
 }
 

@@ -60,12 +60,18 @@ std::string CTableReadCache::KeyOf(const CString& tableName, const CStringArray&
 
 std::size_t CTableReadCache::Entry::Bytes() const
 {
-    return sizeof(Entry) + 2 * key.size() + stamps.size() * sizeof(WksFileStamp) + rowKeys.size() + columnKeys.size() +
-           texts.size() + values.size() * sizeof(float) + 64;
+    return sizeof(Entry) + 2 * key.size() + errorFields.size() + stamps.size() * sizeof(WksFileStamp) + rowKeys.size() +
+           columnKeys.size() + texts.size() + values.size() * sizeof(float) + 64;
+}
+
+bool CTableReadCache::IsKeptResult(int result)
+{
+    return result == TABLE_OK || result == TABLE_TOO_MANY_ROWS || result == TABLE_TOO_MANY_COLUMNS ||
+           result == TABLE_VALUES_FULL;
 }
 
 BOOL CTableReadCache::Restore(const std::string& key, const std::vector<WksFileStamp>& stamps,
-                              const EngineTableRequest& req, BOOL& valueOutOfRange)
+                              const EngineTableRequest& req, BOOL& valueOutOfRange, int* result)
 {
     const auto found = m_index.find(key);
     if (found == m_index.end())
@@ -78,6 +84,15 @@ BOOL CTableReadCache::Restore(const std::string& key, const std::vector<WksFileS
         return FALSE;
     }
     const Entry& e = *it;
+    if (e.result != TABLE_OK && result == nullptr)
+        return FALSE; // the caller takes delivered tables only
+    if (result != nullptr)
+        *result = e.result;
+    if (e.errorFields.size() == 16 && req.errorKey8 != nullptr && req.errorColumn8 != nullptr)
+    {
+        std::memcpy(req.errorKey8, e.errorFields.data(), 8);
+        std::memcpy(req.errorColumn8, e.errorFields.data() + 8, 8);
+    }
     *req.rows = e.rows;
     *req.columns = e.columns;
     *req.textColumns = e.textColumns;
@@ -98,8 +113,10 @@ BOOL CTableReadCache::Restore(const std::string& key, const std::vector<WksFileS
 }
 
 void CTableReadCache::Store(const std::string& key, const std::vector<WksFileStamp>& stamps, std::int64_t nowNs,
-                            const EngineTableRequest& req, BOOL valueOutOfRange)
+                            const EngineTableRequest& req, BOOL valueOutOfRange, int result)
 {
+    if (!IsKeptResult(result))
+        return;
     for (const WksFileStamp& s : stamps)
         if (!IsWksFileStampSettled(s, nowNs, m_marginNs))
             return;
@@ -119,6 +136,9 @@ void CTableReadCache::Store(const std::string& key, const std::vector<WksFileSta
     e.columns = columns;
     e.textColumns = *req.textColumns;
     e.valueOutOfRange = valueOutOfRange;
+    e.result = result;
+    if (result != TABLE_OK && req.errorKey8 != nullptr && req.errorColumn8 != nullptr)
+        e.errorFields.assign(req.errorKey8, 8).append(req.errorColumn8, 8);
     e.rowKeys.assign(req.rowKeys, Area(rows, req.rowKeyWidth));
     e.columnKeys.assign(req.columnKeys, Area(columns, req.columnKeyWidth));
     const std::size_t textBytes = req.texts != nullptr ? Area(rows, req.textWidth) : 0;
@@ -131,10 +151,28 @@ void CTableReadCache::Store(const std::string& key, const std::vector<WksFileSta
 
     if (const auto old = m_index.find(key); old != m_index.end())
         Drop(old->second);
-    m_bytes += e.Bytes();
-    m_entries.push_front(std::move(e));
-    m_index.emplace(m_entries.front().key, m_entries.begin());
+    Keep(std::move(e));
     ++m_stores;
+}
+
+const CTableReadCache::Entry* CTableReadCache::Find(const std::string& key) const
+{
+    const auto found = m_index.find(key);
+    return found == m_index.end() ? nullptr : &*found->second;
+}
+
+void CTableReadCache::Insert(Entry&& entry)
+{
+    if (m_index.count(entry.key) != 0 || entry.Bytes() > m_capacity / 4)
+        return;
+    Keep(std::move(entry));
+}
+
+void CTableReadCache::Keep(Entry&& entry)
+{
+    m_bytes += entry.Bytes();
+    m_entries.push_front(std::move(entry));
+    m_index.emplace(m_entries.front().key, m_entries.begin());
     Trim();
 }
 

@@ -39,16 +39,45 @@ public:
                              const EngineTableRequest& req, int openMode);
 
     // Fills the request's buffers from the entry when every source still has
-    // the stamp it was read with; FALSE (nothing written) otherwise.
+    // the stamp it was read with; FALSE (nothing written) otherwise. `result`
+    // gets the read's result: TABLE_OK, or the answer that the buffers were
+    // too small (TABLE_TOO_MANY_ROWS, TABLE_TOO_MANY_COLUMNS,
+    // TABLE_VALUES_FULL) with the error fields as the read left them.
     BOOL Restore(const std::string& key, const std::vector<WksFileStamp>& stamps, const EngineTableRequest& req,
-                 BOOL& valueOutOfRange);
+                 BOOL& valueOutOfRange, int* result = nullptr);
     // Keeps the request's buffers as the sources filled them. Nothing is kept
     // when a stamp is not settled at `nowNs` or the buffers hold values past
-    // the table (they could not be given back as they are).
+    // the table (they could not be given back as they are). Besides a table
+    // delivered (TABLE_OK), a read that found the buffers too small is kept:
+    // a new process asks with small buffers first, and the answer is the
+    // same as long as the sources are.
     void Store(const std::string& key, const std::vector<WksFileStamp>& stamps, std::int64_t nowNs,
-               const EngineTableRequest& req, BOOL valueOutOfRange);
+               const EngineTableRequest& req, BOOL valueOutOfRange, int result = 0);
+    // The results Store keeps.
+    static bool IsKeptResult(int result);
     // Drops every entry and sets the counts below to 0.
     void Clear();
+
+    // One table as kept: the request's buffers as the sources filled them
+    // (only the table's own region) and the stamps of its sources.
+    struct Entry
+    {
+        std::string key;
+        std::vector<WksFileStamp> stamps;
+        int rows = 0, columns = 0, textColumns = 0;
+        BOOL valueOutOfRange = FALSE;
+        BOOL blankTexts = FALSE; // every text blank: no bytes kept
+        int result = 0;          // TABLE_OK, or the buffers were too small
+        std::string errorFields; // with such a result: the two error fields (16 bytes)
+        std::string rowKeys, columnKeys, texts;
+        std::vector<float> values;
+        std::size_t Bytes() const;
+    };
+    // The entry of a key; null when none is kept. Valid until the next change.
+    const Entry* Find(const std::string& key) const;
+    // Keeps an entry made elsewhere (the tables kept in a model's folder by an
+    // earlier process), unless the key has one already or it is too large.
+    void Insert(Entry&& entry);
 
     // How long before a read a file must have been written to be kept.
     void SetSettleMarginNs(std::int64_t margin) { m_marginNs = margin; }
@@ -65,19 +94,9 @@ public:
     static constexpr std::size_t kDefaultCapacityBytes = 64u << 20;
 
 private:
-    struct Entry
-    {
-        std::string key;
-        std::vector<WksFileStamp> stamps;
-        int rows = 0, columns = 0, textColumns = 0;
-        BOOL valueOutOfRange = FALSE;
-        BOOL blankTexts = FALSE; // every text blank: no bytes kept
-        std::string rowKeys, columnKeys, texts;
-        std::vector<float> values;
-        std::size_t Bytes() const;
-    };
     using List = std::list<Entry>;
 
+    void Keep(Entry&& entry);
     void Drop(List::iterator it);
     void Trim();
 

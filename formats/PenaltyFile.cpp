@@ -24,6 +24,13 @@ std::string FormatPenaltyLine(std::string_view rowName, std::string_view columnN
     return FormatNamesValueLine(rowName, columnName, value);
 }
 
+bool IsPenaltyFileEntry(std::string_view rowName, std::string_view columnName)
+{
+    return (StartsWith(rowName, "OBJFN") &&
+            BeginsWithAny(columnName, {"SELL", "PURC", "XPENALTY", "IDEF", "Z", "ICST", "IPRC"})) ||
+           BeginsWithAny(rowName, {"Epenrow", "Epentrg"});
+}
+
 std::string BuildPenaltyFileText(const MatrixView& p)
 {
     std::string out;
@@ -42,10 +49,7 @@ std::string BuildPenaltyFileText(const MatrixView& p)
             if (v == 0 || row < 0 || row >= p.RowCount())
                 continue;
             const std::string& rowName = p.rowNames[row];
-            const bool listed = (StartsWith(rowName, "OBJFN") &&
-                                 BeginsWithAny(col, {"SELL", "PURC", "XPENALTY", "IDEF", "Z", "ICST", "IPRC"})) ||
-                                BeginsWithAny(rowName, {"Epenrow", "Epentrg"});
-            if (listed)
+            if (IsPenaltyFileEntry(rowName, col))
                 out += FormatPenaltyLine(name(rowName), name(col), v);
         }
     }

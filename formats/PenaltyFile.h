@@ -16,6 +16,9 @@
 #include <vector>
 
 std::string FormatPenaltyLine(std::string_view rowName, std::string_view columnName, double value);
+// Whether a matrix coefficient of the row and column is listed (the rules
+// above, the objective-apart coefficients aside).
+bool IsPenaltyFileEntry(std::string_view rowName, std::string_view columnName);
 std::string BuildPenaltyFileText(const MatrixView& problem);
 // Replaces the file; FALSE with "Error opening "<path> " for writing" when it
 // cannot be written.

@@ -267,6 +267,22 @@ bool CReportEventSink::ConvertDataFile(const CString& dataFilePath, const CRepor
         WarnUnableToOpen(dataFilePath + " (" + why + ")");
         return false;
     }
+    return WriteWorkbookOfData(data, periodLengths);
+}
+
+bool CReportEventSink::ConvertReportData(const CReportData& data, const CReportPeriodLengths* periodLengths)
+{
+    // Through the file's form, which shortens what it cannot hold.
+    CReportData read;
+    CString why;
+    if (!DecodeReportData(EncodeReportData(data), read, why))
+        return false;
+    return WriteWorkbookOfData(read, periodLengths);
+}
+
+bool CReportEventSink::WriteWorkbookOfData(const CReportData& data, const CReportPeriodLengths* periodLengths)
+{
+    CString why;
     std::string narrow;
     if (!Utf8ToCp1252Strict(data.workbookPath, narrow))
         return false;

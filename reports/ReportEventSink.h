@@ -34,6 +34,9 @@ public:
     // period lengths come from `periodLengths` when given (a report worker
     // reads no case state), otherwise from the run's assembled cases.
     static bool ConvertDataFile(const CString& dataFilePath, const CReportPeriodLengths* periodLengths = nullptr);
+    // The same for data the reporting component holds in memory: the
+    // workbook is what the data's file would give.
+    static bool ConvertReportData(const CReportData& data, const CReportPeriodLengths* periodLengths = nullptr);
     // The LEN entries of the case's PERIODS table changes in the run's
     // assembled cases (none for a negative case number).
     static std::vector<CReportPeriodLength> PeriodLengthsOfCase(int caseNumber);
@@ -46,6 +49,9 @@ public:
     std::function<void(const CString&)> m_dialogText;
     // The last status text shown.
     CString m_lastStatus;
+
+private:
+    static bool WriteWorkbookOfData(const CReportData& data, const CReportPeriodLengths* periodLengths);
 };
 
 // The application's sink.

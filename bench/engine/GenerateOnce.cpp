@@ -13,6 +13,7 @@
 #include "app/core/QUOR32App.h"
 #include "bench/common/GeneratedModel.h"
 #include "bench/engine/GenerationHost.h"
+#include "platform/os/LocalTimeZone.h"
 #include "platform/os/MemoryTuning.h"
 #include "tables/WksTbl.h"
 #include "util/MessageBoxes.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         return 2;
     }
     TuneMemoryAllocator(); // as the programs do at start-up
+    FixLocalTimeZone();
     benchmodels::GeneratedModelOptions options;
     options.units = std::atoi(argv[2]);
     options.reuse = true;

@@ -11,7 +11,11 @@
 // entry's LOAD and LP step on that matrix), each the fastest of the
 // iterations, full_s (the engine's FULL listing of that solution), and
 // glpsol_s (glpsol --check on the twin, the fastest of three runs after the
-// iterations).
+// iterations). gen_s and solve_s are work inside this process, warm after
+// the first iteration; glpsol_s is a whole process, so glpsol_s / gen_s is
+// no like-for-like ratio: the generation's goals are measured as whole
+// processes (the program's start and its first generation included) by
+// run-generation-processes.py.
 // Goals: generation at least 5x faster than glpsol's translation and below
 // the solve time, its cost and the listing's growing linearly with the model
 // (ten times the units at most eleven times the time). The periodic models
@@ -48,10 +52,12 @@
 #include "engine/HostCallbackTable.h"
 #include "engine/HostRunControl.h"
 #include "engine/run/StandardEngineCalls.h"
+#include "engine/KeptTableCells.h"
 #include "engine/TableReadCache.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/os/LocalTimeZone.h"
 #include "platform/os/MemoryTuning.h"
 #include "platform/os/Process.h"
 #include "solvers/SolveLp.h"
@@ -119,6 +125,7 @@ double GlpsolCheckSeconds(const std::string& folder)
 void RunGeneration(benchmark::State& state, int units, int periods)
 {
     TuneMemoryAllocator(); // as the programs do at start-up
+    FixLocalTimeZone();
     Services::Get().ResetToHeadless();
     InstallWorksheetTableReaders();
     EnableMessageBoxes(FALSE);
@@ -152,6 +159,7 @@ void RunGeneration(benchmark::State& state, int units, int periods)
         state.PauseTiming();
         ReleaseWksFileCache(TRUE);
         CTableReadCache::Get().Clear();
+        CKeptTableCells::Get().SetEnabled(false); // nor from the tables an earlier process kept
         state.ResumeTiming();
         auto t = std::chrono::steady_clock::now();
         const int result = benchmodels::GenerateMatrix(m);
@@ -213,6 +221,7 @@ void RunGeneration(benchmark::State& state, int units, int periods)
 void RunGlobalGeneration(benchmark::State& state, int plants, int units, int periods)
 {
     TuneMemoryAllocator();
+    FixLocalTimeZone();
     Services::Get().ResetToHeadless();
     InstallWorksheetTableReaders();
     EnableMessageBoxes(FALSE);
@@ -241,6 +250,7 @@ void RunGlobalGeneration(benchmark::State& state, int plants, int units, int per
         state.PauseTiming();
         ReleaseWksFileCache(TRUE);
         CTableReadCache::Get().Clear();
+        CKeptTableCells::Get().SetEnabled(false); // nor from the tables an earlier process kept
         state.ResumeTiming();
         const runengine::RunEditionScope edition(global);
         auto t = std::chrono::steady_clock::now();

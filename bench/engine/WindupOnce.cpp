@@ -11,6 +11,7 @@
 //        and the TRANCOL's column count; exit code 0 when all ran
 #include "platform/lp/LpSolver.h"
 #include "platform/lp/MpsReader.h"
+#include "platform/os/LocalTimeZone.h"
 #include "platform/os/MemoryTuning.h"
 #include "solvers/RangeTables.h"
 #include "solvers/TrancolReport.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
         return 2;
     }
     TuneMemoryAllocator();
+    FixLocalTimeZone();
     const std::size_t wanted = argc > 2 ? static_cast<std::size_t>(std::atoi(argv[2])) : 100;
     const std::filesystem::path folder = std::filesystem::absolute(argv[1]).parent_path();
     lp::MpsModel model;

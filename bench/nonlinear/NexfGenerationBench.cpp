@@ -22,6 +22,7 @@
 #include "app/core/Services.h"
 #include "bench/common/GeneratedModel.h"
 #include "bench/engine/GenerationHost.h"
+#include "engine/KeptTableCells.h"
 #include "engine/TableReadCache.h"
 #include "model/ProgramSettings.h"
 #include "platform/workbook/XlsxEditor.h"
@@ -356,6 +357,7 @@ void BM_NexfAgainstEngine(benchmark::State& state)
         state.PauseTiming();
         ReleaseWksFileCache(TRUE);
         CTableReadCache::Get().Clear();
+        CKeptTableCells::Get().SetEnabled(false); // nor from the tables an earlier process kept
         state.ResumeTiming();
         double t = CpuSeconds();
         if (benchmodels::GenerateMatrix(m) != 0)

@@ -8,6 +8,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/os/LocalTimeZone.h"
 #include "platform/os/MemoryTuning.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"
@@ -81,6 +82,7 @@ BOOL StartApplication(const CStartupRequest& request, CStartupOutcome& outcome)
 {
     outcome = CStartupOutcome();
     TuneMemoryAllocator();
+    FixLocalTimeZone();
     InstallUnhandledExceptionHandlers();
     InstallServiceImplementations();
 

@@ -37,20 +37,20 @@ std::unique_ptr<CDbRecordset> CModelDbKeptResults::Find(const CString& modelName
     return it == m_results.end() ? nullptr : Over(db, query, it->second);
 }
 
-std::unique_ptr<CDbRecordset> CModelDbKeptResults::Keep(const CString& modelName, CDbConnection& db,
-                                                        const CModelDbQuery& query, CDbRecordset& opened)
+void CModelDbKeptResults::Keep(const CString& modelName, const CModelDbQuery& query, const CDbRecordset& opened)
 {
     Rows rows;
     const int fields = opened.GetFieldCount();
     for (int f = 0; f < fields; ++f)
         rows.columns.push_back(opened.GetFieldInfo(f));
-    for (; !opened.IsEOF(); opened.MoveNext())
+    const long count = opened.GetRecordCount();
+    rows.rows.reserve(static_cast<std::size_t>(count));
+    for (long r = 0; r < count; ++r)
     {
         std::vector<CDbValue>& row = rows.rows.emplace_back();
         row.reserve(static_cast<std::size_t>(fields));
         for (int f = 0; f < fields; ++f)
-            row.push_back(opened.GetValue(f));
+            row.push_back(opened.GetValueAt(r, f));
     }
-    const Rows& kept = m_results[KeyOf(modelName, query)] = std::move(rows);
-    return Over(db, query, kept);
+    m_results[KeyOf(modelName, query)] = std::move(rows);
 }

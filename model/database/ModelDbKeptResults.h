@@ -24,10 +24,9 @@ public:
     // A recordset (on the connection db) over the kept rows of the model's
     // query; null when none are kept.
     std::unique_ptr<CDbRecordset> Find(const CString& modelName, CDbConnection& db, const CModelDbQuery& query) const;
-    // Keeps the rows of the recordset just opened for the model's query and
-    // answers a recordset over them (the one given is read to its end).
-    std::unique_ptr<CDbRecordset> Keep(const CString& modelName, CDbConnection& db, const CModelDbQuery& query,
-                                       CDbRecordset& opened);
+    // Keeps a copy of the rows of the recordset just opened for the model's
+    // query; the recordset is left where it stands, for its caller to read.
+    void Keep(const CString& modelName, const CModelDbQuery& query, const CDbRecordset& opened);
     // TRUE the first time a table's announcement is asked for.
     bool FirstAnnouncement(const CString& announcement) { return m_announced.insert(announcement.str()).second; }
     void Clear()

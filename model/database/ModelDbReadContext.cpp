@@ -21,7 +21,7 @@ std::unique_ptr<CDbRecordset> CModelDbReadContext::Run(const CModelDbQuery& quer
         {
             rs = db.OpenRecordset(query.sql, query.params);
             if (rs && kept != nullptr)
-                rs = kept->Keep(model.m_strModelName, db, query, *rs);
+                kept->Keep(model.m_strModelName, query, *rs);
         }
         if (rs && !rs->IsEOF())
             Announce();

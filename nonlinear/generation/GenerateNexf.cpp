@@ -380,6 +380,7 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
 {
     const CModelSettingValues& settings = Settings();
     RemoveDeferredItems(nullptr);
+    m_bModifyRead = false;
     m_bHasXbounds = ReadXBounds();
     if (m_bAutoVolumeWeight)
     {
@@ -407,7 +408,10 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
     m_bHasBlends = ReadSpecBlends(file) != FALSE;
     if (std::FILE* log = std::fopen(PathToUtf8(m_strLogFile).c_str(), "w"))
     {
-        std::fprintf(log, "$ Conversion Log File for MPS File Name:  %s\n", m_strMpsFile.GetString());
+        // The matrix path as the file system names it (a model folder may
+        // be written with backslashes, and the program's own join adds one).
+        std::fprintf(log, "$ Conversion Log File for MPS File Name:  %s\n",
+                     PathFromUtf8(PathToUtf8(m_strMpsFile)).GetString());
         std::fprintf(log, "$   %s\n\n", CProfileLog::FormatNow().GetString());
         if (!additiveRows)
             std::fprintf(log, "$   -> Problem with adding Additive Blends to rows section\n\n");
@@ -559,8 +563,7 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
         FinishPoolColumns(file);
     if (m_bFastCase)
         ApplyModifyFile(file);
-    if (settings.m_xdr.m_XDR_InventorySpecBlendsInRecursedPools.GetValue() == 0)
-        RemoveDeferredItems(&file);
+    RemoveDeferredItems(&file);
     {
         CTimingTrace writing("Write NEXF");
         SetStatusBarTextFromResource(IDS_WRITING_NEXF);

@@ -18,6 +18,7 @@
 #include "analysis/Recursion.h"
 #include "model/nonlinear/Dorf.h"
 #include "formats/ModelType.h"
+#include "formats/ModifyFile.h"
 #include "formats/NlpFile.h"
 #include "formats/NonLin.h"
 #include "model/Curve.h"
@@ -43,7 +44,6 @@ class CUserDefinedEquation;
 class IUserEquationGroup;
 class CModelSettingValues;
 class CPoolTempMatrix;
-struct ModifyRecord;
 class CUserDefinedEquationVariable;
 class IExternalModelEngine;
 struct ExternalModelDefinedEquation;
@@ -133,6 +133,8 @@ public:
     // matrix (only empties the lists without a matrix).
     void RemoveDeferredItems(CNLPFile* file);
     // Not owning: items of the matrix that RemoveDeferredItems takes out.
+    // Filled only while XDR_InventorySpecBlendsInRecursedPools is off (on,
+    // the items stay in the model), so an empty list needs no setting read.
     CRecordArray<CNLPCol> m_DeferredCols;
     CRecordArray<CNLPRow> m_DeferredRows;
     CRecordArray<CMpsRowVal> m_DeferredRhs;
@@ -234,9 +236,13 @@ public:
     // coefficients) for a fast case; a damaged file changes nothing.
     void ApplyModifyFile(CNLPFile& file);
     // The records of modify.dat that belong to this model, names trimmed and
-    // without the local model's code; FALSE when there is no file or it is
-    // damaged (logged: nothing of it is used).
-    BOOL ReadOwnModifyRecords(std::vector<ModifyRecord>& records);
+    // without the local model's code, read at the first call of a
+    // generation; nullptr when there is no file or it is damaged (logged
+    // once: nothing of it is used).
+    const std::vector<ModifyRecord>* OwnModifyRecords();
+    bool m_bModifyRead = false;
+    bool m_bModifyUsable = false;
+    std::vector<ModifyRecord> m_ModifyRecords;
     // The MIP table's special ordered sets (SOSTYPE 1 or 2, SOSSET) as set
     // entries for the writer; TRUE always.
     BOOL ReadSosSets(CNLPFile& file);

@@ -585,9 +585,8 @@ void CNLPExport::AugmentRecursedQualities(CNLPFile& file)
     SortNamedValues(local.GoUpperBounds());
     const int periods = static_cast<int>(std::max<std::size_t>(1, m_periodNames.size()));
     // Temporary columns are no quality guesses of the solve.
-    const bool keepDeferred = Settings().m_xdr.m_XDR_InventorySpecBlendsInRecursedPools.GetValue() != 0;
     for (int i = 0; i < file.m_NlpCols.GetSize(); ++i)
-        if (keepDeferred || m_DeferredCols.BinarySearch(*file.m_NlpCols[i]) != file.m_NlpCols[i])
+        if (m_DeferredCols.BinarySearch(*file.m_NlpCols[i]) != file.m_NlpCols[i])
             open.GuessVariableNames().AddTail(GetGlobalName(file.m_NlpCols[i]->m_strName));
     open.nGuess = open.nCalc = open.GuessVariableNames().GetCount();
     Log log(m_strLogFile);

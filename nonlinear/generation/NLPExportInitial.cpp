@@ -419,15 +419,19 @@ void CNLPExport::FinishPoolColumns(CNLPFile& file)
     }
 }
 
-BOOL CNLPExport::ReadOwnModifyRecords(std::vector<ModifyRecord>& records)
+const std::vector<ModifyRecord>* CNLPExport::OwnModifyRecords()
 {
-    records.clear();
+    if (m_bModifyRead)
+        return m_bModifyUsable ? &m_ModifyRecords : nullptr;
+    m_bModifyRead = true;
+    m_bModifyUsable = false;
+    m_ModifyRecords.clear();
     const CString folder = !m_strLocalModel.IsEmpty() && theApp.m_model
                                ? theApp.m_model->GetModelDirectory()
                                : (m_model ? m_model->GetModelDirectory() : CString());
     CString path;
     if (!FindFileInFolder(folder, runfiles::kModify, path))
-        return FALSE;
+        return nullptr;
     path = JoinPath(folder, path);
     std::vector<ModifyRecord> read;
     CString error;
@@ -436,7 +440,7 @@ BOOL CNLPExport::ReadOwnModifyRecords(std::vector<ModifyRecord>& records)
         // A damaged file changes nothing.
         Log log(m_strLogFile);
         log(" WARNING: %s: nothing of it applied\n", error.GetString());
-        return FALSE;
+        return nullptr;
     }
     const bool local = !m_strLocalModel.IsEmpty();
     // In a local model every name ends in the model's code; other lines are not its.
@@ -457,22 +461,23 @@ BOOL CNLPExport::ReadOwnModifyRecords(std::vector<ModifyRecord>& records)
         const bool rowValue = r.columnName == "RHS" || r.columnName == "RNG";
         if ((!bound && !own(r.rowName)) || (!rowValue && !own(r.columnName)))
             continue;
-        records.push_back(std::move(r));
+        m_ModifyRecords.push_back(std::move(r));
     }
-    return TRUE;
+    m_bModifyUsable = true;
+    return &m_ModifyRecords;
 }
 
 void CNLPExport::StartQualitiesAtTheSolvedEstimates(CNLPFile& file, const Log& log)
 {
     if (m_estimateSources.empty())
         return;
-    std::vector<ModifyRecord> records;
-    if (!ReadOwnModifyRecords(records))
+    const std::vector<ModifyRecord>* records = OwnModifyRecords();
+    if (records == nullptr)
         return;
     std::unordered_map<std::string, const std::string*> byCoefficient;
     for (const auto& [quality, source] : m_estimateSources)
         byCoefficient.emplace(source.first + "|" + source.second, &quality);
-    for (const ModifyRecord& r : records)
+    for (const ModifyRecord& r : *records)
     {
         const auto it = byCoefficient.find(r.rowName.str() + "|" + r.columnName.str());
         if (it == byCoefficient.end())
@@ -491,11 +496,16 @@ void CNLPExport::StartQualitiesAtTheSolvedEstimates(CNLPFile& file, const Log& l
 
 void CNLPExport::ApplyModifyFile(CNLPFile& file)
 {
-    std::vector<ModifyRecord> records;
-    if (!ReadOwnModifyRecords(records))
+    const std::vector<ModifyRecord>* records = OwnModifyRecords();
+    if (records == nullptr)
         return;
     const bool local = !m_strLocalModel.IsEmpty();
-    for (const ModifyRecord& r : records)
+    // The rows by name, found once for all records.
+    std::unordered_map<std::string, CNLPRow*> rows;
+    rows.reserve(static_cast<std::size_t>(file.m_NlpRows.GetSize()));
+    for (int i = 0; i < file.m_NlpRows.GetSize(); ++i)
+        rows.emplace(file.m_NlpRows[i]->m_strName.str(), file.m_NlpRows[i]);
+    for (const ModifyRecord& r : *records)
     {
         const CString& n = r.rowName;
         const CString& m = r.columnName;
@@ -522,12 +532,10 @@ void CNLPExport::ApplyModifyFile(CNLPFile& file)
                 set(MPSBOUND_FX);
             continue;
         }
-        CNLPRow* row = nullptr;
-        for (int i = 0; i < file.m_NlpRows.GetSize() && row == nullptr; ++i)
-            if (file.m_NlpRows[i]->m_strName == n)
-                row = file.m_NlpRows[i];
-        if (row == nullptr)
+        const auto found = rows.find(n.str());
+        if (found == rows.end())
             continue;
+        CNLPRow* row = found->second;
         if (m == "RHS" || m == "RNG")
         {
             if (local && (n.Left(4) == "CCAP" || n.Left(6) == "XPSPAN"))

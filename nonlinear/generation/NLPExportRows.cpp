@@ -262,8 +262,7 @@ void CNLPExport::ApplyInventoryRule(CNLPFile& file, CNLPRow& row, CNLPColVal& en
 const CNLPCol* CNLPExport::FindWrittenCol(const CNLPFile& file, const std::string& name) const
 {
     const CNLPCol* column = FindNlpCol(file, name);
-    if (column != nullptr && Settings().m_xdr.m_XDR_InventorySpecBlendsInRecursedPools.GetValue() == 0 &&
-        m_DeferredCols.BinarySearch(*column) == column)
+    if (column != nullptr && m_DeferredCols.BinarySearch(*column) == column)
         return nullptr; // leaves the model before it is written
     return column;
 }

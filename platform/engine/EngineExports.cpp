@@ -9,6 +9,7 @@
 #include "platform/engine/EngineHost.h"
 #include "formats/engine/EngineResult.h"
 #include "platform/engine/EngineSession.h"
+#include "platform/engine/GenerationKeeper.h"
 #include "platform/engine/RecursionPass.h"
 #include "platform/engine/ScheduleModifications.h"
 
@@ -152,6 +153,13 @@ std::string PassCode(const char* passCode, int length)
 }
 
 } // namespace
+
+// The host calls this as the process ends (not before unloading the library
+// while the process goes on): what the library keeps is left to the system.
+ENGINE_EXPORT void QuorEngineProcessEnding()
+{
+    qengine::GenerationKeeper::LeaveForProcessEnd();
+}
 
 // --- Standard edition --------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "platform/engine/EngineHost.h"
 
 #include "formats/engine/TableRequest.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 
 #include <algorithm>
@@ -157,8 +158,7 @@ bool EngineHost::RunFileExists(const std::string& name) const
 
 void EngineHost::RemoveRunFile(const std::string& name) const
 {
-    std::error_code ec;
-    fs::remove(RunFile(name), ec);
+    RemoveFileReleasingLater(RunFile(name));
 }
 
 bool EngineHost::StopRequested() const

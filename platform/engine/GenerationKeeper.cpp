@@ -360,6 +360,26 @@ void GenerationKeeper::Forget()
     g_generatedForJoin.clear();
 }
 
+void GenerationKeeper::LeaveForProcessEnd()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    struct Left
+    {
+        std::map<std::string, std::shared_ptr<const KeptGeneration>> kept;
+        std::map<std::string, std::vector<KeptMatrix>> matrices;
+    };
+    static Left* left = nullptr; // never freed
+    const std::lock_guard<std::mutex> lock(g_lock);
+    if (left == nullptr)
+        left = new Left;
+    left->kept.merge(g_kept);
+    left->matrices.merge(g_matrices);
+    g_kept.clear();
+    g_matrices.clear();
+    g_generatedForJoin.clear();
+#endif
+}
+
 long GenerationKeeper::Reuses()
 {
     return g_reuses.load();

@@ -73,6 +73,12 @@ public:
     // Drops the kept models (a failed generation, a model folder's files
     // removed).
     static void Forget();
+    // The process is ending: the kept models are left to the system, which
+    // takes their memory back at once, instead of being freed one table and
+    // column at a time by the library's destructors (5% of a generation
+    // process). They stay reachable, so leak checks find nothing; builds
+    // with the address sanitizer free them as before.
+    static void LeaveForProcessEnd();
 
     // How many calls reused the kept model in this process (for tests).
     static long Reuses();

@@ -65,8 +65,6 @@ void LpMatrix::SetOriginOf(const LpMatrix& from, bool row, int index)
     const std::string_view text(from.m_originText);
     const std::string_view table = text.substr(p.at, p.table), r = text.substr(p.at + p.table, p.row),
                            column = text.substr(p.at + p.table + p.row, p.column);
-    if (m_originStored && m_origin.table == table && m_origin.row == r && m_origin.column == column)
-        return;
     SetOrigin(table, r, column);
 }
 

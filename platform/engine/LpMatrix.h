@@ -123,17 +123,19 @@ public:
     // Whether any column is integer, binary or semi-continuous, or any set exists.
     bool HasIntegerStructure() const;
 
-    // The origin given to rows and columns made from now on.
+    // The origin given to rows and columns made from now on; the same origin
+    // as the one given last keeps sharing its stored texts.
     void SetOrigin(std::string_view table, std::string_view row, std::string_view column)
     {
+        if (m_originStored && m_origin.table == table && m_origin.row == row && m_origin.column == column)
+            return;
         m_origin.table.assign(table);
         m_origin.row.assign(row);
         m_origin.column.assign(column);
         m_originStored = false;
     }
     // The origin of another matrix's row (`row` true) or column, given to
-    // rows and columns made from now on; the same origin as the one given
-    // last keeps sharing its stored texts.
+    // rows and columns made from now on.
     void SetOriginOf(const LpMatrix& from, bool row, int index);
     LpOrigin RowOrigin(int i) const { return Unpack(m_rowOrigins[static_cast<std::size_t>(i)]); }
     LpOrigin ColumnOrigin(int j) const { return Unpack(m_columnOrigins[static_cast<std::size_t>(j)]); }

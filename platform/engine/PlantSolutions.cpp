@@ -16,39 +16,62 @@ namespace qengine
 namespace
 {
 
-// The lines of a side file of the global folder that list the plant's own
-// names (the plant code at `position` of the second name: penalty.dat,
-// proclim.dat), written as they stand to the plant's folder, where the
-// results read the plant's file; without the global file the plant's goes
-// too. FALSE with why when a file cannot be read or written.
-bool WritePlantLines(const EngineHost& host, const EngineHost& plantHost, const char* name, char code,
-                     std::size_t position, std::string& why)
+// A side file of the global folder whose lines list the plants' own names
+// (the plant code at `position` of the second name: penalty.dat,
+// proclim.dat), read once for all plants: each line with that second name.
+struct GlobalSideFile
 {
+    const char* name = nullptr;
+    bool missing = false;
+    std::string error; // why it could not be read
+    std::vector<std::pair<std::string, std::string>> lines;
+};
+
+GlobalSideFile ReadGlobalSideFile(const EngineHost& host, const char* name)
+{
+    GlobalSideFile file;
+    file.name = name;
     std::string text;
     CString error;
-    bool missing = false;
-    if (!formats::ReadWholeFile(CString(host.RunFile(name).c_str()), text, error, &missing))
+    if (!formats::ReadWholeFile(CString(host.RunFile(name).c_str()), text, error, &file.missing))
     {
-        if (!missing)
-        {
-            why = error.str();
-            return false;
-        }
-        plantHost.RemoveRunFile(name);
-        return true;
+        if (!file.missing)
+            file.error = error.str();
+        return file;
     }
-    std::string own;
     for (const std::string_view line : formats::SplitLines(text))
     {
         std::vector<formats::NamesValueLine> entry;
         CString ignored;
-        if (!formats::ParseNamesValueLines(line, CString(name), 0, entry, ignored) || entry.size() != 1)
-            continue;
-        const std::string_view second = entry.front().second;
+        if (formats::ParseNamesValueLines(line, CString(name), 0, entry, ignored) && entry.size() == 1)
+            file.lines.emplace_back(std::string(line), std::string(entry.front().second));
+    }
+    return file;
+}
+
+// The plant's lines of a global side file, written as they stand to the
+// plant's folder, where the results read the plant's file; without the
+// global file the plant's goes too. FALSE with why when the global file
+// could not be read or the plant's cannot be written.
+bool WritePlantLines(const GlobalSideFile& file, const EngineHost& plantHost, char code, std::size_t position,
+                     std::string& why)
+{
+    if (!file.error.empty())
+    {
+        why = file.error;
+        return false;
+    }
+    if (file.missing)
+    {
+        plantHost.RemoveRunFile(file.name);
+        return true;
+    }
+    std::string own;
+    for (const auto& [line, second] : file.lines)
         if (second.size() > position && second[position] == code)
             own.append(line).push_back('\n');
-    }
-    if (formats::WriteWholeFile(CString(plantHost.RunFile(name).c_str()), own, error))
+    CString error;
+    if (formats::WriteWholeFile(CString(plantHost.RunFile(file.name).c_str()), own, error))
         return true;
     why = error.str();
     return false;
@@ -72,6 +95,8 @@ std::vector<std::string> WritePlantSolutions(const EngineHost& host, const Solut
             !state.Parse(text, error))
             state = RecursionState();
     }
+    const GlobalSideFile sideFiles[] = {ReadGlobalSideFile(host, runfiles::kPenalty),
+                                        ReadGlobalSideFile(host, runfiles::kProcessLimits)};
     for (const GlobalPlant& plant : GlobalGenerator::Plants(host))
     {
         const EngineHost plantHost = host.PlantHost(plant.model, type);
@@ -149,8 +174,8 @@ std::vector<std::string> WritePlantSolutions(const EngineHost& host, const Solut
         // the global names (the code after the name, and after the period in
         // a periodic plant).
         const std::size_t position = type == MODELTYPE_PERIODIC ? 8 : 7;
-        for (const char* name : {runfiles::kPenalty, runfiles::kProcessLimits})
-            if (std::string why; !WritePlantLines(host, plantHost, name, plant.code, position, why))
+        for (const GlobalSideFile& file : sideFiles)
+            if (std::string why; !WritePlantLines(file, plantHost, plant.code, position, why))
                 failures.push_back(plant.model + ": " + why);
     }
     return failures;

@@ -4,9 +4,11 @@
 #include "platform/nlmodel/QVTMgr.h"
 #include "platform/nlmodel/QvtText.h"
 
+#include <cstdint>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <unordered_map>
 
 namespace
 {
@@ -33,21 +35,51 @@ int BoundKind(const CQVTChange& c)
     return -1;
 }
 
-// The linear term of the row and column, or -1; `product` tells whether a
-// product term has that row and column (found in the same pass).
-int FindLinearTerm(const IQVTMgr& problem, int row, int column, bool& product)
+// The terms by row and column, built at the first coefficient change: the
+// first linear term of the pair (-1 when none) and whether a product term
+// has that row and column. Changes edit coefficients only, so the index
+// holds for the whole file.
+class TermIndex
 {
-    const auto& terms = problem.Terms();
-    product = false;
-    for (std::size_t k = 0; k < terms.size(); ++k)
-        if (terms[k].m_nRow == row && terms[k].m_nColumn == column)
+public:
+    explicit TermIndex(const IQVTMgr& problem) : m_problem(problem) {}
+    int FindLinearTerm(int row, int column, bool& product)
+    {
+        if (!m_built)
+            Build();
+        const auto it = m_terms.find(Key(row, column));
+        product = it != m_terms.end() && it->second.product;
+        return it != m_terms.end() ? it->second.linear : -1;
+    }
+
+private:
+    struct Entry
+    {
+        int linear = -1;
+        bool product = false;
+    };
+    static std::uint64_t Key(int row, int column)
+    {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) | static_cast<std::uint32_t>(column);
+    }
+    void Build()
+    {
+        const auto& terms = m_problem.Terms();
+        m_terms.reserve(terms.size());
+        for (std::size_t k = 0; k < terms.size(); ++k)
         {
-            if (terms[k].IsLinear())
-                return static_cast<int>(k);
-            product = true;
+            Entry& e = m_terms[Key(terms[k].m_nRow, terms[k].m_nColumn)];
+            if (!terms[k].IsLinear())
+                e.product = true;
+            else if (e.linear < 0)
+                e.linear = static_cast<int>(k);
         }
-    return -1;
-}
+        m_built = true;
+    }
+    const IQVTMgr& m_problem;
+    bool m_built = false;
+    std::unordered_map<std::uint64_t, Entry> m_terms;
+};
 
 // A coefficient that the recursion of the matrix carries and the nonlinear
 // problem holds as a variable: the coefficient of a pool column that is a
@@ -131,6 +163,7 @@ void CQVTChangeLog::Apply(IQVTMgr& problem, const std::vector<CQVTChange>& chang
 {
     auto& cols = problem.Columns();
     auto& rows = problem.Rows();
+    TermIndex terms(problem);
     int held = 0;
     for (const CQVTChange& c : changes)
     {
@@ -188,7 +221,7 @@ void CQVTChangeLog::Apply(IQVTMgr& problem, const std::vector<CQVTChange>& chang
             continue;
         }
         bool product = false;
-        const int term = column < 0 ? -1 : FindLinearTerm(problem, row, column, product);
+        const int term = column < 0 ? -1 : terms.FindLinearTerm(row, column, product);
         if (term < 0 && HeldByAQualityVariable(problem, column, product, c.column))
         {
             ++held;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include <sstream>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <mutex>
 #include <vector>
@@ -199,15 +202,127 @@ void RemoveStaleTemporaries(const std::string& target)
     ::closedir(dir);
 }
 
-// The umask, read without changing it (umask() itself sets as it reads).
+// Freeing a file's blocks may wait for the disk: a file system mounted with
+// online discard trims them while the call that drops the file's last name
+// or descriptor waits. A file a save replaces is therefore kept open across
+// the rename and its descriptor closed on a thread of its own, so that the
+// save goes on at once. A forked child, or a queue that has grown long,
+// closes at once.
+class CLateRelease
+{
+public:
+    static void Close(int fd)
+    {
+        static CLateRelease* const release = new CLateRelease; // never destroyed: the thread may outlive exit
+        release->Take(fd);
+    }
+
+private:
+    static constexpr size_t kMostPending = 256;
+
+    void Take(int fd)
+    {
+        const pid_t pid = ::getpid();
+        const pid_t owner = m_owner.load();
+        if (owner != 0 && owner != pid)
+        {
+            ::close(fd);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_owner.load() == 0)
+            {
+                try
+                {
+                    std::thread([this] { Run(); }).detach();
+                }
+                catch (...)
+                {
+                    m_owner = -1; // no thread: every descriptor is closed at once
+                }
+                if (m_owner.load() == 0)
+                    m_owner = pid;
+            }
+            if (m_owner.load() == pid && m_pending.size() < kMostPending)
+            {
+                m_pending.push_back(fd);
+                m_wake.notify_one();
+                return;
+            }
+        }
+        ::close(fd);
+    }
+
+    [[noreturn]] void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;)
+        {
+            m_wake.wait(lock, [this] { return !m_pending.empty(); });
+            const int fd = m_pending.front();
+            m_pending.pop_front();
+            lock.unlock();
+            ::close(fd);
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<int> m_pending;
+    std::atomic<pid_t> m_owner{0};
+};
+
+// A descriptor of the regular file at `path` that keeps its blocks while it
+// is replaced or removed, or -1 (a file without blocks needs none).
+int HoldBlocksOf(const std::string& path, const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode) || st.st_blocks == 0 || st.st_nlink != 1)
+        return -1;
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+}
+
+// The umask as /proc/self/status gives it (umask() itself sets as it
+// reads); 022 when it cannot be read. Plain system calls: the C++ streams'
+// lazily filled locale caches are shared by every thread.
+mode_t ReadUmask()
+{
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 022;
+    std::string text;
+    char chunk[4096];
+    for (;;)
+    {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    const size_t at = text.find("\nUmask:");
+    if (at == std::string::npos)
+        return 022;
+    return static_cast<mode_t>(std::strtoul(text.c_str() + at + 7, nullptr, 8));
+}
+
+// The umask, read once per process: every new file asks for it, from
+// whichever thread writes it, and the program never changes it.
 mode_t CurrentUmask()
 {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-    return 022;
+    static std::mutex mutex;
+    static pid_t readBy = 0;
+    static mode_t mask = 022;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (readBy != ::getpid()) // a forked child reads its own
+    {
+        mask = ReadUmask();
+        readBy = ::getpid();
+    }
+    return mask;
 }
 } // namespace
 
@@ -429,9 +544,17 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
         Discard();
         return false;
     }
+    const int held = replacing ? HoldBlocksOf(m_target, old) : -1;
     if (::rename(m_tmp.c_str(), m_target.c_str()) != 0)
-        return Fail(err, "cannot replace " + m_target, errno);
+    {
+        const int error = errno;
+        if (held >= 0)
+            ::close(held);
+        return Fail(err, "cannot replace " + m_target, error);
+    }
     m_tmp.clear();
+    if (held >= 0)
+        CLateRelease::Close(held);
     int dfd = m_sync ? ::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dfd >= 0)
     {
@@ -439,6 +562,27 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
         ::close(dfd);
     }
     return true;
+}
+
+int RemoveFileReleasingLater(const std::string& utf8Path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(utf8Path.c_str(), &st) != 0)
+        return -1;
+    const int held = HoldBlocksOf(utf8Path, st);
+    if (::unlink(utf8Path.c_str()) != 0)
+    {
+        const int error = errno;
+        if (held >= 0)
+            ::close(held);
+        errno = error;
+        return -1;
+    }
+    if (held >= 0)
+        CLateRelease::Close(held);
+    return 0;
 }
 
 bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, std::string& err, unsigned mode,

@@ -94,6 +94,11 @@ bool WriteOutputFileAtomically(const std::string& utf8Path, std::string_view byt
 // `sync`, the copy is renamed into place without being synced (CAtomicFile::SetSync).
 bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err, bool sync = true);
 
+// Removes the file (not a folder) at `utf8Path` as unlink does: 0, or -1
+// with errno set. The blocks of a regular file are freed later, on the
+// thread that frees those of the files a save replaces.
+int RemoveFileReleasingLater(const std::string& utf8Path);
+
 // Whether `name` (a bare file name) is a temporary file name made for `target`
 // (a bare file name too).
 bool IsAtomicTemporaryName(std::string_view target, std::string_view name);

@@ -2,6 +2,7 @@
 
 #include "platform/afx/Codepage.h"
 #include "platform/afx/PathBytes.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/NameFold.h"
 
 #include <dirent.h>
@@ -100,9 +101,19 @@ bool MatchInDir(const std::string& dir, const std::string& part, std::string& fo
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d)
         return false;
+    // An ASCII name matches only names of the same ASCII letters: every other
+    // byte of an entry (UTF-8 or not) folds to a byte of 0x80 or more. Such
+    // a name is compared with each entry as it stands, without converting it.
+    const bool ascii = std::all_of(wanted.begin(), wanted.end(), [](char c) { return (c & 0x80) == 0; });
     std::vector<std::string> matches;
     while (dirent* e = ::readdir(d))
     {
+        if (ascii)
+        {
+            if (quor_os::EqualNoCase(e->d_name, wanted))
+                matches.emplace_back(e->d_name);
+            continue;
+        }
         std::string name = e->d_name;
         std::string cp;
         if (Utf8ToCp1252Strict(name, cp) && quor_os::FoldName(cp) == wanted)
@@ -257,8 +268,14 @@ BOOL MakeDirectories(const CString& path)
 
 BOOL RemovePath(const CString& path)
 {
+    const std::string p = PathToUtf8(path);
+    struct stat st
+    {
+    };
+    if (::lstat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        return RemoveFileReleasingLater(p) == 0;
     std::error_code ec;
-    return fs::remove(PathToUtf8(path), ec) && !ec;
+    return fs::remove(p, ec) && !ec;
 }
 
 BOOL RemovePathTree(const CString& path)

@@ -1,5 +1,6 @@
 #include "platform/slp/QLAV_Control.h"
 
+#include "formats/PenaltyFile.h"
 #include "platform/os/AtomicFile.h"
 
 #include "platform/nlmodel/QvtText.h"
@@ -541,6 +542,78 @@ void IQLAV_Control::WriteReport(int status) const
     out << text;
 }
 
+void IQLAV_Control::WritePenaltyFile() const
+{
+    // A numbered case's penalty coefficients go to penalty<case>.dat, which
+    // the driver's check of a converged case reads; without a case number
+    // the check reads the penalty.dat of the LP the problem was made from.
+    const bool numbered =
+        !m_strCaseName.empty() &&
+        std::all_of(m_strCaseName.begin(), m_strCaseName.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) &&
+        m_strCaseName.find_first_not_of('0') != std::string::npos;
+    if (m_strWorkDirectory.empty() || !m_pProblem || !numbered)
+        return;
+    char name[32];
+    std::snprintf(name, sizeof name, "penalty%06d.dat", std::stoi(m_strCaseName));
+    // Column by column, each column's coefficients in the order they were read.
+    const auto& rows = m_pProblem->Rows();
+    const auto& columns = m_pProblem->Columns();
+    std::vector<std::vector<const CQVTTerm*>> byColumn(columns.size());
+    for (const CQVTTerm& t : m_pProblem->Terms())
+        if (t.IsLinear() && t.m_dCoef != 0 &&
+            IsPenaltyFileEntry(rows[static_cast<std::size_t>(t.m_nRow)].m_strName,
+                               columns[static_cast<std::size_t>(t.m_nColumn)].m_strName))
+            byColumn[static_cast<std::size_t>(t.m_nColumn)].push_back(&t);
+    std::string text;
+    for (std::size_t j = 0; j < columns.size(); ++j)
+        for (const CQVTTerm* t : byColumn[j])
+            text += FormatPenaltyLine(rows[static_cast<std::size_t>(t->m_nRow)].m_strName, columns[j].m_strName,
+                                      t->m_dCoef);
+    std::string error;
+    if (!WriteFileAtomically(m_strWorkDirectory + "/" + name, text, error))
+        ControlLog("The penalty file was not written: " + error);
+}
+
+void IQLAV_Control::WriteLpDiagnosis(int status) const
+{
+    // lpsolver.inf after an infeasible or unbounded end: "R<n>" for each row
+    // and "C<n>" for each column outside its limits at the end point,
+    // numbered from 1 in the order of GetRowNames and GetColumnNames. An
+    // unbounded end names no ray, so its file is empty. Any other end
+    // leaves no file.
+    if (m_strWorkDirectory.empty() || !m_pProblem || !m_solver)
+        return;
+    const std::string path = m_strWorkDirectory + "/" + kLpDiagnosisFile;
+    if (status != kSlpBreakersLeft && status != kSlpLpInfeasible && status != kSlpUnbounded)
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return;
+    }
+    auto outside = [](double v, double lo, double up)
+    {
+        return (lo > -kQvtInfinity && v < lo - 1e-6 * std::max(1.0, std::fabs(lo))) ||
+               (up < kQvtInfinity && v > up + 1e-6 * std::max(1.0, std::fabs(up)));
+    };
+    std::string text;
+    if (status != kSlpUnbounded)
+    {
+        const std::vector<double> activity = m_solver->RowActivities();
+        const auto& rows = m_pProblem->Rows();
+        for (std::size_t i = 0; i < rows.size() && i < activity.size(); ++i)
+            if (rows[i].m_cType != 'N' && outside(activity[i], rows[i].GetLowerLimit(), rows[i].GetUpperLimit()))
+                text += "R" + std::to_string(i + 1) + "\n";
+        const std::vector<double>& x = m_solver->ColumnValues();
+        const auto& columns = m_pProblem->Columns();
+        for (std::size_t j = 0; j < columns.size() && j < x.size(); ++j)
+            if (outside(x[j], columns[j].m_dLower, columns[j].m_dUpper))
+                text += "C" + std::to_string(j + 1) + "\n";
+    }
+    std::string error;
+    if (!WriteFileAtomically(path, text, error))
+        ControlLog("The LP diagnosis was not written: " + error);
+}
+
 int IQLAV_Control::RunStep(int step)
 {
     if (step == kQlavStepAfterLogs)
@@ -631,6 +704,8 @@ int IQLAV_Control::RunStep(int step)
         if (!basis.empty() && !m_solver->WriteBasisFile(basis))
             std::filesystem::remove(basis);
         WriteReport(status);
+        WritePenaltyFile();
+        WriteLpDiagnosis(status);
     }
     return status;
 }

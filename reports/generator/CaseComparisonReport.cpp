@@ -7,6 +7,7 @@
 #include "reports/ReportText.h"
 
 #include "platform/afx/Codepage.h"
+#include "platform/db/DbBackend.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbRecordset.h"
 #include "platform/os/AtomicFile.h"
@@ -236,11 +237,15 @@ CComparisonTable BuildTable(CDbConnection& db, const CComparisonSectionDef& def,
                 keys.push_back({key, column.kind == ReportColumnKind::node});
             }
     std::map<std::vector<CString>, size_t> rowOf;
-    const CString sql = BuildCaseReportQuery(source->query, source->columns.front().field);
+    // The table's query, prepared once and bound for each case.
+    const CCaseQuery query = BuildCaseReportQuery(source->query, source->columns.front().field);
+    const std::unique_ptr<CDbStatement> statement =
+        n > 0 ? db.Prepare(db.GetDialect().QuoteNamesOfQuery(query.sql)) : nullptr;
     for (size_t i = 0; i < n; ++i)
     {
-        auto rs = OpenResultsQuery(
-            db, sql, CaseReportValues(sql, {CDbValue(cases[i].solutionId), CDbValue(cases[i].caseNumber)}));
+        auto rs =
+            db.OpenRecordset(*statement, query.sql,
+                             CaseReportValues(query, {CDbValue(cases[i].solutionId), CDbValue(cases[i].caseNumber)}));
         const std::map<long long, CString> periods =
             periodic ? QueryPeriodLabels(db, cases[i].solutionId, cases[i].caseNumber) : std::map<long long, CString>();
         std::vector<int> keyFields;

@@ -185,20 +185,20 @@ CDbValue QueryResultsValue(CDbConnection& db, const CString& sql, const std::vec
     return db.QueryValue(db.GetDialect().QuoteNamesOfQuery(sql), values);
 }
 
-CString BuildCaseReportQuery(const CString& name, const CString& orderColumn)
+CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn)
 {
     for (const COwnQuery& own : kOwnQueries)
         if (name == own.name)
-            return own.sql;
+            return {own.sql, 1};
     const CReportViewText* query = FindQuery(name);
     if (!query)
     {
         if (!IsResultsTableName(name))
-            return CString();
+            return {};
         CString sql = "SELECT * FROM " + name + " WHERE SolutionID = ? AND CaseID = ?";
         if (!orderColumn.IsEmpty())
             sql += " ORDER BY PeriodID, " + orderColumn;
-        return sql;
+        return {sql, 1};
     }
     std::vector<const CReportViewText*> order;
     std::set<const CReportViewText*> seen;
@@ -214,56 +214,36 @@ CString BuildCaseReportQuery(const CString& name, const CString& orderColumn)
     // the solution and the case as two parameters of its own (see
     // CaseReportValues).
     const CString caseCondition = " WHERE SolutionID = ? AND CaseID = ?";
-    CString sql;
-    for (const CReportViewText* q : order)
+    CCaseQuery q{CString(), 1};
+    CString& sql = q.sql;
+    for (const CReportViewText* read : order)
     {
-        sql += (sql.IsEmpty() ? "WITH " : ", ") + q->name + " AS (";
-        if (ReadsCasesFirstHand(*q))
-            sql += "SELECT * FROM (" + q->sql + ") AS CaseRows" + caseCondition + ")";
+        sql += (sql.IsEmpty() ? "WITH " : ", ") + read->name + " AS (";
+        if (ReadsCasesFirstHand(*read))
+        {
+            sql += "SELECT * FROM (" + read->sql + ") AS CaseRows" + caseCondition + ")";
+            ++q.caseConditions;
+        }
         else
-            sql += q->sql + ")";
+            sql += read->sql + ")";
     }
     sql += (sql.IsEmpty() ? "" : " ") + CString("SELECT * FROM (") + body + ") AS ReportRows" + caseCondition;
     if (!keys.IsEmpty())
         sql += " ORDER BY " + keys;
-    return sql;
+    return q;
 }
 
-size_t CountParameterMarkers(const CString& sql)
-{
-    // Parameter markers outside quoted text and names.
-    size_t markers = 0;
-    char quote = 0;
-    for (int i = 0; i < sql.GetLength(); ++i)
-    {
-        const char c = sql[i];
-        if (quote)
-            quote = c == quote ? 0 : quote;
-        else if (c == '\'' || c == '"')
-            quote = c;
-        else if (c == '?')
-            ++markers;
-    }
-    return markers;
-}
-
-std::vector<CDbValue> CaseReportValues(size_t markers, const std::vector<CDbValue>& key)
+std::vector<CDbValue> CaseReportValues(const CCaseQuery& query, const std::vector<CDbValue>& key)
 {
     std::vector<CDbValue> values;
-    for (size_t i = 0; i + key.size() <= markers && !key.empty(); i += key.size())
+    for (size_t i = 0; i < query.caseConditions; ++i)
         values.insert(values.end(), key.begin(), key.end());
     return values;
 }
 
-std::vector<CDbValue> CaseReportValues(const CString& sql, const std::vector<CDbValue>& key)
+CCaseQuery BuildCaseSettingsQuery()
 {
-    return CaseReportValues(CountParameterMarkers(sql), key);
-}
-
-CString BuildCaseSettingsQuery()
-{
-    CString sql = BuildCaseReportQuery("RN_Settings");
-    return sql;
+    return BuildCaseReportQuery("RN_Settings");
 }
 
 namespace

@@ -25,22 +25,23 @@ std::unique_ptr<CDbRecordset> OpenResultsQuery(CDbConnection& db, const CString&
                                                const std::vector<CDbValue>& values = {});
 CDbValue QueryResultsValue(CDbConnection& db, const CString& sql, const std::vector<CDbValue>& values = {});
 
-// The SELECT for the rows of one case: parameters the solution id and the
-// case id, once for each query read that keeps only that case, then for the
-// whole (CaseReportValues gives them). `orderColumn` orders a results
-// table's rows. Empty when the name is neither a report query nor a results
-// table name.
-CString BuildCaseReportQuery(const CString& name, const CString& orderColumn = CString());
-// The values of a case query's parameters: `key` (solution id, case id) once
-// for each pair of its markers.
-std::vector<CDbValue> CaseReportValues(const CString& sql, const std::vector<CDbValue>& key);
-// The same for a query of `markers` parameter markers (CountParameterMarkers).
-std::vector<CDbValue> CaseReportValues(size_t markers, const std::vector<CDbValue>& key);
-// The parameter markers of `sql` outside quoted text and names.
-size_t CountParameterMarkers(const CString& sql);
+// The SELECT for the rows of one case, and how many pairs of parameters it
+// takes: the solution id and the case id, once for each query read that
+// keeps only that case, then for the whole (CaseReportValues gives them).
+struct CCaseQuery
+{
+    CString sql;
+    size_t caseConditions = 0;
+};
+// `orderColumn` orders a results table's rows. The text is empty when the
+// name is neither a report query nor a results table name.
+CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn = CString());
+// The values of a case query's parameters: `key` (solution id, case id)
+// once for each of its case conditions.
+std::vector<CDbValue> CaseReportValues(const CCaseQuery& query, const std::vector<CDbValue>& key);
 // The settings of one case (the RN_Settings query): Keyword, TextValue,
 // IntegerValue, DoubleValue; parameters as above.
-CString BuildCaseSettingsQuery();
+CCaseQuery BuildCaseSettingsQuery();
 
 // What a solution's reports are split by: the highest model type of its
 // models (a global model's own row carries 2 or 3, a periodic model 1), the

@@ -2,11 +2,13 @@
 // unchanged workbook is answered without reading it, the current case's
 // values are still laid over every answer, a workbook written again is read
 // again, a freshly written one is not kept, and the entries stay within
-// their bound.
+// their bound. The tables read are kept in the model's folder for the next
+// process while their workbooks stay as they were.
 #include "ModelTableFixture.h"
 
 #include "engine/TableBufferFill.h"
 #include "engine/HostRunControl.h"
+#include "engine/KeptTableCells.h"
 #include "engine/TableReadCache.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstring>
+#include <functional>
 #include <iterator>
 
 using tablefixture::Buffers;
@@ -40,12 +44,36 @@ protected:
     }
     void TearDown() override
     {
+        Kept().SetEnabled(true);
         Cache().Clear();
         Cache().SetSettleMarginNs(CTableReadCache::kDefaultSettleMarginNs);
         Cache().SetCapacityBytes(CTableReadCache::kDefaultCapacityBytes);
         ModelTableFixture::TearDown();
     }
     static CTableReadCache& Cache() { return CTableReadCache::Get(); }
+    static CKeptTableCells& Kept() { return CKeptTableCells::Get(); }
+
+    // What a new process has: nothing read, no workbook open.
+    static void AsInANewProcess()
+    {
+        ReleaseWksFileCache(TRUE);
+        Cache().Clear();
+        Kept().Reset();
+    }
+    // Reads a table within an engine call, at whose end the tables read are
+    // written into the model's folder.
+    static int ReadInCall(Buffers& b, const char* table)
+    {
+        int code = -1;
+        CallEngineEntry(
+            [&]
+            {
+                code = b.Read(table);
+                return 0;
+            });
+        return code;
+    }
+    std::string KeptPath() const { return (m_dir / CKeptTableCells::kFileName).string(); }
 
     // What a request delivered, for comparing two requests.
     static std::vector<std::string> Delivered(const Buffers& b)
@@ -235,4 +263,143 @@ TEST_F(TableReadCacheTest, WithinOneEngineCallEachSourceIsStampedOnceAndChangesC
     // Outside a call every request stamps its sources.
     WriteWorkbook("tables.xlsx", {{"BUY", BuySheet("50")}});
     EXPECT_FLOAT_EQ(CostOfAns(), 50.0f);
+}
+
+TEST_F(TableReadCacheTest, ANewProcessTakesTheTablesKeptInTheFolderWhileTheirWorkbookIsUnchanged)
+{
+    // The model spells the workbook otherwise than the disk does.
+    AddTable("BUY", {{"tables.xlsx", "BUY"}}, {});
+    WriteWorkbook("Tables.xlsx", {{"BUY", BuySheet("20")}});
+    Buffers read;
+    ASSERT_EQ(ReadInCall(read, "BUY"), TABLE_OK);
+    ASSERT_TRUE(std::filesystem::exists(KeptPath()));
+
+    AsInANewProcess();
+    Buffers kept;
+    ASSERT_EQ(ReadInCall(kept, "BUY"), TABLE_OK);
+    EXPECT_EQ(Cache().Hits(), 1u);
+    EXPECT_EQ(Cache().Stores(), 0u);
+    EXPECT_FALSE(WksHasCachedFile()); // the workbook was not opened
+    EXPECT_EQ(Delivered(kept), Delivered(read));
+    EXPECT_TRUE(kept.GuardsIntact());
+
+    // The case's values still land on the kept table.
+    CAssembledCase& c = SetCurrentCase(2);
+    AddCaseValue(AddCaseTable(c, "BUY"), "ANS", "COST", 31);
+    EXPECT_FLOAT_EQ(CostOfAns(), 31.0f);
+}
+
+TEST_F(TableReadCacheTest, KeptTablesOfAChangedWorkbookOrADamagedOrForeignFileAreReadAgain)
+{
+    const std::string workbook = (m_dir / "tables.xlsx").string();
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string& kept, const std::string& workbook)> change;
+        float cost = 20.0f; // BUY's first cost as read again
+    };
+    auto rewrite = [](const std::string& path, const std::function<void(std::string&)>& edit)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        edit(bytes);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const Case cases[] = {
+        {"the workbook's content changed, its size and time kept",
+         [&](const std::string&, const std::string& book)
+         {
+             struct stat before
+             {
+             };
+             ASSERT_EQ(::stat(book.c_str(), &before), 0);
+             WriteWorkbook("other.xlsx", {{"BUY", BuySheet("40")}});
+             std::ifstream in((m_dir / "other.xlsx").string(), std::ios::binary);
+             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             ASSERT_EQ(bytes.size(), static_cast<std::size_t>(before.st_size));
+             std::ofstream(book, std::ios::binary | std::ios::trunc) << bytes;
+             const struct timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, book.c_str(), times, 0), 0);
+         },
+         40.0f},
+        {"the kept file damaged", [&](const std::string& kept, const std::string&)
+         { rewrite(kept, [](std::string& b) { b[b.size() / 2] ^= 0x55; }); }},
+        {"the kept file cut short", [&](const std::string& kept, const std::string&)
+         { rewrite(kept, [](std::string& b) { b.resize(b.size() - 9); }); }},
+        {"the kept file written by another build of the program",
+         [&](const std::string& kept, const std::string&)
+         {
+             rewrite(kept,
+                     [](std::string& b)
+                     {
+                         // The program's size follows the magic and the layout;
+                         // the file's own check is made whole again.
+                         b[12] ^= 1;
+                         const std::uint64_t check = CKeptTableCells::HashBytes(b.data(), b.size() - 8);
+                         std::memcpy(b.data() + b.size() - 8, &check, 8);
+                     });
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AsInANewProcess();
+        theApp.m_model->m_tables.DeleteAll();
+        std::filesystem::remove(KeptPath());
+        AddTable("BUY", {{"tables.xlsx", "BUY"}}, {{"BUY", BuySheet("20")}});
+        Buffers b;
+        ASSERT_EQ(ReadInCall(b, "BUY"), TABLE_OK);
+        ASSERT_TRUE(std::filesystem::exists(KeptPath()));
+        c.change(KeptPath(), workbook);
+        AsInANewProcess();
+        EXPECT_FLOAT_EQ(CostOfAns(), c.cost);
+        EXPECT_EQ(Cache().Hits(), 0u);
+        EXPECT_EQ(Cache().Stores(), 1u);
+    }
+
+    // Turned off, the folder gets no file and none is read.
+    AsInANewProcess();
+    Kept().SetEnabled(false);
+    std::filesystem::remove(KeptPath());
+    Buffers b;
+    ASSERT_EQ(ReadInCall(b, "BUY"), TABLE_OK);
+    EXPECT_FALSE(std::filesystem::exists(KeptPath()));
+}
+
+TEST_F(TableReadCacheTest, AnAnswerThatTheBuffersAreTooSmallIsKeptWithItsErrorFields)
+{
+    AddTable("BUY", {{"tables.xlsx", "BUY"}}, {{"BUY", BuySheet("20")}});
+    struct Case
+    {
+        const char* name;
+        int rows, columns, values;
+        int code;
+    };
+    const Case cases[] = {
+        {"rows", 1, 10, 200, TABLE_TOO_MANY_ROWS},
+        {"columns", 20, 1, 200, TABLE_TOO_MANY_COLUMNS},
+        {"values", 20, 10, 3, TABLE_VALUES_FULL},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AsInANewProcess();
+        Buffers read(c.rows, c.columns, c.values);
+        ASSERT_EQ(ReadInCall(read, "BUY"), c.code);
+        ASSERT_NE(read.ErrorKey(), Padded("", 8));
+        AsInANewProcess();
+        Buffers kept(c.rows, c.columns, c.values);
+        ASSERT_EQ(ReadInCall(kept, "BUY"), c.code);
+        EXPECT_EQ(Cache().Hits(), 1u);
+        EXPECT_FALSE(WksHasCachedFile());
+        EXPECT_EQ(kept.ErrorKey(), read.ErrorKey());
+        EXPECT_EQ(kept.ErrorColumn(), read.ErrorColumn());
+        EXPECT_EQ(std::make_pair(kept.rows, kept.columns), std::make_pair(read.rows, read.columns));
+        EXPECT_TRUE(kept.GuardsIntact());
+    }
+    // Asked again with room enough, the table is delivered.
+    Buffers b;
+    ASSERT_EQ(b.Read("BUY"), TABLE_OK);
+    EXPECT_FLOAT_EQ(b.Value(0, 0), 20.0f);
 }

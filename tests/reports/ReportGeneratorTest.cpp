@@ -228,19 +228,19 @@ TEST(ReportCatalogue, DefaultSelectionHasEveryHtmlReportButRangeAndTrancolOn)
 
 TEST(ReportQueries, NamedQueriesAreInlinedAndOnlyTableNamesPass)
 {
-    const CString sql = BuildCaseReportQuery("RN_MatPurch");
+    const CString sql = BuildCaseReportQuery("RN_MatPurch").sql;
     EXPECT_EQ(sql.Left(5), CString("WITH "));
     EXPECT_NE(sql.Find("VN_MatPurch AS ("), -1);
     EXPECT_NE(sql.Find("WHERE SolutionID = ? AND CaseID = ?"), -1);
     // The outer order names the selection's columns, unqualified.
     EXPECT_NE(sql.Find("ORDER BY SolutionID, CaseID, ModelID"), -1) << sql.str();
-    EXPECT_EQ(BuildCaseReportQuery("PrPrimalRow", "RowName"),
+    EXPECT_EQ(BuildCaseReportQuery("PrPrimalRow", "RowName").sql,
               CString("SELECT * FROM PrPrimalRow WHERE SolutionID = ? AND CaseID = ? ORDER BY PeriodID, RowName"));
-    EXPECT_TRUE(BuildCaseReportQuery("PrCase; DROP TABLE PrCase").IsEmpty());
-    EXPECT_TRUE(BuildCaseReportQuery("Unknown").IsEmpty());
+    EXPECT_TRUE(BuildCaseReportQuery("PrCase; DROP TABLE PrCase").sql.IsEmpty());
+    EXPECT_TRUE(BuildCaseReportQuery("Unknown").sql.IsEmpty());
     // Every section's query is known.
     for (const CReportSectionDef& s : GetReportSections())
-        EXPECT_FALSE(BuildCaseReportQuery(s.query, s.columns.front().field).IsEmpty()) << s.query;
+        EXPECT_FALSE(BuildCaseReportQuery(s.query, s.columns.front().field).sql.IsEmpty()) << s.query;
 }
 
 // A case's query keeps only that case in what it reads, yet gives the rows
@@ -316,10 +316,11 @@ TEST(ReportQueries, EachCaseQueryGivesTheRowsOfTheViewOverEveryCase)
                 e->Delete();
                 break;
             }
-            const CString sql = BuildCaseReportQuery(q.name);
+            const CCaseQuery query = BuildCaseReportQuery(q.name);
             try
             {
-                EXPECT_EQ(rowsOf(sql, CaseReportValues(sql, key)), expected) << q.name.str() << " case " << caseId;
+                EXPECT_EQ(rowsOf(query.sql, CaseReportValues(query, key)), expected)
+                    << q.name.str() << " case " << caseId;
             }
             catch (CDbException* e)
             {

@@ -18,7 +18,9 @@ one-quality scan), and the pool's
 recursed sulphur and viscosity index on the line its two crudes span, each
 blend's decoded qualities its recipe's volume average; the
 saved cases' pool qualities are their solutions' quality columns; the case
-started from the saved solution ends where the saved case did.
+started from the saved solution ends where the saved case did. A run of
+pool-caps with penalties applied leaves its case whose capacity penalty is
+active out of Results.Mdb.
 
 With --glpsol the fixed-quality twin (tests/data/pooling/pooling.mod) is
 solved by glpsol at each case's pool make-up: it gives the case's objective
@@ -73,10 +75,9 @@ def cell(ref, value):
     return '<c r="%s"><v>%r</v></c>' % (ref, value)
 
 
-def write_case_book(path):
+def write_case_book(path, rows):
     """The CASE sheet as a workbook: the example refinery's Cases.xlsx with
     its one sheet's rows replaced."""
-    rows = [r for rows, _, _ in CASES for r in rows]
     data = "".join('<row r="%d">%s</row>' % (i + 1, "".join(cell("%s%d" % ("AB"[j], i + 1), v)
                                                             for j, v in enumerate(r)))
                    for i, r in enumerate(rows))
@@ -89,22 +90,30 @@ def write_case_book(path):
             out.writestr(item, sheet if item.filename == "xl/worksheets/sheet1.xml" else src.read(item))
 
 
-def make_model(work):
-    model = os.path.join(work, "Pooling")
-    shutil.copytree(os.path.join(ROOT, "examples", "Pooling"), model)
-    write_case_book(os.path.join(model, "Cases.xlsx"))
+SLP_SETTINGS = (("UseQlavOn", 1), ("QLAV_MaxIterations", 300), ("VENK_PGuessConfLevel", 0))
+
+
+def copy_model(source, model, case_rows, settings):
+    """The model copied into MODEL with a CASE table of the rows and the
+    settings added."""
+    shutil.copytree(source, model)
+    write_case_book(os.path.join(model, "Cases.xlsx"), case_rows)
     path = os.path.join(model, "QuorModel.qorx")
     with open(path, encoding="utf-8") as f:
         text = f.read()
     table = ("    <Table>\n      <Name>CASE</Name>\n      <File>Cases.xlsx[CASE]</File>\n"
              "      <Enabled>1</Enabled>\n      <TableType>5</TableType>\n    </Table>\n")
-    settings = "".join("    <Setting>\n      <Name>%s</Name>\n      <Value>%s</Value>\n    </Setting>\n" % s
-                       for s in (("UseQlavOn", 1), ("QLAV_MaxIterations", 300), ("VENK_PGuessConfLevel", 0),
-                                 ("VENK_CaseSpecificNexfFilesOn", 1)))
+    added = "".join("    <Setting>\n      <Name>%s</Name>\n      <Value>%s</Value>\n    </Setting>\n" % s
+                    for s in settings)
     text = text.replace("  </Tables>", table + "  </Tables>", 1)
     with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text.replace("  </Settings>", settings + "  </Settings>", 1))
+        f.write(text.replace("  </Settings>", added + "  </Settings>", 1))
     return model
+
+
+def make_model(work):
+    return copy_model(os.path.join(ROOT, "examples", "Pooling"), os.path.join(work, "Pooling"),
+                      [r for rows, _, _ in CASES for r in rows], SLP_SETTINGS + (("VENK_CaseSpecificNexfFilesOn", 1),))
 
 
 def twin_profit(work, w, changes):
@@ -217,6 +226,7 @@ def main():
                 failures.append("case %d: pool %s %r in Results.Mdb, %r in %s" %
                                 (case, quality, pools.get((case, quality)), q, name))
     failures += check_aborted_run(quor, work, env)
+    failures += check_active_penalties(quor, work, env)
     if glpsol:
         failures += check_against_twin(db, work, reported)
     for f in failures:
@@ -245,6 +255,36 @@ def check_aborted_run(quor, work, env):
         failures.append("the aborted run's Results.Mdb holds cases %s" % cases)
     if os.path.exists(os.path.join(model, "solutionfil.fil")):
         failures.append("the aborted case left solutionfil.fil")
+    return failures
+
+
+def check_active_penalties(quor, work, env):
+    """pool-caps, whose desulphuriser may run above its capacity of 50 at 2 a
+    unit, with penalties applied: case 1 converges with the capacity's
+    penalty column active, so it is neither finished nor exported; case 2,
+    with room for the whole feed, is stored as optimal."""
+    model = copy_model(os.path.join(ROOT, "tests", "data", "engine", "models", "pool-caps"),
+                       os.path.join(work, "penalties", "pool-caps"),
+                       [["CASE 1", "Desulphuriser over its capacity"], ["CASE 2", "Desulphuriser capacity 1000"],
+                        ["TABLE", "CAPS"], ["ROWNAMES", "MAX"], ["CDES", 1000]],
+                       SLP_SETTINGS + (("ApplyPenalties", 1),))
+    run = subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
+    failures = []
+    with open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1") as f:
+        log = f.read()
+    for said in ("Case 1: nonlinear solve converged", "Case 1 ended: Infeasible", "Case 2 ended: Optimal"):
+        if said not in log:
+            failures.append("the run with an active penalty does not say \"%s\": %s" % (said, log[-600:]))
+    if "quor: 1 of 2 cases failed" not in run.stderr:
+        failures.append("the run with an active penalty: %s" % run.stderr[-400:])
+    with open(os.path.join(model, "penalty000001.dat")) as f:
+        if "uCAPDES" not in f.read():
+            failures.append("penalty000001.dat does not list the capacity's penalty column")
+    db = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+    cases = db.execute("SELECT CaseID, SolutionStatus FROM PrCase ORDER BY CaseID").fetchall()
+    recipes = [c for c, in db.execute("SELECT DISTINCT CaseID FROM PrBlendRecipe ORDER BY CaseID")]
+    if cases != [(2, 1)] or recipes != [2]:
+        failures.append("the run with an active penalty stored cases %s, recipes of %s" % (cases, recipes))
     return failures
 
 

@@ -279,3 +279,59 @@ TEST(AtomicFile, TemporaryNamePattern)
           "b.qorx.tmp-0123456789abcdef", "a.qorx.tmp-123-4", "a.qorx"})
         EXPECT_FALSE(IsAtomicTemporaryName("a.qorx", name)) << name;
 }
+
+namespace
+{
+size_t OpenDescriptors()
+{
+    return static_cast<size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+
+// Waits up to five seconds for the process's open descriptors to fall to `count`.
+bool DescriptorsFallTo(size_t count)
+{
+    for (int i = 0; i < 500 && OpenDescriptors() > count; ++i)
+        ::usleep(10000);
+    return OpenDescriptors() <= count;
+}
+} // namespace
+
+// The files a save replaces and the files removed are let go of on another
+// thread: each is gone by its name at once, and no descriptor is kept for
+// long, nor at all in a forked child (which has no such thread).
+TEST(AtomicFile, ReplacedAndRemovedFilesAreGoneAtOnceAndNoDescriptorStays)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir(tmpl);
+    const std::string file = (dir / "SOLUTION.FIL").string();
+    const std::string content(100000, 'x');
+    std::string err;
+    ASSERT_TRUE(WriteFileAtomically(file, content, err)) << err;
+    const size_t before = OpenDescriptors();
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(WriteFileAtomically(file, content + std::to_string(i), err)) << err;
+    EXPECT_EQ(ReadAll(file), content + "299");
+    EXPECT_TRUE(DescriptorsFallTo(before));
+
+    EXPECT_EQ(RemoveFileReleasingLater(file), 0);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(RemoveFileReleasingLater(file), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(RemoveFileReleasingLater(dir.string()), -1);
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+    EXPECT_TRUE(DescriptorsFallTo(before));
+
+    EXPECT_TRUE(InChildProcess(
+        [&]
+        {
+            const size_t open = OpenDescriptors();
+            std::string why;
+            for (int i = 0; i < 3; ++i)
+                if (!WriteFileAtomically(file, content, why))
+                    return false;
+            return RemoveFileReleasingLater(file) == 0 && OpenDescriptors() == open && !std::filesystem::exists(file);
+        }));
+    std::filesystem::remove_all(dir);
+}
