@@ -1408,8 +1408,8 @@ int CSlpSolver::Impl::Run()
         // only close it on the point.
         const double objectiveGain = predicted - meritMu * std::max(0.0, curViol - breakers);
         const bool meetsRows = curViol <= s.resCnvgTolAbs && curWorstScaled <= s.resCnvgTol;
-        const bool indifferent = !accept && !entering && meetsRows && !held && objectiveGain <= tiny &&
-                                 StepWithinTolerance(x, d);
+        const bool indifferent =
+            !accept && !entering && meetsRows && !held && objectiveGain <= tiny && StepWithinTolerance(x, d);
         accept = accept || indifferent;
         const bool still = stationary || indifferent;
         if (still && actual < -tiny && !entering)
