@@ -214,7 +214,14 @@ void CResultsDatabaseFile::EnsureTransaction()
     // SQLite: the write lock is taken at the start, so a file held by another
     // writer is refused before anything is written.
     if (IsSqlite())
+    {
+        m_conn.Execute("PRAGMA busy_timeout = 1000");
         m_conn.Execute("BEGIN IMMEDIATE");
+        // Holding the write lock, the case waits as long as its commit may
+        // need for readers between two of their queries (the run's own
+        // report workers read earlier cases meanwhile) instead of failing.
+        m_conn.Execute("PRAGMA busy_timeout = 120000");
+    }
     else
         m_conn.BeginTrans();
     m_bInTransaction = true;

@@ -11,7 +11,11 @@
 // entry's LOAD and LP step on that matrix), each the fastest of the
 // iterations, full_s (the engine's FULL listing of that solution), and
 // glpsol_s (glpsol --check on the twin, the fastest of three runs after the
-// iterations).
+// iterations). gen_s and solve_s are work inside this process, warm after
+// the first iteration; glpsol_s is a whole process, so glpsol_s / gen_s is
+// no like-for-like ratio: the generation's goals are measured as whole
+// processes (the program's start and its first generation included) by
+// run-generation-processes.py.
 // Goals: generation at least 5x faster than glpsol's translation and below
 // the solve time, its cost and the listing's growing linearly with the model
 // (ten times the units at most eleven times the time). The periodic models

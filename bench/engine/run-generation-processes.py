@@ -10,8 +10,9 @@ the other: bench_engine_generate_once (the program's start, the engine
 library's load and the process's first generation, every table read from the
 workbook on disk), `glpsol --check` on the model's MathProg twin (translation
 only), and `clp MPSPROB.MPS -maximize -solve` on the matrix the generation
-wrote. Printed: the medians of the rounds, wall-clock time and the CPU time
-(user + system) of each child process, and the ratios. The models are written
+wrote. Printed: the build type, the medians of the rounds, wall-clock time
+and the CPU time (user + system) of each child process, and the ratios of
+both. The models are written
 once into HOME (default: a temporary folder removed at the end).
 """
 import os
@@ -21,6 +22,10 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from benchbuild import build_type  # noqa: E402
 
 
 def timed(argv, cwd=None, env=None):
@@ -47,8 +52,10 @@ def main():
     env.setdefault("QUOR_ENGINE_LIBRARY", os.path.join(build, "platform", "engine", "libquorengine.so"))
     units = [int(u) for u in os.environ.get("QUOR_BENCH_UNITS", "10:100:1000").split(":") if u]
     rounds = int(os.environ.get("QUOR_BENCH_ROUNDS", "5"))
+    print(f"build type {build_type(build)}")
     print(f"{'units':>6} {'gen wall':>9} {'gen CPU':>9} {'glpsol wall':>12} {'glpsol CPU':>11} "
-          f"{'clp wall':>9} {'clp CPU':>9} {'glpsol/gen':>11} {'gen/clp':>8}   (medians of {rounds} rounds, seconds)")
+          f"{'clp wall':>9} {'clp CPU':>9} {'glpsol/gen wall':>16} {'CPU':>6} {'gen/clp wall':>13} {'CPU':>6}"
+          f"   (medians of {rounds} rounds, seconds)")
     try:
         for u in units:
             subprocess.run([once, home, str(u), "--prepare"], check=True, stdout=subprocess.DEVNULL, env=env)
@@ -71,8 +78,9 @@ def main():
                     cpu[name].append(c)
             m = {k: (statistics.median(wall[k]), statistics.median(cpu[k])) for k in sides}
             print(f"{u:>6} {m['gen'][0]:>9.3f} {m['gen'][1]:>9.3f} {m['glpsol'][0]:>12.3f} {m['glpsol'][1]:>11.3f} "
-                  f"{m['clp'][0]:>9.3f} {m['clp'][1]:>9.3f} {m['glpsol'][0] / m['gen'][0]:>10.1f}x "
-                  f"{m['gen'][0] / m['clp'][0]:>7.2f}x")
+                  f"{m['clp'][0]:>9.3f} {m['clp'][1]:>9.3f} {m['glpsol'][0] / m['gen'][0]:>15.1f}x "
+                  f"{m['glpsol'][1] / m['gen'][1]:>5.1f}x {m['gen'][0] / m['clp'][0]:>12.2f}x "
+                  f"{m['gen'][1] / m['clp'][1]:>5.2f}x")
     finally:
         if not keep:
             shutil.rmtree(home, ignore_errors=True)

@@ -22,6 +22,10 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from benchbuild import build_type  # noqa: E402
+
 
 def timed(argv):
     """Runs argv; answers (wall seconds, its standard output)."""
@@ -60,7 +64,7 @@ def main():
             plain.append(timed(["glpsol", "--max", "--mps", mps])[0])
         m = statistics.median
         glpsol_ranging = m(with_ranges) - m(plain)
-        print(f"model GEN{units}, medians of {rounds} rounds, seconds")
+        print(f"model GEN{units}, build type {build_type(build)}, medians of {rounds} rounds, seconds")
         print(f"WINDUP {m(windup):.3f} (ranging {m(ranging):.3f}, TRANCOL of {columns} columns {m(trancol):.3f})")
         print(f"glpsol --ranges {m(with_ranges):.3f}, plain {m(plain):.3f}, its ranging {glpsol_ranging:.3f}")
         if glpsol_ranging > 0:

@@ -3,8 +3,11 @@
 // against the clp program solving the run's own MPSPROB.MPS once.
 //
 // Counters per model: run_s (open and run), solve_s (the time spent in the
-// solves of the run), ratio (run_s / solve_s; the goal is at most 1.3) and
-// clp_s (clp on the generated MPSPROB.MPS, when clp is installed).
+// solves of the run), ratio (run_s / solve_s, both inside this process) and
+// clp_s (clp on the generated MPSPROB.MPS as a whole process, when clp is
+// installed: beside the in-process run it is no like-for-like ratio). The
+// run's goal is measured as whole processes against the run's floor by
+// bench/run/run-model-processes.py.
 //
 // The models: examples/Refinery; the engine benchmark's generated models
 // (bench/common) of QUOR_BENCH_UNITS units each (separated by ':'; 100 and

@@ -28,6 +28,10 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from benchbuild import build_type  # noqa: E402
+
 
 def timed(argv, cwd=None, env=None, stdin=None):
     """Runs argv; answers (wall seconds, CPU seconds of the child, exit code)."""
@@ -80,6 +84,7 @@ def main():
     before = os.environ.get("QUOR_BENCH_BEFORE")
     before = os.path.abspath(before) if before else None
     work = tempfile.mkdtemp(prefix="quor-bench-runproc-")
+    print(f"build type {build_type(build)}" + (f", before: {build_type(before)}" if before else ""))
     print(f"{'model':>10} {'rows':>8} {'solves':>6} {'run wall':>9} {'run CPU':>8} {'import wall':>11} "
           f"{'import CPU':>10} {'clp wall':>9} {'clp CPU':>8} {'run/floor wall':>14} {'CPU':>6}"
           f"   (medians of {rounds} rounds, seconds; clp: all the run's solves)")
