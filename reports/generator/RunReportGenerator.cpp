@@ -1098,8 +1098,8 @@ struct CHeldReports
         {
             std::lock_guard<std::mutex> lock(mutex);
             stop.store(true);
+            changed.notify_all();
         }
-        changed.notify_all();
         for (std::thread& worker : workers)
             worker.join();
         if (!heldFolder.IsEmpty())
