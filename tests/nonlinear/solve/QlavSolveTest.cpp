@@ -11,6 +11,7 @@
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/VenkEqn.h"
 #include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/QlavControlCallBack.h"
 #include "nonlinear/solve/Venk.h"
 #include "platform/slp/QLAV_Control.h"
 #include "tests/support/TempFolder.h"
@@ -521,6 +522,23 @@ TEST_F(QlavSolveCases, TheLpDiagnosisIsReadWholeOrNotAtAll)
                 else
                     EXPECT_EQ(warned, "");
             }
+        });
+}
+
+// A stop asked for during the solve ends it at the next iteration: the run
+// status is USER EXIT (the case driver then ends the run), with no failure.
+TEST_F(QlavSolveCases, AStopDuringTheSolveEndsItWithUserExit)
+{
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_NE(qlav.m_pHostCallBack, nullptr);
+            qlav.m_pHostCallBack->stopRequested = [] { return true; };
+            EXPECT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            qlav.m_pHostCallBack->stopRequested = nullptr;
+            EXPECT_EQ(theApp.m_strRunStatus, "USER EXIT");
+            EXPECT_EQ(qlav.m_pControl->LastStatus(), kSlpStopped);
+            EXPECT_EQ(log.str().find("Failure during Solve"), std::string::npos) << log.str();
         });
 }
 
