@@ -12,8 +12,10 @@ workbook on disk), `glpsol --check` on the model's MathProg twin (translation
 only), and `clp MPSPROB.MPS -maximize -solve` on the matrix the generation
 wrote. Printed: the build type, the medians of the rounds, wall-clock time
 and the CPU time (user + system) of each child process, and the ratios of
-both. The models are written
-once into HOME (default: a temporary folder removed at the end).
+both. The models are written once into HOME (default: a temporary folder
+removed at the end). QUOR_BENCH_CALLGRIND=1 then counts the instructions of
+one more run of each program, a whole process with every thread
+(callgrind; slow, but the load does not change the counts).
 """
 import os
 import shutil
@@ -25,7 +27,7 @@ import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from benchbuild import build_type  # noqa: E402
+from processbench import build_type, instructions  # noqa: E402
 
 
 def timed(argv, cwd=None, env=None):
@@ -81,6 +83,10 @@ def main():
                   f"{m['clp'][0]:>9.3f} {m['clp'][1]:>9.3f} {m['glpsol'][0] / m['gen'][0]:>15.1f}x "
                   f"{m['glpsol'][1] / m['gen'][1]:>5.1f}x {m['gen'][0] / m['clp'][0]:>12.2f}x "
                   f"{m['gen'][1] / m['clp'][1]:>5.2f}x")
+            if os.environ.get("QUOR_BENCH_CALLGRIND"):
+                n = {name: instructions(argv, cwd=folder, env=env) for name, argv in sides.items()}
+                print(f"{u:>6} instructions, every thread: generation {n['gen']:,}, glpsol {n['glpsol']:,}, "
+                      f"clp {n['clp']:,}; glpsol/gen {n['glpsol'] / n['gen']:.1f}x, gen/clp {n['gen'] / n['clp']:.2f}x")
     finally:
         if not keep:
             shutil.rmtree(home, ignore_errors=True)
