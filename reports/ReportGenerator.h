@@ -64,6 +64,27 @@ public:
     // The files GenerateReports wrote, in order.
     virtual const std::vector<CString>& GetWrittenFiles() const = 0;
 
+    // Reports written ahead while a run goes on. Set up as for GenerateReports
+    // (results file, selection file in a folder of its own), then HoldReports
+    // once the run's solution is stored and WriteCaseAhead for each case as
+    // soon as its results are. Those reports are written into the selection
+    // file's folder and kept there; `folder` is where GenerateReports later
+    // puts them. A later GenerateReports on the same generator takes each
+    // held case whose reports were written from what it reads itself (same
+    // selection, solution and case), moving its files into place and showing
+    // what they would have shown in turn, and writes the others as it always
+    // does. What is not taken is removed with the held folder when the
+    // generator goes. FALSE when this component does not write ahead.
+    virtual BOOL HoldReports(long long solutionId, const CString& folder)
+    {
+        (void)solutionId;
+        (void)folder;
+        return FALSE;
+    }
+    // The case's results are stored: its reports are written ahead. A case
+    // stored again after that is written again by GenerateReports.
+    virtual void WriteCaseAhead(int caseNumber) { (void)caseNumber; }
+
     // The case comparison. The cases the results database (set as above)
     // holds for the model of a folder: "case:solution;" entries, ascending;
     // empty when there are none, with the reason in `error` when the database

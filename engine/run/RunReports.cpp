@@ -14,6 +14,7 @@
 #include "reports/ReportGenerator.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
+#include "util/PathUtils.h"
 
 #include <algorithm>
 
@@ -111,8 +112,44 @@ BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CSt
     return TRUE;
 }
 
+std::unique_ptr<IReportGenerator> StartRunReportsAhead(CQuorModelFile& model, long long solutionId,
+                                                       const CString& homeDirectory)
+{
+    CModelSettingValues& s = model.m_settings;
+    if ((s.m_UseHtmlReportsOn.GetValue() == 0 && s.m_UseTxtReportsOn.GetValue() == 0) || s.IsSqlServerOutput() ||
+        solutionId <= 0)
+        return nullptr;
+    CReportSelection selection;
+    if (selection.Load(ModelReportSelectionXml(model)) && !selection.HasSelectedReport())
+        return nullptr;
+    std::unique_ptr<IReportGenerator> generator = CreateReportGenerator();
+    if (!generator)
+        return nullptr;
+    const CString folder = JoinDirectoryAndFile(homeDirectory, model.m_strModelName);
+    const CString held = JoinDirectoryAndFile(folder, kHeldReportsFolder);
+    // A folder left by a run that was killed goes first.
+    RemovePathTree(held);
+    CString error;
+    const CString selectionPath = JoinDirectoryAndFile(held, kRunReportSelectionFile);
+    if (!MakeDirectories(held) || !WriteRunReportSelectionFile(model, selectionPath, error))
+    {
+        RemovePathTree(held);
+        return nullptr;
+    }
+    generator->SetResultsDatabasePath(GetDatabaseOutputPath(model, homeDirectory));
+    generator->SetUniqueCases(s.m_CaseStackOn.GetValue() != 0 || s.m_WriteDatabase.GetValue() != 0);
+    generator->SetReportSelectionFile(selectionPath);
+    if (!generator->HoldReports(solutionId, GetPathDirectory(JoinDirectoryAndFile(folder, kRunReportSelectionFile))))
+    {
+        RemovePathTree(held);
+        return nullptr;
+    }
+    return generator;
+}
+
 BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbers, bool resultsStored,
-                        const CString& homeDirectory, std::vector<CString>* written, const std::vector<int>& infeasible)
+                        const CString& homeDirectory, std::vector<CString>* written, const std::vector<int>& infeasible,
+                        std::unique_ptr<IReportGenerator> ahead)
 {
     CModelSettingValues& s = model.m_settings;
     RemoveSetCreatedTablesFromModelTree(model);
@@ -123,7 +160,7 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
     CReportSelection selection;
     if (selection.Load(ModelReportSelectionXml(model)) && !selection.HasSelectedReport())
         return FALSE;
-    std::unique_ptr<IReportGenerator> generator = CreateReportGenerator();
+    std::unique_ptr<IReportGenerator> generator = ahead ? std::move(ahead) : CreateReportGenerator();
     if (!generator)
     {
         // The results are stored and the listings written: the reports are

@@ -8,10 +8,12 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class CQuorModelFile;
+class IReportGenerator;
 
 // The run's report selection file, written into the model folder for the
 // component: "AllPlants" holding the model's report selection, marked with
@@ -32,9 +34,23 @@ BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CSt
 // With automatic penalties re-running only the infeasible cases
 // (AutomaticPenaltiesMode on, ApplyPenalties off), the `infeasible` cases are
 // left out of the reports.
+// `ahead`, when given, is the generator StartRunReportsAhead gave the run:
+// the reports it wrote ahead are taken where they still hold.
 BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbers, bool resultsStored,
                         const CString& homeDirectory, std::vector<CString>* written = nullptr,
-                        const std::vector<int>& infeasible = {});
+                        const std::vector<int>& infeasible = {}, std::unique_ptr<IReportGenerator> ahead = nullptr);
+
+// The folder in the model folder where a run keeps the reports it writes
+// ahead until it completes.
+constexpr const char* kHeldReportsFolder = "HeldReports.tmp";
+
+// A generator that writes each case's reports as soon as the case is stored
+// (IReportGenerator::WriteCaseAhead), holding them in kHeldReportsFolder
+// until GenerateRunReports takes them; null when the run's reports are not
+// written ahead (no reports asked for, a server store, no component that
+// writes ahead). Called once the run's first case is stored.
+std::unique_ptr<IReportGenerator> StartRunReportsAhead(CQuorModelFile& model, long long solutionId,
+                                                       const CString& homeDirectory);
 
 // A report-only run: the reports of the cases stored in the model's results
 // database by its last run (or of `cases`, when not empty), nothing generated

@@ -53,6 +53,8 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "resources/StringIds.h"
+#include "reports/ReportGenerator.h"
+#include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/RunRecords.h"
 #include "solvers/FullSolutionListing.h"
 #include "solvers/SolveLp.h"
@@ -69,6 +71,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -363,6 +366,10 @@ private:
     // whose results were not stored; with bAll the case waiting to be handed
     // over is written first and the writer is waited for.
     void TakeCaseWriteFailures(bool bAll);
+    // The reports of the cases stored since the last call are written
+    // ahead; `exported`, the case whose results were just handed over, is
+    // stored next. A case stored again is reported again at the end.
+    void WriteReportsAhead(const CRunCaseOutcome& outcome, bool exported, bool caseEnd);
     void WriteListings();
     // The primal/dual listing's file name when the report is chosen, else empty.
     CString PrimalDualListing() const;
@@ -434,6 +441,11 @@ private:
     bool m_baseFilesPending = false;  // the base case's files the case entry writes are not put back yet
     bool m_baseModifyPending = false; // MODIFY.DAT is to be the base case's (modify00.dat)
     Clock::time_point m_caseStart;
+    // The run's reports written ahead, and whether that was tried.
+    std::unique_ptr<IReportGenerator> m_reportsAhead;
+    bool m_reportsAheadTried = false;
+    std::vector<int> m_casesToReportAhead; // handed to the writer, not yet reported
+    std::set<int> m_casesReportedAhead;
 };
 
 void StandardRun::Step(const char* step)
@@ -1003,6 +1015,37 @@ void StandardRun::TakeCaseWriteFailures(bool bAll)
     }
 }
 
+void StandardRun::WriteReportsAhead(const CRunCaseOutcome& outcome, bool exported, bool caseEnd)
+{
+    // A case stored again (or recorded as unsolved) after its reports were
+    // written ahead is reported from what the results file holds at the end.
+    if (m_reportsAhead && m_casesReportedAhead.count(outcome.caseNumber) != 0)
+        m_reportsAhead->WriteCaseAhead(outcome.caseNumber);
+    std::vector<int> stored;
+    stored.swap(m_casesToReportAhead);
+    if (exported && caseEnd)
+        m_casesToReportAhead.push_back(outcome.caseNumber);
+    if (m_stopAfterCase)
+        return;
+    for (const int number : stored)
+    {
+        auto it = std::find_if(m_report.cases.rbegin(), m_report.cases.rend(),
+                               [&](const CRunCaseOutcome& c) { return c.caseNumber == number; });
+        if (it == m_report.cases.rend() || it->resultsNotStored || it->truncated || it->skipped)
+            continue;
+        if (!m_reportsAheadTried)
+        {
+            m_reportsAheadTried = true;
+            m_reportsAhead =
+                StartRunReportsAhead(m_model, GetApplicationRunSolutionId(), GetProgramOptions().HomeDirectory);
+        }
+        if (!m_reportsAhead)
+            return;
+        m_reportsAhead->WriteCaseAhead(number);
+        m_casesReportedAhead.insert(number);
+    }
+}
+
 void StandardRun::WriteCaseMatrixOutputs(const CRunCaseOutcome& outcome)
 {
     const bool tables = m_model.m_settings.m_OutputMpsDatabaseTables.GetValue() != 0 && theApp.IsResultsDatabaseOn();
@@ -1057,6 +1100,7 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, 
     // Earlier cases' writes have ended by now; this case's is handed over
     // and runs while the next case is generated and solved.
     TakeCaseWriteFailures(false);
+    WriteReportsAhead(outcome, stored && !unsolved, caseEnd);
     exporter.StartCaseWrite();
     if (!caseEnd)
         return;
@@ -1923,7 +1967,8 @@ BOOL StandardRun::Run()
                 if (c.statusCode == RUNSTATUS_INFEASIBLE)
                     infeasible.push_back(c.caseNumber);
             }
-        GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory, nullptr, infeasible);
+        GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory, nullptr, infeasible,
+                           std::move(m_reportsAhead));
         RunAnalyticsExport(m_model);
     }
     catch (const RunAborted&)
@@ -1952,6 +1997,8 @@ BOOL StandardRun::Run()
         if (!m_report.passReportFailed)
             ShowInformationId(stopped ? 36 : 35);
     }
+    // Reports written ahead of a run that did not complete are not kept.
+    m_reportsAhead.reset();
     // An interrupt after the last step still ends the run as stopped.
     if (!m_report.userExit && (PumpMessages(), theApp.m_bStopRequested))
         NoteUserExit();

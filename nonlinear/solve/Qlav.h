@@ -125,6 +125,14 @@ public:
     // too short for its fields or a value that is no number changes nothing
     // of the file and is said with the file and line; the file stays.
     int ApplySxUpdates(bool keep, std::ostream& log);
+    // The LP sub-solver's diagnosis of an infeasible or unbounded solve
+    // ("lpsolver.inf", "lpsolver_0.inf" on the parallel multistart road):
+    // the row numbers of its "R<n>" lines and the column numbers of its
+    // "C<n>" lines (1-based, each once, in the order read) into
+    // m_ProblemRows and m_ProblemColumns; other lines are no part of it. A
+    // missing file, or a line whose number is no whole number, leaves both
+    // empty and says so in a warning (naming file and line); true always.
+    bool ReadLpSolverDiagnosis();
     // Takes the case's LP solution ("SOLUTION.FIL") as the start of the next
     // case started on the base problem; false with the reason.
     bool ReadLpSolution(CString& error);
@@ -176,6 +184,8 @@ public:
     std::vector<double> m_LpStartValues;
     double m_dKeptObjective = 0;
     int m_nKeptPass = -1;
+    std::vector<int> m_ProblemRows;
+    std::vector<int> m_ProblemColumns;
 
 private:
     struct SolveState;

@@ -7,6 +7,7 @@
 #include "app/core/StatusDisplay.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
+#include "formats/FixedFields.h"
 #include "formats/PenaltyFile.h"
 #include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
@@ -27,6 +28,7 @@
 #include "util/TimingTrace.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,7 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -655,9 +658,32 @@ int CQlav::FinishSolve(std::ostream& log, SolveState& state)
 
     // The engine's files of the solution: the wide solution file, duals
     // from the final LP, and the recursion files with the solved qualities.
+    // The rows and columns the LP sub-solver blamed for an infeasible or
+    // unbounded end: said in the run log, and marked in the solution file.
+    std::vector<int> blamedRows, blamedColumns;
+    if (m_nSolveStatus == 2 || m_nSolveStatus == 5)
+    {
+        const char* why = m_nSolveStatus == 5 ? "Unbounded" : "Infeasible";
+        auto blame =
+            [why](const std::vector<int>& numbers, const auto& items, const char* kind, std::vector<int>& blamed)
+        {
+            CString line;
+            for (const int n : numbers)
+                if (n >= 1 && n <= static_cast<int>(items.size()))
+                {
+                    blamed.push_back(n - 1);
+                    line.Format("*** %s problem due to %s %s", why, kind,
+                                items[static_cast<std::size_t>(n - 1)].m_strName.c_str());
+                    Message(line, RUNMSG_WARNING);
+                }
+        };
+        blame(m_ProblemRows, m_pProblem->Rows(), "row", blamedRows);
+        blame(m_ProblemColumns, m_pProblem->Columns(), "column", blamedColumns);
+    }
     CString error;
     const CString solutionFile = CString((folder + "/solutionfil.fil").c_str());
-    if (!WriteNonlinearSolutionFile(*m_pControl, m_pControl->LastStatus(), solutionFile, error))
+    if (!WriteNonlinearSolutionFile(*m_pControl, m_pControl->LastStatus(), solutionFile, error, blamedRows,
+                                    blamedColumns))
     {
         Message(error, RUNMSG_ERROR);
         RemovePath(solutionFile);
@@ -677,6 +703,8 @@ int CQlav::SolveQlav(std::ostream& log)
     }
     m_nSolveStatus = kQlavSolveConverged;
     theApp.m_strRunStatus = "CONVERGED SOLUTION";
+    m_ProblemRows.clear();
+    m_ProblemColumns.clear();
     // Neither the multistart over parallel processes nor the
     // global-optimality server is available: the case is solved from its
     // start point, which the run log says.
@@ -722,6 +750,8 @@ int CQlav::SolveQlav(std::ostream& log)
                 << "Error Msg from server: " << text << "\n";
             Message("Failed to find solution.");
             ServerTextMessage(text, 106);
+            if (status == kSlpUnbounded || status == kSlpBreakersLeft)
+                ReadLpSolverDiagnosis();
             switch (status)
             {
             case kSlpUnbounded: result = kQlavSolveUnbounded; break;
@@ -736,6 +766,50 @@ int CQlav::SolveQlav(std::ostream& log)
     }
     RecordSolveStatus(result);
     return result;
+}
+
+bool CQlav::ReadLpSolverDiagnosis()
+{
+    m_ProblemRows.clear();
+    m_ProblemColumns.clear();
+    const CModelSettingValues& s = m_pModel->m_settings;
+    const char* name = s.m_VENK_MS_On.GetValue() != 0 && s.m_VENK_GO_MultiProcess_On.GetValue() != 0 ? "lpsolver_0.inf"
+                                                                                                     : kLpDiagnosisFile;
+    const CString path = JoinPath(m_pModel->GetModelDirectory(), name);
+    std::string text;
+    CString error;
+    if (!formats::ReadWholeFile(path, text, error))
+    {
+        Message("The LP sub-solver's diagnosis was not read: " + error, RUNMSG_WARNING);
+        return true;
+    }
+    std::vector<int> rows, columns;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number)
+    {
+        if (line.empty() || (line[0] != 'R' && line[0] != 'C'))
+            continue;
+        std::size_t end = line.find_last_not_of(" \t\r");
+        int n = 0;
+        const char* first = line.data() + 1;
+        const char* last = line.data() + (end == std::string::npos ? 1 : end + 1);
+        const auto [at, ec] = std::from_chars(first, last, n);
+        if (ec != std::errc() || at != last || first == last)
+        {
+            CString why;
+            why.Format("%s(%d): \"%s\" names no row or column number; nothing of the file is used", path.GetString(),
+                       number, line.c_str());
+            Message(why, RUNMSG_WARNING);
+            return true;
+        }
+        std::vector<int>& list = line[0] == 'R' ? rows : columns;
+        if (std::find(list.begin(), list.end(), n) == list.end())
+            list.push_back(n);
+    }
+    m_ProblemRows = std::move(rows);
+    m_ProblemColumns = std::move(columns);
+    return true;
 }
 
 bool CQlav::PenaltiesActive() const

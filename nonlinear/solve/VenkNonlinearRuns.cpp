@@ -172,8 +172,11 @@ void AppendCaseSolverLogs(const CQuorModelFile& model, const CString& solverLog)
     AppendLogFile(folder + (s.m_UseCplex.GetValue() != 0 ? "/Cplex.log" : "/Xpress.log"), out);
 }
 
-bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const CString& path, CString& error)
+bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const CString& path, CString& error,
+                                const std::vector<int>& blamedRows, const std::vector<int>& blamedColumns)
 {
+    auto blamed = [](const std::vector<int>& list, int i)
+    { return std::find(list.begin(), list.end(), i) != list.end(); };
     const CSlpSolver* solver = control.Solver();
     IQVTMgr* store = nullptr;
     const_cast<IQLAV_Control&>(control).AttachToProblem(store);
@@ -225,8 +228,11 @@ bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const 
         // The slack as the LP's solution files give it: the row's limit less
         // its activity (the collector decodes blend qualities from it).
         const double slack = r.m_cType == 'G' ? lo - a : up < 1e20 ? up - a : lo - a;
-        w.WriteSoln(index++, r.m_strName.c_str(), i == objective ? SOLSTAT_FREE : RowStatus(a, lo, up, r.m_cType), a,
-                    r.m_cType == 'N' ? 0.0 : slack, Stored(lo), Stored(up), duals[i], 0);
+        const int st = i == objective          ? SOLSTAT_FREE
+                       : blamed(blamedRows, i) ? SOLSTAT_UNBOUNDED
+                                               : RowStatus(a, lo, up, r.m_cType);
+        w.WriteSoln(index++, r.m_strName.c_str(), st, a, r.m_cType == 'N' ? 0.0 : slack, Stored(lo), Stored(up),
+                    duals[i], 0);
     };
     if (objective >= 0)
         row(objective);
@@ -238,9 +244,10 @@ bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const 
     for (std::size_t j = 0; j < cols.size(); ++j)
     {
         const CQVTColumn& c = cols[j];
-        const int st = RowStatus(x[j], c.m_dLower, c.m_dUpper, 'C');
-        w.WriteSoln(index++, c.m_strName.c_str(), st == SOLSTAT_FIXED ? SOLSTAT_FIXED : st, x[j], cost[j],
-                    Stored(c.m_dLower), Stored(c.m_dUpper), reduced[j], 0);
+        const int st = blamed(blamedColumns, static_cast<int>(j)) ? SOLSTAT_UNBOUNDED
+                                                                  : RowStatus(x[j], c.m_dLower, c.m_dUpper, 'C');
+        w.WriteSoln(index++, c.m_strName.c_str(), st, x[j], cost[j], Stored(c.m_dLower), Stored(c.m_dUpper), reduced[j],
+                    0);
     }
     return w.Save(path, error);
 }

@@ -12,6 +12,8 @@
 
 #include "app/core/NonlinearRuns.h"
 
+#include <vector>
+
 class CQuorModelFile;
 class CSolutionFileWriter;
 class IQLAV_Control;
@@ -27,8 +29,11 @@ public:
 
 // The wide solution file of the solved problem: the objective row first,
 // then the other rows, then the columns; duals and reduced costs of the
-// final LP. `status` is the SLP's result.
-bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const CString& path, CString& error);
+// final LP. `status` is the SLP's result. The rows and columns (0-based, in
+// the problem's order) that the LP sub-solver's diagnosis blamed for an
+// infeasible or unbounded end carry status 8.
+bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const CString& path, CString& error,
+                                const std::vector<int>& blamedRows = {}, const std::vector<int>& blamedColumns = {});
 // Recursion.fil and PVTW.DAT of the case's recursion rewritten in the double
 // layout, each recursed quality taken from its quality column.
 bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& folder, CString& error);

@@ -101,9 +101,19 @@ bool MatchInDir(const std::string& dir, const std::string& part, std::string& fo
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d)
         return false;
+    // An ASCII name matches only names of the same ASCII letters: every other
+    // byte of an entry (UTF-8 or not) folds to a byte of 0x80 or more. Such
+    // a name is compared with each entry as it stands, without converting it.
+    const bool ascii = std::all_of(wanted.begin(), wanted.end(), [](char c) { return (c & 0x80) == 0; });
     std::vector<std::string> matches;
     while (dirent* e = ::readdir(d))
     {
+        if (ascii)
+        {
+            if (quor_os::EqualNoCase(e->d_name, wanted))
+                matches.emplace_back(e->d_name);
+            continue;
+        }
         std::string name = e->d_name;
         std::string cp;
         if (Utf8ToCp1252Strict(name, cp) && quor_os::FoldName(cp) == wanted)

@@ -956,7 +956,8 @@ BOOL CSettingsStore::SaveHive(SettingsHive hive, Hive& h, CString& error)
     // Start from what is on disk now, so that other processes' changes stay.
     Key merged;
     std::string text, err;
-    switch (ReadFile(file, text, err))
+    const ReadResult read = ReadFile(file, text, err);
+    switch (read)
     {
     case ReadResult::Missing: break;
     case ReadResult::Error: error = CString(Utf8ToCp1252(file + ": " + err)); return FALSE;
@@ -982,7 +983,10 @@ BOOL CSettingsStore::SaveHive(SettingsHive hive, Hive& h, CString& error)
     }
     for (const auto& op : h.journal)
         Apply(merged, op);
-    if (!WriteFileAtomically(file, Serialize(merged, hive), err, 0600))
+    // Changes that leave the file as it stands (a value set again to what it
+    // held, as every start of the program does) write nothing.
+    const std::string serialized = Serialize(merged, hive);
+    if ((read != ReadResult::Ok || serialized != text) && !WriteFileAtomically(file, serialized, err, 0600))
     {
         error = CString(Utf8ToCp1252(err));
         return FALSE;

@@ -574,6 +574,46 @@ void IQLAV_Control::WritePenaltyFile() const
         ControlLog("The penalty file was not written: " + error);
 }
 
+void IQLAV_Control::WriteLpDiagnosis(int status) const
+{
+    // lpsolver.inf after an infeasible or unbounded end: "R<n>" for each row
+    // and "C<n>" for each column outside its limits at the end point,
+    // numbered from 1 in the order of GetRowNames and GetColumnNames. An
+    // unbounded end names no ray, so its file is empty. Any other end
+    // leaves no file.
+    if (m_strWorkDirectory.empty() || !m_pProblem || !m_solver)
+        return;
+    const std::string path = m_strWorkDirectory + "/" + kLpDiagnosisFile;
+    if (status != kSlpBreakersLeft && status != kSlpLpInfeasible && status != kSlpUnbounded)
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return;
+    }
+    auto outside = [](double v, double lo, double up)
+    {
+        return (lo > -kQvtInfinity && v < lo - 1e-6 * std::max(1.0, std::fabs(lo))) ||
+               (up < kQvtInfinity && v > up + 1e-6 * std::max(1.0, std::fabs(up)));
+    };
+    std::string text;
+    if (status != kSlpUnbounded)
+    {
+        const std::vector<double> activity = m_solver->RowActivities();
+        const auto& rows = m_pProblem->Rows();
+        for (std::size_t i = 0; i < rows.size() && i < activity.size(); ++i)
+            if (rows[i].m_cType != 'N' && outside(activity[i], rows[i].GetLowerLimit(), rows[i].GetUpperLimit()))
+                text += "R" + std::to_string(i + 1) + "\n";
+        const std::vector<double>& x = m_solver->ColumnValues();
+        const auto& columns = m_pProblem->Columns();
+        for (std::size_t j = 0; j < columns.size() && j < x.size(); ++j)
+            if (outside(x[j], columns[j].m_dLower, columns[j].m_dUpper))
+                text += "C" + std::to_string(j + 1) + "\n";
+    }
+    std::string error;
+    if (!WriteFileAtomically(path, text, error))
+        ControlLog("The LP diagnosis was not written: " + error);
+}
+
 int IQLAV_Control::RunStep(int step)
 {
     if (step == kQlavStepAfterLogs)
@@ -665,6 +705,7 @@ int IQLAV_Control::RunStep(int step)
             std::filesystem::remove(basis);
         WriteReport(status);
         WritePenaltyFile();
+        WriteLpDiagnosis(status);
     }
     return status;
 }

@@ -34,6 +34,10 @@ enum QlavStep
     kQlavStepMultiStartMpi = 13,
 };
 
+// The LP sub-solver's diagnosis of an infeasible or unbounded end, in the
+// work folder.
+inline constexpr const char* kLpDiagnosisFile = "lpsolver.inf";
+
 class IQLAV_Control : public IQLAV_OptionTarget
 {
 public:
@@ -136,6 +140,7 @@ private:
     void ControlLog(const std::string& text) const;
     void WriteReport(int status) const;
     void WritePenaltyFile() const;
+    void WriteLpDiagnosis(int status) const;
 
     std::string m_strProgramFolder;
     std::string m_strWorkDirectory;

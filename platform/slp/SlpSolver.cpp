@@ -613,8 +613,49 @@ struct CSlpSolver::Impl
         return false;
     }
 
+    // The coefficients (in rowCols order) and the constant of each nonlinear
+    // row's last linearisation.
+    std::vector<std::vector<double>> linCoef;
+    std::vector<double> linConstant;
+
+    // A linearised row's limits: the row's own less the constant.
+    void SetRowLimits(int i, double constant)
+    {
+        const CQVTRow& row = store.Rows()[i];
+        const double lo = row.GetLowerLimit(), up = row.GetUpperLimit();
+        lp.SetRowBounds(lpRowOf[i], lo <= -kQvtInfinity ? -lp::kInfinity : lo - constant,
+                        up >= kQvtInfinity ? lp::kInfinity : up - constant);
+    }
+
+    // The second-order correction of a step to xNew: the same linearisation,
+    // each nonlinear row's constant taken at xNew, so that the LP also
+    // removes the violation the rows' curvature gave the step. The row
+    // limits are put back; false when the LP has no optimum.
+    bool CorrectStep(const std::vector<double>& xNew, std::vector<double>& corrected)
+    {
+        for (int i = 0; i < m; ++i)
+        {
+            if (!nonlinearRow[i] || lpRowOf[i] < 0)
+                continue;
+            double constant = RowValue(i, xNew);
+            for (std::size_t k = 0; k < rowCols[i].size(); ++k)
+                constant -= linCoef[i][k] * xNew[rowCols[i][k]];
+            SetRowLimits(i, constant);
+        }
+        const lp::LpStatus status = SolveLp();
+        for (int i = 0; i < m; ++i)
+            if (nonlinearRow[i] && lpRowOf[i] >= 0)
+                SetRowLimits(i, linConstant[i]);
+        if (status != lp::LpStatus::Optimal)
+            return false;
+        corrected.assign(lp.ColValues().begin(), lp.ColValues().begin() + n);
+        return true;
+    }
+
     double Linearise(const std::vector<double>& x, bool frozen)
     {
+        linCoef.resize(m);
+        linConstant.resize(m, 0.0);
         if (frozen)
             linPoint.clear();
         for (int i = 0; i < m; ++i)
@@ -623,16 +664,17 @@ struct CSlpSolver::Impl
                 continue;
             const double value = RowGradient(i, x, frozen);
             double constant = value;
+            std::vector<double>& coefs = linCoef[i];
+            coefs.clear();
             for (int j : rowCols[i])
             {
                 const double g = mark[j] ? grad[j] : 0.0;
                 lp.SetCoef(lpRowOf[i], j, g);
+                coefs.push_back(g);
                 constant -= g * x[j];
             }
-            const CQVTRow& row = store.Rows()[i];
-            const double lo = row.GetLowerLimit(), up = row.GetUpperLimit();
-            lp.SetRowBounds(lpRowOf[i], lo <= -kQvtInfinity ? -lp::kInfinity : lo - constant,
-                            up >= kQvtInfinity ? lp::kInfinity : up - constant);
+            linConstant[i] = constant;
+            SetRowLimits(i, constant);
             // A wrapped equation's breakers are on while its collector is empty.
             if (wrapCollector[i] >= 0 && !frozen)
             {
@@ -833,6 +875,27 @@ struct CSlpSolver::Impl
             x[softCol[k]] = Clamp(x[softCol[k]], softLo[k], softUp[k]);
         return x;
     }
+
+    // Whether every column's step d from x is within the variable tests of
+    // convergence (qualities by QABSTOL/QRELTOL, the rest by VARCNVGTOL;
+    // derived columns untested).
+    bool StepWithinTolerance(const std::vector<double>& x, const std::vector<double>& d) const
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            const CQVTColumn& c = store.Columns()[j];
+            if (c.m_bDerived)
+                continue;
+            if (c.m_bQuality ? std::fabs(d[j]) > std::max(s.qAbsTol, s.qRelTol * std::fabs(x[j]))
+                             : std::fabs(d[j]) > s.varCnvgTol * std::max(1.0, std::fabs(x[j])))
+                return false;
+        }
+        return true;
+    }
+
+    // The solve converged at a point no step bound held (the last LP's own
+    // optimum lay inside the region).
+    bool restedInsideRegion = false;
 
     int Run();
     int RunFrozen();
@@ -1084,7 +1147,14 @@ int CSlpSolver::ImproveWithoutTemporaryBounds()
         // Any gain beyond rounding counts: the flows the bounds held are small.
         const double tolerance = 1e-9 * std::max(1.0, std::fabs(before.objective));
         if (resumed == kSlpConverged && sense * m->Objective(m_x) < sense * before.objective - tolerance)
+        {
+            // The next round would solve this same problem again from the
+            // point it has just converged to; where no step bound held that
+            // point, its first LP ends there again, and the round is left out.
+            if (m->restedInsideRegion)
+                return kSlpConverged;
             continue;
+        }
         PutBack(before);
         return resumed == kSlpStopped ? kSlpStopped : kSlpConverged;
     }
@@ -1270,13 +1340,52 @@ int CSlpSolver::Impl::Run()
         int newWorstRow = -1;
         double violNew = Violation(xNew, &newWorstScaled, &newWorstRow);
         const double phiNew = Merit(fNew, violNew, xNew);
-        const double actual = phi - phiNew;
-        const double ratio = predicted > 0 ? actual / predicted : (actual >= 0 ? 1.0 : -1.0);
+        double actual = phi - phiNew;
+        double ratio = predicted > 0 ? actual / predicted : (actual >= 0 ? 1.0 : -1.0);
         const double tiny = 1e-12 * std::max(1.0, std::fabs(phi));
         // The LP's own point held by a priced step bound: the region, not
         // the problem, limits the step, and the duals carry the bound.
         const bool held = StepBoundPriced(xNew);
         const bool stationary = predicted <= tiny;
+        // A step the rows' curvature takes off the rows (more violation than
+        // the LP predicted) gains less than predicted however small the
+        // region: along curved rows the ratio would hold the region small.
+        // A second-order correction takes the step back onto the rows; it
+        // replaces the step when the merit gains more by it.
+        if (anyNonlinear && s.trustRegion && mipPhase != 1 && !stationary && ratio < 0.75 &&
+            violNew > breakers + 1e-9 * std::max(1.0, curViol))
+        {
+            std::vector<double> corrected;
+            bool taken = false;
+            const bool solved = CorrectStep(xNew, corrected);
+            if (stopped)
+                return kSlpStopped;
+            if (solved)
+            {
+                const double fCorrected = Objective(corrected);
+                double correctedWorstScaled = 0;
+                int correctedWorstRow = -1;
+                const double violCorrected = Violation(corrected, &correctedWorstScaled, &correctedWorstRow);
+                const double actualCorrected = phi - Merit(fCorrected, violCorrected, corrected);
+                if (actualCorrected > actual)
+                {
+                    taken = true;
+                    xNew = std::move(corrected);
+                    for (int j = 0; j < n; ++j)
+                        d[j] = xNew[j] - x[j];
+                    fNew = fCorrected;
+                    violNew = violCorrected;
+                    newWorstScaled = correctedWorstScaled;
+                    newWorstRow = correctedWorstRow;
+                    actual = actualCorrected;
+                    ratio = actual / predicted;
+                }
+            }
+            // The LP goes back to the step's own solution (its duals and
+            // breakers describe the point taken).
+            if (!taken && SolveLp() != lp::LpStatus::Optimal)
+                return stopped ? kSlpStopped : kSlpLpInfeasible;
+        }
         // The first branch-and-bound step moves the point onto the discrete
         // choices: a loss against the relaxed point it starts from is the
         // price of the choices, not a sign of a poor model.
@@ -1290,7 +1399,20 @@ int CSlpSolver::Impl::Run()
             case SlpTrustAlg::Conservative: accept = ratio > 0.1; break;
             case SlpTrustAlg::Passive: accept = true; break;
             }
-        if (stationary && actual < -tiny && !entering)
+        // A point that meets the rows keeps a violation at the LP's rounding,
+        // which the prediction counts as removed and no step removes: the
+        // ratio test rejects every step from it. A rejected step within the
+        // variable tolerances, held by no priced step bound and predicting
+        // no gain in the objective, leaves the point at rest (its LP sits at
+        // the point, so its duals are the point's); cutting the region would
+        // only close it on the point.
+        const double objectiveGain = predicted - meritMu * std::max(0.0, curViol - breakers);
+        const bool meetsRows = curViol <= s.resCnvgTolAbs && curWorstScaled <= s.resCnvgTol;
+        const bool indifferent =
+            !accept && !entering && meetsRows && !held && objectiveGain <= tiny && StepWithinTolerance(x, d);
+        accept = accept || indifferent;
+        const bool still = stationary || indifferent;
+        if (still && actual < -tiny && !entering)
         {
             xNew = x; // no gain left: stay where the merit is best
             d.assign(n, 0.0);
@@ -1379,7 +1501,7 @@ int CSlpSolver::Impl::Run()
             // A point held by a priced step bound is not at rest however
             // small the region has become; a collapsed region opens again.
             const bool converged =
-                !anyNonlinear || (!held && ((stationary && varOk) || (steady && (!boundActive || resting))));
+                !anyNonlinear || (!held && ((still && varOk) || (steady && (!boundActive || resting))));
             if (Report(iteration - 1, varConv, worstScaled, objConv, f, ratio, total, worstRow) < 0)
                 return kSlpStopped;
             // The discrete part moves on after its iterations, or once the
@@ -1424,7 +1546,12 @@ int CSlpSolver::Impl::Run()
                 SetBreakers(allBreakers, false);
                 continue;
             }
-            if (converged)
+            // An infeasible point where the LP predicts no gain however the
+            // region is cut rests there at the breakers' weight, whether or
+            // not a step bound is priced: the weight is too light against
+            // the objective's gain, so it is raised as at convergence.
+            const bool restsInfeasible = anyNonlinear && !feasible && still;
+            if (converged || restsInfeasible)
             {
                 if (feasible)
                 {
@@ -1436,6 +1563,7 @@ int CSlpSolver::Impl::Run()
                         if (SolveLp() == lp::LpStatus::Optimal)
                             TakeDuals();
                     }
+                    restedInsideRegion = !boundActive;
                     return kSlpConverged;
                 }
                 if (!anyNonlinear || raises >= 3)
@@ -1445,6 +1573,10 @@ int CSlpSolver::Impl::Run()
                 meritMu = mu;
                 phi = Merit(f, curViol, x);
                 SetBreakers(allBreakers, false);
+                // The heavier weight judges steps afresh: the region cut
+                // down while the point rested opens to its first size.
+                radius = std::max(radius, startRadius);
+                qualityRadius = std::max(qualityRadius, startQualityRadius);
             }
         }
         else

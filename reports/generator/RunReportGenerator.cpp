@@ -32,7 +32,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -625,9 +628,48 @@ struct CReportPlan
 namespace
 {
 
+// The reports and sections the selection file chooses: its main model's
+// element; false with the reason when the file cannot be read.
+bool ChooseReports(const CString& selectionFile, std::vector<CChosenReport>& chosen, CString& error)
+{
+    CXmlDocument selection;
+    if (!selection.LoadFileUtf8(PathToUtf8(selectionFile)) || selection.GetRoot().FirstChild().IsNull())
+    {
+        error = "The report selection " + selectionFile + " cannot be read: " + selection.GetLastError().Describe();
+        return false;
+    }
+    const CXmlElement plant =
+        selection.GetRoot().GetName() == "ReportConfiguration" ? selection.GetRoot() : selection.GetRoot().FirstChild();
+    for (CXmlElement group = plant.FirstChild(); group; group = group.NextSibling())
+        for (CXmlElement element = group.FirstChild(); element; element = element.NextSibling())
+        {
+            const CString groupName = group.GetName();
+            if (!FirstAttributeOn(element, "ReportOn", groupName.CompareNoCase("HtmlReports") == 0))
+                continue;
+            CString name = element.GetName();
+            const int dot = name.Find('.');
+            name = dot >= 0 ? name.Mid(dot + 1) : name;
+            const CReportDef* report = FindReport(groupName, name);
+            if (!report)
+                continue; // a report of another kind of component: not ours to write
+            CChosenReport c{report, {}};
+            for (CXmlElement s = element.FirstChild(); s; s = s.NextSibling())
+                if (FirstAttributeOn(s, "ReportSectionOn", true))
+                    if (const CReportSectionDef* def = FindReportSection(s.GetName()))
+                        c.sections.push_back(def);
+            if (element.FirstChild().IsNull())
+                for (const char* s : report->sections)
+                    c.sections.push_back(FindReportSection(s));
+            chosen.push_back(std::move(c));
+        }
+    return true;
+}
+
 // The rows a case's sections hold from which its reports are written side
 // by side: below it a thread costs more than it saves.
 constexpr size_t kRowsForReportThreads = 20000;
+// The most connections a large case's sections are read on at once.
+constexpr size_t kMostSectionReaders = 4;
 
 // Writes the reports of cases read through one connection. The queries are
 // the same for every case, only their values change: each is prepared once
@@ -640,8 +682,16 @@ public:
     // Writes a workbook from its data in memory; without it the data goes to
     // the sink as a data file.
     using Convert = std::function<void(const CReportData& data)>;
-    CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify, Convert convert = {})
-        : m_db(db), m_plan(plan), m_notify(std::move(notify)), m_convert(std::move(convert))
+    using OpenConnection = std::function<std::unique_ptr<CDbConnection>()>;
+    // `openMore`, when given, opens further connections to the results file:
+    // on a report worker, a case expected to hold kRowsForReportThreads rows
+    // or more then has its sections read side by side, a connection each. A
+    // case is expected to be as large as the largest read before, by this
+    // writer or by those sharing `largestRows` with it.
+    CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify, Convert convert = {},
+                      OpenConnection openMore = nullptr, std::atomic<size_t>* largestRows = nullptr)
+        : m_db(db), m_plan(plan), m_notify(std::move(notify)), m_convert(std::move(convert)),
+          m_openMore(std::move(openMore)), m_largestRows(largestRows)
     {
     }
 
@@ -681,26 +731,28 @@ public:
                 }
         }
 
-        // Each section's rows are read once per case, whichever reports show them.
+        // Each section's rows are read once per case, whichever reports show
+        // them, all of them first; the reports then only read them.
         std::map<const CReportSectionDef*, std::unique_ptr<CDbRecordset>> recordsets;
-        const auto rowsOf = [&](const CReportSectionDef* def) -> CDbRecordset&
-        {
-            std::unique_ptr<CDbRecordset>& rs = recordsets[def];
-            if (!rs)
-                rs = OpenCaseRows(SectionQuery(def), key);
-            return *rs;
-        };
-
-        CString number;
-        number.Format("%06d", caseNumber);
-        // Every section's rows are read first, on this connection; the
-        // reports then only read them.
+        std::vector<const CReportSectionDef*> sections;
         for (const CChosenReport& c : m_plan.chosen)
             for (const CReportSectionDef* def : c.sections)
-                rowsOf(def);
+                if (recordsets.try_emplace(def).second)
+                    sections.push_back(def);
+        ReadSections(sections, key, recordsets);
         size_t rows = 0;
         for (const auto& [def, rs] : recordsets)
             rows += static_cast<size_t>(rs->GetRecordCount());
+        m_expectedRows = std::max(m_expectedRows, rows);
+        if (m_largestRows)
+        {
+            size_t seen = m_largestRows->load();
+            while (seen < rows && !m_largestRows->compare_exchange_weak(seen, rows))
+                ;
+        }
+
+        CString number;
+        number.Format("%06d", caseNumber);
         const auto writeReport = [&](const CChosenReport& c, std::vector<CString>& files, CString& why)
         {
             bool failed = false;
@@ -842,13 +894,102 @@ private:
         return ok;
     }
 
-    // A case query, prepared once.
+    // A connection with the case queries it has prepared.
+    struct CReader
+    {
+        std::unique_ptr<CDbConnection> db;
+        std::map<CString, std::unique_ptr<CDbStatement>> prepared;
+    };
+
+    // A case query, prepared once on its connection.
+    static std::unique_ptr<CDbRecordset> OpenCaseRows(CDbConnection& db,
+                                                      std::map<CString, std::unique_ptr<CDbStatement>>& statements,
+                                                      const CCaseQuery& query, const std::vector<CDbValue>& key)
+    {
+        std::unique_ptr<CDbStatement>& statement = statements[query.sql];
+        if (!statement)
+            statement = db.Prepare(db.GetDialect().QuoteNamesOfQuery(query.sql));
+        return db.OpenRecordset(*statement, query.sql, CaseReportValues(query, key));
+    }
+
     std::unique_ptr<CDbRecordset> OpenCaseRows(const CCaseQuery& query, const std::vector<CDbValue>& key)
     {
-        std::unique_ptr<CDbStatement>& statement = m_prepared[query.sql];
-        if (!statement)
-            statement = m_db.Prepare(m_db.GetDialect().QuoteNamesOfQuery(query.sql));
-        return m_db.OpenRecordset(*statement, query.sql, CaseReportValues(query, key));
+        return OpenCaseRows(m_db, m_prepared, query, key);
+    }
+
+    // Reads the rows of the sections; on a report worker, for a case
+    // expected to be large, side by side: each reader takes the next section
+    // not yet taken.
+    void ReadSections(const std::vector<const CReportSectionDef*>& sections, const std::vector<CDbValue>& key,
+                      std::map<const CReportSectionDef*, std::unique_ptr<CDbRecordset>>& recordsets)
+    {
+        std::vector<const CCaseQuery*> queries;
+        for (const CReportSectionDef* def : sections)
+            queries.push_back(&SectionQuery(def));
+        const size_t expected = std::max(m_expectedRows, m_largestRows ? m_largestRows->load() : 0);
+        // Half the machine's cores at most: the run's own threads go on meanwhile.
+        const size_t readers = m_openMore && ReportWorkerStop() && expected >= kRowsForReportThreads
+                                   ? std::min({sections.size(), kMostSectionReaders,
+                                               static_cast<size_t>(std::thread::hardware_concurrency() / 2)})
+                                   : 1;
+        if (readers <= 1)
+        {
+            for (size_t i = 0; i < sections.size(); ++i)
+                recordsets[sections[i]] = OpenCaseRows(*queries[i], key);
+            return;
+        }
+        while (m_readers.size() < readers - 1)
+            m_readers.push_back(CReader{m_openMore(), {}});
+        std::vector<std::unique_ptr<CDbRecordset>> read(sections.size());
+        std::vector<std::exception_ptr> failures(readers);
+        std::atomic<size_t> next{0};
+        const auto readOn =
+            [&](CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements, size_t reader)
+        {
+            try
+            {
+                for (size_t i = next++; i < sections.size(); i = next++)
+                    read[i] = OpenCaseRows(db, statements, *queries[i], key);
+            }
+            catch (...)
+            {
+                failures[reader] = std::current_exception();
+                next = sections.size();
+            }
+        };
+        std::vector<std::thread> threads;
+        for (size_t r = 1; r < readers; ++r)
+            threads.emplace_back([&, r] { readOn(*m_readers[r - 1].db, m_readers[r - 1].prepared, r); });
+        readOn(m_db, m_prepared, 0);
+        for (std::thread& thread : threads)
+            thread.join();
+        std::exception_ptr first;
+        for (std::exception_ptr& failure : failures)
+        {
+            if (!failure)
+                continue;
+            if (!first)
+            {
+                first = failure;
+                continue;
+            }
+            // Only the first failure is passed on; the others' are let go.
+            try
+            {
+                std::rethrow_exception(failure);
+            }
+            catch (CDbException* e)
+            {
+                e->Delete();
+            }
+            catch (...)
+            {
+            }
+        }
+        if (first)
+            std::rethrow_exception(first);
+        for (size_t i = 0; i < sections.size(); ++i)
+            recordsets[sections[i]] = std::move(read[i]);
     }
 
     // The case query of a section, built once.
@@ -866,6 +1007,10 @@ private:
     Convert m_convert;
     std::map<CString, std::unique_ptr<CDbStatement>> m_prepared;
     std::map<const CReportSectionDef*, CCaseQuery> m_sectionQueries;
+    OpenConnection m_openMore;
+    std::atomic<size_t>* m_largestRows;
+    size_t m_expectedRows = 0;
+    std::vector<CReader> m_readers; // the connections beside m_db
 };
 
 // One case's reports written by a worker: what it would have shown, its
@@ -885,6 +1030,252 @@ struct CCaseReportOutcome
 constexpr size_t kMaxReportWorkers = 4;
 
 } // namespace
+
+namespace
+{
+
+// The whole of a small file; false when it cannot be read.
+bool ReadFileBytes(const CString& path, std::string& bytes)
+{
+    std::ifstream in(PathToUtf8(path), std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool SameLayout(const CSolutionLayout& a, const CSolutionLayout& b)
+{
+    return a.periodic == b.periodic && a.global == b.global && a.plants == b.plants && a.globalModels == b.globalModels;
+}
+
+bool SamePeriodLengths(const std::vector<CReportPeriodLength>& a, const std::vector<CReportPeriodLength>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CReportPeriodLength& x, const CReportPeriodLength& y)
+                      { return x.name == y.name && x.length == y.length; });
+}
+
+// A report connection waits for the run's writer as long as one case's
+// commit may take instead of giving up after the usual few seconds.
+constexpr int kHeldReportBusyMilliseconds = 120000;
+
+} // namespace
+
+// One case's reports written ahead.
+struct CHeldCase
+{
+    CCaseReportOutcome outcome;
+    // The case's period lengths as the run had them when the case was stored.
+    CReportPeriodLengths periodLengths;
+    bool done = false;
+    // The case was stored again after its reports were started.
+    bool superseded = false;
+};
+
+// The reports written ahead of the generation that shows them: a queue of
+// stored cases and the workers that write their reports into the held
+// folder, each worker with a read-only connection of its own.
+struct CHeldReports
+{
+    CReportPlan plan; // its folder is the held folder
+    CString resultsPath;
+    CString heldFolder; // set once it is known to be a folder of its own
+    CString folder;     // where the reports go when taken
+    std::string selection;
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<int> queue;
+    std::map<int, CHeldCase> cases;
+    size_t idle = 0;
+    std::vector<std::thread> workers;
+    // The most rows a case's sections held, shared by the writers ahead and after.
+    std::atomic<size_t> largestRows{0};
+
+    ~CHeldReports()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop.store(true);
+        }
+        changed.notify_all();
+        for (std::thread& worker : workers)
+            worker.join();
+        if (!heldFolder.IsEmpty())
+            RemovePathTree(heldFolder);
+    }
+
+    void Queue(int caseNumber, std::vector<CReportPeriodLength> lengths)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto [it, added] = cases.try_emplace(caseNumber);
+        if (!added)
+        {
+            it->second.superseded = true;
+            return;
+        }
+        it->second.periodLengths[caseNumber] = std::move(lengths);
+        queue.push_back(caseNumber);
+        if (idle == 0 && workers.size() < kMaxReportWorkers)
+            workers.emplace_back([this] { Work(); });
+        changed.notify_all();
+    }
+
+    // A read-only connection to the results file that waits for the run's
+    // writer instead of failing.
+    std::unique_ptr<CDbConnection> Connect() const
+    {
+        auto db = std::make_unique<CDbConnection>();
+        db->OpenFile(resultsPath, true, false);
+        CString pragma;
+        pragma.Format("PRAGMA busy_timeout = %d", kHeldReportBusyMilliseconds);
+        db->Execute(pragma);
+        return db;
+    }
+
+    void Work()
+    {
+        const CReportPeriodLengths* lengths = nullptr;
+        std::unique_ptr<CDbConnection> db;
+        std::unique_ptr<CCaseReportWriter> writer;
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;)
+        {
+            ++idle;
+            changed.wait(lock, [this] { return stop.load() || !queue.empty(); });
+            --idle;
+            if (stop.load())
+                return;
+            const int caseNumber = queue.front();
+            queue.pop_front();
+            CHeldCase& held = cases[caseNumber];
+            lock.unlock();
+            CCaseReportOutcome& outcome = held.outcome;
+            {
+                CReportWorkerScope scope(stop, outcome.notes);
+                try
+                {
+                    if (!writer)
+                    {
+                        db = Connect();
+                        writer = std::make_unique<CCaseReportWriter>(
+                            *db, plan,
+                            [](int code, const CString& text) {
+                                ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
+                            },
+                            [&lengths](const CReportData& data) { CReportEventSink::ConvertReportData(data, lengths); },
+                            [this] { return Connect(); }, &largestRows);
+                    }
+                    lengths = &held.periodLengths;
+                    outcome.failed = !writer->Write(caseNumber, outcome.written, outcome.error);
+                }
+                catch (CDbException* e)
+                {
+                    outcome.readFailed = true;
+                    outcome.readError = TakeError(e);
+                }
+                catch (...)
+                {
+                    outcome.exception = std::current_exception();
+                }
+            }
+            lock.lock();
+            held.done = true;
+            changed.notify_all();
+        }
+    }
+
+    // A held path or text as it reads with the reports in their folder.
+    CString InPlace(const CString& text) const
+    {
+        CString out = text;
+        out.Replace(WithTrailingSeparator(heldFolder), WithTrailingSeparator(folder));
+        return out;
+    }
+
+    // The case's held reports moved into place and `outcome` filled as if
+    // they had been written there; false (its held files removed) when they
+    // were not written whole from what the caller would write them from now.
+    // Waits while they are being written.
+    bool Take(int caseNumber, const std::vector<CReportPeriodLength>& lengths, CCaseReportOutcome& outcome)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        auto it = cases.find(caseNumber);
+        if (it == cases.end())
+            return false;
+        changed.wait(lock, [&] { return it->second.done; });
+        CHeldCase held = std::move(it->second);
+        cases.erase(it);
+        lock.unlock();
+        CCaseReportOutcome& ahead = held.outcome;
+        bool usable = !held.superseded && !ahead.failed && !ahead.readFailed && !ahead.exception &&
+                      SamePeriodLengths(held.periodLengths[caseNumber], lengths);
+        std::vector<CString> placed;
+        for (const CString& path : ahead.written)
+        {
+            if (usable && RenamePath(path, InPlace(path), TRUE))
+                placed.push_back(InPlace(path));
+            else
+            {
+                usable = false;
+                RemovePath(path);
+            }
+        }
+        if (!usable)
+            return false;
+        outcome = CCaseReportOutcome();
+        outcome.written = std::move(placed);
+        for (CReportWorkerNote& note : ahead.notes)
+            outcome.notes.push_back({note.kind, note.code, InPlace(note.text)});
+        outcome.error = InPlace(ahead.error);
+        return true;
+    }
+};
+
+BOOL CRunReportGenerator::HoldReports(long long solutionId, const CString& folder)
+{
+    m_held.reset();
+    const bool ownSink = m_sink == nullptr || m_sink == &GetReportEventSink();
+    if (!m_connection.IsEmpty() || !ownSink || std::thread::hardware_concurrency() <= 1 || m_path.IsEmpty())
+        return FALSE;
+    auto held = std::make_unique<CHeldReports>();
+    held->plan.folder = GetPathDirectory(m_selectionFile);
+    held->plan.solutionId = solutionId;
+    held->folder = folder;
+    held->resultsPath = m_path;
+    // The held folder is emptied when the reports go: never the reports' own.
+    if (held->plan.folder.IsEmpty() || WithTrailingSeparator(held->plan.folder) == WithTrailingSeparator(folder))
+        return FALSE;
+    held->heldFolder = held->plan.folder;
+    CString error;
+    if (!ReadFileBytes(m_selectionFile, held->selection) || !ChooseReports(m_selectionFile, held->plan.chosen, error))
+        return FALSE;
+    try
+    {
+        CDbConnection db;
+        db.OpenFile(m_path, true, false);
+        held->plan.settingsQuery = BuildCaseSettingsQuery();
+        held->plan.layout = QuerySolutionLayout(db, solutionId);
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        return FALSE;
+    }
+    // The user's number separators are read once, by this thread, before
+    // the workers format numbers.
+    FormatNumberGrouped(1.0, kReportDecimals);
+    m_held = std::move(held);
+    return TRUE;
+}
+
+void CRunReportGenerator::WriteCaseAhead(int caseNumber)
+{
+    // The workbooks' period lengths come from the case state, which only this thread reads.
+    if (m_held)
+        m_held->Queue(caseNumber, CReportEventSink::PeriodLengthsOfCase(caseNumber));
+}
 
 CRunReportGenerator::CRunReportGenerator() = default;
 CRunReportGenerator::~CRunReportGenerator() = default;
@@ -1003,6 +1394,7 @@ void CRunReportGenerator::BeginReports()
 void CRunReportGenerator::EndReports()
 {
     m_db.reset();
+    m_held.reset();
 }
 
 BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
@@ -1018,44 +1410,14 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
             return FALSE;
         }
     }
-    // The selection: the main model's element of the run's selection file.
-    CXmlDocument selection;
-    if (!selection.LoadFileUtf8(PathToUtf8(m_selectionFile)) || selection.GetRoot().FirstChild().IsNull())
+    CReportPlan plan;
+    plan.folder = m_folder.IsEmpty() ? GetPathDirectory(m_selectionFile) : m_folder;
+    plan.solutionId = m_solutionId;
+    if (!ChooseReports(m_selectionFile, plan.chosen, error))
     {
-        error = "The report selection " + m_selectionFile + " cannot be read: " + selection.GetLastError().Describe();
         Notify(REPORT_PROGRESS_FAILED, error);
         return FALSE;
     }
-    const CXmlElement plant =
-        selection.GetRoot().GetName() == "ReportConfiguration" ? selection.GetRoot() : selection.GetRoot().FirstChild();
-    const CString folder = m_folder.IsEmpty() ? GetPathDirectory(m_selectionFile) : m_folder;
-
-    CReportPlan plan;
-    plan.folder = folder;
-    plan.solutionId = m_solutionId;
-    std::vector<CChosenReport>& chosen = plan.chosen;
-    for (CXmlElement group = plant.FirstChild(); group; group = group.NextSibling())
-        for (CXmlElement element = group.FirstChild(); element; element = element.NextSibling())
-        {
-            const CString groupName = group.GetName();
-            if (!FirstAttributeOn(element, "ReportOn", groupName.CompareNoCase("HtmlReports") == 0))
-                continue;
-            CString name = element.GetName();
-            const int dot = name.Find('.');
-            name = dot >= 0 ? name.Mid(dot + 1) : name;
-            const CReportDef* report = FindReport(groupName, name);
-            if (!report)
-                continue; // a report of another kind of component: not ours to write
-            CChosenReport c{report, {}};
-            for (CXmlElement s = element.FirstChild(); s; s = s.NextSibling())
-                if (FirstAttributeOn(s, "ReportSectionOn", true))
-                    if (const CReportSectionDef* def = FindReportSection(s.GetName()))
-                        c.sections.push_back(def);
-            if (element.FirstChild().IsNull())
-                for (const char* s : report->sections)
-                    c.sections.push_back(FindReportSection(s));
-            chosen.push_back(std::move(c));
-        }
 
     bool failed = false;
     try
@@ -1068,6 +1430,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
         const bool ownSink = m_sink == nullptr || m_sink == &GetReportEventSink();
         if (m_connection.IsEmpty() && ownSink && !m_cases.empty() && std::thread::hardware_concurrency() > 1)
             return WriteCasesSideBySide(plan, error);
+        m_held.reset();
         CCaseReportWriter writer(*m_db, plan, [this](int code, const CString& text) { Notify(code, text); });
         for (const int caseNumber : m_cases)
         {
@@ -1113,6 +1476,20 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
     CReportPeriodLengths periodLengths;
     for (const int caseNumber : m_cases)
         periodLengths[caseNumber] = CReportEventSink::PeriodLengthsOfCase(caseNumber);
+    // Reports written ahead are taken only when written from the same
+    // selection and solution into this folder.
+    if (m_held)
+    {
+        const CHeldReports& held = *m_held;
+        std::string selection;
+        if (!ReadFileBytes(m_selectionFile, selection) || selection != held.selection ||
+            held.plan.solutionId != plan.solutionId || held.plan.settingsQuery.sql != plan.settingsQuery.sql ||
+            !SameLayout(held.plan.layout, plan.layout) ||
+            WithTrailingSeparator(held.folder) != WithTrailingSeparator(plan.folder))
+            m_held.reset();
+    }
+    CHeldReports* const held = m_held.get();
+    std::atomic<size_t> largestRows{0};
     const auto work = [&]
     {
         std::unique_ptr<CDbConnection> db;
@@ -1127,6 +1504,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                 i = next++;
             }
             CCaseReportOutcome& outcome = outcomes[i];
+            if (!held || !held->Take(m_cases[i], periodLengths.at(m_cases[i]), outcome))
             {
                 CReportWorkerScope scope(stop, outcome.notes);
                 try
@@ -1134,6 +1512,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                     if (!writer)
                     {
                         db = OpenFileConnection();
+                        // Cases like those written ahead are read on several connections.
                         writer = std::make_unique<CCaseReportWriter>(
                             *db, plan,
                             [](int code, const CString& text) {
@@ -1141,7 +1520,8 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                             },
                             // The application's sink writes each workbook, from its data in memory.
                             [&periodLengths](const CReportData& data)
-                            { CReportEventSink::ConvertReportData(data, &periodLengths); });
+                            { CReportEventSink::ConvertReportData(data, &periodLengths); },
+                            [this] { return OpenFileConnection(); }, held ? &held->largestRows : &largestRows);
                     }
                     outcome.failed = !writer->Write(m_cases[i], outcome.written, outcome.error);
                 }

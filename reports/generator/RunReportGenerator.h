@@ -9,6 +9,7 @@
 #include "reports/ReportGenerator.h"
 
 class CDbConnection;
+struct CHeldReports;
 struct CReportPlan;
 
 class CRunReportGenerator : public IReportGenerator
@@ -32,6 +33,8 @@ public:
     void EndReports() override;
     void SetProgressSink(IReportProgressSink* sink) override { m_sink = sink; }
     const std::vector<CString>& GetWrittenFiles() const override { return m_written; }
+    BOOL HoldReports(long long solutionId, const CString& folder) override;
+    void WriteCaseAhead(int caseNumber) override;
     CString GetCaseSolutionList(const CString& modelFolder, CString& error) override;
     BOOL GenerateCaseComparison(const CString& connectionAndCases, CString& error) override;
 
@@ -65,6 +68,8 @@ private:
     std::vector<CString> m_written;
     std::unique_ptr<CDbConnection> m_db;
     long long m_solutionId = 0;
+    // The reports written ahead (HoldReports), until they are taken.
+    std::unique_ptr<CHeldReports> m_held;
 };
 
 // Installs CRunReportGenerator as the program's reporting component.

@@ -3,8 +3,7 @@
 #include "platform/afx/Codepage.h"
 #include "platform/db/DbConnectString.h"
 #include "results/export/ReportViewTable.h"
-
-#include <libpq-fe.h>
+#include "results/sqlstore/PqLibrary.h"
 
 #include <charconv>
 #include <chrono>
@@ -19,6 +18,14 @@
 
 namespace
 {
+
+// The client library. Every call but the first is made on a connection, and
+// a connection is made only once the library is loaded.
+const CPqLibrary& Pq()
+{
+    std::string unused;
+    return *LoadPqLibrary(unused);
+}
 
 // The value of the first item whose key equals one of the names (ignoring case).
 CString FindItem(const CDbConnectParts& parts, std::initializer_list<const char*> names)
@@ -137,7 +144,7 @@ void CPgConnectWrapper::Connect(const CString& strConnection)
 void CPgConnectWrapper::Disconnect()
 {
     if (m_conn)
-        PQfinish(m_conn);
+        Pq().PQfinish(m_conn);
     m_conn = nullptr;
     // A streamed batch's transaction ends with the connection: its rows
     // are sent again whole, as a try of their own.
@@ -147,7 +154,7 @@ void CPgConnectWrapper::Disconnect()
 
 int CPgConnectWrapper::GetBackendPid() const
 {
-    return m_conn && PQstatus(m_conn) == CONNECTION_OK ? PQbackendPID(m_conn) : 0;
+    return m_conn && Pq().PQstatus(m_conn) == CONNECTION_OK ? Pq().PQbackendPID(m_conn) : 0;
 }
 
 void CPgConnectWrapper::Fail(const CString& strWhy)
@@ -157,7 +164,7 @@ void CPgConnectWrapper::Fail(const CString& strWhy)
 
 bool CPgConnectWrapper::EnsureConnected(CString& strWhy)
 {
-    if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
+    if (m_conn && Pq().PQstatus(m_conn) == CONNECTION_OK)
         return true;
     Disconnect();
     if (!m_bHaveItems)
@@ -179,10 +186,16 @@ bool CPgConnectWrapper::EnsureConnected(CString& strWhy)
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    m_conn = PQconnectdbParams(keys.data(), values.data(), 0);
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
+    std::string unloaded;
+    if (!LoadPqLibrary(unloaded))
     {
-        CString detail = m_conn ? CString(Utf8ToCp1252(PQerrorMessage(m_conn)).c_str()) : CString("out of memory");
+        strWhy = "Cannot connect to the results database " + m_items.Describe() + ": " + CString(unloaded.c_str());
+        return false;
+    }
+    m_conn = Pq().PQconnectdbParams(keys.data(), values.data(), 0);
+    if (!m_conn || Pq().PQstatus(m_conn) != CONNECTION_OK)
+    {
+        CString detail = m_conn ? CString(Utf8ToCp1252(Pq().PQerrorMessage(m_conn)).c_str()) : CString("out of memory");
         detail.Trim();
         // libpq's messages never repeat the password; the item text is not shown.
         strWhy = "Cannot connect to the results database " + m_items.Describe() + ": " + detail;
@@ -190,20 +203,20 @@ bool CPgConnectWrapper::EnsureConnected(CString& strWhy)
         return false;
     }
     // Server notices ("already exists, skipping") are not the store's output.
-    PQsetNoticeProcessor(
+    Pq().PQsetNoticeProcessor(
         m_conn, [](void*, const char*) {}, nullptr);
     PGresult* r =
-        PQexec(m_conn, "CREATE TABLE IF NOT EXISTS \"QuorStoreBatch\" (\"BatchId\" varchar(40) PRIMARY KEY, "
-                       "\"TableName\" varchar(255), \"RowCount\" integer, \"Written\" timestamp DEFAULT now())");
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        Pq().PQexec(m_conn, "CREATE TABLE IF NOT EXISTS \"QuorStoreBatch\" (\"BatchId\" varchar(40) PRIMARY KEY, "
+                            "\"TableName\" varchar(255), \"RowCount\" integer, \"Written\" timestamp DEFAULT now())");
+    const bool ok = Pq().PQresultStatus(r) == PGRES_COMMAND_OK;
     if (!ok)
     {
-        CString detail(Utf8ToCp1252(PQresultErrorMessage(r)).c_str());
+        CString detail(Utf8ToCp1252(Pq().PQresultErrorMessage(r)).c_str());
         detail.Trim();
         strWhy =
             "The results database " + m_items.Describe() + " cannot keep the batch table QuorStoreBatch: " + detail;
     }
-    PQclear(r);
+    Pq().PQclear(r);
     if (!ok)
         Disconnect();
     return ok;
@@ -219,30 +232,30 @@ bool CPgConnectWrapper::IsTransientState(const char* s)
 
 int CPgConnectWrapper::Failed(PGresult* r, const char* step, CString& strWhy)
 {
-    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    const bool lost = PQstatus(m_conn) != CONNECTION_OK;
+    const char* state = r ? Pq().PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const bool lost = Pq().PQstatus(m_conn) != CONNECTION_OK;
     const bool transient = lost || IsTransientState(state);
-    CString detail(Utf8ToCp1252(r ? PQresultErrorMessage(r) : PQerrorMessage(m_conn)).c_str());
+    CString detail(Utf8ToCp1252(r ? Pq().PQresultErrorMessage(r) : Pq().PQerrorMessage(m_conn)).c_str());
     detail.Trim();
     if (detail.IsEmpty())
-        detail = CString(Utf8ToCp1252(PQerrorMessage(m_conn)).c_str()).Trim();
+        detail = CString(Utf8ToCp1252(Pq().PQerrorMessage(m_conn)).c_str()).Trim();
     strWhy.Format("%s failed in the results database %s: %s", step, m_items.Describe().GetString(), detail.GetString());
     if (r)
-        PQclear(r);
+        Pq().PQclear(r);
     if (!lost)
     {
-        PGresult* rb = PQexec(m_conn, "ROLLBACK");
-        PQclear(rb);
+        PGresult* rb = Pq().PQexec(m_conn, "ROLLBACK");
+        Pq().PQclear(rb);
     }
     return transient ? 1 : 2;
 }
 
 int CPgConnectWrapper::BeginBatch(CString& strWhy)
 {
-    PGresult* r = PQexec(m_conn, "BEGIN");
-    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+    PGresult* r = Pq().PQexec(m_conn, "BEGIN");
+    if (Pq().PQresultStatus(r) != PGRES_COMMAND_OK)
         return Failed(r, "BEGIN", strWhy);
-    PQclear(r);
+    Pq().PQclear(r);
     return 0;
 }
 
@@ -252,10 +265,10 @@ int CPgConnectWrapper::StartCopy(const Segment& segment, CString& strWhy)
     for (size_t i = 0; i < segment.columns.size(); ++i)
         sql += (i ? ", " : "") + QuoteName(segment.columns[i]);
     sql += ") FROM STDIN";
-    PGresult* r = PQexec(m_conn, sql.c_str());
-    if (PQresultStatus(r) != PGRES_COPY_IN)
+    PGresult* r = Pq().PQexec(m_conn, sql.c_str());
+    if (Pq().PQresultStatus(r) != PGRES_COPY_IN)
         return Failed(r, "COPY", strWhy);
-    PQclear(r);
+    Pq().PQclear(r);
     return 0;
 }
 
@@ -265,7 +278,7 @@ int CPgConnectWrapper::SendCopyData(const char* data, size_t size, CString& strW
     for (size_t off = 0; off < size; off += chunk)
     {
         const size_t n = std::min(chunk, size - off);
-        if (PQputCopyData(m_conn, data + off, static_cast<int>(n)) != 1)
+        if (Pq().PQputCopyData(m_conn, data + off, static_cast<int>(n)) != 1)
             return Failed(nullptr, "COPY", strWhy);
     }
     return 0;
@@ -273,19 +286,19 @@ int CPgConnectWrapper::SendCopyData(const char* data, size_t size, CString& strW
 
 int CPgConnectWrapper::EndCopy(CString& strWhy)
 {
-    if (PQputCopyEnd(m_conn, nullptr) != 1)
+    if (Pq().PQputCopyEnd(m_conn, nullptr) != 1)
         return Failed(nullptr, "COPY", strWhy);
-    PGresult* r = PQgetResult(m_conn);
-    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+    PGresult* r = Pq().PQgetResult(m_conn);
+    if (Pq().PQresultStatus(r) != PGRES_COMMAND_OK)
     {
         const int code = Failed(r, "COPY", strWhy);
-        while (PGresult* more = PQgetResult(m_conn))
-            PQclear(more);
+        while (PGresult* more = Pq().PQgetResult(m_conn))
+            Pq().PQclear(more);
         return code;
     }
-    PQclear(r);
-    while (PGresult* more = PQgetResult(m_conn))
-        PQclear(more);
+    Pq().PQclear(r);
+    while (PGresult* more = Pq().PQgetResult(m_conn))
+        Pq().PQclear(more);
     return 0;
 }
 
@@ -293,18 +306,18 @@ int CPgConnectWrapper::FinishBatch(const std::string& batchId, int nRows, int nT
 {
     const std::string table = Utf8(m_strHeldTableForBatch), count = std::to_string(nRows);
     const char* params[] = {batchId.c_str(), table.c_str(), count.c_str()};
-    PGresult* r = PQexecParams(
+    PGresult* r = Pq().PQexecParams(
         m_conn, "INSERT INTO \"QuorStoreBatch\" (\"BatchId\", \"TableName\", \"RowCount\") VALUES ($1, $2, $3)", 3,
         nullptr, params, nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+    if (Pq().PQresultStatus(r) != PGRES_COMMAND_OK)
         return Failed(r, "Recording the batch", strWhy);
-    PQclear(r);
+    Pq().PQclear(r);
     if (m_beforeCommit)
         m_beforeCommit(nTry);
-    r = PQexec(m_conn, "COMMIT");
-    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+    r = Pq().PQexec(m_conn, "COMMIT");
+    if (Pq().PQresultStatus(r) != PGRES_COMMAND_OK)
         return Failed(r, "COMMIT", strWhy);
-    PQclear(r);
+    Pq().PQclear(r);
     return 0;
 }
 
@@ -330,10 +343,10 @@ int CPgConnectWrapper::SendBatch(const std::vector<Segment>& segments, const std
 bool CPgConnectWrapper::BatchCommitted(const std::string& batchId)
 {
     const char* params[] = {batchId.c_str()};
-    PGresult* r = PQexecParams(m_conn, "SELECT 1 FROM \"QuorStoreBatch\" WHERE \"BatchId\" = $1", 1, nullptr, params,
-                               nullptr, nullptr, 0);
-    const bool found = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
-    PQclear(r);
+    PGresult* r = Pq().PQexecParams(m_conn, "SELECT 1 FROM \"QuorStoreBatch\" WHERE \"BatchId\" = $1", 1, nullptr,
+                                    params, nullptr, nullptr, 0);
+    const bool found = Pq().PQresultStatus(r) == PGRES_TUPLES_OK && Pq().PQntuples(r) > 0;
+    Pq().PQclear(r);
     return found;
 }
 
@@ -400,16 +413,16 @@ void CPgConnectWrapper::AbandonStream()
     Stream& st = m_stream;
     if (!st.open || st.outcome != 0)
         return; // nothing going on, or a failed stream the table's end sends again
-    if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
+    if (m_conn && Pq().PQstatus(m_conn) == CONNECTION_OK)
     {
         if (st.copying)
         {
-            PQputCopyEnd(m_conn, "abandoned");
-            while (PGresult* more = PQgetResult(m_conn))
-                PQclear(more);
+            Pq().PQputCopyEnd(m_conn, "abandoned");
+            while (PGresult* more = Pq().PQgetResult(m_conn))
+                Pq().PQclear(more);
         }
-        PGresult* rb = PQexec(m_conn, "ROLLBACK");
-        PQclear(rb);
+        PGresult* rb = Pq().PQexec(m_conn, "ROLLBACK");
+        Pq().PQclear(rb);
     }
     st = Stream();
 }
@@ -751,26 +764,26 @@ int CPgConnectWrapper::ExecuteProcedure(const CString& strName, const std::vecto
         values.push_back(texts[i].c_str());
     }
     sql += ")";
-    PGresult* r =
-        PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK)
+    PGresult* r = Pq().PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                                    nullptr, nullptr, 0);
+    if (Pq().PQresultStatus(r) != PGRES_TUPLES_OK)
     {
-        CString detail(Utf8ToCp1252(PQresultErrorMessage(r)).c_str());
+        CString detail(Utf8ToCp1252(Pq().PQresultErrorMessage(r)).c_str());
         detail.Trim();
         Fail("The procedure " + strName + " failed in the results database " + m_items.Describe() + ": " + detail);
-        PQclear(r);
+        Pq().PQclear(r);
         return 0;
     }
     int result = 1;
-    const int rows = PQntuples(r), cols = PQnfields(r);
-    if (rows == 1 && cols == 1 && !PQgetisnull(r, 0, 0))
+    const int rows = Pq().PQntuples(r), cols = Pq().PQnfields(r);
+    if (rows == 1 && cols == 1 && !Pq().PQgetisnull(r, 0, 0))
     {
-        const char* v = PQgetvalue(r, 0, 0);
+        const char* v = Pq().PQgetvalue(r, 0, 0);
         long long n = 0;
         auto res = std::from_chars(v, v + std::strlen(v), n);
         if (res.ec == std::errc() && *res.ptr == '\0')
         {
-            PQclear(r);
+            Pq().PQclear(r);
             return static_cast<int>(n);
         }
     }
@@ -779,9 +792,9 @@ int CPgConnectWrapper::ExecuteProcedure(const CString& strName, const std::vecto
         {
             if (!strOutput.IsEmpty())
                 strOutput += "; ";
-            strOutput += CString(Utf8ToCp1252(PQgetvalue(r, i, j)).c_str());
+            strOutput += CString(Utf8ToCp1252(Pq().PQgetvalue(r, i, j)).c_str());
         }
-    PQclear(r);
+    Pq().PQclear(r);
     return result;
 }
 
@@ -800,13 +813,13 @@ CString CPgConnectWrapper::GetCaseSolutionList(const CString& strModelDirectory)
     const int slash = std::max(dir.ReverseFind('\\'), dir.ReverseFind('/'));
     const std::string model = Utf8(dir.Mid(slash + 1));
     const char* params[] = {model.c_str()};
-    PGresult* r = PQexecParams(m_conn, kCaseSolutionListQuery, 1, nullptr, params, nullptr, nullptr, 0);
+    PGresult* r = Pq().PQexecParams(m_conn, kCaseSolutionListQuery, 1, nullptr, params, nullptr, nullptr, 0);
     CString out;
-    if (PQresultStatus(r) == PGRES_TUPLES_OK)
-        for (int i = 0; i < PQntuples(r); ++i)
-            out += CString(PQgetvalue(r, i, 0)) + ":" + PQgetvalue(r, i, 1) + ";";
+    if (Pq().PQresultStatus(r) == PGRES_TUPLES_OK)
+        for (int i = 0; i < Pq().PQntuples(r); ++i)
+            out += CString(Pq().PQgetvalue(r, i, 0)) + ":" + Pq().PQgetvalue(r, i, 1) + ";";
     else
-        Fail(CString("The case list cannot be read: ") + CString(Utf8ToCp1252(PQresultErrorMessage(r)).c_str()));
-    PQclear(r);
+        Fail(CString("The case list cannot be read: ") + CString(Utf8ToCp1252(Pq().PQresultErrorMessage(r)).c_str()));
+    Pq().PQclear(r);
     return out;
 }

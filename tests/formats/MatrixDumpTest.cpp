@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 namespace
@@ -212,6 +213,10 @@ TEST(PenaltyFile, WrittenAndReadBack)
     ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ(e[3].rowName, CString("EpenrowA"));
     EXPECT_EQ(e[3].value, -1.0);
+    // A line that is no row, column and number names the file and line.
+    std::ofstream(dir.File("penalty.dat"), std::ios::app) << "  Epenrow   uCAPDES  two\n";
+    EXPECT_FALSE(ReadPenaltyFile(dir.File("penalty.dat"), e, err));
+    EXPECT_NE(err.str().find("penalty.dat(5)"), std::string::npos) << err.GetString();
     EXPECT_FALSE(WritePenaltyFile("/nonexistent/dir/penalty.dat", c.View(), err));
     EXPECT_EQ(err, CString("Error opening \"/nonexistent/dir/penalty.dat \" for writing"));
 }

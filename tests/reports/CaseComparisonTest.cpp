@@ -466,8 +466,11 @@ TEST_F(CaseComparisonRun, EveryComparedFigureEqualsTheResultsTables)
 
 // The cases of a results file are written side by side by worker threads when
 // the application's sink shows the progress; a sink of the caller's own gets
-// them one after another on its thread. Both give the same files, byte for
-// byte (the dates aside), in the same order, and the same progress texts.
+// them one after another on its thread. Reports written ahead (as a run
+// writes each case's once it is stored) and taken by the generation are
+// moved in from their held folder, a case stored again being written anew.
+// All give the same files, byte for byte (the dates aside), in the same
+// order, and the same progress texts, and nothing is left held.
 TEST_F(CaseComparisonRun, CasesWrittenSideBySideGiveTheFilesAndProgressOfOneAfterAnother)
 {
     struct Recording : IReportProgressSink
@@ -484,7 +487,7 @@ TEST_F(CaseComparisonRun, CasesWrittenSideBySideGiveTheFilesAndProgressOfOneAfte
     std::vector<std::string> shown;
     CReportEventSink& own = GetReportEventSink();
     own.m_dialogText = [&](const CString& text) { shown.push_back(text.str()); };
-    const auto write = [&](const std::string& name, IReportProgressSink* sink)
+    const auto write = [&](const std::string& name, IReportProgressSink* sink, bool ahead = false)
     {
         const std::filesystem::path folder = s_home->path() / name;
         std::filesystem::create_directories(folder);
@@ -492,6 +495,18 @@ TEST_F(CaseComparisonRun, CasesWrittenSideBySideGiveTheFilesAndProgressOfOneAfte
         generator.SetResultsDatabasePath(CString((Folder() / "Results.Mdb").string().c_str()));
         generator.SetOutputFolder(CString(folder.string().c_str()));
         generator.SetProgressSink(sink);
+        const std::filesystem::path held = folder / "held";
+        if (ahead)
+        {
+            std::filesystem::create_directories(held);
+            std::filesystem::copy_file(Folder() / "QuorReports.xml", held / "QuorReports.xml");
+            generator.SetReportSelectionFile(CString((held / "QuorReports.xml").string().c_str()));
+            const std::string solution =
+                Sqlite((Folder() / "Results.Mdb").string(), "SELECT MAX(SolutionID) FROM PrSolution")[0][0];
+            EXPECT_TRUE(generator.HoldReports(std::stoll(solution), CString(folder.string().c_str())));
+            for (const int c : {1, 2, 3, 4, 5, 6, 3})
+                generator.WriteCaseAhead(c);
+        }
         CString error;
         EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
         for (int c = 1; c <= 6; ++c)
@@ -500,16 +515,24 @@ TEST_F(CaseComparisonRun, CasesWrittenSideBySideGiveTheFilesAndProgressOfOneAfte
         generator.BeginReports();
         EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
         generator.EndReports();
+        EXPECT_FALSE(std::filesystem::exists(held));
         std::vector<std::string> files;
         for (const CString& path : generator.GetWrittenFiles())
+        {
+            EXPECT_EQ(path.str().rfind(folder.string(), 0), 0u) << path.str();
             files.push_back(path.str().substr(path.str().find_last_of("/\\") + 1));
+        }
         return files;
     };
     Recording recording;
     const std::vector<std::string> one = write("one-after-another", &recording);
     const std::vector<std::string> side = write("side-by-side", nullptr);
+    std::vector<std::string> shownSide;
+    shownSide.swap(shown);
+    const std::vector<std::string> ahead = write("ahead", nullptr, true);
     own.m_dialogText = nullptr;
     EXPECT_EQ(side, one);
+    EXPECT_EQ(ahead, one);
     // The texts name the files with their folders.
     const auto unfoldered = [&](std::vector<std::string> texts, const std::string& name)
     {
@@ -519,7 +542,8 @@ TEST_F(CaseComparisonRun, CasesWrittenSideBySideGiveTheFilesAndProgressOfOneAfte
                 text.replace(at, folder.size(), "FOLDER");
         return texts;
     };
-    EXPECT_EQ(unfoldered(shown, "side-by-side"), unfoldered(recording.statuses, "one-after-another"));
+    EXPECT_EQ(unfoldered(shownSide, "side-by-side"), unfoldered(recording.statuses, "one-after-another"));
+    EXPECT_EQ(unfoldered(shown, "ahead"), unfoldered(recording.statuses, "one-after-another"));
     ASSERT_GT(one.size(), 12u);
     const std::regex dates(
         R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9:]{8} [0-9]{4}|[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2})");
@@ -538,6 +562,7 @@ TEST_F(CaseComparisonRun, CasesWrittenSideBySideGiveTheFilesAndProgressOfOneAfte
         const std::string bytes = content("one-after-another", file);
         EXPECT_FALSE(bytes.empty()) << file;
         EXPECT_EQ(content("side-by-side", file), bytes) << file;
+        EXPECT_EQ(content("ahead", file), bytes) << file;
     }
 }
 

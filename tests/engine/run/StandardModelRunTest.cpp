@@ -18,6 +18,7 @@
 #include "engine/run/MipDetection.h"
 #include "engine/run/RunCommands.h"
 #include "engine/run/RunLogLines.h"
+#include "engine/run/RunReports.h"
 #include "engine/run/ScenarioToolBridge.h"
 #include "engine/run/ScenarioCallback.h"
 #include "engine/run/ScenarioTableDocuments.h"
@@ -351,6 +352,46 @@ TEST_F(StandardModelRunTest, StopBetweenStepsEndsWithUserExit)
     EXPECT_FALSE(theApp.m_bIdle == FALSE); // the run state is released
     // The unfinished case leaves the finished one's solution, not the base case's.
     EXPECT_TRUE(Read("SOLUTION.FIL") == stop.firstSolution);
+}
+
+// The reports of the cases stored before a stop were being written ahead:
+// a stopped run leaves none of them, and nothing of the folder they were
+// held in; a completed run leaves every case's.
+TEST_F(StandardModelRunTest, AStoppedRunLeavesNoReportsOfItsStoredCases)
+{
+    struct StopAtFourthCase : IRunObserver
+    {
+        int cases = 0;
+        void OnCaseEnd(const CRunCaseOutcome&) override { ++cases; }
+        void OnStep(const char* step) override
+        {
+            if (cases == 3 && std::string(step) == "solve")
+                theApp.RequestStop();
+        }
+    } stop;
+    const std::regex reportFile(R"(.*[0-9]{6}(\.htm|_menu\.htm|_frame\.html|\.txt|\.xlsx))");
+    const auto reports = [&]
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Folder()))
+            if (std::regex_match(entry.path().filename().string(), reportFile))
+                names.insert(entry.path().filename().string());
+        return names;
+    };
+    Open();
+    CRunReport report;
+    EXPECT_FALSE(Run(report, {}, &stop));
+    EXPECT_TRUE(report.userExit);
+    ASSERT_EQ(report.cases.size(), 3u);
+    EXPECT_EQ(reports(), std::set<std::string>());
+    EXPECT_FALSE(fs::exists(Folder() / kHeldReportsFolder));
+
+    CRunReport completed;
+    EXPECT_TRUE(Run(completed));
+    const std::set<std::string> written = reports();
+    for (const char* name : {"SummarySolution000001.htm", "FullSolution000002_menu.htm", "Across000006.htm"})
+        EXPECT_EQ(written.count(name), 1u) << name;
+    EXPECT_FALSE(fs::exists(Folder() / kHeldReportsFolder));
 }
 
 // However the stop comes (before the run's first step, from outside as a

@@ -3,11 +3,15 @@
 // their own "modify.dat", each solve ends with its status, run status text
 // and solution files.
 #include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
+#include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/VenkEqn.h"
 #include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/QlavControlCallBack.h"
 #include "nonlinear/solve/Venk.h"
 #include "platform/slp/QLAV_Control.h"
 #include "tests/support/TempFolder.h"
@@ -16,6 +20,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -409,6 +414,132 @@ TEST_F(QlavSolveCases, AConvergedSolveWithAnActivePenaltyColumnEndsWithActivePen
             EXPECT_NEAR(qlav.m_dObjective, 450, 1e-4);
         });
     model.m_settings.m_ApplyPenalties.SetValue(0);
+}
+
+// A later case puts the base problem back from baseVenk.qvt: a damaged copy
+// ends that case before its solve, naming the file and where it is damaged,
+// and leaves no solution file of its own.
+TEST_F(QlavSolveCases, ACaseWhoseBaseProblemFileIsDamagedFails)
+{
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            const auto base = folder / "baseVenk.qvt";
+            const auto size = std::filesystem::file_size(base);
+            for (const auto& [what, damage] :
+                 std::initializer_list<std::pair<const char*, std::function<void()>>>{
+                     {"truncated", [&] { std::filesystem::resize_file(base, size / 2); }},
+                     {"a byte changed", [&]
+                      {
+                          std::fstream f(base, std::ios::in | std::ios::out | std::ios::binary);
+                          f.seekp(static_cast<std::streamoff>(size - 9));
+                          f.put('\x5a');
+                      }}})
+            {
+                SCOPED_TRACE(what);
+                ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str(); // a sound base again
+                damage();
+                std::filesystem::remove(folder / "solutionfil.fil");
+                qlav.m_bReloadBase = true;
+                EXPECT_LE(Solve(qlav, 0, 0, 2), kQlavSolveNone) << log.str();
+                EXPECT_NE(log.str().find("baseVenk.qvt"), std::string::npos) << log.str();
+                EXPECT_NE(log.str().find("offset"), std::string::npos) << log.str();
+                EXPECT_FALSE(std::filesystem::exists(folder / "solutionfil.fil"));
+            }
+        });
+}
+
+// No demand may be met at all (both limits -1): the solve ends infeasible,
+// the solver's diagnosis names the two demand rows, the run log says so
+// and the solution file marks them.
+TEST_F(QlavSolveCases, AnInfeasibleSolveNamesTheRowsItsDiagnosisBlames)
+{
+    auto* runLog = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog());
+    ASSERT_NE(runLog, nullptr);
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            EXPECT_FALSE(std::filesystem::exists(folder / "lpsolver.inf"));
+            Write(folder / "modify.dat", Record(-1, "DEMX", "RHS") + Record(-1, "DEMY", "RHS"));
+            qlav.m_bReloadBase = true;
+            runLog->ClearLines();
+            ASSERT_EQ(Solve(qlav, 0, 0, 2), kQlavSolveInfeasible) << log.str();
+            const IQVTMgr& p = *qlav.m_pProblem;
+            EXPECT_EQ(qlav.m_ProblemRows, (std::vector<int>{p.FindRow("DEMX") + 1, p.FindRow("DEMY") + 1}));
+            std::string said;
+            for (const RunLogLine& line : runLog->GetLines())
+                said += line.text.str() + "\n";
+            for (const char* row : {"DEMX", "DEMY"})
+                EXPECT_NE(said.find(std::string("*** Infeasible problem due to row ") + row), std::string::npos)
+                    << said;
+            SolutionFileData solution;
+            CString error;
+            ASSERT_TRUE(ReadSolutionFile((folder / "solutionfil.fil").c_str(), solution, error, SolutionLayout::Wide))
+                << error.GetString();
+            for (const SolutionRecord& r : solution.records)
+                EXPECT_EQ(r.status == SOLSTAT_UNBOUNDED, r.name == "DEMX" || r.name == "DEMY") << r.name.GetString();
+        });
+}
+
+// The diagnosis as read back: "R<n>" rows and "C<n>" columns, each once; a
+// line whose number is none, or no file, gives empty lists and a warning.
+TEST_F(QlavSolveCases, TheLpDiagnosisIsReadWholeOrNotAtAll)
+{
+    auto* runLog = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog());
+    ASSERT_NE(runLog, nullptr);
+    const struct
+    {
+        const char* text; // nullptr: no file
+        std::vector<int> rows, columns;
+        const char* warning;
+    } cases[] = {
+        {"R12\nR12\nC7\nX3\n", {12}, {7}, nullptr}, {"R3\r\n\nC1\r\n", {3}, {1}, nullptr},
+        {"R1\nR2x\n", {}, {}, "lpsolver.inf(2)"},   {"C\n", {}, {}, "lpsolver.inf(1)"},
+        {nullptr, {}, {}, "lpsolver.inf"},
+    };
+    Session(
+        [&](CQlav& qlav)
+        {
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE(c.text != nullptr ? c.text : "no file");
+                std::filesystem::remove(folder / "lpsolver.inf");
+                if (c.text != nullptr)
+                    Write(folder / "lpsolver.inf", c.text);
+                runLog->ClearLines();
+                qlav.m_ProblemRows = {99};
+                EXPECT_TRUE(qlav.ReadLpSolverDiagnosis());
+                EXPECT_EQ(qlav.m_ProblemRows, c.rows);
+                EXPECT_EQ(qlav.m_ProblemColumns, c.columns);
+                std::string warned;
+                for (const RunLogLine& line : runLog->GetLines())
+                    if (line.severity == RUNMSG_WARNING)
+                        warned += line.text.str() + "\n";
+                if (c.warning != nullptr)
+                    EXPECT_NE(warned.find(c.warning), std::string::npos) << warned;
+                else
+                    EXPECT_EQ(warned, "");
+            }
+        });
+}
+
+// A stop asked for during the solve ends it at the next iteration: the run
+// status is USER EXIT (the case driver then ends the run), with no failure.
+TEST_F(QlavSolveCases, AStopDuringTheSolveEndsItWithUserExit)
+{
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_NE(qlav.m_pHostCallBack, nullptr);
+            qlav.m_pHostCallBack->stopRequested = [] { return true; };
+            EXPECT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            qlav.m_pHostCallBack->stopRequested = nullptr;
+            EXPECT_EQ(theApp.m_strRunStatus, "USER EXIT");
+            EXPECT_EQ(qlav.m_pControl->LastStatus(), kSlpStopped);
+            EXPECT_EQ(log.str().find("Failure during Solve"), std::string::npos) << log.str();
+        });
 }
 
 TEST_F(QlavSolveCases, ResolvePassesStopWhenTheObjectiveSettles)

@@ -97,6 +97,7 @@ TEST(Path, FindsFilesWithoutRegardToCase)
         {"tables\\crude assays\\buy.XLS", TRUE, "Tables/Crude Assays/BUY.xls"},
         {"TABLES/./Crude Assays/Buy.xls", TRUE, "Tables/Crude Assays/BUY.xls"},
         {"\xE9t\xE9.TXT", TRUE, "\xC9T\xC9.txt"},
+        {"ete.txt", FALSE, ""},       // no accent matches its plain letter
         {"Foo.lst", TRUE, "Foo.lst"}, // exact spelling wins
         {"fOO.LST", TRUE, "FOO.lst"}, // else the first in byte order
         {"tables\\missing.xls", FALSE, ""},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -302,6 +303,48 @@ TEST(SettingsStore, MissingFileAndHandEditedFileLoad)
     CString s;
     EXPECT_TRUE(store.GetString(HKCU, "Software\\X", "", s));
     EXPECT_EQ(s, "tab\there");
+}
+
+// A save whose changes leave the file as it stands writes nothing; one
+// that changes a value writes it.
+TEST(SettingsStore, ValuesSetAgainToWhatTheyHoldLeaveTheFileAlone)
+{
+    testsupport::TempFolder dir;
+    const std::string file = dir / "HKEY_CURRENT_USER.settings";
+    {
+        CSettingsStore store(dir.str());
+        store.SetDword(HKCU, "Software\\X", "v", 1);
+        store.SetString(HKCU, "Software\\X", "s", "text");
+        ASSERT_TRUE(store.Flush());
+    }
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    {
+        CSettingsStore store(dir.str());
+        store.SetDword(HKCU, "Software\\X", "v", 1);
+        store.SetString(HKCU, "Software\\X", "s", "text");
+        EXPECT_TRUE(store.HasUnsavedChanges());
+        EXPECT_TRUE(store.Flush());
+        EXPECT_FALSE(store.HasUnsavedChanges());
+    }
+    struct stat after
+    {
+    };
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
+    {
+        CSettingsStore store(dir.str());
+        store.SetDword(HKCU, "Software\\X", "v", 2);
+        EXPECT_TRUE(store.Flush());
+    }
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    CSettingsStore store(dir.str());
+    DWORD v = 0;
+    EXPECT_TRUE(store.GetDword(HKCU, "Software\\X", "v", v));
+    EXPECT_EQ(v, 2u);
 }
 
 TEST(SettingsStore, FailedSaveReportsAndKeepsChanges)

@@ -2,6 +2,8 @@
 // problems read by the solver's MPS reader are put into a problem store,
 // written as NEXF, read back and solved by RunStep, which solves one LP. The
 // objectives reach the published optima (tests/data/netlib/optima.csv).
+// Seven small problems in the ordinary suite; built with QUOR_NETLIB_EVERY
+// (the slow suite), every other problem of the set.
 #include "platform/lp/MpsReader.h"
 #include "platform/nlmodel/NEXFManager.h"
 #include "platform/slp/QLAV_Control.h"
@@ -48,48 +50,85 @@ void FillStore(const lp::MpsModel& mps, IQVTMgr& store)
     }
 }
 
+const char* const kSmall[] = {"afiro", "sc50a", "sc50b", "adlittle", "blend", "share2b", "stocfor1"};
+
+// Problems this road does not solve yet, left out of the slow run:
+//  - forplan: its names hold blanks ("DEDO3 1R"), which the NEXF reader
+//    takes as separators, so the written file does not read back;
+//  - brandy, degen2, scrs8, scsd1, scsd6, scsd8, vtpbase: the solve of the
+//    linear problem ends with infeasibility breakers left (status 4);
+//  - 80bau3b, ganges, greenbea, greenbeb, nesm, pilot, pilot87: the solve
+//    ends "converged" below the published minimum (1e-6 to 1.3e-3 of it).
+const char* const kNotYet[] = {"forplan", "brandy", "degen2",   "scrs8",    "scsd1", "scsd6", "scsd8",  "vtpbase",
+                               "80bau3b", "ganges", "greenbea", "greenbeb", "nesm",  "pilot", "pilot87"};
+
+bool Listed(const std::string& name, const char* const* first, const char* const* last)
+{
+    return std::find_if(first, last, [&](const char* n) { return name == n; }) != last;
+}
+
+// The problem written as NEXF from a store, loaded by the control object,
+// written once more and read back to the same store, and solved as one LP.
+void SolveThroughTheNexfFile(const lptest::NetlibProblem& problem)
+{
+    SCOPED_TRACE(problem.name);
+    std::string error;
+    const std::string path = lptest::NetlibFile(problem.name, error);
+    ASSERT_FALSE(path.empty()) << error;
+    lp::MpsModel mps;
+    ASSERT_TRUE(lp::MpsReader().Read(path, mps, error)) << error;
+
+    IQVTMgr built;
+    FillStore(mps, built);
+    testsupport::TempFolder folder("slp-netlib");
+    CNEXFManager writer;
+    writer.SetOutputFile(folder / "nexf.mps");
+    writer.AttachProblem(&built);
+    ASSERT_TRUE(writer.Write(error)) << error;
+
+    IQLAV_Control control;
+    control.InitializeServer("", folder.str(), 0);
+    if (control.LoadProblem(folder / "nexf.mps") != 0)
+    {
+        control.GetErrorMessage(1, error);
+        FAIL() << error;
+    }
+    IQVTMgr* store = nullptr;
+    control.AttachToProblem(store);
+    // Out once more: the same store (17 digits keep every coefficient).
+    writer.SetOutputFile(folder / "again.mps");
+    writer.AttachProblem(store);
+    ASSERT_TRUE(writer.Write(error)) << error;
+    IQVTMgr again;
+    ASSERT_TRUE(again.LoadNexf(folder / "again.mps", error)) << error;
+    EXPECT_EQ(again.SerializeProblem(), store->SerializeProblem());
+    control.SetOption("OPTDIRECTION", "MINIMIZE");
+    const int status = control.RunStep(kQlavStepSolve);
+    ASSERT_EQ(status, kSlpConverged) << SlpStatusText(status);
+    double f = 0;
+    control.GetObjectiveValue(f);
+    // The published optima leave out the objective's constant term.
+    EXPECT_NEAR(f - mps.ObjectiveConstant(), problem.optimum, 1e-6 * std::max(1.0, std::fabs(problem.optimum)));
+    EXPECT_EQ(control.Solver()->Iterations(), 1);
+}
+
 } // namespace
 
 TEST(NetlibAsNexf, ReachesThePublishedOptimaThroughTheNexfFile)
 {
     const auto problems = lptest::NetlibProblems();
     ASSERT_FALSE(problems.empty()) << "tests/data/netlib is missing";
-    for (const char* name : {"afiro", "sc50a", "sc50b", "adlittle", "blend", "share2b", "stocfor1"})
+#ifdef QUOR_NETLIB_EVERY
+    for (const lptest::NetlibProblem& p : problems)
+        if (!Listed(p.name, std::begin(kSmall), std::end(kSmall)) &&
+            !Listed(p.name, std::begin(kNotYet), std::end(kNotYet)))
+            SolveThroughTheNexfFile(p);
+#else
+    for (const char* name : kSmall)
     {
-        SCOPED_TRACE(name);
         const auto it = std::find_if(problems.begin(), problems.end(), [&](const auto& p) { return p.name == name; });
-        ASSERT_NE(it, problems.end());
-        std::string error;
-        const std::string path = lptest::NetlibFile(name, error);
-        ASSERT_FALSE(path.empty()) << error;
-        lp::MpsModel mps;
-        ASSERT_TRUE(lp::MpsReader().Read(path, mps, error)) << error;
-
-        IQVTMgr built;
-        FillStore(mps, built);
-        testsupport::TempFolder folder("slp-netlib");
-        CNEXFManager writer;
-        writer.SetOutputFile(folder / "nexf.mps");
-        writer.AttachProblem(&built);
-        ASSERT_TRUE(writer.Write(error)) << error;
-
-        IQLAV_Control control;
-        control.InitializeServer("", folder.str(), 0);
-        ASSERT_EQ(control.LoadProblem(folder / "nexf.mps"), 0);
-        IQVTMgr* store = nullptr;
-        control.AttachToProblem(store);
-        // Out once more: the same store (17 digits keep every coefficient).
-        writer.SetOutputFile(folder / "again.mps");
-        writer.AttachProblem(store);
-        ASSERT_TRUE(writer.Write(error)) << error;
-        IQVTMgr again;
-        ASSERT_TRUE(again.LoadNexf(folder / "again.mps", error)) << error;
-        EXPECT_EQ(again.SerializeProblem(), store->SerializeProblem());
-        control.SetOption("OPTDIRECTION", "MINIMIZE");
-        ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged);
-        double f = 0;
-        control.GetObjectiveValue(f);
-        EXPECT_NEAR(f, it->optimum, 1e-6 * std::max(1.0, std::fabs(it->optimum)));
-        EXPECT_EQ(control.Solver()->Iterations(), 1);
+        ASSERT_NE(it, problems.end()) << name;
+        SolveThroughTheNexfFile(*it);
     }
+#endif
 }

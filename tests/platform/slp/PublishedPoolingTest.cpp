@@ -7,7 +7,8 @@
 // saddle point, and with the
 // qualities fixed at ours an LP whose optimum is our objective and which no
 // quality moved by 0.01 improves. A local solve may end at a local optimum
-// or a saddle point; the test states where the starts end.
+// or a saddle point; the test states where the starts end. Every start
+// converges but the few the test names, with the reason.
 #include "platform/lp/LpSolver.h"
 #include "platform/slp/QLAV_Control.h"
 #include "tests/platform/slp/IpoptOracle.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace
@@ -155,6 +157,28 @@ EndPoint SolveAndCheck(const Instance& instance, const std::vector<double>& star
     return out;
 }
 
+// A seeded start: flows within their bound (or the pool size order of
+// magnitude), qualities within theirs.
+std::vector<double> SeededStart(const IQVTMgr& probe, SplitMix& random)
+{
+    std::vector<double> start;
+    for (const CQVTColumn& c : probe.Columns())
+    {
+        const double hi = c.m_dUpper < 1e20 ? c.m_dUpper : 100.0;
+        start.push_back(c.m_dLower + random.Uniform() * (hi - c.m_dLower));
+    }
+    return start;
+}
+
+// The seeded starts that still end without converging (instance, start).
+// Each comes to rest where rows are priced at the breakers' weight, so that
+// the LP keeps a step bound priced and the region closes on the point; what
+// is left of the predicted gain is the removal of a violation at the LP's
+// rounding (adhya1 start 10 at profit 63.93 and adhya3 start 12 at 65, both
+// after the weight rose to 100 to leave an infeasible rest; adhya3 start 0
+// at the local optimum 549.803 with the weight at 10).
+const std::set<std::pair<std::string, int>> kRestingStarts = {{"adhya1", 10}, {"adhya3", 0}, {"adhya3", 12}};
+
 void RunStarts(int seededStarts)
 {
     // The best-known profit is reached from one of the first three seeded
@@ -177,17 +201,12 @@ void RunStarts(int seededStarts)
         for (int s = -1; s < seededStarts; ++s)
         {
             SCOPED_TRACE(s < 0 ? std::string("the file's start") : "seeded start " + std::to_string(s));
-            std::vector<double> start;
-            if (s >= 0)
-                for (const CQVTColumn& c : probe.Columns())
-                {
-                    // Flows within their bound (or the pool size order of magnitude), qualities within theirs.
-                    const double hi = c.m_dUpper < 1e20 ? c.m_dUpper : 100.0;
-                    start.push_back(c.m_dLower + random.Uniform() * (hi - c.m_dLower));
-                }
+            const std::vector<double> start = s >= 0 ? SeededStart(probe, random) : std::vector<double>();
             const EndPoint end = SolveAndCheck(instance, start);
             if (end.status != kSlpConverged)
             {
+                EXPECT_TRUE(kRestingStarts.count({instance.name, s}))
+                    << "ends " << SlpStatusText(end.status) << " at profit " << end.profit;
                 ++unconverged;
                 continue;
             }
@@ -219,4 +238,21 @@ void RunStarts(int seededStarts)
 TEST(PublishedPooling, EndPointsAreFeasibleKktPointsFromTheFilesStartAndSeededOnes)
 {
     RunStarts(QUOR_POOLING_SEEDED_STARTS);
+}
+
+TEST(PublishedPooling, AStartThatRestsInfeasibleRaisesTheBreakerWeightAndConverges)
+{
+    // Adhya 1 from its sixth seeded start rests at profit 586.59 with the
+    // pool qualities 1.25 off their rows: no step gains at the breakers'
+    // weight, and the region closed on the point until the iteration limit.
+    // The rest now raises the weight; the solve ends at a feasible KKT point.
+    IQVTMgr probe;
+    std::string error;
+    ASSERT_TRUE(probe.LoadNexf(PoolingFixture("adhya1"), error)) << error;
+    SplitMix random(20261219);
+    std::vector<double> start;
+    for (int s = 0; s <= 5; ++s)
+        start = SeededStart(probe, random);
+    const EndPoint end = SolveAndCheck({"adhya1", 549.80305, 3}, start);
+    EXPECT_EQ(end.status, kSlpConverged) << SlpStatusText(end.status);
 }

@@ -468,6 +468,18 @@ TEST(SlpSolver, LocalImprovementLiftsTheTemporaryBoundsAfterConvergence)
         EXPECT_NEAR(s.Value("BPOLGS1"), c.flowToGs1, 1e-7);
         EXPECT_LT(s.Infeasibility(), 1e-6);
     }
+    // The resumed solve converges inside its region: a further round would
+    // solve the same problem from that point again, and is left out, so
+    // more rounds allowed take no more iterations than one.
+    int iterations[2] = {0, 0};
+    for (int k = 0; k < 2; ++k)
+    {
+        Solved s("pooling-example.nexf",
+                 {{"FEASOBJFACT", "10000"}, {"GLOBALOPTIM", "1"}, {"MAXIMPROVELOCALITER", k == 0 ? "1" : "3"}});
+        ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
+        iterations[k] = s.control.Solver()->Iterations();
+    }
+    EXPECT_EQ(iterations[1], iterations[0]);
 }
 
 TEST(SlpSolver, SoftTemporaryBoundsGiveWayBelowTheirPenalty)
