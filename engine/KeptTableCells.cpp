@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string_view>
 
 #include <fcntl.h>
@@ -19,6 +21,7 @@ constexpr char kMagic[8] = {'Q', 'R', 'T', 'C', 'E', 'L', 'L', 'S'};
 constexpr std::uint32_t kLayout = 1;
 // Far above any model's tables; a count past it is damage.
 constexpr std::uint32_t kMaxCount = 1u << 24;
+constexpr std::size_t kHashBlock = 1u << 20;
 
 std::int64_t Nanoseconds(const struct timespec& t)
 {
@@ -39,31 +42,6 @@ WksFileStamp StampOfDescriptor(int fd)
     stamp.modifiedNs = Nanoseconds(st.st_mtim);
     stamp.changedNs = Nanoseconds(st.st_ctim);
     return stamp;
-}
-
-// The whole file at `path`; FALSE when it cannot be read. `stamp` gets the
-// file's stamp as it was read (unchanged from before the read to after it).
-bool ReadWhole(const std::string& path, std::string& bytes, WksFileStamp& stamp)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    stamp = StampOfDescriptor(fd);
-    bool ok = stamp.IsSet();
-    if (ok)
-    {
-        bytes.resize(static_cast<std::size_t>(stamp.size));
-        std::size_t done = 0;
-        while (ok && done < bytes.size())
-        {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            ok = n > 0;
-            done += ok ? static_cast<std::size_t>(n) : 0;
-        }
-        ok = ok && StampOfDescriptor(fd) == stamp;
-    }
-    ::close(fd);
-    return ok;
 }
 
 // What identifies the program: a table kept by another build (whose reader
@@ -132,104 +110,11 @@ private:
     std::string m_out;
 };
 
-class Reader
+// One block's hash, chained to the blocks before through `seed`: word by
+// word, each word multiplied into its own lane and the lanes folded at the
+// end, about a cycle per eight bytes.
+std::uint64_t HashBlock(const void* data, std::size_t size, std::uint64_t seed)
 {
-public:
-    Reader(const std::string& bytes, std::size_t end) : m_p(bytes.data()), m_end(bytes.data() + end) {}
-    bool Ok() const { return m_ok; }
-    std::uint8_t U8()
-    {
-        std::uint8_t v = 0;
-        Raw(&v, sizeof v);
-        return v;
-    }
-    std::uint32_t U32()
-    {
-        std::uint32_t v = 0;
-        Raw(&v, sizeof v);
-        return v;
-    }
-    std::uint64_t U64()
-    {
-        std::uint64_t v = 0;
-        Raw(&v, sizeof v);
-        return v;
-    }
-    std::int32_t I32()
-    {
-        std::int32_t v = 0;
-        Raw(&v, sizeof v);
-        return v;
-    }
-    std::int64_t I64()
-    {
-        std::int64_t v = 0;
-        Raw(&v, sizeof v);
-        return v;
-    }
-    std::string Text()
-    {
-        const std::uint32_t n = U32();
-        if (!m_ok || n > static_cast<std::size_t>(m_end - m_p))
-        {
-            m_ok = false;
-            return {};
-        }
-        std::string s(m_p, n);
-        m_p += n;
-        return s;
-    }
-    std::uint32_t Count()
-    {
-        const std::uint32_t n = U32();
-        m_ok = m_ok && n <= kMaxCount;
-        return m_ok ? n : 0;
-    }
-    void Raw(void* out, std::size_t n)
-    {
-        if (!m_ok || n > static_cast<std::size_t>(m_end - m_p))
-        {
-            m_ok = false;
-            return;
-        }
-        std::memcpy(out, m_p, n);
-        m_p += n;
-    }
-    bool AtEnd() const { return m_p == m_end; }
-
-private:
-    const char* m_p;
-    const char* m_end;
-    bool m_ok = true;
-};
-
-std::string FilePath(const std::string& folder)
-{
-    return PathToUtf8(JoinPath(PathFromUtf8(folder), CKeptTableCells::kFileName));
-}
-
-std::string Utf8(const CString& path)
-{
-    return PathToUtf8(path);
-}
-} // namespace
-
-CKeptTableCells& CKeptTableCells::Get()
-{
-    static CKeptTableCells kept;
-    return kept;
-}
-
-CKeptTableCells::CKeptTableCells()
-{
-    const char* env = std::getenv("QUOR_KEEP_TABLE_CELLS");
-    m_bEnabled = env == nullptr || std::strcmp(env, "0") != 0;
-}
-
-std::uint64_t CKeptTableCells::HashBytes(const void* data, std::size_t size, std::uint64_t seed)
-{
-    // Word by word, each word multiplied into its own lane and the lanes
-    // folded at the end: about a cycle per eight bytes.
     constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
     const auto* p = static_cast<const unsigned char*>(data);
     std::uint64_t a = seed ^ k1, b = seed ^ k2, c = size * k1, d = ~seed;
@@ -265,6 +150,185 @@ std::uint64_t CKeptTableCells::HashBytes(const void* data, std::size_t size, std
     return h;
 }
 
+// The bytes of a file read front to back through one block of memory,
+// reused from file to file (a whole copy of a large workbook would cost its
+// pages afresh), hashed block by block as CKeptTableCells::HashBytes hashes
+// them.
+class BlockReader
+{
+public:
+    // Reads the first `limit` bytes of the open file `fd`.
+    BlockReader(int fd, std::uint64_t limit, CKeptTableCells::Block& block) : m_fd(fd), m_limit(limit), m_block(block)
+    {
+        // Room for one block, or for the whole file when it is smaller; not
+        // cleared, as the reads fill it.
+        const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(kHashBlock, limit));
+        if (m_block.size < room)
+        {
+            m_block.data = std::make_unique_for_overwrite<char[]>(room);
+            m_block.size = room;
+        }
+    }
+    bool Ok() const { return m_ok; }
+    std::uint8_t U8()
+    {
+        std::uint8_t v = 0;
+        Raw(&v, sizeof v);
+        return v;
+    }
+    std::uint32_t U32()
+    {
+        std::uint32_t v = 0;
+        Raw(&v, sizeof v);
+        return v;
+    }
+    std::uint64_t U64()
+    {
+        std::uint64_t v = 0;
+        Raw(&v, sizeof v);
+        return v;
+    }
+    std::int32_t I32()
+    {
+        std::int32_t v = 0;
+        Raw(&v, sizeof v);
+        return v;
+    }
+    std::int64_t I64()
+    {
+        std::int64_t v = 0;
+        Raw(&v, sizeof v);
+        return v;
+    }
+    std::string Text()
+    {
+        const std::uint32_t n = U32();
+        if (!m_ok || n > Left())
+        {
+            m_ok = false;
+            return {};
+        }
+        std::string s(n, '\0');
+        Raw(s.data(), n);
+        return s;
+    }
+    std::uint32_t Count()
+    {
+        const std::uint32_t n = U32();
+        m_ok = m_ok && n <= kMaxCount;
+        return m_ok ? n : 0;
+    }
+    void Raw(void* out, std::size_t n)
+    {
+        auto* to = static_cast<char*>(out);
+        while (m_ok && n > 0)
+        {
+            if (m_pos == m_len && !Fill())
+            {
+                m_ok = false; // the file ends before what it announces
+                break;
+            }
+            const std::size_t take = std::min(n, m_len - m_pos);
+            std::memcpy(to, m_block.data.get() + m_pos, take);
+            m_pos += take;
+            to += take;
+            n -= take;
+        }
+    }
+    // Reads what is left, for its hash.
+    void Skip()
+    {
+        while (m_ok && Fill())
+            m_pos = m_len;
+    }
+    bool AtEnd() const { return m_ok && m_pos == m_len && m_read == m_limit; }
+    // The hash of the bytes read so far, blocks as HashBytes takes them.
+    std::uint64_t Hash() const { return m_read == 0 ? CKeptTableCells::HashBytes(nullptr, 0) : m_hash; }
+
+private:
+    std::uint64_t Left() const { return (m_limit - m_read) + (m_len - m_pos); }
+    bool Fill()
+    {
+        if (m_read == m_limit)
+            return false;
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kHashBlock, m_limit - m_read));
+        std::size_t got = 0;
+        while (got < want)
+        {
+            const ssize_t n = ::read(m_fd, m_block.data.get() + got, want - got);
+            if (n <= 0)
+            {
+                m_ok = false;
+                return false;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        m_hash = HashBlock(m_block.data.get(), got, m_hash);
+        m_read += got;
+        m_pos = 0;
+        m_len = got;
+        return true;
+    }
+
+    int m_fd;
+    std::uint64_t m_limit;
+    CKeptTableCells::Block& m_block;
+    std::uint64_t m_read = 0, m_hash = 0;
+    std::size_t m_pos = 0, m_len = 0;
+    bool m_ok = true;
+};
+
+// An open file, closed when it goes.
+struct OpenFile
+{
+    explicit OpenFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd;
+};
+
+std::string FilePath(const std::string& folder)
+{
+    return PathToUtf8(JoinPath(PathFromUtf8(folder), CKeptTableCells::kFileName));
+}
+
+std::string Utf8(const CString& path)
+{
+    return PathToUtf8(path);
+}
+} // namespace
+
+CKeptTableCells& CKeptTableCells::Get()
+{
+    static CKeptTableCells kept;
+    return kept;
+}
+
+CKeptTableCells::CKeptTableCells()
+{
+    const char* env = std::getenv("QUOR_KEEP_TABLE_CELLS");
+    m_bEnabled = env == nullptr || std::strcmp(env, "0") != 0;
+}
+
+std::uint64_t CKeptTableCells::HashBytes(const void* data, std::size_t size)
+{
+    const auto* p = static_cast<const char*>(data);
+    std::uint64_t h = 0;
+    std::size_t at = 0;
+    do
+    {
+        const std::size_t n = std::min(kHashBlock, size - at);
+        h = HashBlock(p + at, n, h);
+        at += n;
+    } while (at < size);
+    return h;
+}
+
 bool CKeptTableCells::ContentHash(const std::string& path, const WksFileStamp& stamp, std::uint64_t& hash)
 {
     if (const auto it = m_hashes.find(path); it != m_hashes.end() && it->second.stamp == stamp)
@@ -272,11 +336,14 @@ bool CKeptTableCells::ContentHash(const std::string& path, const WksFileStamp& s
         hash = it->second.hash;
         return true;
     }
-    std::string bytes;
-    WksFileStamp read;
-    if (!ReadWhole(path, bytes, read) || read != stamp)
+    const OpenFile file(path);
+    if (file.fd < 0 || StampOfDescriptor(file.fd) != stamp)
         return false;
-    hash = HashBytes(bytes.data(), bytes.size());
+    BlockReader in(file.fd, static_cast<std::uint64_t>(stamp.size), m_hashBlock);
+    in.Skip();
+    if (!in.AtEnd() || StampOfDescriptor(file.fd) != stamp)
+        return false;
+    hash = in.Hash();
     m_hashes[path] = {stamp, hash};
     return true;
 }
@@ -285,25 +352,33 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
 {
     if (!m_bEnabled || folderPath.IsEmpty())
         return;
+    // The blocks go back to the heap after the load, for the tables to reuse.
+    struct Release
+    {
+        CKeptTableCells& kept;
+        ~Release()
+        {
+            kept.m_block = {};
+            kept.m_hashBlock = {};
+        }
+    };
     const std::string folder = Utf8(folderPath);
     Folder& f = m_folders[folder];
     if (f.loaded)
         return;
     f.loaded = true;
-    std::string bytes;
-    WksFileStamp fileStamp;
-    if (!ReadWhole(FilePath(folder), bytes, fileStamp) || bytes.size() < sizeof kMagic + sizeof(std::uint64_t))
+    const Release release{*this};
+    const OpenFile file(FilePath(folder));
+    const WksFileStamp fileStamp = file.fd >= 0 ? StampOfDescriptor(file.fd) : WksFileStamp();
+    const std::int64_t least = static_cast<std::int64_t>(sizeof kMagic + sizeof(std::uint64_t));
+    if (!fileStamp.IsSet() || fileStamp.size < least)
         return;
-    const std::size_t body = bytes.size() - sizeof(std::uint64_t);
-    std::uint64_t check = 0;
-    std::memcpy(&check, bytes.data() + body, sizeof check);
-    if (check != HashBytes(bytes.data(), body) || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-        return;
-    Reader in(bytes, body);
-    char magic[sizeof kMagic];
+    const std::uint64_t body = static_cast<std::uint64_t>(fileStamp.size) - sizeof(std::uint64_t);
+    BlockReader in(file.fd, body, m_block);
+    char magic[sizeof kMagic] = {};
     in.Raw(magic, sizeof magic);
-    if (in.U32() != kLayout || Program().size < 0 || in.I64() != Program().size || in.I64() != Program().modifiedNs ||
-        !in.Ok())
+    if (std::memcmp(magic, kMagic, sizeof kMagic) != 0 || in.U32() != kLayout || Program().size < 0 ||
+        in.I64() != Program().size || in.I64() != Program().modifiedNs || !in.Ok())
         return;
 
     // The sources as they are now: a source whose size, time or content
@@ -360,7 +435,7 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
         e.columnKeys = in.Text();
         e.texts = in.Text();
         const std::uint32_t values = in.Count();
-        if (!in.Ok() || values > bytes.size())
+        if (!in.Ok() || values > body / sizeof(float))
             return;
         e.values.resize(values);
         in.Raw(e.values.data(), values * sizeof(float));
@@ -370,8 +445,12 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
             entries.push_back(std::move(e));
         }
     }
-    if (!in.Ok() || !in.AtEnd())
-        return; // nothing of a damaged file is used
+    // Nothing of a damaged file is used.
+    std::uint64_t check = 0;
+    if (!in.AtEnd() ||
+        ::pread(file.fd, &check, sizeof check, static_cast<off_t>(body)) != static_cast<ssize_t>(sizeof check) ||
+        check != in.Hash() || StampOfDescriptor(file.fd) != fileStamp)
+        return;
     for (std::size_t i = 0; i < entries.size(); ++i)
     {
         f.tables[entries[i].key] = std::move(paths[i]);
@@ -401,6 +480,7 @@ void CKeptTableCells::Save(const CTableReadCache& cache)
             f.changed = false;
             Write(folder, f, cache);
         }
+    m_hashBlock = {};
 }
 
 void CKeptTableCells::Write(const std::string& folder, Folder& f, const CTableReadCache& cache)

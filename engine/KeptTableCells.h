@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -56,7 +57,14 @@ public:
 
     // The content hash of a file's bytes (64 bits; a change of content
     // changes it but for a chance of one in 2^64).
-    static std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed = 0);
+    static std::uint64_t HashBytes(const void* data, std::size_t size);
+
+    // Memory a file is read through, a block at a time.
+    struct Block
+    {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+    };
 
 private:
     CKeptTableCells();
@@ -80,4 +88,6 @@ private:
     bool m_bEnabled = true;
     std::unordered_map<std::string, Folder> m_folders;
     std::unordered_map<std::string, Hashed> m_hashes; // by path
+    // The blocks the kept files and the sources are read through.
+    Block m_block, m_hashBlock;
 };

@@ -14,6 +14,13 @@ wrote. Printed: the build type, the medians of the rounds, wall-clock time
 and the CPU time (user + system) of each child process, and the ratios of
 both. The models are written
 once into HOME (default: a temporary folder removed at the end).
+
+The generation runs twice a round: first with the model folder's kept tables
+(tables.cells, written by the process before) removed, as the first run of a
+model after its workbooks changed ("cold"), then again, taking the tables that
+run kept (the usual case: a model's workbooks do not change between runs).
+The ratios are those of the second; a build that keeps no tables takes the
+same time in both.
 """
 import os
 import shutil
@@ -28,8 +35,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from benchbuild import build_type  # noqa: E402
 
 
-def timed(argv, cwd=None, env=None):
-    """Runs argv; answers (wall seconds, CPU seconds of the child, exit code)."""
+def timed(argv, cwd=None, env=None, remove=None):
+    """Runs argv (after removing the file `remove`, when given); answers
+    (wall seconds, CPU seconds of the child, exit code)."""
+    if remove and os.path.exists(remove):
+        os.remove(remove)
     start = time.monotonic()
     with open(os.devnull, "wb") as null:
         proc = subprocess.Popen(argv, cwd=cwd, env=env, stdout=null, stderr=null)
@@ -53,14 +63,15 @@ def main():
     units = [int(u) for u in os.environ.get("QUOR_BENCH_UNITS", "10:100:1000").split(":") if u]
     rounds = int(os.environ.get("QUOR_BENCH_ROUNDS", "5"))
     print(f"build type {build_type(build)}")
-    print(f"{'units':>6} {'gen wall':>9} {'gen CPU':>9} {'glpsol wall':>12} {'glpsol CPU':>11} "
-          f"{'clp wall':>9} {'clp CPU':>9} {'glpsol/gen wall':>16} {'CPU':>6} {'gen/clp wall':>13} {'CPU':>6}"
-          f"   (medians of {rounds} rounds, seconds)")
+    print(f"{'units':>6} {'cold wall':>9} {'cold CPU':>9} {'gen wall':>9} {'gen CPU':>9} {'glpsol wall':>12} "
+          f"{'glpsol CPU':>11} {'clp wall':>9} {'clp CPU':>9} {'glpsol/gen wall':>16} {'CPU':>6} {'gen/clp wall':>13} "
+          f"{'CPU':>6}   (medians of {rounds} rounds, seconds)")
     try:
         for u in units:
             subprocess.run([once, home, str(u), "--prepare"], check=True, stdout=subprocess.DEVNULL, env=env)
             folder = os.path.join(home, f"GEN{u}")
             sides = {
+                "cold": [once, home, str(u)],
                 "gen": [once, home, str(u)],
                 "glpsol": ["glpsol", "--check", "-m", os.path.join(folder, "twin.mod"), "-d",
                            os.path.join(folder, "twin.dat")],
@@ -70,14 +81,16 @@ def main():
             cpu = {k: [] for k in sides}
             for r in range(rounds):
                 for name, argv in sides.items():  # the generation first: clp reads its matrix
-                    w, c, code = timed(argv, cwd=folder, env=env)
+                    kept = os.path.join(folder, "tables.cells") if name == "cold" else None
+                    w, c, code = timed(argv, cwd=folder, env=env, remove=kept)
                     if code != 0:
                         print(f"{name} failed on GEN{u} (exit {code})")
                         return 1
                     wall[name].append(w)
                     cpu[name].append(c)
             m = {k: (statistics.median(wall[k]), statistics.median(cpu[k])) for k in sides}
-            print(f"{u:>6} {m['gen'][0]:>9.3f} {m['gen'][1]:>9.3f} {m['glpsol'][0]:>12.3f} {m['glpsol'][1]:>11.3f} "
+            print(f"{u:>6} {m['cold'][0]:>9.3f} {m['cold'][1]:>9.3f} "
+                  f"{m['gen'][0]:>9.3f} {m['gen'][1]:>9.3f} {m['glpsol'][0]:>12.3f} {m['glpsol'][1]:>11.3f} "
                   f"{m['clp'][0]:>9.3f} {m['clp'][1]:>9.3f} {m['glpsol'][0] / m['gen'][0]:>15.1f}x "
                   f"{m['glpsol'][1] / m['gen'][1]:>5.1f}x {m['gen'][0] / m['clp'][0]:>12.2f}x "
                   f"{m['gen'][1] / m['clp'][1]:>5.2f}x")
