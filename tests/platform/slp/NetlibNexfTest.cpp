@@ -4,7 +4,8 @@
 // objectives reach the published optima (tests/data/netlib/optima.csv, or
 // the corrected values of NetlibExpectations.h) at points that meet the rows.
 // Seven small problems in the ordinary suite; built with QUOR_NETLIB_EVERY
-// (the slow suite), every other problem of the set.
+// (the slow suite), every other problem of the set; one whose names NEXF
+// cannot carry is refused by the writer.
 #include "platform/lp/MpsReader.h"
 #include "platform/nlmodel/NEXFManager.h"
 #include "platform/slp/QLAV_Control.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -54,10 +56,9 @@ void FillStore(const lp::MpsModel& mps, IQVTMgr& store)
 
 const char* const kSmall[] = {"afiro", "sc50a", "sc50b", "adlittle", "blend", "share2b", "stocfor1"};
 
-// Problems this road does not solve yet, left out of the slow run:
-//  - forplan: its names hold blanks ("DEDO3 1R"), which the NEXF reader
-//    takes as separators, so the written file does not read back.
-const char* const kNotYet[] = {"forplan"};
+// Problems whose names hold blanks ("DEDO3 1R" in forplan): NEXF lines are
+// split on blanks, so the writer refuses them, naming such a name.
+const char* const kRefused[] = {"forplan"};
 
 bool Listed(const std::string& name, const char* const* first, const char* const* last)
 {
@@ -81,6 +82,15 @@ void SolveThroughTheNexfFile(const lptest::NetlibProblem& problem)
     CNEXFManager writer;
     writer.SetOutputFile(folder / "nexf.mps");
     writer.AttachProblem(&built);
+    if (Listed(problem.name, std::begin(kRefused), std::end(kRefused)))
+    {
+        EXPECT_FALSE(writer.Write(error));
+        const std::size_t open = error.find('"'), close = error.find('"', open + 1);
+        ASSERT_NE(close, std::string::npos) << error;
+        EXPECT_NE(error.substr(open, close - open).find(' '), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(folder / "nexf.mps"));
+        return;
+    }
     ASSERT_TRUE(writer.Write(error)) << error;
 
     IQLAV_Control control;
@@ -133,8 +143,7 @@ TEST(NetlibAsNexf, ReachesThePublishedOptimaThroughTheNexfFile)
     ASSERT_FALSE(problems.empty()) << "tests/data/netlib is missing";
 #ifdef QUOR_NETLIB_EVERY
     for (const lptest::NetlibProblem& p : problems)
-        if (!Listed(p.name, std::begin(kSmall), std::end(kSmall)) &&
-            !Listed(p.name, std::begin(kNotYet), std::end(kNotYet)))
+        if (!Listed(p.name, std::begin(kSmall), std::end(kSmall)))
             SolveThroughTheNexfFile(p);
 #else
     for (const char* name : kSmall)

@@ -161,8 +161,7 @@ TEST(SlpSolver, LinearProblemSolvesOneLp)
         double objective, dual;
     };
     const Case cases[] = {
-        {"XLINEAR\n N  OBJ  1  X\n N  OBJ  1  Y\n L  C  1  X\n L  C  2  Y\nRHS\n    RHS1  C  4\nENDATA\n", "C", 4,
-         1},
+        {"XLINEAR\n N  OBJ  1  X\n N  OBJ  1  Y\n L  C  1  X\n L  C  2  Y\nRHS\n    RHS1  C  4\nENDATA\n", "C", 4, 1},
         {"XLINEAR\n N  OBJ  -3  X\n G  C  0.5  X\nRHS\n    RHS1  C  1\nENDATA\n", "C", -6, -6},
     };
     for (const Case& c : cases)
