@@ -1357,11 +1357,12 @@ int CSlpSolver::Impl::Run()
         const bool held = StepBoundPriced(xNew);
         const bool stationary = predicted <= tiny;
         // A step the rows' curvature takes off the rows (more violation than
-        // the LP predicted) gains less than predicted however small the
-        // region: along curved rows the ratio would hold the region small.
-        // A second-order correction takes the step back onto the rows; it
-        // replaces the step when the merit gains more by it.
-        if (anyNonlinear && s.trustRegion && mipPhase != 1 && !stationary && ratio < 0.75 &&
+        // the LP predicted) gains too little against its prediction, and the
+        // region would shrink however small it is already: along curved rows
+        // it closes on a point that is not at rest. A second-order correction
+        // takes the step back onto the rows; it replaces the step when the
+        // merit gains more by it.
+        if (anyNonlinear && s.trustRegion && mipPhase != 1 && !stationary && ratio < 0.25 &&
             violNew > breakers + 1e-9 * std::max(1.0, curViol))
         {
             std::vector<double> corrected;
