@@ -163,11 +163,6 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
         // Room for a large case's pages (up to 64 MB, taken as needed): the
         // transaction of one case does not write pages out before its commit.
         m_conn.Execute("PRAGMA cache_size = -65536");
-        // One rollback journal for all the transactions of this connection:
-        // kept, its header cleared, after each commit instead of made and
-        // removed again for each (its removal is undone at close).
-        if (m_bSqlite)
-            m_conn.Execute("PRAGMA journal_mode = PERSIST");
         // The write lock is taken now, so a file held by another writer is
         // refused before anything is written.
         EnsureTransaction();
@@ -287,17 +282,6 @@ BOOL CResultsDatabaseFile::Close(CString& strError)
         ok = Commit(strError);
         DetachTables();
         m_detached.clear();
-        // The journal kept while the file was open is removed (a journal
-        // left with its header cleared does no harm).
-        if (m_bSqlite)
-            try
-            {
-                m_conn.Execute("PRAGMA journal_mode = DELETE");
-            }
-            catch (CDbException* e)
-            {
-                e->Delete();
-            }
         try
         {
             m_conn.Close();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <dirent.h>
 #include <filesystem>
 #include <mutex>
 #include <strings.h>
@@ -141,13 +142,22 @@ std::string EngineHost::RunFile(const std::string& name) const
     std::error_code ec;
     if (fs::exists(exact, ec))
         return exact.string();
-    for (const fs::directory_entry& e : fs::directory_iterator(m_folder, ec))
-    {
-        const std::string found = e.path().filename().string();
-        if (found.size() == name.size() && ::strcasecmp(found.c_str(), name.c_str()) == 0)
-            return e.path().string();
-    }
-    return exact.string();
+    // The folder's entries as the system lists them, the first that matches
+    // without regard to case (compared in place: most look-ups are of files
+    // the folder does not hold).
+    DIR* dir = ::opendir(m_folder.c_str());
+    if (!dir)
+        return exact.string();
+    std::string found;
+    while (const dirent* e = ::readdir(dir))
+        if (std::strlen(e->d_name) == name.size() && ::strcasecmp(e->d_name, name.c_str()) == 0 &&
+            std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        {
+            found = (fs::path(m_folder) / e->d_name).string();
+            break;
+        }
+    ::closedir(dir);
+    return found.empty() ? exact.string() : found;
 }
 
 bool EngineHost::RunFileExists(const std::string& name) const
