@@ -89,13 +89,16 @@ bool PumpReportMessagesEvery(unsigned& counter, bool bRaise)
     return IsStopRequested();
 }
 
-CHtmlReport::CHtmlReport(UINT nTitleId) : CBaseReport(nTitleId)
+CHtmlReport::CHtmlReport(UINT nTitleId)
+    : CHtmlReport(nTitleId,
+                  theApp.m_model ? theApp.m_model->m_settings.m_HtmlLinesPerPage.GetValue() : kDefaultHtmlLinesPerPage)
 {
-    int lines = kDefaultHtmlLinesPerPage;
-    if (theApp.m_model)
-        lines = theApp.m_model->m_settings.m_HtmlLinesPerPage.GetValue();
-    m_nLinesPerPage = lines;
-    m_nLinesLeft = lines;
+}
+
+CHtmlReport::CHtmlReport(UINT nTitleId, int linesPerPage) : CBaseReport(nTitleId)
+{
+    m_nLinesPerPage = linesPerPage;
+    m_nLinesLeft = linesPerPage;
 }
 
 CHtmlReport::~CHtmlReport()

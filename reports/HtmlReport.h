@@ -41,6 +41,9 @@ class CHtmlReport : public CBaseReport
 public:
     // Lines per page from the current model's HtmlLinesPerPage (52 without a model).
     explicit CHtmlReport(UINT nTitleId);
+    // Lines per page as given: a report written off the run's thread reads
+    // no model the run may be changing.
+    CHtmlReport(UINT nTitleId, int linesPerPage);
     ~CHtmlReport() override;
 
     void EndTable() override;

@@ -399,11 +399,10 @@ class CCaseHtmlReport : public CHtmlReport
 public:
     CCaseHtmlReport(const CString& title, const CString& folder, int linesPerPage, const CCaseFacts& facts,
                     std::vector<CSectionRows>& sections)
-        : CHtmlReport(1762), m_folder(folder), m_facts(facts), m_sections(sections)
+        : CHtmlReport(1762, linesPerPage > 10 ? linesPerPage : kDefaultHtmlLinesPerPage), m_folder(folder),
+          m_facts(facts), m_sections(sections)
     {
         m_strTitle = EscapeReportHtml(title);
-        m_nLinesPerPage = linesPerPage > 10 ? linesPerPage : kDefaultHtmlLinesPerPage;
-        m_nLinesLeft = m_nLinesPerPage;
         SetAllDecimals(kReportDecimals);
     }
     CString GetOutputDirectory() override { return m_folder; }
