@@ -107,8 +107,9 @@ struct CaseEndState
 
     static CaseEndState Of(const CQUOR32App& app)
     {
-        return {app.m_nCurrentCaseNumber, app.m_nStatusPassCount, app.m_dObjective, app.m_nStatusItemsOutOfTolerance,
-                app.m_strRunStatus,       app.m_nSolutionId,      app.m_dtRunEnd,   app.m_optimizerVersionText};
+        return {app.m_nCurrentCaseNumber, app.m_nStatusPassCount, app.m_dObjective,
+                app.m_nStatusItemsOutOfTolerance, app.m_strRunStatus, app.m_nSolutionId,
+                app.m_dtRunEnd, app.m_optimizerVersionText};
     }
 
     void PutBack(CQUOR32App& app) const
@@ -1128,7 +1129,8 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, 
         if (!CompleteCaseOutput(outcome))
         {
             CString line;
-            line.Format("Case %d: its run log record could not be written to the results database", outcome.caseNumber);
+            line.Format("Case %d: its run log record could not be written to the results database",
+                        outcome.caseNumber);
             WriteRunMessage(line, RUNMSG_WARNING);
         }
         // Earlier cases' writes have ended by now; this case's is handed over
@@ -1140,8 +1142,8 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, 
     const bool caseOutputs = !outcome.skipped && outcome.statusCode != RUNSTATUS_ERROR && !generateOnly;
     // The matrix tables and the scheduler's tables go into the results file
     // through the run's export, before the case's rows.
-    const bool outputsUseResults =
-        (s.m_OutputMpsDatabaseTables != 0 && theApp.IsResultsDatabaseOn()) || s.m_OutputResultsToTiboOn != 0;
+    const bool outputsUseResults = (s.m_OutputMpsDatabaseTables != 0 && theApp.IsResultsDatabaseOn()) ||
+                                   s.m_OutputResultsToTiboOn != 0;
     if (!caseOutputs)
         recordAndHandOver();
     else if (outputsUseResults)
