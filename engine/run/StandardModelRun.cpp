@@ -92,39 +92,6 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// What the application says of the run's current case, which the case's
-// run-log records set and the listings and matrix copies read.
-struct CaseEndState
-{
-    int caseNumber = 0;
-    int passes = 0;
-    double objective = 0;
-    int itemsOutOfTolerance = 0;
-    CString status;
-    int solutionId = 0;
-    COleDateTime runEnd;
-    CString optimizerVersion;
-
-    static CaseEndState Of(const CQUOR32App& app)
-    {
-        return {app.m_nCurrentCaseNumber, app.m_nStatusPassCount, app.m_dObjective,
-                app.m_nStatusItemsOutOfTolerance, app.m_strRunStatus, app.m_nSolutionId,
-                app.m_dtRunEnd, app.m_optimizerVersionText};
-    }
-
-    void PutBack(CQUOR32App& app) const
-    {
-        app.m_nCurrentCaseNumber = caseNumber;
-        app.m_nStatusPassCount = passes;
-        app.m_dObjective = objective;
-        app.m_nStatusItemsOutOfTolerance = itemsOutOfTolerance;
-        app.m_strRunStatus = status;
-        app.m_nSolutionId = solutionId;
-        app.m_dtRunEnd = runEnd;
-        app.m_optimizerVersionText = optimizerVersion;
-    }
-};
-
 // The files of one run in the model folder, found without regard to case.
 class RunFolder
 {
@@ -1111,7 +1078,7 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, 
     // A run that only generates the matrix has no solution of its own to list.
     const CModelSettingValues& s = m_model.m_settings;
     const bool generateOnly = s.m_GenerateOn != 0 && s.m_SolveOn == 0;
-    const auto writeCaseOutputs = [&]
+    if (!outcome.skipped && outcome.statusCode != RUNSTATUS_ERROR && !generateOnly)
     {
         // The listings are the report writer's: they are written when the
         // listing reports are on, and never for a nonlinear run.
@@ -1122,47 +1089,19 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, 
         WriteCaseMatrixOutputs(outcome);
         WriteExtendedTagMatrixCopies(theApp, m_folder.Folder());
         WriteExtendedTagFlowsheets(theApp, m_folder.Folder(), outcome.caseNumber);
-    };
-    const auto recordAndHandOver = [&]
-    {
-        // The case's run-log records; a failure is said and the run goes on.
-        if (!CompleteCaseOutput(outcome))
-        {
-            CString line;
-            line.Format("Case %d: its run log record could not be written to the results database",
-                        outcome.caseNumber);
-            WriteRunMessage(line, RUNMSG_WARNING);
-        }
-        // Earlier cases' writes have ended by now; this case's is handed over
-        // and runs while the next case is generated and solved.
-        TakeCaseWriteFailures(false);
-        WriteReportsAhead(outcome, stored && !unsolved, caseEnd);
-        exporter.StartCaseWrite();
-    };
-    const bool caseOutputs = !outcome.skipped && outcome.statusCode != RUNSTATUS_ERROR && !generateOnly;
-    // The matrix tables and the scheduler's tables go into the results file
-    // through the run's export, before the case's rows.
-    const bool outputsUseResults = (s.m_OutputMpsDatabaseTables != 0 && theApp.IsResultsDatabaseOn()) ||
-                                   s.m_OutputResultsToTiboOn != 0;
-    if (!caseOutputs)
-        recordAndHandOver();
-    else if (outputsUseResults)
-    {
-        writeCaseOutputs();
-        recordAndHandOver();
     }
-    else
+    // The case's run-log records; a failure is said and the run goes on.
+    if (!CompleteCaseOutput(outcome))
     {
-        // The case is handed to the writer before its listings, which the
-        // writer's work then runs beside; the listings see the application's
-        // state as the case ended, and the records' state is put back after.
-        const CaseEndState ended = CaseEndState::Of(theApp);
-        recordAndHandOver();
-        const CaseEndState recorded = CaseEndState::Of(theApp);
-        ended.PutBack(theApp);
-        writeCaseOutputs();
-        recorded.PutBack(theApp);
+        CString line;
+        line.Format("Case %d: its run log record could not be written to the results database", outcome.caseNumber);
+        WriteRunMessage(line, RUNMSG_WARNING);
     }
+    // Earlier cases' writes have ended by now; this case's is handed over
+    // and runs while the next case is generated and solved.
+    TakeCaseWriteFailures(false);
+    WriteReportsAhead(outcome, stored && !unsolved, caseEnd);
+    exporter.StartCaseWrite();
     if (!caseEnd)
         return;
     theApp.m_dtCaseEnd = COleDateTime::GetCurrentTime();
