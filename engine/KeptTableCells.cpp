@@ -28,22 +28,6 @@ std::int64_t Nanoseconds(const struct timespec& t)
     return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-WksFileStamp StampOfDescriptor(int fd)
-{
-    WksFileStamp stamp;
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return stamp;
-    stamp.device = static_cast<std::uint64_t>(st.st_dev);
-    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
-    stamp.size = static_cast<std::int64_t>(st.st_size);
-    stamp.modifiedNs = Nanoseconds(st.st_mtim);
-    stamp.changedNs = Nanoseconds(st.st_ctim);
-    return stamp;
-}
-
 // What identifies the program: a table kept by another build (whose reader
 // may fill the buffers otherwise) is not given back.
 struct ProgramIdentity
@@ -170,36 +154,18 @@ public:
         }
     }
     bool Ok() const { return m_ok; }
-    std::uint8_t U8()
+    template <class T>
+    T Take()
     {
-        std::uint8_t v = 0;
+        T v{};
         Raw(&v, sizeof v);
         return v;
     }
-    std::uint32_t U32()
-    {
-        std::uint32_t v = 0;
-        Raw(&v, sizeof v);
-        return v;
-    }
-    std::uint64_t U64()
-    {
-        std::uint64_t v = 0;
-        Raw(&v, sizeof v);
-        return v;
-    }
-    std::int32_t I32()
-    {
-        std::int32_t v = 0;
-        Raw(&v, sizeof v);
-        return v;
-    }
-    std::int64_t I64()
-    {
-        std::int64_t v = 0;
-        Raw(&v, sizeof v);
-        return v;
-    }
+    std::uint8_t U8() { return Take<std::uint8_t>(); }
+    std::uint32_t U32() { return Take<std::uint32_t>(); }
+    std::uint64_t U64() { return Take<std::uint64_t>(); }
+    std::int32_t I32() { return Take<std::int32_t>(); }
+    std::int64_t I64() { return Take<std::int64_t>(); }
     std::string Text()
     {
         const std::uint32_t n = U32();
@@ -337,11 +303,11 @@ bool CKeptTableCells::ContentHash(const std::string& path, const WksFileStamp& s
         return true;
     }
     const OpenFile file(path);
-    if (file.fd < 0 || StampOfDescriptor(file.fd) != stamp)
+    if (file.fd < 0 || GetWksFileStampOfDescriptor(file.fd) != stamp)
         return false;
     BlockReader in(file.fd, static_cast<std::uint64_t>(stamp.size), m_hashBlock);
     in.Skip();
-    if (!in.AtEnd() || StampOfDescriptor(file.fd) != stamp)
+    if (!in.AtEnd() || GetWksFileStampOfDescriptor(file.fd) != stamp)
         return false;
     hash = in.Hash();
     m_hashes[path] = {stamp, hash};
@@ -369,7 +335,7 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
     f.loaded = true;
     const Release release{*this};
     const OpenFile file(FilePath(folder));
-    const WksFileStamp fileStamp = file.fd >= 0 ? StampOfDescriptor(file.fd) : WksFileStamp();
+    const WksFileStamp fileStamp = file.fd >= 0 ? GetWksFileStampOfDescriptor(file.fd) : WksFileStamp();
     const std::int64_t least = static_cast<std::int64_t>(sizeof kMagic + sizeof(std::uint64_t));
     if (!fileStamp.IsSet() || fileStamp.size < least)
         return;
@@ -449,7 +415,7 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
     std::uint64_t check = 0;
     if (!in.AtEnd() ||
         ::pread(file.fd, &check, sizeof check, static_cast<off_t>(body)) != static_cast<ssize_t>(sizeof check) ||
-        check != in.Hash() || StampOfDescriptor(file.fd) != fileStamp)
+        check != in.Hash() || GetWksFileStampOfDescriptor(file.fd) != fileStamp)
         return;
     for (std::size_t i = 0; i < entries.size(); ++i)
     {

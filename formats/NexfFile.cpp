@@ -75,6 +75,11 @@ std::string NexfTermLine(char rowType, std::string_view row, std::string_view co
     return line;
 }
 
+bool IsNexfName(std::string_view name)
+{
+    return !name.empty() && name.find_first_of(" \t\r\n") == std::string_view::npos;
+}
+
 std::string NexfEntryLine(std::string_view type, std::string_view set, std::string_view name, std::string_view value)
 {
     std::string line = " ";

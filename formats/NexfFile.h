@@ -31,6 +31,11 @@ std::string FormatNexfValue(double value);
 // (1.5 gives 0.1500000000E+01).
 std::string FormatNexfValueLong(double value);
 
+// Whether a name reads back whole from a NEXF line: the reader splits lines
+// on blanks and tabs, so a name is not empty and holds no blank, tab or line
+// break.
+bool IsNexfName(std::string_view name);
+
 // The line end of NEXF files.
 inline constexpr std::string_view kNexfLineEnd = "\r\n";
 

@@ -12,15 +12,17 @@ workbook on disk), `glpsol --check` on the model's MathProg twin (translation
 only), and `clp MPSPROB.MPS -maximize -solve` on the matrix the generation
 wrote. Printed: the build type, the medians of the rounds, wall-clock time
 and the CPU time (user + system) of each child process, and the ratios of
-both. The models are written
-once into HOME (default: a temporary folder removed at the end).
+both. The models are written once into HOME (default: a temporary folder
+removed at the end).
 
 The generation runs twice a round: first with the model folder's kept tables
 (tables.cells, written by the process before) removed, as the first run of a
 model after its workbooks changed ("cold"), then again, taking the tables that
 run kept (the usual case: a model's workbooks do not change between runs).
 The ratios are those of the second; a build that keeps no tables takes the
-same time in both.
+same time in both. QUOR_BENCH_CALLGRIND=1 then counts the instructions of
+one more run of each program (the cold generation's too), a whole process
+with every thread (callgrind; slow, but the load does not change the counts).
 """
 import os
 import shutil
@@ -32,7 +34,7 @@ import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from benchbuild import build_type  # noqa: E402
+from processbench import build_type, instructions  # noqa: E402
 
 
 def timed(argv, cwd=None, env=None, remove=None):
@@ -94,6 +96,16 @@ def main():
                   f"{m['clp'][0]:>9.3f} {m['clp'][1]:>9.3f} {m['glpsol'][0] / m['gen'][0]:>15.1f}x "
                   f"{m['glpsol'][1] / m['gen'][1]:>5.1f}x {m['gen'][0] / m['clp'][0]:>12.2f}x "
                   f"{m['gen'][1] / m['clp'][1]:>5.2f}x")
+            if os.environ.get("QUOR_BENCH_CALLGRIND"):
+                n = {}
+                for name, argv in sides.items():  # in the timed rounds' order
+                    kept = os.path.join(folder, "tables.cells")
+                    if name == "cold" and os.path.exists(kept):
+                        os.remove(kept)
+                    n[name] = instructions(argv, cwd=folder, env=env)
+                print(f"{u:>6} instructions, every thread: cold {n['cold']:,}, generation {n['gen']:,}, "
+                      f"glpsol {n['glpsol']:,}, clp {n['clp']:,}; glpsol/gen {n['glpsol'] / n['gen']:.1f}x, "
+                      f"gen/clp {n['gen'] / n['clp']:.2f}x")
     finally:
         if not keep:
             shutil.rmtree(home, ignore_errors=True)

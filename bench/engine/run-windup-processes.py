@@ -24,7 +24,7 @@ import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from benchbuild import build_type  # noqa: E402
+from processbench import build_type  # noqa: E402
 
 
 def timed(argv):

@@ -2,10 +2,11 @@
 // process: bench_lp_solve_once (our MPS reader and the neutral solver, the
 // allocator set as every program of ours sets it at start-up) and the clp
 // program, both with dual simplex, presolve on and automatic scaling. Each
-// benchmark iteration is one round on one problem: ours, then clp, each
-// started with CProcess and timed from start to the end of the wait, in
-// wall-clock time and in the CPU time the child used, so that both programs
-// see the same load. The problems are the QUOR_BENCH_PROBLEMS (default 10)
+// benchmark iteration is one round on one problem: ours and clp, in turn
+// first (ours in the first round), each started with CProcess and timed from
+// start to the end of the wait, in wall-clock time and in the CPU time the
+// child used, so that both programs see the same load and neither always
+// runs on what the other left in the caches. The problems are the QUOR_BENCH_PROBLEMS (default 10)
 // largest MPS files of the test data, QUOR_BENCH_ROUNDS (default 5) rounds
 // each. After the runs a table gives per problem the medians of both sides
 // and the ratios ours / clp of the medians, then the median and the largest
@@ -143,30 +144,31 @@ bool RunOnce(const Side& side, double& wall, double& cpu, std::string& why)
     return false;
 }
 
-// One round per iteration: ours, then clp. The benchmark's own time is ours.
+// One round per iteration: ours and clp, the one that starts taking turns.
+// The benchmark's own time is ours.
 void RunRounds(benchmark::State& state, Side ours, Side clp, std::string name)
 {
     Times& o = g_times[name].first;
     Times& c = g_times[name].second;
+    bool oursFirst = true;
     for (auto _ : state)
     {
-        double wall = 0, cpu = 0;
-        std::string why;
-        if (!RunOnce(ours, wall, cpu, why))
+        for (const bool runOurs : {oursFirst, !oursFirst})
         {
-            state.SkipWithError((why + " on " + name).c_str());
-            return;
+            double wall = 0, cpu = 0;
+            std::string why;
+            if (!RunOnce(runOurs ? ours : clp, wall, cpu, why))
+            {
+                state.SkipWithError((why + " on " + name).c_str());
+                return;
+            }
+            Times& t = runOurs ? o : c;
+            t.wall.push_back(wall);
+            t.cpu.push_back(cpu);
+            if (runOurs)
+                state.SetIterationTime(wall);
         }
-        state.SetIterationTime(wall);
-        o.wall.push_back(wall);
-        o.cpu.push_back(cpu);
-        if (!RunOnce(clp, wall, cpu, why))
-        {
-            state.SkipWithError((why + " on " + name).c_str());
-            return;
-        }
-        c.wall.push_back(wall);
-        c.cpu.push_back(cpu);
+        oursFirst = !oursFirst;
     }
     state.counters["clp_ms"] = Median(c.wall) * 1e3;
     state.counters["ratio"] = Median(o.wall) / Median(c.wall);
@@ -223,7 +225,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::vector<double> wallRatios, cpuRatios;
-    std::printf("\nbuild type %s; medians of %d rounds (ours, then clp, in each)\n", QUOR_BUILD_TYPE, rounds);
+    std::printf("\nbuild type %s; medians of %d rounds (ours and clp in each, in turn first)\n", QUOR_BUILD_TYPE,
+                rounds);
     std::printf("%-10s %10s %10s %10s %10s %8s %8s\n", "problem", "ours ms", "clp ms", "ours cpu", "clp cpu", "wall",
                 "cpu");
     for (const auto& [name, t] : g_times)

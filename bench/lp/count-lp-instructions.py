@@ -16,10 +16,8 @@ QUOR_BENCH_SOLVE_ONCE names another build's program.
 import concurrent.futures
 import gzip
 import os
-import re
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 
@@ -27,7 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 NETLIB = os.path.join(HERE, "..", "..", "tests", "data", "netlib")
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
-from benchbuild import build_type  # noqa: E402
+from processbench import build_type, instructions  # noqa: E402
 
 
 def unpacked_problems(folder, count):
@@ -44,20 +42,6 @@ def unpacked_problems(folder, count):
     return [(name, path) for _, name, path in problems[:count]]
 
 
-def instructions(argv, folder, tag):
-    """Runs argv under callgrind; answers the instructions of every thread."""
-    out = os.path.join(folder, tag + ".callgrind")
-    done = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"] + argv,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    if done.returncode != 0:
-        raise RuntimeError(f"{' '.join(argv)}: exit {done.returncode}")
-    found = re.search(r"Collected : (\d+)", done.stderr)
-    if not found:
-        raise RuntimeError(f"{' '.join(argv)}: no count in callgrind's output")
-    os.remove(out)
-    return int(found.group(1))
-
-
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -70,7 +54,7 @@ def main():
     try:
         problems = unpacked_problems(work, count)
         with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-            counts = {(name, side): pool.submit(instructions, argv, work, f"{name}-{side}")
+            counts = {(name, side): pool.submit(instructions, argv)
                       for name, path in problems
                       for side, argv in (("ours", [ours, path]),
                                          ("clp", ["clp", path, "-presolve", "on", "-scaling", "automatic",

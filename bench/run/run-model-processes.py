@@ -18,7 +18,10 @@ QUOR_BENCH_MODEL_HOME set; pass their folders. QUOR_BENCH_BEFORE names
 another build: each round then runs that build's `quor run` on its own
 fresh copy first, and its medians and ratio to the same floor are printed
 in a line of their own ("before"), so that two builds are compared round
-by round under the same load.
+by round under the same load. QUOR_BENCH_CALLGRIND=1 then counts the
+instructions of one more run of each build, of the import and of one clp
+solve, each a whole process with every thread (callgrind; slow, but the
+load does not change the counts).
 """
 import os
 import shutil
@@ -30,7 +33,7 @@ import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from benchbuild import build_type  # noqa: E402
+from processbench import build_type, instructions  # noqa: E402
 
 
 def timed(argv, cwd=None, env=None, stdin=None):
@@ -150,6 +153,20 @@ def main():
                 print(f"{name:>10} {rows:>8} {solves:>6} {rw:>9.3f} {rc:>8.3f} {m['import'][0]:>11.3f} "
                       f"{m['import'][1]:>10.3f} {m['clp'][0]:>9.3f} {m['clp'][1]:>8.3f} "
                       f"{rw / floor_wall:>13.2f}x {rc / floor_cpu:>5.2f}x {label}")
+            if os.environ.get("QUOR_BENCH_CALLGRIND"):
+                if os.path.exists(target):
+                    os.remove(target)
+                with open(script) as commands:
+                    imported = instructions(["sqlite3", target], stdin=commands)
+                solved = solves * instructions(["clp", os.path.join(model, "MPSPROB.MPS"), "-maximize", "-solve"])
+                floor = max(imported, solved)
+                for label, program, side_env in sides:
+                    shutil.rmtree(home, ignore_errors=True)
+                    os.makedirs(home)
+                    copy_keeping_times(source, os.path.join(home, name))
+                    ran = instructions([program, "run", os.path.join(home, name)], cwd=home, env=side_env)
+                    print(f"{name:>10} instructions, every thread: run {ran:,}, import {imported:,}, "
+                          f"clp {solved:,} ({solves} solves), run / floor {ran / floor:.2f}x {label}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0

@@ -5,6 +5,8 @@
 #include "platform/nlmodel/QvtText.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 std::string CNEXFManager::FormatProblem(const IQVTMgr& store)
 {
@@ -103,11 +105,46 @@ std::string CNEXFManager::FormatProblem(const IQVTMgr& store)
     return out;
 }
 
+std::string CNEXFManager::NameNotWritable(const IQVTMgr& store)
+{
+    auto named = [](const std::string& what, const std::string& name)
+    { return std::string(what) + " \"" + name + "\""; };
+    for (const CQVTRow& r : store.Rows())
+        if (!IsNexfName(r.m_strName))
+            return named("row", r.m_strName);
+    for (const CQVTColumn& c : store.Columns())
+        if (!IsNexfName(c.m_strName))
+            return named("column", c.m_strName);
+    for (const CQVTNonLinearityTerm& n : store.NonLinearities())
+    {
+        if (!IsNexfName(n.m_strLabel))
+            return named("nonlinearity label", n.m_strLabel);
+        for (const std::string& a : n.m_Args)
+            if (!IsNexfName(a))
+                return named("argument of nonlinearity " + n.m_strLabel + ",", a);
+    }
+    for (const CQVTSet& s : store.Sets())
+        if (!s.m_Members.empty() && (!IsNexfName(s.m_strName) || !IsNexfName(s.m_strType)))
+            return named("set", s.m_strType + " " + s.m_strName);
+    for (const auto& [keyword, value] : store.Options())
+        if (!IsNexfName(keyword) || (!value.empty() && !IsNexfName(value))) // an empty value reads back empty
+            return named("option", keyword + " " + value);
+    return {};
+}
+
 bool CNEXFManager::Write(std::string& error)
 {
     if (m_pStore == nullptr)
     {
         error = "no problem attached";
+        return false;
+    }
+    if (const std::string bad = NameNotWritable(*m_pStore); !bad.empty())
+    {
+        // A file left from an earlier write would read as this problem.
+        std::error_code ignored;
+        std::filesystem::remove(m_strPath, ignored);
+        error = m_strPath + ": the " + bad + " cannot be written as NEXF, whose lines are split on blanks";
         return false;
     }
     return WriteQvtFile(m_strPath, FormatProblem(*m_pStore), error);

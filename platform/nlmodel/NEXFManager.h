@@ -15,11 +15,17 @@ class CNEXFManager
 public:
     void SetOutputFile(const std::string& path) { m_strPath = path; }
     void AttachProblem(const IQVTMgr* store) { m_pStore = store; }
-    // Writes the file through a temporary name; false with the reason.
+    // Writes the file through a temporary name; false with the reason. A
+    // store with a name the file cannot carry (one holding a blank, which
+    // the reader takes as a separator, or an empty one) is refused naming
+    // it, and no file is left at the output path.
     bool Write(std::string& error);
     void Release() { m_pStore = nullptr; }
 
     static std::string FormatProblem(const IQVTMgr& store);
+    // The first name of the store that a NEXF file cannot carry, as
+    // "row \"A B\""; empty when every name can be written.
+    static std::string NameNotWritable(const IQVTMgr& store);
 
 private:
     std::string m_strPath;

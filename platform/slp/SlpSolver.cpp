@@ -897,6 +897,15 @@ struct CSlpSolver::Impl
     // optimum lay inside the region).
     bool restedInsideRegion = false;
 
+    // Whether a point with this worst scaled and total violation meets the
+    // rows. The LP holds each row of a linear problem within its own
+    // tolerance, so that the total over many rows may exceed RESCNVGTOLABS
+    // at the LP's optimum: there the test is row by row only.
+    bool MeetsTheRows(double worstScaled, double total) const
+    {
+        return worstScaled <= s.resCnvgTol && (!anyNonlinear || total <= s.resCnvgTolAbs);
+    }
+
     int Run();
     int RunFrozen();
 };
@@ -1348,11 +1357,12 @@ int CSlpSolver::Impl::Run()
         const bool held = StepBoundPriced(xNew);
         const bool stationary = predicted <= tiny;
         // A step the rows' curvature takes off the rows (more violation than
-        // the LP predicted) gains less than predicted however small the
-        // region: along curved rows the ratio would hold the region small.
-        // A second-order correction takes the step back onto the rows; it
-        // replaces the step when the merit gains more by it.
-        if (anyNonlinear && s.trustRegion && mipPhase != 1 && !stationary && ratio < 0.75 &&
+        // the LP predicted) gains too little against its prediction, and the
+        // region would shrink however small it is already: along curved rows
+        // it closes on a point that is not at rest. A second-order correction
+        // takes the step back onto the rows; it replaces the step when the
+        // merit gains more by it.
+        if (anyNonlinear && s.trustRegion && mipPhase != 1 && !stationary && ratio < 0.25 &&
             violNew > breakers + 1e-9 * std::max(1.0, curViol))
         {
             std::vector<double> corrected;
@@ -1412,7 +1422,10 @@ int CSlpSolver::Impl::Run()
             !accept && !entering && meetsRows && !held && objectiveGain <= tiny && StepWithinTolerance(x, d);
         accept = accept || indifferent;
         const bool still = stationary || indifferent;
-        if (still && actual < -tiny && !entering)
+        // Without nonlinear rows the LP is the problem and its optimum the
+        // solution, whatever the merit says of a start off the rows (whose
+        // duals may exceed the weight the merit gives the violation).
+        if (anyNonlinear && still && actual < -tiny && !entering)
         {
             xNew = x; // no gain left: stay where the merit is best
             d.assign(n, 0.0);
@@ -1487,7 +1500,7 @@ int CSlpSolver::Impl::Run()
             worstRow = curWorstRow;
             o.m_x = x;
             TakeDuals();
-            const bool feasible = worstScaled <= s.resCnvgTol && total <= s.resCnvgTolAbs;
+            const bool feasible = MeetsTheRows(worstScaled, total);
             const bool objOk = objConv <= s.objCnvgTol;
             const bool steady = s.relaxObjCvg ? (objOk || varOk) : (objOk && varOk);
             // With a step bound active the point may still move: only a

@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_reports_check import OUTPUTS, ROOT, ReportTables, check, close, finish, number, workbook_rows  # noqa: E402
+from run_reports_check import OUTPUTS, ROOT, ReportTables, check, close, finish, number, run_quor, workbook_rows  # noqa: E402
 
 
 def tables_of(path):
@@ -25,7 +25,7 @@ def run_example(quor, work, name, *companions):
     for folder in (name,) + companions:
         shutil.copytree(os.path.join(ROOT, 'examples', folder), os.path.join(work, folder), ignore=OUTPUTS)
     model = os.path.join(work, name)
-    r = subprocess.run([quor, 'run', model], capture_output=True, text=True, timeout=600)
+    r = run_quor(quor, work, 'run', model)
     check(r.returncode == 0, 'quor run %s failed: %s %s' % (name, r.stdout, r.stderr))
     for f in os.listdir(model):
         if f.endswith('.htm') or f.endswith('.html'):

@@ -149,6 +149,13 @@ def report_contents(model, name):
     return DATES.sub('<date>', open(path, 'rb').read().decode('cp1252'))
 
 
+def run_quor(quor, work, *args, timeout=600):
+    """Runs the program with a settings folder of the test's own, so tests
+    running at the same time cannot change each other's settings."""
+    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, 'settings'))
+    return subprocess.run([quor] + list(args), capture_output=True, text=True, timeout=timeout, env=env)
+
+
 def check_report_command(quor, work, model):
     """quor report writes the same reports again from the stored results,
     leaving the matrix alone; without stored results it says so and writes
@@ -159,7 +166,7 @@ def check_report_command(quor, work, model):
     matrix_state = (os.stat(matrix).st_mtime_ns, open(matrix, 'rb').read())
     for f in files:
         os.remove(os.path.join(model, f))
-    r = subprocess.run([quor, 'report', model], capture_output=True, text=True, timeout=300)
+    r = run_quor(quor, work, 'report', model, timeout=300)
     check(r.returncode == 0, 'quor report failed: %s %s' % (r.stdout, r.stderr))
     check(report_files(model) == files, 'quor report wrote %s' % report_files(model))
     for f in files:
@@ -169,7 +176,7 @@ def check_report_command(quor, work, model):
 
     fresh = os.path.join(work, 'Fresh')
     shutil.copytree(os.path.join(ROOT, 'examples/Refinery'), fresh, ignore=OUTPUTS)
-    r = subprocess.run([quor, 'report', fresh], capture_output=True, text=True, timeout=300)
+    r = run_quor(quor, work, 'report', fresh, timeout=300)
     check(r.returncode != 0, 'quor report without results succeeded')
     check('The solution data was not written to the database' in r.stderr, 'no 2694 message: ' + r.stderr)
     check(report_files(fresh) == [], 'reports written without results')
@@ -181,7 +188,7 @@ def main():
     os.makedirs(work)
     model = os.path.join(work, 'Refinery')
     shutil.copytree(os.path.join(ROOT, 'examples/Refinery'), model, ignore=OUTPUTS)
-    run = subprocess.run([quor, 'run', model], capture_output=True, text=True, timeout=600)
+    run = run_quor(quor, work, 'run', model)
     check(run.returncode == 0, 'quor run failed: %s %s' % (run.stdout, run.stderr))
     db = sqlite3.connect(os.path.join(model, 'Results.Mdb'))
     expected = expected_figures()

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -203,6 +205,54 @@ TEST(QVTMgr, NexfOutAndBackGivesTheSameStore)
         ASSERT_TRUE(back.LoadNexf(folder / "out.nexf", error)) << error;
         EXPECT_EQ(back.SerializeProblem(), store.SerializeProblem());
     }
+}
+
+TEST(QVTMgr, NamesANexfFileCannotCarryAreRefusedAndLeaveNoFile)
+{
+    // The reader splits lines on blanks: a name holding one would come back
+    // as two fields. Each such store is refused naming the name, and the
+    // file an earlier write left at the path is gone.
+    struct Case
+    {
+        const char* name;
+        std::function<void(IQVTMgr&)> damage;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"row with a blank", [](IQVTMgr& s) { s.Rows()[1].m_strName = "DEDO3 1R"; }, "row \"DEDO3 1R\""},
+        {"column with a tab", [](IQVTMgr& s) { s.Columns()[0].m_strName = "F\t2"; }, "column \"F\t2\""},
+        {"empty column", [](IQVTMgr& s) { s.Columns()[1].m_strName.clear(); }, "column \"\""},
+        {"option value", [](IQVTMgr& s) { s.SetListOption("MININFTR", "NO NE"); }, "option \"MININFTR NO NE\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        IQVTMgr store;
+        std::string error;
+        ASSERT_TRUE(store.LoadNexfText(kNexf, "small.nexf", error)) << error;
+        testsupport::TempFolder folder("nlmodel");
+        CNEXFManager writer;
+        writer.SetOutputFile(folder / "out.nexf");
+        writer.AttachProblem(&store);
+        ASSERT_TRUE(writer.Write(error)) << error;
+        c.damage(store);
+        EXPECT_FALSE(writer.Write(error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.nexf"));
+    }
+    // An option without a value reads back as it is.
+    IQVTMgr store;
+    std::string error;
+    ASSERT_TRUE(store.LoadNexfText(kNexf, "small.nexf", error)) << error;
+    store.SetListOption("MININFTR", "");
+    testsupport::TempFolder folder("nlmodel");
+    CNEXFManager writer;
+    writer.SetOutputFile(folder / "out.nexf");
+    writer.AttachProblem(&store);
+    ASSERT_TRUE(writer.Write(error)) << error;
+    IQVTMgr back;
+    ASSERT_TRUE(back.LoadNexf(folder / "out.nexf", error)) << error;
+    EXPECT_EQ(back.SerializeProblem(), store.SerializeProblem());
 }
 
 TEST(QVTMgr, QvtFilesRestoreBitExactAndRefuseDamage)

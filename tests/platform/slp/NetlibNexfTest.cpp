@@ -1,19 +1,23 @@
 // Linear problems through the whole road of a nonlinear model: the Netlib
 // problems read by the solver's MPS reader are put into a problem store,
 // written as NEXF, read back and solved by RunStep, which solves one LP. The
-// objectives reach the published optima (tests/data/netlib/optima.csv).
+// objectives reach the published optima (tests/data/netlib/optima.csv, or
+// the corrected values of NetlibExpectations.h) at points that meet the rows.
 // Seven small problems in the ordinary suite; built with QUOR_NETLIB_EVERY
-// (the slow suite), every other problem of the set.
+// (the slow suite), every other problem of the set; one whose names NEXF
+// cannot carry is refused by the writer.
 #include "platform/lp/MpsReader.h"
 #include "platform/nlmodel/NEXFManager.h"
 #include "platform/slp/QLAV_Control.h"
 #include "tests/support/NetlibData.h"
+#include "tests/support/NetlibExpectations.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace
 {
@@ -52,15 +56,9 @@ void FillStore(const lp::MpsModel& mps, IQVTMgr& store)
 
 const char* const kSmall[] = {"afiro", "sc50a", "sc50b", "adlittle", "blend", "share2b", "stocfor1"};
 
-// Problems this road does not solve yet, left out of the slow run:
-//  - forplan: its names hold blanks ("DEDO3 1R"), which the NEXF reader
-//    takes as separators, so the written file does not read back;
-//  - brandy, degen2, scrs8, scsd1, scsd6, scsd8, vtpbase: the solve of the
-//    linear problem ends with infeasibility breakers left (status 4);
-//  - 80bau3b, ganges, greenbea, greenbeb, nesm, pilot, pilot87: the solve
-//    ends "converged" below the published minimum (1e-6 to 1.3e-3 of it).
-const char* const kNotYet[] = {"forplan", "brandy", "degen2",   "scrs8",    "scsd1", "scsd6", "scsd8",  "vtpbase",
-                               "80bau3b", "ganges", "greenbea", "greenbeb", "nesm",  "pilot", "pilot87"};
+// Problems whose names hold blanks ("DEDO3 1R" in forplan): NEXF lines are
+// split on blanks, so the writer refuses them, naming such a name.
+const char* const kRefused[] = {"forplan"};
 
 bool Listed(const std::string& name, const char* const* first, const char* const* last)
 {
@@ -84,6 +82,15 @@ void SolveThroughTheNexfFile(const lptest::NetlibProblem& problem)
     CNEXFManager writer;
     writer.SetOutputFile(folder / "nexf.mps");
     writer.AttachProblem(&built);
+    if (Listed(problem.name, std::begin(kRefused), std::end(kRefused)))
+    {
+        EXPECT_FALSE(writer.Write(error));
+        const std::size_t open = error.find('"'), close = error.find('"', open + 1);
+        ASSERT_NE(close, std::string::npos) << error;
+        EXPECT_NE(error.substr(open, close - open).find(' '), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(folder / "nexf.mps"));
+        return;
+    }
     ASSERT_TRUE(writer.Write(error)) << error;
 
     IQLAV_Control control;
@@ -107,8 +114,24 @@ void SolveThroughTheNexfFile(const lptest::NetlibProblem& problem)
     ASSERT_EQ(status, kSlpConverged) << SlpStatusText(status);
     double f = 0;
     control.GetObjectiveValue(f);
-    // The published optima leave out the objective's constant term.
-    EXPECT_NEAR(f - mps.ObjectiveConstant(), problem.optimum, 1e-6 * std::max(1.0, std::fabs(problem.optimum)));
+    // The published optima leave out the objective's constant term; where
+    // these files do not reach the published value, the whole objective two
+    // other solvers agree on.
+    const lptest::NetlibDeviation* deviation = lptest::FindDeviation(problem.name);
+    const double optimum = deviation ? deviation->agreedOptimum : problem.optimum + mps.ObjectiveConstant();
+    EXPECT_NEAR(f, optimum, lptest::ObjectiveTolerance(deviation) * std::max(1.0, std::fabs(optimum)));
+    // Converged means the end point meets every row.
+    const std::vector<double> activity = control.Solver()->RowActivities();
+    for (std::size_t i = 0; i < store->Rows().size(); ++i)
+    {
+        const CQVTRow& row = store->Rows()[i];
+        if (row.m_cType == 'N')
+            continue;
+        const double lo = row.GetLowerLimit(), up = row.GetUpperLimit();
+        const double limit = activity[i] < lo ? lo : up;
+        EXPECT_LE(std::max({0.0, lo - activity[i], activity[i] - up}), 1e-6 * std::max(1.0, std::fabs(limit)))
+            << row.m_strName;
+    }
     EXPECT_EQ(control.Solver()->Iterations(), 1);
 }
 
@@ -120,8 +143,7 @@ TEST(NetlibAsNexf, ReachesThePublishedOptimaThroughTheNexfFile)
     ASSERT_FALSE(problems.empty()) << "tests/data/netlib is missing";
 #ifdef QUOR_NETLIB_EVERY
     for (const lptest::NetlibProblem& p : problems)
-        if (!Listed(p.name, std::begin(kSmall), std::end(kSmall)) &&
-            !Listed(p.name, std::begin(kNotYet), std::end(kNotYet)))
+        if (!Listed(p.name, std::begin(kSmall), std::end(kSmall)))
             SolveThroughTheNexfFile(p);
 #else
     for (const char* name : kSmall)

@@ -171,13 +171,12 @@ std::vector<double> SeededStart(const IQVTMgr& probe, SplitMix& random)
 }
 
 // The seeded starts that still end without converging (instance, start).
-// Each comes to rest where rows are priced at the breakers' weight, so that
-// the LP keeps a step bound priced and the region closes on the point; what
-// is left of the predicted gain is the removal of a violation at the LP's
-// rounding (adhya1 start 10 at profit 63.93 and adhya3 start 12 at 65, both
-// after the weight rose to 100 to leave an infeasible rest; adhya3 start 0
-// at the local optimum 549.803 with the weight at 10).
-const std::set<std::pair<std::string, int>> kRestingStarts = {{"adhya1", 10}, {"adhya3", 0}, {"adhya3", 12}};
+// Adhya 1 from start 10 leaves an infeasible rest once the breakers' weight
+// has risen to 100, at profit 63.93, where rows are priced at that weight:
+// the LP keeps a step bound priced and the region closes on the point (not
+// a KKT point), the predicted gain left being the removal of a violation at
+// the LP's rounding.
+const std::set<std::pair<std::string, int>> kRestingStarts = {{"adhya1", 10}};
 
 void RunStarts(int seededStarts)
 {

@@ -150,22 +150,37 @@ TEST(SlpSolver, AnLpSolutionWithAStaleQualityKeepsItsFlowsThroughTheFrozenLp)
 
 TEST(SlpSolver, LinearProblemSolvesOneLp)
 {
-    // HS76's rows with a linear objective: one LP, no iteration beyond it.
-    IQLAV_Control control;
-    IQVTMgr* store = nullptr;
-    control.AttachToProblem(store);
-    const std::string text = "XLINEAR\n N  OBJ  1  X\n N  OBJ  1  Y\n L  C  1  X\n L  C  2  Y\n"
-                             "RHS\n    RHS1  C  4\nENDATA\n";
-    std::string error;
-    ASSERT_TRUE(store->LoadNexfText(text, "lin.nexf", error)) << error;
-    ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged);
-    double f = 0;
-    control.GetObjectiveValue(f);
-    EXPECT_DOUBLE_EQ(f, 4.0);
-    EXPECT_EQ(control.Solver()->Iterations(), 1);
-    std::vector<double> d;
-    control.GetRowDuals(d);
-    EXPECT_NEAR(d[store->FindRow("C")], 1.0, 1e-12);
+    // One LP, no iteration beyond it, its optimum and duals. The second
+    // problem starts off its row (x = 0 below 0.5 x >= 1) and its row's
+    // dual (6, 2 at the scaled objective) outweighs the violation's weight
+    // (FEASOBJFACT 1): the LP's optimum is still the solution.
+    struct Case
+    {
+        const char* text;
+        const char* row;
+        double objective, dual;
+    };
+    const Case cases[] = {
+        {"XLINEAR\n N  OBJ  1  X\n N  OBJ  1  Y\n L  C  1  X\n L  C  2  Y\nRHS\n    RHS1  C  4\nENDATA\n", "C", 4, 1},
+        {"XLINEAR\n N  OBJ  -3  X\n G  C  0.5  X\nRHS\n    RHS1  C  1\nENDATA\n", "C", -6, -6},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        IQLAV_Control control;
+        IQVTMgr* store = nullptr;
+        control.AttachToProblem(store);
+        std::string error;
+        ASSERT_TRUE(store->LoadNexfText(c.text, "lin.nexf", error)) << error;
+        ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged);
+        double f = 0;
+        control.GetObjectiveValue(f);
+        EXPECT_NEAR(f, c.objective, 1e-12);
+        EXPECT_EQ(control.Solver()->Iterations(), 1);
+        std::vector<double> d;
+        control.GetRowDuals(d);
+        EXPECT_NEAR(d[store->FindRow(c.row)], c.dual, 1e-12);
+    }
 }
 
 namespace
