@@ -22,26 +22,13 @@ constexpr std::uint32_t kLayout = 1;
 // Far above any model's tables; a count past it is damage.
 constexpr std::uint32_t kMaxCount = 1u << 24;
 constexpr std::size_t kHashBlock = 1u << 20;
+// A table's fixed fields: the lengths of its key and four texts, its
+// source and value counts, four numbers and two flags.
+constexpr std::size_t kLeastTableBytes = 5 * 4 + 2 * 4 + 4 * 4 + 2;
 
 std::int64_t Nanoseconds(const struct timespec& t)
 {
     return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-WksFileStamp StampOfDescriptor(int fd)
-{
-    WksFileStamp stamp;
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return stamp;
-    stamp.device = static_cast<std::uint64_t>(st.st_dev);
-    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
-    stamp.size = static_cast<std::int64_t>(st.st_size);
-    stamp.modifiedNs = Nanoseconds(st.st_mtim);
-    stamp.changedNs = Nanoseconds(st.st_ctim);
-    return stamp;
 }
 
 // What identifies the program: a table kept by another build (whose reader
@@ -170,36 +157,18 @@ public:
         }
     }
     bool Ok() const { return m_ok; }
-    std::uint8_t U8()
+    template <class T>
+    T Take()
     {
-        std::uint8_t v = 0;
+        T v{};
         Raw(&v, sizeof v);
         return v;
     }
-    std::uint32_t U32()
-    {
-        std::uint32_t v = 0;
-        Raw(&v, sizeof v);
-        return v;
-    }
-    std::uint64_t U64()
-    {
-        std::uint64_t v = 0;
-        Raw(&v, sizeof v);
-        return v;
-    }
-    std::int32_t I32()
-    {
-        std::int32_t v = 0;
-        Raw(&v, sizeof v);
-        return v;
-    }
-    std::int64_t I64()
-    {
-        std::int64_t v = 0;
-        Raw(&v, sizeof v);
-        return v;
-    }
+    std::uint8_t U8() { return Take<std::uint8_t>(); }
+    std::uint32_t U32() { return Take<std::uint32_t>(); }
+    std::uint64_t U64() { return Take<std::uint64_t>(); }
+    std::int32_t I32() { return Take<std::int32_t>(); }
+    std::int64_t I64() { return Take<std::int64_t>(); }
     std::string Text()
     {
         const std::uint32_t n = U32();
@@ -212,10 +181,13 @@ public:
         Raw(s.data(), n);
         return s;
     }
-    std::uint32_t Count()
+    // A count of items of at least `leastBytes` each: no more than the bytes
+    // left can hold, so that no room is taken for items a damaged file only
+    // announces.
+    std::uint32_t Count(std::size_t leastBytes)
     {
         const std::uint32_t n = U32();
-        m_ok = m_ok && n <= kMaxCount;
+        m_ok = m_ok && n <= kMaxCount && n <= Left() / leastBytes;
         return m_ok ? n : 0;
     }
     void Raw(void* out, std::size_t n)
@@ -337,11 +309,11 @@ bool CKeptTableCells::ContentHash(const std::string& path, const WksFileStamp& s
         return true;
     }
     const OpenFile file(path);
-    if (file.fd < 0 || StampOfDescriptor(file.fd) != stamp)
+    if (file.fd < 0 || GetWksFileStampOfDescriptor(file.fd) != stamp)
         return false;
     BlockReader in(file.fd, static_cast<std::uint64_t>(stamp.size), m_hashBlock);
     in.Skip();
-    if (!in.AtEnd() || StampOfDescriptor(file.fd) != stamp)
+    if (!in.AtEnd() || GetWksFileStampOfDescriptor(file.fd) != stamp)
         return false;
     hash = in.Hash();
     m_hashes[path] = {stamp, hash};
@@ -369,7 +341,7 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
     f.loaded = true;
     const Release release{*this};
     const OpenFile file(FilePath(folder));
-    const WksFileStamp fileStamp = file.fd >= 0 ? StampOfDescriptor(file.fd) : WksFileStamp();
+    const WksFileStamp fileStamp = file.fd >= 0 ? GetWksFileStampOfDescriptor(file.fd) : WksFileStamp();
     const std::int64_t least = static_cast<std::int64_t>(sizeof kMagic + sizeof(std::uint64_t));
     if (!fileStamp.IsSet() || fileStamp.size < least)
         return;
@@ -388,7 +360,8 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
         std::string path;
         WksFileStamp stamp; // unset when stale
     };
-    std::vector<Source> sources(in.Count());
+    // A source is its path's length, size, time and hash at least.
+    std::vector<Source> sources(in.Count(sizeof(std::uint32_t) + 3 * sizeof(std::uint64_t)));
     for (Source& s : sources)
     {
         s.path = in.Text();
@@ -405,14 +378,14 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
     }
     std::vector<CTableReadCache::Entry> entries;
     std::vector<std::vector<std::string>> paths;
-    const std::uint32_t tables = in.Count();
+    const std::uint32_t tables = in.Count(kLeastTableBytes);
     for (std::uint32_t t = 0; t < tables && in.Ok(); ++t)
     {
         CTableReadCache::Entry e;
         e.key = in.Text();
         std::vector<std::string> used;
         bool fresh = true;
-        const std::uint32_t n = in.Count();
+        const std::uint32_t n = in.Count(sizeof(std::uint32_t));
         for (std::uint32_t i = 0; i < n && in.Ok(); ++i)
         {
             const std::uint32_t index = in.U32();
@@ -434,8 +407,8 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
         e.rowKeys = in.Text();
         e.columnKeys = in.Text();
         e.texts = in.Text();
-        const std::uint32_t values = in.Count();
-        if (!in.Ok() || values > body / sizeof(float))
+        const std::uint32_t values = in.Count(sizeof(float));
+        if (!in.Ok())
             return;
         e.values.resize(values);
         in.Raw(e.values.data(), values * sizeof(float));
@@ -449,7 +422,7 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
     std::uint64_t check = 0;
     if (!in.AtEnd() ||
         ::pread(file.fd, &check, sizeof check, static_cast<off_t>(body)) != static_cast<ssize_t>(sizeof check) ||
-        check != in.Hash() || StampOfDescriptor(file.fd) != fileStamp)
+        check != in.Hash() || GetWksFileStampOfDescriptor(file.fd) != fileStamp)
         return;
     for (std::size_t i = 0; i < entries.size(); ++i)
     {

@@ -2,6 +2,7 @@
 
 #include "cases/CaseStrings.h"
 #include "reports/ComError.h"
+#include "reports/ReportText.h"
 #include "reports/ReportWorker.h"
 
 #include "app/core/EventPump.h"
@@ -33,15 +34,6 @@ CString FileNamePart(const CString& path)
 {
     const int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
     return path.Mid(slash + 1);
-}
-
-bool ReadWholeFile(const CString& path, std::string& text)
-{
-    std::ifstream in(PathToUtf8(path), std::ios::binary);
-    if (!in)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 bool IsStopRequested()
@@ -406,7 +398,7 @@ void CHtmlReport::InsertTableOfContents()
     m_strStatusText = LoadResourceString(1649);
     SetReportStatusText(m_strStatusText);
     std::string document, menu, frame;
-    if (ReadWholeFile(m_strOutputPath, document) && BuildTableOfContents(document, menu, frame))
+    if (ReadReportFile(m_strOutputPath, document) && BuildTableOfContents(document, menu, frame))
     {
         const int htm = m_strOutputPath.Find(".htm");
         const CString base = htm >= 0 ? m_strOutputPath.Left(htm) : m_strOutputPath;

@@ -1,7 +1,10 @@
 #include "reports/ReportText.h"
 
 #include "platform/afx/Codepage.h"
+#include "platform/os/Path.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 CString EscapeReportHtml(const CString& text)
@@ -27,4 +30,13 @@ CString EscapeReportHtml(const CString& text)
         }
     }
     return CString(out.c_str());
+}
+
+bool ReadReportFile(const CString& path, std::string& bytes)
+{
+    std::ifstream in(PathToUtf8(path), std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }

@@ -564,6 +564,22 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
     return true;
 }
 
+bool SyncFileToDisk(const std::string& utf8Path)
+{
+    const int fd = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    const int dfd = ::open(FolderOf(utf8Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0)
+    {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return synced;
+}
+
 int RemoveFileReleasingLater(const std::string& utf8Path)
 {
     struct stat st

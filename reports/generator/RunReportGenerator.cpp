@@ -34,8 +34,6 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -1034,16 +1032,6 @@ constexpr size_t kMaxReportWorkers = 4;
 namespace
 {
 
-// The whole of a small file; false when it cannot be read.
-bool ReadFileBytes(const CString& path, std::string& bytes)
-{
-    std::ifstream in(PathToUtf8(path), std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 bool SameLayout(const CSolutionLayout& a, const CSolutionLayout& b)
 {
     return a.periodic == b.periodic && a.global == b.global && a.plants == b.plants && a.globalModels == b.globalModels;
@@ -1098,8 +1086,8 @@ struct CHeldReports
         {
             std::lock_guard<std::mutex> lock(mutex);
             stop.store(true);
+            changed.notify_all();
         }
-        changed.notify_all();
         for (std::thread& worker : workers)
             worker.join();
         if (!heldFolder.IsEmpty())
@@ -1249,7 +1237,7 @@ BOOL CRunReportGenerator::HoldReports(long long solutionId, const CString& folde
         return FALSE;
     held->heldFolder = held->plan.folder;
     CString error;
-    if (!ReadFileBytes(m_selectionFile, held->selection) || !ChooseReports(m_selectionFile, held->plan.chosen, error))
+    if (!ReadReportFile(m_selectionFile, held->selection) || !ChooseReports(m_selectionFile, held->plan.chosen, error))
         return FALSE;
     try
     {
@@ -1482,7 +1470,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
     {
         const CHeldReports& held = *m_held;
         std::string selection;
-        if (!ReadFileBytes(m_selectionFile, selection) || selection != held.selection ||
+        if (!ReadReportFile(m_selectionFile, selection) || selection != held.selection ||
             held.plan.solutionId != plan.solutionId || held.plan.settingsQuery.sql != plan.settingsQuery.sql ||
             !SameLayout(held.plan.layout, plan.layout) ||
             WithTrailingSeparator(held.folder) != WithTrailingSeparator(plan.folder))

@@ -15,13 +15,10 @@ std::int64_t Nanoseconds(const struct timespec& t)
 
 namespace
 {
-WksFileStamp StampOf(const CString& path, bool folder)
+WksFileStamp StampOfStatus(const struct stat& st, bool folder)
 {
     WksFileStamp stamp;
-    struct stat st
-    {
-    };
-    if (::stat(PathToUtf8(path).c_str(), &st) != 0 || (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)))
+    if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
         return stamp;
     stamp.device = static_cast<std::uint64_t>(st.st_dev);
     stamp.inode = static_cast<std::uint64_t>(st.st_ino);
@@ -30,7 +27,27 @@ WksFileStamp StampOf(const CString& path, bool folder)
     stamp.changedNs = Nanoseconds(st.st_ctim);
     return stamp;
 }
+
+WksFileStamp StampOf(const CString& path, bool folder)
+{
+    struct stat st
+    {
+    };
+    if (::stat(PathToUtf8(path).c_str(), &st) != 0)
+        return WksFileStamp();
+    return StampOfStatus(st, folder);
+}
 } // namespace
+
+WksFileStamp GetWksFileStampOfDescriptor(int fd)
+{
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0)
+        return WksFileStamp();
+    return StampOfStatus(st, false);
+}
 
 WksFileStamp GetWksFileStamp(const CString& path)
 {

@@ -26,6 +26,8 @@ struct WksFileStamp
 
 // The stamp of the file now; unset when the path names no regular file.
 WksFileStamp GetWksFileStamp(const CString& path);
+// The same for the file open as `fd`.
+WksFileStamp GetWksFileStampOfDescriptor(int fd);
 // The same for a folder: its times change when an entry is added, removed
 // or renamed.
 WksFileStamp GetWksFolderStamp(const CString& path);
