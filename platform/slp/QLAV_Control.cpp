@@ -575,7 +575,12 @@ void IQLAV_Control::WritePenaltyFile() const
                                       t->m_dCoef);
     std::string error;
     if (!WriteFileAtomically(m_strWorkDirectory + "/" + name, text, error))
+    {
+        // An earlier solve's file must not be read as this one's.
+        std::error_code ignored;
+        std::filesystem::remove(m_strWorkDirectory + "/" + name, ignored);
         ControlLog("The penalty file was not written: " + error);
+    }
 }
 
 void IQLAV_Control::WriteLpDiagnosis(int status) const
@@ -615,7 +620,12 @@ void IQLAV_Control::WriteLpDiagnosis(int status) const
     }
     std::string error;
     if (!WriteFileAtomically(path, text, error))
+    {
+        // An earlier solve's diagnosis must not be read as this one's.
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
         ControlLog("The LP diagnosis was not written: " + error);
+    }
 }
 
 int IQLAV_Control::RunStep(int step)
