@@ -75,11 +75,10 @@ CEngineLibrary::~CEngineLibrary()
 BOOL CEngineLibrary::Open(const CString& path, CString& error)
 {
     Close();
-    // Functions bound at their first call: a process calls few of the engine's
-    // and its numerical libraries' imports, and binding all of them at load
-    // was 4% of a small model's generation process. The libraries' versions
-    // are still checked here.
-    m_handle = ::dlopen(PathToUtf8(path).c_str(), RTLD_LAZY | RTLD_LOCAL);
+    // Every function bound at load: a library that lacks one fails here with
+    // its name, not in the middle of a run at its first call (binding them
+    // all costs about a million instructions per process).
+    m_handle = ::dlopen(PathToUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (m_handle == nullptr)
     {
         const char* reason = ::dlerror();

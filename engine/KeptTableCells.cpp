@@ -22,6 +22,9 @@ constexpr std::uint32_t kLayout = 1;
 // Far above any model's tables; a count past it is damage.
 constexpr std::uint32_t kMaxCount = 1u << 24;
 constexpr std::size_t kHashBlock = 1u << 20;
+// A table's fixed fields: the lengths of its key and four texts, its
+// source and value counts, four numbers and two flags.
+constexpr std::size_t kLeastTableBytes = 5 * 4 + 2 * 4 + 4 * 4 + 2;
 
 std::int64_t Nanoseconds(const struct timespec& t)
 {
@@ -178,10 +181,13 @@ public:
         Raw(s.data(), n);
         return s;
     }
-    std::uint32_t Count()
+    // A count of items of at least `leastBytes` each: no more than the bytes
+    // left can hold, so that no room is taken for items a damaged file only
+    // announces.
+    std::uint32_t Count(std::size_t leastBytes)
     {
         const std::uint32_t n = U32();
-        m_ok = m_ok && n <= kMaxCount;
+        m_ok = m_ok && n <= kMaxCount && n <= Left() / leastBytes;
         return m_ok ? n : 0;
     }
     void Raw(void* out, std::size_t n)
@@ -354,7 +360,8 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
         std::string path;
         WksFileStamp stamp; // unset when stale
     };
-    std::vector<Source> sources(in.Count());
+    // A source is its path's length, size, time and hash at least.
+    std::vector<Source> sources(in.Count(sizeof(std::uint32_t) + 3 * sizeof(std::uint64_t)));
     for (Source& s : sources)
     {
         s.path = in.Text();
@@ -371,14 +378,14 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
     }
     std::vector<CTableReadCache::Entry> entries;
     std::vector<std::vector<std::string>> paths;
-    const std::uint32_t tables = in.Count();
+    const std::uint32_t tables = in.Count(kLeastTableBytes);
     for (std::uint32_t t = 0; t < tables && in.Ok(); ++t)
     {
         CTableReadCache::Entry e;
         e.key = in.Text();
         std::vector<std::string> used;
         bool fresh = true;
-        const std::uint32_t n = in.Count();
+        const std::uint32_t n = in.Count(sizeof(std::uint32_t));
         for (std::uint32_t i = 0; i < n && in.Ok(); ++i)
         {
             const std::uint32_t index = in.U32();
@@ -400,8 +407,8 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
         e.rowKeys = in.Text();
         e.columnKeys = in.Text();
         e.texts = in.Text();
-        const std::uint32_t values = in.Count();
-        if (!in.Ok() || values > body / sizeof(float))
+        const std::uint32_t values = in.Count(sizeof(float));
+        if (!in.Ok())
             return;
         e.values.resize(values);
         in.Raw(e.values.data(), values * sizeof(float));

@@ -104,6 +104,11 @@ BOOL SaveOriginalCopy(const FoundModelFile& found, const CString& strTo, CString
     const bool opened = file.Open(PathToUtf8(strTo), error);
     if (opened)
         file.SetExactNewFileMode(found.mode);
+    // Replaced whole but not synced: the model file it copies is on the disk
+    // as found, and a save of the model file syncs this copy before it
+    // replaces the file (CQuorModelFile::ReplaceModelFile). A sync at every
+    // open waited for the disk as long as the rest of a small model's run.
+    file.SetSync(false);
     if (!opened || !file.Write(found.bytes, error) || !file.Commit(error))
     {
         strWhy = PathFromUtf8(error);

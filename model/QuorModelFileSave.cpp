@@ -223,6 +223,11 @@ BOOL CQuorModelFile::ReplaceModelFile(const std::string& strBytes, bool bProtect
             err = "The new file could not be completed.";
             return false;
         }
+        // The copy of the model file as the open found it, written without a
+        // sync, goes to the disk before the file it copies is replaced.
+        const size_t slash = target.rfind('/');
+        SyncFileToDisk((slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+                       "QuorModel.original");
         if (!bBackups || !hadOld)
             return true;
         CString stamp = COleDateTime::GetCurrentTime().Format("%Y.%m.%d.%H.%M.%S.");

@@ -1029,6 +1029,9 @@ void StandardRun::WriteReportsAhead(const CRunCaseOutcome& outcome, bool exporte
         return;
     for (const int number : stored)
     {
+        // The case stored again just now waits for that store's write.
+        if (number == outcome.caseNumber)
+            continue;
         auto it = std::find_if(m_report.cases.rbegin(), m_report.cases.rend(),
                                [&](const CRunCaseOutcome& c) { return c.caseNumber == number; });
         if (it == m_report.cases.rend() || it->resultsNotStored || it->truncated || it->skipped)

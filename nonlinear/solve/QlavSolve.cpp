@@ -773,9 +773,13 @@ bool CQlav::ReadLpSolverDiagnosis()
     m_ProblemRows.clear();
     m_ProblemColumns.clear();
     const CModelSettingValues& s = m_pModel->m_settings;
-    const char* name = s.m_VENK_MS_On.GetValue() != 0 && s.m_VENK_GO_MultiProcess_On.GetValue() != 0 ? "lpsolver_0.inf"
-                                                                                                     : kLpDiagnosisFile;
-    const CString path = JoinPath(m_pModel->GetModelDirectory(), name);
+    // The parallel multistart road names the first process's diagnosis; the
+    // SLP library solves in this process and writes its own there too, and
+    // removes it after any other end, so that one is always the last solve's.
+    CString path = JoinPath(m_pModel->GetModelDirectory(), kLpDiagnosisFile);
+    if (s.m_VENK_MS_On.GetValue() != 0 && s.m_VENK_GO_MultiProcess_On.GetValue() != 0 &&
+        !std::filesystem::exists(std::filesystem::path(PathToUtf8(path))))
+        path = JoinPath(m_pModel->GetModelDirectory(), "lpsolver_0.inf");
     std::string text;
     CString error;
     if (!formats::ReadWholeFile(path, text, error))

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <thread>
 #include <unistd.h>
 #include <mutex>
@@ -274,13 +276,44 @@ private:
     std::atomic<pid_t> m_owner{0};
 };
 
+// Whether a file of the file system of `fd` may be held open while its name
+// goes. Network and user-space file systems emulate that: NFS and FUSE
+// rename the file to a hidden name in its folder until the last close (a
+// folder emptied at once then cannot be removed), SMB keeps the name
+// pending deletion; and they free no local blocks anyway.
+bool MayHoldOpenWhileRemoved(int fd)
+{
+    constexpr std::uint64_t kNetworkOrUserSpace[] = {
+        0x6969,     // NFS
+        0x517B,     // SMB
+        0xFF534D42, // CIFS
+        0xFE534D42, // SMB2
+        0x65735546, // FUSE
+        0x01021997, // 9P
+    };
+    struct statfs fs
+    {
+    };
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    const auto type = static_cast<std::uint64_t>(static_cast<std::uint32_t>(fs.f_type));
+    return std::find(std::begin(kNetworkOrUserSpace), std::end(kNetworkOrUserSpace), type) ==
+           std::end(kNetworkOrUserSpace);
+}
+
 // A descriptor of the regular file at `path` that keeps its blocks while it
 // is replaced or removed, or -1 (a file without blocks needs none).
 int HoldBlocksOf(const std::string& path, const struct stat& st)
 {
     if (!S_ISREG(st.st_mode) || st.st_blocks == 0 || st.st_nlink != 1)
         return -1;
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0 && !MayHoldOpenWhileRemoved(fd))
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // The umask as /proc/self/status gives it (umask() itself sets as it
@@ -562,6 +595,22 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
         ::close(dfd);
     }
     return true;
+}
+
+bool SyncFileToDisk(const std::string& utf8Path)
+{
+    const int fd = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    const int dfd = ::open(FolderOf(utf8Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0)
+    {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return synced;
 }
 
 int RemoveFileReleasingLater(const std::string& utf8Path)

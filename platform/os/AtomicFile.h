@@ -99,6 +99,10 @@ bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, 
 // thread that frees those of the files a save replaces.
 int RemoveFileReleasingLater(const std::string& utf8Path);
 
+// Syncs the file at `utf8Path` and its folder to the disk, as a synced save
+// would have left them; true when done, and when there is no such file.
+bool SyncFileToDisk(const std::string& utf8Path);
+
 // Whether `name` (a bare file name) is a temporary file name made for `target`
 // (a bare file name too).
 bool IsAtomicTemporaryName(std::string_view target, std::string_view name);

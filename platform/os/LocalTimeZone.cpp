@@ -1,9 +1,16 @@
 #include "platform/os/LocalTimeZone.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include <unistd.h>
+
+namespace
+{
+constexpr const char* kZoneValue = ":/etc/localtime";
+bool g_fixed = false;
+} // namespace
 
 void FixLocalTimeZone()
 {
@@ -12,6 +19,12 @@ void FixLocalTimeZone()
     constexpr const char* kZoneFile = "/etc/localtime";
     if (std::getenv("TZ") != nullptr || ::access(kZoneFile, R_OK) != 0)
         return;
-    ::setenv("TZ", ":/etc/localtime", 0);
+    if (::setenv("TZ", kZoneValue, 0) == 0)
+        g_fixed = true;
     ::tzset();
+}
+
+bool IsLocalTimeZoneFixed(const char* tzValue)
+{
+    return g_fixed && tzValue != nullptr && std::strcmp(tzValue, kZoneValue) == 0;
 }

@@ -6,5 +6,10 @@
 // opens an archive, so a workbook of 1,000 sheets cost 2,000 file status
 // calls). The zone is the same one; only a change of /etc/localtime while
 // the program runs goes unseen. Called once at start-up, before any thread
-// is started, by every program; children inherit the same zone.
+// is started, by every program. Children started through CProcess do not
+// get it: programs with their own zone code (ICU, Java) take the file's
+// path for a zone name they do not know and fall back to UTC.
 void FixLocalTimeZone();
+
+// Whether `tzValue` (TZ as it stands) is the value FixLocalTimeZone set.
+bool IsLocalTimeZoneFixed(const char* tzValue);

@@ -1,6 +1,7 @@
 #include "platform/os/Process.h"
 
 #include "platform/afx/Codepage.h"
+#include "platform/os/LocalTimeZone.h"
 #include "platform/os/Path.h"
 
 #include <fcntl.h>
@@ -108,6 +109,10 @@ BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::stri
         std::string kv = *e;
         size_t eq = kv.find('=');
         std::string name = kv.substr(0, eq);
+        // The zone this process named for itself only: a child sees TZ as
+        // the user left it.
+        if (name == "TZ" && eq != std::string::npos && IsLocalTimeZoneFixed(kv.c_str() + eq + 1))
+            continue;
         if (!env.count(name))
             order.push_back(name);
         env[name] = eq == std::string::npos ? std::string() : kv.substr(eq + 1);

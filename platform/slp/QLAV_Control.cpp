@@ -553,8 +553,12 @@ void IQLAV_Control::WritePenaltyFile() const
         m_strCaseName.find_first_not_of('0') != std::string::npos;
     if (m_strWorkDirectory.empty() || !m_pProblem || !numbered)
         return;
-    char name[32];
-    std::snprintf(name, sizeof name, "penalty%06d.dat", std::stoi(m_strCaseName));
+    // The number without its leading zeros, padded to six digits; a number
+    // too long for an int keeps all its digits.
+    std::string digits = m_strCaseName.substr(m_strCaseName.find_first_not_of('0'));
+    if (digits.size() < 6)
+        digits.insert(0, 6 - digits.size(), '0');
+    const std::string name = "penalty" + digits + ".dat";
     // Column by column, each column's coefficients in the order they were read.
     const auto& rows = m_pProblem->Rows();
     const auto& columns = m_pProblem->Columns();
@@ -571,7 +575,12 @@ void IQLAV_Control::WritePenaltyFile() const
                                       t->m_dCoef);
     std::string error;
     if (!WriteFileAtomically(m_strWorkDirectory + "/" + name, text, error))
+    {
+        // An earlier solve's file must not be read as this one's.
+        std::error_code ignored;
+        std::filesystem::remove(m_strWorkDirectory + "/" + name, ignored);
         ControlLog("The penalty file was not written: " + error);
+    }
 }
 
 void IQLAV_Control::WriteLpDiagnosis(int status) const
@@ -611,7 +620,12 @@ void IQLAV_Control::WriteLpDiagnosis(int status) const
     }
     std::string error;
     if (!WriteFileAtomically(path, text, error))
+    {
+        // An earlier solve's diagnosis must not be read as this one's.
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
         ControlLog("The LP diagnosis was not written: " + error);
+    }
 }
 
 int IQLAV_Control::RunStep(int step)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -340,7 +342,29 @@ TEST_F(TableReadCacheTest, KeptTablesOfAChangedWorkbookOrADamagedOrForeignFileAr
                          std::memcpy(b.data() + b.size() - 8, &check, 8);
                      });
          }},
+        {"the kept file announcing more sources than it holds",
+         [&](const std::string& kept, const std::string&)
+         {
+             rewrite(kept,
+                     [](std::string& b)
+                     {
+                         // The program's identity ends 28 bytes in; the
+                         // source count follows.
+                         b.resize(28);
+                         const std::uint32_t count = 1u << 24;
+                         b.append(reinterpret_cast<const char*>(&count), sizeof count);
+                         const std::uint64_t check = CKeptTableCells::HashBytes(b.data(), b.size());
+                         b.append(reinterpret_cast<const char*>(&check), sizeof check);
+                     });
+         }},
     };
+    // A count read from the file is held to what the file can hold: no room
+    // is taken for entries that cannot follow.
+    struct rusage usage
+    {
+    };
+    ::getrusage(RUSAGE_SELF, &usage);
+    const long peakKbBefore = usage.ru_maxrss;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -357,6 +381,8 @@ TEST_F(TableReadCacheTest, KeptTablesOfAChangedWorkbookOrADamagedOrForeignFileAr
         EXPECT_EQ(Cache().Hits(), 0u);
         EXPECT_EQ(Cache().Stores(), 1u);
     }
+    ::getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss - peakKbBefore, 256L * 1024);
 
     // Turned off, the folder gets no file and none is read.
     AsInANewProcess();

@@ -28,17 +28,21 @@ public:
     {
         std::filesystem::create_directories(folder / "bin");
         const std::filesystem::path script = folder / "bin" / "sqlitebrowser";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << m_note.string() << "'\n";
+        // The note is written under another name and renamed, so the test
+        // never reads it half written.
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << m_note.string() << ".part' && /bin/mv '"
+                              << m_note.string() << ".part' '" << m_note.string() << "'\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         const char* path = std::getenv("PATH");
         m_path = path ? path : "";
         ::setenv("PATH", (folder / "bin").string().c_str(), 1);
     }
     ~FakeBrowser() { ::setenv("PATH", m_path.c_str(), 1); }
-    // The file the browser was started on (waits for it a while).
+    // The file the browser was started on (waits for it a while: the machine
+    // may be loaded).
     std::string Opened() const
     {
-        for (int i = 0; i < 100 && !std::filesystem::exists(m_note); ++i)
+        for (int i = 0; i < 600 && !std::filesystem::exists(m_note); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::ifstream in(m_note);
         return std::string(std::istreambuf_iterator<char>(in), {});

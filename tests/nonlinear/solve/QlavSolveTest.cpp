@@ -480,7 +480,17 @@ TEST_F(QlavSolveCases, AnInfeasibleSolveNamesTheRowsItsDiagnosisBlames)
                 << error.GetString();
             for (const SolutionRecord& r : solution.records)
                 EXPECT_EQ(r.status == SOLSTAT_UNBOUNDED, r.name == "DEMX" || r.name == "DEMY") << r.name.GetString();
+
+            // With multistart on several processes the diagnosis is the
+            // library's own as well: this process solved.
+            model.m_settings.m_VENK_MS_On.SetValue(1);
+            model.m_settings.m_VENK_GO_MultiProcess_On.SetValue(1);
+            runLog->ClearLines();
+            ASSERT_EQ(Solve(qlav, 0, 0, 3), kQlavSolveInfeasible) << log.str();
+            EXPECT_EQ(qlav.m_ProblemRows, (std::vector<int>{p.FindRow("DEMX") + 1, p.FindRow("DEMY") + 1}));
         });
+    model.m_settings.m_VENK_MS_On.SetValue(0);
+    model.m_settings.m_VENK_GO_MultiProcess_On.SetValue(0);
 }
 
 // The diagnosis as read back: "R<n>" rows and "C<n>" columns, each once; a

@@ -1,4 +1,5 @@
 #include "platform/os/Clock.h"
+#include "platform/os/LocalTimeZone.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
 #include "platform/os/Shell.h"
@@ -38,6 +39,42 @@ TEST(Process, ArgumentsReachTheProgramUnchanged)
     ASSERT_TRUE(CProcess::Run("printf", args, opt, 10000, code, &err)) << err.GetString();
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(ReadAll(dir / "out.txt"), "[two words]\n[\"quoted\"]\n[it's]\n[$HOME]\n[a\\b]\n[]\n[*]\n[caf\xC3\xA9]\n");
+}
+
+// The zone a program names for itself at start-up stays its own; a zone the
+// user set, or one given to the child, goes through.
+TEST(Process, ChildSeesTheTimeZoneTheUserLeft)
+{
+    const char* before = std::getenv("TZ");
+    const std::string saved = before != nullptr ? before : "";
+    ::unsetenv("TZ");
+    FixLocalTimeZone();
+    const bool fixed = IsLocalTimeZoneFixed(std::getenv("TZ"));
+    testsupport::TempFolder dir;
+    auto childZone = [&](const std::vector<std::pair<CString, CString>>& environment)
+    {
+        ProcessOptions opt;
+        opt.environment = environment;
+        opt.stdoutFile = PathFromUtf8(dir / "tz.txt");
+        DWORD code = 99;
+        CString err;
+        EXPECT_TRUE(CProcess::Run("/bin/sh", {"-c", "echo \"${TZ-unset}\""}, opt, 10000, code, &err))
+            << err.GetString();
+        return ReadAll(dir / "tz.txt");
+    };
+    const std::string inherited = childZone({});
+    const std::string given = childZone({{"TZ", ":/etc/localtime"}});
+    ::setenv("TZ", "Europe/Paris", 1);
+    const std::string users = childZone({});
+    if (before != nullptr)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+    if (fixed)
+        EXPECT_EQ(inherited, "unset\n");
+    EXPECT_EQ(given, ":/etc/localtime\n");
+    EXPECT_EQ(users, "Europe/Paris\n");
 }
 
 TEST(Process, WorkingFolderEnvironmentOutputAndExitCode)

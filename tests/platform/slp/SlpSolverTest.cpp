@@ -289,6 +289,38 @@ TEST(SlpSolver, ASolveLeavesItsBasisAndTheNextOneStartsFromIt)
     EXPECT_LT(iterations[1], iterations[0]);
 }
 
+// A numbered case's penalty file is named by its number padded to six
+// digits, however many digits the case name has; other names write none.
+TEST(SlpSolver, PenaltyFileIsNamedByTheCaseNumber)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"000001", "penalty000001.dat"},
+        {"42", "penalty000042.dat"},
+        {"0012345678901", "penalty12345678901.dat"},
+    };
+    for (const auto& [caseName, file] : cases)
+    {
+        SCOPED_TRACE(caseName);
+        testsupport::TempFolder folder;
+        Solved s("hs71.nexf");
+        s.control.InitializeServer("", folder.str(), 0);
+        s.control.SetCaseName(caseName);
+        ASSERT_EQ(s.Run(), kSlpConverged);
+        EXPECT_TRUE(std::filesystem::exists(folder.path() / file));
+    }
+    for (const char* caseName : {"base", "000000"})
+    {
+        SCOPED_TRACE(caseName);
+        testsupport::TempFolder folder;
+        Solved s("hs71.nexf");
+        s.control.InitializeServer("", folder.str(), 0);
+        s.control.SetCaseName(caseName);
+        ASSERT_EQ(s.Run(), kSlpConverged);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            EXPECT_NE(entry.path().filename().string().rfind("penalty", 0), 0u) << entry.path();
+    }
+}
+
 TEST(SlpSolver, InfeasibleProblemsEndWithTheirCodes)
 {
     // x * y = 1 with x, y in [0, 0.5]: the breakers stay at every weight.
