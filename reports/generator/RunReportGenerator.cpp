@@ -1047,6 +1047,26 @@ bool SamePeriodLengths(const std::vector<CReportPeriodLength>& a, const std::vec
 // commit may take instead of giving up after the usual few seconds.
 constexpr int kHeldReportBusyMilliseconds = 120000;
 
+// Runs one case's report write on a worker, keeping what it threw for the
+// run's thread: a database that cannot be read, or any other failure.
+template <class Write>
+void WriteCaseKeepingFailure(CCaseReportOutcome& outcome, Write&& write)
+{
+    try
+    {
+        write();
+    }
+    catch (CDbException* e)
+    {
+        outcome.readFailed = true;
+        outcome.readError = TakeError(e);
+    }
+    catch (...)
+    {
+        outcome.exception = std::current_exception();
+    }
+}
+
 } // namespace
 
 // One case's reports written ahead.
@@ -1141,31 +1161,25 @@ struct CHeldReports
             CCaseReportOutcome& outcome = held.outcome;
             {
                 CReportWorkerScope scope(stop, outcome.notes);
-                try
-                {
-                    if (!writer)
+                WriteCaseKeepingFailure(
+                    outcome,
+                    [&]
                     {
-                        db = Connect();
-                        writer = std::make_unique<CCaseReportWriter>(
-                            *db, plan,
-                            [](int code, const CString& text) {
-                                ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
-                            },
-                            [&lengths](const CReportData& data) { CReportEventSink::ConvertReportData(data, lengths); },
-                            [this] { return Connect(); }, &largestRows);
-                    }
-                    lengths = &held.periodLengths;
-                    outcome.failed = !writer->Write(caseNumber, outcome.written, outcome.error);
-                }
-                catch (CDbException* e)
-                {
-                    outcome.readFailed = true;
-                    outcome.readError = TakeError(e);
-                }
-                catch (...)
-                {
-                    outcome.exception = std::current_exception();
-                }
+                        if (!writer)
+                        {
+                            db = Connect();
+                            writer = std::make_unique<CCaseReportWriter>(
+                                *db, plan,
+                                [](int code, const CString& text) {
+                                    ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
+                                },
+                                [&lengths](const CReportData& data)
+                                { CReportEventSink::ConvertReportData(data, lengths); },
+                                [this] { return Connect(); }, &largestRows);
+                        }
+                        lengths = &held.periodLengths;
+                        outcome.failed = !writer->Write(caseNumber, outcome.written, outcome.error);
+                    });
             }
             lock.lock();
             held.done = true;
@@ -1494,33 +1508,26 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
             if (!held || !held->Take(m_cases[i], periodLengths.at(m_cases[i]), outcome))
             {
                 CReportWorkerScope scope(stop, outcome.notes);
-                try
-                {
-                    if (!writer)
+                WriteCaseKeepingFailure(
+                    outcome,
+                    [&]
                     {
-                        db = OpenFileConnection();
-                        // Cases like those written ahead are read on several connections.
-                        writer = std::make_unique<CCaseReportWriter>(
-                            *db, plan,
-                            [](int code, const CString& text) {
-                                ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
-                            },
-                            // The application's sink writes each workbook, from its data in memory.
-                            [&periodLengths](const CReportData& data)
-                            { CReportEventSink::ConvertReportData(data, &periodLengths); },
-                            [this] { return OpenFileConnection(); }, held ? &held->largestRows : &largestRows);
-                    }
-                    outcome.failed = !writer->Write(m_cases[i], outcome.written, outcome.error);
-                }
-                catch (CDbException* e)
-                {
-                    outcome.readFailed = true;
-                    outcome.readError = TakeError(e);
-                }
-                catch (...)
-                {
-                    outcome.exception = std::current_exception();
-                }
+                        if (!writer)
+                        {
+                            db = OpenFileConnection();
+                            // Cases like those written ahead are read on several connections.
+                            writer = std::make_unique<CCaseReportWriter>(
+                                *db, plan,
+                                [](int code, const CString& text) {
+                                    ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
+                                },
+                                // The application's sink writes each workbook, from its data in memory.
+                                [&periodLengths](const CReportData& data)
+                                { CReportEventSink::ConvertReportData(data, &periodLengths); },
+                                [this] { return OpenFileConnection(); }, held ? &held->largestRows : &largestRows);
+                        }
+                        outcome.failed = !writer->Write(m_cases[i], outcome.written, outcome.error);
+                    });
             }
             std::lock_guard<std::mutex> lock(mutex);
             done[i] = true;
