@@ -36,7 +36,6 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -750,7 +749,7 @@ int CQlav::SolveQlav(std::ostream& log)
                 << "Error Msg from server: " << text << "\n";
             Message("Failed to find solution.");
             ServerTextMessage(text, 106);
-            if (status == kSlpUnbounded || status == kSlpBreakersLeft)
+            if (status == kSlpUnbounded || status == kSlpBreakersLeft || status == kSlpLpInfeasible)
                 ReadLpSolverDiagnosis();
             switch (status)
             {
@@ -788,23 +787,23 @@ bool CQlav::ReadLpSolverDiagnosis()
         return true;
     }
     std::vector<int> rows, columns;
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number)
+    int number = 0;
+    for (const std::string_view raw : formats::SplitLines(text))
     {
+        ++number;
+        const std::string_view line = formats::TrimRightBlanks(raw);
         if (line.empty() || (line[0] != 'R' && line[0] != 'C'))
             continue;
-        std::size_t end = line.find_last_not_of(" \t\r");
         int n = 0;
         const char* first = line.data() + 1;
-        const char* last = line.data() + (end == std::string::npos ? 1 : end + 1);
+        const char* last = line.data() + line.size();
         const auto [at, ec] = std::from_chars(first, last, n);
         if (ec != std::errc() || at != last || first == last)
         {
-            CString why;
-            why.Format("%s(%d): \"%s\" names no row or column number; nothing of the file is used", path.GetString(),
-                       number, line.c_str());
-            Message(why, RUNMSG_WARNING);
+            Message(formats::FileLineMessage(path, number,
+                                             "\"" + std::string(line) +
+                                                 "\" names no row or column number; nothing of the file is used"),
+                    RUNMSG_WARNING);
             return true;
         }
         std::vector<int>& list = line[0] == 'R' ? rows : columns;
