@@ -19,6 +19,14 @@ bool BeginsWithAny(std::string_view name, std::initializer_list<const char*> pre
 
 } // namespace
 
+std::string CasePenaltyFileName(std::string_view digits)
+{
+    std::string name(digits);
+    if (name.size() < 6)
+        name.insert(0, 6 - name.size(), '0');
+    return "penalty" + name + ".dat";
+}
+
 std::string FormatPenaltyLine(std::string_view rowName, std::string_view columnName, double value)
 {
     return FormatNamesValueLine(rowName, columnName, value);

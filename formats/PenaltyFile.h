@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+// A numbered case's penalty file, "penalty<number>.dat": the case number's
+// digits (without leading zeros) padded to six.
+std::string CasePenaltyFileName(std::string_view digits);
+
 std::string FormatPenaltyLine(std::string_view rowName, std::string_view columnName, double value);
 // Whether a matrix coefficient of the row and column is listed (the rules
 // above, the objective-apart coefficients aside).

@@ -822,7 +822,7 @@ bool CQlav::PenaltiesActive() const
     if (number == 0)
         name = runfiles::kPenalty;
     else
-        name.Format("penalty%06d.dat", number);
+        name = CasePenaltyFileName(std::to_string(number)).c_str();
     const std::string path = m_pControl->GetWorkDirectory() + "/" + name.str();
     if (!Exists(path))
         return false;

@@ -553,12 +553,9 @@ void IQLAV_Control::WritePenaltyFile() const
         m_strCaseName.find_first_not_of('0') != std::string::npos;
     if (m_strWorkDirectory.empty() || !m_pProblem || !numbered)
         return;
-    // The number without its leading zeros, padded to six digits; a number
-    // too long for an int keeps all its digits.
-    std::string digits = m_strCaseName.substr(m_strCaseName.find_first_not_of('0'));
-    if (digits.size() < 6)
-        digits.insert(0, 6 - digits.size(), '0');
-    const std::string name = "penalty" + digits + ".dat";
+    // The number without its leading zeros; a number too long for an int
+    // keeps all its digits.
+    const std::string name = CasePenaltyFileName(std::string_view(m_strCaseName).substr(m_strCaseName.find_first_not_of('0')));
     // Column by column, each column's coefficients in the order they were read.
     const auto& rows = m_pProblem->Rows();
     const auto& columns = m_pProblem->Columns();
@@ -573,14 +570,7 @@ void IQLAV_Control::WritePenaltyFile() const
         for (const CQVTTerm* t : byColumn[j])
             text += FormatPenaltyLine(rows[static_cast<std::size_t>(t->m_nRow)].m_strName, columns[j].m_strName,
                                       t->m_dCoef);
-    std::string error;
-    if (!WriteFileAtomically(m_strWorkDirectory + "/" + name, text, error))
-    {
-        // An earlier solve's file must not be read as this one's.
-        std::error_code ignored;
-        std::filesystem::remove(m_strWorkDirectory + "/" + name, ignored);
-        ControlLog("The penalty file was not written: " + error);
-    }
+    ReplaceOrRemove(m_strWorkDirectory + "/" + name, text, "penalty file");
 }
 
 void IQLAV_Control::WriteLpDiagnosis(int status) const
@@ -618,14 +608,18 @@ void IQLAV_Control::WriteLpDiagnosis(int status) const
             if (outside(x[j], columns[j].m_dLower, columns[j].m_dUpper))
                 text += "C" + std::to_string(j + 1) + "\n";
     }
+    ReplaceOrRemove(path, text, "LP diagnosis");
+}
+
+void IQLAV_Control::ReplaceOrRemove(const std::string& path, const std::string& text, const char* what) const
+{
     std::string error;
-    if (!WriteFileAtomically(path, text, error))
-    {
-        // An earlier solve's diagnosis must not be read as this one's.
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        ControlLog("The LP diagnosis was not written: " + error);
-    }
+    if (WriteFileAtomically(path, text, error))
+        return;
+    // An earlier solve's file must not be read as this one's.
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    ControlLog(std::string("The ") + what + " was not written: " + error);
 }
 
 int IQLAV_Control::RunStep(int step)

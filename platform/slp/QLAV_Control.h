@@ -141,6 +141,9 @@ private:
     void WriteReport(int status) const;
     void WritePenaltyFile() const;
     void WriteLpDiagnosis(int status) const;
+    // Replaces the file with the text; when that fails, removes what an
+    // earlier solve left there and logs why.
+    void ReplaceOrRemove(const std::string& path, const std::string& text, const char* what) const;
 
     std::string m_strProgramFolder;
     std::string m_strWorkDirectory;
