@@ -74,6 +74,12 @@ void CReportEventSink::NotifyReportProgress(int code, const CString& text)
         ConvertDataFile(text);
 }
 
+bool CReportEventSink::WorkbookOpenElsewhere(const CString& workbookPath)
+{
+    CString locked;
+    return IsWorkbookLockedByOther(workbookPath, locked) != FALSE;
+}
+
 int CReportEventSink::CaseNumberOfWorkbook(const CString& workbookPath)
 {
     const int length = workbookPath.GetLength();
@@ -298,8 +304,7 @@ bool CReportEventSink::WriteWorkbookOfData(const CReportData& data, const CRepor
     if (workbookPath.Right(5).CompareNoCase(".xlsx") != 0)
         return ConvertToBinaryWorkbook(data, workbookPath, lengths);
 
-    CString locked;
-    if (IsWorkbookLockedByOther(workbookPath, locked))
+    if (WorkbookOpenElsewhere(workbookPath))
     {
         WarnUnableToOpen(workbookPath);
         return false;

@@ -44,6 +44,9 @@ public:
     // begin ten before its end, read as a decimal number; -1 when the path is
     // ten characters or shorter.
     static int CaseNumberOfWorkbook(const CString& workbookPath);
+    // Whether another program has the workbook open: a report leaves such a
+    // workbook as it is and says so.
+    static bool WorkbookOpenElsewhere(const CString& workbookPath);
 
     // Shows the status texts in the active dialog as well (its control 1000).
     std::function<void(const CString&)> m_dialogText;

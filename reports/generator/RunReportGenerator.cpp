@@ -1212,6 +1212,12 @@ struct CHeldReports
         CCaseReportOutcome& ahead = held.outcome;
         bool usable = !held.superseded && !ahead.failed && !ahead.readFailed && !ahead.exception &&
                       SamePeriodLengths(held.periodLengths[caseNumber], lengths);
+        // A workbook another program has open is not replaced: the case is
+        // written again in place, which leaves it and says so.
+        for (const CString& path : ahead.written)
+            if (usable && path.Right(5).CompareNoCase(".xlsx") == 0 &&
+                CReportEventSink::WorkbookOpenElsewhere(InPlace(path)))
+                usable = false;
         std::vector<CString> placed;
         for (const CString& path : ahead.written)
         {
