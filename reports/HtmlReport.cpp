@@ -16,9 +16,6 @@
 #include "util/SystemUtils.h"
 
 #include <ctime>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace
 {
