@@ -45,7 +45,6 @@ CString& ModelOpenFailureText()
     return text;
 }
 
-constexpr const char* kOriginalModelFileName = "QuorModel.original";
 constexpr int kArchiveButton = 59150;
 
 ArchiveBeforeConversionHook& ArchiveBeforeConversion()

@@ -32,6 +32,9 @@
 
 class CXmlElement;
 
+// The copy of the model file as an open found it, beside the model file.
+inline constexpr const char* kOriginalModelFileName = "QuorModel.original";
+
 class CQuorModelFile : public CObject
 {
 public:

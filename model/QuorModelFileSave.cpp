@@ -227,7 +227,7 @@ BOOL CQuorModelFile::ReplaceModelFile(const std::string& strBytes, bool bProtect
         // sync, goes to the disk before the file it copies is replaced.
         const size_t slash = target.rfind('/');
         SyncFileToDisk((slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-                       "QuorModel.original");
+                       kOriginalModelFileName);
         if (!bBackups || !hadOld)
             return true;
         CString stamp = COleDateTime::GetCurrentTime().Format("%Y.%m.%d.%H.%M.%S.");
