@@ -555,7 +555,8 @@ void IQLAV_Control::WritePenaltyFile() const
         return;
     // The number without its leading zeros; a number too long for an int
     // keeps all its digits.
-    const std::string name = CasePenaltyFileName(std::string_view(m_strCaseName).substr(m_strCaseName.find_first_not_of('0')));
+    const std::string name =
+        CasePenaltyFileName(std::string_view(m_strCaseName).substr(m_strCaseName.find_first_not_of('0')));
     // Column by column, each column's coefficients in the order they were read.
     const auto& rows = m_pProblem->Rows();
     const auto& columns = m_pProblem->Columns();
