@@ -1240,11 +1240,19 @@ struct CHeldReports
     }
 };
 
+bool CRunReportGenerator::WritesOnWorkers() const
+{
+    // Cases of a results file are written side by side, each on a connection
+    // of its own, when the application's sink shows the progress (a sink of
+    // the caller's own gets its events on its thread).
+    const bool ownSink = m_sink == nullptr || m_sink == &GetReportEventSink();
+    return m_connection.IsEmpty() && ownSink && std::thread::hardware_concurrency() > 1;
+}
+
 BOOL CRunReportGenerator::HoldReports(long long solutionId, const CString& folder)
 {
     m_held.reset();
-    const bool ownSink = m_sink == nullptr || m_sink == &GetReportEventSink();
-    if (!m_connection.IsEmpty() || !ownSink || std::thread::hardware_concurrency() <= 1 || m_path.IsEmpty())
+    if (!WritesOnWorkers() || m_path.IsEmpty())
         return FALSE;
     auto held = std::make_unique<CHeldReports>();
     held->plan.folder = GetPathDirectory(m_selectionFile);
@@ -1431,11 +1439,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
     {
         plan.settingsQuery = BuildCaseSettingsQuery();
         plan.layout = QuerySolutionLayout(*m_db, m_solutionId);
-        // Cases of a results file are written side by side, each on a
-        // connection of its own, when the application's sink shows the
-        // progress (a sink of the caller's own gets its events on its thread).
-        const bool ownSink = m_sink == nullptr || m_sink == &GetReportEventSink();
-        if (m_connection.IsEmpty() && ownSink && !m_cases.empty() && std::thread::hardware_concurrency() > 1)
+        if (WritesOnWorkers() && !m_cases.empty())
             return WriteCasesSideBySide(plan, error);
         m_held.reset();
         CCaseReportWriter writer(*m_db, plan, [this](int code, const CString& text) { Notify(code, text); });

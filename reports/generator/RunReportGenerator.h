@@ -43,6 +43,8 @@ public:
 
 private:
     bool Open(CString& error);
+    // Whether cases are written on report workers (the held reports too).
+    bool WritesOnWorkers() const;
     // Another read-only connection to the results file Open opened.
     std::unique_ptr<CDbConnection> OpenFileConnection() const;
     // The cases' reports written by worker threads, a connection each, while
