@@ -394,9 +394,7 @@ int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const
     // `started`, while the store keeps only stamps modified well before
     // `started`), so such an entry is never given back: the next request
     // finds the stamps differ, drops it and reads the sources again.
-    const std::size_t stores = cache.Stores();
-    cache.Store(key, stamps, started, req, ctx.valueOutOfRange, result);
-    if (cache.Stores() != stores)
+    if (cache.Store(key, stamps, started, req, ctx.valueOutOfRange, result))
         kept.Note(folder, key, paths);
     return result;
 }

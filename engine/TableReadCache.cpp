@@ -112,20 +112,20 @@ BOOL CTableReadCache::Restore(const std::string& key, const std::vector<WksFileS
     return TRUE;
 }
 
-void CTableReadCache::Store(const std::string& key, const std::vector<WksFileStamp>& stamps, std::int64_t nowNs,
+bool CTableReadCache::Store(const std::string& key, const std::vector<WksFileStamp>& stamps, std::int64_t nowNs,
                             const EngineTableRequest& req, BOOL valueOutOfRange, int result)
 {
     if (!IsKeptResult(result))
-        return;
+        return false;
     for (const WksFileStamp& s : stamps)
         if (!IsWksFileStampSettled(s, nowNs, m_marginNs))
-            return;
+            return false;
     const int rows = *req.rows, columns = *req.columns;
     if (rows < 0 || columns < 0 || rows > req.maxRows || columns > req.maxColumns)
-        return;
+        return false;
     const std::size_t cells = Area(rows, columns);
     if (cells > static_cast<std::size_t>(std::max(req.valueCapacity, 0)))
-        return;
+        return false;
     // Only the table's own region is kept and given back: the caller reads
     // no value past rows x columns, and the reader writes none there.
 
@@ -147,12 +147,13 @@ void CTableReadCache::Store(const std::string& key, const std::vector<WksFileSta
         e.texts.assign(req.texts, textBytes);
     e.values.assign(req.values, req.values + cells);
     if (e.Bytes() > m_capacity / 4)
-        return; // one table may not push out most of the others
+        return false; // one table may not push out most of the others
 
     if (const auto old = m_index.find(key); old != m_index.end())
         Drop(old->second);
     Keep(std::move(e));
     ++m_stores;
+    return true;
 }
 
 const CTableReadCache::Entry* CTableReadCache::Find(const std::string& key) const
