@@ -52,7 +52,7 @@ public:
     // a new process asks with small buffers first, and the answer is the
     // same as long as the sources are. True when the table was kept.
     bool Store(const std::string& key, const std::vector<WksFileStamp>& stamps, std::int64_t nowNs,
-              const EngineTableRequest& req, BOOL valueOutOfRange, int result = 0);
+               const EngineTableRequest& req, BOOL valueOutOfRange, int result = 0);
     // The results Store keeps.
     static bool IsKeptResult(int result);
     // Drops every entry and sets the counts below to 0.
