@@ -13,11 +13,6 @@
 namespace
 {
 
-void CopyCurrentToSaved(CQuorModelFile& model)
-{
-    model.m_savedReportSelectionXml = model.m_reportSelectionXml;
-}
-
 // The shared steps; nLocalType -1 leaves the local models alone.
 void ChangeModelType(CQUOR32App& app, int nMainType, int nLocalType)
 {
@@ -33,7 +28,7 @@ void ChangeModelType(CQUOR32App& app, int nMainType, int nLocalType)
             CQuorModelFile* local = lists.m_localModelFiles.GetAt(i);
             local->SetModelType(nLocalType);
             app.SaveAllModelFiles();
-            CopyCurrentToSaved(*local);
+            local->CopyCurrentToSavedText();
             local->m_reportSelectionXml.clear();
             savedLocals = true;
         }
@@ -41,7 +36,7 @@ void ChangeModelType(CQUOR32App& app, int nMainType, int nLocalType)
     model.m_settings.m_QuorSkedOn.SetValue(0);
     if (!savedLocals)
         app.SaveAllModelFiles();
-    CopyCurrentToSaved(model);
+    model.CopyCurrentToSavedText();
     // Loading the model into the matrix generator component is not part of
     // this build; the reopened model is read afresh by the next run.
     app.LoadModel();

@@ -189,6 +189,22 @@ void CQuorModelFile::GetTableNames(CStringArray& names) const
         names.Add(m_tables[i]->m_strName);
 }
 
+void CQuorModelFile::GetAssayTableNames(CStringArray& names) const
+{
+    names.RemoveAll();
+    for (int i = 0; i < m_tables.GetSize(); ++i)
+        if (m_tables[i]->m_nKind == 2)
+            names.Add(m_tables[i]->m_strName);
+}
+
+void CQuorModelFile::GetBlnpropEntries(CStringArray& names) const
+{
+    names.RemoveAll();
+    for (int i = 0; i < m_tables.GetSize(); ++i)
+        if (m_tables[i]->m_strName == "BLNPROP")
+            names.Add("BLNPROP");
+}
+
 BOOL CQuorModelFile::RemoveTableSource(const CString& strTable, const CString& strFileName)
 {
     CQuorModelFileTable* p = FindTableNoCase(m_tables, strTable);

@@ -68,6 +68,12 @@ public:
     // "UseLstReportsOn" = 1 when the environment variable LST_REPORT is set to
     // a non-zero number, else 0.
     void ApplyListingReportEnvironment();
+    // The names of the assay tables (kind 2), in table-list order.
+    void GetAssayTableNames(CStringArray& names) const;
+    // "BLNPROP" once for every table entry of that name.
+    void GetBlnpropEntries(CStringArray& names) const;
+    // The report selection becomes the one last saved.
+    void CopyCurrentToSavedText() { m_savedReportSelectionXml = m_reportSelectionXml; }
     // The report selection as XML text (UTF-8).
     void SetReportConfigurationXml(const std::string& strXml) { m_reportSelectionXml = strXml; }
 
@@ -132,6 +138,12 @@ public:
                                                                 bool bIsPeriodic, double dMin, double dMax,
                                                                 double dObjFn, double dInitial);
     void DeleteUserEquations();
+    // Sorts the node list and the variable list by name, then every group's children.
+    void SortUserEquations();
+    // Sorts as above, then binds every equation again to the variables its
+    // formula names (new names become variables); an equation whose formula
+    // does not compile keeps its variables and names.
+    void RebindUserEquationVariables();
     // Takes the group's members out of the node list; with bRecursive they
     // are deleted too (a member group's own members first, an equation's
     // variables that no other equation uses with it).
@@ -264,6 +276,7 @@ private:
     void ReadTables(const CXmlElement& section);
     void ReadSettings(const CXmlElement& section, POSITION& cursor);
     void ReadServers(const CXmlElement& section);
+    void ReadServerPassword(CServer& server, const CString& text);
     void ReadTiboTables(const CXmlElement& section);
     void ApplyRecursionSettingsToXdr();
     // The row names of the enabled sources of an entry, appended in order;

@@ -420,20 +420,41 @@ void CQuorModelFile::ReadSettings(const CXmlElement& section, POSITION& cursor)
     }
 }
 
+void CQuorModelFile::ReadServerPassword(CServer& server, const CString& text)
+{
+    // A value in the clear (files written before protection) is taken as it
+    // stands; a protected one that does not open reads empty, with a warning.
+    if (!IsProtectedText(text))
+    {
+        server.m_strPassword = text;
+        return;
+    }
+    CString plain, reason;
+    if (!UnprotectText(text, plain, reason))
+    {
+        m_loadWarnings.Add("The password of the server " + server.m_strSpreadSheetFile +
+                           " in the model file cannot be opened and reads empty. " + reason);
+        return;
+    }
+    server.m_strPassword = plain;
+    server.m_strSealedPassword = text;
+    server.m_strSealedFor = plain;
+}
+
 void CQuorModelFile::ReadServers(const CXmlElement& section)
 {
     for (const CXmlElement& element : section.GetChildren("Server"))
     {
         auto server = std::make_unique<CServer>();
         server->m_strSpreadSheetFile = element.GetChildText("SpreadSheetFile");
-        server->m_nServerType = ParseSettingInt(element.GetChildText("ServerType", "3"));
+        server->m_nServerType = ParseSettingInt(element.GetChildText("ServerType"));
         server->m_strUser = element.GetChildText("User");
-        server->m_strPassword = element.GetChildText("Password");
+        ReadServerPassword(*server, element.GetChildText("Password"));
         server->m_strServerVersion = element.GetChildText("ServerVersion");
         server->m_strMachine = element.GetChildText("Machine");
         server->m_strProgram = element.GetChildText("Program");
         server->m_strModelFile = element.GetChildText("ModelFile");
-        server->m_nEnabled = ParseSettingInt(element.GetChildText("Enabled", "1"));
+        server->m_nEnabled = ParseSettingInt(element.GetChildText("Enabled"));
         server->m_strMacro = element.GetChildText("Macro");
         CString parameters = element.GetChildText("Parameters");
         parameters.Replace("@@@", "\"");

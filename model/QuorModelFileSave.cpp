@@ -102,14 +102,29 @@ std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CStrin
         CXmlElement servers = root.AddChild("Servers");
         for (int i = 0; i < m_servers.GetSize(); ++i)
         {
-            const CServer* s = m_servers[i];
+            CServer* s = m_servers[i];
+            // The password goes to the file protected, never in the clear.
+            if (s->m_strPassword.IsEmpty())
+                s->m_strSealedPassword.Empty();
+            else if (s->m_strSealedPassword.IsEmpty() || s->m_strSealedFor.Compare(s->m_strPassword) != 0)
+            {
+                CString sealed, error;
+                if (!ProtectText(s->m_strPassword, sealed, error))
+                {
+                    errors.Add("The password of the server " + s->m_strSpreadSheetFile +
+                               " could not be protected: " + error);
+                    sealed.Empty();
+                }
+                s->m_strSealedPassword = sealed;
+                s->m_strSealedFor = s->m_strPassword;
+            }
             CXmlElement server = servers.AddChild("Server");
             CString parameters = s->m_strParameters;
             parameters.Replace("\"", "@@@");
             server.AddChild("SpreadSheetFile").SetText(s->m_strSpreadSheetFile);
             server.AddChild("ServerType").SetText(FormatSettingInt(s->m_nServerType));
             server.AddChild("User").SetText(s->m_strUser);
-            server.AddChild("Password").SetText(s->m_strPassword);
+            server.AddChild("Password").SetText(s->m_strSealedPassword);
             server.AddChild("ServerVersion").SetText(s->m_strServerVersion);
             server.AddChild("Machine").SetText(s->m_strMachine);
             server.AddChild("Program").SetText(s->m_strProgram);

@@ -1,6 +1,7 @@
 // The user-equation lists of the model file.
 #include "model/QuorModelFile.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -13,6 +14,19 @@ bool Uses(const CUserDefinedEquation* pEquation, const CUserDefinedEquationVaria
             pEquation->m_variables[i]->m_strName.Compare(pVariable->m_strName) == 0)
             return true;
     return false;
+}
+
+// Makes the group the node's parent, leaving its old parent first; a node
+// under that group already stays where it is.
+void AttachToGroup(IUserEquationGroup* node, CUserEquationGroup* group)
+{
+    IUserEquationGroup* old = node->GetParent();
+    if (old == group)
+        return;
+    if (auto* oldGroup = dynamic_cast<CUserEquationGroup*>(old))
+        oldGroup->RemoveChild(node);
+    node->SetParent(group);
+    group->AddChild(node);
 }
 
 // Removes the node from the list (by identity) and hands it to the caller.
@@ -31,8 +45,7 @@ CUserEquationGroup* CQuorModelFile::FindOrAddUserEquationGroup(const CString& st
     if (IUserEquationGroup* node = m_userEquations.FindByName(strName))
         return dynamic_cast<CUserEquationGroup*>(node);
     auto* group = new CUserEquationGroup(strName);
-    m_userEquations.Add(group);
-    m_userEquations.SortByName();
+    m_userEquations.InsertSorted(group);
     return group;
 }
 
@@ -51,10 +64,7 @@ CUserEquationGroup* CQuorModelFile::DefineUserEquationGroup(const CString& strNa
         CUserEquationGroup* parent =
             parentNode ? dynamic_cast<CUserEquationGroup*>(parentNode) : FindOrAddUserEquationGroup(strParentName);
         if (parent && !WouldCreateParentLoop(group, parent))
-        {
-            group->SetParent(parent);
-            parent->AddChild(group);
-        }
+            AttachToGroup(group, parent);
     }
     return group;
 }
@@ -74,8 +84,7 @@ CUserDefinedEquation* CQuorModelFile::FindOrAddUserEquation(const CString& strNa
     else
     {
         equation = new CUserDefinedEquation(strName);
-        m_userEquations.Add(equation);
-        m_userEquations.SortByName();
+        m_userEquations.InsertSorted(equation);
     }
     equation->SetDescription(strDescription);
     equation->SetSuppressed(bSuppressed, false);
@@ -89,9 +98,8 @@ CUserDefinedEquation* CQuorModelFile::FindOrAddUserEquation(const CString& strNa
     {
         if (CUserEquationGroup* group = FindOrAddUserEquationGroup(strGroupName))
         {
-            equation->SetParent(group);
+            AttachToGroup(equation, group);
             equation->SetParentName(strGroupName);
-            group->AddChild(equation);
         }
     }
     if (!equation->IsSuppressed(false) && !equation->IsValid())
@@ -109,8 +117,7 @@ CUserDefinedEquationVariable* CQuorModelFile::FindOrAddUserEquationVariable(cons
     if (!variable)
     {
         variable = new CUserDefinedEquationVariable(strName);
-        m_userEquationVariables.Add(variable);
-        m_userEquationVariables.SortByName();
+        m_userEquationVariables.InsertSorted(variable);
     }
     variable->m_strDescription = strDescription;
     variable->m_strVariableType = strVariableType;
@@ -127,6 +134,32 @@ void CQuorModelFile::DeleteUserEquations()
 {
     m_userEquations.DeleteAll();
     m_userEquationVariables.DeleteAll();
+}
+
+void CQuorModelFile::SortUserEquations()
+{
+    m_userEquations.SortByName();
+    m_userEquationVariables.SortByName();
+    for (int i = 0; i < m_userEquations.GetSize(); ++i)
+        if (auto* group = dynamic_cast<CUserEquationGroup*>(m_userEquations[i]))
+            group->SortChildren();
+}
+
+void CQuorModelFile::RebindUserEquationVariables()
+{
+    SortUserEquations();
+    for (int i = 0; i < m_userEquations.GetSize(); ++i)
+    {
+        auto* equation = dynamic_cast<CUserDefinedEquation*>(m_userEquations[i]);
+        int nErrorPosition = -1;
+        if (!equation || !equation->UpdateVariables(m_userEquationVariables, nErrorPosition))
+            continue;
+        CUserDefinedEquationVariable** data = equation->m_variables.GetData();
+        std::stable_sort(data, data + equation->m_variables.GetSize(),
+                         [](const CUserDefinedEquationVariable* a, const CUserDefinedEquationVariable* b)
+                         { return a->m_strName.Compare(b->m_strName) < 0; });
+        equation->RebuildVariableNames();
+    }
 }
 
 void CQuorModelFile::DeleteGroupMembers(CUserEquationGroup* pGroup, bool bRecursive)

@@ -1,6 +1,8 @@
 // A table exchanged with the scheduling product.
 #pragma once
 
+#include "model/nonlinear/ObjectSerial.h"
+
 #include "platform/afx/Object.h"
 #include "platform/afx/String.h"
 
@@ -35,6 +37,8 @@ public:
     bool m_bEnabled = true;
     bool m_bUseDatabaseServer = false;
     bool m_bKeepDatabaseServerAround = false;
+    // Not copied: each object keeps its own.
+    int m_nSerial = NextObjectSerial();
 };
 
 // "TIBO_<spreadsheet>_<name>.<extension>".

@@ -15,6 +15,8 @@ void CServer::CopyFrom(const CServer& other)
     m_strParameters = other.m_strParameters;
     m_nEnabled = other.m_nEnabled;
     m_nServerType = other.m_nServerType;
+    m_strSealedPassword = other.m_strSealedPassword;
+    m_strSealedFor = other.m_strSealedFor;
 }
 
 CString CServer::GetOutputFileName() const

@@ -2,6 +2,8 @@
 // values to and reads results from through exchange files.
 #pragma once
 
+#include "model/nonlinear/ObjectSerial.h"
+
 #include "platform/afx/Object.h"
 #include "platform/afx/String.h"
 
@@ -34,4 +36,12 @@ public:
     CString m_strParameters;
     int m_nEnabled = 1;
     int m_nServerType = 3;
+    // Not copied: each object keeps its own.
+    int m_nSerial = NextObjectSerial();
+
+    // The protected form of the password as last read or written, and the
+    // password it opens to: while the password is unchanged a save writes
+    // the same text again, so that saving twice gives the same file.
+    CString m_strSealedPassword;
+    CString m_strSealedFor;
 };

@@ -30,25 +30,107 @@ bool CPropertyCalculation::ParseFormula(int& nErrorPos)
     return true;
 }
 
+int ComparePropertyValuesByName(const CPropertyValue& a, const CPropertyValue& b)
+{
+    const int n = a.m_strName.Compare(b.m_strName);
+    return n < 0 ? -1 : (n > 0 ? 1 : 0);
+}
+
 int CPropertyCalculation::Calculate(const CArray<double, double>& inputs, double& dResult)
 {
     dResult = 1e30;
     if (m_usedProperties.GetSize() == 0)
         return ErrNoProperty;
-    if (!IsCompiled())
-        return ErrNotCompiled;
+    std::vector<CPropertyValue> values;
+    values.reserve(m_usedProperties.GetSize());
     for (int i = 0; i < m_usedProperties.GetSize(); ++i)
     {
         const double value = i < inputs.GetSize() ? inputs[i] : 1e30;
         if (value == 1e30)
             return ErrEmptyInput;
-        GetVariable(i)->m_dValue = value;
+        values.emplace_back(m_usedProperties[i], value);
     }
-    double value = 0.0;
-    int nCode = Evaluate(value);
+    double result = 1e30;
+    const int nCode = EvaluatePropertyValues(values, result);
     if (nCode == 0)
-        dResult = value;
+        dResult = result;
     return nCode;
+}
+
+int CPropertyCalculation::EvaluatePropertyValues(const std::vector<CPropertyValue>& values, double& dResult)
+{
+    dResult = 1e30;
+    if (*GetExpression() == '\0')
+        return ErrEmpty;
+    if (static_cast<int>(values.size()) != m_usedProperties.GetSize())
+        return ErrCountMismatch;
+    for (const CPropertyValue& value : values)
+    {
+        if (value.m_dValue == 1e30)
+            return ErrEmptyInput;
+        if (!SetVariableValue(value.m_strName, value.m_dValue))
+            return ErrUnknownName;
+    }
+    double result = 0.0;
+    const int nCode = Evaluate(result);
+    if (nCode == 0)
+    {
+        dResult = result;
+        return 0;
+    }
+    return nCode == 5 ? 5 : 6;
+}
+
+CString CPropertyCalculation::GetDisplayText() const
+{
+    return m_strPropertyName + " = " + GetExpression();
+}
+
+void CPropertyCalculation::CopyFrom(const CPropertyCalculation& other)
+{
+    m_strPropertyName = other.m_strPropertyName;
+    m_strComment = other.m_strComment;
+    m_strDescription = other.m_strDescription;
+    m_bSuppressed = other.m_bSuppressed;
+    m_bDecreasing = other.m_bDecreasing;
+    m_startingValues.Copy(other.m_startingValues);
+    m_endingValues.Copy(other.m_endingValues);
+    SetExpression(other.GetExpression());
+}
+
+CPropertyCalculation* FindPropertyFormula(const CPropertyFormulaArray& formulas, const CString& strProperty)
+{
+    for (int i = 0; i < formulas.GetSize(); ++i)
+        if (formulas[i]->m_strPropertyName.Compare(strProperty) == 0)
+            return formulas[i];
+    return nullptr;
+}
+
+int GetPropertyResult(const CPropertyFormulaArray& formulas, const CString& strProperty,
+                      const CArray<double, double>& values, double& dResult)
+{
+    dResult = 1e30;
+    CPropertyCalculation* formula = FindPropertyFormula(formulas, strProperty);
+    if (!formula)
+        return -1;
+    int nErrorPos = -1;
+    if (formula->m_usedProperties.GetSize() == 0 && !formula->ParseFormula(nErrorPos))
+        return 6;
+    return formula->Calculate(values, dResult);
+}
+
+bool GetPropertyArgs(const CPropertyFormulaArray& formulas, const CString& strProperty, CStringArray& inputs,
+                     double& dStartResult, double& dEndResult)
+{
+    inputs.RemoveAll();
+    CPropertyCalculation* formula = FindPropertyFormula(formulas, strProperty);
+    int nErrorPos = -1;
+    if (!formula || (formula->m_usedProperties.GetSize() == 0 && !formula->ParseFormula(nErrorPos)))
+        return false;
+    inputs.Copy(formula->m_usedProperties);
+    dStartResult = formula->m_dStartResult;
+    dEndResult = formula->m_dEndResult;
+    return true;
 }
 
 namespace

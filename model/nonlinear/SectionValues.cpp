@@ -27,6 +27,7 @@ const char* SkipBlanks(const char* p)
 
 const StringTableEntry kSectionStrings[] = {
     {15577, "Internal Name"},
+    {15576, "inf"},
     {15578, "Quor Name"},
     {15579, "Description"},
     {15580, "Display Flag"},

@@ -39,3 +39,9 @@ void CSiOutputValue::Serialize(CArchive& ar)
         m_bFlag2 = f2 != 0;
     }
 }
+
+CString CSiOutputValue::TagAfterColon(const CString& tag)
+{
+    const int colon = tag.Find(':');
+    return colon > 0 ? tag.Mid(colon + 1) : tag;
+}

@@ -11,6 +11,11 @@ class CSiOutputValue : public CObject
 public:
     CSiOutputValue() = default;
 
+    // The part of the tag (the first text) after its first ":"; the whole
+    // tag when it has none or begins with one.
+    CString GetTagAfterColon() const { return TagAfterColon(m_strText1); }
+    static CString TagAfterColon(const CString& tag);
+
     // Copies all fields except the third number, which belongs to its users.
     void CopyFrom(const CSiOutputValue& other);
     // The five texts, the four numbers, the two flags as integers, the value.

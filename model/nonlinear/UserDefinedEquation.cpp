@@ -3,6 +3,8 @@
 #include "model/nonlinear/SectionValues.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CUserDefinedEquation, CExpEval)
 
@@ -19,7 +21,7 @@ bool CUserDefinedEquation::IsValid() const
     return nLength < kMaxExpressionLength;
 }
 
-void CUserDefinedEquation::ResolveVariables(const CUserEquationVariableArray& variables)
+void CUserDefinedEquation::LinkVariables(const CUserEquationVariableArray& variables)
 {
     m_variables.RemoveAll();
     m_unresolvedVariableNames.RemoveAll();
@@ -35,6 +37,102 @@ void CUserDefinedEquation::ResolveVariables(const CUserEquationVariableArray& va
     std::stable_sort(data, data + m_variables.GetSize(),
                      [](const CUserDefinedEquationVariable* a, const CUserDefinedEquationVariable* b)
                      { return a->m_strName.Compare(b->m_strName) < 0; });
+}
+
+bool CUserDefinedEquation::UpdateVariables(CUserEquationVariableArray& modelVariables, int& nErrorPosition)
+{
+    // Compile from the text, so that a changed formula is seen.
+    const CString text = GetExpression();
+    SetExpression(text);
+    int nOut = 0;
+    if (!Compile(nOut))
+    {
+        nErrorPosition = GetErrorPosition();
+        return false;
+    }
+    nErrorPosition = -1;
+    std::vector<CString> used;
+    used.reserve(GetVariableCount());
+    for (int i = 0; i < GetVariableCount(); ++i)
+    {
+        const CString& name = GetVariable(i)->m_strName;
+        used.push_back(name);
+        CUserDefinedEquationVariable* variable = modelVariables.FindByName(name);
+        if (!variable)
+        {
+            variable = new CUserDefinedEquationVariable(name);
+            modelVariables.InsertSorted(variable);
+        }
+        bool bound = false;
+        for (int k = 0; k < m_variables.GetSize() && !bound; ++k)
+            bound = m_variables[k]->m_strName.Compare(name) == 0;
+        if (!bound)
+            m_variables.Add(variable);
+    }
+    for (int k = static_cast<int>(m_variables.GetSize()) - 1; k >= 0; --k)
+        if (std::find(used.begin(), used.end(), m_variables[k]->m_strName) == used.end())
+            m_variables.RemoveAt(k);
+    m_unresolvedVariableNames.RemoveAll();
+    return true;
+}
+
+void CUserDefinedEquation::RebuildVariableNames()
+{
+    m_variableNames.RemoveAll();
+    for (int i = 0; i < m_variables.GetSize(); ++i)
+        m_variableNames.Add(m_variables[i]->m_strName);
+}
+
+int CUserDefinedEquation::Evaluate(double& dResult)
+{
+    if (!IsCompiled())
+    {
+        int nErrorPos = 0;
+        if (const int nCode = CompileWithCode(nErrorPos); nCode != 0)
+            return nCode;
+    }
+    return CExpEval::Evaluate(dResult);
+}
+
+int CUserDefinedEquation::EvaluateWithGradient(const double* x, double& f, double* g)
+{
+    f = 1e30;
+    if (*GetExpression() == '\0')
+        return ErrEmpty;
+    const int n = static_cast<int>(m_variables.GetSize());
+    for (int i = 0; i < n; ++i)
+    {
+        if (!SetVariableValue(m_variables[i]->m_strName, x[i]))
+            return 15;
+        g[i] = 1.0;
+    }
+    const int nCode = Evaluate(f);
+    if (nCode != 0)
+        return nCode == 5 ? 5 : 6;
+    for (int i = 0; i < n; ++i)
+    {
+        if (i > 0 && !SetVariableValue(m_variables[i - 1]->m_strName, x[i - 1]))
+            return 15;
+        const CUserDefinedEquationVariable& v = *m_variables[i];
+        const double h = (std::fabs(x[i]) + 1) * 1e-6;
+        bool forward = true;
+        if (v.m_dMax == 1e30 || v.m_dMax >= x[i] + h)
+            SetVariableValue(v.m_strName, x[i] + h);
+        else if (v.m_dMin == 1e30 || x[i] - h >= v.m_dMin)
+        {
+            SetVariableValue(v.m_strName, x[i] - h);
+            forward = false;
+        }
+        else
+        {
+            g[i] = 0.0;
+            continue;
+        }
+        double f2 = 0.0;
+        Evaluate(f2);
+        g[i] = forward ? (f2 - f) / h : (f - f2) / h;
+    }
+    return 0;
 }
 
 void CUserDefinedEquation::GetFunctionTable(const ExpFunctionEntry*& pTable, int& nCount)
@@ -55,7 +153,7 @@ CString CUserDefinedEquation::GetRelationText() const
     }
 }
 
-CString CUserDefinedEquation::GetTreeLabel() const
+CString CUserDefinedEquation::GetDisplayText() const
 {
     CString label = m_strName + " : " + GetExpression();
     if (m_bIsNew)

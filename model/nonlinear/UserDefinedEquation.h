@@ -32,7 +32,7 @@ public:
     void WriteXml(CXmlElement parent) const override;
     void ReadXml(const CXmlElement& element) override;
     bool IsValid() const override;
-    void ResolveVariables(const CUserEquationVariableArray& variables) override;
+    void LinkVariables(const CUserEquationVariableArray& variables) override;
     bool IsGroup() const override { return false; }
 
     void GetFunctionTable(const ExpFunctionEntry*& pTable, int& nCount) override;
@@ -40,11 +40,24 @@ public:
     void SetParentName(const CString& name) { m_strParentName = name; }
     // The tree label: name, " : ", the formula and, for a new equation, the
     // relation and the right-hand side.
-    CString GetTreeLabel() const;
+    CString GetDisplayText() const;
+    // Compiles the formula and makes the equation's variables follow it:
+    // names new to the model's list become variables there, names the
+    // formula no longer uses leave the equation (not the list). False with
+    // the evaluator's zero-based error position when it does not compile
+    // (nothing changes then); else true with the position -1.
+    bool UpdateVariables(CUserEquationVariableArray& modelVariables, int& nErrorPosition);
+    // The variable names become the names of the bound variables, in order.
+    void RebuildVariableNames();
+    // Evaluates, compiling first when needed (the evaluator's codes).
+    int Evaluate(double& dResult) override;
+    // The value at x (one entry per bound variable, in order) and its
+    // one-sided differences; 0, 11 (no formula), 15 (a value refused), 5 or 6.
+    int EvaluateWithGradient(const double* x, double& f, double* g);
     // "=", ">=" or "<=" from the first letter of EquationType; empty for any other.
     CString GetRelationText() const;
 
-    // Variables bound by ResolveVariables, sorted by Name; not owned.
+    // Variables bound by LinkVariables, sorted by Name; not owned.
     CTypedPtrArray<CPtrArray, CUserDefinedEquationVariable*> m_variables;
     CString m_strName;
     CString m_strParentName;
@@ -58,7 +71,7 @@ public:
     double m_dRHS = 0.0;
     CArray<double, double> m_periodicRHS;
     CStringArray m_variableNames;
-    // The names of m_variableNames that ResolveVariables found no variable
+    // The names of m_variableNames that LinkVariables found no variable
     // for, in their order; written back after the bound variables.
     CStringArray m_unresolvedVariableNames;
 };

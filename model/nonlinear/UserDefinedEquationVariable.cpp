@@ -2,6 +2,7 @@
 
 #include "model/nonlinear/SectionValues.h"
 #include "platform/afx/Archive.h"
+#include "util/MessageBoxes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,7 +234,117 @@ bool CUserDefinedEquationVariable::IsAtBound() const
     return std::fabs(v - m_dMin) <= lowerTolerance || std::fabs(v - m_dMax) <= upperTolerance;
 }
 
+namespace
+{
+CString InfinityWord()
+{
+    InstallNonlinearSectionStrings();
+    CString word = LoadResourceString(15576);
+    return word.IsEmpty() ? CString("inf") : word;
+}
+
+double BoundTolerance(double bound)
+{
+    return bound == 1e30 ? 1e-6 : std::max(1e-6, bound * 1e-6);
+}
+} // namespace
+
+bool CUserDefinedEquationVariable::IsVariableOutsideBounds(const CUserDefinedEquationVariable& variable)
+{
+    const double v = variable.m_dValue != 1e30 ? variable.m_dValue : variable.m_dInitial;
+    return v > variable.m_dMax + BoundTolerance(variable.m_dMax) ||
+           v < variable.m_dMin - BoundTolerance(variable.m_dMin);
+}
+
+CString CUserDefinedEquationVariable::GetShortName(const CString& prefix) const
+{
+    CString text = m_strName;
+    const int dot = text.Find('.');
+    if (dot >= 0)
+        text = text.Mid(dot + 1);
+    if (!prefix.IsEmpty())
+    {
+        const int at = text.Find(prefix + ".");
+        if (at >= 0)
+            text = text.Mid(at + prefix.GetLength() + 1);
+    }
+    return text;
+}
+
+void CUserDefinedEquationVariable::SplitObjectPath(CStringArray& components) const
+{
+    const CString text = GetShortName();
+    int start = 0;
+    for (int dot = text.Find('.'); dot >= 0; dot = text.Find('.', start))
+    {
+        components.Add(text.Mid(start, dot - start));
+        start = dot + 1;
+    }
+}
+
+CString CUserDefinedEquationVariable::GetDisplayText(const CString& prefix) const
+{
+    CString label = GetShortName(prefix);
+    if (m_bDisplayInternalName)
+        label.Format("%s : %s", GetShortName(prefix).GetString(), m_strQuorName.GetString());
+    CString value;
+    if (m_dValue > -1e20 && m_dValue < 1e20)
+        value.Format(" (%.4g)", m_dValue);
+    const CString mark = !value.IsEmpty() && IsVariableOutsideBounds(*this) ? " ***" : "";
+    const CString inf = InfinityWord();
+    CString text;
+    if (m_dMin <= -1e20 && m_dMax >= 1e20)
+        text.Format("%s [-%s, +%s]%s%s", label.GetString(), inf.GetString(), inf.GetString(), value.GetString(),
+                    mark.GetString());
+    else if (m_dMin <= -1e20)
+        text.Format("%s [-%s, %.4g]%s%s", label.GetString(), inf.GetString(), m_dMax, value.GetString(),
+                    mark.GetString());
+    else if (m_dMax >= 1e20)
+        text.Format("%s [%.4g, +%s]%s%s", label.GetString(), m_dMin, inf.GetString(), value.GetString(),
+                    mark.GetString());
+    else
+        text.Format("%s [%.4g, %.4g]%s%s", label.GetString(), m_dMin, m_dMax, value.GetString(), mark.GetString());
+    return text;
+}
+
 // ---------------------------------------------------------------------------
+
+CString CUserDefinedParameter::GetDisplayText(const CString&) const
+{
+    CString text;
+    switch (m_nParameterType)
+    {
+    case TypeBool: text.Format("%s (%s)", m_strName.GetString(), m_bValue ? "true" : "false"); break;
+    case TypeInteger: text.Format("%s (%d)", m_strName.GetString(), m_nValue); break;
+    case TypeDouble:
+        if (m_dParameterValue == 1e30)
+            text.Format("%s (%s)", m_strName.GetString(), InfinityWord().GetString());
+        else
+            text.Format("%s (%.4g)", m_strName.GetString(), m_dParameterValue);
+        break;
+    case TypeString: text.Format("%s (%s)", m_strName.GetString(), m_strValue.Left(25).GetString()); break;
+    default: break;
+    }
+    return text;
+}
+
+CString CUserDefinedParameter::GetValueText() const
+{
+    CString text;
+    switch (m_nParameterType)
+    {
+    case TypeBool: text = m_bValue ? "true" : "false"; break;
+    case TypeInteger: text.Format("%d", m_nValue); break;
+    case TypeDouble: text.Format("%.4g", m_dParameterValue); break;
+    case TypeString: text = m_strValue; break;
+    case TypeStringList:
+        for (int i = 0; i < m_stringListValue.GetSize(); ++i)
+            text += (i > 0 ? "," : "") + m_stringListValue[i];
+        break;
+    default: break;
+    }
+    return text;
+}
 
 void CUserDefinedParameter::WriteXml(CXmlElement parent) const
 {

@@ -43,6 +43,20 @@ public:
     // within a relative 1e-6 of Min or Max; never for 0 or when Min equals Max.
     bool IsAtBound() const;
 
+    // The tree label: the short name (with the model name when the internal
+    // name is shown), the bounds ("inf" for an infinite one), the value when
+    // it is finite and " ***" when it lies outside the bounds.
+    virtual CString GetDisplayText(const CString& prefix = CString()) const;
+    // The name without its first dotted component; with a prefix, what
+    // follows the first "<prefix>." in that.
+    CString GetShortName(const CString& prefix = CString()) const;
+    // Appends the components of the short name that a "." ends, in order.
+    void SplitObjectPath(CStringArray& components) const;
+    void SetDisplayInternalName(bool flag) { m_bDisplayInternalName = flag; }
+    // The value (the initial one while unset) lies beyond a bound by more
+    // than max(1e-6, 1e-6 x bound).
+    static bool IsVariableOutsideBounds(const CUserDefinedEquationVariable& variable);
+
     // "On", "Off", "Switchable", or empty for unset.
     static CString SwitchStateText(int nState);
     // Matched without regard to case; any other text gives SwitchUnset.
@@ -71,6 +85,7 @@ public:
     CArray<double, double> m_periodicObjFn;
     CArray<double, double> m_periodicInitial;
     double m_dValue = 1e30;
+    bool m_bDisplayInternalName = false;
 
     // Run-time state of the external-model engine.
     int m_nEngineIndex = 0;
@@ -112,6 +127,13 @@ public:
     // then the type and the value.
     void WriteXml(CXmlElement parent) const override;
     void ReadXml(const CXmlElement& element) override;
+
+    // The name with the value in brackets by the type ("inf" for an unset
+    // double); empty for a string list and an untyped parameter.
+    CString GetDisplayText(const CString& prefix = CString()) const override;
+    // The value alone by the type: "true"/"false", "%d", "%.4g", the text,
+    // the list joined with ","; empty when untyped.
+    CString GetValueText() const;
 
     // The variable record with an empty block name, then the type text and
     // the value (from version 17.5 on).

@@ -135,3 +135,8 @@ void CUserEquationGroup::SortChildren()
     m_children.SortByName();
     m_bChildrenSorted = true;
 }
+
+CString CUserEquationGroup::GetDisplayText() const
+{
+    return m_strDescription.IsEmpty() ? m_strName : m_strName + " -- " + m_strDescription;
+}

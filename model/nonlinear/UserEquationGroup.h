@@ -37,7 +37,7 @@ public:
     virtual void ReadXml(const CXmlElement& element) = 0;
     virtual bool IsValid() const = 0;
     // Binds an equation's variable names to the variables of the list.
-    virtual void ResolveVariables(const CUserEquationVariableArray& variables) = 0;
+    virtual void LinkVariables(const CUserEquationVariableArray& variables) = 0;
     virtual bool IsGroup() const = 0;
 };
 
@@ -79,10 +79,13 @@ public:
     void WriteXml(CXmlElement parent) const override;
     void ReadXml(const CXmlElement& element) override;
     bool IsValid() const override { return true; }
-    void ResolveVariables(const CUserEquationVariableArray&) override {}
+    void LinkVariables(const CUserEquationVariableArray&) override {}
     bool IsGroup() const override { return true; }
 
     virtual void SetParentName(const CString& name) { m_strParentName = name; }
+
+    // The tree label: the name, and " -- " with the description when it has one.
+    CString GetDisplayText() const;
 
     // Appends at the end; the children are no longer sorted.
     void AddChild(IUserEquationGroup* child);

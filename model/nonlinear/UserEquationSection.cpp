@@ -26,6 +26,16 @@ void CUserEquationNodeArray::SortByName()
                      { return a->GetName().Compare(b->GetName()) < 0; });
 }
 
+void CUserEquationNodeArray::InsertSorted(IUserEquationGroup* node)
+{
+    m_pfnCompare = &CompareUserEquationNodeNames;
+    IUserEquationGroup* const* data = GetData();
+    auto at = std::upper_bound(data, data + GetSize(), node,
+                               [](const IUserEquationGroup* a, const IUserEquationGroup* b)
+                               { return a->GetName().Compare(b->GetName()) < 0; });
+    InsertAt(static_cast<int>(at - data), node);
+}
+
 bool SuppressInvalidUserEquation(IUserEquationGroup& node, BOOL bUnattended)
 {
     if (node.IsSuppressed(false) || node.IsValid())
@@ -119,7 +129,7 @@ void ReadUserEquations(const CXmlElement& element, CUserEquationNodeArray& nodes
         IUserEquationGroup* node = nodes[i];
         if (node->IsGroup())
             static_cast<CUserEquationGroup*>(node)->SortChildren();
-        node->ResolveVariables(variables);
+        node->LinkVariables(variables);
     }
 }
 
@@ -146,4 +156,13 @@ CXmlElement WriteUserEquationSection(CXmlElement root, const CUserEquationNodeAr
         }
     }
     return section;
+}
+
+CString UserEquationNodeLabel(const IUserEquationGroup& node)
+{
+    if (const auto* group = dynamic_cast<const CUserEquationGroup*>(&node))
+        return group->GetDisplayText();
+    if (const auto* equation = dynamic_cast<const CUserDefinedEquation*>(&node))
+        return equation->GetDisplayText();
+    return node.GetName();
 }

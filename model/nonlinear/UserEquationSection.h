@@ -18,6 +18,9 @@ public:
     IUserEquationGroup* FindByName(const CString& name) const;
     // Stable sort by name.
     void SortByName();
+    // Inserts after every node whose name is not greater, as appending and
+    // sorting again would.
+    void InsertSorted(IUserEquationGroup* node);
 };
 
 // Reads the "UserEquationSection" element: its "UserEquationVariables" and
@@ -38,6 +41,9 @@ void ReadUserEquations(const CXmlElement& element, CUserEquationNodeArray& nodes
 // Appends "UserEquationSection" to the root, also when both lists are empty.
 CXmlElement WriteUserEquationSection(CXmlElement root, const CUserEquationNodeArray& nodes,
                                      const CUserEquationVariableArray& variables);
+
+// The tree label of a group or an equation (their GetDisplayText).
+CString UserEquationNodeLabel(const IUserEquationGroup& node);
 
 // Suppresses an equation that is too long to be valid and, unless unattended,
 // shows notice 15618 with its name. True when it was suppressed.

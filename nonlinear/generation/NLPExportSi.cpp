@@ -27,12 +27,9 @@ bool StartsWith(const std::string& name, const char* prefix)
     return name.rfind(prefix, 0) == 0;
 }
 
-// The name of a tag after its first ":" when the ":" is not its first character.
 std::string NameOf(const CString& tag)
 {
-    const std::string t = tag.str();
-    const std::size_t colon = t.find(':');
-    return colon != std::string::npos && colon > 0 ? t.substr(colon + 1) : t;
+    return CSiOutputValue::TagAfterColon(tag).str();
 }
 
 enum SiInputKind

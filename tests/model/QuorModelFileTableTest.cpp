@@ -199,8 +199,8 @@ TEST(ModelFileUserEquations, ListsAreBuiltAndPrunedByName)
     e1->m_variableNames.Add("A");
     e1->m_variableNames.Add("B");
     e2->m_variableNames.Add("A");
-    e1->ResolveVariables(model.m_userEquationVariables);
-    e2->ResolveVariables(model.m_userEquationVariables);
+    e1->LinkVariables(model.m_userEquationVariables);
+    e2->LinkVariables(model.m_userEquationVariables);
     ASSERT_EQ(e1->m_variables.GetSize(), 2);
 
     // A shared variable stays; the one only E1 used goes with it.

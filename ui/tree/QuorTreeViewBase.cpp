@@ -254,42 +254,56 @@ void CQuorTreeViewBase::FillFlowsheets(CTreeNode* parent, CQuorModelFile& model,
 void CQuorTreeViewBase::FillPropertyFormulas(CTreeNode* parent, CQuorModelFile& model)
 {
     for (int i = 0; i < model.m_formulas.GetSize(); ++i)
-    {
-        const CPropertyCalculation* formula = model.m_formulas[i];
-        const CString label = formula->m_strPropertyName + " = " + formula->GetExpression();
-        CTreeNode* item = parent->InsertChild(label, formula->m_bSuppressed ? IMG_FORMULA_SUPPRESSED : IMG_FORMULA);
-        item->SetPayload(TreeObjectId{TREEDOMAIN_FORMULA, formula->m_strPropertyName, CString(), i});
-    }
+        AddFormulaItem(parent, *model.m_formulas[i]);
+}
+
+CTreeNode* CQuorTreeViewBase::AddFormulaItem(CTreeNode* parent, const CPropertyCalculation& formula)
+{
+    CTreeNode* item =
+        parent->InsertChild(formula.GetDisplayText(), formula.m_bSuppressed ? IMG_FORMULA_SUPPRESSED : IMG_FORMULA);
+    item->SetPayload(TreeObjectId{TREEDOMAIN_FORMULA, formula.m_strPropertyName, CString(), formula.m_nSerial});
+    return item;
 }
 
 namespace
 {
-CString EquationLabel(const IUserEquationGroup& node)
+int EquationImage(const IUserEquationGroup& node, bool suppressed)
 {
-    const CString description = node.GetDescription();
-    return description.IsEmpty() ? node.GetName() : node.GetName() + " -- " + description;
-}
-
-void AddEquationNode(CTreeNode* parent, const IUserEquationGroup& node, const CUserEquationNodeArray& all)
-{
-    const bool suppressed = node.IsSuppressed(false);
-    int image = node.IsGroup() ? (suppressed ? IMG_EQUATION_GROUP_SUPPRESSED : IMG_EQUATION_GROUP)
-                               : (suppressed ? IMG_EQUATION_SUPPRESSED : IMG_EQUATION);
-    CTreeNode* item = parent->InsertChild(EquationLabel(node), image);
-    item->SetPayload(TreeObjectId{TREEDOMAIN_EQUATION, node.GetName(), CString(), -1});
-    if (!node.IsGroup())
-        return;
-    for (int i = 0; i < all.GetSize(); ++i)
-        if (all[i]->GetParent() == &node)
-            AddEquationNode(item, *all[i], all);
+    return node.IsGroup() ? (suppressed ? IMG_EQUATION_GROUP_SUPPRESSED : IMG_EQUATION_GROUP)
+                          : (suppressed ? IMG_EQUATION_SUPPRESSED : IMG_EQUATION);
 }
 } // namespace
+
+CTreeNode* CQuorTreeViewBase::AddEquationItem(CTreeNode* parent, const IUserEquationGroup& node)
+{
+    // A node below a suppressed group looks suppressed too.
+    CTreeNode* item = parent->InsertChild(UserEquationNodeLabel(node), EquationImage(node, node.IsSuppressed(true)));
+    item->SetPayload(TreeObjectId{TREEDOMAIN_EQUATION, node.GetName(), CString(), -1});
+    if (const auto* group = dynamic_cast<const CUserEquationGroup*>(&node))
+        for (int i = 0; i < group->GetChildren().GetSize(); ++i)
+            AddEquationItem(item, *group->GetChildren()[i]);
+    return item;
+}
+
+void CQuorTreeViewBase::SetEquationGroupImages(CTreeModel& tree, CTreeNode& groupItem, const CQuorModelFile& model)
+{
+    for (int i = 0; i < groupItem.ChildCount(); ++i)
+    {
+        CTreeNode* child = groupItem.Child(i);
+        const TreeObjectId* id = child->ObjectId();
+        const IUserEquationGroup* node = id ? model.m_userEquations.FindByName(id->name) : nullptr;
+        if (!node)
+            continue;
+        tree.SetImage(*child, EquationImage(*node, node->IsSuppressed(true)));
+        SetEquationGroupImages(tree, *child, model);
+    }
+}
 
 void CQuorTreeViewBase::FillUserEquations(CTreeNode* parent, CQuorModelFile& model)
 {
     for (int i = 0; i < model.m_userEquations.GetSize(); ++i)
         if (model.m_userEquations[i]->GetParent() == nullptr)
-            AddEquationNode(parent, *model.m_userEquations[i], model.m_userEquations);
+            AddEquationItem(parent, *model.m_userEquations[i]);
 }
 
 int CQuorTreeViewBase::GetFileImageIndex(const CString& path, const CString& sheet)

@@ -25,6 +25,10 @@
 
 class CQuorModelFile;
 class CQuorModelFileTable;
+class CServer;
+class CQuorTiboTable;
+class CPropertyCalculation;
+class IUserEquationGroup;
 class CTableFile;
 
 // What a fill reads of the application besides the model: set from the
@@ -125,6 +129,17 @@ public:
                           const CString& excludedTitle, const CString& ext);
     CTreeNode* AddResultsTableItem(CTreeNode* parent, CQuorModelFile& model, bool local, const CString& table);
     void AddServerItems(CTreeNode* parent, CQuorModelFile& model);
+    // One server's item (its label, image and workbook child) at the end of
+    // the parent's children.
+    CTreeNode* AddServerItem(CTreeNode* parent, CQuorModelFile& model, const CServer& server);
+    // One Tibo table's item with its file child.
+    CTreeNode* AddTiboTableItem(CTreeNode* parent, CQuorModelFile& model, const CQuorTiboTable& table);
+    // One formula's item; one group's or equation's item with its nodes below.
+    static CTreeNode* AddFormulaItem(CTreeNode* parent, const CPropertyCalculation& formula);
+    static CTreeNode* AddEquationItem(CTreeNode* parent, const IUserEquationGroup& node);
+    // The look of the items below a group item: suppressed under a suppressed
+    // group, else their own flag.
+    static void SetEquationGroupImages(CTreeModel& tree, CTreeNode& groupItem, const CQuorModelFile& model);
     // The item of one source of the table under the table's item.
     CTreeNode* AddSourceItem(CTreeNode* item, const CQuorModelFileTable& table, CTableFile& source,
                              CQuorModelFile& model);

@@ -489,7 +489,7 @@ void CTreeCommands::SuppressSource()
     }
     if (item->Parent()->Label() == "SERVERS")
     {
-        NotAvailable("Server suppression", "Suppress Server");
+        SuppressServer();
         return;
     }
     CTableFile* source = nullptr;
@@ -519,7 +519,9 @@ void CTreeCommands::SuppressItem()
     if (item->Parent()->Image() == IMG_TABLE)
         SuppressSource();
     else if (item->Parent()->Image() == IMG_FORMULAS)
-        NotAvailable("Property formula commands", "Suppress Property Formula");
+        SuppressPropertyFormula();
+    else if (item->ObjectId() != nullptr && item->ObjectId()->domain == TREEDOMAIN_EQUATION)
+        SuppressEquationNode();
 }
 
 void CTreeCommands::RemoveSource()
@@ -914,6 +916,34 @@ BOOL CTreeCommands::Execute(UINT id)
     case ID_TREE_EXT_XLS: SetSpreadsheetExtension("Xls"); return TRUE;
     case ID_TREE_EXT_XLSX: SetSpreadsheetExtension("Xlsx"); return TRUE;
     case ID_TREE_EXT_XLW: SetSpreadsheetExtension("Xlw"); return TRUE;
+    case ID_TREE_ADD_SERVER: AddServer(); return TRUE;
+    case ID_TREE_COPY_SERVER: CopyServer(); return TRUE;
+    case ID_TREE_EDIT_SERVER: EditServer(); return TRUE;
+    case ID_TREE_REMOVE_SERVER: RemoveServer(); return TRUE;
+    case ID_TREE_SUPPRESS_SERVER: SuppressServer(); return TRUE;
+    case ID_TREE_ADD_TIBO: AddTiboTable(); return TRUE;
+    case ID_TREE_COPY_TIBO: CopyTiboTable(); return TRUE;
+    case ID_TREE_EDIT_TIBO: EditTiboTable(); return TRUE;
+    case ID_TREE_REMOVE_TIBO: RemoveTiboTable(); return TRUE;
+    case ID_TREE_SUPPRESS_TIBO: SuppressTiboTable(); return TRUE;
+    case ID_TREE_ADD_FORMULA: AddPropertyFormula(); return TRUE;
+    case ID_TREE_EDIT_FORMULA: EditPropertyFormula(); return TRUE;
+    case ID_TREE_REMOVE_FORMULA: RemovePropertyFormula(); return TRUE;
+    case ID_TREE_SUPPRESS_FORMULA: SuppressPropertyFormula(); return TRUE;
+    case ID_TREE_ADD_EQUATION: AddUserEquation(); return TRUE;
+    case ID_TREE_CREATE_EQUATION_GROUP: CreateEquationGroup(); return TRUE;
+    case ID_TREE_EDIT_EQUATION_GROUP: EditEquationGroup(); return TRUE;
+    case ID_TREE_EDIT_EQUATION: EditUserEquation(); return TRUE;
+    case ID_TREE_SUPPRESS_EQUATION_GROUP:
+    case ID_TREE_SUPPRESS_EQUATION: SuppressEquationNode(); return TRUE;
+    case ID_TREE_REMOVE_EQUATION_GROUP: RemoveEquationGroup(); return TRUE;
+    case ID_TREE_REMOVE_EQUATION: RemoveUserEquation(); return TRUE;
+    // Copying a group, an equation or a formula has no handler: nothing happens.
+    case ID_TREE_COPY_EQUATION_GROUP:
+    case ID_TREE_COPY_EQUATION:
+    case ID_TREE_COPY_FORMULA: return TRUE;
+    case ID_TREE_EXPORT_EQUATIONS: ExportEquationsToExcel(); return TRUE;
+    case ID_TREE_IMPORT_EQUATIONS: ImportEquationsFromExcel(); return TRUE;
     case ID_TREE_PLANNING_MODEL_UPDATE: NotAvailable("The planning integration", "Planning Model Update"); return TRUE;
     case ID_TREE_ANALYZE_MATRIX: NotAvailable("The matrix analysis program", "Analyze"); return TRUE;
     case ID_TREE_SOLUTION_BROWSER: NotAvailable("The solution browser", "Solution Browser"); return TRUE;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/afx/String.h"
+#include "platform/afx/StringArray.h"
 #include "platform/afx/Types.h"
 
 #include <functional>
@@ -21,6 +22,16 @@ class CQuorTreeViewBase;
 class CTreeNode;
 class CTableFile;
 class CQuorModelFileTable;
+class CServer;
+class CQuorTiboTable;
+class CPropertyCalculation;
+class IUserEquationGroup;
+class CUserEquationGroup;
+class CSIServerDlgModel;
+class CTiboTableDlgModel;
+class CPropertyFormulaDlgModel;
+class CUserEquationGroupDlgModel;
+class CUserEquationsDlgModel;
 
 // The dialogs and questions of the commands. A hook left empty answers as
 // an unattended run would: No, Cancel.
@@ -50,6 +61,25 @@ struct TreeCommandUi
     // Dialog 285 of the matrix-file tools: the report name and the open flag
     // (filled with the model's settings); false: cancelled.
     std::function<bool(const CString& title, CString& name, BOOL& open)> reportNameDialog;
+    // The dialogs of servers (211), Tibo tables, property formulas (282),
+    // equation groups (842) and equations (16212): true on OK, after the
+    // model's OnOK accepted. Left empty: cancelled.
+    std::function<bool(CSIServerDlgModel& model)> serverDialog;
+    std::function<bool(CTiboTableDlgModel& model)> tiboTableDialog;
+    std::function<bool(CPropertyFormulaDlgModel& model)> propertyFormulaDialog;
+    std::function<bool(CUserEquationGroupDlgModel& model)> equationGroupDialog;
+    std::function<bool(CUserEquationsDlgModel& model)> equationDialog;
+    // The workbook the equations go to (save dialog, name "NonlinearEquations"
+    // in the folder, "xls" preselected when the extension is) and the one
+    // they come from (open dialog); false: cancelled.
+    std::function<bool(const CString& folder, const CString& extension, CString& path)> chooseExportWorkbook;
+    std::function<bool(const CString& folder, const CString& extension, CString& path)> chooseImportWorkbook;
+    // Dialog 846: one of the workbook's sheets; false: cancelled.
+    std::function<bool(const std::vector<CString>& sheets, CString& sheet)> selectWorksheet;
+    // The outcome with the offer to open the error log (check box 2686,
+    // checked at first as given); returns the check box's state.
+    std::function<bool(const CString& message, const CString& logPath, bool checked)> confirmThenOpenLog;
+
     // Runs work once the command and the window event that started it are
     // over (loading the model again replaces the trees and their windows);
     // empty: at once.
@@ -120,6 +150,32 @@ public:
     // The extension of the workbooks written for the tree's model.
     void SetSpreadsheetExtension(const char* extension);
 
+    // Servers, Tibo tables and property formulas on the current item.
+    void AddServer();
+    void CopyServer();
+    void EditServer();
+    void RemoveServer();
+    void SuppressServer();
+    void AddTiboTable();
+    void CopyTiboTable();
+    void EditTiboTable();
+    void RemoveTiboTable();
+    void SuppressTiboTable();
+    void AddPropertyFormula();
+    void EditPropertyFormula();
+    void RemovePropertyFormula();
+    void SuppressPropertyFormula();
+    // User equations on the current item (a group, an equation or the folder).
+    void AddUserEquation();
+    void CreateEquationGroup();
+    void EditEquationGroup();
+    void EditUserEquation();
+    void SuppressEquationNode();
+    void RemoveEquationGroup();
+    void RemoveUserEquation();
+    void ExportEquationsToExcel();
+    void ImportEquationsFromExcel();
+
     // Edit Label: whether editing may start on the current item (it beeps
     // when not), and the end of an edit with the typed text.
     bool BeginLabelEdit();
@@ -141,6 +197,15 @@ private:
     // The title under "User", in name order, in place of the placeholder.
     void AddUserAnalytics(CTreeNode* user, const CString& title);
     void NotAvailable(const char* service, const char* operation) const;
+    // The objects of the current item (null when it shows none).
+    CServer* CurrentServer() const;
+    CQuorTiboTable* CurrentTiboTable() const;
+    CPropertyCalculation* CurrentFormula() const;
+    IUserEquationGroup* CurrentEquationNode() const;
+    // The group of the current item; null for the folder or an equation.
+    CUserEquationGroup* CurrentGroup() const;
+    // The outcome of an export or import: the box, or the offer of the log.
+    void ReportExchange(UINT message, const CStringArray& messages, bool informationOnSuccess);
 
     CQuorTreeViewBase& m_view;
     TreeCommandUi& m_ui;

@@ -192,24 +192,37 @@ void CQuorTreeViewBase::AddServerItems(CTreeNode* parent, CQuorModelFile& model)
 {
     ImportServersTable(model);
     for (int i = 0; i < model.m_servers.GetSize(); ++i)
+        AddServerItem(parent, model, *model.m_servers[i]);
+}
+
+CTreeNode* CQuorTreeViewBase::AddServerItem(CTreeNode* parent, CQuorModelFile& model, const CServer& server)
+{
+    CString file, sheet;
+    SplitSourceText(server.m_strSpreadSheetFile, file, sheet);
+    const CString display = DisplayPath(JoinPath(model.GetModelDirectory(), file));
+    CString label = sheet;
+    if (label.IsEmpty())
     {
-        const CServer& server = *model.m_servers[i];
-        CString file, sheet;
-        SplitSourceText(server.m_strSpreadSheetFile, file, sheet);
-        const CString display = DisplayPath(JoinPath(model.GetModelDirectory(), file));
-        CString label = sheet;
-        if (label.IsEmpty())
-        {
-            const int slash = std::max(display.ReverseFind('\\'), display.ReverseFind('/'));
-            const CString name = display.Mid(slash + 1);
-            const int dot = name.ReverseFind('.');
-            label = dot < 0 ? name : name.Left(dot);
-        }
-        CTreeNode* item = parent->InsertChild(label, server.m_nEnabled != 0 ? IMG_SERVER : IMG_SERVER_DISABLED);
-        item->SetPayload(TreeObjectId{TREEDOMAIN_SERVER, server.m_strSpreadSheetFile, CString(), i});
-        const CString full = JoinPath(model.GetModelDirectory(), file);
-        item->InsertChild(display, PathExists(full) ? GetFileImageIndex(full, CString()) : IMG_MISSING_FILE);
+        const int slash = std::max(display.ReverseFind('\\'), display.ReverseFind('/'));
+        const CString name = display.Mid(slash + 1);
+        const int dot = name.ReverseFind('.');
+        label = dot < 0 ? name : name.Left(dot);
     }
+    CTreeNode* item = parent->InsertChild(label, server.m_nEnabled != 0 ? IMG_SERVER : IMG_SERVER_DISABLED);
+    item->SetPayload(TreeObjectId{TREEDOMAIN_SERVER, server.m_strSpreadSheetFile, CString(), server.m_nSerial});
+    const CString full = JoinPath(model.GetModelDirectory(), file);
+    item->InsertChild(display, PathExists(full) ? GetFileImageIndex(full, CString()) : IMG_MISSING_FILE);
+    return item;
+}
+
+CTreeNode* CQuorTreeViewBase::AddTiboTableItem(CTreeNode* parent, CQuorModelFile& model, const CQuorTiboTable& table)
+{
+    CTreeNode* item = parent->InsertChild(table.m_strName, table.m_bEnabled ? IMG_TIBO_TABLE : IMG_TIBO_TABLE_DISABLED);
+    item->SetPayload(TreeObjectId{TREEDOMAIN_TIBO, table.m_strName, table.m_strSpreadSheet, table.m_nSerial});
+    const CString full =
+        JoinPath(model.GetModelDirectory(), BuildSchedulingTableFileName(table, model.GetWorkbookExtension()));
+    item->InsertChild(DisplayPath(full), PathExists(full) ? GetFileImageIndex(full, CString()) : IMG_MISSING_FILE);
+    return item;
 }
 
 void CQuorTreeViewBase::AddSchedulingTableItems(CTreeNode* parent, CQuorModelFile& model, const CString& tableName)
@@ -217,13 +230,7 @@ void CQuorTreeViewBase::AddSchedulingTableItems(CTreeNode* parent, CQuorModelFil
     for (int i = 0; i < model.m_tiboTables.GetSize(); ++i)
     {
         const CQuorTiboTable& table = *model.m_tiboTables[i];
-        if (table.m_strSpreadSheet != tableName)
-            continue;
-        CTreeNode* item =
-            parent->InsertChild(table.m_strName, table.m_bEnabled ? IMG_TIBO_TABLE : IMG_TIBO_TABLE_DISABLED);
-        item->SetPayload(TreeObjectId{TREEDOMAIN_TIBO, table.m_strName, table.m_strSpreadSheet, i});
-        const CString full =
-            JoinPath(model.GetModelDirectory(), BuildSchedulingTableFileName(table, model.GetWorkbookExtension()));
-        item->InsertChild(DisplayPath(full), PathExists(full) ? GetFileImageIndex(full, CString()) : IMG_MISSING_FILE);
+        if (table.m_strSpreadSheet == tableName)
+            AddTiboTableItem(parent, model, table);
     }
 }

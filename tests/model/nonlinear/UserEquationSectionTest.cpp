@@ -48,7 +48,7 @@ TEST(UserEquationSection, HandWrittenSectionReadsAndWritesBackIdentically)
     EXPECT_EQ(reactor->GetParent(), plant);
     ASSERT_EQ(eq1->m_variables.GetSize(), 2);
     EXPECT_EQ(eq1->m_variables[0], lists.variables.FindByName("FEED"));
-    EXPECT_EQ(eq1->GetTreeLabel(), CString("EQ1 : FEED*2 + TEMP/10 <= 1500"));
+    EXPECT_EQ(eq1->GetDisplayText(), CString("EQ1 : FEED*2 + TEMP/10 <= 1500"));
     EXPECT_EQ(lists.variables.FindByName("FEED")->m_periodicMin.GetSize(), 2);
     // Suppression is inherited from a suppressed group, however deep.
     EXPECT_TRUE(eq1->IsSuppressed(true));
@@ -315,6 +315,6 @@ TEST(UserDefinedEquation, TreeLabel)
         equation.m_bIsNew = c.bIsNew;
         equation.m_strEquationType = c.type;
         equation.m_dRHS = 1234.56789;
-        EXPECT_EQ(equation.GetTreeLabel(), CString(c.label));
+        EXPECT_EQ(equation.GetDisplayText(), CString(c.label));
     }
 }

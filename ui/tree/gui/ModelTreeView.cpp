@@ -13,6 +13,7 @@
 #include "ui/tree/QuorTreeViewBase.h"
 #include "ui/tree/TreeDispatch.h"
 #include "ui/tree/TreeMenus.h"
+#include "ui/tree/gui/NonlinearDialogs.h"
 #include "ui/tree/gui/TreeDialogs.h"
 #include "util/HelpTopics.h"
 #include "util/MessageBoxes.h"
@@ -175,6 +176,37 @@ void CModelTreeView::BuildUi()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QTimer::singleShot(0, qApp, []() { QApplication::restoreOverrideCursor(); });
         return true;
+    };
+    m_ui.serverDialog = [this](CSIServerDlgModel& model) { return RunSIServerDialog(this, model); };
+    m_ui.tiboTableDialog = [this](CTiboTableDlgModel& model) { return RunTiboTableDialog(this, model); };
+    m_ui.propertyFormulaDialog = [this](CPropertyFormulaDlgModel& model)
+    { return RunPropertyFormulaDialog(this, model); };
+    m_ui.equationGroupDialog = [this](CUserEquationGroupDlgModel& model)
+    { return RunEquationGroupDialog(this, model); };
+    m_ui.equationDialog = [this](CUserEquationsDlgModel& model) { return RunUserEquationDialog(this, model); };
+    m_ui.selectWorksheet = [this](const std::vector<CString>& sheets, CString& sheet)
+    { return RunSelectWorksheetDialog(this, sheets, sheet); };
+    m_ui.chooseImportWorkbook = [](const CString& folder, const CString&, CString& path)
+    {
+        FileDialogRequest request;
+        request.filter =
+            "Spreadsheets (*.xls;*.xlw;*.xlsx;*.xlsm;*.xlsb;*.xlt;*.xltx;)|*.xls;*.xlw;*.xlsx;*.xlsm;*.xlsb;"
+            "*.xlt;*.xltx;||";
+        request.folder = folder;
+        const std::vector<CString> paths = ChooseFilesInDialog(request);
+        if (paths.empty())
+            return false;
+        path = paths.front();
+        return true;
+    };
+    m_ui.chooseExportWorkbook = [this](const CString& folder, const CString& extension, CString& path)
+    { return ChooseSaveWorkbook(this, folder, extension, path); };
+    m_ui.confirmThenOpenLog = [this](const CString& message, const CString&, bool checked)
+    {
+        CWarningWithCheckDlg dialog(this);
+        dialog.SetTexts(message, LoadResourceString(2686), checked);
+        dialog.DoModal();
+        return dialog.m_bChecked;
     };
     m_ui.askName = [this](const CString& prompt, CString& name)
     {

@@ -1,0 +1,11 @@
+// The texts of the dialogs and commands over the model's servers, Tibo
+// tables, property formulas and user equations.
+#pragma once
+
+#include "platform/afx/String.h"
+
+// Adds the texts to the string table (once; also the evaluator's 450).
+void InstallNonlinearDialogStrings();
+
+// Message 450 with the one-based position of a formula's error.
+CString FormulaErrorText(int nErrorPosition);
