@@ -194,7 +194,10 @@ TEST_F(NonlinearModelFileTest, PasswordsOfOlderAndDamagedFiles)
 
     // A damaged protected value reads empty, with a warning.
     std::string damaged = text;
-    damaged[end - 3] = damaged[end - 3] == 'A' ? 'B' : 'A';
+    // A character in the middle: every one of its bits is part of the text
+    // (near the end, base64's padding bits may not be).
+    const size_t middle = at + (end - at) / 2;
+    damaged[middle] = damaged[middle] == 'A' ? 'B' : 'A';
     std::ofstream(ModelFile(), std::ios::binary) << damaged;
     auto model = Load();
     EXPECT_STREQ(model->m_servers[0]->m_strPassword, "");
