@@ -26,7 +26,6 @@ class NonLinearityFactoryBase;
 class QUOR_QLAV_ControlCallBack;
 class CQlavLpCallBacks;
 
-
 // Results of a solve (CQlav::SolveQlav, CQlav::Solve).
 enum QlavSolveResult
 {

@@ -260,12 +260,12 @@ TEST(LayoutRules, BareCodesNameTheRightForm)
 
 TEST(LayoutRules, GlobalClassDefinitionsOnly)
 {
-    const std::string text = "class CA;\n"                                    // a declaration
+    const std::string text = "class CA;\n"                                                    // a declaration
                              "struct CB : public Base<int, 2>\n{\n    struct Inner {};\n};\n" // line 2
                              "namespace n { class CC {}; }\n"
                              "namespace { struct CD {}; }\n"
-                             "extern \"C\" { struct CE { int x; }; }\n"           // line 8
-                             "template <class T> class CF final {};\n"          // line 9
+                             "extern \"C\" { struct CE { int x; }; }\n" // line 8
+                             "template <class T> class CF final {};\n"  // line 9
                              "template <> struct CF<int> {};\n"
                              "struct CB::Impl {};\n"
                              "enum class Kind { A };\n"

@@ -52,8 +52,8 @@ const std::map<std::string, std::string> kTwinNames = {
     {"TDSLSDP", "dslSD"},         {"TGSLNDT", "gslND"},         {"SELGSLAN", "sale GSL A N"},
     {"SELGSLAS", "sale GSL A S"}, {"SELGSLBS", "sale GSL B S"}, {"SELGSLBD", "sale GSL B D"},
     {"SELDSLAN", "sale DSL A N"}, {"SELDSLAS", "sale DSL A S"}, {"SELDSLBS", "sale DSL B S"},
-    {"SELDSLBD", "sale DSL B D"},  {"SELLLPGN", "lpgN"},          {"SELLRESN", "resN"},
-    {"SELLNAPS", "napS"},          {"SELLLPGS", "lpgS"},
+    {"SELDSLBD", "sale DSL B D"}, {"SELLLPGN", "lpgN"},         {"SELLRESN", "resN"},
+    {"SELLNAPS", "napS"},         {"SELLLPGS", "lpgS"},
 };
 
 // One case's values from the run: the objective and each column's activity.
@@ -668,8 +668,11 @@ TEST_F(GlobalModelRunTest, APlantOfTheWrongTypeIsRefusedByName)
         const char* words;
     };
     for (const Case& c : {Case{nullptr, {}, "NorthPlant", MODELTYPE_PERIODIC, "is not \"Standard\" single period"},
-                          Case{"global/models/global-periodic", {"Global", "North", "South"}, "South",
-                               MODELTYPE_STANDARD, "is not multi-period"}})
+                          Case{"global/models/global-periodic",
+                               {"Global", "North", "South"},
+                               "South",
+                               MODELTYPE_STANDARD,
+                               "is not multi-period"}})
     {
         SCOPED_TRACE(c.plant);
         if (c.models != nullptr)

@@ -157,9 +157,10 @@ protected:
                 sqlite.QueryValue("SELECT COUNT(*) FROM " + sqlite.GetDialect().QuoteIdentifier(t.m_strName)).AsInt();
             try
             {
-                EXPECT_EQ(server->QueryValue("SELECT COUNT(*) FROM " + server->GetDialect().QuoteIdentifier(t.m_strName))
-                              .AsInt(),
-                          rows);
+                EXPECT_EQ(
+                    server->QueryValue("SELECT COUNT(*) FROM " + server->GetDialect().QuoteIdentifier(t.m_strName))
+                        .AsInt(),
+                    rows);
             }
             catch (CDbException* e)
             {
