@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 
@@ -251,4 +252,25 @@ TEST_F(CrudeUnits, TwoUnitsWithASharedVacuumTowerASwingAndAPoolReachTheTwinsOpti
     EXPECT_TRUE(Close(s.objective, twin, 1e-6)) << s.objective << " vs the twin's " << twin << " at " << at.str();
     EXPECT_LE(std::stod(best), twin + 1e-6 * std::max(1.0, std::fabs(twin)))
         << "the oracle finds " << best << " at " << where;
+
+    // The summary lists each unit's charges and the report unit over both.
+    ASSERT_EQ(Report("SUMMARY.LST", "SUMMARY").result, 0) << MessageText();
+    const std::string listing = Read("SUMMARY.LST");
+    const std::size_t crudeUnits = listing.find("CRUDE UNITS"), reportUnits = listing.find("REPORT UNITS");
+    ASSERT_NE(crudeUnits, std::string::npos) << listing;
+    ASSERT_NE(reportUnits, std::string::npos) << listing;
+    auto number = [](double v)
+    {
+        std::ostringstream s;
+        s << std::fixed << std::setprecision(3) << v;
+        return s.str();
+    };
+    auto activity = [&](const char* column) { return x.count(column) != 0 ? x.at(column) : 0.0; };
+    const double cd1 = activity("SCD1ALT") + activity("SCD1BHV");
+    const double both = cd1 + activity("SCD2BHV") + activity("SCD2MIX");
+    EXPECT_NE(listing.find("CD1   total " + std::string(12 - number(cd1).size(), ' ') + number(cd1), crudeUnits),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("REPORT01  Atmospheric towers", reportUnits), std::string::npos) << listing;
+    EXPECT_NE(listing.find(number(both), reportUnits), std::string::npos) << listing;
 }
