@@ -7,6 +7,7 @@
 #include "EngineRunFixture.h"
 
 #include "app/core/QUOR32App.h"
+#include "formats/ModifyFile.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
 #include "tests/support/TestData.h"
@@ -273,4 +274,81 @@ TEST_F(CrudeUnits, TwoUnitsWithASharedVacuumTowerASwingAndAPoolReachTheTwinsOpti
         << listing;
     EXPECT_NE(listing.find("REPORT01  Atmospheric towers", reportUnits), std::string::npos) << listing;
     EXPECT_NE(listing.find(number(both), reportUnits), std::string::npos) << listing;
+}
+
+TEST_F(CrudeUnits, FaultsOfAllocationsPoolsAndSwingsAreNamed)
+{
+    struct Fault
+    {
+        const char* what;
+        std::vector<CaseCell> cells;
+        const char* table;
+        const char* row;
+        const char* column;
+        const char* words;
+    };
+    const Fault faults[] = {
+        {"an allocation of an unknown crude",
+         {{"CRDALLOC", "ALT", "CD1", 0}, {"CRDALLOC", "XYZ", "CD1", 1}},
+         "CRDALLOC",
+         "XYZ",
+         "CD1",
+         "no assay column"},
+        {"an allocation to an unknown unit",
+         {{"CRDALLOC", "ALT", "CD9", 1}},
+         "CRDALLOC",
+         "",
+         "CD9",
+         "no crude unit of CRDDISTL"},
+        {"a unit left without crudes",
+         {{"CRDALLOC", "BHV", "CD2", 0}, {"CRDALLOC", "MIX", "CD2", 0}},
+         "CRDDISTL",
+         "",
+         "CD2",
+         "no crude with an assay column"},
+        {"a pool number without a cut", {{"CRDPOOLS", "XXX", "CD1", 2}}, "CRDPOOLS", "XXX", "", "no cut of CRDCUTS"},
+        {"a swing fraction above 1", {{"SWING", "KERDSL", "CD1", 1.5}}, "SWING", "KERDSL", "CD1", "from 0 to 1"},
+        {"a negative swing fraction", {{"SWING", "KERDSL", "CD1", -0.1}}, "SWING", "KERDSL", "CD1", "from 0 to 1"},
+        {"a mix of no crude", {{"CRDMIX", "MIX", "ZZZ", 10}}, "CRDMIX", "MIX", "ZZZ", "no crude with an assay"},
+    };
+    ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
+    for (const Fault& f : faults)
+    {
+        SCOPED_TRACE(f.what);
+        SetCurrentCase(2, f.cells);
+        ClearEngineMessages();
+        std::filesystem::remove(Folder() / "MPSPROB.MPS");
+        EXPECT_NE(Generate().result, 0);
+        EXPECT_TRUE(HasMessage(f.table, f.row, f.column, f.words)) << MessageText();
+        EXPECT_FALSE(Exists("MPSPROB.MPS"));
+        ClearCurrentCase();
+    }
+    // The validation names them the same way.
+    SetCurrentCase(2, {{"SWING", "KERDSL", "CD1", 1.5}});
+    ClearEngineMessages();
+    EXPECT_NE(Validate("VALID.LST").result, 0);
+    EXPECT_TRUE(HasMessage("SWING", "KERDSL", "CD1", "from 0 to 1")) << MessageText();
+    ClearCurrentCase();
+}
+
+TEST_F(CrudeUnits, ACaseChangesAYieldThroughTheMatrixUpdate)
+{
+    ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    // More naphtha from the light crude in both units that run it (CD1 as
+    // itself, CD2 through the mix).
+    SetCurrentCase(2, {{"ASSAYS", "VBALNAP", "ALT", 0.27}});
+    ASSERT_EQ(NextCase().result, 0) << MessageText();
+    std::vector<ModifyRecord> records;
+    CString error;
+    ASSERT_TRUE(ReadModifyFile(CString(File("MODIFY.DAT").c_str()), records, error)) << error.str();
+    std::map<std::string, double> changed;
+    for (ModifyRecord& r : records)
+        if (r.rowName.Trim() == "VBALNAP")
+            changed[r.columnName.Trim().str()] = r.value;
+    EXPECT_EQ(changed.size(), 2u);
+    EXPECT_NEAR(changed["SCD1ALT"], -0.27, 1e-9);
+    EXPECT_NEAR(changed["SCD2MIX"], -0.5 * (0.27 + 0.18), 1e-7);
+    EXPECT_EQ(Solve(false).result, 1);
 }
