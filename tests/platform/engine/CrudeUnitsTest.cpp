@@ -10,6 +10,7 @@
 #include "formats/ModifyFile.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
+#include "nonlinear/generation/NLPExport.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -351,4 +352,47 @@ TEST_F(CrudeUnits, ACaseChangesAYieldThroughTheMatrixUpdate)
     EXPECT_NEAR(changed["SCD1ALT"], -0.27, 1e-9);
     EXPECT_NEAR(changed["SCD2MIX"], -0.5 * (0.27 + 0.18), 1e-7);
     EXPECT_EQ(Solve(false).result, 1);
+}
+
+TEST_F(CrudeUnits, TheNonlinearExportReadsEachUnitsAssayFromTheCache)
+{
+    ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    CNLPExport nexf(theApp.m_model.get());
+    const std::string folder = Folder().string();
+    nexf.SetTableReader(
+        [&folder](const CString& name, CTableFilTable& table, BOOL)
+        {
+            std::string error;
+            return enginetest::ReadCachedTable(folder, name.GetString(), table, error) ? TRUE : FALSE;
+        });
+    ASSERT_TRUE(nexf.ReadCrdDistlTables());
+    // Per unit and crude: each cut's gravity and yield as the twin has them
+    // (CD1's diesel with the kerosene swung into it, CD2's mix its halves').
+    const std::vector<DieselOfColumn> diesel = CrudeTwoDiesel();
+    struct Want
+    {
+        const char *unit, *crude, *item;
+        double value;
+    };
+    const Want wants[] = {
+        {"CD1", "ALT", "KER", 0.79},
+        {"CD1", "ALT", "BALKER", 0.7 * 0.20},
+        {"CD1", "ALT", "DSL", diesel[0].gravity / diesel[0].yield},
+        {"CD1", "ALT", "BALDSL", diesel[0].yield},
+        {"CD1", "BHV", "DSL", diesel[1].gravity / diesel[1].yield},
+        {"CD2", "BHV", "BALDSL", 0.23},
+        {"CD2", "MIX", "KER", (0.5 * 0.20 * 0.79 + 0.5 * 0.17 * 0.80) / (0.5 * 0.20 + 0.5 * 0.17)},
+        {"CD2", "MIX", "DSL", diesel[3].gravity / diesel[3].yield},
+        {"CD2", "MIX", "BALDSL", diesel[3].yield},
+    };
+    for (const Want& w : wants)
+    {
+        SCOPED_TRACE(std::string(w.unit) + " " + w.crude + " " + w.item);
+        ASSERT_TRUE(nexf.m_CrdDistl.count(w.unit) && nexf.m_CrdDistl.at(w.unit).count(w.crude));
+        const auto& items = nexf.m_CrdDistl.at(w.unit).at(w.crude);
+        ASSERT_TRUE(items.count(w.item));
+        EXPECT_NEAR(items.at(w.item), w.value, 1e-6);
+    }
+    EXPECT_EQ(nexf.m_CrdDistl.at("CD1").count("MIX"), 0u) << "CD1 does not run the mix";
 }
