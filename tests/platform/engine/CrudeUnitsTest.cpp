@@ -396,3 +396,26 @@ TEST_F(CrudeUnits, TheNonlinearExportReadsEachUnitsAssayFromTheCache)
     }
     EXPECT_EQ(nexf.m_CrdDistl.at("CD1").count("MIX"), 0u) << "CD1 does not run the mix";
 }
+
+TEST_F(CrudeUnits, APeriodicModelRunsItsCrudeTankInEachPeriod)
+{
+    // TK1 is 60 % ALT and 40 % BHV: per unit 0.19 naphtha, 0.168 kerosene,
+    // 0.242 diesel, 0.22 gasoil, 0.18 residue, worth 74.956, costing 65.2
+    // and 0.54 to run; CD1 runs 100 of it a period (ALT's 60 takes no more).
+    ASSERT_TRUE(OpenModel("crude-tank", testsupport::TestDataDir() / "crude" / "crude-tank"));
+    ASSERT_TRUE(UsePeriodicEdition());
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const enginetest::SolveResult s = Solve();
+    ASSERT_EQ(s.result, 1);
+    // The tables' single-precision shares and yields: relative 1e-6.
+    EXPECT_TRUE(Close(s.objective, 2 * 100 * (74.956 - 65.2 - 0.54), 1e-6)) << s.objective;
+    const std::map<std::string, double> x = SolutionActivities();
+    for (const char* period : {"1", "2"})
+    {
+        SCOPED_TRACE(period);
+        const std::string tank = std::string("SCD1TK1") + period, mix = std::string("FBLNTK1") + period;
+        ASSERT_TRUE(x.count(tank) && x.count(mix)) << MatrixBody();
+        EXPECT_TRUE(Close(x.at(tank), 100, 1e-6)) << x.at(tank);
+        EXPECT_TRUE(Close(x.at(mix), 100, 1e-6)) << x.at(mix);
+    }
+}
