@@ -563,13 +563,16 @@ const StringTableEntry kBuiltinStrings[] = {
     {271, "Final Target Inventories Missed:"},
     {272, "missed by"},
     {275, "QUOR-SX Recursion Messages"},
-    {350, "Invalid TimeSlice %1 in table SEQUENCE.\n\nA TimeSlice must be 7 characters with the format SuuuCms where uuu is a three character unit code, m is a single character mode code and s is a single character sub-mode code."},
+    {350,
+     "Invalid TimeSlice %1 in table SEQUENCE.\n\nA TimeSlice must be 7 characters with the format SuuuCms where uuu is "
+     "a three character unit code, m is a single character mode code and s is a single character sub-mode code."},
     {351, "Duplicate TimeSlice %1 in table SEQUENCE."},
     {352, "A MaxRate entry is missing for TimeSlice %1 in table SEQUENCE."},
     {353, "MaxRate entry %1 is invalid for TimeSlice %2 in table SEQUENCE."},
     {355, "MinRate entry %1 is invalid for TimeSlice %2 in table SEQUENCE."},
     {356, "ModeMinBatch entry %1 is invalid for TimeSlice %2 in table SEQUENCE."},
-    {357, "SubMinBatch entry %1 is invalid for TimeSlice %2 in table SEQUENCE\n\nA SubMinBatch value must be less than the ModeMinBatch value %3."},
+    {357, "SubMinBatch entry %1 is invalid for TimeSlice %2 in table SEQUENCE\n\nA SubMinBatch value must be less than "
+          "the ModeMinBatch value %3."},
     {402, "Receipt of material %1 in period %2 has not been sent %3 to tankage."},
     {403, "Receipt of material %1 in period %2 dumped %3 on the ground"},
     {410, "Invalid crude tank tag [%1] specified in table RECEIVE.\n\nA valid crude tank tag  has 3 characters."},
@@ -590,7 +593,8 @@ const StringTableEntry kBuiltinStrings[] = {
     {62569, "Value of inventory deficits: %35.4f"},
     {62570, "Value of inventory excesses: %35.4f"},
     {62705, "Error %d during %s"},
-    {62706, "Optimizer error %d during receipt allocation\n\nThis message should normally never appear.  Please contact Tarvo QUOR."},
+    {62706, "Optimizer error %d during receipt allocation\n\nThis message should normally never appear.  Please "
+            "contact Tarvo QUOR."},
 };
 
 struct Table

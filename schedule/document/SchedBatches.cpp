@@ -22,13 +22,13 @@ namespace
 CVRKBatchList* ListOf(CVRKUnitObject& unit, int p)
 {
     return p >= 0 && p < static_cast<int>(unit.m_paBatches.size()) ? unit.m_paBatches[static_cast<size_t>(p)].get()
-                                                                     : nullptr;
+                                                                   : nullptr;
 }
 
 const CVRKBatchList* ListOf(const CVRKUnitObject& unit, int p)
 {
     return p >= 0 && p < static_cast<int>(unit.m_paBatches.size()) ? unit.m_paBatches[static_cast<size_t>(p)].get()
-                                                                     : nullptr;
+                                                                   : nullptr;
 }
 
 const CSequence* Row(const CAutoDestructArray<CPtrArray, CSequence*>& rows, const CString& code)
@@ -52,9 +52,8 @@ void CSchedDoc::MoveScheduleBatch(CVRKBatchObject& batch, double dStart, double 
     for (int i = 0; i < batch.m_aEvents.GetSize(); ++i)
         RemoveBatchEventMovement(*batch.m_aEvents[i]);
     const double shift = dStart - batch.m_dStartTime;
-    const double scale = batch.m_dEndTime > batch.m_dStartTime
-                             ? (dEnd - dStart) / (batch.m_dEndTime - batch.m_dStartTime)
-                             : 1.0;
+    const double scale =
+        batch.m_dEndTime > batch.m_dStartTime ? (dEnd - dStart) / (batch.m_dEndTime - batch.m_dStartTime) : 1.0;
     for (int i = 0; i < batch.m_aEvents.GetSize(); ++i)
     {
         CVRKBatchEvent& e = *batch.m_aEvents[i];
@@ -718,8 +717,8 @@ void CSchedDoc::TraceSettlingTimeAcrossPeriods()
     {
         char head[80];
         std::snprintf(head, sizeof head, "* Period %2i                                   *\n", j);
-        out << "***********************************************\n" << head
-            << "***********************************************\n";
+        out << "***********************************************\n"
+            << head << "***********************************************\n";
         for (auto& [key, m] : m_mapMaterials)
         {
             if (!m->m_bSXStatic || m->m_dSettleTime == 0.0)
@@ -741,9 +740,11 @@ void CSchedDoc::TraceSettlingTimeAcrossPeriods()
             const double conflict = 1.0;
             const double inTime = conflict * s.m_SXP1FRAC.GetValue(), outTime = conflict * s.m_SXP2FRAC.GetValue();
             out << "Material " << key.GetString() << " Settling Time " << m->m_dSettleTime << "\n\n";
-            out << "In  Rate  " << in << "\n" << "Out Rate " << outRate << "\n\n";
+            out << "In  Rate  " << in << "\n"
+                << "Out Rate " << outRate << "\n\n";
             out << "ConflictTime " << conflict << "\n\n";
-            out << "dInConflictTime  " << inTime << "\n" << "dOutConflictTime " << outTime << "\n\n";
+            out << "dInConflictTime  " << inTime << "\n"
+                << "dOutConflictTime " << outTime << "\n\n";
             out << "dInConflictQuantity  " << in * inTime << "\n"
                 << "dOutConflictQuantity " << -outRate * outTime << "\n\n";
         }

@@ -470,37 +470,39 @@ void CSchedDoc::SpreadNotDailySales()
 void CSchedDoc::GenerateScaleFactors()
 {
     SetStatusBarText(LoadResourceString(IDS_SX_GENERATING_SCALES));
-    sched::ForEachScreenUnit(
-        m_listScreens,
-        [this](CVRKUnitObject& unit)
-        {
-            for (int i = 1; i <= m_nPeriods; ++i)
-                for (int j = 0; j <= unit.m_nLastModeEntry && j < unit.m_aModes.GetSize(); ++j)
-                {
-                    const CVRKModeObject& mode = *unit.m_aModes[j];
-                    const double E = sched::At(mode.m_adThroughput, i);
-                    double T = 0.0;
-                    for (int k = 0; k <= unit.m_nLastModeEntry && k < unit.m_aModes.GetSize(); ++k)
-                        if (unit.m_aModes[k]->m_nMode == mode.m_nMode)
-                            T += sched::At(unit.m_aModes[k]->m_adThroughput, i);
-                    for (POSITION pos = mode.m_lstScales.GetHeadPosition(); pos;)
-                    {
-                        const CVRKScaleObject& S = *mode.m_lstScales.GetNext(pos);
-                        const double A = GetPrimalValue(S.GetTagSuffix(), i);
-                        if (A == 0.0 || E == 0.0)
-                            continue;
-                        auto* L = new CVRKScaleObject;
-                        L->m_strTag = FormatScaleLine(unit, S, j, i);
-                        if (S.m_dFactor < 0.0)
-                            L->m_dFactor = T != 0.0 ? E / T * A : 0.0;
-                        else if (S.m_dFactor > 0.0)
-                            L->m_dFactor = S.m_strTag.GetLength() > 7 && S.m_strTag[7] == '!' && T != 0.0 ? E / T * A : A;
-                        CVRKScaleObject*& slot = m_mapScales[L->m_strTag];
-                        delete slot;
-                        slot = L;
-                    }
-                }
-        });
+    sched::ForEachScreenUnit(m_listScreens,
+                             [this](CVRKUnitObject& unit)
+                             {
+                                 for (int i = 1; i <= m_nPeriods; ++i)
+                                     for (int j = 0; j <= unit.m_nLastModeEntry && j < unit.m_aModes.GetSize(); ++j)
+                                     {
+                                         const CVRKModeObject& mode = *unit.m_aModes[j];
+                                         const double E = sched::At(mode.m_adThroughput, i);
+                                         double T = 0.0;
+                                         for (int k = 0; k <= unit.m_nLastModeEntry && k < unit.m_aModes.GetSize(); ++k)
+                                             if (unit.m_aModes[k]->m_nMode == mode.m_nMode)
+                                                 T += sched::At(unit.m_aModes[k]->m_adThroughput, i);
+                                         for (POSITION pos = mode.m_lstScales.GetHeadPosition(); pos;)
+                                         {
+                                             const CVRKScaleObject& S = *mode.m_lstScales.GetNext(pos);
+                                             const double A = GetPrimalValue(S.GetTagSuffix(), i);
+                                             if (A == 0.0 || E == 0.0)
+                                                 continue;
+                                             auto* L = new CVRKScaleObject;
+                                             L->m_strTag = FormatScaleLine(unit, S, j, i);
+                                             if (S.m_dFactor < 0.0)
+                                                 L->m_dFactor = T != 0.0 ? E / T * A : 0.0;
+                                             else if (S.m_dFactor > 0.0)
+                                                 L->m_dFactor =
+                                                     S.m_strTag.GetLength() > 7 && S.m_strTag[7] == '!' && T != 0.0
+                                                         ? E / T * A
+                                                         : A;
+                                             CVRKScaleObject*& slot = m_mapScales[L->m_strTag];
+                                             delete slot;
+                                             slot = L;
+                                         }
+                                     }
+                             });
     for (auto& [tag, R] : m_mapScales)
     {
         double own = 0.0, sum = 0.0;
@@ -575,8 +577,8 @@ void CSchedDoc::AddStaticMaterialMovements()
                 continue;
             for (int j = 1; j <= m_nPeriods; ++j)
             {
-                double amount = GetPrimalValue(c, j) * GetCompositePrimalValue(c, M->m_strName, j) * -1.0 *
-                                m_aPeriodLengths[j];
+                double amount =
+                    GetPrimalValue(c, j) * GetCompositePrimalValue(c, M->m_strName, j) * -1.0 * m_aPeriodLengths[j];
                 if (m_listBlendedProducts.Find(c.Mid(4, 3)) && c.Left(1) == "B")
                     amount = 0.0;
                 AddMaterialMovement(key, c, m_aPeriodStarts[j], m_aPeriodEnds[j], amount);
@@ -591,7 +593,8 @@ BOOL CSchedDoc::ReadTimeSliceLengths()
     {
         const int row = static_cast<int>(i);
         schedframe::AddText(m_sxTables.m_PERIODS, row, "ROWNAMES", m_settings.periodNames[i]);
-        schedframe::AddText(m_sxTables.m_PERIODS, row, "TEXT", i < m_settings.periodTexts.size() ? m_settings.periodTexts[i] : CString());
+        schedframe::AddText(m_sxTables.m_PERIODS, row, "TEXT",
+                            i < m_settings.periodTexts.size() ? m_settings.periodTexts[i] : CString());
         schedframe::AddNumber(m_sxTables.m_PERIODS, row, "LEN",
                               i < m_settings.periodLengths.size() ? m_settings.periodLengths[i] : 0.0);
     }

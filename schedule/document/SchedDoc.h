@@ -299,16 +299,22 @@ public:
     double GetRowMax(const CString& name, int nPeriod) const;
     void AddMaterialMovement(const CString& key, const CString& name, double dStart, double dEnd, double dAmount);
     void RemoveMaterialMovement(const CString& key, const CString& name, double dStart, double dEnd, double dAmount);
-    void AddBatchEventMovement(const CVRKBatchEvent& e) { AddMaterialMovement(e.m_strMaterial, e.m_strVariable, e.m_dStartTime, e.m_dEndTime, e.m_dAmount); }
-    void RemoveBatchEventMovement(const CVRKBatchEvent& e) { RemoveMaterialMovement(e.m_strMaterial, e.m_strVariable, e.m_dStartTime, e.m_dEndTime, e.m_dAmount); }
+    void AddBatchEventMovement(const CVRKBatchEvent& e)
+    {
+        AddMaterialMovement(e.m_strMaterial, e.m_strVariable, e.m_dStartTime, e.m_dEndTime, e.m_dAmount);
+    }
+    void RemoveBatchEventMovement(const CVRKBatchEvent& e)
+    {
+        RemoveMaterialMovement(e.m_strMaterial, e.m_strVariable, e.m_dStartTime, e.m_dEndTime, e.m_dAmount);
+    }
     void AddReceiptMovements(const CReceipt& receipt, int nPeriod);
     void CompactMaterialIntervals(CVRKMaterialObject& m);
     BOOL CheckMaterialLimits(const CString& key, int nPeriod, int& nKind, double& dMaxUnder, double& dMaxOver) const;
     // The levels of every material from its intervals, then the static tank analysis.
     void ComputeScheduleLevels();
     void AnalyseStaticTanks();
-    bool ComputeStaticTankAmounts(const CAutoDestructArray<CPtrArray, CInOutFlowAmount*>& flows,
-                                  CVRKMaterialObject& m, int nPeriod);
+    bool ComputeStaticTankAmounts(const CAutoDestructArray<CPtrArray, CInOutFlowAmount*>& flows, CVRKMaterialObject& m,
+                                  int nPeriod);
     void TraceSettlingTimeAcrossPeriods();
 
     // ---- Unit batches and modes ----

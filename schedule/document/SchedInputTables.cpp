@@ -179,8 +179,7 @@ BOOL CSchedDoc::ApplySequenceToUnits()
                                      for (int i = 0; i < m_aSequences.GetSize() && !found; ++i)
                                      {
                                          const CSequence& row = *m_aSequences[i];
-                                         if (row.m_strCode == unit.m_aModes[m]->m_strTimeSlice &&
-                                             row.m_dStart != 1e30)
+                                         if (row.m_strCode == unit.m_aModes[m]->m_strTimeSlice && row.m_dStart != 1e30)
                                          {
                                              unit.m_nInitialMode = unit.m_aModes[m]->m_nMode;
                                              unit.m_nInitialBatch = m;
@@ -348,8 +347,8 @@ BOOL CSchedDoc::ReadShutdownTable()
     const Status status = schedframe::Check(*table, "SHUTDOWN");
     if (status != Status::Read)
         return status == Status::Absent;
-    const int date = table->FindColumn("Date"), time = table->FindColumn("Time"), unitColumn = table->FindColumn("Unit"),
-              days = table->FindColumn("Days");
+    const int date = table->FindColumn("Date"), time = table->FindColumn("Time"),
+              unitColumn = table->FindColumn("Unit"), days = table->FindColumn("Days");
     if (date < 0)
         return schedframe::MissingColumn(*table, "Date");
     if (unitColumn < 0)

@@ -310,8 +310,9 @@ BOOL CSchedDoc::ReadMpsBcdMatrix()
     }
     const char* name = m_bRecursionPass ? runfiles::kMatrix : "mpsbcd.mps";
     CString actual;
-    const CString path = FindFileInFolder(m_settings.modelFolder, name, actual) ? JoinPath(m_settings.modelFolder, actual)
-                                                                               : JoinPath(m_settings.modelFolder, name);
+    const CString path = FindFileInFolder(m_settings.modelFolder, name, actual)
+                             ? JoinPath(m_settings.modelFolder, actual)
+                             : JoinPath(m_settings.modelFolder, name);
     return ReadMpsBcdMatrixFile(path);
 }
 

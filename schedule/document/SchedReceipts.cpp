@@ -26,8 +26,8 @@ namespace
 using MaterialTanks = CAutoDestructArray<CPtrArray, CMaterialTanks*>;
 using MaterialAmounts = CAutoDestructArray<CPtrArray, CMaterialAmount*>;
 
-const char* const kReceiveIgnored[] = {"Batch",     "Source",  "Tank",    "TankOrder",
-                                       "Client",    "Vessel",  "Comment", "Description"};
+const char* const kReceiveIgnored[] = {"Batch",  "Source", "Tank",    "TankOrder",
+                                       "Client", "Vessel", "Comment", "Description"};
 const char* const kShipIgnored[] = {"Batch",  "Dest",    "Tank",   "TankOrder",  "Client",
                                     "Vessel", "Comment", "Follow", "Description"};
 
@@ -128,7 +128,8 @@ BOOL CSchedDoc::ReadReceiveTable()
     {
         const CString name = table->GetColumnNameText(c);
         int* slots[] = {&code, &date, &time, &batch, &amount, &rate, &cost, nullptr, nullptr, &line};
-        const char* names[] = {"Code", "Date", "Time", "BatchID", "Amount", "Rate", "Cost", "CrudeMode", "CrudeMix", "Line"};
+        const char* names[] = {"Code", "Date", "Time",      "BatchID",  "Amount",
+                               "Rate", "Cost", "CrudeMode", "CrudeMix", "Line"};
         bool known = false;
         for (int i = 0; i < 10 && !known; ++i)
             if (name == names[i])
@@ -335,8 +336,8 @@ BOOL CSchedDoc::ReadReceiveTable()
     return TRUE;
 }
 
-BOOL CSchedDoc::SolveReceiptAllocation(int nRows, int nColumns, int nTanks, int nGroups, char* pszSenses,
-                                       double* pdRhs, double** ppdMatrix, double* pdSolution)
+BOOL CSchedDoc::SolveReceiptAllocation(int nRows, int nColumns, int nTanks, int nGroups, char* pszSenses, double* pdRhs,
+                                       double** ppdMatrix, double* pdSolution)
 {
     if (schedframe::Settings().m_UseCplex.GetValue() != 0)
     {
@@ -416,8 +417,9 @@ void CSchedDoc::AllocateReceiptsToTankage(const CAutoDestructArray<CPtrArray, CM
                 m_listBuildMessages.AddTail(line);
                 if (slack)
                 {
-                    FormatResourceString3(line, IDS_SX_RECEIPT_DUMPED, mt.m_material, periodTag,
-                                          Fixed("%.5f", slack->m_adSlack[k + 1] * windows.lengths[static_cast<size_t>(k)]));
+                    FormatResourceString3(
+                        line, IDS_SX_RECEIPT_DUMPED, mt.m_material, periodTag,
+                        Fixed("%.5f", slack->m_adSlack[k + 1] * windows.lengths[static_cast<size_t>(k)]));
                     m_listBuildMessages.AddTail(line);
                 }
                 E = S - P;
@@ -481,7 +483,8 @@ void CSchedDoc::AllocateReceiptsToTankage(const CAutoDestructArray<CPtrArray, CM
             for (int r = 0; r < R0; ++r)
                 for (int t = 0; t < T; ++t)
                 {
-                    const CPeriodReceipt* part = group[static_cast<size_t>(r)]->FindTankReceipt(tanks[static_cast<size_t>(t)]);
+                    const CPeriodReceipt* part =
+                        group[static_cast<size_t>(r)]->FindTankReceipt(tanks[static_cast<size_t>(t)]);
                     M = std::max(M, group[static_cast<size_t>(r)]->m_periodAmount[k] * part->m_plannedAmount[k]);
                 }
             double lastCoefficient = 0.0;
@@ -567,8 +570,8 @@ void CSchedDoc::BuildReceiptEvents(const CAutoDestructArray<CPtrArray, CMaterial
         for (int c = 0; c < n; ++c)
             for (int t = 0; t < T; ++t)
             {
-                const bool ordered = !simple && c < m_nLastScheduledPeriod &&
-                                     T * c + t < receipt.m_tankSequence.GetSize();
+                const bool ordered =
+                    !simple && c < m_nLastScheduledPeriod && T * c + t < receipt.m_tankSequence.GetSize();
                 CPeriodReceipt& Z = ordered ? *receipt.m_tankSequence[T * c + t] : *receipt.m_tankReceipts[t];
                 const double V = Z.m_allocatedAmount[c];
                 double start, end;
@@ -587,8 +590,8 @@ void CSchedDoc::BuildReceiptEvents(const CAutoDestructArray<CPtrArray, CMaterial
                 }
                 if (V >= 0.0001)
                     receipt.m_events.Add(new CReceiptEvent(GetBalanceRowName(Z.m_tank),
-                                                           PurchaseColumnOf(Z.m_tank, receipt.m_material), c + 1,
-                                                           start, end, V));
+                                                           PurchaseColumnOf(Z.m_tank, receipt.m_material), c + 1, start,
+                                                           end, V));
             }
     }
     m_listBuildMessages.AddTail("");
@@ -832,8 +835,9 @@ BOOL CSchedDoc::ReadShipTable()
                 m_listBuildMessages.AddTail(text);
                 if (slack)
                 {
-                    FormatResourceString3(text, IDS_SX_SHIPMENT_DUMPED, ma.m_material, periodTag,
-                                          Fixed("%.5f", slack->m_adSlack[k + 1] * windows.lengths[static_cast<size_t>(k)]));
+                    FormatResourceString3(
+                        text, IDS_SX_SHIPMENT_DUMPED, ma.m_material, periodTag,
+                        Fixed("%.5f", slack->m_adSlack[k + 1] * windows.lengths[static_cast<size_t>(k)]));
                     m_listBuildMessages.AddTail(text);
                 }
                 // The excess comes off the material's shipments of the period,

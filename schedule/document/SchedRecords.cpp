@@ -174,7 +174,8 @@ BOOL CReceipt::SplitPeriodsAmongTanks()
             entries.push_back({part, i < part->m_allocatedAmount.GetSize() ? part->m_allocatedAmount[i] : 0.0});
         }
         std::stable_sort(entries.begin(), entries.end(),
-                         [](const CPeriodReceiptAmount& a, const CPeriodReceiptAmount& b) { return a.m_amount > b.m_amount; });
+                         [](const CPeriodReceiptAmount& a, const CPeriodReceiptAmount& b)
+                         { return a.m_amount > b.m_amount; });
         int carriedAt = -1;
         double total = 0.0;
         for (size_t e = 0; e < entries.size(); ++e)

@@ -52,10 +52,10 @@ BOOL CSchedDoc::ReadTimeSliceTable()
     const int code = table->FindColumn("TimeSlice"), start = table->FindColumn("Start"),
               minRate = table->FindColumn("MinRate"), maxRate = table->FindColumn("MaxRate"),
               modeMin = table->FindColumn("ModeMinBatch"), subMin = table->FindColumn("SubMinBatch"),
-              sync = table->FindColumn("Synchronize"), type = table->FindColumn("Type"), idle = table->FindColumn("Idle"),
-              split = table->FindColumn("SplitBatch"), move = table->FindColumn("BatchMoveIncrement"),
-              unit = table->FindColumn("Unit"), blending = table->FindColumn("BlendingUnit"),
-              description = table->FindColumn("Description");
+              sync = table->FindColumn("Synchronize"), type = table->FindColumn("Type"),
+              idle = table->FindColumn("Idle"), split = table->FindColumn("SplitBatch"),
+              move = table->FindColumn("BatchMoveIncrement"), unit = table->FindColumn("Unit"),
+              blending = table->FindColumn("BlendingUnit"), description = table->FindColumn("Description");
     const auto filled = [&](int r, int c) { return c >= 0 && !table->IsNull(r, c); };
     std::vector<int> groups;
     const double moveDefault = schedframe::Settings().m_ScheduleOperationMoveIncrement.GetValue() / 24.0;

@@ -25,7 +25,7 @@ constexpr int kUnsetCode = -1000000;
 CVRKBatchList* ListOf(CVRKUnitObject& unit, int p)
 {
     return p >= 0 && p < static_cast<int>(unit.m_paBatches.size()) ? unit.m_paBatches[static_cast<size_t>(p)].get()
-                                                                     : nullptr;
+                                                                   : nullptr;
 }
 
 std::string Line(const char* format, ...)
@@ -160,7 +160,8 @@ BOOL CSchedDoc::CombinatorialSequence()
                                          std::find(rated.begin(), rated.end(), &unit) == rated.end())
                                          rated.push_back(&unit);
                                  });
-        std::stable_sort(rated.begin(), rated.end(), [u](const CVRKUnitObject* a, const CVRKUnitObject* b)
+        std::stable_sort(rated.begin(), rated.end(),
+                         [u](const CVRKUnitObject* a, const CVRKUnitObject* b)
                          { return sched::At(a->m_adThroughput, u) > sched::At(b->m_adThroughput, u); });
         for (int i = 0; i < m_aReceiptUnits.GetSize(); ++i)
             if (sched::At(m_aReceiptUnits[i]->m_adThroughput, u) != 0.0)
@@ -179,7 +180,8 @@ BOOL CSchedDoc::CombinatorialSequence()
                 if (g >= 0 && g != kUnsetCode && !entry->m_lstSyncGroups.Find(g))
                     entry->m_lstSyncGroups.AddTail(g);
             }
-            put(Line("   Throughput=%6.3f   Unit=%s\n", sched::At(unit->m_adThroughput, u), unit->m_strTag.GetString()));
+            put(Line("   Throughput=%6.3f   Unit=%s\n", sched::At(unit->m_adThroughput, u),
+                     unit->m_strTag.GetString()));
             for (int m = 0; m < entry->m_aModeBatches.GetSize(); ++m)
             {
                 const CModeBatch& mode = *entry->m_aModeBatches[m];

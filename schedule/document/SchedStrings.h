@@ -5,13 +5,13 @@
 #include "platform/afx/Types.h"
 
 // The frame of the table readers.
-constexpr UINT IDS_SX_READING_TABLE = 257;           // status text with the table name (no text of its own)
-constexpr UINT IDS_SX_TABLE_NOT_OPEN = 202;          // "Unable to open table %1"
-constexpr UINT IDS_SX_TABLE_UNREADABLE = 10262;      // "Unable to retrieve data from existing table"
-constexpr UINT IDS_SX_TABLE_INTERNAL_ERROR = 15026;  // "An internal Data Assistant error has occurred."
-constexpr UINT IDS_SX_TABLE_MIXED_ROWNAMES = 15289;  // "Mixed numeric/text data cells in ROWNAMES column"
+constexpr UINT IDS_SX_READING_TABLE = 257;             // status text with the table name (no text of its own)
+constexpr UINT IDS_SX_TABLE_NOT_OPEN = 202;            // "Unable to open table %1"
+constexpr UINT IDS_SX_TABLE_UNREADABLE = 10262;        // "Unable to retrieve data from existing table"
+constexpr UINT IDS_SX_TABLE_INTERNAL_ERROR = 15026;    // "An internal Data Assistant error has occurred."
+constexpr UINT IDS_SX_TABLE_MIXED_ROWNAMES = 15289;    // "Mixed numeric/text data cells in ROWNAMES column"
 constexpr UINT IDS_SX_REQUIRED_COLUMN_MISSING = 15616; // "Required column %1 is missing in %2"
-constexpr UINT IDS_SX_TEXT_COLUMN = 15615;           // "Text column [%1] detected in [%2]. ..."
+constexpr UINT IDS_SX_TEXT_COLUMN = 15615;             // "Text column [%1] detected in [%2]. ..."
 // RECEIVE, SHIP and the receipt allocation.
 constexpr UINT IDS_SX_INVALID_TANK_TAG = 410;
 constexpr UINT IDS_SX_ALLOCATING_RECEIPTS = 433;

@@ -48,9 +48,7 @@ Status Check(const CQuorIoTable& table, const char* pszTable, bool bAbsentIsErro
             return Status::Failed;
         }
         return Status::Absent;
-    case 2:
-        ShowWarningWithDetail(IDS_SX_TABLE_UNREADABLE, table.sourceName, table.sheetName);
-        return Status::Failed;
+    case 2: ShowWarningWithDetail(IDS_SX_TABLE_UNREADABLE, table.sourceName, table.sheetName); return Status::Failed;
     case 4: ShowWarningId(IDS_SX_TABLE_INTERNAL_ERROR); return Status::Failed;
     case 21:
         ShowWarningWithDetail(IDS_SX_TABLE_MIXED_ROWNAMES, table.sourceName, table.sheetName);

@@ -48,8 +48,8 @@ protected:
         std::filesystem::copy_file(testsupport::TestDataFile("scheduling/mps/blends.mps"),
                                    m_folder.path() / "mpsprob.mps");
         AddTable("PINV", {{"ROWNAMES", "TEXT", "MIN", "MAX"}, {"DSL", "Diesel", "5", "90"}});
-        AddTable("SEQUENCE", {{"TimeSlice", "Start", "MinRate", "MaxRate", "ModeMinBatch"},
-                              {"SCR1CA1", "0", "0", "10", "1"}});
+        AddTable("SEQUENCE",
+                 {{"TimeSlice", "Start", "MinRate", "MaxRate", "ModeMinBatch"}, {"SCR1CA1", "0", "0", "10", "1"}});
         Model().m_settings.m_SaveShdFilesDuringSXRecursionOn.SetValue(1);
     }
     void TearDown() override

@@ -180,7 +180,8 @@ TEST_F(SchedTables, TransferLinesSkipDisabledTanksAndRefuseDuplicatePairs)
 
 TEST_F(SchedTables, ShutdownsBecomeOneBatchPerPeriodTheyReach)
 {
-    AddTable("SHUTDOWN", {{"Unit", "Date", "Days"}, {"SCR1", Day(9), "3"}, {"SCR1", Day(30), "1"}, {"NONE", Day(1), "1"}});
+    AddTable("SHUTDOWN",
+             {{"Unit", "Date", "Days"}, {"SCR1", Day(9), "3"}, {"SCR1", Day(30), "1"}, {"NONE", Day(1), "1"}});
     CSchedDoc& doc = Doc({10, 10}, 0);
     auto* screen = new CVRKScreenObject;
     auto* unit = new CVRKUnitObject(doc.m_nPeriodSlots);
