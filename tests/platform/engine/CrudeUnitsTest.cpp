@@ -10,6 +10,7 @@
 #include "formats/ModifyFile.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
+#include "nonlinear/generation/NLPExport.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -351,4 +352,70 @@ TEST_F(CrudeUnits, ACaseChangesAYieldThroughTheMatrixUpdate)
     EXPECT_NEAR(changed["SCD1ALT"], -0.27, 1e-9);
     EXPECT_NEAR(changed["SCD2MIX"], -0.5 * (0.27 + 0.18), 1e-7);
     EXPECT_EQ(Solve(false).result, 1);
+}
+
+TEST_F(CrudeUnits, TheNonlinearExportReadsEachUnitsAssayFromTheCache)
+{
+    ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    CNLPExport nexf(theApp.m_model.get());
+    const std::string folder = Folder().string();
+    nexf.SetTableReader(
+        [&folder](const CString& name, CTableFilTable& table, BOOL)
+        {
+            std::string error;
+            return enginetest::ReadCachedTable(folder, name.GetString(), table, error) ? TRUE : FALSE;
+        });
+    ASSERT_TRUE(nexf.ReadCrdDistlTables());
+    // Per unit and crude: each cut's gravity and yield as the twin has them
+    // (CD1's diesel with the kerosene swung into it, CD2's mix its halves').
+    const std::vector<DieselOfColumn> diesel = CrudeTwoDiesel();
+    struct Want
+    {
+        const char *unit, *crude, *item;
+        double value;
+    };
+    const Want wants[] = {
+        {"CD1", "ALT", "KER", 0.79},
+        {"CD1", "ALT", "BALKER", 0.7 * 0.20},
+        {"CD1", "ALT", "DSL", diesel[0].gravity / diesel[0].yield},
+        {"CD1", "ALT", "BALDSL", diesel[0].yield},
+        {"CD1", "BHV", "DSL", diesel[1].gravity / diesel[1].yield},
+        {"CD2", "BHV", "BALDSL", 0.23},
+        {"CD2", "MIX", "KER", (0.5 * 0.20 * 0.79 + 0.5 * 0.17 * 0.80) / (0.5 * 0.20 + 0.5 * 0.17)},
+        {"CD2", "MIX", "DSL", diesel[3].gravity / diesel[3].yield},
+        {"CD2", "MIX", "BALDSL", diesel[3].yield},
+    };
+    for (const Want& w : wants)
+    {
+        SCOPED_TRACE(std::string(w.unit) + " " + w.crude + " " + w.item);
+        ASSERT_TRUE(nexf.m_CrdDistl.count(w.unit) && nexf.m_CrdDistl.at(w.unit).count(w.crude));
+        const auto& items = nexf.m_CrdDistl.at(w.unit).at(w.crude);
+        ASSERT_TRUE(items.count(w.item));
+        EXPECT_NEAR(items.at(w.item), w.value, 1e-6);
+    }
+    EXPECT_EQ(nexf.m_CrdDistl.at("CD1").count("MIX"), 0u) << "CD1 does not run the mix";
+}
+
+TEST_F(CrudeUnits, APeriodicModelRunsItsCrudeTankInEachPeriod)
+{
+    // TK1 is 60 % ALT and 40 % BHV: per unit 0.19 naphtha, 0.168 kerosene,
+    // 0.242 diesel, 0.22 gasoil, 0.18 residue, worth 74.956, costing 65.2
+    // and 0.54 to run; CD1 runs 100 of it a period (ALT's 60 takes no more).
+    ASSERT_TRUE(OpenModel("crude-tank", testsupport::TestDataDir() / "crude" / "crude-tank"));
+    ASSERT_TRUE(UsePeriodicEdition());
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const enginetest::SolveResult s = Solve();
+    ASSERT_EQ(s.result, 1);
+    // The tables' single-precision shares and yields: relative 1e-6.
+    EXPECT_TRUE(Close(s.objective, 2 * 100 * (74.956 - 65.2 - 0.54), 1e-6)) << s.objective;
+    const std::map<std::string, double> x = SolutionActivities();
+    for (const char* period : {"1", "2"})
+    {
+        SCOPED_TRACE(period);
+        const std::string tank = std::string("SCD1TK1") + period, mix = std::string("FBLNTK1") + period;
+        ASSERT_TRUE(x.count(tank) && x.count(mix)) << MatrixBody();
+        EXPECT_TRUE(Close(x.at(tank), 100, 1e-6)) << x.at(tank);
+        EXPECT_TRUE(Close(x.at(mix), 100, 1e-6)) << x.at(mix);
+    }
 }
