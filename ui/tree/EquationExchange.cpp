@@ -184,7 +184,7 @@ bool QuorImportExportWrapper::ImportNLEquations(const CString& path, const CStri
         messages.Add(workbook.GetErrorMessage());
         return false;
     }
-    const CWorkbookSheet* sheet = workbook.GetSheet(sheetName);
+    const CSheetCells* sheet = workbook.GetSheet(sheetName);
     if (!sheet)
     {
         messages.Add(workbook.GetErrorMessage());

@@ -377,7 +377,7 @@ TEST_F(NonlinearTreeCommandsTest, ExportThenImportGivesTheSameTree)
     // The sheet: a header row of the fourteen columns and a row per node and variable.
     CWorkbook workbook;
     ASSERT_TRUE(workbook.Open(path));
-    const CWorkbookSheet* sheet = workbook.GetSheet(kEquationExchangeSheet);
+    const CSheetCells* sheet = workbook.GetSheet(kEquationExchangeSheet);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->GetColumnCount(), 14);
     EXPECT_EQ(sheet->GetRowCount(), 1 + 4 + 2);
