@@ -132,12 +132,6 @@ const StringTableEntry kBuiltinStrings[] = {
           "Tracking Database Tables\" must be on.  This setting is located in the \"Output Database\" tab"},
     {789, "Submodel Calculator requires *.map and *.fil files. Verify that the Report Settings \221Delete *.map and "
           "*.fil Files at the End of Run\222 option is not selected, then regenerate the model."},
-    {790, "Invalid submodel calculator SMC file detected.\n\nA version >= %1 is required.\n\nPlease resave your SMC "
-          "file."},
-    {549, "Unable to find a solution with the column activities specified."},
-    {15619, "Unable to open table %1"},
-    {15620, "Duplicate values %1 %2 detected in Submodel %3 for row %4 column %5."},
-    {2691, "Error performing Calc for Submodel Calculator.  System is no longer square."},
     {827, "Reporting"},
     {863, "Unable to launch Tarvo Assay Management\n\nPlease verify that Tarvo Assay Management has been properly "
           "installed and registered."},

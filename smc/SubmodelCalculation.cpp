@@ -1,5 +1,7 @@
 #include "smc/SubmodelCalculation.h"
 
+#include "smc/SmcStrings.h"
+
 #include "engine/EngineLibraries.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "util/MessageBoxes.h"
@@ -9,8 +11,6 @@
 namespace
 {
 
-constexpr UINT IDS_SMC_NO_SOLUTION = 549;
-constexpr UINT IDS_SMC_NOT_SQUARE = 2691;
 const char* const kRhs = "RHS";
 const char* const kActivityRow = "ActivityRow";
 
@@ -155,6 +155,12 @@ void CSubmodelCalculation::ApplyValueChange(CSubmodCalcCol& entry, double value)
     default:
         break;
     }
+}
+
+CSubmodelCalculation::CSubmodelCalculation(CSmcFile& data, bool extendedTags, SmcDenseSolve solve)
+    : m_data(data), m_bExtendedTags(extendedTags), m_solve(std::move(solve))
+{
+    InstallSmcStrings();
 }
 
 BOOL CSubmodelCalculation::CheckSquare()

@@ -41,10 +41,7 @@ enum SmcEvaluateCode : int
 class CSubmodelCalculation
 {
 public:
-    CSubmodelCalculation(CSmcFile& data, bool extendedTags, SmcDenseSolve solve)
-        : m_data(data), m_bExtendedTags(extendedTags), m_solve(std::move(solve))
-    {
-    }
+    CSubmodelCalculation(CSmcFile& data, bool extendedTags, SmcDenseSolve solve);
 
     // Recounts; TRUE when the block can be solved (no placeholder left and
     // no unknown, or as many used rows as unknowns).

@@ -1,5 +1,7 @@
 #include "smc/export/QuorSMCExport.h"
 
+#include "smc/SmcStrings.h"
+
 #include "cases/AssembledCase.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
@@ -26,11 +28,9 @@ std::unique_ptr<CQuorModelFile> MakeModel(const CString& strDirectory)
     return pModel;
 }
 
-constexpr UINT IDS_UNABLE_TO_OPEN_TABLE = 15619;
 constexpr UINT IDS_UNABLE_TO_RETRIEVE = 10262;
 constexpr UINT IDS_DATA_ASSISTANT_ERROR = 15026;
 constexpr UINT IDS_MIXED_ROWNAMES = 15289;
-constexpr UINT IDS_DUPLICATE_SUBMODEL_VALUE = 15620;
 
 bool IsFile(const CString& path)
 {
@@ -78,6 +78,7 @@ std::vector<std::unique_ptr<CRowColValue>> CachedCells(const CTableFilTable& tab
 CQuorSMCExport::CQuorSMCExport(const CString& strDirectory, ProgressCallback pfnProgress)
     : m_pOwnMainModel(MakeModel(strDirectory)), m_pOwnCurrentModel(MakeModel(strDirectory))
 {
+    InstallSmcStrings();
     m_strBaseDirectory = strDirectory;
     ResetCaseState();
     m_nExportKind = EXPORT_SMC;
@@ -241,7 +242,7 @@ BOOL CQuorSMCExport::ReadSubmodelTable(CSmcFile& data, const CString& strName, B
     switch (table->GetReadStatus())
     {
     case 1:
-        return ShowWarningFormat1(IDS_UNABLE_TO_OPEN_TABLE, name);
+        return ShowWarningFormat1(IDS_SMC_TABLE_NOT_OPENED, name);
     case 2:
         return ShowWarningWithDetail(IDS_UNABLE_TO_RETRIEVE, name, source);
     case 4:
@@ -355,7 +356,7 @@ BOOL CQuorSMCExport::ReadSubmodelTable(CSmcFile& data, const CString& strName, B
             else if (entry->m_dValue != value)
             {
                 CString text;
-                FormatResourceString5(text, IDS_DUPLICATE_SUBMODEL_VALUE, Format("%g", value),
+                FormatResourceString5(text, IDS_SMC_DUPLICATE_VALUES, Format("%g", value),
                                       Format("%g", entry->m_dValue), name, rowName, qualified);
                 return ShowWarning(text);
             }

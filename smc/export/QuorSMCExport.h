@@ -46,6 +46,10 @@ public:
     void SetModelFiles(CQuorModelFile* pModel, CQuorModelFile* pApplicationModel);
     void SetSubmodels(CStringList* pSubmodels) { m_pSubmodels = pSubmodels; }
     void SetCaseList(CAssembledCaseArray* pCases) { m_pAssembledCases = pCases; }
+    CStringList* Submodels() const { return m_pSubmodels; }
+    // The folder whose table cache is read, and the case whose values are used.
+    void SetBaseDirectory(const CString& folder) { m_strBaseDirectory = folder; }
+    void SetCase(int nCase) { m_nCase = nCase; }
 
     CSmcFile* GetSmcData() const { return m_pSmcData.get(); }
     // Hands the data over (the window keeps it); the export then holds new, empty data.
