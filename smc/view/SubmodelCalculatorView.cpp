@@ -924,7 +924,7 @@ CString CSubmodelCalculatorView::BuildClipboardText() const
                    LoadResourceString(IDS_SMC_ROW) + "\t" + LoadResourceString(IDS_SMC_TEXT);
     for (const auto& column : data.m_columns)
         text += "\t" + column->m_strName;
-    text += "\n\t\t";
+    text += "\n\t\t\t";
     for (const auto& column : data.m_columns)
     {
         text += "\t";
