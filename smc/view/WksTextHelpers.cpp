@@ -42,7 +42,48 @@ bool Usable(char* output, int size)
     return size >= 2;
 }
 
+// The worksheet file front end as a text source.
+class CWksFileSource : public IWksTextSource
+{
+public:
+    explicit CWksFileSource(WksFile& file) : m_file(file) {}
+    int WksGetColumnCount() override { return m_file.WksGetColumnCount(); }
+    int WksGetColumnWidth(int column) override { return m_file.WksGetColumnWidth(column); }
+    int WksGetCellDisplayText(int row, int column, char* buffer, int length, BOOL fitToWidth) override
+    {
+        return m_file.WksGetCellDisplayText(row, column, buffer, length, fitToWidth);
+    }
+
+private:
+    WksFile& m_file;
+};
+
 } // namespace
+
+void WksFormatRowText(WksFile& sheet, int row, int firstColumn, char* output, int size, char separator,
+                      BOOL withFirstColumn)
+{
+    CWksFileSource source(sheet);
+    WksFormatRowText(source, row, firstColumn, output, size, separator, withFirstColumn);
+}
+
+int WksSplitColumnsIntoPages(WksFile& sheet, int pageWidth, BOOL repeatFirstColumn, int* starts, int size)
+{
+    CWksFileSource source(sheet);
+    return WksSplitColumnsIntoPages(source, pageWidth, repeatFirstColumn, starts, size);
+}
+
+int WksGetTrimmedCellTextLength(WksFile& sheet, int row, int column)
+{
+    CWksFileSource source(sheet);
+    return WksGetTrimmedCellTextLength(source, row, column);
+}
+
+void WksFormatCellText(WksFile& sheet, int row, int column, char separator, char* output, int size)
+{
+    CWksFileSource source(sheet);
+    WksFormatCellText(source, row, column, separator, output, size);
+}
 
 char* CopyStringReturnEnd(char* destination, const char* source)
 {
@@ -113,7 +154,7 @@ void PadTextWithBlanks(int width, char* output, int size)
     w.Blanks(width - existing);
 }
 
-int WksGetTrimmedCellTextLength(WksFile& sheet, int row, int column)
+int WksGetTrimmedCellTextLength(IWksTextSource& sheet, int row, int column)
 {
     char buffer[1024];
     buffer[0] = 0;
@@ -127,7 +168,7 @@ int WksGetTrimmedCellTextLength(WksFile& sheet, int row, int column)
     return std::max(0, static_cast<int>(end - start));
 }
 
-void WksFormatCellText(WksFile& sheet, int row, int column, char separator, char* output, int size)
+void WksFormatCellText(IWksTextSource& sheet, int row, int column, char separator, char* output, int size)
 {
     if (!Usable(output, size))
         return;
@@ -156,7 +197,7 @@ void WksFormatCellText(WksFile& sheet, int row, int column, char separator, char
     }
 }
 
-void WksFormatRowText(WksFile& sheet, int row, int firstColumn, char* output, int size, char separator,
+void WksFormatRowText(IWksTextSource& sheet, int row, int firstColumn, char* output, int size, char separator,
                       BOOL withFirstColumn)
 {
     if (!Usable(output, size))
@@ -194,7 +235,7 @@ void WksFormatRowText(WksFile& sheet, int row, int firstColumn, char* output, in
     }
 }
 
-int WksSplitColumnsIntoPages(WksFile& sheet, int pageWidth, BOOL repeatFirstColumn, int* starts, int size)
+int WksSplitColumnsIntoPages(IWksTextSource& sheet, int pageWidth, BOOL repeatFirstColumn, int* starts, int size)
 {
     if (starts == nullptr || size < 1)
         return 0;
