@@ -3,6 +3,7 @@
 #include "smc/SmcStrings.h"
 
 #include "cases/AssembledCase.h"
+#include "formats/RunFiles.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
@@ -138,8 +139,8 @@ BOOL CQuorSMCExport::LoadSmcData(CSmcFile& data)
     if (!PerCaseTables())
     {
         CString fil, map;
-        MakeRunFilePath(fil, "tables.fil", nullptr);
-        MakeRunFilePath(map, "tables.map", nullptr);
+        MakeRunFilePath(fil, runfiles::kTableFile, nullptr);
+        MakeRunFilePath(map, runfiles::kTableMap, nullptr);
         if (!IsFile(fil) || !IsFile(map))
         {
             ShowWarning("Generate matrix before using Submodel Calculator");

@@ -154,7 +154,13 @@ CSubmodelCalculatorWidget::CSubmodelCalculatorWidget(CDocument& document, QWidge
             command, [this](UINT id) { RunCommand(id); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
 }
 
-CSubmodelCalculatorWidget::~CSubmodelCalculatorWidget() = default;
+CSubmodelCalculatorWidget::~CSubmodelCalculatorWidget()
+{
+    // The grid widget reads the calculator's grid, which goes before the
+    // widget's children would: it goes first.
+    delete m_gridView;
+    m_gridView = nullptr;
+}
 
 bool CSubmodelCalculatorWidget::Initialize()
 {

@@ -5,6 +5,7 @@
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
 #include "cases/CaseState.h"
+#include "formats/RunFiles.h"
 #include "model/AppRunServices.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/Archive.h"
@@ -322,7 +323,7 @@ BOOL CSubmodelCalculatorView::LoadSubmodelData()
     if (!DatabaseModel() && !PerCaseTables())
     {
         const CString folder = model->GetModelDirectory();
-        if (!IsFilePath(JoinPath(folder, "tables.fil")) || !IsFilePath(JoinPath(folder, "tables.map")))
+        if (!IsFilePath(JoinPath(folder, runfiles::kTableFile)) || !IsFilePath(JoinPath(folder, runfiles::kTableMap)))
         {
             ShowWarningId(IDS_SMC_NO_TABLE_CACHE);
             return FALSE;

@@ -96,7 +96,7 @@ Coefficients ViewBlock(const CSmcFile& data)
     Coefficients block;
     for (const auto& row : data.m_rows)
         for (const auto& entry : row->m_entries)
-            block[{row->m_strName.str(), entry->m_strName.str()}] = entry->m_dTableValue;
+            block[{row->m_strName.str(), entry->m_strName.str()}] = entry->m_dValue;
     return block;
 }
 
@@ -244,6 +244,49 @@ TEST_F(SubmodelBlockOfARun, RefreshAgainstUnchangedTablesWritesOnlyTheSubmodelsL
     ASSERT_TRUE(view->RefreshWithLog(smc));
     const std::string log = Output("cat '" + (Folder() / "block.log").string() + "'");
     EXPECT_EQ(log, "Results of refreshing: " + smc.str() + "\nSubmodels:  SCDU, SRFM\n\n");
+}
+
+TEST_F(SubmodelBlockOfARun, RefreshAfterAChangedCoefficientLogsItAndKeepsThePlannersWork)
+{
+    std::unique_ptr<CSubmodelCalculatorView> view = Open({"SCDU"});
+    CSubmodCalcRow* naphtha = view->Data()->FindRow("VBALLNA");
+    ASSERT_NE(naphtha, nullptr);
+    naphtha->m_bUse = true;
+    view->Data()->FindColumn("SCDUHCR")->m_dValue = 40;
+    view->Data()->FindColumn("SCDUHCR")->m_nState = SMC_STATE_ENTERED;
+    CSubmodelCalculation::ApplyValueChange(*view->Data()->FindRow("VBALKER")->FindEntry("SCDULCR"), -0.2);
+    const CString smc = (Folder() / "work.smc").string().c_str();
+    ASSERT_TRUE(view->SaveSmcFile(smc));
+    view.reset();
+
+    // The light naphtha yield of the light crude changes in the workbook; the model is run again.
+    int status = -1;
+    const std::string edit = Output("/usr/bin/python3 -W ignore -c \"import openpyxl; p='" +
+                                        (Folder() / "Submodels.xlsx").string() +
+                                        "'; b=openpyxl.load_workbook(p); s=b['SCDU']; s['C5'] = -0.12; b.save(p)\" 2>&1",
+                                    &status);
+    ASSERT_EQ(status, 0) << edit;
+    const std::string log = Output("cd '" + s_home->str() + "' && QUOR_SETTINGS_DIR='" +
+                                       (s_home->path() / "settings").string() + "' '" QUOR_PROGRAM_PATH "' run '" +
+                                       Folder().string() + "' 2>&1",
+                                   &status);
+    ASSERT_EQ(status, 0) << log;
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
+
+    theApp.m_strPendingSmcPath = smc;
+    CSubmodelCalculatorView reopened(m_host);
+    ASSERT_TRUE(reopened.OnInitialUpdate(smc));
+    theApp.m_strPendingSmcPath.Empty();
+    ASSERT_TRUE(reopened.RefreshWithLog(smc));
+    EXPECT_EQ(Output("cat '" + (Folder() / "work.log").string() + "'"),
+              "Results of refreshing: " + smc.str() + "\nSubmodels:  SCDU\n\nRow: VBALLNA Col: SCDULCR Old: -0.1 New: -0.12\n");
+    const CSubmodCalcCol* changed = reopened.Data()->FindRow("VBALLNA")->FindEntry("SCDULCR");
+    EXPECT_EQ(changed->m_dValue, -0.12);
+    EXPECT_EQ(changed->m_dTableValue, -0.12);
+    EXPECT_TRUE(reopened.Data()->FindRow("VBALLNA")->m_bUse) << "the Use flag stays";
+    EXPECT_EQ(reopened.Data()->FindColumn("SCDUHCR")->m_dValue, 40) << "the entered activity stays";
+    EXPECT_EQ(reopened.Data()->FindRow("VBALKER")->FindEntry("SCDULCR")->m_dValue, -0.2) << "the planner's change stays";
 }
 
 } // namespace
