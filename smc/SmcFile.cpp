@@ -45,14 +45,16 @@ void LoadNames(CArchive& ar, CStringList& names)
     }
 }
 
-template <class T> void StoreRecords(CArchive& ar, const std::vector<std::unique_ptr<T>>& items)
+template <class T>
+void StoreRecords(CArchive& ar, const std::vector<std::unique_ptr<T>>& items)
 {
     ar << static_cast<int>(items.size());
     for (const auto& item : items)
         item->Serialize(ar);
 }
 
-template <class T> void LoadRecords(CArchive& ar, std::vector<std::unique_ptr<T>>& items, ULONGLONG minBytes)
+template <class T>
+void LoadRecords(CArchive& ar, std::vector<std::unique_ptr<T>>& items, ULONGLONG minBytes)
 {
     const int count = ReadCount(ar, minBytes);
     items.reserve(items.size() + static_cast<size_t>(count));
@@ -89,7 +91,8 @@ CString ExceptionText(CException* e)
     return text;
 }
 
-template <class T> std::vector<std::unique_ptr<T>> CopyRecords(const std::vector<std::unique_ptr<T>>& items)
+template <class T>
+std::vector<std::unique_ptr<T>> CopyRecords(const std::vector<std::unique_ptr<T>>& items)
 {
     std::vector<std::unique_ptr<T>> copy;
     copy.reserve(items.size());

@@ -75,11 +75,9 @@ CSubmodCalcCol* CSubmodCalcRow::FindEntry(const CString& column) const
 
 CSubmodCalcCol* CSubmodCalcRow::AddEntry(std::unique_ptr<CSubmodCalcCol> entry)
 {
-    auto it = std::upper_bound(
-        m_entries.begin(), m_entries.end(), entry,
-        [](const std::unique_ptr<CSubmodCalcCol>& a, const std::unique_ptr<CSubmodCalcCol>& b) {
-            return CompareSubmodCalcColByName(*a, *b) < 0;
-        });
+    auto it = std::upper_bound(m_entries.begin(), m_entries.end(), entry,
+                               [](const std::unique_ptr<CSubmodCalcCol>& a, const std::unique_ptr<CSubmodCalcCol>& b)
+                               { return CompareSubmodCalcColByName(*a, *b) < 0; });
     return m_entries.insert(it, std::move(entry))->get();
 }
 

@@ -142,16 +142,16 @@ int ComparePotentialPCalc(const CPotentialPCalc& a, const CPotentialPCalc& b);
 void SerializeRowColValue(CArchive& ar, CRowColValue& value);
 
 // Stable sort of an owning array by one of the orders above.
-template <class T, class Compare> void SortOwned(std::vector<std::unique_ptr<T>>& items, Compare compare)
+template <class T, class Compare>
+void SortOwned(std::vector<std::unique_ptr<T>>& items, Compare compare)
 {
-    std::stable_sort(items.begin(), items.end(), [&](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) {
-        return compare(*a, *b) < 0;
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) { return compare(*a, *b) < 0; });
 }
 
 // Binary search of a sorted owning array; null when no element compares equal.
-template <class T, class Compare> T* FindSorted(const std::vector<std::unique_ptr<T>>& items, const T& key,
-                                                Compare compare)
+template <class T, class Compare>
+T* FindSorted(const std::vector<std::unique_ptr<T>>& items, const T& key, Compare compare)
 {
     auto it = std::lower_bound(items.begin(), items.end(), key,
                                [&](const std::unique_ptr<T>& a, const T& k) { return compare(*a, k) < 0; });

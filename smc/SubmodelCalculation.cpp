@@ -20,7 +20,8 @@ bool StartsWith(const CString& text, const char* prefix)
 }
 
 // The row's coefficients in the block's column order, "RHS" left out.
-template <class Visit> void ForEachCoefficient(const CSmcFile& data, const CSubmodCalcRow& row, Visit visit)
+template <class Visit>
+void ForEachCoefficient(const CSmcFile& data, const CSubmodCalcRow& row, Visit visit)
 {
     for (const auto& column : data.m_columns)
     {
@@ -41,10 +42,9 @@ bool IsPlaceholderValue(double value)
 CRowColValue* FindValue(std::vector<std::unique_ptr<CRowColValue>>& list, const CString& row, const CString& column)
 {
     const CRowColValue key(row, column);
-    auto it = std::lower_bound(list.begin(), list.end(), key, [](const std::unique_ptr<CRowColValue>& a,
-                                                                 const CRowColValue& k) {
-        return CompareRowColValue(*a, k) < 0;
-    });
+    auto it = std::lower_bound(list.begin(), list.end(), key,
+                               [](const std::unique_ptr<CRowColValue>& a, const CRowColValue& k)
+                               { return CompareRowColValue(*a, k) < 0; });
     return it != list.end() && CompareRowColValue(**it, key) == 0 ? it->get() : nullptr;
 }
 
@@ -53,15 +53,14 @@ CRowColValue* AddValue(std::vector<std::unique_ptr<CRowColValue>>& list, const C
 {
     auto item = std::make_unique<CRowColValue>(row, column);
     item->m_dValue = value;
-    auto it = std::upper_bound(list.begin(), list.end(), item, [](const std::unique_ptr<CRowColValue>& a,
-                                                                  const std::unique_ptr<CRowColValue>& b) {
-        return CompareRowColValue(*a, *b) < 0;
-    });
+    auto it = std::upper_bound(list.begin(), list.end(), item,
+                               [](const std::unique_ptr<CRowColValue>& a, const std::unique_ptr<CRowColValue>& b)
+                               { return CompareRowColValue(*a, *b) < 0; });
     return list.insert(it, std::move(item))->get();
 }
 
-void AddValueUnlessPresent(std::vector<std::unique_ptr<CRowColValue>>& list, const CString& row,
-                           const CString& column, double value)
+void AddValueUnlessPresent(std::vector<std::unique_ptr<CRowColValue>>& list, const CString& row, const CString& column,
+                           double value)
 {
     if (FindValue(list, row, column) == nullptr)
         AddValue(list, row, column, value);
@@ -129,9 +128,7 @@ void CSubmodelCalculation::ApplyValueChange(CSubmodCalcCol& entry, double value)
     entry.m_dValue = value;
     switch (entry.m_nState)
     {
-    case SMC_STATE_UNSET:
-        entry.m_nState = SMC_STATE_ENTERED;
-        break;
+    case SMC_STATE_UNSET: entry.m_nState = SMC_STATE_ENTERED; break;
     case SMC_STATE_TABLE:
         if (old == kSmcFilledPlaceholder)
             entry.m_nState = SMC_STATE_CALCULATED;
@@ -149,11 +146,8 @@ void CSubmodelCalculation::ApplyValueChange(CSubmodCalcCol& entry, double value)
         if (value == kSmcPlaceholder)
             entry.m_nState = SMC_STATE_UNSET;
         break;
-    case SMC_STATE_IMPORTED:
-        entry.m_nState = value == kSmcPlaceholder ? SMC_STATE_UNSET : SMC_STATE_ENTERED;
-        break;
-    default:
-        break;
+    case SMC_STATE_IMPORTED: entry.m_nState = value == kSmcPlaceholder ? SMC_STATE_UNSET : SMC_STATE_ENTERED; break;
+    default: break;
     }
 }
 
@@ -263,21 +257,23 @@ BOOL CSubmodelCalculation::PropagateProperties()
         double sum = 0.0;
         CSubmodCalcCol* placeholder = nullptr;
         const CSubmodCalcCol* placeholderColumn = nullptr;
-        ForEachCoefficient(m_data, *row, [&](const CSubmodCalcCol& column, CSubmodCalcCol& entry) {
-            if (entry.m_dTableValue == kSmcFilledPlaceholder)
-            {
-                placeholder = &entry;
-                placeholderColumn = &column;
-            }
-            else if (entry.m_dValue == kSmcPlaceholder)
-            {
-                placeholder = nullptr;
-                return false;
-            }
-            else
-                sum += column.m_dValue * entry.m_dValue;
-            return true;
-        });
+        ForEachCoefficient(m_data, *row,
+                           [&](const CSubmodCalcCol& column, CSubmodCalcCol& entry)
+                           {
+                               if (entry.m_dTableValue == kSmcFilledPlaceholder)
+                               {
+                                   placeholder = &entry;
+                                   placeholderColumn = &column;
+                               }
+                               else if (entry.m_dValue == kSmcPlaceholder)
+                               {
+                                   placeholder = nullptr;
+                                   return false;
+                               }
+                               else
+                                   sum += column.m_dValue * entry.m_dValue;
+                               return true;
+                           });
         if (placeholder != nullptr && placeholderColumn->m_dValue != 0.0)
         {
             placeholder->m_dValue = -(sum / placeholderColumn->m_dValue);
@@ -291,15 +287,17 @@ BOOL CSubmodelCalculation::PropagateProperties()
         if (StartsWith(name, "P") || name == "FREE" || name == "MIN" || name == "MAX")
             continue;
         double balance = 0.0;
-        ForEachCoefficient(m_data, *row, [&](const CSubmodCalcCol& column, CSubmodCalcCol& entry) {
-            if (entry.m_dValue == kSmcFilledPlaceholder)
-            {
-                balance = kSmcNoValue;
-                return false;
-            }
-            balance += column.m_dValue * entry.m_dValue;
-            return true;
-        });
+        ForEachCoefficient(m_data, *row,
+                           [&](const CSubmodCalcCol& column, CSubmodCalcCol& entry)
+                           {
+                               if (entry.m_dValue == kSmcFilledPlaceholder)
+                               {
+                                   balance = kSmcNoValue;
+                                   return false;
+                               }
+                               balance += column.m_dValue * entry.m_dValue;
+                               return true;
+                           });
         row->m_dBalance = balance;
     }
     // Pooled placeholders take the value of the same quality's first row.
@@ -308,27 +306,30 @@ BOOL CSubmodelCalculation::PropagateProperties()
         if (!StartsWith(row->m_strName, "P"))
             continue;
         const CString quality = QualityTag(row->m_strName);
-        ForEachCoefficient(m_data, *row, [&](const CSubmodCalcCol& column, CSubmodCalcCol& entry) {
-            if (!IsPlaceholderValue(entry.m_dTableValue))
-                return true;
-            for (const auto& source : m_data.m_rows)
-            {
-                if (QualityTag(source->m_strName) != quality)
-                    continue;
-                if (const CSubmodCalcCol* from = source->FindEntry(column.m_strName))
-                {
-                    const bool negate = (entry.m_dTableValue == kSmcPlaceholder) != (from->m_dTableValue == kSmcPlaceholder);
-                    const double value = negate ? -from->m_dValue : from->m_dValue;
-                    if (value != entry.m_dValue)
-                    {
-                        entry.m_dValue = value;
-                        entry.m_nState = SMC_STATE_CALCULATED;
-                    }
-                }
-                break;
-            }
-            return true;
-        });
+        ForEachCoefficient(m_data, *row,
+                           [&](const CSubmodCalcCol& column, CSubmodCalcCol& entry)
+                           {
+                               if (!IsPlaceholderValue(entry.m_dTableValue))
+                                   return true;
+                               for (const auto& source : m_data.m_rows)
+                               {
+                                   if (QualityTag(source->m_strName) != quality)
+                                       continue;
+                                   if (const CSubmodCalcCol* from = source->FindEntry(column.m_strName))
+                                   {
+                                       const bool negate = (entry.m_dTableValue == kSmcPlaceholder) !=
+                                                           (from->m_dTableValue == kSmcPlaceholder);
+                                       const double value = negate ? -from->m_dValue : from->m_dValue;
+                                       if (value != entry.m_dValue)
+                                       {
+                                           entry.m_dValue = value;
+                                           entry.m_nState = SMC_STATE_CALCULATED;
+                                       }
+                                   }
+                                   break;
+                               }
+                               return true;
+                           });
     }
     // Pooled properties: averages and ratios.
     for (const auto& row : m_data.m_rows)
@@ -340,16 +341,18 @@ BOOL CSubmodelCalculation::PropagateProperties()
         if (kind == 'D' || kind == 'R')
             continue;
         double balance = 0.0, weight = 0.0;
-        ForEachCoefficient(m_data, *row, [&](const CSubmodCalcCol& column, CSubmodCalcCol& entry) {
-            if (IsPlaceholderValue(entry.m_dValue))
-            {
-                balance = kSmcNoValue;
-                return false;
-            }
-            weight += column.m_dValue;
-            balance += column.m_dValue * entry.m_dValue;
-            return true;
-        });
+        ForEachCoefficient(m_data, *row,
+                           [&](const CSubmodCalcCol& column, CSubmodCalcCol& entry)
+                           {
+                               if (IsPlaceholderValue(entry.m_dValue))
+                               {
+                                   balance = kSmcNoValue;
+                                   return false;
+                               }
+                               weight += column.m_dValue;
+                               balance += column.m_dValue * entry.m_dValue;
+                               return true;
+                           });
         if (balance != kSmcNoValue)
         {
             if (kind == 'A')
@@ -369,15 +372,17 @@ BOOL CSubmodelCalculation::PropagateProperties()
                 if (denominatorRow != nullptr)
                 {
                     denominator = 0.0;
-                    ForEachCoefficient(m_data, *denominatorRow, [&](const CSubmodCalcCol& column, CSubmodCalcCol& entry) {
-                        if (IsPlaceholderValue(entry.m_dValue))
-                        {
-                            denominator = kSmcNoValue;
-                            return false;
-                        }
-                        denominator += column.m_dValue * entry.m_dValue;
-                        return true;
-                    });
+                    ForEachCoefficient(m_data, *denominatorRow,
+                                       [&](const CSubmodCalcCol& column, CSubmodCalcCol& entry)
+                                       {
+                                           if (IsPlaceholderValue(entry.m_dValue))
+                                           {
+                                               denominator = kSmcNoValue;
+                                               return false;
+                                           }
+                                           denominator += column.m_dValue * entry.m_dValue;
+                                           return true;
+                                       });
                 }
                 balance = denominator == 0.0 || denominator == kSmcNoValue ? kSmcNoValue : balance / denominator;
             }
@@ -398,30 +403,32 @@ BOOL CSubmodelCalculation::ApplyPCalcResolvers()
         if (!recursion && !target)
             continue;
         const CString quality = QualityTag(name);
-        ForEachCoefficient(m_data, *row, [&](const CSubmodCalcCol& column, CSubmodCalcCol& entry) {
-            if (recursion && entry.m_dTableValue == kSmcFilledPlaceholder)
-            {
-                auto item = std::make_unique<CPotentialPCalc>(quality, StreamTag(column.m_strName));
-                item->m_pCoefficient = &entry;
-                sources.push_back(std::move(item));
-            }
-            if (target && entry.m_dTableValue == kSmcPlaceholder)
-            {
-                auto item = std::make_unique<CPotentialPCalc>(quality, StreamTag(column.m_strName));
-                item->m_pCoefficient = &entry;
-                targets.push_back(std::move(item));
-            }
-            return true;
-        });
+        ForEachCoefficient(m_data, *row,
+                           [&](const CSubmodCalcCol& column, CSubmodCalcCol& entry)
+                           {
+                               if (recursion && entry.m_dTableValue == kSmcFilledPlaceholder)
+                               {
+                                   auto item = std::make_unique<CPotentialPCalc>(quality, StreamTag(column.m_strName));
+                                   item->m_pCoefficient = &entry;
+                                   sources.push_back(std::move(item));
+                               }
+                               if (target && entry.m_dTableValue == kSmcPlaceholder)
+                               {
+                                   auto item = std::make_unique<CPotentialPCalc>(quality, StreamTag(column.m_strName));
+                                   item->m_pCoefficient = &entry;
+                                   targets.push_back(std::move(item));
+                               }
+                               return true;
+                           });
     }
     SortOwned(sources, ComparePotentialPCalc);
     SortOwned(targets, ComparePotentialPCalc);
     for (const auto& resolver : m_data.m_resolvers)
     {
-        const CPotentialPCalc* from =
-            FindSorted(sources, CPotentialPCalc(resolver->m_strColumn, resolver->m_strSecondPool), ComparePotentialPCalc);
-        const CPotentialPCalc* to =
-            FindSorted(targets, CPotentialPCalc(resolver->m_strColumn, resolver->m_strFirstPool), ComparePotentialPCalc);
+        const CPotentialPCalc* from = FindSorted(
+            sources, CPotentialPCalc(resolver->m_strColumn, resolver->m_strSecondPool), ComparePotentialPCalc);
+        const CPotentialPCalc* to = FindSorted(
+            targets, CPotentialPCalc(resolver->m_strColumn, resolver->m_strFirstPool), ComparePotentialPCalc);
         if (from != nullptr && to != nullptr && from->m_pCoefficient->m_dValue != kSmcFilledPlaceholder)
             to->m_pCoefficient->m_dValue =
                 -(resolver->m_dSlope * from->m_pCoefficient->m_dValue + resolver->m_dIntercept);
@@ -564,9 +571,8 @@ int CSubmodelCalculation::Evaluate(const std::vector<std::unique_ptr<CRowColValu
                     }
             }
         }
-        const auto isCode = [&](const CString& pool) {
-            return std::find(codes.begin(), codes.end(), pool) != codes.end();
-        };
+        const auto isCode = [&](const CString& pool)
+        { return std::find(codes.begin(), codes.end(), pool) != codes.end(); };
         // Resolvers fed from outside the block take nothing from it.
         for (size_t k = work.size(); k-- > 0;)
         {

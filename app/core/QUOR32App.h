@@ -419,9 +419,9 @@ public:
     int m_nStartSolutionCase = 0;
 
     // ---- Submodel calculator ----
-    CStringList m_lstCalcSubmodels;  // the submodels chosen for the next calculator window
-    int m_nSubmodelCalcCase = -1;    // their case (0 the base model, -1 none chosen)
-    CString m_strPendingSmcPath;     // the .smc file the next calculator window loads
+    CStringList m_lstCalcSubmodels; // the submodels chosen for the next calculator window
+    int m_nSubmodelCalcCase = -1;   // their case (0 the base model, -1 none chosen)
+    CString m_strPendingSmcPath;    // the .smc file the next calculator window loads
     bool m_bKeepThreeLetterAliases = false;
     // The evaluation's changes, in the caller's order, and its three result lists.
     std::vector<std::unique_ptr<CRowColValue>> m_calcInputs;

@@ -166,8 +166,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterDataAssistantWindows();
     RegisterScheduleWindows();
     RegisterSubmodelCalculatorWindows();
-    AppCommands().Hooks().openSubmodelCalculator = [window = frame.get()]()
-    { RunSubmodelCalculatorCommand(window); };
+    AppCommands().Hooks().openSubmodelCalculator = [window = frame.get()]() { RunSubmodelCalculatorCommand(window); };
     frame->RestoreWindowPlacement();
     for (const CString& warning : outcome.warnings)
         ShowWarning(warning);

@@ -94,7 +94,8 @@ void BareLoad(CArchive& ar, CSmcFile& data)
     }
 }
 
-template <class Body> std::vector<BYTE> Written(Body body)
+template <class Body>
+std::vector<BYTE> Written(Body body)
 {
     CMemFile file;
     {

@@ -591,9 +591,8 @@ extern "C"
 // callers.
 namespace entrynames
 {
-inline constexpr const char* kStandard[] = {"QUORDLLVERSION", "QUORVS1",         "QUORMG1", "QUORREC1", "QUORRW1",
-                                            "QUORCAS1",       "QUORSERVERVALUE", "QUORLS1", "DODBLOCAL",
-                                            "LAPACK"};
+inline constexpr const char* kStandard[] = {"QUORDLLVERSION", "QUORVS1",         "QUORMG1", "QUORREC1",  "QUORRW1",
+                                            "QUORCAS1",       "QUORSERVERVALUE", "QUORLS1", "DODBLOCAL", "LAPACK"};
 inline constexpr const char* kGlobal[] = {"MQRSDLLVERSION", "MQRSVS1",  "MQRSMG1",         "MQRSREC1",
                                           "MQRSRW1",        "MQRSCAS1", "MQRSSERVERVALUE", "DODBGLOBAL"};
 inline constexpr const char* kPeriodic[] = {"PQRSSERVERVALUE", "PQRSDLLVERSION", "PQRSVS1", "PQRSMG1", "PQRSREC1",

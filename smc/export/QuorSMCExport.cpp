@@ -210,7 +210,8 @@ BOOL CQuorSMCExport::ReadSubmodelTable(CSmcFile& data, const CString& strName, B
     const CString ext = m_pApplicationModel != nullptr ? m_pApplicationModel->GetWorkbookExtension() : "Xlsx";
     CString name = strName;
     const CString folder = pModel->GetModelDirectory();
-    auto fromWorkbook = [&](const CString& file) {
+    auto fromWorkbook = [&](const CString& file)
+    {
         CStringArray paths, sheets;
         paths.Add(MakeFullPath(folder, file, nullptr));
         sheets.Add(name);
@@ -242,16 +243,11 @@ BOOL CQuorSMCExport::ReadSubmodelTable(CSmcFile& data, const CString& strName, B
     table->GetSourceText(source);
     switch (table->GetReadStatus())
     {
-    case 1:
-        return ShowWarningFormat1(IDS_SMC_TABLE_NOT_OPENED, name);
-    case 2:
-        return ShowWarningWithDetail(IDS_UNABLE_TO_RETRIEVE, name, source);
-    case 4:
-        return ShowWarningId(IDS_DATA_ASSISTANT_ERROR);
-    case 21:
-        return ShowWarningWithDetail(IDS_MIXED_ROWNAMES, name, source);
-    default:
-        break;
+    case 1: return ShowWarningFormat1(IDS_SMC_TABLE_NOT_OPENED, name);
+    case 2: return ShowWarningWithDetail(IDS_UNABLE_TO_RETRIEVE, name, source);
+    case 4: return ShowWarningId(IDS_DATA_ASSISTANT_ERROR);
+    case 21: return ShowWarningWithDetail(IDS_MIXED_ROWNAMES, name, source);
+    default: break;
     }
 
     // The values the engine used for the current case, where it kept them.
@@ -374,8 +370,8 @@ BOOL CQuorSMCExport::ReadPcalcResolvers(CSmcFile& data)
         return FALSE;
     for (const auto& cell : CachedCells(pcalc, false))
     {
-        auto resolver = std::make_unique<CPCalcResolver>(cell->m_strColumn, cell->m_strRow.Left(3),
-                                                         cell->m_strRow.Right(3));
+        auto resolver =
+            std::make_unique<CPCalcResolver>(cell->m_strColumn, cell->m_strRow.Left(3), cell->m_strRow.Right(3));
         resolver->m_dSlope = cell->m_dValue;
         data.m_resolvers.push_back(std::move(resolver));
     }

@@ -128,5 +128,4 @@ void RegisterSubmodelCalculatorWindows();
 // The Submodel Calculator command: the submodels and case are chosen in
 // dialog 289, then a new calculator window opens. `runDialog` shows the
 // dialog (tests answer it); none: the dialog runs modally.
-void RunSubmodelCalculatorCommand(QWidget* parent,
-                                  const std::function<bool(CSelectSubmodelsDialog&)>& runDialog = {});
+void RunSubmodelCalculatorCommand(QWidget* parent, const std::function<bool(CSelectSubmodelsDialog&)>& runDialog = {});

@@ -101,8 +101,7 @@ BOOL CSubmodCalcResultSelect::FillList(ListKind list, const CString& sql, const 
                                              row.texts.push_back(value.AsText());
                                      }
                                      if (list == kNodes)
-                                         names.push_back(rs.GetValue(3).IsNull() ? CString()
-                                                                                 : rs.GetValue(3).AsText());
+                                         names.push_back(rs.GetValue(3).IsNull() ? CString() : rs.GetValue(3).AsText());
                                      rows.push_back(std::move(row));
                                  });
     if (!ran)
@@ -175,9 +174,7 @@ void CSubmodCalcResultSelect::OnListFocusChanged(ListKind list, int row)
             return;
         SelectAndCascade(kCases, m_nCaseID, -1);
         break;
-    case kNodes:
-        m_nNodeID = id;
-        break;
+    case kNodes: m_nNodeID = id; break;
     case kCases:
         m_nCaseID = id;
         if (!FillList(kPeriods, kPeriodQuery, {m_nSolutionID, static_cast<int>(static_cast<short>(m_nCaseID))}, 5,
@@ -188,9 +185,7 @@ void CSubmodCalcResultSelect::OnListFocusChanged(ListKind list, int row)
             m_mapPeriodTags.emplace(period.id, period.texts.empty() ? CString() : period.texts[0]);
         SelectAndCascade(kPeriods, m_nPeriodID, -1);
         break;
-    case kPeriods:
-        m_nPeriodID = id;
-        break;
+    case kPeriods: m_nPeriodID = id; break;
     }
     m_bOkEnabled = m_nSolutionID >= 0 && m_nNodeID >= 0 && m_nCaseID >= 0 && m_nPeriodID >= 0;
 }

@@ -69,7 +69,8 @@ CString Extension(const CString& path)
     return dot > slash ? path.Mid(dot + 1) : CString();
 }
 
-template <class... Args> CString Format(const char* format, Args... args)
+template <class... Args>
+CString Format(const char* format, Args... args)
 {
     CString text;
     text.Format(format, args...);
@@ -105,20 +106,13 @@ SmcStateColors GetSmcStateColors(int state)
 {
     switch (state)
     {
-    case SMC_STATE_UNSET:
-        return {true, kWhite, kBlue};
-    case SMC_STATE_TABLE:
-        return {true, kBlack, kWhite};
-    case SMC_STATE_CHANGED:
-        return {true, kGrey, kWhite};
-    case SMC_STATE_ENTERED:
-        return {true, kBlue, kWhite};
-    case SMC_STATE_IMPORTED:
-        return {true, kGreen, kWhite};
-    case SMC_STATE_CALCULATED:
-        return {true, kRed, kWhite};
-    default:
-        return {};
+    case SMC_STATE_UNSET: return {true, kWhite, kBlue};
+    case SMC_STATE_TABLE: return {true, kBlack, kWhite};
+    case SMC_STATE_CHANGED: return {true, kGrey, kWhite};
+    case SMC_STATE_ENTERED: return {true, kBlue, kWhite};
+    case SMC_STATE_IMPORTED: return {true, kGreen, kWhite};
+    case SMC_STATE_CALCULATED: return {true, kRed, kWhite};
+    default: return {};
     }
 }
 
@@ -389,8 +383,8 @@ void CSubmodelCalculatorView::FillGrid()
     m_grid.ClearValueHeaders(m_grid.GetColumnCount());
     const int columns = static_cast<int>(data.m_columns.size());
     int index = std::max(0, data.m_nFirstVisibleColumn);
-    for (int display = CSubmodelCalculatorGrid::kFixedColumns;
-         display < m_grid.GetColumnCount() && index < columns; ++display, ++index)
+    for (int display = CSubmodelCalculatorGrid::kFixedColumns; display < m_grid.GetColumnCount() && index < columns;
+         ++display, ++index)
     {
         const CSubmodCalcCol& column = *data.m_columns[index];
         m_grid.GetColumn(display).m_headerLines = {GetColumnDisplayName(column.m_strName)};
@@ -444,8 +438,8 @@ void CSubmodelCalculatorView::StoreGridEdits()
     CSmcFile& data = *m_pSmcData;
     const int columns = static_cast<int>(data.m_columns.size());
     int index = std::max(0, data.m_nFirstVisibleColumn);
-    for (int display = CSubmodelCalculatorGrid::kFixedColumns;
-         display < m_grid.GetColumnCount() && index < columns; ++display, ++index)
+    for (int display = CSubmodelCalculatorGrid::kFixedColumns; display < m_grid.GetColumnCount() && index < columns;
+         ++display, ++index)
     {
         CSubmodCalcCol& column = *data.m_columns[index];
         m_grid.GetColumn(display).m_headerLines = {column.m_strName};
@@ -1038,7 +1032,8 @@ int CSubmodelCalculatorView::RefreshCoefficients(const std::function<void(const 
     if (!loaded)
         return 0;
 
-    const auto used = [](bool use) { return LoadResourceString(use ? IDS_SMC_USED_IN_CALC : IDS_SMC_NOT_USED_IN_CALC); };
+    const auto used = [](bool use)
+    { return LoadResourceString(use ? IDS_SMC_USED_IN_CALC : IDS_SMC_NOT_USED_IN_CALC); };
     const auto name = [](const CString& text) { return static_cast<LPCTSTR>(text); };
 
     // Columns: the names still on the old list after this pass are gone.
@@ -1068,8 +1063,7 @@ int CSubmodelCalculatorView::RefreshCoefficients(const std::function<void(const 
         {
             if (oldRow->m_strText != newRow->m_strText)
             {
-                log(Format(kSmcTextChangedLine, name(rowName), "", name(oldRow->m_strText),
-                           name(newRow->m_strText)));
+                log(Format(kSmcTextChangedLine, name(rowName), "", name(oldRow->m_strText), name(newRow->m_strText)));
                 oldRow->m_strText = newRow->m_strText;
             }
             std::set<CString> noted;
@@ -1116,8 +1110,8 @@ int CSubmodelCalculatorView::RefreshCoefficients(const std::function<void(const 
                     gone.push_back(column->m_strName);
             for (const CString& column : gone)
             {
-                log(FormatResourceString(IDS_SMC_DELETED_COEFFICIENT, name(rowName),
-                                         name(GetColumnDisplayName(column)), name(used(newRow->m_bUse))));
+                log(FormatResourceString(IDS_SMC_DELETED_COEFFICIENT, name(rowName), name(GetColumnDisplayName(column)),
+                                         name(used(newRow->m_bUse))));
                 oldRow->RemoveEntry(column);
             }
         }
@@ -1139,10 +1133,10 @@ int CSubmodelCalculatorView::RefreshCoefficients(const std::function<void(const 
                 copy->m_nState = n->m_nState;
                 added->AppendEntry(std::move(copy));
             }
-            auto at = std::lower_bound(old.m_rows.begin(), old.m_rows.end(), added,
-                                       [](const std::unique_ptr<CSubmodCalcRow>& a,
-                                          const std::unique_ptr<CSubmodCalcRow>& b)
-                                       { return CompareSubmodCalcRowByName(*a, *b) < 0; });
+            auto at =
+                std::lower_bound(old.m_rows.begin(), old.m_rows.end(), added,
+                                 [](const std::unique_ptr<CSubmodCalcRow>& a, const std::unique_ptr<CSubmodCalcRow>& b)
+                                 { return CompareSubmodCalcRowByName(*a, *b) < 0; });
             old.m_rows.insert(at, std::move(added));
         }
         notedRows.insert(newRow->m_strName);
@@ -1192,8 +1186,8 @@ BOOL CSubmodelCalculatorView::OpenResultsConnection(CAdoConnection*& connection,
     if (path.IsEmpty() || !IsFilePath(path))
         return FALSE;
     CAdoConnection* opened = CAdoConnection::Create();
-    const CString connect = "Provider=\"Microsoft.Jet.OLEDB.4.0\";Data Source=\"" + path +
-                            "\";Persist Security Info=False";
+    const CString connect =
+        "Provider=\"Microsoft.Jet.OLEDB.4.0\";Data Source=\"" + path + "\";Persist Security Info=False";
     if (FAILED(opened->Open(connect, CString(), CString(), -1)) || opened->GetState() != adStateOpen)
     {
         if (opened->GetState() == adStateOpen)
@@ -1370,8 +1364,8 @@ void CSubmodelCalculatorView::OnImportSolution()
             model != nullptr && model->IsPeriodic() ? dialog.PeriodTag(dialog.m_nPeriodID) : CString();
 
         std::vector<std::unique_ptr<CBiStringID>> qualities;
-        const auto forOpenCoefficients = [&data, this](const std::function<void(CSubmodCalcCol&, const CString&,
-                                                                                 const CString&)>& visit)
+        const auto forOpenCoefficients =
+            [&data, this](const std::function<void(CSubmodCalcCol&, const CString&, const CString&)>& visit)
         {
             for (const auto& row : data.m_rows)
                 for (const auto& column : data.m_columns)

@@ -218,8 +218,8 @@ public:
     BOOL LoadColumnActivities(CAdoConnection* connection, int solution, int node, int caseId, int period,
                               std::vector<std::unique_ptr<CBiStringID>>& keys) const;
     // The matrix column, period and node of a stored column name by model type.
-    static void SplitStoredColumnName(const CString& stored, bool global, bool periodic, bool extended,
-                                      CString& column, CString& period, CString& node);
+    static void SplitStoredColumnName(const CString& stored, bool global, bool periodic, bool extended, CString& column,
+                                      CString& period, CString& node);
 
     // State shown by the widgets.
     CSubmodelCalculatorGrid& Grid() { return m_grid; }

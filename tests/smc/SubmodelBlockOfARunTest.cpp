@@ -109,10 +109,10 @@ protected:
         const std::filesystem::path folder = s_home->path() / "Refinery";
         ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", folder));
         int status = -1;
-        const std::string log = Output("cd '" + s_home->str() + "' && QUOR_SETTINGS_DIR='" +
-                                           (s_home->path() / "settings").string() + "' '" QUOR_PROGRAM_PATH "' run '" +
-                                           folder.string() + "' 2>&1",
-                                       &status);
+        const std::string log =
+            Output("cd '" + s_home->str() + "' && QUOR_SETTINGS_DIR='" + (s_home->path() / "settings").string() +
+                       "' '" QUOR_PROGRAM_PATH "' run '" + folder.string() + "' 2>&1",
+                   &status);
         ASSERT_EQ(status, 0) << log;
     }
     static void TearDownTestSuite() { s_home.reset(); }
@@ -179,11 +179,10 @@ TEST_F(SubmodelBlockOfARun, ImportSolutionTakesTheStoredActivitiesOfCaseOne)
     ASSERT_TRUE(view->CanReadResultsDatabase()) << view->GetResultsDatabasePath().str();
     view->m_nLastCaseId = 1;
     view->OnImportSolution();
-    const std::string stored = Output("sqlite3 '" + (Folder() / "Results.Mdb").string() +
-                                      "' \"SELECT ColumnName, Activity FROM PrPrimalColumn WHERE CaseID = " +
-                                      std::to_string(view->m_nLastCaseId) + " AND SolutionID = " +
-                                      std::to_string(view->m_nLastSolutionId) +
-                                      " AND ColumnName LIKE 'SCDU%'\"");
+    const std::string stored = Output(
+        "sqlite3 '" + (Folder() / "Results.Mdb").string() +
+        "' \"SELECT ColumnName, Activity FROM PrPrimalColumn WHERE CaseID = " + std::to_string(view->m_nLastCaseId) +
+        " AND SolutionID = " + std::to_string(view->m_nLastSolutionId) + " AND ColumnName LIKE 'SCDU%'\"");
     std::istringstream lines(stored);
     int compared = 0;
     for (std::string line; std::getline(lines, line);)
@@ -261,15 +260,15 @@ TEST_F(SubmodelBlockOfARun, RefreshAfterAChangedCoefficientLogsItAndKeepsThePlan
 
     // The light naphtha yield of the light crude changes in the workbook; the model is run again.
     int status = -1;
-    const std::string edit = Output("/usr/bin/python3 -W ignore -c \"import openpyxl; p='" +
-                                        (Folder() / "Submodels.xlsx").string() +
-                                        "'; b=openpyxl.load_workbook(p); s=b['SCDU']; s['C5'] = -0.12; b.save(p)\" 2>&1",
-                                    &status);
+    const std::string edit =
+        Output("/usr/bin/python3 -W ignore -c \"import openpyxl; p='" + (Folder() / "Submodels.xlsx").string() +
+                   "'; b=openpyxl.load_workbook(p); s=b['SCDU']; s['C5'] = -0.12; b.save(p)\" 2>&1",
+               &status);
     ASSERT_EQ(status, 0) << edit;
-    const std::string log = Output("cd '" + s_home->str() + "' && QUOR_SETTINGS_DIR='" +
-                                       (s_home->path() / "settings").string() + "' '" QUOR_PROGRAM_PATH "' run '" +
-                                       Folder().string() + "' 2>&1",
-                                   &status);
+    const std::string log =
+        Output("cd '" + s_home->str() + "' && QUOR_SETTINGS_DIR='" + (s_home->path() / "settings").string() +
+                   "' '" QUOR_PROGRAM_PATH "' run '" + Folder().string() + "' 2>&1",
+               &status);
     ASSERT_EQ(status, 0) << log;
     CString error;
     ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
@@ -280,13 +279,15 @@ TEST_F(SubmodelBlockOfARun, RefreshAfterAChangedCoefficientLogsItAndKeepsThePlan
     theApp.m_strPendingSmcPath.Empty();
     ASSERT_TRUE(reopened.RefreshWithLog(smc));
     EXPECT_EQ(Output("cat '" + (Folder() / "work.log").string() + "'"),
-              "Results of refreshing: " + smc.str() + "\nSubmodels:  SCDU\n\nRow: VBALLNA Col: SCDULCR Old: -0.1 New: -0.12\n");
+              "Results of refreshing: " + smc.str() +
+                  "\nSubmodels:  SCDU\n\nRow: VBALLNA Col: SCDULCR Old: -0.1 New: -0.12\n");
     const CSubmodCalcCol* changed = reopened.Data()->FindRow("VBALLNA")->FindEntry("SCDULCR");
     EXPECT_EQ(changed->m_dValue, -0.12);
     EXPECT_EQ(changed->m_dTableValue, -0.12);
     EXPECT_TRUE(reopened.Data()->FindRow("VBALLNA")->m_bUse) << "the Use flag stays";
     EXPECT_EQ(reopened.Data()->FindColumn("SCDUHCR")->m_dValue, 40) << "the entered activity stays";
-    EXPECT_EQ(reopened.Data()->FindRow("VBALKER")->FindEntry("SCDULCR")->m_dValue, -0.2) << "the planner's change stays";
+    EXPECT_EQ(reopened.Data()->FindRow("VBALKER")->FindEntry("SCDULCR")->m_dValue, -0.2)
+        << "the planner's change stays";
 }
 
 } // namespace

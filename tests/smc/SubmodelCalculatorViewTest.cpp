@@ -186,12 +186,12 @@ TEST_F(SubmodelCalculatorViewTest, TypedValuesMoveStatesByTheChangeRule)
         double value;
     };
     const Edit edits[] = {
-        {1, 0, "999", "R1", "A", SMC_STATE_CHANGED, 999},   // 999 over a Table value
-        {1, 1, "2", "R1", "B", SMC_STATE_CALCULATED, 2},    // over a Table 999
-        {2, 0, "1", "R2", "A", SMC_STATE_TABLE, 1},         // the table value back
-        {1, 2, "-999", "R1", "C", SMC_STATE_UNSET, -999},   // -999 into an Entered one
-        {2, 2, "6", "R2", "C", SMC_STATE_ENTERED, 6},       // a new coefficient
-        {2, 1, "", "R2", "B", -1, 0},                       // emptied: removed
+        {1, 0, "999", "R1", "A", SMC_STATE_CHANGED, 999}, // 999 over a Table value
+        {1, 1, "2", "R1", "B", SMC_STATE_CALCULATED, 2},  // over a Table 999
+        {2, 0, "1", "R2", "A", SMC_STATE_TABLE, 1},       // the table value back
+        {1, 2, "-999", "R1", "C", SMC_STATE_UNSET, -999}, // -999 into an Entered one
+        {2, 2, "6", "R2", "C", SMC_STATE_ENTERED, 6},     // a new coefficient
+        {2, 1, "", "R2", "B", -1, 0},                     // emptied: removed
     };
     for (const Edit& edit : edits)
     {
@@ -401,7 +401,8 @@ TEST_F(SubmodelCalculatorViewTest, StoredSolutionChoiceCascadesAndTheLoadsFillTh
     dialog.m_nSolutionID = 2;
     dialog.m_nCaseID = 99; // not stored: the first case is chosen
     ASSERT_TRUE(dialog.OnInitDialog());
-    ASSERT_EQ(dialog.List(CSubmodCalcResultSelect::kSolutions).rows.size(), 2u) << "a solution without date is left out";
+    ASSERT_EQ(dialog.List(CSubmodCalcResultSelect::kSolutions).rows.size(), 2u)
+        << "a solution without date is left out";
     EXPECT_EQ(dialog.m_nSolutionID, 2);
     EXPECT_EQ(dialog.List(CSubmodCalcResultSelect::kNodes).rows.size(), 1u) << "dummy nodes are left out";
     EXPECT_EQ(dialog.m_nCaseID, 1);

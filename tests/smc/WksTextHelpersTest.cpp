@@ -75,8 +75,7 @@ TEST(WksTextHelpers, FieldsAlignTheirText)
 TEST(WksTextHelpers, RowsPagesAndTrimmedLengths)
 {
     FakeSheet sheet({4, 6, 5},
-                    {{{"*x", 0x41}, {"12", 0x03}, {"ab", 0x40}},
-                     {{"  ok  ", 0x40}, {"      ", 0x40}, {"7", 0x20}}});
+                    {{{"*x", 0x41}, {"12", 0x03}, {"ab", 0x40}}, {{"  ok  ", 0x40}, {"      ", 0x40}, {"7", 0x20}}});
     char line[64];
     WksFormatRowText(sheet, 0, 0, line, sizeof line, ';', FALSE);
     EXPECT_STREQ(line, "*x     12 ab   ");

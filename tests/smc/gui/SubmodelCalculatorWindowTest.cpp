@@ -151,7 +151,8 @@ TEST_F(SubmodelCalculatorWindow, TypedValuesCalcClipboardAndSaveAs)
 
     QTest::mouseClick(window.Button(SMC_BUTTON_CLIPBOARD), Qt::LeftButton);
     const QString copied = QGuiApplication::clipboard()->text();
-    EXPECT_TRUE(copied.startsWith("Use\tBalance\tRow\tText\tX\tY\tRHS\n\t\t\t\t1.333333\t1.666667\t\n")) << copied.toStdString();
+    EXPECT_TRUE(copied.startsWith("Use\tBalance\tRow\tText\tX\tY\tRHS\n\t\t\t\t1.333333\t1.666667\t\n"))
+        << copied.toStdString();
 
     const CString saved = m_folder.File("again").c_str();
     window.m_chooseFile = [&saved](bool) { return saved; };
