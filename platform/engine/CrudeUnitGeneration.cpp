@@ -837,7 +837,17 @@ void ModelGenerator::PrepareCrudeUnits()
             if (std::find(unitCrudes.begin(), unitCrudes.end(), mix.name) != unitCrudes.end())
                 prepared.mixes.push_back({mix.name, mix.table, mix.shares});
         m_crudeUnits.push_back(std::move(prepared));
+        m_model->crudeUnits.push_back({tag, "S" + tag, unitCrudes});
     }
+    for (int r = 0; r < distl->RowCount(); ++r)
+        if (StartsWith(distl->Row(r), "REPORT"))
+        {
+            GeneratedModel::CrudeReportListing report{distl->Row(r), distl->Text(r), {}};
+            for (std::size_t u = 0; u < unitCount; ++u)
+                if (distl->Has(r, static_cast<int>(u)) && distl->Value(r, static_cast<int>(u)) != 0)
+                    report.units.push_back(units[u]);
+            m_model->crudeReports.push_back(std::move(report));
+        }
 }
 
 bool ModelGenerator::GenerateCrudeUnit(const std::string& unit)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the model folder crude-two (README.md states it) next to this
-script, with the workbook writer of examples/make_crude_example.py."""
+"""Writes the model folders crude-two (README.md states it) and crude-tank
+next to this script, with the workbook writer of
+examples/make_crude_example.py."""
 import os
 import sys
 
@@ -78,12 +79,43 @@ ENTRY = """    <Table>
 """
 
 
-def main():
-    folder = os.path.join(here, "crude-two")
+# crude-tank: periodic, two periods; crude unit CD1 runs only the crude tank
+# TK1 (60 % ALT, 40 % BHV, CRDTANKS) and yields the assays' cuts.
+TANK_TABLES = [
+    ("PERIODS", 9, [["ROWNAMES", "TEXT", "LEN", "PVF"], ["1", "First", 1, 1], ["2", "Second", 1, 1]]),
+    ("BUY", 8, [["ROWNAMES", "TEXT", "COST", "MAX"], ["ALT", "Light crude", 70, 60], ["BHV", "Heavy crude", 58, 90]]),
+    ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE"],
+                 ["NAP", "Naphtha", 72], ["KER", "Kerosene", 92], ["DSL", "Diesel", 90],
+                 ["VGO", "Vacuum gasoil", 70], ["RES", "Residue", 48]]),
+    ("CAPS", 9, [["ROWNAMES", "TEXT", "MAX"], ["CCD1", "Crude unit 1", 100]]),
+    ("SUBMODS", 9, [["ROWNAMES", "TEXT"], ["SCD1", "Crude unit 1"]]),
+    ("CRDDISTL", 4, [["ROWNAMES", "TEXT", "CD1"], ["ATMTWR", "Atmospheric tower", 1]]),
+    ("CRDCUTS", 4, [["ROWNAMES", "TEXT", "TYPE"],
+                    ["NAP", "Naphtha", 1], ["KER", "Kerosene", 1], ["DSL", "Diesel", 1],
+                    ["VGO", "Vacuum gasoil", 2], ["RES", "Residue", 3]]),
+    ("CRDALLOC", 4, [["ROWNAMES", "TEXT", "CD1"], ["TK1", "Crude tank", 1]]),
+    ("CRDTANKS", 4, [["ROWNAMES", "TEXT", "ALT", "BHV"], ["TK1", "Crude tank", 0.6, 0.4]]),
+    ("ASSAYS", 2, [["ROWNAMES", "TEXT", "ALT", "BHV"],
+                   ["VBALNAP", "Naphtha", 0.25, 0.10], ["VBALKER", "Kerosene", 0.20, 0.12],
+                   ["VBALDSL", "Diesel", 0.25, 0.23], ["VBALVGO", "Vacuum gasoil", 0.20, 0.25],
+                   ["VBALRES", "Residue", 0.10, 0.30], ["OBJFN", "Operating cost", -0.5, -0.6]]),
+]
+
+
+def write_model(name, tables, model_type):
+    folder = os.path.join(here, name)
     os.makedirs(folder, exist_ok=True)
-    write_book(os.path.join(folder, "Crude.xlsx"), [(name, rows) for name, _, rows in TABLES])
+    write_book(os.path.join(folder, "Crude.xlsx"), [(table, rows) for table, _, rows in tables])
+    text = MODEL_FILE % "".join(ENTRY % (table, table, kind) for table, kind, _ in tables)
+    text = text.replace("<Name>ModelType</Name>\n      <Value>0</Value>",
+                        "<Name>ModelType</Name>\n      <Value>%d</Value>" % model_type)
     with open(os.path.join(folder, "QuorModel.qorx"), "w", encoding="utf-8", newline="") as f:
-        f.write(MODEL_FILE % "".join(ENTRY % (name, name, kind) for name, kind, _ in TABLES))
+        f.write(text)
+
+
+def main():
+    write_model("crude-two", TABLES, 0)
+    write_model("crude-tank", TANK_TABLES, 1)
 
 
 if __name__ == "__main__":
