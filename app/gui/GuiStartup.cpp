@@ -25,6 +25,7 @@
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
+#include "schedule/document/SchedulePassDocument.h"
 #include "schedule/gui/SchedView.h"
 #include "smc/gui/SubmodelCalculatorWindow.h"
 #include "solvers/gui/EditBoundsWindow.h"
@@ -146,6 +147,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
     InstallNonDefaultSettingsLog();
+    // A scheduling model's passes build their schedules on schedule documents.
+    InstallSchedulePassDocuments();
     if (!running)
     {
         if (outcome.end == CStartupOutcome::OtherInstance)
