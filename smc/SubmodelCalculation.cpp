@@ -234,8 +234,8 @@ BOOL CSubmodelCalculation::SolveActivities()
             return ShowWarningId(IDS_SMC_NOT_SQUARE);
         for (const auto& entry : row->m_entries)
         {
-            auto found = indexOf.find(std::string_view(entry->m_strName,
-                                                       static_cast<size_t>(entry->m_strName.GetLength())));
+            auto found =
+                indexOf.find(std::string_view(entry->m_strName, static_cast<size_t>(entry->m_strName.GetLength())));
             if (found == indexOf.end() || seenInRow[found->second] == i)
                 continue;
             const size_t c = found->second;
