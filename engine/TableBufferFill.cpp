@@ -12,6 +12,9 @@
 #include "engine/TableRequestStrings.h"
 #include "formats/FixedFields.h"
 #include "model/QuorModelFile.h"
+#include "platform/os/MessagePath.h"
+#include "platform/os/Path.h"
+#include "tables/TableSources.h"
 #include "tables/worksheet/WksFile.h"
 #include "util/MessageBoxes.h"
 #include "util/TableNumbers.h"
@@ -321,6 +324,29 @@ int FindFixedLengthKey(const char* key, const char* buffer, int count, int width
     return -1;
 }
 
+namespace
+{
+
+// The run-log error naming the workbook, its sheet and the cell of an error
+// value in a number column.
+void ReportErrorValueCell(WksFile& wks, int row, int column, const CString& table)
+{
+    std::array<char, kCellTextLength + 1> value{};
+    wks.WksGetCellText(row, column, value.data(), static_cast<int>(value.size()), -3);
+    char cell[8];
+    MakeCellReference(row, column, cell);
+    CString sheet = wks.SheetName();
+    if (sheet.IsEmpty())
+        sheet = table;
+    CString text;
+    text.Format("Table %s: the cell %s of the sheet [%s] of %s holds the error value %s where a number belongs.",
+                table.GetString(), cell, sheet.GetString(), PathForMessage(wks.path).GetString(),
+                value[0] != 0 ? value.data() : "#N/A");
+    WriteRunMessage(text, RUNMSG_ERROR);
+}
+
+} // namespace
+
 int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillContext& ctx)
 {
     const NameExpander expand(ctx);
@@ -515,6 +541,15 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             const SheetColumn& col = dataColumns[i];
             const double value = cellValues[i];
             const int flags = cellFlags[i];
+            if (flags & WksFlags::Error)
+            {
+                // An error value is no number: read as empty it would price
+                // or bound the plan at 0 without a word.
+                ReportErrorValueCell(wks, r, col.sheetColumn, ctx.tableName);
+                SetErrorKey(req, padded);
+                SetErrorColumn(req, col.key);
+                return TABLE_VALUE_IS_ERROR;
+            }
             if ((flags & WksFlags::Text) && !IsFormula(wks, r, col.sheetColumn, flags))
             {
                 CString cell;
@@ -537,7 +572,15 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
                 return TABLE_VALUE_NOT_A_NUMBER;
             }
             if (std::fabs(value) > 1e30)
+            {
+                // The first such cell is named with the warning.
+                if (!ctx.valueOutOfRange)
+                {
+                    SetErrorKey(req, padded);
+                    SetErrorColumn(req, col.key);
+                }
                 ctx.valueOutOfRange = TRUE;
+            }
             const float stored = formats::ToNearestFloat(value);
             float& cell = req.values[Cells(row, columns) + col.index];
             if (ctx.merge && cell != kQuorMissingValue)
@@ -720,7 +763,14 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
             return TABLE_VALUE_NOT_A_NUMBER;
         }
         if (std::fabs(v->m_dValue) > 1e30)
+        {
+            if (!ctx.valueOutOfRange)
+            {
+                SetErrorKey(req, rowKey);
+                SetErrorColumn(req, columnKeys[static_cast<std::size_t>(i)]);
+            }
             ctx.valueOutOfRange = TRUE;
+        }
         req.values[Cells(row, columns) + column] =
             v->m_dValue == 1e30 ? kQuorMissingValue : formats::ToNearestFloat(v->m_dValue);
     }

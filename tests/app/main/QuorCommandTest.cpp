@@ -352,6 +352,37 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
 // viscosity estimate (35), which its flows do not bear out in any period:
 // every case ends not recursed, counted as failed, in the console, the exit
 // status and the results file, with its items out of tolerance.
+// The period listings that a run's cases append to are started afresh by
+// each run: a second run leaves one run's reports, not two.
+TEST_F(QuorCommandTest, PeriodListingsHoldOneRunsReports)
+{
+    const fs::path model = Copy("Periodic");
+    const auto reports = [&](const char* name, const std::string& heading)
+    {
+        std::ifstream in(model / name);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::size_t n = 0;
+        for (std::size_t at = text.find(heading); at != std::string::npos; at = text.find(heading, at + 1))
+            ++n;
+        return n;
+    };
+    std::size_t down = 0, across = 0;
+    for (int run = 0; run < 2; ++run)
+    {
+        const Outcome o = Run("run '" + model.string() + "'");
+        ASSERT_EQ(o.status, 0) << o.output;
+        if (run == 0)
+        {
+            down = reports("Down.lst", "Period 3 (March)");
+            across = reports("Across.lst", "CLOSING STOCK");
+            ASSERT_GT(down, 0u);
+            ASSERT_GT(across, 0u);
+        }
+    }
+    EXPECT_EQ(reports("Down.lst", "Period 3 (March)"), down);
+    EXPECT_EQ(reports("Across.lst", "CLOSING STOCK"), across);
+}
+
 TEST_F(QuorCommandTest, APeriodicRunWithTheRecursionSwitchedOffEndsItsCasesNotRecursed)
 {
     const fs::path model = Copy("Periodic");
