@@ -129,7 +129,7 @@ TEST_F(ModelTableReaderTest, ResultCodesOfABadSheet)
          TABLE_BLANK_COLUMN_KEY,
          "",
          ""},
-        {"value beyond 1e30", {{"ROWNAMES", "A"}, {"R1", "2e30"}}, 10, 10, 100, TABLE_VALUE_OUT_OF_RANGE, "", ""},
+        {"value beyond 1e30", {{"ROWNAMES", "A"}, {"R1", "2e30"}}, 10, 10, 100, TABLE_VALUE_OUT_OF_RANGE, "R1", "A"},
         {"value beyond single precision",
          {{"ROWNAMES", "A", "B"}, {"R1", "1", "1e308"}},
          10,
