@@ -38,6 +38,7 @@
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/generation/GenerateNexf.h"
+#include "schedule/document/SchedulePassDocument.h"
 #include "platform/afx/Codepage.h"
 #include "platform/afx/PathBytes.h"
 #include "platform/os/Path.h"
@@ -145,6 +146,8 @@ bool StartConsoleProgram()
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
     InstallNonDefaultSettingsLog();
+    // A scheduling model's passes build their schedules on schedule documents.
+    InstallSchedulePassDocuments();
     return running;
 }
 
