@@ -24,6 +24,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -345,6 +347,44 @@ void ReportErrorValueCell(WksFile& wks, int row, int column, const CString& tabl
     WriteRunMessage(text, RUNMSG_ERROR);
 }
 
+// A warning the case's own record keeps (its run description's errors), said
+// once in the run log and on the console.
+void NoteForCase(CAssembledCase* pCase, const CString& text)
+{
+    if (pCase != nullptr)
+    {
+        for (INT_PTR i = 0; i < pCase->m_arrStrings1.GetSize(); ++i)
+            if (pCase->m_arrStrings1[i] == text)
+                return;
+        pCase->m_arrStrings1.Add(text);
+    }
+    WriteRunMessage(text, RUNMSG_WARNING);
+}
+
+// A row of a sheet that holds something but has no row name is not read:
+// said once for each row of each version of the workbook, so that a value
+// left without its name never drops out of the plan unnoticed.
+void ReportRowWithoutKey(WksFile& wks, int row, const CString& table)
+{
+    CString sheet = wks.SheetName();
+    if (sheet.IsEmpty())
+        sheet = table;
+    CString text;
+    text.Format("Table %s: row %d of the sheet [%s] of %s holds values but no row name; the row is not read.",
+                table.GetString(), row + 1, sheet.GetString(), PathForMessage(wks.path).GetString());
+    static std::mutex lock;
+    static std::set<std::string> said;
+    const WksFileStamp& stamp = wks.OpenedStamp();
+    const std::string key = text.str() + "|" + std::to_string(stamp.size) + "|" + std::to_string(stamp.modifiedNs);
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (!said.insert(key).second)
+            return;
+    }
+    CCaseState& state = GetCaseState(theApp);
+    NoteForCase(state.m_pCurrentCase, text);
+}
+
 } // namespace
 
 int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillContext& ctx)
@@ -481,8 +521,18 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             return TABLE_ROWKEY_FORMULA;
         }
         if (!(flags & WksFlags::Text) || (!first.IsEmpty() && first.GetAt(0) == '*'))
+        {
+            if (!(flags & WksFlags::Text))
+                ReportRowWithoutKey(wks, r, ctx.tableName);
             continue;
+        }
         first.TrimRight(" ");
+        if (first.IsEmpty())
+        {
+            // A text cell of blanks is no name either.
+            ReportRowWithoutKey(wks, r, ctx.tableName);
+            continue;
+        }
         if (first == "#QUOREND")
             break;
         CString key = expand.Row(first);
@@ -740,6 +790,17 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
             PutEntry(req.rowKeys, row, req.rowKeyWidth, rowKey);
             rowIndex.Added(row);
             PutEntry(req.texts, row, req.textWidth, "");
+            // A change to a row the table does not hold adds it: a misspelt
+            // stream would leave the case solving the base case unnoticed.
+            if (!table->m_bReplace && !table->m_bReplaceAll)
+            {
+                CString name(rowKey.c_str());
+                name.TrimRight(" ");
+                CString text;
+                text.Format("Case %d: table %s has no row %s; the CASE change adds it.", pCase->m_nCase,
+                            ctx.tableName.GetString(), name.GetString());
+                NoteForCase(pCase, text);
+            }
         }
         if (hasTexts)
         {

@@ -140,7 +140,9 @@ bool StartConsoleProgram()
     for (const CString& warning : outcome.warnings)
         std::fprintf(stderr, "quor: warning: %s\n", Cp1252ToUtf8(warning.str()).c_str());
     auto log = std::make_unique<CHeadlessRunLog>();
-    log->SetEcho(stderr, RUNMSG_ERROR);
+    // Warnings too: a change the run makes to what it solves (a row added
+    // to a table, a row not read) is said where the user sees it.
+    log->SetEcho(stderr, RUNMSG_WARNING);
     Services::Get().SetRunLog(std::move(log));
     EnableMessageBoxes(FALSE);
     // A model that asks for the SLP solver has its cases solved by it.

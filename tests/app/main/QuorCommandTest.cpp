@@ -352,6 +352,45 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
 // viscosity estimate (35), which its flows do not bear out in any period:
 // every case ends not recursed, counted as failed, in the console, the exit
 // status and the results file, with its items out of tolerance.
+// Faults that a hand edit leaves in the example's workbooks: each is named
+// on the console with its workbook or table, row and column; a change to the
+// answer the run makes (a row added, a row not read) is a warning there.
+TEST_F(QuorCommandTest, WorkbookFaultsAreNamedOnTheConsole)
+{
+    const struct
+    {
+        const char* fixture;
+        const char* replaces;
+        bool fails; // the run ends with a failure status
+        std::vector<std::string> shown;
+    } rows[] = {
+        {"Cases-nan.xlsx", "Cases.xlsx", true, {"Cases.xlsx", "sheet CASE", "cell B6"}},
+        {"Cases-big.xlsx", "Cases.xlsx", true, {"range of the tables", "(table BUY, row HCR, column COST)"}},
+        {"Refinery-minmax.xlsx",
+         "Refinery.xlsx",
+         true,
+         {"the purchase's minimum lies above its maximum (table BUY, row HCR, column MIN)"}},
+        {"Cases-nostream.xlsx", "Cases.xlsx", false, {"Case 2: table BUY has no row XYZ; the CASE change adds it."}},
+        {"Refinery-nokey.xlsx",
+         "Refinery.xlsx",
+         true, // without its heavy crude case 5 is infeasible
+         {"Table BUY: row 3 of the sheet [BUY] of ", "Refinery.xlsx holds values but no row name"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.fixture);
+        fs::remove_all(m_home.path() / "Refinery");
+        const fs::path model = Copy("Refinery");
+        fs::copy_file(testsupport::TestDataDir() / "app" / "main" / "workbook-faults" / row.fixture,
+                      model / row.replaces, fs::copy_options::overwrite_existing);
+        const Outcome o = Run("run '" + model.string() + "'");
+        EXPECT_EQ(o.status != 0, row.fails) << o.output;
+        for (const std::string& text : row.shown)
+            EXPECT_NE(o.output.find(text), std::string::npos) << text << "\n" << o.output;
+        EXPECT_EQ(o.output.find('\\'), std::string::npos) << o.output;
+    }
+}
+
 // The period listings that a run's cases append to are started afresh by
 // each run: a second run leaves one run's reports, not two.
 TEST_F(QuorCommandTest, PeriodListingsHoldOneRunsReports)
