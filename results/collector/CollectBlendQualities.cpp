@@ -307,12 +307,12 @@ void BuildBlendQualities(CQualityCollector& c)
     c.PostStatusText("Building Blend Qualities ...");
     CBlendSpecTables t;
     ReadDorfControl(c, t.control);
-    const bool global = IsGlobalModelType(c.Settings().m_ModelType.GetValue());
-    // The global model's own BLNSPEC is optional: it blends nothing itself.
-    if (!c.ReadTable("BLNSPEC", t.spec, global ? FALSE : TRUE))
+    // A model without blends has no BLNSPEC: no cause for a warning.
+    if (!c.ReadTable("BLNSPEC", t.spec, FALSE))
         return;
     t.zUsed = c.ReadTable("ZBLNSPEC", t.zspec, FALSE) && t.zspec.GetRowCount() > 0;
     t.pinvUsed = c.ReadTable("PINV", t.pinv, FALSE) && t.pinv.GetRowCount() > 0;
+    const bool global = IsGlobalModelType(c.Settings().m_ModelType.GetValue());
     // Correlation qualities are computed from the other qualities of the blend, so they come last.
     std::vector<bool> flagged(static_cast<std::size_t>(t.spec.GetRowCount()), false);
     bool anyFlagged = false;

@@ -2,7 +2,6 @@
 // (BLNTARG) and utility purchases and sales (UBAL rows, PURC and SELL
 // columns), with the link ends they leave for the flow links.
 
-#include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
 #include "results/collector/QualityCollector.h"
 
@@ -14,10 +13,10 @@ void BuildRecipes(CQualityCollector& c)
     if (!node)
         return;
     CTableFilTable mix;
-    // The global model of a multi-plant run blends nothing of its own: no
-    // BLNMIX in its table map is no cause for a warning.
-    const BOOL report = !IsGlobalModelType(c.Settings().m_ModelType.GetValue());
-    if (!c.ReadTable("BLNMIX", mix, report) || mix.GetRowCount() == 0 || mix.GetColumnCount() == 0)
+    // A model without blends (the plants and the global model of the
+    // multi-plant example) has no BLNMIX in its table map: no cause for a
+    // warning in every case.
+    if (!c.ReadTable("BLNMIX", mix, FALSE) || mix.GetRowCount() == 0 || mix.GetColumnCount() == 0)
         return;
     const bool volBasis = c.Settings().m_VOLBASIS.GetValue() != 0;
     const bool qlav = c.MainSettings().m_UseQlavOn.GetValue() != 0;
