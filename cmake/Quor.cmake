@@ -38,6 +38,16 @@ function(quor_library target)
   set_property(GLOBAL APPEND PROPERTY QUOR_HEADLESS_LIBRARIES ${target})
 endfunction()
 
+# Test programs link without their debug sections: there are many of them, each
+# carries the whole closure of its libraries, and their debug information made
+# most of a build tree's disk. QUOR_TEST_DEBUG_INFO=ON keeps it for a debugger.
+option(QUOR_TEST_DEBUG_INFO "Keep debug information in the test programs" OFF)
+function(quor_test_link_options exe)
+  if(NOT QUOR_TEST_DEBUG_INFO)
+    target_link_options(${exe} PRIVATE -Wl,--strip-debug)
+  endif()
+endfunction()
+
 function(quor_tests label)
   cmake_parse_arguments(Q "SLOW;PEER" "" "SOURCES;DEPS" ${ARGN})
   if(NOT Q_SOURCES)
@@ -53,6 +63,7 @@ function(quor_tests label)
   add_executable(${exe} ${Q_SOURCES})
   target_compile_options(${exe} PRIVATE ${QUOR_WARNINGS})
   target_link_libraries(${exe} PRIVATE ${Q_DEPS} quor_test_support GTest::gtest GTest::gtest_main)
+  quor_test_link_options(${exe})
   target_compile_definitions(${exe} PRIVATE
     QUOR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -144,6 +155,7 @@ function(quor_gui_tests label)
   add_executable(${exe} ${Q_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/gui/GuiTestMain.cpp)
   target_compile_options(${exe} PRIVATE ${QUOR_WARNINGS})
   target_link_libraries(${exe} PRIVATE ${Q_DEPS} quor_test_support GTest::gtest ${QUOR_QT_LIBRARIES} Qt6::Test)
+  quor_test_link_options(${exe})
   target_compile_definitions(${exe} PRIVATE
     QUOR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
