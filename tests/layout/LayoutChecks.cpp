@@ -260,8 +260,8 @@ std::vector<LayoutViolation> CheckReadmeLayout(const CFolderTable& table, const 
     }
     for (const std::string& unit : units)
         if (section.find("`" + unit + "`") == std::string::npos && section.find("`" + unit + "/") == std::string::npos)
-            findings.push_back(
-                {"README.md", 0, "the Layout section does not name the folder `" + unit + "` of " + "the folder table"});
+            findings.push_back({"README.md", 0,
+                                "the Layout section does not name the folder `" + unit + "` of " + "the folder table"});
     return findings;
 }
 

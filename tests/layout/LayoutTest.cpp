@@ -265,16 +265,23 @@ TEST(LayoutRules, EveryStringTableFunctionIsChecked)
     CodeVocabulary vocabulary;
     AddToVocabulary("resources/StringIds.h", "constexpr UINT IDS_ERROR = 10001;\n", vocabulary);
     const char* const functions[] = {
-        "LoadResourceString",  "LoadString",        "LoadFrameworkString", "FindStringResource", "FormatCaseString",
-        "ReportErrorId",       "ReportWarningId",   "ReportErrorWithName", "ReportOdbcError",    "ReportDatabaseException",
-        "ReportComError",      "FailWithMessage",   "ResourceOr",          "ShowWarningWithDetail", "ShowWarningId",
-        "ShowWarningFormat1",  "ShowNoticeId",      "ShowInformationId",   "LogNoteId",          "RunError",
-        "AfxFormatString1",    "AfxFormatString2",  "AfxMessageBox",
+        "LoadResourceString",  "LoadString",
+        "LoadFrameworkString", "FindStringResource",
+        "FormatCaseString",    "ReportErrorId",
+        "ReportWarningId",     "ReportErrorWithName",
+        "ReportOdbcError",     "ReportDatabaseException",
+        "ReportComError",      "FailWithMessage",
+        "ResourceOr",          "ShowWarningWithDetail",
+        "ShowWarningId",       "ShowWarningFormat1",
+        "ShowNoticeId",        "ShowInformationId",
+        "LogNoteId",           "RunError",
+        "AfxFormatString1",    "AfxFormatString2",
+        "AfxMessageBox",
     };
     for (const char* function : functions)
-        for (const std::string& call : {std::string(function) + "(10001);\n",
-                                        std::string("x = ") + function + "(text, 10001, name);\n",
-                                        std::string("obj.") + function + "( 10001 )"})
+        for (const std::string& call :
+             {std::string(function) + "(10001);\n", std::string("x = ") + function + "(text, 10001, name);\n",
+              std::string("obj.") + function + "( 10001 )"})
         {
             SCOPED_TRACE(call);
             const auto findings = CheckBareCodes("engine/Run.cpp", call, vocabulary);
@@ -289,9 +296,10 @@ TEST(LayoutRules, EveryStringTableFunctionIsChecked)
 TEST(LayoutRules, TheReadmeNamesEveryFolder)
 {
     CFolderTable table;
-    ASSERT_TRUE(table.Parse("platform/afx:\nutil: platform/afx\nui/tree: util\nui/tree/gui: ui/tree\n"
-                            "results/*: util\nmanagement: util\n",
-                            "t")
+    ASSERT_TRUE(table
+                    .Parse("platform/afx:\nutil: platform/afx\nui/tree: util\nui/tree/gui: ui/tree\n"
+                           "results/*: util\nmanagement: util\n",
+                           "t")
                     .empty());
     const std::string named = "# R\n## Layout\n- `platform/`: `afx`\n- `util/`, `results/` (x), `ui/tree` and "
                               "`management`.\n## Next\n";

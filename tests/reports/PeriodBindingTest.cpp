@@ -23,14 +23,13 @@ TEST(PeriodBinding, ColumnsByPositionEachWithItsStatus)
         db.OpenFile(path, false, true);
         db.Execute("CREATE TABLE PrPeriod (PeriodID INTEGER, SolutionID INTEGER, CaseID INTEGER, Tag VARCHAR(90), "
                    "Description VARCHAR(90), Days DOUBLE, ReportFlag INTEGER)");
-        const auto add = [&db](CDbValue id, CDbValue tag, CDbValue text, double days, const char* flag)
-        {
+        const auto add = [&db](CDbValue id, CDbValue tag, CDbValue text, double days, const char* flag) {
             db.Execute("INSERT INTO PrPeriod VALUES (?, 7, 3, ?, ?, ?, ?)",
                        {id, tag, text, CDbValue(days), CDbValue(flag)});
         };
         add(CDbValue(1), CDbValue("1"), CDbValue("January"), 31, "1");
         add(CDbValue(2), CDbValue(), CDbValue(eighty.c_str()), 28.5, "1"); // no tag
-        add(CDbValue(3), CDbValue(longer.c_str()), CDbValue(), 31, "x");  // flag not a number
+        add(CDbValue(3), CDbValue(longer.c_str()), CDbValue(), 31, "x");   // flag not a number
         add(CDbValue(), CDbValue("4"), CDbValue("no id"), 30, "1");
     }
     CAdoConnection* conn = CAdoConnection::Create();

@@ -28,8 +28,8 @@ enum class TreeFeature
 struct TreeFeatureInfo
 {
     TreeFeature feature;
-    const char* service;            // what is not available, in the message
-    std::vector<UINT> menus;        // its context menus
+    const char* service;     // what is not available, in the message
+    std::vector<UINT> menus; // its context menus
 };
 const std::vector<TreeFeatureInfo>& TreeFeatures();
 

@@ -60,4 +60,5 @@ INSTANTIATE_TEST_SUITE_P(Examples, WindowRunTest,
                          ::testing::Values(ExampleRun{"Refinery", {}}, ExampleRun{"Periodic", {}},
                                            ExampleRun{"Global", {"NorthPlant", "SouthPlant"}},
                                            ExampleRun{"Legacy", {}}),
-                         [](const ::testing::TestParamInfo<ExampleRun>& info) { return std::string(info.param.model); });
+                         [](const ::testing::TestParamInfo<ExampleRun>& info)
+                         { return std::string(info.param.model); });

@@ -472,8 +472,9 @@ TEST_F(TreeCommandsTest, FeatureCommandsSayNotAvailableUntilTheirFeatureIsInstal
         const char* text;
     };
     const Case cases[] = {
-        {ID_TREE_ADD_SERVER, TreeFeature::Servers, "Add Server: not available in this build (the simulation "
-                                                   "server commands are not built yet)."},
+        {ID_TREE_ADD_SERVER, TreeFeature::Servers,
+         "Add Server: not available in this build (the simulation "
+         "server commands are not built yet)."},
         {ID_TREE_REMOVE_SERVER, TreeFeature::Servers, "Remove: not available"},
         {ID_TREE_EDIT_TIBO, TreeFeature::TiboTables, "Edit: not available in this build (the Tibo table"},
         {33009, TreeFeature::PropertyFormulas, "Add Property Calculation Formula: not available"},
@@ -506,7 +507,8 @@ TEST_F(TreeCommandsTest, FeatureCommandsSayNotAvailableUntilTheirFeatureIsInstal
 
     // An installed feature gets its commands, with the tree; the others still say so.
     std::vector<UINT> ran;
-    SetTreeFeatureHandler(TreeFeature::Servers, [&](CQuorTreeViewBase& tree, TreeCommandUi&, UINT id)
+    SetTreeFeatureHandler(TreeFeature::Servers,
+                          [&](CQuorTreeViewBase& tree, TreeCommandUi&, UINT id)
                           {
                               EXPECT_EQ(&tree, view.get());
                               ran.push_back(id);
