@@ -152,6 +152,8 @@ TEST_F(RefineryGuiTest, F5RunsTheModelAndTheToolbarStopEndsItWithUserExit)
                      });
     during.start();
     ExecutionDialogAnswerer confirm;
+    // Closing the window during the run is refused with a box.
+    confirm.ExpectBoxes();
     QTest::keyClick(frame.get(), Qt::Key_F5);
     EXPECT_EQ(confirm.shown, 1);
     during.stop();
