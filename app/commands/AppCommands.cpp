@@ -30,6 +30,7 @@
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
 #include "platform/os/Shell.h"
+#include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
 #include "tables/excel/InvertPdist.h"
 #include "util/FileUtils.h"
@@ -54,7 +55,6 @@ const char kAssistants[] = "the data assistants";
 const char kAnalysis[] = "solution analysis";
 const char kRanging[] = "ranging and parametric analysis";
 const char kDiagnostics[] = "the validation and diagnostic tools";
-const char kCalculator[] = "the submodel calculator";
 const char kSchedule[] = "the scheduler";
 const char kIntegration[] = "the integration with outside planning products";
 const char kTableGrid[] = "the table grid component";
@@ -125,11 +125,14 @@ AppCommandState CurrentAppCommandState()
     {
         s.modelType = theApp.m_model->m_settings.m_ModelType.GetValue();
         s.periodicSchedule = IsPeriodicScheduleModel() != FALSE;
-        std::error_code ec;
-        s.modelTxtExists = std::filesystem::exists(PathToUtf8(JoinPath(GetCurrentModelDirectory(), "Model.txt")), ec);
+        // The schedule's model structure file, in whatever case the folder spells it.
+        CString structure;
+        s.modelTxtExists = FindFileInFolder(GetCurrentModelDirectory(), "Model.txt", structure) != FALSE;
         const CModelSettingValues& settings = theApp.m_model->m_settings;
         s.accessOutput = settings.IsAccessOutput() || settings.m_CreateAccessDbAlso.GetValue() != 0;
     }
+    const CDocTemplate* schedule = CDocTemplateRegistry::Get().ByMember("m_pScheduleTemplate");
+    s.scheduleDocumentOpen = schedule && !schedule->Documents().empty();
     s.homeDirectoryExists = !options.HomeDirectory.IsEmpty() && IsDirectoryPath(options.HomeDirectory);
     s.recursionAutomatic = theApp.m_bRecursionAutomatic != FALSE;
     s.saveModelFileOn = theApp.m_bSaveModelFileOn;
@@ -364,7 +367,20 @@ CAppCommands::CAppCommands()
         });
     AddNotBuilt(ID_RELOAD_TABLE_GRID, ID_RELOAD_TABLE_GRID, "Reload Table Grid", kTableGrid);
     AddNotBuilt(ID_RESTORE_TABLE_GRID, ID_RESTORE_TABLE_GRID, "Restore Table Grid", kTableGrid);
-    AddNotBuilt(ID_QUOR_SX_GRAPHICS, ID_QUOR_SX_GRAPHICS, "QUOR-SX Graphics", kSchedule);
+    Add(
+        ID_QUOR_SX_GRAPHICS, ID_QUOR_SX_GRAPHICS, "QUOR-SX Graphics",
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
+            ui.Enable(s.idle && !s.scheduleDocumentOpen && s.modelType == MODELTYPE_PERIODIC && s.periodicSchedule &&
+                      s.modelTxtExists);
+        },
+        [this](UINT)
+        {
+            if (m_hooks.loadScheduleGraphics)
+                m_hooks.loadScheduleGraphics();
+            else
+                Report("QUOR-SX Graphics: not available without the window.", true);
+        });
     AddNotBuilt(ID_QUOR_SX_CONFIGURATION, ID_QUOR_SX_CONFIGURATION, "QUOR-SX Configuration", kSchedule);
 
     // ---- Model ----
@@ -402,7 +418,17 @@ CAppCommands::CAppCommands()
     AddNotBuilt(ID_COMPARE_MODELS, ID_COMPARE_MODELS, "Compare Models", kManagement);
     AddDataAssistantCommands();
     AddNotBuilt(ID_SOLUTION_TRACKING, ID_SOLUTION_TRACKING, "Solution Tracking", kAnalysis);
-    AddNotBuilt(ID_SUBMODEL_CALCULATOR, ID_SUBMODEL_CALCULATOR, "Submodel Calculator", kCalculator);
+    Add(
+        ID_SUBMODEL_CALCULATOR, ID_SUBMODEL_CALCULATOR, "Submodel Calculator",
+        [this](const AppCommandState& s, CCmdUI& ui)
+        { ui.Enable(m_hooks.openSubmodelCalculator && s.modelOpen && s.idle && s.dataAssistantAllowed); },
+        [this](UINT)
+        {
+            if (m_hooks.openSubmodelCalculator)
+                m_hooks.openSubmodelCalculator();
+            else
+                Report("Submodel Calculator: not available without the window.", true);
+        });
     for (UINT id : {ID_SHOW_MATERIALS, ID_SHOW_UTILITIES, ID_SHOW_QUALITIES, ID_SHOW_SUBMODELS, ID_SHOW_CAPACITIES,
                     ID_TABLE_GRID_ASSISTANT_MENU})
         AddNotBuilt(id, id, "Table Grid Assistant", kTableGrid);

@@ -1,5 +1,6 @@
 #include "app/gui/GuiStartup.h"
 
+#include "app/commands/AppCommands.h"
 #include "app/commands/ModelCommands.h"
 #include "app/commands/ProgramOptionsFields.h"
 #include "app/commands/UserTools.h"
@@ -24,7 +25,9 @@
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
+#include "schedule/document/SchedulePassDocument.h"
 #include "schedule/gui/SchedView.h"
+#include "smc/gui/SubmodelCalculatorWindow.h"
 #include "solvers/gui/EditBoundsWindow.h"
 #include "ui/assistants/gui/AssistantWindows.h"
 #include "ui/flowsheet/gui/QuorflowView.h"
@@ -144,6 +147,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
     InstallNonDefaultSettingsLog();
+    // A scheduling model's passes build their schedules on schedule documents.
+    InstallSchedulePassDocuments();
     if (!running)
     {
         if (outcome.end == CStartupOutcome::OtherInstance)
@@ -163,6 +168,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterEditBoundsWindow();
     RegisterDataAssistantWindows();
     RegisterScheduleWindows();
+    RegisterSubmodelCalculatorWindows();
+    AppCommands().Hooks().openSubmodelCalculator = [window = frame.get()]() { RunSubmodelCalculatorCommand(window); };
     frame->RestoreWindowPlacement();
     for (const CString& warning : outcome.warnings)
         ShowWarning(warning);
