@@ -276,9 +276,9 @@ void CSchedScheduler::ComputeMaterialLimitViolations(CSchedDoc& doc, int nPeriod
     doc.ComputeScheduleLimitViolations(nPeriod);
 }
 
-void CSchedScheduler::InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject* pBatch)
+void CSchedScheduler::InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, std::unique_ptr<CVRKBatchObject> pBatch)
 {
-    doc.InsertScheduleBatch(unit, pBatch);
+    doc.InsertScheduleBatch(unit, pBatch.release());
 }
 
 void CSchedScheduler::MoveBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject& batch, double dStart,

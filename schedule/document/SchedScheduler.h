@@ -57,6 +57,6 @@ public:
     bool GetMaterialLimitViolation(const CSchedDoc& doc, const CString& key, int nPeriod, int& nKind, double& dUnder,
                                    double& dOver) override;
     void ComputeMaterialLimitViolations(CSchedDoc& doc, int nPeriod) override;
-    void InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject* pBatch) override;
+    void InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, std::unique_ptr<CVRKBatchObject> pBatch) override;
     void MoveBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject& batch, double dStart, double dEnd) override;
 };
