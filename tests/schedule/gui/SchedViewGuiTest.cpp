@@ -46,8 +46,9 @@ TEST(SchedViewGui, AClickSelectsABarAndTheArrowKeysMoveIt)
     QTest::keyClick(&view, Qt::Key_Right);
     EXPECT_EQ(second.m_dStartTime, 1.125);
     EXPECT_EQ(second.m_dEndTime, 2.125);
-    // Its draw of 50 moves with it, an eighth of a day of it past the old end.
-    EXPECT_EQ(levels(), (Points{{0.0, 40.0}, {1.0, 70.0}, {1.125, 70.0}, {3.0, 23.125}, {3.125, 20.0}}));
+    // Its draw of 50 moves with it: by the end of the scheduled days (3) an
+    // eighth of a day of it is still to come.
+    EXPECT_EQ(levels(), (Points{{0.0, 40.0}, {1.0, 70.0}, {1.125, 70.0}, {3.0, 23.125}}));
     QTest::keyClick(&view, Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(second.m_dStartTime, 1.0);
     const Points back = levels();
