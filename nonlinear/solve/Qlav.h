@@ -116,6 +116,10 @@ public:
     // too short for its fields or a value that is no number changes nothing
     // of the file and is said with the file and line; the file stays.
     int ApplySxUpdates(bool keep, std::ostream& log);
+    // VRK_MPSPROB.Mps of the loaded problem (BuildVrkMpsText) in the model
+    // folder, replacing an older one; a file that cannot be written is said
+    // in a warning. Always 0.
+    int WriteVrkMpsFile();
     // The LP sub-solver's diagnosis of an infeasible or unbounded solve
     // ("lpsolver.inf", "lpsolver_0.inf" on the parallel multistart road):
     // the row numbers of its "R<n>" lines and the column numbers of its
@@ -124,8 +128,10 @@ public:
     // missing file, or a line whose number is no whole number, leaves both
     // empty and says so in a warning (naming file and line); true always.
     bool ReadLpSolverDiagnosis();
-    // Takes the case's LP solution ("SOLUTION.FIL") as the start of the next
-    // case started on the base problem; false with the reason.
+    // Takes the point the case's LP road ended at as the start of its
+    // solve: the LP solution's columns ("SOLUTION.FIL") and the qualities
+    // its recursion converged to ("Recursion.fil"); false with the reason
+    // when there is no LP solution.
     bool ReadLpSolution(CString& error);
     // Run window lines (the run log); a timed one carries the time of day.
     void PostRunMessage(const char* text);
@@ -181,6 +187,8 @@ public:
 private:
     struct SolveState;
     bool LoadFromNexf(std::ostream& log, bool saveBase);
+    // The start ReadLpSolution took, into the problem (once).
+    void ApplyLpStart();
     bool StartCase(std::ostream& log, SolveState& state);
     void SaveCaseProblem(std::ostream& log, SolveState& state);
     bool DefineInputLists(std::ostream& log);

@@ -20,6 +20,7 @@
 #include "nonlinear/solve/Venk.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "nonlinear/solve/VenkSolutionNumbers.h"
+#include "nonlinear/solve/VrkMpsFile.h"
 #include "platform/nlmodel/QVT_Exception.h"
 #include "platform/os/Path.h"
 #include "platform/slp/QLAV_Control.h"
@@ -298,7 +299,26 @@ bool CQlav::ReadLpSolution(CString& error)
         m_LpStartNames.push_back(name.str());
         m_LpStartValues.push_back(data.records[k].values[0]);
     }
+    // The qualities the recursion converged to, which its last LP was
+    // solved with: the start of the quality columns.
+    std::vector<std::pair<std::string, double>> qualities;
+    CString ignored;
+    if (ReadRecursedQualities(m_pModel->GetModelDirectory(), qualities, ignored))
+        for (const auto& [column, value] : qualities)
+        {
+            m_LpStartNames.push_back(column);
+            m_LpStartValues.push_back(value);
+        }
     return true;
+}
+
+void CQlav::ApplyLpStart()
+{
+    if (m_LpStartNames.empty())
+        return;
+    m_pControl->SetInitialPoint(m_LpStartNames, m_LpStartValues);
+    m_LpStartNames.clear();
+    m_LpStartValues.clear();
 }
 
 bool CQlav::LoadFromNexf(std::ostream& log, bool saveBase)
@@ -308,8 +328,6 @@ bool CQlav::LoadFromNexf(std::ostream& log, bool saveBase)
     log << "Loading Problem from NEXF : " << nexf << " ...\n";
     // A problem replaced by a new one has nothing of the previous case to put back.
     m_ModifyRecords.Forget();
-    m_LpStartNames.clear();
-    m_LpStartValues.clear();
     if (m_pControl->LoadProblem(nexf) != 0)
     {
         std::string text;
@@ -322,6 +340,8 @@ bool CQlav::LoadFromNexf(std::ostream& log, bool saveBase)
         return false;
     }
     log << "Loading Completed.\n\n";
+    // The case starts where its LP road ended.
+    ApplyLpStart();
     if (saveBase)
     {
         std::string error;
@@ -369,12 +389,7 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
         m_ModifyRecords.Forget();
     }
     ApplyCaseModifications(log);
-    if (!m_LpStartNames.empty())
-    {
-        m_pControl->SetInitialPoint(m_LpStartNames, m_LpStartValues);
-        m_LpStartNames.clear();
-        m_LpStartValues.clear();
-    }
+    ApplyLpStart();
     if (start != 0 && (fromCase || IsLoadPreviousCaseBasisOn() == 0))
     {
         const std::string path = folder + "/" + state.solutionFile.str();
@@ -388,10 +403,22 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
     // The start solution's basis starts the LP steps.
     if (state.startPoints > 0 && start > 0)
         PutBasisInPlace(folder, SavedBasis(s, start), WorkingBasis(s));
+    // The scheduling side's extract of the case's problem.
+    if (std::getenv("KRL_VRK") != nullptr && s.m_GenerateOn.GetValue() != 0)
+        WriteVrkMpsFile();
     if (state.scheduleUpdates)
         ApplySxUpdates(true, log);
     m_bReloadBase = false;
     return true;
+}
+
+int CQlav::WriteVrkMpsFile()
+{
+    const CString path = JoinPath(m_pModel->GetModelDirectory(), kVrkMpsFile);
+    CString error;
+    if (!formats::WriteWholeFile(path, BuildVrkMpsText(*m_pProblem), error))
+        Message("Error opening '" + path + "'", RUNMSG_WARNING);
+    return 0;
 }
 
 void CQlav::SaveCaseProblem(std::ostream& log, SolveState& state)
@@ -725,6 +752,8 @@ int CQlav::SolveQlav(std::ostream& log)
         theApp.m_nAnalysisKind > 0 || (current != nullptr && current->m_bFbr != 0))
         m_pControl->SetWarmStart(1);
     const int status = m_pControl->RunStep(kQlavStepSolve);
+    if (const CSlpSolver* solver = m_pControl->Solver(); solver != nullptr && !solver->StartNote().empty())
+        Message(solver->StartNote().c_str());
     const bool stopped = m_pHostCallBack != nullptr && m_pHostCallBack->m_bStopped;
     int result = kQlavSolveConverged;
     if (status == kSlpConverged)

@@ -252,6 +252,55 @@ bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const 
     return w.Save(path, error);
 }
 
+std::string RecursedQualityColumn(const std::string& recursionName, char periodCode)
+{
+    std::string name = recursionName;
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name.size() < 2 || name[0] != 'R')
+        return {};
+    return "Q" + name.substr(1) + (periodCode == ' ' ? std::string() : std::string(1, periodCode));
+}
+
+namespace
+{
+
+// Calls `take` (item, value column, quality column) for every recursed
+// quality of the file that has a value in that column.
+template <class Take>
+void ForEachRecursedQuality(const CRecursionFile& file, Take take)
+{
+    const std::size_t items = file.ItemCount();
+    for (std::size_t k = 0; k < items && static_cast<std::int32_t>(k) < file.bounds[0]; ++k)
+        for (std::size_t c = 0; c < file.columns.size(); ++c)
+        {
+            const std::string column = RecursedQualityColumn(file.firstNames[k], file.columns[c]);
+            if (!column.empty() && CRecursionFile::HasValue(file.values[c * items + k]))
+                take(k, c, column);
+        }
+}
+
+} // namespace
+
+bool ReadRecursedQualities(const CString& folder, std::vector<std::pair<std::string, double>>& qualities,
+                           CString& error)
+{
+    qualities.clear();
+    const CString path = folder + "/" + runfiles::kRecursion;
+    // The engine's recursion writes single precision; a nonlinear solve's
+    // export leaves the double layout.
+    CRecursionFile file;
+    CString singleError;
+    if (!ReadRecursionFile(path, RecursionPrecision::Single, file, singleError) &&
+        !ReadRecursionFile(path, RecursionPrecision::Double, file, error))
+    {
+        error = singleError;
+        return false;
+    }
+    ForEachRecursedQuality(file, [&](std::size_t k, std::size_t c, const std::string& column)
+                           { qualities.emplace_back(column, file.values[c * file.ItemCount() + k]); });
+    return true;
+}
+
 bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& folder, CString& error)
 {
     IQVTMgr* store = nullptr;
@@ -262,25 +311,13 @@ bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& f
     CRecursionFile file;
     if (!ReadRecursionFile(recursion, RecursionPrecision::Single, file, error))
         return false;
-    // A recursed quality's row R<property><pool> has the quality column
-    // Q<property><pool>, in a periodic model's column of a period followed
-    // by the period's code.
-    const std::size_t items = file.ItemCount();
-    for (std::size_t k = 0; k < items && static_cast<std::int32_t>(k) < file.bounds[0]; ++k)
-    {
-        std::string name = file.firstNames[k];
-        name.erase(name.find_last_not_of(' ') + 1);
-        if (name.empty() || name[0] != 'R')
-            continue;
-        for (std::size_t c = 0; c < file.columns.size(); ++c)
-        {
-            const char code = file.columns[c];
-            const int j =
-                store->FindColumn("Q" + name.substr(1) + (code == ' ' ? std::string() : std::string(1, code)));
-            if (j >= 0 && CRecursionFile::HasValue(file.values[c * items + k]))
-                file.values[c * items + k] = x[static_cast<std::size_t>(j)];
-        }
-    }
+    ForEachRecursedQuality(file,
+                           [&](std::size_t k, std::size_t c, const std::string& column)
+                           {
+                               const int j = store->FindColumn(column);
+                               if (j >= 0)
+                                   file.values[c * file.ItemCount() + k] = x[static_cast<std::size_t>(j)];
+                           });
     if (!WriteRecursionFile(recursion, file, RecursionPrecision::Double, error))
         return false;
     CPvtwFile weights;
@@ -355,7 +392,9 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
         }
         qlav.m_bReloadBase = true;
     }
-    else if (lpStart)
+    // The case starts where its LP road ended, on a new problem too (whose
+    // own start values hold the pool columns off zero).
+    if (lpStart)
     {
         CString error;
         if (!qlav.ReadLpSolution(error))

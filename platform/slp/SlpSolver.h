@@ -172,6 +172,9 @@ public:
     bool TrancolSensitivity(const std::vector<std::string>& rowMasks, const std::vector<std::string>& columnMasks,
                             TrancolFileData& out, std::string& error);
     const std::string& LastError() const { return m_error; }
+    // What the last solve said of its start: kept in place of a worse end,
+    // or off the rows and so holding the end to nothing; empty otherwise.
+    const std::string& StartNote() const { return m_startNote; }
     int LpIterations() const { return m_lpIterations; }
     // Seconds spent inside LP solves, and in the whole of the last solve.
     double LpSeconds() const { return m_lpSeconds; }
@@ -184,6 +187,7 @@ private:
     int ImproveWithoutTemporaryBounds();
     int RunWithoutTemporaryBounds(int status, std::vector<double> start, KeptEnd& before);
     int PutBack(KeptEnd& before);
+    int NoWorseThan(const std::vector<double>& handed, int status);
     IQVTMgr& m_store;
     SlpSettings m_settings;
     std::vector<double> m_start;
@@ -192,6 +196,7 @@ private:
     std::vector<double> m_duals;
     std::vector<double> m_reducedCosts;
     std::string m_error;
+    std::string m_startNote;
     int m_iterations = 0;
     int m_lpIterations = 0;
     double m_lpSeconds = 0;

@@ -831,6 +831,8 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
     UseModels("global/models/global-periodic", {"Global", "North", "South"});
     Open();
+    // The older tables too: the depot's stocks (QRDINV).
+    theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
     CaseRecorder recorder(Folder());
     CRunReport report;
     ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalPeriodicModel, recorder, report));
@@ -899,6 +901,20 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
         "FROM PrInventory i LEFT JOIN PrModel m ON m.ModelID = i.NodeID LEFT JOIN PrDepot d ON d.DepotID = i.NodeID "
         "ORDER BY i.PeriodID, node DESC");
     EXPECT_EQ(stock, want.str());
+    // The engine's table of the depot's stocks gives the results' figures
+    // (of the run's one case, which the older tables number 0 when the model
+    // has no case table), its marginal value the matrix's, for the period's
+    // days together.
+    const auto query = [&](const std::string& sql)
+    { return testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", sql); };
+    EXPECT_EQ(query("SELECT COUNT(*) FROM QRDINV"), "2\n");
+    EXPECT_EQ(query("SELECT COUNT(*) FROM QRDINV q JOIN PrDepot d ON d.Tag = q.MODELID "
+                    "JOIN PrPeriod p ON p.Tag = q.PERIOD JOIN PrInventory i ON i.CaseID = p.CaseID AND "
+                    "i.NodeID = d.DepotID AND i.PeriodID = p.PeriodID JOIN PrStream s ON s.CaseID = i.CaseID AND "
+                    "s.StreamID = i.StreamID AND s.Tag = q.STRMID WHERE q.[CASE] = 0 AND abs(q.OPEN - i.Opening) < "
+                    "1e-6 AND abs(q.CLOSE - i.Closing) < 1e-6 AND abs(q.TARGET - i.Target) < 1e-6 AND "
+                    "abs(q.MARVALUE - i.MarginalValue * p.Days) < 1e-3"),
+              "2\n");
 }
 
 } // namespace

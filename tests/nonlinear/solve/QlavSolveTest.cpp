@@ -13,6 +13,8 @@
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
 #include "nonlinear/solve/Venk.h"
+#include "nonlinear/solve/VrkMpsFile.h"
+#include "platform/nlmodel/QVTMgr.h"
 #include "platform/slp/QLAV_Control.h"
 #include "tests/support/TempFolder.h"
 
@@ -598,4 +600,54 @@ TEST_F(QlavSolveCases, EquationVariablesReachTheSolverAsOneListEachOnce)
                 << log.str();
             EXPECT_NE(log.str().find("NOSUCH"), std::string::npos) << log.str();
         });
+}
+
+// The scheduling side's extract: the balance, capacity and objective rows'
+// coefficients in the shifted form, names padded to 9 or written whole.
+TEST(VrkMpsExtract, HoldsTheCoefficientsOfTheRowsWithTheNamedPrefixes)
+{
+    IQVTMgr problem;
+    std::string error;
+    ASSERT_TRUE(problem.LoadNexfText("NAME      VRK\n"
+                                     "XLINEAR\n"
+                                     " N  OBJFNX            1.5           LONGCOLUMN1\n"
+                                     " L  VBA               2             A\n"
+                                     " L  VBALRES           -1.5          A\n"
+                                     " L  VBALRES           0.999999      B\n"
+                                     " E  QPOOL             1             A\n"
+                                     " L  CCAPCDU12345      1             B\n"
+                                     " L  CCAPCDU12345      0             A\n"
+                                     "ENDATA\n",
+                                     "vrk.nexf", error))
+        << error;
+    EXPECT_EQ(BuildVrkMpsText(problem), "NAME          MPSOUT FOR KRL VRK MODEL\n"
+                                        "COLUMNS\n"
+                                        "    LONGCOLUMN1 OBJFNX    0.150000E+01\n"
+                                        "    A         VBALRES   -.150000E+01\n"
+                                        "    B         VBALRES   0.999999E+00\n"
+                                        "    B         CCAPCDU12345 0.100000E+01\n"
+                                        "    A         CCAPCDU12345 0.000000E+00\n"
+                                        "ENDATA\n");
+}
+
+// Under KRL_VRK a case started on the loaded problem writes the extract,
+// replacing the one a run left before.
+TEST_F(QlavSolveCases, UnderKrlVrkACaseStartWritesTheExtractOfItsProblem)
+{
+    Write(folder / "VRK_MPSPROB.Mps", "an older extract\n");
+    ::setenv("KRL_VRK", "1", 1);
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            qlav.m_bReloadBase = true;
+            ASSERT_EQ(Solve(qlav, 0, 0, 2), kQlavSolveConverged) << log.str();
+        });
+    ::unsetenv("KRL_VRK");
+    std::ifstream in(folder / "VRK_MPSPROB.Mps");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("NAME          MPSOUT FOR KRL VRK MODEL\nCOLUMNS\n", 0), 0u) << text;
+    EXPECT_NE(text.find("    B         OBJFN     -.160000E+02\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("POOL"), std::string::npos) << text;
+    EXPECT_EQ(text.size() - text.rfind("ENDATA\n"), 7u) << text;
 }

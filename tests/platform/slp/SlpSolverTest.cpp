@@ -461,13 +461,16 @@ TEST(SlpSolver, LeastPoolFlowsThatHoldTheSolveOffASolutionAreLeftOut)
     // file's least flows of 0.001 of each pool into that blend leave no
     // feasible point near that start, and the solve runs out of iterations
     // with breakers left. Solved again without them from the file's start,
-    // it ends at the recursion's point, feasible.
+    // it ends at the recursion's point, feasible. The frozen LP is the one
+    // the recursion solved, without the least flows: it has a solution.
     for (const char* start : {"the file's start", "the frozen LP's flows"})
     {
         SCOPED_TRACE(start);
         Solved s("periodic-pool.nexf", {{"MAXITERATIONS", "300"}, {"FEASOBJFACT", "10000"}});
         if (std::string(start) != "the file's start")
-            ASSERT_EQ(s.control.RunStep(kQlavStepLpInit), kSlpBreakersLeft);
+        {
+            ASSERT_EQ(s.control.RunStep(kQlavStepLpInit), kSlpConverged);
+        }
         ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
         EXPECT_NEAR(s.Objective(), 2000, 1e-6 * 2000);
         EXPECT_LT(s.Infeasibility(), 1e-6);
