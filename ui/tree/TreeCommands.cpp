@@ -4,6 +4,8 @@
 
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "app/core/FrameNotifications.h"
 #include "engine/run/FileOpening.h"
 #include "formats/ModelType.h"
 #include "model/ProgramSettings.h"
@@ -23,6 +25,7 @@
 #include "ui/tree/MatrixTools.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "ui/tree/SettingsCommands.h"
+#include "ui/tree/TreeFeatureCommands.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
@@ -855,8 +858,9 @@ void CTreeCommands::MakePeriodicScheduling()
         return;
     InputChanged();
     model->m_settings.m_QuorSkedOn.SetValue(1);
-    model->SetModelType(1);
+    model->SetModelType(MODELTYPE_PERIODIC);
     m_view.FillTree();
+    Services::Get().frame().ShowScheduleButtons();
 }
 
 void CTreeCommands::SetSpreadsheetExtension(const char* extension)
@@ -964,6 +968,7 @@ BOOL CTreeCommands::Execute(UINT id)
             ShowNonDefaultSettings(*Model(), NonDefaultSettingsSection(item->Label(), cplex));
         }
         return TRUE;
-    default: return FALSE;
+    // The commands of features not built here say so.
+    default: return RunTreeFeatureCommand(m_view, m_ui, id);
     }
 }
