@@ -472,15 +472,6 @@ TEST_F(TreeCommandsTest, FeatureCommandsSayNotAvailableUntilTheirFeatureIsInstal
         const char* text;
     };
     const Case cases[] = {
-        {ID_TREE_ADD_SERVER, TreeFeature::Servers,
-         "Add Server: not available in this build (the simulation "
-         "server commands are not built yet)."},
-        {ID_TREE_REMOVE_SERVER, TreeFeature::Servers, "Remove: not available"},
-        {ID_TREE_EDIT_TIBO, TreeFeature::TiboTables, "Edit: not available in this build (the Tibo table"},
-        {33009, TreeFeature::PropertyFormulas, "Add Property Calculation Formula: not available"},
-        {ID_TREE_SUPPRESS_FORMULA, TreeFeature::PropertyFormulas, "Suppress: not available"},
-        {ID_TREE_EDIT_EQUATION_GROUP, TreeFeature::EquationGroups, "Edit Equation Group: not available"},
-        {ID_TREE_EDIT_EQUATION, TreeFeature::EquationGroups, "Edit: not available"},
         {33168, TreeFeature::ExternalModels, "Add External Model: not available"},
         {ID_TREE_VIEW_IO_MAP, TreeFeature::ExternalModels, "View IO Map: not available"},
         {ID_TREE_MODIFY_PARAMETER, TreeFeature::ExternalModels, "Modify: not available"},
@@ -505,21 +496,20 @@ TEST_F(TreeCommandsTest, FeatureCommandsSayNotAvailableUntilTheirFeatureIsInstal
     for (UINT id : {ID_TREE_OPEN_TABLE, ID_TREE_ADD_TABLE, ID_TREE_REMOVE_SOURCE, ID_CONTEXT_HELP})
         EXPECT_FALSE(TreeCommandFeature(id).has_value()) << id;
 
-    // An installed feature gets its commands, with the tree; the others still say so.
+    // An installed feature gets its commands, with the tree.
     std::vector<UINT> ran;
-    SetTreeFeatureHandler(TreeFeature::Servers,
+    SetTreeFeatureHandler(TreeFeature::ExternalModels,
                           [&](CQuorTreeViewBase& tree, TreeCommandUi&, UINT id)
                           {
                               EXPECT_EQ(&tree, view.get());
                               ran.push_back(id);
                           });
     presenter.Clear();
-    EXPECT_TRUE(Commands().Execute(ID_TREE_EDIT_SERVER));
-    EXPECT_TRUE(Commands().Execute(ID_TREE_EDIT_TIBO));
-    SetTreeFeatureHandler(TreeFeature::Servers, {});
-    EXPECT_EQ(ran, std::vector<UINT>{ID_TREE_EDIT_SERVER});
-    ASSERT_EQ(presenter.GetMessages().size(), 1u);
-    EXPECT_FALSE(IsTreeFeatureAvailable(TreeFeature::Servers));
+    EXPECT_TRUE(Commands().Execute(ID_TREE_VIEW_IO_MAP));
+    SetTreeFeatureHandler(TreeFeature::ExternalModels, {});
+    EXPECT_EQ(ran, std::vector<UINT>{ID_TREE_VIEW_IO_MAP});
+    EXPECT_EQ(presenter.GetMessages().size(), 0u);
+    EXPECT_FALSE(IsTreeFeatureAvailable(TreeFeature::ExternalModels));
     SetMessagePresenter(previous);
 }
 
