@@ -894,8 +894,7 @@ void CSchedDrawing::DrawTankCell(const DlRect& page, int nCols, int nRows, int c
     const DlColour grey = FromColorRef(kGrey);
     const bool selection = m_doc.m_bSelectionShown;
     const bool empty = g.empty;
-    const int tmAscent = g.tmAscent, tmAveCharWidth = g.tmAveCharWidth;
-    const double lo = g.lo, hi = g.hi;
+    const int tmAscent = g.tmAscent;
 
     DrawTarget(g, *m, out);
     if (full && !m_bPrinting && !selection)

@@ -348,7 +348,9 @@ TEST_F(QlavSolveCases, ModificationsRecordWhatTheyReplaceAndSayWhatTheyCannotFin
             EXPECT_EQ(text.find("RSUL"), std::string::npos) << text;
             for (const CQVTTerm& t : p.Terms())
                 if (t.m_nRow == p.FindRow("QPOOL") && !t.IsLinear())
+                {
                     EXPECT_EQ(t.m_dCoef, -1);
+                }
 
             // A damaged file changes nothing, and says where it is damaged.
             const std::string before = p.SerializeProblem();

@@ -467,7 +467,9 @@ TEST(SlpSolver, LeastPoolFlowsThatHoldTheSolveOffASolutionAreLeftOut)
         SCOPED_TRACE(start);
         Solved s("periodic-pool.nexf", {{"MAXITERATIONS", "300"}, {"FEASOBJFACT", "10000"}});
         if (std::string(start) != "the file's start")
+        {
             ASSERT_EQ(s.control.RunStep(kQlavStepLpInit), kSlpBreakersLeft);
+        }
         ASSERT_EQ(s.Run(), kSlpConverged) << SlpStatusText(s.status);
         EXPECT_NEAR(s.Objective(), 2000, 1e-6 * 2000);
         EXPECT_LT(s.Infeasibility(), 1e-6);
