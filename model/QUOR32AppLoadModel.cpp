@@ -14,6 +14,7 @@
 #include "model/ModelOpenFailure.h"
 #include "model/ModelOpenLists.h"
 #include "model/OpenModelSupport.h"
+#include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -477,6 +478,12 @@ BOOL CQUOR32App::LoadModel()
         WriteRunMessage(text, RUNMSG_WARNING);
         ShowWarning(text);
     }
+
+    // A periodic model schedules when its folder holds the schedule's model
+    // structure (MODEL.Txt).
+    CString structure;
+    SetPeriodicSchedulingFlag(model.m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC &&
+                              FindFileInFolder(modelDir, "MODEL.TXT", structure));
 
     // The frame, the environment and the model tree follow the opened model; then its local models.
     Services::Get().frame().ShowScheduleButtons();

@@ -30,6 +30,7 @@
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
 #include "platform/os/Shell.h"
+#include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
 #include "tables/excel/InvertPdist.h"
 #include "util/FileUtils.h"
@@ -125,11 +126,14 @@ AppCommandState CurrentAppCommandState()
     {
         s.modelType = theApp.m_model->m_settings.m_ModelType.GetValue();
         s.periodicSchedule = IsPeriodicScheduleModel() != FALSE;
-        std::error_code ec;
-        s.modelTxtExists = std::filesystem::exists(PathToUtf8(JoinPath(GetCurrentModelDirectory(), "Model.txt")), ec);
+        // The schedule's model structure file, in whatever case the folder spells it.
+        CString structure;
+        s.modelTxtExists = FindFileInFolder(GetCurrentModelDirectory(), "Model.txt", structure) != FALSE;
         const CModelSettingValues& settings = theApp.m_model->m_settings;
         s.accessOutput = settings.IsAccessOutput() || settings.m_CreateAccessDbAlso.GetValue() != 0;
     }
+    const CDocTemplate* schedule = CDocTemplateRegistry::Get().ByMember("m_pScheduleTemplate");
+    s.scheduleDocumentOpen = schedule && !schedule->Documents().empty();
     s.homeDirectoryExists = !options.HomeDirectory.IsEmpty() && IsDirectoryPath(options.HomeDirectory);
     s.recursionAutomatic = theApp.m_bRecursionAutomatic != FALSE;
     s.saveModelFileOn = theApp.m_bSaveModelFileOn;
@@ -364,7 +368,20 @@ CAppCommands::CAppCommands()
         });
     AddNotBuilt(ID_RELOAD_TABLE_GRID, ID_RELOAD_TABLE_GRID, "Reload Table Grid", kTableGrid);
     AddNotBuilt(ID_RESTORE_TABLE_GRID, ID_RESTORE_TABLE_GRID, "Restore Table Grid", kTableGrid);
-    AddNotBuilt(ID_QUOR_SX_GRAPHICS, ID_QUOR_SX_GRAPHICS, "QUOR-SX Graphics", kSchedule);
+    Add(
+        ID_QUOR_SX_GRAPHICS, ID_QUOR_SX_GRAPHICS, "QUOR-SX Graphics",
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
+            ui.Enable(s.idle && !s.scheduleDocumentOpen && s.modelType == MODELTYPE_PERIODIC && s.periodicSchedule &&
+                      s.modelTxtExists);
+        },
+        [this](UINT)
+        {
+            if (m_hooks.loadScheduleGraphics)
+                m_hooks.loadScheduleGraphics();
+            else
+                Report("QUOR-SX Graphics: not available without the window.", true);
+        });
     AddNotBuilt(ID_QUOR_SX_CONFIGURATION, ID_QUOR_SX_CONFIGURATION, "QUOR-SX Configuration", kSchedule);
 
     // ---- Model ----

@@ -109,6 +109,9 @@ struct AppCommandHooks
     std::function<void(UINT command)> openDataAssistant;
     // Data Assistants > Setup...: the wizard setup sheet.
     std::function<void()> runWizardSetup;
+    // QUOR-SX Graphics: builds the schedule of the solved plan on a new
+    // schedule document and shows it.
+    std::function<void()> loadScheduleGraphics;
 };
 
 class CAppCommands : public CCommandTarget

@@ -58,3 +58,21 @@ void WriteNonDefaultSettingsBeforeRun(CQuorModelFile& model)
     if (g_nonDefaultLogWriter)
         g_nonDefaultLogWriter(model);
 }
+
+std::vector<NonlinearProblemMatrix::Nonzero> NonlinearProblemMatrix::ColumnNonzeros(int column) const
+{
+    std::vector<Nonzero> out;
+    for (const Element& e : elements)
+        if (e.column == column)
+            out.push_back({e.row, e.value});
+    return out;
+}
+
+std::vector<NonlinearProblemMatrix::Nonzero> NonlinearProblemMatrix::RowNonzeros(int row) const
+{
+    std::vector<Nonzero> out;
+    for (const Element& e : elements)
+        if (e.row == row)
+            out.push_back({e.column, e.value});
+    return out;
+}

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CQuorModelFile;
 
@@ -21,6 +22,30 @@ struct NonlinearCaseSolve
     int caseNumber = 0;
     bool firstCase = false;   // the first case of the run
     bool regenerated = false; // the case's matrix was generated again
+};
+
+// The current case's nonlinear problem as the schedule build walks it: its
+// rows and columns first to last (an index is a position in these lists) and
+// its nonzeros in the order the problem holds them.
+struct NonlinearProblemMatrix
+{
+    struct Nonzero
+    {
+        int index; // the row of a column's nonzero, the column of a row's
+        double value;
+    };
+    struct Element
+    {
+        int row;
+        int column;
+        double value;
+    };
+    std::vector<CString> rows;
+    std::vector<CString> columns;
+    std::vector<Element> elements;
+
+    std::vector<Nonzero> ColumnNonzeros(int column) const;
+    std::vector<Nonzero> RowNonzeros(int row) const;
 };
 
 class INonlinearRuns
@@ -42,6 +67,13 @@ public:
     // be kept (said on the run log): the run then ends.
     virtual BOOL SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective,
                            int& status) = 0;
+    // The rows, columns and nonzeros of the nonlinear problem of the case
+    // solved last; FALSE when the run holds none.
+    virtual BOOL GetCaseProblem(NonlinearProblemMatrix& problem)
+    {
+        (void)problem;
+        return FALSE;
+    }
 };
 
 class CUnavailableNonlinearRuns : public INonlinearRuns

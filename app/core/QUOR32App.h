@@ -158,6 +158,12 @@ public:
     COleDateTime m_dtCaseEnd;
     CAutoDestructArray<CPtrArray, CCaseResultData*> m_CaseResults; // one per case number
     CString m_strSelectedModel;
+    // The assay basis of an assay exchange: 999 not yet known, 1 after a
+    // volume row, 0 after a weight row of the assays read.
+    int m_nAssayBasis = 999;
+    // The model uses the shortcut distillation crude model (its micro-cut
+    // assays are in MICROCUT).
+    bool m_bShortcutDistillation = false;
     bool m_bTableLoadErrors = false;
     bool m_bTableGridLoaded = false;
     bool m_bTableGridConnected = false;

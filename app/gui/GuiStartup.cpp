@@ -24,6 +24,7 @@
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
+#include "schedule/document/SchedulePassDocument.h"
 #include "schedule/gui/SchedView.h"
 #include "solvers/gui/EditBoundsWindow.h"
 #include "ui/assistants/gui/AssistantWindows.h"
@@ -150,6 +151,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
     InstallNonDefaultSettingsLog();
+    // A scheduling model's passes build their schedules on schedule documents.
+    InstallSchedulePassDocuments();
     if (!running)
     {
         if (outcome.end == CStartupOutcome::OtherInstance)

@@ -15,6 +15,7 @@
 #include "platform/gui/ProgramPrinter.h"
 #include "platform/gui/QtText.h"
 #include "resources/CommandIds.h"
+#include "schedule/document/SchedulePassDocument.h"
 #include "engine/gui/ExecutionDialog.h"
 #include "engine/gui/SxPassDialogsGui.h"
 #include "solvers/gui/EditBoundsDialog.h"
@@ -102,6 +103,7 @@ void CMainFrame::BuildModelTreeCommands()
     { return RunInvertDistributionsDialog(input, output, this); };
     AppCommands().Hooks().flowsheetProgramOptions = [this]() { RunFlowsheetSetupSheet(this); };
     AppCommands().Hooks().runWizardSetup = [this]() { RunWizardSetupSheet(this); };
+    AppCommands().Hooks().loadScheduleGraphics = []() { LoadAndViewScheduleGraphics(); };
     InstallWizardFormatChooser();
     AppCommands().Hooks().hasDataAssistant = [](UINT command) { return HasDataAssistantWindow(command) != FALSE; };
     AppCommands().Hooks().openDataAssistant = [](UINT command) { OpenDataAssistant(command); };

@@ -40,6 +40,7 @@
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/generation/GenerateNexf.h"
+#include "schedule/document/SchedulePassDocument.h"
 #include "platform/afx/Codepage.h"
 #include "platform/afx/PathBytes.h"
 #include "platform/os/Path.h"
@@ -168,6 +169,8 @@ bool StartConsoleProgram()
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
     InstallNonDefaultSettingsLog();
+    // A scheduling model's passes build their schedules on schedule documents.
+    InstallSchedulePassDocuments();
 
     // The first interrupt (Ctrl-C, or SIGTERM from a service manager or
     // kill) asks a running model to stop; a second one ends the program at once.

@@ -1,6 +1,7 @@
 #include "engine/run/RunCommands.h"
 
 #include "app/core/ModelDatabase.h"
+#include "app/core/NonlinearRuns.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "engine/TableReadCache.h"
@@ -109,6 +110,62 @@ BOOL StartModelExecution(const CRunRequest& request, CRunReport& report)
     app.m_bRunFailed = done != TRUE;
     app.m_bStartCommandDone = true;
     return done;
+}
+
+bool RunMatrixGenerationOnly()
+{
+    CQUOR32App& app = theApp;
+    if (!app.m_model)
+        return false;
+    CModelSettingValues& s = app.m_model->m_settings;
+    // Generation on, solving off, for the call alone.
+    class ForcedSettings
+    {
+    public:
+        explicit ForcedSettings(CModelSettingValues& settings)
+            : m_settings(settings), m_generate(settings.m_GenerateOn.GetValue()), m_solve(settings.m_SolveOn.GetValue())
+        {
+            settings.m_GenerateOn.SetValue(1);
+            settings.m_SolveOn.SetValue(0);
+        }
+        ~ForcedSettings()
+        {
+            m_settings.m_GenerateOn.SetValue(m_generate);
+            m_settings.m_SolveOn.SetValue(m_solve);
+        }
+        ForcedSettings(const ForcedSettings&) = delete;
+        ForcedSettings& operator=(const ForcedSettings&) = delete;
+
+    private:
+        CModelSettingValues& m_settings;
+        int m_generate, m_solve;
+    } forced(s);
+    const int type = s.m_ModelType.GetValue();
+    CRunReport report;
+    if (IsGlobalModelType(type) &&
+        !LocalModelsOfType(type == MODELTYPE_GLOBAL ? MODELTYPE_STANDARD : MODELTYPE_PERIODIC, report))
+        return false;
+    if (s.m_UseQlavOn.GetValue() != 0 && s.m_UseVenkMGOn.GetValue() != 0)
+    {
+        // The nonlinear generator loads the tables itself; its result is not
+        // this call's.
+        WriteNonDefaultSettingsBeforeRun(*app.m_model);
+        NonlinearRuns().RunWithTableLoad(*app.m_model);
+        return true;
+    }
+    CRunRequest request;
+    request.runCases = false;
+    request.generateOnly = true;
+    BOOL done = FALSE;
+    if (type == MODELTYPE_STANDARD)
+        done = RunStandardModel(request, report);
+    else if (type == MODELTYPE_PERIODIC)
+        done = RunPeriodicModel(request, report) == 1;
+    else if (type == MODELTYPE_GLOBAL)
+        done = RunGlobalModel(request, report);
+    else if (type == MODELTYPE_GLOBAL_PERIODIC)
+        done = RunGlobalPeriodicModel(request, report);
+    return done == TRUE;
 }
 
 BOOL CanStartExecution()

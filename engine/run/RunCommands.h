@@ -14,6 +14,16 @@ CString InputDatabaseFailedText();
 // model type without a run routine in this build ends with a failure text.
 BOOL StartModelExecution(const CRunRequest& request, CRunReport& report);
 
+// Generates the current model's matrix with the engine and does nothing
+// else (no case, solve, results or reports), for any model type: a global
+// model's local models first, each of the type its edition joins (warning
+// 645 or 646 names the first that is not, before anything is generated),
+// then the global matrix; a model that hands its tables to the nonlinear
+// generator (UseQlavOn and UseVenkMGOn) goes through the table-load run.
+// GenerateOn and SolveOn are 1 and 0 for the call and put back on every
+// exit. False when a check or a step failed, or the run was stopped.
+bool RunMatrixGenerationOnly();
+
 // Update rules: Start needs an open model of type 0 to 3 and an idle
 // program; Stop needs a run in progress.
 BOOL CanStartExecution();

@@ -1,8 +1,10 @@
 #include "engine/run/ServiceInstallation.h"
 
+#include "app/core/ModelExecution.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "engine/run/RunCommands.h"
 #include "engine/run/RunIdentity.h"
 #include "model/QuorModelFile.h"
 #include "engine/ProgramStrings.h"
@@ -70,4 +72,5 @@ void InstallServiceImplementations()
     InstallSqlServerStore();
     SetDbMaintenancePlan(&RunStoreMaintenancePlan);
     InstallRunReportGenerator();
+    SetMatrixGenerationOnlyRoutine(&RunMatrixGenerationOnly);
 }

@@ -1958,7 +1958,8 @@ BOOL StandardRun::Run()
     // The periods and per-case rows read during the run see the case being applied.
     CRunCaseChangeProviders caseChanges;
     const RunDatabaseFiles databases;
-    m_folder.Remove("QuorDbExportData.xml");
+    if (!m_request.generateOnly)
+        m_folder.Remove("QuorDbExportData.xml");
     const CString logPath =
         PathFromUtf8(PathToUtf8(JoinPath(m_folder.Folder(), m_model.m_settings.m_ExecutionLog.GetValue() + ".lst")));
     bool logOpen = false;
@@ -1989,7 +1990,7 @@ BOOL StandardRun::Run()
         logOpen = true;
         m_report.runLogPath = logPath;
         // Older results of this user, machine and model are tidied first.
-        if (m_model.m_settings.m_DatabasePurgeOn != 0)
+        if (m_model.m_settings.m_DatabasePurgeOn != 0 && !m_request.generateOnly)
             RunDbMaintenancePlan(m_model, std::string());
         Prepare();
         RemovePeriodicRunFiles();
@@ -2000,26 +2001,37 @@ BOOL StandardRun::Run()
             m_report.runLogPath = StartingRunLogPath(logPath);
             WriteRunMessage("The run log could not take the place of " + logPath, RUNMSG_WARNING);
         }
-        RemoveEarlierListings();
+        if (!m_request.generateOnly)
+            RemoveEarlierListings();
         if (m_request.observer != nullptr)
             m_request.observer->OnRunStart(static_cast<int>(m_cases.size()));
         Services::Get().status().ResetCaseProgress();
-        if (!HandedToNonlinearRun(false))
-            GenerateAndSolve();
-        // The reports read what the writer stored.
-        TakeCaseWriteFailures(true);
-        m_report.completed = TRUE;
-        std::vector<int> finished, infeasible;
-        for (const CRunCaseOutcome& c : m_report.cases)
-            if (!c.truncated && !c.skipped)
-            {
-                finished.push_back(c.caseNumber);
-                if (c.statusCode == RUNSTATUS_INFEASIBLE)
-                    infeasible.push_back(c.caseNumber);
-            }
-        GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory, &m_report.reports,
-                           infeasible, std::move(m_reportsAhead));
-        RunAnalyticsExport(m_model);
+        if (m_request.generateOnly)
+        {
+            // The matrix alone: its table cache is what the caller reads.
+            m_folder.Remove(runfiles::kMatrix);
+            GenerateMatrix();
+            m_report.completed = TRUE;
+        }
+        else
+        {
+            if (!HandedToNonlinearRun(false))
+                GenerateAndSolve();
+            // The reports read what the writer stored.
+            TakeCaseWriteFailures(true);
+            m_report.completed = TRUE;
+            std::vector<int> finished, infeasible;
+            for (const CRunCaseOutcome& c : m_report.cases)
+                if (!c.truncated && !c.skipped)
+                {
+                    finished.push_back(c.caseNumber);
+                    if (c.statusCode == RUNSTATUS_INFEASIBLE)
+                        infeasible.push_back(c.caseNumber);
+                }
+            GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory, &m_report.reports,
+                               infeasible, std::move(m_reportsAhead));
+            RunAnalyticsExport(m_model);
+        }
     }
     catch (const RunAborted&)
     {

@@ -70,6 +70,9 @@ struct CRunRequest
     std::vector<int> cases;
     // FALSE: solve the generated matrix once, without cases.
     bool runCases = true;
+    // The matrix alone (local models before the global one): no case,
+    // solve, results or reports; the earlier run's export description stays.
+    bool generateOnly = false;
     // A periodic model's down-the-page listing: the period (from 1), 0 for all.
     int downReportPeriod = 0;
     // The plants' down-the-page listings of a global periodic model: the same.

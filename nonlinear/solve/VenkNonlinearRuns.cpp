@@ -414,3 +414,41 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     WriteRunMessage(line, status == kQlavSolveConverged ? RUNMSG_INFO : RUNMSG_WARNING);
     return TRUE;
 }
+
+BOOL CVenkNonlinearRuns::GetCaseProblem(NonlinearProblemMatrix& problem)
+{
+    CVENK* run = CurrentVenkRun();
+    if (run == nullptr || run->m_pQlav == nullptr || run->m_pQlav->m_pControl == nullptr)
+        return FALSE;
+    IQLAV_Control& control = *run->m_pQlav->m_pControl;
+    IQVTMgr* store = nullptr;
+    control.AttachToProblem(store);
+    if (store == nullptr)
+        return FALSE;
+    std::vector<double> x;
+    control.GetColumnValues(x);
+    const auto& rows = store->Rows();
+    const auto& cols = store->Columns();
+    problem = NonlinearProblemMatrix();
+    for (const CQVTRow& r : rows)
+        problem.rows.push_back(CString(r.m_strName.c_str()));
+    for (const CQVTColumn& c : cols)
+        problem.columns.push_back(CString(c.m_strName.c_str()));
+    auto value = [&x](int factor) { return factor < 0 ? 1.0 : factor < static_cast<int>(x.size()) ? x[factor] : 0.0; };
+    // One nonzero per row and column, in the order the store first holds them.
+    std::map<std::pair<int, int>, size_t> at;
+    for (const CQVTTerm& t : store->Terms())
+    {
+        const double coefficient = t.m_dCoef * value(t.m_nFactor1) * value(t.m_nFactor2);
+        const auto key = std::make_pair(t.m_nRow, t.m_nColumn);
+        const auto found = at.find(key);
+        if (found != at.end())
+            problem.elements[found->second].value += coefficient;
+        else
+        {
+            at.emplace(key, problem.elements.size());
+            problem.elements.push_back({t.m_nRow, t.m_nColumn, coefficient});
+        }
+    }
+    return TRUE;
+}

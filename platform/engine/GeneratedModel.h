@@ -204,6 +204,20 @@ struct GeneratedModel
     double vtwSetting = 1;              // SETUP VTW
     std::vector<std::string> utilities; // UBAL rows
     std::vector<std::string> units;     // SUBMODS rows (S + xxx)
+    // The crude units of CRDDISTL with the crudes each runs (matrix columns
+    // submodel + crude), and its REPORT rows with the units each combines.
+    struct CrudeUnitListing
+    {
+        std::string unit, submodel;
+        std::vector<std::string> crudes;
+    };
+    struct CrudeReportListing
+    {
+        std::string name, text;
+        std::vector<std::string> units;
+    };
+    std::vector<CrudeUnitListing> crudeUnits;
+    std::vector<CrudeReportListing> crudeReports;
     std::vector<std::string> purchases; // PURC columns
     std::vector<std::string> sales;     // SELL columns
     std::vector<Capacity> capacities;

@@ -137,7 +137,9 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         GenerateGroupTransactions("BUY", true);
         GenerateGroupTransactions("SELL", false);
         GenerateCapacities();
+        PrepareCrudeUnits();
         GenerateSubmodels();
+        GenerateRemainingCrudeUnits();
         GenerateUserPools();
         GenerateVirtualPools();
         GenerateBlends();
@@ -406,6 +408,11 @@ void ModelGenerator::GenerateSubmodels()
         if (unit == "Szzz")
         {
             Warning("the submodel name Szzz is reserved; the row is skipped", "SUBMODS", unit);
+            continue;
+        }
+        if (m_listed.count(unit) == 0 && m_crudeUnitNames.count(unit) != 0)
+        {
+            GenerateCrudeUnit(unit); // not prepared when its tables have errors
             continue;
         }
         if (m_listed.count(unit) == 0)

@@ -100,6 +100,13 @@ private:
     void GenerateCapacities();
     void GenerateSubmodels();
     void GenerateSubmodel(const std::string& unit, const InputTable& table);
+    // The crude units of CRDDISTL with their assays, each a submodel S +
+    // unit made from the crude tables (CrudeUnitGeneration.cpp): prepared
+    // before the submodels, generated where SUBMODS lists S + unit, the
+    // others after the submodels in CRDDISTL's order.
+    void PrepareCrudeUnits();
+    bool GenerateCrudeUnit(const std::string& unit);
+    void GenerateRemainingCrudeUnits();
     // A submodel's row I + quality + stream: the stream's quality as each
     // vector makes it; the stream becomes a pool of its makers, the quality
     // recursed (PoolFactorGeneration.cpp).
@@ -235,6 +242,23 @@ private:
     std::set<std::string> m_qualityRowPools;      // streams made pools by submodels' quality rows
     std::set<std::string> m_defaultFactorStreams; // streams whose factor fell back to VTW
     std::vector<LimitTerm> m_limitTerms;
+    // Weights of the makers of a quality row's stream in its first estimate,
+    // by matrix column (a crude unit's estimated charges); 1 when absent.
+    std::unordered_map<std::string, double> m_makerWeights;
+    struct PreparedCrudeUnit
+    {
+        InputTable submodel; // S + unit
+        InputTable assay;    // ZASS + unit
+        struct Mix
+        {
+            std::string name, table;
+            std::vector<std::pair<std::string, double>> shares;
+        };
+        std::vector<Mix> mixes; // the crude mixes the unit runs
+        bool generated = false;
+    };
+    std::vector<PreparedCrudeUnit> m_crudeUnits;
+    std::set<std::string> m_crudeUnitNames; // S + each CRDDISTL column
     const RecursionState* m_state = nullptr;
     PeriodicGenerator* m_periodic = nullptr; // the periodic model whose period this generation makes
     int m_period = -1;

@@ -43,7 +43,8 @@
 //   column's distribution like any pool's; q is recursed from the makers'
 //   activities (q* = sum q_j y_j x_j / sum y_j x_j).
 // The start estimate is PGUESS's, else the stream's BLNALL value, else the
-// yield-weighted mean of the cells. Several submodels may make s with their
+// yield-weighted mean of the cells (each maker's yield weighted by its
+// estimated activity where one is known: a crude unit's EST cells). Several submodels may make s with their
 // own quality rows; a column that makes s without a cell in each of its
 // quality rows (or any other column making s, a purchase excepted, which
 // brings its BLNALL values) is an error by table, row and column, since the
@@ -144,8 +145,10 @@ void ModelGenerator::GenerateQualityRow(const std::string& unit, const InputTabl
         m.SetOrigin(unit, name, t.Column(c));
         m.Set(col, pool, yield);
         m.Set(col, row, value * yield);
-        sum -= value * yield;
-        made -= yield;
+        const auto weight = m_makerWeights.find(m.Column(col).name);
+        const double w = weight != m_makerWeights.end() ? weight->second : 1.0;
+        sum -= w * value * yield;
+        made -= w * yield;
     }
     m.SetOrigin(unit, name, "");
     if (m.Find(draw, row) == nullptr)

@@ -96,6 +96,44 @@ void WriteCapacities(std::string& out, const GeneratedModel& model, const Soluti
     }
 }
 
+// Each crude unit's charge, crude by crude, and each report row's units
+// with their charges.
+void WriteCrudeUnits(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
+{
+    if (model.crudeUnits.empty())
+        return;
+    out += "\nCRUDE UNITS\n  Unit  Crude       Charge\n";
+    std::map<std::string, double> charges;
+    for (const GeneratedModel::CrudeUnitListing& u : model.crudeUnits)
+    {
+        double total = 0;
+        for (const std::string& c : u.crudes)
+        {
+            const double x = sol.Activity(u.submodel + c);
+            total += x;
+            out += "  " + Pad(u.unit, 4) + "  " + Pad(c, 6) + FormatListingNumber(x, 3, 12) + "\n";
+        }
+        charges[u.unit] = total;
+        out += "  " + Pad(u.unit, 4) + "  " + Pad("total", 6) + FormatListingNumber(total, 3, 12) + "\n";
+    }
+    if (model.crudeReports.empty())
+        return;
+    out += "\nREPORT UNITS\n";
+    for (const GeneratedModel::CrudeReportListing& r : model.crudeReports)
+    {
+        out += "  " + r.name + "  " + r.text + "\n";
+        double total = 0;
+        for (const std::string& u : r.units)
+        {
+            const auto it = charges.find(u);
+            const double x = it == charges.end() ? 0.0 : it->second;
+            total += x;
+            out += "    " + Pad(u, 8) + FormatListingNumber(x, 3, 12) + "\n";
+        }
+        out += "    " + Pad("total", 8) + FormatListingNumber(total, 3, 12) + "\n";
+    }
+}
+
 // A process limit's value as the results collector reads it back from the
 // limit column and the upper (or lower) row, less what the penalty column of
 // that row took up (u + code above the maximum, d + code below the minimum);
@@ -225,6 +263,7 @@ std::string WriteReport(ReportKind kind, const GeneratedModel& model, const Solu
         WriteTrade(out, "PURCHASES", model.purchases, model, sol, true);
         WriteTrade(out, "SALES", model.sales, model, sol, false);
         WriteCapacities(out, model, sol);
+        WriteCrudeUnits(out, model, sol);
         WriteProcessLimits(out, model, sol);
         WriteBlendQualities(out, model, sol);
         out += "\nRECURSION  passes " + std::to_string(context.recursionPasses) + ", items out of tolerance " +

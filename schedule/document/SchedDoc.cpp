@@ -46,6 +46,7 @@ CSchedSettings CSchedSettings::FromCurrentModel()
         for (int i = 0; i < periods.m_nPeriodCount && i < periods.m_periods.GetSize(); ++i)
         {
             s.periodNames.push_back(periods.m_periods[i]->name);
+            s.periodTexts.push_back(periods.m_periods[i]->text);
             s.periodLengths.push_back(periods.m_periods[i]->length);
         }
     }
@@ -64,7 +65,7 @@ CSchedDoc::CSchedDoc(const CSchedSettings& settings) : m_settings(settings)
 
 void CSchedDoc::Construct()
 {
-    m_pScheduler = std::make_unique<CBasicScheduler>();
+    m_pScheduler = std::make_unique<CSchedScheduler>();
     m_bRelaxJandLVariables = m_settings.bRelaxJandLVariables;
     m_bCombineSplitBatches = m_settings.bCombineSplitBatches;
     m_bDetailedEventLogging = m_settings.bDetailedEventLogging;

@@ -14,6 +14,8 @@
 #pragma once
 
 #include "app/core/ScheduleChecks.h"
+#include "app/core/SchedulingBatchLibrary.h"
+#include "schedule/SX_Table.h"
 #include "schedule/Sequence.h"
 #include "schedule/SchedulerRecords.h"
 #include "schedule/VRKArchive.h"
@@ -75,6 +77,7 @@ struct CSchedSettings
     CString strUnitText = "MTONS";
     // The model's periods in order: names and lengths (before PERIODTIME).
     std::vector<CString> periodNames;
+    std::vector<CString> periodTexts;
     std::vector<double> periodLengths;
     // The model folder, where SCHED.INI and HISTORY.HST live.
     CString modelFolder;
@@ -103,6 +106,11 @@ constexpr UINT ID_SCHED_SCREEN_LAST = 2019;
 constexpr UINT IDS_SHD_VERSION_OUT_OF_DATE = 459;
 // The version number a schedule file starts with.
 constexpr double kScheduleArchiveVersion = 13.2;
+
+// A matrix coefficient as the matrix files carry it: value x 10 in the form
+// "% 12.5E", a leading blank made "0" and the first digit moved behind the
+// point (1.234 gives 0.123400E+01): six significant digits.
+CString FormatMatrixNumber(double value);
 
 class CSchedDoc : public CDocument, public IScheduleChecks
 {
@@ -229,6 +237,146 @@ public:
     // recomputes the levels and, with detailed event logging, leaves an empty
     // Blend.txt in the model folder. Always true.
     bool SimulateBlending();
+
+    // ---- Schedule building ----
+    // Builds the schedule of the solved plan: the results and tables, one
+    // interval per period for every material, then the built-in schedule or
+    // the scheduling batch library's; last the levels, the missed targets
+    // and, with bUpdateViews, the views and the result tables. FALSE when a
+    // reader or a results step failed (it has shown its message).
+    BOOL BuildSchedule(BOOL bUpdateViews, int nCaseIndex, BOOL bRecursionPass);
+
+    // The scheduling input tables. Each records the cells it reads in the
+    // table of the same name of m_sxTables and answers TRUE when done (also
+    // without the table) and FALSE after its message.
+    BOOL ReadNotDailyTable();
+    BOOL ReadHolidaysTable();
+    BOOL ReadTransitionTimeTable();
+    BOOL ReadCombineTable();
+    BOOL ReadTimeOffTable();
+    BOOL ReadOtherTable();
+    // Start modes, minimum sub-batches and synchronize groups from SEQUENCE.
+    BOOL ApplySequenceToUnits();
+    BOOL ReadPinvTable();
+    BOOL ReadBlnCapTable();
+    BOOL ReadShutdownTable();
+    BOOL ReadReceiveTable();
+    BOOL SpreadTankReceipt(const CVRKPrimalObject* pPurchase, CReceipt& receipt, CPeriodReceipt& part, double dCell);
+    void AllocateReceiptsToTankage(const CAutoDestructArray<CPtrArray, CMaterialTanks*>& tanks);
+    BOOL SolveReceiptAllocation(int nRows, int nColumns, int nTanks, int nGroups, char* pszSenses, double* pdRhs,
+                                double** ppdMatrix, double* pdSolution);
+    void BuildReceiptEvents(const CAutoDestructArray<CPtrArray, CMaterialTanks*>& tanks);
+    BOOL ReadShipTable();
+    // The LP column that buys the material into the tank: "S" + tank +
+    // material for a tank of CRDALLOC, else "PURC" + material.
+    CString PurchaseColumnOf(const CString& tank, const CString& material) const;
+    // The model's SEQUENCE rows into m_aSequences, checked and in code order.
+    BOOL ReadTimeSliceTable();
+    // The TNK2TNK lines into m_aTransferLines, with the shipments on them.
+    BOOL ReadTankTransferTable(int nPeriodSlots);
+    // The materials, contents, matrix coefficients, transfer columns and
+    // blend recipes of the solved matrix: mpsbcd.mps (mpsprob.mps in a
+    // recursion pass) or, for a nonlinear case, the run's problem.
+    BOOL ReadMpsBcdMatrix();
+    BOOL ReadMpsBcdMatrixFile(const CString& path);
+
+    // Preparation steps.
+    void MakeTankDisplayNames();
+    void LoadScreenPositions();
+    BOOL ReadPreviousTankLevels();
+    void SpreadNotDailySales();
+    void GenerateScaleFactors();
+    void CollectBlendedProducts();
+    void AddStaticMaterialMovements();
+    BOOL ReadTimeSliceLengths();
+    // The modes' one-character labels: "I" for Idle, digits, then letters.
+    void AssignModeLabels();
+
+    // ---- Material intervals and levels ----
+    double GetPrimalMarginal(const CString& name, int nPeriod) const;
+    double GetRowActivity(const CString& name, int nPeriod) const;
+    double GetRowMin(const CString& name, int nPeriod) const;
+    double GetRowMax(const CString& name, int nPeriod) const;
+    void AddMaterialMovement(const CString& key, const CString& name, double dStart, double dEnd, double dAmount);
+    void RemoveMaterialMovement(const CString& key, const CString& name, double dStart, double dEnd, double dAmount);
+    void AddBatchEventMovement(const CVRKBatchEvent& e)
+    {
+        AddMaterialMovement(e.m_strMaterial, e.m_strVariable, e.m_dStartTime, e.m_dEndTime, e.m_dAmount);
+    }
+    void RemoveBatchEventMovement(const CVRKBatchEvent& e)
+    {
+        RemoveMaterialMovement(e.m_strMaterial, e.m_strVariable, e.m_dStartTime, e.m_dEndTime, e.m_dAmount);
+    }
+    void AddReceiptMovements(const CReceipt& receipt, int nPeriod);
+    void CompactMaterialIntervals(CVRKMaterialObject& m);
+    BOOL CheckMaterialLimits(const CString& key, int nPeriod, int& nKind, double& dMaxUnder, double& dMaxOver) const;
+    // The levels of every material from its intervals, then the static tank analysis.
+    void ComputeScheduleLevels();
+    void AnalyseStaticTanks();
+    bool ComputeStaticTankAmounts(const CAutoDestructArray<CPtrArray, CInOutFlowAmount*>& flows, CVRKMaterialObject& m,
+                                  int nPeriod);
+    void TraceSettlingTimeAcrossPeriods();
+
+    // ---- Unit batches and modes ----
+    void InsertScheduleBatch(CVRKUnitObject& unit, CVRKBatchObject* pBatch);
+    BOOL RemoveUnitBatch(CVRKUnitObject& unit, int nPeriod, int nMode, int nSubmode);
+    BOOL RemoveBatch(CVRKUnitObject& unit, CVRKBatchObject& batch);
+    void InsertFixedBatch(CVRKUnitObject& unit, CVRKBatchObject* pBatch);
+    void RescheduleBatch(CVRKUnitObject& unit, CVRKBatchObject& batch, double dStart, double dEnd);
+    void MoveBlendBatch(CVRKUnitObject& unit, CVRKBatchObject& batch, double dStart, double dEnd);
+    void SplitBatchAt(CVRKUnitObject& unit, int nIndex, int nPeriod, double dTime);
+    void SortAndMergeUnitBatches(CVRKUnitObject& unit, int nPeriod);
+    void SplitBatchesBySize();
+    BOOL ReorderUnitBatches(CVRKUnitObject& unit, int nPeriod, const std::vector<int>& order);
+    // Moves a batch and its events (the batch stays where it is in its list).
+    void MoveScheduleBatch(CVRKBatchObject& batch, double dStart, double dEnd);
+    BOOL IsBlendingTimeSlice(const CString& code) const;
+    double GetSplitBatchSize(const CString& code, int nPeriod) const;
+    double GetBatchMoveIncrement(const CString& code) const;
+    double GetTimeSliceStart(const CString& code) const;
+    CString GetIdleModeName(const CVRKUnitObject& unit) const;
+    double GetMinimumBatchLength(const CVRKUnitObject& unit, const CVRKBatchObject& batch) const;
+    BOOL IsMinimumLengthBatch(const CVRKUnitObject& unit, const CVRKBatchObject& batch) const;
+    BOOL IsBelowMinimumLength(const CVRKUnitObject& unit, const CVRKBatchObject& batch) const;
+
+    // ---- Limit violations and batch sequencing ----
+    void ComputeScheduleLimitViolations(int nPeriod);
+    void EvaluatePeriod(int nPeriod, double& dPrimary, double& dSecondary);
+    BOOL BuildSortedUnitList();
+    BOOL SequenceBatches() { return FALSE; }
+    BOOL CombinatorialSequence();
+    void GenerateBatchSequences(const std::vector<CVRKBatchObject*>& batches,
+                                std::vector<std::vector<CVRKBatchObject*>>& candidates) const;
+    static bool IsSubModeSequenceValid(const std::vector<CVRKBatchObject*>& candidate);
+
+    // A trace file of the model folder: the name, with the case index + 1 as
+    // "%03d" when a case is scheduled, and ".lst".
+    CString TraceFilePath(const char* pszName) const;
+    // Writes the trace whole (replacing the file).
+    void WriteTraceFile(const char* pszName, const std::string& text) const;
+
+    // The missed final inventory targets as information lines.
+    void AppendMissedTargets();
+    // The scheduling batch library's parameters of this build.
+    SchedulingBatchParameters MakeBatchParameters(int nCaseIndex) const;
+    // The SX result tables of the schedule.
+    BOOL WriteScheduleTables();
+
+    // ---- Schedule building state ----
+    int m_nCaseIndex = -1;
+    bool m_bRecursionPass = false;
+    bool m_bUpdateViews = false;
+    bool m_bStopRecursion = false;
+    double m_dObjectiveValue = 0.0;
+    CSX_Tables m_sxTables;
+    CAutoDestructArray<CPtrArray, CReceipt*> m_aReceipts;
+    CAutoDestructArray<CPtrArray, CShipment*> m_aShipments;
+    CAutoDestructArray<CPtrArray, CBlnCap*> m_aBlenderCaps;
+    CDestructableTypedPtrArray<CPtrArray, CVRKUnitObject*> m_aReceiptUnits{TRUE};
+    CDestructableTypedPtrArray<CPtrArray, CSortedUnitObjectPtr*> m_aSortedUnits{TRUE};
+    CStringArray m_aPinvRows;
+    CStringList m_listUnbalancedPurchases;
+    CStringList m_listBlendedProducts;
 
     // ---- Commands: what the view shows ----
     // The screen menu: ids 2001 to 2019 select screens 1 to 19.

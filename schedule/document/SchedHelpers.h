@@ -27,3 +27,22 @@ inline CString ModeNameOf(int n)
     return name;
 }
 } // namespace sched
+
+#include "platform/afx/TypedPtrList.h"
+#include "schedule/VRKScreenObject.h"
+#include "schedule/VRKUnitObject.h"
+
+namespace sched
+{
+// Calls f(unit) for every unit of every screen, in list order.
+template <class F>
+void ForEachScreenUnit(const CTypedPtrList<CPtrList, CVRKScreenObject*>& screens, F&& f)
+{
+    for (POSITION s = screens.GetHeadPosition(); s;)
+    {
+        CVRKScreenObject* screen = screens.GetNext(s);
+        for (POSITION u = screen->m_lstUnits.GetHeadPosition(); u;)
+            f(*screen->m_lstUnits.GetNext(u));
+    }
+}
+} // namespace sched

@@ -2,6 +2,7 @@
 
 #include "schedule/VRKUnitObject.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -128,4 +129,126 @@ void CSortedUnitObjectPtr::BuildModeBatches(int p, int nLastScheduledPeriod)
         m_aModeBatches.InsertAt(0, *it);
     for (auto it = back.rbegin(); it != back.rend(); ++it)
         m_aModeBatches.Add(*it);
+}
+
+void CPeriodReceipt::SizePeriods(int nPeriods)
+{
+    m_windowStart.assign(static_cast<size_t>(nPeriods), COleDateTime());
+    m_windowEnd.assign(static_cast<size_t>(nPeriods), COleDateTime());
+    for (auto* a : {&m_plannedAmount, &m_shareAmount, &m_allocatedAmount, &m_purchaseActivity})
+    {
+        a->SetSize(nPeriods);
+        for (int k = 0; k < nPeriods; ++k)
+            (*a)[k] = a == &m_purchaseActivity ? 1e30 : 0.0;
+    }
+}
+
+double CPeriodWindows::WindowStart(int k) const
+{
+    double t = start.m_dt;
+    for (int i = 0; i < k && i < Count(); ++i)
+        t += lengths[static_cast<size_t>(i)];
+    return t;
+}
+
+bool CReceipt::GetPeriodWindow(const CPeriodWindows& windows, int k, COleDateTime& start, COleDateTime& end) const
+{
+    const double ws = windows.WindowStart(k), we = windows.WindowEnd(k);
+    if (m_end.m_dt < ws || m_start.m_dt > we)
+        return false;
+    start = COleDateTime(std::max(m_start.m_dt, ws));
+    end = COleDateTime(std::min(m_end.m_dt, we));
+    return true;
+}
+
+BOOL CReceipt::SplitPeriodsAmongTanks()
+{
+    m_tankSequence.RemoveAll();
+    CString carried;
+    for (int i = 0; i < m_scheduledPeriods; ++i)
+    {
+        std::vector<CPeriodReceiptAmount> entries;
+        for (int t = 0; t < m_tankReceipts.GetSize(); ++t)
+        {
+            CPeriodReceipt* part = m_tankReceipts[t];
+            entries.push_back({part, i < part->m_allocatedAmount.GetSize() ? part->m_allocatedAmount[i] : 0.0});
+        }
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const CPeriodReceiptAmount& a, const CPeriodReceiptAmount& b)
+                         { return a.m_amount > b.m_amount; });
+        int carriedAt = -1;
+        double total = 0.0;
+        for (size_t e = 0; e < entries.size(); ++e)
+        {
+            if (!carried.IsEmpty() && entries[e].m_tankReceipt->m_tank == carried && carriedAt < 0)
+                carriedAt = static_cast<int>(e);
+            total += entries[e].m_amount;
+        }
+        bool first = true;
+        double d = 0.0, previousEnd = 0.0;
+        const size_t slot = static_cast<size_t>(i);
+        for (size_t e = 0; e < entries.size() && total != 0.0; ++e)
+        {
+            CPeriodReceipt& part = *entries[e].m_tankReceipt;
+            const double share = entries[e].m_amount / total;
+            if (share == 0.0 || slot >= part.m_windowStart.size())
+                continue;
+            if (first)
+            {
+                d = part.m_windowEnd[slot].m_dt - part.m_windowStart[slot].m_dt;
+                part.m_windowEnd[slot] = COleDateTime(part.m_windowStart[slot].m_dt + share * d);
+                first = false;
+            }
+            else
+            {
+                const double start = previousEnd;
+                const double end = std::min(start + share * d, part.m_windowEnd[slot].m_dt);
+                part.m_windowStart[slot] = COleDateTime(start);
+                part.m_windowEnd[slot] = COleDateTime(end);
+            }
+            previousEnd = part.m_windowEnd[slot].m_dt;
+        }
+        if (carriedAt >= 0)
+            m_tankSequence.Add(entries[static_cast<size_t>(carriedAt)].m_tankReceipt);
+        for (size_t e = 0; e < entries.size(); ++e)
+            if (static_cast<int>(e) != carriedAt)
+                m_tankSequence.Add(entries[e].m_tankReceipt);
+        if (!entries.empty())
+            carried = entries.back().m_tankReceipt->m_tank;
+    }
+    return TRUE;
+}
+
+bool CReceipt::HasRepeatedPeriod() const
+{
+    for (int i = 1; i < m_events.GetSize(); ++i)
+        if (m_events[i]->m_period == m_events[i - 1]->m_period)
+            return true;
+    return false;
+}
+
+int CReceipt::CountEventsInPeriod(int nPeriod) const
+{
+    int n = 0;
+    for (int i = 0; i < m_events.GetSize(); ++i)
+        n += m_events[i]->m_period == nPeriod ? 1 : 0;
+    return n;
+}
+
+CPeriodReceipt* CReceipt::FindTankReceipt(const CString& tank) const
+{
+    for (int i = 0; i < m_tankReceipts.GetSize(); ++i)
+        if (m_tankReceipts[i]->m_tank == tank)
+            return m_tankReceipts[i];
+    return nullptr;
+}
+
+CBlnCap::CBlnCap(LPCTSTR pszRow, int nSlots) : m_rowName(pszRow)
+{
+    for (auto* a : {&m_minimum, &m_maximum})
+    {
+        a->SetSize(nSlots);
+        for (int k = 0; k < nSlots; ++k)
+            (*a)[k] = 1e30;
+    }
 }

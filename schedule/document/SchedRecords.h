@@ -11,7 +11,11 @@
 
 #include "platform/afx/Array.h"
 #include "platform/afx/List.h"
+#include "platform/afx/OleDateTime.h"
 #include "platform/afx/PtrArray.h"
+#include "platform/afx/StringList.h"
+
+#include <vector>
 
 class CVRKBatchObject;
 class CVRKUnitObject;
@@ -128,4 +132,204 @@ public:
     CSortableTypedPtrArray<CPtrArray, CModeBatch*> m_aModeBatches{TRUE, &CompareModeBatchesByThroughput};
     int m_nPeriod;
     bool m_bDone = false;
+};
+
+// ---- Records of the scheduling table readers ----
+
+// One tank's part of one receipt, per period (index 0 = period 1).
+class CPeriodReceipt : public CObject
+{
+public:
+    CPeriodReceipt() = default;
+    explicit CPeriodReceipt(LPCTSTR pszTank) : m_tank(pszTank) {}
+    VRK_ORDERED_BY_TEXT(CPeriodReceipt, m_tank)
+    // One zeroed slot per period in every per-period array.
+    void SizePeriods(int nPeriods);
+
+    CString m_tank;
+    double m_tankAmount = 1e30;
+    std::vector<COleDateTime> m_windowStart;
+    std::vector<COleDateTime> m_windowEnd;
+    CArray<double, double> m_plannedAmount;
+    CArray<double, double> m_purchaseActivity;
+    CArray<double, double> m_shareAmount;
+    CArray<double, double> m_allocatedAmount;
+};
+
+// One delivery of a receipt into one tank in one period.
+class CReceiptEvent : public CObject
+{
+public:
+    CReceiptEvent(LPCTSTR pszMaterialKey, LPCTSTR pszStream, int nPeriod, double dStart, double dEnd, double dAmount)
+        : m_period(nPeriod), m_startTime(dStart), m_endTime(dEnd), m_amount(dAmount), m_materialKey(pszMaterialKey),
+          m_stream(pszStream)
+    {
+    }
+    bool operator<(const CReceiptEvent& o) const
+    {
+        const int c = m_materialKey.Compare(o.m_materialKey);
+        return c != 0 ? c < 0 : m_period < o.m_period;
+    }
+    bool operator==(const CReceiptEvent& o) const { return m_materialKey == o.m_materialKey && m_period == o.m_period; }
+
+    int m_period;
+    double m_startTime;
+    double m_endTime;
+    double m_amount;
+    CString m_materialKey;
+    CString m_stream;
+};
+
+// Model period windows counted from the model's start date with the period
+// lengths as they stand (without PERIODTIME).
+struct CPeriodWindows
+{
+    COleDateTime start;
+    std::vector<double> lengths;
+    int Count() const { return static_cast<int>(lengths.size()); }
+    // Start and end of the window of period k (0-based), as day numbers.
+    double WindowStart(int k) const;
+    double WindowEnd(int k) const { return WindowStart(k) + lengths[static_cast<size_t>(k)]; }
+};
+
+// One receipt of RECEIVE.
+class CReceipt : public CObject
+{
+public:
+    CReceipt() = default;
+    bool operator<(const CReceipt& o) const
+    {
+        const int c = m_material.Compare(o.m_material);
+        return c != 0 ? c < 0 : m_start.m_dt < o.m_start.m_dt;
+    }
+    bool operator==(const CReceipt& o) const { return m_material == o.m_material && m_start.m_dt == o.m_start.m_dt; }
+
+    // The part of the period window (0-based) the receipt lies in; false
+    // (outputs unchanged) when it misses the window.
+    bool GetPeriodWindow(const CPeriodWindows& windows, int k, COleDateTime& start, COleDateTime& end) const;
+    // Orders the tank parts of every scheduled period, largest allocation
+    // first, and lays their windows end to end.
+    BOOL SplitPeriodsAmongTanks();
+    // Two consecutive events in one period.
+    bool HasRepeatedPeriod() const;
+    int CountEventsInPeriod(int nPeriod) const;
+    CPeriodReceipt* FindTankReceipt(const CString& tank) const;
+
+    int m_batchId = -1;
+    int m_scheduledPeriods = -1;
+    double m_cost = 1e30;
+    double m_ratePerDay = 1e30;
+    double m_amount = 1e30;
+    CString m_material;
+    COleDateTime m_start;
+    COleDateTime m_end;
+    CArray<double, double> m_periodAmount;
+    CArray<double, double> m_periodFraction;
+    CAutoDestructArray<CPtrArray, CPeriodReceipt*> m_tankReceipts;
+    CAutoDestructArray<CPtrArray, CReceiptEvent*> m_events;
+    CSortableTypedPtrArray<CPtrArray, CPeriodReceipt*> m_tankSequence{FALSE, nullptr};
+};
+
+// One shipment of SHIP.
+class CShipment : public CObject
+{
+public:
+    bool operator<(const CShipment& o) const
+    {
+        const int c = m_material.Compare(o.m_material);
+        return c != 0 ? c < 0 : m_start.m_dt < o.m_start.m_dt;
+    }
+    bool operator==(const CShipment& o) const { return m_material == o.m_material && m_start.m_dt == o.m_start.m_dt; }
+
+    double m_price = 1e30;
+    double m_ratePerDay = 0.0;
+    double m_amount = 0.0;
+    CString m_line;
+    CString m_material;
+    COleDateTime m_start;
+    COleDateTime m_end;
+    CArray<double, double> m_periodAmount;
+    CArray<double, double> m_periodStartOffset;
+    CArray<double, double> m_periodEndOffset;
+};
+
+// A material's balance factor and total per period (RECEIVE and SHIP readers).
+class CMaterialAmount : public CObject
+{
+public:
+    explicit CMaterialAmount(LPCTSTR pszMaterial) : m_material(pszMaterial) {}
+    VRK_ORDERED_BY_TEXT(CMaterialAmount, m_material)
+
+    CString m_material;
+    CArray<double, double> m_factor;
+    CArray<double, double> m_total;
+};
+
+// A material with the RECEIVE tank columns that receive it.
+class CMaterialTanks : public CObject
+{
+public:
+    explicit CMaterialTanks(LPCTSTR pszMaterial) : m_material(pszMaterial) {}
+    VRK_ORDERED_BY_TEXT(CMaterialTanks, m_material)
+
+    CString m_material;
+    CStringList m_tanks{10};
+};
+
+// The per-period minimum and maximum of one BLNCAP row (index = period, 0 all).
+class CBlnCap : public CObject
+{
+public:
+    CBlnCap(LPCTSTR pszRow, int nSlots);
+    VRK_ORDERED_BY_TEXT(CBlnCap, m_rowName)
+
+    CString m_rowName;
+    CArray<double, double> m_minimum;
+    CArray<double, double> m_maximum;
+};
+
+// A tank transfer column of the schedule matrix and the two tanks it joins.
+class CTankTransferMpsBcd : public CObject
+{
+public:
+    explicit CTankTransferMpsBcd(LPCTSTR pszColumn) : m_column(pszColumn) {}
+    VRK_ORDERED_BY_TEXT(CTankTransferMpsBcd, m_column)
+
+    CString m_column;
+    CString m_fromTank;
+    CString m_toTank;
+};
+
+// A tank part with its allocation in one period; larger amounts first.
+struct CPeriodReceiptAmount
+{
+    CPeriodReceipt* m_tankReceipt;
+    double m_amount;
+};
+
+// One flow of a static tank in a period; an amount above 0 flows in.
+class CInOutFlowAmount : public CObject
+{
+public:
+    CInOutFlowAmount(LPCTSTR pszName, int nPeriod, double dAmount, double dStart, double dEnd)
+        : m_name(pszName), m_period(nPeriod), m_amount(dAmount), m_startTime(dStart), m_endTime(dEnd)
+    {
+    }
+    bool operator<(const CInOutFlowAmount& o) const { return m_startTime < o.m_startTime; }
+    bool operator==(const CInOutFlowAmount& o) const { return m_startTime == o.m_startTime; }
+
+    CString m_name;
+    int m_period;
+    double m_amount;
+    double m_startTime;
+    double m_endTime;
+};
+
+// The flows of a static tank that start together.
+struct CStaticInOutAmount
+{
+    double m_inAmount = 0.0;
+    double m_outAmount = 0.0;
+    double m_startTime = 0.0;
+    double m_endTime = 0.0;
 };

@@ -233,3 +233,38 @@ void CBasicScheduler::MoveBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchO
     }
     ApplyEvents(doc, batch, 1.0);
 }
+
+void CSchedScheduler::ComputeMaterialLevels(CSchedDoc& doc)
+{
+    doc.ComputeScheduleLevels();
+}
+
+bool CSchedScheduler::GetMaterialLimitViolation(const CSchedDoc& doc, const CString& key, int nPeriod, int& nKind,
+                                                double& dUnder, double& dOver)
+{
+    return doc.CheckMaterialLimits(key, nPeriod, nKind, dUnder, dOver) != FALSE;
+}
+
+void CSchedScheduler::ComputeMaterialLimitViolations(CSchedDoc& doc, int nPeriod)
+{
+    doc.ComputeScheduleLimitViolations(nPeriod);
+}
+
+void CSchedScheduler::InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject* pBatch)
+{
+    doc.InsertScheduleBatch(unit, pBatch);
+}
+
+void CSchedScheduler::MoveBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject& batch, double dStart,
+                                double dEnd)
+{
+    doc.MoveScheduleBatch(batch, dStart, dEnd);
+    if (CVRKBatchList* list = PeriodList(unit, batch.m_nPeriod))
+        for (int i = 0; i < list->GetSize(); ++i)
+            if ((*list)[i] == &batch)
+            {
+                list->RemoveAt(i);
+                InsertByStart(*list, &batch);
+                break;
+            }
+}

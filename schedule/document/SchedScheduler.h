@@ -43,3 +43,18 @@ public:
     void InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject* pBatch) override;
     void MoveBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject& batch, double dStart, double dEnd) override;
 };
+
+// The schedule document's own scheduler: movements spread over split
+// intervals, levels followed by the static tank analysis, limits with the
+// tolerance band and the model's quantity threshold, batches inserted in
+// start order and moved with their events.
+class CSchedScheduler : public ISchedScheduler
+{
+public:
+    void ComputeMaterialLevels(CSchedDoc& doc) override;
+    bool GetMaterialLimitViolation(const CSchedDoc& doc, const CString& key, int nPeriod, int& nKind, double& dUnder,
+                                   double& dOver) override;
+    void ComputeMaterialLimitViolations(CSchedDoc& doc, int nPeriod) override;
+    void InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject* pBatch) override;
+    void MoveBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject& batch, double dStart, double dEnd) override;
+};

@@ -21,3 +21,24 @@ CPrimalRowSlack::CPrimalRowSlack(LPCTSTR pszName, int nSlots) : m_strName(pszNam
     for (int i = 0; i < nSlots; ++i)
         m_adSlack[i] = 0.0;
 }
+
+bool CTankTransfer::ClipToPeriod(double dWindowStart, double dWindowEnd)
+{
+    if (m_dtEnd.m_dt <= dWindowStart || m_dtStart.m_dt >= dWindowEnd)
+        return false;
+    const double before = m_dtEnd.m_dt - m_dtStart.m_dt;
+    bool cut = false;
+    if (m_dtStart.m_dt < dWindowStart)
+    {
+        m_dtStart = COleDateTime(dWindowStart);
+        cut = true;
+    }
+    if (m_dtEnd.m_dt > dWindowEnd)
+    {
+        m_dtEnd = COleDateTime(dWindowEnd);
+        cut = true;
+    }
+    if (cut && before > 0.0)
+        m_dHours = m_dHours * (m_dtEnd.m_dt - m_dtStart.m_dt) / before;
+    return true;
+}

@@ -22,6 +22,10 @@ public:
     }
     // End less start, in days.
     double GetDuration() const { return m_dtEnd.m_dt - m_dtStart.m_dt; }
+    void CopyFrom(const CTankTransfer& o) { *this = o; }
+    // Cuts a shipment piece to the window [start, end) (day numbers); false
+    // when it does not reach into it. The hours follow the cut.
+    bool ClipToPeriod(double dWindowStart, double dWindowEnd);
     // Ordered by source tank, then destination tank.
     bool operator<(const CTankTransfer& o) const
     {
@@ -39,6 +43,10 @@ public:
     // file reader names it "SHIPtNN".
     CString m_strColumn;
     double m_dRate = 0.0;
+    // 0 a TNK2TNK pair, 1 a shipment piece.
+    int m_nKind = 0;
+    // MinHours of a pair; the hours of a shipment piece.
+    double m_dHours = 0.0;
     COleDateTime m_dtStart;
     COleDateTime m_dtEnd;
 };

@@ -109,8 +109,8 @@ const RuleRow kRules[] = {
     {33002, "-E-EE"}, // Save Model File: a model open, idle, saving on
     {32933, "EE-EE"}, // Multiple Model Execution: idle
     {33210, "---E-"}, // Generate Global Model Tables: a global model open, idle
+    {32772, "----E"}, // QUOR-SX Graphics: a periodic scheduling model with Model.txt, idle
     // Commands of subsystems this build does not have: disabled in every state.
-    {32772, "-----"},
     {32942, "-----"},
     {32920, "-----"},
     {45811, "-----"},

@@ -19,6 +19,8 @@ applies a change: feed-sulphur (HSA has 3.2 % sulphur), spec (GS1 at most
 Model periodic-example is the periodic example's fuel oil pool, one quality
 per period (FPL1, FPL2, FPL3), its twin periodic.mod in
 tests/data/periodic-example; its cases are the example's (--case 2 to 5).
+Model crude-two is tests/data/crude's two crude units, the diesel pool's
+sulphur and gravity SUL and SPG, its twin crude.mod.
 """
 import argparse
 import itertools
@@ -176,9 +178,24 @@ def periodic_example(q, case):
         return open(lp).read()
 
 
+def crude_two(q, case):
+    """The two crude units of tests/data/crude with the diesel pool's sulphur
+    and gravity fixed, written out as an LP file by glpsol."""
+    twin = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "crude", "crude.mod")
+    text = open(twin).read()
+    head, tail = text.rsplit("end;", 1)
+    fixed = "param pool_sul := %.12g;\nparam pool_spg := %.12g;" % (q["SUL"], q["SPG"])
+    with tempfile.TemporaryDirectory() as tmp:
+        model, lp = os.path.join(tmp, "m.mod"), os.path.join(tmp, "m.lp")
+        with open(model, "w") as f:
+            f.write(head + fixed + "\nend;" + tail)
+        subprocess.run(["glpsol", "-m", model, "--check", "--wlp", lp], check=True, capture_output=True)
+        return open(lp).read()
+
+
 MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": submodel, "pool-pcalc": pcalc,
           "pool-upool": classic, "pool-vpool": vpool, "pool-caps": caps,
-          "periodic-example": periodic_example}
+          "periodic-example": periodic_example, "crude-two": crude_two}
 
 
 def value(model, q, case):

@@ -9,6 +9,8 @@
 #include "app/core/Services.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
+#include "cases/CaseTableReader.h"
+#include "cases/RawCase.h"
 #include "cases/CaseTable.h"
 #include "engine/EngineLibraries.h"
 #include "engine/EngineMessages.h"
@@ -170,6 +172,41 @@ void EngineRunFixture::SetCurrentCase(int number, const std::vector<CaseCell>& c
     }
     state.m_arrAssembledCases.Add(c);
     state.m_pCurrentCase = c;
+}
+
+int EngineRunFixture::MakeModelCaseCurrent(int number)
+{
+    CCaseState state;
+    state.m_pModel = theApp.m_model.get();
+    CRawCaseArray cases;
+    if (!ReadCaseTables(state, *theApp.m_model, cases, FALSE))
+        return -1;
+    struct Kept
+    {
+        std::string table, row, column;
+        double value;
+    };
+    std::vector<Kept> kept; // the cells' texts while the case is made
+    for (int i = 0; i < cases.GetSize(); ++i)
+    {
+        if (cases[i]->m_nCase != number)
+            continue;
+        for (int t = 0; t < cases[i]->m_arrTables.GetSize(); ++t)
+        {
+            const CCaseTable* table = cases[i]->m_arrTables[t];
+            for (int v = 0; v < table->m_arrValues.GetSize(); ++v)
+            {
+                const CCaseValue* value = table->m_arrValues[v];
+                kept.push_back(
+                    {table->m_strName.str(), value->m_strRow.str(), value->m_strColumn.str(), value->m_dValue});
+            }
+        }
+    }
+    std::vector<CaseCell> cells;
+    for (const Kept& k : kept)
+        cells.push_back({k.table.c_str(), k.row.c_str(), k.column.c_str(), k.value});
+    SetCurrentCase(number, cells);
+    return static_cast<int>(cells.size());
 }
 
 void EngineRunFixture::ClearCurrentCase()

@@ -105,6 +105,9 @@ protected:
         double value;
     };
     void SetCurrentCase(int number, const std::vector<CaseCell>& cells);
+    // Makes case `number` of the model's own CASE tables current with its
+    // cells; the number of cells, -1 when the tables cannot be read.
+    int MakeModelCaseCurrent(int number);
     void ClearCurrentCase();
     // Case `number` of a twin's recorded cases run over the base problem
     // (loaded again by the caller): its one change made current, the case

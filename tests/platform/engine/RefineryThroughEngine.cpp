@@ -8,10 +8,6 @@
 #include "EngineRunFixture.h"
 
 #include "app/core/QUOR32App.h"
-#include "cases/CaseState.h"
-#include "cases/CaseTable.h"
-#include "cases/CaseTableReader.h"
-#include "cases/RawCase.h"
 #include "formats/MpsFileIo.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
@@ -105,44 +101,13 @@ TEST_F(RefineryThroughEngine, EveryCaseReachesTheTwinsOptimum)
     ASSERT_TRUE(ReadExpectedCases(RefineryDataDir() + "/expected.txt", expected, error)) << error;
     ASSERT_EQ(expected.size(), 6u);
     ASSERT_TRUE(OpenExampleModel("Refinery"));
-    CCaseState state;
-    state.m_pModel = theApp.m_model.get();
-    CRawCaseArray cases;
-    ASSERT_TRUE(ReadCaseTables(state, *theApp.m_model, cases, FALSE));
-
     ASSERT_EQ(Generate().result, 0) << MessageText();
     for (const ExpectedCase& want : expected)
     {
         SCOPED_TRACE("case " + std::to_string(want.number) + " " + want.title);
-        std::vector<CaseCell> cells;
-        std::vector<std::string> keep; // the cells' texts live as long as the case is made
-        for (int i = 0; i < cases.GetSize(); ++i)
-        {
-            if (cases[i]->m_nCase != want.number)
-                continue;
-            for (int t = 0; t < cases[i]->m_arrTables.GetSize(); ++t)
-            {
-                const CCaseTable* table = cases[i]->m_arrTables[t];
-                for (int v = 0; v < table->m_arrValues.GetSize(); ++v)
-                {
-                    const CCaseValue* value = table->m_arrValues[v];
-                    keep.push_back(table->m_strName.str());
-                    keep.push_back(value->m_strRow.str());
-                    keep.push_back(value->m_strColumn.str());
-                    cells.push_back({nullptr, nullptr, nullptr, value->m_dValue});
-                }
-            }
-        }
-        for (std::size_t k = 0; k < cells.size(); ++k)
-        {
-            cells[k].table = keep[3 * k].c_str();
-            cells[k].row = keep[3 * k + 1].c_str();
-            cells[k].column = keep[3 * k + 2].c_str();
-        }
-        EXPECT_EQ(cells.size(), want.number == 1 ? 0u : 1u) << "each case changes one number";
         // Each case starts from the solved base problem, as the run restores it.
         ASSERT_TRUE(SolveBaseAgain());
-        SetCurrentCase(want.number, cells);
+        EXPECT_EQ(MakeModelCaseCurrent(want.number), want.number == 1 ? 0 : 1) << "each case changes one number";
         ASSERT_EQ(NextCase().result, 0) << MessageText();
         ASSERT_EQ(Solve(false).result, 1);
         Check(want);

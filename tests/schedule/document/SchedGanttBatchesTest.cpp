@@ -60,6 +60,14 @@ TEST(SchedGanttBatches, EntriesFollowEachOtherInTheirPeriods)
     ASSERT_TRUE(doc.OnNewDocument());
     auto* crd = new CVRKMaterialObject;
     crd->m_strName = "WBALCRD";
+    // One interval per period, as the schedule build gives every material.
+    for (auto [start, end] : {std::pair{0.0, 1.0}, {1.0, 3.0}, {3.0, 7.0}})
+    {
+        auto* interval = new CVRKIntervalObject;
+        interval->m_dStart = start;
+        interval->m_dEnd = end;
+        crd->m_arrIntervals.Add(interval);
+    }
     doc.m_mapMaterials["WBALCRD"] = crd;
 
     auto* screen = new CVRKScreenObject;
@@ -92,9 +100,11 @@ TEST(SchedGanttBatches, EntriesFollowEachOtherInTheirPeriods)
     EXPECT_EQ(first.m_aEvents[0]->m_strVariable, "SCRDCA1");
     EXPECT_EQ(first.m_aEvents[0]->m_dAmount, -5.0);
     doc.ComputeMaterialLevels();
-    ASSERT_EQ(crd->m_arrLevels.GetSize(), 2);
+    // The feed splits the first period's interval at 0.4.
+    ASSERT_EQ(crd->m_arrLevels.GetSize(), 5);
     EXPECT_EQ(crd->m_arrLevels[1]->m_dTime, 0.4);
     EXPECT_EQ(crd->m_arrLevels[1]->m_dLevel, -5.0);
+    EXPECT_EQ(crd->m_arrLevels[4]->m_dLevel, -5.0);
 }
 
 TEST(SchedGanttBatches, AShipmentLineGetsItsBatchesAndIdleTime)

@@ -1,0 +1,888 @@
+// Crude units and their assays. A planner describes crude distillation in
+// the crude tables; the generation turns each crude unit into a submodel of
+// the standard form, so that every later step (recursion, cases, listings,
+// the results collector) meets plain submodel columns.
+//
+// Tables:
+// - CRDDISTL: columns the crude units u (tags of one to three characters);
+//   rows ATMTWR and VACTWR (the unit's atmospheric and vacuum tower numbers),
+//   EST + crude (the crude's estimated charge to the unit), ATM + utility and
+//   VAC + utility (use per unit charged to the atmospheric tower, per unit
+//   fed to the vacuum tower), REPORT... (report units, read by the results
+//   collector).
+// - CRDCUTS: rows the cuts in tower order; TYPE, TYPE + unit (a positive
+//   cell replaces TYPE for that unit; a type 4 after a type 3 counts as 34)
+//   and one column per unit holding the cut's pool number (1 to 36). The
+//   cuts of types 2, 3 and 34 are the vacuum tower's.
+// - CRDPOOLS: rows cuts, columns units, the pool number (0: not pooled);
+//   without it the unit columns of CRDCUTS give the pools. A cut without a
+//   type is in no pool.
+// - ASSAYS, or the tables ASSAYLIB lists: one column per crude; rows
+//   VBAL/WBAL + cut (the cut's yield per unit of crude, on volume or weight),
+//   I + quality + cut (the cut's quality from that crude), and submodel rows
+//   the crude column carries as written (UBAL, CCAP, OBJFN, E/L/G, P). A
+//   crude's assay is its column in the first of these tables that has one.
+// - CRDQUAL (rows cuts, columns qualities) sets a cut's quality from every
+//   crude; CRDPCALC (rows target + source cut, columns qualities) makes the
+//   target's quality the multiplier times the source's; NEWCUT and SWING
+//   (rows source + destination cut, columns units) move that fraction of the
+//   source cut's yield, with its qualities, to the destination in that unit.
+//   They apply in this order.
+// - CRDALLOC: rows crudes, columns units; a cell of exactly 1 allows the
+//   crude to the unit. Without the table every crude with an assay goes to
+//   every unit.
+// - CRDMIX (rows mixes, columns components, percentages), CRDBLEND (rows
+//   components, columns mixes, fractions) and, in periodic models, CRDTANKS
+//   (rows tanks, columns crudes): a mix is a crude whose assay is its
+//   components' in proportion; the column FBLN + mix makes it from them.
+//
+// The form: per crude unit u a submodel S + u (a table of that name the
+// generation makes and caches) with one column per crude c allowed to u,
+// matrix column S + u + c:
+// - +1 in VBAL + c (the crude's row at the column's own index, as the
+//   results collector finds a crude column), minus its yields in VBAL/WBAL +
+//   cut (after NEWCUT and SWING);
+// - +1 in CCAP + u, its vacuum feed (the yields of the vacuum cuts) in CCAP +
+//   VT + n for the vacuum tower n that VACTWR names (units naming the same
+//   number share that capacity);
+// - UBAL + utility: the ATM use plus the VAC use times the vacuum feed, plus
+//   the assay's own UBAL rows; the assay's other submodel rows as written;
+// - for a pooled cut, the assay's I rows of the cut: the landed quality-row
+//   form makes the cut a pool of the crude columns that yield it, with its
+//   pool column S + cut + cut, each quality recursed; the EST cells weight
+//   the crudes in the first estimate.
+// The tower is one column per crude: the vacuum cuts come out of the crude's
+// column with the atmospheric ones, so S + u has no separate vacuum part and
+// no pooled-cut columns. The unit's assay is cached as ZASS + u: columns its
+// crudes, rows VBAL/WBAL + cut (yields) and I + quality + cut, after the
+// overrides and moves. Errors name table, row and column; with any error the
+// caller writes neither matrix nor cache.
+#include "platform/engine/ModelGenerator.h"
+
+#include "formats/ModelType.h"
+#include "platform/engine/PeriodicGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace qengine
+{
+namespace
+{
+
+bool StartsWith(const std::string& s, const char* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
+
+std::string Number(double v)
+{
+    std::ostringstream out;
+    out.precision(6);
+    out << v;
+    return out.str();
+}
+
+constexpr double kYieldTolerance = 1e-4;
+constexpr int kMostPools = 36;
+constexpr const char* kOldStyleCuts =
+    "An unsupported older style CRDCUTS table has been encountered.\n\nPlease update your CRDCUTS table.";
+
+// One crude's assay as the unit uses it: rows in the order met, with values.
+struct Assay
+{
+    std::string table;  // where it comes from, for messages
+    std::string column; // the crude's column there
+    std::vector<std::string> rows;
+    std::vector<std::string> texts;
+    std::map<std::string, double> values;
+
+    bool Get(const std::string& row, double& v) const
+    {
+        const auto it = values.find(row);
+        if (it == values.end())
+            return false;
+        v = it->second;
+        return true;
+    }
+    double Value(const std::string& row) const
+    {
+        double v = 0;
+        return Get(row, v) ? v : 0.0;
+    }
+    void Set(const std::string& row, double v, const std::string& text = "")
+    {
+        if (values.emplace(row, v).second)
+        {
+            rows.push_back(row);
+            texts.push_back(text);
+        }
+        else
+            values[row] = v;
+    }
+    void Erase(const std::string& row) { values.erase(row); }
+};
+
+bool IsYieldRow(const std::string& row)
+{
+    return row.size() > 4 && (StartsWith(row, "VBAL") || StartsWith(row, "WBAL"));
+}
+
+// The qualities of a cut's I rows in an assay (I + q + cut).
+std::vector<std::string> CutQualities(const Assay& a, const std::string& cut)
+{
+    std::vector<std::string> out;
+    for (const std::string& row : a.rows)
+        if (row.size() == 4 + cut.size() && row[0] == 'I' && row.compare(4, std::string::npos, cut) == 0 &&
+            a.values.count(row) != 0)
+            out.push_back(row.substr(1, 3));
+    return out;
+}
+
+// The yield of a cut: volume and weight rows together (a cut has one).
+double CutYield(const Assay& a, const std::string& cut)
+{
+    return a.Value("VBAL" + cut) + a.Value("WBAL" + cut);
+}
+
+// Moves the fraction f of the source cut's yield, with its qualities, to
+// the destination cut.
+void MoveCut(Assay& a, const std::string& source, const std::string& destination, double f)
+{
+    const double ys = CutYield(a, source), yd = CutYield(a, destination);
+    if (ys <= 0 || f == 0)
+        return;
+    const double moved = f * ys;
+    const std::string basis = a.values.count("WBAL" + source) != 0 ? "WBAL" : "VBAL";
+    for (const std::string& q : CutQualities(a, source))
+    {
+        const double qs = a.Value("I" + q + source);
+        double qd = 0;
+        if (yd <= 0)
+            a.Set("I" + q + destination, qs);
+        else if (a.Get("I" + q + destination, qd))
+            a.Set("I" + q + destination, (yd * qd + moved * qs) / (yd + moved));
+    }
+    a.Set(basis + source, ys - moved);
+    a.Set(basis + destination, yd + moved);
+}
+
+struct CrudeCut
+{
+    std::string name, text;
+    std::vector<int> types; // by unit; -1 no type
+    std::vector<int> pools; // by unit; 0 not pooled
+};
+
+} // namespace
+
+void ModelGenerator::PrepareCrudeUnits()
+{
+    const InputTable* distl = Read("CRDDISTL", false);
+    if (distl == nullptr || distl->ColumnCount() == 0)
+        return;
+    m_model->standardModel = true;
+    const std::size_t errorsBefore = static_cast<std::size_t>(
+        std::count_if(m_issues->begin(), m_issues->end(), [](const EngineIssue& i) { return i.error; }));
+    auto failed = [&]
+    {
+        return static_cast<std::size_t>(std::count_if(m_issues->begin(), m_issues->end(),
+                                                      [](const EngineIssue& i) { return i.error; })) > errorsBefore;
+    };
+
+    // The units.
+    std::vector<std::string> units;
+    for (int c = 0; c < distl->ColumnCount(); ++c)
+    {
+        const std::string& u = distl->Column(c);
+        if (u.empty() || u.size() > 3)
+            Error("a crude unit is named by a tag of one to three characters", "CRDDISTL", "", u);
+        else if (m_listed.count("S" + u) != 0)
+            Error("the crude unit's submodel S" + u + " is also a table of the model", "CRDDISTL", "", u);
+        units.push_back(u);
+        m_crudeUnitNames.insert("S" + u);
+    }
+    auto unitIndex = [&](const std::string& name)
+    {
+        const auto it = std::find(units.begin(), units.end(), name);
+        return it == units.end() ? -1 : static_cast<int>(it - units.begin());
+    };
+    const std::size_t unitCount = units.size();
+    int vacuumRow = -1;
+    std::vector<int> estimateRows, atmRows, vacRows;
+    for (int r = 0; r < distl->RowCount(); ++r)
+    {
+        const std::string& row = distl->Row(r);
+        if (row == "VACTWR")
+            vacuumRow = r;
+        else if (row == "ATMTWR" || StartsWith(row, "REPORT"))
+            ;
+        else if (row.size() >= 4 && row.size() <= 6 && StartsWith(row, "EST"))
+            estimateRows.push_back(r);
+        else if (row.size() >= 4 && row.size() <= 6 && StartsWith(row, "ATM"))
+            atmRows.push_back(r);
+        else if (row.size() >= 4 && row.size() <= 6 && StartsWith(row, "VAC"))
+            vacRows.push_back(r);
+        else
+            Error("a CRDDISTL row is ATMTWR, VACTWR, EST + crude, ATM or VAC + utility, or REPORT...", "CRDDISTL", row);
+    }
+    std::vector<int> vacuumTower(unitCount, 0);
+    for (std::size_t u = 0; u < unitCount && vacuumRow >= 0; ++u)
+        if (distl->Has(vacuumRow, static_cast<int>(u)))
+        {
+            const double n = distl->Value(vacuumRow, static_cast<int>(u));
+            if (n != std::floor(n) || n < 1 || n > 9)
+                Error("a vacuum tower is numbered 1 to 9", "CRDDISTL", "VACTWR", units[u]);
+            else
+                vacuumTower[u] = static_cast<int>(n);
+        }
+
+    // The cuts, their types and pools.
+    const InputTable* cutsTable = Read("CRDCUTS", false);
+    if (cutsTable == nullptr)
+    {
+        Error("the crude units need their cuts: the table is missing", "CRDCUTS");
+        return;
+    }
+    int typeColumn = -1;
+    std::vector<int> unitTypeColumn(unitCount, -1), unitPoolColumn(unitCount, -1);
+    for (int c = 0; c < cutsTable->ColumnCount(); ++c)
+    {
+        const std::string& name = cutsTable->Column(c);
+        if (name == "ATM" || name == "VAC")
+        {
+            Error(kOldStyleCuts, "CRDCUTS", "", name);
+            return;
+        }
+        if (name == "TEXT")
+            continue;
+        if (name == "TYPE")
+        {
+            if (typeColumn < 0)
+                typeColumn = c;
+            continue;
+        }
+        if (StartsWith(name, "TYPE"))
+        {
+            if (const int u = unitIndex(name.substr(4)); u >= 0)
+                unitTypeColumn[static_cast<std::size_t>(u)] = c;
+            continue;
+        }
+        if (const int u = unitIndex(name); u >= 0)
+            unitPoolColumn[static_cast<std::size_t>(u)] = c;
+        else
+            Error("the CRDCUTS column names no crude unit of CRDDISTL", "CRDCUTS", "", name);
+    }
+    std::vector<CrudeCut> cuts;
+    for (int r = 0; r < cutsTable->RowCount(); ++r)
+    {
+        CrudeCut cut;
+        cut.name = cutsTable->Row(r);
+        cut.text = cutsTable->Text(r);
+        if (cut.name.empty() || cut.name.size() > 3)
+            Error("a cut is a stream code of one to three characters", "CRDCUTS", cut.name);
+        const int type =
+            typeColumn >= 0 && cutsTable->Has(r, typeColumn) ? static_cast<int>(cutsTable->Value(r, typeColumn)) : -1;
+        cut.types.assign(unitCount, type);
+        cut.pools.assign(unitCount, 1);
+        for (std::size_t u = 0; u < unitCount; ++u)
+        {
+            const int tc = unitTypeColumn[u];
+            if (tc >= 0 && cutsTable->Has(r, tc) && cutsTable->Value(r, tc) > 0)
+                cut.types[u] = static_cast<int>(cutsTable->Value(r, tc));
+            const int pc = unitPoolColumn[u];
+            if (pc >= 0 && cutsTable->Has(r, pc))
+            {
+                const double v = cutsTable->Value(r, pc);
+                if (v != std::floor(v) || v < 1 || v > kMostPools)
+                    Error("a cut number is a whole number from 1 to 36", "CRDCUTS", cut.name, units[u]);
+            }
+        }
+        cuts.push_back(std::move(cut));
+    }
+    for (std::size_t u = 0; u < unitCount; ++u)
+        for (std::size_t k = 1; k < cuts.size(); ++k)
+            if (cuts[k].types[u] == 4 && cuts[k - 1].types[u] == 3)
+                cuts[k].types[u] = 34;
+    auto cutIndex = [&](const std::string& name)
+    {
+        for (std::size_t k = 0; k < cuts.size(); ++k)
+            if (cuts[k].name == name)
+                return static_cast<int>(k);
+        return -1;
+    };
+    // Pools as the results collector reads them: CRDPOOLS, else CRDCUTS's
+    // unit columns; a cut without a type is in no pool when CRDPOOLS is there.
+    if (const InputTable* pools = Read("CRDPOOLS", false))
+    {
+        std::vector<int> unitOf(static_cast<std::size_t>(pools->ColumnCount()), -1);
+        for (int c = 0; c < pools->ColumnCount(); ++c)
+        {
+            unitOf[static_cast<std::size_t>(c)] = unitIndex(pools->Column(c));
+            if (unitOf[static_cast<std::size_t>(c)] < 0 && pools->Column(c) != "TEXT")
+                Error("the CRDPOOLS column names no crude unit of CRDDISTL", "CRDPOOLS", "", pools->Column(c));
+        }
+        for (int r = 0; r < pools->RowCount(); ++r)
+        {
+            const int k = cutIndex(pools->Row(r));
+            if (k < 0)
+            {
+                Error("the pool number names no cut of CRDCUTS", "CRDPOOLS", pools->Row(r));
+                continue;
+            }
+            for (int c = 0; c < pools->ColumnCount(); ++c)
+            {
+                const int u = unitOf[static_cast<std::size_t>(c)];
+                if (u < 0)
+                    continue;
+                int pool = 0;
+                if (pools->Has(r, c))
+                {
+                    const double v = pools->Value(r, c);
+                    if (v != std::floor(v) || v > kMostPools)
+                        Error("a pool number is a whole number from 0 to 36", "CRDPOOLS", pools->Row(r),
+                              pools->Column(c));
+                    pool = v > 0 ? static_cast<int>(v) : 0;
+                }
+                cuts[static_cast<std::size_t>(k)].pools[static_cast<std::size_t>(u)] = pool;
+            }
+        }
+        for (CrudeCut& cut : cuts)
+            for (std::size_t u = 0; u < unitCount; ++u)
+                if (cut.types[u] == -1)
+                    cut.pools[u] = 0;
+    }
+    else
+        for (std::size_t k = 0; k < cuts.size(); ++k)
+            for (std::size_t u = 0; u < unitCount; ++u)
+                if (const int pc = unitPoolColumn[u]; pc >= 0 && cutsTable->Has(static_cast<int>(k), pc))
+                {
+                    const double v = cutsTable->Value(static_cast<int>(k), pc);
+                    cuts[k].pools[u] = v > 0 ? static_cast<int>(v) : 0;
+                }
+
+    // The assays: ASSAYLIB's tables in order, else ASSAYS.
+    std::vector<std::pair<std::string, std::string>> assayTables; // table, where it is named
+    if (const InputTable* lib = Read("ASSAYLIB", false); lib != nullptr && lib->RowCount() > 0)
+        for (int r = 0; r < lib->RowCount(); ++r)
+            assayTables.emplace_back(lib->Row(r), "ASSAYLIB");
+    else
+        assayTables.emplace_back("ASSAYS", "");
+    std::map<std::string, Assay> assays;
+    std::vector<std::string> crudes; // with an assay, in the order met
+    for (const auto& [name, namedBy] : assayTables)
+    {
+        const InputTable* t = Read(name, false);
+        if (t == nullptr)
+        {
+            if (namedBy.empty())
+                Error("the crude units need the assay table ASSAYS (or ASSAYLIB naming the assay tables)", name);
+            else
+                Error("the assay table is missing from the model", namedBy, name);
+            continue;
+        }
+        for (int c = 0; c < t->ColumnCount(); ++c)
+        {
+            const std::string& crude = t->Column(c);
+            if (crude == "TEXT" || assays.count(crude) != 0)
+                continue;
+            Assay a;
+            a.table = name;
+            a.column = crude;
+            for (int r = 0; r < t->RowCount(); ++r)
+            {
+                const std::string& row = t->Row(r);
+                if (row.empty() || row[0] == '*' || row == "TEXT" || !t->Has(r, c))
+                    continue;
+                if (IsYieldRow(row) && cutIndex(row.substr(4)) < 0)
+                {
+                    Error("the yield row names no cut of CRDCUTS", name, row, crude);
+                    continue;
+                }
+                if (row[0] == 'I' && (row.size() < 5 || cutIndex(row.substr(4)) < 0))
+                {
+                    Error("a cut quality row is I, a quality and a cut of CRDCUTS", name, row, crude);
+                    continue;
+                }
+                a.Set(row, t->Value(r, c), t->Text(r));
+            }
+            crudes.push_back(crude);
+            assays.emplace(crude, std::move(a));
+        }
+    }
+
+    // Crude mixes: shares that sum to 1 or to 100.
+    struct Mix
+    {
+        std::string name, table;
+        std::vector<std::pair<std::string, double>> shares;
+    };
+    std::vector<Mix> mixes;
+    auto addMixes = [&](const char* tableName, bool mixesAreRows)
+    {
+        // The host lists CRDMIX in periodic models only (it is a purchase
+        // table there too); a standard model's is asked for by name.
+        const InputTable* t = Read(tableName, std::string(tableName) == "CRDMIX");
+        if (t == nullptr)
+            return;
+        const int count = mixesAreRows ? t->RowCount() : t->ColumnCount();
+        const int other = mixesAreRows ? t->ColumnCount() : t->RowCount();
+        for (int i = 0; i < count; ++i)
+        {
+            Mix mix;
+            mix.name = mixesAreRows ? t->Row(i) : t->Column(i);
+            mix.table = tableName;
+            if (mix.name == "TEXT")
+                continue;
+            double sum = 0;
+            for (int j = 0; j < other; ++j)
+            {
+                const int r = mixesAreRows ? i : j, c = mixesAreRows ? j : i;
+                if (!t->Has(r, c) || t->Value(r, c) == 0)
+                    continue;
+                const std::string component = mixesAreRows ? t->Column(c) : t->Row(r);
+                if (assays.count(component) == 0)
+                {
+                    Error("the mix's component is no crude with an assay", tableName, t->Row(r), t->Column(c));
+                    continue;
+                }
+                mix.shares.emplace_back(component, t->Value(r, c));
+                sum += t->Value(r, c);
+            }
+            const double scale = std::fabs(sum - 100) <= 100 * kYieldTolerance ? 100
+                                 : std::fabs(sum - 1) <= kYieldTolerance       ? 1
+                                                                               : 0;
+            if (scale == 0)
+            {
+                Error("the shares of the mix sum to " + Number(sum) + ", neither 1 nor 100", tableName,
+                      mixesAreRows ? mix.name : "", mixesAreRows ? "" : mix.name);
+                continue;
+            }
+            if (assays.count(mix.name) != 0)
+            {
+                Error("the mix has the name of a crude with an assay", tableName, mixesAreRows ? mix.name : "",
+                      mixesAreRows ? "" : mix.name);
+                continue;
+            }
+            for (auto& share : mix.shares)
+                share.second /= scale;
+            mixes.push_back(std::move(mix));
+        }
+    };
+    addMixes("CRDMIX", true);
+    addMixes("CRDBLEND", false);
+    const int modelType = m_host.ModelType();
+    const bool periodic =
+        modelType == MODELTYPE_PERIODIC || modelType == MODELTYPE_GLOBAL_PERIODIC || m_periodic != nullptr;
+    if (periodic)
+        addMixes("CRDTANKS", true);
+    else if (Read("CRDTANKS", false) != nullptr)
+        Warning("crude tanks belong to periodic models; the table is not used", "CRDTANKS");
+    for (const Mix& mix : mixes)
+    {
+        Assay a;
+        a.table = mix.table;
+        a.column = mix.name;
+        for (const auto& [component, share] : mix.shares)
+        {
+            const Assay& c = assays.at(component);
+            for (std::size_t i = 0; i < c.rows.size(); ++i)
+                if (c.rows[i][0] != 'I')
+                    a.Set(c.rows[i], a.Value(c.rows[i]) + share * c.Value(c.rows[i]), c.texts[i]);
+        }
+        // A quality mixes by the yields of its cut, from components that all have it.
+        for (const CrudeCut& cut : cuts)
+        {
+            const double y = CutYield(a, cut.name);
+            if (y <= 0)
+                continue;
+            std::vector<std::string> qualities;
+            for (const auto& [component, share] : mix.shares)
+                for (const std::string& q : CutQualities(assays.at(component), cut.name))
+                    if (std::find(qualities.begin(), qualities.end(), q) == qualities.end())
+                        qualities.push_back(q);
+            for (const std::string& q : qualities)
+            {
+                double sum = 0;
+                bool complete = true;
+                for (const auto& [component, share] : mix.shares)
+                {
+                    const Assay& c = assays.at(component);
+                    double v = 0;
+                    if (CutYield(c, cut.name) <= 0)
+                        continue;
+                    if (!c.Get("I" + q + cut.name, v))
+                        complete = false;
+                    sum += share * CutYield(c, cut.name) * v;
+                }
+                if (complete)
+                    a.Set("I" + q + cut.name, sum / y);
+            }
+        }
+        crudes.push_back(mix.name);
+        assays.emplace(mix.name, std::move(a));
+    }
+
+    // Overrides and calculated qualities, for every crude.
+    if (const InputTable* qual = Read("CRDQUAL", false))
+        for (int r = 0; r < qual->RowCount(); ++r)
+        {
+            if (cutIndex(qual->Row(r)) < 0)
+            {
+                Error("the quality override names no cut of CRDCUTS", "CRDQUAL", qual->Row(r));
+                continue;
+            }
+            for (int c = 0; c < qual->ColumnCount(); ++c)
+                if (qual->Has(r, c) && qual->Column(c) != "TEXT")
+                    for (auto& [name, a] : assays)
+                        if (CutYield(a, qual->Row(r)) > 0)
+                            a.Set("I" + qual->Column(c) + qual->Row(r), qual->Value(r, c));
+        }
+    if (const InputTable* pcalc = Read("CRDPCALC", false))
+        for (int r = 0; r < pcalc->RowCount(); ++r)
+        {
+            const std::string& row = pcalc->Row(r);
+            const std::size_t half = row.size() / 2;
+            if (row.size() % 2 != 0 || cutIndex(row.substr(0, half)) < 0 || cutIndex(row.substr(half)) < 0)
+            {
+                Error("a calculated cut quality row is the target cut and the source cut", "CRDPCALC", row);
+                continue;
+            }
+            for (int c = 0; c < pcalc->ColumnCount(); ++c)
+                if (pcalc->Has(r, c) && pcalc->Column(c) != "TEXT")
+                    for (auto& [name, a] : assays)
+                        if (double v = 0; a.Get("I" + pcalc->Column(c) + row.substr(half), v))
+                            a.Set("I" + pcalc->Column(c) + row.substr(0, half), pcalc->Value(r, c) * v);
+        }
+
+    // Allocation.
+    std::vector<std::vector<std::string>> allowed(unitCount);
+    if (const InputTable* alloc = Read("CRDALLOC", false))
+    {
+        std::vector<int> unitOf(static_cast<std::size_t>(alloc->ColumnCount()), -1);
+        for (int c = 0; c < alloc->ColumnCount(); ++c)
+        {
+            unitOf[static_cast<std::size_t>(c)] = unitIndex(alloc->Column(c));
+            if (unitOf[static_cast<std::size_t>(c)] < 0 && alloc->Column(c) != "TEXT")
+                Error("the allocation names no crude unit of CRDDISTL", "CRDALLOC", "", alloc->Column(c));
+        }
+        for (int r = 0; r < alloc->RowCount(); ++r)
+        {
+            const std::string& crude = alloc->Row(r);
+            const bool known = assays.count(crude) != 0;
+            for (int c = 0; c < alloc->ColumnCount(); ++c)
+            {
+                const int u = unitOf[static_cast<std::size_t>(c)];
+                if (u < 0 || !alloc->Has(r, c) || alloc->Value(r, c) != 1.0)
+                    continue;
+                if (!known)
+                {
+                    Error("the allocated crude has no assay column", "CRDALLOC", crude, alloc->Column(c));
+                    continue;
+                }
+                auto& list = allowed[static_cast<std::size_t>(u)];
+                if (std::find(list.begin(), list.end(), crude) == list.end())
+                    list.push_back(crude);
+            }
+            if (!known)
+            {
+                bool anyCell = false;
+                for (int c = 0; c < alloc->ColumnCount(); ++c)
+                    anyCell = anyCell || alloc->Has(r, c);
+                if (!anyCell)
+                    Error("the allocation names no crude with an assay", "CRDALLOC", crude);
+            }
+        }
+    }
+    else
+        for (auto& list : allowed)
+            list = crudes;
+    for (std::size_t u = 0; u < unitCount; ++u)
+        if (allowed[u].empty())
+            Error("the crude unit has no crude with an assay column", "CRDDISTL", "", units[u]);
+
+    // Yields present for every crude.
+    for (const std::string& crude : crudes)
+    {
+        const Assay& a = assays.at(crude);
+        bool any = false;
+        for (const auto& [row, v] : a.values)
+            any = any || (IsYieldRow(row) && v != 0);
+        if (!any)
+            Error("the crude has no yields", a.table, "", crude);
+    }
+
+    struct Move
+    {
+        std::string table, row;
+        int source = -1, destination = -1;
+        std::vector<double> fractions; // by unit; 0 none
+    };
+    std::vector<Move> moves;
+    for (const char* name : {"NEWCUT", "SWING"})
+        if (const InputTable* t = Read(name, false))
+            for (int r = 0; r < t->RowCount(); ++r)
+            {
+                Move mv;
+                mv.table = name;
+                mv.row = t->Row(r);
+                const std::size_t half = mv.row.size() / 2;
+                if (mv.row.size() % 2 == 0)
+                {
+                    mv.source = cutIndex(mv.row.substr(0, half));
+                    mv.destination = cutIndex(mv.row.substr(half));
+                }
+                if (mv.source < 0 || mv.destination < 0 || mv.source == mv.destination)
+                {
+                    Error("the row is a source cut and another destination cut of CRDCUTS", name, mv.row);
+                    continue;
+                }
+                mv.fractions.assign(unitCount, 0);
+                for (int c = 0; c < t->ColumnCount(); ++c)
+                {
+                    if (!t->Has(r, c) || t->Column(c) == "TEXT")
+                        continue;
+                    const int u = unitIndex(t->Column(c));
+                    const double f = t->Value(r, c);
+                    if (u < 0)
+                        Error("the column names no crude unit of CRDDISTL", name, mv.row, t->Column(c));
+                    else if (f < 0 || f > 1)
+                        Error("the fraction moved is from 0 to 1", name, mv.row, t->Column(c));
+                    else
+                        mv.fractions[static_cast<std::size_t>(u)] = f;
+                }
+                moves.push_back(std::move(mv));
+            }
+    if (failed())
+        return;
+
+    // Each unit's submodel.
+    for (std::size_t u = 0; u < unitCount; ++u)
+    {
+        Pump();
+        const std::string& tag = units[u];
+        const std::vector<std::string>& unitCrudes = allowed[u];
+        std::vector<Assay> unitAssays;
+        for (const std::string& crude : unitCrudes)
+        {
+            Assay a = assays.at(crude);
+            for (const Move& mv : moves)
+                MoveCut(a, cuts[static_cast<std::size_t>(mv.source)].name,
+                        cuts[static_cast<std::size_t>(mv.destination)].name, mv.fractions[u]);
+            double sum = 0;
+            for (const CrudeCut& cut : cuts)
+                sum += CutYield(a, cut.name);
+            if (std::fabs(sum - 1) > kYieldTolerance)
+                Warning("the yields of crude " + crude + " in crude unit " + tag + " sum to " + Number(sum) + ", not 1",
+                        a.table, "", crude);
+            unitAssays.push_back(std::move(a));
+        }
+        const std::size_t n = unitCrudes.size();
+        std::vector<std::string> rows, texts;
+        std::vector<std::vector<float>> cells; // by row, then crude
+        std::map<std::string, std::size_t> rowOf;
+        auto row = [&](const std::string& name, const std::string& text) -> std::vector<float>&
+        {
+            const auto it = rowOf.find(name);
+            if (it != rowOf.end())
+                return cells[it->second];
+            rowOf.emplace(name, rows.size());
+            rows.push_back(name);
+            texts.push_back(text);
+            cells.emplace_back(n, InputTable::kMissing);
+            return cells.back();
+        };
+        auto add = [](float& cell, double v)
+        { cell = static_cast<float>((cell == InputTable::kMissing ? 0.0 : static_cast<double>(cell)) + v); };
+        for (std::size_t i = 0; i < n; ++i)
+            row("VBAL" + unitCrudes[i], "Crude " + unitCrudes[i])[i] = 1;
+        // Yields, cut by cut, then the pooled cuts' qualities.
+        std::vector<double> vacuumFeed(n, 0);
+        std::vector<std::string> zassRows, zassTexts;
+        std::vector<std::vector<float>> zassCells;
+        for (const CrudeCut& cut : cuts)
+        {
+            const bool vacuum = cut.types[u] == 2 || cut.types[u] == 3 || cut.types[u] == 34;
+            for (const char* basis : {"VBAL", "WBAL"})
+            {
+                const std::string name = basis + cut.name;
+                bool any = false;
+                std::vector<float> z(n, InputTable::kMissing);
+                for (std::size_t i = 0; i < n; ++i)
+                    if (double y = 0; unitAssays[i].Get(name, y))
+                    {
+                        any = true;
+                        z[i] = static_cast<float>(y);
+                        if (vacuum)
+                            vacuumFeed[i] += y;
+                    }
+                if (!any)
+                    continue;
+                std::vector<float>& cellsOfRow = row(name, cut.text);
+                for (std::size_t i = 0; i < n; ++i)
+                    if (z[i] != InputTable::kMissing)
+                        cellsOfRow[i] = -z[i];
+                zassRows.push_back(name);
+                zassTexts.push_back(cut.text);
+                zassCells.push_back(std::move(z));
+            }
+            std::vector<std::string> qualities;
+            for (const Assay& a : unitAssays)
+                for (const std::string& q : CutQualities(a, cut.name))
+                    if (std::find(qualities.begin(), qualities.end(), q) == qualities.end())
+                        qualities.push_back(q);
+            for (const std::string& q : qualities)
+            {
+                const std::string name = "I" + q + cut.name;
+                std::vector<float> z(n, InputTable::kMissing);
+                bool complete = true;
+                for (std::size_t i = 0; i < n; ++i)
+                {
+                    double v = 0;
+                    const bool has = unitAssays[i].Get(name, v);
+                    if (has)
+                        z[i] = static_cast<float>(v);
+                    if (CutYield(unitAssays[i], cut.name) > 0 && !has)
+                        complete = false;
+                }
+                zassRows.push_back(name);
+                zassTexts.push_back("");
+                if (cut.pools[u] > 0)
+                {
+                    if (!complete)
+                    {
+                        for (std::size_t i = 0; i < n; ++i)
+                            if (CutYield(unitAssays[i], cut.name) > 0 && z[i] == InputTable::kMissing)
+                                Error("the pooled cut's quality is given for other crudes of crude unit " + tag +
+                                          " but not for this one",
+                                      unitAssays[i].table, name, unitCrudes[i]);
+                    }
+                    else
+                    {
+                        std::vector<float>& q = row(name, "");
+                        for (std::size_t i = 0; i < n; ++i)
+                            if (CutYield(unitAssays[i], cut.name) > 0)
+                                q[i] = z[i];
+                    }
+                }
+                zassCells.push_back(std::move(z));
+            }
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            row("CCAP" + tag, "Crude unit " + tag)[i] = 1;
+        if (vacuumTower[u] > 0)
+        {
+            std::vector<float>& vt =
+                row("CCAPVT" + std::to_string(vacuumTower[u]), "Vacuum tower " + std::to_string(vacuumTower[u]));
+            for (std::size_t i = 0; i < n; ++i)
+                if (vacuumFeed[i] != 0)
+                    vt[i] = static_cast<float>(vacuumFeed[i]);
+        }
+        // Utilities: the assays' own rows, then the towers'.
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const Assay& a = unitAssays[i];
+            for (std::size_t k = 0; k < a.rows.size(); ++k)
+                if (StartsWith(a.rows[k], "UBAL") && a.values.count(a.rows[k]) != 0)
+                    add(row(a.rows[k], a.texts[k])[i], a.Value(a.rows[k]));
+        }
+        for (const int r : atmRows)
+            if (distl->Has(r, static_cast<int>(u)))
+                for (std::size_t i = 0; i < n; ++i)
+                    add(row("UBAL" + distl->Row(r).substr(3), distl->Text(r))[i], distl->Value(r, static_cast<int>(u)));
+        for (const int r : vacRows)
+            if (distl->Has(r, static_cast<int>(u)))
+                for (std::size_t i = 0; i < n; ++i)
+                    if (vacuumFeed[i] != 0)
+                        add(row("UBAL" + distl->Row(r).substr(3), distl->Text(r))[i],
+                            distl->Value(r, static_cast<int>(u)) * vacuumFeed[i]);
+        // The assays' other submodel rows as written.
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const Assay& a = unitAssays[i];
+            for (std::size_t k = 0; k < a.rows.size(); ++k)
+            {
+                const std::string& name = a.rows[k];
+                if (IsYieldRow(name) || name[0] == 'I' || StartsWith(name, "UBAL") || a.values.count(name) == 0)
+                    continue;
+                add(row(name, a.texts[k])[i], a.Value(name));
+            }
+        }
+        // The estimated charges weight the crudes in a pool's first estimate.
+        bool anyEstimate = false;
+        for (const int r : estimateRows)
+            anyEstimate = anyEstimate || distl->Has(r, static_cast<int>(u));
+        if (anyEstimate)
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                const int r = distl->FindRow("EST" + unitCrudes[i]);
+                m_makerWeights["S" + tag + unitCrudes[i]] =
+                    r >= 0 && distl->Has(r, static_cast<int>(u)) ? distl->Value(r, static_cast<int>(u)) : 0.0;
+            }
+
+        std::vector<float> values;
+        values.reserve(rows.size() * n);
+        for (const auto& r : cells)
+            values.insert(values.end(), r.begin(), r.end());
+        PreparedCrudeUnit prepared;
+        prepared.submodel = InputTable("S" + tag, rows, unitCrudes, texts, std::move(values));
+        std::vector<float> zassValues;
+        for (const auto& r : zassCells)
+            zassValues.insert(zassValues.end(), r.begin(), r.end());
+        prepared.assay = InputTable("ZASS" + tag, zassRows, unitCrudes, zassTexts, std::move(zassValues));
+        for (const Mix& mix : mixes)
+            if (std::find(unitCrudes.begin(), unitCrudes.end(), mix.name) != unitCrudes.end())
+                prepared.mixes.push_back({mix.name, mix.table, mix.shares});
+        m_crudeUnits.push_back(std::move(prepared));
+        m_model->crudeUnits.push_back({tag, "S" + tag, unitCrudes});
+    }
+    for (int r = 0; r < distl->RowCount(); ++r)
+        if (StartsWith(distl->Row(r), "REPORT"))
+        {
+            GeneratedModel::CrudeReportListing report{distl->Row(r), distl->Text(r), {}};
+            for (std::size_t u = 0; u < unitCount; ++u)
+                if (distl->Has(r, static_cast<int>(u)) && distl->Value(r, static_cast<int>(u)) != 0)
+                    report.units.push_back(units[u]);
+            m_model->crudeReports.push_back(std::move(report));
+        }
+}
+
+bool ModelGenerator::GenerateCrudeUnit(const std::string& unit)
+{
+    for (PreparedCrudeUnit& prepared : m_crudeUnits)
+    {
+        if (prepared.submodel.Name() != unit || prepared.generated)
+            continue;
+        prepared.generated = true;
+        Pump();
+        const InputTable* submodel = AddTable(std::move(prepared.submodel));
+        AddTable(std::move(prepared.assay));
+        // A mix is made from its components once, by the column FBLN + mix.
+        LpMatrix& m = m_model->matrix;
+        for (const PreparedCrudeUnit::Mix& mix : prepared.mixes)
+            if (m.FindColumn("FBLN" + mix.name) < 0)
+            {
+                m.SetOrigin(mix.table, mix.name, "");
+                const int col = m.AddColumn("FBLN" + mix.name);
+                for (const auto& [component, share] : mix.shares)
+                    m.Set(col, StreamBalance(component), share);
+                m.Set(col, StreamBalance(mix.name), -1.0);
+            }
+        m_model->units.push_back(unit);
+        GenerateSubmodel(unit, *submodel);
+        return true;
+    }
+    return false;
+}
+
+void ModelGenerator::GenerateRemainingCrudeUnits()
+{
+    for (std::size_t k = 0; k < m_crudeUnits.size(); ++k)
+        if (!m_crudeUnits[k].generated)
+            GenerateCrudeUnit(m_crudeUnits[k].submodel.Name());
+}
+
+} // namespace qengine

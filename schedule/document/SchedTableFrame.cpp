@@ -1,0 +1,92 @@
+#include "schedule/document/SchedTableFrame.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/StatusDisplay.h"
+#include "model/QuorModelFile.h"
+#include "schedule/document/SchedStrings.h"
+#include "tables/TableSourceList.h"
+#include "util/MessageBoxes.h"
+#include "util/PathUtils.h"
+
+namespace
+{
+// The table list of no model: it names no table.
+class CNoTables : public ITableSourceList
+{
+public:
+    BOOL GetTableSources(const CString&, CStringArray&, CStringArray&) const override { return FALSE; }
+};
+} // namespace
+
+namespace schedframe
+{
+std::unique_ptr<CQuorIoTable> ReadTable(const char* pszTable, const char* pszRows, const char* pszColumns,
+                                        const char* pszKey)
+{
+    if (!theApp.m_model)
+    {
+        CNoTables none;
+        return std::make_unique<CQuorIoTable>(pszTable, pszRows, pszColumns, &none, nullptr, pszKey, FALSE);
+    }
+    CTableSourceListOf<CQuorModelFile> sources(*theApp.m_model);
+    return std::make_unique<CQuorIoTable>(pszTable, pszRows, pszColumns, &sources, nullptr, pszKey, FALSE);
+}
+
+std::unique_ptr<CQuorIoTable> ReadAllTable(const char* pszTable)
+{
+    return ReadTable(pszTable, "*", "*", "ROWNAMES");
+}
+
+Status Check(const CQuorIoTable& table, const char* pszTable, bool bAbsentIsError)
+{
+    switch (table.GetReadStatus())
+    {
+    case 1:
+        if (bAbsentIsError)
+        {
+            ShowWarningFormat1(IDS_SX_TABLE_NOT_OPEN, pszTable);
+            return Status::Failed;
+        }
+        return Status::Absent;
+    case 2: ShowWarningWithDetail(IDS_SX_TABLE_UNREADABLE, table.sourceName, table.sheetName); return Status::Failed;
+    case 4: ShowWarningId(IDS_SX_TABLE_INTERNAL_ERROR); return Status::Failed;
+    case 21:
+        ShowWarningWithDetail(IDS_SX_TABLE_MIXED_ROWNAMES, table.sourceName, table.sheetName);
+        return Status::Failed;
+    default: return Status::Read;
+    }
+}
+
+CString SourceText(const CQuorIoTable& table)
+{
+    CString source;
+    MakeSourceText(table.sourceName, table.sheetName, source);
+    return source;
+}
+
+BOOL MissingColumn(const CQuorIoTable& table, const char* pszColumn)
+{
+    return ShowWarningFormat2(IDS_SX_REQUIRED_COLUMN_MISSING, pszColumn, SourceText(table));
+}
+
+void AddText(CSX_Table& table, int nRow, LPCTSTR pszColumn, const CString& value)
+{
+    table.m_arrTextValues.Add(new CSxTextValue(nRow, pszColumn, value));
+}
+
+void AddDate(CSX_Table& table, int nRow, LPCTSTR pszColumn, const COleDateTime& value)
+{
+    table.m_arrDateValues.Add(new CSxDateValue(nRow, pszColumn, value));
+}
+
+void AddNumber(CSX_Table& table, int nRow, LPCTSTR pszColumn, double value)
+{
+    table.m_arrNumericValues.Add(new CSxNumericValue(nRow, pszColumn, value));
+}
+
+const CModelSettingValues& Settings()
+{
+    static const CModelSettingValues defaults;
+    return theApp.m_model ? theApp.m_model->m_settings : defaults;
+}
+} // namespace schedframe

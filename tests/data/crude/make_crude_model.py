@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Writes the model folders crude-two (README.md states it) and crude-tank
+next to this script, with the workbook writer of
+examples/make_crude_example.py."""
+import os
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # leaves examples/ as it is
+sys.path.insert(0, os.path.join(here, "..", "..", "..", "examples"))
+from make_crude_example import write_book  # noqa: E402
+
+TABLES = [
+    ("BUY", 8, [["ROWNAMES", "TEXT", "COST", "MAX"],
+                ["ALT", "Light crude", 70, 60], ["BHV", "Heavy crude", 58, 90], ["CMD", "Medium crude", 64, 40]]),
+    ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE", "MAX"],
+                 ["NAP", "Naphtha", 72, None], ["KER", "Kerosene", 92, 20], ["VGO", "Vacuum gasoil", 70, None],
+                 ["RES", "Residue", 48, None], ["DSP", "Diesel", 96, None]]),
+    ("UTILBUY", 8, [["ROWNAMES", "TEXT", "COST"], ["FUL", "Fuel", 40], ["STM", "Steam", 15]]),
+    ("CAPS", 9, [["ROWNAMES", "TEXT", "MAX"],
+                 ["CCD1", "Crude unit 1", 100], ["CCD2", "Crude unit 2", 80], ["CVT1", "Vacuum tower 1", 60]]),
+    ("SUBMODS", 9, [["ROWNAMES", "TEXT"], ["SCD1", "Crude unit 1"], ["SCD2", "Crude unit 2"]]),
+    ("CRDDISTL", 4, [["ROWNAMES", "TEXT", "CD1", "CD2"],
+                     ["ATMTWR", "Atmospheric tower", 1, 2], ["VACTWR", "Vacuum tower", 1, 1],
+                     ["ESTALT", "Light crude", 40, None], ["ESTBHV", "Heavy crude", 30, 30],
+                     ["ESTMIX", "Crude mix", None, 40],
+                     ["ATMFUL", "Fuel", 0.02, 0.025], ["VACSTM", "Steam", 0.05, 0.05],
+                     ["REPORT01", "Atmospheric towers", 1, 1]]),
+    ("CRDCUTS", 4, [["ROWNAMES", "TEXT", "TYPE"],
+                    ["NAP", "Naphtha", 1], ["KER", "Kerosene", 1], ["DSL", "Diesel", 1],
+                    ["VGO", "Vacuum gasoil", 2], ["RES", "Residue", 3]]),
+    ("CRDPOOLS", 4, [["ROWNAMES", "TEXT", "CD1", "CD2"], ["KER", "Kerosene", 0, 0], ["DSL", "Diesel", 1, 1]]),
+    ("CRDALLOC", 4, [["ROWNAMES", "TEXT", "CD1", "CD2"],
+                     ["ALT", "", 1, None], ["BHV", "", 1, 1], ["MIX", "", None, 1]]),
+    ("CRDMIX", 8, [["ROWNAMES", "TEXT", "ALT", "CMD"], ["MIX", "Half light, half medium", 50, 50]]),
+    ("SWING", 4, [["ROWNAMES", "TEXT", "CD1"], ["KERDSL", "Kerosene into diesel", 0.3]]),
+    ("ASSAYS", 2, [["ROWNAMES", "TEXT", "ALT", "BHV", "CMD"],
+                   ["VBALNAP", "Naphtha", 0.25, 0.10, 0.18],
+                   ["VBALKER", "Kerosene", 0.20, 0.12, 0.17],
+                   ["ISULKER", "Kerosene sulphur", 0.05, 0.30, 0.12],
+                   ["ISPGKER", "Kerosene gravity", 0.79, 0.81, 0.80],
+                   ["VBALDSL", "Diesel", 0.25, 0.23, 0.25],
+                   ["ISULDSL", "Diesel sulphur", 0.20, 1.50, 0.60],
+                   ["ISPGDSL", "Diesel gravity", 0.84, 0.88, 0.86],
+                   ["VBALVGO", "Vacuum gasoil", 0.20, 0.25, 0.22],
+                   ["VBALRES", "Residue", 0.10, 0.30, 0.18],
+                   ["OBJFN", "Operating cost", -0.5, -0.6, -0.55]]),
+    ("BLENDS", 3, [["ROWNAMES", "TEXT", "SPEC"], ["DSP", "Diesel", 1]]),
+    ("BLNMIX", 3, [["ROWNAMES", "TEXT", "DSP"], ["DSL", "Diesel cut", 1], ["KER", "Kerosene", 1]]),
+    ("BLNSPEC", 3, [["ROWNAMES", "TEXT", "DSP"], ["XSUL", "Sulphur, maximum", 0.45], ["XSPG", "Gravity, maximum", 0.86]]),
+    ("BLNPROP", 3, [["ROWNAMES", "TEXT", "SUL", "SPG"], ["KER", "Kerosene", 0.15, 0.80]]),
+    ("WSPECS", 3, [["ROWNAMES", "TEXT"], ["BTU", "Heat content"]]),
+]
+
+MODEL_FILE = """<?xml version="1.0" encoding="UTF-8"?>
+<!--This file is maintained by QUOR.  Do not modify this file!-->
+<QuorConfiguration>
+  <Version>18.2.0</Version>
+  <Tables>
+%s  </Tables>
+  <Settings>
+    <Setting>
+      <Name>ModelType</Name>
+      <Value>0</Value>
+    </Setting>
+    <Setting>
+      <Name>VOLBASIS</Name>
+      <Value>1</Value>
+    </Setting>
+  </Settings>
+</QuorConfiguration>"""
+
+ENTRY = """    <Table>
+      <Name>%s</Name>
+      <File>Crude.xlsx[%s]</File>
+      <Enabled>1</Enabled>
+      <TableType>%d</TableType>
+    </Table>
+"""
+
+
+# crude-tank: periodic, two periods; crude unit CD1 runs only the crude tank
+# TK1 (60 % ALT, 40 % BHV, CRDTANKS) and yields the assays' cuts.
+TANK_TABLES = [
+    ("PERIODS", 9, [["ROWNAMES", "TEXT", "LEN", "PVF"], ["1", "First", 1, 1], ["2", "Second", 1, 1]]),
+    ("BUY", 8, [["ROWNAMES", "TEXT", "COST", "MAX"], ["ALT", "Light crude", 70, 60], ["BHV", "Heavy crude", 58, 90]]),
+    ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE"],
+                 ["NAP", "Naphtha", 72], ["KER", "Kerosene", 92], ["DSL", "Diesel", 90],
+                 ["VGO", "Vacuum gasoil", 70], ["RES", "Residue", 48]]),
+    ("CAPS", 9, [["ROWNAMES", "TEXT", "MAX"], ["CCD1", "Crude unit 1", 100]]),
+    ("SUBMODS", 9, [["ROWNAMES", "TEXT"], ["SCD1", "Crude unit 1"]]),
+    ("CRDDISTL", 4, [["ROWNAMES", "TEXT", "CD1"], ["ATMTWR", "Atmospheric tower", 1]]),
+    ("CRDCUTS", 4, [["ROWNAMES", "TEXT", "TYPE"],
+                    ["NAP", "Naphtha", 1], ["KER", "Kerosene", 1], ["DSL", "Diesel", 1],
+                    ["VGO", "Vacuum gasoil", 2], ["RES", "Residue", 3]]),
+    ("CRDALLOC", 4, [["ROWNAMES", "TEXT", "CD1"], ["TK1", "Crude tank", 1]]),
+    ("CRDTANKS", 4, [["ROWNAMES", "TEXT", "ALT", "BHV"], ["TK1", "Crude tank", 0.6, 0.4]]),
+    ("ASSAYS", 2, [["ROWNAMES", "TEXT", "ALT", "BHV"],
+                   ["VBALNAP", "Naphtha", 0.25, 0.10], ["VBALKER", "Kerosene", 0.20, 0.12],
+                   ["VBALDSL", "Diesel", 0.25, 0.23], ["VBALVGO", "Vacuum gasoil", 0.20, 0.25],
+                   ["VBALRES", "Residue", 0.10, 0.30], ["OBJFN", "Operating cost", -0.5, -0.6]]),
+]
+
+
+def write_model(name, tables, model_type):
+    folder = os.path.join(here, name)
+    os.makedirs(folder, exist_ok=True)
+    write_book(os.path.join(folder, "Crude.xlsx"), [(table, rows) for table, _, rows in tables])
+    text = MODEL_FILE % "".join(ENTRY % (table, table, kind) for table, kind, _ in tables)
+    text = text.replace("<Name>ModelType</Name>\n      <Value>0</Value>",
+                        "<Name>ModelType</Name>\n      <Value>%d</Value>" % model_type)
+    with open(os.path.join(folder, "QuorModel.qorx"), "w", encoding="utf-8", newline="") as f:
+        f.write(text)
+
+
+def main():
+    write_model("crude-two", TABLES, 0)
+    write_model("crude-tank", TANK_TABLES, 1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,214 @@
+// The two crude units of tests/data/crude run as `quor run` runs them: the
+// results database (read with python3's sqlite3) holds each crude unit's
+// charges and cut flows as the MathProg twin has them at the converged pool
+// qualities, the report unit REPORT01 the sum of both units, and the
+// flowsheet file Result.flo shows the crude units.
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "engine/EngineLibraries.h"
+#include "engine/run/ServiceInstallation.h"
+#include "engine/run/StandardModelRun.h"
+#include "model/ModelSummary.h"
+#include "tables/worksheet/WksFile.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/PeerRun.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The statement's yields (after CD1's swing of 30 % of kerosene into
+// diesel) and its diesel qualities, per unit and feed.
+struct Feed
+{
+    double nap, ker, dsl, vgo, res, sul, spg; // cut yields; diesel sulphur and gravity amounts
+};
+Feed FeedOf(const std::string& unit, const std::string& feed)
+{
+    struct Crude
+    {
+        double nap, ker, dsl, vgo, res, kerSul, kerSpg, dslSul, dslSpg;
+    };
+    const std::map<std::string, Crude> crudes = {{"ALT", {0.25, 0.20, 0.25, 0.20, 0.10, 0.05, 0.79, 0.20, 0.84}},
+                                                 {"BHV", {0.10, 0.12, 0.23, 0.25, 0.30, 0.30, 0.81, 1.50, 0.88}},
+                                                 {"CMD", {0.18, 0.17, 0.25, 0.22, 0.18, 0.12, 0.80, 0.60, 0.86}}};
+    const double swing = unit == "CD1" ? 0.3 : 0.0;
+    const std::vector<std::pair<std::string, double>> parts =
+        feed == "MIX" ? std::vector<std::pair<std::string, double>>{{"ALT", 0.5}, {"CMD", 0.5}}
+                      : std::vector<std::pair<std::string, double>>{{feed, 1.0}};
+    Feed f{};
+    for (const auto& [name, share] : parts)
+    {
+        const Crude& c = crudes.at(name);
+        f.nap += share * c.nap;
+        f.ker += share * (1 - swing) * c.ker;
+        f.dsl += share * (c.dsl + swing * c.ker);
+        f.vgo += share * c.vgo;
+        f.res += share * c.res;
+        f.sul += share * (c.dsl * c.dslSul + swing * c.ker * c.kerSul);
+        f.spg += share * (c.dsl * c.dslSpg + swing * c.ker * c.kerSpg);
+    }
+    return f;
+}
+
+const char* const kRuns[][2] = {{"CD1", "ALT"}, {"CD1", "BHV"}, {"CD2", "BHV"}, {"CD2", "MIX"}};
+
+class CrudeModelRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallServiceImplementations();
+        m_presenter.SetLogSink(nullptr);
+        m_previous = SetMessagePresenter(&m_presenter);
+        EnableMessageBoxes(FALSE);
+        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+        fs::copy(testsupport::TestDataFile("crude/crude-two"), Folder(), fs::copy_options::recursive);
+    }
+    void TearDown() override
+    {
+        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
+        ReleaseWksFileCache(TRUE);
+        SetMessagePresenter(m_previous);
+        EnableMessageBoxes(TRUE);
+        theApp.SetIdle(TRUE);
+        Services::Get().ResetToHeadless();
+    }
+    fs::path Folder() const { return m_home.path() / "crude-two"; }
+    std::string Peer(const std::string& program, const std::vector<std::string>& arguments)
+    {
+        std::string error;
+        const std::string out = lptest::RunPeer(program, arguments, m_home.path().string(), error);
+        EXPECT_TRUE(error.empty()) << error;
+        return out;
+    }
+    // "unit|stream|feed flag|activity" lines of the results' unit materials.
+    std::map<std::string, double> UnitMaterials()
+    {
+        const fs::path script = m_home.path() / "materials.py";
+        std::ofstream(script) << "import sqlite3, sys\n"
+                                 "db = sqlite3.connect(sys.argv[1])\n"
+                                 "for u, s, f, a in db.execute('SELECT u.Tag, s.Tag, m.FeedFlag, m.Activity FROM "
+                                 "PrUnitOperationMaterial m JOIN PrUnit u ON u.CaseID = m.CaseID AND u.UnitID = "
+                                 "m.UnitID JOIN PrStream s ON s.CaseID = m.CaseID AND s.StreamID = m.StreamID'):\n"
+                                 "    print('%s|%s|%d %.12g' % (u, s, f, a))\n";
+        std::istringstream in(Peer("python3", {script.string(), (Folder() / "Results.Mdb").string()}));
+        std::map<std::string, double> out;
+        std::string key;
+        double v = 0;
+        while (in >> key >> v)
+            out[key] = v;
+        return out;
+    }
+
+    testsupport::AppStateGuard m_state;
+    testsupport::TempFolder m_home{"cruderun"};
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(CrudeModelRun, UnitAndReportUnitRecordsAreTheTwinsCutFlows)
+{
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
+    CRunRequest request;
+    CRunReport report;
+    ASSERT_TRUE(RunStandardModel(request, report)) << report.failure.str();
+    const std::map<std::string, double> records = UnitMaterials();
+    ASSERT_FALSE(records.empty());
+    auto record = [&](const std::string& key)
+    {
+        const auto it = records.find(key);
+        return it == records.end() ? 0.0 : it->second;
+    };
+
+    // The twin at the pool qualities the run's charges give.
+    std::map<std::string, double> charge;
+    double dsl = 0, sul = 0, spg = 0;
+    for (const auto& run : kRuns)
+    {
+        const std::string unit = run[0], feed = run[1];
+        const double x = record("S" + unit + "|" + feed + "|1");
+        const Feed f = FeedOf(unit, feed);
+        dsl += f.dsl * x;
+        sul += f.sul * x;
+        spg += f.spg * x;
+    }
+    ASSERT_GT(dsl, 0);
+    std::ifstream source(testsupport::TestDataFile("crude/crude.mod"));
+    std::stringstream read;
+    read << source.rdbuf();
+    std::string twin = read.str();
+    std::ostringstream fixed;
+    fixed.precision(12);
+    fixed << "param pool_sul := " << sul / dsl << ";\nparam pool_spg := " << spg / dsl << ";\nend;";
+    twin.replace(twin.rfind("end;"), 4, fixed.str());
+    std::ofstream(m_home.path() / "twin.mod") << twin;
+    std::istringstream out(Peer("glpsol", {"-m", (m_home.path() / "twin.mod").string()}));
+    double objective = NAN;
+    for (std::string word; out >> word;)
+        if (word == "objective")
+            out >> objective;
+        else if (word == "charge")
+        {
+            std::string unit, feed;
+            out >> unit >> feed >> charge[unit + feed];
+        }
+    ASSERT_FALSE(std::isnan(objective));
+    ASSERT_EQ(report.cases.size(), 1u);
+    EXPECT_NEAR(report.cases[0].objective, objective, 1e-6 * std::fabs(objective));
+
+    // Each unit's feeds and cuts, and the report unit over both.
+    std::map<std::string, double> total;
+    for (const auto& run : kRuns)
+    {
+        const std::string unit = run[0], feed = run[1];
+        const double x = charge.at(unit + feed);
+        const Feed f = FeedOf(unit, feed);
+        SCOPED_TRACE(unit + " " + feed);
+        EXPECT_NEAR(record("S" + unit + "|" + feed + "|1"), x, 1e-5 * std::max(1.0, x));
+        total[feed + "|1"] += x;
+        for (const auto& [cut, yield] : std::map<std::string, double>{
+                 {"NAP", f.nap}, {"KER", f.ker}, {"DSL", f.dsl}, {"VGO", f.vgo}, {"RES", f.res}})
+        {
+            total["S" + unit + "|" + cut] += yield * x;
+            total[cut + "|0"] += yield * x;
+        }
+    }
+    for (const auto& [key, value] : total)
+    {
+        SCOPED_TRACE(key);
+        const bool unitCut = key[0] == 'S';
+        const std::string name = unitCut ? key + "|0" : "REPORT01|" + key;
+        EXPECT_NEAR(record(name), value, 1e-5 * std::max(1.0, value));
+    }
+
+    // The flowsheet file names the crude units as units.
+    std::ifstream flo(Folder() / "Result.flo");
+    std::stringstream text;
+    text << flo.rdbuf();
+    const std::string f = text.str();
+    const std::size_t submods = f.find("SUBMODS"), streams = f.find("STREAMS");
+    ASSERT_NE(submods, std::string::npos);
+    for (const char* unit : {"SCD1   0 Crude unit 1", "SCD2   0 Crude unit 2"})
+    {
+        const std::size_t at = f.find(unit, submods);
+        EXPECT_TRUE(at != std::string::npos && at < streams) << unit;
+    }
+}

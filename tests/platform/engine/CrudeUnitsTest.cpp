@@ -1,0 +1,421 @@
+// Crude units and their assays through host, engine and the solve entry:
+// examples/Crude (examples/Refinery with its crude unit described by the
+// crude tables) generates Refinery's very matrix and every case ends at the
+// same optimum; the table cache holds the crude unit's submodel and assay as
+// their readers take them; faults of the crude tables are named by table,
+// row and column, and no matrix is written.
+#include "EngineRunFixture.h"
+
+#include "app/core/QUOR32App.h"
+#include "formats/ModifyFile.h"
+#include "formats/TableFilTable.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/generation/NLPExport.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <map>
+#include <sstream>
+
+using enginetest::EngineRunFixture;
+
+namespace
+{
+
+bool Close(double a, double b, double relative)
+{
+    return std::fabs(a - b) <= relative * std::max(1.0, std::fabs(b));
+}
+
+struct CaseResult
+{
+    double objective = 0;
+    std::map<std::string, double> activities;
+};
+
+class CrudeUnits : public EngineRunFixture
+{
+protected:
+    // The matrix file without its NAME line (which holds the generation stamp).
+    std::string MatrixBody() const
+    {
+        std::istringstream in(Read("MPSPROB.MPS"));
+        std::string line, body;
+        std::getline(in, line);
+        while (std::getline(in, line))
+            body += line + "\n";
+        return body;
+    }
+
+    // Every case of the example's CASE table over the solved base problem.
+    std::vector<CaseResult> RunCases(int cases)
+    {
+        std::vector<CaseResult> out;
+        for (int number = 1; number <= cases; ++number)
+        {
+            SCOPED_TRACE("case " + std::to_string(number));
+            EXPECT_TRUE(SolveBaseAgain());
+            EXPECT_GE(MakeModelCaseCurrent(number), 0);
+            EXPECT_EQ(NextCase().result, 0) << MessageText();
+            const enginetest::SolveResult s = Solve(false);
+            EXPECT_EQ(s.result, 1);
+            out.push_back({s.objective, SolutionActivities()});
+            ClearCurrentCase();
+        }
+        return out;
+    }
+
+    void Cached(const char* name, CTableFilTable& t) const
+    {
+        std::string error;
+        EXPECT_TRUE(enginetest::ReadCachedTable(Folder().string(), name, t, error)) << name << ": " << error;
+    }
+};
+
+} // namespace
+
+TEST_F(CrudeUnits, TheCrudeExampleIsRefinerysLpAndEndsEveryCaseAtItsOptimum)
+{
+    ASSERT_TRUE(OpenExampleModel("Refinery"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const std::string refineryMatrix = MatrixBody();
+    const std::vector<CaseResult> refinery = RunCases(6);
+
+    ASSERT_TRUE(OpenExampleModel("Crude"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    // Both crudes lose part of their charge: each unit's yields are named.
+    EXPECT_TRUE(HasMessage("ASSAYS", "", "LCR", "yields of crude LCR in crude unit CDU sum to 0.99")) << MessageText();
+    EXPECT_TRUE(HasMessage("ASSAYS", "", "HCR", "yields of crude HCR in crude unit CDU sum to 0.995")) << MessageText();
+    EXPECT_EQ(MatrixBody(), refineryMatrix);
+    const std::vector<CaseResult> crude = RunCases(6);
+    ASSERT_EQ(crude.size(), refinery.size());
+    for (std::size_t k = 0; k < crude.size(); ++k)
+    {
+        SCOPED_TRACE("case " + std::to_string(k + 1));
+        EXPECT_TRUE(Close(crude[k].objective, refinery[k].objective, 1e-9))
+            << crude[k].objective << " vs " << refinery[k].objective;
+        ASSERT_EQ(crude[k].activities.size(), refinery[k].activities.size());
+        for (const auto& [column, value] : refinery[k].activities)
+            EXPECT_TRUE(Close(crude[k].activities.at(column), value, 1e-9)) << column;
+    }
+
+    // The cache: the unit's submodel as the results collector decodes it
+    // (each crude column with 1 in its own balance row), and its assay.
+    CTableFilTable submodel, assay;
+    Cached("SCDU", submodel);
+    Cached("ZASSCDU", assay);
+    ASSERT_EQ(submodel.GetColumnCount(), 2);
+    for (int j = 0; j < 2; ++j)
+    {
+        EXPECT_EQ(submodel.m_arrRowNames[j], "VBAL" + submodel.m_arrColumnNames[j]);
+        EXPECT_EQ(submodel.CellAt(j, j), 1.0f);
+    }
+    float v = 0;
+    EXPECT_TRUE(!submodel.GetCellValue("VBALKER", "HCR", v) && v == -0.10f);
+    EXPECT_TRUE(!submodel.GetCellValue("CCAPCDU", "LCR", v) && v == 1.0f);
+    EXPECT_TRUE(!assay.GetCellValue("VBALKER", "HCR", v) && v == 0.10f);
+    EXPECT_TRUE(!assay.GetCellValue("VBALRES", "LCR", v) && v == 0.10f);
+}
+
+TEST_F(CrudeUnits, FaultsOfTheCrudeTablesAreNamedAndNoMatrixIsWritten)
+{
+    struct Fault
+    {
+        const char* what;
+        std::vector<CaseCell> cells;
+        const char* table;
+        const char* row;
+        const char* column;
+        const char* words;
+    };
+    const Fault faults[] = {
+        {"an older CRDCUTS with an ATM column",
+         {{"CRDCUTS", "BUT", "ATM", 1}},
+         "CRDCUTS",
+         "",
+         "ATM",
+         "An unsupported older style CRDCUTS table"},
+        {"a cut number outside 1 to 36", {{"CRDCUTS", "LNA", "CDU", 37}}, "CRDCUTS", "LNA", "CDU", "1 to 36"},
+        {"a crude without yields", {{"ASSAYS", "UBALFUL", "XCR", 0.01}}, "ASSAYS", "", "XCR", "no yields"},
+        {"a yield of a stream that is no cut",
+         {{"ASSAYS", "VBALGAS", "LCR", 0.01}},
+         "ASSAYS",
+         "VBALGAS",
+         "LCR",
+         "no cut"},
+        {"a vacuum tower numbered 0", {{"CRDDISTL", "VACTWR", "CDU", 0}}, "CRDDISTL", "VACTWR", "CDU", "1 to 9"},
+    };
+    ASSERT_TRUE(OpenExampleModel("Crude"));
+    for (const Fault& f : faults)
+    {
+        SCOPED_TRACE(f.what);
+        SetCurrentCase(2, f.cells);
+        ClearEngineMessages();
+        EXPECT_NE(Generate().result, 0);
+        EXPECT_TRUE(HasMessage(f.table, f.row, f.column, f.words)) << MessageText();
+        EXPECT_FALSE(Exists("MPSPROB.MPS"));
+        ClearCurrentCase();
+    }
+}
+
+namespace
+{
+
+// tests/data/crude/crude-two as its README states it: the diesel cut's
+// sulphur and gravity per unit of each crude column's charge (the feed's own
+// diesel and the kerosene CD1 swings into it), and its diesel yield.
+struct DieselOfColumn
+{
+    const char* column;
+    double yield, sulphur, gravity;
+};
+std::vector<DieselOfColumn> CrudeTwoDiesel()
+{
+    struct Crude
+    {
+        double ker, dsl, kerSul, kerSpg, dslSul, dslSpg;
+    };
+    const Crude alt{0.20, 0.25, 0.05, 0.79, 0.20, 0.84}, bhv{0.12, 0.23, 0.30, 0.81, 1.50, 0.88},
+        cmd{0.17, 0.25, 0.12, 0.80, 0.60, 0.86};
+    auto of = [](const char* column, const std::vector<std::pair<Crude, double>>& parts, double swing)
+    {
+        DieselOfColumn d{column, 0, 0, 0};
+        for (const auto& [c, share] : parts)
+        {
+            d.yield += share * (c.dsl + swing * c.ker);
+            d.sulphur += share * (c.dsl * c.dslSul + swing * c.ker * c.kerSul);
+            d.gravity += share * (c.dsl * c.dslSpg + swing * c.ker * c.kerSpg);
+        }
+        return d;
+    };
+    return {of("SCD1ALT", {{alt, 1}}, 0.3), of("SCD1BHV", {{bhv, 1}}, 0.3), of("SCD2BHV", {{bhv, 1}}, 0),
+            of("SCD2MIX", {{alt, 0.5}, {cmd, 0.5}}, 0)};
+}
+
+std::string OracleLine(const std::string& arguments)
+{
+    const std::string command =
+        "python3 " + testsupport::TestDataFile("engine/pooling_oracle.py").string() + " crude-two " + arguments;
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char line[512];
+        while (std::fgets(line, sizeof line, pipe) != nullptr)
+            out += line;
+        if (::pclose(pipe) != 0)
+            out.clear();
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(CrudeUnits, TwoUnitsWithASharedVacuumTowerASwingAndAPoolReachTheTwinsOptimum)
+{
+    ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    enginetest::SolveResult s = Solve();
+    int passes = 0;
+    for (; passes < 30; ++passes)
+    {
+        ASSERT_EQ(s.result, 1) << "pass " << passes;
+        ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+        if (!Exists("recurse.dat"))
+            break;
+        s = Solve(false);
+    }
+    ASSERT_LT(passes, 30) << "the recursion converges";
+    // The diesel pool's qualities as its crudes bring them at the optimum.
+    const std::map<std::string, double> x = SolutionActivities();
+    double volume = 0, sulphur = 0, gravity = 0;
+    for (const DieselOfColumn& d : CrudeTwoDiesel())
+    {
+        const double charge = x.count(d.column) != 0 ? x.at(d.column) : 0.0;
+        volume += d.yield * charge;
+        sulphur += d.sulphur * charge;
+        gravity += d.gravity * charge;
+    }
+    ASSERT_GT(volume, 1e-6);
+    std::ostringstream at;
+    at.precision(12);
+    at << "SUL=" << sulphur / volume << ",SPG=" << gravity / volume;
+    const std::string answer = OracleLine("--at " + at.str() + " --grid 0.005 2");
+    ASSERT_FALSE(answer.empty()) << "the oracle failed (python3 and glpsol are needed)";
+    std::istringstream in(answer);
+    std::string word, value, best, where;
+    in >> word >> value >> word >> best >> word >> where;
+    ASSERT_NE(value, "infeasible") << at.str();
+    const double twin = std::stod(value);
+    EXPECT_TRUE(Close(s.objective, twin, 1e-6)) << s.objective << " vs the twin's " << twin << " at " << at.str();
+    EXPECT_LE(std::stod(best), twin + 1e-6 * std::max(1.0, std::fabs(twin)))
+        << "the oracle finds " << best << " at " << where;
+
+    // The summary lists each unit's charges and the report unit over both.
+    ASSERT_EQ(Report("SUMMARY.LST", "SUMMARY").result, 0) << MessageText();
+    const std::string listing = Read("SUMMARY.LST");
+    const std::size_t crudeUnits = listing.find("CRUDE UNITS"), reportUnits = listing.find("REPORT UNITS");
+    ASSERT_NE(crudeUnits, std::string::npos) << listing;
+    ASSERT_NE(reportUnits, std::string::npos) << listing;
+    auto number = [](double v)
+    {
+        std::ostringstream s;
+        s << std::fixed << std::setprecision(3) << v;
+        return s.str();
+    };
+    auto activity = [&](const char* column) { return x.count(column) != 0 ? x.at(column) : 0.0; };
+    const double cd1 = activity("SCD1ALT") + activity("SCD1BHV");
+    const double both = cd1 + activity("SCD2BHV") + activity("SCD2MIX");
+    EXPECT_NE(listing.find("CD1   total " + std::string(12 - number(cd1).size(), ' ') + number(cd1), crudeUnits),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("REPORT01  Atmospheric towers", reportUnits), std::string::npos) << listing;
+    EXPECT_NE(listing.find(number(both), reportUnits), std::string::npos) << listing;
+}
+
+TEST_F(CrudeUnits, FaultsOfAllocationsPoolsAndSwingsAreNamed)
+{
+    struct Fault
+    {
+        const char* what;
+        std::vector<CaseCell> cells;
+        const char* table;
+        const char* row;
+        const char* column;
+        const char* words;
+    };
+    const Fault faults[] = {
+        {"an allocation of an unknown crude",
+         {{"CRDALLOC", "ALT", "CD1", 0}, {"CRDALLOC", "XYZ", "CD1", 1}},
+         "CRDALLOC",
+         "XYZ",
+         "CD1",
+         "no assay column"},
+        {"an allocation to an unknown unit",
+         {{"CRDALLOC", "ALT", "CD9", 1}},
+         "CRDALLOC",
+         "",
+         "CD9",
+         "no crude unit of CRDDISTL"},
+        {"a unit left without crudes",
+         {{"CRDALLOC", "BHV", "CD2", 0}, {"CRDALLOC", "MIX", "CD2", 0}},
+         "CRDDISTL",
+         "",
+         "CD2",
+         "no crude with an assay column"},
+        {"a pool number without a cut", {{"CRDPOOLS", "XXX", "CD1", 2}}, "CRDPOOLS", "XXX", "", "no cut of CRDCUTS"},
+        {"a swing fraction above 1", {{"SWING", "KERDSL", "CD1", 1.5}}, "SWING", "KERDSL", "CD1", "from 0 to 1"},
+        {"a negative swing fraction", {{"SWING", "KERDSL", "CD1", -0.1}}, "SWING", "KERDSL", "CD1", "from 0 to 1"},
+        {"a mix of no crude", {{"CRDMIX", "MIX", "ZZZ", 10}}, "CRDMIX", "MIX", "ZZZ", "no crude with an assay"},
+    };
+    ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
+    for (const Fault& f : faults)
+    {
+        SCOPED_TRACE(f.what);
+        SetCurrentCase(2, f.cells);
+        ClearEngineMessages();
+        std::filesystem::remove(Folder() / "MPSPROB.MPS");
+        EXPECT_NE(Generate().result, 0);
+        EXPECT_TRUE(HasMessage(f.table, f.row, f.column, f.words)) << MessageText();
+        EXPECT_FALSE(Exists("MPSPROB.MPS"));
+        ClearCurrentCase();
+    }
+    // The validation names them the same way.
+    SetCurrentCase(2, {{"SWING", "KERDSL", "CD1", 1.5}});
+    ClearEngineMessages();
+    EXPECT_NE(Validate("VALID.LST").result, 0);
+    EXPECT_TRUE(HasMessage("SWING", "KERDSL", "CD1", "from 0 to 1")) << MessageText();
+    ClearCurrentCase();
+}
+
+TEST_F(CrudeUnits, ACaseChangesAYieldThroughTheMatrixUpdate)
+{
+    ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    // More naphtha from the light crude in both units that run it (CD1 as
+    // itself, CD2 through the mix).
+    SetCurrentCase(2, {{"ASSAYS", "VBALNAP", "ALT", 0.27}});
+    ASSERT_EQ(NextCase().result, 0) << MessageText();
+    std::vector<ModifyRecord> records;
+    CString error;
+    ASSERT_TRUE(ReadModifyFile(CString(File("MODIFY.DAT").c_str()), records, error)) << error.str();
+    std::map<std::string, double> changed;
+    for (ModifyRecord& r : records)
+        if (r.rowName.Trim() == "VBALNAP")
+            changed[r.columnName.Trim().str()] = r.value;
+    EXPECT_EQ(changed.size(), 2u);
+    EXPECT_NEAR(changed["SCD1ALT"], -0.27, 1e-9);
+    EXPECT_NEAR(changed["SCD2MIX"], -0.5 * (0.27 + 0.18), 1e-7);
+    EXPECT_EQ(Solve(false).result, 1);
+}
+
+TEST_F(CrudeUnits, TheNonlinearExportReadsEachUnitsAssayFromTheCache)
+{
+    ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    CNLPExport nexf(theApp.m_model.get());
+    const std::string folder = Folder().string();
+    nexf.SetTableReader(
+        [&folder](const CString& name, CTableFilTable& table, BOOL)
+        {
+            std::string error;
+            return enginetest::ReadCachedTable(folder, name.GetString(), table, error) ? TRUE : FALSE;
+        });
+    ASSERT_TRUE(nexf.ReadCrdDistlTables());
+    // Per unit and crude: each cut's gravity and yield as the twin has them
+    // (CD1's diesel with the kerosene swung into it, CD2's mix its halves').
+    const std::vector<DieselOfColumn> diesel = CrudeTwoDiesel();
+    struct Want
+    {
+        const char *unit, *crude, *item;
+        double value;
+    };
+    const Want wants[] = {
+        {"CD1", "ALT", "KER", 0.79},
+        {"CD1", "ALT", "BALKER", 0.7 * 0.20},
+        {"CD1", "ALT", "DSL", diesel[0].gravity / diesel[0].yield},
+        {"CD1", "ALT", "BALDSL", diesel[0].yield},
+        {"CD1", "BHV", "DSL", diesel[1].gravity / diesel[1].yield},
+        {"CD2", "BHV", "BALDSL", 0.23},
+        {"CD2", "MIX", "KER", (0.5 * 0.20 * 0.79 + 0.5 * 0.17 * 0.80) / (0.5 * 0.20 + 0.5 * 0.17)},
+        {"CD2", "MIX", "DSL", diesel[3].gravity / diesel[3].yield},
+        {"CD2", "MIX", "BALDSL", diesel[3].yield},
+    };
+    for (const Want& w : wants)
+    {
+        SCOPED_TRACE(std::string(w.unit) + " " + w.crude + " " + w.item);
+        ASSERT_TRUE(nexf.m_CrdDistl.count(w.unit) && nexf.m_CrdDistl.at(w.unit).count(w.crude));
+        const auto& items = nexf.m_CrdDistl.at(w.unit).at(w.crude);
+        ASSERT_TRUE(items.count(w.item));
+        EXPECT_NEAR(items.at(w.item), w.value, 1e-6);
+    }
+    EXPECT_EQ(nexf.m_CrdDistl.at("CD1").count("MIX"), 0u) << "CD1 does not run the mix";
+}
+
+TEST_F(CrudeUnits, APeriodicModelRunsItsCrudeTankInEachPeriod)
+{
+    // TK1 is 60 % ALT and 40 % BHV: per unit 0.19 naphtha, 0.168 kerosene,
+    // 0.242 diesel, 0.22 gasoil, 0.18 residue, worth 74.956, costing 65.2
+    // and 0.54 to run; CD1 runs 100 of it a period (ALT's 60 takes no more).
+    ASSERT_TRUE(OpenModel("crude-tank", testsupport::TestDataDir() / "crude" / "crude-tank"));
+    ASSERT_TRUE(UsePeriodicEdition());
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const enginetest::SolveResult s = Solve();
+    ASSERT_EQ(s.result, 1);
+    // The tables' single-precision shares and yields: relative 1e-6.
+    EXPECT_TRUE(Close(s.objective, 2 * 100 * (74.956 - 65.2 - 0.54), 1e-6)) << s.objective;
+    const std::map<std::string, double> x = SolutionActivities();
+    for (const char* period : {"1", "2"})
+    {
+        SCOPED_TRACE(period);
+        const std::string tank = std::string("SCD1TK1") + period, mix = std::string("FBLNTK1") + period;
+        ASSERT_TRUE(x.count(tank) && x.count(mix)) << MatrixBody();
+        EXPECT_TRUE(Close(x.at(tank), 100, 1e-6)) << x.at(tank);
+        EXPECT_TRUE(Close(x.at(mix), 100, 1e-6)) << x.at(mix);
+    }
+}

@@ -1,0 +1,140 @@
+// The scheduler's computations on small documents made in the test:
+// movements spread over split intervals and taken out again, levels and
+// limit violations, the matrix reader on a committed matrix, and the orders
+// the batch sequencing generates and accepts.
+#include "tests/schedule/document/SchedTableFixture.h"
+
+#include <cmath>
+
+using schedtest::SchedTableFixture;
+
+class SchedScheduler : public SchedTableFixture
+{
+};
+
+TEST(SchedMatrixNumber, CarriesSixSignificantDigits)
+{
+    const std::vector<std::pair<double, const char*>> cases = {{1.234, "0.123400E+01"},
+                                                               {-1.234, "-.123400E+01"},
+                                                               {0.0, "0.000000E+00"},
+                                                               {1e-7, "0.100000E-06"},
+                                                               {1e30, "0.100000E+31"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(FormatMatrixNumber(value), text) << value;
+}
+
+TEST_F(SchedScheduler, AMovementSplitsIntervalsAndItsRemovalMergesThemBack)
+{
+    CSchedDoc& doc = Doc({1, 1});
+    doc.m_nLastScheduledPeriod = 1;
+    CVRKMaterialObject& m = AddMaterial("WBALDSL", 5.0);
+    doc.AddMaterialMovement("WBALDSL", "SELLDSL", 0.5, 1.5, 10.0);
+    using T = std::tuple<double, double, double>;
+    EXPECT_EQ(Member(m, "SELLDSL"), (std::vector<T>{{0, 0.5, 0}, {0.5, 1, 5}, {1, 1.5, 5}, {1.5, 2, 0}}));
+    doc.ComputeScheduleLevels();
+    ASSERT_EQ(m.m_arrLevels.GetSize(), 5);
+    EXPECT_DOUBLE_EQ(m.m_arrLevels[4]->m_dLevel, 15.0);
+    doc.RemoveMaterialMovement("WBALDSL", "SELLDSL", 0.5, 1.5, 10.0);
+    EXPECT_EQ(Member(m, "SELLDSL"), (std::vector<T>{{0, 1, 0}, {1, 2, 0}}));
+    // An unknown material and a movement over no time change nothing.
+    doc.AddMaterialMovement("WBALXXX", "SELLXXX", 0, 1, 1);
+    doc.AddMaterialMovement("WBALDSL", "SELLDSL", 1, 1, 1);
+    EXPECT_EQ(Member(m, "SELLDSL"), (std::vector<T>{{0, 1, 0}, {1, 2, 0}}));
+}
+
+TEST_F(SchedScheduler, LimitViolationsKeepTheToleranceBandAndTheQuantityThreshold)
+{
+    CSchedDoc& doc = Doc({2});
+    CVRKMaterialObject& m = AddMaterial("WBALDSL", 50.0);
+    m.m_dMin = 10.0;
+    m.m_dMax = 100.0;
+    m.m_dTolerance = 0.1; // band of 9
+    doc.AddMaterialMovement("WBALDSL", "PRODDSL", 0.0, 1.0, 59.0);
+    doc.AddMaterialMovement("WBALDSL", "SELLDSL", 1.0, 2.0, -130.0);
+    doc.ComputeScheduleLimitViolations(1);
+    // 109 lies on the band's edge: no overflow, but the available quantity rises.
+    EXPECT_EQ(m.m_arrMaxOverflow[1], 0.0);
+    EXPECT_DOUBLE_EQ(m.m_arrAvailableOverflow[1], 9.0);
+    EXPECT_DOUBLE_EQ(m.m_arrMaxUnderflow[1], 31.0); // -21 against 10
+    Model().m_settings.m_StaticTankToleranceQuantity.SetValue(40.0);
+    doc.ComputeScheduleLimitViolations(1);
+    EXPECT_EQ(m.m_arrMaxUnderflow[1], 0.0);
+    double primary = -1, secondary = -1;
+    doc.EvaluatePeriod(1, primary, secondary);
+    EXPECT_EQ(primary, 0.0);
+}
+
+TEST_F(SchedScheduler, TheMatrixGivesMaterialsContentsCoefficientsAndRecipes)
+{
+    CSchedDoc& doc = Doc({1});
+    doc.m_aPeriodNames.RemoveAll();
+    doc.m_aPeriodNames.Add("A");
+    for (const auto& [name, value] : {std::pair{"BVBLGSL", 10.0}, {"BWBLGSL", 8.0}, {"BNAPGSL", 6.0}, {"BREFGSL", 4.0}})
+    {
+        auto* p = new CVRKPrimalObject(doc.m_nPeriodSlots);
+        p->m_strName = name;
+        p->m_arrActivity[1] = value;
+        doc.m_mapPrimals[name] = p;
+    }
+    ASSERT_TRUE(doc.ReadMpsBcdMatrixFile(testsupport::TestDataFile("scheduling/mps/blends.mps").string().c_str()));
+    std::vector<std::string> keys;
+    for (auto& [key, m] : doc.m_mapMaterials)
+        keys.push_back(key.GetString());
+    EXPECT_EQ(keys, (std::vector<std::string>{"VBALGSL", "WBALCRD", "WBALDSL", "WBALGSL"}));
+    EXPECT_DOUBLE_EQ(doc.GetCompositePrimalValue("BNAPGSL", "WBALGSL", 1), -1.0);
+    CObject* content = nullptr;
+    ASSERT_TRUE(doc.FindMaterial("WBALDSL")->m_mapContents.Lookup("SELLDSL", content));
+    EXPECT_EQ(static_cast<CVRKContentObject*>(content)->m_arrCoefficients[1], -1.0);
+    EXPECT_FALSE(doc.FindMaterial("WBALDSL")->m_mapContents.Lookup("IEXCDSL", content));
+    // The SETS part is not read as entries.
+    ASSERT_TRUE(doc.FindMaterial("WBALGSL")->m_mapContents.Lookup("BNAPGSL", content));
+    EXPECT_EQ(static_cast<CVRKContentObject*>(content)->m_arrCoefficients[1], -1.0);
+    std::vector<std::string> recipes;
+    for (POSITION pos = doc.m_listRecipes.GetHeadPosition(); pos;)
+    {
+        const CRecipeStruct* r = doc.m_listRecipes.GetNext(pos);
+        char line[128];
+        std::snprintf(line, sizeof line, "%d %s %s %g %g", r->m_nPeriod, r->m_strProduct.GetString(),
+                      r->m_strComponent.GetString(), r->m_dVolumeFraction, r->m_dWeightFraction);
+        recipes.push_back(line);
+    }
+    // Naphtha: 6/10 by volume, -6 x 0.72 / 8 by weight; reformate without an
+    // EWBL coefficient takes 1e30. The blend stands in the blend list twice
+    // (its VBAL and its WBAL entry), so its recipes come twice. The fixed
+    // blend's negative entry gives none.
+    EXPECT_EQ(recipes, (std::vector<std::string>{"1 GSL NAP 0.6 -0.54", "1 GSL REF 0.4 -5e+29", "1 GSL NAP 0.6 -0.54",
+                                                 "1 GSL REF 0.4 -5e+29", "1 KER NAP 0.4 0.4", "1 KER REF 0.6 0.6"}));
+    CSchedDoc& other = Doc({1});
+    EXPECT_FALSE(other.ReadMpsBcdMatrixFile((m_folder.path() / "missing.mps").string().c_str()));
+    EXPECT_NE(TakeMessages().at(0).find("Can not open file"), std::string::npos);
+}
+
+TEST(SchedSequences, DistinctOrdersAndTheSubModeRule)
+{
+    CSchedDoc doc(CSchedSettings{});
+    const auto batch = [](int mode, int sub, double length, const char* tag = "A")
+    {
+        auto b = std::make_unique<CVRKBatchObject>();
+        b->m_nMode = mode;
+        b->m_nSubmode = sub;
+        b->m_dEndTime = length;
+        b->m_strSubMode = tag;
+        return b;
+    };
+    auto a1 = batch(1, 1, 2), a2 = batch(1, 1, 2), b1 = batch(2, 1, 2), a3 = batch(1, 1, 3);
+    std::vector<std::vector<CVRKBatchObject*>> out;
+    doc.GenerateBatchSequences({a1.get(), a2.get(), b1.get()}, out);
+    EXPECT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0], (std::vector<CVRKBatchObject*>{a1.get(), a2.get(), b1.get()}));
+    out.clear();
+    doc.GenerateBatchSequences({a1.get(), a3.get(), b1.get()}, out);
+    EXPECT_EQ(out.size(), 5u);
+    out.clear();
+    doc.GenerateBatchSequences({a1.get(), a2.get()}, out);
+    EXPECT_EQ(out.size(), 1u);
+
+    auto idle = batch(1, 0, 1, "Idle");
+    EXPECT_FALSE(CSchedDoc::IsSubModeSequenceValid({a1.get(), b1.get(), a2.get()}));
+    EXPECT_TRUE(CSchedDoc::IsSubModeSequenceValid({a1.get(), a2.get(), b1.get()}));
+    EXPECT_TRUE(CSchedDoc::IsSubModeSequenceValid({a1.get(), idle.get(), a2.get(), b1.get()}));
+}

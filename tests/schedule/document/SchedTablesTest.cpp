@@ -1,0 +1,205 @@
+// The scheduling table readers on workbooks written at test time: what each
+// keeps of its table, the cells it records for the batch library, and the
+// message that names a bad table, row or column.
+#include "tests/schedule/document/SchedTableFixture.h"
+
+using schedtest::Day;
+using schedtest::SchedTableFixture;
+using schedtest::Sheet;
+
+namespace
+{
+std::vector<std::string> Codes(const CSchedDoc& doc)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < doc.m_aSequences.GetSize(); ++i)
+        out.push_back(doc.m_aSequences[i]->m_strCode.GetString());
+    return out;
+}
+} // namespace
+
+class SchedTables : public SchedTableFixture
+{
+};
+
+TEST_F(SchedTables, SequenceRowsAreCheckedAndKeptInCodeOrder)
+{
+    AddTable("SEQUENCE", {{"TimeSlice", "Start", "MinRate", "MaxRate", "ModeMinBatch", "Synchronize", "Idle",
+                           "BatchMoveIncrement", "Type"},
+                          {"SCR1CB1", "", "0", "10", "1", "2", "", "", "TankTransfer  "},
+                          {"SCR1CA1", "0.5", "0", "10", "1", "2", "", "", ""},
+                          {"SCR1CI1", "", "", "", "", "", "1", "", ""}});
+    CSchedDoc& doc = Doc({10, 10});
+    ASSERT_TRUE(doc.ReadTimeSliceTable()) << ::testing::PrintToString(TakeMessages());
+    EXPECT_EQ(Codes(doc), (std::vector<std::string>{"SCR1CA1", "SCR1CB1", "SCR1CI1"}));
+    const CSequence& b = *doc.m_aSequences[1];
+    EXPECT_EQ(b.m_nType, 1);
+    // A member of a group that has a start value gets Start 0.
+    EXPECT_EQ(b.m_dStart, 0.0);
+    const CSequence& idle = *doc.m_aSequences[2];
+    EXPECT_TRUE(idle.m_bIdle);
+    EXPECT_EQ(idle.m_dMaxRate, 1e30);
+    EXPECT_DOUBLE_EQ(idle.m_dBatchMoveIncrement, 3.0 / 24.0);
+}
+
+TEST_F(SchedTables, BadSequenceRowsAreNamedWithTheirCode)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"SCR1XA1", "0", "0", "10", "1"}, "Invalid TimeSlice SCR1XA1"},
+        {{"SCR1CA1", "0", "0", "", "1"}, "A MaxRate entry is missing for TimeSlice SCR1CA1"},
+        {{"SCR1CA1", "0", "0", "-1", "1"}, "MaxRate entry -1 is invalid for TimeSlice SCR1CA1"},
+        {{"SCR1CA1", "0", "5", "4", "1"}, "MinRate entry 5 is invalid for TimeSlice SCR1CA1"},
+        {{"SCR1CA1", "0", "0", "4", "-2"}, "ModeMinBatch entry -2 is invalid for TimeSlice SCR1CA1"},
+    };
+    for (const auto& [row, text] : cases)
+    {
+        SCOPED_TRACE(text);
+        Model().m_tables.DeleteAll();
+        AddTable("SEQUENCE", {{"TimeSlice", "Start", "MinRate", "MaxRate", "ModeMinBatch"}, row});
+        CSchedDoc& doc = Doc({10});
+        EXPECT_FALSE(doc.ReadTimeSliceTable());
+        const auto shown = TakeMessages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find(text), std::string::npos) << shown[0];
+    }
+    Model().m_tables.DeleteAll();
+    AddTable("SEQUENCE", {{"TimeSlice", "Start", "MinRate", "MaxRate", "ModeMinBatch"},
+                          {"SCR1CA1", "0", "0", "4", "1"},
+                          {"SCR1CA1", "0", "0", "4", "1"}});
+    EXPECT_FALSE(Doc({10}).ReadTimeSliceTable());
+    EXPECT_NE(TakeMessages().at(0).find("Duplicate TimeSlice SCR1CA1"), std::string::npos);
+    Model().m_tables.DeleteAll();
+    AddTable("SEQUENCE", {{"TimeSlice", "Start", "MinRate", "ModeMinBatch"}});
+    EXPECT_FALSE(Doc({10}).ReadTimeSliceTable());
+    EXPECT_NE(TakeMessages().at(0).find("Required column MaxRate is missing in"), std::string::npos);
+}
+
+TEST_F(SchedTables, InventoryLimitsHonourDisableAndTheFirstMinimumColumn)
+{
+    AddTable("PINV", {{"ROWNAMES", "TEXT", "MIN", "MIN2", "DISABLE", "MAX", "STATIC"},
+                      {"DSL", "Diesel", "5", "7", "0", "90", "1"},
+                      {"GSL", "Gasoline", "1", "", "1", "50", ""},
+                      {"KER", "", "", "7", "", "", ""}});
+    CSchedDoc& doc = Doc({10});
+    CVRKMaterialObject& dsl = AddMaterial("WBALDSL");
+    CVRKMaterialObject& gsl = AddMaterial("WBALGSL");
+    CVRKMaterialObject& ker = AddMaterial("VBALKER");
+    ker.m_dMin = 1e30;
+    ASSERT_TRUE(doc.ReadPinvTable());
+    EXPECT_EQ(doc.m_aPinvRows.GetSize(), 2);
+    EXPECT_EQ(dsl.m_dMin, 5.0);
+    EXPECT_EQ(dsl.m_dMax, 90.0);
+    EXPECT_TRUE(dsl.m_bSXStatic);
+    EXPECT_EQ(gsl.m_dMax, 0.0); // disabled: unchanged
+    EXPECT_EQ(ker.m_dMin, 7.0);
+    // Cells right of a filled DISABLE are not recorded.
+    int recorded = 0;
+    for (int i = 0; i < doc.m_sxTables.m_PINV.m_arrNumericValues.GetSize(); ++i)
+        recorded += doc.m_sxTables.m_PINV.m_arrNumericValues[i]->m_nRow == 1 ? 1 : 0;
+    EXPECT_EQ(recorded, 2); // MIN and DISABLE
+    Model().m_tables.DeleteAll();
+    EXPECT_FALSE(doc.ReadPinvTable());
+    EXPECT_NE(TakeMessages().at(0).find("Unable to open table PINV"), std::string::npos);
+}
+
+TEST_F(SchedTables, BlenderCapacitiesTakeTheirPeriodColumnsBeforeTheCommonOnes)
+{
+    AddTable("BLNCAP", {{"ROWNAMES", "MIN", "MIN2", "MAX2", "SXMIN", "SXMIN3"},
+                        {"B1", "5", "7", "", "", ""},
+                        {"B2", "5", "7", "", "3", "4"},
+                        {"B3", "", "", "9", "", ""}});
+    CSchedDoc& doc = Doc({1, 1, 1});
+    ASSERT_TRUE(doc.ReadBlnCapTable());
+    const auto row = [&](int i, bool minimum)
+    {
+        std::vector<double> v;
+        const CArray<double, double>& a = minimum ? doc.m_aBlenderCaps[i]->m_minimum : doc.m_aBlenderCaps[i]->m_maximum;
+        for (int k = 0; k < a.GetSize(); ++k)
+            v.push_back(a[k]);
+        return v;
+    };
+    EXPECT_EQ(row(0, true), (std::vector<double>{5, 5, 7, 5}));
+    EXPECT_EQ(row(1, true), (std::vector<double>{3, 3, 3, 4}));
+    EXPECT_EQ(row(2, false), (std::vector<double>{1e30, 1e30, 9, 1e30}));
+}
+
+TEST_F(SchedTables, CalendarTablesGiveWorkingDaysTransitionsAndRecordedCells)
+{
+    AddTable("HOLIDAYS", {{"Date"}, {Day(0.58)}, {Day(10.2)}, {Day(10.7)}, {Day(-1)}});
+    AddTable("TRNSTIME", {{"Unit", "FromMode", "ToMode", "Hours"},
+                          {"SCR1", "A", "B", "6"},
+                          {"SCR1", "A", "", "6"},
+                          {"SCR1", "B", "A", "0"}});
+    AddTable("TIMEOFF", {{"ROWNAMES", "TEXT", "DAYS"}, {"X", "Y", "2"}});
+    CSchedDoc& doc = Doc({10.5});
+    ASSERT_TRUE(doc.ReadHolidaysTable());
+    ASSERT_EQ(doc.m_aDayFlags.GetSize(), 12);
+    for (int d = 0; d < 12; ++d)
+        EXPECT_EQ(doc.m_aDayFlags[d], d == 1 || d == 11 ? 0 : 1) << d;
+    ASSERT_TRUE(doc.ReadTransitionTimeTable());
+    ASSERT_EQ(doc.m_aTransitionTimes.GetSize(), 1);
+    ASSERT_EQ(doc.m_aTransitionTimes[0]->m_aModes.GetSize(), 1);
+    EXPECT_DOUBLE_EQ(doc.m_aTransitionTimes[0]->m_aModes[0]->m_dDays, 0.25);
+    EXPECT_EQ(doc.m_sxTables.m_TRNSTIME.m_arrNumericValues.GetSize(), 2); // the blank ToMode row is skipped
+    ASSERT_TRUE(doc.ReadTimeOffTable());
+    const CSX_Table& off = doc.m_sxTables.m_TIMEOFF;
+    ASSERT_EQ(off.m_arrTextValues.GetSize(), 2);
+    EXPECT_EQ(off.m_arrTextValues[0]->m_strColumn, "TEXT");
+    EXPECT_EQ(off.m_arrTextValues[0]->m_strValue, "X");
+    EXPECT_EQ(off.m_arrTextValues[1]->m_strValue, "Y");
+    ASSERT_EQ(off.m_arrNumericValues.GetSize(), 1);
+    EXPECT_EQ(off.m_arrNumericValues[0]->m_dValue, 2.0);
+}
+
+TEST_F(SchedTables, TransferLinesSkipDisabledTanksAndRefuseDuplicatePairs)
+{
+    AddTable("PINV", {{"ROWNAMES", "DISABLE"}, {"T9", "1"}});
+    AddTable("TNK2TNK", {{"Line", "TankFrom", "TankTo", "Rate", "MinHours", "Description"},
+                         {"A", "T1", "T2", "10", "", "first"},
+                         {"A", "T1", "T9", "-5", "", ""},
+                         {"A", "T2", "T1", "0", "2", "second"}});
+    CSchedDoc& doc = Doc({10});
+    ASSERT_TRUE(doc.ReadTankTransferTable(doc.m_nPeriodSlots)) << ::testing::PrintToString(TakeMessages());
+    ASSERT_EQ(doc.m_aTransferLines.GetSize(), 1);
+    const CTransferLine& line = *doc.m_aTransferLines[0];
+    EXPECT_EQ(line.m_strName, "SA");
+    EXPECT_EQ(line.m_strDescription, "second");
+    ASSERT_EQ(line.m_aTransfers.GetSize(), 2);
+    EXPECT_EQ(line.m_aTransfers[1]->m_dHours, 2.0);
+
+    Model().m_tables.DeleteAll();
+    AddTable("TNK2TNK", {{"Line", "TankFrom", "TankTo", "Rate"}, {"A", "T1", "T2", "1"}, {"A", "T1", "T2", "2"}});
+    EXPECT_FALSE(doc.ReadTankTransferTable(doc.m_nPeriodSlots));
+    EXPECT_NE(TakeMessages().at(0).find("Duplicate tank transfer specified for Line SA TrankFrom T1 TankTo T2"),
+              std::string::npos);
+    Model().m_tables.DeleteAll();
+    AddTable("TNK2TNK", {{"Line", "TankFrom", "TankTo", "Rate"}, {"A", "T1", "", "1"}});
+    EXPECT_FALSE(doc.ReadTankTransferTable(doc.m_nPeriodSlots));
+    EXPECT_NE(TakeMessages().at(0).find("A value is missing in column TankTo"), std::string::npos);
+}
+
+TEST_F(SchedTables, ShutdownsBecomeOneBatchPerPeriodTheyReach)
+{
+    AddTable("SHUTDOWN",
+             {{"Unit", "Date", "Days"}, {"SCR1", Day(9), "3"}, {"SCR1", Day(30), "1"}, {"NONE", Day(1), "1"}});
+    CSchedDoc& doc = Doc({10, 10}, 0);
+    auto* screen = new CVRKScreenObject;
+    auto* unit = new CVRKUnitObject(doc.m_nPeriodSlots);
+    unit->m_strTag = "SCR1";
+    screen->m_lstUnits.AddTail(unit);
+    doc.m_listScreens.AddTail(screen);
+    ASSERT_TRUE(doc.ReadShutdownTable());
+    const CVRKBatchList& p1 = *unit->m_paBatches[1];
+    const CVRKBatchList& p2 = *unit->m_paBatches[2];
+    ASSERT_EQ(p1.GetSize(), 1);
+    ASSERT_EQ(p2.GetSize(), 1);
+    EXPECT_EQ(p1[0]->m_strSubMode, "Shut-Down");
+    EXPECT_DOUBLE_EQ(p1[0]->m_dStartTime, 9.0);
+    EXPECT_DOUBLE_EQ(p1[0]->m_dEndTime, 10.0);
+    EXPECT_DOUBLE_EQ(p2[0]->m_dEndTime - p2[0]->m_dStartTime, 2.0);
+    EXPECT_EQ(unit->m_adShutdownDays[1], 0.0); // "Shut-Down" does not count as "ShutDown"
+    Model().m_tables.DeleteAll();
+    AddTable("SHUTDOWN", {{"Unit", "Date"}, {"SCR1", Day(1)}});
+    EXPECT_FALSE(doc.ReadShutdownTable());
+    EXPECT_NE(TakeMessages().at(0).find("Required column Days is missing in"), std::string::npos);
+}
