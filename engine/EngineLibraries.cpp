@@ -232,6 +232,8 @@ BOOL CEngineLibraries::LoadEdition(EngineEdition edition)
             e.scheduleMipOrder = address;
         else if (name == "SKEDBLDMODIFY")
             e.scheduleModify = address;
+        else if (name == "LAPACK")
+            Bind(address, e.denseSolve);
     }
 
     const float version = e.version != nullptr ? e.version() : 0.0f;

@@ -50,6 +50,7 @@ struct EngineEntries
     void* resultsExport = nullptr;                          // DODBLOCAL or DODBGLOBAL
     void* scheduleMipOrder = nullptr;                       // SKEDBLDMIPORD
     void* scheduleModify = nullptr;                         // SKEDBLDMODIFY
+    QuorDenseSolveEntry denseSolve = nullptr;               // LAPACK, standard edition
 };
 
 // The engine libraries of the program, one per edition. All editions are

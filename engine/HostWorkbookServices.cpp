@@ -5,7 +5,7 @@
 #include "app/core/Services.h"
 #include "engine/ModelTableReader.h"
 #include "platform/workbook/Workbook.h"
-#include "platform/workbook/WorkbookSheet.h"
+#include "platform/workbook/SheetCells.h"
 #include "platform/afx/Exception.h"
 #include "platform/os/Path.h"
 #include "platform/workbook/XlsxEditor.h"
@@ -336,7 +336,7 @@ BOOL WriteSpyroOutputSheet(const CString& workbookPath, const CIoRowArray& outpu
                 sheetIndex = s;
         if (sheetIndex < 0)
             sheetIndex = reader.GetSheetCount() - 1;
-        const CWorkbookSheet* sheet = sheetIndex >= 0 ? reader.GetSheet(sheetIndex) : nullptr;
+        const CSheetCells* sheet = sheetIndex >= 0 ? reader.GetSheet(sheetIndex) : nullptr;
         if (sheet == nullptr)
         {
             error = "The workbook " + workbookPath + " has no sheet to write the furnace results into.";

@@ -3,14 +3,14 @@
 #include "app/core/NotAvailable.h"
 #include "model/QuorModelFile.h"
 #include "platform/workbook/Workbook.h"
-#include "platform/workbook/WorkbookSheet.h"
+#include "platform/workbook/SheetCells.h"
 
 BOOL ReadExternalModelWorksheet(const CQuorModelFile& /*model*/, const CString& /*strBlock*/,
                                 const CString& strWorkbook, const CString& strSheet, CString& strError)
 {
     strError.Empty();
     CWorkbook workbook;
-    const CWorkbookSheet* sheet = nullptr;
+    const CSheetCells* sheet = nullptr;
     if (workbook.Open(strWorkbook) && workbook.FindSheet(strSheet) >= 0)
         sheet = workbook.GetSheet(strSheet);
     if (!sheet || sheet->GetCells().empty())

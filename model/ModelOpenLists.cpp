@@ -43,6 +43,15 @@ CQuorModelFile* CLocalModelLists::FindFile(const CString& strName, bool bNoCase)
 void CLocalModelLists::DeleteLocalModelFiles()
 {
     m_localModelFiles.DeleteAll();
+    m_unreadableModelFiles.clear();
+}
+
+const CString* CLocalModelLists::WhyUnreadable(const CString& strName) const
+{
+    for (const auto& [name, why] : m_unreadableModelFiles)
+        if (name.CompareNoCase(strName) == 0)
+            return &why;
+    return nullptr;
 }
 
 namespace

@@ -13,6 +13,9 @@
 #include "platform/afx/StringArray.h"
 #include "util/OwningContainers.h"
 
+#include <utility>
+#include <vector>
+
 class CQUOR32App;
 
 // The periods of the current model in order of first appearance.
@@ -56,7 +59,14 @@ public:
     CStringList m_lstLocalModelsToGenerate;
     bool m_bLocalModelsChosen = false;
 
+    // The local models whose model file exists but could not be read (a
+    // file sealed under another installation's key, a damaged file), each
+    // with why: a run's generation refuses them by name.
+    std::vector<std::pair<CString, CString>> m_unreadableModelFiles;
+
     CLocalModel* FindByCode(const CString& strCode) const;
+    // Why the model file of that model name could not be read; null when it was.
+    const CString* WhyUnreadable(const CString& strName) const;
     // The model file of that model name (ignoring case when bNoCase), or null.
     CQuorModelFile* FindFile(const CString& strName, bool bNoCase) const;
     void DeleteLocalModelFiles();

@@ -233,7 +233,11 @@ BOOL CQUOR32App::LoadLocalModelFiles()
                 // No model file, or one that cannot be read: the local model
                 // of the older layout is converted.
                 if (!loaded)
+                {
                     WriteRunMessage(file->GetLastError(), RUNMSG_ERROR);
+                    if (existed)
+                        lists.m_unreadableModelFiles.emplace_back(name, file->GetLastError());
+                }
                 if (ConvertLegacyModel(name, *file, options))
                     converted = true;
                 else

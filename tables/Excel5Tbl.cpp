@@ -4,7 +4,7 @@
 #include "platform/workbook/DispatchDriver.h"
 
 #include "platform/workbook/Workbook.h"
-#include "platform/workbook/WorkbookSheet.h"
+#include "platform/workbook/SheetCells.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "resources/StringIds.h"
 #include "tables/IoCell.h"
@@ -376,7 +376,7 @@ void CExcel5Tbl::FixBooleanCells(CIoRowArray& rows, int nFirst)
 {
     if (!m_workbook)
         return;
-    const CWorkbookSheet* sheet = m_workbook->GetSheet(m_tableName);
+    const CSheetCells* sheet = m_workbook->GetSheet(m_tableName);
     if (!sheet)
         return;
     auto fix = [&](CIoCellArray& cells)

@@ -55,7 +55,6 @@ const char kAssistants[] = "the data assistants";
 const char kAnalysis[] = "solution analysis";
 const char kRanging[] = "ranging and parametric analysis";
 const char kDiagnostics[] = "the validation and diagnostic tools";
-const char kCalculator[] = "the submodel calculator";
 const char kSchedule[] = "the scheduler";
 const char kIntegration[] = "the integration with outside planning products";
 const char kTableGrid[] = "the table grid component";
@@ -419,7 +418,17 @@ CAppCommands::CAppCommands()
     AddNotBuilt(ID_COMPARE_MODELS, ID_COMPARE_MODELS, "Compare Models", kManagement);
     AddDataAssistantCommands();
     AddNotBuilt(ID_SOLUTION_TRACKING, ID_SOLUTION_TRACKING, "Solution Tracking", kAnalysis);
-    AddNotBuilt(ID_SUBMODEL_CALCULATOR, ID_SUBMODEL_CALCULATOR, "Submodel Calculator", kCalculator);
+    Add(
+        ID_SUBMODEL_CALCULATOR, ID_SUBMODEL_CALCULATOR, "Submodel Calculator",
+        [this](const AppCommandState& s, CCmdUI& ui)
+        { ui.Enable(m_hooks.openSubmodelCalculator && s.modelOpen && s.idle && s.dataAssistantAllowed); },
+        [this](UINT)
+        {
+            if (m_hooks.openSubmodelCalculator)
+                m_hooks.openSubmodelCalculator();
+            else
+                Report("Submodel Calculator: not available without the window.", true);
+        });
     for (UINT id : {ID_SHOW_MATERIALS, ID_SHOW_UTILITIES, ID_SHOW_QUALITIES, ID_SHOW_SUBMODELS, ID_SHOW_CAPACITIES,
                     ID_TABLE_GRID_ASSISTANT_MENU})
         AddNotBuilt(id, id, "Table Grid Assistant", kTableGrid);

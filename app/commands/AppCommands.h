@@ -92,6 +92,8 @@ struct AppCommandHooks
     // the command says it needs the window (under automation the stored
     // list runs without the dialog).
     std::function<bool()> chooseMultipleModels;
+    // Submodel Calculator: the selection dialog, then the calculator's window.
+    std::function<void()> openSubmodelCalculator;
     IRunObserver* runObserver = nullptr;
     // The chart pane toggles: shows or hides the pane.
     std::function<void(UINT command, bool show)> showChartPane;

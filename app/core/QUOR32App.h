@@ -423,6 +423,17 @@ public:
     // from the stored solution of this case number (0: none).
     bool m_bUsePreviousVenkSolution = false;
     int m_nStartSolutionCase = 0;
+
+    // ---- Submodel calculator ----
+    CStringList m_lstCalcSubmodels; // the submodels chosen for the next calculator window
+    int m_nSubmodelCalcCase = -1;   // their case (0 the base model, -1 none chosen)
+    CString m_strPendingSmcPath;    // the .smc file the next calculator window loads
+    bool m_bKeepThreeLetterAliases = false;
+    // The evaluation's changes, in the caller's order, and its three result lists.
+    std::vector<std::unique_ptr<CRowColValue>> m_calcInputs;
+    std::vector<std::unique_ptr<CSmcRowInfo>> m_calcRowInfo;
+    std::vector<std::unique_ptr<CRowColValue>> m_calcValues;
+    std::vector<std::unique_ptr<CRowColValue>> m_calcPoolProperties; // sorted by row, then column
 };
 
 // The program's one application object, made on first use.

@@ -41,7 +41,8 @@ public:
     double m_dValue = 1e30; // unset
 };
 
-// Same layout as CRowColValue; used for the submodel calculator's row information.
+// One row of the submodel calculator's evaluation results: the row name, its
+// text, its Use flag and its balance (1e30: none).
 class CSmcRowInfo
 {
 public:
@@ -55,6 +56,7 @@ public:
     CString m_strRow;
     CString m_strColumn;
     double m_dValue = 0.0;
+    bool m_bUse = false;
 };
 
 // A tag with its position; ordered and matched by the tag (case-sensitive).

@@ -1,5 +1,6 @@
 #include "app/gui/GuiStartup.h"
 
+#include "app/commands/AppCommands.h"
 #include "app/commands/ModelCommands.h"
 #include "app/commands/ProgramOptionsFields.h"
 #include "app/commands/UserTools.h"
@@ -26,6 +27,7 @@
 #include "resources/CommandIds.h"
 #include "schedule/document/SchedulePassDocument.h"
 #include "schedule/gui/SchedView.h"
+#include "smc/gui/SubmodelCalculatorWindow.h"
 #include "solvers/gui/EditBoundsWindow.h"
 #include "ui/assistants/gui/AssistantWindows.h"
 #include "ui/flowsheet/gui/QuorflowView.h"
@@ -173,6 +175,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterEditBoundsWindow();
     RegisterDataAssistantWindows();
     RegisterScheduleWindows();
+    RegisterSubmodelCalculatorWindows();
+    AppCommands().Hooks().openSubmodelCalculator = [window = frame.get()]() { RunSubmodelCalculatorCommand(window); };
     frame->RestoreWindowPlacement();
     for (const CString& warning : outcome.warnings)
         ShowWarning(warning);

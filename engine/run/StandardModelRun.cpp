@@ -1404,6 +1404,10 @@ void StandardRun::GenerateMatrix(const CAssembledCase* current)
             std::error_code missing;
             if (!std::filesystem::is_directory(PathToUtf8(folder), missing))
                 continue;
+            // A plant whose model file could not be read has no tables: its
+            // matrix would be empty and the global one without it.
+            if (const CString* why = lists.WhyUnreadable(name))
+                Abort("Execution aborted: the model file of the plant " + name + " cannot be read: " + *why);
             RunFolder(folder).Remove(runfiles::kMatrix);
             if (regeneration)
                 CheckPauseResume("PAUSE");

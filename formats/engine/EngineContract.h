@@ -581,6 +581,9 @@ extern "C"
     using QuorPeriodServerValueEntry = int (*)(const char* name, int nameLength, int period, float* value);
     // QUORDLLVERSION and the editions' version entries.
     using QuorVersionEntry = float (*)();
+    // LAPACK: the dense solve A x = b (order n, right-hand sides, A column by
+    // column, b, n pivots); 0 solved (b then holds x), other: no solution.
+    using QuorDenseSolveEntry = int (*)(int* n, int* nrhs, double* a, double* b, int* pivots);
 } // extern "C"
 
 // The undecorated entry names, by edition. The argument lists of
@@ -588,8 +591,8 @@ extern "C"
 // callers.
 namespace entrynames
 {
-inline constexpr const char* kStandard[] = {"QUORDLLVERSION", "QUORVS1",         "QUORMG1", "QUORREC1", "QUORRW1",
-                                            "QUORCAS1",       "QUORSERVERVALUE", "QUORLS1", "DODBLOCAL"};
+inline constexpr const char* kStandard[] = {"QUORDLLVERSION", "QUORVS1",         "QUORMG1", "QUORREC1",  "QUORRW1",
+                                            "QUORCAS1",       "QUORSERVERVALUE", "QUORLS1", "DODBLOCAL", "LAPACK"};
 inline constexpr const char* kGlobal[] = {"MQRSDLLVERSION", "MQRSVS1",  "MQRSMG1",         "MQRSREC1",
                                           "MQRSRW1",        "MQRSCAS1", "MQRSSERVERVALUE", "DODBGLOBAL"};
 inline constexpr const char* kPeriodic[] = {"PQRSSERVERVALUE", "PQRSDLLVERSION", "PQRSVS1", "PQRSMG1", "PQRSREC1",

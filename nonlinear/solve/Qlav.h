@@ -9,6 +9,7 @@
 
 #include "platform/afx/String.h"
 #include "platform/nlmodel/QVTCaseCollection.h"
+#include "results/NameModel.h"
 
 #include <iosfwd>
 #include <map>
@@ -24,16 +25,6 @@ class IQVTMgr;
 class NonLinearityFactoryBase;
 class QUOR_QLAV_ControlCallBack;
 class CQlavLpCallBacks;
-
-// A model of the solve: the main model (no tag, index -1) or one local model
-// of a global model (its tag, its place in the application's list).
-struct CNameModel
-{
-    CString m_strTag;
-    int m_nModelIndex = -1;
-    CString m_strModelName;
-    float m_fFactor = 0;
-};
 
 // Results of a solve (CQlav::SolveQlav, CQlav::Solve).
 enum QlavSolveResult

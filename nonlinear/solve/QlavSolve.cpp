@@ -188,15 +188,16 @@ void CQlav::BuildModelList()
     for (std::size_t i = 0; i < m_ModelFiles.size(); ++i)
     {
         const CQuorModelFile* file = m_ModelFiles[i];
-        CNameModel record;
-        record.m_strTag = global ? file->m_strModelName : CString();
+        // A model of the solve: the main model (no name, index -1) or one
+        // local model of a global model (its name, its place in the list).
+        CNameModel record(global ? file->m_strModelName : CString());
         record.m_nModelIndex = global ? static_cast<int>(i) : -1;
         record.m_strModelName = file->m_strModelName;
-        record.m_fFactor = static_cast<float>(file->m_settings.m_VTW.GetValue());
+        record.m_fVTW = static_cast<float>(file->m_settings.m_VTW.GetValue());
         m_NameModels.push_back(record);
     }
     std::stable_sort(m_NameModels.begin(), m_NameModels.end(),
-                     [](const CNameModel& a, const CNameModel& b) { return a.m_strTag.Compare(b.m_strTag) < 0; });
+                     [](const CNameModel& a, const CNameModel& b) { return a.m_strName.Compare(b.m_strName) < 0; });
 }
 
 int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem, const CString* logName,

@@ -136,6 +136,19 @@ EngineHost EngineHost::PlantHost(const std::string& plantModelName, int plantMod
     return plant;
 }
 
+EngineHost EngineHost::Detached() const
+{
+    auto callbacks = std::make_shared<QuorHostCallbackTable>();
+    auto parameters = m_parameters != nullptr ? std::make_shared<QuorEngineParameterBlock>(*m_parameters) : nullptr;
+    EngineHost detached(callbacks.get(), parameters.get(), m_modelName.data(), static_cast<int>(m_modelName.size()));
+    detached.m_folder = m_folder;
+    detached.m_modelType = m_modelType;
+    detached.m_plant = m_plant;
+    detached.m_ownCallbacks = std::move(callbacks);
+    detached.m_ownParameters = std::move(parameters);
+    return detached;
+}
+
 std::string EngineHost::RunFile(const std::string& name) const
 {
     const fs::path exact = fs::path(m_folder) / name;

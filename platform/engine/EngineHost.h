@@ -9,6 +9,7 @@
 #include "formats/engine/EngineContract.h"
 #include "platform/engine/InputTable.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,12 @@ public:
     // plant code when joined, so they are one character shorter.
     EngineHost PlantHost(const std::string& plantModelName, int plantModelType) const;
     bool IsPlant() const { return m_plant; }
+    // The same model for work on a helper thread: its folder, names and
+    // model type, a copy of the parameter block as it stands now and no
+    // callbacks (every slot empty, so the current case reads -1 and messages
+    // go nowhere). The program's state behind the callbacks belongs to the
+    // engine's own thread; what a helper needs of it is taken there first.
+    EngineHost Detached() const;
     const std::string& ModelName() const { return m_modelName; }
     // The model folder: the model name under the run directory (or the name
     // itself when it is an absolute path).
@@ -139,6 +146,9 @@ private:
 
     QuorHostCallbackTable* m_callbacks;
     QuorEngineParameterBlock* m_parameters;
+    // A detached host's own empty table and parameter block.
+    std::shared_ptr<QuorHostCallbackTable> m_ownCallbacks;
+    std::shared_ptr<QuorEngineParameterBlock> m_ownParameters;
     std::string m_modelName;
     std::string m_folder;
     int m_modelType = MODELTYPE_STANDARD; // a plant's own type

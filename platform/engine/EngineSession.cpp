@@ -132,11 +132,15 @@ void EngineSession::QueuePlantWrites(const EngineHost& host, std::shared_ptr<con
     PendingPlantWrite write;
     write.plant = host.ModelName();
     write.folder = host.Folder();
+    // The helper calls no slot of the host: the current case is taken here,
+    // and the helper's host has no callbacks and its own parameter block.
+    const int currentCase = host.CurrentCase();
     write.done = std::async(std::launch::async,
-                            [host, generated = std::move(generated), issues = std::move(issues)]
+                            [detached = host.Detached(), currentCase, generated = std::move(generated),
+                             issues = std::move(issues)]
                             {
                                 std::string error;
-                                EngineSession(host).WriteGeneratedFiles(generated, issues, error);
+                                EngineSession(detached).WriteGeneratedFiles(generated, issues, currentCase, error);
                                 return error;
                             })
                      .share();
@@ -301,14 +305,15 @@ int EngineSession::Generate()
         return ENGINE_OK;
     }
     std::string error;
-    if (!WriteGeneratedFiles(generated, issues, error))
+    if (!WriteGeneratedFiles(generated, issues, m_host.CurrentCase(), error))
         return FileError(error);
     LogGenerated(m_host, generated->matrix);
     return ENGINE_OK;
 }
 
 bool EngineSession::WriteGeneratedFiles(const std::shared_ptr<const GeneratedModel>& generated,
-                                        const std::vector<EngineIssue>& issues, std::string& error) const
+                                        const std::vector<EngineIssue>& issues, int currentCase,
+                                        std::string& error) const
 {
     const GeneratedModel& model = *generated;
     // A new matrix: the case records of the one it replaces no longer hold.
@@ -356,7 +361,7 @@ bool EngineSession::WriteGeneratedFiles(const std::shared_ptr<const GeneratedMod
         RemoveGeneratedFiles();
         return false;
     }
-    if (!WriteCaseState(m_host.CurrentCase(), 0, error))
+    if (!WriteCaseState(currentCase, 0, error))
         return false;
     m_host.RemoveRunFile(runfiles::kRecurse);
     // The cases over this matrix start from its model.

@@ -79,10 +79,12 @@ private:
     int FileError(const std::string& what) const;
     static void QueuePlantWrites(const EngineHost& host, std::shared_ptr<const GeneratedModel> generated,
                                  std::vector<EngineIssue> issues);
-    // The files of a new matrix; false with `error` (the files removed when
-    // they could not all be written).
+    // The files of a new matrix, its case state that of `currentCase`;
+    // false with `error` (the files removed when they could not all be
+    // written). A plant's are written on a helper thread over a detached
+    // host (EngineHost::Detached): nothing here may call a slot of the host.
     bool WriteGeneratedFiles(const std::shared_ptr<const GeneratedModel>& generated,
-                             const std::vector<EngineIssue>& issues, std::string& error) const;
+                             const std::vector<EngineIssue>& issues, int currentCase, std::string& error) const;
     // The flowsheet data file of the solved case (Result.flo and, with a
     // current case, Resul%03d.flo); a failure is a warning.
     void WriteFlowsheet(const GeneratedModel& model, const SolutionFileData& solution) const;

@@ -227,10 +227,12 @@ bool WriteCapacities(const EngineHost& host, const GeneratedModel& model, const 
                  {"MARVALUE", Kind::Double}});
     for (const Capacity& c : model.capacities)
     {
-        // The units' own use, without what the penalty columns took up.
+        // The units' own use, without what the penalty columns took up; the
+        // marginal value is what one more unit of capacity is worth (the
+        // row's dual with its sign turned, as the results report it).
         const double use = sol.RowActivity(c.row) - sol.Activity("uCAP" + c.unit) + sol.Activity("dCAP" + c.unit);
         t.Add() && t.Text("CAPID", c.unit) && t.Double("ACTIVITY", use) && t.Double("MIN", c.min) &&
-            t.Double("MAX", c.max) && t.Double("MARVALUE", sol.RowMarginal(c.row)) && t.Store();
+            t.Double("MAX", c.max) && t.Double("MARVALUE", -sol.RowMarginal(c.row)) && t.Store();
     }
     return t.Ok();
 }

@@ -14,7 +14,8 @@
 //   QRSELL    the same with PRICE for COST
 //   QRUTLBUY  UTILID, ACTIVITY, MIN, MAX, COST, MARVALUE
 //   QRUTLSEL  the same with PRICE for COST
-//   QRCAPS    CAPID, ACTIVITY (the units' use), MIN, MAX, MARVALUE
+//   QRCAPS    CAPID, ACTIVITY (the units' use), MIN, MAX, MARVALUE (what one
+//             more unit of capacity is worth: the dual with its sign turned)
 //   QRQUALTY  STRMID (the blend), QUALID, VALUE (as the collector decodes
 //             it), MINSPEC, MAXSPEC, MARVALUE (the dual of the binding
 //             limit's row per unit of the quality: times the row's scale)

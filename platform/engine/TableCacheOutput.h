@@ -56,7 +56,8 @@ std::vector<std::string> CaseTableCacheFileNames();
 std::vector<CProcLimEntry> ProcessLimitBounds(const GeneratedModel& model);
 
 // The standard-group flags of each stream of the model, as the trailer's
-// group-flag words carry them (1 purchased, 2 sold, 4 blended, 16 submodel).
+// group-flag words carry them (1 purchased, 2 sold, 4 blended, 16 submodel,
+// 32 inventoried).
 std::unordered_map<std::string, std::int16_t> StandardGroupFlags(const GeneratedModel& model);
 
 // `capacity` is the model's table capacity (setting ModelTables).

@@ -396,7 +396,7 @@ WORD CBiffWorkbookReader::XfDateKind(uint16_t xf) const
     return xf < m_xfKinds.size() ? m_xfKinds[xf] : 0;
 }
 
-CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CWorkbookSheet& sheet,
+CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CSheetCells& sheet,
                                                             std::vector<CString>& warnings)
 {
     SheetResult result;

@@ -24,7 +24,7 @@ public:
     WorkbookFormat GetFormat() const override { return m_bBiff8 ? WorkbookFormat::Biff8 : WorkbookFormat::Biff5; }
     bool IsDate1904() const override { return m_b1904; }
     const std::vector<CString>& GetSheetNames() const override { return m_sheetNames; }
-    SheetResult ReadSheet(int index, CWorkbookSheet& sheet, std::vector<CString>& warnings) override;
+    SheetResult ReadSheet(int index, CSheetCells& sheet, std::vector<CString>& warnings) override;
 
     // Record type numbers this reader interprets.
     enum : uint16_t

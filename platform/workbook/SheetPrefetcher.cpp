@@ -70,7 +70,7 @@ void CSheetPrefetcher::Help()
         std::exception_ptr error;
         try
         {
-            read.sheet = std::make_unique<CWorkbookSheet>(m_strPath, m_names[static_cast<size_t>(index)]);
+            read.sheet = std::make_unique<CSheetCells>(m_strPath, m_names[static_cast<size_t>(index)]);
             read.result = m_source.ReadSheet(index, *read.sheet, read.warnings);
             if (read.result.status == WorkbookStatus::Ok)
                 read.sheet->Finish();

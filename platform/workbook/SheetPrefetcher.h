@@ -25,7 +25,7 @@ public:
     // One sheet's read, as ReadSheet gave it.
     struct Read
     {
-        std::unique_ptr<CWorkbookSheet> sheet; // finished when the read succeeded
+        std::unique_ptr<CSheetCells> sheet; // finished when the read succeeded
         std::vector<CString> warnings;
         CWorkbookSource::SheetResult result;
     };

@@ -178,7 +178,7 @@ int CWorkbook::FindSheet(const CString& name) const
     return it == m_sheetByName.end() ? -1 : it->second;
 }
 
-const CWorkbookSheet* CWorkbook::GetSheet(int index)
+const CSheetCells* CWorkbook::GetSheet(int index)
 {
     if (!m_source)
     {
@@ -201,7 +201,7 @@ const CWorkbookSheet* CWorkbook::GetSheet(int index)
         ReadAhead(index);
         if (!readAhead)
         {
-            read.sheet = std::make_unique<CWorkbookSheet>(m_strPath, m_sheetNames[static_cast<size_t>(index)]);
+            read.sheet = std::make_unique<CSheetCells>(m_strPath, m_sheetNames[static_cast<size_t>(index)]);
             read.result = m_source->ReadSheet(index, *read.sheet, read.warnings);
             if (read.result.status == WorkbookStatus::Ok)
                 read.sheet->Finish();
@@ -270,7 +270,7 @@ int CWorkbook::GetReadSheetCount() const
     return n;
 }
 
-const CWorkbookSheet* CWorkbook::GetSheet(const CString& name)
+const CSheetCells* CWorkbook::GetSheet(const CString& name)
 {
     if (!m_source)
     {

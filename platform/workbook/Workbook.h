@@ -9,10 +9,10 @@
 // Every failure leaves a status and a message that names the file (and the
 // sheet where one is concerned); a sheet that failed to read is never handed
 // out. Texts are Windows-1252; characters without a single byte read as '?'
-// with a warning (see GetWarnings), and CWorkbookSheet::GetKeyText refuses them.
+// with a warning (see GetWarnings), and CSheetCells::GetKeyText refuses them.
 #pragma once
 
-#include "platform/workbook/WorkbookSheet.h"
+#include "platform/workbook/SheetCells.h"
 
 #include <memory>
 #include <string>
@@ -72,9 +72,9 @@ public:
     int FindSheet(const CString& name) const;
 
     // The sheet, read on first use; nullptr with a status and message on failure.
-    const CWorkbookSheet* GetSheet(int index);
+    const CSheetCells* GetSheet(int index);
     // By name without regard to case; an empty name gives the first sheet.
-    const CWorkbookSheet* GetSheet(const CString& name);
+    const CSheetCells* GetSheet(const CString& name);
 
     // Frees a sheet that was read; the next GetSheet reads it again.
     void ReleaseSheet(int index);
@@ -106,7 +106,7 @@ private:
     std::vector<CString> m_sheetNames;
     // The first sheet of each name in upper case, for FindSheet.
     std::unordered_map<std::string, int> m_sheetByName;
-    std::vector<std::unique_ptr<CWorkbookSheet>> m_sheets; // read sheets by index
+    std::vector<std::unique_ptr<CSheetCells>> m_sheets; // read sheets by index
     std::vector<CString> m_warnings;
     int m_nFirstSheetRead = -1;
     int m_nPlannedFrom = -1, m_nPlannedTo = -1; // the sheets last planned to read ahead

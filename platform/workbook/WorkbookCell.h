@@ -36,7 +36,7 @@ struct CWorkbookCell
     double m_dOleDate = 0.0;
     CString m_strText;
     // (The formula text, where the file keeps it, is held by the sheet:
-    // CWorkbookSheet::GetFormula.)
+    // CSheetCells::GetFormula.)
 
     bool IsEmpty() const { return m_type == WorkbookCellType::Empty; }
     bool IsNumeric() const { return m_type == WorkbookCellType::Number || m_type == WorkbookCellType::Date; }

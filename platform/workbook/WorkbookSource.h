@@ -22,5 +22,5 @@ public:
     virtual bool CanReadSheetsConcurrently() const { return false; }
     // Reads sheet `index` completely into `sheet` (which the caller discards on
     // failure). Warnings are appended without the file name.
-    virtual SheetResult ReadSheet(int index, CWorkbookSheet& sheet, std::vector<CString>& warnings) = 0;
+    virtual SheetResult ReadSheet(int index, CSheetCells& sheet, std::vector<CString>& warnings) = 0;
 };

@@ -952,7 +952,7 @@ WorkbookStatus CXlsxReader::Open(std::vector<unsigned char>&& bytes, CString& me
     return WorkbookStatus::Ok;
 }
 
-CWorkbookSource::SheetResult CXlsxReader::ReadSheet(int index, CWorkbookSheet& sheet, std::vector<CString>& warnings)
+CWorkbookSource::SheetResult CXlsxReader::ReadSheet(int index, CSheetCells& sheet, std::vector<CString>& warnings)
 {
     SheetResult result;
     auto fail = [&](WorkbookStatus status, const CString& text)
@@ -976,7 +976,7 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheet(int index, CWorkbookSheet& s
     return result;
 }
 
-CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CWorkbookSheet& sheet,
+CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CSheetCells& sheet,
                                                        std::vector<CString>& warnings) const
 {
     SheetResult result;

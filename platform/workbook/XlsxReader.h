@@ -29,11 +29,11 @@ public:
     const std::vector<CString>& GetSheetNames() const override { return m_sheetNames; }
     // Distinct sheets may be read at the same time on several threads.
     bool CanReadSheetsConcurrently() const override { return true; }
-    SheetResult ReadSheet(int index, CWorkbookSheet& sheet, std::vector<CString>& warnings) override;
+    SheetResult ReadSheet(int index, CSheetCells& sheet, std::vector<CString>& warnings) override;
 
     // Reads the XML of a sheet part (parsed in place) with the workbook's
     // shared strings and formats.
-    SheetResult ReadSheetXml(std::string& xml, CWorkbookSheet& sheet, std::vector<CString>& warnings) const;
+    SheetResult ReadSheetXml(std::string& xml, CSheetCells& sheet, std::vector<CString>& warnings) const;
 
     // Largest part (uncompressed) the reader accepts.
     static constexpr uint64_t MaxPartSize = 1024ull * 1024 * 1024;

@@ -67,8 +67,17 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
     if (Begins(name, strSalePrefix) || icst)
     {
         const int p = icst ? 4 : strSalePrefix.GetLength();
-        const CString tag = name.Mid(p, 3);
+        CString tag = name.Mid(p, 3);
         const CDbStream* s = ChooseStream(c, tag, true);
+        // A plant of a multi-plant run sells to the markets (SEL + stream +
+        // market) and at its own gate (SELL + stream): a name that reads as
+        // no sold stream after SEL is a gate sale when it does after SELL.
+        if (local && !icst && (!s || !s->m_bSell) && Begins(name, "SELL"))
+            if (const CDbStream* gate = ChooseStream(c, name.Mid(4, 3), true); gate && gate->m_bSell)
+            {
+                s = gate;
+                tag = name.Mid(4, 3);
+            }
         if (m.m_utilities.FindTag(name.Mid(4, 3)))
             return 10;
         if (s && s->m_bSell)

@@ -1,6 +1,7 @@
 // Local purchases: the BUY table's rows with their PURC columns, per period:
 // PrPurchase rows, purchase penalties, group purchases (ABUY columns) and the
-// outflow link ends of the purchased streams.
+// outflow link ends of the purchased streams. A plant of a multi-plant run
+// reports the purchases at its own gate the same way.
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 #include "results/collector/TransactionRows.h"
@@ -8,6 +9,8 @@
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
 #include "results/objects/DbObjects.h"
+
+#include <set>
 
 namespace collector
 {
@@ -52,11 +55,25 @@ void BuildLocalPurchase(CCollectorContext& c)
     const bool local = c.m_results.m_bLocalResults != 0;
     const CTransactionColumns cols(t, c.m_results.m_bReportGroups != 0);
     const bool volBasis = c.Settings().m_VOLBASIS.GetValue() != 0;
+    // A plant of a multi-plant run buys at its own gate what its BUY table
+    // lists (the PURC column of the stream in its node), except what the
+    // main model's SUPPLY table delivers to it: the global purchases make
+    // those rows.
+    std::set<CString> supplied;
+    if (!local && c.m_bLocal)
+    {
+        CTableFilTable supply;
+        if (c.ReadTable("SUPPLY", supply, false, &c.MainModelFile()))
+            for (int r = 0; r < supply.GetRowCount(); ++r)
+                if (supply.m_arrRowNames[r].Mid(3) == c.m_strShortName)
+                    supplied.insert(supply.m_arrRowNames[r].Left(3));
+    }
 
     for (int r = 0; r < t.GetRowCount(); ++r)
     {
         const CString tag = t.m_arrRowNames[r].Left(3);
         const CDbStream* stream = m.m_streams.FindTag(tag);
+        const bool gate = local || (c.m_bLocal && supplied.count(tag) == 0);
         if (!stream)
         {
             if (local)
@@ -76,7 +93,7 @@ void BuildLocalPurchase(CCollectorContext& c)
                     ::CDbLink::AddEnd(links, kUnitBuy, stream->m_nId, 0, 0.0);
                 continue;
             }
-            if (local)
+            if (gate)
             {
                 auto* p =
                     v.period.m_purchases.Add(std::make_unique<CDbTransaction>(stream->m_nId, m.m_nId, &c.m_export));

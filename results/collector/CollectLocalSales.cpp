@@ -117,6 +117,10 @@ void BuildLocalSale(CCollectorContext& c)
         const bool icostCell = sell.HasCellAt(r, icostColumn);
         const CString tag = sell.m_arrRowNames[r].Left(3);
         const CDbStream* stream = m.m_streams.FindTag(tag);
+        // A plant of a multi-plant run sells at its own gate what its SELL
+        // table lists (the SELL column of the stream in its node), beside
+        // what it sells to the markets.
+        const bool gate = local || c.m_bLocal;
         if (!stream)
         {
             if (local)
@@ -143,7 +147,7 @@ void BuildLocalSale(CCollectorContext& c)
                 }
                 continue;
             }
-            if (local)
+            if (gate)
             {
                 auto s = std::make_unique<CDbSale>(stream->m_nId, m.m_nId, 0, &c.m_export);
                 s->m_dActivity = col->m_values[0];

@@ -22,6 +22,12 @@ const std::vector<CReportViewText>& GetNewReportViews();
 // The report-writer (RW_) views not written out by hand, in creation order.
 const std::vector<CReportViewText>& GetReportWriterViews();
 
+// The views a results database holds, in creation order: the node,
+// settings and solution-value views, the RW_ set, then, when `newViews`
+// (NewHtmlReportViewsWanted), the RN_ and VN_ set. The SQLite file and the
+// server store make the same set.
+std::vector<CReportViewText> GetReportViewsToCreate(bool newViews);
+
 // Every stored report query, whether or not the database holds it as a
 // view: the node, settings and solution-value queries, the RW_ set, then the
 // RN_ and VN_ set. Report writers run them as they stand (as common table

@@ -166,16 +166,24 @@ const CReportView kReportViews[] = {
 
 } // namespace
 
-std::vector<CReportViewText> GetStoredReportQueries()
+std::vector<CReportViewText> GetReportViewsToCreate(bool newViews)
 {
     std::vector<CReportViewText> views;
     for (const CReportView& v : kReportViews)
         views.push_back({v.name, v.sql, ""});
     const auto& rw = GetReportWriterViews();
     views.insert(views.end(), rw.begin(), rw.end());
-    const auto& rn = GetNewReportViews();
-    views.insert(views.end(), rn.begin(), rn.end());
+    if (newViews)
+    {
+        const auto& rn = GetNewReportViews();
+        views.insert(views.end(), rn.begin(), rn.end());
+    }
     return views;
+}
+
+std::vector<CReportViewText> GetStoredReportQueries()
+{
+    return GetReportViewsToCreate(true);
 }
 
 BOOL CQuorDbExport::CreateReportViews()
@@ -208,17 +216,7 @@ BOOL CQuorDbExport::CreateReportViews()
         for (; !rs->IsEOF(); rs->MoveNext())
             stored[rs->GetValue(0).AsText()] = rs->GetValue(1).AsText();
         rs.reset();
-        std::vector<CReportViewText> views;
-        for (const CReportView& v : kReportViews)
-            views.push_back({v.name, v.sql, ""});
-        const auto& rw = GetReportWriterViews();
-        views.insert(views.end(), rw.begin(), rw.end());
-        if (basis.newReportViews)
-        {
-            const auto& rn = GetNewReportViews();
-            views.insert(views.end(), rn.begin(), rn.end());
-        }
-        for (const CReportViewText& v : views)
+        for (const CReportViewText& v : GetReportViewsToCreate(basis.newReportViews))
         {
             if (!v.sourceTable.IsEmpty() && !tables.count(v.sourceTable))
                 continue;

@@ -144,6 +144,10 @@ public:
     static std::vector<CString> SplitScriptBatches(const CString& strScript);
     // The Pr* tables of the results schema as CREATE TABLE batches.
     static std::vector<CString> BuildResultTablesScript();
+    // The report views the results file holds (GetReportViewsToCreate), each
+    // dropped and made again with its bare names quoted as the reports'
+    // queries are (the server folds bare names to lower case).
+    static std::vector<CString> BuildReportViewsScript();
     bool DatabaseExists(const CString& strName);
     void DropDatabaseIfExists(const CString& strName);
     void ExecuteCommand(const CString& strCommand);

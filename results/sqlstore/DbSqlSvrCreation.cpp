@@ -7,10 +7,14 @@
 #include "platform/db/DbException.h"
 #include "platform/os/Path.h"
 #include "results/ResultsSchema.h"
+#include "results/export/ReportViewTable.h"
 #include "util/ILogging.h"
 
+#include <cctype>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <utility>
 
 // kQuorDbCreationScript and kQuorTableCreationScript: the two files of
 // results/sqlstore/postgresql, built into the program.
@@ -95,6 +99,88 @@ std::vector<CString> DbSqlSvr::BuildResultTablesScript()
     return batches;
 }
 
+namespace
+{
+
+// The views in an order the server can make them in: each after the views
+// its query reads. (The results file binds a view's names when it is read,
+// so its list may name a view before the one it reads; the server binds
+// them when the view is made.)
+std::vector<CReportViewText> InDependencyOrder(const std::vector<CReportViewText>& views)
+{
+    std::map<std::string, std::size_t> byName;
+    for (std::size_t i = 0; i < views.size(); ++i)
+        byName[CString(views[i].name).MakeUpper().str()] = i;
+    std::vector<std::vector<std::size_t>> reads(views.size());
+    for (std::size_t i = 0; i < views.size(); ++i)
+    {
+        const std::string sql = views[i].sql.str();
+        for (std::size_t at = 0; at < sql.size();)
+        {
+            const auto word = [&](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; };
+            if (!word(sql[at]))
+            {
+                ++at;
+                continue;
+            }
+            std::size_t end = at;
+            while (end < sql.size() && word(sql[end]))
+                ++end;
+            std::string name = sql.substr(at, end - at);
+            for (char& ch : name)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            if (const auto it = byName.find(name); it != byName.end() && it->second != i)
+                reads[i].push_back(it->second);
+            at = end;
+        }
+    }
+    // Depth first, each view after what it reads; a cycle (which neither
+    // database could make) keeps the list's order.
+    std::vector<int> state(views.size(), 0); // 0 not seen, 1 in progress, 2 placed
+    std::vector<CReportViewText> ordered;
+    ordered.reserve(views.size());
+    std::vector<std::pair<std::size_t, std::size_t>> stack;
+    for (std::size_t root = 0; root < views.size(); ++root)
+    {
+        if (state[root] != 0)
+            continue;
+        stack.push_back({root, 0});
+        state[root] = 1;
+        while (!stack.empty())
+        {
+            auto& [view, next] = stack.back();
+            if (next < reads[view].size())
+            {
+                const std::size_t read = reads[view][next++];
+                if (state[read] == 0)
+                {
+                    state[read] = 1;
+                    stack.push_back({read, 0});
+                }
+                continue;
+            }
+            state[view] = 2;
+            ordered.push_back(views[view]);
+            stack.pop_back();
+        }
+    }
+    return ordered;
+}
+
+} // namespace
+
+std::vector<CString> DbSqlSvr::BuildReportViewsScript()
+{
+    const CDbDialect pg(CDbDialect::dialectPostgreSql);
+    std::vector<CString> batches;
+    for (const CReportViewText& v : InDependencyOrder(GetReportViewsToCreate(NewHtmlReportViewsWanted())))
+    {
+        batches.push_back("DROP VIEW IF EXISTS " + pg.QuoteIdentifier(v.name) + " CASCADE");
+        batches.push_back("CREATE VIEW " + pg.QuoteIdentifier(v.name) + " AS " + pg.QuoteNamesOfQuery(v.sql));
+    }
+    return batches;
+}
+
 CString DbSqlSvr::ReadScriptFile(const CString& strPath, const CString& strName)
 {
     std::ifstream f(PathToUtf8(strPath), std::ios::binary);
@@ -129,6 +215,9 @@ bool DbSqlSvr::RunCreationScript(CreationScriptKind kind)
         batches = BuildResultTablesScript();
     for (const CString& b : SplitScriptBatches(kind == DatabaseScript ? m_strDatabaseScript : m_strTableScript))
         batches.push_back(b);
+    if (kind == TableScript)
+        for (CString& b : BuildReportViewsScript())
+            batches.push_back(std::move(b));
     OpenConnection();
     if (!m_pConnection)
     {

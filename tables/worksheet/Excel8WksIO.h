@@ -11,7 +11,7 @@
 #include <vector>
 
 class CWorkbook;
-class CWorkbookSheet;
+class CSheetCells;
 struct CWorkbookCell;
 
 class excel8WksIO : public TWksIOInnards
@@ -57,7 +57,7 @@ private:
     static constexpr size_t kKeptSheets = 4;
 
     std::unique_ptr<CWorkbook> m_book;
-    const CWorkbookSheet* m_sheet = nullptr;
+    const CSheetCells* m_sheet = nullptr;
     int m_sheetIndex = -1;
     std::vector<int> m_kept;
 };

@@ -7,7 +7,7 @@
 #include "engine/HostCallbackTable.h"
 #include "engine/HostWorkbookServices.h"
 #include "platform/workbook/Workbook.h"
-#include "platform/workbook/WorkbookSheet.h"
+#include "platform/workbook/SheetCells.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/ColumnArray.h"
 #include "tables/IoRowArray.h"
@@ -52,7 +52,7 @@ protected:
 
 const CWorkbookCell* CellOf(CWorkbook& book, int row, int column)
 {
-    const CWorkbookSheet* sheet = book.GetSheet(0);
+    const CSheetCells* sheet = book.GetSheet(0);
     return sheet ? sheet->GetCell(row, column) : nullptr;
 }
 
@@ -312,7 +312,7 @@ TEST_F(SpyroOutputSheetTest, WritesTheOutputRowsIntoTheirItemRows)
 
     CWorkbook book;
     ASSERT_TRUE(book.Open(path.string().c_str()));
-    const CWorkbookSheet* sheet = book.GetSheet(1);
+    const CSheetCells* sheet = book.GetSheet(1);
     ASSERT_NE(sheet, nullptr);
     ASSERT_NE(sheet->GetCell(3, 2), nullptr);
     EXPECT_EQ(sheet->GetCell(3, 2)->m_dValue, 0.5);

@@ -81,3 +81,16 @@ inline constexpr const char* kBareCodeEscape = "layout-allow:";
 // fixed-width wrapper. Each finding names the right form.
 std::vector<LayoutViolation> CheckBareCodes(const std::string& file, const std::string& text,
                                             const CodeVocabulary& vocabulary);
+
+// The classes, structs and unions a file defines in the global namespace
+// (outside every named or unnamed namespace; an extern "C" block counts as
+// global), with the line of each definition. Nested classes, member
+// definitions of the form `struct A::B {` and specializations are left out.
+// Two sources of one program that define a global class of one name break
+// the one-definition rule: the linker keeps one of their inline members.
+struct GlobalClassDefinition
+{
+    std::string name;
+    int line = 0;
+};
+std::vector<GlobalClassDefinition> GlobalClassDefinitions(const std::string& text);

@@ -258,6 +258,26 @@ TEST(LayoutRules, BareCodesNameTheRightForm)
     EXPECT_TRUE(CheckBareCodes("scripts/run", "if modelType == 3\n", vocabulary).empty());
 }
 
+TEST(LayoutRules, GlobalClassDefinitionsOnly)
+{
+    const std::string text = "class CA;\n"                                                    // a declaration
+                             "struct CB : public Base<int, 2>\n{\n    struct Inner {};\n};\n" // line 2
+                             "namespace n { class CC {}; }\n"
+                             "namespace { struct CD {}; }\n"
+                             "extern \"C\" { struct CE { int x; }; }\n" // line 8
+                             "template <class T> class CF final {};\n"  // line 9
+                             "template <> struct CF<int> {};\n"
+                             "struct CB::Impl {};\n"
+                             "enum class Kind { A };\n"
+                             "void f() { struct Local {}; }\n"
+                             "// class CG {};\n"
+                             "namespace a::b { struct CH {}; }\n";
+    std::vector<std::string> found;
+    for (const GlobalClassDefinition& d : GlobalClassDefinitions(text))
+        found.push_back(d.name + ":" + std::to_string(d.line));
+    EXPECT_EQ(found, (std::vector<std::string>{"CB:2", "CE:8", "CF:9"}));
+}
+
 TEST(LayoutRules, SourceSplitKeepsStringsApart)
 {
     const SourceParts parts =
@@ -320,4 +340,25 @@ TEST(Layout, NoReferencesToOutsideDocuments)
     for (const std::string& file : RepositoryFiles(kRoot))
         if (IsCheckedTextFile(file) && file.rfind("tests/layout/", 0) != 0)
             Report(CheckOutsideReferences(file, ReadText(kRoot + "/" + file)));
+}
+
+// Two global classes of one name in the program's sources are two layouts
+// under one name: the linker keeps one of their inline members for both.
+TEST(Layout, EachGlobalClassIsDefinedOnce)
+{
+    std::map<std::string, std::vector<std::string>> places;
+    for (const std::string& file : RepositoryFiles(kRoot))
+        if (IsCodeFile(file) && file.rfind("tests/", 0) != 0 && file.rfind("bench/", 0) != 0 &&
+            file.rfind("examples/", 0) != 0)
+            for (const GlobalClassDefinition& d : GlobalClassDefinitions(ReadText(kRoot + "/" + file)))
+                places[d.name].push_back(file + ":" + std::to_string(d.line));
+    for (const auto& [name, where] : places)
+        if (where.size() > 1)
+        {
+            std::string list;
+            for (const std::string& w : where)
+                list += " " + w;
+            ADD_FAILURE() << name << " is defined in the global namespace more than once:" << list;
+        }
+    EXPECT_GT(places.size(), 100u);
 }

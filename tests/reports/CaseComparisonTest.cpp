@@ -92,7 +92,7 @@ Figures WorkbookFigures(const std::filesystem::path& path)
     Figures shown;
     CWorkbook wb;
     EXPECT_TRUE(wb.Open(CString(path.string().c_str()))) << wb.GetErrorMessage().str();
-    const CWorkbookSheet* sheet = wb.GetSheet(0);
+    const CSheetCells* sheet = wb.GetSheet(0);
     if (!sheet)
         return shown;
     std::string section;

@@ -144,7 +144,7 @@ TEST(ReportEventSink, DataFileBecomesAWorkbookWithThePeriodLengths)
 
     CWorkbook wb;
     ASSERT_TRUE(wb.Open(CString(book.c_str()))) << wb.GetErrorMessage().str();
-    const CWorkbookSheet* sheet = wb.GetSheet(0);
+    const CSheetCells* sheet = wb.GetSheet(0);
     ASSERT_NE(sheet, nullptr);
     const auto text = [&](int r, int c)
     {

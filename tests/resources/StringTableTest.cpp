@@ -19,7 +19,7 @@ TEST(StringTable, LooksUpBuiltinTextsThroughCStringLoadString)
 TEST(StringTable, KeepsTextsInWindows1252)
 {
     // Typographic quotes are single bytes 0x91 and 0x92 in the table.
-    const char* psz = FindStringResource(789);
+    const char* psz = FindStringResource(789); // layout-allow: message-id the table's own check of one text
     ASSERT_NE(psz, nullptr);
     CString s(psz);
     EXPECT_GE(s.Find('\x91'), 0);

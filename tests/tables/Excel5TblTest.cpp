@@ -2,7 +2,7 @@
 
 #include "platform/os/AtomicFile.h"
 #include "platform/workbook/Workbook.h"
-#include "platform/workbook/WorkbookSheet.h"
+#include "platform/workbook/SheetCells.h"
 #include "platform/workbook/XlsxEditor.h"
 
 #include "tables/IoCell.h"
@@ -426,7 +426,7 @@ struct Writer
     }
 };
 
-std::string CellText(const CWorkbookSheet* sheet, int row, int column)
+std::string CellText(const CSheetCells* sheet, int row, int column)
 {
     const CWorkbookCell* cell = sheet ? sheet->GetCell(row, column) : nullptr;
     return cell ? cell->m_strText.str() : std::string();
@@ -453,7 +453,7 @@ TEST(Excel5TblTest, NewTableInANewWorkbookReadsBackInEachLayout)
         }
         CWorkbook book;
         ASSERT_TRUE(book.Open(path.c_str())) << book.GetErrorMessage().str();
-        const CWorkbookSheet* sheet = book.GetSheet("Prices");
+        const CSheetCells* sheet = book.GetSheet("Prices");
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(CellText(sheet, 0, 0), first);
         if (layout == 1)
@@ -513,7 +513,7 @@ TEST(Excel5TblTest, ANewTableHasOneRowNameColumnWhenADataColumnRenamesTheKey)
         }
         CWorkbook book;
         ASSERT_TRUE(book.Open(path.c_str())) << book.GetErrorMessage().str();
-        const CWorkbookSheet* sheet = book.GetSheet("Pool");
+        const CSheetCells* sheet = book.GetSheet("Pool");
         const int names = layout == 1 ? 2 : 0;
         EXPECT_EQ(CellText(sheet, names, 1), "TEXT");
         EXPECT_EQ(CellText(sheet, names, 2), "X");
@@ -744,7 +744,7 @@ TEST(Excel5TblTest, TableCellsDeletedWithReferencesShifted)
     EXPECT_EQ(ed.GetFormula(0, 3, 6), CString("#REF!"));
     CWorkbook book;
     ASSERT_TRUE(book.Open(path.c_str()));
-    const CWorkbookSheet* sheet = book.GetSheet("T");
+    const CSheetCells* sheet = book.GetSheet("T");
     EXPECT_EQ(CellText(sheet, 2, 4), "noteK2"); // the column beside the table kept its rows
     EXPECT_EQ(CellText(sheet, 4, 4), "noteK4");
 }
@@ -771,7 +771,7 @@ TEST(Excel5TblTest, DeleteRowListModesAndKeyRules)
     }
     CWorkbook book;
     ASSERT_TRUE(book.Open(path.c_str()));
-    const CWorkbookSheet* sheet = book.GetSheet("T");
+    const CSheetCells* sheet = book.GetSheet("T");
     // Mode 0 of a normal table clears the key cells and keeps the rest.
     EXPECT_EQ(CellText(sheet, 1, 0), "");
     EXPECT_EQ(CellText(sheet, 4, 0), "");

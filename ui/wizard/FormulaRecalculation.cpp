@@ -4,7 +4,7 @@
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
 #include "platform/workbook/Workbook.h"
-#include "platform/workbook/WorkbookSheet.h"
+#include "platform/workbook/SheetCells.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "util/MessageBoxes.h"
 
@@ -61,7 +61,7 @@ BOOL ListFormulaCells(const CString& strPath, CStringArray& cells, int nMax)
         return FALSE;
     for (int s = 0; s < workbook.GetSheetCount(); ++s)
     {
-        const CWorkbookSheet* sheet = workbook.GetSheet(s);
+        const CSheetCells* sheet = workbook.GetSheet(s);
         if (!sheet)
             return FALSE;
         for (const CWorkbookCell& cell : sheet->GetCells())

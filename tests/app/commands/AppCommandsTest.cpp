@@ -114,7 +114,7 @@ const RuleRow kRules[] = {
     {32942, "-----"},
     {32920, "-----"},
     {45811, "-----"},
-    {33107, "-----"},
+    {33107, "-----"}, // Submodel Calculator: only with the window
     {33092, "-----"},
 };
 } // namespace

@@ -90,6 +90,7 @@ printf "crude %.6f N %.6f S %.6f\n", crude, crudeN, crudeS;
 printf "cduN %.6f refN %.6f cduS %.6f crkS %.6f\n", cduN, refN, cduS, crkS;
 printf "resNS %.6f dslND %.6f dslSD %.6f gslND %.6f\n", resNS, dslND, dslSD, gslND;
 printf "crudeNx %.6f gslBx %.6f\n", crudeNx, gslBx;
+printf "lpgN %.6f resN %.6f napS %.6f lpgS %.6f\n", lpgN, resN, napS, lpgS;
 printf "folRN %.6f folDN %.6f folSS %.6f folDS %.6f\n", folRN, folDN, folSS, folDS;
 printf {p in PRODUCTS, (k,m) in SERVES} "sale %s %s %s %.6f\n", p, m, k, sale[p,k,m];
 end;

@@ -5,6 +5,7 @@
 #include "formats/engine/EngineContract.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -320,5 +321,40 @@ ENGINE_EXPORT int QUORSERVERVALUE(const char*, int, float* value)
 }
 ENGINE_EXPORT int DODBLOCAL()
 {
+    return 0;
+}
+// The dense solve by Gaussian elimination with partial pivoting (the real
+// engine calls LAPACK's dgesv).
+ENGINE_EXPORT int LAPACK(int* n, int*, double* a, double* b, int*)
+{
+    const int size = n != nullptr ? *n : 0;
+    if (size <= 0 || a == nullptr || b == nullptr)
+        return 1;
+    auto at = [&](int row, int col) -> double& { return a[static_cast<std::size_t>(size) * col + row]; };
+    for (int col = 0; col < size; ++col)
+    {
+        int pivot = col;
+        for (int row = col + 1; row < size; ++row)
+            if (std::abs(at(row, col)) > std::abs(at(pivot, col)))
+                pivot = row;
+        if (at(pivot, col) == 0.0)
+            return col + 1;
+        for (int k = 0; k < size; ++k)
+            std::swap(at(col, k), at(pivot, k));
+        std::swap(b[col], b[pivot]);
+        for (int row = col + 1; row < size; ++row)
+        {
+            const double factor = at(row, col) / at(col, col);
+            for (int k = col; k < size; ++k)
+                at(row, k) -= factor * at(col, k);
+            b[row] -= factor * b[col];
+        }
+    }
+    for (int row = size - 1; row >= 0; --row)
+    {
+        for (int k = row + 1; k < size; ++k)
+            b[row] -= at(row, k) * b[k];
+        b[row] /= at(row, row);
+    }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "engine/EngineLibraries.h"
+#include "engine/run/RunCommands.h"
 #include "engine/run/ServiceInstallation.h"
 #include "engine/run/StandardModelRun.h"
 #include "formats/FixedFields.h"
@@ -14,6 +15,7 @@
 #include "model/ModelSummary.h"
 #include "model/Server.h"
 #include "model/QuorModelFile.h"
+#include "platform/bridge/TextProtection.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/PeerRun.h"
@@ -50,7 +52,8 @@ const std::map<std::string, std::string> kTwinNames = {
     {"TDSLSDP", "dslSD"},         {"TGSLNDT", "gslND"},         {"SELGSLAN", "sale GSL A N"},
     {"SELGSLAS", "sale GSL A S"}, {"SELGSLBS", "sale GSL B S"}, {"SELGSLBD", "sale GSL B D"},
     {"SELDSLAN", "sale DSL A N"}, {"SELDSLAS", "sale DSL A S"}, {"SELDSLBS", "sale DSL B S"},
-    {"SELDSLBD", "sale DSL B D"},
+    {"SELDSLBD", "sale DSL B D"}, {"SELLLPGN", "lpgN"},         {"SELLRESN", "resN"},
+    {"SELLNAPS", "napS"},         {"SELLLPGS", "lpgS"},
 };
 
 // One case's values from the run: the objective and each column's activity.
@@ -297,15 +300,16 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
         EXPECT_NEAR(run.estimates.at("RESS.SUL"), (3.5 * own + 2.0 * received) / (own + received), 1e-5);
     }
     // The results database: transfers, the plants' sales at the market price
-    // less the allocation cost, and their purchases at the global price plus
-    // their own.
+    // less the allocation cost and at their own gate (LPG and residue at
+    // North, naphtha and LPG at South), and their purchases at the global
+    // price plus their own.
     const auto query = [&](const std::string& sql)
     { return testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", sql); };
     EXPECT_EQ(query("SELECT round(Activity, 4), round(Cost, 4) FROM PrTransfer WHERE CaseID = 1 ORDER BY Activity"),
               "23.0|2.0\n27.0|0.7\n30.0|1.5\n33.0|2.0\n");
     EXPECT_EQ(query("SELECT round(Activity, 4), round(Price, 4) FROM PrSale WHERE CaseID = 1 AND Activity > 0 "
                     "AND Price > 0 ORDER BY Price"),
-              "2.0|89.0\n60.0|91.6\n20.25|95.8\n23.0|96.6\n");
+              "4.5|38.0\n1.5|40.0\n8.0|42.0\n5.4|70.0\n2.0|89.0\n60.0|91.6\n20.25|95.8\n23.0|96.6\n");
     EXPECT_EQ(query("SELECT round(Activity, 4), round(Cost, 4) FROM PrPurchase WHERE CaseID = 1 ORDER BY Cost"),
               "130.0|60.0\n100.0|61.0\n30.0|62.0\n");
     // The global model's economic summary of case 1 against the twin's
@@ -626,6 +630,66 @@ TEST_F(GlobalModelRunTest, APlantsFileThatCannotBeWrittenFailsTheGlobalGeneratio
     EXPECT_NE(log.str().find("the files of the plant NorthPlant were not written"), std::string::npos) << log.str();
 }
 
+// North's model file sealed under another installation's key cannot be
+// read: the run fails naming the plant and why, and writes no global matrix
+// (rather than a global matrix without North).
+TEST_F(GlobalModelRunTest, APlantsModelFileThatCannotBeReadFailsTheGlobalGeneration)
+{
+    const fs::path file = Folder("NorthPlant") / "QuorModel.qorx";
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream plain;
+    plain << in.rdbuf();
+    in.close();
+    CString sealed, error;
+    ASSERT_TRUE(ProtectTextWithKey(CString(plain.str().c_str()), CString(std::string(64, '7').c_str()), sealed, error))
+        << error.str();
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << sealed.GetString();
+    fs::remove(Folder() / "MPSPROB.MPS");
+    Open();
+    CRunRequest request;
+    CRunReport report;
+    EXPECT_FALSE(RunGlobalModel(request, report));
+    EXPECT_FALSE(fs::exists(Folder() / "MPSPROB.MPS"));
+    EXPECT_NE(report.failure.Find("the model file of the plant NorthPlant cannot be read: "), -1)
+        << report.failure.str();
+}
+
+// A plant of another type than the global model's edition joins is refused
+// before anything runs, naming the plant: a periodic plant in a global
+// model, a standard one in a global periodic model.
+TEST_F(GlobalModelRunTest, APlantOfTheWrongTypeIsRefusedByName)
+{
+    struct Case
+    {
+        const char* models;
+        std::initializer_list<const char*> names;
+        const char* plant;
+        int plantType;
+        const char* words;
+    };
+    for (const Case& c : {Case{nullptr, {}, "NorthPlant", MODELTYPE_PERIODIC, "is not \"Standard\" single period"},
+                          Case{"global/models/global-periodic",
+                               {"Global", "North", "South"},
+                               "South",
+                               MODELTYPE_STANDARD,
+                               "is not multi-period"}})
+    {
+        SCOPED_TRACE(c.plant);
+        if (c.models != nullptr)
+            UseModels(c.models, c.names);
+        fs::remove(Folder() / "MPSPROB.MPS");
+        Open();
+        CQuorModelFile* plant = theApp.m_localModels->FindFile(c.plant, true);
+        ASSERT_NE(plant, nullptr);
+        plant->m_settings.m_ModelType.SetValue(c.plantType);
+        CRunRequest request;
+        CRunReport report;
+        EXPECT_FALSE(StartModelExecution(request, report));
+        EXPECT_NE(report.failure.Find(CString("Local model ") + c.plant + " " + c.words), -1) << report.failure.str();
+        EXPECT_FALSE(fs::exists(Folder() / "MPSPROB.MPS"));
+    }
+}
+
 TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
 {
     UseModels("global/models/global-errors");
@@ -767,6 +831,8 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
     UseModels("global/models/global-periodic", {"Global", "North", "South"});
     Open();
+    // The older tables too: the depot's stocks (QRDINV).
+    theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
     CaseRecorder recorder(Folder());
     CRunReport report;
     ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalPeriodicModel, recorder, report));
@@ -835,6 +901,20 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
         "FROM PrInventory i LEFT JOIN PrModel m ON m.ModelID = i.NodeID LEFT JOIN PrDepot d ON d.DepotID = i.NodeID "
         "ORDER BY i.PeriodID, node DESC");
     EXPECT_EQ(stock, want.str());
+    // The engine's table of the depot's stocks gives the results' figures
+    // (of the run's one case, which the older tables number 0 when the model
+    // has no case table), its marginal value the matrix's, for the period's
+    // days together.
+    const auto query = [&](const std::string& sql)
+    { return testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", sql); };
+    EXPECT_EQ(query("SELECT COUNT(*) FROM QRDINV"), "2\n");
+    EXPECT_EQ(query("SELECT COUNT(*) FROM QRDINV q JOIN PrDepot d ON d.Tag = q.MODELID "
+                    "JOIN PrPeriod p ON p.Tag = q.PERIOD JOIN PrInventory i ON i.CaseID = p.CaseID AND "
+                    "i.NodeID = d.DepotID AND i.PeriodID = p.PeriodID JOIN PrStream s ON s.CaseID = i.CaseID AND "
+                    "s.StreamID = i.StreamID AND s.Tag = q.STRMID WHERE q.[CASE] = 0 AND abs(q.OPEN - i.Opening) < "
+                    "1e-6 AND abs(q.CLOSE - i.Closing) < 1e-6 AND abs(q.TARGET - i.Target) < 1e-6 AND "
+                    "abs(q.MARVALUE - i.MarginalValue * p.Days) < 1e-3"),
+              "2\n");
 }
 
 } // namespace

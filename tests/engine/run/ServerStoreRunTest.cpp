@@ -139,6 +139,38 @@ protected:
         }
         EXPECT_GT(compared, 20) << "the file holds the run's Pr* tables";
     }
+
+    // Every report view of the SQLite file is a view of the server's
+    // database too, giving as many rows.
+    void ExpectServerHoldsTheFilesViews(const fs::path& file, const char* database)
+    {
+        CDbConnection sqlite;
+        sqlite.OpenFile(CString(file.string().c_str()), true);
+        auto server = OpenServer(database);
+        int compared = 0;
+        for (const CDbTableInfo& t : sqlite.ListTables())
+        {
+            if (t.m_strType.CompareNoCase("VIEW") != 0)
+                continue;
+            SCOPED_TRACE(t.m_strName.str());
+            const long rows =
+                sqlite.QueryValue("SELECT COUNT(*) FROM " + sqlite.GetDialect().QuoteIdentifier(t.m_strName)).AsInt();
+            try
+            {
+                EXPECT_EQ(
+                    server->QueryValue("SELECT COUNT(*) FROM " + server->GetDialect().QuoteIdentifier(t.m_strName))
+                        .AsInt(),
+                    rows);
+            }
+            catch (CDbException* e)
+            {
+                ADD_FAILURE() << "the server's view cannot be read: " << e->m_strError.str();
+                e->Delete();
+            }
+            ++compared;
+        }
+        EXPECT_GT(compared, 20) << "the file holds the report views";
+    }
 };
 
 TEST_F(ServerStoreRunTest, EveryCaseIsStoredInTheServerAsInTheResultsFile)
@@ -162,6 +194,7 @@ TEST_F(ServerStoreRunTest, EveryCaseIsStoredInTheServerAsInTheResultsFile)
         EXPECT_EQ(server->QueryValue("SELECT COUNT(DISTINCT \"CaseID\") FROM \"PrCase\"").AsInt(), 6);
         EXPECT_EQ(server->QueryValue("SELECT COUNT(*) FROM \"PrSolution\"").AsInt(), 1);
         ExpectServerHoldsTheFilesRows(model / "Results.Mdb", v.database);
+        ExpectServerHoldsTheFilesViews(model / "Results.Mdb", v.database);
         // The store's password never reaches the stored settings.
         EXPECT_EQ(server
                       ->QueryValue("SELECT COUNT(*) FROM \"PrSetting\" WHERE \"TextValue\" LIKE ?",

@@ -2142,6 +2142,19 @@ TEST_F(StandardModelRunTest, EachCaseLeavesItsTrancolReports)
 // collector's tables of the same case.
 TEST_F(StandardModelRunTest, TheEnginesOlderTablesAgreeWithTheCollectorsTables)
 {
+    {
+        // A total row of the crude unit (P, a name of three letters, T and
+        // the unit): half a unit a barrel of light crude and two of heavy.
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Submodels.xlsx").string().c_str())));
+        const int scdu = book.FindSheet("SCDU");
+        ASSERT_GE(scdu, 0);
+        ASSERT_TRUE(book.SetText(scdu, 15, 0, "PXYZTCD"));
+        ASSERT_TRUE(book.SetText(scdu, 15, 1, "Crude units"));
+        ASSERT_TRUE(book.SetNumber(scdu, 15, 2, 0.5));
+        ASSERT_TRUE(book.SetNumber(scdu, 15, 3, 2));
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
     Open();
     CModelSettingValues& s = theApp.m_model->m_settings;
     s.m_UseOldOutputDatabaseFormatOn.SetValue(1);
@@ -2173,6 +2186,36 @@ TEST_F(StandardModelRunTest, TheEnginesOlderTablesAgreeWithTheCollectorsTables)
          "JOIN PrStream s ON s.CaseID = q.[CASE] AND s.Tag = q.TAG JOIN PrUnitOperationMaterial m ON "
          "m.CaseID = q.[CASE] AND m.UnitID = u.UnitID AND m.StreamID = s.StreamID "
          "WHERE abs(q.RATE - m.Activity * (CASE WHEN m.FeedFlag = 1 THEN 1 ELSE -1 END)) < 1e-6"},
+        {"capacities", "SELECT COUNT(*) FROM QRCAPS",
+         "SELECT COUNT(*) FROM QRCAPS q JOIN PrCapacity c ON c.CaseID = q.[CASE] AND c.Tag = q.CAPID "
+         "JOIN PrCapacityLimit l ON l.CaseID = c.CaseID AND l.ModelID = c.ModelID AND l.CapacityID = c.CapacityID "
+         "WHERE abs(q.ACTIVITY - l.Activity) < 1e-6 AND abs(q.MARVALUE - l.MarginalValue) < 1e-6"},
+        {"utility purchases", "SELECT COUNT(*) FROM QRUTLBUY",
+         "SELECT COUNT(*) FROM QRUTLBUY q JOIN PrUtility u ON u.CaseID = q.[CASE] AND u.Tag = q.UTILID "
+         "JOIN PrUtilityPurchase p ON p.CaseID = u.CaseID AND p.UtilityID = u.UtilityID "
+         "WHERE abs(q.ACTIVITY - p.Activity) < 1e-6 AND abs(q.COST - p.Cost) < 1e-6 AND "
+         "abs(q.MARVALUE - p.MarginalValue) < 1e-6"},
+        {"utilities", "SELECT COUNT(*) FROM QRUTILID",
+         "SELECT COUNT(*) FROM QRUTILID q JOIN PrUtility u ON u.CaseID = q.[CASE] AND u.Tag = q.UTILID "
+         "WHERE substr(q.[DESC], 1, 20) = u.Description"},
+        {"specified qualities", "SELECT COUNT(*) FROM QRQUALID",
+         "SELECT COUNT(*) FROM QRQUALID q JOIN PrQuality p ON p.CaseID = q.[CASE] AND p.Tag = q.QUALID "
+         "WHERE q.QUALID IN (SELECT QUALID FROM QRQUALTY r WHERE r.[CASE] = q.[CASE])"},
+        // A total row's value in thousands, as the results give it.
+        {"report rows", "SELECT COUNT(*) FROM QRPROWS",
+         "SELECT COUNT(*) FROM QRPROWS q JOIN PrUnit u ON u.CaseID = q.[CASE] AND u.Tag = q.SUBMODEL "
+         "JOIN PrPRow p ON p.CaseID = u.CaseID AND p.ModelID = u.ModelID AND p.UnitID = u.UnitID AND "
+         "p.Tag = q.PROW WHERE abs(1000 * q.VALUE - p.Activity) < 1e-6 * max(1, abs(p.Activity))"},
+        // The engine's categories against the collector's: sales (8),
+        // purchases (7), utility sales (10) and purchases (9), the units'
+        // operating costs (14); the objective is the case's (which the
+        // results hold in single precision).
+        {"economic summary", "SELECT COUNT(*) FROM QRECOSUM WHERE CATEGORY <> 6",
+         "SELECT COUNT(*) FROM QRECOSUM q WHERE abs(q.ACTIVITY - (CASE q.CATEGORY WHEN 15 THEN (SELECT "
+         "ObjectiveFunction FROM PrCase c WHERE c.CaseID = q.[CASE]) ELSE (SELECT sum(e.Activity) FROM "
+         "PrEconomicSummary e WHERE e.CaseID = q.[CASE] AND e.EconomicSummaryTypeID = (CASE q.CATEGORY WHEN 1 "
+         "THEN 8 WHEN 2 THEN 7 WHEN 3 THEN 10 WHEN 4 THEN 9 WHEN 5 THEN 14 END)) END)) < 1e-6 * max(1, "
+         "abs(q.ACTIVITY))"},
     };
     for (const Check& c : checks)
     {

@@ -1053,6 +1053,39 @@ TEST_F(PoolingRecursion, FaultsAreNamedAndNoMatrixIsWritten)
             << MessageText();
 }
 
+// Forms the engine does not generate are refused by name, and no matrix is
+// written: each added to the classic model by a current case (whose tables
+// the host merges into what the engine reads).
+TEST_F(PoolingRecursion, FormsNotGeneratedAreNamedByTableRowAndColumn)
+{
+    struct Form
+    {
+        CaseCell cell;
+        const char* text;
+    };
+    const Form forms[] = {
+        // The pool's sulphur in a process limit row of its submodel.
+        {{"SPOL", "ZSULPOL", "POL", 999}, "a recursed quality in a process limit row is not supported yet"},
+        // A bonus on the pool's recursed sulphur in a blend.
+        {{"PBONUS", "POLGS1", "SUL", 0.5}, "a bonus on a pool's recursed quality is not supported yet"},
+        // An emission specification of a blend.
+        {{"BLNSPEC", "XVOC", "GS1", 1}, "emission specifications are not supported yet"},
+    };
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    for (const Form& f : forms)
+    {
+        SCOPED_TRACE(f.text);
+        SetCurrentCase(2, {f.cell});
+        ClearEngineMessages();
+        EXPECT_EQ(Generate().result, 2);
+        EXPECT_FALSE(Exists("MPSPROB.MPS"));
+        EXPECT_TRUE(HasMessage(f.text, f.cell.table, f.cell.row, f.cell.column)) << MessageText();
+        ClearCurrentCase();
+    }
+    // The model itself generates.
+    EXPECT_EQ(Generate().result, 0) << MessageText();
+}
+
 TEST_F(PoolingRecursion, AMissingOrCutSolutionFailsThePassAndLeavesModifyDatAlone)
 {
     ASSERT_TRUE(OpenModel("pool-classic"));

@@ -236,3 +236,36 @@ TEST(EngineTableCache, PerCaseFormHoldsTheMatrixTablesAndEachCaseRecord)
     ASSERT_TRUE(formats::ListCaseRecordKeys(records, keys, err, "rec.map"));
     EXPECT_EQ(keys, (std::vector<std::int32_t>{5, 7, 2}));
 }
+
+// A periodic model's columns, blends and balances carry the period code after
+// the stream's tag; each marks the stream of its tag, and the stocks mark
+// theirs inventoried.
+TEST(EngineTableCache, StandardGroupsOfPeriodicNamesAndStocks)
+{
+    for (const std::string periods : {"", "12"})
+    {
+        SCOPED_TRACE("periods \"" + periods + "\"");
+        GeneratedModel m;
+        m.periodCodes = periods;
+        m.streams = {"ANS", "DSL", "GSL", "NAP"};
+        m.units = {"SCDU"};
+        const std::string p = periods.empty() ? "" : "1";
+        m.purchases = {"PURCANS" + p};
+        m.sales = {"SELLDSL" + p, "SELLGSL" + p};
+        m.blends.push_back({"GSL" + p});
+        qengine::Inventory stock;
+        stock.stream = "ANS";
+        m.inventories.push_back(stock);
+        const int ans = m.matrix.AddRow("VBALANS" + p, 'L');
+        const int nap = m.matrix.AddRow("VBALNAP" + p, 'L');
+        const int cdu = m.matrix.AddColumn("SCDUANS" + p);
+        m.matrix.Set(cdu, ans, 1);
+        m.matrix.Set(cdu, nap, -0.3);
+        const auto flags = qengine::StandardGroupFlags(m);
+        EXPECT_EQ(flags.at("ANS"), 1 | 16 | 32);
+        EXPECT_EQ(flags.at("DSL"), 2);
+        EXPECT_EQ(flags.at("GSL"), 2 | 4);
+        EXPECT_EQ(flags.at("NAP"), 16);
+        EXPECT_EQ(flags.size(), 4u);
+    }
+}

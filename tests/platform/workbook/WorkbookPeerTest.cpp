@@ -94,14 +94,14 @@ TEST_P(PeerDump, EveryCellMatchesThePeerReader)
         }
         if (f[0] == "width")
         {
-            const CWorkbookSheet* sheet = wb.GetSheet(CString(Utf8ToCp1252(Unescape(f[1]))));
+            const CSheetCells* sheet = wb.GetSheet(CString(Utf8ToCp1252(Unescape(f[1]))));
             ASSERT_NE(sheet, nullptr);
             EXPECT_NEAR(sheet->GetColumnWidth(std::stoi(f[2])), ToDouble(f[3]), 1e-6) << line;
             continue;
         }
         ASSERT_EQ(f.size(), 6u) << line;
         const std::string sheetName = Unescape(f[0]);
-        const CWorkbookSheet* sheet = wb.GetSheet(CString(Utf8ToCp1252(sheetName)));
+        const CSheetCells* sheet = wb.GetSheet(CString(Utf8ToCp1252(sheetName)));
         ASSERT_NE(sheet, nullptr) << wb.GetErrorMessage().GetString();
         const int row = std::stoi(f[1]), col = std::stoi(f[2]);
         seen[sheetName].insert({row, col});
@@ -139,7 +139,7 @@ TEST_P(PeerDump, EveryCellMatchesThePeerReader)
         EXPECT_EQ(wb.GetSheetName(static_cast<int>(i)).str(), Utf8ToCp1252(sheets[i]));
         // Cells the peer does not list hold no value (formatted blanks) or an
         // empty text (a formula giving "", which openpyxl reads as nothing).
-        const CWorkbookSheet* sheet = wb.GetSheet(static_cast<int>(i));
+        const CSheetCells* sheet = wb.GetSheet(static_cast<int>(i));
         ASSERT_NE(sheet, nullptr);
         for (const CWorkbookCell& cell : sheet->GetCells())
         {

@@ -95,7 +95,7 @@ Outcome Ask(CWorkbook& wb, int index)
 {
     Outcome o;
     const size_t before = wb.GetWarnings().size();
-    const CWorkbookSheet* sheet = wb.GetSheet(index);
+    const CSheetCells* sheet = wb.GetSheet(index);
     o.status = wb.GetStatus();
     o.error = wb.GetErrorMessage().str();
     if (sheet)
@@ -242,7 +242,7 @@ TEST(WorkbookReadAhead, ClosedWhileHelpersRead)
         EXPECT_FALSE(wb.IsOpen());
         // Opened again at once, the same object reads as before.
         ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "Tables.xlsx"));
-        const CWorkbookSheet* sheet = wb.GetSheet(4);
+        const CSheetCells* sheet = wb.GetSheet(4);
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(sheet->GetRowCount(), 3000);
         ASSERT_NE(wb.GetSheet(5), nullptr);

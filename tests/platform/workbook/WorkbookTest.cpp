@@ -127,7 +127,7 @@ TEST(WorkbookHelpers, CellNames)
 // with none: the look-up finds exactly the cell a search of all cells finds.
 TEST(WorkbookHelpers, CellLookUpInRowsWithGaps)
 {
-    CWorkbookSheet sheet("book.xlsx", "S");
+    CSheetCells sheet("book.xlsx", "S");
     const std::pair<int, int> places[] = {{0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 3}, {1, 4}, {3, 0},
                                           {3, 5}, {4, 2}, {4, 3}, {4, 4}, {1, 3}, {0, 0}};
     double value = 0;
@@ -170,7 +170,7 @@ TEST(WorkbookHelpers, CellLookUpInRowsWithGaps)
     EXPECT_EQ(sheet.GetCell(0, 0)->m_dValue, value);
 
     // Rows so sparse that the sheet keeps no row index are searched.
-    CWorkbookSheet sparse("book.xlsx", "S");
+    CSheetCells sparse("book.xlsx", "S");
     for (const auto& [r, c] : {std::pair{900000, 2}, {7, 3}, {7, 1}, {900000, 0}})
     {
         CWorkbookCell cell;
@@ -197,7 +197,7 @@ TEST(WorkbookHelpers, CellLookUpInRowsWithGaps)
 
 TEST(WorkbookHelpers, ColumnWidths)
 {
-    CWorkbookSheet sheet("book.xlsx", "S");
+    CSheetCells sheet("book.xlsx", "S");
     sheet.SetColumnWidth(0, 0, 9.140625, false); // the usual default: 8.43 shown
     sheet.SetColumnWidth(2, 5, 20.0, true);
     sheet.SetColumnWidth(4, 4, 3.0, false); // a later range wins
@@ -207,7 +207,7 @@ TEST(WorkbookHelpers, ColumnWidths)
     EXPECT_TRUE(sheet.IsColumnHidden(5));
     EXPECT_FALSE(sheet.IsColumnHidden(4));
     EXPECT_DOUBLE_EQ(sheet.GetColumnWidth(9), sheet.GetDefaultColumnWidth());
-    CWorkbookSheet narrow("book.xlsx", "S");
+    CSheetCells narrow("book.xlsx", "S");
     narrow.SetColumnWidth(0, 0, 0.0, false);
     EXPECT_DOUBLE_EQ(narrow.GetDisplayColumnWidth(0), 0.0);
 }
@@ -224,7 +224,7 @@ TEST_P(FixtureRead, DataSheet)
     CWorkbook wb;
     ASSERT_TRUE(wb.Open(CString(file))) << wb.GetErrorMessage().GetString();
     EXPECT_EQ(wb.FindSheet("DATA"), 0);
-    const CWorkbookSheet* sheet = wb.GetSheet("data");
+    const CSheetCells* sheet = wb.GetSheet("data");
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->GetName().str(), "Data");
 
@@ -274,7 +274,7 @@ TEST_P(FixtureRead, DataSheet)
     EXPECT_EQ(sheet->GetColumnCount(), 6);
     EXPECT_NEAR(sheet->GetColumnWidth(0), 20.0, 0.05);
 
-    const CWorkbookSheet* empty = wb.GetSheet("Empty");
+    const CSheetCells* empty = wb.GetSheet("Empty");
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->GetRowCount(), 0);
     EXPECT_EQ(empty->GetCell(0, 0), nullptr);
@@ -302,7 +302,7 @@ TEST(Workbook, FormulaTextFromXlsx)
 {
     CWorkbook wb;
     ASSERT_TRUE(wb.Open(CString(DataDir + "lo-master.xlsx")));
-    const CWorkbookSheet* sheet = wb.GetSheet("Data");
+    const CSheetCells* sheet = wb.GetSheet("Data");
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->GetFormula(1, 4).str(), "B2*2");
     EXPECT_EQ(wb.GetFormat(), WorkbookFormat::Xlsx);
@@ -315,7 +315,7 @@ TEST(Workbook, DateSystem1904)
         CWorkbook wb;
         ASSERT_TRUE(wb.Open(CString(DataDir + name))) << name;
         EXPECT_TRUE(wb.IsDate1904()) << name;
-        const CWorkbookSheet* sheet = wb.GetSheet(0);
+        const CSheetCells* sheet = wb.GetSheet(0);
         ASSERT_NE(sheet, nullptr);
         EXPECT_DOUBLE_EQ(sheet->GetCell(1, 0)->m_dOleDate, 45352) << name; // 2024-03-01
         EXPECT_DOUBLE_EQ(sheet->GetCell(2, 0)->m_dOleDate, 1463) << name;  // 1904-01-02
@@ -413,7 +413,7 @@ TEST(Workbook, TruncatedAndScrambledFilesNeverPassAsGood)
             }
             for (int i = 0; i < wb.GetSheetCount(); ++i)
             {
-                const CWorkbookSheet* sheet = wb.GetSheet(i);
+                const CSheetCells* sheet = wb.GetSheet(i);
                 if (!sheet)
                 {
                     EXPECT_NE(wb.GetStatus(), WorkbookStatus::Ok);

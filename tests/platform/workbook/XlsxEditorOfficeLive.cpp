@@ -219,7 +219,7 @@ TEST(XlsxEditorOffice, XlsEditedThroughConversions)
     fs::copy_file(std::string(QUOR_TEST_DATA_DIR) + "/workbook/lo-master.xls", path);
     CWorkbook before;
     ASSERT_TRUE(before.Open(CString(path.string())));
-    const CWorkbookSheet* s0 = before.GetSheet(0);
+    const CSheetCells* s0 = before.GetSheet(0);
     ASSERT_NE(s0, nullptr);
     CString firstText = s0->GetCell(0, 0) ? s0->GetCell(0, 0)->m_strText : CString();
     int rows = s0->GetRowCount();
@@ -233,7 +233,7 @@ TEST(XlsxEditorOffice, XlsEditedThroughConversions)
     CWorkbook after;
     ASSERT_TRUE(after.Open(CString(path.string()))) << after.GetErrorMessage().str();
     EXPECT_EQ(after.GetFormat(), WorkbookFormat::Biff8);
-    const CWorkbookSheet* s = after.GetSheet(0);
+    const CSheetCells* s = after.GetSheet(0);
     ASSERT_NE(s, nullptr);
     ASSERT_NE(s->GetCell(rows + 2, 0), nullptr);
     EXPECT_DOUBLE_EQ(s->GetCell(rows + 2, 0)->m_dValue, 1234.5);

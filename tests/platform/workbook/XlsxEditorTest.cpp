@@ -221,7 +221,7 @@ TEST(XlsxEditor, NewWorkbookReadBack)
     ASSERT_TRUE(wb.Open(path)) << wb.GetErrorMessage().str();
     ASSERT_EQ(wb.GetSheetCount(), 2);
     EXPECT_EQ(wb.GetSheetName(1), CString("Second"));
-    const CWorkbookSheet* s = wb.GetSheet(0);
+    const CSheetCells* s = wb.GetSheet(0);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetCell(0, 1)->m_strText, CString(" padded \xE9t\xE9 "));
     EXPECT_DOUBLE_EQ(s->GetCell(1, 1)->m_dValue, 3.25);
@@ -264,7 +264,7 @@ TEST(XlsxEditor, WrittenWorkbookMatchesOpenpyxlDump)
 
     CWorkbook wb;
     ASSERT_TRUE(wb.Open(path));
-    const CWorkbookSheet* s = wb.GetSheet(0);
+    const CSheetCells* s = wb.GetSheet(0);
     ASSERT_NE(s, nullptr);
     std::ifstream dump(std::string(QUOR_TEST_DATA_DIR) + "/workbook/editor-written.xlsx.dump");
     ASSERT_TRUE(dump.good());
@@ -337,7 +337,7 @@ TEST(XlsxEditor, EditKeepsUntouchedCellsAndParts)
 
     CWorkbook wb;
     ASSERT_TRUE(wb.Open(path)) << wb.GetErrorMessage().str();
-    const CWorkbookSheet* s = wb.GetSheet("Data");
+    const CSheetCells* s = wb.GetSheet("Data");
     ASSERT_NE(s, nullptr) << wb.GetErrorMessage().str();
     EXPECT_DOUBLE_EQ(s->GetCell(1, 0)->m_dValue, 99);
     EXPECT_EQ(s->GetCell(3, 0)->m_strText, CString("new"));
@@ -391,7 +391,7 @@ TEST(XlsxEditor, InsertRowsShiftsEveryReference)
 
     CWorkbook wb;
     ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "shifted.xlsx")) << wb.GetErrorMessage().str();
-    const CWorkbookSheet* s = wb.GetSheet("Data");
+    const CSheetCells* s = wb.GetSheet("Data");
     ASSERT_NE(s, nullptr) << wb.GetErrorMessage().str();
     EXPECT_DOUBLE_EQ(s->GetCell(6, 0)->m_dValue, 50);
 }
@@ -446,7 +446,7 @@ TEST(XlsxEditor, DeletedCellsMoveTheCellsBelowUp)
     EXPECT_NE(ReadPart(bytes, "xl/workbook.xml").find(">Data!$A$1:$A$3<"), std::string::npos);
     CWorkbook wb;
     ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "band.xlsx")) << wb.GetErrorMessage().str();
-    const CWorkbookSheet* s = wb.GetSheet("Data");
+    const CSheetCells* s = wb.GetSheet("Data");
     ASSERT_NE(s, nullptr);
     EXPECT_DOUBLE_EQ(s->GetCell(2, 0)->m_dValue, 50);
     EXPECT_EQ(s->GetCell(0, 5)->m_strText, CString("label"));

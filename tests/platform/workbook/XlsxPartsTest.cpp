@@ -77,7 +77,7 @@ TEST(XlsxParts, CellForms)
     auto bytes = MakePackage(Book(sheet));
     CWorkbook wb;
     ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "hand.xlsx")) << wb.GetErrorMessage().GetString();
-    const CWorkbookSheet* s = wb.GetSheet("s");
+    const CSheetCells* s = wb.GetSheet("s");
     ASSERT_NE(s, nullptr) << wb.GetErrorMessage().GetString();
     EXPECT_EQ(s->GetCell(0, 0)->m_strText.str(), "first");
     EXPECT_EQ(s->GetCell(0, 1)->m_strText.str(), "a\rb");
@@ -165,7 +165,7 @@ TEST(XlsxParts, PartsAreFoundWhateverTheCaseOfTheirNames)
     auto bytes = MakePackage(parts);
     CWorkbook wb;
     ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "case.xlsx")) << wb.GetErrorMessage().GetString();
-    const CWorkbookSheet* s = wb.GetSheet(0);
+    const CSheetCells* s = wb.GetSheet(0);
     ASSERT_NE(s, nullptr) << wb.GetErrorMessage().GetString();
     EXPECT_EQ(s->GetCell(0, 0)->m_dValue, 7);
 }
@@ -211,8 +211,8 @@ TEST(XlsxParts, CellsReadStraightFromTheTextMatchTheScanner)
         const auto scannedBytes = MakePackage(Book(head + scanned + tail));
         ASSERT_TRUE(direct.OpenMemory(directBytes.data(), directBytes.size(), "b.xlsx"));
         ASSERT_TRUE(viaScanner.OpenMemory(scannedBytes.data(), scannedBytes.size(), "b.xlsx"));
-        const CWorkbookSheet* a = direct.GetSheet(0);
-        const CWorkbookSheet* b = viaScanner.GetSheet(0);
+        const CSheetCells* a = direct.GetSheet(0);
+        const CSheetCells* b = viaScanner.GetSheet(0);
         EXPECT_EQ(a == nullptr, b == nullptr) << scanned;
         EXPECT_EQ(direct.GetErrorMessage().str(), viaScanner.GetErrorMessage().str()) << scanned;
         ASSERT_EQ(direct.GetWarnings().size(), viaScanner.GetWarnings().size()) << scanned;
@@ -240,7 +240,7 @@ TEST(XlsxParts, CellsReadStraightFromTheTextMatchTheScanner)
     const auto bytes = MakePackage(Book(head + rows[0] + tail));
     CWorkbook wb;
     ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "b.xlsx"));
-    const CWorkbookSheet* s = wb.GetSheet(0);
+    const CSheetCells* s = wb.GetSheet(0);
     ASSERT_NE(s, nullptr) << wb.GetErrorMessage().GetString();
     EXPECT_EQ(s->GetCell(0, 1)->m_strText.str(), "rich text");
     EXPECT_EQ(s->GetCell(0, 2)->m_strText.str(), " in line ");
@@ -280,7 +280,7 @@ TEST(XlsxParts, PartsThatDoNotMatchTheirDirectoryAreRefused)
         bytes[entry + c.offset] = static_cast<unsigned char>(bytes[entry + c.offset] + c.change);
         CWorkbook wb;
         ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "book.xlsx")) << c.label;
-        const CWorkbookSheet* s = wb.GetSheet(0);
+        const CSheetCells* s = wb.GetSheet(0);
         if (c.change == 0)
         {
             ASSERT_NE(s, nullptr) << wb.GetErrorMessage().GetString();

@@ -65,7 +65,7 @@ TEST(XlsxSheetWriter, CellsReadBackAsWritten)
 
     CWorkbook wb;
     ASSERT_TRUE(wb.Open(path)) << wb.GetErrorMessage().GetString();
-    const CWorkbookSheet* sheet = wb.GetSheet(0);
+    const CSheetCells* sheet = wb.GetSheet(0);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->GetName().str(), "Sheet1");
     for (const TextCase& t : texts)

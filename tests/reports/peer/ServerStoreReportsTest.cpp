@@ -57,7 +57,7 @@ std::string WorkbookCells(const fs::path& path)
         return "cannot be read: " + wb.GetErrorMessage().str();
     std::string cells;
     for (int s = 0; s < wb.GetSheetCount(); ++s)
-        if (const CWorkbookSheet* sheet = wb.GetSheet(s))
+        if (const CSheetCells* sheet = wb.GetSheet(s))
             for (const CWorkbookCell& c : sheet->GetCells())
             {
                 std::ostringstream line;

@@ -203,3 +203,88 @@ TEST_F(SchedTables, ShutdownsBecomeOneBatchPerPeriodTheyReach)
     EXPECT_FALSE(doc.ReadShutdownTable());
     EXPECT_NE(TakeMessages().at(0).find("Required column Days is missing in"), std::string::npos);
 }
+
+// A cargo of 240 at 2 an hour (48 a day) lands on day 8 of two 10-day
+// periods: 2 days (96) in period 1, 3 days (144) in period 2. Its tank cells
+// 100 and 140 are planned by those shares. Both tanks buy through PURCCRD
+// (no CRDALLOC), 4.8 and 7.2 a day: each tank takes 48 and 72, which is
+// what arrives, so the allocation LP is fixed by its tank rows; tank T01
+// gets 8 more than planned in period 1, said in the information lines.
+TEST_F(SchedTables, ACargoCrossingAPeriodEndIsSharedByTimeAndAllocatedToTheTanks)
+{
+    AddTable("RECEIVE", {{"Code", "Date", "Amount", "Rate", "%Note", "T01", "T02"},
+                         {"CRD", Day(8), "240", "2", "7", "100", "140"},
+                         {"CRD", Day(30), "10", "1", "", "10", ""},
+                         {"CRD", Day(1), "-5", "1", "", "1", ""}});
+    CSchedDoc& doc = Doc({10, 10}, 0);
+    auto* purchase = new CVRKPrimalObject(doc.m_nPeriodSlots);
+    purchase->m_strName = "PURCCRD";
+    purchase->m_arrActivity[1] = 4.8;
+    purchase->m_arrActivity[2] = 7.2;
+    doc.m_mapPrimals["PURCCRD"] = purchase;
+    ASSERT_TRUE(doc.ReadReceiveTable()) << ::testing::PrintToString(TakeMessages());
+
+    // The cargo after the horizon and the negative amount make no receipts.
+    ASSERT_EQ(doc.m_aReceipts.GetSize(), 1);
+    const CReceipt& r = *doc.m_aReceipts[0];
+    EXPECT_DOUBLE_EQ(r.m_ratePerDay, 48.0);
+    EXPECT_DOUBLE_EQ(r.m_end.m_dt - r.m_start.m_dt, 5.0);
+    EXPECT_DOUBLE_EQ(r.m_periodAmount[0], 96.0);
+    EXPECT_DOUBLE_EQ(r.m_periodAmount[1], 144.0);
+    EXPECT_DOUBLE_EQ(r.m_periodFraction[0], 0.4);
+    EXPECT_DOUBLE_EQ(r.m_periodFraction[1], 0.6);
+
+    const CPeriodReceipt* t1 = r.FindTankReceipt("T01");
+    const CPeriodReceipt* t2 = r.FindTankReceipt("T02");
+    ASSERT_TRUE(t1 && t2);
+    const struct
+    {
+        const CPeriodReceipt* tank;
+        int period;
+        double planned, allocated;
+    } cases[] = {{t1, 0, 40, 48}, {t1, 1, 60, 72}, {t2, 0, 56, 48}, {t2, 1, 84, 72}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tank->m_tank.GetString() + std::to_string(c.period));
+        EXPECT_NEAR(c.tank->m_plannedAmount[c.period], c.planned, 1e-9);
+        EXPECT_NEAR(c.tank->m_allocatedAmount[c.period], c.allocated, 1e-6);
+    }
+    // The tanks take their shares of each period's delivery one after the
+    // other: half of period 2's three days each, together from day 10 to 13.
+    for (const CPeriodReceipt* t : {t1, t2})
+        EXPECT_NEAR(t->m_windowEnd[1].m_dt - t->m_windowStart[1].m_dt, 1.5, 1e-9);
+    const double start = schedtest::FixtureStart().m_dt;
+    EXPECT_NEAR(std::min(t1->m_windowStart[1].m_dt, t2->m_windowStart[1].m_dt) - start, 10.0, 1e-9);
+    EXPECT_NEAR(std::max(t1->m_windowEnd[1].m_dt, t2->m_windowEnd[1].m_dt) - start, 13.0, 1e-9);
+
+    std::vector<std::string> info;
+    for (POSITION pos = doc.m_listBuildMessages.GetHeadPosition(); pos;)
+        info.push_back(doc.m_listBuildMessages.GetNext(pos).GetString());
+    EXPECT_NE(std::find(info.begin(), info.end(),
+                        "Receipt of material CRD to tankage in period 1 exceeds table RECEIVE maximum value by "
+                        "8.000000."),
+              info.end())
+        << ::testing::PrintToString(info);
+
+    // Every cell read is recorded, also those of the rows left out.
+    const CSX_Table& cells = doc.m_sxTables.m_RECEIVE;
+    int notes = 0, amounts = 0;
+    for (int i = 0; i < cells.m_arrNumericValues.GetSize(); ++i)
+    {
+        notes += cells.m_arrNumericValues[i]->m_strColumn == "%Note" ? 1 : 0;
+        amounts += cells.m_arrNumericValues[i]->m_strColumn == "Amount" ? 1 : 0;
+    }
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(amounts, 3);
+}
+
+TEST_F(SchedTables, ReceiptTablesWithoutARequiredColumnOrWithABadTankTagStop)
+{
+    AddTable("RECEIVE", {{"Code", "Date", "Amount"}, {"CRD", Day(1), "5"}});
+    EXPECT_FALSE(Doc({10}).ReadReceiveTable());
+    EXPECT_NE(TakeMessages().at(0).find("Required column Rate is missing in"), std::string::npos);
+    Model().m_tables.DeleteAll();
+    AddTable("RECEIVE", {{"Code", "Date", "Amount", "Rate", "TK12"}, {"CRD", Day(1), "5", "1", "5"}});
+    EXPECT_FALSE(Doc({10}).ReadReceiveTable());
+    EXPECT_NE(TakeMessages().at(0).find("Invalid crude tank tag [TK12]"), std::string::npos);
+}

@@ -126,7 +126,7 @@ TEST(WksWriter, WorkbookModeEntries)
 
     CWorkbook wb;
     ASSERT_TRUE(wb.Open(path)) << wb.GetErrorMessage().str();
-    const CWorkbookSheet* s = wb.GetSheet(0);
+    const CSheetCells* s = wb.GetSheet(0);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetCell(0, 0)->m_strText, CString("007"));
     EXPECT_EQ(s->GetCell(0, 1)->m_type, WorkbookCellType::Number);
@@ -257,7 +257,7 @@ TEST(OleExcelWriter, BlocksAndTables)
     CWorkbook wb;
     ASSERT_TRUE(wb.Open(path)) << wb.GetErrorMessage().str();
     EXPECT_EQ(wb.GetSheetName(0), CString("Results"));
-    const CWorkbookSheet* s = wb.GetSheet(0);
+    const CSheetCells* s = wb.GetSheet(0);
     EXPECT_DOUBLE_EQ(s->GetCell(0, 0)->m_dValue, 2);
     EXPECT_EQ(s->GetCell(0, 1)->m_strText, CString("0123"));
     EXPECT_DOUBLE_EQ(s->GetCell(1, 0)->m_dValue, 0.25);

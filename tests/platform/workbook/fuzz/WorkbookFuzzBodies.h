@@ -17,7 +17,7 @@
 #include <vector>
 
 // Touches everything a reader of the sheet would look at.
-inline void FuzzWalkSheet(const CWorkbookSheet& sheet)
+inline void FuzzWalkSheet(const CSheetCells& sheet)
 {
     CString key, message;
     for (const CWorkbookCell& cell : sheet.GetCells())
@@ -36,7 +36,7 @@ inline void FuzzWorkbookBytes(const uint8_t* data, size_t size)
     if (!wb.OpenMemory(data, size, "fuzz"))
         return;
     for (int i = 0; i < wb.GetSheetCount(); ++i)
-        if (const CWorkbookSheet* sheet = wb.GetSheet(i))
+        if (const CSheetCells* sheet = wb.GetSheet(i))
             FuzzWalkSheet(*sheet);
 }
 
@@ -63,7 +63,7 @@ inline void FuzzBiffStream(const uint8_t* data, size_t size)
         return;
     for (int i = 0; i < static_cast<int>(reader.GetSheetNames().size()); ++i)
     {
-        CWorkbookSheet sheet("fuzz", reader.GetSheetNames()[static_cast<size_t>(i)]);
+        CSheetCells sheet("fuzz", reader.GetSheetNames()[static_cast<size_t>(i)]);
         if (reader.ReadSheet(i, sheet, warnings).status == WorkbookStatus::Ok)
         {
             sheet.Finish();
@@ -77,7 +77,7 @@ inline void FuzzBiffStream(const uint8_t* data, size_t size)
 inline void FuzzXlsxSheetXml(const uint8_t* data, size_t size)
 {
     CXlsxReader reader;
-    CWorkbookSheet sheet("fuzz", "fuzz");
+    CSheetCells sheet("fuzz", "fuzz");
     std::vector<CString> warnings;
     std::string xml(reinterpret_cast<const char*>(data), size);
     if (reader.ReadSheetXml(xml, sheet, warnings).status == WorkbookStatus::Ok)

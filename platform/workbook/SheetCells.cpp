@@ -1,4 +1,4 @@
-#include "platform/workbook/WorkbookSheet.h"
+#include "platform/workbook/SheetCells.h"
 
 #include <algorithm>
 #include <charconv>
@@ -103,12 +103,12 @@ BOOL ParseWorkbookCellName(std::string_view text, int& row, int& column)
     return TRUE;
 }
 
-CWorkbookSheet::CWorkbookSheet(const CString& workbookPath, const CString& name)
+CSheetCells::CSheetCells(const CString& workbookPath, const CString& name)
     : m_strWorkbookPath(workbookPath), m_strName(name)
 {
 }
 
-void CWorkbookSheet::GetRowCells(int row, const CWorkbookCell*& first, const CWorkbookCell*& last) const
+void CSheetCells::GetRowCells(int row, const CWorkbookCell*& first, const CWorkbookCell*& last) const
 {
     first = last = nullptr;
     if (m_cells.empty())
@@ -127,7 +127,7 @@ void CWorkbookSheet::GetRowCells(int row, const CWorkbookCell*& first, const CWo
     last = m_cells.data() + (range.second - m_cells.begin());
 }
 
-const CWorkbookCell* CWorkbookSheet::GetCell(int row, int column) const
+const CWorkbookCell* CSheetCells::GetCell(int row, int column) const
 {
     auto first = m_cells.begin();
     auto last = m_cells.end();
@@ -154,19 +154,19 @@ const CWorkbookCell* CWorkbookSheet::GetCell(int row, int column) const
     return &*it;
 }
 
-CString CWorkbookSheet::GetFormula(int row, int column) const
+CString CSheetCells::GetFormula(int row, int column) const
 {
     auto it = m_formulas.find(static_cast<int64_t>(row) * MaxColumns + column);
     return it == m_formulas.end() ? CString() : it->second;
 }
 
-void CWorkbookSheet::SetFormula(int row, int column, CString&& text)
+void CSheetCells::SetFormula(int row, int column, CString&& text)
 {
     if (!text.IsEmpty())
         m_formulas[static_cast<int64_t>(row) * MaxColumns + column] = std::move(text);
 }
 
-BOOL CWorkbookSheet::GetDeclaredArea(int& firstRow, int& firstColumn, int& lastRow, int& lastColumn) const
+BOOL CSheetCells::GetDeclaredArea(int& firstRow, int& firstColumn, int& lastRow, int& lastColumn) const
 {
     if (m_nDeclared[0] < 0)
         return FALSE;
@@ -177,7 +177,7 @@ BOOL CWorkbookSheet::GetDeclaredArea(int& firstRow, int& firstColumn, int& lastR
     return TRUE;
 }
 
-void CWorkbookSheet::SetDeclaredArea(int firstRow, int firstColumn, int lastRow, int lastColumn)
+void CSheetCells::SetDeclaredArea(int firstRow, int firstColumn, int lastRow, int lastColumn)
 {
     if (firstRow < 0 || firstColumn < 0 || lastRow < firstRow || lastColumn < firstColumn)
     {
@@ -190,7 +190,7 @@ void CWorkbookSheet::SetDeclaredArea(int firstRow, int firstColumn, int lastRow,
     m_nDeclared[3] = lastColumn;
 }
 
-const CWorkbookSheet::ColumnRange* CWorkbookSheet::FindColumn(int column) const
+const CSheetCells::ColumnRange* CSheetCells::FindColumn(int column) const
 {
     for (auto it = m_columns.rbegin(); it != m_columns.rend(); ++it)
         if (column >= it->first && column <= it->last)
@@ -198,13 +198,13 @@ const CWorkbookSheet::ColumnRange* CWorkbookSheet::FindColumn(int column) const
     return nullptr;
 }
 
-double CWorkbookSheet::GetColumnWidth(int column) const
+double CSheetCells::GetColumnWidth(int column) const
 {
     const ColumnRange* range = FindColumn(column);
     return range ? range->width : m_dDefaultWidth;
 }
 
-double CWorkbookSheet::GetDisplayColumnWidth(int column) const
+double CSheetCells::GetDisplayColumnWidth(int column) const
 {
     // Stored widths include 5 pixels of padding at a digit width of 7 pixels.
     const double digit = 7.0;
@@ -215,13 +215,13 @@ double CWorkbookSheet::GetDisplayColumnWidth(int column) const
     return std::floor(shown * 100.0 + 0.5) / 100.0;
 }
 
-BOOL CWorkbookSheet::IsColumnHidden(int column) const
+BOOL CSheetCells::IsColumnHidden(int column) const
 {
     const ColumnRange* range = FindColumn(column);
     return range && range->hidden;
 }
 
-BOOL CWorkbookSheet::GetKeyText(int row, int column, CString& text, CString& message) const
+BOOL CSheetCells::GetKeyText(int row, int column, CString& text, CString& message) const
 {
     text.Empty();
     message.Empty();
@@ -259,7 +259,7 @@ BOOL CWorkbookSheet::GetKeyText(int row, int column, CString& text, CString& mes
     return TRUE;
 }
 
-void CWorkbookSheet::SetColumnWidth(int firstColumn, int lastColumn, double width, bool hidden)
+void CSheetCells::SetColumnWidth(int firstColumn, int lastColumn, double width, bool hidden)
 {
     if (firstColumn < 0)
         firstColumn = 0;
@@ -269,7 +269,7 @@ void CWorkbookSheet::SetColumnWidth(int firstColumn, int lastColumn, double widt
         m_columns.push_back(ColumnRange{firstColumn, lastColumn, width, hidden});
 }
 
-void CWorkbookSheet::Finish()
+void CSheetCells::Finish()
 {
     if (!m_bSorted)
     {

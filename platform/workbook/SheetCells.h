@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-class CWorkbookSheet
+class CSheetCells
 {
 public:
-    CWorkbookSheet(const CString& workbookPath, const CString& name);
+    CSheetCells(const CString& workbookPath, const CString& name);
 
     const CString& GetName() const { return m_strName; }
     const CString& GetWorkbookPath() const { return m_strWorkbookPath; }
