@@ -53,6 +53,7 @@ BOOL ParseMpsText(const std::string& text, const CString& path, CMpsFile& matrix
     matrix.DeleteAll();
     Section section = Section::None;
     CMpsCol* current = nullptr;
+    bool integerMarker = false;
     const auto lines = SplitLines(text);
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
@@ -123,6 +124,16 @@ BOOL ParseMpsText(const std::string& text, const CString& path, CMpsFile& matrix
             matrix.m_Rows.Add(new CMpsRow(NameOf(f[1]), f[0][0], matrix.m_Rows.GetSize()));
             break;
         case Section::Columns:
+            if (f.size() >= 3 && f[1] == "'MARKER'")
+            {
+                // The columns between the markers are the matrix's integer columns.
+                if (f[2] == "'INTORG'")
+                    integerMarker = true;
+                else if (f[2] == "'INTEND'")
+                    integerMarker = false;
+                current = nullptr;
+                break;
+            }
             if (f.size() >= 2 && f[1] == "'MARKER'")
                 break;
             if (!need(3, "a coefficient (column, row, value)") || !number(f[2], v))
@@ -130,6 +141,7 @@ BOOL ParseMpsText(const std::string& text, const CString& path, CMpsFile& matrix
             if (!current || current->m_strName.str() != f[0])
             {
                 current = new CMpsCol(NameOf(f[0]), matrix.m_Cols.GetSize());
+                current->m_bInteger = integerMarker;
                 matrix.m_Cols.Add(current);
             }
             current->m_Values.Add(new CMpsRowVal(NameOf(f[1]), v, current->m_Values.GetSize()));
@@ -187,6 +199,81 @@ void AppendValueRecord(std::string& out, const CString& a, const CString& b, con
 }
 
 } // namespace
+
+void PrepareNexfBounds(CMpsFile& matrix, bool discrete, bool integerBounds)
+{
+    // A column's sides as its bounds give them, in the LP solvers' reading.
+    struct Column
+    {
+        double lower = 0, upper = 1e30;
+        bool binary = false, semiContinuous = false, integer = false;
+    };
+    std::unordered_map<std::string, Column> columns;
+    for (int i = 0; i < matrix.m_Bounds.GetSize(); ++i)
+    {
+        const CMpsBound& b = *matrix.m_Bounds[i];
+        Column& c = columns[b.m_strColumn.str()];
+        switch (b.m_nType)
+        {
+        case MPSBOUND_LO:
+        case MPSBOUND_LI: c.lower = b.m_dValue; break;
+        case MPSBOUND_UP:
+        case MPSBOUND_UI: c.upper = b.m_dValue; break;
+        case MPSBOUND_FX: c.lower = c.upper = b.m_dValue; break;
+        case MPSBOUND_FR: c.lower = -1e30, c.upper = 1e30; break;
+        case MPSBOUND_MI: c.lower = -1e30; break;
+        case MPSBOUND_PL: c.upper = 1e30; break;
+        case MPSBOUND_BV: c.binary = true; break;
+        case MPSBOUND_SC:
+            c.semiContinuous = true;
+            c.upper = b.m_dValue;
+            break;
+        default: break;
+        }
+    }
+    if (discrete && integerBounds)
+        for (int i = 0; i < matrix.m_Cols.GetSize(); ++i)
+            if (matrix.m_Cols[i]->m_bInteger)
+                columns[matrix.m_Cols[i]->m_strName.str()].integer = true;
+
+    // The bounds of the columns that change, then their new bounds.
+    auto changes = [&](const Column& c) { return c.binary ? !discrete : c.semiContinuous || c.integer; };
+    for (int i = matrix.m_Bounds.GetSize() - 1; i >= 0; --i)
+    {
+        const auto it = columns.find(matrix.m_Bounds[i]->m_strColumn.str());
+        if (it != columns.end() && changes(it->second))
+            matrix.m_Bounds.DeleteAt(i);
+    }
+    auto add = [&](const std::string& column, double value, int type)
+    { matrix.m_Bounds.Add(new CMpsBound(CString(column), value, type, matrix.m_Bounds.GetSize())); };
+    for (const auto& [name, c] : columns)
+    {
+        if (!changes(c))
+            continue;
+        if (c.binary)
+        {
+            add(name, 1, MPSBOUND_UP);
+            continue;
+        }
+        if (c.semiContinuous && !discrete)
+        {
+            if (c.lower < 0)
+                add(name, c.lower, MPSBOUND_LO);
+            add(name, c.upper, MPSBOUND_UP);
+            continue;
+        }
+        if (c.semiContinuous)
+        {
+            add(name, c.upper, MPSBOUND_UP);
+            add(name, c.lower, MPSBOUND_SC);
+            continue;
+        }
+        add(name, c.lower, MPSBOUND_LI);
+        if (c.upper < 1e30)
+            add(name, c.upper, MPSBOUND_UI);
+    }
+    matrix.m_Bounds.Sort();
+}
 
 std::string FormatMpsText(const CMpsFile& m, const char* name)
 {

@@ -17,9 +17,10 @@
 
 // Reads an MPS file into the matrix: the name becomes the path, the lists are
 // cleared, then ROWS (type, name), COLUMNS (column, row, value; a second pair
-// on the line is ignored; integer marker lines are skipped), RHS and RANGES
+// on the line is ignored; marker lines hold no coefficient), RHS and RANGES
 // (set, row, value) and BOUNDS (type, set, column, value; FR and BV may omit
-// the value) are read, each record numbered in its list. Sections other than
+// the value) are read, each record numbered in its list; the columns between
+// an 'INTORG' and an 'INTEND' marker are marked integer. Sections other than
 // these (NAME, ENDATA, SETS and unknown ones) are skipped, with a note for an
 // unknown one. Comment lines ("*") leave the current section as it is. At the end rows and columns are sorted by name, right-hand
 // sides and ranges by row name, bounds by type and column; the coefficients of
@@ -31,6 +32,20 @@
 BOOL ReadMpsFile(const CString& path, CMpsFile& matrix, CString& error, std::vector<CString>* notes = nullptr);
 BOOL ParseMpsText(const std::string& text, const CString& path, CMpsFile& matrix, CString& error,
                   std::vector<CString>* notes = nullptr);
+
+// The matrix's bounds in the form a NEXF file gives them (the matrix's own
+// MPS form is the LP solvers'). With `discrete` (the run solves the model's
+// integer part): a semi-continuous column's SC bound, whose value is its
+// upper bound with the minimum on its LO bound, becomes an UP bound and an SC
+// bound at the minimum (a NEXF SC line holds the minimum); and, with
+// `integerBounds`, each column read between integer markers gets LI at its
+// lower bound and, when it has one, UI at its upper bound (0 and no upper
+// bound unless its LO, UP, FX, FR or MI bounds say otherwise), which make it
+// integer; binary and semi-continuous columns keep their own bounds. Without
+// `discrete` the columns are relaxed as the LP solvers relax them: a binary
+// column to [0, 1], a semi-continuous one to [0, its upper bound]. The
+// bounds are sorted again.
+void PrepareNexfBounds(CMpsFile& matrix, bool discrete, bool integerBounds);
 
 // Writes the matrix in the fixed layout under the name "NexfToMps": every
 // section line (also of an empty section), rows " %c  %-9s", coefficients

@@ -47,7 +47,8 @@ public:
     CMpsRowVal* FindValue(const CString& rowName) const { return m_Values.Find(CMpsRowVal(rowName)); }
 
     CString m_strName;
-    int m_nIndex = 0; // columns read before it
+    int m_nIndex = 0;        // columns read before it
+    bool m_bInteger = false; // read between the 'INTORG' and 'INTEND' markers
     CRecordArray<CMpsRowVal> m_Values;
 };
 

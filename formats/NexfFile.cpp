@@ -12,12 +12,13 @@ using formats::FormatExp;
 using formats::PadLeft;
 
 // Ten times the value as "% <width>.<precision>E", the leading blank made
-// "0" and the point moved in front of the first digit.
-std::string FormatShifted(double value, int precision, std::size_t width)
+// "0" and the point moved in front of the first digit; with `snap` a value
+// within 1e-5 of 1 (-1) is 1 (-1).
+std::string FormatShifted(double value, int precision, std::size_t width, bool snap)
 {
-    if (value != 1.0 && std::fabs(value - 1.0) < 1e-5)
+    if (snap && value != 1.0 && std::fabs(value - 1.0) < 1e-5)
         value = 1.0;
-    else if (value != -1.0 && std::fabs(value + 1.0) < 1e-5)
+    else if (snap && value != -1.0 && std::fabs(value + 1.0) < 1e-5)
         value = -1.0;
     std::string s = FormatExp(value * 10.0, precision, true);
     if (s.empty() || s[0] != '-')
@@ -48,12 +49,17 @@ void AppendRight(std::string& out, std::string_view text, std::size_t width)
 
 std::string FormatNexfValue(double value)
 {
-    return FormatShifted(value, 5, 12);
+    return FormatShifted(value, 5, 12, true);
+}
+
+std::string FormatShiftedValue(double value)
+{
+    return FormatShifted(value, 5, 12, false);
 }
 
 std::string FormatNexfValueLong(double value)
 {
-    return FormatShifted(value, 9, 16);
+    return FormatShifted(value, 9, 16, true);
 }
 
 std::string NexfTermLine(char rowType, std::string_view row, std::string_view coefficient, std::string_view column,

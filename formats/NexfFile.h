@@ -27,8 +27,14 @@
 // comes first: 1.5 gives 0.150000E+01, -2.5 gives -.250000E+01, 0 gives
 // 0.000000E+00 (six significant digits).
 std::string FormatNexfValue(double value);
+// The same form without the snap to 1 and -1 (0.99999 stays 0.999990E+00).
+std::string FormatShiftedValue(double value);
 // The same with "% 16.9E": 16 characters, ten significant digits
-// (1.5 gives 0.1500000000E+01).
+// (1.5 gives 0.1500000000E+01). The NEXF writers give coefficients,
+// right-hand sides, ranges, bounds and start values in this form, so that
+// the nonlinear problem is the LP's to ten digits; a term line's
+// coefficient then takes 16 characters where the short form takes 12 (the
+// reader splits a line at its blanks).
 std::string FormatNexfValueLong(double value);
 
 // Whether a name reads back whole from a NEXF line: the reader splits lines

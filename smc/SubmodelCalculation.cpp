@@ -6,6 +6,8 @@
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "util/MessageBoxes.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -203,31 +205,47 @@ BOOL CSubmodelCalculation::SolveActivities()
     std::vector<int> pivots(static_cast<size_t>(n));
     std::vector<double> b(static_cast<size_t>(n), 0.0);
     std::vector<double> a(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0);
+
+    // Each column's part in the system: the right-hand side, an unknown (its
+    // index) or a known activity. A row's entries are then walked once, the
+    // first entry of a column counting (as a look-up by name finds it).
+    constexpr int kKnown = -1, kRhsColumn = -2;
+    const size_t columns = m_data.m_columns.size();
+    std::unordered_map<std::string_view, size_t> indexOf;
+    indexOf.reserve(columns);
+    std::vector<int> role(columns, kKnown);
+    int unknowns = 0;
+    for (size_t c = 0; c < columns; ++c)
+    {
+        const CSubmodCalcCol& column = *m_data.m_columns[c];
+        indexOf.emplace(std::string_view(column.m_strName, static_cast<size_t>(column.m_strName.GetLength())), c);
+        if (column.m_strName == kRhs)
+            role[c] = kRhsColumn;
+        else if (IsUnknown(column))
+            role[c] = unknowns++;
+    }
+    std::vector<int> seenInRow(columns, -1);
     int i = 0;
     for (const auto& row : m_data.m_rows)
     {
         if (!row->m_bUse)
             continue;
-        if (i >= n)
+        if (i >= n || unknowns > n)
             return ShowWarningId(IDS_SMC_NOT_SQUARE);
-        int j = 0;
-        for (const auto& column : m_data.m_columns)
+        for (const auto& entry : row->m_entries)
         {
-            const CSubmodCalcCol* entry = row->FindEntry(column->m_strName);
-            if (column->m_strName == kRhs)
-            {
-                if (entry != nullptr)
-                    b[i] += entry->m_dValue;
-            }
-            else if (IsUnknown(*column))
-            {
-                if (j >= n)
-                    return ShowWarningId(IDS_SMC_NOT_SQUARE);
-                a[static_cast<size_t>(n) * j + i] = entry != nullptr ? entry->m_dValue : 0.0;
-                ++j;
-            }
-            else if (entry != nullptr)
-                b[i] -= column->m_dValue * entry->m_dValue;
+            auto found =
+                indexOf.find(std::string_view(entry->m_strName, static_cast<size_t>(entry->m_strName.GetLength())));
+            if (found == indexOf.end() || seenInRow[found->second] == i)
+                continue;
+            const size_t c = found->second;
+            seenInRow[c] = i;
+            if (role[c] == kRhsColumn)
+                b[static_cast<size_t>(i)] += entry->m_dValue;
+            else if (role[c] >= 0)
+                a[static_cast<size_t>(n) * static_cast<size_t>(role[c]) + static_cast<size_t>(i)] = entry->m_dValue;
+            else
+                b[static_cast<size_t>(i)] -= m_data.m_columns[c]->m_dValue * entry->m_dValue;
         }
         ++i;
     }

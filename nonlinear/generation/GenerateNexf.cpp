@@ -270,6 +270,7 @@ BOOL GenerateGlobalNexf(CQUOR32App& app, CQuorModelFile* model, const CString& m
     CGlobalNexfWriter writer(*model);
     writer.m_periodTexts = RunPeriodNames(app, modelType);
     writer.m_rowPoolTransfers = &byRowPool;
+    writer.m_bDiscrete = app.m_bMipModel != 0;
     const char* fast = std::getenv("VENK_FAST_CASE");
     if (!writer.Write(mpsPath, localPaths, byReceivingPool, nexfPath, firstCode,
                       fast != nullptr && std::string(fast) == "0", error))
@@ -367,6 +368,7 @@ BOOL CQUOR32App::GenerateLocalNexf(CQuorModelFile* model, const CString& mpsPath
     converter.m_bAutoVolumeWeight = settings.m_AutoVolumeWeightOn.GetValue() != 0;
     converter.m_nModelType = modelType;
     converter.m_bInitialize = !(m_nStartSolutionCase != 0 || CanUsePreviousVenkSolution(*model));
+    converter.m_bDiscrete = m_bMipModel != 0;
     converter.m_periodNames = RunPeriodNames(*this, modelType);
     converter.m_periodCount = static_cast<int>(converter.m_periodNames.size());
     converter.m_bFastCase = fastCase;
@@ -401,6 +403,8 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
                             RUNMSG_ERROR);
             return FALSE;
         }
+        // A plant of a global model leaves its integer columns' bounds to the global file.
+        PrepareNexfBounds(file, m_bDiscrete, m_strLocalModel.IsEmpty());
     }
     m_interaction = LoadInteractionPools();
     m_additive = LoadAdditivePools();

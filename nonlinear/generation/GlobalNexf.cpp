@@ -198,8 +198,8 @@ std::string FormatTransferEntries(const CTrxList& byReceivingPool, const std::ve
                     const std::string column = "Q" + quality + source.pool + period + source.plant;
                     if (skippedRows.count(row) != 0)
                         continue;
-                    out += NexfTermLine('E', row, FormatNexfValue(-1), row, " ", " ");
-                    out += NexfTermLine('E', row, FormatNexfValue(source.value), column, " ", " ");
+                    out += NexfTermLine('E', row, FormatNexfValueLong(-1), row, " ", " ");
+                    out += NexfTermLine('E', row, FormatNexfValueLong(source.value), column, " ", " ");
                 }
     return out;
 }
@@ -242,17 +242,17 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
     // The rows and columns the local files hold.
     std::unordered_set<std::string> localRows, localColumns;
     {
+        // A term line: type, row, coefficient, column, factors; names hold
+        // no blanks, and a long coefficient moves the column's place.
         std::istringstream terms(sections["XLINEAR"]);
-        auto name = [](const std::string& line, std::size_t at)
-        {
-            std::string n = line.size() > at ? line.substr(at, 16) : std::string();
-            n.erase(n.find_last_not_of(" \r") + 1);
-            return n;
-        };
         for (std::string line; std::getline(terms, line);)
         {
-            localRows.insert(name(line, 4));
-            localColumns.insert(name(line, 37));
+            std::istringstream fields(line);
+            std::string type, row, coefficient, column;
+            if (!(fields >> type >> row >> coefficient >> column))
+                continue;
+            localRows.insert(row);
+            localColumns.insert(column);
         }
     }
 
@@ -268,6 +268,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
             error = mpsPath + ": the matrix has no rows or no columns";
         return FALSE;
     }
+    PrepareNexfBounds(matrix, m_bDiscrete, true);
     std::unordered_map<std::string, char> globalRows;
     std::unordered_map<std::string, char> matrixRows;
     for (int i = 0; i < matrix.m_Rows.GetSize(); ++i)
@@ -406,7 +407,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
                 rowNames.AppendOnce(r);
             }
             if (type != 0)
-                out += NexfTermLine(type, r, FormatNexfValue(col->m_Values[k]->m_dValue), c, " ", " ");
+                out += NexfTermLine(type, r, FormatNexfValueLong(col->m_Values[k]->m_dValue), c, " ", " ");
         }
     }
 
@@ -450,12 +451,30 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
                 if (found)
                 {
                     const std::string q = "Q" + quality + source->pool + period + source->plant;
-                    out += NexfTermLine(type, r, FormatNexfValue(volume * source->value), c, q, " ");
+                    out += NexfTermLine(type, r, FormatNexfValueLong(volume * source->value), c, q, " ");
                     blendedTransfers.insert("Q" + quality + pool + period + plant);
                     continue;
                 }
             }
-            out += NexfTermLine(type, r, FormatNexfValue(value), c, " ", " ");
+            out += NexfTermLine(type, r, FormatNexfValueLong(value), c, " ", " ");
+        }
+    }
+
+    // The global model's own rows over the plants' columns (a specification
+    // spanning plants or periods): no local file holds these rows, so their
+    // entries come from the global matrix, unless the columns before the
+    // first local block gave them already.
+    for (const CMpsCol* col : fileColumns)
+    {
+        const std::string c = col->m_strName.str();
+        if (localColumns.count(c) == 0 || handled.count(c) != 0)
+            continue;
+        for (int k = 0; k < col->m_Values.GetSize(); ++k)
+        {
+            const std::string r = col->m_Values[k]->m_strName.str();
+            const auto g = globalRows.find(r);
+            if (g != globalRows.end() && localRows.count(r) == 0 && !StartsWith(r, "OBJFN") && !StartsWith(r, "MINOBJ"))
+                out += NexfTermLine(g->second, r, FormatNexfValueLong(col->m_Values[k]->m_dValue), c, " ", " ");
         }
     }
 
@@ -521,12 +540,13 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
     out += "SETS" + Line() + sections["SETS"];
     out += "RHS" + Line();
     for (int i = 0; i < matrix.m_Rhs.GetSize(); ++i)
-        out += NexfEntryLine(" ", "RHS1", matrix.m_Rhs[i]->m_strName.str(), FormatNexfValue(matrix.m_Rhs[i]->m_dValue));
+        out += NexfEntryLine(" ", "RHS1", matrix.m_Rhs[i]->m_strName.str(),
+                             FormatNexfValueLong(matrix.m_Rhs[i]->m_dValue));
     out += sections["RHS"];
     out += "RANGES" + Line();
     for (int i = 0; i < matrix.m_Ranges.GetSize(); ++i)
         out += NexfEntryLine(" ", "BND1", matrix.m_Ranges[i]->m_strName.str(),
-                             FormatNexfValue(std::fabs(matrix.m_Ranges[i]->m_dValue)));
+                             FormatNexfValueLong(std::fabs(matrix.m_Ranges[i]->m_dValue)));
     out += sections["RANGES"];
     out += "BOUNDS" + Line();
     for (int i = 0; i < matrix.m_Bounds.GetSize(); ++i)
@@ -534,11 +554,16 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
         const CMpsBound& b = *matrix.m_Bounds[i];
         const char* type = b.m_nType <= MPSBOUND_SC ? MpsBoundTypeText(b.m_nType) : nullptr;
         if (type != nullptr && !StartsWith(b.m_strColumn.str(), "R"))
-            out += NexfEntryLine(type, "BND1", b.m_strColumn.str(), FormatNexfValue(b.m_dValue));
+            out += NexfEntryLine(type, "BND1", b.m_strColumn.str(), FormatNexfValueLong(b.m_dValue));
     }
     out += sections["BOUNDS"];
     out += "INITIAL" + Line();
     const CString folder = m_model.GetModelDirectory();
+    // Each column's start once: the columns the global solution gives
+    // first, then the plants' own start lines for the others, those the
+    // global solution holds taking its value (the converged recursion's).
+    std::unordered_set<std::string> started;
+    std::unordered_map<std::string, double> solved;
     if (const int n = theApp.m_nStartSolutionCase; n != 0)
     {
         char suffix[16];
@@ -571,7 +596,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
                 const std::string name = line.substr(0, blank);
                 char* end = nullptr;
                 const double value = std::strtod(line.c_str() + blank, &end);
-                if (end != line.c_str() + blank && columnNames.Has(name))
+                if (end != line.c_str() + blank && columnNames.Has(name) && started.insert(name).second)
                     out += NexfEntryLine(" ", " ", name, FormatNexfValueLong(value));
             }
         }
@@ -586,6 +611,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
         {
             const bool periodic = m_model.m_settings.m_ModelType.GetValue() == MODELTYPE_GLOBAL_PERIODIC;
             const std::string code = firstLocalCode.str(), marker = m_strPurchaseMarker.str();
+            bool plants = false;
             for (std::size_t i = static_cast<std::size_t>(data.RowCount()); i < data.records.size(); ++i)
             {
                 std::string name = data.records[i].name.str();
@@ -593,12 +619,46 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
                 const bool longEnough = periodic ? name.size() > 8 : name.size() >= 8;
                 if (longEnough && !code.empty() && LastChar(name) == code.substr(0, 1) && marker.size() >= 7 &&
                     name.compare(0, 7, marker, 0, 7) == 0)
-                    break;
-                out += NexfEntryLine(" ", " ", name, FormatNexfValue(data.records[i].values[0]));
+                    plants = true;
+                if (plants)
+                    solved.emplace(name, data.records[i].values[0]);
+                else if (started.insert(name).second)
+                    out += NexfEntryLine(" ", " ", name, FormatNexfValueLong(data.records[i].values[0]));
             }
         }
     }
-    out += sections["INITIAL"];
+    std::istringstream plantStarts(sections["INITIAL"]);
+    for (std::string line; std::getline(plantStarts, line);)
+    {
+        // A start line: [type] [set] name value; the name is the field
+        // before the value.
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;)
+            words.push_back(word);
+        if (words.size() < 2)
+            continue;
+        const std::string& name = words[words.size() - 2];
+        if (!started.insert(name).second)
+            continue;
+        if (const auto value = solved.find(name); value != solved.end())
+        {
+            // The line's own type and set, at their places.
+            auto at = [&line](std::size_t from, std::size_t width)
+            {
+                std::string f = line.size() > from ? line.substr(from, width) : std::string();
+                f.erase(f.find_last_not_of(' ') + 1);
+                return f.empty() ? std::string(" ") : f.substr(f.find_first_not_of(' '));
+            };
+            out += NexfEntryLine(at(1, 2), at(4, 16), name, FormatNexfValueLong(value->second));
+        }
+        else
+        {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            out += line + Line();
+        }
+    }
     if (!sections["TEMPBOUNDS"].empty())
         out += "TEMPBOUNDS" + Line() + sections["TEMPBOUNDS"];
     if (settings.m_QLAV_IncludeInfeasibilityBreakers.GetValue() == 2)

@@ -60,6 +60,8 @@ public:
     // The transfers by the pool of the quality row they enter (TRANS.DAT's
     // list by row pool); none when unset.
     const CTrxList* m_rowPoolTransfers = nullptr;
+    // The run solves the model's integer part (PrepareNexfBounds).
+    bool m_bDiscrete = false;
 
 private:
     // The transfer a quality row "R" + quality + pool + period + plant takes

@@ -346,6 +346,10 @@ public:
     bool m_bHasMicrocut = false;
     bool m_bHasPcalc = false;
     bool m_bInitialize = true;
+    // The run solves the model's integer part: its integer, binary and
+    // semi-continuous columns and special ordered sets go into the file as
+    // such; otherwise they are relaxed as the LP solvers relax them.
+    bool m_bDiscrete = false;
     bool m_bExternalModels = false;
     bool m_bHasXbounds = false;
     bool m_bXboundsExcludeAll = false;

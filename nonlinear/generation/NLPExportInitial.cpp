@@ -188,6 +188,9 @@ void CNLPExport::InitializeNexf(CNLPFile& file)
 
 BOOL CNLPExport::ReadSosSets(CNLPFile& file)
 {
+    // A run that relaxes the integer part relaxes the sets too.
+    if (!m_bDiscrete)
+        return TRUE;
     CTableFilTable mip;
     if (!ReadTable("MIP", mip, TRUE))
         return TRUE;

@@ -101,7 +101,7 @@ BOOL CNLPExport::WriteNexf(CNLPFile& file)
         for (int k = 0; k < row.m_Values.GetSize(); ++k)
         {
             const CNLPColVal& term = *row.m_Values[k];
-            out += NexfTermLine(row.m_cType, name(row.m_strName), FormatNexfValue(term.m_dValue),
+            out += NexfTermLine(row.m_cType, name(row.m_strName), FormatNexfValueLong(term.m_dValue),
                                 name(term.m_strColumn), name(term.m_strVar1), name(term.m_strVar2));
             const std::string column = term.m_strColumn.str();
             if (!term.m_strVar1.IsEmpty() && column.rfind("IDEF", 0) != 0 && column.rfind("IEXC", 0) != 0)
@@ -173,7 +173,7 @@ BOOL CNLPExport::WriteNexf(CNLPFile& file)
         else if (linearRows.count(row) != 0)
             written = row.empty() || row[0] != 'R';
         if (written)
-            out += NexfEntryLine(" ", "RHS1", name(rhs.m_strName), FormatNexfValue(rhs.m_dValue));
+            out += NexfEntryLine(" ", "RHS1", name(rhs.m_strName), FormatNexfValueLong(rhs.m_dValue));
     }
     out += "RANGES" + std::string(kNexfLineEnd);
     for (int i = 0; i < file.m_Ranges.GetSize(); ++i)
@@ -181,7 +181,7 @@ BOOL CNLPExport::WriteNexf(CNLPFile& file)
         const CMpsRowVal& range = *file.m_Ranges[i];
         const auto it = nlpRows.find(range.m_strName.str());
         if (it != nlpRows.end() && it->second->m_Values.GetSize() > 0)
-            out += NexfEntryLine(" ", "BND1", name(range.m_strName), FormatNexfValue(std::fabs(range.m_dValue)));
+            out += NexfEntryLine(" ", "BND1", name(range.m_strName), FormatNexfValueLong(std::fabs(range.m_dValue)));
     }
     out += "BOUNDS" + std::string(kNexfLineEnd);
     const CMpsBound* previous = nullptr;

@@ -7,6 +7,8 @@
 // destroyed; the destructor releases nothing of the solver's.
 #pragma once
 
+#include "formats/NonlinearStatus.h"
+
 #include "platform/afx/String.h"
 #include "platform/nlmodel/QVTCaseCollection.h"
 #include "results/NameModel.h"
@@ -25,22 +27,6 @@ class IQVTMgr;
 class NonLinearityFactoryBase;
 class QUOR_QLAV_ControlCallBack;
 class CQlavLpCallBacks;
-
-// Results of a solve (CQlav::SolveQlav, CQlav::Solve).
-enum QlavSolveResult
-{
-    kQlavSolveNone = 0, // ended before the first solve
-    kQlavSolveConverged = 1,
-    kQlavSolveInfeasible = 2,
-    kQlavSolveUnbounded = 3,
-    kQlavSolveIterationLimit = 4,
-    kQlavSolveFailed = 5,
-    kQlavSolveTimeLimit = 6,
-    kQlavSolveActivePenalties = 10,
-};
-// The case driver finishes and exports a case whose solve ended at this
-// result or below; a result above it (active penalties) is not exported.
-constexpr int kQlavSolveLastExported = 7;
 
 // Start-up results of CQlav::StartSolver.
 enum QlavStartResult
@@ -95,15 +81,15 @@ public:
     // `saveBase` is non-zero too) or the case started on the problem already
     // in the solver, the case problem saved under its SAVESOL number, the
     // input lists, the solve passes and the end of the solve with the
-    // solution files. 0 when the call ended before the first solve, else the
-    // last solve's QlavSolveResult. Everything said goes to `log` and the
-    // run messages.
-    int Solve(std::ostream& log, const int* saveBase, const int* loadProblem, const CString* logName,
-              const int* scheduleUpdates);
+    // solution files. NonlinearStatus::None when the call ended before the
+    // first solve, else the last solve's status. Everything said goes to
+    // `log` and the run messages.
+    NonlinearStatus Solve(std::ostream& log, const int* saveBase, const int* loadProblem, const CString* logName,
+                          const int* scheduleUpdates);
     // One solve of the loaded problem and its status (also recorded).
-    int SolveQlav(std::ostream& log);
-    // The solve status, run status text and case lists of a result code.
-    void RecordSolveStatus(int code);
+    NonlinearStatus SolveQlav(std::ostream& log);
+    // The solve status, run status text and case lists of a solve's end.
+    void RecordSolveStatus(NonlinearStatus status);
     // Applies the case's "modify.dat" to the problem (after putting back
     // what the previous case changed); 0 always. A damaged file changes
     // nothing and is said with its line.
@@ -116,6 +102,10 @@ public:
     // too short for its fields or a value that is no number changes nothing
     // of the file and is said with the file and line; the file stays.
     int ApplySxUpdates(bool keep, std::ostream& log);
+    // VRK_MPSPROB.Mps of the loaded problem (BuildVrkMpsText) in the model
+    // folder, replacing an older one; a file that cannot be written is said
+    // in a warning. Always 0.
+    int WriteVrkMpsFile();
     // The LP sub-solver's diagnosis of an infeasible or unbounded solve
     // ("lpsolver.inf", "lpsolver_0.inf" on the parallel multistart road):
     // the row numbers of its "R<n>" lines and the column numbers of its
@@ -124,14 +114,16 @@ public:
     // missing file, or a line whose number is no whole number, leaves both
     // empty and says so in a warning (naming file and line); true always.
     bool ReadLpSolverDiagnosis();
-    // Takes the case's LP solution ("SOLUTION.FIL") as the start of the next
-    // case started on the base problem; false with the reason.
+    // Takes the point the case's LP road ended at as the start of its
+    // solve: the LP solution's columns ("SOLUTION.FIL") and the qualities
+    // its recursion converged to ("Recursion.fil"); false with the reason
+    // when there is no LP solution.
     bool ReadLpSolution(CString& error);
     // Run window lines (the run log); a timed one carries the time of day.
     void PostRunMessage(const char* text);
     void PostTimedRunMessage(const char* text);
 
-    int m_nSolveStatus = 0;
+    NonlinearStatus m_nSolveStatus = NonlinearStatus::None;
     int m_nNameCount1 = 0;
     int m_nNameCount2 = 0;
     int m_nVariables = 0;
@@ -181,11 +173,13 @@ public:
 private:
     struct SolveState;
     bool LoadFromNexf(std::ostream& log, bool saveBase);
+    // The start ReadLpSolution took, into the problem (once).
+    void ApplyLpStart();
     bool StartCase(std::ostream& log, SolveState& state);
     void SaveCaseProblem(std::ostream& log, SolveState& state);
     bool DefineInputLists(std::ostream& log);
     bool RunSolvePasses(std::ostream& log, SolveState& state);
-    int FinishSolve(std::ostream& log, SolveState& state);
+    NonlinearStatus FinishSolve(std::ostream& log, SolveState& state);
     void BuildModelList();
     void KeepBestSolution(std::ostream& log, double objective, int pass, bool last);
     bool PenaltiesActive() const;

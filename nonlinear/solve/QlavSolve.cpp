@@ -20,6 +20,7 @@
 #include "nonlinear/solve/Venk.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "nonlinear/solve/VenkSolutionNumbers.h"
+#include "nonlinear/solve/VrkMpsFile.h"
 #include "platform/nlmodel/QVT_Exception.h"
 #include "platform/os/Path.h"
 #include "platform/slp/QLAV_Control.h"
@@ -148,7 +149,7 @@ VenkCaseLists& GetVenkCaseLists()
 
 struct CQlav::SolveState
 {
-    int status = kQlavSolveNone;
+    NonlinearStatus status = NonlinearStatus::None;
     int startPoints = 0;
     CString solutionFile;
     CString caseNumberText;
@@ -200,13 +201,13 @@ void CQlav::BuildModelList()
                      [](const CNameModel& a, const CNameModel& b) { return a.m_strName.Compare(b.m_strName) < 0; });
 }
 
-int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem, const CString* logName,
-                 const int* scheduleUpdates)
+NonlinearStatus CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem, const CString* logName,
+                             const int* scheduleUpdates)
 {
     if (m_pControl == nullptr || m_pProblem == nullptr || m_pModel == nullptr)
     {
         log << "The nonlinear solver has not been started\n";
-        return kQlavSolveNone;
+        return NonlinearStatus::None;
     }
     const CModelSettingValues& s = m_pModel->m_settings;
     const std::string folder = FsPath(m_pModel->GetModelDirectory());
@@ -263,13 +264,13 @@ int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem,
     if (loadProblem != nullptr && *loadProblem != 0)
     {
         if (!LoadFromNexf(log, saveBase != nullptr && *saveBase != 0))
-            return kQlavSolveNone;
+            return NonlinearStatus::None;
     }
     else if (!StartCase(log, state))
-        return kQlavSolveNone;
+        return NonlinearStatus::None;
     SaveCaseProblem(log, state);
     if (!DefineInputLists(log))
-        return kQlavSolveNone;
+        return NonlinearStatus::None;
     if (!RunSolvePasses(log, state))
         return state.status;
     return FinishSolve(log, state);
@@ -298,7 +299,26 @@ bool CQlav::ReadLpSolution(CString& error)
         m_LpStartNames.push_back(name.str());
         m_LpStartValues.push_back(data.records[k].values[0]);
     }
+    // The qualities the recursion converged to, which its last LP was
+    // solved with: the start of the quality columns.
+    std::vector<std::pair<std::string, double>> qualities;
+    CString ignored;
+    if (ReadRecursedQualities(m_pModel->GetModelDirectory(), qualities, ignored))
+        for (const auto& [column, value] : qualities)
+        {
+            m_LpStartNames.push_back(column);
+            m_LpStartValues.push_back(value);
+        }
     return true;
+}
+
+void CQlav::ApplyLpStart()
+{
+    if (m_LpStartNames.empty())
+        return;
+    m_pControl->SetInitialPoint(m_LpStartNames, m_LpStartValues);
+    m_LpStartNames.clear();
+    m_LpStartValues.clear();
 }
 
 bool CQlav::LoadFromNexf(std::ostream& log, bool saveBase)
@@ -308,8 +328,6 @@ bool CQlav::LoadFromNexf(std::ostream& log, bool saveBase)
     log << "Loading Problem from NEXF : " << nexf << " ...\n";
     // A problem replaced by a new one has nothing of the previous case to put back.
     m_ModifyRecords.Forget();
-    m_LpStartNames.clear();
-    m_LpStartValues.clear();
     if (m_pControl->LoadProblem(nexf) != 0)
     {
         std::string text;
@@ -322,6 +340,8 @@ bool CQlav::LoadFromNexf(std::ostream& log, bool saveBase)
         return false;
     }
     log << "Loading Completed.\n\n";
+    // The case starts where its LP road ended.
+    ApplyLpStart();
     if (saveBase)
     {
         std::string error;
@@ -369,12 +389,7 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
         m_ModifyRecords.Forget();
     }
     ApplyCaseModifications(log);
-    if (!m_LpStartNames.empty())
-    {
-        m_pControl->SetInitialPoint(m_LpStartNames, m_LpStartValues);
-        m_LpStartNames.clear();
-        m_LpStartValues.clear();
-    }
+    ApplyLpStart();
     if (start != 0 && (fromCase || IsLoadPreviousCaseBasisOn() == 0))
     {
         const std::string path = folder + "/" + state.solutionFile.str();
@@ -388,10 +403,22 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
     // The start solution's basis starts the LP steps.
     if (state.startPoints > 0 && start > 0)
         PutBasisInPlace(folder, SavedBasis(s, start), WorkingBasis(s));
+    // The scheduling side's extract of the case's problem.
+    if (std::getenv("KRL_VRK") != nullptr && s.m_GenerateOn.GetValue() != 0)
+        WriteVrkMpsFile();
     if (state.scheduleUpdates)
         ApplySxUpdates(true, log);
     m_bReloadBase = false;
     return true;
+}
+
+int CQlav::WriteVrkMpsFile()
+{
+    const CString path = JoinPath(m_pModel->GetModelDirectory(), kVrkMpsFile);
+    CString error;
+    if (!formats::WriteWholeFile(path, BuildVrkMpsText(*m_pProblem), error))
+        Message("Error opening '" + path + "'", RUNMSG_WARNING);
+    return 0;
 }
 
 void CQlav::SaveCaseProblem(std::ostream& log, SolveState& state)
@@ -603,7 +630,7 @@ void CQlav::KeepBestSolution(std::ostream&, double objective, int pass, bool las
     m_nKeptPass = pass;
 }
 
-int CQlav::FinishSolve(std::ostream& log, SolveState& state)
+NonlinearStatus CQlav::FinishSolve(std::ostream& log, SolveState& state)
 {
     const CModelSettingValues& s = m_pModel->m_settings;
     const std::string folder = FsPath(m_pModel->GetModelDirectory());
@@ -611,7 +638,7 @@ int CQlav::FinishSolve(std::ostream& log, SolveState& state)
     PostTimedRunMessage("End optimization       ");
     PostRunMessage("\n\n");
     const bool stopped = m_pHostCallBack != nullptr && m_pHostCallBack->m_bStopped;
-    const bool optimal = state.status == kQlavSolveConverged || state.status == kQlavSolveActivePenalties;
+    const bool optimal = state.status == NonlinearStatus::Converged || state.status == NonlinearStatus::ActivePenalties;
     if (!(state.passes > 1 && state.pass == state.passes) && optimal && !stopped && TrancolReportWanted(s) &&
         s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0)
         WriteTrancolReport(*m_pControl, CurrentCase());
@@ -661,9 +688,9 @@ int CQlav::FinishSolve(std::ostream& log, SolveState& state)
     // The rows and columns the LP sub-solver blamed for an infeasible or
     // unbounded end: said in the run log, and marked in the solution file.
     std::vector<int> blamedRows, blamedColumns;
-    if (m_nSolveStatus == 2 || m_nSolveStatus == 5)
+    if (m_nSolveStatus == NonlinearStatus::Infeasible || m_nSolveStatus == NonlinearStatus::Unbounded)
     {
-        const char* why = m_nSolveStatus == 5 ? "Unbounded" : "Infeasible";
+        const char* why = m_nSolveStatus == NonlinearStatus::Unbounded ? "Unbounded" : "Infeasible";
         auto blame =
             [why](const std::vector<int>& numbers, const auto& items, const char* kind, std::vector<int>& blamed)
         {
@@ -693,7 +720,7 @@ int CQlav::FinishSolve(std::ostream& log, SolveState& state)
     return state.status;
 }
 
-int CQlav::SolveQlav(std::ostream& log)
+NonlinearStatus CQlav::SolveQlav(std::ostream& log)
 {
     const CModelSettingValues& s = m_pModel->m_settings;
     if (m_pHostCallBack != nullptr)
@@ -701,7 +728,7 @@ int CQlav::SolveQlav(std::ostream& log)
         m_pHostCallBack->m_bDisplayIterations = true;
         m_pHostCallBack->m_bStopped = false;
     }
-    m_nSolveStatus = kQlavSolveConverged;
+    m_nSolveStatus = NonlinearStatus::Converged;
     theApp.m_strRunStatus = "CONVERGED SOLUTION";
     m_ProblemRows.clear();
     m_ProblemColumns.clear();
@@ -725,21 +752,23 @@ int CQlav::SolveQlav(std::ostream& log)
         theApp.m_nAnalysisKind > 0 || (current != nullptr && current->m_bFbr != 0))
         m_pControl->SetWarmStart(1);
     const int status = m_pControl->RunStep(kQlavStepSolve);
+    if (const CSlpSolver* solver = m_pControl->Solver(); solver != nullptr && !solver->StartNote().empty())
+        Message(solver->StartNote().c_str());
     const bool stopped = m_pHostCallBack != nullptr && m_pHostCallBack->m_bStopped;
-    int result = kQlavSolveConverged;
+    NonlinearStatus result = NonlinearStatus::Converged;
     if (status == kSlpConverged)
     {
         if (s.m_ApplyPenalties.GetValue() != 0 && PenaltiesActive())
-            result = kQlavSolveActivePenalties;
+            result = NonlinearStatus::ActivePenalties;
     }
     else if (!stopped)
     {
         std::string text;
         m_pControl->GetErrorMessage(1, text);
+        result = NonlinearStatusOfSlp(status);
         if (status == kSlpLibraryError)
         {
             log << "Error Msg from server: " << text << "\n";
-            result = kQlavSolveFailed;
             Message(CString("Error Msg from server: ") + text.c_str(), RUNMSG_ERROR);
         }
         else
@@ -750,18 +779,8 @@ int CQlav::SolveQlav(std::ostream& log)
                 << "Error Msg from server: " << text << "\n";
             Message("Failed to find solution.");
             ServerTextMessage(text, 106);
-            if (status == kSlpUnbounded || status == kSlpBreakersLeft || status == kSlpLpInfeasible)
+            if (result == NonlinearStatus::Unbounded || result == NonlinearStatus::Infeasible)
                 ReadLpSolverDiagnosis();
-            switch (status)
-            {
-            case kSlpUnbounded: result = kQlavSolveUnbounded; break;
-            case kSlpBreakersLeft:
-            case kSlpLpInfeasible: result = kQlavSolveInfeasible; break;
-            case kSlpIterationLimit:
-            case kSlpStepReductionsExhausted: result = kQlavSolveIterationLimit; break;
-            case kSlpTimeLimit: result = kQlavSolveTimeLimit; break;
-            default: result = kQlavSolveFailed; break;
-            }
         }
     }
     RecordSolveStatus(result);
@@ -869,7 +888,7 @@ bool CQlav::PenaltiesActive() const
     return false;
 }
 
-void CQlav::RecordSolveStatus(int code)
+void CQlav::RecordSolveStatus(NonlinearStatus status)
 {
     double objective = 0;
     m_pControl->GetObjectiveValue(objective);
@@ -878,46 +897,36 @@ void CQlav::RecordSolveStatus(int code)
     const int number = CurrentCaseNumber();
     if (stopped)
     {
-        m_nSolveStatus = kQlavSolveConverged;
+        m_nSolveStatus = NonlinearStatus::Converged;
         theApp.m_strRunStatus = "USER EXIT";
         Message("User stopped before convergence.");
         return;
     }
     VenkCaseLists& lists = GetVenkCaseLists();
-    switch (code)
+    m_nSolveStatus = status;
+    switch (status)
     {
-    case kQlavSolveFailed:
-        m_nSolveStatus = 3;
+    case NonlinearStatus::Failed:
         theApp.m_strRunStatus = "FAILED TO INITIALIZE";
         Message("Initialization Failed.");
         break;
-    case kQlavSolveIterationLimit:
-        m_nSolveStatus = 3;
+    case NonlinearStatus::IterationLimit:
         theApp.m_strRunStatus = "MAXPASS EXCEEDED";
         Message("Maximum Iteration Exceeded.");
         lists.infeasibleCases.push_back(number);
         break;
-    case kQlavSolveUnbounded:
-        m_nSolveStatus = 5;
+    case NonlinearStatus::Unbounded:
         theApp.m_strRunStatus = "UNBOUNDED SOLUTION";
         Message("Unbounded Problem");
         break;
-    case kQlavSolveInfeasible:
-        m_nSolveStatus = 2;
+    case NonlinearStatus::Infeasible:
         theApp.m_strRunStatus = "INFEASIBLE SOLUTN";
         Message("Infeasible Problem.");
         lists.infeasibleCases.push_back(number);
         break;
-    case kQlavSolveTimeLimit:
-        m_nSolveStatus = 6;
-        theApp.m_strRunStatus = "MAX TIME";
-        break;
-    case kQlavSolveActivePenalties:
-        m_nSolveStatus = 10;
-        theApp.m_strRunStatus = "ACTIVE PENALTIES";
-        break;
+    case NonlinearStatus::TimeLimit: theApp.m_strRunStatus = "MAX TIME"; break;
+    case NonlinearStatus::ActivePenalties: theApp.m_strRunStatus = "ACTIVE PENALTIES"; break;
     default:
-        m_nSolveStatus = 1;
         theApp.m_strRunStatus = "CONVERGED SOLUTION";
         Message("Successful Solution.");
         if (m_pModel->m_settings.m_AutomaticPenaltiesMode.GetValue() != 0 &&

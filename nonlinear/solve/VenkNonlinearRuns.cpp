@@ -252,6 +252,55 @@ bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const 
     return w.Save(path, error);
 }
 
+std::string RecursedQualityColumn(const std::string& recursionName, char periodCode)
+{
+    std::string name = recursionName;
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name.size() < 2 || name[0] != 'R')
+        return {};
+    return "Q" + name.substr(1) + (periodCode == ' ' ? std::string() : std::string(1, periodCode));
+}
+
+namespace
+{
+
+// Calls `take` (item, value column, quality column) for every recursed
+// quality of the file that has a value in that column.
+template <class Take>
+void ForEachRecursedQuality(const CRecursionFile& file, Take take)
+{
+    const std::size_t items = file.ItemCount();
+    for (std::size_t k = 0; k < items && static_cast<std::int32_t>(k) < file.bounds[0]; ++k)
+        for (std::size_t c = 0; c < file.columns.size(); ++c)
+        {
+            const std::string column = RecursedQualityColumn(file.firstNames[k], file.columns[c]);
+            if (!column.empty() && CRecursionFile::HasValue(file.values[c * items + k]))
+                take(k, c, column);
+        }
+}
+
+} // namespace
+
+bool ReadRecursedQualities(const CString& folder, std::vector<std::pair<std::string, double>>& qualities,
+                           CString& error)
+{
+    qualities.clear();
+    const CString path = folder + "/" + runfiles::kRecursion;
+    // The engine's recursion writes single precision; a nonlinear solve's
+    // export leaves the double layout.
+    CRecursionFile file;
+    CString singleError;
+    if (!ReadRecursionFile(path, RecursionPrecision::Single, file, singleError) &&
+        !ReadRecursionFile(path, RecursionPrecision::Double, file, error))
+    {
+        error = singleError;
+        return false;
+    }
+    ForEachRecursedQuality(file, [&](std::size_t k, std::size_t c, const std::string& column)
+                           { qualities.emplace_back(column, file.values[c * file.ItemCount() + k]); });
+    return true;
+}
+
 bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& folder, CString& error)
 {
     IQVTMgr* store = nullptr;
@@ -262,25 +311,13 @@ bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& f
     CRecursionFile file;
     if (!ReadRecursionFile(recursion, RecursionPrecision::Single, file, error))
         return false;
-    // A recursed quality's row R<property><pool> has the quality column
-    // Q<property><pool>, in a periodic model's column of a period followed
-    // by the period's code.
-    const std::size_t items = file.ItemCount();
-    for (std::size_t k = 0; k < items && static_cast<std::int32_t>(k) < file.bounds[0]; ++k)
-    {
-        std::string name = file.firstNames[k];
-        name.erase(name.find_last_not_of(' ') + 1);
-        if (name.empty() || name[0] != 'R')
-            continue;
-        for (std::size_t c = 0; c < file.columns.size(); ++c)
-        {
-            const char code = file.columns[c];
-            const int j =
-                store->FindColumn("Q" + name.substr(1) + (code == ' ' ? std::string() : std::string(1, code)));
-            if (j >= 0 && CRecursionFile::HasValue(file.values[c * items + k]))
-                file.values[c * items + k] = x[static_cast<std::size_t>(j)];
-        }
-    }
+    ForEachRecursedQuality(file,
+                           [&](std::size_t k, std::size_t c, const std::string& column)
+                           {
+                               const int j = store->FindColumn(column);
+                               if (j >= 0)
+                                   file.values[c * file.ItemCount() + k] = x[static_cast<std::size_t>(j)];
+                           });
     if (!WriteRecursionFile(recursion, file, RecursionPrecision::Double, error))
         return false;
     CPvtwFile weights;
@@ -310,10 +347,10 @@ BOOL CVenkNonlinearRuns::RunSession(CQuorModelFile& model, int modelType, const 
 }
 
 BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective,
-                                   int& status)
+                                   NonlinearStatus& status)
 {
     objective = 1e30;
-    status = kQlavSolveNone;
+    status = NonlinearStatus::None;
     CVENK* run = CurrentVenkRun();
     if (run == nullptr || run->m_pQlav->m_pControl == nullptr)
     {
@@ -355,7 +392,9 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
         }
         qlav.m_bReloadBase = true;
     }
-    else if (lpStart)
+    // The case starts where its LP road ended, on a new problem too (whose
+    // own start values hold the pool columns off zero).
+    if (lpStart)
     {
         CString error;
         if (!qlav.ReadLpSolution(error))
@@ -392,7 +431,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     status = qlav.Solve(log, &saveBase, &loadProblem, &label, &scheduleUpdates);
     log.close();
     AppendCaseSolverLogs(model, qlav.m_strDetailsPath);
-    if (status <= kQlavSolveNone)
+    if (status == NonlinearStatus::None)
         return FALSE;
     // A case the run does not store leaves no solution file that reads as
     // its answer: one whose files could not be kept (the run ends), or one
@@ -403,7 +442,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
         RemovePath(solutionFile);
         return FALSE;
     }
-    if (status > kQlavSolveLastExported)
+    if (!IsExported(status))
         RemovePath(solutionFile);
     objective = qlav.m_dObjective;
     const CSlpSolver* solver = qlav.m_pControl != nullptr ? qlav.m_pControl->Solver() : nullptr;
@@ -411,7 +450,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     line.Format("Case %d: nonlinear solve %s after %d major iterations, objective %.6f", request.caseNumber,
                 solver != nullptr ? SlpStatusText(qlav.m_pControl->LastStatus()) : "ended",
                 solver != nullptr ? solver->Iterations() : 0, objective);
-    WriteRunMessage(line, status == kQlavSolveConverged ? RUNMSG_INFO : RUNMSG_WARNING);
+    WriteRunMessage(line, status == NonlinearStatus::Converged ? RUNMSG_INFO : RUNMSG_WARNING);
     return TRUE;
 }
 

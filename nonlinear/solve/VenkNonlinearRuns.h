@@ -12,6 +12,8 @@
 
 #include "app/core/NonlinearRuns.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 class CQuorModelFile;
@@ -24,7 +26,8 @@ public:
     BOOL IsAvailable() override { return TRUE; }
     BOOL RunWithTableLoad(CQuorModelFile& model) override;
     BOOL RunSession(CQuorModelFile& model, int modelType, const std::function<BOOL()>& runCases) override;
-    BOOL SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective, int& status) override;
+    BOOL SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective,
+                   NonlinearStatus& status) override;
     // The solver's problem: a product term's coefficient in its column is
     // taken at the solution, its factors' values multiplied in.
     BOOL GetCaseProblem(NonlinearProblemMatrix& problem) override;
@@ -37,6 +40,15 @@ public:
 // infeasible or unbounded end carry status 8.
 bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const CString& path, CString& error,
                                 const std::vector<int>& blamedRows = {}, const std::vector<int>& blamedColumns = {});
+// The quality column of a recursed quality R<property><pool> of the
+// recursion file in the value column of a period's code (' ' without
+// periods): Q<property><pool> followed by the code.
+std::string RecursedQualityColumn(const std::string& recursionName, char periodCode);
+// The recursed qualities the case's recursion left in "Recursion.fil" of
+// `folder` (in either layout), by their quality columns; false with the
+// reason when the file cannot be read.
+bool ReadRecursedQualities(const CString& folder, std::vector<std::pair<std::string, double>>& qualities,
+                           CString& error);
 // Recursion.fil and PVTW.DAT of the case's recursion rewritten in the double
 // layout, each recursed quality taken from its quality column.
 bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& folder, CString& error);

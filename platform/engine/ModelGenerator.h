@@ -125,6 +125,8 @@ private:
     // The penalty row Epenrow with its total column Epencol (made at the
     // first penalty), and a column's cost per unit in it.
     int PenaltyRow();
+    // The row of the blend targets' penalties (Epentrg) with its total column.
+    int TargetPenaltyRow();
     void AddPenaltyEntry(int column, double cost);
     // Qualities blended by weight (WSPECS; SUL and BTU without it).
     bool IsWeightQuality(const std::string& quality);

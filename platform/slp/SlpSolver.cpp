@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 const char* SlpStatusText(int status)
 {
@@ -21,6 +22,21 @@ const char* SlpStatusText(int status)
     case kSlpTimeLimit: return "time limit reached";
     case kSlpStopped: return "stopped";
     default: return "unknown status";
+    }
+}
+
+NonlinearStatus NonlinearStatusOfSlp(int status)
+{
+    switch (status)
+    {
+    case kSlpConverged: return NonlinearStatus::Converged;
+    case kSlpUnbounded: return NonlinearStatus::Unbounded;
+    case kSlpBreakersLeft:
+    case kSlpLpInfeasible: return NonlinearStatus::Infeasible;
+    case kSlpIterationLimit:
+    case kSlpStepReductionsExhausted: return NonlinearStatus::IterationLimit;
+    case kSlpTimeLimit: return NonlinearStatus::TimeLimit;
+    default: return NonlinearStatus::Failed;
     }
 }
 
@@ -237,8 +253,38 @@ struct CSlpSolver::Impl
         return total;
     }
 
+    // The discrete part the solve can honour: binary, integer and
+    // semi-continuous columns, special ordered sets of type 1 and 2 (beside
+    // the complementarity, derived-property and edit sets, which are no
+    // discrete choice). Anything else is refused by name rather than solved
+    // as if it were continuous.
+    bool DiscretePartSupported(std::string& error) const
+    {
+        for (const CQVTColumn& c : store.Columns())
+            if (std::string_view("CBIS").find(c.m_cKind) == std::string_view::npos)
+            {
+                error = "column " + c.m_strName + " is of kind " + std::string(1, c.m_cKind) +
+                        ", which the SLP solver does not take (binary, integer and semi-continuous columns only)";
+                return false;
+            }
+        for (const CQVTSet& set : store.Sets())
+        {
+            const std::string& type = set.m_strType;
+            const bool numbered = !type.empty() && type.find_first_not_of("0123456789") == std::string::npos;
+            if (type != "S1" && type != "S2" && type != "CS" && type != "DP" && !numbered)
+            {
+                error = "set " + set.m_strName + " is of type " + type +
+                        ", which the SLP solver does not take (special ordered sets of type 1 and 2 only)";
+                return false;
+            }
+        }
+        return true;
+    }
+
     bool Build(std::string& error)
     {
+        if (!DiscretePartSupported(error))
+            return false;
         n = static_cast<int>(store.Columns().size());
         m = static_cast<int>(store.Rows().size());
         objRow = store.ObjectiveRow();
@@ -906,6 +952,80 @@ struct CSlpSolver::Impl
         return worstScaled <= s.resCnvgTol && (!anyNonlinear || total <= s.resCnvgTolAbs);
     }
 
+    // Whether x makes the discrete choices: whole integer and binary
+    // columns, semi-continuous ones off or at least at their minimum, at most
+    // one member of an S1 set and two neighbours of an S2 set away from 0.
+    bool MakesDiscreteChoices(const std::vector<double>& x) const
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            const CQVTColumn& c = store.Columns()[j];
+            const double tolerance = 1e-6 * std::max(1.0, std::fabs(x[j]));
+            if ((c.m_cKind == 'I' || c.m_cKind == 'B') && std::fabs(x[j] - std::round(x[j])) > tolerance)
+                return false;
+            if (c.m_cKind == 'S' && std::fabs(x[j]) > 1e-9 && x[j] < c.m_dLower - tolerance)
+                return false;
+        }
+        for (const CQVTSet& set : store.Sets())
+        {
+            if (set.m_strType != "S1" && set.m_strType != "S2")
+                continue;
+            int first = -1, count = 0;
+            for (std::size_t k = 0; k < set.m_Members.size(); ++k)
+                if (std::fabs(x[set.m_Members[k]]) > 1e-9)
+                {
+                    if (first < 0)
+                        first = static_cast<int>(k);
+                    if (++count > (set.m_strType == "S1" ? 1 : 2) || static_cast<int>(k) - first > 1)
+                        return false;
+                }
+        }
+        return true;
+    }
+
+    // The point the solve is handed, within the columns' own bounds (not
+    // the temporary ones, which the solve's steps impose).
+    std::vector<double> HandedPoint() const
+    {
+        std::vector<double> x(n, 0.0);
+        for (int j = 0; j < n; ++j)
+        {
+            const CQVTColumn& c = store.Columns()[j];
+            const double v =
+                static_cast<int>(o.m_start.size()) == n ? o.m_start[j] : (c.m_bHasValue ? c.m_dValue : 0.0);
+            x[j] = c.m_cKind == 'S' && v == 0 ? 0.0 : Clamp(v, c.m_dLower, c.m_dUpper);
+        }
+        return x;
+    }
+
+    // Takes x as the end of the solve: its duals from the LP linearised at x
+    // with every column of a nonlinear term and every discrete column held
+    // there. False when that LP has no optimum (the end is left as it was).
+    bool RestAt(const std::vector<double>& x)
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            const bool held = inN[j] || store.Columns()[j].m_cKind != 'C';
+            lp.SetColType(j, lp::kContinuous);
+            lp.SetColBounds(j, held ? x[j] : lower[j], held ? x[j] : upper[j]);
+        }
+        mipPhase = 2;
+        Linearise(x, false);
+        SetBreakers(false, true);
+        lp::LpStatus status = SolveLp();
+        if (status == lp::LpStatus::Infeasible)
+        {
+            // The rows are met within their tolerance: breakers take the rest.
+            SetBreakers(true, false);
+            status = SolveLp();
+        }
+        if (status != lp::LpStatus::Optimal)
+            return false;
+        TakeDuals();
+        o.m_x = x;
+        return true;
+    }
+
     int Run();
     int RunFrozen();
 };
@@ -1071,10 +1191,14 @@ bool CSlpSolver::WriteBasisFile(const std::string& path) const
 
 int CSlpSolver::SolveFrozenLp()
 {
+    // The frozen LP is the LP the start's qualities give, as the recursion
+    // solved it: without the least pool flows the solve's steps impose.
+    const bool temporaryBounds = m_settings.temporaryBounds;
+    m_settings.temporaryBounds = false;
     m = std::make_unique<Impl>(*this);
-    if (!m->Build(m_error))
-        return kSlpLibraryError;
-    return m->RunFrozen();
+    const int status = m->Build(m_error) ? m->RunFrozen() : kSlpLibraryError;
+    m_settings.temporaryBounds = temporaryBounds;
+    return status;
 }
 
 int CSlpSolver::Solve()
@@ -1089,6 +1213,8 @@ int CSlpSolver::Solve()
         m_start = from;
     m_lpSeconds = 0;
     m_lpIterations = 0;
+    m_startNote.clear();
+    const std::vector<double> handed = m->HandedPoint();
     int status = m->Run();
     const bool held = m_settings.temporaryBounds && std::any_of(m_store.Columns().begin(), m_store.Columns().end(),
                                                                 [](const CQVTColumn& c) { return c.m_bTempBound; });
@@ -1096,8 +1222,49 @@ int CSlpSolver::Solve()
         status = SolveWithoutTemporaryBounds(status);
     else if (status == kSlpConverged && held && m_settings.improveLocal)
         status = ImproveWithoutTemporaryBounds();
+    status = NoWorseThan(handed, status);
     m_totalSeconds = Seconds(start);
     return status;
+}
+
+int CSlpSolver::NoWorseThan(const std::vector<double>& handed, int status)
+{
+    // The point the solve was handed (the LP road's end) is a solution of
+    // the problem when it meets the rows and makes the discrete choices: the
+    // solve never ends worse than it. A start off the rows holds the end to
+    // nothing, which the note says.
+    if (status == kSlpStopped || status == kSlpLibraryError || !m)
+        return status;
+    double worst = 0;
+    int worstRow = -1;
+    const double violation = m->Violation(handed, &worst, &worstRow);
+    char note[400];
+    if (!m->MeetsTheRows(worst, violation) || !m->MakesDiscreteChoices(handed))
+    {
+        std::snprintf(note, sizeof note,
+                      "The start does not meet the rows (total violation %.6g, worst row %s) or its discrete "
+                      "choices: the solve is not held to it",
+                      violation, worstRow >= 0 ? m_store.Rows()[worstRow].m_strName.c_str() : "none");
+        m_startNote = note;
+        return status;
+    }
+    const double sense = m_settings.maximize ? -1.0 : 1.0;
+    const double startObjective = m->Objective(handed);
+    const double tolerance = std::max(1e-9, m_settings.objCnvgTol) * std::max(1.0, std::fabs(startObjective));
+    const bool endWorse = status != kSlpConverged || m_x.size() != handed.size() ||
+                          sense * m->Objective(m_x) > sense * startObjective + tolerance;
+    if (!endWorse)
+        return status;
+    const double endObjective = m_x.size() == handed.size() ? m->Objective(m_x) : 0.0;
+    if (!m->RestAt(handed))
+        return status;
+    std::snprintf(note, sizeof note,
+                  "The solve ended %s at objective %.10g, worse than its start at %.10g: the start is kept",
+                  SlpStatusText(status), endObjective, startObjective);
+    m_startNote = note;
+    if (onMessage)
+        onMessage(m_startNote);
+    return kSlpConverged;
 }
 
 // The end of a solve, kept aside while the problem is solved once more.
@@ -1218,6 +1385,11 @@ int CSlpSolver::Impl::RunFrozen()
                 lower[j] = upper[j] = x[j];
     if (!Load(x, true, o.m_error))
         return kSlpLibraryError;
+    // A start that makes the discrete choices (the LP road's point after
+    // its integer solve) keeps them: the LP with the choices fixed, as the
+    // road's last passes solve it.
+    if (IsDiscrete() && MakesDiscreteChoices(x))
+        FixDiscreteChoices(x);
     // Breakers only when the frozen LP has no solution without them, then
     // weighted to remove as much violation as they can.
     scale = 1;
@@ -1292,6 +1464,15 @@ int CSlpSolver::Impl::Run()
     double phi = Merit(f, 0, x);
     if (Report(-1, 0, 0, 0, f, 0, curViol, -1) < 0)
         return kSlpStopped;
+    // Iteration 0 is the point the solve is handed; the LP steps follow from 1.
+    {
+        const std::vector<double> handed = HandedPoint();
+        double worst = 0;
+        int worstRow = -1;
+        const double violation = Violation(handed, &worst, &worstRow);
+        if (Report(0, 0, worst, 0, Objective(handed), 0, violation, worstRow) < 0)
+            return kSlpStopped;
+    }
     SetBreakers(false, false);
     for (;;)
     {
@@ -1515,7 +1696,7 @@ int CSlpSolver::Impl::Run()
             // small the region has become; a collapsed region opens again.
             const bool converged =
                 !anyNonlinear || (!held && ((still && varOk) || (steady && (!boundActive || resting))));
-            if (Report(iteration - 1, varConv, worstScaled, objConv, f, ratio, total, worstRow) < 0)
+            if (Report(iteration, varConv, worstScaled, objConv, f, ratio, total, worstRow) < 0)
                 return kSlpStopped;
             // The discrete part moves on after its iterations, or once the
             // point has come to rest: a rest before the choices are fixed
@@ -1597,7 +1778,7 @@ int CSlpSolver::Impl::Run()
             total = curViol;
             worstScaled = curWorstScaled;
             worstRow = curWorstRow;
-            if (Report(iteration - 1, 0, worstScaled, 0, f, ratio, total, worstRow) < 0)
+            if (Report(iteration, 0, worstScaled, 0, f, ratio, total, worstRow) < 0)
                 return kSlpStopped;
             if (++rejections > s.trustStepMaxIter)
                 return kSlpStepReductionsExhausted;

@@ -11,6 +11,8 @@
 // (d objective / d limit), unscaled.
 #pragma once
 
+#include "formats/NonlinearStatus.h"
+
 #include "formats/TrancolFile.h"
 #include "platform/lp/LpSolver.h"
 
@@ -36,6 +38,11 @@ enum SlpStatus
     kSlpStopped = 11,
 };
 const char* SlpStatusText(int status);
+// How a solve that ended so ended for the run: converged; unbounded;
+// infeasible (breakers left at convergence, or an LP without a solution);
+// at its iteration limit (iterations or step reductions run out); at its
+// time limit; failed (a library error, a stop or an unknown code).
+NonlinearStatus NonlinearStatusOfSlp(int status);
 
 enum class SlpTrustAlg
 {
@@ -172,6 +179,9 @@ public:
     bool TrancolSensitivity(const std::vector<std::string>& rowMasks, const std::vector<std::string>& columnMasks,
                             TrancolFileData& out, std::string& error);
     const std::string& LastError() const { return m_error; }
+    // What the last solve said of its start: kept in place of a worse end,
+    // or off the rows and so holding the end to nothing; empty otherwise.
+    const std::string& StartNote() const { return m_startNote; }
     int LpIterations() const { return m_lpIterations; }
     // Seconds spent inside LP solves, and in the whole of the last solve.
     double LpSeconds() const { return m_lpSeconds; }
@@ -184,6 +194,7 @@ private:
     int ImproveWithoutTemporaryBounds();
     int RunWithoutTemporaryBounds(int status, std::vector<double> start, KeptEnd& before);
     int PutBack(KeptEnd& before);
+    int NoWorseThan(const std::vector<double>& handed, int status);
     IQVTMgr& m_store;
     SlpSettings m_settings;
     std::vector<double> m_start;
@@ -192,6 +203,7 @@ private:
     std::vector<double> m_duals;
     std::vector<double> m_reducedCosts;
     std::string m_error;
+    std::string m_startNote;
     int m_iterations = 0;
     int m_lpIterations = 0;
     double m_lpSeconds = 0;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include <fstream>
 
 namespace
@@ -179,6 +182,63 @@ TEST(MpsFileIo, EveryStandardBoundTypeIsReadWithItsMeaning)
     ASSERT_EQ(nexf.m_Bounds.GetSize(), 2);
     EXPECT_EQ(typeOf(nexf, "X"), MPSBOUND_MI);
     EXPECT_EQ(typeOf(nexf, "Y"), MPSBOUND_PL);
+}
+
+// The columns between the integer markers are the matrix's integer columns;
+// a discrete nonlinear run gives them (and the binary and semi-continuous
+// ones) the NEXF's bounds, a relaxed one relaxes them as the LP solvers do.
+TEST(MpsFileIo, IntegerMarkersAndTheNexfBoundsOfDiscreteColumns)
+{
+    const std::string text = "ROWS\n N  OBJFN\nCOLUMNS\n"
+                             "    X         OBJFN     1\n"
+                             "    MARKER                 'MARKER'                 'INTORG'\n"
+                             "    I1        OBJFN     1\n"
+                             "    I2        OBJFN     1\n"
+                             "    MARKER                 'MARKER'                 'INTEND'\n"
+                             "    B         OBJFN     1\n"
+                             "    S         OBJFN     1\n"
+                             "    Y         OBJFN     1\n"
+                             "BOUNDS\n UP BND1 I1 10\n BV BND1 B\n LO BND1 S 2\n SC BND1 S 8\n UP BND1 X 5\n";
+    CMpsFile m;
+    CString err;
+    ASSERT_TRUE(ParseMpsText(text, "i.mps", m, err)) << err.GetString();
+    std::map<std::string, bool> integer;
+    for (int i = 0; i < m.m_Cols.GetSize(); ++i)
+        integer[m.m_Cols[i]->m_strName.str()] = m.m_Cols[i]->m_bInteger;
+    EXPECT_EQ(integer, (std::map<std::string, bool>{
+                           {"B", false}, {"I1", true}, {"I2", true}, {"S", false}, {"X", false}, {"Y", false}}));
+
+    auto bounds = [&](bool discrete, bool integerBounds)
+    {
+        CMpsFile copy;
+        CString error;
+        EXPECT_TRUE(ParseMpsText(text, "i.mps", copy, error));
+        PrepareNexfBounds(copy, discrete, integerBounds);
+        std::set<std::string> out;
+        for (int i = 0; i < copy.m_Bounds.GetSize(); ++i)
+        {
+            const CMpsBound& b = *copy.m_Bounds[i];
+            out.insert(std::string(MpsBoundTypeText(b.m_nType)) + " " + b.m_strColumn.str() + " " +
+                       std::to_string(static_cast<int>(b.m_dValue)));
+        }
+        return out;
+    };
+    const struct
+    {
+        bool discrete, integerBounds;
+        std::set<std::string> expected;
+    } cases[] = {
+        {true, true, {"LI I1 0", "UI I1 10", "LI I2 0", "BV B 0", "UP S 8", "SC S 2", "UP X 5"}},
+        // A plant of a global model: the global file gives its integers.
+        {true, false, {"UP I1 10", "BV B 0", "UP S 8", "SC S 2", "UP X 5"}},
+        // Relaxed: binary in [0, 1], semi-continuous in [0, its maximum].
+        {false, true, {"UP I1 10", "UP B 1", "UP S 8", "UP X 5"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.discrete) + std::to_string(c.integerBounds));
+        EXPECT_EQ(bounds(c.discrete, c.integerBounds), c.expected);
+    }
 }
 
 TEST(MpsFileIo, WriterLayoutAndReadBack)

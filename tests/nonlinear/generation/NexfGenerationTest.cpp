@@ -199,6 +199,7 @@ public:
         m_converter->m_pExternalModels = m_engine;
         m_converter->m_bExternalModels = m_engine != nullptr;
         m_converter->m_bInitialize = m_initialize;
+        m_converter->m_bDiscrete = true;
         if (!m_periods.empty())
         {
             m_converter->m_nModelType = MODELTYPE_PERIODIC;
@@ -258,13 +259,17 @@ public:
         f.erase(0, f.find_first_not_of(' '));
         return f;
     }
-    // Terms of XLINEAR as "row|column|factor1|factor2" -> coefficient.
+    // Terms of XLINEAR as "row|column|factor1|factor2" -> coefficient; the
+    // ten-digit coefficient widens its field, so the line is read by blanks.
     std::map<std::string, double> Terms() const
     {
         std::map<std::string, double> terms;
         for (const std::string& l : Section("XLINEAR"))
-            terms[Field(l, 4, 16) + "|" + Field(l, 37, 16) + "|" + Field(l, 55, 16) + "|" + Field(l, 73, 16)] =
-                std::stod(Field(l, 22, 13));
+        {
+            std::vector<std::string> f = Tokens(l);
+            f.resize(std::max<std::size_t>(f.size(), 6));
+            terms[f[1] + "|" + f[3] + "|" + f[4] + "|" + f[5]] = std::stod(f[2]);
+        }
         return terms;
     }
     // Entries of a section as "type|set|name" -> value text.
@@ -434,8 +439,8 @@ TEST_F(NexfGeneration, CalculatedQualityIsTiedToItsSourceByALinearRow)
     ASSERT_TRUE(Generate());
     const auto terms = Terms();
     EXPECT_DOUBLE_EQ(terms.at("QDSLPOLSUL|QSULDSL||"), -1);
-    EXPECT_DOUBLE_EQ(terms.at("QDSLPOLSUL|QSULPOL||"), 0.2);
-    EXPECT_EQ(Entries("RHS").at("|RHS1|QDSLPOLSUL"), "-.100000E+00");
+    EXPECT_NEAR(terms.at("QDSLPOLSUL|QSULPOL||"), 0.2, 1e-8); // the matrix holds 0.2f
+    EXPECT_EQ(Entries("RHS").at("|RHS1|QDSLPOLSUL"), FormatNexfValueLong(-0.1f));
     EXPECT_DOUBLE_EQ(terms.at("XSULGS2|BDSLGS2|QSULDSL|"), -1);
     // Table values are single precision: six digits are the values' own.
     EXPECT_NEAR(std::stod(Entries("INITIAL").at("||QSULDSL")), 0.6, 1e-6);
@@ -590,7 +595,7 @@ TEST_F(NexfGeneration, FastCaseAppliesModifyDatUnlessItIsDamaged)
         if (c.applied)
         {
             EXPECT_EQ(bounds.at("UP|BND1|BVBLGS1"), "0.5000000000E+02");
-            EXPECT_EQ(Entries("RHS").at("|RHS1|XSULGS1"), "0.250000E+00");
+            EXPECT_EQ(Entries("RHS").at("|RHS1|XSULGS1"), "0.2500000000E+00");
             EXPECT_DOUBLE_EQ(terms.at("XSULGS1|BVBLGS1||"), 2.25);
             EXPECT_DOUBLE_EQ(terms.at("XSULGS1|BPOLGS1|QSULPOL|"), -1);
         }
@@ -938,7 +943,7 @@ TEST_F(NexfGeneration, SpecificGravityOfAWeightBasisPoolBecomesASpecificVolumeRo
     const auto terms = Terms();
     // Q x Sv = 1.
     EXPECT_EQ(terms.at("QinvSPGPOL|QSPGPOL|QSPvPOL|"), 1);
-    EXPECT_EQ(Entries("RHS").at("|RHS1|QinvSPGPOL"), "0.100000E+01");
+    EXPECT_EQ(Entries("RHS").at("|RHS1|QinvSPGPOL"), "0.1000000000E+01");
     EXPECT_EQ(Entries("INITIAL").at("||QSPvPOL"), "0.1176470588E+01");
     // The volume row: each stream's volume at its specific volume, fixed at the
     // reciprocal of its ratio to the balance.
@@ -1259,7 +1264,7 @@ TEST_F(NexfGeneration, UserEquationsBecomeNonlinearRowsWithTheirNewVariables)
     EXPECT_NE(nonlinear[0].find("NEWB"), std::string::npos);
     EXPECT_EQ(Field(nonlinear[1], 1, 1), "N");
     EXPECT_EQ(Field(nonlinear[1], 22, 8), "NLEQ:2");
-    EXPECT_EQ(Entries("RHS").at("|RHS1|NLSUL"), "0.500000E+01");
+    EXPECT_EQ(Entries("RHS").at("|RHS1|NLSUL"), "0.5000000000E+01");
     const auto bounds = Entries("BOUNDS");
     EXPECT_EQ(bounds.at("LO|BND1|NEWX"), "0.1000000000E+01");
     EXPECT_EQ(bounds.at("UP|BND1|NEWX"), "0.4000000000E+01");
@@ -1967,12 +1972,12 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
     const std::string crlf = "\r\n";
     const std::string local = "$ MPS File Name:  x" + crlf + "NAME          POOL" + crlf + "XTNDFMT" + crlf +
                               "XLINEAR" + crlf +
-                              NexfTermLine('E', "RSULPOLA", FormatNexfValue(1), "SPOLPOLA", "QSULPOLA", "") +
-                              NexfTermLine('E', "RBALPOLA", FormatNexfValue(1), "SPOLPOLA", "", "") +
-                              NexfTermLine('E', "UBALPOLA", FormatNexfValue(1), "SHIPAB", "", "") +
-                              NexfTermLine('L', "CCAPPOLA", FormatNexfValue(1), "SPOLPOLA", "", "") +
-                              NexfTermLine('G', "XSULGS1A", FormatNexfValue(1), "LATER", "", "") + "NONLINEAR" + crlf +
-                              NexfNonLinearityLines('E', "NLA", "NLEQ:1", 1, {"SPOLPOLA"}) + "RHS" + crlf +
+                              NexfTermLine('E', "RSULPOLA", FormatNexfValueLong(1), "SPOLPOLA", "QSULPOLA", "") +
+                              NexfTermLine('E', "RBALPOLA", FormatNexfValueLong(1), "SPOLPOLA", "", "") +
+                              NexfTermLine('E', "UBALPOLA", FormatNexfValueLong(1), "SHIPAB", "", "") +
+                              NexfTermLine('L', "CCAPPOLA", FormatNexfValueLong(1), "SPOLPOLA", "", "") +
+                              NexfTermLine('G', "XSULGS1A", FormatNexfValueLong(1), "LATER", "", "") + "NONLINEAR" +
+                              crlf + NexfNonLinearityLines('E', "NLA", "NLEQ:1", 1, {"SPOLPOLA"}) + "RHS" + crlf +
                               NexfEntryLine(" ", "RHS1", "RSULPOLA", FormatNexfValue(0)) + "BOUNDS" + crlf +
                               NexfEntryLine("LO", "BND1", "QSULPOLA", FormatNexfValueLong(1)) +
                               crlf + // an empty line: the records after it are dropped
@@ -2016,25 +2021,32 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
     ASSERT_TRUE(ReadNexfFile(out.c_str(), back, CString(), error)) << error.GetString() << "\n" << file;
     auto has = [&](const std::string& part) { return file.find(part) != std::string::npos; };
     // Global rows and the columns before the first local block.
-    EXPECT_TRUE(has(NexfTermLine('L', "GLOBROW", FormatNexfValue(1), "PURCHSG", " ", " ")));
-    EXPECT_TRUE(has(NexfTermLine('E', "GLOBEND", FormatNexfValue(1), "PURCHSG", " ", " ")));
-    // Local rows and columns of the global matrix come from the local files.
-    EXPECT_FALSE(has(NexfTermLine('G', "XSULGS1A", FormatNexfValue(3), "PURCHSG", " ", " ")));
-    EXPECT_FALSE(has(NexfTermLine('L', "GLOBROW", FormatNexfValue(1), "LATER", " ", " ")));
-    EXPECT_FALSE(has(NexfTermLine('L', "GLOBROW", FormatNexfValue(-1), "SHIPAB", " ", " ")));
+    EXPECT_TRUE(has(NexfTermLine('L', "GLOBROW", FormatNexfValueLong(1), "PURCHSG", " ", " ")));
+    EXPECT_TRUE(has(NexfTermLine('E', "GLOBEND", FormatNexfValueLong(1), "PURCHSG", " ", " ")));
+    // Local rows and columns of the global matrix come from the local files;
+    // a global row over local columns (no local file holds it) takes their
+    // entries from the global matrix, once.
+    EXPECT_FALSE(has(NexfTermLine('G', "XSULGS1A", FormatNexfValueLong(3), "PURCHSG", " ", " ")));
+    for (const char* line : {"LATER", "SHIPAB"})
+    {
+        const std::string term =
+            NexfTermLine('L', "GLOBROW", FormatNexfValueLong(line[0] == 'L' ? 1 : -1), line, " ", " ");
+        EXPECT_EQ(file.find(term), file.rfind(term)) << line;
+        EXPECT_TRUE(has(term)) << line;
+    }
     // A global column after the local blocks keeps every term.
-    EXPECT_TRUE(has(NexfTermLine('E', "GLOBEND", FormatNexfValue(1), "TPOLAPB", " ", " ")));
-    EXPECT_TRUE(has(NexfTermLine('E', "RBALPOLB", FormatNexfValue(-1), "TPOLAPB", " ", " ")));
-    EXPECT_TRUE(has(NexfTermLine('E', "RSULPOLB", FormatNexfValue(-2), "TPOLAPB", " ", " ")));
+    EXPECT_TRUE(has(NexfTermLine('E', "GLOBEND", FormatNexfValueLong(1), "TPOLAPB", " ", " ")));
+    EXPECT_TRUE(has(NexfTermLine('E', "RBALPOLB", FormatNexfValueLong(-1), "TPOLAPB", " ", " ")));
+    EXPECT_TRUE(has(NexfTermLine('E', "RSULPOLB", FormatNexfValueLong(-2), "TPOLAPB", " ", " ")));
     // Both local files, each section once, without their XOPTION records.
     EXPECT_TRUE(has("QSULPOLA") && has("QSULPOLB"));
     EXPECT_EQ(file.find("NONLINEAR"), file.rfind("NONLINEAR"));
     EXPECT_FALSE(has("DROPPED"));
     EXPECT_FALSE(has("MININFTR"));
     // The transfer row ties B's pool quality to A's.
-    EXPECT_TRUE(has(NexfTermLine('E', "QSULPOLB", FormatNexfValue(-1), "QSULPOLB", " ", " ")));
-    EXPECT_TRUE(has(NexfTermLine('E', "QSULPOLB", FormatNexfValue(0.9f), "QSULPOLA", " ", " ")));
-    EXPECT_TRUE(has(NexfTermLine('E', "QSPGABCB", FormatNexfValue(1.25f), "QSPGPOLA", " ", " ")));
+    EXPECT_TRUE(has(NexfTermLine('E', "QSULPOLB", FormatNexfValueLong(-1), "QSULPOLB", " ", " ")));
+    EXPECT_TRUE(has(NexfTermLine('E', "QSULPOLB", FormatNexfValueLong(0.9f), "QSULPOLA", " ", " ")));
+    EXPECT_TRUE(has(NexfTermLine('E', "QSPGABCB", FormatNexfValueLong(1.25f), "QSPGPOLA", " ", " ")));
     // The transfer rows as a reader of its own takes TRANS.DAT and the file.
     const std::string script = QUOR_SOURCE_DIR "/tests/nonlinear/generation/nexf_check.py";
     const std::string trans = folder / "TRANS.DAT";
@@ -2046,14 +2058,14 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
     // Each period text gives its own transfer rows, after the pool code.
     const std::string periodic = FormatTransferEntries(byReceiving, {"1", "2", "3"});
     EXPECT_EQ(std::count(periodic.begin(), periodic.end(), '\n'), 12);
-    EXPECT_NE(periodic.find(NexfTermLine('E', "QSULPOL2B", FormatNexfValue(0.9f), "QSULPOL2A", " ", " ")),
+    EXPECT_NE(periodic.find(NexfTermLine('E', "QSULPOL2B", FormatNexfValueLong(0.9f), "QSULPOL2A", " ", " ")),
               std::string::npos);
     // Global right-hand sides and bounds; none of local rows or "R" columns.
-    EXPECT_TRUE(has(NexfEntryLine(" ", "RHS1", "GLOBROW", FormatNexfValue(10))));
-    EXPECT_TRUE(has(NexfEntryLine("UP", "BND1", "PURCHSG", FormatNexfValue(100))));
+    EXPECT_TRUE(has(NexfEntryLine(" ", "RHS1", "GLOBROW", FormatNexfValueLong(10))));
+    EXPECT_TRUE(has(NexfEntryLine("UP", "BND1", "PURCHSG", FormatNexfValueLong(100))));
     // The local files leave capacities to this file: without a kept-row list all stay.
-    EXPECT_TRUE(has(NexfEntryLine(" ", "RHS1", "CCAPPOLA", FormatNexfValue(7))));
-    EXPECT_FALSE(has(NexfEntryLine("FR", "BND1", "RSULPOLA", FormatNexfValue(0))));
+    EXPECT_TRUE(has(NexfEntryLine(" ", "RHS1", "CCAPPOLA", FormatNexfValueLong(7))));
+    EXPECT_FALSE(has(NexfEntryLine("FR", "BND1", "RSULPOLA", FormatNexfValueLong(0))));
     const CStringList& rows = model.m_nonlinearVars.NexfRowNames();
     EXPECT_NE(rows.Find("GLOBROW"), nullptr);
     EXPECT_EQ(rows.Find("UBALPOLA"), nullptr);
@@ -2071,9 +2083,9 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
         std::stringstream bounded;
         bounded << again.rdbuf();
         const std::string b = bounded.str();
-        EXPECT_NE(b.find(NexfEntryLine("UP", "BND1", "PURCHSG", FormatNexfValue(100))), std::string::npos);
-        EXPECT_EQ(b.find(NexfEntryLine("UP", "BND1", "PURCHSG", FormatNexfValue(100000))), std::string::npos);
-        EXPECT_NE(b.find(NexfEntryLine("UP", "BND1", "SHIPAB", FormatNexfValue(100000))), std::string::npos);
+        EXPECT_NE(b.find(NexfEntryLine("UP", "BND1", "PURCHSG", FormatNexfValueLong(100))), std::string::npos);
+        EXPECT_EQ(b.find(NexfEntryLine("UP", "BND1", "PURCHSG", FormatNexfValueLong(100000))), std::string::npos);
+        EXPECT_NE(b.find(NexfEntryLine("UP", "BND1", "SHIPAB", FormatNexfValueLong(100000))), std::string::npos);
         EXPECT_NE(model.m_nonlinearVars.GoBoundedColumns().Find("SHIPAB"), nullptr);
     }
 
@@ -2097,11 +2109,13 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
         std::stringstream blended;
         blended << again.rdbuf();
         const std::string b = blended.str();
-        EXPECT_NE(b.find(NexfTermLine('E', "RSULPOLB", FormatNexfValue(-1), "TPOLAPB", "QSULPOLA", " ")),
+        EXPECT_NE(b.find(NexfTermLine('E', "RSULPOLB", FormatNexfValueLong(-1), "TPOLAPB", "QSULPOLA", " ")),
                   std::string::npos)
             << b;
-        EXPECT_EQ(b.find(NexfTermLine('E', "RSULPOLB", FormatNexfValue(-2), "TPOLAPB", " ", " ")), std::string::npos);
-        EXPECT_EQ(b.find(NexfTermLine('E', "QSULPOLB", FormatNexfValue(-1), "QSULPOLB", " ", " ")), std::string::npos);
+        EXPECT_EQ(b.find(NexfTermLine('E', "RSULPOLB", FormatNexfValueLong(-2), "TPOLAPB", " ", " ")),
+                  std::string::npos);
+        EXPECT_EQ(b.find(NexfTermLine('E', "QSULPOLB", FormatNexfValueLong(-1), "QSULPOLB", " ", " ")),
+                  std::string::npos);
     }
 
     // A damaged TRANS.DAT applies nothing; a missing local file writes nothing.

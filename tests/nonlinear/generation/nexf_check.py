@@ -85,9 +85,11 @@ def read_nexf(path):
             section = line.split()[0]
             continue
         if section == "XLINEAR":
-            # " %c  %-16s  %13s  %-16s  %-16s  %-16s"
-            nexf["terms"].append((line[1], field(line, 4, 16), number(field(line, 22, 13)), field(line, 37, 16),
-                                  field(line, 55, 16), field(line, 73, 16)))
+            # " %c  %-16s  %13s  %-16s  %-16s  %-16s", the coefficient in
+            # the ten-digit form, which widens it: the fields by blanks.
+            f = line.split()
+            f += [""] * (6 - len(f))
+            nexf["terms"].append((f[0], f[1], number(f[2]), f[3], f[4], f[5]))
         elif section == "NONLINEAR":
             # " %c  %-16s  %-8s  %d %-16s  %-16s  %-16s  %-16s", "\" then continuation lines
             args = [field(line, 34 + 18 * k, 16) for k in range(4)]

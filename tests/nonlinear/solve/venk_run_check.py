@@ -63,12 +63,12 @@ CASES = [
 ]
 INFEASIBLE = 6
 # A single start stops at the local optimum it lies in. Each case starts
-# from the recursion's converged point: in the base case that is the make-up
-# giving 100, where the nonlinear solve stays (the scan's better optimum lies
-# away from it); with the tighter premium sulphur the solve leaves that
-# make-up for the scan's best, 280; with the dearer premium product the
-# recursion's point is already the best one.
-REACHED = {1: 100, 2: 600, 3: 280, 4: 100, 5: 100, 7: 100}
+# from the recursion's converged point, its flows and its qualities: in the
+# base case that is the make-up giving 100, from which the solve, free of
+# the least pool flows in its frozen LP, moves on to the scan's best, 400;
+# with the tighter premium sulphur it reaches the scan's best, 280; with the
+# dearer premium product the recursion's point is already the best one.
+REACHED = {1: 400, 2: 600, 3: 280, 4: 400, 5: 400, 7: 400}
 
 
 def cell(ref, value):

@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Every example, and the fixtures beside them, run both ways: each model is
+copied twice into WORK and run by quor, once as it stands (the LP road with
+its recursion and integer solve) and once with the nonlinear solve asked for
+(UseQlavOn 1, SolveOn 1). A model is checked by the rule of its line in
+MODELS:
+
+- "twin": every case of both runs at the objective of the model's glpsol
+  twin (the twin's expected file, the cases in their order) within 1e-6
+  relative, and the columns the twin makes integer whole in the nonlinear
+  run's stored activities;
+- "equal": a linear model, every case of the nonlinear run at the LP road's
+  objective within 1e-7 relative;
+- "no worse": every case of the nonlinear run stored as optimal at the LP
+  road's objective or better (maximised), and each case's iteration 0 (the
+  point the LP road reached) at the LP road's objective within the
+  iteration table's seven digits.
+
+The objectives and activities are read from each run's Results.Mdb. A new
+example is checked by adding its line.
+
+  examples_both_ways.py QUOR WORK
+Exit status 0 when every check holds; the objectives and failures are printed.
+"""
+import os
+import re
+import shutil
+import sqlite3
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
+EXAMPLES = os.path.join(ROOT, "examples")
+DATA = os.path.join(ROOT, "tests", "data")
+MODELS_DIR = os.path.join(DATA, "engine", "models")
+GLOBAL_DIR = os.path.join(DATA, "global", "models")
+
+# name, folders copied side by side (the model first), the rule, the twin's
+# expected file (or its objectives), the twin's integer columns.
+MODELS = [
+    ("Periodic", [os.path.join(EXAMPLES, "Periodic")], "twin",
+     os.path.join(DATA, "periodic-example", "expected.txt"), ["PURCANS2"]),
+    ("Blending", [os.path.join(EXAMPLES, "Blending")], "twin",
+     os.path.join(DATA, "engine", "blending-expected.txt"), []),
+    ("Refinery", [os.path.join(EXAMPLES, "Refinery")], "equal", None, []),
+    # The global twins' base optima, by glpsol -m global.mod and periodic.mod
+    # (tests/data/global/README.md): the other cases against the LP road.
+    ("Global", [os.path.join(EXAMPLES, d) for d in ("Global", "NorthPlant", "SouthPlant")], "twin", [2371.35], []),
+    ("global-periodic", [os.path.join(GLOBAL_DIR, "global-periodic", d) for d in ("Global", "North", "South")],
+     "twin", [42766.65], []),
+    ("Pooling", [os.path.join(EXAMPLES, "Pooling")], "no worse", None, []),
+] + [(name, [os.path.join(MODELS_DIR, name)], "no worse", None, [])
+     for name in ("pool-classic", "pool-chained", "pool-submodel", "pool-pcalc", "pool-upool", "pool-vpool",
+                  "pool-vpool-excluded", "periodic-pool")]
+
+NONLINEAR = (("UseQlavOn", 1), ("SolveOn", 1))
+
+
+def add_settings(path, settings):
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    added = "".join("    <Setting>\n      <Name>%s</Name>\n      <Value>%s</Value>\n    </Setting>\n" % s
+                    for s in settings)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text.replace("  </Settings>", added + "  </Settings>", 1))
+
+
+def copy_model(folders, target, settings):
+    """The folders copied into TARGET side by side; the first one's path."""
+    os.makedirs(target)
+    for folder in folders:
+        shutil.copytree(folder, os.path.join(target, os.path.basename(folder)))
+    model = os.path.join(target, os.path.basename(folders[0]))
+    if settings:
+        add_settings(os.path.join(model, "QuorModel.qorx"), settings)
+    return model
+
+
+def run(quor, work, model):
+    """(case -> (objective, status), run log) of a quor run; None when no
+    results were stored."""
+    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
+    done = subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
+    database = os.path.join(model, "Results.Mdb")
+    log = ""
+    if os.path.exists(os.path.join(model, "ExecutionLog.lst")):
+        with open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1") as f:
+            log = f.read()
+    if not os.path.exists(database):
+        print("quor run %s (exit %d): %s %s" % (model, done.returncode, done.stdout[-400:], done.stderr[-400:]))
+        return None, log, None
+    db = sqlite3.connect(database)
+    cases = dict((c, (o, s)) for c, o, s in db.execute("SELECT CaseID, ObjectiveFunction, SolutionStatus FROM PrCase"))
+    return cases, log, db
+
+
+def twin_objectives(twin):
+    """The twin's objectives in the order of its cases."""
+    if isinstance(twin, list):
+        return twin
+    with open(twin) as f:
+        return [float(line.split()[1]) for line in f if line.startswith("objective ")]
+
+
+def iteration_zero(log):
+    """Case -> the objective of its first iteration 0 in the run log (the
+    point its solve was handed); a case's lines end with "Case N ended"."""
+    starts, begin = {}, 0
+    for end in re.finditer(r"^Case (\d+) ended", log, re.M):
+        first = re.search(r"^ +0 +\S+ +\S+ +\S+ +(-?[0-9.eE+-]+)", log[begin:end.start()], re.M)
+        if first:
+            starts[int(end.group(1))] = float(first.group(1))
+        begin = end.end()
+    return starts
+
+
+def close(a, b, relative):
+    return abs(a - b) <= relative * max(1.0, abs(b))
+
+
+def check(quor, work, name, folders, rule, twin, integers):
+    failures = []
+    lp_cases, _, _ = run(quor, work, copy_model(folders, os.path.join(work, name + "-lp"), ()))
+    nl_cases, log, db = run(quor, work, copy_model(folders, os.path.join(work, name + "-nonlinear"), NONLINEAR))
+    if not lp_cases or not nl_cases or sorted(lp_cases) != sorted(nl_cases):
+        return ["%s: cases %s by the LP road, %s by the nonlinear solve" % (name, lp_cases, nl_cases)]
+    expected = twin_objectives(twin) if twin else None
+    for k, case in enumerate(sorted(lp_cases)):
+        (lp, lp_status), (nl, nl_status) = lp_cases[case], nl_cases[case]
+        print("%s case %d: LP road %.10g (status %d), nonlinear %.10g (status %d)" %
+              (name, case, lp, lp_status, nl, nl_status))
+        if nl_status != lp_status:
+            failures.append("%s case %d: stored with status %d, the LP road's %d" % (name, case, nl_status, lp_status))
+        if rule == "twin" and expected and k < len(expected):
+            for road, value in (("LP road", lp), ("nonlinear", nl)):
+                if not close(value, expected[k], 1e-6):
+                    failures.append("%s case %d: %s %r, the twin %r" % (name, case, road, value, expected[k]))
+        elif rule in ("equal", "twin") and not close(nl, lp, 1e-7):
+            failures.append("%s case %d: nonlinear %r, the LP road %r" % (name, case, nl, lp))
+        elif rule == "no worse" and nl < lp - 1e-7 * max(1.0, abs(lp)):
+            failures.append("%s case %d: nonlinear %r, below the LP road's %r" % (name, case, nl, lp))
+    if rule == "no worse":
+        # The table shows seven digits; a case solved again without its
+        # temporary bounds starts a second table, from its own end.
+        starts = iteration_zero(log)
+        for case in sorted(lp_cases):
+            lp = lp_cases[case][0]
+            if case not in starts or not close(starts[case], lp, 1e-6):
+                failures.append("%s case %d: iteration 0 at %r, the LP road's objective %r" %
+                                (name, case, starts.get(case), lp))
+    for column in integers:
+        for case, value in db.execute("SELECT CaseID, Activity FROM PrPrimalColumn WHERE ColumnName = ?", (column,)):
+            if abs(value - round(value)) > 1e-6:
+                failures.append("%s case %d: integer column %s at %r" % (name, case, column, value))
+    return failures
+
+
+def main():
+    quor, work = sys.argv[1], os.path.abspath(sys.argv[2])
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    failures = []
+    for line in MODELS:
+        failures += check(quor, work, *line)
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
