@@ -267,7 +267,11 @@ NonlinearStatus CQlav::Solve(std::ostream& log, const int* saveBase, const int* 
             return NonlinearStatus::None;
     }
     else if (!StartCase(log, state))
-        return NonlinearStatus::None;
+    {
+        if (state.status != NonlinearStatus::None)
+            RecordSolveStatus(state.status);
+        return state.status;
+    }
     SaveCaseProblem(log, state);
     if (!DefineInputLists(log))
         return NonlinearStatus::None;
@@ -393,11 +397,24 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
     if (start != 0 && (fromCase || IsLoadPreviousCaseBasisOn() == 0))
     {
         const std::string path = folder + "/" + state.solutionFile.str();
-        if (m_pControl->ReadSolutionFile(path) == 0)
+        const int read = m_pControl->ReadSolutionFile(path);
+        if (read == 0)
         {
             Message(" ");
             Message(" Read solution file " + state.solutionFile);
             ++state.startPoints;
+        }
+        else if (read == IQLAV_Control::kSolutionOfAnotherModel)
+        {
+            // The case cannot start where it was asked to: it fails, and
+            // the run goes on with the next case.
+            std::string text;
+            m_pControl->GetErrorMessage(1, text);
+            log << text << "\n";
+            Message("The start solution " + state.solutionFile + " of the case is not this model's: " + text.c_str(),
+                    RUNMSG_ERROR);
+            state.status = NonlinearStatus::Failed;
+            return false;
         }
     }
     // The start solution's basis starts the LP steps.

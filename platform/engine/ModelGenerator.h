@@ -247,6 +247,9 @@ private:
     // Weights of the makers of a quality row's stream in its first estimate,
     // by matrix column (a crude unit's estimated charges); 1 when absent.
     std::unordered_map<std::string, double> m_makerWeights;
+    // Per stream and quality of the quality rows: the weighted sums of the
+    // makers' qualities and yields over the submodels so far.
+    std::map<std::pair<std::string, std::string>, std::pair<double, double>> m_qualityRowMeans;
     struct PreparedCrudeUnit
     {
         InputTable submodel; // S + unit

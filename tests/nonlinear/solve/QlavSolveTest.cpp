@@ -656,3 +656,25 @@ TEST_F(QlavSolveCases, UnderKrlVrkACaseStartWritesTheExtractOfItsProblem)
     EXPECT_EQ(text.find("POOL"), std::string::npos) << text;
     EXPECT_EQ(text.size() - text.rfind("ENDATA\n"), 7u) << text;
 }
+
+// A LOADSOL file of another model fails its case, saying which file and
+// why, and leaves the problem as it was for the next case.
+TEST_F(QlavSolveCases, AStartSolutionOfAnotherModelFailsItsCaseAndTheNextRuns)
+{
+    Write(folder / "VENK_Solution.006", "* Nonlinear solution other\n* 3 columns\nCRUDE1 5\nCRUDE2 7\nA 1\n");
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
+            current.m_nLoadSol = 6;
+            EXPECT_EQ(Solve(qlav, 0, 0, 2), NonlinearStatus::Failed) << log.str();
+            current.m_nLoadSol = -1;
+            EXPECT_NE(log.str().find("VENK_Solution.006: 2 of its 3 columns are no column of the problem"),
+                      std::string::npos)
+                << log.str();
+            EXPECT_EQ(theApp.m_strRunStatus, "FAILED TO INITIALIZE");
+            qlav.m_bReloadBase = true;
+            ASSERT_EQ(Solve(qlav, 0, 0, 3), NonlinearStatus::Converged) << log.str();
+            EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
+        });
+}
