@@ -285,6 +285,9 @@ void CPlexSolver::ApplyModifyFile()
     CString abortText;
     if (!ApplyModifyToPlex(*this, context, abortText))
         Abort("%s", (LPCTSTR)abortText);
+    // The penalties as the case's changes left them (a case may change a
+    // penalty's cost): the results read them from this file.
+    WritePenaltyFile();
 }
 
 void CPlexSolver::WritePenaltyFile()

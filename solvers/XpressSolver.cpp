@@ -191,6 +191,9 @@ void CXpressSolver::ApplyModifyFile()
     CString abortText;
     if (!ApplyModifyToXpress(*this, context, abortText))
         Abort("%s", (LPCTSTR)abortText);
+    // The penalties as the case's changes left them (a case may change a
+    // penalty's cost): the results read them from this file.
+    WritePenaltyFile();
 }
 
 void CXpressSolver::ReadLoadBasis(const CString& path, int mode)

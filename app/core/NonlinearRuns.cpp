@@ -35,10 +35,11 @@ BOOL CUnavailableNonlinearRuns::RunSession(CQuorModelFile&, int, const std::func
     return FALSE;
 }
 
-BOOL CUnavailableNonlinearRuns::SolveCase(CQuorModelFile&, const NonlinearCaseSolve&, double& objective, int& status)
+BOOL CUnavailableNonlinearRuns::SolveCase(CQuorModelFile&, const NonlinearCaseSolve&, double& objective,
+                                          NonlinearStatus& status)
 {
     objective = 1e30;
-    status = 5;
+    status = NonlinearStatus::Failed;
     ReportNotAvailable(kService, "the nonlinear case solve");
     return FALSE;
 }

@@ -7,6 +7,7 @@
 // LP in their place.
 #pragma once
 
+#include "formats/NonlinearStatus.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
@@ -60,13 +61,11 @@ public:
     // loop (`runCases`, whose cases SolveCase solves); FALSE ends the run.
     virtual BOOL RunSession(CQuorModelFile& model, int modelType, const std::function<BOOL()>& runCases) = 0;
     // Solves the current case's nonlinear problem from its LP solution:
-    // `objective` and `status` (the solve's result: 1 converged, 2
-    // infeasible, 3 unbounded, 4 iteration limit, 5 failed, 6 time limit, 10
-    // converged with active penalty columns; 0 ended before its solve).
+    // `objective` and how the solve ended.
     // FALSE when the case could not be solved at all or its files could not
     // be kept (said on the run log): the run then ends.
     virtual BOOL SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective,
-                           int& status) = 0;
+                           NonlinearStatus& status) = 0;
     // The rows, columns and nonzeros of the nonlinear problem of the case
     // solved last; FALSE when the run holds none.
     virtual BOOL GetCaseProblem(NonlinearProblemMatrix& problem)
@@ -82,7 +81,8 @@ public:
     BOOL IsAvailable() override { return FALSE; }
     BOOL RunWithTableLoad(CQuorModelFile& model) override;
     BOOL RunSession(CQuorModelFile& model, int modelType, const std::function<BOOL()>& runCases) override;
-    BOOL SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective, int& status) override;
+    BOOL SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective,
+                   NonlinearStatus& status) override;
 };
 
 // The installed implementation (the headless one until another is installed).

@@ -55,6 +55,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_engine_global_repeat HOME PLANTS UNITS ROUNDS\n");
         return 2;
     }
+    // The program's settings (the installation key among them) in a folder
+    // of its own under HOME, never the user's.
+    const std::string settings = std::string(argv[1]) + "/settings";
+    std::error_code made;
+    fs::create_directories(settings, made);
+    ::setenv("QUOR_SETTINGS_DIR", settings.c_str(), 0);
     FixLocalTimeZone();
     Services::Get().ResetToHeadless();
     InstallWorksheetTableReaders();

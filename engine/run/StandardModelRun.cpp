@@ -1249,7 +1249,7 @@ void StandardRun::SolveNonlinearCase(CRunCaseOutcome& outcome)
     // solution then replaces its objective and status.
     Step("solve");
     double objective = 1e30;
-    int status = 0;
+    NonlinearStatus status = NonlinearStatus::None;
     NonlinearCaseSolve request;
     request.caseNumber = outcome.caseNumber;
     request.firstCase = m_firstCaseSolved;
@@ -1272,12 +1272,12 @@ void StandardRun::SolveNonlinearCase(CRunCaseOutcome& outcome)
     outcome.objective = objective;
     switch (status)
     {
-    case 1: outcome.statusCode = RUNSTATUS_OPTIMAL; break;
-    case 3: outcome.statusCode = RUNSTATUS_UNBOUNDED; break;
-    case 2: outcome.statusCode = RUNSTATUS_INFEASIBLE; break;
-    case 4:
-    case 6: outcome.statusCode = RUNSTATUS_MAX_PASSES; break;
-    case 10:
+    case NonlinearStatus::Converged: outcome.statusCode = RUNSTATUS_OPTIMAL; break;
+    case NonlinearStatus::Unbounded: outcome.statusCode = RUNSTATUS_UNBOUNDED; break;
+    case NonlinearStatus::Infeasible: outcome.statusCode = RUNSTATUS_INFEASIBLE; break;
+    case NonlinearStatus::IterationLimit:
+    case NonlinearStatus::TimeLimit: outcome.statusCode = RUNSTATUS_MAX_PASSES; break;
+    case NonlinearStatus::ActivePenalties:
         // Converged with penalty columns still active: the case is listed
         // in the results without a solution.
         outcome.statusCode = RUNSTATUS_INFEASIBLE;

@@ -7,6 +7,8 @@
 // destroyed; the destructor releases nothing of the solver's.
 #pragma once
 
+#include "formats/NonlinearStatus.h"
+
 #include "platform/afx/String.h"
 #include "platform/nlmodel/QVTCaseCollection.h"
 #include "results/NameModel.h"
@@ -25,22 +27,6 @@ class IQVTMgr;
 class NonLinearityFactoryBase;
 class QUOR_QLAV_ControlCallBack;
 class CQlavLpCallBacks;
-
-// Results of a solve (CQlav::SolveQlav, CQlav::Solve).
-enum QlavSolveResult
-{
-    kQlavSolveNone = 0, // ended before the first solve
-    kQlavSolveConverged = 1,
-    kQlavSolveInfeasible = 2,
-    kQlavSolveUnbounded = 3,
-    kQlavSolveIterationLimit = 4,
-    kQlavSolveFailed = 5,
-    kQlavSolveTimeLimit = 6,
-    kQlavSolveActivePenalties = 10,
-};
-// The case driver finishes and exports a case whose solve ended at this
-// result or below; a result above it (active penalties) is not exported.
-constexpr int kQlavSolveLastExported = 7;
 
 // Start-up results of CQlav::StartSolver.
 enum QlavStartResult
@@ -95,15 +81,15 @@ public:
     // `saveBase` is non-zero too) or the case started on the problem already
     // in the solver, the case problem saved under its SAVESOL number, the
     // input lists, the solve passes and the end of the solve with the
-    // solution files. 0 when the call ended before the first solve, else the
-    // last solve's QlavSolveResult. Everything said goes to `log` and the
-    // run messages.
-    int Solve(std::ostream& log, const int* saveBase, const int* loadProblem, const CString* logName,
-              const int* scheduleUpdates);
+    // solution files. NonlinearStatus::None when the call ended before the
+    // first solve, else the last solve's status. Everything said goes to
+    // `log` and the run messages.
+    NonlinearStatus Solve(std::ostream& log, const int* saveBase, const int* loadProblem, const CString* logName,
+                          const int* scheduleUpdates);
     // One solve of the loaded problem and its status (also recorded).
-    int SolveQlav(std::ostream& log);
-    // The solve status, run status text and case lists of a result code.
-    void RecordSolveStatus(int code);
+    NonlinearStatus SolveQlav(std::ostream& log);
+    // The solve status, run status text and case lists of a solve's end.
+    void RecordSolveStatus(NonlinearStatus status);
     // Applies the case's "modify.dat" to the problem (after putting back
     // what the previous case changed); 0 always. A damaged file changes
     // nothing and is said with its line.
@@ -137,7 +123,7 @@ public:
     void PostRunMessage(const char* text);
     void PostTimedRunMessage(const char* text);
 
-    int m_nSolveStatus = 0;
+    NonlinearStatus m_nSolveStatus = NonlinearStatus::None;
     int m_nNameCount1 = 0;
     int m_nNameCount2 = 0;
     int m_nVariables = 0;
@@ -193,7 +179,7 @@ private:
     void SaveCaseProblem(std::ostream& log, SolveState& state);
     bool DefineInputLists(std::ostream& log);
     bool RunSolvePasses(std::ostream& log, SolveState& state);
-    int FinishSolve(std::ostream& log, SolveState& state);
+    NonlinearStatus FinishSolve(std::ostream& log, SolveState& state);
     void BuildModelList();
     void KeepBestSolution(std::ostream& log, double objective, int pass, bool last);
     bool PenaltiesActive() const;

@@ -149,7 +149,7 @@ VenkCaseLists& GetVenkCaseLists()
 
 struct CQlav::SolveState
 {
-    int status = kQlavSolveNone;
+    NonlinearStatus status = NonlinearStatus::None;
     int startPoints = 0;
     CString solutionFile;
     CString caseNumberText;
@@ -201,13 +201,13 @@ void CQlav::BuildModelList()
                      [](const CNameModel& a, const CNameModel& b) { return a.m_strName.Compare(b.m_strName) < 0; });
 }
 
-int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem, const CString* logName,
-                 const int* scheduleUpdates)
+NonlinearStatus CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem, const CString* logName,
+                             const int* scheduleUpdates)
 {
     if (m_pControl == nullptr || m_pProblem == nullptr || m_pModel == nullptr)
     {
         log << "The nonlinear solver has not been started\n";
-        return kQlavSolveNone;
+        return NonlinearStatus::None;
     }
     const CModelSettingValues& s = m_pModel->m_settings;
     const std::string folder = FsPath(m_pModel->GetModelDirectory());
@@ -264,13 +264,17 @@ int CQlav::Solve(std::ostream& log, const int* saveBase, const int* loadProblem,
     if (loadProblem != nullptr && *loadProblem != 0)
     {
         if (!LoadFromNexf(log, saveBase != nullptr && *saveBase != 0))
-            return kQlavSolveNone;
+            return NonlinearStatus::None;
     }
     else if (!StartCase(log, state))
-        return kQlavSolveNone;
+    {
+        if (state.status != NonlinearStatus::None)
+            RecordSolveStatus(state.status);
+        return state.status;
+    }
     SaveCaseProblem(log, state);
     if (!DefineInputLists(log))
-        return kQlavSolveNone;
+        return NonlinearStatus::None;
     if (!RunSolvePasses(log, state))
         return state.status;
     return FinishSolve(log, state);
@@ -393,11 +397,24 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
     if (start != 0 && (fromCase || IsLoadPreviousCaseBasisOn() == 0))
     {
         const std::string path = folder + "/" + state.solutionFile.str();
-        if (m_pControl->ReadSolutionFile(path) == 0)
+        const int read = m_pControl->ReadSolutionFile(path);
+        if (read == 0)
         {
             Message(" ");
             Message(" Read solution file " + state.solutionFile);
             ++state.startPoints;
+        }
+        else if (read == IQLAV_Control::kSolutionOfAnotherModel)
+        {
+            // The case cannot start where it was asked to: it fails, and
+            // the run goes on with the next case.
+            std::string text;
+            m_pControl->GetErrorMessage(1, text);
+            log << text << "\n";
+            Message("The start solution " + state.solutionFile + " of the case is not this model's: " + text.c_str(),
+                    RUNMSG_ERROR);
+            state.status = NonlinearStatus::Failed;
+            return false;
         }
     }
     // The start solution's basis starts the LP steps.
@@ -630,7 +647,7 @@ void CQlav::KeepBestSolution(std::ostream&, double objective, int pass, bool las
     m_nKeptPass = pass;
 }
 
-int CQlav::FinishSolve(std::ostream& log, SolveState& state)
+NonlinearStatus CQlav::FinishSolve(std::ostream& log, SolveState& state)
 {
     const CModelSettingValues& s = m_pModel->m_settings;
     const std::string folder = FsPath(m_pModel->GetModelDirectory());
@@ -638,7 +655,7 @@ int CQlav::FinishSolve(std::ostream& log, SolveState& state)
     PostTimedRunMessage("End optimization       ");
     PostRunMessage("\n\n");
     const bool stopped = m_pHostCallBack != nullptr && m_pHostCallBack->m_bStopped;
-    const bool optimal = state.status == kQlavSolveConverged || state.status == kQlavSolveActivePenalties;
+    const bool optimal = state.status == NonlinearStatus::Converged || state.status == NonlinearStatus::ActivePenalties;
     if (!(state.passes > 1 && state.pass == state.passes) && optimal && !stopped && TrancolReportWanted(s) &&
         s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0)
         WriteTrancolReport(*m_pControl, CurrentCase());
@@ -688,9 +705,9 @@ int CQlav::FinishSolve(std::ostream& log, SolveState& state)
     // The rows and columns the LP sub-solver blamed for an infeasible or
     // unbounded end: said in the run log, and marked in the solution file.
     std::vector<int> blamedRows, blamedColumns;
-    if (m_nSolveStatus == 2 || m_nSolveStatus == 5)
+    if (m_nSolveStatus == NonlinearStatus::Infeasible || m_nSolveStatus == NonlinearStatus::Unbounded)
     {
-        const char* why = m_nSolveStatus == 5 ? "Unbounded" : "Infeasible";
+        const char* why = m_nSolveStatus == NonlinearStatus::Unbounded ? "Unbounded" : "Infeasible";
         auto blame =
             [why](const std::vector<int>& numbers, const auto& items, const char* kind, std::vector<int>& blamed)
         {
@@ -720,7 +737,7 @@ int CQlav::FinishSolve(std::ostream& log, SolveState& state)
     return state.status;
 }
 
-int CQlav::SolveQlav(std::ostream& log)
+NonlinearStatus CQlav::SolveQlav(std::ostream& log)
 {
     const CModelSettingValues& s = m_pModel->m_settings;
     if (m_pHostCallBack != nullptr)
@@ -728,7 +745,7 @@ int CQlav::SolveQlav(std::ostream& log)
         m_pHostCallBack->m_bDisplayIterations = true;
         m_pHostCallBack->m_bStopped = false;
     }
-    m_nSolveStatus = kQlavSolveConverged;
+    m_nSolveStatus = NonlinearStatus::Converged;
     theApp.m_strRunStatus = "CONVERGED SOLUTION";
     m_ProblemRows.clear();
     m_ProblemColumns.clear();
@@ -755,20 +772,20 @@ int CQlav::SolveQlav(std::ostream& log)
     if (const CSlpSolver* solver = m_pControl->Solver(); solver != nullptr && !solver->StartNote().empty())
         Message(solver->StartNote().c_str());
     const bool stopped = m_pHostCallBack != nullptr && m_pHostCallBack->m_bStopped;
-    int result = kQlavSolveConverged;
+    NonlinearStatus result = NonlinearStatus::Converged;
     if (status == kSlpConverged)
     {
         if (s.m_ApplyPenalties.GetValue() != 0 && PenaltiesActive())
-            result = kQlavSolveActivePenalties;
+            result = NonlinearStatus::ActivePenalties;
     }
     else if (!stopped)
     {
         std::string text;
         m_pControl->GetErrorMessage(1, text);
+        result = NonlinearStatusOfSlp(status);
         if (status == kSlpLibraryError)
         {
             log << "Error Msg from server: " << text << "\n";
-            result = kQlavSolveFailed;
             Message(CString("Error Msg from server: ") + text.c_str(), RUNMSG_ERROR);
         }
         else
@@ -779,18 +796,8 @@ int CQlav::SolveQlav(std::ostream& log)
                 << "Error Msg from server: " << text << "\n";
             Message("Failed to find solution.");
             ServerTextMessage(text, 106);
-            if (status == kSlpUnbounded || status == kSlpBreakersLeft || status == kSlpLpInfeasible)
+            if (result == NonlinearStatus::Unbounded || result == NonlinearStatus::Infeasible)
                 ReadLpSolverDiagnosis();
-            switch (status)
-            {
-            case kSlpUnbounded: result = kQlavSolveUnbounded; break;
-            case kSlpBreakersLeft:
-            case kSlpLpInfeasible: result = kQlavSolveInfeasible; break;
-            case kSlpIterationLimit:
-            case kSlpStepReductionsExhausted: result = kQlavSolveIterationLimit; break;
-            case kSlpTimeLimit: result = kQlavSolveTimeLimit; break;
-            default: result = kQlavSolveFailed; break;
-            }
         }
     }
     RecordSolveStatus(result);
@@ -898,7 +905,7 @@ bool CQlav::PenaltiesActive() const
     return false;
 }
 
-void CQlav::RecordSolveStatus(int code)
+void CQlav::RecordSolveStatus(NonlinearStatus status)
 {
     double objective = 0;
     m_pControl->GetObjectiveValue(objective);
@@ -907,46 +914,36 @@ void CQlav::RecordSolveStatus(int code)
     const int number = CurrentCaseNumber();
     if (stopped)
     {
-        m_nSolveStatus = kQlavSolveConverged;
+        m_nSolveStatus = NonlinearStatus::Converged;
         theApp.m_strRunStatus = "USER EXIT";
         Message("User stopped before convergence.");
         return;
     }
     VenkCaseLists& lists = GetVenkCaseLists();
-    switch (code)
+    m_nSolveStatus = status;
+    switch (status)
     {
-    case kQlavSolveFailed:
-        m_nSolveStatus = 3;
+    case NonlinearStatus::Failed:
         theApp.m_strRunStatus = "FAILED TO INITIALIZE";
         Message("Initialization Failed.");
         break;
-    case kQlavSolveIterationLimit:
-        m_nSolveStatus = 3;
+    case NonlinearStatus::IterationLimit:
         theApp.m_strRunStatus = "MAXPASS EXCEEDED";
         Message("Maximum Iteration Exceeded.");
         lists.infeasibleCases.push_back(number);
         break;
-    case kQlavSolveUnbounded:
-        m_nSolveStatus = 5;
+    case NonlinearStatus::Unbounded:
         theApp.m_strRunStatus = "UNBOUNDED SOLUTION";
         Message("Unbounded Problem");
         break;
-    case kQlavSolveInfeasible:
-        m_nSolveStatus = 2;
+    case NonlinearStatus::Infeasible:
         theApp.m_strRunStatus = "INFEASIBLE SOLUTN";
         Message("Infeasible Problem.");
         lists.infeasibleCases.push_back(number);
         break;
-    case kQlavSolveTimeLimit:
-        m_nSolveStatus = 6;
-        theApp.m_strRunStatus = "MAX TIME";
-        break;
-    case kQlavSolveActivePenalties:
-        m_nSolveStatus = 10;
-        theApp.m_strRunStatus = "ACTIVE PENALTIES";
-        break;
+    case NonlinearStatus::TimeLimit: theApp.m_strRunStatus = "MAX TIME"; break;
+    case NonlinearStatus::ActivePenalties: theApp.m_strRunStatus = "ACTIVE PENALTIES"; break;
     default:
-        m_nSolveStatus = 1;
         theApp.m_strRunStatus = "CONVERGED SOLUTION";
         Message("Successful Solution.");
         if (m_pModel->m_settings.m_AutomaticPenaltiesMode.GetValue() != 0 &&

@@ -347,10 +347,10 @@ BOOL CVenkNonlinearRuns::RunSession(CQuorModelFile& model, int modelType, const 
 }
 
 BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective,
-                                   int& status)
+                                   NonlinearStatus& status)
 {
     objective = 1e30;
-    status = kQlavSolveNone;
+    status = NonlinearStatus::None;
     CVENK* run = CurrentVenkRun();
     if (run == nullptr || run->m_pQlav->m_pControl == nullptr)
     {
@@ -431,7 +431,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     status = qlav.Solve(log, &saveBase, &loadProblem, &label, &scheduleUpdates);
     log.close();
     AppendCaseSolverLogs(model, qlav.m_strDetailsPath);
-    if (status <= kQlavSolveNone)
+    if (status == NonlinearStatus::None)
         return FALSE;
     // A case the run does not store leaves no solution file that reads as
     // its answer: one whose files could not be kept (the run ends), or one
@@ -442,7 +442,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
         RemovePath(solutionFile);
         return FALSE;
     }
-    if (status > kQlavSolveLastExported)
+    if (!IsExported(status))
         RemovePath(solutionFile);
     objective = qlav.m_dObjective;
     const CSlpSolver* solver = qlav.m_pControl != nullptr ? qlav.m_pControl->Solver() : nullptr;
@@ -450,7 +450,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     line.Format("Case %d: nonlinear solve %s after %d major iterations, objective %.6f", request.caseNumber,
                 solver != nullptr ? SlpStatusText(qlav.m_pControl->LastStatus()) : "ended",
                 solver != nullptr ? solver->Iterations() : 0, objective);
-    WriteRunMessage(line, status == kQlavSolveConverged ? RUNMSG_INFO : RUNMSG_WARNING);
+    WriteRunMessage(line, status == NonlinearStatus::Converged ? RUNMSG_INFO : RUNMSG_WARNING);
     return TRUE;
 }
 

@@ -26,7 +26,8 @@ public:
     BOOL IsAvailable() override { return TRUE; }
     BOOL RunWithTableLoad(CQuorModelFile& model) override;
     BOOL RunSession(CQuorModelFile& model, int modelType, const std::function<BOOL()>& runCases) override;
-    BOOL SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective, int& status) override;
+    BOOL SolveCase(CQuorModelFile& model, const NonlinearCaseSolve& request, double& objective,
+                   NonlinearStatus& status) override;
     // The solver's problem: a product term's coefficient in its column is
     // taken at the solution, its factors' values multiplied in.
     BOOL GetCaseProblem(NonlinearProblemMatrix& problem) override;

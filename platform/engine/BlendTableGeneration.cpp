@@ -35,9 +35,11 @@
 // blend's volume) and U/D + blend (the penalty a unit of volume above or
 // below the target); the rows UALL and DALL give, in a blend's column, the
 // penalties of every component without its own. Row T + component + blend
-// (type E): B - target x BVBL - u + d = 0, the columns u/d + component +
-// blend costing their penalty in the objective. A side without a penalty has
-// no column: a target with no penalty at all is kept exactly.
+// (type E): B - target x BVBL - U + D = 0, the columns U/D + component +
+// blend carrying their penalty in the target penalty row Epentrg, whose
+// total column Epentcol the objective pays (so the results find each
+// target's penalty where they look for it). A side without a penalty has no
+// column: a target with no penalty at all is kept exactly.
 //
 // RATIO: rows matrix columns, columns ratios (one to four characters): the
 // columns of a ratio keep the proportions of its cells. Level column Q +
@@ -334,6 +336,22 @@ bool ModelGenerator::ComponentQuality(const std::string& c, const std::string& b
     return true;
 }
 
+int ModelGenerator::TargetPenaltyRow()
+{
+    // Epentrg (type E) sums the targets' penalties: each penalty column
+    // carries its cost a unit, and Epentcol (-1) takes the total, which the
+    // objective pays at 1 a unit.
+    LpMatrix& m = m_model->matrix;
+    int row = m.FindRow("Epentrg");
+    if (row >= 0)
+        return row;
+    row = m.AddRow("Epentrg", 'E');
+    const int total = m.AddColumn("Epentcol");
+    m.Set(total, row, -1.0);
+    m.Set(total, 0, -1.0);
+    return row;
+}
+
 void ModelGenerator::GenerateBlendTargets()
 {
     const InputTable* t = Read("BLNTARG", false);
@@ -377,7 +395,7 @@ void ModelGenerator::GenerateBlendTargets()
             };
             std::vector<Side> sides;
             for (const auto& [prefix, own, all] :
-                 {std::tuple{'u', upColumn, upAll}, std::tuple{'d', downColumn, downAll}})
+                 {std::tuple{'U', upColumn, upAll}, std::tuple{'D', downColumn, downAll}})
             {
                 Side side{prefix, std::nullopt, ""};
                 if (t->Has(r, own))
@@ -414,9 +432,10 @@ void ModelGenerator::GenerateBlendTargets()
                 if (!side.penalty)
                     continue;
                 const int col = m.AddColumn(side.prefix + suffix);
-                m.Set(col, row, side.prefix == 'u' ? -1.0 : 1.0);
+                m.Set(col, row, side.prefix == 'U' ? -1.0 : 1.0);
                 // An economic cost, not a feasibility penalty: it is not escalated.
-                m.Set(col, 0, -*side.penalty);
+                m.Set(col, TargetPenaltyRow(), *side.penalty);
+                m.SetOrigin("BLNTARG", component, name);
             }
         }
     }

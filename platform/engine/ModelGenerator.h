@@ -125,6 +125,8 @@ private:
     // The penalty row Epenrow with its total column Epencol (made at the
     // first penalty), and a column's cost per unit in it.
     int PenaltyRow();
+    // The row of the blend targets' penalties (Epentrg) with its total column.
+    int TargetPenaltyRow();
     void AddPenaltyEntry(int column, double cost);
     // Qualities blended by weight (WSPECS; SUL and BTU without it).
     bool IsWeightQuality(const std::string& quality);
@@ -244,6 +246,9 @@ private:
     // Weights of the makers of a quality row's stream in its first estimate,
     // by matrix column (a crude unit's estimated charges); 1 when absent.
     std::unordered_map<std::string, double> m_makerWeights;
+    // Per stream and quality of the quality rows: the weighted sums of the
+    // makers' qualities and yields over the submodels so far.
+    std::map<std::pair<std::string, std::string>, std::pair<double, double>> m_qualityRowMeans;
     struct PreparedCrudeUnit
     {
         InputTable submodel; // S + unit

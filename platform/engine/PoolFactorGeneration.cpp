@@ -43,8 +43,9 @@
 //   column's distribution like any pool's; q is recursed from the makers'
 //   activities (q* = sum q_j y_j x_j / sum y_j x_j).
 // The start estimate is PGUESS's, else the stream's BLNALL value, else the
-// yield-weighted mean of the cells (each maker's yield weighted by its
-// estimated activity where one is known: a crude unit's EST cells). Several submodels may make s with their
+// yield-weighted mean of the cells of every submodel that makes s (each
+// maker's yield weighted by its estimated activity where one is known: a
+// crude unit's EST cells). Several submodels may make s with their
 // own quality rows; a column that makes s without a cell in each of its
 // quality rows (or any other column making s, a purchase excepted, which
 // brings its BLNALL values) is an error by table, row and column, since the
@@ -156,11 +157,16 @@ void ModelGenerator::GenerateQualityRow(const std::string& unit, const InputTabl
         m.Set(draw, row, kQualityPlaceholder);
         m_placeholders.push_back({row, draw, 1.0, stream, quality, {unit, name, ""}});
     }
+    // The mean runs over every submodel that makes the stream: the estimate
+    // noted last (the one in force) is the mean of all makers so far.
+    auto& [allSum, allMade] = m_qualityRowMeans[{stream, quality}];
+    allSum += sum;
+    allMade += made;
     double start = 0;
     if (blnall != nullptr && blnall->Get(stream, quality, start))
         m_poolStartEstimates.push_back({stream, quality, start});
-    else if (made > 0)
-        m_poolStartEstimates.push_back({stream, quality, sum / made});
+    else if (allMade > 0)
+        m_poolStartEstimates.push_back({stream, quality, allSum / allMade});
 }
 
 void ModelGenerator::CheckQualityRowPools()

@@ -343,6 +343,16 @@ int IQLAV_Control::ReadSolutionFile(const std::string& path)
     }
     if (lineNo < 2)
         return Fail(1, path + "(" + std::to_string(lineNo) + "): the two heading lines are missing");
+    // A start that names mostly columns the problem does not have is not a
+    // solution of this model: taking the few names that match would start
+    // the solve from a point no run reached.
+    std::size_t known = 0;
+    for (const std::string& name : names)
+        known += m_pProblem->FindColumn(name) >= 0 ? 1 : 0;
+    if (!names.empty() && 2 * known < names.size())
+        return Fail(kSolutionOfAnotherModel,
+                    path + ": " + std::to_string(names.size() - known) + " of its " + std::to_string(names.size()) +
+                        " columns are no column of the problem: the solution of another model");
     return SetInitialPoint(names, values);
 }
 

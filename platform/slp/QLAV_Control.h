@@ -67,8 +67,11 @@ public:
     // Start values by column name (unset columns keep theirs).
     int SetInitialPoint(const std::vector<std::string>& names, const std::vector<double>& values);
     // VENK_Solution files: two heading lines, then "name value". Reading
-    // sets start values; a damaged line changes nothing.
+    // sets start values; a damaged line changes nothing (1). A file most of
+    // whose names are no column of the problem is another model's solution:
+    // nothing is set, kSolutionOfAnotherModel with the counts in the text.
     int ReadSolutionFile(const std::string& path);
+    static constexpr int kSolutionOfAnotherModel = 2;
     int WriteSolutionFile(const std::string& path) const;
 
     // Clips every start value into its column's bounds.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 const char* SlpStatusText(int status)
 {
@@ -21,6 +22,21 @@ const char* SlpStatusText(int status)
     case kSlpTimeLimit: return "time limit reached";
     case kSlpStopped: return "stopped";
     default: return "unknown status";
+    }
+}
+
+NonlinearStatus NonlinearStatusOfSlp(int status)
+{
+    switch (status)
+    {
+    case kSlpConverged: return NonlinearStatus::Converged;
+    case kSlpUnbounded: return NonlinearStatus::Unbounded;
+    case kSlpBreakersLeft:
+    case kSlpLpInfeasible: return NonlinearStatus::Infeasible;
+    case kSlpIterationLimit:
+    case kSlpStepReductionsExhausted: return NonlinearStatus::IterationLimit;
+    case kSlpTimeLimit: return NonlinearStatus::TimeLimit;
+    default: return NonlinearStatus::Failed;
     }
 }
 
@@ -237,8 +253,38 @@ struct CSlpSolver::Impl
         return total;
     }
 
+    // The discrete part the solve can honour: binary, integer and
+    // semi-continuous columns, special ordered sets of type 1 and 2 (beside
+    // the complementarity, derived-property and edit sets, which are no
+    // discrete choice). Anything else is refused by name rather than solved
+    // as if it were continuous.
+    bool DiscretePartSupported(std::string& error) const
+    {
+        for (const CQVTColumn& c : store.Columns())
+            if (std::string_view("CBIS").find(c.m_cKind) == std::string_view::npos)
+            {
+                error = "column " + c.m_strName + " is of kind " + std::string(1, c.m_cKind) +
+                        ", which the SLP solver does not take (binary, integer and semi-continuous columns only)";
+                return false;
+            }
+        for (const CQVTSet& set : store.Sets())
+        {
+            const std::string& type = set.m_strType;
+            const bool numbered = !type.empty() && type.find_first_not_of("0123456789") == std::string::npos;
+            if (type != "S1" && type != "S2" && type != "CS" && type != "DP" && !numbered)
+            {
+                error = "set " + set.m_strName + " is of type " + type +
+                        ", which the SLP solver does not take (special ordered sets of type 1 and 2 only)";
+                return false;
+            }
+        }
+        return true;
+    }
+
     bool Build(std::string& error)
     {
+        if (!DiscretePartSupported(error))
+            return false;
         n = static_cast<int>(store.Columns().size());
         m = static_cast<int>(store.Rows().size());
         objRow = store.ObjectiveRow();

@@ -11,6 +11,8 @@
 // (d objective / d limit), unscaled.
 #pragma once
 
+#include "formats/NonlinearStatus.h"
+
 #include "formats/TrancolFile.h"
 #include "platform/lp/LpSolver.h"
 
@@ -36,6 +38,11 @@ enum SlpStatus
     kSlpStopped = 11,
 };
 const char* SlpStatusText(int status);
+// How a solve that ended so ended for the run: converged; unbounded;
+// infeasible (breakers left at convergence, or an LP without a solution);
+// at its iteration limit (iterations or step reductions run out); at its
+// time limit; failed (a library error, a stop or an unknown code).
+NonlinearStatus NonlinearStatusOfSlp(int status);
 
 enum class SlpTrustAlg
 {

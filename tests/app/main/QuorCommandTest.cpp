@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -830,6 +831,39 @@ TEST_F(QuorCommandTest, ALocalModelRunOnItsOwnNamesItsGlobalModel)
     }
     const Outcome o = Run("validate '" + refinery.string() + "'");
     EXPECT_EQ(o.output.find("local model"), std::string::npos) << o.output;
+}
+
+// Every term of the objective reaches the economic summary: in each case of
+// the standard examples the model's summary lines add up to the case's
+// objective (the blend targets' penalties and the penalties a case changes
+// included).
+TEST_F(QuorCommandTest, TheEconomicSummaryOfEachStandardExampleAddsUpToItsObjective)
+{
+    ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+    for (const char* example : {"Refinery", "Blending", "Pooling", "Legacy"})
+    {
+        SCOPED_TRACE(example);
+        const fs::path model = Copy(example);
+        const Outcome o = Run("run '" + model.string() + "'");
+        ASSERT_EQ(o.status, 0) << o.output;
+        // The model is tagged ".".
+        const std::string sums = testsupport::QuerySqlite(
+            m_home.path(), model / "Results.Mdb",
+            "SELECT c.CaseID, printf('%.3f', c.ObjectiveFunction), printf('%.3f', (SELECT sum(e.Activity) FROM "
+            "PrEconomicSummary e JOIN PrModel m ON m.ModelID = e.ModelID WHERE e.CaseID = c.CaseID AND m.Tag = '.')) "
+            "FROM PrCase c ORDER BY 1");
+        ASSERT_FALSE(sums.empty());
+        std::istringstream lines(sums);
+        for (std::string line; std::getline(lines, line);)
+        {
+            SCOPED_TRACE(line);
+            const std::size_t bar = line.find('|'), second = line.rfind('|');
+            ASSERT_NE(bar, second);
+            const double objective = std::strtod(line.c_str() + bar + 1, nullptr);
+            const double summed = std::strtod(line.c_str() + second + 1, nullptr);
+            EXPECT_NEAR(summed, objective, 1e-3 + 1e-6 * std::fabs(objective));
+        }
+    }
 }
 
 // The validation writes its listings into the model folder and says where;

@@ -114,7 +114,7 @@ protected:
                        });
     }
 
-    int Solve(CQlav& qlav, int saveBase, int loadProblem, int caseNumber)
+    NonlinearStatus Solve(CQlav& qlav, int saveBase, int loadProblem, int caseNumber)
     {
         current.m_nCase = caseNumber;
         current.m_strName.Format("Case %d", caseNumber);
@@ -139,7 +139,7 @@ TEST_F(QlavSolveCases, LaterCasesStartFromTheBaseWithTheirOwnChanges)
         [&](CQlav& qlav)
         {
             // The first case: loaded, kept as the base, solved.
-            ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
             EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
             EXPECT_EQ(theApp.m_strRunStatus, "CONVERGED SOLUTION");
             EXPECT_TRUE(std::filesystem::exists(folder / "baseVenk.qvt"));
@@ -151,7 +151,7 @@ TEST_F(QlavSolveCases, LaterCasesStartFromTheBaseWithTheirOwnChanges)
             Write(folder / "modify.dat", "* case 2\n" + Record(-13, "OBJFN", "B"));
             qlav.m_bReloadBase = true;
             current.m_nSaveSol = 7;
-            ASSERT_EQ(Solve(qlav, 0, 0, 2), kQlavSolveConverged) << log.str();
+            ASSERT_EQ(Solve(qlav, 0, 0, 2), NonlinearStatus::Converged) << log.str();
             EXPECT_NEAR(qlav.m_dObjective, 750, 1e-4);
             EXPECT_NE(log.str().find("Making VENK modifications for CASE 2"), std::string::npos) << log.str();
             EXPECT_TRUE(std::filesystem::exists(folder / "Venk000007.qvt"));
@@ -160,7 +160,7 @@ TEST_F(QlavSolveCases, LaterCasesStartFromTheBaseWithTheirOwnChanges)
 
             // No demand at all: the case is infeasible, said so, and listed.
             Write(folder / "modify.dat", Record(-1, "DEMX", "RHS") + Record(-1, "DEMY", "RHS"));
-            EXPECT_EQ(Solve(qlav, 0, 0, 3), kQlavSolveInfeasible) << log.str();
+            EXPECT_EQ(Solve(qlav, 0, 0, 3), NonlinearStatus::Infeasible) << log.str();
             EXPECT_EQ(theApp.m_strRunStatus, "INFEASIBLE SOLUTN");
             EXPECT_EQ(GetVenkCaseLists().infeasibleCases, std::vector<int>{3});
 
@@ -169,7 +169,7 @@ TEST_F(QlavSolveCases, LaterCasesStartFromTheBaseWithTheirOwnChanges)
             // a GOCR start asked for, without its server, changes nothing.
             Write(folder / "modify.dat", "* no changes\n");
             model.m_settings.m_VENK_UseGOCRInitialization.SetValue(1);
-            ASSERT_EQ(Solve(qlav, 0, 0, 4), kQlavSolveConverged) << log.str();
+            ASSERT_EQ(Solve(qlav, 0, 0, 4), NonlinearStatus::Converged) << log.str();
             model.m_settings.m_VENK_UseGOCRInitialization.SetValue(0);
             EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
             EXPECT_NE(log.str().find("no GOCR start point"), std::string::npos) << log.str();
@@ -190,7 +190,7 @@ TEST_F(QlavSolveCases, WithoutTheMultistartOrTheGlobalServerTheCaseIsSolvedFromI
         Session(
             [&](CQlav& qlav)
             {
-                ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+                ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
                 EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
                 EXPECT_NE(log.str().find(std::string("The ") + why + " is not available"), std::string::npos)
                     << log.str();
@@ -205,11 +205,11 @@ TEST_F(QlavSolveCases, ASavedSolutionKeepsTheBasisACaseStartingFromItStartsFrom)
     Session(
         [&](CQlav& qlav)
         {
-            ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
             EXPECT_TRUE(std::filesystem::exists(folder / "xpress.bss"));
             // SAVESOL 5 keeps the solution and its basis.
             current.m_nSaveSol = 5;
-            ASSERT_EQ(Solve(qlav, 0, 0, 2), kQlavSolveConverged) << log.str();
+            ASSERT_EQ(Solve(qlav, 0, 0, 2), NonlinearStatus::Converged) << log.str();
             current.m_nSaveSol = -1;
             ASSERT_TRUE(std::filesystem::exists(folder / "VENK_Solution.005"));
             ASSERT_TRUE(std::filesystem::exists(folder / "xpress.bss.005"));
@@ -222,7 +222,7 @@ TEST_F(QlavSolveCases, ASavedSolutionKeepsTheBasisACaseStartingFromItStartsFrom)
                 if (!withBasis)
                     std::filesystem::remove(folder / "xpress.bss.005");
                 current.m_nLoadSol = 5;
-                ASSERT_EQ(Solve(qlav, 0, 0, 3 + withBasis), kQlavSolveConverged) << log.str();
+                ASSERT_EQ(Solve(qlav, 0, 0, 3 + withBasis), NonlinearStatus::Converged) << log.str();
                 current.m_nLoadSol = -1;
                 EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
                 iterations[withBasis] = qlav.m_pControl->Solver()->LpIterations();
@@ -240,10 +240,10 @@ TEST_F(QlavSolveCases, TheSolveKeepsAProfileLogOnlyWhenAskedFor)
     };
     // Another activity's log stays as it is.
     Write(folder / "QuorProfile.log", "the generation's log\n");
-    Session([&](CQlav& qlav) { ASSERT_EQ(Solve(qlav, 0, 1, 1), kQlavSolveConverged) << log.str(); });
+    Session([&](CQlav& qlav) { ASSERT_EQ(Solve(qlav, 0, 1, 1), NonlinearStatus::Converged) << log.str(); });
     EXPECT_EQ(profileText(), "the generation's log\n");
     ::setenv("QUOR_PROFILE", "SOLVE_VENK", 1);
-    Session([&](CQlav& qlav) { ASSERT_EQ(Solve(qlav, 0, 1, 1), kQlavSolveConverged) << log.str(); });
+    Session([&](CQlav& qlav) { ASSERT_EQ(Solve(qlav, 0, 1, 1), NonlinearStatus::Converged) << log.str(); });
     ::unsetenv("QUOR_PROFILE");
     const std::string text = profileText();
     EXPECT_EQ(text.find("the generation's log"), std::string::npos);
@@ -272,7 +272,7 @@ TEST_F(QlavSolveCases, SchedulingUpdatesChangeTheCaseAndADamagedFileChangesNothi
     Session(
         [&](CQlav& qlav)
         {
-            ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
             EXPECT_EQ(qlav.ApplySxUpdates(true, log), 1) << "no file";
             // B's cost 13 (Haverly 3) and names the problem does not have.
             Write(folder / "SxUpdates.Old", "an earlier file\n");
@@ -285,7 +285,8 @@ TEST_F(QlavSolveCases, SchedulingUpdatesChangeTheCaseAndADamagedFileChangesNothi
             const CString label = "CASE 2";
             current.m_nCase = 2;
             log.str("");
-            ASSERT_EQ(qlav.Solve(log, &saveBase, &loadProblem, &label, &updates), kQlavSolveConverged) << log.str();
+            ASSERT_EQ(qlav.Solve(log, &saveBase, &loadProblem, &label, &updates), NonlinearStatus::Converged)
+                << log.str();
             EXPECT_NEAR(qlav.m_dObjective, 750, 1e-4);
             EXPECT_NE(log.str().find("Coefficient column NOSUCH missing"), std::string::npos) << log.str();
             EXPECT_NE(log.str().find("Nonzero equation DEMX column B missing"), std::string::npos) << log.str();
@@ -318,7 +319,7 @@ TEST_F(QlavSolveCases, ModificationsRecordWhatTheyReplaceAndSayWhatTheyCannotFin
     Session(
         [&](CQlav& qlav)
         {
-            ASSERT_EQ(Solve(qlav, 0, 1, 1), kQlavSolveConverged) << log.str();
+            ASSERT_EQ(Solve(qlav, 0, 1, 1), NonlinearStatus::Converged) << log.str();
             IQVTMgr& p = *qlav.m_pProblem;
             const auto col = [&](const char* n) { return p.Columns()[static_cast<std::size_t>(p.FindColumn(n))]; };
             const auto row = [&](const char* n) { return p.Rows()[static_cast<std::size_t>(p.FindRow(n))]; };
@@ -349,8 +350,12 @@ TEST_F(QlavSolveCases, ModificationsRecordWhatTheyReplaceAndSayWhatTheyCannotFin
             EXPECT_EQ(text.find("QPOOL"), std::string::npos) << text;
             EXPECT_EQ(text.find("RSUL"), std::string::npos) << text;
             for (const CQVTTerm& t : p.Terms())
+            {
                 if (t.m_nRow == p.FindRow("QPOOL") && !t.IsLinear())
+                {
                     EXPECT_EQ(t.m_dCoef, -1);
+                }
+            }
 
             // A damaged file changes nothing, and says where it is damaged.
             const std::string before = p.SerializeProblem();
@@ -394,7 +399,7 @@ TEST_F(QlavSolveCases, AConvergedSolveWithAnActivePenaltyColumnEndsWithActivePen
     Session(
         [&](CQlav& qlav)
         {
-            ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveActivePenalties) << log.str();
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::ActivePenalties) << log.str();
             EXPECT_NEAR(qlav.m_dObjective, 450, 1e-4);
             EXPECT_EQ(theApp.m_strRunStatus, "ACTIVE PENALTIES");
             // The solver lists the case's penalty coefficients for the check.
@@ -405,14 +410,14 @@ TEST_F(QlavSolveCases, AConvergedSolveWithAnActivePenaltyColumnEndsWithActivePen
 
             Write(folder / "modify.dat", Record(-5, "Epenrow", "uDEMY"));
             qlav.m_bReloadBase = true;
-            ASSERT_EQ(Solve(qlav, 0, 0, 2), kQlavSolveConverged) << log.str();
+            ASSERT_EQ(Solve(qlav, 0, 0, 2), NonlinearStatus::Converged) << log.str();
             EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
             EXPECT_EQ(theApp.m_strRunStatus, "CONVERGED SOLUTION");
 
             // Without penalties applied the columns are not checked.
             model.m_settings.m_ApplyPenalties.SetValue(0);
             Write(folder / "modify.dat", "* no changes\n");
-            ASSERT_EQ(Solve(qlav, 0, 0, 3), kQlavSolveConverged) << log.str();
+            ASSERT_EQ(Solve(qlav, 0, 0, 3), NonlinearStatus::Converged) << log.str();
             EXPECT_NEAR(qlav.m_dObjective, 450, 1e-4);
         });
     model.m_settings.m_ApplyPenalties.SetValue(0);
@@ -426,7 +431,7 @@ TEST_F(QlavSolveCases, ACaseWhoseBaseProblemFileIsDamagedFails)
     Session(
         [&](CQlav& qlav)
         {
-            ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
             const auto base = folder / "baseVenk.qvt";
             const auto size = std::filesystem::file_size(base);
             for (const auto& [what, damage] :
@@ -440,11 +445,11 @@ TEST_F(QlavSolveCases, ACaseWhoseBaseProblemFileIsDamagedFails)
                       }}})
             {
                 SCOPED_TRACE(what);
-                ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str(); // a sound base again
+                ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str(); // a sound base again
                 damage();
                 std::filesystem::remove(folder / "solutionfil.fil");
                 qlav.m_bReloadBase = true;
-                EXPECT_LE(Solve(qlav, 0, 0, 2), kQlavSolveNone) << log.str();
+                EXPECT_LE(Solve(qlav, 0, 0, 2), NonlinearStatus::None) << log.str();
                 EXPECT_NE(log.str().find("baseVenk.qvt"), std::string::npos) << log.str();
                 EXPECT_NE(log.str().find("offset"), std::string::npos) << log.str();
                 EXPECT_FALSE(std::filesystem::exists(folder / "solutionfil.fil"));
@@ -462,12 +467,12 @@ TEST_F(QlavSolveCases, AnInfeasibleSolveNamesTheRowsItsDiagnosisBlames)
     Session(
         [&](CQlav& qlav)
         {
-            ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
             EXPECT_FALSE(std::filesystem::exists(folder / "lpsolver.inf"));
             Write(folder / "modify.dat", Record(-1, "DEMX", "RHS") + Record(-1, "DEMY", "RHS"));
             qlav.m_bReloadBase = true;
             runLog->ClearLines();
-            ASSERT_EQ(Solve(qlav, 0, 0, 2), kQlavSolveInfeasible) << log.str();
+            ASSERT_EQ(Solve(qlav, 0, 0, 2), NonlinearStatus::Infeasible) << log.str();
             const IQVTMgr& p = *qlav.m_pProblem;
             EXPECT_EQ(qlav.m_ProblemRows, (std::vector<int>{p.FindRow("DEMX") + 1, p.FindRow("DEMY") + 1}));
             std::string said;
@@ -488,7 +493,7 @@ TEST_F(QlavSolveCases, AnInfeasibleSolveNamesTheRowsItsDiagnosisBlames)
             model.m_settings.m_VENK_MS_On.SetValue(1);
             model.m_settings.m_VENK_GO_MultiProcess_On.SetValue(1);
             runLog->ClearLines();
-            ASSERT_EQ(Solve(qlav, 0, 0, 3), kQlavSolveInfeasible) << log.str();
+            ASSERT_EQ(Solve(qlav, 0, 0, 3), NonlinearStatus::Infeasible) << log.str();
             EXPECT_EQ(qlav.m_ProblemRows, (std::vector<int>{p.FindRow("DEMX") + 1, p.FindRow("DEMY") + 1}));
         });
     model.m_settings.m_VENK_MS_On.SetValue(0);
@@ -546,7 +551,7 @@ TEST_F(QlavSolveCases, AStopDuringTheSolveEndsItWithUserExit)
         {
             ASSERT_NE(qlav.m_pHostCallBack, nullptr);
             qlav.m_pHostCallBack->stopRequested = [] { return true; };
-            EXPECT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            EXPECT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
             qlav.m_pHostCallBack->stopRequested = nullptr;
             EXPECT_EQ(theApp.m_strRunStatus, "USER EXIT");
             EXPECT_EQ(qlav.m_pControl->LastStatus(), kSlpStopped);
@@ -561,7 +566,7 @@ TEST_F(QlavSolveCases, ResolvePassesStopWhenTheObjectiveSettles)
     Session(
         [&](CQlav& qlav)
         {
-            ASSERT_EQ(Solve(qlav, 0, 1, 1), kQlavSolveConverged) << log.str();
+            ASSERT_EQ(Solve(qlav, 0, 1, 1), NonlinearStatus::Converged) << log.str();
             // The second pass starts where the first ended and ends there.
             EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
             EXPECT_NEAR(qlav.m_dPreviousObjective, 400, 1e-4);
@@ -583,7 +588,7 @@ TEST_F(QlavSolveCases, EquationVariablesReachTheSolverAsOneListEachOnce)
     Session(
         [&](CQlav& qlav)
         {
-            ASSERT_EQ(Solve(qlav, 0, 1, 1), kQlavSolveConverged) << log.str();
+            ASSERT_EQ(Solve(qlav, 0, 1, 1), NonlinearStatus::Converged) << log.str();
             EXPECT_EQ(static_cast<CVenkEqn*>(items[0])->m_inputIndexes, (std::vector<int>{0, 1}));
             EXPECT_EQ(static_cast<CVenkEqn*>(items[1])->m_inputIndexes, (std::vector<int>{1, 2, 0}));
             ASSERT_EQ(qlav.m_InputListIds.size(), 1u);
@@ -594,7 +599,7 @@ TEST_F(QlavSolveCases, EquationVariablesReachTheSolverAsOneListEachOnce)
 
             // A variable the problem lacks ends the solve before it starts.
             items.Add(equation({"NOSUCH"}));
-            EXPECT_EQ(Solve(qlav, 0, 1, 1), kQlavSolveNone);
+            EXPECT_EQ(Solve(qlav, 0, 1, 1), NonlinearStatus::None);
             EXPECT_NE(log.str().find("Failure during VENK User Defined Equations Input List Definition"),
                       std::string::npos)
                 << log.str();
@@ -639,9 +644,9 @@ TEST_F(QlavSolveCases, UnderKrlVrkACaseStartWritesTheExtractOfItsProblem)
     Session(
         [&](CQlav& qlav)
         {
-            ASSERT_EQ(Solve(qlav, 1, 1, 1), kQlavSolveConverged) << log.str();
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
             qlav.m_bReloadBase = true;
-            ASSERT_EQ(Solve(qlav, 0, 0, 2), kQlavSolveConverged) << log.str();
+            ASSERT_EQ(Solve(qlav, 0, 0, 2), NonlinearStatus::Converged) << log.str();
         });
     ::unsetenv("KRL_VRK");
     std::ifstream in(folder / "VRK_MPSPROB.Mps");
@@ -650,4 +655,26 @@ TEST_F(QlavSolveCases, UnderKrlVrkACaseStartWritesTheExtractOfItsProblem)
     EXPECT_NE(text.find("    B         OBJFN     -.160000E+02\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("POOL"), std::string::npos) << text;
     EXPECT_EQ(text.size() - text.rfind("ENDATA\n"), 7u) << text;
+}
+
+// A LOADSOL file of another model fails its case, saying which file and
+// why, and leaves the problem as it was for the next case.
+TEST_F(QlavSolveCases, AStartSolutionOfAnotherModelFailsItsCaseAndTheNextRuns)
+{
+    Write(folder / "VENK_Solution.006", "* Nonlinear solution other\n* 3 columns\nCRUDE1 5\nCRUDE2 7\nA 1\n");
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
+            current.m_nLoadSol = 6;
+            EXPECT_EQ(Solve(qlav, 0, 0, 2), NonlinearStatus::Failed) << log.str();
+            current.m_nLoadSol = -1;
+            EXPECT_NE(log.str().find("VENK_Solution.006: 2 of its 3 columns are no column of the problem"),
+                      std::string::npos)
+                << log.str();
+            EXPECT_EQ(theApp.m_strRunStatus, "FAILED TO INITIALIZE");
+            qlav.m_bReloadBase = true;
+            ASSERT_EQ(Solve(qlav, 0, 0, 3), NonlinearStatus::Converged) << log.str();
+            EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
+        });
 }

@@ -219,6 +219,27 @@ TEST_F(CrudeUnits, TwoUnitsWithASharedVacuumTowerASwingAndAPoolReachTheTwinsOpti
 {
     ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
+    {
+        // The diesel pool's first estimate: its crude columns weighted by
+        // CRDDISTL's estimated charges (cached in BLNXXX).
+        const std::map<std::string, double> estimated = {
+            {"SCD1ALT", 40}, {"SCD1BHV", 30}, {"SCD2BHV", 30}, {"SCD2MIX", 40}};
+        double volume = 0, sulphur = 0, gravity = 0;
+        for (const DieselOfColumn& d : CrudeTwoDiesel())
+        {
+            const double w = estimated.at(d.column);
+            volume += w * d.yield;
+            sulphur += w * d.sulphur;
+            gravity += w * d.gravity;
+        }
+        CTableFilTable blnxxx;
+        Cached("BLNXXX", blnxxx);
+        float v = 0;
+        EXPECT_FALSE(blnxxx.GetCellValue("DSL", "SUL", v));
+        EXPECT_NEAR(v, sulphur / volume, 1e-6);
+        EXPECT_FALSE(blnxxx.GetCellValue("DSL", "SPG", v));
+        EXPECT_NEAR(v, gravity / volume, 1e-6);
+    }
     enginetest::SolveResult s = Solve();
     int passes = 0;
     for (; passes < 30; ++passes)

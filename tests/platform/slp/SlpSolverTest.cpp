@@ -590,3 +590,49 @@ TEST(SlpSolver, NamedListsGiveTheSolveByListAndByName)
     EXPECT_NEAR(values[1], s.Value("PY"), 1e-9);
     EXPECT_EQ(values[2], 0);
 }
+
+// A discrete part the solve cannot honour is refused by name, never solved
+// as if it were continuous; the run takes the refusal as a failed solve.
+TEST(SlpSolver, ADiscretePartItCannotHonourIsRefusedByName)
+{
+    const struct
+    {
+        const char* sets;
+        const char* named;
+    } cases[] = {
+        {" S3  SETA  X\n S3  SETA  Y\n", "set SETA is of type S3"},
+        {" XX  SETB  X\n", "set SETB is of type XX"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sets);
+        IQLAV_Control control;
+        IQVTMgr* store = nullptr;
+        control.AttachToProblem(store);
+        std::string error;
+        ASSERT_TRUE(store->LoadNexfText(std::string("XLINEAR\n N  OBJ  1  X\n N  OBJ  1  Y\n L  C  1  X\n L  C  1  Y\n"
+                                                    "RHS\n    RHS1  C  4\nSETS\n") +
+                                            c.sets + "ENDATA\n",
+                                        "sets.nexf", error))
+            << error;
+        const int status = control.RunStep(kQlavStepSolve);
+        EXPECT_EQ(status, kSlpLibraryError);
+        EXPECT_EQ(NonlinearStatusOfSlp(status), NonlinearStatus::Failed);
+        std::string text;
+        control.GetErrorMessage(1, text);
+        EXPECT_NE(text.find(c.named), std::string::npos) << text;
+    }
+    // Each end of the solver, once more in the run's words.
+    const std::pair<int, NonlinearStatus> ends[] = {
+        {kSlpConverged, NonlinearStatus::Converged},
+        {kSlpUnbounded, NonlinearStatus::Unbounded},
+        {kSlpBreakersLeft, NonlinearStatus::Infeasible},
+        {kSlpLpInfeasible, NonlinearStatus::Infeasible},
+        {kSlpIterationLimit, NonlinearStatus::IterationLimit},
+        {kSlpStepReductionsExhausted, NonlinearStatus::IterationLimit},
+        {kSlpTimeLimit, NonlinearStatus::TimeLimit},
+        {kSlpStopped, NonlinearStatus::Failed},
+    };
+    for (const auto& [code, status] : ends)
+        EXPECT_EQ(NonlinearStatusOfSlp(code), status) << SlpStatusText(code);
+}
