@@ -336,10 +336,13 @@ BOOL CSchedDoc::CombinatorialSequence()
                 double primary = 0.0, secondary = 0.0;
                 ComputeScheduleLimitViolations(u);
                 EvaluatePeriod(u, primary, secondary);
+                // A better primary number also sets the secondary number a
+                // later order of the same primary must beat.
                 if (primary < bestPrimary)
                 {
                     best = static_cast<int>(v);
                     bestPrimary = primary;
+                    bestSecondary = secondary;
                 }
                 else if (primary == bestPrimary && secondary > bestSecondary)
                 {
