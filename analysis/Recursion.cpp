@@ -9,6 +9,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "results/RunFolderReader.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,7 +68,7 @@ void CRecursion::SortPools(std::vector<CPool>& list)
 
 BOOL CRecursion::ValidatePguess(const CMpsFile& matrix, const CString& logPath)
 {
-    FILE* log = logPath.IsEmpty() ? nullptr : std::fopen(PathToUtf8(logPath).c_str(), "a");
+    FILE* log = logPath.IsEmpty() ? nullptr : OpenFileNoFollow(PathToUtf8(logPath).c_str(), true);
     bool logged = false;
     auto note = [&](const char* format, const std::string& quality, const std::string& pool)
     {

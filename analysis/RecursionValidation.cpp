@@ -6,6 +6,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"
 #include "platform/os/Path.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -410,7 +411,8 @@ void CRecursionValidation::MatchEntries()
 
 BOOL CRecursionValidation::WriteReport(int recursedTotal, int errorTotal) const
 {
-    std::ofstream out(PathToUtf8(m_reportPath), std::ios::trunc);
+    std::ofstream out;
+    OpenStreamNoFollow(out, PathToUtf8(m_reportPath), false);
     if (!out)
         return FALSE;
     const std::string separator(80, '-');

@@ -8,6 +8,7 @@
 #include "model/QuorModelFileTable.h"
 #include "model/SubmodelNames.h"
 #include "model/TableFile.h"
+#include "platform/os/MessagePath.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
 #include "tables/worksheet/WksFile.h"
@@ -1034,7 +1035,20 @@ BOOL ReadCaseTables(CCaseState& state, const CQuorModelFile& model, CRawCaseArra
         ReleaseWksFileCache(TRUE);
         std::unique_ptr<WksFile> wks = OpenWksFile(path, src.m_strSheet, WksOpenAutomatic);
         if (!wks || wks->error != 0)
+        {
+            // The reader's reason names the file and the sheet: the run log
+            // and the console get it, not only a dialog an unattended run
+            // never shows.
+            if (wks && !wks->GetErrorText().IsEmpty())
+                WriteRunMessage("The CASE table could not be read: " + wks->GetErrorText(), RUNMSG_ERROR);
             return ShowWarningWithDetail(IDS_CASE_RETRIEVE_FAILED, src.m_strFile, src.m_strSheet);
+        }
+        // Messages name the workbook and the sheet as they are spelt on disk
+        // and in the workbook.
+        const CString shown = PathForMessage(wks->path);
+        src.m_strFile = shown.Mid(shown.ReverseFind('/') + 1);
+        if (!wks->SheetName().IsEmpty())
+            src.m_strSheet = wks->SheetName();
         CWksCaseSheet sheet(*wks);
         const BOOL bOk = reader.ReadSheet(sheet, src);
         wks->CloseWksFile();

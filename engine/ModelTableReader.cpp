@@ -22,6 +22,7 @@
 #include "model/QuorModelFileTable.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/TableFile.h"
+#include "platform/os/MessagePath.h"
 #include "platform/os/Path.h"
 #include "tables/worksheet/WksFile.h"
 #include "util/FileUtils.h"
@@ -213,7 +214,7 @@ int ReadSources(const CStringArray& paths, const CStringArray& sheets, const Eng
         if (!wks && !SourceFileExists(path))
         {
             CString message;
-            AfxFormatString1(message, kIdsTableFileMissing, path.GetString());
+            AfxFormatString1(message, kIdsTableFileMissing, PathForMessage(path).GetString());
             WriteRunMessage(message, RUNMSG_ERROR);
             return TABLE_FILE_ERROR;
         }

@@ -24,6 +24,7 @@
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 #include "util/PathUtils.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -538,7 +539,7 @@ void InstallServerPassStrings()
 BOOL OpenSimulationInterfaceLog(const CString& path)
 {
     CloseSimulationInterfaceLog();
-    g_siLog = std::fopen(CFile::ToNativePath(path.GetString()).c_str(), "ab");
+    g_siLog = OpenFileNoFollow(CFile::ToNativePath(path.GetString()).c_str(), true);
     return g_siLog != nullptr;
 }
 

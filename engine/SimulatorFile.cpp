@@ -3,6 +3,7 @@
 #include "formats/FixedFields.h"
 #include "platform/afx/File.h"
 #include "util/ModelFolderFiles.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -46,7 +47,7 @@ BOOL CSimulatorFile::Open(const CString& name, const CString& part, const CStrin
         m_error = 2;
         return FALSE;
     }
-    m_file = std::fopen(native.c_str(), "wb");
+    m_file = OpenFileNoFollow(native.c_str(), false);
     if (m_file == nullptr)
     {
         m_error = 2;

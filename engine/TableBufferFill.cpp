@@ -12,6 +12,9 @@
 #include "engine/TableRequestStrings.h"
 #include "formats/FixedFields.h"
 #include "model/QuorModelFile.h"
+#include "platform/os/MessagePath.h"
+#include "platform/os/Path.h"
+#include "tables/TableSources.h"
 #include "tables/worksheet/WksFile.h"
 #include "util/MessageBoxes.h"
 #include "util/TableNumbers.h"
@@ -21,6 +24,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -321,6 +326,67 @@ int FindFixedLengthKey(const char* key, const char* buffer, int count, int width
     return -1;
 }
 
+namespace
+{
+
+// The run-log error naming the workbook, its sheet and the cell of an error
+// value in a number column.
+void ReportErrorValueCell(WksFile& wks, int row, int column, const CString& table)
+{
+    std::array<char, kCellTextLength + 1> value{};
+    wks.WksGetCellText(row, column, value.data(), static_cast<int>(value.size()), -3);
+    char cell[8];
+    MakeCellReference(row, column, cell);
+    CString sheet = wks.SheetName();
+    if (sheet.IsEmpty())
+        sheet = table;
+    CString text;
+    text.Format("Table %s: the cell %s of the sheet [%s] of %s holds the error value %s where a number belongs.",
+                table.GetString(), cell, sheet.GetString(), PathForMessage(wks.path).GetString(),
+                value[0] != 0 ? value.data() : "#N/A");
+    WriteRunMessage(text, RUNMSG_ERROR);
+}
+
+// A warning the case's own record keeps (its run description's errors), said
+// once in the run log and on the console.
+void NoteForCase(CAssembledCase* pCase, const CString& text)
+{
+    if (pCase != nullptr)
+    {
+        for (INT_PTR i = 0; i < pCase->m_arrStrings1.GetSize(); ++i)
+            if (pCase->m_arrStrings1[i] == text)
+                return;
+        pCase->m_arrStrings1.Add(text);
+    }
+    WriteRunMessage(text, RUNMSG_WARNING);
+}
+
+// A row of a sheet that holds something but has no row name is not read:
+// said once for each row of each version of the workbook, so that a value
+// left without its name never drops out of the plan unnoticed.
+void ReportRowWithoutKey(WksFile& wks, int row, const CString& table)
+{
+    CString sheet = wks.SheetName();
+    if (sheet.IsEmpty())
+        sheet = table;
+    CString text;
+    text.Format("Table %s: row %d of the sheet [%s] of %s holds values but no row name; the row is not read.",
+                table.GetString(), row + 1, sheet.GetString(), PathForMessage(wks.path).GetString());
+    static std::mutex lock;
+    static std::set<std::string> said;
+    const WksFileStamp& stamp = wks.OpenedStamp();
+    const std::string key = text.str() + "|" + std::to_string(stamp.size) + "|" + std::to_string(stamp.modifiedNs);
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (!said.insert(key).second)
+            return;
+    }
+    CCaseState& state = GetCaseState(theApp);
+    NoteForCase(state.m_pCurrentCase, text);
+}
+
+} // namespace
+
 int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillContext& ctx)
 {
     const NameExpander expand(ctx);
@@ -455,8 +521,18 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             return TABLE_ROWKEY_FORMULA;
         }
         if (!(flags & WksFlags::Text) || (!first.IsEmpty() && first.GetAt(0) == '*'))
+        {
+            if (!(flags & WksFlags::Text))
+                ReportRowWithoutKey(wks, r, ctx.tableName);
             continue;
+        }
         first.TrimRight(" ");
+        if (first.IsEmpty())
+        {
+            // A text cell of blanks is no name either.
+            ReportRowWithoutKey(wks, r, ctx.tableName);
+            continue;
+        }
         if (first == "#QUOREND")
             break;
         CString key = expand.Row(first);
@@ -515,6 +591,15 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             const SheetColumn& col = dataColumns[i];
             const double value = cellValues[i];
             const int flags = cellFlags[i];
+            if (flags & WksFlags::Error)
+            {
+                // An error value is no number: read as empty it would price
+                // or bound the plan at 0 without a word.
+                ReportErrorValueCell(wks, r, col.sheetColumn, ctx.tableName);
+                SetErrorKey(req, padded);
+                SetErrorColumn(req, col.key);
+                return TABLE_VALUE_IS_ERROR;
+            }
             if ((flags & WksFlags::Text) && !IsFormula(wks, r, col.sheetColumn, flags))
             {
                 CString cell;
@@ -537,7 +622,15 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
                 return TABLE_VALUE_NOT_A_NUMBER;
             }
             if (std::fabs(value) > 1e30)
+            {
+                // The first such cell is named with the warning.
+                if (!ctx.valueOutOfRange)
+                {
+                    SetErrorKey(req, padded);
+                    SetErrorColumn(req, col.key);
+                }
                 ctx.valueOutOfRange = TRUE;
+            }
             const float stored = formats::ToNearestFloat(value);
             float& cell = req.values[Cells(row, columns) + col.index];
             if (ctx.merge && cell != kQuorMissingValue)
@@ -697,6 +790,17 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
             PutEntry(req.rowKeys, row, req.rowKeyWidth, rowKey);
             rowIndex.Added(row);
             PutEntry(req.texts, row, req.textWidth, "");
+            // A change to a row the table does not hold adds it: a misspelt
+            // stream would leave the case solving the base case unnoticed.
+            if (!table->m_bReplace && !table->m_bReplaceAll)
+            {
+                CString name(rowKey.c_str());
+                name.TrimRight(" ");
+                CString text;
+                text.Format("Case %d: table %s has no row %s; the CASE change adds it.", pCase->m_nCase,
+                            ctx.tableName.GetString(), name.GetString());
+                NoteForCase(pCase, text);
+            }
         }
         if (hasTexts)
         {
@@ -720,7 +824,14 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
             return TABLE_VALUE_NOT_A_NUMBER;
         }
         if (std::fabs(v->m_dValue) > 1e30)
+        {
+            if (!ctx.valueOutOfRange)
+            {
+                SetErrorKey(req, rowKey);
+                SetErrorColumn(req, columnKeys[static_cast<std::size_t>(i)]);
+            }
             ctx.valueOutOfRange = TRUE;
+        }
         req.values[Cells(row, columns) + column] =
             v->m_dValue == 1e30 ? kQuorMissingValue : formats::ToNearestFloat(v->m_dValue);
     }

@@ -1,6 +1,7 @@
 #include "formats/FixedFields.h"
 
 #include "platform/os/AtomicFile.h"
+#include "platform/os/MessagePath.h"
 #include "platform/os/Path.h"
 
 #include <fcntl.h>
@@ -268,7 +269,7 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, bool
         const int err = errno;
         if (missing)
             *missing = (err == ENOENT);
-        error.Format("Cannot open \"%s\": %s", path.GetString(), std::strerror(err));
+        error.Format("Cannot open \"%s\": %s", PathForMessage(path).GetString(), std::strerror(err));
         return false;
     }
     char buf[65536];
@@ -279,7 +280,7 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, bool
     std::fclose(f);
     if (failed)
     {
-        error.Format("Error reading \"%s\"", path.GetString());
+        error.Format("Error reading \"%s\"", PathForMessage(path).GetString());
         return false;
     }
     return true;
@@ -293,7 +294,7 @@ bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error,
     std::string err;
     if (!file.Open(PathToUtf8(path), err) || !file.Write(bytes, err) || !file.Commit(err))
     {
-        error.Format("Error writing \"%s\": %s", path.GetString(), err.c_str());
+        error.Format("Error writing \"%s\": %s", PathForMessage(path).GetString(), err.c_str());
         return false;
     }
     return true;
@@ -321,7 +322,8 @@ bool AppendToFile(const CString& path, std::string_view bytes, CString& error)
                 {
                     const int e = errno;
                     ::close(fd);
-                    error.Format("Error reading \"%s\" to append to it: %s", path.GetString(), std::strerror(e));
+                    error.Format("Error reading \"%s\" to append to it: %s", PathForMessage(path).GetString(),
+                                 std::strerror(e));
                     return false;
                 }
                 content.append(buf, static_cast<std::size_t>(n));
@@ -331,7 +333,7 @@ bool AppendToFile(const CString& path, std::string_view bytes, CString& error)
     }
     else if (errno != ENOENT && errno != ELOOP)
     {
-        error.Format("Cannot open \"%s\" for appending: %s", path.GetString(), std::strerror(errno));
+        error.Format("Cannot open \"%s\" for appending: %s", PathForMessage(path).GetString(), std::strerror(errno));
         return false;
     }
     content.append(bytes);

@@ -5,6 +5,8 @@
 #include "engine/run/FileOpening.h"
 #include "management/CleanupFiles.h"
 #include "management/ManagementStrings.h"
+#include "engine/run/RunFolderGuard.h"
+#include "platform/os/FolderLock.h"
 #include "management/ModelCleanup.h"
 #include "management/ModelFolderUtilities.h"
 #include "management/ModelTableList.h"
@@ -145,6 +147,18 @@ ManagementResult DeleteModel(const DeleteModelRequest& request)
     const CString name = PathFromUtf8(fs::path(path).filename().string());
     std::vector<CString> names = {name};
     names.insert(names.end(), request.localModels.begin(), request.localModels.end());
+    // No folder goes while a run holds it; each is checked before any goes.
+    for (const CString& n : names)
+    {
+        CFolderLock lock;
+        CString held;
+        const CString folder = DiskPath(JoinPath(parent, n));
+        if (IsDirectoryPath(folder) && !LockModelFolder(folder, lock, "no model was deleted", held))
+        {
+            ShowWarning(held);
+            return Failed(held);
+        }
+    }
     ManagementResult result = Succeeded();
     for (const CString& n : names)
     {
@@ -190,6 +204,14 @@ ManagementResult ArchiveModel(const ArchiveModelRequest& request)
     }
     if (request.closeAndDelete)
     {
+        // The model's files go only while no run holds its folder.
+        CFolderLock lock;
+        CString held;
+        if (!LockModelFolder(theApp.m_model->GetModelDirectory(), lock, "no file was deleted", held))
+        {
+            ShowWarning(held);
+            return Failed(held);
+        }
         // Nothing is deleted before the archive has been read back whole.
         const ZipStatus checked = VerifyModelArchive(output, request.password);
         if (!checked.Ok())
@@ -299,6 +321,11 @@ ManagementResult PurgeStoredRuns(const CString& databasePath, const std::vector<
 {
     CloseOutputFiles(theApp);
     CString why;
+    // A run of the folder writes the results file being purged.
+    CFolderLock lock;
+    const CString folder = PathFromUtf8(fs::path(PathToUtf8(databasePath)).parent_path().string());
+    if (!LockModelFolder(folder.IsEmpty() ? CString(".") : folder, lock, "no run was purged", why))
+        return Failed(why);
     try
     {
         CDbConnection db;
@@ -472,6 +499,19 @@ BOOL RestoreModelArchive(const CString& zipFile)
                                  " exists already.\n\nRestore the archive into it, replacing its files of the same "
                                  "names?") == IDYES;
     };
+    // Files beyond the model's folder are never replaced unasked, even
+    // unattended (where nothing is then restored).
+    if (!quiet)
+        request.choices.confirmReplaceOthers = [](const std::vector<CString>& paths)
+        {
+            CString list;
+            for (std::size_t i = 0; i < paths.size() && i < 20; ++i)
+                list += "\n" + paths[i];
+            if (paths.size() > 20)
+                list.AppendFormat("\n(and %d more)", static_cast<int>(paths.size() - 20));
+            return AskYesNo("The archive would replace these files outside the model's folder:\n" + list +
+                            "\n\nReplace them?") == IDYES;
+        };
     request.choices.progress = ManagementWindows().ArchiveProgress(IDS_MGMT_UNARCHIVING_STATUS);
     return UnarchiveModel(request).ok;
 }

@@ -8,6 +8,8 @@
 #include "management/ManagementStrings.h"
 #include "management/ModelFolderUtilities.h"
 #include "management/ModelTableList.h"
+#include "engine/run/RunFolderGuard.h"
+#include "platform/os/FolderLock.h"
 #include "platform/os/Path.h"
 #include "resources/StringIds.h"
 #include "results/runrecords/RunRecords.h"
@@ -52,6 +54,16 @@ CleanupOutcome CleanupModelDirectory(const CString& folder, DWORD mask)
     if (!tables.Load(folder))
         return outcome;
     outcome.modelFolder = true;
+    // A run of the folder uses the very files clean-up deletes: the folder
+    // is held for the clean-up, or left alone while a run holds it.
+    CFolderLock lock;
+    CString held;
+    if (!LockModelFolder(folder, lock, "it was not cleaned up", held))
+    {
+        outcome.skipped = outcome.held = true;
+        ShowNoticeText(held);
+        return outcome;
+    }
     if (!tables.IsRead())
     {
         outcome.skipped = true;
@@ -63,7 +75,8 @@ CleanupOutcome CleanupModelDirectory(const CString& folder, DWORD mask)
     ForEachPlainFile(folder,
                      [&](const fs::path& path, const CString& name, uint64_t)
                      {
-                         if (tables.IsModelInputFile(name) || !IsCleanupFile(name, mask, resultsTitle))
+                         if (tables.IsModelInputFile(name) || !IsCleanupFile(name, mask, resultsTitle) ||
+                             name.CompareNoCase(CFolderLock::FileName()) == 0)
                              return;
                          if (unlink(path.c_str()) == 0)
                              ++outcome.deleted;
@@ -127,7 +140,8 @@ void CleanupModels(const CString& home, const std::vector<CString>& names, DWORD
 {
     for (const CString& name : names)
     {
-        CleanupModelDirectory(DiskPath(JoinPath(home, name)), mask);
+        if (CleanupModelDirectory(DiskPath(JoinPath(home, name)), mask).held)
+            continue;
         if (mask & CleanupAccessDatabases)
             continue;
         if (!theApp.m_model)

@@ -12,7 +12,8 @@
 struct CleanupOutcome
 {
     bool modelFolder = false; // the folder holds a model file
-    bool skipped = false;     // its model file could not be read: nothing was deleted
+    bool skipped = false;     // its model file could not be read, or a run holds it: nothing was deleted
+    bool held = false;        // a run holds the folder (a notice named it)
     int deleted = 0;
     std::vector<CString> failed; // files that could not be deleted
 };
@@ -21,7 +22,8 @@ struct CleanupOutcome
 // model's table sources) that the mask's categories claim. A folder without
 // a model file is left alone silently; one whose model file cannot be read
 // is left alone with a notice saying so (sparing nothing there could delete
-// the model's inputs). Failed deletions do not stop the walk; notice 885
+// the model's inputs), and so is one that a run holds (the notice names the
+// run); the folder is held against runs while its files are deleted. Failed deletions do not stop the walk; notice 885
 // names the folder once at the end.
 CleanupOutcome CleanupModelDirectory(const CString& folder, DWORD mask);
 

@@ -272,11 +272,18 @@ ZipStatus UnzipModelArchive(const CString& zipFile, const CString& destinationHo
     std::map<std::string, std::string> targets;
     std::vector<CString> outsidePaths;
     std::vector<std::string> outsideEntries;
+    CString home = archiveHome;
+    home.Replace('/', '\\');
     for (const ZipEntryInfo& e : reader.Entries())
     {
         bool outside = false;
         const CString target =
             RestoredPathOfEntry(PathFromUtf8(e.name), destinationHome, archiveHome, oldName, newName, outside);
+        CString entry = PathFromUtf8(e.name);
+        ForwardSlashesToBackslashes(entry);
+        // A folder entry of the path down to the archive home: nothing to restore.
+        if (e.directory && outside && home.Left(entry.GetLength()).CompareNoCase(entry) == 0)
+            continue;
         targets[e.name] = PathToUtf8(target);
         if (outside && !e.directory)
         {
@@ -303,17 +310,35 @@ ZipStatus UnzipModelArchive(const CString& zipFile, const CString& destinationHo
             return ZipStatus{ZIP_RESULT_EXISTS, PathToUtf8(modelFolder), "the model folder exists already"};
         replaceInside = true;
     }
-    const std::string home = fs::path(PathToUtf8(destinationHome)).lexically_normal().string();
+    const std::string homePath = fs::path(PathToUtf8(destinationHome)).lexically_normal().string();
+    const std::string modelPath = fs::path(PathToUtf8(modelFolder)).lexically_normal().string();
+    const auto within = [](const std::string& path, const std::string& folder)
+    { return fs::path(path).lexically_normal().string().rfind(folder + "/", 0) == 0; };
+
+    // Existing files of the home outside the chosen model's folder: the
+    // question about the model's folder does not cover them.
+    std::vector<CString> others;
+    for (const auto& [name, target] : targets)
+        if (!target.empty() && within(target, homePath) && !(!oldName.IsEmpty() && within(target, modelPath)) &&
+            fs::is_regular_file(fs::symlink_status(target, ec)))
+            others.push_back(PathFromUtf8(target));
+    const bool othersConfirmed =
+        !others.empty() && choices.confirmReplaceOthers && choices.confirmReplaceOthers(others);
+    if (!others.empty() && !othersConfirmed)
+        return ZipStatus{ZIP_RESULT_EXISTS, PathToUtf8(others.front()),
+                         "the restore would replace a file outside the model's folder"};
+
     ZipExtractRequest request;
     request.password = Cp1252ToUtf8(password.str());
-    request.roots = {home};
+    request.roots = {homePath};
     if (outsideConfirmed)
         request.roots.push_back("/");
     request.targetOf = [&](const std::string& name) { return targets[name]; };
     request.mayReplace = [&](const std::string& path)
     {
-        const bool inside = fs::path(path).lexically_normal().string().rfind(home + "/", 0) == 0;
-        return inside ? replaceInside : outsideConfirmed;
+        if (!within(path, homePath))
+            return outsideConfirmed;
+        return !oldName.IsEmpty() && within(path, modelPath) ? replaceInside : othersConfirmed;
     };
     request.progress = choices.progress;
     return ExtractZipArchive(reader, request);

@@ -71,6 +71,10 @@ struct RestoreChoices
     // Asked once when the model folder exists already; no: nothing is
     // written. Without it an existing folder is refused.
     std::function<bool(const CString& folder)> confirmExistingFolder;
+    // Files outside the chosen model's folder (another model's, a shared
+    // folder's) that the restore would replace: listed, and replaced only
+    // when this answers yes; without it, or no, nothing is written.
+    std::function<bool(const std::vector<CString>& paths)> confirmReplaceOthers;
     IZipProgress* progress = nullptr;
 };
 
@@ -80,8 +84,11 @@ struct RestoreChoices
 CString RestoredPathOfEntry(const CString& entry, const CString& destinationHome, const CString& archiveHome,
                             const CString& oldName, const CString& newName, bool& outside);
 
-// Extracts the archive as the dialog chose. Nothing is left behind when it
-// fails; the status names the entry or file.
+// Extracts the archive as the dialog chose. Only the chosen model's folder is
+// replaced after its question; any other file that exists is listed and
+// asked about. Folder entries above the archive home (a `zip -r` of a folder
+// above the models) are skipped. Nothing is left behind when it fails; the
+// status names the entry or file.
 ZipStatus UnzipModelArchive(const CString& zipFile, const CString& destinationHome, const CString& archiveHome,
                             const CString& password, const CString& oldName, const CString& newName,
                             const RestoreChoices& choices);

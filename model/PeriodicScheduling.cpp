@@ -20,7 +20,10 @@ BOOL IsPeriodicSchedulingOn()
 
 BOOL IsPeriodicScheduleModel(const CQuorModelFile& model)
 {
-    return model.m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC && g_bPeriodicScheduling;
+    // The model's own scheduling flag (QuorSkedOn), or the switch a run of the
+    // scheduling code turns on.
+    return model.m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC &&
+           (model.m_settings.m_QuorSkedOn.GetValue() != 0 || g_bPeriodicScheduling);
 }
 
 BOOL IsPeriodicScheduleModel()

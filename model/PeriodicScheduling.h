@@ -8,7 +8,8 @@ class CQuorModelFile;
 
 void SetPeriodicSchedulingFlag(BOOL bOn);
 BOOL IsPeriodicSchedulingOn();
-// TRUE for a periodic model (type 1) while scheduling is on.
+// TRUE for a periodic model (type 1) whose scheduling flag QuorSkedOn is set,
+// or while scheduling is switched on.
 BOOL IsPeriodicScheduleModel(const CQuorModelFile& model);
 // The same for the application's current model (FALSE without one).
 BOOL IsPeriodicScheduleModel();

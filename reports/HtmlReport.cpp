@@ -290,8 +290,8 @@ CString CHtmlReport::GetBannerPage()
     text += CString(kRightsNoticeLine2) + "<br>\n";
     text += "</td></tr>\n</table>\n";
     text += "<p align=center><br>\n<h3><p align=center>" + m_strTitle + "</h3>\n";
-    text += "<strong><p align=center>" + LoadResourceString(IDS_CASE_LABEL_MODEL) + " " + GetModelName() + "<br>\n" +
-            GetModelTitle() + "</strong>\n</div>\n";
+    text += "<strong><p align=center>" + LoadResourceString(IDS_CASE_LABEL_MODEL) + " " +
+            EscapeReportHtml(GetModelName()) + "<br>\n" + EscapeReportHtml(GetModelTitle()) + "</strong>\n</div>\n";
     return text;
 }
 
@@ -417,15 +417,17 @@ bool CHtmlReport::BuildTableOfContents(std::string& document, std::string& menuT
     if (close == std::string::npos || close + 5 > document.size() || IsStopRequested())
         return false;
     const size_t insertAt = close + 5;
-    const CString reportName = FileNamePart(m_strOutputPath);
+    // File names go into attributes: a folder or model name may hold markup.
+    const CString reportName = EscapeReportHtml(FileNamePart(m_strOutputPath));
 
     CString menu = GetDocumentHeader();
     menu += "<table cols=2 width=\"100%\" border=0 cellspacing=1 cellpadding=0>\r\n";
     menu += "<tr><td colspan=2 class=bl valign=top><font color=\"green\"><b>" + m_strTitle +
             "</b></font></td></tr><tr><td class=bl valign=top>";
     menu += LoadResourceString(IDS_CASE_LABEL_MODEL);
-    menu += "</td><td class=l0 valign=top>" + GetModelName() + "&nbsp;&nbsp;</td></tr><tr><td class=bl valign=top>";
-    menu += "</td><td class=l0 valign=top>" + GetModelTitle() + "</td></tr>\r\n";
+    menu += "</td><td class=l0 valign=top>" + EscapeReportHtml(GetModelName()) +
+            "&nbsp;&nbsp;</td></tr><tr><td class=bl valign=top>";
+    menu += "</td><td class=l0 valign=top>" + EscapeReportHtml(GetModelTitle()) + "</td></tr>\r\n";
     menu += "<tr><td colspan=2 class=bl valign=top><hr size=\"1\"></td></tr>";
     menu += "<tr><td colspan=2 class=bl>&nbsp;&nbsp;&nbsp;<a href=\"" + reportName +
             "#page_i\" target=\"REPORTPANE\">[Top of Report]</a></td></tr>\r\n";
@@ -436,7 +438,7 @@ bool CHtmlReport::BuildTableOfContents(std::string& document, std::string& menuT
 
     const int htm = m_strOutputPath.Find(".htm");
     const CString base = htm >= 0 ? m_strOutputPath.Left(htm) : m_strOutputPath;
-    const CString menuName = FileNamePart(base + "_menu.htm");
+    const CString menuName = EscapeReportHtml(FileNamePart(base + "_menu.htm"));
 
     CString contents = "<p class=mc>" + LoadResourceString(1485) + "</p>\r\n";
     contents += "<table align=center border=0 cellpadding=1 cellspacing=1 width=\"50%\">\r\n";
@@ -450,7 +452,7 @@ bool CHtmlReport::BuildTableOfContents(std::string& document, std::string& menuT
             spaces += "&nbsp;";
         CString page;
         page.Format("%d", entry->m_nPage);
-        const CString& link = entry->m_strLinkFile;
+        const CString link = EscapeReportHtml(entry->m_strLinkFile);
         contents += "<tr><td class=" + CString(entry->m_nIndent < 1 ? "bl>" : "lt>") + spaces + "<a href=\"" + link +
                     "#" + entry->m_strAnchor + "\">" + label + "</a></td>\r\n";
         contents += "<td width=\"100%\"><hr></td>\r\n";

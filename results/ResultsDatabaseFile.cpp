@@ -2,6 +2,7 @@
 
 #include "platform/db/DbException.h"
 #include "platform/db/DbTypes.h"
+#include "platform/os/MessagePath.h"
 #include "platform/os/Path.h"
 
 #include <algorithm>
@@ -107,8 +108,10 @@ CResultsDatabaseFile::~CResultsDatabaseFile()
 
 BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode)
 {
-    m_strName = strPath;
     const std::string path = PathToUtf8(strPath);
+    // Messages name the file as the file system spells it.
+    const CString shown = PathForMessage(strPath);
+    m_strName = shown;
     // A link in the results folder could send the run's results into any
     // file the user may write: it is never followed.
     struct stat st
@@ -116,9 +119,18 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
     };
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
     {
-        strError = "The results database " + PathFromUtf8(path) + " is a symbolic link; a link is not followed.";
+        strError = "The results database " + shown + " is a symbolic link; a link is not followed.";
         return FALSE;
     }
+    // Nor through the files the database library keeps beside it: a link
+    // planted at its journal would turn a commit into a write elsewhere.
+    for (const char* companion : {"-journal", "-wal", "-shm"})
+        if (::lstat((path + companion).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        {
+            strError = "The results database " + shown + " cannot be written: its journal " + shown + companion +
+                       " is a symbolic link; a link is not followed.";
+            return FALSE;
+        }
     std::error_code ec;
     const bool exists = std::filesystem::exists(static_cast<const char*>(strPath), ec);
     if (!exists && nNewFileMode != 0)
@@ -133,12 +145,12 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
     }
     if (exists && ::access(strPath, W_OK) != 0)
     {
-        strError = "The results database " + strPath + " cannot be written (the file is read-only).";
+        strError = "The results database " + shown + " cannot be written (the file is read-only).";
         return FALSE;
     }
     if (exists && CDbConnection::DetectFileKind(strPath) != CDbConnection::fileSqlite)
     {
-        strError = "The results database " + strPath + " is not a database this program can write.";
+        strError = "The results database " + shown + " is not a database this program can write.";
         return FALSE;
     }
     // The library refuses a link anywhere in the path it is given: it gets
@@ -173,9 +185,9 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
         m_bInTransaction = false;
         m_conn.Close();
         if (text.Find("locked") >= 0 || text.Find("busy") >= 0)
-            strError = "The results database " + strPath + " is held by another writer: " + text;
+            strError = "The results database " + shown + " is held by another writer: " + text;
         else
-            strError = "The results database " + strPath + " cannot be opened: " + text;
+            strError = "The results database " + shown + " cannot be opened: " + text;
         return FALSE;
     }
     return TRUE;

@@ -3,6 +3,8 @@
 // connection's dialect and every value is bound, never written into SQL.
 #include "results/ResultsTableWriter.h"
 
+#include "app/core/RunLog.h"
+
 #include "model/QuorModelFile.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
@@ -210,6 +212,10 @@ CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModel
     if (!ok)
     {
         m_failedDatabases.push_back(key);
+        // The run goes on without its run-log record: the run log says which
+        // file was not written and why.
+        if (bLog)
+            WriteRunMessage("The run-log database was not written: " + error, RUNMSG_WARNING);
         ReportTableFailure("OpenOrCreateDatabase", CString(), nullptr, error);
         return nullptr;
     }

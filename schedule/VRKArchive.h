@@ -24,6 +24,7 @@
 #include "platform/afx/StringArray.h"
 
 #include "platform/afx/StringList.h"
+#include "platform/afx/TypedPtrList.h"
 
 #include <cstdio>
 #include <map>
@@ -43,6 +44,42 @@ struct CStringCompareLess
 // The ordered map of the scheduling objects: ascending text keys.
 template <class VALUE>
 using CRBMap = std::map<CString, VALUE, CStringCompareLess>;
+
+// The ordered map that owns its objects: its destructor and DeleteAll delete
+// them, and Put places an object under its key, deleting the one it replaces.
+// Elsewhere it is the plain map of pointers it derives from.
+template <class T>
+class CRBOwningMap : public CRBMap<T*>
+{
+public:
+    CRBOwningMap() = default;
+    CRBOwningMap(const CRBOwningMap&) = delete;
+    CRBOwningMap& operator=(const CRBOwningMap&) = delete;
+    ~CRBOwningMap() { DeleteAll(); }
+
+    void DeleteAll()
+    {
+        for (auto& entry : *this)
+            delete entry.second;
+        this->clear();
+    }
+    void Put(const CString& key, std::unique_ptr<T> object)
+    {
+        T*& slot = (*this)[key];
+        delete slot;
+        slot = object.release();
+    }
+};
+
+// Deletes every element of a plain typed list that holds them for their
+// owner (the list itself owns nothing), then empties the list.
+template <class TYPE>
+void DeleteListElements(CTypedPtrList<CPtrList, TYPE>& list)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+        delete list.GetNext(pos);
+    list.RemoveAll();
+}
 
 // The generic object list: owns its elements.
 class CVRKObjectArray : public CObArray

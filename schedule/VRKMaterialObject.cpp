@@ -125,7 +125,7 @@ void CVRKMaterialObject::DeleteContents()
         CString key;
         CObject* p = nullptr;
         m_mapContents.GetNextAssoc(pos, key, p);
-        delete p;
+        const std::unique_ptr<CObject> owned(p);
     }
     m_mapContents.RemoveAll();
 }
@@ -153,8 +153,7 @@ void CVRKMaterialObject::SerializeContents(CArchive& ar)
         p->Serialize(ar);
         // A later content of the same name replaces the earlier one.
         CObject* pOld = nullptr;
-        if (m_mapContents.Lookup(p->m_strName, pOld))
-            delete pOld;
+        const std::unique_ptr<CObject> replaced(m_mapContents.Lookup(p->m_strName, pOld) ? pOld : nullptr);
         const CString name = p->m_strName;
         m_mapContents.SetAt(name, p.release());
     }
@@ -330,8 +329,7 @@ void CVRKMaterialObject::Assign(const CVRKMaterialObject& s)
         auto copy = std::make_unique<CVRKContentObject>();
         copy->CopyFrom(*static_cast<const CVRKContentObject*>(p));
         CObject* pOld = nullptr;
-        if (m_mapContents.Lookup(key, pOld))
-            delete pOld;
+        const std::unique_ptr<CObject> replaced(m_mapContents.Lookup(key, pOld) ? pOld : nullptr);
         m_mapContents.SetAt(key, copy.release());
     }
     for (const auto& group : {std::span<const DoubleSlots>(kStatistics), std::span<const DoubleSlots>(kRunning),

@@ -9,16 +9,12 @@ CVRKScreenObject::~CVRKScreenObject()
 
 void CVRKScreenObject::DeleteTanks()
 {
-    for (auto& [key, pTank] : m_mapTanks)
-        delete pTank;
-    m_mapTanks.clear();
+    m_mapTanks.DeleteAll();
 }
 
 void CVRKScreenObject::DeleteUnits()
 {
-    for (POSITION pos = m_lstUnits.GetHeadPosition(); pos;)
-        delete m_lstUnits.GetNext(pos);
-    m_lstUnits.RemoveAll();
+    DeleteListElements(m_lstUnits);
 }
 
 void CVRKScreenObject::Serialize(CArchive& ar)
@@ -48,9 +44,8 @@ void CVRKScreenObject::Serialize(CArchive& ar)
             auto pTank = std::make_unique<CVRKTankObject>();
             pTank->Serialize(ar);
             // One tank per key: a later tank of the same key replaces the earlier.
-            CVRKTankObject*& slot = m_mapTanks[pTank->m_strKey];
-            delete slot;
-            slot = pTank.release();
+            const CString key = pTank->m_strKey;
+            m_mapTanks.Put(key, std::move(pTank));
         }
         // The units in the list belong to the document: dropped, not deleted.
         m_lstUnits.RemoveAll();

@@ -31,7 +31,7 @@ public:
     int m_nLastRow = -1;
     int m_nUnits = 0;
     // Owned tank graphs under their keys, in ascending key order.
-    CRBMap<CVRKTankObject*> m_mapTanks;
+    CRBOwningMap<CVRKTankObject> m_mapTanks;
     // The units in display order; not owned.
     CTypedPtrList<CPtrList, CVRKUnitObject*> m_lstUnits;
 };

@@ -6,6 +6,7 @@
 #include "platform/afx/Exception.h"
 #include "platform/lp/LpDriver.h"
 #include "util/MessageBoxes.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <cstring>
 #include <strings.h>
@@ -21,7 +22,7 @@ BOOL CSolverChannel::Open(const CLpDriver& driver, const CString& listing, const
     if (!listing.IsEmpty() && strcasecmp(listing, "nul") != 0)
     {
         const std::string path = CLpDriver::FsPath(driver.BuildPath(listing));
-        m_log = std::fopen(path.c_str(), "ab");
+        m_log = OpenFileNoFollow(path.c_str(), true);
         if (!m_log)
         {
             error.Format("Error opening iteration log \"%s\"", (LPCTSTR)listing);
@@ -31,7 +32,7 @@ BOOL CSolverChannel::Open(const CLpDriver& driver, const CString& listing, const
     if (warningFile && *warningFile)
     {
         const std::string path = CLpDriver::FsPath(driver.BuildPath(warningFile));
-        m_warn = std::fopen(path.c_str(), "ab");
+        m_warn = OpenFileNoFollow(path.c_str(), true);
         if (!m_warn)
         {
             error.Format("Error opening warning file \"%s\"", warningFile);

@@ -1,6 +1,7 @@
 #include "util/ProfileLog.h"
 
 #include "platform/afx/Codepage.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <atomic>
 #include <ctime>
@@ -41,7 +42,7 @@ BOOL CProfileLog::Open(LPCTSTR lpszPath, int nLevel)
 
     CString path(lpszPath ? lpszPath : "");
     std::string utf8 = Cp1252ToUtf8(path.str());
-    m_pFile = utf8.empty() ? nullptr : std::fopen(utf8.c_str(), "a");
+    m_pFile = utf8.empty() ? nullptr : OpenFileNoFollow(utf8.c_str(), true);
     if (!m_pFile)
         return FALSE;
 

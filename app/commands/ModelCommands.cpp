@@ -88,6 +88,8 @@ BOOL RunCurrentStandardModel(IRunObserver* observer, const CRunRequest* choice, 
                                                          model.m_settings.m_LauchFrameHtmlReportsOn.GetValue() != 0))
             OpenProducedReport(file);
     }
+    // The trees list what the run wrote: reports, solution files, flowsheets.
+    theApp.NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
     if (outcome)
         *outcome = report;
     return report.completed;

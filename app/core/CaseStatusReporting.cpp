@@ -5,6 +5,7 @@
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
 #include "platform/os/Path.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,7 +103,8 @@ void WriteCaseStatusXml(CQUOR32App& app, BOOL finished, BOOL stopped, double per
     xml += part + "</case>";
     CString name;
     name.Format(app.m_strCaseStatusFileFormat.GetString(), number);
-    std::ofstream out(PathToUtf8(name), std::ios::binary | std::ios::trunc);
+    std::ofstream out;
+    OpenStreamNoFollow(out, PathToUtf8(name), false);
     out << xml.GetString();
 }
 
@@ -138,7 +140,8 @@ void AppendMessageFeedLine(CQUOR32App& app, int severity, const char* text)
     // The file is written to only when it is there.
     if (!std::ifstream(path).good())
         return;
-    std::ofstream out(path, std::ios::binary | std::ios::app);
+    std::ofstream out;
+    OpenStreamNoFollow(out, path, true);
     if (!out)
         return;
     out << "[" << app.m_nMessageFeedCount << "][" << severity << "][" << line << "]\r\n";

@@ -9,7 +9,10 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the stop request is set f
 
 void CHeadlessEventPump::DispatchPendingEvents()
 {
-    if (s_stopFromOutside.exchange(false))
+    // The request stays until the run it stopped has ended: a stop that a
+    // step before the run took (opening the model pumps too) is raised again
+    // once the run has set up its state.
+    if (s_stopFromOutside.load())
         theApp.RequestStop();
 }
 

@@ -6,6 +6,7 @@
 #include "app/core/Services.h"
 #include "platform/afx/Codepage.h"
 #include "platform/os/Path.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <atomic>
 #include <cstring>
@@ -63,7 +64,7 @@ BOOL CHeadlessRunLog::Open(const CString& path, int kind)
     m_nKind = 0;
     if (path.IsEmpty())
         return FALSE;
-    std::FILE* f = std::fopen(PathToUtf8(path).c_str(), "ab");
+    std::FILE* f = OpenFileNoFollow(PathToUtf8(path).c_str(), true);
     if (!f)
         return FALSE;
     m_file = f;

@@ -54,7 +54,9 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -114,6 +116,9 @@ CMainFrame::CMainFrame()
     m_mdi->setDocumentMode(true);
     setCentralWidget(m_mdi);
     SetDocumentArea(m_mdi);
+    // The tabs read their texts with mnemonics; a title's "&" ("Supply &
+    // Demand") is doubled so the tab shows it as it is.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &CMainFrame::ScheduleTabTexts);
 
     m_actions = new CCommandActions(m_router, this);
     m_router.SetChainProvider(
@@ -443,6 +448,28 @@ void CMainFrame::RunEnded()
     const CString status = LastRunStatus();
     m_panes->SetMessage(status.IsEmpty() ? m_panes->IdleText() : status);
     m_panes->UpdatePanes();
+}
+
+void CMainFrame::ScheduleTabTexts()
+{
+    QTimer::singleShot(0, this, &CMainFrame::UpdateTabTexts);
+}
+
+void CMainFrame::UpdateTabTexts()
+{
+    const QList<QMdiSubWindow*> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* window : windows)
+        connect(window, &QWidget::windowTitleChanged, this, &CMainFrame::ScheduleTabTexts, Qt::UniqueConnection);
+    auto* tabs = m_mdi->findChild<QTabBar*>();
+    if (!tabs)
+        return;
+    for (int i = 0; i < tabs->count() && i < windows.size(); ++i)
+    {
+        QString text = windows[i]->windowTitle();
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        if (tabs->tabText(i) != text)
+            tabs->setTabText(i, text);
+    }
 }
 
 void CMainFrame::ModelChanged()

@@ -93,6 +93,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The tab texts of the document windows: their titles with "&" doubled.
+    void ScheduleTabTexts();
+    void UpdateTabTexts();
     // Below the menu bar and toolbar, above the status bar.
     CPaneRect FreeClientArea() const;
     void BuildCommands();

@@ -26,6 +26,7 @@
 #include "ui/settings/ModelSettingsSheet.h"
 #include "ui/settings/LpSheets.h"
 #include "ui/settings/NonDefaultSettings.h"
+#include "ui/settings/ConoptSheet.h"
 #include "ui/settings/QlavSheet.h"
 #include "ui/settings/RecursionSheet.h"
 #include "ui/settings/ReportSettingsSheet.h"
@@ -134,6 +135,7 @@ void CMainFrame::BuildModelTreeCommands()
     TreeSettingsSheets().reporting = [](CQuorModelFile& model)
     { return RunReportSettingsSheet(model, model.m_settings, GetProgramOptions()); };
     TreeSettingsSheets().qlav = [](CQuorModelFile& model) { return RunQlavSettingsSheet(model, GetProgramOptions()); };
+    TreeSettingsSheets().conopt = [](CQuorModelFile& model) { return RunConoptSettingsSheet(model); };
     TreeSettingsSheets().venk = [](CQuorModelFile& model) { return RunVenkSettingsSheet(model, GetProgramOptions()); };
     TreeSettingsSheets().xpress = [](CQuorModelFile& model)
     {
@@ -167,6 +169,7 @@ void CMainFrame::ReleaseModelTreeHooks()
     TreeSettingsSheets().recursion = nullptr;
     TreeSettingsSheets().reporting = nullptr;
     TreeSettingsSheets().qlav = nullptr;
+    TreeSettingsSheets().conopt = nullptr;
     TreeSettingsSheets().venk = nullptr;
     TreeSettingsSheets().xpress = nullptr;
     TreeSettingsSheets().cplex = nullptr;

@@ -28,6 +28,8 @@
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/RunCommands.h"
+#include "engine/run/RunFolderGuard.h"
+#include "platform/os/MessagePath.h"
 #include "engine/run/RunReports.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -108,8 +110,19 @@ void PrintUsage(std::FILE* out)
                       "stops after that case; the results stored before it stay).\n");
 }
 
+// A path as the console shows it: the file system's spelling, with '/'.
+std::string ShownPath(const CString& path)
+{
+    return Cp1252PathToUtf8(PathForMessage(path).str());
+}
+
+// Set by the first interrupt whenever it comes: a run it came to ends as
+// stopped, however far it had got.
+volatile std::sig_atomic_t g_interrupted = 0;
+
 extern "C" void OnInterrupt(int)
 {
+    g_interrupted = 1;
     CHeadlessEventPump::RequestStopFromOutside();
 }
 
@@ -127,7 +140,9 @@ bool StartConsoleProgram()
     for (const CString& warning : outcome.warnings)
         std::fprintf(stderr, "quor: warning: %s\n", Cp1252ToUtf8(warning.str()).c_str());
     auto log = std::make_unique<CHeadlessRunLog>();
-    log->SetEcho(stderr, RUNMSG_ERROR);
+    // Warnings too: a change the run makes to what it solves (a row added
+    // to a table, a row not read) is said where the user sees it.
+    log->SetEcho(stderr, RUNMSG_WARNING);
     Services::Get().SetRunLog(std::move(log));
     EnableMessageBoxes(FALSE);
     // A model that asks for the SLP solver has its cases solved by it.
@@ -135,9 +150,15 @@ bool StartConsoleProgram()
     InstallNonDefaultSettingsLog();
     // A scheduling model's passes build their schedules on schedule documents.
     InstallSchedulePassDocuments();
+    return running;
+}
 
-    // The first interrupt (Ctrl-C, or SIGTERM from a service manager or
-    // kill) asks a running model to stop; a second one ends the program at once.
+// The first interrupt (Ctrl-C, or SIGTERM from a service manager or kill)
+// asks a running model to stop; a second one ends the program at once.
+// Installed first of all, so that an interrupt during the start-up or while
+// the model opens is kept for the run.
+void InstallInterruptHandler()
+{
     struct sigaction action
     {
     };
@@ -146,7 +167,6 @@ bool StartConsoleProgram()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    return running;
 }
 
 // Case numbers and ranges separated by commas ("1,3-5"); false when malformed.
@@ -244,8 +264,7 @@ void NoteGlobalModelOfLocal(const std::string& argument)
     std::fprintf(stderr,
                  "quor: note: %s is a local model of the global model %s; it runs as part of that model: "
                  "quor run '%s'\n",
-                 argument.c_str(), Cp1252ToUtf8(global.name.str()).c_str(),
-                 Cp1252PathToUtf8(global.folder.str()).c_str());
+                 argument.c_str(), Cp1252ToUtf8(global.name.str()).c_str(), ShownPath(global.folder).c_str());
 }
 
 int Info(const std::string& argument)
@@ -277,9 +296,9 @@ int Validate(const std::string& argument)
     CValidationReport report;
     const BOOL ok = RunDataValidation(report);
     for (const CString& file : report.written)
-        std::printf("Written:  %s\n", Cp1252PathToUtf8(file.str()).c_str());
+        std::printf("Written:  %s\n", ShownPath(file).c_str());
     if (!report.runLogPath.IsEmpty())
-        std::printf("Run log:  %s\n", Cp1252PathToUtf8(report.runLogPath.str()).c_str());
+        std::printf("Run log:  %s\n", ShownPath(report.runLogPath).c_str());
     if (!ok)
     {
         std::fprintf(
@@ -301,6 +320,14 @@ int Nlp(const std::string& argument, const std::string& matrix)
     }
     NoteModelOpened();
     CQuorModelFile& model = *theApp.m_model;
+    // The generation writes its files into the model folder as a run does:
+    // the settings naming them are checked and the folder is held.
+    CRunFolderGuard guard;
+    if (!guard.Acquire(model, error))
+    {
+        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(error.str()).c_str());
+        return kExitNotDone;
+    }
     CString written;
     BOOL ok = FALSE;
     if (matrix.empty())
@@ -319,7 +346,7 @@ int Nlp(const std::string& argument, const std::string& matrix)
                      argument.c_str());
         return kExitNotDone;
     }
-    std::printf("Written:  %s\n", Cp1252PathToUtf8(written.str()).c_str());
+    std::printf("Written:  %s\n", ShownPath(written).c_str());
     return kExitOk;
 }
 
@@ -337,7 +364,7 @@ int Report(const std::string& argument, const std::vector<int>& cases)
     const BOOL ok =
         GenerateStoredResultsReports(*theApp.m_model, GetProgramOptions().HomeDirectory, cases, written, failure);
     for (const CString& file : written)
-        std::printf("Written:  %s\n", Cp1252PathToUtf8(file.str()).c_str());
+        std::printf("Written:  %s\n", ShownPath(file).c_str());
     if (!ok)
     {
         std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(failure.str()).c_str());
@@ -366,12 +393,14 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     StartModelExecution(request, report);
 
     if (!report.runLogPath.IsEmpty() && std::filesystem::exists(PathToUtf8(report.runLogPath)))
-        std::printf("Run log:  %s\n", Cp1252PathToUtf8(report.runLogPath.str()).c_str());
+        std::printf("Run log:  %s\n", ShownPath(report.runLogPath).c_str());
     for (const CString& listing : report.listings)
-        std::printf("Listing:  %s\n", Cp1252PathToUtf8(listing.str()).c_str());
+        std::printf("Listing:  %s\n", ShownPath(listing).c_str());
     for (const CString& database : report.databases)
-        std::printf("Results:  %s\n", Cp1252PathToUtf8(database.str()).c_str());
-    if (report.userExit)
+        std::printf("Results:  %s\n", ShownPath(database).c_str());
+    // A stop after the run's last step, or one that ended a solve as failed,
+    // is the user's stop all the same: the interrupted case is not a failure.
+    if (report.userExit || g_interrupted != 0)
     {
         std::fprintf(stderr, "quor: the run was stopped (USER EXIT)\n");
         return kExitStopped;
@@ -474,6 +503,7 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
 
+    InstallInterruptHandler();
     if (!StartConsoleProgram())
     {
         ShutDownApplication();

@@ -840,10 +840,15 @@ void PrepareExecutionDialog(CExecutionDialog& dialog)
     dialog.SetFolders(modelFolder, GetHomeDirectory());
     dialog.FillBasisCombos(modelFolder);
     // The local group shows the report selection of the first local model (none: no document).
+    // A model that has none yet (its first run) shows the program's default
+    // selection for its type, which the run then produces.
     const CLocalModelLists& locals = GetLocalModelLists(theApp);
-    const CQuorModelFile* firstLocal = locals.m_localModelFiles.GetSize() > 0 ? locals.m_localModelFiles[0] : nullptr;
-    dialog.SetReportSelectionXml(model->m_reportSelectionXml,
-                                 firstLocal ? firstLocal->m_reportSelectionXml : std::string());
+    CQuorModelFile* firstLocal = locals.m_localModelFiles.GetSize() > 0 ? locals.m_localModelFiles[0] : nullptr;
+    std::string mainXml, localXml;
+    LoadReportSelectionXml(*model, mainXml, theApp.m_strVersion);
+    if (firstLocal)
+        LoadReportSelectionXml(*firstLocal, localXml, theApp.m_strVersion);
+    dialog.SetReportSelectionXml(mainXml, localXml);
 
     const int modelType = settings.m_ModelType.GetValue();
     if (IsPeriodicModelType(modelType))

@@ -69,7 +69,8 @@ public:
         GetHostArea().parameters.dataValidationRunning = 1;
         theApp.m_bDataValidationRunning = true;
         theApp.SetIdle(FALSE);
-        CHeadlessEventPump::ClearOutsideStopRequest();
+        // An interrupt that came while the model was opened is kept: the
+        // next pump raises it again.
         theApp.m_bStopRequested = false;
         CRunSourceStamps::Get().Clear();
     }
@@ -79,6 +80,7 @@ public:
         theApp.m_bDataValidationRunning = false;
         theApp.SetIdle(TRUE);
         theApp.m_bStopRequested = false;
+        CHeadlessEventPump::ClearOutsideStopRequest();
     }
     ValidationRunning(const ValidationRunning&) = delete;
     ValidationRunning& operator=(const ValidationRunning&) = delete;

@@ -6,6 +6,7 @@
 #include "util/MessageBoxes.h"
 
 #include <string>
+#include <vector>
 
 BOOL IsFileNameInFolder(const CString& name)
 {
@@ -19,16 +20,70 @@ BOOL IsFileNameInFolder(const CString& name)
     return s != "." && s != ".." ? TRUE : FALSE;
 }
 
+namespace
+{
+
+// Every setting whose value names a file that a run, a validation, an export
+// or a tool of the model joins to a folder to write, append to, read or
+// remove (the model folder, or a plant's folder for the Local ones). A new
+// setting naming a file belongs here: the settings test walks every text
+// setting and fails on one that is neither here nor known to name no file.
+using FileSetting = CSettingStr CModelSettingValues::*;
+constexpr FileSetting kFileNameSettings[] = {
+    // Logs.
+    &CModelSettingValues::m_ExecutionLog,
+    &CModelSettingValues::m_IterationLog,
+    &CModelSettingValues::m_ShdFile,
+    // The run's listings and reports.
+    &CModelSettingValues::m_PrimalDualReport,
+    &CModelSettingValues::m_SummarySolutionReport,
+    &CModelSettingValues::m_FullSolutionReport,
+    &CModelSettingValues::m_SolutionIndexReport,
+    &CModelSettingValues::m_DownReport,
+    &CModelSettingValues::m_AcrossReport,
+    &CModelSettingValues::m_FormatReport,
+    &CModelSettingValues::m_PrimalDualTable,
+    &CModelSettingValues::m_SummarySolutionTable,
+    // The plants' listings and reports, in each plant's folder.
+    &CModelSettingValues::m_LocalPrimalDualReport,
+    &CModelSettingValues::m_LocalSummarySolutionReport,
+    &CModelSettingValues::m_LocalFullSolutionReport,
+    &CModelSettingValues::m_LocalSolutionIndexReport,
+    &CModelSettingValues::m_LocalDownReport,
+    &CModelSettingValues::m_LocalAcrossReport,
+    &CModelSettingValues::m_LocalFormatReport,
+    &CModelSettingValues::m_LocalPrimalDualTable,
+    &CModelSettingValues::m_LocalSummarySolutionTable,
+    // Validation, documentors, comparisons and the matrix tools.
+    &CModelSettingValues::m_Validation,
+    &CModelSettingValues::m_MatrixListingFile,
+    &CModelSettingValues::m_MatrixListing,
+    &CModelSettingValues::m_MatrixBCDListing,
+    &CModelSettingValues::m_ModelDocumentorReport,
+    &CModelSettingValues::m_CaseDocumentorReport,
+    &CModelSettingValues::m_SolutionComparisonReport,
+    &CModelSettingValues::m_RecursionValidationReport,
+    &CModelSettingValues::m_RecursionValidationSimplify,
+    &CModelSettingValues::m_CaseComparison,
+    &CModelSettingValues::m_InvertDistributionsInputTable,
+    &CModelSettingValues::m_InvertDistributionsOutputTable,
+    // The results database.
+    &CModelSettingValues::m_DatabaseOutputFile,
+};
+
+} // namespace
+
+std::vector<const CSettingStr*> RunFileSettings(const CModelSettingValues& s)
+{
+    std::vector<const CSettingStr*> settings;
+    for (const FileSetting setting : kFileNameSettings)
+        settings.push_back(&(s.*setting));
+    return settings;
+}
+
 BOOL CheckRunFileSettings(const CModelSettingValues& s, CString& failure)
 {
-    // Every setting whose value a run or a validation joins to a folder to
-    // write, append to or remove a file.
-    const CSettingStr* const names[] = {
-        &s.m_ExecutionLog,         &s.m_IterationLog,       &s.m_SummarySolutionReport, &s.m_FullSolutionReport,
-        &s.m_PrimalDualReport,     &s.m_Validation,         &s.m_MatrixListingFile,     &s.m_MatrixBCDListing,
-        &s.m_CaseDocumentorReport, &s.m_DatabaseOutputFile,
-    };
-    for (const CSettingStr* setting : names)
+    for (const CSettingStr* setting : RunFileSettings(s))
     {
         if (IsFileNameInFolder(setting->GetValue()))
             continue;
@@ -40,6 +95,29 @@ BOOL CheckRunFileSettings(const CModelSettingValues& s, CString& failure)
     return TRUE;
 }
 
+BOOL LockModelFolder(const CString& modelFolder, CFolderLock& lock, const char* refused, CString& failure)
+{
+    const std::string native = PathToUtf8(modelFolder);
+    const CString folder = PathFromUtf8(native); // as the file system spells it
+    std::string holder, error;
+    switch (lock.Lock(native, holder, error))
+    {
+    case CFolderLock::Result::Locked: return TRUE;
+    case CFolderLock::Result::ReadOnly:
+        // Nothing can be written there, by this process or another; the work
+        // reports the folder it cannot write to itself.
+        return TRUE;
+    case CFolderLock::Result::Held:
+        failure.Format("The model folder %s is in use by another run (%s); %s.", folder.GetString(),
+                       PathFromUtf8(holder).GetString(), refused);
+        break;
+    case CFolderLock::Result::Failed:
+        failure = "The model folder " + folder + " could not be locked (" + PathFromUtf8(error) + "); " + refused + ".";
+        break;
+    }
+    return FALSE;
+}
+
 BOOL CRunFolderGuard::Acquire(const CQuorModelFile& model, CString& failure)
 {
     if (!CheckRunFileSettings(model.m_settings, failure))
@@ -48,25 +126,8 @@ BOOL CRunFolderGuard::Acquire(const CQuorModelFile& model, CString& failure)
         ShowWarning(failure);
         return FALSE;
     }
-    const std::string native = PathToUtf8(model.GetModelDirectory());
-    const CString folder = PathFromUtf8(native); // as the file system spells it
-    std::string holder, error;
-    switch (m_lock.Lock(native, holder, error))
-    {
-    case CFolderLock::Result::Locked: return TRUE;
-    case CFolderLock::Result::ReadOnly:
-        // Nothing can be written there, by this run or another; the run
-        // reports the folder it cannot write to itself.
+    if (LockModelFolder(model.GetModelDirectory(), m_lock, "this run was not started", failure))
         return TRUE;
-    case CFolderLock::Result::Held:
-        failure.Format("The model folder %s is in use by another run (%s); this run was not started.",
-                       folder.GetString(), PathFromUtf8(holder).GetString());
-        break;
-    case CFolderLock::Result::Failed:
-        failure = "The model folder " + folder + " could not be locked for the run (" + PathFromUtf8(error) +
-                  "); this run was not started.";
-        break;
-    }
     ShowWarning(failure);
     return FALSE;
 }

@@ -11,7 +11,10 @@
 #include "platform/afx/String.h"
 #include "platform/os/FolderLock.h"
 
+#include <vector>
+
 class CModelSettingValues;
+class CSettingStr;
 class CQuorModelFile;
 
 // TRUE when `name`, a file name from a setting, names a file in the folder
@@ -19,9 +22,20 @@ class CQuorModelFile;
 // "..". An empty name (no file) passes.
 BOOL IsFileNameInFolder(const CString& name);
 
-// The first setting of the run's file names that names a file outside the
-// model folder; FALSE and `failure` saying which setting and value.
+// The settings whose values name files a run, a validation or a tool of the
+// model writes, reads or removes, in one table.
+std::vector<const CSettingStr*> RunFileSettings(const CModelSettingValues& settings);
+
+// The first of RunFileSettings that names a file outside the model folder;
+// FALSE and `failure` saying which setting and value.
 BOOL CheckRunFileSettings(const CModelSettingValues& settings, CString& failure);
+
+// Takes `lock` on the model folder for work that must not run beside a run
+// of it (a run, a clean-up, a deletion, a purge of its results). TRUE when
+// held, and when the folder cannot be written at all; FALSE with `failure`
+// naming the folder, the run that holds it and what was `refused` ("this run
+// was not started").
+BOOL LockModelFolder(const CString& folder, CFolderLock& lock, const char* refused, CString& failure);
 
 class CRunFolderGuard
 {

@@ -7,6 +7,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/Path.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <cmath>
 #include <ctime>
@@ -125,7 +126,8 @@ BOOL AppendFailedStartToRunLog(const CString& path)
     in.close();
     std::error_code ec;
     const bool earlierLines = std::filesystem::file_size(PathToUtf8(path), ec) > 0 && !ec;
-    std::ofstream out(PathToUtf8(path), std::ios::binary | std::ios::app);
+    std::ofstream out;
+    OpenStreamNoFollow(out, PathToUtf8(path), true);
     if (earlierLines)
         out << "\n";
     out << lines;

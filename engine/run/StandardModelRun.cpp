@@ -773,7 +773,9 @@ void StandardRun::CheckWorkbooksUnlocked()
 void StandardRun::RemoveEarlierListings()
 {
     const CModelSettingValues& s = m_model.m_settings;
-    for (const CSettingStr* name : {&s.m_SummarySolutionReport, &s.m_FullSolutionReport})
+    // The run's cases append to these listings: each run starts them afresh.
+    for (const CSettingStr* name :
+         {&s.m_SummarySolutionReport, &s.m_FullSolutionReport, &s.m_DownReport, &s.m_AcrossReport})
         if (!name->GetValue().IsEmpty())
             m_folder.Remove(name->GetValue() + ".lst");
     // The plants' listings in their own folders.

@@ -3,6 +3,7 @@
 #include "platform/os/Path.h"
 #include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -69,7 +70,8 @@ int FormatSxLog(const CString& folder, bool useQuorSxDll, std::vector<CString>& 
         number = PassNumber(b);
         text += t;
     }
-    std::ofstream out(PathToUtf8(path), std::ios::binary | std::ios::trunc);
+    std::ofstream out;
+    OpenStreamNoFollow(out, PathToUtf8(path), false);
     if (!out || !(out << text) || !out.flush())
         return ShowWarningFormat1(IDS_UNABLE_TO_WRITE_FILE, path);
     return 1;

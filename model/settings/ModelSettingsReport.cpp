@@ -6,6 +6,7 @@
 #include "resources/StringTable.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -67,7 +68,7 @@ CString DirectoryOf(const CString& path)
 // The page text uses "\n"; the file gets CR LF, as a text-mode write stores it.
 BOOL WriteCrLfFile(const CString& path, const CString& text)
 {
-    FILE* f = std::fopen(PathToUtf8(path).c_str(), "wb");
+    FILE* f = OpenFileNoFollow(PathToUtf8(path).c_str(), false);
     if (f == nullptr)
         return FALSE;
     std::string out;

@@ -28,6 +28,7 @@
 #include "util/PathUtils.h"
 #include "util/ProfileLog.h"
 #include "util/TimingTrace.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -179,7 +180,7 @@ CString InFolder(const CString& folder, const CString& name)
 
 void Refuse(const CString& logPath, const CString& reason)
 {
-    if (std::FILE* log = std::fopen(PathToUtf8(logPath).c_str(), "a"))
+    if (std::FILE* log = OpenFileNoFollow(PathToUtf8(logPath).c_str(), true))
     {
         std::fprintf(log, "  ! Error. %s\n", reason.GetString());
         std::fclose(log);
@@ -410,7 +411,7 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
     m_additive = LoadAdditivePools();
     const BOOL additiveRows = AddAdditiveBlendRows(file);
     m_bHasBlends = ReadSpecBlends(file) != FALSE;
-    if (std::FILE* log = std::fopen(PathToUtf8(m_strLogFile).c_str(), "w"))
+    if (std::FILE* log = OpenFileNoFollow(PathToUtf8(m_strLogFile).c_str(), false))
     {
         // The matrix path as the file system names it (a model folder may
         // be written with backslashes, and the program's own join adds one).

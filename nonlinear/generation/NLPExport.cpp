@@ -8,6 +8,7 @@
 #include "platform/os/Path.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +69,7 @@ CNLPExport::~CNLPExport() = default;
 CNLPExport::Log::Log(const CString& path)
 {
     if (!path.IsEmpty())
-        m_file = std::fopen(PathToUtf8(path).c_str(), "a");
+        m_file = OpenFileNoFollow(PathToUtf8(path).c_str(), true);
 }
 
 CNLPExport::Log::~Log()

@@ -11,6 +11,7 @@
 #include "model/ModelOutputFlags.h"
 #include "platform/os/Path.h"
 #include "util/PathUtils.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <filesystem>
 
@@ -47,7 +48,8 @@ int StartAndRun(CVENK& run, CQuorModelFile& model, const std::function<int()>& r
             c = '/';
     BOOL started = FALSE;
     {
-        std::ofstream log(path, std::ios::app);
+        std::ofstream log;
+        OpenStreamNoFollow(log, path, true);
         started = run.Initialize(log);
         if (started)
             run.PostInitialize(nullptr);

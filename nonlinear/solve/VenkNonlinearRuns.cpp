@@ -19,6 +19,7 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "platform/slp/QLAV_Control.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +136,8 @@ void AppendCaseSolverLogs(const CQuorModelFile& model, const CString& solverLog)
     std::error_code ec;
     if (path == "/dev/null" || !std::filesystem::exists(path, ec))
         return;
-    std::ofstream out(path, std::ios::app | std::ios::binary);
+    std::ofstream out;
+    OpenStreamNoFollow(out, path, true);
     if (!out)
         return;
     const CModelSettingValues& s = model.m_settings;
@@ -412,7 +414,8 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     }
 
     const std::string logPath = FsPath(qlav.m_strDetailsPath);
-    std::ofstream log(logPath, std::ios::app);
+    std::ofstream log;
+    OpenStreamNoFollow(log, logPath, true);
     if (!request.firstCase && qlav.m_bReloadBase)
     {
         // A later case with a problem of its own starts the solver afresh.

@@ -120,9 +120,12 @@ static bool IsPasswordKey(CString key)
 
 CString WithoutConnectPasswords(const CString& strConnect)
 {
+    // A text that does not parse may hold a password anywhere in it: none of
+    // it is passed on.
     CDbConnectParts parts;
-    if (!ParseConnectString(strConnect, parts) ||
-        std::erase_if(parts, [](const auto& part) { return IsPasswordKey(part.first); }) == 0)
+    if (!ParseConnectString(strConnect, parts))
+        return CString();
+    if (std::erase_if(parts, [](const auto& part) { return IsPasswordKey(part.first); }) == 0)
         return strConnect;
     return BuildConnectString(parts);
 }

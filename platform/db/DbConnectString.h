@@ -31,5 +31,6 @@ CString FindConnectValue(const CDbConnectParts& parts, const CString& strKey, bo
 CString MaskConnectString(const CString& strConnect);
 
 // The connection string without its password parts, for a command line
-// (unchanged when it does not parse or holds no password).
+// (unchanged when it holds no password; empty when it does not parse, since
+// a password could then sit anywhere in it).
 CString WithoutConnectPasswords(const CString& strConnect);

@@ -32,11 +32,14 @@ double TradePrice(const InputTable& table, int row, int priceColumn, bool purcha
     return purchase ? -value : value;
 }
 
-void ApplyTradeBounds(const InputTable& table, int row, LpColumn& column)
+bool ApplyTradeBounds(const InputTable& table, int row, LpColumn& column)
 {
     for (const char* kind : {"MIN", "MAX", "FIX"})
         if (const int c = table.FindColumn(kind); table.Has(row, c))
             ApplyBoundCell(column, kind, table.Value(row, c));
+    const int cMin = table.FindColumn("MIN"), cMax = table.FindColumn("MAX"), cFix = table.FindColumn("FIX");
+    return table.Has(row, cFix) || !table.Has(row, cMin) || !table.Has(row, cMax) ||
+           table.Value(row, cMin) <= table.Value(row, cMax);
 }
 
 bool ApplyCapacityLimits(const InputTable& table, int row, LpRow& matrixRow, Capacity& capacity)
@@ -120,7 +123,9 @@ bool ApplyDirectCells(GeneratedModel& model, const std::vector<ChangedCell>& cha
             const LpColumn fresh;
             column.lower = fresh.lower;
             column.upper = fresh.upper;
-            ApplyTradeBounds(t, cell.row, column);
+            // Bounds out of order are the generation's to report.
+            if (!ApplyTradeBounds(t, cell.row, column))
+                return false;
             break;
         }
         case DirectCell::Use::CapacityLimits:

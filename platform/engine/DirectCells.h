@@ -22,8 +22,9 @@ void ApplyBoundCell(LpColumn& column, const std::string& kind, double value);
 double TradePrice(const InputTable& table, int row, int priceColumn, bool purchase);
 
 // A purchase or sale column's bounds from its row's MIN, MAX and FIX cells,
-// in that order, over the bounds of a new column.
-void ApplyTradeBounds(const InputTable& table, int row, LpColumn& column);
+// in that order, over the bounds of a new column; false when the row gives a
+// MIN above its MAX (and no FIX), which no plan can meet.
+bool ApplyTradeBounds(const InputTable& table, int row, LpColumn& column);
 
 // A capacity row's type, right-hand side and range, and the capacity's
 // limits, from its CAPS row's MIN, MAX and FIX cells over a new row's;

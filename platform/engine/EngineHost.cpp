@@ -284,7 +284,8 @@ int EngineHost::Request(const std::string& name, std::vector<EngineIssue>& issue
             return code;
         }
         if (code == TABLE_VALUE_OUT_OF_RANGE)
-            issues.push_back({false, TableRequestResultText(code), name, "", ""});
+            issues.push_back(
+                {false, TableRequestResultText(code), name, Trimmed(errorKey, 8), Trimmed(errorColumn, 8)});
         RememberCapacity(capacityKey, {maxRows, maxColumns, valueCapacity});
         return TABLE_OK;
     }

@@ -5,6 +5,7 @@
 #include "platform/engine/DirectCells.h"
 #include "platform/engine/ModelGenerator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <deque>
@@ -345,6 +346,16 @@ int GenerationKeeper::GenerateCase(const EngineHost& host, std::uint64_t indexDi
         patched = true;
     }
     issues.insert(issues.end(), base->issues.begin(), base->issues.end());
+    // What reading the case's tables found beyond the base's own issues (a
+    // case value out of range) is the case's to report.
+    for (const EngineIssue& found : own)
+        if (std::none_of(base->issues.begin(), base->issues.end(),
+                         [&](const EngineIssue& i)
+                         {
+                             return i.error == found.error && i.text == found.text && i.table == found.table &&
+                                    i.row == found.row && i.column == found.column;
+                         }))
+            issues.push_back(found);
     // Later entries of the case (its passes and listings) find it kept.
     Keep(MakeKept(host, nullptr, model, base->issues));
     return ENGINE_OK;

@@ -310,7 +310,10 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
         m.Set(col, balance, purchase ? -f : f);
         if (f != 1.0)
             NoteConvertedEntry(balance, col, purchase ? -1.0 : 1.0, s, onWeight, false, {tableName, s, ""});
-        ApplyTradeBounds(*t, r, m.Column(col));
+        if (!ApplyTradeBounds(*t, r, m.Column(col)))
+            Error(purchase ? "the purchase's minimum lies above its maximum"
+                           : "the sale's minimum lies above its maximum",
+                  tableName, s, "MIN");
         for (const int c : boundColumns)
             NoteDirectCell(*t, r, c, {DirectCell::Use::TradeBounds, col, -1, purchase});
         ApplyPriorityCell(*t, r, priority, col);

@@ -4,6 +4,7 @@
 #include "platform/lp/MpsModel.h"
 #include "platform/lp/MpsReader.h"
 #include "platform/os/Path.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -135,7 +136,7 @@ void CLpDriver::printLog(const char* text)
 BOOL CLpDriver::writeQuorMsg(const char* text, const char* fileName)
 {
     const std::string path = FsPath(BuildPath(fileName));
-    std::FILE* fp = std::fopen(path.c_str(), "wb");
+    std::FILE* fp = OpenFileNoFollow(path.c_str(), false);
     if (!fp)
         return FALSE;
     const size_t n = std::strlen(text);

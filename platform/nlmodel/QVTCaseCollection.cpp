@@ -4,6 +4,7 @@
 #include "platform/nlmodel/QVTMgr.h"
 #include "platform/nlmodel/QvtText.h"
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <ostream>
@@ -351,8 +352,11 @@ bool CQVTCaseCollection::RestoreXLMFile(const std::string& path, std::string& er
             if (!flush())
                 return false;
             double number = 0;
-            if (!ParseQvtNumber(line.substr(5), number) || number != static_cast<int>(number) || number < 0)
-                return bad("a case number must follow CASE");
+            // Compared as a double before any cast: a number beyond int
+            // (or not a number at all) is refused, never converted.
+            if (!ParseQvtNumber(line.substr(5), number) || !(number >= 0 && number <= 999999) ||
+                number != std::floor(number))
+                return bad("a case number (0 to 999999) must follow CASE");
             current = static_cast<int>(number);
             if (cases.count(current) != 0)
                 return bad("case " + std::to_string(current) + " appears twice");

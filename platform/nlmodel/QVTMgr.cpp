@@ -1,5 +1,6 @@
 #include "platform/nlmodel/QVTMgr.h"
 #include "platform/nlmodel/QvtText.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <fstream>
 
@@ -60,8 +61,8 @@ bool IQVTMgr::OpenEquationLogs(const std::string& dorfLog, const std::string& eq
     CloseEquationLogs();
     auto logs = std::make_unique<EquationLogs>();
     logs->caseNumber = caseNumber;
-    logs->dorf.open(dorfLog, std::ios::binary | std::ios::trunc);
-    logs->equations.open(equationLog, std::ios::binary | std::ios::trunc);
+    OpenStreamNoFollow(logs->dorf, dorfLog, false);
+    OpenStreamNoFollow(logs->equations, equationLog, false);
     if (!logs->dorf || !logs->equations)
     {
         error = "cannot write the equation log " + (!logs->dorf ? dorfLog : equationLog);

@@ -1,4 +1,5 @@
 #include "platform/nlmodel/QvtText.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <charconv>
 #include <cmath>
@@ -26,7 +27,8 @@ bool WriteQvtFile(const std::string& path, std::string_view bytes, std::string& 
 {
     const std::string temp = path + ".tmp";
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        std::ofstream out;
+        OpenStreamNoFollow(out, temp, false);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out.flush())
         {

@@ -4,6 +4,7 @@
 #include "platform/os/AtomicFile.h"
 
 #include "platform/nlmodel/QvtText.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -133,7 +134,8 @@ void IQLAV_Control::ControlLog(const std::string& text) const
 {
     if (m_strWorkDirectory.empty())
         return;
-    std::ofstream out(m_strWorkDirectory + "/QLAV_Control.log", std::ios::app | std::ios::binary);
+    std::ofstream out;
+    OpenStreamNoFollow(out, m_strWorkDirectory + "/QLAV_Control.log", true);
     out << text << '\n';
 }
 
@@ -548,7 +550,8 @@ void IQLAV_Control::WriteReport(int status) const
         text += "Major iterations: " + std::to_string(m_solver->Iterations()) +
                 ", LP iterations: " + std::to_string(m_solver->LpIterations()) + "\n";
     text += "End status: " + std::to_string(status) + " (" + SlpStatusText(status) + ")\n";
-    std::ofstream out(m_strWorkDirectory + "/QLAV_Report.log", std::ios::app | std::ios::binary);
+    std::ofstream out;
+    OpenStreamNoFollow(out, m_strWorkDirectory + "/QLAV_Report.log", true);
     out << text;
 }
 
@@ -687,7 +690,8 @@ int IQLAV_Control::RunStep(int step)
             g_cplexMessage->OnMessage(text.c_str(), nullptr, 0);
         if (!lpLog.empty())
         {
-            std::ofstream out(lpLog, std::ios::app | std::ios::binary);
+            std::ofstream out;
+            OpenStreamNoFollow(out, lpLog, true);
             out << text << '\n';
         }
     };

@@ -1,6 +1,7 @@
 #include "platform/uicore/DibBitmap.h"
 
 #include "platform/os/Path.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <algorithm>
 #include <fstream>
@@ -146,7 +147,8 @@ BOOL StoreDibFile(DibBlock& dib, const CString& path, CString& error)
         error = "only a bitmap of the Windows form can be written";
         return FALSE;
     }
-    std::ofstream out(PathToUtf8(path), std::ios::binary | std::ios::trunc);
+    std::ofstream out;
+    OpenStreamNoFollow(out, PathToUtf8(path), false);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out)

@@ -109,6 +109,11 @@ std::string CheckZipEntryName(const std::string& name)
         return "the entry has no name";
     if (name.find('\0') != std::string::npos)
         return "the entry's name holds a NUL character";
+    // A line break or an escape sequence in a name would turn a listing or
+    // a message that shows it into something else.
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return "the entry's name holds a control character";
     if (name.size() >= PATH_MAX)
         return "the entry's name is longer than a path may be";
     if (name[0] == '/' || name[0] == '\\')
@@ -435,6 +440,21 @@ ZipStatus ExtractZipArchive(CZipReader& reader, const ZipExtractRequest& request
         }
         files.push_back(PlannedFile{static_cast<long>(i), place, fs::path(), fs::exists(status), false});
         totalBytes += e.size;
+    }
+
+    // The whole of what is written must fit: a restore that fills the disk
+    // half-way fails late and leaves the disk full for everything else.
+    if (!roots.empty() && totalBytes > 0)
+    {
+        std::error_code ec;
+        fs::path existing = roots.front();
+        while (!existing.empty() && !fs::exists(existing, ec) && existing != existing.parent_path())
+            existing = existing.parent_path();
+        const fs::space_info space = fs::space(existing, ec);
+        if (!ec && totalBytes > space.available)
+            return Fail(ZIP_RESULT_TOO_LARGE, roots.front().string(),
+                        "the archive holds " + std::to_string(totalBytes) + " bytes, more than the " +
+                            std::to_string(space.available) + " bytes free at its destination");
     }
 
     // Whatever this call made goes again when it fails.

@@ -54,8 +54,9 @@ public:
 std::string ZipEntryNameOfPath(const std::string& absolutePath);
 
 // Why an entry name cannot be extracted, or empty when it can: a name that
-// is empty, absolute (a leading "/" or "\", a drive), has a ".." part, a NUL,
-// a part longer than NAME_MAX or is longer than PATH_MAX.
+// is empty, absolute (a leading "/" or "\", a drive), has a ".." part, a NUL
+// or another control character, a part longer than NAME_MAX or is longer
+// than PATH_MAX.
 std::string CheckZipEntryName(const std::string& name);
 
 struct ZipWriteItem
@@ -137,7 +138,8 @@ struct ZipExtractRequest
 };
 
 // Extracts the entries the request places. Every entry is refused first by
-// name or link kind, then inflated into a temporary beside its target and
+// name or link kind, and the whole call when what it writes is more than the
+// free space of the first root; then inflated into a temporary beside its target and
 // checked; only when all are whole are the temporaries renamed onto their
 // targets. On a failure nothing is left: the temporaries and the folders the
 // call made are removed. `written`, when given, receives the files placed.

@@ -164,6 +164,9 @@ struct CComparisonTable
     std::vector<CString> caseHeadings;
     std::vector<std::pair<std::vector<CString>, std::vector<std::optional<double>>>> rows;
     CString note; // shown instead of rows when there are none
+    // Rows whose figures are ids (the solution), shown as whole numbers.
+    std::vector<size_t> idRows;
+    bool IsIdRow(size_t row) const { return std::find(idRows.begin(), idRows.end(), row) != idRows.end(); }
 };
 
 CString TrimmedText(const CDbValue& value)
@@ -199,6 +202,7 @@ CComparisonTable BuildTable(CDbConnection& db, const CComparisonSectionDef& def,
                 table.rows[0].second[i] = objective.AsDouble();
             table.rows[1].second[i] = static_cast<double>(cases[i].solutionId);
         }
+        table.idRows = {1};
         return table;
     }
     const CReportSectionDef* source = def.source[0] ? FindReportSection(def.source) : nullptr;
@@ -314,6 +318,7 @@ public:
         }
         if (m_next >= m_table.rows.size())
             return REPORT_ROW_END;
+        const bool ids = m_table.IsIdRow(m_next);
         const auto& [keys, figures] = m_table.rows[m_next++];
         size_t c = 0;
         for (const CString& k : keys)
@@ -322,7 +327,9 @@ public:
         {
             if (c >= static_cast<size_t>(kReportMaxColumns))
                 break;
-            if (f)
+            if (f && ids)
+                values[c++] = static_cast<int>(*f);
+            else if (f)
                 values[c++] = *f;
             else
                 values[c++] = std::monostate();
@@ -374,11 +381,17 @@ std::string ComparisonText(const std::vector<CComparisonTable>& tables)
         std::vector<CString> heading = table.keyHeadings;
         heading.insert(heading.end(), table.caseHeadings.begin(), table.caseHeadings.end());
         lines.push_back(heading);
-        for (const auto& [keys, figures] : table.rows)
+        for (size_t r = 0; r < table.rows.size(); ++r)
         {
+            const auto& [keys, figures] = table.rows[r];
             std::vector<CString> line = keys;
             for (const std::optional<double>& f : figures)
-                line.push_back(f ? FigureText(*f) : CString());
+            {
+                CString id;
+                if (f && table.IsIdRow(r))
+                    id.Format("%lld", static_cast<long long>(*f));
+                line.push_back(!f ? CString() : table.IsIdRow(r) ? id : FigureText(*f));
+            }
             lines.push_back(line);
         }
         std::vector<int> widths(heading.size(), 0);
@@ -434,8 +447,9 @@ CReportData ComparisonWorkbook(const std::vector<CComparisonTable>& tables, cons
             heading.cells.push_back(text(c++, h));
         data.columns = std::max(data.columns, c);
         data.rows.push_back(std::move(heading));
-        for (const auto& [keys, figures] : table.rows)
+        for (size_t r = 0; r < table.rows.size(); ++r)
         {
+            const auto& [keys, figures] = table.rows[r];
             CReportDataRow line{row++, {}};
             c = 0;
             for (const CString& k : keys)
@@ -443,7 +457,7 @@ CReportData ComparisonWorkbook(const std::vector<CComparisonTable>& tables, cons
             for (const std::optional<double>& f : figures)
             {
                 if (f)
-                    line.cells.push_back(ReportNumberCell(c, *f, -1));
+                    line.cells.push_back(ReportNumberCell(c, *f, table.IsIdRow(r) ? 0 : -1));
                 ++c;
             }
             data.rows.push_back(std::move(line));

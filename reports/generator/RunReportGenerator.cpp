@@ -14,6 +14,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
+#include "platform/os/MessagePath.h"
 #include "platform/afx/Codepage.h"
 #include "platform/db/DbBackend.h"
 #include "platform/db/DbConnection.h"
@@ -1332,11 +1333,12 @@ bool CRunReportGenerator::Open(CString& error)
             switch (CDbConnection::DetectFileKind(m_path))
             {
             case CDbConnection::fileMissing:
-                error = "The results database " + m_path + " does not exist.";
+                error = "The results database " + PathForMessage(m_path) + " does not exist.";
                 return false;
             case CDbConnection::fileSqlite: break;
             default:
-                error = "The results database " + m_path + " is not a results database of this program.";
+                error =
+                    "The results database " + PathForMessage(m_path) + " is not a results database of this program.";
                 return false;
             }
             db->OpenFile(m_path, true, false);

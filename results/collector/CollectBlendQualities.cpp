@@ -307,7 +307,8 @@ void BuildBlendQualities(CQualityCollector& c)
     c.PostStatusText("Building Blend Qualities ...");
     CBlendSpecTables t;
     ReadDorfControl(c, t.control);
-    if (!c.ReadTable("BLNSPEC", t.spec, TRUE))
+    // A model without blends has no BLNSPEC: no cause for a warning.
+    if (!c.ReadTable("BLNSPEC", t.spec, FALSE))
         return;
     t.zUsed = c.ReadTable("ZBLNSPEC", t.zspec, FALSE) && t.zspec.GetRowCount() > 0;
     t.pinvUsed = c.ReadTable("PINV", t.pinv, FALSE) && t.pinv.GetRowCount() > 0;

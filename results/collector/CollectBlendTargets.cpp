@@ -4,8 +4,10 @@
 
 void BuildBlendTargets(CQualityCollector& c)
 {
+    // Blend targets are optional: a model without them has no BLNTARG in the
+    // table map, which is no cause for a warning in every case.
     CTableFilTable targ;
-    if (!c.ReadTable("BLNTARG", targ, TRUE) || targ.GetRowCount() == 0 || targ.GetColumnCount() == 0)
+    if (!c.ReadTable("BLNTARG", targ, FALSE) || targ.GetRowCount() == 0 || targ.GetColumnCount() == 0)
         return;
     for (int col = 0; col < targ.GetColumnCount(); ++col)
     {

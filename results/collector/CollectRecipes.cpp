@@ -13,7 +13,10 @@ void BuildRecipes(CQualityCollector& c)
     if (!node)
         return;
     CTableFilTable mix;
-    if (!c.ReadTable("BLNMIX", mix, TRUE) || mix.GetRowCount() == 0 || mix.GetColumnCount() == 0)
+    // A model without blends (the plants and the global model of the
+    // multi-plant example) has no BLNMIX in its table map: no cause for a
+    // warning in every case.
+    if (!c.ReadTable("BLNMIX", mix, FALSE) || mix.GetRowCount() == 0 || mix.GetColumnCount() == 0)
         return;
     const bool volBasis = c.Settings().m_VOLBASIS.GetValue() != 0;
     const bool qlav = c.MainSettings().m_UseQlavOn.GetValue() != 0;

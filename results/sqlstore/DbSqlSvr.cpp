@@ -9,6 +9,7 @@
 #include "platform/os/Path.h"
 #include "util/ILogging.h"
 #include "util/MessageBoxes.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <cstring>
 #include <ctime>
@@ -602,7 +603,8 @@ void DbSqlSvr::ReportTableFailure(const CString& strTable, const CString& strWhy
     if (!path.IsEmpty() && path.Right(1) != "/" && path.Right(1) != "\\")
         path += "/";
     path += "SqlUpdateError.txt";
-    std::ofstream f(PathToUtf8(path), std::ios::app);
+    std::ofstream f;
+    OpenStreamNoFollow(f, PathToUtf8(path), true);
     if (!f)
         return;
     char stamp[128] = {0};

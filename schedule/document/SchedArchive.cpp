@@ -35,7 +35,7 @@ const CString& KeyOf(const CVRKScaleObject& object)
 
 // A map of owned objects: a count, then each object's record in key order.
 template <class T>
-void SerializeMap(CArchive& ar, CRBMap<T*>& map)
+void SerializeMap(CArchive& ar, CRBOwningMap<T>& map)
 {
     if (ar.IsStoring())
     {
@@ -49,9 +49,8 @@ void SerializeMap(CArchive& ar, CRBMap<T*>& map)
     {
         auto object = std::make_unique<T>();
         object->Serialize(ar);
-        T*& slot = map[KeyOf(*object)];
-        delete slot;
-        slot = object.release();
+        const CString key = KeyOf(*object);
+        map.Put(key, std::move(object));
     }
 }
 
@@ -190,34 +189,18 @@ void CSchedDoc::ResetScheduleData(bool bReleaseDrawing)
     // The drawing objects are colour values; there are no handles to release.
     (void)bReleaseDrawing;
     for (auto& [name, material] : m_mapMaterials)
-    {
         material->DeleteContents();
-        delete material;
-    }
-    m_mapMaterials.clear();
+    m_mapMaterials.DeleteAll();
     for (auto* map : {&m_mapPrimals, &m_mapAuxPrimals, &m_mapMatrixPrimals})
-    {
-        for (auto& [name, primal] : *map)
-            delete primal;
-        map->clear();
-    }
-    for (auto* map : {&m_mapScales, &m_mapScales2})
-    {
-        for (auto& [tag, scale] : *map)
-            delete scale;
-        map->clear();
-    }
-    while (!m_listScreens.IsEmpty())
-    {
-        CVRKScreenObject* screen = m_listScreens.RemoveHead();
-        screen->DeleteUnits();
-        delete screen;
-    }
-    while (!m_listRecipes.IsEmpty())
-        delete m_listRecipes.RemoveHead();
-    for (auto& [name, id] : m_mapStreamIds)
-        delete id;
-    m_mapStreamIds.clear();
+        map->DeleteAll();
+    m_mapScales.DeleteAll();
+    m_mapScales2.DeleteAll();
+    // The screens hold the document's units, which go with them.
+    for (POSITION pos = m_listScreens.GetHeadPosition(); pos;)
+        m_listScreens.GetNext(pos)->DeleteUnits();
+    m_listScreens.DeleteAll();
+    m_listRecipes.DeleteAll();
+    m_mapStreamIds.DeleteAll();
     m_listLoadTexts.RemoveAll();
     m_listNotDailyRows.RemoveAll();
     m_pCurrentTank = nullptr;

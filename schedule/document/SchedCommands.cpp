@@ -13,6 +13,7 @@
 #include "util/MessageBoxes.h"
 
 #include "platform/os/Path.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <fstream>
 
@@ -176,7 +177,7 @@ bool CSchedDoc::SimulateBlending()
     // Opening for output empties a log an earlier pass left; a log that
     // cannot be made leaves the stream failed and the pass goes on.
     if (m_bDetailedEventLogging)
-        log.open(PathToUtf8(JoinPath(m_settings.modelFolder, "Blend.txt")), std::ios::out);
+        OpenStreamNoFollow(log, PathToUtf8(JoinPath(m_settings.modelFolder, "Blend.txt")), false);
     CStringArray lines;
     int count = 0;
     double total = 0.0;

@@ -475,15 +475,15 @@ public:
     std::array<COLORREF, 7> m_aColors{};
 
     // ---- Objects; the maps and lists own them through ResetScheduleData ----
-    CTypedPtrList<CPtrList, CVRKScreenObject*> m_listScreens;
-    CTypedPtrList<CPtrList, CRecipeStruct*> m_listRecipes;
-    CRBMap<CStrmIdObject*> m_mapStreamIds;
-    CRBMap<CVRKPrimalObject*> m_mapAuxPrimals;
-    CRBMap<CVRKPrimalObject*> m_mapPrimals;
-    CRBMap<CVRKMaterialObject*> m_mapMaterials;
-    CRBMap<CVRKScaleObject*> m_mapScales;
-    CRBMap<CVRKScaleObject*> m_mapScales2;
-    CRBMap<CVRKPrimalObject*> m_mapMatrixPrimals;
+    CDestructableTypedPtrList<CPtrList, CVRKScreenObject*> m_listScreens{TRUE};
+    CDestructableTypedPtrList<CPtrList, CRecipeStruct*> m_listRecipes{TRUE};
+    CRBOwningMap<CStrmIdObject> m_mapStreamIds;
+    CRBOwningMap<CVRKPrimalObject> m_mapAuxPrimals;
+    CRBOwningMap<CVRKPrimalObject> m_mapPrimals;
+    CRBOwningMap<CVRKMaterialObject> m_mapMaterials;
+    CRBOwningMap<CVRKScaleObject> m_mapScales;
+    CRBOwningMap<CVRKScaleObject> m_mapScales2;
+    CRBOwningMap<CVRKPrimalObject> m_mapMatrixPrimals;
     CVRKMaterialObject* m_pCurrentTank = nullptr;
     CVRKMaterialObject* m_pEditMaterial = nullptr;
     CVRKUnitObject* m_pEditUnit = nullptr;

@@ -232,8 +232,15 @@ CString CSchedDrawing::CalendarText(double t) const
 
 CString CSchedDrawing::DayLabel(int d) const
 {
-    const COleDateTime day(m_doc.m_dtStart.m_dt + (d - 1));
+    // A schedule without a start date (day number 0) counts its days from 1,
+    // rather than from the calendar's origin (30, 31, 1, ...).
     CString text;
+    if (m_doc.m_dtStart.m_dt == 0.0 || m_doc.m_dtStart.GetStatus() != COleDateTime::valid)
+    {
+        text.Format("%i.", d);
+        return text;
+    }
+    const COleDateTime day(m_doc.m_dtStart.m_dt + (d - 1));
     text.Format("%i.", day.GetDay());
     return text;
 }
@@ -894,8 +901,7 @@ void CSchedDrawing::DrawTankCell(const DlRect& page, int nCols, int nRows, int c
     const DlColour grey = FromColorRef(kGrey);
     const bool selection = m_doc.m_bSelectionShown;
     const bool empty = g.empty;
-    const int tmAscent = g.tmAscent, tmAveCharWidth = g.tmAveCharWidth;
-    const double lo = g.lo, hi = g.hi;
+    const int tmAscent = g.tmAscent;
 
     DrawTarget(g, *m, out);
     if (full && !m_bPrinting && !selection)

@@ -253,7 +253,7 @@ void CSchedDoc::BuildGanttBatches()
                             GetPrimalValue(v, p) * GetCompositePrimalValue(v, r, p) * m_aPeriodLengths[p] * S.m_dFactor;
                     b->m_aEvents.Add(new CVRKBatchEvent(r, v, b->m_dStartTime, b->m_dEndTime, amount));
                 }
-                m_pScheduler->InsertBatch(*this, U, b.release());
+                m_pScheduler->InsertBatch(*this, U, std::move(b));
             }
             working.clear();
         }

@@ -50,35 +50,62 @@ void AddMovement(CVRKMaterialObject& m, const CString& member, double dStart, do
     };
     split(dStart);
     split(dEnd);
-    // Intervals that do not exist yet between start and end are made whole.
-    bool covered = false;
-    double length = dEnd - dStart;
-    for (int i = 0; i < intervals.GetSize(); ++i)
-    {
-        CVRKIntervalObject* iv = intervals[i];
-        if (iv->m_dStart >= dStart - 0.001 && iv->m_dEnd <= dEnd + 0.001)
-        {
-            covered = true;
-            auto* part = new CVRKIntervalMemberObject;
-            part->m_strName = member;
-            part->m_dAmount = length > 0 ? dAmount * (iv->m_dEnd - iv->m_dStart) / length : dAmount;
-            iv->m_arrMembers.Add(part);
-        }
-    }
-    if (!covered)
+    const double length = dEnd - dStart;
+    const auto newInterval = [&member](double from, double to, double amount)
     {
         auto* iv = new CVRKIntervalObject;
-        iv->m_dStart = dStart;
-        iv->m_dEnd = dEnd;
+        iv->m_dStart = from;
+        iv->m_dEnd = to;
         auto* part = new CVRKIntervalMemberObject;
         part->m_strName = member;
-        part->m_dAmount = dAmount;
+        part->m_dAmount = amount;
         iv->m_arrMembers.Add(part);
+        return iv;
+    };
+    if (length < 0.001)
+    {
+        // A movement at one moment: the interval there takes it whole.
+        for (int i = 0; i < intervals.GetSize(); ++i)
+            if (std::fabs(intervals[i]->m_dStart - dStart) < 0.001)
+            {
+                auto* part = new CVRKIntervalMemberObject;
+                part->m_strName = member;
+                part->m_dAmount = dAmount;
+                intervals[i]->m_arrMembers.Add(part);
+                return;
+            }
         int at = 0;
         while (at < intervals.GetSize() && intervals[at]->m_dStart < dStart)
             ++at;
-        intervals.InsertAt(at, iv);
+        intervals.InsertAt(at, newInterval(dStart, dEnd, dAmount));
+        return;
     }
+    // The intervals between start and end take their share of the amount,
+    // and the stretches no interval covers yet become intervals of their own,
+    // so the whole amount lands however far the movement reaches.
+    const auto share = [&](double from, double to) { return dAmount * (to - from) / length; };
+    double cursor = dStart;
+    int i = 0;
+    for (; i < intervals.GetSize() && cursor < dEnd - 0.001; ++i)
+    {
+        CVRKIntervalObject* iv = intervals[i];
+        if (iv->m_dEnd <= cursor + 0.001)
+            continue;
+        if (iv->m_dStart >= dEnd - 0.001)
+            break;
+        if (iv->m_dStart > cursor + 0.001)
+        {
+            intervals.InsertAt(i, newInterval(cursor, iv->m_dStart, share(cursor, iv->m_dStart)));
+            ++i;
+        }
+        auto* part = new CVRKIntervalMemberObject;
+        part->m_strName = member;
+        part->m_dAmount = share(std::max(iv->m_dStart, dStart), std::min(iv->m_dEnd, dEnd));
+        iv->m_arrMembers.Add(part);
+        cursor = iv->m_dEnd;
+    }
+    if (cursor < dEnd - 0.001)
+        intervals.InsertAt(i, newInterval(cursor, dEnd, share(cursor, dEnd)));
 }
 
 void ApplyEvents(CSchedDoc& doc, CVRKBatchObject& batch, double dSign)
@@ -197,16 +224,15 @@ void CBasicScheduler::ComputeMaterialLimitViolations(CSchedDoc& doc, int nPeriod
     }
 }
 
-void CBasicScheduler::InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject* pBatch)
+void CBasicScheduler::InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, std::unique_ptr<CVRKBatchObject> pBatch)
 {
+    // A batch of a period the unit does not have goes with the pointer.
     CVRKBatchList* list = PeriodList(unit, pBatch->m_nPeriod);
     if (!list)
-    {
-        delete pBatch;
         return;
-    }
-    InsertByStart(*list, pBatch);
-    ApplyEvents(doc, *pBatch, 1.0);
+    CVRKBatchObject& batch = *pBatch;
+    InsertByStart(*list, pBatch.release());
+    ApplyEvents(doc, batch, 1.0);
 }
 
 void CBasicScheduler::MoveBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject& batch, double dStart,
@@ -250,9 +276,9 @@ void CSchedScheduler::ComputeMaterialLimitViolations(CSchedDoc& doc, int nPeriod
     doc.ComputeScheduleLimitViolations(nPeriod);
 }
 
-void CSchedScheduler::InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject* pBatch)
+void CSchedScheduler::InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, std::unique_ptr<CVRKBatchObject> pBatch)
 {
-    doc.InsertScheduleBatch(unit, pBatch);
+    doc.InsertScheduleBatch(unit, pBatch.release());
 }
 
 void CSchedScheduler::MoveBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject& batch, double dStart,

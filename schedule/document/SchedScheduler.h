@@ -8,6 +8,8 @@
 
 #include "platform/afx/String.h"
 
+#include <memory>
+
 class CSchedDoc;
 class CVRKUnitObject;
 class CVRKBatchObject;
@@ -27,7 +29,7 @@ public:
     virtual void ComputeMaterialLimitViolations(CSchedDoc& doc, int nPeriod) = 0;
     // Adds the batch to the unit's list of its period, in start order; the
     // unit owns it afterwards. Its events move the materials.
-    virtual void InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject* pBatch) = 0;
+    virtual void InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, std::unique_ptr<CVRKBatchObject> pBatch) = 0;
     // Gives the batch a new start and end, its events moved with it.
     virtual void MoveBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject& batch, double dStart,
                            double dEnd) = 0;
@@ -40,7 +42,7 @@ public:
     bool GetMaterialLimitViolation(const CSchedDoc& doc, const CString& key, int nPeriod, int& nKind, double& dUnder,
                                    double& dOver) override;
     void ComputeMaterialLimitViolations(CSchedDoc& doc, int nPeriod) override;
-    void InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject* pBatch) override;
+    void InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, std::unique_ptr<CVRKBatchObject> pBatch) override;
     void MoveBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject& batch, double dStart, double dEnd) override;
 };
 
@@ -55,6 +57,6 @@ public:
     bool GetMaterialLimitViolation(const CSchedDoc& doc, const CString& key, int nPeriod, int& nKind, double& dUnder,
                                    double& dOver) override;
     void ComputeMaterialLimitViolations(CSchedDoc& doc, int nPeriod) override;
-    void InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject* pBatch) override;
+    void InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, std::unique_ptr<CVRKBatchObject> pBatch) override;
     void MoveBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject& batch, double dStart, double dEnd) override;
 };

@@ -319,9 +319,8 @@ void CSchedDoc::LoadScreenModelText(const std::string& modelText, const CProfile
                 AfxFormatString2(message, IDS_INVALID_TANK, tank->m_strTank, screen->m_strName);
                 m_aReportMessages.Add(message);
             }
-            CVRKTankObject*& slot = screen->m_mapTanks[tank->m_strTank];
-            delete slot;
-            slot = tank.release();
+            const CString key = tank->m_strTank;
+            screen->m_mapTanks.Put(key, std::move(tank));
             in.Next();
         }
         int columns = 0, rows = 0;

@@ -259,9 +259,8 @@ BOOL CSchedDoc::LoadSolutionFile(const CString& path)
                 primal->m_strName = t->m_strColumn;
                 for (int k = 1; k <= m_nPeriods; ++k)
                     primal->m_arrActivity[k] = primal->m_arrMin[k] = primal->m_arrMax[k] = GetTransferShare(k, *t);
-                CVRKPrimalObject*& slot = m_mapPrimals[primal->m_strName];
-                delete slot;
-                slot = primal.release();
+                const CString name = primal->m_strName;
+                m_mapPrimals.Put(name, std::move(primal));
             }
         }
     }

@@ -95,9 +95,7 @@ CVRKExcelObject::~CVRKExcelObject()
 
 void CVRKExcelObject::DeleteCells()
 {
-    for (auto& [key, pCell] : m_mapCells)
-        delete pCell;
-    m_mapCells.clear();
+    m_mapCells.DeleteAll();
 }
 
 void CVRKExcelObject::Clear()
@@ -136,9 +134,8 @@ void CVRKExcelObject::Serialize(CArchive& ar)
             auto pCell = std::make_unique<CVRKExcelCellObject>();
             pCell->Serialize(ar);
             // A later cell of an equal reference takes the earlier one's place.
-            CVRKExcelCellObject*& slot = m_mapCells[pCell->m_strReference];
-            delete slot;
-            slot = pCell.release();
+            const CString reference = pCell->m_strReference;
+            m_mapCells.Put(reference, std::move(pCell));
         }
     }
     CheckSchema(ar, nVersion, 0, "CVRKExcelObject");

@@ -115,7 +115,7 @@ public:
     CStringArray m_astrColumnNames;
     CAutoDestructList<CPtrList, CVRKRowObject*> m_listRows;
     // Owned cells under their references, in CString::Compare order.
-    CRBMap<CVRKExcelCellObject*> m_mapCells;
+    CRBOwningMap<CVRKExcelCellObject> m_mapCells;
 
 private:
     int RowIndex(const CString& strName);

@@ -396,14 +396,13 @@ void RegisterScheduleWindows()
             if (!schedule)
                 return FALSE;
             auto* view = new CSchedView(*schedule);
-            auto* frame = new CChildFrame(document, view, view, view->CommandTarget());
-            if (!AddChildFrame(frame))
-            {
-                delete frame;
+            // The frame owns the view; the document area owns the frame once it takes it.
+            auto frame = std::make_unique<CChildFrame>(document, view, view, view->CommandTarget());
+            if (!AddChildFrame(frame.get()))
                 return FALSE;
-            }
+            CChildFrame* shown = frame.release();
             // The schedule's frame is always shown maximised.
-            frame->showMaximized();
+            shown->showMaximized();
             view->setFocus();
             return TRUE;
         });

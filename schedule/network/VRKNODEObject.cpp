@@ -62,16 +62,12 @@ void CVRKNODEObject::SetSXMult2(double d)
 
 void CVRKNODEObject::DeletePools()
 {
-    for (auto& [key, pPool] : m_mapPools)
-        delete pPool;
-    m_mapPools.clear();
+    m_mapPools.DeleteAll();
 }
 
 void CVRKNODEObject::DeleteAssays()
 {
-    for (auto& [key, pEntry] : m_mapAssays)
-        delete pEntry;
-    m_mapAssays.clear();
+    m_mapAssays.DeleteAll();
 }
 
 namespace
@@ -80,7 +76,7 @@ namespace
 // records go in under the key their own record gives (a later one of an
 // equal key takes the earlier one's place).
 template <class T, class KEYOF>
-void SerializeRecordMap(CArchive& ar, CRBMap<T*>& map, KEYOF keyOf)
+void SerializeRecordMap(CArchive& ar, CRBOwningMap<T>& map, KEYOF keyOf)
 {
     if (ar.IsStoring())
     {
@@ -94,9 +90,8 @@ void SerializeRecordMap(CArchive& ar, CRBMap<T*>& map, KEYOF keyOf)
     {
         auto p = std::make_unique<T>();
         p->Serialize(ar);
-        T*& slot = map[keyOf(*p)];
-        delete slot;
-        slot = p.release();
+        const CString key = keyOf(*p);
+        map.Put(key, std::move(p));
     }
 }
 } // namespace

@@ -58,7 +58,7 @@ public:
     CVRKCrudeTankList m_listCrudeTanks;
     CAutoDestructList<CPtrList, CVRKNODEUnitObject*> m_listUnits;
     // Owned pools under their names.
-    CRBMap<CVRKNODEPoolObject*> m_mapPools;
+    CRBOwningMap<CVRKNODEPoolObject> m_mapPools;
     CAutoDestructList<CPtrList, CVRKCrdAllocObject*> m_listCrdAlloc;
     CAutoDestructList<CPtrList, CVRKCrdCutsObject*> m_listCrdCuts;
     CAutoDestructList<CPtrList, CVRKCrdPoolsObject*> m_listCrdPools;
@@ -73,7 +73,7 @@ public:
     CVRKTextValueList m_listDedicatedCrudes;
     CVRKTextValueList m_listPGuess;
     // Owned assay entries under their first text.
-    CRBMap<CVRKTextValueObject*> m_mapAssays;
+    CRBOwningMap<CVRKTextValueObject> m_mapAssays;
     // Neither archived nor owned by the record.
     CStringArray m_astrCrudesInAssays;
     CRBMap<CString> m_mapCrudesInMultipleAssays;

@@ -3,6 +3,7 @@
 #include "app/core/RunLog.h"
 #include "cases/CaseStrings.h"
 #include "platform/os/Path.h"
+#include "reports/ReportText.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 #include "util/NumberFormat.h"
@@ -47,7 +48,7 @@ CString CMatrixListingReport::GetPageBreak(const CString& strAnchor, bool bTempl
     text += "<td class=bl>" + GetReportDateText() + "<br>\n" + LoadResourceString(1490) + " " + GetVersionText() +
             "</td>\n";
     text += "<td class=bc>\n" + m_strTitle + "<br>" + GetRunDescription() + "<br>" +
-            LoadResourceString(IDS_CASE_LABEL_MODEL) + " " + GetModelName() + "<br>\n</td>\n";
+            LoadResourceString(IDS_CASE_LABEL_MODEL) + " " + EscapeReportHtml(GetModelName()) + "<br>\n</td>\n";
     text += "<td class=br>" + GetPageNavigation(strAnchor, bTemplate) + "</td>\n";
     text += "</tr></table>\n";
     return text;
@@ -84,7 +85,7 @@ void CMatrixListingReport::WriteBody()
         return;
     }
     UseLines(1);
-    Write("<p class=bl>" + LoadResourceString(1764) + " " + parser.GetName() + "</p>\n");
+    Write("<p class=bl>" + LoadResourceString(1764) + " " + EscapeReportHtml(parser.GetName()) + "</p>\n");
     UseLines(1);
 
     CMatrixListDataSrc rows(*this, parser);
@@ -93,7 +94,7 @@ void CMatrixListingReport::WriteBody()
     if (rows.HasListedEntries())
         EndTable();
 
-    const CString title = LoadResourceString(1768) + " " + parser.GetBoundSetName();
+    const CString title = LoadResourceString(1768) + " " + EscapeReportHtml(parser.GetBoundSetName());
     CMatrixFreeColumnsDataSrc freeColumns(*this, parser);
     WriteSourceTable(title, freeColumns, nullptr, kFreeColumnsPerRow, 0, 0, true, true, true);
     CMatrixBoundedColumnsDataSrc boundedColumns(*this, parser);
@@ -122,8 +123,8 @@ int CMatrixListDataSrc::FetchRow(const CString& /*title*/, CReportRowValues& val
     {
         const CMatrixRhsRecord* rhs = m_parser.FindRhs(row.m_strRow);
         const CMatrixRangesRecord* range = m_parser.FindRange(row.m_strRow);
-        columnTexts.Add(row.m_strRow);
-        columnTexts.Add(LoadResourceString(1770) + " " + row.m_strType);
+        columnTexts.Add(EscapeReportHtml(row.m_strRow));
+        columnTexts.Add(LoadResourceString(1770) + " " + EscapeReportHtml(row.m_strType));
         columnTexts.Add(rhs ? LoadResourceString(1771) + "&nbsp;&nbsp;" + NumberText(rhs->m_dValue) : CString());
         columnTexts.Add(range ? LoadResourceString(1772) + "&nbsp;&nbsp;" + NumberText(range->m_dValue) : CString());
         columnTexts.Add(CString());
@@ -150,7 +151,7 @@ int CMatrixListDataSrc::FetchRow(const CString& /*title*/, CReportRowValues& val
             if (m_nNextPending < m_pending.size())
             {
                 const CMatrixColumnRecord& entry = *m_pending[m_nNextPending++];
-                values[i] = entry.m_strColumn + "&nbsp;&nbsp;" + NumberText(entry.m_dValue);
+                values[i] = EscapeReportHtml(entry.m_strColumn) + "&nbsp;&nbsp;" + NumberText(entry.m_dValue);
                 if (entry.m_dValue < 0)
                     ++m_nNegative;
                 else if (entry.m_dValue > 0)
@@ -168,7 +169,7 @@ int CMatrixListDataSrc::FetchRow(const CString& /*title*/, CReportRowValues& val
         (m_nNegative == 0 ? m_nNegative : m_nPositive) = 1;
         CString text;
         text.Format(LoadResourceString(id).GetString(), row.m_strRow.GetString());
-        values[0] = text;
+        values[0] = EscapeReportHtml(text);
         m_report.RaiseWarning(text);
         m_bListedEntries = true;
         return REPORT_ROW_MESSAGE;
@@ -205,7 +206,8 @@ int CMatrixFreeColumnsDataSrc::FetchRow(const CString& /*title*/, CReportRowValu
     if (m_nPosition >= m_names.size())
         return REPORT_ROW_END;
     for (int i = 0; i < columnTexts.GetSize(); ++i)
-        values[i] = m_nPosition < m_names.size() && i < kFreeColumnsPerRow ? m_names[m_nPosition++] : CString();
+        values[i] = m_nPosition < m_names.size() && i < kFreeColumnsPerRow ? EscapeReportHtml(m_names[m_nPosition++])
+                                                                           : CString();
     return REPORT_ROW_DATA;
 }
 
@@ -228,8 +230,9 @@ int CMatrixBoundedColumnsDataSrc::FetchRow(const CString& /*title*/, CReportRowV
     const CMatrixBoundsRecord& bound = *bounds[m_nPosition++];
     if (bound.m_strType == "FR")
         return REPORT_ROW_SKIP;
-    values[0] = m_bAnyReturned && bound.m_strColumn == m_strLastColumn ? CString() : bound.m_strColumn;
-    values[1] = bound.m_strType;
+    values[0] =
+        m_bAnyReturned && bound.m_strColumn == m_strLastColumn ? CString() : EscapeReportHtml(bound.m_strColumn);
+    values[1] = EscapeReportHtml(bound.m_strType);
     values[2] = bound.m_dValue;
     m_strLastColumn = bound.m_strColumn;
     m_bAnyReturned = true;

@@ -13,6 +13,7 @@
 #include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -215,7 +216,7 @@ MpsSimplifyOutcome SimplifyMpsPass(CQUOR32App& app, const CString& inputPath, co
         return MpsSimplifyOutcome::NotRun;
     }
     recursion.LoadPcalcPools();
-    std::FILE* log = std::fopen(PathToUtf8(logPath).c_str(), "a");
+    std::FILE* log = OpenFileNoFollow(PathToUtf8(logPath).c_str(), true);
     const int removed =
         RemoveRecursionPairs(matrix, recursion, IsPeriodicModelType(modelType), IsGlobalModelType(modelType), log);
     MpsSimplifyOutcome outcome = MpsSimplifyOutcome::NothingRemoved;

@@ -69,6 +69,7 @@ BOOL excel5WksIO::LoadSheet(const CString& sheet)
     if (index < 0)
         return Fail(sheet.IsEmpty() ? CString("the workbook has no sheets")
                                     : "the workbook has no sheet \"" + sheet + "\"");
+    m_strSelected = m_sheetNames[static_cast<size_t>(index)];
     std::vector<unsigned char> merged;
     if (!WksRec::BuildMergedSheetStream(m_book.data(), m_book.size(), m_sheetOffsets[static_cast<size_t>(index)],
                                         merged))

@@ -34,6 +34,7 @@ public:
 
     // The sheet names of the workbook, in order.
     const std::vector<CString>& GetSheetNames() const { return m_sheetNames; }
+    CString SelectedSheetName() const override { return m_strSelected; }
 
 private:
     BOOL LoadSheet(const CString& sheet);
@@ -42,6 +43,7 @@ private:
     std::vector<unsigned char> m_book; // the whole workbook stream
     std::vector<CString> m_sheetNames;
     std::vector<uint32_t> m_sheetOffsets;
+    CString m_strSelected;
     std::map<int, CString> m_customFormats; // FORMAT records of the workbook by index
     bool m_bFormatsRead = false;
 };

@@ -41,6 +41,11 @@ excel8WksIO::excel8WksIO(LPCTSTR path, LPCTSTR sheet) : TWksIOInnards(path), m_b
 
 excel8WksIO::~excel8WksIO() = default;
 
+CString excel8WksIO::SelectedSheetName() const
+{
+    return m_sheet ? m_sheet->GetName() : CString();
+}
+
 void excel8WksIO::SelectSheet(const CString& sheet)
 {
     if (!m_book->IsOpen())
@@ -104,6 +109,7 @@ int CellNumber(const CWorkbookCell* cell, double& value)
     case WorkbookCellType::Boolean: value = cell->m_dValue != 0 ? -1.0 : 0.0; return WksFlags::Number;
     case WorkbookCellType::Date: value = cell->m_dValue; return WksFlags::Number | WksFlags::Date | WksFlags::Time;
     case WorkbookCellType::Text: return WksFlags::Text;
+    case WorkbookCellType::Error: return WksFlags::Error;
     default: return 0;
     }
 }
@@ -144,7 +150,8 @@ int excel8WksIO::FormatCellText(int row, int column, char* buffer, int size, int
     CString text;
     switch (cell->m_type)
     {
-    case WorkbookCellType::Text: CopyText(cell->m_strText, buffer, size); return flags;
+    case WorkbookCellType::Text:
+    case WorkbookCellType::Error: CopyText(cell->m_strText, buffer, size); return flags;
     case WorkbookCellType::Boolean: text = value != 0 ? "-1" : "0"; break;
     case WorkbookCellType::Date:
     {

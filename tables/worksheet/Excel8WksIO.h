@@ -47,6 +47,7 @@ public:
     BOOL HasFormula(int row, int column) override;
     CString GetFormula(int row, int column) override;
     BOOL IsTextLossy(int row, int column) override;
+    CString SelectedSheetName() const override;
 
     const CWorkbook& GetWorkbook() const { return *m_book; }
 

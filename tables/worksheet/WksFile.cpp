@@ -1,5 +1,6 @@
 #include "tables/worksheet/WksFile.h"
 
+#include "platform/os/MessagePath.h"
 #include "platform/os/Path.h"
 #include "platform/workbook/CompoundFile.h"
 #include "tables/worksheet/Excel2WksIO.h"
@@ -145,10 +146,16 @@ WksFile::~WksFile() = default;
 void WksFile::SetError(const CString& reason)
 {
     error = 1;
-    CString where = "\"" + path + "\"";
+    CString where = "\"" + PathForMessage(path) + "\"";
     if (!m_strSheet.IsEmpty())
         where += ", sheet \"" + m_strSheet + "\"";
     m_strError = where + ": " + reason;
+}
+
+CString WksFile::SheetName() const
+{
+    const CString own = m_reader ? m_reader->SelectedSheetName() : CString();
+    return own.IsEmpty() ? m_strSheet : own;
 }
 
 void WksFile::Open(LPCTSTR pathText, LPCTSTR sheet, int mode)

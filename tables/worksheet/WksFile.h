@@ -99,6 +99,9 @@ public:
     const WksFileStamp& OpenedStamp() const { return m_stamp; }
     // What went wrong, naming the file (and the sheet when one was asked for).
     const CString& GetErrorText() const { return m_strError; }
+    // The sheet read, as the workbook spells its name; the name asked for
+    // when the reader knows none (empty: the first sheet).
+    CString SheetName() const;
 
     int error = 0;
     int format = WksFormatUnknown;

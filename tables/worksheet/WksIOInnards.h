@@ -28,6 +28,9 @@ enum : int
     Number = 0x80,
     Date = 0x100,
     Time = 0x200,
+    // A spreadsheet error value ("#DIV/0!"): neither number nor text; its
+    // text is the error's.
+    Error = 0x400,
 };
 }
 
@@ -94,6 +97,9 @@ public:
     // TRUE when the cell's text had characters without a single byte (they
     // read as '?'); only readers of Unicode workbooks can answer TRUE.
     virtual BOOL IsTextLossy(int row, int column) { return FALSE; }
+    // The selected sheet's name as the workbook spells it (a sheet is found
+    // without regard to case); empty for readers of one-sheet files.
+    virtual CString SelectedSheetName() const { return CString(); }
 
     BOOL Failed() const { return m_bFailed; }
     // Why the reader failed, without the file name ("" when it did not).

@@ -13,11 +13,14 @@
 #include "engine/TableBufferFill.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "tests/support/TestData.h"
 #include "util/ModelFolderFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 using tablefixture::Buffers;
@@ -126,7 +129,7 @@ TEST_F(ModelTableReaderTest, ResultCodesOfABadSheet)
          TABLE_BLANK_COLUMN_KEY,
          "",
          ""},
-        {"value beyond 1e30", {{"ROWNAMES", "A"}, {"R1", "2e30"}}, 10, 10, 100, TABLE_VALUE_OUT_OF_RANGE, "", ""},
+        {"value beyond 1e30", {{"ROWNAMES", "A"}, {"R1", "2e30"}}, 10, 10, 100, TABLE_VALUE_OUT_OF_RANGE, "R1", "A"},
         {"value beyond single precision",
          {{"ROWNAMES", "A", "B"}, {"R1", "1", "1e308"}},
          10,
@@ -157,6 +160,25 @@ TEST_F(ModelTableReaderTest, ResultCodesOfABadSheet)
         EXPECT_EQ(b.ErrorColumn(), Padded(c.errorColumn, 8));
         EXPECT_TRUE(b.GuardsIntact());
     }
+}
+
+// A number cell holding a spreadsheet error value (a workbook's cached
+// #DIV/0!) is an input error, never an empty cell: the table is not delivered,
+// and the run log names the workbook, the sheet and the cell.
+TEST_F(ModelTableReaderTest, AnErrorValueInANumberCellIsAnInputErrorNamingTheCell)
+{
+    std::ifstream in(testsupport::TestDataDir() / "engine" / "error-values" / "error-values.xlsx", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    WriteFile("error-values.xlsx", std::string(std::istreambuf_iterator<char>(in), {}));
+    AddTable("BUY", {{"error-values.xlsx", "BUY"}}, {});
+    Buffers b;
+    ClearLog();
+    EXPECT_EQ(b.Read("BUY"), TABLE_VALUE_IS_ERROR);
+    EXPECT_EQ(b.ErrorKey(), Padded("ANS", 8));
+    EXPECT_EQ(b.ErrorColumn(), Padded("COST", 8));
+    EXPECT_TRUE(LogHas("the cell C3 of the sheet [BUY] of ")) << (m_log.empty() ? "" : m_log.back());
+    EXPECT_TRUE(LogHas("error-values.xlsx holds the error value #DIV/0! where a number belongs"));
+    EXPECT_TRUE(b.GuardsIntact());
 }
 
 TEST_F(ModelTableReaderTest, MissingTablesFilesAndModels)

@@ -234,6 +234,37 @@ std::vector<LayoutViolation> CheckQtIncludes(const std::string& file, const std:
     return findings;
 }
 
+std::vector<LayoutViolation> CheckReadmeLayout(const CFolderTable& table, const std::string& readme)
+{
+    std::vector<LayoutViolation> findings;
+    const size_t start = readme.find("\n## Layout\n");
+    if (start == std::string::npos)
+    {
+        findings.push_back({"README.md", 0, "no \"## Layout\" section"});
+        return findings;
+    }
+    const size_t end = readme.find("\n## ", start + 1);
+    const std::string section = readme.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::set<std::string> units;
+    for (std::string folder : table.Lines())
+    {
+        if (IsGuiFolder(folder + "/"))
+            continue;
+        if (EndsWith(folder, "/*"))
+            folder.resize(folder.size() - 2);
+        // A subsystem is its top folder; ui/ and app/ hold several, each named whole.
+        const size_t slash = folder.find('/');
+        const std::string top = folder.substr(0, slash);
+        const size_t second = slash == std::string::npos ? std::string::npos : folder.find('/', slash + 1);
+        units.insert(top == "ui" || top == "app" ? folder.substr(0, second) : top);
+    }
+    for (const std::string& unit : units)
+        if (section.find("`" + unit + "`") == std::string::npos && section.find("`" + unit + "/") == std::string::npos)
+            findings.push_back({"README.md", 0,
+                                "the Layout section does not name the folder `" + unit + "` of " + "the folder table"});
+    return findings;
+}
+
 namespace
 {
 // One pass over C and C++ text that sorts each character into code, comment

@@ -43,6 +43,11 @@ std::vector<LayoutViolation> CheckIncludes(const CFolderTable& table, const std:
 // Each include of a Qt header in a file outside the Qt folders and tests/.
 std::vector<LayoutViolation> CheckQtIncludes(const std::string& file, const std::string& text);
 
+// Each folder of the table that the README's Layout section does not name:
+// every top folder, and each folder of ui/ and app/ whole (`ui/tree`), as
+// `name` or `name/...`; gui folders go with their subsystem.
+std::vector<LayoutViolation> CheckReadmeLayout(const CFolderTable& table, const std::string& readme);
+
 // The text of each line that lies in a comment or a string literal (code is
 // replaced by a blank), for C and C++ text.
 std::vector<std::string> CommentAndStringText(const std::string& text);

@@ -258,6 +258,62 @@ TEST(LayoutRules, BareCodesNameTheRightForm)
     EXPECT_TRUE(CheckBareCodes("scripts/run", "if modelType == 3\n", vocabulary).empty());
 }
 
+// Every function that takes a string-table id is read for bare ids: a name
+// left out of the check would let its calls spell numbers again.
+TEST(LayoutRules, EveryStringTableFunctionIsChecked)
+{
+    CodeVocabulary vocabulary;
+    AddToVocabulary("resources/StringIds.h", "constexpr UINT IDS_ERROR = 10001;\n", vocabulary);
+    const char* const functions[] = {
+        "LoadResourceString",  "LoadString",
+        "LoadFrameworkString", "FindStringResource",
+        "FormatCaseString",    "ReportErrorId",
+        "ReportWarningId",     "ReportErrorWithName",
+        "ReportOdbcError",     "ReportDatabaseException",
+        "ReportComError",      "FailWithMessage",
+        "ResourceOr",          "ShowWarningWithDetail",
+        "ShowWarningId",       "ShowWarningFormat1",
+        "ShowNoticeId",        "ShowInformationId",
+        "LogNoteId",           "RunError",
+        "AfxFormatString1",    "AfxFormatString2",
+        "AfxMessageBox",
+    };
+    for (const char* function : functions)
+        for (const std::string& call :
+             {std::string(function) + "(10001);\n", std::string("x = ") + function + "(text, 10001, name);\n",
+              std::string("obj.") + function + "( 10001 )"})
+        {
+            SCOPED_TRACE(call);
+            const auto findings = CheckBareCodes("engine/Run.cpp", call, vocabulary);
+            ASSERT_EQ(findings.size(), 1u);
+            EXPECT_NE(findings[0].message.find(std::string("in ") + function + "()"), std::string::npos)
+                << findings[0].message;
+        }
+    // A longer name that ends like one of them is another function.
+    EXPECT_TRUE(CheckBareCodes("engine/Run.cpp", "MyLoadString(10001);\n", vocabulary).empty());
+}
+
+TEST(LayoutRules, TheReadmeNamesEveryFolder)
+{
+    CFolderTable table;
+    ASSERT_TRUE(table
+                    .Parse("platform/afx:\nutil: platform/afx\nui/tree: util\nui/tree/gui: ui/tree\n"
+                           "results/*: util\nmanagement: util\n",
+                           "t")
+                    .empty());
+    const std::string named = "# R\n## Layout\n- `platform/`: `afx`\n- `util/`, `results/` (x), `ui/tree` and "
+                              "`management`.\n## Next\n";
+    EXPECT_TRUE(CheckReadmeLayout(table, named).empty()) << Messages(CheckReadmeLayout(table, named)).front();
+    // A folder named only outside the section, or only in part, is missing.
+    const std::string missing = "# R\n## Layout\n- `platform/`, `util/`, `results/`, `ui/`.\n## Next\n"
+                                "`ui/tree` `management`\n";
+    const std::vector<std::string> messages = Messages(CheckReadmeLayout(table, missing));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("`management`"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[1].find("`ui/tree`"), std::string::npos) << messages[1];
+    EXPECT_EQ(CheckReadmeLayout(table, "# R\n").size(), 1u);
+}
+
 TEST(LayoutRules, GlobalClassDefinitionsOnly)
 {
     const std::string text = "class CA;\n"                                                    // a declaration
@@ -333,6 +389,11 @@ TEST(Layout, CodesAreWrittenByTheirNames)
     for (const std::string& file : files)
         if (IsCodeFile(file) && file.rfind("tests/layout/", 0) != 0)
             Report(CheckBareCodes(file, ReadText(kRoot + "/" + file), vocabulary));
+}
+
+TEST(Layout, TheReadmeNamesEveryFolder)
+{
+    Report(CheckReadmeLayout(RepositoryTable(), ReadText(kRoot + "/README.md")));
 }
 
 TEST(Layout, NoReferencesToOutsideDocuments)

@@ -264,6 +264,100 @@ TEST(ModelArchive, EntriesOutsideTheArchiveHomeComeBackOnlyWhenConfirmed)
     EXPECT_EQ("kept outside", ReadText(outside));
 }
 
+// Restoring into a home where the model's folder exists asks about that
+// folder once; the other files of the home the archive would replace (a
+// shared workbook, an extra folder) are listed and asked about apart, and
+// without a yes nothing at all is written.
+TEST(ModelArchive, FilesBeyondTheModelsFolderAreReplacedOnlyWhenConfirmed)
+{
+    testsupport::AppStateGuard guard;
+    EnableMessageBoxes(FALSE);
+    ArchivedHome h;
+    CArchiveDialogModel dialog = h.Dialog();
+    dialog.RefreshFileList();
+    ASSERT_TRUE(WriteModelArchive(CString(h.Archive()), dialog.Files(), "").Ok());
+    CUnarchiveDialogModel restore;
+    ASSERT_TRUE(restore.Init(CString(h.Archive()), CString(h.dir.str())));
+    const CString archiveHome = restore.m_homeItems.at(0);
+
+    // The archive's own home: the model's folder and two others exist.
+    WriteText(h.home / "Shared" / "Refinery.xlsx", "another model's workbook");
+    WriteText(h.model / "Cases.xlsx", "changed");
+    RestoreChoices choices;
+    choices.confirmExistingFolder = [](const CString&) { return true; };
+    const ZipStatus refused = UnzipModelArchive(CString(h.Archive()), CString(h.home.string()), archiveHome, "",
+                                                "Refinery", "Refinery", choices);
+    EXPECT_EQ(ZIP_RESULT_EXISTS, refused.code);
+    EXPECT_NE(refused.Text().find("outside the model's folder"), std::string::npos) << refused.Text();
+    EXPECT_EQ("another model's workbook", ReadText(h.home / "Shared" / "Refinery.xlsx"));
+    EXPECT_EQ("changed", ReadText(h.model / "Cases.xlsx"));
+
+    std::vector<CString> listed;
+    choices.confirmReplaceOthers = [&](const std::vector<CString>& paths)
+    {
+        listed = paths;
+        return false;
+    };
+    EXPECT_EQ(ZIP_RESULT_EXISTS, UnzipModelArchive(CString(h.Archive()), CString(h.home.string()), archiveHome, "",
+                                                   "Refinery", "Refinery", choices)
+                                     .code);
+    std::set<std::string> names;
+    for (const CString& p : listed)
+        names.insert(fs::path(p.str()).lexically_relative(h.home).string());
+    EXPECT_EQ(1u, names.count("Shared/Refinery.xlsx"));
+    EXPECT_EQ(1u, names.count("Extra/top.txt"));
+    EXPECT_EQ(0u, names.count("Refinery/Cases.xlsx")) << "the model's folder was asked about already";
+    EXPECT_EQ("changed", ReadText(h.model / "Cases.xlsx"));
+
+    choices.confirmReplaceOthers = [](const std::vector<CString>&) { return true; };
+    ASSERT_TRUE(UnzipModelArchive(CString(h.Archive()), CString(h.home.string()), archiveHome, "", "Refinery",
+                                  "Refinery", choices)
+                    .Ok());
+    EXPECT_NE("another model's workbook", ReadText(h.home / "Shared" / "Refinery.xlsx"));
+    EXPECT_NE("changed", ReadText(h.model / "Cases.xlsx"));
+}
+
+// An archive made with zip -r of a folder above the models holds folder
+// entries down to the models' home: they are skipped, and the model comes
+// back; a name with a control character is refused writing nothing.
+TEST(ModelArchive, ZipRecursiveArchivesRestoreAndControlCharactersAreRefused)
+{
+    testsupport::AppStateGuard guard;
+    EnableMessageBoxes(FALSE);
+    ASSERT_TRUE(testsupport::HasProgram("zip", "zip"));
+    testsupport::TempFolder dir("mgmt");
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", dir.path() / "arch" / "Models" / "Refinery"));
+    std::string error;
+    lptest::RunPeer("zip", {"-q", "-r", "archive.zip", "arch"}, dir.str(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    const std::string archive = (dir.path() / "archive.zip").string();
+
+    const fs::path home2 = dir.path() / "home2";
+    fs::create_directories(home2);
+    CUnarchiveDialogModel restore;
+    ASSERT_TRUE(restore.Init(CString(archive), CString(home2.string())));
+    ASSERT_EQ(std::vector<CString>{"Refinery"}, restore.m_modelItems);
+    restore.m_strRenameTo = "Restored";
+    ASSERT_EQ(CUnarchiveDialogModel::OkResult::Accepted, restore.OnOK({}));
+    const ZipStatus restored =
+        UnzipModelArchive(restore.m_strZipFile, restore.m_strDestinationHome, restore.m_strArchiveHome,
+                          restore.m_strPassword, restore.m_strModelName, restore.m_strRenameTo, RestoreChoices());
+    ASSERT_TRUE(restored.Ok()) << restored.Text();
+    EXPECT_EQ(mgmttest::Contents(dir.path() / "arch" / "Models" / "Refinery"), mgmttest::Contents(home2 / "Restored"));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(home2), fs::directory_iterator()));
+
+    WriteText(dir.path() / "arch" / "Models" / "Refinery" / "line\nbreak.txt", "x");
+    fs::remove(archive);
+    lptest::RunPeer("zip", {"-q", "-r", "archive.zip", "arch"}, dir.str(), error);
+    const fs::path home3 = dir.path() / "home3";
+    fs::create_directories(home3);
+    const ZipStatus refused = UnzipModelArchive(CString(archive), CString(home3.string()), restore.m_strArchiveHome, "",
+                                                "Refinery", "Refinery", RestoreChoices());
+    EXPECT_EQ(ZIP_RESULT_REFUSED, refused.code);
+    EXPECT_NE(refused.Text().find("control character"), std::string::npos) << refused.Text();
+    EXPECT_TRUE(fs::is_empty(home3));
+}
+
 TEST(ModelArchive, RestoredPathsOfEntries)
 {
     const struct

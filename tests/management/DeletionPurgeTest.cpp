@@ -1,6 +1,7 @@
 #include "management/ManagementCommands.h"
 
 #include "platform/db/DbConnection.h"
+#include "platform/os/FolderLock.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/PeerRun.h"
 #include "tests/support/TempFolder.h"
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -99,6 +102,44 @@ TEST(ModelDeletion, ModelsGoToTheTrashWithTheirOriginalPaths)
     ASSERT_EQ(1u, presenter.GetMessages().size());
     EXPECT_EQ(CString("Unable to remove model ") + (home.path() / "Missing").string().c_str(),
               presenter.GetMessages()[0].text);
+}
+
+// A folder a run holds: neither it nor the others asked with it go, and the
+// refusal names the process that holds it; the results file of a held
+// folder is not purged.
+TEST(ModelDeletion, AFolderARunHoldsIsNeitherDeletedNorPurged)
+{
+    testsupport::AppStateGuard guard;
+    EnableMessageBoxes(FALSE);
+    DataHome data;
+    testsupport::TempFolder home("mgmt");
+    for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
+        ASSERT_TRUE(testsupport::CopyExampleModel(name, home.path() / name));
+    CFolderLock run;
+    std::string holder, error;
+    ASSERT_EQ(run.Lock((home.path() / "SouthPlant").string(), holder, error), CFolderLock::Result::Locked) << error;
+
+    DeleteModelRequest request;
+    request.folder = CString((home.path() / "Global").string());
+    request.localModels = {"NorthPlant", "SouthPlant"};
+    const ManagementResult deleted = DeleteModel(request);
+    EXPECT_FALSE(deleted.ok);
+    const std::string held = "in use by another run (process " + std::to_string(::getpid());
+    EXPECT_NE(deleted.message.str().find(held), std::string::npos) << deleted.message.str();
+    EXPECT_NE(deleted.message.str().find("SouthPlant"), std::string::npos) << deleted.message.str();
+    for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
+        EXPECT_TRUE(fs::exists(home.path() / name / "QuorModel.qorx")) << name;
+
+    std::ofstream(home.path() / "SouthPlant" / "Results.Mdb") << "not touched";
+    const ManagementResult purged =
+        PurgeStoredRuns(CString((home.path() / "SouthPlant" / "Results.Mdb").string()), {{1, 1}});
+    EXPECT_FALSE(purged.ok);
+    EXPECT_NE(purged.message.str().find(held), std::string::npos) << purged.message.str();
+    EXPECT_EQ(ReadText(home.path() / "SouthPlant" / "Results.Mdb"), "not touched");
+
+    run.Unlock();
+    EXPECT_TRUE(DeleteModel(request).ok);
+    EXPECT_FALSE(fs::exists(home.path() / "SouthPlant"));
 }
 
 TEST(ModelDeletion, LocalModelChoiceStartsAllSelected)

@@ -2,6 +2,7 @@
 
 #include "management/CleanupFiles.h"
 #include "management/ModelTableList.h"
+#include "platform/os/FolderLock.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
@@ -13,6 +14,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -139,6 +143,36 @@ TEST(ModelCleanup, DeletesWhatRunsLeaveAndSparesInputs)
     WriteBytes(home.path() / "Tiny" / "Results.mdb", 10);
     CleanupModelDirectory(CString((home.path() / "Tiny").string()), CleanupAllCategories);
     EXPECT_EQ((std::vector<std::string>{"Prices.csv", "QuorModel.qorx"}), Files(home.path() / "Tiny"));
+}
+
+// Clean-up of a folder a run holds deletes nothing and names the run; once
+// the run lets go the folder is cleaned up.
+TEST(ModelCleanup, AFolderARunHoldsIsLeftAloneNamingTheRun)
+{
+    testsupport::AppStateGuard guard;
+    Presenter p;
+    testsupport::TempFolder home("mgmt");
+    const fs::path model = home.path() / "Tiny";
+    WriteTinyModel(model);
+    for (const char* name : {"MPSPROB.MPS", "SOLUTION.FIL", "ExecutionLog.lst"})
+        WriteBytes(model / name, 10);
+    CFolderLock run;
+    std::string holder, error;
+    ASSERT_EQ(run.Lock(model.string(), holder, error), CFolderLock::Result::Locked) << error;
+    const CleanupOutcome held = CleanupModelDirectory(CString(model.string()), CleanupAllCategories);
+    EXPECT_TRUE(held.held);
+    EXPECT_EQ(held.deleted, 0);
+    EXPECT_TRUE(fs::exists(model / "SOLUTION.FIL"));
+    EXPECT_TRUE(fs::exists(model / CFolderLock::FileName()));
+    ASSERT_EQ(1u, p.presenter.GetMessages().size());
+    const CString text = p.presenter.GetMessages()[0].text;
+    const std::string heldBy = "in use by another run (process " + std::to_string(::getpid());
+    EXPECT_NE(text.str().find(heldBy), std::string::npos) << text.str();
+    EXPECT_GE(text.Find("was not cleaned up"), 0) << text.str();
+
+    run.Unlock();
+    EXPECT_EQ(CleanupModelDirectory(CString(model.string()), CleanupAllCategories).deleted, 3);
+    EXPECT_EQ((std::vector<std::string>{"QuorModel.qorx"}), Files(model));
 }
 
 TEST(ModelCleanup, AFolderWhoseModelFileDoesNotParseIsSkippedAndSaysSo)

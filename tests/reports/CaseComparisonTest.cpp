@@ -462,6 +462,20 @@ TEST_F(CaseComparisonRun, EveryComparedFigureEqualsTheResultsTables)
                                           "e.EconomicSummaryTypeID WHERE e.CaseID = %d"},
             {"Solution Status", "SELECT 'Objective function', ObjectiveFunction FROM PrCase WHERE CaseID = %d"},
         });
+    // The solution row names each case's solution by its id, a whole number.
+    std::ifstream text(Folder() / "Compared.txt");
+    std::string line, solutionLine;
+    while (std::getline(text, line))
+        if (line.rfind("Solution ", 0) == 0 && line.find("Status") == std::string::npos)
+            solutionLine = line;
+    std::string ids = "Solution";
+    for (const int c : {1, 2, 3, 5})
+        ids += " " + Sqlite(db, "SELECT MAX(SolutionID) FROM PrCase WHERE CaseID = " + std::to_string(c))[0][0];
+    std::istringstream words(solutionLine);
+    std::string shown, word;
+    while (words >> word)
+        shown += (shown.empty() ? "" : " ") + word;
+    EXPECT_EQ(shown, ids) << solutionLine;
 }
 
 // The cases of a results file are written side by side by worker threads when

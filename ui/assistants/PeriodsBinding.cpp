@@ -1,5 +1,6 @@
 #include "ui/assistants/PeriodsBinding.h"
 
+#include "model/QuorModelFile.h"
 #include "ui/assistants/AssistantStrings.h"
 #include "ui/wizard/WizardOptions.h"
 #include "ui/wizard/WriterCells.h"
@@ -24,8 +25,25 @@ void CPeriodsWizGrid::DefineColumns()
     AddColumn(CWizGridCol(std::vector<CString>{"Start", "Date"}, WIZ_COL_DATE, 1));
 }
 
+namespace
+{
+// The first period's start: the model's common start date, which the
+// periodic runs plan from; today only while the model has none of its own
+// (the setting still holds its initial 1 January 1900, 01:01:01).
+COleDateTime FirstPeriodStart(const CQuorModelFile* model)
+{
+    if (model)
+    {
+        const COleDateTime common = model->m_settings.m_CommonStartDate.GetValue();
+        if (common.GetStatus() == COleDateTime::valid && !(common == COleDateTime(1900, 1, 1, 1, 1, 1)))
+            return common;
+    }
+    return COleDateTime::GetCurrentTime();
+}
+} // namespace
+
 CPeriodsBinding::CPeriodsBinding(CPeriodsWizard& wizard, CPeriodsWizGrid& grid)
-    : m_dFirstStart(COleDateTime::GetCurrentTime()), m_wizard(wizard), m_grid(grid)
+    : m_dFirstStart(FirstPeriodStart(wizard.m_pModel)), m_wizard(wizard), m_grid(grid)
 {
 }
 

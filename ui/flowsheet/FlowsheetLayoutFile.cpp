@@ -22,11 +22,17 @@ public:
     explicit LayoutCursor(std::string_view text) : m_text(text) {}
 
     bool AtEnd() const { return m_at >= m_text.size(); }
+    // An empty line once the text is read through (a file cut short).
     std::string_view Line()
     {
+        if (m_at >= m_text.size())
+        {
+            m_at = m_text.size();
+            return {};
+        }
         const std::size_t end = std::min(m_text.find('\n', m_at), m_text.size());
         std::string_view line = m_text.substr(m_at, end - m_at);
-        m_at = end + 1;
+        m_at = std::min(end + 1, m_text.size());
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         return line;

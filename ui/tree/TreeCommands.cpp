@@ -4,6 +4,8 @@
 
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "app/core/FrameNotifications.h"
 #include "engine/run/FileOpening.h"
 #include "formats/ModelType.h"
 #include "model/ProgramSettings.h"
@@ -23,6 +25,7 @@
 #include "ui/tree/MatrixTools.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "ui/tree/SettingsCommands.h"
+#include "ui/tree/TreeFeatureCommands.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
@@ -489,7 +492,7 @@ void CTreeCommands::SuppressSource()
     }
     if (item->Parent()->Label() == "SERVERS")
     {
-        NotAvailable("Server suppression", "Suppress Server");
+        RunTreeFeatureCommand(m_view, m_ui, ID_TREE_SUPPRESS_SERVER);
         return;
     }
     CTableFile* source = nullptr;
@@ -519,7 +522,7 @@ void CTreeCommands::SuppressItem()
     if (item->Parent()->Image() == IMG_TABLE)
         SuppressSource();
     else if (item->Parent()->Image() == IMG_FORMULAS)
-        NotAvailable("Property formula commands", "Suppress Property Formula");
+        RunTreeFeatureCommand(m_view, m_ui, ID_TREE_SUPPRESS_FORMULA);
 }
 
 void CTreeCommands::RemoveSource()
@@ -853,8 +856,9 @@ void CTreeCommands::MakePeriodicScheduling()
         return;
     InputChanged();
     model->m_settings.m_QuorSkedOn.SetValue(1);
-    model->SetModelType(1);
+    model->SetModelType(MODELTYPE_PERIODIC);
     m_view.FillTree();
+    Services::Get().frame().ShowScheduleButtons();
 }
 
 void CTreeCommands::SetSpreadsheetExtension(const char* extension)
@@ -884,6 +888,8 @@ BOOL CTreeCommands::Execute(UINT id)
 {
     if (Model() == nullptr)
         return FALSE;
+    if (RunTreeFeatureCommand(m_view, m_ui, id))
+        return TRUE;
     switch (id)
     {
     case ID_TREE_OPEN_TABLE: OpenTable(); return TRUE;

@@ -83,11 +83,13 @@ void CQuorTreeViewBase::FillReports(CTreeNode* parent, CQuorModelFile& model, bo
                 IMG_LISTING);
     const auto pick = [local](const CSettingStr& main, const CSettingStr& localName)
     { return local ? localName.GetValue() : main.GetValue(); };
-    if (type == 1 || (type == 3 && local))
-    {
+    // A standard model's run writes the Across the Page report too (its
+    // default report selection holds it); the Down the Page report is the
+    // periodic models' own.
+    if (type == 0 || type == 1 || (type == 3 && local))
         AddReportPattern(group(solution, 87), model, local, pick(s.m_AcrossReport, s.m_LocalAcrossReport), true);
+    if (type == 1 || (type == 3 && local))
         AddReportPattern(group(solution, 88), model, local, pick(s.m_DownReport, s.m_LocalDownReport), true);
-    }
     if (type == 0 || type == 2 || (type == 3 && !local))
         AddReportPattern(group(solution, 86), model, local, pick(s.m_FullSolutionReport, s.m_LocalFullSolutionReport),
                          true);

@@ -15,58 +15,70 @@ int NumberPosition(const CString& name)
     const int hash = name.Find('#');
     return hash < 0 ? name.GetLength() - 1 : hash - 1;
 }
+
+// The extensions of the workbooks a run leaves: the model's own, in which the
+// engine writes its tables, and ".xlsx", which every report workbook is.
+std::vector<CString> RunWorkbookExtensions(const CQuorModelFile& model)
+{
+    std::vector<CString> exts{"." + model.GetWorkbookExtension()};
+    if (exts.front().CompareNoCase(".xlsx") != 0)
+        exts.emplace_back(".xlsx");
+    return exts;
+}
 } // namespace
 
 void CQuorTreeViewBase::AddPrimalDualFiles(CTreeNode* group, CQuorModelFile& model, bool local)
 {
     const CModelSettingValues& s = model.m_settings;
-    const CString ext = "." + model.GetWorkbookExtension();
     const CString folder = FolderFor(model, local);
-    const CString p = s.m_PrimalDualTable.GetValue();
-    AddCheckedOutputFile(group, JoinPath(folder, p + ext));
-    const int k = NumberPosition(p);
-    if (k >= 0 && k < p.GetLength())
+    for (const CString& ext : RunWorkbookExtensions(model))
     {
-        // The names after P's own: its character at k raised by one while the files go on...
-        CString name = p;
-        for (char c = static_cast<char>(p[k] + 1);; ++c)
+        const CString p = s.m_PrimalDualTable.GetValue();
+        AddCheckedOutputFile(group, JoinPath(folder, p + ext));
+        const int k = NumberPosition(p);
+        if (k >= 0 && k < p.GetLength())
         {
-            name.SetAt(k, c);
-            const CString path = JoinPath(folder, name + ext);
-            if (!PathExistsInListing(path))
-                break;
-            AddCheckedOutputFile(group, path);
-            if (c == '\x7f')
-                break;
+            // The names after P's own: its character at k raised by one while the files go on...
+            CString name = p;
+            for (char c = static_cast<char>(p[k] + 1);; ++c)
+            {
+                name.SetAt(k, c);
+                const CString path = JoinPath(folder, name + ext);
+                if (!PathExistsInListing(path))
+                    break;
+                AddCheckedOutputFile(group, path);
+                if (c == '\x7f')
+                    break;
+            }
+            // ... then '0', '1', ... at k while the files go on.
+            for (char c = '0'; c <= '9'; ++c)
+            {
+                name.SetAt(k, c);
+                const CString path = JoinPath(folder, name + ext);
+                if (!PathExistsInListing(path))
+                    break;
+                AddCheckedOutputFile(group, path);
+            }
         }
-        // ... then '0', '1', ... at k while the files go on.
-        for (char c = '0'; c <= '9'; ++c)
+        const CString m = local ? s.m_LocalPrimalDualTable.GetValue() : s.m_PrimalDualTable.GetValue();
+        AddNumberedFiles(group, model, -1, local, m, m, ext);
+        CString t = p;
+        CString q = m;
+        const int kq = NumberPosition(q);
+        if (kq < 0 || kq >= q.GetLength() || t.IsEmpty())
+            continue;
+        const auto numbered = [&](char c)
         {
-            name.SetAt(k, c);
-            const CString path = JoinPath(folder, name + ext);
-            if (!PathExistsInListing(path))
-                break;
-            AddCheckedOutputFile(group, path);
+            q.SetAt(kq, c);
+            t.SetAt(t.GetLength() - 1, c);
+            return AddNumberedFiles(group, model, -1, local, q, t, ext);
+        };
+        for (char c = static_cast<char>(m[kq] + 1); c != '\x7f' && numbered(c); ++c)
+        {
         }
-    }
-    const CString m = local ? s.m_LocalPrimalDualTable.GetValue() : s.m_PrimalDualTable.GetValue();
-    AddNumberedFiles(group, model, -1, local, m, m, ext);
-    CString t = p;
-    CString q = m;
-    const int kq = NumberPosition(q);
-    if (kq < 0 || kq >= q.GetLength() || t.IsEmpty())
-        return;
-    const auto numbered = [&](char c)
-    {
-        q.SetAt(kq, c);
-        t.SetAt(t.GetLength() - 1, c);
-        return AddNumberedFiles(group, model, -1, local, q, t, ext);
-    };
-    for (char c = static_cast<char>(m[kq] + 1); c != '\x7f' && numbered(c); ++c)
-    {
-    }
-    for (char c = '0'; c <= '9' && numbered(c); ++c)
-    {
+        for (char c = '0'; c <= '9' && numbered(c); ++c)
+        {
+        }
     }
 }
 
@@ -184,15 +196,17 @@ void CQuorTreeViewBase::FillSolutionFiles(CTreeNode* parent, CQuorModelFile& mod
     CTreeNode* summary = group(parent, TreeString(85));
     if (!local)
         Record(TreeCategory::SummarySolution, summary);
-    AddCheckedOutputFile(summary, JoinPath(folder, s.m_SummarySolutionTable.GetValue() + ext));
     const CString sm = local ? s.m_LocalSummarySolutionTable.GetValue() : s.m_SummarySolutionTable.GetValue();
-    AddNumberedFiles(summary, model, -1, local, sm, sm, ext);
-
     CTreeNode* trancol = group(parent, "TRANCOL");
     if (!local)
         Record(TreeCategory::Trancol, trancol);
-    AddCheckedOutputFile(trancol, JoinPath(folder, "TRANCOL" + ext));
-    AddNumberedFiles(trancol, model, -1, local, "TRANCOL", "TRANCOL", ext);
+    for (const CString& e : RunWorkbookExtensions(model))
+    {
+        AddCheckedOutputFile(summary, JoinPath(folder, s.m_SummarySolutionTable.GetValue() + e));
+        AddNumberedFiles(summary, model, -1, local, sm, sm, e);
+        AddCheckedOutputFile(trancol, JoinPath(folder, "TRANCOL" + e));
+        AddNumberedFiles(trancol, model, -1, local, "TRANCOL", "TRANCOL", e);
+    }
 
     CTreeNode* mps = group(parent, TreeString(394), IMG_MPS_FILES);
     Record(TreeCategory::MpsFiles, mps);
@@ -210,7 +224,12 @@ void CQuorTreeViewBase::FillSolutionFiles(CTreeNode* parent, CQuorModelFile& mod
         if (CString(name) == "FLOWMAP" && type != 1)
             continue;
         CTreeNode* item = AddOutputFileItem(maps, model, local, name, ext);
-        AddMatchingOutputFiles(item, model, local, name, ext);
+        for (const CString& e : RunWorkbookExtensions(model))
+        {
+            if (e != ext)
+                AddCheckedOutputFile(item, JoinPath(folder, name + e));
+            AddMatchingOutputFiles(item, model, local, name, e);
+        }
     }
 
     if (!local && s.m_UseQlavOn.GetValue() != 0)

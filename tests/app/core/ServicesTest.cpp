@@ -215,11 +215,18 @@ TEST_F(ServicesTest, PumpAnswersTheIdleFlagAndTakesAnOutsideStop)
     CHeadlessEventPump::RequestStopFromOutside();
     EXPECT_TRUE(PumpMessages());
     EXPECT_TRUE(theApp.m_bStopRequested);
-    // The request is taken once.
+    // A pump before the run took the request (opening the model pumps), and
+    // the run's start reset its state: the next pump raises the stop again.
+    theApp.m_bStopRequested = false;
+    theApp.SetIdle(FALSE);
+    EXPECT_TRUE(PumpMessages());
+    EXPECT_TRUE(theApp.m_bStopRequested);
+    // The end of the run clears it.
+    CHeadlessEventPump::ClearOutsideStopRequest();
+    theApp.m_bStopRequested = false;
     theApp.SetIdle(FALSE);
     EXPECT_FALSE(PumpMessages());
     theApp.SetIdle(TRUE);
-    theApp.m_bStopRequested = false;
 }
 
 TEST_F(ServicesTest, TagLookupIsIdentityUntilInstalled)

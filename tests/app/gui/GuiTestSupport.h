@@ -52,8 +52,10 @@ protected:
 };
 
 // Confirms the execution dialog (OK) whenever it comes up, with the choices
-// it shows (`before` may change them first), and answers its questions with
-// OK or Yes.
+// it shows (`before` may change them first). A message box that comes up
+// meanwhile is not answered for the test: its text is kept in `boxes` and it
+// is closed with its escape button, and a test that did not say it expects
+// boxes (ExpectBoxes) fails on any, as a planner would have had to answer it.
 class ExecutionDialogAnswerer
 {
 public:
@@ -66,11 +68,11 @@ public:
                              QWidget* modal = QApplication::activeModalWidget();
                              if (auto* box = qobject_cast<QMessageBox*>(modal))
                              {
-                                 questions << box->text();
-                                 QAbstractButton* yes = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)
-                                                                                     : box->button(QMessageBox::Yes);
-                                 if (yes)
-                                     yes->click();
+                                 boxes << box->text();
+                                 if (QAbstractButton* escape = box->escapeButton())
+                                     escape->click();
+                                 else
+                                     box->reject();
                                  return;
                              }
                              auto* dialog = qobject_cast<QDialog*>(modal);
@@ -84,12 +86,27 @@ public:
                          });
         m_timer.start();
     }
+    ~ExecutionDialogAnswerer()
+    {
+        if (!m_boxesExpected)
+        {
+            EXPECT_TRUE(boxes.isEmpty()) << "the run stopped at a message box: "
+                                         << boxes.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+    ExecutionDialogAnswerer(const ExecutionDialogAnswerer&) = delete;
+    ExecutionDialogAnswerer& operator=(const ExecutionDialogAnswerer&) = delete;
+
+    // The test looks at `boxes` itself.
+    void ExpectBoxes() { m_boxesExpected = true; }
+
     int shown = 0;
-    QStringList questions;
+    QStringList boxes;
 
 private:
     std::function<void(QDialog&)> m_before;
     QTimer m_timer;
+    bool m_boxesExpected = false;
 };
 
 // Answers the modal boxes that come up: each one's text is kept and the box

@@ -27,6 +27,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QListWidget>
 #include <QMdiArea>
@@ -151,6 +152,8 @@ TEST_F(RefineryGuiTest, F5RunsTheModelAndTheToolbarStopEndsItWithUserExit)
                      });
     during.start();
     ExecutionDialogAnswerer confirm;
+    // Closing the window during the run is refused with a box.
+    confirm.ExpectBoxes();
     QTest::keyClick(frame.get(), Qt::Key_F5);
     EXPECT_EQ(confirm.shown, 1);
     during.stop();
@@ -371,4 +374,26 @@ TEST_F(GuiTest, DisabledCommandsNeverRunFromAnyPath)
     start->trigger();
     EXPECT_EQ(frame.Router().Execute(ID_RUN_START), RouteResult::Disabled);
     EXPECT_TRUE(theApp.m_bIdle);
+}
+
+// A document title with "&" (the Supply & Demand assistant) shows the "&" in
+// its tab, not a mnemonic underline.
+TEST_F(RefineryGuiTest, ATabShowsTheAmpersandOfItsTitle)
+{
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+    frame->show();
+    frame->Actions().Execute(45812);
+    auto* area = frame->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    QMdiSubWindow* window = area->currentSubWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->windowTitle().contains(QLatin1Char('&'))) << window->windowTitle().toStdString();
+    auto* tabs = area->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    QString expected = window->windowTitle();
+    expected.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tabs->tabText(tabs->currentIndex()) == expected; }, 1000))
+        << tabs->tabText(tabs->currentIndex()).toStdString();
+    frame.reset();
+    ShutDownWindow();
 }

@@ -2,6 +2,8 @@
 // virtual X display; the ordinary test runs leave them out).
 #include "app/gui/GuiStartup.h"
 #include "app/gui/MainFrame.h"
+#include "platform/gui/CommandActions.h"
+#include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 
 #include <QGuiApplication>
@@ -22,6 +24,36 @@ TEST_F(Screenshots, DISABLED_MainWindowWithRefinery)
     QTest::qWait(300);
     const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(frame->winId());
     EXPECT_TRUE(picture.save(QString::fromLocal8Bit(folder) + QStringLiteral("/main-window-refinery.png")));
+    frame.reset();
+    ShutDownWindow();
+}
+
+// A first run from the window: the execution dialog with the default report
+// selection, then the window after the run with its panes listing what the
+// run wrote and the Supply & Demand assistant open in a tab.
+TEST_F(Screenshots, DISABLED_FirstRunFromTheWindow)
+{
+    const QByteArray folder = qgetenv("QUOR_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty()) << "QUOR_SCREENSHOT_DIR names the folder for the pictures";
+    const QString dir = QString::fromLocal8Bit(folder);
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+    frame->resize(1200, 760);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    {
+        ExecutionDialogAnswerer confirm(
+            [&dir](QDialog& dialog)
+            {
+                QTest::qWait(200);
+                EXPECT_TRUE(dialog.grab().save(dir + QStringLiteral("/execution-dialog-first-run.png")));
+            });
+        frame->Actions().Execute(ID_RUN_START);
+        ASSERT_EQ(confirm.shown, 1);
+    }
+    frame->Actions().Execute(45812);
+    QTest::qWait(300);
+    const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(frame->winId());
+    EXPECT_TRUE(picture.save(dir + QStringLiteral("/main-window-after-run.png")));
     frame.reset();
     ShutDownWindow();
 }

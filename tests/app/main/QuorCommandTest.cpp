@@ -353,6 +353,76 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
 // viscosity estimate (35), which its flows do not bear out in any period:
 // every case ends not recursed, counted as failed, in the console, the exit
 // status and the results file, with its items out of tolerance.
+// Faults that a hand edit leaves in the example's workbooks: each is named
+// on the console with its workbook or table, row and column; a change to the
+// answer the run makes (a row added, a row not read) is a warning there.
+TEST_F(QuorCommandTest, WorkbookFaultsAreNamedOnTheConsole)
+{
+    const struct
+    {
+        const char* fixture;
+        const char* replaces;
+        bool fails; // the run ends with a failure status
+        std::vector<std::string> shown;
+    } rows[] = {
+        {"Cases-nan.xlsx", "Cases.xlsx", true, {"Cases.xlsx", "sheet CASE", "cell B6"}},
+        {"Cases-big.xlsx", "Cases.xlsx", true, {"range of the tables", "(table BUY, row HCR, column COST)"}},
+        {"Refinery-minmax.xlsx",
+         "Refinery.xlsx",
+         true,
+         {"the purchase's minimum lies above its maximum (table BUY, row HCR, column MIN)"}},
+        {"Cases-nostream.xlsx", "Cases.xlsx", false, {"Case 2: table BUY has no row XYZ; the CASE change adds it."}},
+        {"Refinery-nokey.xlsx",
+         "Refinery.xlsx",
+         true, // without its heavy crude case 5 is infeasible
+         {"Table BUY: row 3 of the sheet [BUY] of ", "Refinery.xlsx holds values but no row name"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.fixture);
+        fs::remove_all(m_home.path() / "Refinery");
+        const fs::path model = Copy("Refinery");
+        fs::copy_file(testsupport::TestDataDir() / "app" / "main" / "workbook-faults" / row.fixture,
+                      model / row.replaces, fs::copy_options::overwrite_existing);
+        const Outcome o = Run("run '" + model.string() + "'");
+        EXPECT_EQ(o.status != 0, row.fails) << o.output;
+        for (const std::string& text : row.shown)
+            EXPECT_NE(o.output.find(text), std::string::npos) << text << "\n" << o.output;
+        EXPECT_EQ(o.output.find('\\'), std::string::npos) << o.output;
+    }
+}
+
+// The period listings that a run's cases append to are started afresh by
+// each run: a second run leaves one run's reports, not two.
+TEST_F(QuorCommandTest, PeriodListingsHoldOneRunsReports)
+{
+    const fs::path model = Copy("Periodic");
+    const auto reports = [&](const char* name, const std::string& heading)
+    {
+        std::ifstream in(model / name);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::size_t n = 0;
+        for (std::size_t at = text.find(heading); at != std::string::npos; at = text.find(heading, at + 1))
+            ++n;
+        return n;
+    };
+    std::size_t down = 0, across = 0;
+    for (int run = 0; run < 2; ++run)
+    {
+        const Outcome o = Run("run '" + model.string() + "'");
+        ASSERT_EQ(o.status, 0) << o.output;
+        if (run == 0)
+        {
+            down = reports("Down.lst", "Period 3 (March)");
+            across = reports("Across.lst", "CLOSING STOCK");
+            ASSERT_GT(down, 0u);
+            ASSERT_GT(across, 0u);
+        }
+    }
+    EXPECT_EQ(reports("Down.lst", "Period 3 (March)"), down);
+    EXPECT_EQ(reports("Across.lst", "CLOSING STOCK"), across);
+}
+
 TEST_F(QuorCommandTest, APeriodicRunWithTheRecursionSwitchedOffEndsItsCasesNotRecursed)
 {
     const fs::path model = Copy("Periodic");

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -128,6 +130,116 @@ TEST_F(QuorFolderSafetyTest, FoldersWhosePathsAreNotUtf8TextOpenAndRun)
         EXPECT_TRUE(fs::exists(folder / "SummarySolution.lst"));
         fs::rename(folder, Model());
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// The regular files of a folder by name, with their times of last change.
+std::map<std::string, fs::file_time_type> FileTimes(const fs::path& folder)
+{
+    std::map<std::string, fs::file_time_type> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = entry.last_write_time();
+    return files;
+}
+
+// The files a command writes into a copy of the nonlinear example (after
+// `before`, when given, has run there); then a link at each of them in a
+// second copy, pointing outside the folder: the command run there replaces
+// every link with a file of its own and writes nothing through one. The
+// results databases are left out: they refuse a link and end the run, which
+// the results' own tests show.
+void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& command, const std::string& before)
+{
+    SCOPED_TRACE(command);
+    const fs::path settings = home / "settings";
+    const auto prepare = [&](const fs::path& model)
+    {
+        ASSERT_TRUE(quortest::CopyNonlinearPooling(model));
+        if (!before.empty())
+        {
+            const Outcome o = Quor(before + " '" + model.string() + "'", settings);
+            ASSERT_EQ(o.status, 0) << o.output;
+        }
+    };
+    const fs::path first = home / ("first-" + command);
+    prepare(first);
+    const auto earlier = FileTimes(first);
+    const Outcome written = Quor(command + " '" + first.string() + "'", settings);
+    ASSERT_EQ(written.status, 0) << written.output;
+    std::set<std::string> outputs;
+    for (const auto& [name, time] : FileTimes(first))
+    {
+        const auto was = earlier.find(name);
+        const bool database = name.size() > 4 && name.compare(name.size() - 4, 4, ".Mdb") == 0;
+        if ((was == earlier.end() || was->second != time) && !database && name != "QuorRun.lock")
+            outputs.insert(name);
+    }
+    ASSERT_GT(outputs.size(), 1u);
+
+    const fs::path model = home / ("linked-" + command);
+    const fs::path victims = home / ("victims-" + command);
+    prepare(model);
+    fs::create_directory(victims);
+    for (const std::string& name : outputs)
+    {
+        std::ofstream(victims / name) << "keep me";
+        fs::remove(model / name);
+        fs::create_symlink(victims / name, model / name);
+    }
+    const Outcome o = Quor(command + " '" + model.string() + "'", settings);
+    EXPECT_EQ(o.status, 0) << o.output;
+    // Paths are shown as the file system spells them.
+    EXPECT_EQ(o.output.find('\\'), std::string::npos) << o.output;
+    for (const std::string& name : outputs)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Slurp(victims / name), "keep me");
+        EXPECT_FALSE(fs::is_symlink(model / name));
+    }
+}
+
+TEST_F(QuorFolderSafetyTest, ANonlinearRunAndTheNlpExportWriteNothingThroughPlantedLinks)
+{
+    ExpectNoWriteThroughLinks(m_home.path(), "run", "");
+    ExpectNoWriteThroughLinks(m_home.path(), "nlp", "run");
+}
+
+} // namespace
+
+namespace
+{
+
+// A link at the results database's journal ends the run naming the journal
+// and why; a link at the run-log database is not written through and the run
+// log says so. The messages name paths as the file system spells them.
+TEST_F(QuorFolderSafetyTest, LinksAtTheResultsFilesAreNamedWithTheReason)
+{
+    std::ofstream(m_home.path() / "victim") << "keep me";
+    fs::create_symlink(m_home.path() / "victim", Model() / "Results.Mdb-journal");
+    const Outcome journal = Run("run '" + Model().string() + "'");
+    EXPECT_NE(journal.status, 0) << journal.output;
+    EXPECT_NE(journal.output.find((Model() / "Results.Mdb-journal").string() + " is a symbolic link"),
+              std::string::npos)
+        << journal.output;
+    EXPECT_EQ(journal.output.find('\\'), std::string::npos) << journal.output;
+    EXPECT_EQ(Slurp(m_home.path() / "victim"), "keep me");
+
+    fs::remove(Model() / "Results.Mdb-journal");
+    fs::remove(m_home.path() / "QRLOG11.Mdb");
+    fs::create_symlink(m_home.path() / "victim", m_home.path() / "QRLOG11.Mdb");
+    const Outcome log = Run("run '" + Model().string() + "'");
+    EXPECT_EQ(log.status, 0) << log.output;
+    const std::string runLog = Slurp(Model() / "ExecutionLog.lst");
+    EXPECT_NE(runLog.find("The run-log database was not written: The results database " +
+                          (m_home.path() / "QRLOG11.Mdb").string() + " is a symbolic link"),
+              std::string::npos)
+        << runLog;
+    EXPECT_EQ(Slurp(m_home.path() / "victim"), "keep me");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // followed by a whole run: the results database stays sound (sqlite's
 // integrity check) and every case reaches the objective of an undisturbed
 // run. QUOR_KILL_ROUNDS sets the number of rounds, QUOR_KILL_SEED the seed.
+#include "tests/app/main/QuorProgram.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 
@@ -83,20 +84,24 @@ std::string Command(const std::string& command)
     return out;
 }
 
-TEST(QuorKillLoop, KilledAndInterruptedRunsLeaveTheFolderSound)
+// Rounds of kills and interrupts of one example: `cases` cases solve in an
+// undisturbed run. An interrupt ends the run as stopped (exit status 4), never
+// as done or as a failed case, while the run had half of its length to go.
+void KillLoop(const char* example, std::size_t cases, bool nonlinear = false)
 {
+    SCOPED_TRACE(example);
     testsupport::TempFolder home("quor-kill");
     const fs::path settings = home.path() / "settings";
-    const fs::path model = home.path() / "Refinery";
+    const fs::path model = home.path() / example;
     const fs::path log = home.path() / "run.log";
     fs::create_directory(settings);
-    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", model));
+    ASSERT_TRUE(nonlinear ? quortest::CopyNonlinearPooling(model) : testsupport::CopyExampleModel(example, model));
 
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Wait(StartRun(model, settings, log)), 0) << Slurp(log);
     const auto length = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     const std::map<int, std::string> reference = Objectives(Slurp(log));
-    ASSERT_EQ(reference.size(), 6u) << Slurp(log);
+    ASSERT_EQ(reference.size(), cases) << Slurp(log);
 
     const char* roundsText = std::getenv("QUOR_KILL_ROUNDS");
     const char* seedText = std::getenv("QUOR_KILL_SEED");
@@ -120,7 +125,8 @@ TEST(QuorKillLoop, KilledAndInterruptedRunsLeaveTheFolderSound)
             // An interrupted run ends by itself; one that does not is killed.
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             int raw = 0;
-            while (::waitpid(pid, &raw, WNOHANG) == 0)
+            pid_t ended = 0;
+            while ((ended = ::waitpid(pid, &raw, WNOHANG)) == 0)
             {
                 if (std::chrono::steady_clock::now() > limit)
                 {
@@ -130,6 +136,10 @@ TEST(QuorKillLoop, KilledAndInterruptedRunsLeaveTheFolderSound)
                     break;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (ended == pid && at < length.count() / 2)
+            {
+                EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 4) << "status " << raw << ": " << Slurp(log);
             }
         }
         else
@@ -145,6 +155,18 @@ TEST(QuorKillLoop, KilledAndInterruptedRunsLeaveTheFolderSound)
         EXPECT_EQ(Objectives(Slurp(log)), reference) << Slurp(log);
         EXPECT_EQ(Command("sqlite3 '" + results.string() + "' 'pragma integrity_check' 2>&1"), "ok\n");
     }
+}
+
+TEST(QuorKillLoop, KilledAndInterruptedRunsLeaveTheFolderSound)
+{
+    KillLoop("Refinery", 6);
+}
+
+// The nonlinear example: its solver's own files and logs, and the reports
+// written ahead of each case.
+TEST(QuorKillLoop, KilledAndInterruptedNonlinearRunsLeaveTheFolderSound)
+{
+    KillLoop("Pooling", 1, true);
 }
 
 } // namespace

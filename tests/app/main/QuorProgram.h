@@ -2,10 +2,14 @@
 // and collects what it prints and its exit status.
 #pragma once
 
+#include "tests/support/TestData.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace quortest
@@ -33,6 +37,29 @@ inline Outcome Quor(const std::string& arguments, const std::filesystem::path& s
     const int raw = ::pclose(pipe);
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return o;
+}
+
+// The nonlinear copy of examples/Pooling in `to`: its cases solved by the SLP
+// solver (UseQlavOn 1, with room for the solve to converge). False when the
+// example or its model file is not as expected.
+inline bool CopyNonlinearPooling(const std::filesystem::path& to)
+{
+    if (!testsupport::CopyExampleModel("Pooling", to))
+        return false;
+    const std::filesystem::path file = to / "QuorModel.qorx";
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::string added;
+    for (const char* setting : {"UseQlavOn</Name>\n      <Value>1", "QLAV_MaxIterations</Name>\n      <Value>300",
+                                "VENK_PGuessConfLevel</Name>\n      <Value>0"})
+        added += std::string("    <Setting>\n      <Name>") + setting + "</Value>\n    </Setting>\n";
+    const std::size_t at = text.find("  </Settings>");
+    if (at == std::string::npos)
+        return false;
+    text.insert(at, added);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    return true;
 }
 
 } // namespace quortest

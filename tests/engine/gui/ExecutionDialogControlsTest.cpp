@@ -336,3 +336,35 @@ TEST_F(ExecutionDialogControls, GlobalModelLocalModelsAndTheirReportSelection)
     EXPECT_EQ(Find<QListWidget>(again, 1475)->item(0)->text(), QStringLiteral("SouthPlant"));
     EXPECT_EQ(Texts(m_presenter), (std::vector<std::string>{"Local Model: NorthPlant directory not found!"}));
 }
+
+// A model that has never run holds no report selection: the dialog shows the
+// program's default for its type (the reports the run will write), with its
+// rows enabled, not "< No report formats active >".
+TEST_F(ExecutionDialogControls, AModelsFirstRunShowsTheDefaultReportSelection)
+{
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", m_home.path() / "Refinery"));
+    theApp.m_bUnattended = true;
+    GetProgramOptions().HomeDirectory = m_home.str().c_str();
+    GetProgramOptions().Model = "Refinery";
+    ASSERT_TRUE(theApp.LoadModel()) << (Texts(m_presenter).empty() ? "" : Texts(m_presenter).front());
+    CQuorModelFile& model = *theApp.m_model;
+    ASSERT_TRUE(model.m_reportSelectionXml.empty()) << "the example has never run";
+    model.m_settings.m_SolveOn.SetValue(1);
+    model.m_settings.m_UseLstReportsOn.SetValue(0);
+
+    CExecutionDialog dialog(model.m_settings, 0);
+    PrepareExecutionDialog(dialog);
+    const QString title = Find<QGroupBox>(dialog, 1450)->title();
+    EXPECT_EQ(title, QStringLiteral("Reports(HTML)"));
+    for (int row : {1439, 1438, 1437})
+    {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(Find<QCheckBox>(dialog, row)->isChecked());
+        EXPECT_TRUE(Find<QCheckBox>(dialog, row)->isEnabled());
+    }
+    // OK stores what the dialog showed, so the run and the next dialog agree.
+    dialog.accept();
+    CReportSelection stored;
+    ASSERT_TRUE(stored.Load(model.m_reportSelectionXml));
+    EXPECT_TRUE(stored.IsReportSelected("HtmlReports", "QuorReporting.PrimalReport"));
+}

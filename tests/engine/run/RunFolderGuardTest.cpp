@@ -4,6 +4,7 @@
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/RunFolderGuard.h"
 #include "model/QuorModelFile.h"
+#include "model/settings/ModelSettingValues.h"
 #include "platform/os/FolderLock.h"
 #include "tests/engine/run/RefineryRunFixture.h"
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -64,6 +66,94 @@ TEST(RunFolderGuardNames, OnlyPlainFileNamesStayInTheFolder)
     }
 }
 
+// Every text setting of the record either names a file, and the guard checks
+// it, or is known to name none: a new setting naming a file cannot be left
+// out of the guard unnoticed.
+TEST(RunFolderGuardNames, EveryFileNameSettingIsGuarded)
+{
+    // Texts that name no file of a folder: units, masks, case lists, tables
+    // of a database, connections, folders and paths chosen outside the model
+    // (the shared results folder, an outside tool's configuration, the path
+    // the program sets for a remote case list when the model opens).
+    const std::set<std::string> notFileNames = {
+        "CaseStack",
+        "CaseRemoteXml",
+        "ModelExt",
+        "SelectedFeedstocks",
+        "AllFeedstocks",
+        "PeriodToAnalyze",
+        "SelectedProducts",
+        "SelectedCapacities",
+        "AdditionalArchiveDirectories",
+        "SolCompNameMask",
+        "RemoteServers",
+        "DatabaseModelGUID",
+        "SetFile",
+        "VOL",
+        "GVOL",
+        "WGT",
+        "MONEY",
+        "TIME",
+        "POOLCHAR",
+        "MSCALETEXT",
+        "PAS",
+        "UTL",
+        "ECO",
+        "CAP",
+        "REC",
+        "INV",
+        "SPC",
+        "FRM",
+        "SUB",
+        "MBR",
+        "PEN",
+        "GLOBAL",
+        "SkedPath",
+        "GP_SecondaryCol",
+        "GP_TertiaryCol",
+        "DbInfoUsername",
+        "DbInfoPassword",
+        "DbInfoDataSource",
+        "DbInfoDatabase",
+        "VENK_EM_PerturbationSize",
+        "VENK_Parallel_NodeConfig",
+        "DatabaseOutputFormat",
+        "DatabaseOutputUserName",
+        "DatabaseOutputPassword",
+        "DatabaseOutputDataSource",
+        "DatabaseOutputConnection",
+        "DatabaseOutputConnectionType",
+        "AccessVersion",
+        "DatabaseSharedDir",
+        "CaseComparisonCaseStack",
+    };
+    const CModelSettingValues settings;
+    std::set<std::string> guarded;
+    for (const CSettingStr* setting : RunFileSettings(settings))
+        guarded.insert(setting->GetName().str());
+    int texts = 0;
+    for (POSITION pos = settings.m_list.GetHeadPosition(); pos != nullptr;)
+    {
+        const CSettingItem* item = settings.m_list.GetNext(pos);
+        if (dynamic_cast<const CSettingStr*>(item) == nullptr)
+            continue;
+        ++texts;
+        const std::string name = item->GetName().str();
+        if (name.rfind("TITLE", 0) == 0 || name.rfind("NOTE", 0) == 0)
+            continue;
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(guarded.count(name) == 1 || notFileNames.count(name) == 1)
+            << "a text setting neither guarded nor known to name no file";
+        EXPECT_FALSE(guarded.count(name) == 1 && notFileNames.count(name) == 1);
+    }
+    EXPECT_GT(texts, 100);
+    // The names the guard once missed.
+    for (const char* name :
+         {"DownReport", "AcrossReport", "LocalSummarySolutionReport", "LocalFullSolutionReport", "LocalDownReport",
+          "LocalAcrossReport", "LocalPrimalDualReport", "RecursionValidationReport"})
+        EXPECT_EQ(guarded.count(name), 1u) << name;
+}
+
 class RunFolderGuardTest : public RefineryRunFixture
 {
 protected:
@@ -102,6 +192,9 @@ TEST_F(RunFolderGuardTest, SettingsNamingFilesOutsideTheFolderAreRefused)
         {&CModelSettingValues::m_SummarySolutionReport, "SummarySolutionReport", "..\\outside\\victim"},
         {&CModelSettingValues::m_DatabaseOutputFile, "DatabaseOutputFile", "../outside/victim.lst"},
         {&CModelSettingValues::m_Validation, "Validation", up},
+        {&CModelSettingValues::m_DownReport, "DownReport", up},
+        {&CModelSettingValues::m_LocalSummarySolutionReport, "LocalSummarySolutionReport", up},
+        {&CModelSettingValues::m_RecursionValidationReport, "RecursionValidationReport", absolute},
     };
     for (const Row& row : rows)
     {

@@ -12,7 +12,10 @@
 #include "app/core/SchedulePasses.h"
 #include "app/core/Services.h"
 #include "engine/run/SxPassDialogs.h"
+#include "model/ModelOpenLists.h"
 #include "model/PeriodicScheduling.h"
+#include "model/QuorPeriod.h"
+#include "schedule/document/SchedDoc.h"
 #include "model/QuorModelFile.h"
 #include "tests/engine/run/RefineryRunFixture.h"
 #include "tests/results/SqliteQuery.h"
@@ -108,6 +111,76 @@ public:
 
 private:
     StandInRecord& m_record;
+};
+
+// A pass document over a real schedule document: its schedule holds the
+// diesel tank (WBALDSL) 10 over its maximum by the end of the first period,
+// and its deviations reach the engine through the schedule document's own
+// hand-over (SKEDBLDMODIFY), as the scheduling library's documents do.
+class RealScheduleDocument : public ISchedulePassDocument
+{
+public:
+    RealScheduleDocument(StandInRecord& record, const ScheduleModifyTarget& engine) : m_record(record)
+    {
+        ++record.documents;
+        record.engine = engine;
+        CSchedDoc::SetScheduleModifyTarget(engine);
+        CSchedSettings settings;
+        settings.bUseQuorSxDll = false;
+        settings.nRestPeriods = 0;
+        settings.modelFolder = theApp.m_model->GetModelDirectory();
+        const CQuorPeriodList& periods = GetPeriodList(theApp);
+        for (int i = 0; i < periods.m_periods.GetSize(); ++i)
+        {
+            settings.periodNames.push_back(periods.m_periods[i]->name);
+            settings.periodLengths.push_back(periods.m_periods[i]->length);
+        }
+        m_doc = std::make_unique<CSchedDoc>(settings);
+        EXPECT_TRUE(m_doc->OnNewDocument());
+        auto diesel = std::make_unique<CVRKMaterialObject>();
+        diesel->m_strName = "WBALDSL";
+        diesel->m_dMin = 0;
+        diesel->m_dMax = 100;
+        diesel->m_dOpen = 100;
+        auto filling = std::make_unique<CVRKIntervalObject>();
+        filling->m_dStart = 0.0;
+        filling->m_dEnd = settings.periodLengths.empty() ? 1.0 : settings.periodLengths.front();
+        auto member = std::make_unique<CVRKIntervalMemberObject>();
+        member->m_strName = "U101";
+        member->m_dAmount = 10;
+        filling->m_arrMembers.Add(member.release());
+        diesel->m_arrIntervals.Add(filling.release());
+        m_doc->m_mapMaterials["WBALDSL"] = diesel.release();
+        m_doc->ComputeMaterialLevels();
+    }
+    ~RealScheduleDocument() override { CSchedDoc::SetScheduleModifyTarget({}); }
+    void SetPassIndex(int) override {}
+    void SetReportMessages(bool) override {}
+    void SetReview(bool) override {}
+    bool BuildSchedule(bool, int, bool) override
+    {
+        ++m_record.builds;
+        m_doc->m_bScheduleLoaded = true;
+        return true;
+    }
+    bool HasNoMessagesToReport() const override { return true; }
+    void GetMessages(CStringArray&) const override {}
+    void GetPassReport(CStringArray& lines) const override { lines.Add("Schedule document"); }
+    int ReportScheduleInfeasibilities(CStringArray&) override { return 0; }
+    bool Failed() const override { return false; }
+    bool Infeasible() const override { return false; }
+    bool ApplyScheduleModifications(int pass) override
+    {
+        const bool sent = m_doc->SendScheduleModifications(pass);
+        m_record.answers.push_back(sent ? 0 : 1);
+        return sent;
+    }
+    bool Save(const CString&) override { return false; }
+    bool WriteScheduleTables() override { return true; }
+
+private:
+    StandInRecord& m_record;
+    std::unique_ptr<CSchedDoc> m_doc;
 };
 
 // Answers the continuation dialog with View Graphics the first time and
@@ -235,6 +308,26 @@ TEST_F(ScheduleRunTest, WithTheScheduleDocumentsThePassesRunOnTheIntegerPlan)
     std::ifstream runLog(report.runLogPath.GetString());
     const std::string run((std::istreambuf_iterator<char>(runLog)), std::istreambuf_iterator<char>());
     EXPECT_NE(run.find("MIPORD file loaded"), std::string::npos) << run;
+}
+
+// The same passes with a real schedule document: the tank's overflow that
+// the document computes from its levels reaches MODIFY.DAT through the
+// periodic engine's schedule entry.
+TEST_F(ScheduleRunTest, AScheduleDocumentsDeviationsReachTheEngine)
+{
+    OpenMipWithStandIn();
+    SetSchedulePassDocumentFactory([this](const ScheduleModifyTarget& engine)
+                                   { return std::make_unique<RealScheduleDocument>(m_record, engine); });
+    CRunReport report;
+    EXPECT_EQ(RunPeriodicModel(CRunRequest(), report), 1) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 1u);
+    EXPECT_EQ(report.cases[0].statusCode, RUNSTATUS_OPTIMAL);
+    EXPECT_EQ(m_record.builds, 1);
+    ASSERT_EQ(m_record.answers.size(), 1u);
+    EXPECT_EQ(m_record.answers[0], 0) << "the engine took the deviations";
+    std::ifstream modify(m_record.log.parent_path() / "MODIFY.DAT");
+    const std::string records((std::istreambuf_iterator<char>(modify)), std::istreambuf_iterator<char>());
+    EXPECT_NE(records.find("IEXCDSL1"), std::string::npos) << records;
 }
 
 TEST_F(ScheduleRunTest, AMissingIterationLogEndsTheRunWithResultTwo)

@@ -118,6 +118,31 @@ TEST(DbConnectString, EscapedPartsCannotAddKeys)
     EXPECT_FALSE(ParseConnectString("PWD={open", parts));
 }
 
+// The text a companion program gets on its command line: passwords gone,
+// and a text that does not parse is not passed on at all.
+TEST(DbConnectString, WithoutPasswordsNeverPassesOnAPassword)
+{
+    const struct
+    {
+        const char* text;
+        const char* expected;
+    } rows[] = {
+        {"DSN=Plant;UID=me", "DSN=Plant;UID=me"},
+        {"DSN=Plant;UID=me;PWD=secret", "DSN=Plant;UID=me"},
+        {"Password={se;cret};Data Source=a.mdb", "Data Source=a.mdb"},
+        {"DSN=Plant;PWD={secret", ""},
+        {"DSN=Plant;PWD=secret;Data Source=\"a.mdb", ""},
+        {"Jet OLEDB:Database Password='secret;Provider=x", ""},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.text);
+        const CString out = WithoutConnectPasswords(row.text);
+        EXPECT_EQ(CString(row.expected), out);
+        EXPECT_LT(out.Find("secret"), 0);
+    }
+}
+
 TEST(DbValue, DateTextsAndConversions)
 {
     double d = 0;

@@ -432,6 +432,10 @@ TEST(QVTCaseCollection, CasesChangeTheProblemOneAtATimeAndComeFromTheirFile)
         {"QVZ 1\nCASE 2\n*\n               4x           MAX      X\n", "(4)"},
         {"QVZ 1\nCASE two\n", "(2)"},
         {"QVZ 1\nCASE 2\nCASE 2\n", "(3)"},
+        // Case numbers beyond an int are refused before any conversion.
+        {"QVZ 1\nCASE 4294967296\n", "(2)"},
+        {"QVZ 1\nCASE 1e300\n", "(2)"},
+        {"QVZ 1\nCASE -1\n", "(2)"},
     };
     for (const Damaged& d : damaged)
     {

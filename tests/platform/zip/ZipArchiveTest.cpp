@@ -87,6 +87,10 @@ TEST(ZipArchive, EntryNameChecks)
         {"Models\\..\\x", false},
         {"..", false},
         {std::string("a\0b", 3), false},
+        {"Models/Refinery/a\nb.txt", false},
+        {"Models/\x1b[31mred", false},
+        {"Models/x\x7f", false},
+        {"Models/Caf\xc3\xa9.xlsx", true},
         {std::string(300, 'a'), false},
         {"a/" + std::string(5000, 'b'), false},
     };
@@ -276,4 +280,50 @@ TEST(ZipArchive, AFailingExtractionRemovesWhatItMade)
     EXPECT_EQ(ZIP_RESULT_CRC, failed.code);
     EXPECT_EQ("Models/Refinery/Crudes.txt", failed.name);
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// An archive that declares more than the destination's free space (4096
+// entries of 4 GB each, the sizes written into its directory) is refused
+// before anything is written, naming the destination.
+TEST(ZipArchive, AnArchiveLargerThanTheFreeSpaceIsRefusedWritingNothing)
+{
+    testsupport::TempFolder dir("zip");
+    WriteText(dir.path() / "small.txt", "x");
+    std::vector<ZipWriteItem> items;
+    for (int i = 0; i < 4096; ++i)
+        items.push_back({(dir.path() / "small.txt").string(), "Models/Big/part" + std::to_string(i) + ".txt"});
+    const std::string archive = (dir.path() / "big.zip").string();
+    ASSERT_TRUE(WriteZipArchive(archive, items, "").Ok());
+    std::string bytes = ReadText(archive);
+    // The uncompressed size of each entry, in its local header (offset 22)
+    // and in the central directory (offset 24), alike: the archive stays
+    // consistent, only larger than it is.
+    const auto patch = [&](const char* signature, std::size_t offset)
+    {
+        int patched = 0;
+        for (std::size_t at = bytes.find(signature, 0, 4); at != std::string::npos;
+             at = bytes.find(signature, at + 4, 4))
+        {
+            const std::uint32_t size = 0xFFFFFFF0u;
+            for (int b = 0; b < 4; ++b)
+                bytes[at + offset + static_cast<std::size_t>(b)] = static_cast<char>((size >> (8 * b)) & 0xff);
+            ++patched;
+        }
+        return patched;
+    };
+    ASSERT_EQ(patch("PK\x03\x04", 22), 4096);
+    ASSERT_EQ(patch("PK\x01\x02", 24), 4096);
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+
+    const fs::path dest = dir.path() / "dest";
+    fs::create_directories(dest);
+    CZipReader reader;
+    ASSERT_TRUE(reader.Open(archive).Ok());
+    ZipExtractRequest request;
+    request.roots = {dest.string()};
+    request.targetOf = [&](const std::string& name) { return TargetUnder(dest, name); };
+    const ZipStatus refused = ExtractZipArchive(reader, request);
+    EXPECT_EQ(ZIP_RESULT_TOO_LARGE, refused.code);
+    EXPECT_NE(refused.Text().find("bytes free at its destination"), std::string::npos) << refused.Text();
+    EXPECT_TRUE(fs::is_empty(dest));
 }

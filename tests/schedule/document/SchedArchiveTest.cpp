@@ -1,5 +1,6 @@
 // The .shd file: written by make_shd.py from the file layout, opened and
 // saved byte for byte; other versions, damaged and cut files.
+#include "tests/schedule/FieldDump.h"
 #include "tests/schedule/document/SchedDocTestSupport.h"
 #include "tests/support/AppStateGuard.h"
 
@@ -202,3 +203,36 @@ TEST(SchedArchive, AMissingFileIsReportedAndChangesNothing)
     EXPECT_EQ(doc.m_mapMaterials.size(), 2u);
 }
 } // namespace
+
+// The document's own fields, by name, against read_fields.py's struct
+// reading of full.shd: the tank tolerance and the flowsheet time (two
+// doubles) read into each other's members would pass the byte round trip.
+TEST(SchedArchive, EachFieldOfTheFileLandsInTheMemberOfItsName)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder("shd-fields");
+    CSchedDoc doc(Settings(folder.str()));
+    ASSERT_TRUE(doc.OnOpenDocument(ShdFixture("full.shd").c_str()));
+    scheduletest::CFieldDump f;
+    f.PutArray("m_aDayFlags", doc.m_aDayFlags);
+    f.Put("m_nPeriods", doc.m_nPeriods);
+    f.Put("m_nLastScheduledPeriod", doc.m_nLastScheduledPeriod);
+    f.Put("m_nFirstRestPeriod", doc.m_nFirstRestPeriod);
+    f.PutArray("m_aPeriodLengths", doc.m_aPeriodLengths);
+    f.PutArray("m_aPeriodStarts", doc.m_aPeriodStarts);
+    f.PutArray("m_aPeriodEnds", doc.m_aPeriodEnds);
+    f.Put("m_bScheduleLoaded", doc.m_bScheduleLoaded);
+    f.Put("m_nDisplayMode", doc.m_nDisplayMode);
+    f.Put("m_dTankTolerance", doc.m_dTankTolerance);
+    f.Put("m_bMipSolution", doc.m_bMipSolution);
+    f.Put("m_bPrinting", doc.m_bPrinting);
+    f.Put("m_bSelectionShown", doc.m_bSelectionShown);
+    f.PutList("m_listNotDailyRows", doc.m_listNotDailyRows);
+    f.PutList("m_listBuildMessages", doc.m_listBuildMessages);
+    f.Put("m_rcSelection", std::to_string(doc.m_rcSelection[0]) + "," + std::to_string(doc.m_rcSelection[1]) + "," +
+                               std::to_string(doc.m_rcSelection[2]) + "," + std::to_string(doc.m_rcSelection[3]));
+    f.Put("m_dFlowsheetTime", doc.m_dFlowsheetTime);
+    f.Put("m_nFlowsheetSizeX", doc.m_nFlowsheetSizeX);
+    f.Put("m_nFlowsheetSizeY", doc.m_nFlowsheetSizeY);
+    f.ExpectFieldsOf("full.shd");
+}

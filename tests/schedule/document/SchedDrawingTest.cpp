@@ -578,6 +578,8 @@ TEST(SchedDrawing, HorizontalStripsLabelTheirDaysAndValuesOnRequest)
         return out;
     };
     EXPECT_TRUE(dayLabels(false).empty());
+    // A schedule starting on 28 November: the labels are days of the month.
+    page.doc->m_dtStart = COleDateTime(2026, 11, 28, 0, 0, 0);
     const auto labels = dayLabels(true);
     ASSERT_EQ(labels.size(), 4u);
     const int centres[] = {50, 363, 676, 990};
@@ -586,5 +588,15 @@ TEST(SchedDrawing, HorizontalStripsLabelTheirDaysAndValuesOnRequest)
     CString last;
     last.Format("%i.", COleDateTime(page.doc->m_dtStart.m_dt + 7).GetDay());
     EXPECT_EQ(labels[3].second, last);
+    EXPECT_EQ(labels[0].second, "28.");
+    EXPECT_EQ(last, "5.");
+
+    // Without a start date the days are counted from 1, not from the
+    // calendar's origin (30., 31., 1., ...).
+    page.doc->m_dtStart = COleDateTime();
+    std::vector<CString> texts;
+    for (const auto& [centre, text] : dayLabels(true))
+        texts.push_back(text);
+    EXPECT_EQ(texts, (std::vector<CString>{"1.", "2.", "3.", "8."}));
 }
 } // namespace

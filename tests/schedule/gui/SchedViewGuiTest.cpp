@@ -32,11 +32,31 @@ TEST(SchedViewGui, AClickSelectsABarAndTheArrowKeysMoveIt)
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, centre);
     EXPECT_TRUE(CSchedViewState::IsSelected(second));
     EXPECT_TRUE(doc->m_bSelectionShown);
+    // The tank's level points as (day, level).
+    const auto levels = [&]()
+    {
+        std::vector<std::pair<double, double>> points;
+        const CVRKMaterialObject* crude = doc->FindMaterial("WBALCRD");
+        for (int i = 0; crude && i < crude->m_arrLevels.GetSize(); ++i)
+            points.emplace_back(crude->m_arrLevels[i]->m_dTime, crude->m_arrLevels[i]->m_dLevel);
+        return points;
+    };
+    using Points = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(levels(), (Points{{0.0, 40.0}, {1.0, 70.0}, {3.0, 20.0}}));
     QTest::keyClick(&view, Qt::Key_Right);
     EXPECT_EQ(second.m_dStartTime, 1.125);
     EXPECT_EQ(second.m_dEndTime, 2.125);
+    // Its draw of 50 moves with it: by the end of the scheduled days (3) an
+    // eighth of a day of it is still to come.
+    EXPECT_EQ(levels(), (Points{{0.0, 40.0}, {1.0, 70.0}, {1.125, 70.0}, {3.0, 23.125}}));
     QTest::keyClick(&view, Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(second.m_dStartTime, 1.0);
+    const Points back = levels();
+    ASSERT_FALSE(back.empty());
+    EXPECT_EQ(back.back().second, 20.0);
+    for (const auto& [day, level] : back)
+        if (day == 3.0)
+            EXPECT_EQ(level, 20.0);
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(CSchedViewState::IsSelected(second));
 }

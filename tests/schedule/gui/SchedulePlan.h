@@ -12,7 +12,9 @@
 
 // Three periods of 1, 2 and 4 days, two scheduled; three screens, the first
 // with unit P101 (modes A and B, a batch in each scheduled period) and the
-// crude tank under it, the third with a tank of its own.
+// crude tank under it, the third with a tank of its own. The tank's levels
+// are computed once it is the document's, and the second batch's draw on it
+// is an event of the batch, so a moved batch moves the tank's levels.
 inline std::unique_ptr<CSchedDoc> PlanDocument(const std::filesystem::path& folder)
 {
     CSchedSettings settings;
@@ -42,8 +44,8 @@ inline std::unique_ptr<CSchedDoc> PlanDocument(const std::filesystem::path& fold
         interval->m_arrMembers.Add(member);
         crude->m_arrIntervals.Add(interval);
     }
-    doc.ComputeMaterialLevels();
     doc.m_mapMaterials["WBALCRD"] = crude;
+    doc.ComputeMaterialLevels();
     for (int s = 1; s <= 3; ++s)
     {
         auto* screen = new CVRKScreenObject;
@@ -72,6 +74,9 @@ inline std::unique_ptr<CSchedDoc> PlanDocument(const std::filesystem::path& fold
                 b->m_dEndTime = p == 1 ? 0.5 : 2.0;
                 b->m_dAmount = 10;
                 b->m_strSubMode = p == 1 ? "SUBA" : "SUBB";
+                // The second batch draws the crude tank's 50 over days 1 to 3.
+                if (p == 2)
+                    b->m_aEvents.Add(new CVRKBatchEvent("WBALCRD", "P101", 1.0, 3.0, -50.0));
                 unit->m_paBatches[static_cast<size_t>(p)]->Add(b);
             }
             screen->m_lstUnits.AddTail(unit);

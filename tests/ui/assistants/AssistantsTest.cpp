@@ -148,6 +148,26 @@ TEST(PeriodsAssistant, FillsDefaultsLocksFormulasAndComputesStartDates)
     EXPECT_EQ(g.GetCellText(1, PGC_DESCRIPTION), "04/01/26"); // the date entry's order, two-digit year
 }
 
+// The first start date is the model's common start date, not the day the
+// window opens; a model that has none yet starts today.
+TEST(PeriodsAssistant, TheFirstStartIsTheModelsStartDate)
+{
+    AssistantModel m;
+    CPeriodsWizard wizard(&m.model, &m.options, FALSE);
+    CPeriodsWizGrid grid;
+    ASSERT_TRUE(grid.InitPeriodsGrid());
+    const COleDateTime before = COleDateTime::GetCurrentTime();
+    {
+        CPeriodsBinding today(wizard, grid);
+        EXPECT_GE(static_cast<DATE>(today.m_dFirstStart), static_cast<DATE>(before) - 1.0 / 86400);
+    }
+    m.model.m_settings.m_CommonStartDate.SetValue(COleDateTime(2025, 3, 1, 0, 0, 0));
+    CPeriodsBinding binding(wizard, grid);
+    binding.FillGrid();
+    EXPECT_DOUBLE_EQ(grid.GetCellDateTime(0, PGC_START), COleDateTime(2025, 3, 1, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(grid.GetCellDateTime(1, PGC_START), COleDateTime(2025, 4, 1, 0, 0, 0));
+}
+
 TEST(PeriodsAssistant, ValidationNamesTheRow)
 {
     struct Case

@@ -537,3 +537,27 @@ TEST_F(ModelSettingsSheetTest, WithoutAWindowTheSheetIsNotAvailable)
     EXPECT_NE(boxes.texts[0].Find("not available"), -1);
     EXPECT_EQ(AllSettingTexts(S()), before);
 }
+
+// Each text box of the Currency page shows and writes its own setting: the
+// currency text (16070, MONEY) and the scale text (16068, MSCALETEXT) are
+// both texts, so boxes bound the wrong way round would pass any type check.
+TEST_F(ModelSettingsSheetTest, TheCurrencyTextBoxesEditTheirOwnSettings)
+{
+    S().m_MONEY.SetValue("EUR");
+    S().m_MSCALETEXT.SetValue("Thousands");
+    ScriptedSheets sheets;
+    sheets.On(IDD_MODEL_SETTINGS_SHEET,
+              [](SheetScreen& s)
+              {
+                  const auto& shown = s.Show("Currency");
+                  EXPECT_EQ(shown.at(16070), "EUR");
+                  EXPECT_EQ(shown.at(16068), "Thousands");
+                  s.Set("Currency", 16070, "USD");
+                  s.Set("Currency", 16068, "Millions");
+                  return true;
+              });
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(sheets.runs, 1);
+    EXPECT_EQ(S().m_MONEY.GetValue().str(), "USD");
+    EXPECT_EQ(S().m_MSCALETEXT.GetValue().str(), "Millions");
+}

@@ -7,6 +7,7 @@
 #include "model/settings/ModelSettings.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/ui/settings/SettingsTestSupport.h"
+#include "ui/settings/ConoptSheet.h"
 #include "ui/settings/LpSheets.h"
 #include "ui/settings/QlavSheet.h"
 #include "ui/settings/RecursionSheet.h"
@@ -335,4 +336,40 @@ TEST_F(SolverSheetsTest, CplexListsFallBackAndNoLimitBoxesStoreTheirValue)
     EXPECT_FALSE(enabled(16216));
     EXPECT_TRUE(enabled(16220));
     EXPECT_FALSE(enabled(16221));
+}
+
+// The CONOPT sheet: each check box shows and writes its own setting; Defaults
+// turns both on; Cancel, after Defaults too, writes nothing.
+TEST_F(SolverSheetsTest, ConoptSheetBoxesDefaultsAndCancel)
+{
+    Set("Conopt_UseExistingBasisOn", "0");
+    Set("AddSlackVariablesOn", "1");
+    const auto before = AllSettingTexts(S());
+    {
+        ScriptedSheets sheets;
+        sheets.On(IDD_CONOPT_GENERAL_PAGE,
+                  [](SheetScreen& s)
+                  {
+                      EXPECT_EQ(s.run.title, "CONOPT");
+                      EXPECT_EQ(s.Show("General").at(1422), "0");
+                      EXPECT_EQ(s.Show("General").at(1423), "1");
+                      s.Defaults("General");
+                      EXPECT_EQ(s.Show("General").at(1422), "1");
+                      return false;
+                  });
+        EXPECT_TRUE(RunConoptSettingsSheet(m_model));
+        EXPECT_EQ(sheets.runs, 1);
+        EXPECT_EQ(AllSettingTexts(S()), before) << "Cancel writes nothing";
+    }
+    ScriptedSheets sheets;
+    sheets.On(IDD_CONOPT_GENERAL_PAGE,
+              [](SheetScreen& s)
+              {
+                  s.Set("General", 1422, "1");
+                  s.Set("General", 1423, "0");
+                  return true;
+              });
+    EXPECT_TRUE(RunConoptSettingsSheet(m_model));
+    EXPECT_EQ(Text("Conopt_UseExistingBasisOn").str(), "1");
+    EXPECT_EQ(Text("AddSlackVariablesOn").str(), "0");
 }

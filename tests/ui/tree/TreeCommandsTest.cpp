@@ -1,3 +1,7 @@
+#include "app/core/FrameNotifications.h"
+#include "app/core/Services.h"
+#include "formats/ModelType.h"
+#include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
@@ -12,6 +16,8 @@
 #include "ui/tree/ModelTreePanes.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "ui/tree/TreeCommands.h"
+#include "ui/tree/TreeFeatureCommands.h"
+#include "resources/MenuResources.h"
 #include "util/HeadlessMessagePresenter.h"
 
 #include <gtest/gtest.h>
@@ -449,4 +455,128 @@ TEST_F(TreeCommandsTest, AddTablesInAWorkbookRefusesOtherAndDamagedFiles)
     EXPECT_FALSE(model->m_bTablesChanged);
     EXPECT_EQ(model->m_tables.GetSize(), 4);
     SetMessagePresenter(nullptr);
+}
+
+// The commands of servers, Tibo tables, formulas, equation groups and external
+// models say that their feature is not available, naming the command, until
+// the feature installs its handler; the trees' own commands stay theirs.
+TEST_F(TreeCommandsTest, FeatureCommandsSayNotAvailableUntilTheirFeatureIsInstalled)
+{
+    CHeadlessMessagePresenter presenter;
+    presenter.SetLogSink(nullptr);
+    IMessagePresenter* previous = SetMessagePresenter(&presenter);
+    struct Case
+    {
+        UINT id;
+        TreeFeature feature;
+        const char* text;
+    };
+    const Case cases[] = {
+        {ID_TREE_ADD_SERVER, TreeFeature::Servers,
+         "Add Server: not available in this build (the simulation "
+         "server commands are not built yet)."},
+        {ID_TREE_REMOVE_SERVER, TreeFeature::Servers, "Remove: not available"},
+        {ID_TREE_EDIT_TIBO, TreeFeature::TiboTables, "Edit: not available in this build (the Tibo table"},
+        {33009, TreeFeature::PropertyFormulas, "Add Property Calculation Formula: not available"},
+        {ID_TREE_SUPPRESS_FORMULA, TreeFeature::PropertyFormulas, "Suppress: not available"},
+        {ID_TREE_EDIT_EQUATION_GROUP, TreeFeature::EquationGroups, "Edit Equation Group: not available"},
+        {ID_TREE_EDIT_EQUATION, TreeFeature::EquationGroups, "Edit: not available"},
+        {33168, TreeFeature::ExternalModels, "Add External Model: not available"},
+        {ID_TREE_VIEW_IO_MAP, TreeFeature::ExternalModels, "View IO Map: not available"},
+        {ID_TREE_MODIFY_PARAMETER, TreeFeature::ExternalModels, "Modify: not available"},
+    };
+    Select("blend.xls[submods]");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(TreeCommandFeature(c.id), c.feature);
+        presenter.Clear();
+        EXPECT_TRUE(Commands().Execute(c.id));
+        ASSERT_EQ(presenter.GetMessages().size(), 1u);
+        EXPECT_EQ(presenter.GetMessages()[0].text.Find(c.text), 0) << presenter.GetMessages()[0].text.str();
+    }
+    // Every entry of the features' menus but the help item has its feature.
+    for (const TreeFeatureInfo& info : TreeFeatures())
+        for (UINT menu : info.menus)
+            for (UINT id : MenuCommandIds(*FindMenuResource(menu)))
+                if (id != ID_CONTEXT_HELP)
+                    EXPECT_EQ(TreeCommandFeature(id), info.feature) << menu << " " << id;
+    // Open, Add and Remove of tables, the help item: the trees' own.
+    for (UINT id : {ID_TREE_OPEN_TABLE, ID_TREE_ADD_TABLE, ID_TREE_REMOVE_SOURCE, ID_CONTEXT_HELP})
+        EXPECT_FALSE(TreeCommandFeature(id).has_value()) << id;
+
+    // An installed feature gets its commands, with the tree; the others still say so.
+    std::vector<UINT> ran;
+    SetTreeFeatureHandler(TreeFeature::Servers,
+                          [&](CQuorTreeViewBase& tree, TreeCommandUi&, UINT id)
+                          {
+                              EXPECT_EQ(&tree, view.get());
+                              ran.push_back(id);
+                          });
+    presenter.Clear();
+    EXPECT_TRUE(Commands().Execute(ID_TREE_EDIT_SERVER));
+    EXPECT_TRUE(Commands().Execute(ID_TREE_EDIT_TIBO));
+    SetTreeFeatureHandler(TreeFeature::Servers, {});
+    EXPECT_EQ(ran, std::vector<UINT>{ID_TREE_EDIT_SERVER});
+    ASSERT_EQ(presenter.GetMessages().size(), 1u);
+    EXPECT_FALSE(IsTreeFeatureAvailable(TreeFeature::Servers));
+    SetMessagePresenter(previous);
+}
+
+namespace
+{
+// The frame's scheduling buttons, as the commands ask for them.
+class CButtonsFrame : public CHeadlessFrameNotifications
+{
+public:
+    explicit CButtonsFrame(int& calls) : m_calls(calls) {}
+    void ShowScheduleButtons() override { ++m_calls; }
+
+private:
+    int& m_calls;
+};
+} // namespace
+
+// The model type and spreadsheet extension commands of the settings menu: the
+// extension is the model's own text (ModelExt) and the name of the workbooks
+// written; Periodic QUOR-SX makes a periodic scheduling model and shows the
+// scheduling buttons, saving nothing.
+TEST_F(TreeCommandsTest, ModelTypeAndSpreadsheetExtensionCommands)
+{
+    int buttons = 0;
+    Services::Get().SetFrame(std::make_unique<CButtonsFrame>(buttons));
+    const auto modelFile = fs::path(folder.str()) / "QuorModel.qorx";
+    const bool fileBefore = fs::exists(modelFile);
+    const auto written = fileBefore ? fs::last_write_time(modelFile) : fs::file_time_type();
+    struct Case
+    {
+        UINT id;
+        const char* ext;
+    };
+    for (const Case& c : {Case{ID_TREE_EXT_XLSX, "Xlsx"}, Case{ID_TREE_EXT_XLW, "Xlw"}, Case{ID_TREE_EXT_XLS, "Xls"}})
+    {
+        SCOPED_TRACE(c.ext);
+        model->m_bTablesChanged = false;
+        EXPECT_TRUE(Commands().Execute(c.id));
+        EXPECT_EQ(model->m_settings.m_ModelExt.GetValue(), c.ext);
+        EXPECT_EQ(model->m_strWorkbookExt, c.ext);
+        EXPECT_EQ(model->m_settings.m_ModelType.GetValue(), MODELTYPE_STANDARD) << "only the extension changes";
+    }
+
+    ASSERT_FALSE(IsPeriodicScheduleModel(*model));
+    EXPECT_TRUE(Commands().Execute(ID_TREE_MODEL_TYPE_PERIODIC_SX));
+    EXPECT_EQ(model->m_settings.m_ModelType.GetValue(), MODELTYPE_PERIODIC);
+    EXPECT_EQ(model->m_settings.m_QuorSkedOn.GetValue(), 1);
+    EXPECT_TRUE(IsPeriodicScheduleModel(*model));
+    EXPECT_TRUE(model->m_bTablesChanged);
+    EXPECT_EQ(buttons, 1);
+    // A periodic scheduling model already: nothing more.
+    model->m_bTablesChanged = false;
+    EXPECT_TRUE(Commands().Execute(ID_TREE_MODEL_TYPE_PERIODIC_SX));
+    EXPECT_FALSE(model->m_bTablesChanged);
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(fs::exists(modelFile), fileBefore) << "the commands save nothing";
+    if (fileBefore)
+        EXPECT_EQ(fs::last_write_time(modelFile), written);
+    Services::Get().ResetToHeadless();
 }

@@ -195,6 +195,7 @@ TEST_F(TreeFillTest, ReportsTreeListsTheOutputFilesOfAStandardModel)
                                           "  User [11]\n"
                                           "    Sales [9]\n");
     EXPECT_EQ(DumpOf(*view, "Solution"), "Solution [11]\n"
+                                         "  Across the Page [11]\n"
                                          "  Execution Log [11]\n"
                                          "    ExecutionLog.lst [9]\n"
                                          "  Full Solution [11]\n"

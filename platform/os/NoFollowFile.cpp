@@ -1,0 +1,77 @@
+#include "platform/os/NoFollowFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace
+{
+
+// The system's own device and process files (/dev/stdout is a link) are
+// opened as they are, never replaced.
+bool IsSystemFile(const std::string& path)
+{
+    return path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
+}
+
+} // namespace
+
+int OpenDescriptorNoFollow(const std::string& utf8Path, bool append, unsigned mode)
+{
+    const bool system = IsSystemFile(utf8Path);
+    struct stat st
+    {
+    };
+    if (!system && ::lstat(utf8Path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        ::unlink(utf8Path.c_str());
+    const int flags =
+        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (system ? 0 : O_NOFOLLOW) | (append ? O_APPEND : O_TRUNC);
+    int fd;
+    do
+        fd = ::open(utf8Path.c_str(), flags, static_cast<mode_t>(mode));
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+std::FILE* OpenFileNoFollow(const std::string& utf8Path, bool append)
+{
+    const int fd = OpenDescriptorNoFollow(utf8Path, append);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* f = ::fdopen(fd, append ? "ab" : "wb");
+    if (f == nullptr)
+    {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return f;
+}
+
+bool WriteFileNoFollow(const std::string& utf8Path, const std::string& bytes, bool append)
+{
+    std::FILE* f = OpenFileNoFollow(utf8Path, append);
+    if (f == nullptr)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const int error = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!written)
+        errno = error;
+    return written && closed;
+}
+
+bool OpenStreamNoFollow(std::ofstream& out, const std::string& utf8Path, bool append)
+{
+    const int fd = OpenDescriptorNoFollow(utf8Path, append);
+    if (fd < 0)
+        return false;
+    // The descriptor's own entry names the file it holds open: the stream
+    // opens that file, whatever the path names by now.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    out.open(self, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+    ::close(fd);
+    return out.is_open();
+}

@@ -1,0 +1,63 @@
+// Every example run from the window as a planner runs it: the model opened,
+// Start Model Execution, the execution dialog confirmed as it comes. The run
+// must go to its end without stopping at a message box: what a console run
+// only writes as a line of its log is no question for the planner.
+#include "app/commands/ModelCommands.h"
+#include "app/gui/MainFrame.h"
+#include "platform/gui/CommandActions.h"
+#include "resources/CommandIds.h"
+#include "tests/app/gui/GuiTestSupport.h"
+
+#include <QApplication>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct ExampleRun
+{
+    const char* model;
+    std::vector<const char*> beside; // the local models a global model reads
+};
+
+class WindowRunTest : public GuiTest, public ::testing::WithParamInterface<ExampleRun>
+{
+protected:
+    void SetUp() override { ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1); }
+    testsupport::TempFolder m_home{"gui-runs"};
+};
+} // namespace
+
+TEST_P(WindowRunTest, RunsToTheEndWithoutAMessageBox)
+{
+    const ExampleRun& example = GetParam();
+    for (const char* name : example.beside)
+        ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home.path() / name));
+    const std::filesystem::path folder = m_home.path() / example.model;
+    ASSERT_TRUE(testsupport::CopyExampleModel(example.model, folder));
+    std::unique_ptr<CMainFrame> frame;
+    {
+        // Opening may ask (an older model is converted); the run may not.
+        ModalAnswerer opening;
+        frame = StartWindow(TestCommandLine({QString::fromStdString(folder.string())}));
+    }
+    ASSERT_TRUE(frame->Actions().FindAction(ID_RUN_START) != nullptr);
+    {
+        ExecutionDialogAnswerer confirm;
+        frame->Actions().Execute(ID_RUN_START);
+        EXPECT_EQ(confirm.shown, 1);
+    }
+    const CString status = LastRunStatus();
+    EXPECT_TRUE(status == "OPTIMAL" || status == "CONVERGED SOLUTION" || status.IsEmpty() || status == "Completed")
+        << status.str();
+    frame.reset();
+    ShutDownWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, WindowRunTest,
+                         ::testing::Values(ExampleRun{"Refinery", {}}, ExampleRun{"Periodic", {}},
+                                           ExampleRun{"Global", {"NorthPlant", "SouthPlant"}}),
+                         [](const ::testing::TestParamInfo<ExampleRun>& info)
+                         { return std::string(info.param.model); });
