@@ -23,6 +23,12 @@ if(QUOR_FUZZ)
 endif()
 
 set(QUOR_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# CI turns a new warning of the project's own targets into a failed build; a
+# fresh build has none.
+option(QUOR_WERROR "Make the compiler warnings of the project's targets errors" OFF)
+if(QUOR_WERROR)
+  list(APPEND QUOR_WARNINGS -Werror)
+endif()
 
 function(quor_library target)
   cmake_parse_arguments(Q "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})

@@ -49,14 +49,6 @@ bool StartsWithNoCase(const CString& text, const char* prefix)
     return text.GetLength() >= n && text.Left(n).CompareNoCase(prefix) == 0;
 }
 
-bool IsOneOf(const CString& text, std::initializer_list<const char*> list)
-{
-    for (const char* item : list)
-        if (text == item)
-            return true;
-    return false;
-}
-
 CString TrimmedRight(CString text)
 {
     text.TrimRight();

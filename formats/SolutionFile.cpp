@@ -95,8 +95,10 @@ CString SolutionHeader::ListingStatusText() const
     {
         if (statusCode == "UN")
             return "UNBOUNDED Solution";
+        // An infeasible end and any other non-optimal end share the code;
+        // the listing says which it was.
         if (statusCode == "NO")
-            return "NON-OPTIMAL Solution";
+            return statusText.rfind("INFEASIBLE", 0) == 0 ? "INFEASIBLE Solution" : "NON-OPTIMAL Solution";
     }
     return CString(std::string(TrimRightBlanks(statusText)));
 }

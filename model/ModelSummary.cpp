@@ -65,7 +65,8 @@ CString FormatModelSummary(const CQuorModelFile& model)
     CString out;
     CString line;
     line.Format("Model:      %s\nFolder:     %s\nModel file: %s (version %s)\n", model.m_strModelName.GetString(),
-                model.GetModelDirectory().GetString(), model.GetModelFileFullPath().GetString(),
+                PathFromUtf8(PathToUtf8(model.GetModelDirectory())).GetString(),
+                PathFromUtf8(PathToUtf8(model.GetModelFileFullPath())).GetString(),
                 model.m_strVersion.IsEmpty() ? "not given" : model.m_strVersion.GetString());
     out += line;
 
@@ -85,7 +86,7 @@ CString FormatModelSummary(const CQuorModelFile& model)
         for (int k = 0; k < nSources; ++k)
         {
             const CTableFile* source = table->GetSource(k);
-            line.Format("    %s %s\n", source->m_bEnabled ? "[on] " : "[off]", source->m_strSource.GetString());
+            line.Format("    %s %s\n", source->m_bEnabled ? "[on] " : "[off]", source->m_strGivenSource.GetString());
             tables += line;
         }
     }

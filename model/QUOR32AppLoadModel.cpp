@@ -2,6 +2,7 @@
 // opened model (table-library extension, profit caption, table-data caches).
 #include "app/core/FrameNotifications.h"
 #include "app/core/ModelDatabase.h"
+#include "app/core/ProgramVersion.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/ResultsDatabase.h"
 #include "app/core/RunLog.h"
@@ -61,6 +62,22 @@ struct FoundModelFile
     std::string bytes;
     unsigned mode = 0644;
 };
+
+// TRUE when the plain model file's "Version" element names this program's
+// version or a newer one.
+bool PlainFileOfThisVersion(const std::string& bytes)
+{
+    const std::size_t open = bytes.find("<Version>");
+    if (open == std::string::npos)
+        return false;
+    const std::size_t from = open + 9;
+    const std::size_t close = bytes.find("</Version>", from);
+    if (close == std::string::npos || close - from > 40)
+        return false;
+    CString version(bytes.substr(from, close - from));
+    version.Trim();
+    return ParseVersionMajor(version) > 0 && CompareVersions(version, kProgramVersionNumbers) >= 0;
+}
 
 bool ReadFoundModelFile(const CString& strPath, FoundModelFile& found)
 {
@@ -298,6 +315,9 @@ BOOL CQUOR32App::LoadModel()
     model.m_dbConnection.SetDbSourceKind(DBSOURCE_NOT);
     model.m_pOwnerModel = &model;
     const BOOL protectedOrMissing = CQuorModelFile::IsModelFileTextProtected(modelFilePath);
+    // A plain model file of this version (a model file keeps its plain form
+    // when saved) needs no conversion: only an older one does.
+    const bool plainOfThisVersion = !protectedOrMissing && foundRead && PlainFileOfThisVersion(found.bytes);
     m_bModelReadOnly = false;
     model.m_bReadOnly = false;
 
@@ -311,13 +331,13 @@ BOOL CQUOR32App::LoadModel()
         accept(true);
     else if (m_bOpenedFromArchive)
     {
-        if (!protectedOrMissing)
+        if (!protectedOrMissing && !plainOfThisVersion)
             ShowNoticeId(IDS_CONVERSION_REQUIRED_ARCHIVE);
         m_bOpenedFromArchive = false;
         model.m_bOpenedByFileType = false;
         accept(true);
     }
-    else if (protectedOrMissing || m_bArchiveBeforeConversion)
+    else if (protectedOrMissing || plainOfThisVersion || m_bArchiveBeforeConversion)
         accept(true);
     else
     {

@@ -170,8 +170,10 @@ public:
     static BOOL IsModelFileTextProtected(const CString& strPath);
     // The file's text as XML (UTF-8 bytes as read; a protected file is
     // unprotected). A missing file gives an empty text and TRUE. FALSE with a
-    // reason when the file cannot be read or does not unprotect.
-    static BOOL ReadModelFileText(const CString& strPath, std::string& strText, CString& strError);
+    // reason when the file cannot be read or does not unprotect. pbProtected,
+    // when given, tells whether the file was in the protected form.
+    static BOOL ReadModelFileText(const CString& strPath, std::string& strText, CString& strError,
+                                  bool* pbProtected = nullptr);
 
     // The reason of the last failed load or save; empty after a success.
     const CString& GetLastError() const { return m_strLastError; }
@@ -213,6 +215,9 @@ public:
     bool m_bReadOnly = false;
     bool m_bConversionAccepted = true;
     bool m_bArchiveBeforeConversion = false;
+    // The file is written in the protected form: set when it was read in that
+    // form or the planner asked for it; a new model and a plain file stay plain.
+    bool m_bProtectedForm = false;
     bool m_bOpenedByFileType = false;
     bool m_bUnattended = false;
     CQuorModelFile* m_pOwnerModel = nullptr;

@@ -77,10 +77,13 @@ BOOL CQuorModelFile::IsModelFileTextProtected(const CString& strPath)
     return FirstCharacter(bytes) != '<';
 }
 
-BOOL CQuorModelFile::ReadModelFileText(const CString& strPath, std::string& strText, CString& strError)
+BOOL CQuorModelFile::ReadModelFileText(const CString& strPath, std::string& strText, CString& strError,
+                                       bool* pbProtected)
 {
     strText.clear();
     strError.Empty();
+    if (pbProtected)
+        *pbProtected = false;
     if (!FileExists(strPath, TRUE))
         return TRUE;
     std::string bytes;
@@ -113,6 +116,8 @@ BOOL CQuorModelFile::ReadModelFileText(const CString& strPath, std::string& strT
         strError.Format("The model file %s cannot be opened: %s", strPath.GetString(), reason.GetString());
         return FALSE;
     }
+    if (pbProtected)
+        *pbProtected = true;
     strText = plain.str();
     return TRUE;
 }
@@ -208,7 +213,7 @@ BOOL CQuorModelFile::LoadXml(const CString& strPath, BOOL bSkipExternalModels)
 
     std::string text;
     CString error;
-    if (!ReadModelFileText(strPath, text, error))
+    if (!ReadModelFileText(strPath, text, error, &m_bProtectedForm))
         return FailLoad(error);
     if (!m_bConversionAccepted && !m_bArchiveBeforeConversion)
     {

@@ -197,7 +197,7 @@ BOOL CQuorModelFile::WriteXml(const CString& strVersion, const CString& strHeade
         return FALSE;
     }
 
-    const bool bProtected = m_bConversionAccepted && !m_bArchiveBeforeConversion;
+    const bool bProtected = m_bProtectedForm && m_bConversionAccepted && !m_bArchiveBeforeConversion;
     std::string bytes;
     if (bProtected)
     {

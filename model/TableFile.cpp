@@ -7,7 +7,7 @@
 IMPLEMENT_DYNAMIC(CTableFile, CObject)
 
 CTableFile::CTableFile(const CString& strSource, bool bEnabled, const COleDateTime& timeStamp)
-    : m_strSource(strSource), m_bEnabled(bEnabled), m_timeStamp(timeStamp)
+    : m_strSource(strSource), m_strGivenSource(strSource), m_bEnabled(bEnabled), m_timeStamp(timeStamp)
 {
     m_strSource.MakeLower();
 }
@@ -50,6 +50,7 @@ void CTableFile::Relocate(const CString& strModelDir, const CString& strNewFolde
     CString newPath = JoinPath(folder, GetPathFileName(GetFullPath(strModelDir)));
     CString file = MakeRelativePath(strModelDir, newPath);
     MakeSourceText(file, part, m_strSource);
+    m_strGivenSource = m_strSource;
 }
 
 COleDateTime GetFileModificationTime(const CString& strPath)

@@ -33,6 +33,8 @@ public:
     bool operator<(const CTableFile& other) const { return m_strSource.CompareNoCase(other.m_strSource) < 0; }
 
     CString m_strSource;
+    // The source as the model file or the planner spelled it, for display.
+    CString m_strGivenSource;
     bool m_bEnabled;
     COleDateTime m_timeStamp;
 };

@@ -174,12 +174,8 @@ int WriteFullSolutionListing(const CQuorModelFile& model, const CString& listing
     }
     value += "STATUS: ";
     const std::string& code = data.header.statusCode;
-    if (code == "OP")
-        value += "OPTIMAL Basic Solution";
-    else if (data.header.statusGap == "     " && code == "UN")
-        value += "UNBOUNDED Solution";
-    else if (data.header.statusGap == "     " && code == "NO")
-        value += "NON-OPTIMAL Solution";
+    if (code == "OP" || (data.header.statusGap == "     " && (code == "UN" || code == "NO")))
+        value += data.header.ListingStatusText();
 
     const int perPage = std::max(1, s.m_TextLinesPerPage.GetValue() - 16);
     const double tolerance = data.header.tolerance;

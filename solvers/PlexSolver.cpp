@@ -78,7 +78,10 @@ void CPlexSolver::LogBanner()
     printLog("\f");
     const CString version = GetVersionText();
     theApp.m_optimizerVersionText = version;
-    Warning("DEDADI version %-26s DEDADI incorporates CPLEX version %s\n", (LPCTSTR)m_versionText, (LPCTSTR)version);
+    // The solve sequence is the CPLEX path's; the solver behind it is CLP.
+    const CString quor = m_versionText.IsEmpty() ? theApp.m_strVersion : m_versionText;
+    Warning("QUOR%s%s solves with %s (CPLEX solve sequence)\n", quor.IsEmpty() ? "" : " version ", (LPCTSTR)quor,
+            (LPCTSTR)version);
 }
 
 void CPlexSolver::PrintStepTime(const char* text)

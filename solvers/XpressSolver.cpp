@@ -308,7 +308,9 @@ bool CXpressSolver::ReadMatrixFile()
     WriteLogLine("\f");
     const CString version = GetVersionText();
     theApp.m_optimizerVersionText = version;
-    Warning("QUOR version %s incorporates XPRESS version %s\n", (LPCTSTR)m_versionText, (LPCTSTR)version);
+    // The solve sequence is the XPRESS path's; the solver behind it is CLP.
+    const CString quor = m_versionText.IsEmpty() ? theApp.m_strVersion : m_versionText;
+    Warning("QUOR%s%s solves with %s\n", quor.IsEmpty() ? "" : " version ", (LPCTSTR)quor, (LPCTSTR)version);
     ReadOptions();
     const CLpOptions options = m_options;
     const CString advanced = m_advancedBasisName, optimal = m_optimalBasisName;

@@ -54,7 +54,10 @@ int CHeadlessMessagePresenter::ShowCustomDialog(UINT nDialogId, std::map<CString
     m_dialogs.push_back(DialogRecord{nDialogId, values, defaultResult});
     CString line;
     line.Format("[dialog] %u answered %d", nDialogId, defaultResult);
-    Log(line);
+    // A dialog answered unattended says nothing a planner can act on: it goes
+    // to a sink that asked for it, never to standard error.
+    if (m_bSinkSet)
+        Log(line);
     return defaultResult;
 }
 

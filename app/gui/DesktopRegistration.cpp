@@ -2,6 +2,7 @@
 
 #include "platform/os/AtomicFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,7 +84,12 @@ bool RegisterDesktopFiles(const QString& dataHome, QString& error)
             why = source.errorString().toStdString();
         else
         {
-            const QByteArray bytes = source.readAll();
+            QByteArray bytes = source.readAll();
+            // The desktop starts the program that registered, wherever it is
+            // installed, not whichever quorwin the search path finds first.
+            if (QString::fromLatin1(file.name).endsWith(QLatin1String(".desktop")) &&
+                !QCoreApplication::applicationFilePath().isEmpty())
+                bytes.replace("\nExec=quorwin ", "\nExec=" + QCoreApplication::applicationFilePath().toUtf8() + ' ');
             written =
                 WriteFileAtomically(QFile::encodeName(target).toStdString(),
                                     std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), why);

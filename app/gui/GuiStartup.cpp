@@ -85,6 +85,11 @@ GuiCommandLine ParseGuiCommandLine(const QStringList& arguments)
             line.help = true;
             continue;
         }
+        if (arg == QLatin1String("--version") || arg == QLatin1String("-V"))
+        {
+            line.version = true;
+            continue;
+        }
         const bool known = name == QLatin1String("REGSERVER") || name == QLatin1String("UNREGSERVER");
         if ((arg.startsWith(QLatin1Char('/')) && known) || (arg.startsWith(QLatin1Char('-')) && arg.size() > 1))
         {
@@ -114,6 +119,7 @@ const char* GuiUsageText()
            "                the desktop (under the XDG data folder), and ends\n"
            "  /UNREGSERVER  removes that registration, and ends\n"
            "  -h, --help    shows this help and ends\n"
+           "  -V, --version shows the program version and ends\n"
            "\n"
            "One window runs at a time for each user; console runs (quor) are not\n"
            "counted. Runs without a window: quor run MODEL (see quor --help).\n";
@@ -152,7 +158,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     if (!running)
     {
         if (outcome.end == CStartupOutcome::OtherInstance)
-            ShowWarning("Quor is already running: only one window of the program runs at a time.");
+            ShowWarning("Quor is already running (" + outcome.otherInstance +
+                        "): one window of the program runs for each user and display.");
         return nullptr;
     }
     CDocTemplateRegistry::Get().RegisterProgramTemplates(DocumentStrings);

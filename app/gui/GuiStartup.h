@@ -14,6 +14,7 @@ struct GuiCommandLine
     bool registerOnly = false;   // /REGSERVER: register with the desktop and end
     bool unregisterOnly = false; // /UNREGSERVER: remove the registration and end
     bool help = false;           // --help, -h or /?: print the usage and end
+    bool version = false;        // --version or -V: print the version and end
     QStringList unknownSwitches;
     // Refuse to start while this user runs another window (the program
     // itself asks for it; tests that start several windows do not).

@@ -7,6 +7,8 @@
 //                       with the desktop under the XDG data folder, and ends.
 //   quorwin /UNREGSERVER removes that registration, and ends.
 //   quorwin --help      prints the usage, and ends.
+//   quorwin --version   prints the version, and ends.
+#include "app/core/ProgramVersion.h"
 #include "app/gui/DesktopRegistration.h"
 #include "app/gui/GuiStartup.h"
 #include "app/gui/MainFrame.h"
@@ -23,9 +25,15 @@ int main(int argc, char** argv)
         QStringList arguments;
         for (int i = 1; i < argc; ++i)
             arguments << QString::fromLocal8Bit(argv[i]);
-        if (ParseGuiCommandLine(arguments).help)
+        const GuiCommandLine line = ParseGuiCommandLine(arguments);
+        if (line.help)
         {
             std::fputs(GuiUsageText(), stdout);
+            return 0;
+        }
+        if (line.version)
+        {
+            std::printf("quorwin %s (development build)\n", kProgramVersionNumbers);
             return 0;
         }
     }

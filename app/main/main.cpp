@@ -14,6 +14,9 @@
 //                    matrix file: nexf.mps and nexf-log.txt from the run's
 //                    MPSPROB.MPS, or, given a matrix file of the model folder,
 //                    the NLP export of that file under the report name.
+//   quor protect MODEL, quor unprotect MODEL
+//                    write the model file in its protected form or as plain
+//                    XML; otherwise a model file keeps the form it was read in.
 //   quor info MODEL  opens the model (a model of the older layout is
 //                    converted in memory; no model file is written) and
 //                    prints its tables with their sources, the settings that
@@ -35,6 +38,7 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "engine/run/StandardModelRun.h"
 #include "model/GlobalModelOfLocal.h"
+#include "model/ModelFileProtection.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/generation/GenerateNexf.h"
@@ -46,6 +50,8 @@
 #include "ui/settings/NonDefaultSettings.h"
 
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <csignal>
 #include <cstdio>
@@ -70,21 +76,25 @@ constexpr int kExitCaseFailed = 3; // the run ended, one or more cases failed
 constexpr int kExitStopped = 4;    // the run was stopped by the user
 constexpr int kExitNotStored = 6;  // a case's results were not stored in the results database
 
+const char* const kSynopsis = "Usage: quor run [--cases LIST] MODEL   (or: quor MODEL)\n"
+                              "       quor report [--cases LIST] MODEL\n"
+                              "       quor validate MODEL\n"
+                              "       quor nlp MODEL [MATRIX]\n"
+                              "       quor info MODEL\n"
+                              "       quor protect MODEL | quor unprotect MODEL\n";
+
 void PrintUsage(std::FILE* out)
 {
-    std::fprintf(out, "Usage: quor run [--cases LIST] MODEL\n"
-                      "       quor report [--cases LIST] MODEL\n"
-                      "       quor validate MODEL\n"
-                      "       quor nlp MODEL [MATRIX]\n"
-                      "       quor info MODEL\n"
-                      "Refinery and petrochemical planning workstation, console program.\n"
+    std::fputs(kSynopsis, out);
+    std::fprintf(out, "Refinery and petrochemical planning workstation, console program.\n"
                       "MODEL is a model folder (or its QuorModel.qorx).\n"
                       "\n"
                       "  run   runs the model's cases unattended: generates the matrix, solves the\n"
                       "        base case and every case with its recursion passes, writes the\n"
                       "        listings and the run log into the model folder, and shows the\n"
                       "        progress per case and pass. --cases takes case numbers and ranges\n"
-                      "        (1,3-5); without it every case of the model runs.\n"
+                      "        (1,3-5); without it every case of the model runs. A model folder\n"
+                      "        given alone is run.\n"
                       "  report  writes the reports of the cases the last run stored in the\n"
                       "        model's results database again (HTML, text and workbooks, as the\n"
                       "        model's report selection asks), without generating or solving;\n"
@@ -100,14 +110,39 @@ void PrintUsage(std::FILE* out)
                       "  info  opens the model and prints its tables and their sources, the\n"
                       "        settings that differ from the defaults, its periods, local models\n"
                       "        and submodels; the model file is only read.\n"
+                      "  protect, unprotect  write the model file in its protected form (sealed\n"
+                      "        under this installation's text protection key, which another\n"
+                      "        installation needs to open it) or as plain XML. Otherwise a model\n"
+                      "        file keeps the form it was opened in, and new models are plain.\n"
                       "\n"
                       "  -h, --help     show this help and exit\n"
                       "  -V, --version  show the program version and exit\n"
                       "\n"
                       "Exit status: 0 done; 1 could not be done (bad input, the run could not\n"
                       "start or was aborted); 2 wrong command line; 3 a case failed; 4 the run\n"
-                      "was stopped (interrupt); 6 a case's results were not stored in the results database (the run\n"
-                      "stops after that case; the results stored before it stay).\n");
+                      "was stopped (interrupt); 6 a case's results were not stored in the results\n"
+                      "database (the run stops after that case; the results stored before it stay).\n");
+}
+
+// A wrong command line: the one thing that is wrong and where the help is.
+int UsageError(const std::string& what)
+{
+    std::fprintf(stderr, "quor: %s\nTry 'quor --help' for the commands.\n", what.c_str());
+    return kExitUsage;
+}
+
+// The run log of the console program: it echoes errors to standard error.
+CHeadlessRunLog* g_consoleLog = nullptr;
+
+// Prints "quor: ARGUMENT: TEXT" on standard error, unless the run log has
+// already shown the same error there.
+void PrintFailure(const std::string& argument, const CString& text)
+{
+    if (g_consoleLog != nullptr)
+        for (const RunLogLine& line : g_consoleLog->GetLines())
+            if (line.severity >= RUNMSG_ERROR && !text.IsEmpty() && line.text.Find(text) >= 0)
+                return;
+    std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(text.str()).c_str());
 }
 
 // A path as the console shows it: the file system's spelling, with '/'.
@@ -143,6 +178,7 @@ bool StartConsoleProgram()
     // Warnings too: a change the run makes to what it solves (a row added
     // to a table, a row not read) is said where the user sees it.
     log->SetEcho(stderr, RUNMSG_WARNING);
+    g_consoleLog = log.get();
     Services::Get().SetRunLog(std::move(log));
     EnableMessageBoxes(FALSE);
     // A model that asks for the SLP solver has its cases solved by it.
@@ -210,7 +246,10 @@ public:
 
     void OnRunStart(int selectedCases) override
     {
-        std::printf("Running %d case%s\n", selectedCases, selectedCases == 1 ? "" : "s");
+        if (selectedCases == 0)
+            std::printf("Running the base case (the model has no cases)\n");
+        else
+            std::printf("Running %d case%s\n", selectedCases, selectedCases == 1 ? "" : "s");
         std::fflush(stdout);
     }
     void OnPass(int caseNumber, int pass, double objective, int itemsOutOfTolerance, double seconds) override
@@ -233,11 +272,13 @@ public:
         if (m_terminal)
             std::printf("\r\033[K");
         const char* word = c.truncated ? "truncated" : c.skipped ? "skipped" : RunStatusWord(c.statusCode);
-        if (c.objective != 1e30)
+        if (c.objective != 1e30 && c.statusCode != RUNSTATUS_INFEASIBLE)
             std::printf("case %3d  %-12s objective %16.6f  %d pass%s  %.2fs  %s\n", c.caseNumber, word, c.objective,
                         c.passes, c.passes == 1 ? "" : "es", c.seconds, Cp1252ToUtf8(c.title.str()).c_str());
         else
             std::printf("case %3d  %-12s %s\n", c.caseNumber, word, Cp1252ToUtf8(c.title.str()).c_str());
+        if (!c.infeasibleRows.IsEmpty())
+            std::printf("          outside their limits: %s\n", Cp1252ToUtf8(c.infeasibleRows.str()).c_str());
         std::fflush(stdout);
     }
 
@@ -271,9 +312,9 @@ int Info(const std::string& argument)
 {
     CString summary;
     CString error;
-    if (!OpenModelAndWriteSummary(ModelFolderOfArgument(PathFromUtf8(argument)), summary, error))
+    if (!OpenModelAndWriteSummary(ModelFolder(argument), summary, error))
     {
-        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(error.str()).c_str());
+        PrintFailure(argument, error);
         return kExitNotDone;
     }
     std::fputs(Cp1252ToUtf8(summary.str()).c_str(), stdout);
@@ -285,7 +326,7 @@ int Validate(const std::string& argument)
     CString error;
     if (!OpenApplicationModel(ModelFolder(argument), error))
     {
-        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(error.str()).c_str());
+        PrintFailure(argument, error);
         return kExitNotDone;
     }
     NoteModelOpened();
@@ -315,7 +356,7 @@ int Nlp(const std::string& argument, const std::string& matrix)
     CString error;
     if (!OpenApplicationModel(ModelFolder(argument), error))
     {
-        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(error.str()).c_str());
+        PrintFailure(argument, error);
         return kExitNotDone;
     }
     NoteModelOpened();
@@ -355,7 +396,7 @@ int Report(const std::string& argument, const std::vector<int>& cases)
     CString error;
     if (!OpenApplicationModel(ModelFolder(argument), error))
     {
-        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(error.str()).c_str());
+        PrintFailure(argument, error);
         return kExitNotDone;
     }
     NoteModelOpened();
@@ -367,23 +408,100 @@ int Report(const std::string& argument, const std::vector<int>& cases)
         std::printf("Written:  %s\n", ShownPath(file).c_str());
     if (!ok)
     {
-        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(failure.str()).c_str());
+        PrintFailure(argument, failure);
         return kExitNotDone;
     }
     std::printf("%zu report file%s written\n", written.size(), written.size() == 1 ? "" : "s");
     return kExitOk;
 }
 
+// The warning lines of the run log (their colour marker taken off), in order.
+std::vector<std::string> RunLogWarnings(const CString& runLogPath)
+{
+    std::vector<std::string> warnings;
+    std::FILE* in = std::fopen(PathToUtf8(runLogPath).c_str(), "rb");
+    if (in == nullptr)
+        return warnings;
+    const CString marker = RunLogColourMarker(RUNMSG_WARNING);
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, in) != nullptr)
+    {
+        std::string line(buffer);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (line.compare(0, static_cast<std::size_t>(marker.GetLength()), marker.GetString()) != 0)
+            continue;
+        line.erase(0, static_cast<std::size_t>(marker.GetLength()));
+        const std::size_t text = line.find_first_not_of(" *");
+        warnings.push_back(text == std::string::npos ? line : line.substr(text));
+    }
+    std::fclose(in);
+    return warnings;
+}
+
+// How many warnings the run wrote to its log, and the first few of them.
+void PrintRunWarnings(const CString& runLogPath)
+{
+    const std::vector<std::string> warnings = RunLogWarnings(runLogPath);
+    if (warnings.empty())
+        return;
+    std::printf("%zu warning%s: see %s\n", warnings.size(), warnings.size() == 1 ? "" : "s",
+                Cp1252PathToUtf8(runLogPath.str()).c_str());
+    constexpr std::size_t kShown = 3;
+    std::vector<std::string> shown;
+    for (const std::string& w : warnings)
+        if (shown.size() < kShown && std::find(shown.begin(), shown.end(), w) == shown.end())
+            shown.push_back(w);
+    for (const std::string& w : shown)
+        std::printf("  %s\n", Cp1252ToUtf8(w).c_str());
+}
+
+// The files the run wrote: run log, listings, reports and databases.
+void PrintRunFiles(const CRunReport& report)
+{
+    if (!report.runLogPath.IsEmpty() && std::filesystem::exists(PathToUtf8(report.runLogPath)))
+        std::printf("Run log:  %s\n", Cp1252PathToUtf8(report.runLogPath.str()).c_str());
+    for (const CString& listing : report.listings)
+        std::printf("Listing:  %s\n", Cp1252PathToUtf8(listing.str()).c_str());
+    if (!report.reports.empty())
+    {
+        const std::filesystem::path first(PathToUtf8(report.reports.front()));
+        std::printf("Reports:  %zu file%s in %s (the first: %s)\n", report.reports.size(),
+                    report.reports.size() == 1 ? "" : "s", first.parent_path().string().c_str(),
+                    first.filename().string().c_str());
+    }
+    for (const CString& database : report.databases)
+    {
+        const std::string path = Cp1252PathToUtf8(database.str());
+        const bool runLogDatabase =
+            CString(std::filesystem::path(path).filename().string()).CompareNoCase("QRLOG11.Mdb") == 0;
+        std::printf("%s %s\n", runLogDatabase ? "Run-log database:" : "Results database:", path.c_str());
+    }
+}
+
 int Run(const std::string& argument, const std::vector<int>& cases)
 {
-    CString error;
-    if (!OpenApplicationModel(ModelFolder(argument), error))
+    // A local model of a global model lacks the global model's tables: run
+    // alone it would solve another problem and replace the plant's run
+    // files. It is refused before anything is opened or written.
+    CGlobalModelOfLocal global;
+    const CString folder = ModelFolder(argument);
+    if (FindGlobalModelOfLocal(folder, global) && global.folder.CompareNoCase(folder) != 0)
     {
-        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(error.str()).c_str());
+        std::fprintf(stderr,
+                     "quor: %s is a local model of the global model %s and is not run on its own; it runs as part "
+                     "of that model: quor run '%s'\n",
+                     argument.c_str(), Cp1252ToUtf8(global.name.str()).c_str(),
+                     Cp1252PathToUtf8(global.folder.str()).c_str());
+        return kExitNotDone;
+    }
+    CString error;
+    if (!OpenApplicationModel(folder, error))
+    {
+        PrintFailure(argument, error);
         return kExitNotDone;
     }
     NoteModelOpened();
-    NoteGlobalModelOfLocal(argument);
 
     ConsoleProgress progress(::isatty(STDOUT_FILENO) != 0);
     CRunRequest request;
@@ -392,12 +510,9 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     CRunReport report;
     StartModelExecution(request, report);
 
-    if (!report.runLogPath.IsEmpty() && std::filesystem::exists(PathToUtf8(report.runLogPath)))
-        std::printf("Run log:  %s\n", ShownPath(report.runLogPath).c_str());
-    for (const CString& listing : report.listings)
-        std::printf("Listing:  %s\n", ShownPath(listing).c_str());
-    for (const CString& database : report.databases)
-        std::printf("Results:  %s\n", ShownPath(database).c_str());
+    PrintRunFiles(report);
+    if (!report.runLogPath.IsEmpty())
+        PrintRunWarnings(report.runLogPath);
     // A stop after the run's last step, or one that ended a solve as failed,
     // is the user's stop all the same: the interrupted case is not a failure.
     if (report.userExit || g_interrupted != 0)
@@ -407,9 +522,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     }
     if (!report.completed)
     {
-        std::fprintf(
-            stderr, "quor: %s: %s\n", argument.c_str(),
-            Cp1252PathForDisplay(report.failure.IsEmpty() ? "the run was aborted" : report.failure.str()).c_str());
+        PrintFailure(argument, report.failure.IsEmpty() ? CString("the run was aborted") : report.failure);
         return kExitNotDone;
     }
     if (!report.resultsFailure.IsEmpty())
@@ -424,8 +537,26 @@ int Run(const std::string& argument, const std::vector<int>& cases)
         std::fprintf(stderr, "quor: %d of %zu cases failed\n", failed, report.cases.size());
         return kExitCaseFailed;
     }
-    std::printf("%zu case%s solved\n", report.cases.size(), report.cases.size() == 1 ? "" : "s");
+    if (report.cases.size() == 1 && report.cases.front().caseNumber == 0)
+        std::printf("1 case solved: the base case (the model has no cases)\n");
+    else
+        std::printf("%zu case%s solved\n", report.cases.size(), report.cases.size() == 1 ? "" : "s");
     return kExitOk;
+}
+
+// Writes the model file in the protected form or as plain XML.
+int Protect(const std::string& argument, bool protect)
+{
+    CString error;
+    if (!OpenApplicationModel(ModelFolder(argument), error))
+    {
+        PrintFailure(argument, error);
+        return kExitNotDone;
+    }
+    CString message;
+    const BOOL ok = WriteModelFileForm(*theApp.m_model, theApp.m_strVersion, protect, message);
+    std::fprintf(ok ? stdout : stderr, "%s%s\n", ok ? "" : "quor: ", Cp1252PathForDisplay(message.str()).c_str());
+    return ok ? kExitOk : kExitNotDone;
 }
 } // namespace
 
@@ -434,26 +565,32 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
     {
-        PrintUsage(stderr);
+        std::fputs(kSynopsis, stderr);
+        std::fprintf(stderr, "Try 'quor --help' for the commands.\n");
         return kExitUsage;
     }
-    const std::string& command = args[0];
-    if (command == "-h" || command == "--help" || command == "help")
+    if (args[0] == "-h" || args[0] == "--help" || args[0] == "help")
     {
         PrintUsage(stdout);
         return kExitOk;
     }
-    if (command == "-V" || command == "--version")
+    if (args[0] == "-V" || args[0] == "--version")
     {
         std::printf("quor %s\n", kVersion.c_str());
         return kExitOk;
     }
-    if (command != "run" && command != "report" && command != "info" && command != "validate" && command != "nlp")
+    static const char* const kCommands[] = {"run", "report", "info", "validate", "nlp", "protect", "unprotect"};
+    if (std::find_if(std::begin(kCommands), std::end(kCommands), [&](const char* c) { return args[0] == c; }) ==
+        std::end(kCommands))
     {
-        std::fprintf(stderr, "quor: unknown command '%s'\n", command.c_str());
-        PrintUsage(stderr);
-        return kExitUsage;
+        // A model folder (or model file) given alone is run, as scripts/run does.
+        std::error_code ec;
+        if (args[0].empty() || args[0][0] == '-' || !std::filesystem::exists(args[0], ec))
+            return UsageError(args[0].size() > 1 && args[0][0] == '-' ? "unknown option '" + args[0] + "'"
+                                                                      : "unknown command '" + args[0] + "'");
+        args.insert(args.begin(), "run");
     }
+    const std::string command = args[0];
 
     std::vector<std::string> paths;
     std::vector<int> cases;
@@ -477,16 +614,13 @@ int main(int argc, char** argv)
             std::string list = arg == "--cases" ? (i + 1 < args.size() ? args[++i] : std::string()) : arg.substr(8);
             if (!ParseCaseList(list, cases))
             {
-                std::fprintf(stderr, "quor: '%s' is not a list of case numbers (for example 1,3-5)\n", list.c_str());
-                return kExitUsage;
+                return UsageError("'" + list + "' is not a list of case numbers (for example 1,3-5)");
             }
             continue;
         }
         if (!endOfOptions && arg.size() > 1 && arg[0] == '-')
         {
-            std::fprintf(stderr, "quor: unknown option '%s'\n", arg.c_str());
-            PrintUsage(stderr);
-            return kExitUsage;
+            return UsageError("unknown option '" + arg + "'");
         }
         paths.push_back(arg);
     }
@@ -498,9 +632,8 @@ int main(int argc, char** argv)
     }
     if (paths.size() != 1)
     {
-        std::fprintf(stderr, "quor: give one model folder or file\n");
-        PrintUsage(stderr);
-        return kExitUsage;
+        return UsageError(paths.empty() ? "give one model folder or file"
+                                        : "give one model folder or file, not " + std::to_string(paths.size()));
     }
 
     InstallInterruptHandler();
@@ -524,7 +657,8 @@ int main(int argc, char** argv)
                        : command == "report"   ? Report(paths[0], cases)
                        : command == "validate" ? Validate(paths[0])
                        : command == "nlp"      ? Nlp(paths[0], matrix)
-                                               : Info(paths[0]);
+                       : command == "info"     ? Info(paths[0])
+                                               : Protect(paths[0], command == "protect");
     if (ShutDownApplication() != 0)
         std::fprintf(stderr, "quor: warning: the program options could not be saved\n");
     return status;

@@ -95,7 +95,7 @@ int RunSxContinueAfterReviewDialog(QWidget* parent, std::map<CString, CString>& 
     buttons->addWidget(stop);
     layout->addLayout(buttons);
     const bool ok = dialog.exec() == QDialog::Accepted;
-    values["MIP Invocation Enabled"] = box->isChecked() ? "1" : "0";
+    values["MIP Invocation Enabled"] = CString(box->isChecked() ? '1' : '0');
     return ok ? IDOK : IDCANCEL;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/run/ApplicationStartup.h"
 
+#include "app/core/ProgramInstances.h"
+
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/UnhandledExceptionLog.h"
@@ -101,7 +103,8 @@ BOOL StartApplication(const CStartupRequest& request, CStartupOutcome& outcome)
         if (app.m_bAutomated)
             ReadRegistryDword(multiple, MakeSoftwareRegistryKey("QuorWin", "Options"), "MultipleOleInstances", 0,
                               HKEY_CURRENT_USER);
-        if (multiple == 0 && !app.IsOnlyInstance())
+        // One window per user and display; the lock names the process that holds it.
+        if (multiple == 0 && !TakeWindowInstanceLock("quorwin", outcome.otherInstance))
         {
             outcome.end = CStartupOutcome::OtherInstance;
             return FALSE;

@@ -36,6 +36,8 @@ struct CStartupOutcome
         OtherInstance // another process of the program runs and this one may not run beside it
     };
     End end = Running;
+    // With OtherInstance: the process that holds the window of this user and display.
+    CString otherInstance;
     CCommandLineInfo commandLine;
     bool firstStart = false;    // no "HomeDirectory" yet: the options were written with their defaults
     bool modelReopened = false; // the model open at the last exit was opened again

@@ -5,6 +5,7 @@
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/OleDateTime.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -105,6 +106,13 @@ void CExecutionChoices::LoadCaseList(const CAutoDestructArray<CPtrArray, CAssemb
         m_cases.push_back(entry);
     }
     ApplyCaseText();
+    // Without a case text every case is selected, as a console run runs them all.
+    if (m_caseText.IsEmpty())
+    {
+        for (CExecutionCaseEntry& e : m_cases)
+            e.checked = true;
+        UpdateCaseSelection();
+    }
 }
 
 BOOL CExecutionChoices::ApplyCaseText()
@@ -440,8 +448,18 @@ CExecutionRunRequest CExecutionChoices::StoreAndMakeRequest(const CString& model
     s.m_DatabaseDeleteOn.SetValue(m_delete ? 1 : 0);
     s.m_OnlyUniqueCasesInTablesOn.SetValue(m_onlyUnique ? 1 : 0);
     (m_qlav ? s.m_QLAV_LoadPreviousCaseBasisOn : s.m_LoadPreviousCaseBasisOn).SetValue(m_loadPreviousBasis ? 1 : 0);
-    s.m_CaseStack.SetValue(m_caseText);
-    s.m_CaseStackOn.SetValue(m_caseText.IsEmpty() ? 0 : 1);
+    // Every case selected is the console's run of the whole model: the case
+    // stack switch stays as the model has it, so that both write the same
+    // files (one summary listing, not one per case).
+    const bool allCases = !m_cases.empty() && std::all_of(m_cases.begin(), m_cases.end(),
+                                                          [](const CExecutionCaseEntry& e) { return e.checked; });
+    if (!allCases)
+    {
+        s.m_CaseStack.SetValue(m_caseText);
+        s.m_CaseStackOn.SetValue(m_caseText.IsEmpty() ? 0 : 1);
+    }
+    else if (s.m_CaseStackOn.GetValue() != 0)
+        s.m_CaseStack.SetValue(m_caseText);
     (m_qlav ? s.m_QLAV_BasisIn : s.m_BasisIn).SetValue(m_basisIn);
     (m_qlav ? s.m_QLAV_BasisOut : s.m_BasisOut).SetValue(m_basisOut);
     s.m_CommonStartDate.SetValue(m_startDate);

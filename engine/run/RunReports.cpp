@@ -17,6 +17,10 @@
 #include "util/PathUtils.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <tuple>
 
 namespace
 {
@@ -26,6 +30,63 @@ namespace
 void ReportRunError(const CString& text)
 {
     WriteRunMessage(text, RUNMSG_ERROR);
+}
+
+// Removes the reports an earlier run wrote for cases the results no longer
+// hold: files of the report kinds just written (a name, six digits of a case
+// number and an ending, in the same folder) whose case is not stored. The run
+// log says how many went.
+void RemoveReportsOfUnstoredCases(const std::vector<CString>& written, const std::vector<int>& stored)
+{
+    namespace fs = std::filesystem;
+    // Each written report's folder, name part and ending.
+    std::set<std::tuple<std::string, std::string, std::string>> kinds;
+    for (const CString& file : written)
+    {
+        const fs::path path(PathToUtf8(file));
+        const std::string name = path.filename().string();
+        for (std::size_t i = 0; i + 6 <= name.size(); ++i)
+            if (std::all_of(name.begin() + static_cast<std::ptrdiff_t>(i),
+                            name.begin() + static_cast<std::ptrdiff_t>(i + 6),
+                            [](char c) { return c >= '0' && c <= '9'; }))
+            {
+                kinds.emplace(path.parent_path().string(), name.substr(0, i), name.substr(i + 6));
+                break;
+            }
+    }
+    std::set<std::string> folders;
+    for (const auto& kind : kinds)
+        folders.insert(std::get<0>(kind));
+    int removed = 0;
+    for (const std::string& folder : folders)
+    {
+        std::error_code ec;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+        {
+            const std::string name = entry.path().filename().string();
+            for (const auto& [kindFolder, head, tail] : kinds)
+            {
+                if (kindFolder != folder || name.size() != head.size() + 6 + tail.size() ||
+                    name.compare(0, head.size(), head) != 0 || name.compare(head.size() + 6, tail.size(), tail) != 0)
+                    continue;
+                const std::string digits = name.substr(head.size(), 6);
+                if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                    continue;
+                const int number = std::stoi(digits);
+                if (std::find(stored.begin(), stored.end(), number) == stored.end() && entry.is_regular_file(ec) &&
+                    fs::remove(entry.path(), ec))
+                    ++removed;
+                break;
+            }
+        }
+    }
+    if (removed > 0)
+    {
+        CString text;
+        text.Format("%d report file%s of cases the results no longer hold %s removed.", removed,
+                    removed == 1 ? "" : "s", removed == 1 ? "was" : "were");
+        WriteRunMessage(text, RUNMSG_INFO);
+    }
 }
 
 constexpr int kNoSelection = -1; // the selection file could not be written: nothing generated
@@ -179,6 +240,10 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
         ReportRunError(error.IsEmpty() ? LoadResourceString(2694) : LoadResourceString(2694) + " " + error);
         return FALSE;
     }
+    // The cases the results hold, read while the database is open.
+    std::vector<int> stored;
+    CString listError;
+    const bool storedKnown = generator->ListStoredCases(stored, listError) != FALSE;
     const bool skipInfeasible = s.m_AutomaticPenaltiesMode.GetValue() != 0 && s.m_ApplyPenalties.GetValue() == 0;
     for (const int number : caseNumbers)
         if (!skipInfeasible || std::find(infeasible.begin(), infeasible.end(), number) == infeasible.end())
@@ -190,6 +255,8 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
         return FALSE;
     if (written)
         *written = generator->GetWrittenFiles();
+    if (storedKnown)
+        RemoveReportsOfUnstoredCases(generator->GetWrittenFiles(), stored);
     return TRUE;
 }
 

@@ -79,6 +79,42 @@
 
 namespace
 {
+// The rows (else the columns) the solution file marks outside their limits:
+// the first few names and how many in all; empty when it marks none or
+// cannot be read.
+CString OutsideTheirLimits(const CString& solutionPath)
+{
+    SolutionFileData data;
+    CString error;
+    if (!ReadSolutionFile(solutionPath, data, error))
+        return CString();
+    constexpr int kNamed = 5;
+    for (const bool rows : {true, false})
+    {
+        std::vector<CString> names;
+        for (std::size_t i = rows ? 0 : static_cast<std::size_t>(data.RowCount());
+             i < (rows ? static_cast<std::size_t>(data.RowCount()) : data.records.size()); ++i)
+            if (data.records[i].status == SOLSTAT_INFEASIBLE)
+            {
+                CString name = data.records[i].name;
+                name.Trim();
+                names.push_back(name);
+            }
+        if (names.empty())
+            continue;
+        CString text = rows ? "rows " : "columns ";
+        for (std::size_t k = 0; k < names.size() && k < static_cast<std::size_t>(kNamed); ++k)
+            text += (k > 0 ? ", " : "") + names[k];
+        if (names.size() > static_cast<std::size_t>(kNamed))
+            text += " and " + CString(std::to_string(names.size() - kNamed)) + " more";
+        return text;
+    }
+    return CString();
+}
+} // namespace
+
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
@@ -1113,13 +1149,24 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, 
     WriteCaseStatusXml(theApp, TRUE, FALSE, 100);
 
     CString line;
-    if (outcome.objective != 1e30)
+    // An infeasible case has no objective to tell: the value the solver
+    // ended at answers nothing the planner asked.
+    if (outcome.objective != 1e30 && outcome.statusCode != RUNSTATUS_INFEASIBLE)
         line.Format("Case %d ended: %s, objective %.6f, %d pass(es)", outcome.caseNumber,
                     RunStatusWord(outcome.statusCode), outcome.objective, outcome.passes);
     else
         line.Format("Case %d ended: %s", outcome.caseNumber,
                     outcome.skipped ? "skipped" : RunStatusWord(outcome.statusCode));
     WriteRunMessage(line, outcome.Failed() ? RUNMSG_WARNING : RUNMSG_INFO);
+    if (outcome.statusCode == RUNSTATUS_INFEASIBLE && !outcome.skipped)
+    {
+        outcome.infeasibleRows = OutsideTheirLimits(m_folder.Path(runfiles::kSolution));
+        if (!outcome.infeasibleRows.IsEmpty())
+            WriteRunMessage(
+                "Case " + CString(std::to_string(outcome.caseNumber)) +
+                    " is infeasible: outside their limits where the solver ended: " + outcome.infeasibleRows,
+                RUNMSG_WARNING);
+    }
     Services::Get().status().SetCaseStatus(outcome.caseNumber, outcome.statusCode);
     Services::Get().status().SetCaseObjective(outcome.caseNumber, outcome.objective);
     m_report.cases.push_back(outcome);
@@ -1987,7 +2034,7 @@ BOOL StandardRun::Run()
                     if (c.statusCode == RUNSTATUS_INFEASIBLE)
                         infeasible.push_back(c.caseNumber);
                 }
-            GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory, nullptr,
+            GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory, &m_report.reports,
                                infeasible, std::move(m_reportsAhead));
             RunAnalyticsExport(m_model);
         }

@@ -39,6 +39,9 @@ struct CRunCaseOutcome
     bool notExported = false;      // solved, but its solution is not the case's answer: not stored
     double seconds = 0;            // elapsed time of the case
     bool resultsNotStored = false; // the results database did not take the case's results
+    // An infeasible case: the rows (or columns) outside their limits where
+    // the solver ended, as "rows A, B and 3 more"; empty when none is marked.
+    CString infeasibleRows;
     bool Failed() const { return !truncated && (skipped || statusCode != RUNSTATUS_OPTIMAL); }
 };
 
@@ -88,6 +91,7 @@ struct CRunReport
     CString runLogPath;             // the run log this run wrote; empty when it wrote none
     std::vector<CString> listings;  // listing files written
     std::vector<CString> databases; // results databases written (the model's, then the run log's)
+    std::vector<CString> reports;   // report files written after the cases
     // Why a case's results were not stored (the first such case; empty when
     // every case was stored). A solved case whose results the database
     // refused ends the run after it; the database keeps the earlier cases.

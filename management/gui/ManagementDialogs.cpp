@@ -739,6 +739,8 @@ bool CDesktopManagementWindows::ChooseNewFolder(const CString& start, UINT capti
     InstallManagementStrings();
     NewDirDlg dialog(0, m_parent);
     dialog.setWindowTitle(ToQString(LoadResourceString(captionId)));
+    // A new model is empty: only a copy (Save Model As) has a source to show.
+    dialog.SetSourceShown(captionId != IDS_MGMT_NEW_MODEL);
     // The dialog starts in the parent of the current folder: a folder of the
     // home directory puts it in the home directory.
     const QString remembered = QDir::currentPath();

@@ -36,7 +36,7 @@ public:
             return TRUE;
         if (!pszKey || !*pszKey)
         {
-            m_strError += " The key is the setting ";
+            m_strError += " The key is ";
             m_strError += GetInstallationKeySettingName();
             m_strError += ".";
         }

@@ -1,5 +1,6 @@
 #include "platform/bridge/TextProtection.h"
 
+#include "platform/afx/Codepage.h"
 #include "platform/os/HexDigits.h"
 #include "platform/os/SettingsStore.h"
 
@@ -205,9 +206,9 @@ BOOL ReadOrCreateKey(CSettingsStore& store, CString& strKey, CString& strError, 
         strValue.Trim();
         if (!IsValidProtectionKey(strValue))
         {
-            strError.Format("The setting %s does not hold a valid text protection key (64 hexadecimal digits "
+            strError.Format("%s does not hold a valid text protection key (64 hexadecimal digits "
                             "are expected). Correct it to the key with which the model files were protected.",
-                            GetInstallationKeySettingName().GetString());
+                            GetInstallationKeySettingName(store.GetDirectory()).GetString());
             return FALSE;
         }
         strKey = strValue;
@@ -217,8 +218,8 @@ BOOL ReadOrCreateKey(CSettingsStore& store, CString& strKey, CString& strError, 
     std::string raw;
     if (store.GetValue(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE, type, raw))
     {
-        strError.Format("The setting %s is not a text value; it must hold 64 hexadecimal digits.",
-                        GetInstallationKeySettingName().GetString());
+        strError.Format("%s is not a text value; it must hold 64 hexadecimal digits.",
+                        GetInstallationKeySettingName(store.GetDirectory()).GetString());
         return FALSE;
     }
     SettingsLoadStatus status = store.GetLoadStatus(SettingsHive::LocalMachine);
@@ -233,7 +234,7 @@ BOOL ReadOrCreateKey(CSettingsStore& store, CString& strKey, CString& strError, 
         // A new key could not open anything protected before.
         strError.Format("No text protection key is configured: set %s to the key (64 hexadecimal digits) "
                         "with which the text was protected.",
-                        GetInstallationKeySettingName().GetString());
+                        GetInstallationKeySettingName(store.GetDirectory()).GetString());
         return FALSE;
     }
 
@@ -258,14 +259,14 @@ BOOL ReadOrCreateKey(CSettingsStore& store, CString& strKey, CString& strError, 
     {
         // Text protected under a key that was not saved could never be opened again.
         store.DeleteValue(SettingsHive::LocalMachine, GetProtectionKeyPath(), QUOR_INSTALLATION_KEY_VALUE);
-        strError.Format("A new text protection key could not be saved in the setting %s: %s",
-                        GetInstallationKeySettingName().GetString(), strFlushError.GetString());
+        strError.Format("A new text protection key could not be saved as %s: %s",
+                        GetInstallationKeySettingName(store.GetDirectory()).GetString(), strFlushError.GetString());
         return FALSE;
     }
     CString strNotice;
-    strNotice.Format("No text protection key was configured: a new key was generated and saved in the setting %s "
-                     "(settings folder %s). Keep a copy of it: protected model files open only under this key.",
-                     GetInstallationKeySettingName().GetString(), store.GetDirectory().c_str());
+    strNotice.Format("No text protection key was configured: a new key was generated and saved as %s. Keep a copy "
+                     "of it: protected model files open only under this key.",
+                     GetInstallationKeySettingName(store.GetDirectory()).GetString());
     LogNotice(strNotice);
     strKey = strNew;
     return TRUE;
@@ -277,11 +278,13 @@ LPCTSTR GetProtectionKeyPath()
     return "Software\\TarvoTech\\QuorWin\\Bridge";
 }
 
-CString GetInstallationKeySettingName()
+CString GetInstallationKeySettingName(const std::string& settingsDirectory)
 {
-    CString s("HKEY_LOCAL_MACHINE\\");
+    const CSettingsStore store(settingsDirectory.empty() ? CSettingsStore::DefaultDirectory() : settingsDirectory);
+    CString s(QUOR_INSTALLATION_KEY_VALUE " in section [");
     s += GetProtectionKeyPath();
-    s += "\\" QUOR_INSTALLATION_KEY_VALUE;
+    s += "] of the settings file ";
+    s += CString(Utf8ToCp1252(store.GetHiveFilePath(SettingsHive::LocalMachine)));
     return s;
 }
 
@@ -452,7 +455,7 @@ BOOL UnprotectText(const CString& strProtected, CString& strPlain, CString& strE
         return FALSE;
     if (UnprotectTextWithKey(strProtected, strKey, strPlain, strError))
         return TRUE;
-    strError += " The key is the setting ";
+    strError += " The key is ";
     strError += GetInstallationKeySettingName();
     strError += ".";
     return FALSE;

@@ -20,6 +20,8 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
+#include <string>
+
 class CSettingsStore;
 
 // The prefix of every protected text.
@@ -29,9 +31,12 @@ class CSettingsStore;
 
 // "Software\TarvoTech\QuorWin\Bridge" (local-machine hive).
 LPCTSTR GetProtectionKeyPath();
-// "HKEY_LOCAL_MACHINE\Software\TarvoTech\QuorWin\Bridge\InstallationKey": the
-// setting's full name, as messages give it.
-CString GetInstallationKeySettingName();
+// Where the key lives, as messages give it: the value name, its section and
+// the settings file of the given settings folder (the folder the environment
+// selects when empty), e.g. "InstallationKey in section
+// [Software\TarvoTech\QuorWin\Bridge] of the settings file
+// /home/user/.config/quor/HKEY_LOCAL_MACHINE.settings".
+CString GetInstallationKeySettingName(const std::string& settingsDirectory = std::string());
 
 // TRUE for exactly 64 hexadecimal digits (either case).
 BOOL IsValidProtectionKey(const CString& strKey);

@@ -37,7 +37,11 @@ int InputTable::FindColumn(const std::string& name) const
     if (!m_indexed)
         BuildIndex();
     const auto it = m_columnIndex.find(name);
-    return it == m_columnIndex.end() ? -1 : it->second;
+    if (it == m_columnIndex.end())
+        return -1;
+    m_columnAsked.resize(m_columns.size(), 0);
+    m_columnAsked[static_cast<std::size_t>(it->second)] = 1;
+    return it->second;
 }
 
 bool InputTable::Get(const std::string& row, const std::string& column, double& value) const

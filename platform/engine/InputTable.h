@@ -41,6 +41,12 @@ public:
 
     int FindRow(const std::string& name) const;
     int FindColumn(const std::string& name) const;
+    // FALSE for a column no FindColumn has found: a column the reader of
+    // the table does not know (a mistyped header) whose values go unread.
+    bool ColumnAsked(int c) const
+    {
+        return static_cast<std::size_t>(c) < m_columnAsked.size() && m_columnAsked[static_cast<std::size_t>(c)] != 0;
+    }
     bool Has(int r, int c) const { return r >= 0 && c >= 0 && Raw(r, c) != kMissing; }
     double Value(int r, int c) const { return static_cast<double>(Raw(r, c)); }
     // The cell by names; false when the row, the column or the value is missing.
@@ -60,6 +66,7 @@ private:
     void BuildIndex() const;
     mutable bool m_indexed = false;
     mutable std::unordered_map<std::string, int> m_rowIndex, m_columnIndex;
+    mutable std::vector<char> m_columnAsked;
 };
 
 } // namespace qengine

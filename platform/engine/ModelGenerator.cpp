@@ -158,6 +158,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         CheckGroupMembers();
         CheckBalances();
         CheckNameLengths();
+        CheckUnknownColumns();
         SettleDirectCells();
     }
     catch (const Stopped&)
@@ -165,6 +166,26 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         return ENGINE_STOPPED;
     }
     return GenerationResult(issues);
+}
+
+void ModelGenerator::CheckUnknownColumns()
+{
+    // The purchase and sale tables have a fixed set of columns: one the
+    // generation never looked for is a header it does not know, whose values
+    // would otherwise go unread without a word.
+    if (m_periodic != nullptr)
+        return;
+    for (const char* name : {"BUY", "SELL", "UTILBUY", "UTILSEL"})
+    {
+        const auto it = m_tableIndex.find(name);
+        if (it == m_tableIndex.end() || it->second == nullptr)
+            continue;
+        const InputTable& t = *it->second;
+        for (int c = 0; c < t.ColumnCount(); ++c)
+            if (!t.ColumnAsked(c) && !t.Column(c).empty())
+                Warning("the column " + t.Column(c) + " is not a column of this table: its values are not read", name,
+                        "", t.Column(c));
+    }
 }
 
 void ModelGenerator::ReadSettings()

@@ -196,6 +196,7 @@ private:
     // the table cache holds them.
     void CacheNonlinearTables();
     void CheckBalances();
+    void CheckUnknownColumns();
     void CheckNameLengths();
     // Records a +-999 cell: the coefficient stands for plus or minus the
     // quality (characters 2-4 of the row) of the stream.

@@ -20,18 +20,21 @@ NewDirDlg::NewDirDlg(DWORD flags, QWidget* parent) : QDialog(parent), m_flags(fl
     auto* form = new QFormLayout;
     m_sourceLabel = new QLabel(QStringLiteral("~~SOURCE_PATH"), this);
     m_sourceLabel->setObjectName(QStringLiteral("id1097"));
-    form->addRow(QStringLiteral("Source Path:"), m_sourceLabel);
+    m_sourceCaption = new QLabel(QStringLiteral("Source Path:"), this);
+    form->addRow(m_sourceCaption, m_sourceLabel);
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("id1152"));
     form->addRow(QStringLiteral("Destination &Name:"), m_name);
     layout->addLayout(form);
-    layout->addWidget(new QLabel(QStringLiteral("&Directories:"), this));
+    auto* foldersCaption = new QLabel(QStringLiteral("&Folders:"), this);
+    layout->addWidget(foldersCaption);
     m_model = new QFileSystemModel(this);
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_model->setRootPath(QDir::rootPath());
     m_folders = new QTreeView(this);
     m_folders->setObjectName(QStringLiteral("id1121"));
     m_folders->setModel(m_model);
+    foldersCaption->setBuddy(m_folders);
     for (int column = 1; column < m_model->columnCount(); ++column)
         m_folders->hideColumn(column);
     layout->addWidget(m_folders, 1);
@@ -41,6 +44,17 @@ NewDirDlg::NewDirDlg(DWORD flags, QWidget* parent) : QDialog(parent), m_flags(fl
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+void NewDirDlg::SetSourceShown(bool shown)
+{
+    m_sourceCaption->setVisible(shown);
+    m_sourceLabel->setVisible(shown);
+}
+
+bool NewDirDlg::IsSourceShown() const
+{
+    return !m_sourceLabel->isHidden();
 }
 
 CString NewDirDlg::GetFolderPath() const
@@ -62,9 +76,12 @@ int NewDirDlg::DoModal()
     QDir parent(remembered);
     if (parent.cdUp())
         QDir::setCurrent(parent.absolutePath());
+    // The folder it starts in is shown open, not the file system's root.
     const QModelIndex start = m_model->index(QDir::currentPath());
+    for (QModelIndex up = start; up.isValid(); up = up.parent())
+        m_folders->expand(up);
     m_folders->setCurrentIndex(start);
-    m_folders->scrollTo(start);
+    m_folders->scrollTo(start, QAbstractItemView::PositionAtCenter);
     m_name->setFocus();
     const bool ok = exec() == QDialog::Accepted;
     if (!ok || (m_flags & kNoChangeDir))

@@ -28,6 +28,9 @@ public:
 
     // The folder the copy comes from (the current folder at DoModal).
     const CString& SourcePath() const { return m_source; }
+    // Shows or hides the source folder: a new, empty model has none.
+    void SetSourceShown(bool shown);
+    bool IsSourceShown() const;
     // After OK: the chosen folder and the name typed.
     CString GetFolderPath() const;
     CString GetFileName() const;
@@ -38,6 +41,7 @@ public:
 private:
     DWORD m_flags;
     CString m_source;
+    QLabel* m_sourceCaption = nullptr;
     QLabel* m_sourceLabel = nullptr;
     QLineEdit* m_name = nullptr;
     QTreeView* m_folders = nullptr;

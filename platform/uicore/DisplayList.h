@@ -63,6 +63,13 @@ struct DlLine
     DlPenStyle style = DlPenStyle::Solid;
 };
 
+// GCC 12 takes the moves of a DlItem holding another alternative for reads
+// of this one's members (-Wmaybe-uninitialized, a false report): every member
+// has its default.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 struct DlPolygon
 {
     std::vector<DlPoint> points;
@@ -72,6 +79,9 @@ struct DlPolygon
     DlHatch hatch = DlHatch::None;
     int width = 1;
 };
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 struct DlRectangle
 {

@@ -227,7 +227,7 @@ namespace
     cq->m_dLowerLimit = cq->m_dUpperLimit = kDbUnset;
     cq->m_nReportOrder = n + 1;
     cq->m_nVWBasisID = IsWeightBasisQuality(q, M) ? 0 : 1;
-    cq->m_strUtilityTag = " ";
+    cq->m_strUtilityTag = CString(' ');
     cq->m_fScale = 1.0f;
     ::CDbQuality* added = core.m_qualities.Add(std::move(cq));
     core.m_qualities.Sort();

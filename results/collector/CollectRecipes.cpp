@@ -2,6 +2,7 @@
 // (BLNTARG) and utility purchases and sales (UBAL rows, PURC and SELL
 // columns), with the link ends they leave for the flow links.
 
+#include "app/core/RunLog.h"
 #include "model/QuorModelFile.h"
 #include "results/collector/QualityCollector.h"
 
@@ -59,6 +60,16 @@ void BuildRecipes(CQualityCollector& c)
                         continue;
                     const CDbVTW* cv = FindVtw(r, component->m_nId, modelId);
                     const double factor = cv ? cv->m_dValue : 1.0;
+                    if (!cv)
+                    {
+                        // Without a specific gravity the component's weight
+                        // is its volume, and the blend's weight mixes units.
+                        CString text;
+                        text.Format("*** WARNING. The blend component %s of the blend %s has no specific gravity "
+                                    "(SPG): its weight is counted as its volume, and the blend's weight mixes units.",
+                                    component->m_strTag.GetString(), blend->m_strTag.GetString());
+                        c.HostMessage(text, RUNMSG_WARNING);
+                    }
                     const CString column =
                         spec ? "B" + component->m_strTag + blend->m_strTag : "FBLN" + blend->m_strTag;
                     const double multiplier = spec ? 1.0 : static_cast<double>(cell);

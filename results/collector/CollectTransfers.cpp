@@ -240,7 +240,7 @@ void AddReportGroupsLocalCosts(CCollectorContext& c)
                 const double v = t.HasCellAt(r, base) ? t.CellAt(r, base) : 0.0;
                 for (CDbPeriod* period : c.RealPeriods())
                 {
-                    CCollectedPeriod& p = c.Results(*period);
+                    c.Results(*period); // made here when missing, as before
                     auto col = columns.find(period->m_strName);
                     const double x = col != columns.end() && t.HasCellAt(r, col->second)
                                          ? static_cast<double>(t.CellAt(r, col->second))

@@ -204,8 +204,14 @@ BOOL CDbManager::FillSolution(CQuorModelFile* pModel, bool bExplicit, int nCase,
 
     dbCase.m_nSolveTime = SecondsBetween(e.m_dCaseStart, e.m_dCaseEnd);
     dbCase.m_nTotalTime = SecondsBetween(e.m_dRunStart, Now());
-    dbCase.m_strOptimizer = s.m_UseCplex.GetValue() != 0 ? "CPLEX" : "XPRESS";
+    // The solver that solved the case, and which of the two solve sequences
+    // it ran (both on CLP).
+    dbCase.m_strOptimizer = s.m_UseCplex.GetValue() != 0 ? "CLP (CPLEX)" : "COIN-OR CLP";
+    // The version within the column's 15 characters: "CLP 1.17.6" rather
+    // than a cut "COIN-OR CLP 1.1".
     dbCase.m_strOptimizerVersion = e.m_strOptimizerVersion;
+    if (dbCase.m_strOptimizerVersion.GetLength() > 15 && dbCase.m_strOptimizerVersion.Left(8) == "COIN-OR ")
+        dbCase.m_strOptimizerVersion = dbCase.m_strOptimizerVersion.Mid(8);
 
     e.LogExport("...get notes from generate settings and update case notes\n");
     const CSettingStr* notes[20] = {&s.m_NOTE1,  &s.m_NOTE2,  &s.m_NOTE3,  &s.m_NOTE4,  &s.m_NOTE5,

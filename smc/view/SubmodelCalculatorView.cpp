@@ -530,48 +530,27 @@ void CSubmodelCalculatorView::ScrollTo(bool vertical, int first)
     m_host.Invalidate();
 }
 
-void CSubmodelCalculatorView::OnVScroll(int code, int position)
+void CSubmodelCalculatorView::Scroll(bool vertical, int code, int position)
 {
     if (code == SMC_SB_ENDSCROLL)
         return;
     StoreGridEdits();
     const CSmcFile& data = *m_pSmcData;
-    int first = data.m_nFirstVisibleRow;
+    int first = vertical ? data.m_nFirstVisibleRow : data.m_nFirstVisibleColumn;
+    const int page = vertical ? data.m_nVisibleRows : data.m_nVisibleColumns;
     switch (code)
     {
     case SMC_SB_LINEUP: first -= 1; break;
     case SMC_SB_LINEDOWN: first += 1; break;
-    case SMC_SB_PAGEUP: first -= data.m_nVisibleRows; break;
-    case SMC_SB_PAGEDOWN: first += data.m_nVisibleRows; break;
+    case SMC_SB_PAGEUP: first -= page; break;
+    case SMC_SB_PAGEDOWN: first += page; break;
     case SMC_SB_TOP: first = 0; break;
-    case SMC_SB_BOTTOM: first = data.m_nLastFirstRow; break;
+    case SMC_SB_BOTTOM: first = vertical ? data.m_nLastFirstRow : data.m_nLastFirstColumn; break;
     case SMC_SB_THUMBPOSITION:
     case SMC_SB_THUMBTRACK: first = position; break;
     default: break;
     }
-    ScrollTo(true, first);
-}
-
-void CSubmodelCalculatorView::OnHScroll(int code, int position)
-{
-    if (code == SMC_SB_ENDSCROLL)
-        return;
-    StoreGridEdits();
-    const CSmcFile& data = *m_pSmcData;
-    int first = data.m_nFirstVisibleColumn;
-    switch (code)
-    {
-    case SMC_SB_LINEUP: first -= 1; break;
-    case SMC_SB_LINEDOWN: first += 1; break;
-    case SMC_SB_PAGEUP: first -= data.m_nVisibleColumns; break;
-    case SMC_SB_PAGEDOWN: first += data.m_nVisibleColumns; break;
-    case SMC_SB_TOP: first = 0; break;
-    case SMC_SB_BOTTOM: first = data.m_nLastFirstColumn; break;
-    case SMC_SB_THUMBPOSITION:
-    case SMC_SB_THUMBTRACK: first = position; break;
-    default: break;
-    }
-    ScrollTo(false, first);
+    ScrollTo(vertical, first);
 }
 
 BOOL CSubmodelCalculatorView::OnKeyDown(unsigned key, BOOL shift)

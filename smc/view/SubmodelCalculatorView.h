@@ -154,8 +154,8 @@ public:
     void SetCellStateColors(int line, int column, const CSubmodCalcCol& value);
 
     // Input. The scroll handlers take the grid's own bars only.
-    void OnVScroll(int code, int position);
-    void OnHScroll(int code, int position);
+    void OnVScroll(int code, int position) { Scroll(true, code, position); }
+    void OnHScroll(int code, int position) { Scroll(false, code, position); }
     BOOL OnKeyDown(unsigned key, BOOL shift = FALSE);
     BOOL OnChar(unsigned ch);
     BOOL OnLButtonDown(int line, int column);
@@ -255,6 +255,7 @@ private:
     CQuorModelFile* ChooseModelFile() const;
     void SetVisibleCounts(bool clampAtZero);
     void ColorRowName(int line, const CSubmodCalcRow& row);
+    void Scroll(bool vertical, int code, int position);
     void ScrollTo(bool vertical, int first);
     int ValueColumnsShown() const;
     CString UseText(bool use) const;

@@ -106,7 +106,7 @@ TEST(SolutionFile, StatusCodesAndTexts)
         std::string code, text, listing;
     } cases[] = {
         {SolutionProblemStatus::Optimal, "OP", "Unique OPTIMAL Basic Solution", "OPTIMAL Basic Solution"},
-        {SolutionProblemStatus::Infeasible, "NO", "INFEASIBLE Problem           ", "NON-OPTIMAL Solution"},
+        {SolutionProblemStatus::Infeasible, "NO", "INFEASIBLE Problem           ", "INFEASIBLE Solution"},
         {SolutionProblemStatus::Unbounded, "UN", "UNBOUNDED Objective Function ", "UNBOUNDED Solution"},
         {SolutionProblemStatus::Other, "NO", "NON-OPTIMAL Solution         ", "NON-OPTIMAL Solution"},
         {SolutionProblemStatus::NotStarted, std::string(2, '\0'), "NON-OPTIMAL Solution         ",

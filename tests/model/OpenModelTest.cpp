@@ -503,7 +503,23 @@ TEST_F(OpenModelTest, UnreadableSubmodelsWorkbookAndAModelFileThatIsAFolderAreRe
 TEST_F(OpenModelTest, ConversionQuestionForAPlainModelFile)
 {
     theApp.m_bUnattended = false;
+    // A plain model file of this version opens without a question: a model
+    // file keeps its plain form when it is saved.
+    ASSERT_TRUE(Open("Refinery"));
+    EXPECT_TRUE(m_presenter.GetQuestions().empty());
+    // One of an older version asks first.
+    {
+        const fs::path file = m_home / "Refinery" / "QuorModel.qorx";
+        std::ifstream in(file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::size_t at = text.find("<Version>18.2.0</Version>");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 25, "<Version>17.1.0</Version>");
+        std::ofstream(file, std::ios::binary) << text;
+    }
     // Continue: converted and read.
+    m_presenter.Clear();
     m_presenter.m_answer = IDOK;
     ASSERT_TRUE(Open("Refinery"));
     ASSERT_EQ(m_presenter.GetQuestions().size(), 1u);

@@ -362,6 +362,10 @@ TEST_F(ModelFileTest, ProtectedFileRoundTripsUnderTheKeyAndFailsClearlyUnderAnot
     auto plain = LoadPlain();
     plain->m_bConversionAccepted = true;
     plain->m_bArchiveBeforeConversion = false;
+    // A plain file keeps its form: it is written protected only when asked.
+    ASSERT_TRUE(plain->Save("18.2.0", "", FALSE));
+    EXPECT_EQ(ReadAll(ModelFile()), FixtureText());
+    plain->m_bProtectedForm = true;
     ASSERT_TRUE(plain->Save("18.2.0", "", FALSE));
     const std::string protectedText = ReadAll(ModelFile());
     EXPECT_EQ(protectedText.rfind(QUOR_PROTECTED_TEXT_PREFIX, 0), 0u);
@@ -372,6 +376,10 @@ TEST_F(ModelFileTest, ProtectedFileRoundTripsUnderTheKeyAndFailsClearlyUnderAnot
     ASSERT_TRUE(back.Load("Demo", Parent(), "Xls", TRUE, FALSE)) << back.GetLastError().GetString();
     EXPECT_STREQ(back.m_settings.m_CaseStack.GetValue(), "Base, High & Low");
     EXPECT_EQ(back.m_unknownSections.size(), 1u);
+    // Read protected, it is saved protected again.
+    EXPECT_TRUE(back.m_bProtectedForm);
+    ASSERT_TRUE(back.Save("18.2.0", "", FALSE));
+    EXPECT_EQ(ReadAll(ModelFile()).rfind(QUOR_PROTECTED_TEXT_PREFIX, 0), 0u);
     PlainForm(back);
     ASSERT_TRUE(back.Save("18.2.0", "", FALSE));
     EXPECT_EQ(ReadAll(ModelFile()), FixtureText());
@@ -620,6 +628,7 @@ TEST_F(ModelFileTest, ProtectedFormKeepsTheTimestampedCopyOnlyWhenTheFileShrank)
     auto model = LoadPlain();
     model->m_bConversionAccepted = true;
     model->m_bArchiveBeforeConversion = false;
+    model->m_bProtectedForm = true;
     ASSERT_TRUE(model->Save("18.2.0", "", FALSE));
     const size_t newSize = ReadAll(ModelFile()).size(); // the same for every save of this content
 

@@ -430,10 +430,12 @@ TEST_F(CaseComparisonRun, EveryComparedFigureEqualsTheResultsTables)
         ASSERT_TRUE(std::filesystem::exists(Folder() / file)) << file;
         int status = 0;
         if (std::string(file).ends_with("htm") || std::string(file).ends_with("html"))
+        {
             EXPECT_EQ(
                 testsupport::CommandOutput("xmllint --html --noout '" + (Folder() / file).string() + "' 2>&1", &status),
                 "")
                 << file;
+        }
     }
     ExpectStoredFigures(
         Folder(), {1, 2, 3, 5},

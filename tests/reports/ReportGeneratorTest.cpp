@@ -387,8 +387,8 @@ TEST(ReportAnchors, PagesSectionsAndCompanionLinks)
     EXPECT_EQ(a.pages, (std::vector<CString>{"i", "1", "2"}));
     EXPECT_EQ(a.links, std::vector<CString>{"Model_SDMap.htm#Crude"});
     // Not HTML, cut short or empty: nothing, and the scan ends.
-    for (const std::string text : {std::string("plain text < a"), std::string("<a name="), std::string("<a "),
-                                   std::string(), std::string("<a href='unterminated")})
+    for (const std::string& text : {std::string("plain text < a"), std::string("<a name="), std::string("<a "),
+                                    std::string(), std::string("<a href='unterminated")})
     {
         const CReportAnchors none = ScanReportAnchors(text);
         EXPECT_TRUE(none.pages.empty());

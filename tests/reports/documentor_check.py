@@ -13,6 +13,8 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 import zipfile
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from example_inputs import copy_inputs  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 NS = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main',
@@ -103,8 +105,7 @@ def main():
     quor, work = sys.argv[1], sys.argv[2]
     shutil.rmtree(work, ignore_errors=True)
     model = os.path.join(work, 'Refinery')
-    shutil.copytree(os.path.join(ROOT, 'examples', 'Refinery'), model,
-                    ignore=shutil.ignore_patterns('*.Mdb', '*.lst', '*.htm', '*.html', '*.txt'))
+    copy_inputs(os.path.join(ROOT, 'examples', 'Refinery'), model)
     path = os.path.join(model, 'QuorModel.qorx')
     text = open(path, encoding='utf-8').read()
     settings = ''.join('<Setting><Name>%s</Name><Value>1</Value></Setting>' % n

@@ -12,7 +12,9 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_reports_check import OUTPUTS, ROOT, ReportTables, check, close, finish, number, run_quor, workbook_rows  # noqa: E402
+from run_reports_check import ROOT, ReportTables, check, close, finish, number, run_quor, workbook_rows  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from example_inputs import copy_inputs  # noqa: E402
 
 
 def tables_of(path):
@@ -23,7 +25,7 @@ def tables_of(path):
 
 def run_example(quor, work, name, *companions):
     for folder in (name,) + companions:
-        shutil.copytree(os.path.join(ROOT, 'examples', folder), os.path.join(work, folder), ignore=OUTPUTS)
+        copy_inputs(os.path.join(ROOT, 'examples', folder), os.path.join(work, folder))
     model = os.path.join(work, name)
     r = run_quor(quor, work, 'run', model)
     check(r.returncode == 0, 'quor run %s failed: %s %s' % (name, r.stdout, r.stderr))

@@ -15,12 +15,11 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 import zipfile
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from example_inputs import copy_inputs  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 failures = []
-# The example's own files, not what an earlier run left in it.
-OUTPUTS = shutil.ignore_patterns('*.Mdb', '*.mdb', '*.lst', '*.htm', '*.html', '*.txt',
-                                 '*[0-9][0-9][0-9][0-9][0-9][0-9].xlsx', 'QuorReports.xml')
 
 
 def check(ok, what):
@@ -175,7 +174,7 @@ def check_report_command(quor, work, model):
     check((os.stat(matrix).st_mtime_ns, open(matrix, 'rb').read()) == matrix_state, 'the matrix was touched')
 
     fresh = os.path.join(work, 'Fresh')
-    shutil.copytree(os.path.join(ROOT, 'examples/Refinery'), fresh, ignore=OUTPUTS)
+    copy_inputs(os.path.join(ROOT, 'examples', 'Refinery'), fresh)
     r = run_quor(quor, work, 'report', fresh, timeout=300)
     check(r.returncode != 0, 'quor report without results succeeded')
     check('The solution data was not written to the database' in r.stderr, 'no 2694 message: ' + r.stderr)
@@ -187,7 +186,7 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     model = os.path.join(work, 'Refinery')
-    shutil.copytree(os.path.join(ROOT, 'examples/Refinery'), model, ignore=OUTPUTS)
+    copy_inputs(os.path.join(ROOT, 'examples', 'Refinery'), model)
     run = run_quor(quor, work, 'run', model)
     check(run.returncode == 0, 'quor run failed: %s %s' % (run.stdout, run.stderr))
     db = sqlite3.connect(os.path.join(model, 'Results.Mdb'))

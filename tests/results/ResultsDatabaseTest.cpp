@@ -232,7 +232,7 @@ TEST_F(ResultsDbTest, FixtureLpCaseReadBackBySqliteAndPython)
     EXPECT_EQ(Sqlite(DbFile(), "SELECT SolutionID, Description, ModelID FROM PrSolution"), "1||0\n");
     EXPECT_EQ(Sqlite(DbFile(), "SELECT SolutionID, CaseID, Description, ObjectiveFunction, SolutionStatus, Passes, "
                                "Optimizer, NOTE01, MODIFIES, LimitedByMinMax FROM PrCase"),
-              "1|1|Case 1|11.0|1|0|XPRESS|||0\n");
+              "1|1|Case 1|11.0|1|0|COIN-OR CLP|||0\n");
     EXPECT_EQ(
         Sqlite(DbFile(), "SELECT PeriodID, Tag, Days, PresentValueFactor, ReportFlag, RWCasePeriod FROM PrPeriod"),
         "0|.|1.0|1.0|1|001-00\n");

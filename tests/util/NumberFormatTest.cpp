@@ -70,7 +70,9 @@ TEST(FormatNumberGrouped, DigitsAreThoseOfFixedPointPrinting)
         if (want == "-0" || value == 0.0)
             want = "0";
         if (want.size() < CPrintBuffer::BUFFER_SIZE - 20)
+        {
             EXPECT_EQ(shown, want) << value << " / " << decimals;
+        }
     }
 }
 

@@ -229,7 +229,8 @@ void RunXpressSettingsSheet(CQuorModelFile& model, CQuorWinGlobalOptions& option
         return;
     }
     PropertySheetRun run;
-    run.title = "Xpress " + Res(15426);
+    // The options of the XPRESS solve sequence, which COIN-OR CLP solves.
+    run.title = "COIN-OR CLP (XPRESS path) " + Res(15426);
     run.sheetId = IDD_XPRESS_SHEET;
     run.pages = MakeXpressPages();
     run.values = SettingsToValues(model.m_settings, run.pages);
@@ -358,7 +359,8 @@ BOOL RunCplexSettingsSheet(CQuorModelFile& model, CQuorWinGlobalOptions& options
         return TRUE;
     }
     PropertySheetRun run;
-    run.title = "CPLEX " + Res(15426);
+    // The options of the CPLEX solve sequence, which COIN-OR CLP solves.
+    run.title = "COIN-OR CLP (CPLEX path) " + Res(15426);
     run.sheetId = IDD_CPLEX_SHEET;
     run.pages = MakeCplexPages();
     run.values = SettingsToValues(model.m_settings, run.pages);

@@ -148,7 +148,7 @@ BOOL RunModelSettingsSheet(CQuorModelFile& model, CModelSettingValues& settings,
     run.values = SettingsToValues(settings, run.pages);
     run.values[SETTINGS_TITLE] = JoinModelTitle(settings);
     run.values[SETTINGS_BASE_NONLINEAR] =
-        settings.m_UseQlavOn.GetValue() != 0 && settings.m_UseVenkMGOn.GetValue() == 0 ? "1" : "0";
+        CString(settings.m_UseQlavOn.GetValue() != 0 && settings.m_UseVenkMGOn.GetValue() == 0 ? '1' : '0');
     run.values[OUTDB_ACCESS_FORMAT] = options.DatabaseOutputFormat;
     run.startPage = static_cast<int>(options.ModelSettingsStartPage);
     run.sheetCheck = [](const PropertyValues& v, const std::vector<bool>&)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -242,4 +243,53 @@ TEST(QUOR32App, WarningFilterListFindsByKeyAndLeadingText)
     EXPECT_NE(app.m_aSuppressedWarnings.Find(&hit), nullptr);
     EXPECT_NE(app.m_aSuppressedWarnings.Find(&any), nullptr);
     EXPECT_EQ(app.m_aSuppressedWarnings.Find(&miss), nullptr);
+}
+
+// One window per user and display: a second process on the same display is
+// refused and told which process holds the window; on another display, or
+// once the holder has ended, the window starts.
+TEST(QUOR32App, WindowLockIsPerDisplayAndNamesItsHolder)
+{
+    testsupport::AppStateGuard settings;
+    ReleaseWindowInstanceLock();
+    const std::string name = UniqueProgramName();
+    const char* previous = std::getenv("DISPLAY");
+    const std::string saved = previous ? previous : "";
+    ::setenv("DISPLAY", ":71", 1);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0)
+    {
+        CString who;
+        const char ok = TakeWindowInstanceLock(name.c_str(), who) ? '1' : '0';
+        if (::write(ready[1], &ok, 1) != 1)
+            ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    char taken = '0';
+    ASSERT_EQ(::read(ready[0], &taken, 1), 1);
+    EXPECT_EQ(taken, '1');
+
+    CString who;
+    EXPECT_FALSE(TakeWindowInstanceLock(name.c_str(), who));
+    EXPECT_NE(who.Find(("process " + std::to_string(holder) + ", started").c_str()), -1) << who.GetString();
+    EXPECT_NE(who.Find("on display :71"), -1) << who.GetString();
+
+    ::setenv("DISPLAY", ":72", 1);
+    EXPECT_TRUE(TakeWindowInstanceLock(name.c_str(), who));
+    ReleaseWindowInstanceLock();
+
+    ::setenv("DISPLAY", ":71", 1);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(TakeWindowInstanceLock(name.c_str(), who)) << who.GetString();
+    ReleaseWindowInstanceLock();
+    ::close(ready[0]);
+    ::close(ready[1]);
+    if (previous)
+        ::setenv("DISPLAY", saved.c_str(), 1);
+    else
+        ::unsetenv("DISPLAY");
 }

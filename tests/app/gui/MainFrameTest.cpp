@@ -221,8 +221,9 @@ TEST_F(RefineryGuiTest, AFullRunFillsTheCaseStatusRowsAndTheChart)
     EXPECT_EQ(frame->CaseStatus()->StatusLine()->text(), QStringLiteral("Completed"));
     EXPECT_TRUE(frame->CaseStatus()->LogButton()->isEnabled());
     // The run stored its results and wrote its listings, as a console run
-    // does: one per case under the dialog's case stack.
-    EXPECT_TRUE(std::filesystem::exists(Folder() / "SummarySolution001.lst"));
+    // does: every case selected, one summary listing.
+    EXPECT_TRUE(std::filesystem::exists(Folder() / "SummarySolution.lst"));
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "SummarySolution001.lst"));
     EXPECT_EQ(resultstest::Sqlite((Folder() / "Results.Mdb").string(), "SELECT COUNT(*) FROM PrCase"),
               std::to_string(rows.GetRows().size()) + "\n");
 
@@ -281,6 +282,10 @@ TEST_F(RefineryGuiTest, CasesChosenInTheExecutionDialogAreTheCasesThatRun)
             ASSERT_NE(list, nullptr);
             for (int i = 0; i < list->count(); ++i)
                 listed << list->item(i)->text();
+            // Every case is ticked at first, as a console run runs them all.
+            EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("id1879"))->text(), QString::number(list->count()));
+            for (int i = 0; i < list->count(); ++i)
+                list->item(i)->setCheckState(Qt::Unchecked);
             // The second and the fourth case ticked, then Generate and Solve on.
             for (int row : {1, 3})
                 list->item(row)->setCheckState(Qt::Checked);
@@ -309,8 +314,8 @@ TEST_F(RefineryGuiTest, CasesChosenInTheExecutionDialogAreTheCasesThatRun)
             cases.Add(new CAssembledCase(n, n, "Refinery", "case"));
         twin.LoadCaseList(cases, "Refinery");
     }
-    twin.SetChecked(1, true);
-    twin.SetChecked(3, true);
+    for (int i = 0; i < static_cast<int>(numbers.size()); ++i)
+        twin.SetChecked(i, i == 1 || i == 3);
     const CModelSettingValues& stored = theApp.m_model->m_settings;
     EXPECT_EQ(stored.m_CaseStack.GetValue(), twin.m_caseText);
     EXPECT_EQ(stored.m_CaseStackOn.GetValue(), 1);

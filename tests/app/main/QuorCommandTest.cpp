@@ -156,8 +156,9 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheRefineryAndSaysWhereTheOutputIs)
     EXPECT_NE(o.output.find("Run log:  " + (model / "ExecutionLog.lst").string()), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("Listing:  " + (model / "SummarySolution.lst").string()), std::string::npos);
     // The results database of the model and the run-log database of the home folder.
-    EXPECT_NE(o.output.find("Results:  " + (model / "Results.Mdb").string()), std::string::npos) << o.output;
-    EXPECT_NE(o.output.find("Results:  " + (m_home.path() / "QRLOG11.Mdb").string()), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("Results database: " + (model / "Results.Mdb").string()), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("Run-log database: " + (m_home.path() / "QRLOG11.Mdb").string()), std::string::npos)
+        << o.output;
     EXPECT_TRUE(fs::exists(model / "Results.Mdb"));
     EXPECT_NE(o.output.find("6 cases solved"), std::string::npos);
 }
@@ -181,7 +182,7 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheOlderWeightBasisModelToItsTwinsOptimum
     // Its listings, as the other examples have theirs: one per case of its case stack.
     for (const char* listing : {"SummarySolution001.lst", "SummarySolution003.lst"})
         EXPECT_NE(o.output.find("Listing:  " + (model / listing).string()), std::string::npos) << o.output;
-    EXPECT_NE(o.output.find("Results:  " + (model / "Results.Mdb").string()), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("Results database: " + (model / "Results.Mdb").string()), std::string::npos) << o.output;
     ExpectTransactions(model, twin);
     ExpectCapacityUse(model, twin, "CDU", "CCAPCDU");
 }
@@ -882,23 +883,20 @@ TEST_F(QuorCommandTest, TheResultsFileTakesTheModelFilesMode)
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
-// A local model of the global example run on its own names the global model
-// to run instead; a model that is no one's local model says nothing of it.
-TEST_F(QuorCommandTest, ALocalModelRunOnItsOwnNamesItsGlobalModel)
+// A local model of the global example validated on its own names the global
+// model to run instead (a run of it alone is refused: QuorConsoleOutputTest);
+// a model that is no one's local model says nothing of it.
+TEST_F(QuorCommandTest, ALocalModelValidatedOnItsOwnNamesItsGlobalModel)
 {
     const fs::path global = Copy("Global");
     const fs::path north = Copy("NorthPlant");
     const fs::path refinery = Copy("Refinery");
-    for (const char* command : {"run", "validate"})
-    {
-        SCOPED_TRACE(command);
-        const Outcome o = Run(std::string(command) + " '" + north.string() + "'");
-        EXPECT_NE(
-            o.output.find("is a local model of the global model Global; it runs as part of that model: quor run '" +
+    const Outcome local = Run("validate '" + north.string() + "'");
+    EXPECT_NE(
+        local.output.find("is a local model of the global model Global; it runs as part of that model: quor run '" +
                           global.string() + "'"),
-            std::string::npos)
-            << o.output;
-    }
+        std::string::npos)
+        << local.output;
     const Outcome o = Run("validate '" + refinery.string() + "'");
     EXPECT_EQ(o.output.find("local model"), std::string::npos) << o.output;
 }

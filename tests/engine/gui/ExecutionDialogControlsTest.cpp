@@ -155,6 +155,8 @@ TEST_F(ExecutionDialogControls, NonlinearChoicesShowInTheCaptionAndReachTheSetti
     // Solution evaluation of one case; with two the generator cannot, and says so.
     auto* evaluation = Find<QCheckBox>(dialog, 1422);
     auto* cases = Find<QListWidget>(dialog, 1148);
+    for (int row = 0; row < cases->count(); ++row)
+        cases->item(row)->setCheckState(Qt::Unchecked); // every case is selected at first
     cases->item(0)->setCheckState(Qt::Checked);
     Click(evaluation);
     EXPECT_TRUE(evaluation->isChecked());

@@ -30,6 +30,11 @@ protected:
 TEST_F(ExecutionChoicesTest, CheckedCasesGiveTheCompressedTextAndTheNumbers)
 {
     ASSERT_EQ(m_choices.Cases().size(), 8u);
+    // Without a case text every case of the model is selected, as a console run runs them.
+    EXPECT_EQ(m_choices.CheckedCount(), 8);
+    EXPECT_EQ(m_choices.m_caseText, CString("001-007,009"));
+    for (int index = 0; index < 8; ++index)
+        m_choices.SetChecked(index, false);
     EXPECT_EQ(m_choices.Cases()[2].ListText(), CString("003* : Case text"));
     EXPECT_EQ(m_choices.Cases()[3].ListText(), CString("004  : Case text"));
     for (int index : {0, 1, 2, 4, 5, 7})
@@ -196,7 +201,8 @@ TEST_F(ExecutionChoicesTest, NonlinearChoicesGiveTheCaptionPenaltyStatesAndSetti
     // Solution evaluation with the nonlinear generator: one case only.
     m_settings.m_UseVenkMGOn.SetValue(1);
     m_choices.LoadFromSettings(false);
-    m_choices.SetChecked(0, true);
+    for (int index = 0; index < static_cast<int>(m_choices.Cases().size()); ++index)
+        m_choices.SetChecked(index, index == 0); // every case is selected at first
     EXPECT_TRUE(m_choices.SetSolutionEvaluation(true));
     m_choices.SetChecked(1, true);
     EXPECT_FALSE(m_choices.m_solutionEvaluation) << "a second case clears it";

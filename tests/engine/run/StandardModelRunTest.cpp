@@ -212,7 +212,7 @@ TEST_F(StandardModelRunTest, RunLogLinesOfTwoCases)
         "Run Start: <time>",
         "Matrix generation of Refinery",
         "Matrix generated: 41 rows, 43 columns, 198 coefficients",
-        "QUOR version  incorporates XPRESS version COIN-OR CLP <version>",
+        "QUOR solves with COIN-OR CLP <version>",
         "Selected objective sense: MAXIMIZE",
         "CASE 1: Base",
         "Case 1: 0 modifications",
@@ -496,18 +496,25 @@ TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
     EXPECT_EQ(report.cases[2].statusCode, RUNSTATUS_OPTIMAL);
     EXPECT_EQ(report.FailedCases(), 1);
 
-    // One objective for the infeasible case, the same wherever it is shown:
-    // the listing's (beside its status), the run log's, the results database's.
+    // The infeasible case is said to be infeasible: the listing beside the
+    // value the solver ended at, the run log with no objective; the results
+    // database keeps that value in its objective column.
     const double objective = report.cases[1].objective;
     EXPECT_NE(objective, 1e30);
     const std::string listing = Read("SummarySolution.lst");
-    const std::regex header("Case 3\n(?:[^\n]*\n)*?Objective function value +([-0-9.]+) +NON-OPTIMAL");
+    const std::regex header("Case 3\n(?:[^\n]*\n)*?Objective function value +([-0-9.]+) +INFEASIBLE Solution");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(listing, m, header)) << listing;
     EXPECT_NEAR(std::stod(m[1].str()), objective, 1e-4 * std::max(1.0, std::fabs(objective)));
-    char line[128];
-    std::snprintf(line, sizeof line, "Case 3 ended: Infeasible, objective %.6f", objective);
-    EXPECT_NE(Read("ExecutionLog.lst").find(line), std::string::npos) << Read("ExecutionLog.lst");
+    EXPECT_NE(Read("ExecutionLog.lst").find("Case 3 ended: Infeasible\n"), std::string::npos)
+        << Read("ExecutionLog.lst");
+    // The rows the solution marks outside their limits are named.
+    EXPECT_FALSE(report.cases[1].infeasibleRows.IsEmpty());
+    EXPECT_NE(Read("ExecutionLog.lst")
+                  .find("Case 3 is infeasible: outside their limits where the solver ended: " +
+                        report.cases[1].infeasibleRows.str()),
+              std::string::npos)
+        << Read("ExecutionLog.lst");
     const std::string stored = resultstest::Sqlite((Folder() / "Results.Mdb").string(),
                                                    "SELECT ObjectiveFunction FROM PrCase WHERE CaseID = 3");
     ASSERT_FALSE(stored.empty());

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -469,11 +470,9 @@ TEST_F(ManagementWindowTest, AnArchiveWithTraditionalEncryptionRestoresAlikeAfte
                   RestoreInto(home2, QStringLiteral("Refinery3"))(dialog);
               });
     EXPECT_TRUE(OpenFileByType(CString(archive.string())));
-    // The model file zip stored is plain text: it is converted as it opens,
-    // after the notice of a model opened from an archive.
-    ASSERT_EQ(script.texts.size(), 1);
-    EXPECT_TRUE(script.texts[0].startsWith(QStringLiteral("A model conversion is required")))
-        << script.texts[0].toStdString();
+    // The model file zip stored is plain text of this version: it opens
+    // without the conversion notice.
+    EXPECT_TRUE(script.texts.isEmpty()) << script.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(script.seen,
               (QStringList{QStringLiteral("dialog130"), QStringLiteral("dialog130"), QStringLiteral("dialog163")}));
     EXPECT_EQ(Contents(home2 / "Refinery3").count("QuorModel.qorx"), 1u);
@@ -608,8 +607,8 @@ TEST_F(ManagementWindowTest, DeleteModelTrashesTheOpenGlobalModelAndTheChosenLoc
         EXPECT_NE(info.find("Path=" + (m_home / name).string() + "\n"), std::string::npos) << info;
         // The open model's file is saved as it closes.
         EXPECT_EQ(Peer("diff",
-                       {"-r", "-x", "QuorModel.qorx", "-x", "QuorModel.Bak", (copies / name).string(),
-                        (trash / "files" / name).string()},
+                       {"-r", "-x", "QuorModel.qorx", "-x", "QuorModel.Bak", "-x", "QuorModel.*.Bak",
+                        (copies / name).string(), (trash / "files" / name).string()},
                        m_dir.path()),
                   " ");
         EXPECT_TRUE(fs::exists(trash / "files" / name / "QuorModel.qorx"));
@@ -746,11 +745,18 @@ TEST_F(ManagementWindowTest, NewAndSaveAsWithEitherFolderDialog)
 
     // The folder dialog: a folder and a name typed under it.
     options.AlternateFileDialogs = 0;
-    auto folderAndName = [&](const QString& name)
+    auto folderAndName = [&](const QString& name, bool sourceShown = true)
     {
-        return [this, name](QWidget& widget)
+        return [this, name, sourceShown](QWidget& widget)
         {
             auto& dialog = static_cast<NewDirDlg&>(widget);
+            // A new model has no source folder to show; a copy has.
+            EXPECT_EQ(dialog.IsSourceShown(), sourceShown) << name.toStdString();
+            // It starts open at the home directory, not at the file system's root.
+            EXPECT_EQ(QDir(static_cast<QFileSystemModel*>(dialog.FolderList()->model())
+                               ->filePath(dialog.FolderList()->currentIndex()))
+                          .canonicalPath(),
+                      QDir(QString::fromStdString(m_home.string())).canonicalPath());
             auto* fsModel = static_cast<QFileSystemModel*>(dialog.FolderList()->model());
             dialog.FolderList()->setCurrentIndex(fsModel->index(QString::fromStdString(m_home.string())));
             QTest::keyClicks(dialog.NameEdit(), name);
@@ -759,7 +765,7 @@ TEST_F(ManagementWindowTest, NewAndSaveAsWithEitherFolderDialog)
     };
     {
         ModalScript script;
-        script.On(QStringLiteral("dialog7008"), folderAndName(QStringLiteral("Fresh2")));
+        script.On(QStringLiteral("dialog7008"), folderAndName(QStringLiteral("Fresh2"), false));
         RunCommand(*m_frame, ID_MODEL_NEW);
     }
     EXPECT_TRUE(fs::is_directory(m_home / "Fresh2"));

@@ -44,6 +44,8 @@ import shutil
 import struct
 import subprocess
 import sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from example_inputs import copy_inputs  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
@@ -195,7 +197,7 @@ def copy_model(model, work):
     name = os.path.basename(os.path.normpath(model))
     target = os.path.join(work, name)
     shutil.rmtree(target, ignore_errors=True)
-    shutil.copytree(model, target, ignore=shutil.ignore_patterns("*.lst", "*.Mdb", "*.mdb", "Results*"))
+    copy_inputs(model, target)
     return name, target
 
 

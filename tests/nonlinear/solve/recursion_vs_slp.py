@@ -17,12 +17,14 @@ import shutil
 import sqlite3
 import subprocess
 import sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from example_inputs import copy_inputs  # noqa: E402
 
 SLP_SETTINGS = (("UseQlavOn", 1), ("QLAV_MaxIterations", 300), ("VENK_PGuessConfLevel", 0))
 
 
 def copy_model(source, target, settings):
-    shutil.copytree(source, target)
+    copy_inputs(source, target)
     path = os.path.join(target, "QuorModel.qorx")
     with open(path, encoding="utf-8") as f:
         text = f.read()

@@ -38,6 +38,8 @@ import subprocess
 import sys
 import zipfile
 from xml.sax.saxutils import escape
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from example_inputs import copy_inputs  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
@@ -96,7 +98,7 @@ SLP_SETTINGS = (("UseQlavOn", 1), ("QLAV_MaxIterations", 300), ("VENK_PGuessConf
 def copy_model(source, model, case_rows, settings):
     """The model copied into MODEL with a CASE table of the rows and the
     settings added."""
-    shutil.copytree(source, model)
+    copy_inputs(source, model)
     write_case_book(os.path.join(model, "Cases.xlsx"), case_rows)
     path = os.path.join(model, "QuorModel.qorx")
     with open(path, encoding="utf-8") as f:

@@ -430,7 +430,9 @@ TEST_F(PeriodicModel, APeriodThatDoesNotRecurseKeepsItsEstimates)
         std::copy_n("NTOL", 4, name);
         float value = -1;
         if (entry != nullptr)
+        {
             EXPECT_EQ(entry(name, 16, period, &value), 0);
+        }
         return value;
     };
     ASSERT_TRUE(OpenModel("pool-classic"));

@@ -72,7 +72,9 @@ TEST(Process, ChildSeesTheTimeZoneTheUserLeft)
         ::unsetenv("TZ");
     ::tzset();
     if (fixed)
+    {
         EXPECT_EQ(inherited, "unset\n");
+    }
     EXPECT_EQ(given, ":/etc/localtime\n");
     EXPECT_EQ(users, "Europe/Paris\n");
 }

@@ -463,7 +463,7 @@ TEST_F(FlowsheetDialogsTest, NodeViewMarksTheSelectionOnScreenAndNamesTheButtons
     const int ans = m_doc.FindPathById(m_doc.FindPathByTag("ANS"));
     EXPECT_FALSE(view.Select(-1, lsr)) << "the naphtha is not a feed";
     ASSERT_TRUE(view.Select(1, lsr));
-    list = {};
+    list = CDisplayList();
     view.Draw(list, 400, 400, metrics, {});
     marks = CaptionBoxes(list);
     ASSERT_EQ(marks.size(), 1u);
@@ -475,7 +475,7 @@ TEST_F(FlowsheetDialogsTest, NodeViewMarksTheSelectionOnScreenAndNamesTheButtons
 
     // Printing shows no selection.
     m_doc.PrintingOptions()->m_bPrinting = TRUE;
-    list = {};
+    list = CDisplayList();
     view.Draw(list, 400, 400, metrics, {});
     EXPECT_TRUE(CaptionBoxes(list).empty());
     m_doc.PrintingOptions()->m_bPrinting = FALSE;

@@ -313,9 +313,13 @@ TEST_F(ModelSettingsSheetTest, OkWritesThePlannersEditsWithTheirRules)
     for (const auto& [name, text] : AllSettingTexts(S()))
     {
         if (legacy.count(name))
+        {
             EXPECT_EQ(text.str(), "0") << name.str();
+        }
         else if (!written.count(name))
+        {
             EXPECT_EQ(text.str(), before.at(name).str()) << name.str();
+        }
     }
 }
 
@@ -345,7 +349,9 @@ TEST_F(ModelSettingsSheetTest, TheNonlinearModeChangeSwitchesTheTableGrid)
         const std::string label = std::to_string(c.oldVenk) + std::to_string(c.newVenk) + std::to_string(c.qlav);
         EXPECT_EQ(kept.size(), c.reported ? 1u : 0u) << label;
         if (c.reported && !kept.empty())
+        {
             EXPECT_NE(kept[0].Find(notAvailable), -1) << kept[0].str();
+        }
         EXPECT_EQ(theApp.m_bTableGridLoaded, c.gridKept) << label;
         EXPECT_EQ(theApp.m_bTableGridConnected, c.gridKept) << label;
     }

@@ -177,7 +177,9 @@ TEST_F(OutputDatabasePageTest, FromAnExecutionDialogThePageIsViewOnly)
     const ControlValues controls = InitialControls(page, SettingsToValues(S(), {page}));
     for (const PropertyField& f : page.fields)
         if (!f.hidden)
+        {
             EXPECT_FALSE(IsFieldEnabled(f, controls)) << f.controlId;
+        }
     for (const PageButton& b : page.buttons)
         EXPECT_FALSE(b.enabled(controls)) << b.controlId;
     EXPECT_FALSE(page.defaultsEnabled(controls));

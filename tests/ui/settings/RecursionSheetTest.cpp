@@ -109,7 +109,9 @@ TEST_F(RecursionSheetTest, PagesRefuseWhatTheirChecksRefuse)
         {
             ASSERT_EQ(errors.size(), 1u) << c.page;
             if (c.refusedBy > 1)
+            {
                 EXPECT_EQ(errors[0].messageId, c.refusedBy);
+            }
         }
     }
     RecordingPresenter boxes;

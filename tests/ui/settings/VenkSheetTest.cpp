@@ -240,7 +240,9 @@ TEST_F(VenkSheetTest, ShortcutDistillationAndProcessorLists)
                             {
                                 const ControlValues& page = s.Show("Shortcut Distillation");
                                 if (std::string(t.stored) == "-1")
+                                {
                                     EXPECT_EQ(page.at(1502).str(), "") << "no count while off";
+                                }
                                 s.Set("Shortcut Distillation", 1501, t.check);
                                 s.Set("Shortcut Distillation", 1502, t.count);
                                 s.Set("Shortcut Distillation", 1554, t.yield);

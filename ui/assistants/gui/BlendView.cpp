@@ -35,7 +35,7 @@ CBlendView::CBlendView(CBlendDoc& document, QWidget* parent) : CAssistantView(do
         return view->geometry();
     };
     const QRect blends = build(BLEND_GRID_BLENDS, 10, 10);
-    const QRect sales = build(BLEND_GRID_SALES, 10, blends.bottom() + 49);
+    build(BLEND_GRID_SALES, 10, blends.bottom() + 49);
     const int right =
         std::max(m_scrolls[BLEND_GRID_BLENDS]->geometry().right(), m_scrolls[BLEND_GRID_SALES]->geometry().right());
     const QRect specs = build(BLEND_GRID_SPECS, right + 15, 10);

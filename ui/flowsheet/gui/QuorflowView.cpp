@@ -41,11 +41,6 @@
 namespace
 {
 
-void Beep()
-{
-    GetMessagePresenter().Beep(0);
-}
-
 // The printer's page in its own pixels, the margins a quarter inch.
 void ReadPage(QPrinter& printer, CPrintingOptions& p)
 {

@@ -17,6 +17,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -106,6 +107,11 @@ TEST_F(RefineryGuiTest, ReportingFromTheExecutionDialogDecidesTheNextRunsReports
     ExecutionDialogAnswerer confirm(
         [](QDialog& dialog)
         {
+            // No case ticked: the base case runs.
+            auto* list = dialog.findChild<QListWidget*>(QStringLiteral("id1148"));
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->count(); ++i)
+                list->item(i)->setCheckState(Qt::Unchecked);
             auto* reporting = dialog.findChild<QPushButton*>(QStringLiteral("id1431"));
             ASSERT_NE(reporting, nullptr);
             QTest::mouseClick(reporting, Qt::LeftButton);

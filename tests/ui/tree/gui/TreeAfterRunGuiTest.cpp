@@ -14,6 +14,9 @@
 #include "ui/tree/gui/QuorModelTree.h"
 #include "util/PathUtils.h"
 
+#include <QDialog>
+#include <QListWidget>
+
 #include <fnmatch.h>
 
 #include <cctype>
@@ -99,7 +102,15 @@ TEST_F(RefineryGuiTest, OutputPanesListWhatAWindowRunWrote)
     EXPECT_TRUE(FileItems(pane(ExplorerTreeKind::Flowsheets)).empty()) << "the example has never run";
 
     {
-        ExecutionDialogAnswerer confirm;
+        // No case ticked: the base case runs.
+        ExecutionDialogAnswerer confirm(
+            [](QDialog& dialog)
+            {
+                auto* list = dialog.findChild<QListWidget*>(QStringLiteral("id1148"));
+                ASSERT_NE(list, nullptr);
+                for (int i = 0; i < list->count(); ++i)
+                    list->item(i)->setCheckState(Qt::Unchecked);
+            });
         frame->Actions().Execute(ID_RUN_START);
         ASSERT_EQ(confirm.shown, 1);
     }

@@ -193,7 +193,9 @@ TEST_P(WizardRefineryRun, SavedChangeAloneReachesTheRecordedOptimum)
                                           change.sheet + " '" + (folder.path() / "csv-profile").string() + "'");
     EXPECT_NE(csv.find(std::string(change.recalculatedRow) + "\n"), std::string::npos) << csv;
     if (std::string(change.sheet) == "BUY")
+    {
         EXPECT_NE(csv.find("*MCR,"), std::string::npos) << "the commented-out row is kept";
+    }
 
     std::string output;
     const double objective = RunCaseOne(model, output);

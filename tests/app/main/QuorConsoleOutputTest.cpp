@@ -1,0 +1,220 @@
+// What the console tells a planner: the files a run wrote, the warnings of
+// its run log, a mistyped table header, a model without cases, a local model
+// run alone, a wrong command line, the form a model file is saved in, and the
+// reports of cases the results no longer hold.
+#include "tests/app/main/QuorProgram.h"
+#include "tests/support/TestData.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+using quortest::Outcome;
+using quortest::Quor;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+class QuorConsoleOutputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { fs::create_directory(m_home.path() / "settings"); }
+    fs::path Copy(const char* example)
+    {
+        EXPECT_TRUE(testsupport::CopyExampleModel(example, m_home.path() / example));
+        return m_home.path() / example;
+    }
+    Outcome Run(const std::string& arguments) { return Quor(arguments, m_home.path() / "settings"); }
+    // Replaces the first shared string `from` of the workbook by `to`.
+    static void ReplaceSharedString(const fs::path& workbook, const std::string& from, const std::string& to)
+    {
+        ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
+        const std::string script =
+            "import shutil, sys, zipfile\n"
+            "src, dst = sys.argv[1], sys.argv[1] + '.new'\n"
+            "with zipfile.ZipFile(src) as zin, zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED) as zout:\n"
+            "    for item in zin.infolist():\n"
+            "        data = zin.read(item.filename)\n"
+            "        if item.filename == 'xl/sharedStrings.xml':\n"
+            "            data = data.replace(b'>' + sys.argv[2].encode() + b'<', b'>' + sys.argv[3].encode() + b'<', "
+            "1)\n"
+            "        zout.writestr(item, data)\n"
+            "shutil.move(dst, src)\n";
+        const fs::path file = workbook.parent_path() / "edit.py";
+        std::ofstream(file) << script;
+        const std::string command =
+            "python3 '" + file.string() + "' '" + workbook.string() + "' '" + from + "' '" + to + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        fs::remove(file);
+    }
+    testsupport::TempFolder m_home{"quor-console"};
+};
+
+} // namespace
+
+// The end of a run names the run log, the listings, the reports (how many,
+// where, the first) and each database by what it is; a clean run has no
+// warnings to count.
+TEST_F(QuorConsoleOutputTest, TheRunNamesWhatItWrote)
+{
+    const fs::path model = Copy("Refinery");
+    const Outcome o = Run("'" + model.string() + "'"); // a model folder alone is run
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_NE(o.output.find("Results database: " + (model / "Results.Mdb").string()), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("Run-log database: " + (m_home.path() / "QRLOG11.Mdb").string()), std::string::npos)
+        << o.output;
+    EXPECT_EQ(o.output.find("Results:  "), std::string::npos) << o.output;
+    const std::size_t reports = o.output.find("Reports:  ");
+    ASSERT_NE(reports, std::string::npos) << o.output;
+    const std::size_t files = std::strtoul(o.output.c_str() + reports + 10, nullptr, 10);
+    EXPECT_GT(files, 6u);
+    EXPECT_NE(o.output.find(" files in " + model.string() + " (the first: ", reports), std::string::npos) << o.output;
+    EXPECT_EQ(o.output.find("warning"), std::string::npos) << o.output;
+    EXPECT_EQ(o.output.find("[dialog]"), std::string::npos) << o.output;
+}
+
+// A mistyped header of a purchase table is no longer dropped without a word:
+// the run warns naming table and column, and the console counts the run
+// log's warnings and shows the first of them.
+TEST_F(QuorConsoleOutputTest, AMistypedHeaderIsAWarningTheConsoleCounts)
+{
+    const fs::path model = Copy("Refinery");
+    ReplaceSharedString(model / "Refinery.xlsx", "COST", "COSTS");
+    const Outcome o = Run("run '" + model.string() + "'");
+    EXPECT_NE(o.output.find(" warning"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find(": see " + (model / "ExecutionLog.lst").string()), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("the column COSTS is not a column of this table"), std::string::npos) << o.output;
+    const std::string log = ReadAll(model / "ExecutionLog.lst");
+    EXPECT_NE(log.find("BUY"), std::string::npos);
+    EXPECT_NE(log.find("COSTS"), std::string::npos) << log;
+}
+
+// A local model of the global example run alone is refused before anything
+// is written, naming the global model to run.
+TEST_F(QuorConsoleOutputTest, ALocalModelRunAloneIsRefusedAndWritesNothing)
+{
+    const fs::path global = Copy("Global");
+    const fs::path north = Copy("NorthPlant");
+    std::vector<std::string> before;
+    for (const fs::directory_entry& e : fs::directory_iterator(north))
+        before.push_back(e.path().filename().string());
+    const Outcome o = Run("run '" + north.string() + "'");
+    EXPECT_EQ(o.status, 1) << o.output;
+    EXPECT_NE(o.output.find("is a local model of the global model Global and is not run on its own"), std::string::npos)
+        << o.output;
+    EXPECT_NE(o.output.find("quor run '" + global.string() + "'"), std::string::npos) << o.output;
+    EXPECT_EQ(o.output.find("objective"), std::string::npos) << o.output;
+    std::vector<std::string> after;
+    for (const fs::directory_entry& e : fs::directory_iterator(north))
+        after.push_back(e.path().filename().string());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+}
+
+// A model without cases says that it runs and solved its base case.
+TEST_F(QuorConsoleOutputTest, AModelWithoutCasesSaysItRunsTheBaseCase)
+{
+    const fs::path model = Copy("Pooling");
+    const Outcome o = Run("run '" + model.string() + "'");
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_NE(o.output.find("Running the base case (the model has no cases)"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("1 case solved: the base case"), std::string::npos) << o.output;
+    EXPECT_EQ(o.output.find("Running 0 cases"), std::string::npos) << o.output;
+}
+
+// A wrong command line is one line of what is wrong and where the help is;
+// an error the run log has shown is not printed a second time.
+TEST_F(QuorConsoleOutputTest, WrongInputIsSaidOnce)
+{
+    const fs::path model = Copy("Refinery");
+    struct Row
+    {
+        std::string arguments;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"frobnicate", "quor: unknown command 'frobnicate'\nTry 'quor --help' for the commands.\n"},
+        {"run --fast '" + model.string() + "'", "quor: unknown option '--fast'\nTry 'quor --help' for the commands.\n"},
+        {"info a b", "quor: give one model folder or file, not 2\nTry 'quor --help' for the commands.\n"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.arguments);
+        const Outcome o = Run(row.arguments);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.output, row.message);
+    }
+    const Outcome o = Run("run --cases 1,99 '" + model.string() + "'");
+    EXPECT_EQ(o.status, 1) << o.output;
+    EXPECT_EQ(Count(o.output, "Case 99 is not among the model's cases"), 1u) << o.output;
+}
+
+// A model file keeps the form it was read in: a plain file saved stays
+// plain, whatever the key; protect seals it and says with which key, and
+// unprotect makes it plain again.
+TEST_F(QuorConsoleOutputTest, AModelFileIsProtectedOnlyWhenAsked)
+{
+    const fs::path model = Copy("Refinery");
+    ASSERT_EQ(Run("run '" + model.string() + "'").status, 0);
+    EXPECT_EQ(ReadAll(model / "QuorModel.qorx").rfind("<?xml", 0), 0u) << "a run keeps a plain model file plain";
+
+    Outcome o = Run("protect '" + model.string() + "'");
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_EQ(ReadAll(model / "QuorModel.qorx").rfind("QPT1:", 0), 0u);
+    EXPECT_NE(o.output.find("InstallationKey in section"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find((m_home.path() / "settings" / "HKEY_LOCAL_MACHINE.settings").string()), std::string::npos)
+        << o.output;
+    EXPECT_EQ(o.output.find("HKEY_LOCAL_MACHINE\\"), std::string::npos) << o.output;
+    // A run of the protected model keeps it protected.
+    ASSERT_EQ(Run("run --cases 1 '" + model.string() + "'").status, 0);
+    EXPECT_EQ(ReadAll(model / "QuorModel.qorx").rfind("QPT1:", 0), 0u);
+
+    o = Run("unprotect '" + model.string() + "'");
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_EQ(ReadAll(model / "QuorModel.qorx").rfind("<?xml", 0), 0u);
+}
+
+// A run of some cases leaves no report of a case its results no longer hold.
+TEST_F(QuorConsoleOutputTest, ReportsOfCasesTheResultsNoLongerHoldAreRemoved)
+{
+    const fs::path model = Copy("Refinery");
+    ASSERT_EQ(Run("run '" + model.string() + "'").status, 0);
+    ASSERT_TRUE(fs::exists(model / "SummarySolution000001.htm"));
+    const Outcome o = Run("run --cases 2,4 '" + model.string() + "'");
+    ASSERT_EQ(o.status, 0) << o.output;
+    for (const int number : {1, 3, 5, 6})
+    {
+        char name[40];
+        std::snprintf(name, sizeof name, "SummarySolution%06d.htm", number);
+        EXPECT_FALSE(fs::exists(model / name)) << name;
+        std::snprintf(name, sizeof name, "PrimalDual%06d_menu.htm", number);
+        EXPECT_FALSE(fs::exists(model / name)) << name;
+    }
+    EXPECT_TRUE(fs::exists(model / "SummarySolution000002.htm"));
+    EXPECT_TRUE(fs::exists(model / "SummarySolution000004.htm"));
+    EXPECT_NE(ReadAll(model / "ExecutionLog.lst").find("of cases the results no longer hold were removed"),
+              std::string::npos);
+}
