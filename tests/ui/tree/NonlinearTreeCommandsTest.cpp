@@ -92,18 +92,6 @@ protected:
     }
 };
 
-// The dump with each item's serial (which differs from run to run) dropped.
-std::string WithoutSerials(std::string dump)
-{
-    for (size_t at = dump.find('#'); at != std::string::npos; at = dump.find('#', at + 1))
-    {
-        size_t end = at + 1;
-        while (end < dump.size() && (isdigit(static_cast<unsigned char>(dump[end])) || dump[end] == '-'))
-            ++end;
-        dump.erase(at + 1, end - at - 1);
-    }
-    return dump;
-}
 } // namespace
 
 TEST_F(NonlinearTreeCommandsTest, ServersAreAddedCopiedEditedSuppressedAndRemoved)
