@@ -55,8 +55,12 @@ TEST(SchedViewGui, AClickSelectsABarAndTheArrowKeysMoveIt)
     ASSERT_FALSE(back.empty());
     EXPECT_EQ(back.back().second, 20.0);
     for (const auto& [day, level] : back)
+    {
         if (day == 3.0)
+        {
             EXPECT_EQ(level, 20.0);
+        }
+    }
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(CSchedViewState::IsSelected(second));
 }

@@ -490,8 +490,12 @@ TEST_F(TreeCommandsTest, FeatureCommandsSayNotAvailableUntilTheirFeatureIsInstal
     for (const TreeFeatureInfo& info : TreeFeatures())
         for (UINT menu : info.menus)
             for (UINT id : MenuCommandIds(*FindMenuResource(menu)))
+            {
                 if (id != ID_CONTEXT_HELP)
+                {
                     EXPECT_EQ(TreeCommandFeature(id), info.feature) << menu << " " << id;
+                }
+            }
     // Open, Add and Remove of tables, the help item: the trees' own.
     for (UINT id : {ID_TREE_OPEN_TABLE, ID_TREE_ADD_TABLE, ID_TREE_REMOVE_SOURCE, ID_CONTEXT_HELP})
         EXPECT_FALSE(TreeCommandFeature(id).has_value()) << id;
@@ -567,6 +571,8 @@ TEST_F(TreeCommandsTest, ModelTypeAndSpreadsheetExtensionCommands)
     EXPECT_EQ(buttons, 1);
     EXPECT_EQ(fs::exists(modelFile), fileBefore) << "the commands save nothing";
     if (fileBefore)
+    {
         EXPECT_EQ(fs::last_write_time(modelFile), written);
+    }
     Services::Get().ResetToHeadless();
 }
