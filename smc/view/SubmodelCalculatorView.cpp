@@ -266,23 +266,13 @@ BOOL CSubmodelCalculatorView::OnInitialUpdate(const CString& documentPath)
     const CString path = !theApp.m_strPendingSmcPath.IsEmpty() ? theApp.m_strPendingSmcPath : documentPath;
     if (Extension(path).CompareNoCase("Smc") == 0)
     {
-        auto fresh = std::make_unique<CSmcFile>();
-        CString error;
-        if (!fresh->Load(path, error))
+        if (!LoadFile(path))
         {
             // A file that cannot be read closes the window: nothing half-read is shown.
-            CString text;
-            AfxFormatString1(text, IDS_SMC_INVALID_FILE, Format("%g", CSmcFile::kWriteVersion));
-            ShowWarning(text + "\n\n" + error);
             theApp.m_strPendingSmcPath.Empty();
             m_host.PostClose();
             return FALSE;
         }
-        m_pOwnedData = std::move(fresh);
-        m_pSmcData = m_pOwnedData.get();
-        theApp.m_lstCalcSubmodels.RemoveAll();
-        for (POSITION pos = m_pSmcData->m_submodelNames.GetHeadPosition(); pos != nullptr;)
-            theApp.m_lstCalcSubmodels.AddTail(m_pSmcData->m_submodelNames.GetNext(pos));
         SizeVisibleBlock();
         m_bControlsCreated = FALSE;
         Calculation().CheckSquare();
@@ -605,11 +595,36 @@ void CSubmodelCalculatorView::OnHelp()
 
 // ---- Files ----
 
-BOOL CSubmodelCalculatorView::Serialize(CArchive& ar)
+BOOL CSubmodelCalculatorView::LoadFile(const CString& path)
+{
+    auto fresh = std::make_unique<CSmcFile>();
+    CString error;
+    if (!fresh->Load(path, error))
+    {
+        CString text;
+        AfxFormatString1(text, IDS_SMC_INVALID_FILE, Format("%g", CSmcFile::kWriteVersion));
+        return ShowWarning(text + "\n\n" + error);
+    }
+    m_pOwnedData = std::move(fresh);
+    m_pSmcData = m_pOwnedData.get();
+    // The file's submodels are the window's from now on, so that a save
+    // writes the names of what is shown.
+    theApp.m_lstCalcSubmodels.RemoveAll();
+    for (POSITION pos = m_pSmcData->m_submodelNames.GetHeadPosition(); pos != nullptr;)
+        theApp.m_lstCalcSubmodels.AddTail(m_pSmcData->m_submodelNames.GetNext(pos));
+    return TRUE;
+}
+
+void CSubmodelCalculatorView::TakeSelectedSubmodels()
 {
     m_pSmcData->m_submodelNames.RemoveAll();
     for (POSITION pos = theApp.m_lstCalcSubmodels.GetHeadPosition(); pos != nullptr;)
         m_pSmcData->m_submodelNames.AddTail(theApp.m_lstCalcSubmodels.GetNext(pos));
+}
+
+BOOL CSubmodelCalculatorView::Serialize(CArchive& ar)
+{
+    TakeSelectedSubmodels();
     if (m_pSmcData->Serialize(ar))
         return TRUE;
     CString text;
@@ -622,22 +637,9 @@ BOOL CSubmodelCalculatorView::OpenSmcFile(const CString& path)
 {
     if (Extension(path).CompareNoCase("Smc") != 0)
         return ShowWarningId(IDS_SMC_SELECT_SMC_FILE);
-    auto fresh = std::make_unique<CSmcFile>();
-    CString error;
-    if (!fresh->Load(path, error))
-    {
-        CString text;
-        AfxFormatString1(text, IDS_SMC_INVALID_FILE, Format("%g", CSmcFile::kWriteVersion));
-        return ShowWarning(text + "\n\n" + error);
-    }
+    if (!LoadFile(path))
+        return FALSE;
     m_grid.ClearValueHeaders(m_grid.GetColumnCount());
-    m_pOwnedData = std::move(fresh);
-    m_pSmcData = m_pOwnedData.get();
-    // The opened file's submodels are the window's from now on, so that a
-    // save writes the names of what is shown.
-    theApp.m_lstCalcSubmodels.RemoveAll();
-    for (POSITION pos = m_pSmcData->m_submodelNames.GetHeadPosition(); pos != nullptr;)
-        theApp.m_lstCalcSubmodels.AddTail(m_pSmcData->m_submodelNames.GetNext(pos));
     m_strDocumentPath = path;
     SizeVisibleBlock();
     Calculation().CheckSquare();
@@ -659,9 +661,7 @@ BOOL CSubmodelCalculatorView::SaveSmcFile(const CString& path)
     CString target = path;
     if (Extension(target).IsEmpty())
         target += ".smc";
-    m_pSmcData->m_submodelNames.RemoveAll();
-    for (POSITION pos = theApp.m_lstCalcSubmodels.GetHeadPosition(); pos != nullptr;)
-        m_pSmcData->m_submodelNames.AddTail(theApp.m_lstCalcSubmodels.GetNext(pos));
+    TakeSelectedSubmodels();
     CString error;
     if (!m_pSmcData->Save(target, error))
         return ShowWarning(error);
@@ -1137,9 +1137,7 @@ int CSubmodelCalculatorView::RefreshCoefficients(const std::function<void(const 
 
 int CSubmodelCalculatorView::Evaluate(const CString& savePath, BOOL solve)
 {
-    m_pSmcData->m_submodelNames.RemoveAll();
-    for (POSITION pos = theApp.m_lstCalcSubmodels.GetHeadPosition(); pos != nullptr;)
-        m_pSmcData->m_submodelNames.AddTail(theApp.m_lstCalcSubmodels.GetNext(pos));
+    TakeSelectedSubmodels();
     SmcEvaluationResults results;
     const int code = Calculation().Evaluate(theApp.m_calcInputs, savePath, solve != FALSE, results);
     if (code == SMC_EVALUATE_UNKNOWN_ROW || code == SMC_EVALUATE_UNKNOWN_COLUMN)

@@ -255,6 +255,11 @@ private:
     CQuorModelFile* ChooseModelFile() const;
     void SetVisibleCounts(bool clampAtZero);
     void ColorRowName(int line, const CSubmodCalcRow& row);
+    // Reads a .smc file into new data (its submodels become the selected
+    // ones); FALSE after message 790 with the reason, the old data kept.
+    BOOL LoadFile(const CString& path);
+    // The selected submodels into the data, as a file records them.
+    void TakeSelectedSubmodels();
     void Scroll(bool vertical, int code, int position);
     void ScrollTo(bool vertical, int first);
     int ValueColumnsShown() const;
