@@ -27,6 +27,7 @@ class IQVTMgr;
 class NonLinearityFactoryBase;
 class QUOR_QLAV_ControlCallBack;
 class CQlavLpCallBacks;
+class CQlavGenSimContext;
 
 // Start-up results of CQlav::StartSolver.
 enum QlavStartResult
@@ -188,4 +189,8 @@ private:
     std::unique_ptr<QUOR_QLAV_ControlCallBack> m_hostCallBack;
     std::unique_ptr<CQlavLpCallBacks> m_lpCallBacks;
     std::unique_ptr<NonLinearityFactoryBase> m_factory;
+    std::unique_ptr<CQlavGenSimContext> m_genSim;
+    // The host terms' steps before a solve: the generated type names, the
+    // manager's caches and name lists, EXTERNALNLS and the trace files.
+    void PrepareGenSim();
 };

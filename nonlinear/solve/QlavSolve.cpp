@@ -275,6 +275,7 @@ NonlinearStatus CQlav::Solve(std::ostream& log, const int* saveBase, const int* 
     SaveCaseProblem(log, state);
     if (!DefineInputLists(log))
         return NonlinearStatus::None;
+    PrepareGenSim();
     if (!RunSolvePasses(log, state))
         return state.status;
     return FinishSolve(log, state);
