@@ -120,6 +120,12 @@ public:
     // its recursion converged to ("Recursion.fil"); false with the reason
     // when there is no LP solution.
     bool ReadLpSolution(CString& error);
+    // The models' nonlinear lists (the current model's, then each local
+    // model's of the solve) saved beside a saved problem, and loaded back
+    // when the problem is; false with the reason. A file that cannot be read
+    // whole changes no list.
+    bool SaveBaseVars(const CString& path, CString& error);
+    bool LoadBaseVars(const CString& path, CString& error);
     // Run window lines (the run log); a timed one carries the time of day.
     void PostRunMessage(const char* text);
     void PostTimedRunMessage(const char* text);

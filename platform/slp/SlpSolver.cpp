@@ -115,10 +115,29 @@ struct CSlpSolver::Impl
     mutable bool preparedDerivatives = false;
     std::vector<int> termColumns; // the nonlinearity terms' argument columns, once each
 
+    // The point a whole pass over the rows evaluates at (Violation,
+    // Objective, Linearise): the evaluators are asked once for it, and its
+    // rows skip the comparison.
+    mutable const std::vector<double>* heldPoint = nullptr;
+    struct HeldPoint
+    {
+        HeldPoint(const Impl& impl, const std::vector<double>& x, bool derivatives) : m(impl)
+        {
+            m.Prepare(x, derivatives);
+            m.heldPoint = &x;
+        }
+        ~HeldPoint() { m.heldPoint = nullptr; }
+        HeldPoint(const HeldPoint&) = delete;
+        HeldPoint& operator=(const HeldPoint&) = delete;
+        const Impl& m;
+    };
+
     // Asks the host's evaluators at x, unless they were asked there last.
     void Prepare(const std::vector<double>& x, bool derivatives) const
     {
         if (o.evaluators.empty())
+            return;
+        if (heldPoint == &x && (preparedDerivatives || !derivatives))
             return;
         bool same = prepared && (preparedDerivatives || !derivatives) && preparedX.size() == x.size();
         if (same)
@@ -254,12 +273,14 @@ struct CSlpSolver::Impl
 
     double Objective(const std::vector<double>& x) const
     {
+        const HeldPoint held(*this, x, false);
         return objRow < 0 ? 0.0 : RowValue(objRow, x) + store.Rows()[objRow].m_dRhs;
     }
 
     // ℓ1 violation of the rows, the scaled worst one and its row.
     double Violation(const std::vector<double>& x, double* worstScaled = nullptr, int* worstRow = nullptr) const
     {
+        const HeldPoint held(*this, x, false);
         double total = 0, worst = 0;
         int where = -1;
         for (int i = 0; i < m; ++i)
@@ -753,6 +774,7 @@ struct CSlpSolver::Impl
 
     double Linearise(const std::vector<double>& x, bool frozen)
     {
+        const HeldPoint held(*this, x, !frozen);
         linCoef.resize(m);
         linConstant.resize(m, 0.0);
         if (frozen)

@@ -21,6 +21,9 @@
 #include "model/nonlinear/VenkEqn.h"
 #include "platform/slp/QLAV_Control.h"
 #include "tests/support/AppStateGuard.h"
+#ifdef QUOR_GENSIM_IPOPT
+#include "tests/platform/slp/IpoptOracle.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -252,6 +255,9 @@ TEST(GenSimFactory, KindWordsAnswerTheGeneralSimulationKindAndColonNamesMakeHost
     // Only a host term clears the flag; a colon name of any word makes one.
     EXPECT_EQ(factory.m_bNoGeneralSimulation, 1);
     EXPECT_EQ(factory.CreateByName("XYZ", {}), nullptr);
+    EXPECT_EQ(factory.m_bNoGeneralSimulation, 1);
+    // Simulator terms have no server to compute them: refused.
+    EXPECT_EQ(factory.CreateByName("SI:3", {"A"}), nullptr);
     EXPECT_EQ(factory.m_bNoGeneralSimulation, 1);
     std::unique_ptr<NonLinearity> term = factory.CreateByName("XYZ:1", {"A"});
     ASSERT_NE(dynamic_cast<NonLinearityGenSim*>(term.get()), nullptr);
@@ -594,3 +600,53 @@ TEST(GenSimCorrelations, EachCorrelationMatchesItsDifferencesAndRefusesMissingOr
     int count = 0, width = 0;
     EXPECT_FALSE(library.SetCalc(99, "S01", " ", inputs, count, width));
 }
+
+#ifdef QUOR_GENSIM_IPOPT
+TEST(GenSimSolve, HS71WithACurveEndsAtAKktPointOfTheOracleWithTheCurve)
+{
+    // HS71 with product terms, x4² of the sum of squares a 50-point curve
+    // through (x, x²) on [1, 5]: Q4 - c(X4) = 0.
+    testsupport::AppStateGuard guard;
+    TestContext context;
+    auto* curve = new CCurve(4);
+    curve->m_strEquation = "Q4";
+    curve->m_strRowName = "SQ";
+    curve->m_strColumnName = "X4";
+    std::vector<std::pair<double, double>> points;
+    for (int k = 0; k < 50; ++k)
+    {
+        const double x = 1 + 4.0 * k / 49;
+        CCurveValue& p = curve->GetOrAddPoint(k + 1);
+        p.m_dX = x;
+        p.m_dY = x * x;
+        points.emplace_back(x, x * x);
+    }
+    context.model.m_nonlinearVars.Items(CQLAV_Vars::ItemCurve).Add(curve);
+    context.names.curves.Set({"X4"});
+    Harness h(context);
+    std::string nexf = "XLINEAR\n N  OBJ  1.0  X1  X1  X4\n N  OBJ  1.0  W  X4\n N  OBJ  1.0  X1  X3  X4\n"
+                       " N  OBJ  1.0  X3\n E  WDEF  1.0  W\n E  WDEF  -1.0  X1  X2\n G  PROD  1.0  W  X3  X4\n"
+                       " E  SQ  1.0  X1  X1\n E  SQ  1.0  X2  X2\n E  SQ  1.0  X3  X3\n E  SQ  1.0  Q4\n"
+                       "NONLINEAR\n E  Q4  1  Q4\n E  Q4  GNR:4  -1 X4\n"
+                       "RHS\n    RHS1  PROD  25\n    RHS1  SQ  40\nBOUNDS\n";
+    for (const char* c : {"X1", "X2", "X3", "X4"})
+        nexf += std::string(" LO BND1  ") + c + "  1\n UP BND1  " + c + "  5\n";
+    nexf += " LO BND1  W  1\n UP BND1  W  25\n UP BND1  Q4  30\n"
+            "INITIAL\n   X1  1\n   X2  5\n   X3  5\n   X4  1\n   W  5\n   Q4  1\nENDATA\n";
+    ASSERT_TRUE(h.Load(nexf));
+    h.control.SetOption("OPTDIRECTION", "MINIMIZE");
+    ASSERT_EQ(h.control.RunStep(kQlavStepSolve), kSlpConverged);
+    std::vector<double> x, duals;
+    h.control.GetColumnValues(x);
+    h.control.GetRowDuals(duals);
+    CNlpOracle oracle(*h.store, false);
+    oracle.AddCurveTerm(h.store->FindRow("Q4"), -1.0, h.store->FindColumn("X4"), points);
+    std::string where;
+    EXPECT_LE(oracle.MaxViolation(x, &where), 1e-6) << where;
+    EXPECT_LE(oracle.KktResidual(x, duals, &where), 1e-6) << where;
+    // The curve lies above x² between its points: the optimum moves a little.
+    double f = 0;
+    h.control.GetObjectiveValue(f);
+    EXPECT_NEAR(f, 17.0140173, 1e-2);
+}
+#endif
