@@ -141,8 +141,7 @@ BOOL CSchedDoc::ReadSxSkdLnkTable()
     for (int i = 0; i < 5; ++i)
         if ((columns[i] = ExactColumn(*table, names[i])) < 0)
             return schedframe::MissingColumn(*table, names[i]);
-    const int code = columns[0], mode = columns[1], description = columns[2], slice = columns[3],
-              combine = columns[4];
+    const int code = columns[0], mode = columns[1], description = columns[2], slice = columns[3], combine = columns[4];
     for (int r = 0; r < table->GetRowCount(); ++r)
     {
         if (Blank(*table, r, mode))
@@ -242,9 +241,8 @@ bool ReadFlowFileLinks(const CString& path, std::vector<FileLink>& links, CStrin
         error.Format("The flow file %s is damaged: a byte no text file holds at offset %zu", path.GetString(), nul);
         return false;
     }
-    static const char* const kClosing[] = {"UTLINKS", "VERSION", "COMPANY",   "MODEL",      "TITLE",
-                                           "SHEET",   "UNITS",   "PERIODS",   "UTILITIES",  "TANKS",
-                                           "PROPERTIES", "PROWS", "ENDATA"};
+    static const char* const kClosing[] = {"UTLINKS", "VERSION",   "COMPANY", "MODEL",      "TITLE", "SHEET", "UNITS",
+                                           "PERIODS", "UTILITIES", "TANKS",   "PROPERTIES", "PROWS", "ENDATA"};
     bool inLinks = false;
     CString period;
     size_t begin = 0;
@@ -309,8 +307,8 @@ bool CSchedDoc::WriteSxLinksTable()
 
     CSxTableWriter t(*this, "SXLINKS");
     if (!t.Open() || !t.Text("PERIOD", 1) || !t.Instant("StartDate", "StartTime") ||
-        !t.Instant("StopDate", "StopTime") || !t.Text("NodeFrom", 4) || !t.Text("NodeTo", 4) ||
-        !t.Text("STRMID", 3) || !t.Double("AmountFrom") || !t.Double("AmountTo") || !t.EndFields())
+        !t.Instant("StopDate", "StopTime") || !t.Text("NodeFrom", 4) || !t.Text("NodeTo", 4) || !t.Text("STRMID", 3) ||
+        !t.Double("AmountFrom") || !t.Double("AmountTo") || !t.EndFields())
         return false;
 
     using Links = std::vector<std::unique_ptr<CSxLink>>;
@@ -321,8 +319,8 @@ bool CSchedDoc::WriteSxLinksTable()
         const int p = link.m_period;
         if (p < 0 || p >= m_aPeriodStarts.GetSize())
             return;
-        for (const CSxDayPiece& piece : CutIntoDays(m_aPeriodStarts[p], m_aPeriodLengths[p], link.m_startTime,
-                                                    link.m_endTime))
+        for (const CSxDayPiece& piece :
+             CutIntoDays(m_aPeriodStarts[p], m_aPeriodLengths[p], link.m_startTime, link.m_endTime))
         {
             auto copy = std::make_unique<CSxLink>(link);
             copy->m_startTime = piece.start;
@@ -384,9 +382,11 @@ bool CSchedDoc::WriteSxLinksTable()
                         bool known = false;
                         for (int s = 0; s < m_aSequences.GetSize() && !known; ++s)
                             known = m_aSequences[s]->m_strCode == mode.m_strTimeSlice;
-                        if (known && std::none_of(slices.begin(), slices.end(), [&](const CTimeSlice& x) {
-                                return x.m_timeSlice == mode.m_strTimeSlice && x.m_period == link->m_period;
-                            }))
+                        if (known && std::none_of(slices.begin(), slices.end(),
+                                                  [&](const CTimeSlice& x) {
+                                                      return x.m_timeSlice == mode.m_strTimeSlice &&
+                                                             x.m_period == link->m_period;
+                                                  }))
                             slices.emplace_back(mode.m_strTimeSlice, link->m_period, link->m_startTime,
                                                 link->m_endTime);
                         unitLinks.push_back(std::move(link));
@@ -396,8 +396,7 @@ bool CSchedDoc::WriteSxLinksTable()
         });
     for (const auto& link : unitLinks)
         cut(*link);
-    const auto sameNodes = [](const std::unique_ptr<CSxLink>& a, const std::unique_ptr<CSxLink>& b)
-    { return *a < *b; };
+    const auto sameNodes = [](const std::unique_ptr<CSxLink>& a, const std::unique_ptr<CSxLink>& b) { return *a < *b; };
     std::stable_sort(unitLinks.begin(), unitLinks.end(), sameNodes);
 
     // File links: the flow file's links of no unit link's node pair, over their period.

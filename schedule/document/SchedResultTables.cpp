@@ -54,8 +54,8 @@ BOOL CSchedDoc::WriteScheduleTables()
 BOOL CSchedDoc::SaveScheduleToDatabase()
 {
     theApp.m_runIdText = "USER";
-    const CString database = !m_settings.resultsDatabase.IsEmpty() ? m_settings.resultsDatabase
-                                                                   : GetResultsDatabasePath(theApp);
+    const CString database =
+        !m_settings.resultsDatabase.IsEmpty() ? m_settings.resultsDatabase : GetResultsDatabasePath(theApp);
     IResultTableWriter& writer = GetResultTableWriter();
     // The writer's open tables go first, so that the drop finds none of them in use.
     writer.CloseDatabases();
@@ -134,8 +134,8 @@ bool CSchedDoc::WriteSxTnkInvTable()
         }
     }
     for (const auto& p : points)
-        if (!t.Row() || !t.SetInstant("Date", "Time", m_dtStart.m_dt + p->m_time) || !t.SetText("Tank", p->m_tankName) ||
-            !t.SetDouble("Inventory", p->m_inventory) || !t.Store())
+        if (!t.Row() || !t.SetInstant("Date", "Time", m_dtStart.m_dt + p->m_time) ||
+            !t.SetText("Tank", p->m_tankName) || !t.SetDouble("Inventory", p->m_inventory) || !t.Store())
             return false;
     return true;
 }
@@ -143,8 +143,8 @@ bool CSchedDoc::WriteSxTnkInvTable()
 bool CSchedDoc::WriteSxDebugTable()
 {
     CSxTableWriter t(*this, "SXDEBUG");
-    if (!t.Open() || !t.Instant("StartDate", "StartTime") || !t.Instant("StopDate", "StopTime") ||
-        !t.Text("Tank", 3) || !t.Text("Material", 3) || !t.Double("Amount") || !t.EndFields())
+    if (!t.Open() || !t.Instant("StartDate", "StartTime") || !t.Instant("StopDate", "StopTime") || !t.Text("Tank", 3) ||
+        !t.Text("Material", 3) || !t.Double("Amount") || !t.EndFields())
         return false;
     for (const auto& [key, m] : m_mapMaterials)
     {
@@ -214,8 +214,8 @@ bool CSchedDoc::WriteSxRecptsTable()
     m_receiptAllocations.DeleteAll();
     CSxTableWriter t(*this, "SXRECPTS");
     if (!t.Open() || !t.Long("SXRqRecID") || !t.Instant("StartDate", "StartTime") ||
-        !t.Instant("StopDate", "StopTime") || !t.Text("PERIOD", 1) || !t.Text("Material", 3) ||
-        !t.Text("Tank", 3) || !t.Double("Allocated") || !t.Double("Max") || !t.EndFields())
+        !t.Instant("StopDate", "StopTime") || !t.Text("PERIOD", 1) || !t.Text("Material", 3) || !t.Text("Tank", 3) ||
+        !t.Double("Allocated") || !t.Double("Max") || !t.EndFields())
         return false;
     const bool ratio = schedframe::Settings().m_RatioReceipts.GetValue() == 1;
     for (int i = 0; i < m_aReceipts.GetSize(); ++i)
@@ -226,14 +226,16 @@ bool CSchedDoc::WriteSxRecptsTable()
             for (int k = 1; k <= m_nPeriods; ++k)
             {
                 const int ordered = (k - 1) * T + j;
-                const CPeriodReceipt& part = ratio && k <= m_nLastScheduledPeriod && ordered < r.m_tankSequence.GetSize()
-                                                 ? *r.m_tankSequence[ordered]
-                                                 : *r.m_tankReceipts[j];
+                const CPeriodReceipt& part =
+                    ratio && k <= m_nLastScheduledPeriod && ordered < r.m_tankSequence.GetSize()
+                        ? *r.m_tankSequence[ordered]
+                        : *r.m_tankReceipts[j];
                 const size_t slot = static_cast<size_t>(k - 1);
                 auto record = std::make_unique<CSxRecpt>(part.m_tank, r.m_material);
                 record->m_period = k;
                 record->m_receiptId = ReceiptId(r, i);
-                record->m_allocatedAmount = k - 1 < part.m_allocatedAmount.GetSize() ? part.m_allocatedAmount[k - 1] : 0.0;
+                record->m_allocatedAmount =
+                    k - 1 < part.m_allocatedAmount.GetSize() ? part.m_allocatedAmount[k - 1] : 0.0;
                 record->m_plannedAmount = k - 1 < part.m_plannedAmount.GetSize() ? part.m_plannedAmount[k - 1] : 0.0;
                 if (slot < part.m_windowStart.size() && part.m_windowStart[slot].m_dt != 0.0)
                 {
@@ -336,8 +338,8 @@ bool CSchedDoc::WriteSxSkdYldTable()
             if (sums.empty())
                 continue;
             const CString key = link.m_code + ":" + link.m_mode;
-            auto target = std::find_if(combined.begin(), combined.end(), [&](const CYield* y)
-                                       { return y->m_key == key && y->m_periodName == period; });
+            auto target = std::find_if(combined.begin(), combined.end(),
+                                       [&](const CYield* y) { return y->m_key == key && y->m_periodName == period; });
             CYield* yield = target != combined.end() ? *target : combined.emplace_back(new CYield(key, period));
             for (const Sum& s : sums)
                 yield->m_values.Add(new CStreamValue(s.stream, s.weights > 0.0 ? s.weighted / s.weights : 0.0));

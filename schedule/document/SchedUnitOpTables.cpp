@@ -52,8 +52,7 @@ bool MatchesSequence(const CAutoDestructArray<CPtrArray, CSequence*>& rows, cons
 
 // The SyncID of the group's operations that start at this instant: the
 // next number for a pair not met before.
-int SyncIdOf(std::vector<std::unique_ptr<CSynchronizeIndex>>& list, int& counter, int nGroup,
-             const COleDateTime& start)
+int SyncIdOf(std::vector<std::unique_ptr<CSynchronizeIndex>>& list, int& counter, int nGroup, const COleDateTime& start)
 {
     for (const auto& s : list)
         if (s->m_group == nGroup && s->m_startDateTime.m_dt == start.m_dt)
@@ -87,38 +86,39 @@ bool CSchedDoc::WriteSxSkdOpsTable()
         !t.Instant("Date", "Time") || !t.Double("Rate") || !t.Double("Hours") || !t.EndFields())
         return false;
     std::vector<std::unique_ptr<CSxSkdOp>> ops;
-    sched::ForEachScreenUnit(m_listScreens,
-                             [&](CVRKUnitObject& unit)
-                             {
-                                 if (unit.IsBlendingUnit())
-                                     return;
-                                 CString text = unit.m_strText;
-                                 text.TrimRight();
-                                 text = text.Left(32);
-                                 for (int p = 1; p <= m_nPeriods; ++p)
-                                 {
-                                     const CVRKBatchList* batches = BatchesOf(unit, p);
-                                     for (int b = 0; batches && b < batches->GetSize(); ++b)
-                                     {
-                                         const CVRKBatchObject& batch = *(*batches)[b];
-                                         const CVRKModeObject* mode = ModeOf(unit, batch);
-                                         if (batch.m_strSubMode == "ShutDown" || !mode || mode->m_strTimeSlice.IsEmpty())
-                                             continue;
-                                         const double hours = (batch.m_dEndTime - batch.m_dStartTime) * 24.0;
-                                         if (!(hours > 0.0))
-                                             continue;
-                                         auto op = std::make_unique<CSxSkdOp>(unit.m_strTag, mode->m_strTimeSlice.Right(2));
-                                         op->m_periodName = PeriodNameOf(p);
-                                         op->m_timeSlice = mode->m_strTimeSlice;
-                                         op->m_description = text;
-                                         op->m_startDateTime = m_dtStart.m_dt + batch.m_dStartTime;
-                                         op->m_timeText = CSxTableWriter::TimeText(op->m_startDateTime.m_dt);
-                                         op->m_rate = batch.m_dAmount / hours;
-                                         op->m_hours = hours;
-                                         ops.push_back(std::move(op));
-                                     }
-                                 }
-                             });
+    sched::ForEachScreenUnit(
+        m_listScreens,
+        [&](CVRKUnitObject& unit)
+        {
+            if (unit.IsBlendingUnit())
+                return;
+            CString text = unit.m_strText;
+            text.TrimRight();
+            text = text.Left(32);
+            for (int p = 1; p <= m_nPeriods; ++p)
+            {
+                const CVRKBatchList* batches = BatchesOf(unit, p);
+                for (int b = 0; batches && b < batches->GetSize(); ++b)
+                {
+                    const CVRKBatchObject& batch = *(*batches)[b];
+                    const CVRKModeObject* mode = ModeOf(unit, batch);
+                    if (batch.m_strSubMode == "ShutDown" || !mode || mode->m_strTimeSlice.IsEmpty())
+                        continue;
+                    const double hours = (batch.m_dEndTime - batch.m_dStartTime) * 24.0;
+                    if (!(hours > 0.0))
+                        continue;
+                    auto op = std::make_unique<CSxSkdOp>(unit.m_strTag, mode->m_strTimeSlice.Right(2));
+                    op->m_periodName = PeriodNameOf(p);
+                    op->m_timeSlice = mode->m_strTimeSlice;
+                    op->m_description = text;
+                    op->m_startDateTime = m_dtStart.m_dt + batch.m_dStartTime;
+                    op->m_timeText = CSxTableWriter::TimeText(op->m_startDateTime.m_dt);
+                    op->m_rate = batch.m_dAmount / hours;
+                    op->m_hours = hours;
+                    ops.push_back(std::move(op));
+                }
+            }
+        });
     for (const auto& op : ops)
         LookupSxSkdLnkCode(op->m_timeSlice, op->m_code, op->m_mode);
     for (const auto& op : ops)
@@ -271,7 +271,8 @@ bool CSchedDoc::WriteSxUnitFdTable()
                                          for (POSITION pos = mode->m_lstScales.GetHeadPosition(); pos;)
                                          {
                                              const CVRKScaleObject& s = *mode->m_lstScales.GetNext(pos);
-                                             const double value = s.m_dFactor <= 0.0 ? GetPrimalValue(s.GetTagSuffix(), p) : 0.0;
+                                             const double value =
+                                                 s.m_dFactor <= 0.0 ? GetPrimalValue(s.GetTagSuffix(), p) : 0.0;
                                              if (value == 0.0)
                                                  continue;
                                              auto feed = std::make_unique<CSxUnitFd>();

@@ -189,7 +189,8 @@ bool CStructureModel::Read(const std::string& text, const std::vector<CString>& 
                 line = reader.Next();
                 while (StartsWith(line, "      S"))
                 {
-                    CStructureItem* mode = Insert(*unit, nullptr, StructureKind::Mode, letter + " / " + TextFrom(line, 9));
+                    CStructureItem* mode =
+                        Insert(*unit, nullptr, StructureKind::Mode, letter + " / " + TextFrom(line, 9));
                     line = reader.Next();
                     if (StartsWith(line, "         C"))
                     {

@@ -110,8 +110,7 @@ struct CUnitCandidates
 };
 CUnitCandidates GatherUnitCandidates(const CStructureItem& units, const CString& currentUnit,
                                      const std::vector<CString>& sequenceCodes, const std::vector<CString>& blncapRows,
-                                     const std::vector<CString>& transferLines,
-                                     const std::vector<CString>& submodRows);
+                                     const std::vector<CString>& transferLines, const std::vector<CString>& submodRows);
 
 // The mode dialog's time slices of the unit: its SEQUENCE codes not used by
 // its other modes; with editedMode, the edited mode's own time slice in

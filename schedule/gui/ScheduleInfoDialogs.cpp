@@ -107,8 +107,7 @@ void CSxQualityInfoDlg::FillQualities()
     FitColumns(m_qualities);
 }
 
-CBatchInfo::CBatchInfo(const CVRKUnitObject& unit, const CVRKBatchObject& batch, const CSchedDoc& doc,
-                       QWidget* parent)
+CBatchInfo::CBatchInfo(const CVRKUnitObject& unit, const CVRKBatchObject& batch, const CSchedDoc& doc, QWidget* parent)
     : QDialog(parent), m_doc(doc), m_model(unit, batch, doc)
 {
     setObjectName(QStringLiteral("dialog249"));

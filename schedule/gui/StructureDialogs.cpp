@@ -97,15 +97,13 @@ CSXAddUnitDlg::CSXAddUnitDlg(const CUnitCandidates& candidates, const CString& c
     const int type = m_candidates.TypeOf(currentUnit);
     m_types[type]->setChecked(true);
     ShowType(type);
-    connect(this, &QDialog::accepted, this,
-            [this]
-            {
-                m_unitCode = FromQString(m_units->currentText()).Left(4);
-                m_unitType = m_types[0]->isChecked()   ? 0
-                             : m_types[2]->isChecked() ? 2
-                             : m_types[3]->isChecked() ? 3
-                                                       : 1;
-            });
+    connect(
+        this, &QDialog::accepted, this,
+        [this]
+        {
+            m_unitCode = FromQString(m_units->currentText()).Left(4);
+            m_unitType = m_types[0]->isChecked() ? 0 : m_types[2]->isChecked() ? 2 : m_types[3]->isChecked() ? 3 : 1;
+        });
 }
 
 void CSXAddUnitDlg::ShowType(int type)
@@ -165,8 +163,8 @@ CSXAddModeDlg::CSXAddModeDlg(const std::vector<CString>& offered, const CString&
 
 // ---- 16175 and 16176 ----
 
-CSXAddFeedDlg::CSXAddFeedDlg(bool product, bool volumeBasis, const CString& text,
-                             std::vector<CString> volumeMaterials, QWidget* parent)
+CSXAddFeedDlg::CSXAddFeedDlg(bool product, bool volumeBasis, const CString& text, std::vector<CString> volumeMaterials,
+                             QWidget* parent)
     : QDialog(parent), m_text(text), m_bProduct(product), m_bVolumeBasis(volumeBasis),
       m_volumeMaterials(std::move(volumeMaterials))
 {
@@ -278,7 +276,8 @@ bool CStructureDlg::Load()
     }
     m_bLoaded = true;
     UpdateButtons();
-    if (!m_model.Read(text, m_codes, [](const CString& q) { return AskYesNo(q, LoadResourceString(IDS_ERROR)) == IDYES; }))
+    if (!m_model.Read(text, m_codes,
+                      [](const CString& q) { return AskYesNo(q, LoadResourceString(IDS_ERROR)) == IDYES; }))
         return false;
     Refresh();
     return true;

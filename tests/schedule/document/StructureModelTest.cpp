@@ -160,7 +160,8 @@ TEST(StructureModel, CandidatesAndChecksOfTheEditingDialogs)
     CStructureModel m;
     CStructureItem* units = m.AddScreen()->Child(StructureKind::Units);
     m.AddUnit(*units, "SCDU", 2, "Crude", kCodes, {});
-    const CUnitCandidates c = GatherUnitCandidates(*units, "", kCodes, {"GAS", "DSL"}, {"LIN1", "SVAC"}, {"SVAC", "SREF"});
+    const CUnitCandidates c =
+        GatherUnitCandidates(*units, "", kCodes, {"GAS", "DSL"}, {"LIN1", "SVAC"}, {"SVAC", "SREF"});
     EXPECT_EQ(c.lists[2], (std::vector<CString>{"SVAC"})) << "units of the screen are not offered again";
     EXPECT_EQ(c.lists[0], (std::vector<CString>{"BGAS", "BDSL"}));
     EXPECT_EQ(c.lists[3], (std::vector<CString>{"LIN1"}));
@@ -183,9 +184,9 @@ TEST(StructureModel, CandidatesAndChecksOfTheEditingDialogs)
         UINT message;
     };
     const std::vector<Case> cases = {
-        {"WBALANS", "SCDUANS", false, {}, false, 0},    {"WBALAN", "SCDUANS", false, {}, false, 308},
-        {"WBALANS", "SCDUANS", true, {}, false, 312},   {"WBALANS", "SCDUANS", false, {"ANS"}, false, 312},
-        {"XBALANS", "SCDUANS", false, {}, false, 311},  {"VBALANS", "SCDUAN", false, {}, false, 309},
+        {"WBALANS", "SCDUANS", false, {}, false, 0},   {"WBALAN", "SCDUANS", false, {}, false, 308},
+        {"WBALANS", "SCDUANS", true, {}, false, 312},  {"WBALANS", "SCDUANS", false, {"ANS"}, false, 312},
+        {"XBALANS", "SCDUANS", false, {}, false, 311}, {"VBALANS", "SCDUAN", false, {}, false, 309},
         {"VBALANS", "SCDUAN", false, {}, true, 310},
     };
     for (const Case& k : cases)

@@ -330,8 +330,7 @@ TEST_F(SxResultTables, LinksJoinUnitEventsFileLinksAndReceiptAllocations)
     EXPECT_EQ(t.Column("NodeTo"),
               (Strings{"SCDU", "SCDU", "TGAS", "TDEF", "TDEF", "TDEF", "TDEF", "TDEF", "SABC", "SXYZ"}));
     EXPECT_EQ(t.Column("STRMID"), (Strings{"CRD", "CRD", "GAS", "GAS", "GAS", "GAS", "GAS", "GAS", "ANS", "XYZ"}));
-    EXPECT_EQ(t.Column("AmountFrom"),
-              (Strings{"2000", "1000", "2500", "2", "2", "2", "2", "2", "4000", "1000"}));
+    EXPECT_EQ(t.Column("AmountFrom"), (Strings{"2000", "1000", "2500", "2", "2", "2", "2", "2", "4000", "1000"}));
     EXPECT_EQ(t.Column("AmountTo"), (Strings{"2000", "1000", "2500", "3", "3", "3", "3", "3", "4000", "1000"}));
     EXPECT_EQ(t.Column("PERIOD"), (Strings{"1", "1", "1", "0", "0", "0", "0", "0", "1", "2"}));
     EXPECT_EQ(t.Column("StartDate"),
@@ -400,11 +399,11 @@ TEST_F(SxResultTables, UnitOperationTables)
     AddSequence("SCDUCB2");
     SetPrimal("SCDUANS", 1, 30);
     SetPrimal("SCDUBRN", 1, 10);
-    AddBatch(crude, 1, 0, 2.5, 3.0, 60);  // A: 12 hours, rate 5
-    AddBatch(crude, 1, 0, 2.5, 4.0, 80);  // A again, same start: same SyncID
-    AddBatch(crude, 1, 1, 4.0, 4.0, 10);  // length 0: no SXSKDOPS row
-    AddBatch(crude, 1, 2, 4.0, 4.5, 10);  // a two-letter mode: no SXUNITOP row
-    AddBatch(crude, 1, 3, 4.5, 5.0, 10);  // no time slice: no SXSKDOPS row
+    AddBatch(crude, 1, 0, 2.5, 3.0, 60); // A: 12 hours, rate 5
+    AddBatch(crude, 1, 0, 2.5, 4.0, 80); // A again, same start: same SyncID
+    AddBatch(crude, 1, 1, 4.0, 4.0, 10); // length 0: no SXSKDOPS row
+    AddBatch(crude, 1, 2, 4.0, 4.5, 10); // a two-letter mode: no SXUNITOP row
+    AddBatch(crude, 1, 3, 4.5, 5.0, 10); // no time slice: no SXSKDOPS row
     AddBatch(crude, 2, 0, 5.0, 6.0, 10, "ShutDown");
     crude.m_adShutdownDays[2] = 1.0; // period 2 gives no operation rows
     auto* lnk = new CSxSkdLnk("CDU1", "AX");
@@ -453,10 +452,8 @@ TEST_F(SxResultTables, UnitOperationTables)
     // 60 split 3:1 into 45 and 15 over 2.5-3.0; 80 into 60 and 20 over 2.5-4.0 (a third, two thirds);
     // the day that starts at a feed's end gives a piece of 0.
     EXPECT_EQ(feeds.Column("SXUnitOpID"), (Strings{"1", "1", "1", "1", "2", "2", "2", "2", "2", "2"}));
-    EXPECT_EQ(feeds.Column("Tank"),
-              (Strings{"ANS", "ANS", "BRN", "BRN", "ANS", "ANS", "ANS", "BRN", "BRN", "BRN"}));
-    EXPECT_EQ(feeds.Column("Amount"),
-              (Strings{"45", "0", "15", "0", "20", "40", "0", N(20.0 / 3), N(40.0 / 3), "0"}));
+    EXPECT_EQ(feeds.Column("Tank"), (Strings{"ANS", "ANS", "BRN", "BRN", "ANS", "ANS", "ANS", "BRN", "BRN", "BRN"}));
+    EXPECT_EQ(feeds.Column("Amount"), (Strings{"45", "0", "15", "0", "20", "40", "0", N(20.0 / 3), N(40.0 / 3), "0"}));
     EXPECT_EQ(feeds.Column("StartDate")[5], At(3.0));
 
     const RecordedTable& xfer = Table("SXTKXFER");
@@ -471,7 +468,8 @@ TEST_F(SxResultTables, LinkTablesAreReadWithTheirChecks)
                           {"CDU1", "AX", "", "", "U2"},
                           {"CDU1", "BX", "Other", "SCDUCB1", ""}});
     AddTable("SXSKDSRE", {{"QuorCode", "HalvikCode", "Mode"}, {"GAS", "G95", "M1"}, {"ANS", "", ""}, {"ans", "A", ""}});
-    AddTable("SLICEMAP", {{"ROWNAMES", "TEXT", "D1", "D2", "D3"}, {"SCDU", "x", "", "1", "1"}, {"SVAC", "y", "", "", ""}});
+    AddTable("SLICEMAP",
+             {{"ROWNAMES", "TEXT", "D1", "D2", "D3"}, {"SCDU", "x", "", "1", "1"}, {"SVAC", "y", "", "", ""}});
     AddTable("SKEDLINK", {{"ROWNAMES", "TEXT", "EXCLUDE"}, {"SCDU", "", "0"}, {"SVAC", "Vacuum", "2"}});
     CSchedDoc& doc = Doc({2.0});
     ASSERT_TRUE(doc.ReadSxSkdLnkTable() && doc.ReadSxSkdSReTable() && doc.ReadSliceMapTable() &&
@@ -511,14 +509,18 @@ TEST_F(SxResultTables, BadLinkTablesStopTheSaveWithTheirMessage)
          {{"Code", "Mode", "Description", "TimeSlice"}, {"CDU1", "AX", "", ""}},
          "Required column CombineUnit is missing in"},
         {"SXSKDLNK",
-         {{"Code", "Mode", "Description", "TimeSlice", "CombineUnit"}, {"CDU1", "AX", "", "", "U1"},
+         {{"Code", "Mode", "Description", "TimeSlice", "CombineUnit"},
+          {"CDU1", "AX", "", "", "U1"},
           {"CDU1", "AX", "", "", "U1"}},
          "Duplicate CombineUnit U1 entry specified for Code CDU1 Mode AX"},
-        {"SXSKDLNK", {{"Code", "Mode", "Description", "TimeSlice", "CombineUnit"}, {"CDU1", "", "", "", ""}},
+        {"SXSKDLNK",
+         {{"Code", "Mode", "Description", "TimeSlice", "CombineUnit"}, {"CDU1", "", "", "", ""}},
          "An empy mode entry was detected in table SXSKDLNK"},
-        {"SXSKDSRE", {{"QuorCode", "HalvikCode", "Mode"}, {"GAS", "G", ""}, {"GAS   ", "H", ""}},
+        {"SXSKDSRE",
+         {{"QuorCode", "HalvikCode", "Mode"}, {"GAS", "G", ""}, {"GAS   ", "H", ""}},
          "An duplicate QuorCode entry GAS was detected in table SXSKDSRE"},
-        {"SLICEMAP", {{"ROWNAMES", "TEXT", "D1"}, {"SCDU", "", "1"}, {"SCDU", "", "1"}},
+        {"SLICEMAP",
+         {{"ROWNAMES", "TEXT", "D1"}, {"SCDU", "", "1"}, {"SCDU", "", "1"}},
          "Duplicate rowname SCDU detected in table SLICEMAP"},
     };
     for (const Case& c : cases)

@@ -79,10 +79,7 @@ public:
     BOOL EditRecord(ResultTableHandle) override { return FALSE; }
     BOOL SetText(ResultTableHandle h, const CString& f, const CString& t) override { return Set(h, f, t.GetString()); }
     BOOL SetInteger(ResultTableHandle h, const CString& f, long v) override { return Set(h, f, std::to_string(v)); }
-    BOOL SetShortInteger(ResultTableHandle h, const CString& f, int v) override
-    {
-        return Set(h, f, std::to_string(v));
-    }
+    BOOL SetShortInteger(ResultTableHandle h, const CString& f, int v) override { return Set(h, f, std::to_string(v)); }
     BOOL SetDouble(ResultTableHandle h, const CString& f, double v) override { return Set(h, f, Number(v)); }
     BOOL SetDateTime(ResultTableHandle h, const CString& f, double v) override { return Set(h, f, Number(v)); }
     BOOL UpdateRecord(ResultTableHandle) override { return TRUE; }

@@ -89,9 +89,7 @@ TEST_F(SxResultsDatabase, SaveScheduleWritesUnderUserAfterDroppingTheEarlierRows
 TEST_F(SxResultsDatabase, ATableThatCannotBeWrittenStopsTheSaveThere)
 {
     CSchedDoc& doc = OpenFixture();
-    ASSERT_EQ(resultstest::RunCommand("sqlite3 '" + Db() +
-                                      "' 'CREATE VIEW SXRQREC AS SELECT 1 AS RUNID' 2>&1"),
-              "");
+    ASSERT_EQ(resultstest::RunCommand("sqlite3 '" + Db() + "' 'CREATE VIEW SXRQREC AS SELECT 1 AS RUNID' 2>&1"), "");
     theApp.m_runIdText = "R2";
     EXPECT_FALSE(doc.WriteScheduleTables());
     GetResultTableWriter().CloseDatabases();
