@@ -60,6 +60,12 @@ QDialogButtonBox* OkCancel(QDialog* dialog, QPushButton** ok = nullptr)
     return box;
 }
 
+// The open model's folder, where MODEL.Txt lives.
+CString ModelFolder()
+{
+    return theApp.m_model ? theApp.m_model->GetModelDirectory() : CSchedSettings::FromCurrentModel().modelFolder;
+}
+
 bool VolumeBasis()
 {
     return schedframe::Settings().m_VOLBASIS.GetValue() != 0;
@@ -265,7 +271,7 @@ bool CStructureDlg::Load()
         m_transferLines.Add(tables.m_aTransferLines[i]);
     tables.m_aTransferLines.RemoveAll();
 
-    m_path = StructureFilePath(tables.GetSettings().modelFolder);
+    m_path = StructureFilePath(ModelFolder());
     std::string text;
     if (!ReadStructureFile(m_path, text))
     {
@@ -274,6 +280,11 @@ bool CStructureDlg::Load()
         ShowWarningId(IDS_FILE_NOT_FOUND);
         return true;
     }
+    return LoadText(text);
+}
+
+bool CStructureDlg::LoadText(const std::string& text)
+{
     m_bLoaded = true;
     UpdateButtons();
     if (!m_model.Read(text, m_codes,
@@ -502,7 +513,7 @@ void CStructureDlg::OnNewModel()
 void CStructureDlg::accept()
 {
     if (m_path.IsEmpty())
-        m_path = StructureFilePath(CSchedSettings::FromCurrentModel().modelFolder);
+        m_path = StructureFilePath(ModelFolder());
     CString error;
     if (!SaveStructureFile(m_model, m_path, error))
     {

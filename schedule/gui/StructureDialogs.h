@@ -10,6 +10,7 @@
 #include <QDialog>
 
 #include <map>
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -83,6 +84,8 @@ public:
     // Loads MODEL.Txt of the current model (or says it is missing); false
     // when the reading was given up (SEQUENCE unreadable, a question answered Yes).
     bool Load();
+    // The structure file's text read into the tree (the SEQUENCE codes as loaded).
+    bool LoadText(const std::string& text);
     CStructureModel& Model() { return m_model; }
     // The tree shown again from the model.
     void Refresh();
