@@ -154,8 +154,8 @@ void SqliteImport(benchmark::State& state)
             state.SkipWithError("sqlite3 is not installed");
     }
     const std::string target = dir + "/import.db";
-    const std::string import = "sqlite3 '" + target + "' '.import --csv " + dir + "/SXTNKINV.csv SXTNKINV' '.import --csv " +
-                               dir + "/SXDEBUG.csv SXDEBUG'";
+    const std::string import = "sqlite3 '" + target + "' '.import --csv " + dir +
+                               "/SXTNKINV.csv SXTNKINV' '.import --csv " + dir + "/SXDEBUG.csv SXDEBUG'";
     for (auto _ : state)
     {
         state.PauseTiming();
