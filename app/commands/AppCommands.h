@@ -45,6 +45,7 @@ struct AppCommandState
     bool homeDirectoryExists = false;
     bool accessOutput = false;         // the results go to Access, or CreateAccessDbAlso is set
     bool dataAssistantAllowed = false; // CQUOR32App::CanOpenDataAssistant
+    bool useQlav = false;              // the current model's UseQlavOn
 };
 
 AppCommandState CurrentAppCommandState();
@@ -114,6 +115,8 @@ struct AppCommandHooks
     // QUOR-SX Graphics: builds the schedule of the solved plan on a new
     // schedule document and shows it.
     std::function<void()> loadScheduleGraphics;
+    // QUOR-SX Configuration: the model structure dialog over MODEL.Txt.
+    std::function<void()> editScheduleStructure;
 };
 
 class CAppCommands : public CCommandTarget

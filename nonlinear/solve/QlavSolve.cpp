@@ -44,6 +44,7 @@ namespace
 {
 
 const char kBaseProblem[] = "baseVenk.qvt";
+const char kBaseLists[] = "baseVenk.fil";
 const char kPassProblem[] = "nexf.qvt";
 const char kNexfFile[] = "nexf.mps";
 const char kLastSolution[] = "VENK_Solution.dat";
@@ -225,6 +226,13 @@ NonlinearStatus CQlav::Solve(std::ostream& log, const int* saveBase, const int* 
     CTimingTrace timing("Solve NLP");
     SolveState state;
     m_strLogName = logName != nullptr ? *logName : CString();
+    m_IncludeList.clear();
+    m_ExcludeList.clear();
+    if (m_bHasScdModel)
+    {
+        m_bXBoundsOn = ReadXBoundsSelection();
+        AddExcludedVariableSets();
+    }
 
     // The case the solver reports on.
     const CAssembledCase* current = CurrentCase();
@@ -275,6 +283,7 @@ NonlinearStatus CQlav::Solve(std::ostream& log, const int* saveBase, const int* 
     SaveCaseProblem(log, state);
     if (!DefineInputLists(log))
         return NonlinearStatus::None;
+    PrepareGenSim();
     if (!RunSolvePasses(log, state))
         return state.status;
     return FinishSolve(log, state);
@@ -351,6 +360,9 @@ bool CQlav::LoadFromNexf(std::ostream& log, bool saveBase)
         std::string error;
         if (!m_pProblem->SaveProblem(folder + "/" + kBaseProblem, error))
             log << "The base problem was not saved: " << error << "\n";
+        CString why;
+        if (!SaveBaseVars(JoinPath(m_pModel->GetModelDirectory(), kBaseLists), why))
+            log << why.str() << "\n";
         m_bReloadBase = false;
         ApplyCaseModifications(log);
     }
@@ -379,6 +391,9 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
     {
         CTimingTrace loading("Load Base Case");
         log << "Loading Base Case and applying Case update...\n\n";
+        CString why;
+        if (!LoadBaseVars(JoinPath(m_pModel->GetModelDirectory(), kBaseLists), why))
+            log << why.str() << "\n";
         try
         {
             m_pProblem->RestoreProblem(folder + "/" + kBaseProblem);
@@ -451,6 +466,9 @@ void CQlav::SaveCaseProblem(std::ostream& log, SolveState& state)
         std::string error;
         if (!m_pProblem->SaveProblem(FsPath(m_pModel->GetModelDirectory()) + "/" + name.str(), error))
             log << "The case problem was not saved: " << error << "\n";
+        CString why;
+        if (!SaveBaseVars(JoinPath(m_pModel->GetModelDirectory(), "Venk" + state.caseNumberText + ".fil"), why))
+            log << why.str() << "\n";
     }
 }
 
@@ -543,6 +561,9 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
     while (state.pass < state.passes)
     {
         CTimingTrace initializing("Initialize Problem");
+        // The table's bounds, then what an analysis asked for (applied once).
+        ApplyXBounds();
+        ApplyAnalysisBoundOverrides();
         QlavRunFacts facts;
         facts.startSolutionNumber = GetVenkStartSolutionNumber();
         WriteQlavOptionsFile(*m_pControl, s, facts);
@@ -766,7 +787,7 @@ NonlinearStatus CQlav::SolveQlav(std::ostream& log)
     }
     const CAssembledCase* current = CurrentCase();
     if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || s.m_VENK_ResolveOn.GetValue() > 0 ||
-        theApp.m_nAnalysisKind > 0 || (current != nullptr && current->m_bFbr != 0))
+        theApp.m_nAnalysisMode > 0 || (current != nullptr && current->m_bFbr != 0))
         m_pControl->SetWarmStart(1);
     const int status = m_pControl->RunStep(kQlavStepSolve);
     if (const CSlpSolver* solver = m_pControl->Solver(); solver != nullptr && !solver->StartNote().empty())
