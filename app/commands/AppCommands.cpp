@@ -6,6 +6,7 @@
 #include "app/commands/GlobalModelTablesCommand.h"
 #include "app/commands/MultipleModelExecution.h"
 #include "app/commands/ModelCommands.h"
+#include "app/commands/ModelComparisonCommand.h"
 #include "app/commands/UserTools.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/FrameNotifications.h"
@@ -415,7 +416,7 @@ CAppCommands::CAppCommands()
     Add(ID_ARCHIVE_ALL_HOME_DIRECTORY_MODELS, ID_ARCHIVE_ALL_HOME_DIRECTORY_MODELS, "Archive All Home Directory Models",
         idle, [](UINT) { OnArchiveAllModels(); });
     Add(ID_UNARCHIVE_MODEL, ID_UNARCHIVE_MODEL, "Unarchive Model", idle, [](UINT) { OnUnarchiveModel(); });
-    AddNotBuilt(ID_COMPARE_MODELS, ID_COMPARE_MODELS, "Compare Models", kManagement);
+    Add(ID_COMPARE_MODELS, ID_COMPARE_MODELS, "Compare Models", idle, [](UINT) { CompareModelsCommand(); });
     AddDataAssistantCommands();
     AddNotBuilt(ID_SOLUTION_TRACKING, ID_SOLUTION_TRACKING, "Solution Tracking", kAnalysis);
     Add(

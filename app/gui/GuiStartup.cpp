@@ -11,6 +11,7 @@
 #include "app/gui/FileOpeningWindows.h"
 #include "management/gui/ManagementDialogs.h"
 #include "reports/gui/CaseComparisonDialog.h"
+#include "analysis/gui/CompareModelsDlg.h"
 #include "reports/gui/ExplorerView.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/SplashWindow.h"
@@ -169,6 +170,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterTextWindows(&frame->Router());
     RegisterExplorerWindows();
     RegisterCaseComparisonDialog();
+    RegisterCompareModelsDialog();
     RegisterFlowsheetWindows();
     InstallFileOpeningWindows(true);
     InstallManagementWindows(frame.get(), true);
