@@ -12,6 +12,9 @@
 #include "management/gui/ManagementDialogs.h"
 #include "reports/gui/CaseComparisonDialog.h"
 #include "analysis/gui/CompareModelsDlg.h"
+#include "analysis/gui/DataValidationDlg.h"
+#include "analysis/gui/SolutionComparisonDlg.h"
+#include "platform/gui/QtClipboardText.h"
 #include "reports/gui/ExplorerView.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/SplashWindow.h"
@@ -171,6 +174,9 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterExplorerWindows();
     RegisterCaseComparisonDialog();
     RegisterCompareModelsDialog();
+    RegisterSolutionComparisonDialog();
+    RegisterDataValidationDialog();
+    InstallQtClipboardText();
     RegisterFlowsheetWindows();
     InstallFileOpeningWindows(true);
     InstallManagementWindows(frame.get(), true);

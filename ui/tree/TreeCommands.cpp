@@ -6,6 +6,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "app/core/FrameNotifications.h"
+#include "engine/run/AnalysisProgramLaunch.h"
 #include "engine/run/FileOpening.h"
 #include "formats/ModelType.h"
 #include "model/ProgramSettings.h"
@@ -949,8 +950,11 @@ BOOL CTreeCommands::Execute(UINT id)
     case ID_TREE_EXPORT_EQUATIONS: ExportEquationsToExcel(); return TRUE;
     case ID_TREE_IMPORT_EQUATIONS: ImportEquationsFromExcel(); return TRUE;
     case ID_TREE_PLANNING_MODEL_UPDATE: NotAvailable("The planning integration", "Planning Model Update"); return TRUE;
-    case ID_TREE_ANALYZE_MATRIX: NotAvailable("The matrix analysis program", "Analyze"); return TRUE;
-    case ID_TREE_SOLUTION_BROWSER: NotAvailable("The solution browser", "Solution Browser"); return TRUE;
+    case ID_TREE_ANALYZE_MATRIX:
+        if (const CTreeNode* item = Current(); item != nullptr)
+            LaunchMatrixAnalysis(Model(), item->Label());
+        return TRUE;
+    case ID_TREE_SOLUTION_BROWSER: OpenSolutionBrowser(); return TRUE;
     case ID_TREE_MANAGE_ASSAY_DATA: NotAvailable("The assay manager", "Manage Assay Data"); return TRUE;
     case ID_TREE_MANAGE_MICROCUT_DATA: NotAvailable("The assay manager", "Manage Microcut Data"); return TRUE;
     case ID_RECURSION_VALIDATION:
