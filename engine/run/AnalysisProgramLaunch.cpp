@@ -85,7 +85,9 @@ BOOL LaunchMatrixAnalysis(const CQuorModelFile* model, const CString& fileName)
     IAnalysisPrograms& programs = GetAnalysisPrograms();
     if (!programs.HasMatrixAnalysis())
     {
-        SayNotAvailable("The matrix analysis program", "the matrix was not opened");
+        // Files are opened by type from lists and drops too: the run log says
+        // it, a message box would stop each of them.
+        ReportNotAvailable("The matrix analysis program", "opening the matrix");
         return FALSE;
     }
     CString databasePath = JoinPath(JoinPath(GetHomeDirectory(), GetCurrentModelName()), "");

@@ -6,6 +6,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "app/core/FrameNotifications.h"
+#include "app/core/AnalysisPrograms.h"
 #include "engine/run/AnalysisProgramLaunch.h"
 #include "engine/run/FileOpening.h"
 #include "formats/ModelType.h"
@@ -951,7 +952,9 @@ BOOL CTreeCommands::Execute(UINT id)
     case ID_TREE_IMPORT_EQUATIONS: ImportEquationsFromExcel(); return TRUE;
     case ID_TREE_PLANNING_MODEL_UPDATE: NotAvailable("The planning integration", "Planning Model Update"); return TRUE;
     case ID_TREE_ANALYZE_MATRIX:
-        if (const CTreeNode* item = Current(); item != nullptr)
+        if (!GetAnalysisPrograms().HasMatrixAnalysis())
+            NotAvailable("The matrix analysis program", "Analyze");
+        else if (const CTreeNode* item = Current(); item != nullptr)
             LaunchMatrixAnalysis(Model(), item->Label());
         return TRUE;
     case ID_TREE_SOLUTION_BROWSER: OpenSolutionBrowser(); return TRUE;

@@ -194,7 +194,7 @@ TEST_F(AnalysisProgramsTest, TheBrowserReferenceIsKeptUntilTheProgramCloses)
 TEST_F(AnalysisProgramsTest, WithoutTheProgramsEachSaysSoByName)
 {
     EXPECT_FALSE(LaunchMatrixAnalysis(&m_model, "MPSPROB.MPS"));
-    EXPECT_EQ(LastMessage().Find("The matrix analysis program is not available on this platform"), 0);
+    EXPECT_TRUE(m_presenter.GetMessages().empty()) << "opening a file by type says it in the run log only";
     EXPECT_FALSE(OpenSolutionBrowser());
     EXPECT_EQ(LastMessage().Find("The solution browser is not available on this platform"), 0);
 }
