@@ -1,5 +1,9 @@
 #include "app/gui/GuiStartup.h"
 
+#include "analysis/goal/AnalysisCommands.h"
+#include "analysis/gui/AnalysisResultsWindow.h"
+#include "analysis/gui/BasketReductionDlg.h"
+#include "analysis/gui/GoalProgrammingDlg.h"
 #include "app/commands/AppCommands.h"
 #include "app/commands/ModelCommands.h"
 #include "app/commands/ProgramOptionsFields.h"
@@ -25,6 +29,7 @@
 #include "platform/afx/Codepage.h"
 #include "platform/gui/QtFonts.h"
 #include "platform/gui/QtText.h"
+#include "nonlinear/solve/QlavGenSim.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
@@ -156,6 +161,9 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     EnableMessageBoxes(TRUE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // User equations, curves and correlations are the solve's own terms.
+    InstallGenSimNonLinearities();
+    InstallSolutionAnalyses();
     InstallNonDefaultSettingsLog();
     // A scheduling model's passes build their schedules on schedule documents.
     InstallSchedulePassDocuments();
@@ -180,6 +188,9 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterFlowsheetWindows();
     InstallFileOpeningWindows(true);
     InstallManagementWindows(frame.get(), true);
+    InstallBasketReductionDialog(frame.get());
+    InstallGoalProgrammingDialog(frame.get());
+    InstallAnalysisResultsWindows(frame.get());
     RegisterEditBoundsWindow();
     RegisterDataAssistantWindows();
     RegisterScheduleWindows();

@@ -22,12 +22,14 @@
 //                    prints its tables with their sources, the settings that
 //                    differ from the defaults, the periods, the local models
 //                    and the submodels.
+#include "analysis/goal/AnalysisCommands.h"
 #include "app/core/EventPump.h"
 #include "app/core/ProgramVersion.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "engine/run/ApplicationStartup.h"
+#include "nonlinear/solve/QlavGenSim.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/RunCommands.h"
@@ -183,6 +185,10 @@ bool StartConsoleProgram()
     EnableMessageBoxes(FALSE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // User equations, curves and correlations are the solve's own terms.
+    InstallGenSimNonLinearities();
+    // A case that asks for a basket reduction has it on its nonlinear solve.
+    InstallSolutionAnalyses();
     InstallNonDefaultSettingsLog();
     // A scheduling model's passes build their schedules on schedule documents.
     InstallSchedulePassDocuments();
