@@ -4,6 +4,8 @@
 #include "app/commands/ModelCommands.h"
 #include "app/commands/ProgramOptionsFields.h"
 #include "app/commands/UserTools.h"
+#include "app/commands/MultipleModelExecution.h"
+#include "app/core/Integration.h"
 #include "app/core/ProgramVersion.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
@@ -15,6 +17,10 @@
 #include "app/gui/MainFrame.h"
 #include "app/gui/SplashWindow.h"
 #include "engine/run/ApplicationStartup.h"
+#include "engine/run/FileOpening.h"
+#include "engine/run/StandardModelRun.h"
+#include "integration/IntegrationCommands.h"
+#include "integration/gui/IntegrationDialogs.h"
 #include "model/ProgramSettings.h"
 #include "model/database/ProductBanner.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -40,6 +46,24 @@
 
 namespace
 {
+
+// The integration commands; their outside components are not part of this
+// program, so each says so when chosen. An exchange's evaluation runs the
+// model through the standard run without its dialog.
+void InstallWindowIntegration(QWidget* parent)
+{
+    IntegrationWindows integration;
+    AddIntegrationDialogs(integration, parent);
+    integration.runModel = []
+    {
+        const CRunRequest request = ConfirmedExecutionRequest();
+        CRunReport report;
+        return RunCurrentStandardModel(nullptr, &request, &report) != FALSE && !theApp.m_bRunFailed;
+    };
+    integration.saveModelFile = [] { SaveModelFileCommand(); };
+    InstallIntegration(std::move(integration));
+}
+
 // The document strings of the templates' resource ids (window title,
 // document name, new-file name, filter name, extension, type id, type name).
 CString DocumentStrings(UINT id)
@@ -172,6 +196,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterFlowsheetWindows();
     InstallFileOpeningWindows(true);
     InstallManagementWindows(frame.get(), true);
+    InstallWindowIntegration(frame.get());
     RegisterEditBoundsWindow();
     RegisterDataAssistantWindows();
     RegisterScheduleWindows();
@@ -212,6 +237,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
 int ShutDownWindow()
 {
     InstallFileOpeningWindows(false);
+    SetIntegration(nullptr);
     InstallManagementWindows(nullptr, false);
     CDocTemplateRegistry::Get().Clear();
     if (!theApp.m_bAutomated)
