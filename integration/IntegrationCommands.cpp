@@ -1,5 +1,6 @@
 #include "integration/IntegrationCommands.h"
 
+#include "integration/PublishPlan.h"
 #include "integration/ServerListModel.h"
 #include "integration/assay/AssayLibraryCollection.h"
 #include "integration/assay/AssayManager.h"
@@ -12,10 +13,14 @@
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorPeriod.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/db/DbConnectString.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
+#include "platform/xml/XmlDocument.h"
+#include "tables/QuorIoTable.h"
+#include "tables/TableSourceList.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 #include "util/RegistryHelpers.h"
@@ -189,7 +194,73 @@ void CIntegrationCommands::ProductionTargets()
 
 void CIntegrationCommands::PublishPlan()
 {
-    ReportIntegrationNotAvailable("The plan-publishing adapter", "Publish Plan");
+    std::unique_ptr<IPlanPublishingAdapter> adapter = CreatePlanPublishingAdapter();
+    if (!adapter)
+    {
+        ReportIntegrationNotAvailable("The plan-publishing adapter", "Publish Plan");
+        return;
+    }
+    if (!theApp.m_model)
+        return;
+    CQuorModelFile& model = *theApp.m_model;
+    PublishContext context;
+    context.connectionType = model.m_settings.m_DatabaseOutputConnectionType.GetValue();
+    context.format = model.m_settings.m_DatabaseOutputFormat.GetValue();
+    const CString results = GetResultsDatabasePath(theApp);
+    if (model.m_settings.IsAccessOutput())
+    {
+        context.resultsDb = results;
+        CString escaped = results;
+        escaped.Replace("&", "&amp;");
+        context.connection = "Provider=Microsoft.Jet.OleDb.4.0;Data Source=" + escaped;
+    }
+    else if (model.m_settings.IsSqlServerOutput())
+        context.connection = model.m_settings.m_DatabaseOutputConnection.GetValue();
+    context.modelDir = model.GetModelDirectory();
+    auto end = [&](const char* warning)
+    {
+        adapter->EndPreparation();
+        Say(warning);
+    };
+    if (adapter->Initialise(BuildPublishContextXml(context)) != 0)
+        return end("Failed to Initialize QUOR Adapter. Reinstalling may solve the problem.");
+    std::string locationsXml, planTypesXml;
+    if (adapter->Locations(locationsXml) != 0)
+        return end("Failed to load Model Locations. Please check if Model Locations have been defined.");
+    if (adapter->PlanTypes(planTypesXml) != 0)
+        return end("Failed to load Plan Types. Please check if Plan Types have been defined.");
+    adapter->EndPreparation();
+    CXmlDocument locations;
+    if (!locations.LoadFromString(locationsXml))
+        return;
+    CPublishPlanModel dialog;
+    dialog.resultsDatabase = results;
+    dialog.locations.push_back(model.m_strModelName);
+    {
+        const CTableSourceListOf<CQuorModelFile> sources(model);
+        CQuorIoTable models("MODELS", "*", "*", &sources, nullptr, "ROWNAMES", FALSE);
+        if (models.GetReadStatus() == 0)
+            for (int r = 0; r < models.GetRowCount(); ++r)
+                dialog.locations.push_back(models.GetRowText(r));
+    }
+    if (!ReadPlanTypes(planTypesXml, dialog.planTypes))
+        return;
+    std::vector<CString> tags;
+    CQuorPeriodList& periods = GetPeriodList(theApp);
+    for (int i = 0; i < periods.m_periods.GetSize(); ++i)
+        tags.push_back(periods.m_periods.GetAt(i)->name);
+    dialog.Open(tags);
+    if (!m_windows.publishPlanDialog)
+    {
+        Say("Publish Plan: there is no window to choose the plan in.");
+        return;
+    }
+    if (!m_windows.publishPlanDialog(dialog))
+        return;
+    if (adapter->Publish(BuildPublishSelectionXml(dialog.OnOk())) != 0)
+        Say("Unable to publish the QUOR plan using the QUOR Adapter.");
+    else if (!theApp.m_bSuppressUserInterface)
+        ShowInformation("Publish plan succeeded.");
 }
 
 void CIntegrationCommands::PlanningModelUpdate()

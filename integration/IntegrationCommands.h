@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class CPublishPlanModel;
 class CServerListModel;
 
 struct IntegrationWindows
@@ -18,6 +19,8 @@ struct IntegrationWindows
     // Shows the server dialog over the model; TRUE after OK. Headless: none
     // (the server settings then stay as they are).
     std::function<bool(CServerListModel&)> serverDialog;
+    // Shows the Publish Plan dialog; TRUE after OK.
+    std::function<bool(CPublishPlanModel&)> publishPlanDialog;
     // Lets the user choose among the local models (title "Select Model(s)");
     // headless: every one offered.
     std::function<std::vector<CString>(const std::vector<CString>&)> selectLocalModels;

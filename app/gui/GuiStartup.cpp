@@ -1,6 +1,7 @@
 #include "app/gui/GuiStartup.h"
 
 #include "app/commands/AppCommands.h"
+#include "app/commands/ApplicationHelpers.h"
 #include "app/commands/ModelCommands.h"
 #include "app/commands/ProgramOptionsFields.h"
 #include "app/commands/UserTools.h"
@@ -42,7 +43,9 @@
 #include "util/MessageBoxes.h"
 #include "ui/settings/NonDefaultSettings.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace
 {
@@ -197,6 +200,14 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     InstallFileOpeningWindows(true);
     InstallManagementWindows(frame.get(), true);
     InstallWindowIntegration(frame.get());
+    SetClipboardTextSource(
+        []
+        {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            const CString text = FromQString(clipboard->text());
+            clipboard->clear();
+            return text;
+        });
     RegisterEditBoundsWindow();
     RegisterDataAssistantWindows();
     RegisterScheduleWindows();
@@ -238,6 +249,7 @@ int ShutDownWindow()
 {
     InstallFileOpeningWindows(false);
     SetIntegration(nullptr);
+    SetClipboardTextSource(nullptr);
     InstallManagementWindows(nullptr, false);
     CDocTemplateRegistry::Get().Clear();
     if (!theApp.m_bAutomated)

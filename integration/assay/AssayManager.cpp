@@ -3,6 +3,7 @@
 #include "integration/assay/AssayLibraryCollection.h"
 
 #include "app/core/EventPump.h"
+#include "app/core/FrameNotifications.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
@@ -20,12 +21,14 @@
 #include "platform/os/Path.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
+#include "tables/worksheet/WksFile.h"
 #include "util/ModelFolderFiles.h"
 #include "util/RegistryHelpers.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -77,6 +80,7 @@ CString Number3(int n)
 // The rows of a table read from the model's enabled sources of it.
 std::unique_ptr<CQuorIoTable> ReadTable(const CQuorModelFile& model, const CString& name, bool keepFormulas)
 {
+    ReleaseWksFileCache(TRUE);
     const CTableSourceListOf<CQuorModelFile> sources(model);
     auto table = std::make_unique<CQuorIoTable>(name, "*", "*", &sources, nullptr, "ROWNAMES", keepFormulas);
     if (table->GetReadStatus() != 0)
@@ -328,7 +332,13 @@ CString CAssayManager::MakeWorkbookCopyName(const CString& directory, const CStr
     CString number;
     int n = 0;
     CString probe = JoinPath(directory, file);
-    while (PathExists(probe))
+    // Names compare without regard to case, as the model file keeps them.
+    auto exists = [](const CString& path)
+    {
+        CString resolved;
+        return ResolvePathNoCase(path, resolved) != FALSE;
+    };
+    while (exists(probe))
     {
         ++n;
         number = Number3(n);
@@ -385,7 +395,8 @@ bool CAssayManager::CopyTableWorkbooks(const CString& table)
             part.Remove(']');
             const CString filePart = entry->GetSourceFilePart(s);
             const bool enabled = entry->IsSourceEnabled(s) != FALSE;
-            if (enabled && PathExists(entry->GetSourceFullPath(dir, s)))
+            CString resolved;
+            if (enabled && ResolvePathNoCase(entry->GetSourceFullPath(dir, s), resolved))
             {
                 existingWorkbooks.push_back(filePart);
                 sheets.push_back(part);
@@ -419,7 +430,10 @@ bool CAssayManager::CopyTableWorkbooks(const CString& table)
             copiedWorkbooks.push_back(workbook);
             IDotNetUtilWrapper* util = IDotNetUtilWrapper::CreateInstance();
             util->Initialize();
-            const int done = util->CopyWorkbook(dir, dir, 1, workbook, copy);
+            CString source;
+            if (!ResolvePathNoCase(JoinPath(dir, workbook), source))
+                source = JoinPath(dir, workbook);
+            const int done = util->CopyWorkbook(CString(), dir, 1, source, copy);
             if (!done)
                 WriteRunMessage(util->GetLastError(), RUNMSG_ERROR);
             IDotNetUtilWrapper::Destroy(util);
@@ -494,6 +508,8 @@ bool CAssayManager::UpdateAssayWorkbookSources(IQuorIntegratorWrapper& wrapper)
         theApp.m_model->SyncAssayTables();
     if (Hooks().modelFileChanged)
         Hooks().modelFileChanged();
+    else
+        Services::Get().frame().NotifyModelTrees(11);
     return true;
 }
 
@@ -645,6 +661,8 @@ bool CAssayManager::ProcessReturnedData(IQuorIntegratorWrapper& wrapper, bool ev
         theApp.m_model->SyncAssayTables();
     if (Hooks().modelFileChanged)
         Hooks().modelFileChanged();
+    else
+        Services::Get().frame().NotifyModelTrees(11);
     EndProcessing();
     return outcome;
 }
@@ -747,7 +765,10 @@ void CAssayManager::RunExchange(const CString& tableName)
                      Str(GetProgramOptions().SvcServerAndPortDefault));
     SendModelData(*wrapper, 1);
     const bool fileOption = wrapper->FileOption() != 0;
-    WriteRunMessage("Tarvo Assay Management: " + JoinPath(dir, "KrivLog.lst"), RUNMSG_INFO);
+    // The exchange's log: every message of the exchange goes to KrivLog.lst.
+    const CString logPath = JoinPath(dir, "KrivLog.lst");
+    IRunLog& log = Services::Get().runLog();
+    log.Open(logPath, 3);
     microcutWorkbook = false;
     int microcutMode = 0;
     if (tableName == "MICROCUT")
@@ -759,8 +780,9 @@ void CAssayManager::RunExchange(const CString& tableName)
     int port = 0;
     if (FindFreePort(9500, 9900, &port) != 0)
     {
-        EndBusy();
         WriteRunMessage("Cannot find a port to use for the Tarvo Assay Management service", RUNMSG_ERROR);
+        log.Close();
+        EndBusy();
         return;
     }
     CString hostAndPort;
@@ -814,6 +836,12 @@ void CAssayManager::RunExchange(const CString& tableName)
         }
         case AssayEventDataReturned:
         {
+            if (evaluationPending)
+            {
+                // The evaluation run used the run log: the exchange's log starts again.
+                log.Close();
+                log.Open(logPath, 3);
+            }
             evaluationPending = false;
             fromNames();
             const bool ok = ProcessReturnedData(*wrapper, false);
@@ -861,6 +889,7 @@ void CAssayManager::RunExchange(const CString& tableName)
     }
     wrapper->StopService();
     wrapper.reset();
+    log.Close();
     EndBusy();
 }
 

@@ -19,6 +19,7 @@
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
+#include "tables/worksheet/WksFile.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 
@@ -50,6 +51,8 @@ bool NoValue(double v)
 
 std::unique_ptr<CQuorIoTable> ReadWritableTable(const CQuorModelFile& model, const CString& name)
 {
+    // The workbooks may have been written since they were last read.
+    ReleaseWksFileCache(TRUE);
     const CTableSourceListOf<CQuorModelFile> sources(model);
     auto table = std::make_unique<CQuorIoTable>(name, "*", "*", &sources, nullptr, "ROWNAMES", TRUE);
     if (table->GetReadStatus() != 0)
@@ -119,7 +122,12 @@ bool CAssayManager::WriteSheetEntries(AssaySheetEntryLists& lists)
         CXlsxEditor editor;
         int sheet = -1;
         CString why;
-        if (!list.workbook.IsEmpty() && editor.Open(list.workbook))
+        // The model file keeps paths in lower case: the file is found without regard to case.
+        CString path = list.workbook;
+        CString resolved;
+        if (!path.IsEmpty() && ResolvePathNoCase(path, resolved))
+            path = resolved;
+        if (!path.IsEmpty() && editor.Open(path))
         {
             sheet = list.sheet.IsEmpty() ? 0 : -1;
             for (int s = 0; s < editor.GetSheetCount() && sheet < 0; ++s)
@@ -523,6 +531,13 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
         CString wb, sh;
         t->GetCellWorkbookByName(wb, anchor, cost);
         t->GetCellSheetByName(sh, anchor, cost);
+        // Without a cost column the rows go to the sheet of the table's first
+        // source, where the missing columns are added, rather than nowhere.
+        if (wb.IsEmpty() && t->tableSources.GetSize() > 0)
+        {
+            wb = t->tableSources.GetAt(0)->sourceText;
+            sh = t->tableSources.GetAt(0)->tableName;
+        }
         AssaySheetEntryList& target = ListFor(lists, wb, sh);
         const char* known[] = {"MIN", "MAX", "COST"};
         int positions[3] = {-1, -1, -1};

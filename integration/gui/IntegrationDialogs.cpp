@@ -1,6 +1,7 @@
 #include "integration/gui/IntegrationDialogs.h"
 
 #include "integration/IntegrationCommands.h"
+#include "integration/PublishPlan.h"
 #include "integration/ServerListModel.h"
 
 #include "platform/gui/QtText.h"
@@ -8,6 +9,9 @@
 #include "util/ModelFolderFiles.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -227,6 +231,116 @@ private:
     bool m_refreshing = false;
 };
 
+class CPublishPlanDialog : public QDialog
+{
+public:
+    CPublishPlanDialog(QWidget* parent, CPublishPlanModel& model) : QDialog(parent), m_model(model)
+    {
+        setObjectName(Id(813));
+        setWindowTitle(QStringLiteral("Publish Plan"));
+        setSizeGripEnabled(true);
+        auto* layout = new QVBoxLayout(this);
+        m_list = new QTableWidget(this);
+        m_list->setObjectName(Id(1423));
+        m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_list->setColumnCount(CPublishPlanModel::kColumns);
+        m_list->setHorizontalHeaderLabels({QStringLiteral("SolutionID"), QStringLiteral("Date Time"),
+                                           QStringLiteral("Description"), QStringLiteral("MODEL NAME:"),
+                                           QStringLiteral("Case ID"), QStringLiteral("Case Name"),
+                                           QStringLiteral("Solution Status:"), QStringLiteral("Objective Function")});
+        m_list->verticalHeader()->hide();
+        layout->addWidget(m_list);
+        auto* group = new QGroupBox(this);
+        auto* grid = new QGridLayout(group);
+        m_location = Combo(1372);
+        m_planType = Combo(1373);
+        grid->addWidget(new QLabel(QStringLiteral("Location"), group), 0, 0);
+        grid->addWidget(m_location, 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Plan Type"), group), 1, 0);
+        grid->addWidget(m_planType, 1, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Select Period(s)"), group), 0, 2);
+        m_periods = new QListWidget(group);
+        m_periods->setObjectName(Id(1150));
+        m_periods->setSelectionMode(QAbstractItemView::MultiSelection);
+        grid->addWidget(m_periods, 1, 2, 2, 1);
+        layout->addWidget(group);
+        auto* buttons = new QHBoxLayout;
+        m_ok = new QPushButton(QStringLiteral("OK"), this);
+        m_ok->setObjectName(Id(1));
+        m_ok->setDefault(true);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        cancel->setObjectName(Id(2));
+        auto* help = new QPushButton(QStringLiteral("&Help"), this);
+        help->setObjectName(Id(57670));
+        buttons->addStretch();
+        buttons->addWidget(m_ok);
+        buttons->addWidget(cancel);
+        buttons->addWidget(help);
+        layout->addLayout(buttons);
+
+        for (const CString& p : m_model.sortedPlanTypes)
+            m_planType->addItem(ToQString(p));
+        m_planType->setCurrentIndex(m_planType->count() - 1);
+        for (const CString& l : m_model.sortedLocations)
+            m_location->addItem(ToQString(l));
+        m_location->setCurrentIndex(0);
+        for (const CString& p : m_model.periods)
+            m_periods->addItem(ToQString(p));
+        if (m_periods->count() > 0)
+            m_periods->item(0)->setSelected(true);
+        m_model.FillSolutionList();
+        m_list->setRowCount(static_cast<int>(m_model.rows.size()));
+        for (int r = 0; r < static_cast<int>(m_model.rows.size()); ++r)
+            for (int c = 0; c < CPublishPlanModel::kColumns; ++c)
+            {
+                auto* item = new QTableWidgetItem(ToQString(m_model.rows[static_cast<size_t>(r)].fields[c]));
+                if (c == 4 || c == 7)
+                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                m_list->setItem(r, c, item);
+            }
+        m_list->resizeColumnsToContents();
+        connect(m_list, &QTableWidget::itemSelectionChanged, this, [this] { Update(); });
+        connect(m_periods, &QListWidget::itemSelectionChanged, this, [this] { Update(); });
+        connect(m_ok, &QPushButton::clicked, this,
+                [this]
+                {
+                    m_model.location = FromQString(m_location->currentText());
+                    m_model.planType = FromQString(m_planType->currentText());
+                    accept();
+                });
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        Update();
+    }
+
+private:
+    QComboBox* Combo(int id)
+    {
+        auto* combo = new QComboBox(this);
+        combo->setObjectName(Id(id));
+        combo->setEditable(true);
+        return combo;
+    }
+
+    void Update()
+    {
+        const QList<QTableWidgetItem*> chosen = m_list->selectedItems();
+        m_model.selectedRow = chosen.isEmpty() ? -1 : chosen.front()->row();
+        m_model.selectedPeriods.clear();
+        for (int i = 0; i < m_periods->count(); ++i)
+            if (m_periods->item(i)->isSelected())
+                m_model.selectedPeriods.push_back(i);
+        m_ok->setEnabled(m_model.CanOk());
+    }
+
+    CPublishPlanModel& m_model;
+    QTableWidget* m_list;
+    QComboBox *m_location, *m_planType;
+    QListWidget* m_periods;
+    QPushButton* m_ok;
+};
+
 } // namespace
 
 bool RunServerDialog(QWidget* parent, CServerListModel& model)
@@ -235,7 +349,14 @@ bool RunServerDialog(QWidget* parent, CServerListModel& model)
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool RunPublishPlanDialog(QWidget* parent, CPublishPlanModel& model)
+{
+    CPublishPlanDialog dialog(parent, model);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 void AddIntegrationDialogs(IntegrationWindows& windows, QWidget* parent)
 {
     windows.serverDialog = [parent](CServerListModel& model) { return RunServerDialog(parent, model); };
+    windows.publishPlanDialog = [parent](CPublishPlanModel& model) { return RunPublishPlanDialog(parent, model); };
 }

@@ -20,6 +20,7 @@
 
 #include <arpa/inet.h>
 #include <fstream>
+#include <iterator>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -329,6 +330,10 @@ TEST_F(AssayExchangeTest, ExchangeRunsItsEventsAndEndsIdle)
         EXPECT_NE(std::find(calls.begin(), calls.end(), "local host"), calls.end());
         EXPECT_TRUE(theApp.m_bIdle);
         EXPECT_EQ(theApp.m_bSuppressUserInterface, 0);
+        EXPECT_FALSE(Services::Get().runLog().IsOpen());
+        std::ifstream kept(folder.path() / "KrivLog.lst");
+        const std::string logged((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+        EXPECT_NE(logged.find(run.logged), std::string::npos) << logged;
         // The shell's three texts went as three arguments, never as one line.
         ASSERT_EQ(manager.LastShellArguments().size(), 3u);
         EXPECT_EQ(manager.LastShellArguments()[1], WithTrailingSeparator(P(folder.path())) + "QuorKrivMappingData.xml");
