@@ -73,7 +73,7 @@ BOOL MatrixComparisonCommand(const CString& mainWindowCaption, const DesktopOpen
 BOOL MatrixComparisonAnswered(const DesktopOpener& open)
 {
     Answered() = true;
-    const CString answer = TakeClipboardText();
+    const CString answer = TakeClipboardAnswer();
     theApp.NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
     CString name;
     if (answer == "quor::ok")

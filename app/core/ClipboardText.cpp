@@ -32,7 +32,7 @@ void SetClipboardText(std::unique_ptr<IClipboardText> clipboard)
     Installed() = clipboard ? std::move(clipboard) : std::make_unique<CBufferClipboard>();
 }
 
-CString TakeClipboardText()
+CString TakeClipboardAnswer()
 {
     IClipboardText& clipboard = GetClipboardText();
     const CString text = clipboard.GetText();
