@@ -80,8 +80,11 @@ TEST(QlavSolutionDiagnostics, NamesEachVariableHeldAtABound)
          &sul.list,
          false,
          {" Variable QSULPOL at bound 0.5 with DJ -0.01 for POOLPOL = 40"}},
-        {"a reduced cost too small to matter", {{"QSULPOL", 2.5, 0.001, 0.5, 2.5}, {"POOLPOL", 40, 0, 0, 100}}, &sul.list,
-         false, {}},
+        {"a reduced cost too small to matter",
+         {{"QSULPOL", 2.5, 0.001, 0.5, 2.5}, {"POOLPOL", 40, 0, 0, 100}},
+         &sul.list,
+         false,
+         {}},
         {"a fixed quality", {{"QSULPOL", 2.5, 0.75, 2.5, 2.5}, {"POOLPOL", 40, 0, 0, 100}}, &sul.list, false, {}},
         {"inside its bounds", {{"QSULPOL", 2.4, 0.75, 0.5, 2.5}, {"POOLPOL", 40, 0, 0, 100}}, &sul.list, false, {}},
         {"an empty pool", {{"QSULPOL", 2.5, 0.75, 0.5, 2.5}, {"POOLPOL", 1e-9, 0, 0, 100}}, &sul.list, false, {}},
@@ -158,8 +161,8 @@ TEST(QlavSolutionDiagnostics, GuessVariablesGoToTheWriterPoolFirstAndPeriodByPer
         names.push_back(v.name.str());
         values.push_back(v.value);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"QPOLSUL1", "QPOLSUL2", "QPOLVIS1", "QPOLVIS2", "QABCSUL1",
-                                               "QABCSUL2"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"QPOLSUL1", "QPOLSUL2", "QPOLVIS1", "QPOLVIS2", "QABCSUL1", "QABCSUL2"}));
     // A period the problem lacks is exported as 0.
     EXPECT_EQ(values, (std::vector<double>{1.1, 1.2, 7, 8, 3, 0}));
 
