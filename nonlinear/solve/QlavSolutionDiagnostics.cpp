@@ -396,7 +396,7 @@ void CQlav::WriteSolutionDiagnostics()
     input.goUpperBound = s.m_VENK_GO_UpperBound.GetValue();
     input.volumeBasis = s.m_VOLBASIS.GetValue() != 0;
     input.autoVolumeWeight = s.m_AutoVolumeWeightOn.GetValue() != 0;
-    input.globalModel = s.m_ModelType.GetValue() == 2;
+    input.globalModel = m_pModel->GetModelType() == MODELTYPE_GLOBAL;
     input.periodCodes = PeriodCodes(*m_pModel);
     const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
     const int caseNumber = current != nullptr ? current->m_nCase : 0;
