@@ -8,6 +8,9 @@
 #include "results/ResultsSchema.h"
 #include "results/runrecords/DbExportTableWriter.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace
 {
 
@@ -34,19 +37,10 @@ BOOL StoreAnalysisTableInResults(const AnalysisTableRows& rows, CString& error)
         error = "no model is open";
         return FALSE;
     }
-    CResultsContext* context = GetPreparedExport();
-    // Rows of the run so far go first, so that a refused table takes nothing else with it.
-    if (context != nullptr && !context->CommitResults())
-    {
-        error = "the results database could not store the rows written before the table";
-        return FALSE;
-    }
     IResultTableWriter& writer = GetResultTableWriter();
     const bool declare = ResultsFileTablesDeclared(model->m_settings);
     auto fail = [&](const char* what)
     {
-        if (context != nullptr)
-            context->RollbackResults();
         error = what;
         return FALSE;
     };
@@ -82,12 +76,45 @@ BOOL StoreAnalysisTableInResults(const AnalysisTableRows& rows, CString& error)
         if (!writer.UpdateRecord(table))
             return fail("a row could not be stored");
     }
-    if (context != nullptr && !context->CommitResults())
-        return fail("the rows could not be committed");
     return TRUE;
 }
 
+CAnalysisTablesTransaction::CAnalysisTablesTransaction()
+{
+    // What the run wrote before is stored first: a refused table of the
+    // analysis takes nothing else with it.
+    if (CResultsContext* context = GetPreparedExport(); context != nullptr && !context->CommitResults())
+        WriteRunMessage("The results database did not store the rows written before the analysis tables",
+                        RUNMSG_WARNING);
+}
+
+CAnalysisTablesTransaction::~CAnalysisTablesTransaction()
+{
+    if (!m_bDone)
+        if (CResultsContext* context = GetPreparedExport())
+            context->RollbackResults();
+}
+
+BOOL CAnalysisTablesTransaction::Commit()
+{
+    m_bDone = true;
+    CResultsContext* context = GetPreparedExport();
+    if (context == nullptr || context->CommitResults())
+        return TRUE;
+    context->RollbackResults();
+    WriteRunMessage("The results database did not store the analysis tables; none of them was kept", RUNMSG_ERROR);
+    return FALSE;
+}
+
 CSolutionAnalysis::CSolutionAnalysis() = default;
+
+CString CSolutionAnalysis::TimesLine() const
+{
+    CString line;
+    line.Format(" Times: solver %.3f s, outside the solver %.3f s (tables %.3f s)", m_dSolverSeconds,
+                std::max(0.0, m_dWorkSeconds - m_dSolverSeconds), m_dTableSeconds);
+    return line;
+}
 CSolutionAnalysis::~CSolutionAnalysis() = default;
 
 CAnalysisInfo& CSolutionAnalysis::AddAnalysisInfo()
@@ -98,6 +125,13 @@ CAnalysisInfo& CSolutionAnalysis::AddAnalysisInfo()
 
 BOOL CSolutionAnalysis::Store(const AnalysisTableRows& rows)
 {
+    const auto started = std::chrono::steady_clock::now();
+    struct Timed
+    {
+        std::chrono::steady_clock::time_point started;
+        double& seconds;
+        ~Timed() { seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
+    } timed{started, m_dTableSeconds};
     CString error;
     const BOOL stored = m_store ? m_store(rows, error) : StoreAnalysisTableInResults(rows, error);
     if (!stored)

@@ -6,9 +6,10 @@
 // PrAnalysisVariableResult, PrAnalysisVariableIndex (range type above 0),
 // PrDisplay and PrAnalysisDisplayResult.
 //
-// Each table is written whole and committed on its own: a table the
-// database refuses is rolled back (no half-written table), named on the run
-// log, and ends the writing with FALSE; the tables written before it stay.
+// The tables of one analysis are written in one transaction of the results
+// database (CAnalysisTablesTransaction): a table the database refuses is
+// named on the run log and ends the writing with FALSE, and nothing of the
+// analysis stays (no half-written table, no analysis without its rows).
 #pragma once
 
 #include "analysis/records/AnalysisRecords.h"
@@ -40,10 +41,27 @@ struct AnalysisTableRows
 };
 
 // Where the writers store a table; the default goes through the results
-// table writer of the current model and commits each table. FALSE with the
-// reason when the table could not be stored (nothing of it stays).
+// table writer of the current model. FALSE with the reason when the table
+// could not be stored.
 using AnalysisTableStore = std::function<BOOL(const AnalysisTableRows& rows, CString& error)>;
 BOOL StoreAnalysisTableInResults(const AnalysisTableRows& rows, CString& error);
+
+// The transaction of an analysis's tables in the results database: begun
+// after what the run wrote before is committed; Commit stores them, and
+// without it (a refused table) the destructor rolls them back.
+class CAnalysisTablesTransaction
+{
+public:
+    CAnalysisTablesTransaction();
+    ~CAnalysisTablesTransaction();
+    CAnalysisTablesTransaction(const CAnalysisTablesTransaction&) = delete;
+    CAnalysisTablesTransaction& operator=(const CAnalysisTablesTransaction&) = delete;
+    // FALSE (said on the run log) when the database did not take them.
+    BOOL Commit();
+
+private:
+    bool m_bDone = false;
+};
 
 class CSolutionAnalysis
 {
@@ -71,6 +89,13 @@ public:
     CString m_strDescription;
     CString m_strAnalysisTable;
     std::vector<std::unique_ptr<CAnalysisInfo>> m_analyses;
+
+    // Seconds of the analysis's solves and of all its own work (its
+    // Execute and its table writes): the benchmarks read them from the listing.
+    double m_dSolverSeconds = 0;
+    double m_dWorkSeconds = 0;
+    double m_dTableSeconds = 0;
+    CString TimesLine() const;
 
     // Tests and the benchmarks store elsewhere; empty: the results database.
     AnalysisTableStore m_store;
