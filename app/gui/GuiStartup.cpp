@@ -25,6 +25,7 @@
 #include "platform/afx/Codepage.h"
 #include "platform/gui/QtFonts.h"
 #include "platform/gui/QtText.h"
+#include "nonlinear/solve/QlavGenSim.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
@@ -156,6 +157,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     EnableMessageBoxes(TRUE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // User equations, curves and correlations are the solve's own terms.
+    InstallGenSimNonLinearities();
     InstallSolutionAnalyses();
     InstallNonDefaultSettingsLog();
     // A scheduling model's passes build their schedules on schedule documents.

@@ -29,6 +29,7 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "engine/run/ApplicationStartup.h"
+#include "nonlinear/solve/QlavGenSim.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/RunCommands.h"
@@ -184,6 +185,8 @@ bool StartConsoleProgram()
     EnableMessageBoxes(FALSE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // User equations, curves and correlations are the solve's own terms.
+    InstallGenSimNonLinearities();
     // A case that asks for a basket reduction has it on its nonlinear solve.
     InstallSolutionAnalyses();
     InstallNonDefaultSettingsLog();
