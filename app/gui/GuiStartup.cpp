@@ -21,6 +21,7 @@
 #include "platform/afx/Codepage.h"
 #include "platform/gui/QtFonts.h"
 #include "platform/gui/QtText.h"
+#include "nonlinear/matrixgen/MatrixGeneratorApp.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
@@ -152,6 +153,9 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     EnableMessageBoxes(TRUE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // The matrix generator component, and the run with the table load of a
+    // model that uses it (in place of the runs above for such a model).
+    InstallMatrixGenerator();
     InstallNonDefaultSettingsLog();
     // A scheduling model's passes build their schedules on schedule documents.
     InstallSchedulePassDocuments();

@@ -28,6 +28,7 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "engine/run/ApplicationStartup.h"
+#include "nonlinear/matrixgen/MatrixGeneratorApp.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/RunCommands.h"
@@ -183,6 +184,9 @@ bool StartConsoleProgram()
     EnableMessageBoxes(FALSE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // The matrix generator component, and the run with the table load of a
+    // model that uses it (in place of the runs above for such a model).
+    InstallMatrixGenerator();
     InstallNonDefaultSettingsLog();
     // A scheduling model's passes build their schedules on schedule documents.
     InstallSchedulePassDocuments();

@@ -86,6 +86,10 @@ public:
     // `log` and the run messages.
     NonlinearStatus Solve(std::ostream& log, const int* saveBase, const int* loadProblem, const CString* logName,
                           const int* scheduleUpdates);
+    // The parallel road of the cases: the parallel case solver is not
+    // available on this platform; said, and FALSE (the caller solves the
+    // cases one after the other).
+    BOOL SolveCasesParallel(NonlinearStatus& status);
     // One solve of the loaded problem and its status (also recorded).
     NonlinearStatus SolveQlav(std::ostream& log);
     // The solve status, run status text and case lists of a solve's end.
@@ -133,7 +137,7 @@ public:
     double m_dPreviousObjective = 0;
     CString m_strLogName;     // the case label of the solve
     CString m_strDetailsPath; // the run's solver log, absolute
-    CString m_strProblemFile; // the QVT problem file
+    CString m_strProblemFile; // the case's QVT problem file (empty: the problem from NEXF)
     CQuorModelFile* m_pModel = nullptr;
     std::vector<CQuorModelFile*> m_ModelFiles;
     int m_nSolveState = 0;
@@ -153,6 +157,9 @@ public:
     std::vector<CString> m_PointNames;
     bool m_bReloadBase = false;
     bool m_bHasScdModel = false;
+    // The solve's problem is the case's own QVT file (m_strProblemFile, in
+    // the model folder): it holds the case's changes and start already.
+    bool m_bProblemFromCaseFile = false;
 
     // The models of the solve, the case's changes and the kept solution.
     std::vector<CNameModel> m_NameModels;
@@ -173,6 +180,9 @@ public:
 private:
     struct SolveState;
     bool LoadFromNexf(std::ostream& log, bool saveBase);
+    // The case's problem from m_strProblemFile; false (said) when the file is
+    // missing or damaged.
+    bool RestoreCaseProblem(std::ostream& log);
     // The start ReadLpSolution took, into the problem (once).
     void ApplyLpStart();
     bool StartCase(std::ostream& log, SolveState& state);

@@ -261,7 +261,19 @@ NonlinearStatus CQlav::Solve(std::ostream& log, const int* saveBase, const int* 
 
     BuildModelList();
     state.scheduleUpdates = scheduleUpdates != nullptr && *scheduleUpdates != 0;
-    if (loadProblem != nullptr && *loadProblem != 0)
+    m_bProblemFromCaseFile = !m_strProblemFile.IsEmpty();
+    if (m_bProblemFromCaseFile)
+    {
+        // The case's own problem, its changes and its start in it.
+        if (!RestoreCaseProblem(log) || !StartCase(log, state))
+        {
+            if (state.status == NonlinearStatus::None)
+                state.status = NonlinearStatus::Failed;
+            RecordSolveStatus(state.status);
+            return state.status;
+        }
+    }
+    else if (loadProblem != nullptr && *loadProblem != 0)
     {
         if (!LoadFromNexf(log, saveBase != nullptr && *saveBase != 0))
             return NonlinearStatus::None;
@@ -357,6 +369,31 @@ bool CQlav::LoadFromNexf(std::ostream& log, bool saveBase)
     return true;
 }
 
+bool CQlav::RestoreCaseProblem(std::ostream& log)
+{
+    const std::string path = FsPath(MakeAbsolutePath(m_pModel->GetModelDirectory(), m_strProblemFile));
+    log << "Loading Problem from QVT : " << path << " ...\n";
+    // The restored problem holds none of an earlier case's changes.
+    m_ModifyRecords.Forget();
+    try
+    {
+        m_pProblem->RestoreProblem(path);
+    }
+    catch (const QVT_Exception& e)
+    {
+        log << "Failure Loading Problem from QVT: " << e.what() << "\n";
+        Message(CString("The problem of the case could not be loaded: ") + e.what(), RUNMSG_ERROR);
+        return false;
+    }
+    // The problem's values are the case's start: no earlier solve's point.
+    m_LpStartNames.clear();
+    m_LpStartValues.clear();
+    m_pControl->SetInitialPoint({}, {});
+    m_bReloadBase = false;
+    log << "Loading Completed.\n\n";
+    return true;
+}
+
 bool CQlav::StartCase(std::ostream& log, SolveState& state)
 {
     const CModelSettingValues& s = m_pModel->m_settings;
@@ -392,7 +429,8 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
         // The restored problem holds none of the earlier case's changes.
         m_ModifyRecords.Forget();
     }
-    ApplyCaseModifications(log);
+    if (!m_bProblemFromCaseFile)
+        ApplyCaseModifications(log);
     ApplyLpStart();
     if (start != 0 && (fromCase || IsLoadPreviousCaseBasisOn() == 0))
     {
