@@ -7,6 +7,7 @@
 #include "app/commands/MultipleModelExecution.h"
 #include "app/commands/ModelCommands.h"
 #include "app/commands/UserTools.h"
+#include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/FrameNotifications.h"
 #include "app/core/RunLog.h"
@@ -503,7 +504,21 @@ CAppCommands::CAppCommands()
     AddNotBuilt(ID_LAUNCH_RVQ_VIEWER, ID_LAUNCH_RVQ_VIEWER, "Launch RVQ Viewer", kOptimisation);
     AddNotBuilt(ID_GENERATE_TEXT_REPORT, ID_GENERATE_TEXT_REPORT, "Generate Text Report", kOptimisation);
     AddNotBuilt(ID_AO_SENSITIVITY_ANALYSIS, ID_AO_SENSITIVITY_ANALYSIS, "AO Sensitivity Analysis", kOptimisation);
-    AddNotBuilt(ID_TOGGLE_AO, ID_TOGGLE_AO, "Turn on QUOR-AO", kOptimisation);
+    // The toolbar's toggle: checked while the open model uses the SLP solver.
+    Add(
+        ID_TOGGLE_AO, ID_TOGGLE_AO, "Turn on QUOR-AO",
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
+            ui.Enable(s.modelOpen && s.idle);
+            ui.SetCheck(s.modelOpen && s.idle && theApp.m_model->m_settings.m_UseQlavOn.GetValue() != 0 ? 1 : 0);
+        },
+        [this](UINT)
+        {
+            if (m_hooks.toggleAo)
+                m_hooks.toggleAo();
+            else
+                Report(FormatNotAvailable("The advanced optimisation settings", "the QUOR-AO toggle"), true);
+        });
     AddNotBuilt(ID_SAVE_MODEL_TO_EXTENDED_TAG_FORMAT_SPREADSHEET, ID_SAVE_MODEL_TO_EXTENDED_TAG_FORMAT_SPREADSHEET,
                 "Save Model To Extended Tag Format Spreadsheet", kManagement);
     for (UINT id : {ID_SD_CALIBRATION_PERFORM, ID_SD_CALIBRATION_VIEW, ID_SD_VISUALIZATION_INITIAL,

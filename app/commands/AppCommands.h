@@ -114,6 +114,8 @@ struct AppCommandHooks
     // QUOR-SX Graphics: builds the schedule of the solved plan on a new
     // schedule document and shows it.
     std::function<void()> loadScheduleGraphics;
+    // The advanced optimisation toggle (CQUOR32App::OnToggleAo of the settings).
+    std::function<void()> toggleAo;
 };
 
 class CAppCommands : public CCommandTarget

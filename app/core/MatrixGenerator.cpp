@@ -101,6 +101,12 @@ CString TableNameOfTreeItem(const CString& itemText)
     return itemText.Left(p - 1);
 }
 
+CMatrixGeneratorHold& MatrixGeneratorHold()
+{
+    static CMatrixGeneratorHold hold;
+    return hold;
+}
+
 const CTableLoadRunHooks* CurrentTableLoadRunHooks()
 {
     return g_hooks;

@@ -182,6 +182,21 @@ private:
     std::vector<Pending> m_pending;
 };
 
+class CTableGridHostView;
+
+// The application's hold on the component: the one reference to it (made by
+// the first model load, released when a model is opened or closed and at
+// exit), the event sink that lives as long as the application, and the view
+// the table grid was last attached to (not owned; null before). Kept beside
+// the application object, which every subsystem reaches as theApp.
+struct CMatrixGeneratorHold
+{
+    std::unique_ptr<IMatrixGenerator> m_pMatrixGenerator;
+    CNewMGEventSink m_mgEventSink;
+    CTableGridHostView* m_pTableGridView = nullptr;
+};
+CMatrixGeneratorHold& MatrixGeneratorHold();
+
 // The application's operations on the component (the names of the
 // application object's members). Installed with the component; the headless
 // implementation answers "not available" and does nothing.

@@ -1,7 +1,6 @@
 #include "app/core/QUOR32App.h"
 
 #include "app/core/FrameNotifications.h"
-#include "app/core/MatrixGenerator.h"
 #include "app/core/ProgramInstances.h"
 #include "app/core/Services.h"
 #include "util/ModelFolderFiles.h"
@@ -53,7 +52,7 @@ bool ReadProcessStatus(const std::string& pid, char& state, long& uid)
 }
 } // namespace
 
-CQUOR32App::CQUOR32App() : m_mgEventSink(std::make_unique<CNewMGEventSink>())
+CQUOR32App::CQUOR32App()
 {
     // The usage logging is switched on unless the adapter switch reads "False".
     CString strLogging;

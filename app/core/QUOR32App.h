@@ -31,9 +31,6 @@ class CEngineLibraries;
 class CEngineMessageList;
 class CCrdAllocList;
 class CExtendedTagProcessor;
-class IMatrixGenerator;
-class CNewMGEventSink;
-class CTableGridHostView;
 
 // CQUOR32App holds the state that documents, views, runs and automation share.
 // It owns no window: the GUI's main frame is a separate object. This library
@@ -89,13 +86,6 @@ public:
     CString m_pszHelpFilePath; // full path of the help file
 
     // ---- Members in declaration order ----
-    // The matrix generator component, made by the first model load and
-    // released when a model is opened or closed and at exit; the event sink
-    // lives as long as the application.
-    std::unique_ptr<IMatrixGenerator> m_pMatrixGenerator;
-    std::unique_ptr<CNewMGEventSink> m_mgEventSink;
-    // The view the table grid was last attached to (not owned; null before).
-    CTableGridHostView* m_pTableGridView = nullptr;
     DWORD m_dwMatrixGeneratorCookie = 0;
     // Names cached from the matrix generator component.
     CStringList m_materialNames{10};

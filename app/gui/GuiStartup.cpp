@@ -22,6 +22,7 @@
 #include "platform/gui/QtFonts.h"
 #include "platform/gui/QtText.h"
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
+#include "ui/settings/AoToggle.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
@@ -180,6 +181,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterDataAssistantWindows();
     RegisterScheduleWindows();
     RegisterSubmodelCalculatorWindows();
+    AppCommands().Hooks().toggleAo = [] { OnToggleAo(); };
     AppCommands().Hooks().openSubmodelCalculator = [window = frame.get()]() { RunSubmodelCalculatorCommand(window); };
     frame->RestoreWindowPlacement();
     for (const CString& warning : outcome.warnings)

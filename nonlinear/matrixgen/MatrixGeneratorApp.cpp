@@ -16,7 +16,7 @@
 #include "nonlinear/matrixgen/QvtMatrixGenerator.h"
 #include "nonlinear/matrixgen/TableLoadRun.h"
 #include "platform/os/Path.h"
-#include "resources/StringIds.h"
+#include "resources/MatrixGeneratorStringIds.h"
 #include "util/LockedSafeArray.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
@@ -34,7 +34,7 @@ CMatrixGeneratorApp::GridHost* g_gridHost = nullptr;
 
 IMatrixGenerator* Component()
 {
-    return theApp.m_pMatrixGenerator.get();
+    return MatrixGeneratorHold().m_pMatrixGenerator.get();
 }
 
 // A failure of the component outside its answers: its text, and the call's
@@ -147,10 +147,10 @@ void CMatrixGeneratorApp::LoadModelIntoMatrixGenerator(BOOL)
     }
     if (!Component())
     {
-        theApp.m_pMatrixGenerator = CreateMatrixGenerator();
+        MatrixGeneratorHold().m_pMatrixGenerator = CreateMatrixGenerator();
         if (!Component())
             return;
-        Component()->Advise(theApp.m_mgEventSink.get());
+        Component()->Advise(&MatrixGeneratorHold().m_mgEventSink);
         theApp.m_dwMatrixGeneratorCookie = 1;
     }
     std::vector<long> numbers;
@@ -411,7 +411,7 @@ void CMatrixGeneratorApp::ReleaseMatrixGenerator()
         grid->Close();
     Component()->Advise(nullptr);
     theApp.m_dwMatrixGeneratorCookie = 0;
-    theApp.m_pMatrixGenerator.reset();
+    MatrixGeneratorHold().m_pMatrixGenerator.reset();
     theApp.m_bMatrixGeneratorModelLoaded = false;
     CloseTableGridView();
 }

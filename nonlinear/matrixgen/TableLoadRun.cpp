@@ -16,7 +16,7 @@
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/Venk.h"
 #include "platform/os/Path.h"
-#include "resources/StringIds.h"
+#include "resources/MatrixGeneratorStringIds.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
 
@@ -42,7 +42,7 @@ public:
             [this](const CBadTableCell& cell)
             {
                 const CQvtMatrixGenerator* component =
-                    dynamic_cast<const CQvtMatrixGenerator*>(theApp.m_pMatrixGenerator.get());
+                    dynamic_cast<const CQvtMatrixGenerator*>(MatrixGeneratorHold().m_pMatrixGenerator.get());
                 if (component != nullptr && component->IsKnownIssue(cell.table, cell.rowKey, cell.columnKey))
                     return true;
                 const std::string key = TableLoadIssueKey(cell.table, cell.rowKey, cell.columnKey);
@@ -96,8 +96,7 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
     };
     int result = 1;
     bool loadedHere = false;
-    if (theApp.m_mgEventSink)
-        theApp.m_mgEventSink->m_bErrorReported = false;
+    MatrixGeneratorHold().m_mgEventSink.m_bErrorReported = false;
     theApp.m_aInternalTables.DeleteAll();
     if (!rerun)
         GetVenkCaseLists() = VenkCaseLists();
@@ -128,7 +127,7 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
         s.m_SaveCaseMpsOn.SetValue(1);
 
     // The tables: kept from the last load, or loaded now.
-    if (theApp.m_bMatrixGeneratorModelLoaded && theApp.m_pMatrixGenerator)
+    if (theApp.m_bMatrixGeneratorModelLoaded && MatrixGeneratorHold().m_pMatrixGenerator)
     {
         if (s.m_GenerateOn.GetValue() != 0)
         {
@@ -146,7 +145,7 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
     }
     if (disableOnErrors)
         CMatrixGeneratorApp::ReportTableLoadErrors() = reportErrors;
-    if (!theApp.m_bMatrixGeneratorModelLoaded || !theApp.m_pMatrixGenerator)
+    if (!theApp.m_bMatrixGeneratorModelLoaded || !MatrixGeneratorHold().m_pMatrixGenerator)
     {
         s.m_SaveCaseMpsOn.SetValue(saveCaseMps);
         WriteRunMessage("*** The tables could not be loaded into the matrix generator", RUNMSG_ERROR);
