@@ -1,5 +1,9 @@
 #include "app/gui/GuiStartup.h"
 
+#include "analysis/goal/AnalysisCommands.h"
+#include "analysis/gui/AnalysisResultsWindow.h"
+#include "analysis/gui/BasketReductionDlg.h"
+#include "analysis/gui/GoalProgrammingDlg.h"
 #include "app/commands/AppCommands.h"
 #include "app/commands/ModelCommands.h"
 #include "app/commands/ProgramOptionsFields.h"
@@ -154,6 +158,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     EnableMessageBoxes(TRUE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    InstallSolutionAnalyses();
     // The matrix generator component, and the run with the table load of a
     // model that uses it (in place of the runs above for such a model).
     InstallMatrixGenerator();
@@ -177,6 +182,9 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterFlowsheetWindows();
     InstallFileOpeningWindows(true);
     InstallManagementWindows(frame.get(), true);
+    InstallBasketReductionDialog(frame.get());
+    InstallGoalProgrammingDialog(frame.get());
+    InstallAnalysisResultsWindows(frame.get());
     RegisterEditBoundsWindow();
     RegisterDataAssistantWindows();
     RegisterScheduleWindows();

@@ -22,6 +22,7 @@
 //                    prints its tables with their sources, the settings that
 //                    differ from the defaults, the periods, the local models
 //                    and the submodels.
+#include "analysis/goal/AnalysisCommands.h"
 #include "app/core/EventPump.h"
 #include "app/core/ProgramVersion.h"
 #include "app/core/QUOR32App.h"
@@ -184,6 +185,8 @@ bool StartConsoleProgram()
     EnableMessageBoxes(FALSE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // A case that asks for a basket reduction has it on its nonlinear solve.
+    InstallSolutionAnalyses();
     // The matrix generator component, and the run with the table load of a
     // model that uses it (in place of the runs above for such a model).
     InstallMatrixGenerator();
