@@ -246,7 +246,7 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
     }
 
     mg.SendTextToTableGrid(theApp.m_strSelectedModel);
-    if (theApp.m_nAnalysisKind == 0 && theApp.m_bTableGridConnected)
+    if (theApp.m_nAnalysisMode == 0 && theApp.m_bTableGridConnected)
         mg.ReloadTableGrid();
     return result;
 }

@@ -93,7 +93,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
     // The parallel road for several cases (a single case on the solver farm
     // is not offered: the model settings have no such switch).
     bool parallel = s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0 && cases.size() > 1;
-    if (theApp.m_nAnalysisKind > 0)
+    if (theApp.m_nAnalysisMode > 0)
         parallel = false;
     const RememberedSettings remembered(s);
     s.m_SolveOn.SetValue(1);
@@ -140,7 +140,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
             // A case whose problem was not generated (its LP road failed,
             // or its workbook was missing) is not solved.
             WriteRunMessage("*** Errors in case.  Matrix not generated.", RUNMSG_ERROR);
-            if (theApp.m_nAnalysisKind > 0)
+            if (theApp.m_nAnalysisMode > 0)
                 return 0;
             continue;
         }
@@ -205,7 +205,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         state.m_pCurrentCase = current;
         if (!hooks->finishCase(result))
             return 0;
-        if (theApp.m_nAnalysisKind > 0 && status != NonlinearStatus::Converged &&
+        if (theApp.m_nAnalysisMode > 0 && status != NonlinearStatus::Converged &&
             status != NonlinearStatus::ActivePenalties)
             return 0;
     }
