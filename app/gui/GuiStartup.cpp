@@ -27,6 +27,7 @@
 #include "platform/gui/QtText.h"
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
 #include "ui/settings/AoToggle.h"
+#include "nonlinear/solve/QlavGenSim.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
@@ -158,6 +159,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     EnableMessageBoxes(TRUE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // User equations, curves and correlations are the solve's own terms.
+    InstallGenSimNonLinearities();
     InstallSolutionAnalyses();
     // The matrix generator component, and the run with the table load of a
     // model that uses it (in place of the runs above for such a model).

@@ -30,6 +30,7 @@
 #include "app/core/Services.h"
 #include "engine/run/ApplicationStartup.h"
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
+#include "nonlinear/solve/QlavGenSim.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/RunCommands.h"
@@ -185,6 +186,8 @@ bool StartConsoleProgram()
     EnableMessageBoxes(FALSE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // User equations, curves and correlations are the solve's own terms.
+    InstallGenSimNonLinearities();
     // A case that asks for a basket reduction has it on its nonlinear solve.
     InstallSolutionAnalyses();
     // The matrix generator component, and the run with the table load of a
