@@ -40,6 +40,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "engine/run/StandardModelRun.h"
+#include "integration/IntegrationCommands.h"
 #include "model/GlobalModelOfLocal.h"
 #include "model/ModelFileProtection.h"
 #include "model/ModelSummary.h"
@@ -196,6 +197,9 @@ bool StartConsoleProgram()
     InstallNonDefaultSettingsLog();
     // A scheduling model's passes build their schedules on schedule documents.
     InstallSchedulePassDocuments();
+    // The integration commands answer that their outside components are
+    // not part of this program.
+    InstallIntegration(IntegrationWindows());
     return running;
 }
 
