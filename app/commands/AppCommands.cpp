@@ -1,11 +1,16 @@
 #include "app/commands/AppCommands.h"
 
+#include "analysis/DataValidationChoices.h"
 #include "ui/assistants/AssistantCatalogue.h"
 
 #include "app/commands/FileCommands.h"
 #include "app/commands/GlobalModelTablesCommand.h"
 #include "app/commands/MultipleModelExecution.h"
 #include "app/commands/ModelCommands.h"
+#include "app/commands/MatrixComparisonCommand.h"
+#include "app/commands/ModelComparisonCommand.h"
+#include "app/commands/SolutionComparisonCommand.h"
+#include "app/commands/SolutionTrackingCommand.h"
 #include "app/commands/UserTools.h"
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
@@ -69,6 +74,8 @@ const char kPrinting[] = "printing";
 const char kMail[] = "sending documents by mail";
 
 constexpr UINT kInvertDistributionsFailed = 43;
+// The main window's caption, handed to the matrix comparison program.
+const char kMainWindowCaption[] = "Quor";
 
 void Always(const AppCommandState&, CCmdUI& ui)
 {
@@ -426,9 +433,10 @@ CAppCommands::CAppCommands()
     Add(ID_ARCHIVE_ALL_HOME_DIRECTORY_MODELS, ID_ARCHIVE_ALL_HOME_DIRECTORY_MODELS, "Archive All Home Directory Models",
         idle, [](UINT) { OnArchiveAllModels(); });
     Add(ID_UNARCHIVE_MODEL, ID_UNARCHIVE_MODEL, "Unarchive Model", idle, [](UINT) { OnUnarchiveModel(); });
-    AddNotBuilt(ID_COMPARE_MODELS, ID_COMPARE_MODELS, "Compare Models", kManagement);
+    Add(ID_COMPARE_MODELS, ID_COMPARE_MODELS, "Compare Models", idle, [](UINT) { CompareModelsCommand(); });
     AddDataAssistantCommands();
-    AddNotBuilt(ID_SOLUTION_TRACKING, ID_SOLUTION_TRACKING, "Solution Tracking", kAnalysis);
+    Add(ID_SOLUTION_TRACKING, ID_SOLUTION_TRACKING, "Solution Tracking", Always,
+        [](UINT) { SolutionTrackingCommand(); });
     Add(
         ID_SUBMODEL_CALCULATOR, ID_SUBMODEL_CALCULATOR, "Submodel Calculator",
         [this](const AppCommandState& s, CCmdUI& ui)
@@ -506,8 +514,14 @@ CAppCommands::CAppCommands()
         ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
         [this](UINT) { OnInvertDistributions(); });
-    AddNotBuilt(ID_MATRIX_COMPARISON, ID_MATRIX_COMPARISON, "Matrix Comparison", kDiagnostics);
-    AddNotBuilt(ID_SOLUTION_COMPARISON, ID_SOLUTION_COMPARISON, "Solution Comparison", kAnalysis);
+    Add(
+        ID_MATRIX_COMPARISON, ID_MATRIX_COMPARISON, "Matrix Comparison",
+        [](const AppCommandState&, CCmdUI& ui) { ui.Enable(CanRunMatrixComparison()); },
+        [this](UINT) { MatrixComparisonCommand(kMainWindowCaption, m_hooks.openWithDesktop); });
+    Add(ID_COMMAND_33462, ID_COMMAND_33462, "Matrix Comparison answered", Always,
+        [this](UINT) { MatrixComparisonAnswered(m_hooks.openWithDesktop); });
+    Add(ID_SOLUTION_COMPARISON, ID_SOLUTION_COMPARISON, "Solution Comparison", idle,
+        [](UINT) { SolutionComparisonCommand(); });
     Add(
         ID_REPORTS, ID_REPORTS, "Reports",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); }, [this](UINT) { OnReports(); });
@@ -542,7 +556,6 @@ CAppCommands::CAppCommands()
         Add(id, id, "Advanced Optimization", analysisRule, [](UINT command) { OnAnalysisPerform(command); });
     for (UINT id : {ID_PARAMETRIC_VIEW, ID_RANGING_VIEW, ID_BASKET_REDUCTION_VIEW, ID_GOAL_PROGRAMMING_VIEW})
         Add(id, id, "Advanced Optimization", analysisRule, [](UINT command) { SolutionAnalyses().View(command); });
-    AddNotBuilt(ID_COMMAND_33462, ID_COMMAND_33462, "Advanced Optimization", kAnalysis);
     // For a global model a local model must be chosen in the model combo.
     Add(
         ID_RUN_ASSAY_MANAGEMENT, ID_RUN_ASSAY_MANAGEMENT, "Tarvo Assay Management",
@@ -848,8 +861,18 @@ void CAppCommands::OnDataValidation()
 {
     if (!theApp.m_model)
         return Report("Data Validation: no model is open.", true);
-    // The choices are the model's stored validation settings, as in an
-    // unattended validation.
+    // In the window the dialog shows the model's validation settings and
+    // stores the choices back; unattended the stored settings are the choices.
+    if (HasDataValidationDialog() && !theApp.m_bSuppressUserInterface)
+    {
+        CDataValidationChoices choices;
+        CModelSettingValues& settings = theApp.m_model->m_settings;
+        choices.CopyFromSettings(settings);
+        choices.Open(settings, GetCurrentModelDirectory(), COleDateTime::GetCurrentTime());
+        if (!ShowDataValidationDialog(choices, settings))
+            return;
+        choices.StoreInSettings(settings);
+    }
     if (m_hooks.runStarting)
         m_hooks.runStarting();
     theApp.SetIdle(FALSE);

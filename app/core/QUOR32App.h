@@ -390,6 +390,15 @@ public:
     CQuorModelFile* m_pCompareModel1 = nullptr;
     CQuorModelFile* m_pCompareModel2 = nullptr;
     int m_nCompareModelSelector = 0;
+    // Non-zero when the numbers of the model comparison report use "e" formats.
+    int m_nCompareScientificNotation = 0;
+    // The model comparison run over the two compare models: the report (a
+    // name in the current model folder) with its header, the matrix and the
+    // keyed table passes, the settings and the case sections. FALSE only when
+    // the report could not be written (the old file is kept and the reason
+    // shown). Defined in the analysis library.
+    BOOL CompareModels(const CString& model1Name, const CString& model2Name, const CString& reportFileName,
+                       const CStringArray& tableNames, double tolerance);
     // Set while the model's tables are exported to the extended-tag workbook.
     bool m_bInputImageExportRunning = false;
     // TRUE when the model is standard or periodic and the table name is one

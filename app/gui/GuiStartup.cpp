@@ -18,6 +18,10 @@
 #include "app/gui/FileOpeningWindows.h"
 #include "management/gui/ManagementDialogs.h"
 #include "reports/gui/CaseComparisonDialog.h"
+#include "analysis/gui/CompareModelsDlg.h"
+#include "analysis/gui/DataValidationDlg.h"
+#include "analysis/gui/SolutionComparisonDlg.h"
+#include "platform/gui/QtClipboardText.h"
 #include "reports/gui/ExplorerView.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/SplashWindow.h"
@@ -209,6 +213,10 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterTextWindows(&frame->Router());
     RegisterExplorerWindows();
     RegisterCaseComparisonDialog();
+    RegisterCompareModelsDialog();
+    RegisterSolutionComparisonDialog();
+    RegisterDataValidationDialog();
+    InstallQtClipboardText();
     RegisterFlowsheetWindows();
     InstallFileOpeningWindows(true);
     InstallManagementWindows(frame.get(), true);

@@ -6,6 +6,7 @@
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
 #include "engine/EngineMessages.h"
+#include "engine/run/AnalysisProgramLaunch.h"
 #include "engine/run/ApplicationStartup.h"
 #include "engine/run/ScenarioToolBridge.h"
 #include "model/OpenModelSupport.h"
@@ -150,7 +151,7 @@ BOOL OpenFileByType(const CString& requested)
         else
             ReportNotAvailable("Restoring a model archive", "the archive was not restored");
         break;
-    case FileOpenKind::Matrix: ReportNotAvailable("The matrix analysis program", "the matrix was not opened"); break;
+    case FileOpenKind::Matrix: opened = LaunchMatrixAnalysis(theApp.m_model.get(), path); break;
     case FileOpenKind::Other:
         opened = g_windows ? g_windows->OpenWithAssociatedProgram(path) : NotOpened(path, "The file");
         break;

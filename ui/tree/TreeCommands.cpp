@@ -7,6 +7,8 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "app/core/FrameNotifications.h"
+#include "app/core/AnalysisPrograms.h"
+#include "engine/run/AnalysisProgramLaunch.h"
 #include "engine/run/FileOpening.h"
 #include "formats/ModelType.h"
 #include "model/ProgramSettings.h"
@@ -950,8 +952,13 @@ BOOL CTreeCommands::Execute(UINT id)
     case ID_TREE_EXPORT_EQUATIONS: ExportEquationsToExcel(); return TRUE;
     case ID_TREE_IMPORT_EQUATIONS: ImportEquationsFromExcel(); return TRUE;
     case ID_TREE_PLANNING_MODEL_UPDATE: NotAvailable("The planning integration", "Planning Model Update"); return TRUE;
-    case ID_TREE_ANALYZE_MATRIX: NotAvailable("The matrix analysis program", "Analyze"); return TRUE;
-    case ID_TREE_SOLUTION_BROWSER: NotAvailable("The solution browser", "Solution Browser"); return TRUE;
+    case ID_TREE_ANALYZE_MATRIX:
+        if (!GetAnalysisPrograms().HasMatrixAnalysis())
+            NotAvailable("The matrix analysis program", "Analyze");
+        else if (const CTreeNode* item = Current(); item != nullptr)
+            LaunchMatrixAnalysis(Model(), item->Label());
+        return TRUE;
+    case ID_TREE_SOLUTION_BROWSER: OpenSolutionBrowser(); return TRUE;
     case ID_TREE_MANAGE_ASSAY_DATA:
     case ID_TREE_MANAGE_MICROCUT_DATA:
         if (const CTreeNode* item = Current())

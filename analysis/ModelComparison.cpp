@@ -1,0 +1,783 @@
+#include "analysis/ModelComparison.h"
+
+#include "analysis/ModelComparisonSections.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/StatusDisplay.h"
+#include "cases/CaseAssembly.h"
+#include "cases/CaseState.h"
+#include "cases/CaseTable.h"
+#include "cases/CaseTableReader.h"
+#include "cases/RawCase.h"
+#include "engine/ModelTableReader.h"
+#include "formats/engine/EngineContract.h"
+#include "formats/engine/TableRequest.h"
+#include "model/CrudeReferenceTables.h"
+#include "model/ModelComparisonFilter.h"
+#include "model/ModelDatabaseReads.h"
+#include "model/QuorModelFile.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
+#include "resources/StringTable.h"
+#include "solvers/tags/ExtendedTagProcessor.h"
+#include "solvers/tags/ProcessorTagLookup.h"
+#include "tables/QuorIoTable.h"
+#include "tables/TableSourceList.h"
+#include "util/FileUtils.h"
+#include "util/MessageBoxes.h"
+#include "util/ModelFolderFiles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+namespace
+{
+
+const StringTableEntry kRunStrings[] = {
+    {416, "Error reading table: "},
+    {417, "Row       Column    Model1          Model2\n"
+          "--------  --------  --------------  --------------\n"},
+    {419, "Creating Model Comparison Report..."},
+    {633, "Row with key value(s) [%1] missing"},
+    {973, "Duplicate Rowname"},
+    {132, "Row"},
+    {133, "Column"},
+    {257, ""},
+};
+
+constexpr double kNoValue = 1e30;
+constexpr int kTextWidth = 24;
+
+CString Text(UINT id)
+{
+    return LoadResourceString(id);
+}
+
+template <class... Args>
+std::string Printf(const char* format, Args... args)
+{
+    CString text;
+    text.Format(format, args...);
+    return text.str();
+}
+
+const char* C(const CString& s)
+{
+    return static_cast<const char*>(s);
+}
+
+CString MissingKeyText(const CString& keyText)
+{
+    CString text = Text(633);
+    text.Replace("%1", keyText);
+    return text;
+}
+
+// A folder as the file system names it.
+CString ShownPath(const CString& folder)
+{
+    return PathFromUtf8(PathToUtf8(folder));
+}
+
+bool UsesExtendedTags(const CQuorModelFile& model)
+{
+    return model.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
+}
+
+// A model's working buffers for the matrix pass, sized once per run from its
+// table limits.
+struct CMatrixBuffers
+{
+    CMatrixBuffers(const CQuorModelFile& model, int nameWidth)
+        : maxRows(std::max(1, model.m_settings.m_TableRows.GetValue())),
+          maxColumns(std::max(1, model.m_settings.m_TableColumns.GetValue())),
+          maxCells(std::max(1, model.m_settings.m_TableRowColumns.GetValue())), width(nameWidth),
+          rowNames(static_cast<std::size_t>(maxRows) * static_cast<std::size_t>(nameWidth), ' '),
+          columnNames(static_cast<std::size_t>(maxColumns) * static_cast<std::size_t>(nameWidth), ' '),
+          texts(static_cast<std::size_t>(maxRows) * kTextWidth, ' '), values(static_cast<std::size_t>(maxCells), 0.0f)
+    {
+    }
+
+    // Reads the table of the model through the host's table reader.
+    int Read(const CString& readName, const CString& modelName)
+    {
+        std::fill(rowNames.begin(), rowNames.end(), ' ');
+        std::fill(columnNames.begin(), columnNames.end(), ' ');
+        std::fill(texts.begin(), texts.end(), ' ');
+        std::string tableField(static_cast<std::size_t>(width), ' ');
+        engtext::ToField(tableField.data(), width, readName.str());
+        std::string modelField(kModelNameWidth, ' ');
+        engtext::ToField(modelField.data(), kModelNameWidth, modelName.str());
+        char errorKey[9] = {}, errorColumn[9] = {};
+        rows = columns = textColumns = 0;
+        const int result = ReadModelTable(tableField.c_str(), modelField.c_str(), maxRows, maxColumns, maxCells, width,
+                                          width, kTextWidth, &rows, &columns, &textColumns, rowNames.data(),
+                                          columnNames.data(), texts.data(), values.data(), errorKey, errorColumn, 0);
+        if (result == TABLE_OK && (rows < 0 || columns < 0 || rows > maxRows || columns > maxColumns ||
+                                   static_cast<long long>(rows) * columns > maxCells))
+            return TABLE_BAD_REQUEST; // the reader answered beyond the buffers: nothing of it is used
+        return result;
+    }
+
+    const char* RowField(int r) const { return rowNames.data() + static_cast<std::ptrdiff_t>(r) * width; }
+    const char* ColumnField(int c) const { return columnNames.data() + static_cast<std::ptrdiff_t>(c) * width; }
+    CString RowName(int r) const { return engtext::FromField(RowField(r), width); }
+    CString ColumnName(int c) const { return engtext::FromField(ColumnField(c), width); }
+    CString RowText(int r) const
+    {
+        if (textColumns <= 0)
+            return CString();
+        return engtext::FromField(texts.data() + static_cast<std::ptrdiff_t>(r) * kTextWidth, kTextWidth);
+    }
+    float Cell(int r, int c) const { return values[static_cast<std::size_t>(r) * columns + c]; }
+
+    // The index of the row or column whose blank-padded field equals the name.
+    int FindRow(const CString& name) const { return Find(rowNames, rows, name); }
+    int FindColumn(const CString& name) const { return Find(columnNames, columns, name); }
+
+    int maxRows, maxColumns, maxCells, width;
+    std::string rowNames, columnNames, texts;
+    std::vector<float> values;
+    int rows = 0, columns = 0, textColumns = 0;
+
+private:
+    int Find(const std::string& fields, int count, const CString& name) const
+    {
+        std::string key(static_cast<std::size_t>(width), ' ');
+        engtext::ToField(key.data(), width, name.str());
+        for (int i = 0; i < count; ++i)
+            if (std::memcmp(fields.data() + static_cast<std::ptrdiff_t>(i) * width, key.data(),
+                            static_cast<std::size_t>(width)) == 0)
+                return i;
+        return -1;
+    }
+};
+
+void AddOnce(CStringArray& list, const CString& name)
+{
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (list[i] == name)
+            return;
+    list.Add(name);
+}
+
+bool Contains(const CStringArray& list, const CString& name)
+{
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (list[i] == name)
+            return true;
+    return false;
+}
+
+std::vector<CCrudeCutAliasRecord> AliasRecords(const CCrdCutList& cuts)
+{
+    std::vector<CCrudeCutAliasRecord> records;
+    for (int i = 0; i < cuts.GetSize(); ++i)
+    {
+        const CCrdCut* cut = cuts.GetAt(i);
+        CCrudeCutAliasRecord record;
+        record.name = cut->name;
+        for (int k = 0; k < cut->numbers.GetSize(); ++k)
+            record.pools.push_back(static_cast<int>(cut->numbers.GetAt(k)));
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+// One comparison run over the application's two compare models.
+class CComparisonRun
+{
+public:
+    CComparisonRun(CQUOR32App& app, const CString& name1, const CString& name2, double tolerance)
+        : m_app(app), m_model1(*app.m_pCompareModel1), m_model2(*app.m_pCompareModel2), m_name1(name1), m_name2(name2),
+          m_tolerance(tolerance), m_scientific(app.m_nCompareScientificNotation != 0),
+          m_sections(m_out, tolerance, m_scientific, name1, name2)
+    {
+    }
+
+    std::string Run(const CStringArray& tableNames)
+    {
+        const int nameWidth = UsesExtendedTags(m_model1) || UsesExtendedTags(m_model2) ? 80 : 8;
+        SetStatusBarTextFromResource(419);
+        WriteHeader();
+        PrepareExtendedTags();
+        {
+            CMatrixBuffers buffers1(m_model1, nameWidth), buffers2(m_model2, nameWidth);
+            for (int i = 0; i < tableNames.GetSize(); ++i)
+                if (IsMatrixCompareTable(tableNames[i]))
+                    CompareMatrixTable(tableNames[i], buffers1, buffers2);
+        }
+        for (int i = 0; i < tableNames.GetSize(); ++i)
+            if (tableNames[i] != "CASE" && !IsMatrixCompareTable(tableNames[i]))
+                CompareKeyedTable(tableNames[i]);
+        m_sections.WriteSettingsSection(m_model1.m_settings.m_list, m_model2.m_settings.m_list);
+        CAssembledCaseArray cases1, cases2;
+        ReadCases(m_model1, cases1);
+        ReadCases(m_model2, cases2);
+        m_sections.WriteCaseSection(cases1, cases2);
+        return m_out.str();
+    }
+
+private:
+    void WriteHeader()
+    {
+        char date[128] = {};
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::strftime(date, sizeof date, "%c", &local);
+        m_out << date << "\n"
+              << Text(413).str() << " " << ShownPath(m_model1.GetModelDirectory()).str() << "\n"
+              << Text(414).str() << " " << ShownPath(m_model2.GetModelDirectory()).str() << "\n\n";
+    }
+
+    // The alias dictionaries the table reader uses for models with extended
+    // tags, from the crude cuts of both models.
+    void PrepareExtendedTags()
+    {
+        const bool extended1 = UsesExtendedTags(m_model1), extended2 = UsesExtendedTags(m_model2);
+        const BOOL keep = m_app.m_bKeepThreeLetterAliases ? TRUE : FALSE;
+        CExtendedTagProcessor& tags = GetTagProcessor(m_app);
+        CCrdCutList cuts1, cuts2;
+        CStringArray first1, second1, first2, second2;
+        if (extended1)
+            tags.SortAliasDictionaries();
+        if (extended1 && m_model1.m_dbConnection.IsModelDatabase())
+            ReadCrudePoolsFromModelDatabase(m_model1, cuts1, first1, second1);
+        LoadCrudeCutDefinitions(m_app, cuts1, m_model1);
+        tags.GenerateAliases(AliasRecords(cuts1), CString(m_model1.m_settings.m_POOLCHAR.GetValue()), keep);
+        ReadCrudeCutsTable(m_app, &m_model1, first1);
+        if (extended2 && m_model2.m_dbConnection.IsModelDatabase())
+            ReadCrudePoolsFromModelDatabase(m_model2, cuts2, first2, second2);
+        LoadCrudeCutDefinitions(m_app, cuts2, m_model2);
+        if (!extended1)
+            return;
+        tags.GenerateAliases(AliasRecords(cuts2), CString(m_model2.m_settings.m_POOLCHAR.GetValue()), keep);
+        ReadCrudeCutsTable(m_app, &m_model2, first2);
+        for (int i = 0; i < first2.GetSize(); ++i)
+            AddOnce(first1, first2[i]);
+        for (int i = 0; i < second2.GetSize(); ++i)
+            AddOnce(second1, second2[i]);
+        tags.AddPrefixedCodeAliases(first1, keep);
+        tags.AddThreeLetterNames(second1, keep);
+    }
+
+    // ---- Matrix tables ----
+
+    void CompareMatrixTable(const CString& table, CMatrixBuffers& b1, CMatrixBuffers& b2)
+    {
+        const CString readName = table == "BLNPROP" ? CString("BLNALL") : table;
+        const bool textOnly = readName == "ALTTAGS" || readName == "VPOOL";
+        m_tableHeading = m_differenceHeading = false;
+        m_reportedRows.RemoveAll();
+        m_app.m_nCompareModelSelector = 1;
+        if (!IsTableComparedForModel(m_model1, readName) || !IsTableComparedForModel(m_model2, readName))
+            return;
+        SetStatusBarTextFormatted(257, table);
+        const int result1 = b1.Read(readName, m_name1);
+        m_app.m_nCompareModelSelector = 2;
+        const int result2 = b2.Read(readName, m_name2);
+        if (result1 == TABLE_NOT_FOUND && result2 == TABLE_NOT_FOUND)
+            return;
+        MatrixReadProblem(table, result1, m_name1);
+        MatrixReadProblem(table, result2, m_name2);
+        if (result1 != TABLE_OK || result2 != TABLE_OK)
+            return;
+
+        CStringArray columns, rows;
+        for (int c = 0; c < b1.columns; ++c)
+            AddOnce(columns, b1.ColumnName(c));
+        for (int c = 0; c < b2.columns; ++c)
+            AddOnce(columns, b2.ColumnName(c));
+        for (int r = 0; r < b1.rows; ++r)
+            AddOnce(rows, b1.RowName(r));
+        for (int r = 0; r < b2.rows; ++r)
+            AddOnce(rows, b2.RowName(r));
+
+        if (columns.GetSize() == 0)
+        {
+            for (int i = 0; i < rows.GetSize(); ++i)
+            {
+                const int r1 = b1.FindRow(rows[i]), r2 = b2.FindRow(rows[i]);
+                if (r1 < 0 || r2 < 0)
+                {
+                    MissingRowLine(table, rows[i], r1 >= 0, r2 >= 0);
+                    continue;
+                }
+                if (!textOnly)
+                    continue;
+                const CString text1 = b1.RowText(r1), text2 = b2.RowText(r2);
+                if (text1 != text2)
+                {
+                    DifferenceHeading(table);
+                    m_out << Printf("%-8s  %-8s  %14s  %14s\n", C(rows[i]), "TEXT", C(text1), C(text2));
+                }
+            }
+            return;
+        }
+        for (int i = 0; i < columns.GetSize(); ++i)
+        {
+            const int c1 = b1.FindColumn(columns[i]), c2 = b2.FindColumn(columns[i]);
+            if (c1 < 0 || c2 < 0)
+            {
+                DifferenceHeading(table);
+                m_out << Printf("          %-8s  %14s  %14s\n", C(columns[i]), c1 < 0 ? C(Text(418)) : "",
+                                c2 < 0 ? C(Text(418)) : "");
+                continue;
+            }
+            for (int k = 0; k < rows.GetSize(); ++k)
+            {
+                const int r1 = b1.FindRow(rows[k]), r2 = b2.FindRow(rows[k]);
+                if (r1 < 0 || r2 < 0)
+                {
+                    MissingRowLine(table, rows[k], r1 >= 0, r2 >= 0);
+                    continue;
+                }
+                const float v1 = b1.Cell(r1, c1), v2 = b2.Cell(r2, c2);
+                if (!RelativeFloatValuesDiffer(v1, v2, m_tolerance))
+                    continue;
+                DifferenceHeading(table);
+                m_out << Printf("%-8s  %-8s  %14s  %14s\n", C(rows[k]), C(columns[i]), C(CellText(v1)),
+                                C(CellText(v2)));
+            }
+        }
+    }
+
+    CString CellText(float value) const
+    {
+        if (static_cast<double>(value) == kNoValue || value == static_cast<float>(kNoValue))
+            return CString();
+        return m_sections.NumberText(value);
+    }
+
+    void MatrixReadProblem(const CString& table, int result, const CString& modelName)
+    {
+        if (result == TABLE_OK)
+            return;
+        m_sections.WriteTableHeading(table, m_tableHeading);
+        if (result == TABLE_NOT_FOUND)
+            m_out << Text(415).str() << modelName.str() << "\n\n";
+        else if (result == TABLE_DUPLICATE_ROW)
+            m_out << Text(416).str() << modelName.str() << " - " << table.str() << " " << Text(973).str() << "\n\n";
+        else
+            m_out << Text(416).str() << modelName.str() << "\n\n";
+    }
+
+    void DifferenceHeading(const CString& table)
+    {
+        m_sections.WriteTableHeading(table, m_tableHeading);
+        if (!m_differenceHeading)
+            m_out << Text(417).str();
+        m_differenceHeading = true;
+    }
+
+    // A row missing from one model, reported once per table.
+    void MissingRowLine(const CString& table, const CString& row, bool in1, bool in2)
+    {
+        DifferenceHeading(table);
+        if (Contains(m_reportedRows, row))
+            return;
+        m_out << Printf("%-8s            %14s  %14s\n", C(row), in1 ? "" : C(Text(418)), in2 ? "" : C(Text(418)));
+        m_reportedRows.Add(row);
+    }
+
+    // ---- Keyed tables ----
+
+    struct CKeyColumn
+    {
+        bool data = true; // a data column, else one of the table's key columns
+        int index = -1;
+        bool numeric = false;
+    };
+
+    // The key column of that name, among the data columns first.
+    static CKeyColumn FindKeyColumn(const CQuorIoTable& table, const CString& name)
+    {
+        CKeyColumn key;
+        key.index = table.FindColumn(name);
+        if (key.index >= 0)
+        {
+            key.numeric = table.dataColumns.At(key.index)->IsNumericType() != FALSE;
+            return key;
+        }
+        key.data = false;
+        key.index = table.FindKeyColumn(name);
+        if (key.index >= 0)
+            key.numeric = table.keyColumns.At(key.index)->IsNumericType() != FALSE;
+        return key;
+    }
+
+    static bool IsNullAt(const CQuorIoTable& table, const CKeyColumn& key, int row)
+    {
+        return key.data ? table.IsNull(row, key.index) != FALSE : table.IsKeyNull(row, key.index) != FALSE;
+    }
+    static double NumberAt(const CQuorIoTable& table, const CKeyColumn& key, int row)
+    {
+        if (IsNullAt(table, key, row))
+            return kNoValue;
+        return key.data ? table.GetDouble(row, key.index) : table.GetKeyDouble(row, key.index);
+    }
+    static CString TextAt(const CQuorIoTable& table, const CKeyColumn& key, int row)
+    {
+        CString text;
+        if (IsNullAt(table, key, row))
+            return text;
+        if (key.data)
+            table.GetText(text, row, key.index);
+        else
+            table.GetKeyText(text, row, key.index);
+        return text;
+    }
+
+    std::vector<CCompareValue> KeyValues(const CQuorIoTable& table, const std::vector<CString>& keys, int row) const
+    {
+        std::vector<CCompareValue> values;
+        for (const CString& name : keys)
+        {
+            const CKeyColumn key = FindKeyColumn(table, name);
+            if (key.index < 0)
+                values.push_back(CCompareValue::MakeNumber(kNoValue));
+            else if (key.numeric)
+                values.push_back(CCompareValue::MakeNumber(NumberAt(table, key, row)));
+            else
+                values.push_back(CCompareValue(TextAt(table, key, row)));
+        }
+        return values;
+    }
+
+    // The first row of the other table whose keys all match; -1 when none.
+    int MatchRow(std::vector<CCompareValue>& values, const std::vector<CString>& keys, const CQuorIoTable& other) const
+    {
+        std::vector<CKeyColumn> columns;
+        for (const CString& name : keys)
+            columns.push_back(FindKeyColumn(other, name));
+        for (int r = 0; r < other.GetRowCount(); ++r)
+        {
+            bool all = true;
+            for (std::size_t k = 0; k < keys.size(); ++k)
+            {
+                CCompareValue& v = values[k];
+                const CKeyColumn& column = columns[k];
+                if (column.index < 0)
+                    v.m_bMatched = 1;
+                else if (v.m_nKind == CCompareValue::Text)
+                    v.m_bMatched = TextAt(other, column, r) == v.m_strText ? 1 : 0;
+                else
+                    v.m_bMatched = RelativeValuesDiffer(NumberAt(other, column, r), v.m_dNumber, m_tolerance) ? 0 : 1;
+                if (!v.m_bMatched)
+                {
+                    all = false;
+                    break;
+                }
+            }
+            if (all)
+                return r;
+        }
+        return -1;
+    }
+
+    CString KeyText(const std::vector<CCompareValue>& values, const std::vector<CString>& keys) const
+    {
+        CString text;
+        for (std::size_t k = 0; k < keys.size(); ++k)
+        {
+            if (k > 0)
+                text += ", ";
+            text += keys[k] + ": " +
+                    (values[k].m_nKind == CCompareValue::Text ? values[k].m_strText
+                                                              : m_sections.NumberText(values[k].m_dNumber));
+        }
+        return text;
+    }
+
+    void CompareKeyedTable(const CString& table)
+    {
+        bool skipped = false;
+        const std::vector<CString> keys = KeyColumnsOfComparedTable(table, skipped);
+        if (skipped)
+            return;
+        SetStatusBarTextFormatted(257, table);
+        m_tableHeading = false;
+        CTableSourceListOf<CQuorModelFile> sources1(m_model1), sources2(m_model2);
+        const CString firstKey = keys.empty() ? CString() : keys.front();
+        const CQuorIoTable t1(table, "*", "*", &sources1, nullptr, firstKey, FALSE);
+        const CQuorIoTable t2(table, "*", "*", &sources2, nullptr, firstKey, FALSE);
+        const int s1 = t1.GetReadStatus(), s2 = t2.GetReadStatus();
+        if (s1 == 1 && s2 == 1)
+            return;
+        KeyedReadProblem(table, s1, m_name1);
+        KeyedReadProblem(table, s2, m_name2);
+        if (s1 != 0 || s2 != 0)
+            return;
+
+        bool columnLines = false;
+        for (int c = 0; c < t1.GetColumnCount(); ++c)
+            if (t2.FindColumn(t1.GetColumnNameText(c)) < 0)
+            {
+                KeyedColumnLine(table, t1.GetColumnNameText(c), "", C(Text(418)));
+                columnLines = true;
+            }
+        for (int c = 0; c < t2.GetColumnCount(); ++c)
+            if (t1.FindColumn(t2.GetColumnNameText(c)) < 0)
+            {
+                KeyedColumnLine(table, t2.GetColumnNameText(c), C(Text(418)), "");
+                columnLines = true;
+            }
+        if (columnLines)
+            return;
+
+        for (int r = 0; r < t1.GetRowCount(); ++r)
+        {
+            std::vector<CCompareValue> values = KeyValues(t1, keys, r);
+            const int match = MatchRow(values, keys, t2);
+            const CString keyText = KeyText(values, keys);
+            if (match < 0)
+            {
+                m_sections.WriteTableHeading(table, m_tableHeading);
+                m_out << Text(413).str() << " " << MissingKeyText(keyText).str() << "\n";
+                continue;
+            }
+            CompareKeyedRow(table, t1, r, t2, match, keyText);
+        }
+        for (int r = 0; r < t2.GetRowCount(); ++r)
+        {
+            std::vector<CCompareValue> values = KeyValues(t2, keys, r);
+            if (MatchRow(values, keys, t1) >= 0)
+                continue;
+            m_sections.WriteTableHeading(table, m_tableHeading);
+            m_out << Text(414).str() << " " << MissingKeyText(KeyText(values, keys)).str() << "\n";
+        }
+    }
+
+    void CompareKeyedRow(const CString& table, const CQuorIoTable& t1, int r1, const CQuorIoTable& t2, int r2,
+                         const CString& keyText)
+    {
+        for (int c1 = 0; c1 < t1.GetColumnCount(); ++c1)
+        {
+            const CString column = t1.GetColumnNameText(c1);
+            const int c2 = t2.FindColumn(column);
+            if (c2 < 0)
+                continue;
+            const CColumn* type = t1.dataColumns.At(c1);
+            if (type->IsTextType())
+            {
+                CString text1, text2;
+                if (!t1.IsNull(r1, c1))
+                    t1.GetText(text1, r1, c1);
+                if (!t2.IsNull(r2, c2))
+                    t2.GetText(text2, r2, c2);
+                if (text1 == text2)
+                    continue;
+                const CString missing = "<" + Text(418) + ">";
+                m_sections.WriteTableHeading(table, m_tableHeading);
+                m_out << Printf("[%s: %s] [%s: %s] %s %s  %s %s\n", C(Text(132)), C(keyText), C(Text(133)), C(column),
+                                C(Text(413)), C(text1.IsEmpty() ? missing : text1), C(Text(414)),
+                                C(text2.IsEmpty() ? missing : text2));
+            }
+            else if (type->IsNumericType())
+            {
+                const double v1 = t1.IsNull(r1, c1) ? kNoValue : t1.GetDouble(r1, c1);
+                const double v2 = t2.IsNull(r2, c2) ? kNoValue : t2.GetDouble(r2, c2);
+                if (!RelativeValuesDiffer(v1, v2, m_tolerance))
+                    continue;
+                const auto shown = [this](double v) { return v == kNoValue ? Text(418) : m_sections.NumberText(v); };
+                m_sections.WriteTableHeading(table, m_tableHeading);
+                m_out << Printf("[%s: %s] [%s: %s] %s %14s  %s %14s\n", C(Text(132)), C(keyText), C(Text(133)),
+                                C(column), C(Text(413)), C(shown(v1)), C(Text(414)), C(shown(v2)));
+            }
+        }
+    }
+
+    void KeyedReadProblem(const CString& table, int status, const CString& modelName)
+    {
+        if (status == 0)
+            return;
+        m_sections.WriteTableHeading(table, m_tableHeading);
+        m_out << (status == 1 ? Text(415) : Text(416)).str() << modelName.str() << "\n\n";
+    }
+
+    void KeyedColumnLine(const CString& table, const CString& column, const char* value1, const char* value2)
+    {
+        m_sections.WriteTableHeading(table, m_tableHeading);
+        m_out << Printf("          %-8s  %14s  %14s\n", C(column), value1, value2);
+    }
+
+    // ---- Cases ----
+
+    // The model's cases as its CASE tables define them: each assembled case
+    // with the tables, values, texts and period its own definition gives
+    // (what it inherits through MODIFIES shows as the MODIFIES difference).
+    static void ReadCases(CQuorModelFile& model, CAssembledCaseArray& assembled)
+    {
+        CCaseState state;
+        state.m_pModel = &model;
+        if (!ReadRawCases(state, model, state.m_arrRawCases, state.m_arrLocalRawCases) ||
+            !AssembleCases(state, model, state.m_arrRawCases, state.m_arrLocalRawCases, assembled))
+            return;
+        for (int i = 0; i < assembled.GetSize(); ++i)
+        {
+            CAssembledCase& c = *assembled[i];
+            const CRawCase* raw = FindRawCase(state.m_arrRawCases, c.m_nCase, c.m_strModel);
+            if (raw == nullptr)
+                continue;
+            if (raw->HasPeriod())
+                c.m_chPeriod = raw->m_chPeriod;
+            for (int t = 0; t < raw->m_arrTables.GetSize(); ++t)
+            {
+                const CCaseTable& own = *raw->m_arrTables[t];
+                auto* table = new CCaseTable(own.m_strName, own.m_nOrder);
+                for (int v = 0; v < own.m_arrValues.GetSize(); ++v)
+                    table->m_arrValues.Add(new CCaseValue(*own.m_arrValues[v]));
+                for (int x = 0; x < own.m_arrTexts.GetSize(); ++x)
+                    table->m_arrTexts.Add(new CCaseText(*own.m_arrTexts[x]));
+                c.m_arrTables.Add(table);
+            }
+        }
+    }
+
+    CQUOR32App& m_app;
+    CQuorModelFile& m_model1;
+    CQuorModelFile& m_model2;
+    CString m_name1, m_name2;
+    double m_tolerance;
+    bool m_scientific;
+    std::ostringstream m_out;
+    CModelComparisonSections m_sections;
+    bool m_tableHeading = false;
+    bool m_differenceHeading = false;
+    CStringArray m_reportedRows;
+};
+
+} // namespace
+
+void InstallModelComparisonRunStrings()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       InstallModelComparisonStrings();
+                       AddStringTableEntries(kRunStrings, std::size(kRunStrings));
+                   });
+}
+
+BOOL IsMatrixCompareTable(const CString& tableName)
+{
+    for (const char* name : {"CASE", "EXPERT", "HOLIDAYS", "ZBL_Products", "ZBL_Tanks", "ZBL_Components",
+                             "ZBL_Qualities", "ZBL_Product_Specs", "RECEIVE", "SERVERS", "SEQUENCE", "SHIP", "SXSKDLNK",
+                             "SXSKDSRE", "SKDSLICE", "TNK2TNK", "TRNSTIME"})
+        if (tableName == name)
+            return FALSE;
+    return TRUE;
+}
+
+std::vector<CString> KeyColumnsOfComparedTable(const CString& tableName, bool& skipped)
+{
+    skipped = false;
+    for (const char* name :
+         {"ZBL_Products", "ZBL_Tanks", "ZBL_Components", "ZBL_Config", "ZBL_Qualities", "ZBL_Product_Specs", "SERVERS"})
+        if (tableName == name)
+        {
+            skipped = true;
+            return {};
+        }
+    if (tableName == "HOLIDAYS")
+        return {"Date"};
+    if (tableName == "RECEIVE" || tableName == "SHIP")
+        return {"Date", "Time", "Code"};
+    if (tableName == "SEQUENCE")
+        return {"TimeSlice"};
+    if (tableName == "SXSKDLNK" || tableName == "SKDSLICE")
+        return {"Code", "Mode"};
+    if (tableName == "SXSKDSRE")
+        return {"QuorCode", "HalvikCode", "Mode"};
+    if (tableName == "TNK2TNK")
+        return {"Line", "TankFrom", "TankTo"};
+    if (tableName == "TRNSTIME")
+        return {"Unit", "FromMode", "ToMode"};
+    if (tableName == "EXPERT")
+        return {"IfTable", "Row", "Column", "Relation", "Value", "SetTable", "SetRow", "SetColumn"};
+    return {};
+}
+
+BOOL CQUOR32App::CompareModels(const CString& model1Name, const CString& model2Name, const CString& reportFileName,
+                               const CStringArray& tableNames, double tolerance)
+{
+    InstallModelComparisonRunStrings();
+    if (m_pCompareModel1 == nullptr || m_pCompareModel2 == nullptr)
+        return FALSE;
+    CComparisonRun run(*this, model1Name, model2Name, tolerance);
+    const std::string report = run.Run(tableNames);
+    // The report replaces the old one whole, or not at all.
+    const CString path = GetModelFilePath(reportFileName);
+    std::string error;
+    if (!WriteOutputFileAtomically(PathToUtf8(path), report, error))
+    {
+        ShowWarning("The model comparison report " + path + " could not be written: " + CString(error.c_str()) +
+                    ". The previous report is kept.");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void SplitComparedModelPath(const CString& path, CString& folder, CString& modelName, CString& homeDirectory)
+{
+    CString p = path;
+    p.Trim();
+    while (p.GetLength() > 1 && (p.Right(1) == "/" || p.Right(1) == "\\"))
+        p = p.Left(p.GetLength() - 1);
+    if (IsDirectoryPath(p))
+        folder = p;
+    else
+    {
+        folder = p;
+        const int slash = std::max(folder.ReverseFind('/'), folder.ReverseFind('\\'));
+        folder = slash >= 0 ? folder.Left(slash) : CString();
+    }
+    const int slash = std::max(folder.ReverseFind('/'), folder.ReverseFind('\\'));
+    modelName = slash >= 0 ? folder.Mid(slash + 1) : folder;
+    homeDirectory = slash >= 0 ? folder.Left(slash) : CString();
+}
+
+BOOL RunModelComparison(const CModelComparisonRequest& request)
+{
+    InstallModelComparisonRunStrings();
+    CQUOR32App& app = theApp;
+    auto model1 = std::make_unique<CQuorModelFile>();
+    auto model2 = std::make_unique<CQuorModelFile>();
+    CQuorModelFile* models[] = {model1.get(), model2.get()};
+    const CString paths[] = {request.model1Path, request.model2Path};
+    CString names[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        CString folder, home;
+        SplitComparedModelPath(paths[i], folder, names[i], home);
+        if (!models[i]->Load(names[i], home, app.GetTableLibraryExtension(), FALSE, TRUE))
+        {
+            ShowWarning("The model " + paths[i] + " could not be loaded: " + models[i]->GetLastError());
+            return FALSE;
+        }
+    }
+    // The table list: model 1's tables, then those only model 2 has.
+    CStringArray tables, tables2;
+    model1->GetTableNames(tables);
+    model2->GetTableNames(tables2);
+    for (int i = 0; i < tables2.GetSize(); ++i)
+        AddOnce(tables, tables2[i]);
+
+    app.m_nCompareModelSelector = -1;
+    app.m_pCompareModel1 = model1.get();
+    app.m_pCompareModel2 = model2.get();
+    app.m_nCompareScientificNotation = request.scientific ? 1 : 0;
+    const BOOL written = app.CompareModels(names[0], names[1], request.reportFileName, tables, request.tolerance);
+    app.m_pCompareModel1 = nullptr;
+    app.m_pCompareModel2 = nullptr;
+    app.m_nCompareModelSelector = -1;
+    SetStatusBarTextFromResource(57345);
+    return written;
+}

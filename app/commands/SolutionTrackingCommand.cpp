@@ -1,0 +1,35 @@
+#include "app/commands/SolutionTrackingCommand.h"
+
+#include "app/core/NotAvailable.h"
+#include "app/core/QUOR32App.h"
+#include "model/AppRunServices.h"
+#include "model/QuorModelFile.h"
+#include "platform/os/Path.h"
+#include "util/MessageBoxes.h"
+
+namespace
+{
+constexpr UINT IDS_TRACKING_TABLES_OFF = 765;
+constexpr UINT IDS_SERVER_NOT_SUPPORTED = 1940;
+constexpr UINT IDS_TRACKING_NOT_LAUNCHED = 706;
+constexpr UINT IDS_RESULTS_MISSING = 62502;
+} // namespace
+
+BOOL SolutionTrackingCommand()
+{
+    if (!theApp.m_model)
+    {
+        ShowWarning("Solution Tracking: no model is open.");
+        return FALSE;
+    }
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    if (s.m_SolutionTrackingDatabaseTables.GetValue() == 0)
+        return ShowWarningId(IDS_TRACKING_TABLES_OFF);
+    if (s.IsSqlServerOutput())
+        return ShowWarningId(IDS_SERVER_NOT_SUPPORTED);
+    if (s.IsAccessOutput() && !PathExists(GetResultsDatabasePath(theApp, theApp.m_model->m_strModelName)))
+        return ShowWarningId(IDS_RESULTS_MISSING);
+    // The component would be created here and shown in a window of its own.
+    ReportNotAvailable("The solution tracking component", "showing the solution tracking");
+    return ShowWarningId(IDS_TRACKING_NOT_LAUNCHED);
+}

@@ -1,0 +1,189 @@
+// The model comparison run over two models made from examples/Refinery by
+// tests/data/analysis/make_compared_models.py, against the report that
+// tests/data/analysis/model_comparison_report.py writes from the two folders
+// with the report's formats.
+#include "analysis/ModelComparison.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "platform/os/AtomicFile.h"
+#include "tables/WksTbl.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessagePresenter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string Quoted(const std::filesystem::path& p)
+{
+    return "'" + p.string() + "'";
+}
+
+class ModelComparisonTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Services::Get();
+        InstallWorksheetTableReaders();
+        m_previous = SetMessagePresenter(&m_presenter);
+        int status = 0;
+        const std::string output = testsupport::CommandOutput(
+            "/usr/bin/python3 -W ignore " + Quoted(testsupport::TestDataFile("analysis/make_compared_models.py")) +
+                " " + Quoted(testsupport::TestDataDir().parent_path().parent_path()) + " " + Quoted(m_dir) + " 2>&1",
+            &status);
+        ASSERT_EQ(status, 0) << output;
+    }
+    void TearDown() override { SetMessagePresenter(m_previous); }
+
+    // The report of the run, without its first line (the date).
+    std::vector<std::string> Compare(const char* model1, const char* model2, double tolerance, bool scientific)
+    {
+        CModelComparisonRequest request;
+        request.model1Path = (m_dir / model1 / "QuorModel.qorx").string().c_str();
+        request.model2Path = (m_dir / model2).string().c_str();
+        request.reportFileName = (m_dir / "ModelComparison.lst").string().c_str();
+        request.tolerance = tolerance;
+        request.scientific = scientific;
+        EXPECT_TRUE(RunModelComparison(request));
+        EXPECT_EQ(theApp.m_pCompareModel1, nullptr);
+        EXPECT_EQ(theApp.m_nCompareModelSelector, -1);
+        std::vector<std::string> lines = Lines(ReadFile(m_dir / "ModelComparison.lst"));
+        if (!lines.empty())
+            lines.erase(lines.begin());
+        return lines;
+    }
+
+    std::vector<std::string> Oracle(const char* model1, const char* model2, double tolerance, bool scientific)
+    {
+        int status = 0;
+        const std::string output = testsupport::CommandOutput(
+            "/usr/bin/python3 -W ignore " + Quoted(testsupport::TestDataFile("analysis/model_comparison_report.py")) +
+                " " + Quoted(testsupport::TestDataDir().parent_path().parent_path()) + " " + Quoted(m_dir / model1) +
+                " " + Quoted(m_dir / model2) + " " + std::to_string(tolerance) + (scientific ? " e" : " f") + " 2>&1",
+            &status);
+        EXPECT_EQ(status, 0) << output;
+        return Lines(output);
+    }
+
+    testsupport::TempFolder m_folder{"model-comparison"};
+    const std::filesystem::path m_dir = m_folder.path();
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+    testsupport::AppStateGuard m_state;
+};
+
+TEST_F(ModelComparisonTest, TheReportEqualsTheOneWrittenFromTheFolders)
+{
+    struct Case
+    {
+        double tolerance;
+        bool scientific;
+    };
+    for (const Case& c : {Case{0.001, false}, Case{0.0001, true}})
+    {
+        SCOPED_TRACE(c.scientific ? "scientific" : "fixed");
+        const std::vector<std::string> report = Compare("Model1", "Model2", c.tolerance, c.scientific);
+        const std::vector<std::string> expected = Oracle("Model1", "Model2", c.tolerance, c.scientific);
+        ASSERT_GT(expected.size(), 20u);
+        for (std::size_t i = 0; i < std::max(report.size(), expected.size()); ++i)
+        {
+            SCOPED_TRACE("line " + std::to_string(i + 2));
+            EXPECT_EQ(i < report.size() ? report[i] : "<none>", i < expected.size() ? expected[i] : "<none>");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "Model1" / "ModelComparison.lst"))
+        << "an absolute report name is not put into a model folder";
+}
+
+TEST_F(ModelComparisonTest, AModelAgainstItselfGivesTheSectionHeadingsOnly)
+{
+    const std::vector<std::string> report = Compare("Model1", "Model1", 0.001, false);
+    const std::string folder = (m_dir / "Model1").string();
+    const std::vector<std::string> expected = {"Model 1: " + folder, "Model 2: " + folder, "",
+                                               std::string(84, '-'), "Model Settings",     "",
+                                               std::string(84, '-'), "Table: CASE",        ""};
+    EXPECT_EQ(report, expected);
+}
+
+TEST_F(ModelComparisonTest, AReportThatCannotBeWrittenKeepsTheOldOne)
+{
+    const std::filesystem::path report = m_dir / "ModelComparison.lst";
+    {
+        std::ofstream(report) << "old report\n";
+    }
+    SetAtomicWriteFailureForTesting(true);
+    CModelComparisonRequest request;
+    request.model1Path = (m_dir / "Model1").string().c_str();
+    request.model2Path = (m_dir / "Model2").string().c_str();
+    request.reportFileName = report.string().c_str();
+    const BOOL written = RunModelComparison(request);
+    SetAtomicWriteFailureForTesting(false);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadFile(report), "old report\n");
+    EXPECT_NE(m_presenter.GetMessages().back().text.Find("could not be written"), -1);
+    EXPECT_EQ(theApp.m_pCompareModel2, nullptr);
+}
+
+TEST_F(ModelComparisonTest, AModelThatCannotBeLoadedIsNamed)
+{
+    {
+        std::ofstream(m_dir / "Model2" / "QuorModel.qorx") << "<QuorConfiguration><Tables>";
+    }
+    CModelComparisonRequest request;
+    request.model1Path = (m_dir / "Model1").string().c_str();
+    request.model2Path = (m_dir / "Model2").string().c_str();
+    request.reportFileName = (m_dir / "ModelComparison.lst").string().c_str();
+    EXPECT_FALSE(RunModelComparison(request));
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "ModelComparison.lst"));
+    ASSERT_FALSE(m_presenter.GetMessages().empty());
+    EXPECT_NE(m_presenter.GetMessages().back().text.Find("Model2"), -1);
+}
+
+TEST(ModelComparisonTables, MatrixAndKeyedTables)
+{
+    for (const char* keyed : {"CASE", "EXPERT", "RECEIVE", "SHIP", "ZBL_Tanks", "SERVERS", "TRNSTIME"})
+    {
+        EXPECT_FALSE(IsMatrixCompareTable(keyed)) << keyed;
+    }
+    for (const char* matrix : {"BUY", "ZBL_Config", "receive", "BLNPROP"})
+    {
+        EXPECT_TRUE(IsMatrixCompareTable(matrix)) << matrix;
+    }
+    bool skipped = false;
+    EXPECT_EQ(KeyColumnsOfComparedTable("SXSKDSRE", skipped), (std::vector<CString>{"QuorCode", "HalvikCode", "Mode"}));
+    EXPECT_FALSE(skipped);
+    EXPECT_TRUE(KeyColumnsOfComparedTable("ZBL_Config", skipped).empty());
+    EXPECT_TRUE(skipped);
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// Model > Compare Models: the dialog filled from the remembered options, the
+// choices stored back, and the report of the two chosen models written in
+// the current model's folder.
+#include "app/commands/ModelComparisonCommand.h"
+
+#include "analysis/CompareModelsChoices.h"
+#include "app/core/QUOR32App.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "tables/WksTbl.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+TEST(ModelComparisonCommand, TheChoicesAreRememberedAndTheReportWritten)
+{
+    testsupport::AppStateGuard guard;
+    InstallWorksheetTableReaders();
+    CHeadlessMessagePresenter presenter;
+    IMessagePresenter* previous = SetMessagePresenter(&presenter);
+    testsupport::TempFolder home("compare-models-command");
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", home.path() / "Refinery"));
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", home.path() / "Copy"));
+    theApp.SetCurrentModelFolder(home.path().string().c_str(), "Refinery");
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    options.CompareModel1 = "/x/QuorModel.qorx";
+    options.CompareModel12 = "/y/QuorModel.qorx";
+    options.CompareFileName = "Compared.lst";
+    options.CompareDelta = 0.5;
+
+    // Cancel changes nothing.
+    SetCompareModelsDialog([](CCompareModelsChoices&) { return false; });
+    EXPECT_FALSE(CompareModelsCommand());
+    EXPECT_EQ(options.CompareFileName, "Compared.lst");
+
+    const CString copy = (home.path() / "Copy").string().c_str();
+    CCompareModelsChoices seen;
+    SetCompareModelsDialog(
+        [&](CCompareModelsChoices& choices)
+        {
+            seen = choices;
+            choices.InitLists();
+            choices.list1.text = choices.CurrentModelPath();
+            choices.list2.text = copy;
+            choices.reportFileName = "Models.lst";
+            choices.tolerance = 0.01;
+            choices.scientific = 0;
+            return choices.Accept() != FALSE;
+        });
+    ASSERT_TRUE(CompareModelsCommand());
+    SetCompareModelsDialog(nullptr);
+    SetMessagePresenter(previous);
+
+    EXPECT_EQ(seen.history1, (std::vector<CString>{"/x/QuorModel.qorx", "/y/QuorModel.qorx"}));
+    EXPECT_EQ(seen.reportFileName, "Compared.lst");
+    EXPECT_DOUBLE_EQ(seen.tolerance, 0.5);
+    EXPECT_EQ(options.CompareModel2, copy);
+    EXPECT_EQ(options.CompareFileName, "Models.lst");
+    EXPECT_DOUBLE_EQ(options.CompareDelta, 0.01);
+    EXPECT_EQ(options.UseScientificNotation, 0);
+    EXPECT_EQ(options.ModelCompPreModel, "Refinery");
+    EXPECT_EQ(theApp.m_pCompareModel1, nullptr);
+
+    std::ifstream in(home.path() / "Refinery" / "Models.lst");
+    std::stringstream report;
+    report << in.rdbuf();
+    EXPECT_NE(report.str().find("Model 2: " + (home.path() / "Copy").string() + "\n"), std::string::npos);
+    EXPECT_NE(report.str().find("Model Settings"), std::string::npos);
+    EXPECT_EQ(report.str().find("Table: BUY"), std::string::npos) << report.str();
+}
+
+} // namespace
