@@ -1,4 +1,5 @@
 #include "nonlinear/solve/Qlav.h"
+#include "platform/scd/CrudeDistMdl.h"
 
 #include "app/core/EventPump.h"
 #include "app/core/StatusDisplay.h"
