@@ -68,7 +68,7 @@ int Column(const CTableFilTable& t, const char* name)
     return t.FindColumn(CString(name));
 }
 
-// The build's state from step 9 on.
+// The build's state once the crudes are defined.
 struct Build
 {
     CScdBuildContext& ctx;
@@ -512,7 +512,7 @@ bool LoadShortcutDistillationModel(CScdBuildContext& ctx, CCrudeDistMdl& model, 
                                    const std::vector<std::string>& qualities, const std::vector<double>& fvts,
                                    CQualityLimitArray& limits)
 {
-    // 1. Whether there is a model at all.
+    // Whether there is a model at all.
     ctx.modelInUse = false;
     if (qualities.empty())
     {
@@ -522,7 +522,7 @@ bool LoadShortcutDistillationModel(CScdBuildContext& ctx, CCrudeDistMdl& model, 
     ctx.modelInUse = true;
     const CModelSettingValues& s = *ctx.settings;
 
-    // 2. The qualities that blend by weight.
+    // The qualities that blend by weight.
     std::vector<std::string> weighted;
     {
         CTableFilTable wspecs;
@@ -533,7 +533,7 @@ bool LoadShortcutDistillationModel(CScdBuildContext& ctx, CCrudeDistMdl& model, 
             weighted = {"SUL", "BTU"};
     }
 
-    // 3. Options.
+    // Options.
     auto option = [&](const char* keyword, const std::string& value, const std::string& message)
     {
         if (model.SetOption(keyword, value) == 0)
@@ -575,12 +575,12 @@ bool LoadShortcutDistillationModel(CScdBuildContext& ctx, CCrudeDistMdl& model, 
     if (!option("SPGRPROPID", "SPG", " Cannot set SPGRPROPID to SPG"))
         return false;
 
-    // 4. TBP points (a refusal leaves the text as it was).
+    // TBP points (a refusal leaves the text as it was).
     for (std::size_t i = 0; i < ctx.pointNames.size(); ++i)
         if (model.AddTbpPointDefinition(ctx.pointNames[i], static_cast<int>(i) + 6, 1) != 0)
             return false;
 
-    // 5. Fixed options.
+    // Fixed options.
     static const std::pair<const char*, const char*> kFixed[] = {
         {"ASSAYCOMPBASIS", "FRACTION"}, {"MODELCOMPBASIS", "FRACTION"}, {"DEFLTFLOWLOBND", "0"},
         {"DEFLTFLOWUPBND", "10000"},    {"VARYSEPINDXPARAMS", "YES"},   {"EXPOSESEPINDXPARAMS", "NO"},
@@ -589,7 +589,7 @@ bool LoadShortcutDistillationModel(CScdBuildContext& ctx, CCrudeDistMdl& model, 
         if (!option(keyword, value, std::string(" Cannot set ") + keyword + " to " + value))
             return false;
 
-    // 6. Quality types.
+    // Quality types.
     std::map<std::string, std::pair<double, double>> ranges;
     {
         CTableFilTable recrange;
@@ -633,7 +633,7 @@ bool LoadShortcutDistillationModel(CScdBuildContext& ctx, CCrudeDistMdl& model, 
         }
     }
 
-    // 7. The slate.
+    // The slate.
     if (model.SetMicroCutSlate("BaseMicroCutSlate", 0) != 0)
     {
         error = " Cannot set BaseMicroCutSlate";
@@ -648,7 +648,7 @@ bool LoadShortcutDistillationModel(CScdBuildContext& ctx, CCrudeDistMdl& model, 
         tbp->m_CrudeMicroCuts.clear();
     }
 
-    // 8. Micro-cuts.
+    // Micro-cuts.
     double previous = kNone;
     for (std::size_t i = 0; i < fvts.size() && i < microCuts.size(); ++i)
     {
@@ -667,7 +667,7 @@ bool LoadShortcutDistillationModel(CScdBuildContext& ctx, CCrudeDistMdl& model, 
         }
     }
 
-    // 9. Crudes, and the problem's variables.
+    // Crudes, and the problem's variables.
     for (const std::string& crude : crudes)
         if (model.AddCrudeDefinition(crude, 0) != 0)
         {
@@ -677,7 +677,7 @@ bool LoadShortcutDistillationModel(CScdBuildContext& ctx, CCrudeDistMdl& model, 
     Build b{ctx, model, error};
     b.variables = ctx.problem;
 
-    // 10. Crude assays.
+    // Crude assays.
     {
         CTableFilTable microcut;
         if (!ctx.readTable("MICROCUT", microcut, false))
@@ -766,7 +766,7 @@ bool LoadShortcutDistillationModel(CScdBuildContext& ctx, CCrudeDistMdl& model, 
         }
     }
 
-    // 11. to 16. Columns, feeds, cuts, splits and product qualities.
+    // Columns, feeds, cuts, splits and product qualities.
     static const CTableFilTable kEmpty;
     const CTableFilTable* tables[] = {ctx.atmdistl, ctx.vacdistl, ctx.ncrdcuts};
     if (tables[0] == nullptr)
@@ -782,7 +782,7 @@ bool LoadShortcutDistillationModel(CScdBuildContext& ctx, CCrudeDistMdl& model, 
     VacuumFeeds(b, crudes);
     ProductQualities(b, qualities, limits);
 
-    // 17.
+    // A failure that left no text.
     if (!b.result && error.empty())
         error = " Unknown error state!";
     return b.result;

@@ -57,7 +57,7 @@ struct CMicroCutSlate
 };
 CMicroCutSlate ReadMicroCutSlate(const CTableFilTable& microcut);
 
-// The builder's seventeen steps. TRUE when all succeeded; FALSE with the
+// The build, step by step in a fixed order. TRUE when all succeeded; FALSE with the
 // message of the step that failed last in `error`.
 bool LoadShortcutDistillationModel(CScdBuildContext& ctx, CCrudeDistMdl& model, std::string& error,
                                    const std::vector<std::string>& microCuts, const std::vector<std::string>& crudes,

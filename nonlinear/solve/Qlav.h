@@ -160,7 +160,7 @@ public:
     bool m_bHasScdModel = false;
 
     // The shortcut distillation crude model (QlavScd.cpp). The builder's
-    // seventeen steps on the driver's unit tables: TRUE when all succeeded,
+    // steps on the driver's unit tables: TRUE when all succeeded,
     // else FALSE with the message of the step that failed last; an empty
     // quality list is no model (TRUE, " No MicroCut Properties").
     bool LoadShortcutDistillationModel(CQuorModelFile* model, CCrudeDistMdl& crude, CString& error,

@@ -180,7 +180,7 @@ TEST(ScdBuilder, TablesReachTheModel)
     EXPECT_EQ(model.Splits()[0].m_Feed.m_strName, "SAT1RS1");
     EXPECT_EQ(model.Splits()[0].m_strProduct, "SVC1RS1");
     EXPECT_EQ(model.Columns()[1].m_Bottom.m_strName, "SVC1RS1");
-    // Limits: SUL of HN1 and VR1 through Spol (once), T95 of HN1 in step 16;
+    // Limits: SUL of HN1 and VR1 through Spol (once), T95 of HN1 afterwards;
     // TBPMIN makes no TBP point.
     std::map<std::string, const CScdProductProperty*> props;
     for (const auto& p : model.ProductProperties())
@@ -190,7 +190,7 @@ TEST(ScdBuilder, TablesReachTheModel)
     EXPECT_EQ(props.at("QSULVR1")->m_dUpper, 2.0f);
     EXPECT_EQ(props.at("QT95HN1")->m_dUpper, 290);
     EXPECT_EQ(props.at("QTBPHN1")->m_dLower, 7);
-    ASSERT_EQ(limits.size(), 2u); // the records sent in step 16 stay
+    ASSERT_EQ(limits.size(), 2u); // the records sent afterwards stay
     EXPECT_EQ(limits[1]->m_strName, "QTBPHN1");
     EXPECT_EQ(limits[1]->m_nPercent, -1);
     EXPECT_EQ(limits[0]->m_nPercent, 95);
