@@ -21,6 +21,7 @@
 #include "platform/afx/Codepage.h"
 #include "platform/gui/QtFonts.h"
 #include "platform/gui/QtText.h"
+#include "nonlinear/scd/run/ScdService.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
@@ -152,6 +153,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     EnableMessageBoxes(TRUE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // The engine's shortcut distillation requests go to our crude model.
+    InstallScdCrudeModel();
     InstallNonDefaultSettingsLog();
     // A scheduling model's passes build their schedules on schedule documents.
     InstallSchedulePassDocuments();

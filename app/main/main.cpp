@@ -28,6 +28,7 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "engine/run/ApplicationStartup.h"
+#include "nonlinear/scd/run/ScdService.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/RunCommands.h"
@@ -183,6 +184,8 @@ bool StartConsoleProgram()
     EnableMessageBoxes(FALSE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // The engine's shortcut distillation requests go to our crude model.
+    InstallScdCrudeModel();
     InstallNonDefaultSettingsLog();
     // A scheduling model's passes build their schedules on schedule documents.
     InstallSchedulePassDocuments();

@@ -314,14 +314,34 @@ double CCrudeDistMdl::ReconciliationError() const
     const IQVTMgr* problem = m_pOwnProblem ? m_pOwnProblem.get() : m_pLastProblem;
     if (problem == nullptr)
         return 0;
+    // A measured stream or property is the model's value at the problem's
+    // arguments (not its column, which holds it only to the solve's
+    // tolerance); a measured argument is its column.
+    auto value = [problem](const std::string& name)
+    {
+        const int j = problem->FindColumn(name);
+        return j < 0 ? kScdUnset : problem->Columns()[static_cast<std::size_t>(j)].m_dValue;
+    };
     double sum = 0;
     for (const CScdMeasurement& m : m_Measurements)
     {
         const double w = MeasurementWeight(m);
-        const int j = problem->FindColumn(m.m_strTag + m.m_strSuffix);
-        if (!Known(w) || j < 0)
+        const std::string variable = m.m_strTag + m.m_strSuffix;
+        if (!Known(w) || problem->FindColumn(variable) < 0)
             continue;
-        sum += w * std::fabs(problem->Columns()[static_cast<std::size_t>(j)].m_dValue - m.m_dValue);
+        double x = value(variable);
+        for (const auto& network : m_Networks)
+        {
+            const int o = network->Suffix() == m.m_strSuffix ? network->FindOutput(variable) : -1;
+            if (o < 0)
+                continue;
+            std::vector<double> args;
+            for (const CScdNetwork::Arg& a : network->Args())
+                args.push_back(value(a.name));
+            network->Evaluate(args);
+            x = network->Value(o);
+        }
+        sum += w * std::fabs(x - m.m_dValue);
     }
     return sum;
 }
