@@ -1,5 +1,9 @@
 #include "app/gui/GuiStartup.h"
 
+#include "analysis/goal/AnalysisCommands.h"
+#include "analysis/gui/AnalysisResultsWindow.h"
+#include "analysis/gui/BasketReductionDlg.h"
+#include "analysis/gui/GoalProgrammingDlg.h"
 #include "app/commands/AppCommands.h"
 #include "app/commands/ModelCommands.h"
 #include "app/commands/ProgramOptionsFields.h"
@@ -155,6 +159,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
     // The engine's shortcut distillation requests go to our crude model.
     InstallScdCrudeModel();
+    InstallSolutionAnalyses();
     InstallNonDefaultSettingsLog();
     // A scheduling model's passes build their schedules on schedule documents.
     InstallSchedulePassDocuments();
@@ -175,6 +180,9 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterFlowsheetWindows();
     InstallFileOpeningWindows(true);
     InstallManagementWindows(frame.get(), true);
+    InstallBasketReductionDialog(frame.get());
+    InstallGoalProgrammingDialog(frame.get());
+    InstallAnalysisResultsWindows(frame.get());
     RegisterEditBoundsWindow();
     RegisterDataAssistantWindows();
     RegisterScheduleWindows();

@@ -22,6 +22,7 @@
 //                    prints its tables with their sources, the settings that
 //                    differ from the defaults, the periods, the local models
 //                    and the submodels.
+#include "analysis/goal/AnalysisCommands.h"
 #include "app/core/EventPump.h"
 #include "app/core/ProgramVersion.h"
 #include "app/core/QUOR32App.h"
@@ -186,6 +187,8 @@ bool StartConsoleProgram()
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
     // The engine's shortcut distillation requests go to our crude model.
     InstallScdCrudeModel();
+    // A case that asks for a basket reduction has it on its nonlinear solve.
+    InstallSolutionAnalyses();
     InstallNonDefaultSettingsLog();
     // A scheduling model's passes build their schedules on schedule documents.
     InstallSchedulePassDocuments();
