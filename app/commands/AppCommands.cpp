@@ -10,6 +10,7 @@
 #include "app/commands/UserTools.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/FrameNotifications.h"
+#include "app/core/Integration.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "app/core/SolutionAnalyses.h"
@@ -56,8 +57,6 @@ const char kSettings[] = "the settings sheets";
 const char kAssistants[] = "the data assistants";
 const char kAnalysis[] = "solution analysis";
 const char kDiagnostics[] = "the validation and diagnostic tools";
-const char kSchedule[] = "the scheduler";
-const char kIntegration[] = "the integration with outside planning products";
 const char kTableGrid[] = "the table grid component";
 const char kOptimisation[] = "advanced optimisation";
 const char kSqlServer[] = "the SQL Server results store";
@@ -382,7 +381,17 @@ CAppCommands::CAppCommands()
             else
                 Report("QUOR-SX Graphics: not available without the window.", true);
         });
-    AddNotBuilt(ID_QUOR_SX_CONFIGURATION, ID_QUOR_SX_CONFIGURATION, "QUOR-SX Configuration", kSchedule);
+    Add(
+        ID_QUOR_SX_CONFIGURATION, ID_QUOR_SX_CONFIGURATION, "QUOR-SX Configuration",
+        [](const AppCommandState& s, CCmdUI& ui)
+        { ui.Enable(s.idle && s.modelType == MODELTYPE_PERIODIC && s.periodicSchedule); },
+        [this](UINT)
+        {
+            if (m_hooks.editScheduleStructure)
+                m_hooks.editScheduleStructure();
+            else
+                Report("QUOR-SX Configuration: not available without the window.", true);
+        });
 
     // ---- Model ----
     Add(
@@ -536,7 +545,16 @@ CAppCommands::CAppCommands()
     for (UINT id : {ID_PARAMETRIC_VIEW, ID_RANGING_VIEW, ID_BASKET_REDUCTION_VIEW, ID_GOAL_PROGRAMMING_VIEW})
         Add(id, id, "Advanced Optimization", analysisRule, [](UINT command) { SolutionAnalyses().View(command); });
     AddNotBuilt(ID_COMMAND_33462, ID_COMMAND_33462, "Advanced Optimization", kAnalysis);
-    AddNotBuilt(ID_RUN_ASSAY_MANAGEMENT, ID_RUN_ASSAY_MANAGEMENT, "Tarvo Assay Management", kAssays);
+    // For a global model a local model must be chosen in the model combo.
+    Add(
+        ID_RUN_ASSAY_MANAGEMENT, ID_RUN_ASSAY_MANAGEMENT, "Tarvo Assay Management",
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
+            const bool globalItself = IsGlobalModelType(s.modelType) &&
+                                      theApp.m_strSelectedModel.CompareNoCase(GetProgramOptions().Model) == 0;
+            ui.Enable(s.modelOpen && s.idle && !s.suppressUserInterface && !globalItself);
+        },
+        [](UINT) { GetIntegration().AssayManagement(); });
     AddNotBuilt(ID_SOLUTION_EVALUATION, ID_SOLUTION_EVALUATION, "Solution Evaluation", kDiagnostics);
     AddNotBuilt(ID_SCENARIO_EVALUATION_TOOL, ID_SCENARIO_EVALUATION_TOOL, "Scenario Evaluation Tool", kScenario);
     Add(
@@ -546,12 +564,28 @@ CAppCommands::CAppCommands()
         [this](UINT) { OnGenerateGlobalModelTables(); });
     AddNotBuilt(ID_CREATE_INPUT_SOLUTION_FILE, ID_CREATE_INPUT_SOLUTION_FILE, "Create Input Solution File",
                 kOptimisation);
-    AddNotBuilt(ID_PLANNING_MODEL_UPDATE, ID_PLANNING_MODEL_UPDATE, "Planning Model Update", kIntegration);
+    Add(
+        ID_PLANNING_MODEL_UPDATE, ID_PLANNING_MODEL_UPDATE, "Planning Model Update",
+        [](const AppCommandState& s, CCmdUI& ui)
+        { ui.Enable(s.modelOpen && s.idle && GetIntegration().IsPlanningModelUpdateAvailable()); },
+        [](UINT) { GetIntegration().PlanningModelUpdate(); });
 
     // ---- Integration ----
-    for (UINT id : {ID_INTEGRATION_PUBLISH_PLAN, ID_INTEGRATION_SEND_ASSAYS, ID_INTEGRATION_PRODUCTION_TARGETS,
-                    ID_INTEGRATION_CONFIGURATION})
-        AddNotBuilt(id, id, "Integration", kIntegration);
+    Add(
+        ID_INTEGRATION_PUBLISH_PLAN, ID_INTEGRATION_PUBLISH_PLAN, "Publish Plan",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [](UINT) { GetIntegration().PublishPlan(); });
+    Add(
+        ID_INTEGRATION_SEND_ASSAYS, ID_INTEGRATION_SEND_ASSAYS, "Send Assays",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); }, [](UINT) { GetIntegration().SendAssays(); });
+    Add(
+        ID_INTEGRATION_PRODUCTION_TARGETS, ID_INTEGRATION_PRODUCTION_TARGETS, "Production Targets",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [](UINT) { GetIntegration().ProductionTargets(); });
+    Add(
+        ID_INTEGRATION_CONFIGURATION, ID_INTEGRATION_CONFIGURATION, "Configuration",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
+        [](UINT) { GetIntegration().Configuration(); });
 
     // ---- Tools ----
     Add(
@@ -640,12 +674,9 @@ CAppCommands::CAppCommands()
     // reaches them says what they need.
     for (UINT id : {ID_SCHEDULE_KEY_CTRL_SHIFT_K, ID_SCHEDULE_KEY_F7, ID_SCHEDULE_KEY_F8, ID_SCHEDULE_PREVIOUS_SCREEN,
                     ID_SCHEDULE_NEXT_SCREEN, ID_SCHEDULE_FLOWSHEET, ID_SCHEDULE_EDIT_FLOWSHEET, ID_SCHEDULE_INFO_FILE,
-                    ID_BATCH_INFORMATION})
+                    ID_BATCH_INFORMATION, ID_SCHEDULE_SAVE_TO_DATABASE, ID_SCHEDULE_VIEW_QUALITIES})
         AddScheduleWindowCommand(id, id);
     AddScheduleWindowCommand(2001, 2019);
-    // These open the scheduler's dialogs and tables, which come with the scheduler.
-    AddNotBuilt(ID_SCHEDULE_VIEW_QUALITIES, ID_SCHEDULE_VIEW_QUALITIES, "View Qualities", kSchedule);
-    AddNotBuilt(ID_SCHEDULE_SAVE_TO_DATABASE, ID_SCHEDULE_SAVE_TO_DATABASE, "Save Schedule to Database", kSchedule);
 }
 
 void CAppCommands::OnProgramOptions(int startPage)

@@ -50,6 +50,9 @@ public:
     // a handle that names no open table.
     int GetHandleField(ResultTableHandle table) override;
     void SetHandleField(ResultTableHandle table, int value) override;
+    // The export's databases closed; the application's output files
+    // (CloseOutputFiles) for the writer over the application's export.
+    void CloseDatabases() override;
 
 private:
     struct Entry
