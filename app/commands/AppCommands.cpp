@@ -1,4 +1,5 @@
 #include "app/commands/AppCommands.h"
+#include "app/commands/ScdCommands.h"
 
 #include "analysis/DataValidationChoices.h"
 #include "ui/assistants/AssistantCatalogue.h"
@@ -63,7 +64,6 @@ const char kAssistants[] = "the data assistants";
 const char kAnalysis[] = "solution analysis";
 const char kDiagnostics[] = "the validation and diagnostic tools";
 const char kTableGrid[] = "the table grid component";
-const char kDistillation[] = "shortcut distillation";
 const char kOptimisation[] = "advanced optimisation";
 const char kSqlServer[] = "the SQL Server results store";
 const char kAssays[] = "assay management";
@@ -545,9 +545,26 @@ CAppCommands::CAppCommands()
         });
     AddNotBuilt(ID_SAVE_MODEL_TO_EXTENDED_TAG_FORMAT_SPREADSHEET, ID_SAVE_MODEL_TO_EXTENDED_TAG_FORMAT_SPREADSHEET,
                 "Save Model To Extended Tag Format Spreadsheet", kManagement);
-    for (UINT id : {ID_SD_CALIBRATION_PERFORM, ID_SD_CALIBRATION_VIEW, ID_SD_VISUALIZATION_INITIAL,
-                    ID_SD_VISUALIZATION_FINAL, ID_SD_VISUALIZATION_CALIBRATION})
-        AddNotBuilt(id, id, "Shortcut Distillation", kDistillation);
+    // Shortcut distillation (app/commands/ScdCommands.cpp).
+    {
+        const auto report = [this](const CString& text, bool error) { Report(text, error); };
+        const auto start =
+            [this](const CString& program, const std::vector<CString>& args, const CString& folder, CString& error)
+        { return m_hooks.startProgram && m_hooks.startProgram(program, args, folder, error); };
+        auto planRule = [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(ScdCommandEnabled(s, true)); };
+        Add(ID_SD_CALIBRATION_PERFORM, ID_SD_CALIBRATION_PERFORM, "Shortcut Distillation Calibration", planRule,
+            [report](UINT) { OnScdCalibrationPerform(report); });
+        Add(
+            ID_SD_CALIBRATION_VIEW, ID_SD_CALIBRATION_VIEW, "Shortcut Distillation Calibration View",
+            [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(ScdCommandEnabled(s, false)); },
+            [report](UINT) { OnScdCalibrationView(report); });
+        const std::pair<UINT, int> views[] = {{ID_SD_VISUALIZATION_INITIAL, kScdViewInitial},
+                                              {ID_SD_VISUALIZATION_FINAL, kScdViewFinal},
+                                              {ID_SD_VISUALIZATION_CALIBRATION, kScdViewCalibration}};
+        for (const auto& [id, mode] : views)
+            Add(id, id, "Shortcut Distillation Visualization", planRule,
+                [report, start, mode = mode](UINT) { OnShowDistillationView(mode, start, report); });
+    }
     // The analyses: open model, idle program and the nonlinear solution in use.
     const StateRule analysisRule = [](const AppCommandState& s, CCmdUI& ui)
     { ui.Enable(s.modelOpen && s.idle && s.useQlav); };

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CQuorModelFile;
@@ -180,6 +181,10 @@ public:
     // The model uses the shortcut distillation crude model (its micro-cut
     // assays are in MICROCUT).
     bool m_bShortcutDistillation = false;
+    // The shortcut distillation calibration runs (command Perform); the
+    // quality variables the crude model's builds made.
+    bool m_bScdCalibrationRun = false;
+    std::vector<std::string> m_scdQualityVariables;
     bool m_bTableLoadErrors = false;
     bool m_bTableGridLoaded = false;
     bool m_bTableGridConnected = false;

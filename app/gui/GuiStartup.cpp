@@ -39,6 +39,7 @@
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
 #include "ui/settings/AoToggle.h"
 #include "nonlinear/solve/QlavGenSim.h"
+#include "nonlinear/scd/run/ScdService.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
@@ -190,6 +191,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     EnableMessageBoxes(TRUE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // The engine's shortcut distillation requests go to our crude model.
+    InstallScdCrudeModel();
     // User equations, curves and correlations are the solve's own terms.
     InstallGenSimNonLinearities();
     InstallSolutionAnalyses();

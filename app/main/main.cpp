@@ -31,6 +31,7 @@
 #include "engine/run/ApplicationStartup.h"
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
 #include "nonlinear/solve/QlavGenSim.h"
+#include "nonlinear/scd/run/ScdService.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/RunCommands.h"
@@ -187,6 +188,8 @@ bool StartConsoleProgram()
     EnableMessageBoxes(FALSE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // The engine's shortcut distillation requests go to our crude model.
+    InstallScdCrudeModel();
     // User equations, curves and correlations are the solve's own terms.
     InstallGenSimNonLinearities();
     // A case that asks for a basket reduction has it on its nonlinear solve.

@@ -268,6 +268,9 @@ NonlinearStatus CQlav::Solve(std::ostream& log, const int* saveBase, const int* 
         m_pControl->SetOption("FEASREDUCTION", "NO");
 
     BuildModelList();
+    // A case that starts on the problem already in the solver keeps the
+    // crude model's part of it.
+    m_bScdGenerateMatrix = (loadProblem != nullptr && *loadProblem != 0) || m_bReloadBase;
     state.scheduleUpdates = scheduleUpdates != nullptr && *scheduleUpdates != 0;
     m_bProblemFromCaseFile = !m_strProblemFile.IsEmpty();
     if (m_bProblemFromCaseFile)
@@ -512,6 +515,7 @@ void CQlav::SaveCaseProblem(std::ostream& log, SolveState& state)
 
 bool CQlav::DefineInputLists(std::ostream& log)
 {
+    PrepareScdModels(log);
     m_InputListIds.assign(m_NameModels.size(), {0, 0});
     for (std::size_t i = 0; i < m_NameModels.size(); ++i)
     {
@@ -718,6 +722,7 @@ NonlinearStatus CQlav::FinishSolve(std::ostream& log, SolveState& state)
     if (!(state.passes > 1 && state.pass == state.passes) && optimal && !stopped && TrancolReportWanted(s) &&
         s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0)
         WriteTrancolReport(*m_pControl, CurrentCase());
+    FinishScdModel(log);
 
     const int save = GetVenkSaveSolutionNumber();
     state.solutionFile = save != 0 ? VenkSolutionFileName(save) : CString(kLastSolution);
