@@ -421,7 +421,7 @@ BOOL HasExternalCaseList(const CCaseState& state)
     const CQuorModelFile* m = state.m_pModel;
     return state.m_bReadCaseTables && m && m->m_settings.m_UseVenkMGOn.GetValue() &&
            m->m_settings.m_UseQlavOn.GetValue() && CString(m->m_settings.m_CaseRemoteXml.GetValueText()).IsEmpty() &&
-           state.m_nAnalysisKind == 0;
+           state.m_nAnalysisMode == 0;
 }
 
 BOOL CaseUsesFbr(const CCaseState& state, int nCase)

@@ -64,7 +64,7 @@ CCaseState& GetCaseState(CQUOR32App& app)
 void RefreshCaseContext(CQUOR32App& app, CCaseState& state)
 {
     state.m_pModel = app.m_model.get();
-    state.m_nAnalysisKind = app.m_nAnalysisKind;
+    state.m_nAnalysisMode = app.m_nAnalysisMode;
     state.m_arrLocalModelFiles.clear();
     state.m_arrLocalModels.clear();
     state.m_arrPeriods.RemoveAll();

@@ -38,7 +38,7 @@ public:
     std::vector<CQuorModelFile*> m_arrLocalModelFiles; // local models of a global model
     std::vector<CCaseLocalModel> m_arrLocalModels;     // the MODELS list (tag, local model name)
     CStringArray m_arrPeriods;                         // the model's period tags
-    int m_nAnalysisKind = 0; // 0 none, 1 parametric, 2 goal programming, 3 ranging, 4 basket reduction
+    int m_nAnalysisMode = 0;                           // the application's m_nAnalysisMode, copied with the context
 
     // --- Case lists.
     BOOL m_bReadCaseTables = TRUE; // switch of the case machinery

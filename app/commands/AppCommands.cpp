@@ -11,6 +11,7 @@
 #include "app/core/FrameNotifications.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "app/core/SolutionAnalyses.h"
 #include "app/core/StatusDisplay.h"
 #include "engine/run/CaseComparisonRun.h"
 #include "engine/run/DataValidationRun.h"
@@ -53,7 +54,6 @@ const char kManagement[] = "model management";
 const char kSettings[] = "the settings sheets";
 const char kAssistants[] = "the data assistants";
 const char kAnalysis[] = "solution analysis";
-const char kRanging[] = "ranging and parametric analysis";
 const char kDiagnostics[] = "the validation and diagnostic tools";
 const char kSchedule[] = "the scheduler";
 const char kIntegration[] = "the integration with outside planning products";
@@ -130,6 +130,7 @@ AppCommandState CurrentAppCommandState()
         s.modelTxtExists = FindFileInFolder(GetCurrentModelDirectory(), "Model.txt", structure) != FALSE;
         const CModelSettingValues& settings = theApp.m_model->m_settings;
         s.accessOutput = settings.IsAccessOutput() || settings.m_CreateAccessDbAlso.GetValue() != 0;
+        s.useQlav = settings.m_UseQlavOn.GetValue() != 0;
     }
     const CDocTemplate* schedule = CDocTemplateRegistry::Get().ByMember("m_pScheduleTemplate");
     s.scheduleDocumentOpen = schedule && !schedule->Documents().empty();
@@ -509,11 +510,15 @@ CAppCommands::CAppCommands()
     for (UINT id : {ID_SD_CALIBRATION_PERFORM, ID_SD_CALIBRATION_VIEW, ID_SD_VISUALIZATION_INITIAL,
                     ID_SD_VISUALIZATION_FINAL, ID_SD_VISUALIZATION_CALIBRATION})
         AddNotBuilt(id, id, "Shortcut Distillation", kDistillation);
-    for (UINT id : {ID_PARAMETRIC_PERFORM, ID_PARAMETRIC_VIEW, ID_RANGING_PERFORM, ID_RANGING_VIEW})
-        AddNotBuilt(id, id, "Advanced Optimization", kRanging);
-    for (UINT id : {ID_GOAL_PROGRAMMING_PERFORM, ID_GOAL_PROGRAMMING_VIEW, ID_BASKET_REDUCTION_PERFORM,
-                    ID_BASKET_REDUCTION_VIEW, ID_COMMAND_33462})
-        AddNotBuilt(id, id, "Advanced Optimization", kAnalysis);
+    // The analyses: open model, idle program and the nonlinear solution in use.
+    const StateRule analysisRule = [](const AppCommandState& s, CCmdUI& ui)
+    { ui.Enable(s.modelOpen && s.idle && s.useQlav); };
+    for (UINT id :
+         {ID_PARAMETRIC_PERFORM, ID_RANGING_PERFORM, ID_BASKET_REDUCTION_PERFORM, ID_GOAL_PROGRAMMING_PERFORM})
+        Add(id, id, "Advanced Optimization", analysisRule, [](UINT command) { OnAnalysisPerform(command); });
+    for (UINT id : {ID_PARAMETRIC_VIEW, ID_RANGING_VIEW, ID_BASKET_REDUCTION_VIEW, ID_GOAL_PROGRAMMING_VIEW})
+        Add(id, id, "Advanced Optimization", analysisRule, [](UINT command) { SolutionAnalyses().View(command); });
+    AddNotBuilt(ID_COMMAND_33462, ID_COMMAND_33462, "Advanced Optimization", kAnalysis);
     AddNotBuilt(ID_RUN_ASSAY_MANAGEMENT, ID_RUN_ASSAY_MANAGEMENT, "Tarvo Assay Management", kAssays);
     AddNotBuilt(ID_SOLUTION_EVALUATION, ID_SOLUTION_EVALUATION, "Solution Evaluation", kDiagnostics);
     AddNotBuilt(ID_SCENARIO_EVALUATION_TOOL, ID_SCENARIO_EVALUATION_TOOL, "Scenario Evaluation Tool", kScenario);

@@ -45,6 +45,7 @@ struct AppCommandState
     bool homeDirectoryExists = false;
     bool accessOutput = false;         // the results go to Access, or CreateAccessDbAlso is set
     bool dataAssistantAllowed = false; // CQUOR32App::CanOpenDataAssistant
+    bool useQlav = false;              // the current model's UseQlavOn
 };
 
 AppCommandState CurrentAppCommandState();

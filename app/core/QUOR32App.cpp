@@ -172,3 +172,10 @@ BOOL CountProgramProcesses(const char* exeName, int& count, long owner)
     closedir(dir);
     return TRUE;
 }
+
+void CQUOR32App::ClearAnalysisMaps()
+{
+    for (std::map<CString, double>* map : {&m_FeedstockMinMap, &m_FeedstockMaxMap, &m_ProductMinMap, &m_ProductMaxMap,
+                                           &m_CapacityMinMap, &m_CapacityMaxMap, &m_ColumnMinMap, &m_ColumnMaxMap})
+        map->clear();
+}

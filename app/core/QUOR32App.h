@@ -15,6 +15,7 @@
 #include "util/Logging.h"
 #include "util/OwningContainers.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -112,7 +113,22 @@ public:
     bool m_bGenerationDone = false;
     bool m_bMatrixGeneratorModelLoaded = false;
     bool m_bCloseModelRequested = false;
-    int m_nAnalysisKind = 0; // 1 parametric, 2 goal programming, 4 basket reduction, 0 none
+    // The analysis under way (AnalysisMode of app/core/SolutionAnalyses.h):
+    // 0 none, 1 parametric, 2 goal programming, 3 ranging, 4 basket reduction.
+    int m_nAnalysisMode = 0;
+    // The analysis maps, from a name to a value (1e30: no value): the ranging
+    // bounds by feedstock, product and capacity, and the bounds by model
+    // column (or row) that the nonlinear solve applies before it solves and
+    // then empties (ClearAnalysisMaps).
+    std::map<CString, double> m_FeedstockMinMap;
+    std::map<CString, double> m_FeedstockMaxMap;
+    std::map<CString, double> m_ProductMinMap;
+    std::map<CString, double> m_ProductMaxMap;
+    std::map<CString, double> m_CapacityMinMap;
+    std::map<CString, double> m_CapacityMaxMap;
+    std::map<CString, double> m_ColumnMinMap;
+    std::map<CString, double> m_ColumnMaxMap;
+    void ClearAnalysisMaps();
     CAutoDestructList<CPtrList, CInternalTable*> m_aInternalTables;
     CArray<int, int> m_aErrorNumbers;
     int m_nEngineStopCode = 0;

@@ -1,5 +1,9 @@
 #include "app/gui/GuiStartup.h"
 
+#include "analysis/goal/AnalysisCommands.h"
+#include "analysis/gui/AnalysisResultsWindow.h"
+#include "analysis/gui/BasketReductionDlg.h"
+#include "analysis/gui/GoalProgrammingDlg.h"
 #include "app/commands/AppCommands.h"
 #include "app/commands/ModelCommands.h"
 #include "app/commands/ProgramOptionsFields.h"
@@ -157,6 +161,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     EnableMessageBoxes(TRUE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    InstallSolutionAnalyses();
     InstallNonDefaultSettingsLog();
     // A scheduling model's passes build their schedules on schedule documents.
     InstallSchedulePassDocuments();
@@ -177,6 +182,9 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterFlowsheetWindows();
     InstallFileOpeningWindows(true);
     InstallManagementWindows(frame.get(), true);
+    InstallBasketReductionDialog(frame.get());
+    InstallGoalProgrammingDialog(frame.get());
+    InstallAnalysisResultsWindows(frame.get());
     RegisterEditBoundsWindow();
     RegisterDataAssistantWindows();
     RegisterScheduleWindows();

@@ -22,6 +22,7 @@
 //                    prints its tables with their sources, the settings that
 //                    differ from the defaults, the periods, the local models
 //                    and the submodels.
+#include "analysis/goal/AnalysisCommands.h"
 #include "app/core/EventPump.h"
 #include "app/core/ProgramVersion.h"
 #include "app/core/QUOR32App.h"
@@ -183,6 +184,8 @@ bool StartConsoleProgram()
     EnableMessageBoxes(FALSE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // A case that asks for a basket reduction has it on its nonlinear solve.
+    InstallSolutionAnalyses();
     InstallNonDefaultSettingsLog();
     // A scheduling model's passes build their schedules on schedule documents.
     InstallSchedulePassDocuments();

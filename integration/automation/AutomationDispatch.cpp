@@ -391,14 +391,15 @@ VARTYPE VarTypeOf(AutomationKind kind)
 }
 
 // Coerces one argument in place to its kind; FALSE with the failure filled.
-bool CoerceArgument(const AutomationMember& m, size_t i, COleVariant& arg, AutomationFailure& failure)
+bool CoerceArgument(const CString& member, AutomationKind kind, size_t i, COleVariant& arg, AutomationFailure& failure)
 {
-    const AutomationKind kind = m.args[i];
     if (kind == AutomationKind::Variant || kind == AutomationKind::TextOut)
         return true;
-    CString where;
-    where.Format("%s: argument %d (%s)", m.name.GetString(), static_cast<int>(i + 1), AutomationKindName(kind));
     const VARTYPE vt = VarTypeOf(kind);
+    if (arg.vt == vt && kind != AutomationKind::Text)
+        return true;
+    CString where;
+    where.Format("%s: argument %d (%s)", member.GetString(), static_cast<int>(i + 1), AutomationKindName(kind));
     // A reference is taken as the value it points at.
     if (arg.vt & VT_BYREF)
     {
@@ -504,18 +505,18 @@ HRESULT InvokeAutomationMember(CDocumentAutomation& doc, LONG dispid, unsigned f
         failure = {DISP_E_EXCEPTION, m->name + " is a read-only property", -1};
         return failure.code;
     }
-    AutomationMember shape = *m;
-    if (put)
-        shape.args = {m->result};
-    if (args.size() != shape.args.size())
+    const std::vector<AutomationKind> putArgs =
+        put ? std::vector<AutomationKind>{m->result} : std::vector<AutomationKind>();
+    const std::vector<AutomationKind>& kinds = put ? putArgs : m->args;
+    if (args.size() != kinds.size())
     {
         failure.code = DISP_E_BADPARAMCOUNT;
-        failure.text.Format("%s takes %d argument(s), %d given", m->name.GetString(),
-                            static_cast<int>(shape.args.size()), static_cast<int>(args.size()));
+        failure.text.Format("%s takes %d argument(s), %d given", m->name.GetString(), static_cast<int>(kinds.size()),
+                            static_cast<int>(args.size()));
         return failure.code;
     }
     for (size_t i = 0; i < args.size(); ++i)
-        if (!CoerceArgument(shape, i, args[i], failure))
+        if (!CoerceArgument(m->name, kinds[i], i, args[i], failure))
             return failure.code;
     std::vector<VARIANT*> pointers;
     pointers.reserve(args.size());

@@ -597,14 +597,13 @@ void CDocumentAutomation::GetNonlinearEquations(CString* pXml)
             for (int i = 0; i < model->m_userEquationVariables.GetSize(); ++i)
                 model->m_userEquationVariables[i]->WriteXml(variables);
         }
-        bool any = false;
-        for (int i = 0; i < model->m_userEquations.GetSize(); ++i)
-            any = any || model->m_userEquations[i]->GetParentName().IsEmpty();
-        if (any)
+        // Every group and equation, each naming its parent group, as the model
+        // file keeps them: a nested entry is not lost.
+        if (model->m_userEquations.GetSize() > 0)
         {
             CXmlElement equations = element.AddChild("UserEquations");
             for (int i = 0; i < model->m_userEquations.GetSize(); ++i)
-                if (model->m_userEquations[i]->GetParentName().IsEmpty())
+                if (model->m_userEquations[i])
                     model->m_userEquations[i]->WriteXml(equations);
         }
     }

@@ -154,6 +154,23 @@ public:
     bool m_bReloadBase = false;
     bool m_bHasScdModel = false;
 
+    // The XBOUNDS table and the analyses' bound overrides. ApplyXBounds sets
+    // the MIN, MAX and FIX bounds of the named columns of every model of the
+    // solve (a fixed column stays as it is); ReadXBoundsSelection reads the
+    // INCLUDE and EXCLUDE choices (TRUE when any cell gave one) and
+    // AddExcludedVariableSets makes a derived-property set "<name>_DP" of
+    // each excluded column while m_bXBoundsOn is set. ApplyAnalysisBoundOverrides
+    // sets the bounds of the application's column maps (a column's bound,
+    // else a row's limit; 1e30 sets nothing), then empties the analysis maps.
+    int ApplyXBounds();
+    bool ReadXBoundsSelection();
+    void AddExcludedVariableSets();
+    int ApplyAnalysisBoundOverrides();
+    bool m_bXBoundsOn = false;
+    bool m_bExcludeByDefault = false;
+    std::vector<CString> m_IncludeList;
+    std::vector<CString> m_ExcludeList;
+
     // The models of the solve, the case's changes and the kept solution.
     std::vector<CNameModel> m_NameModels;
     CQVTChangeLog m_ModifyRecords;

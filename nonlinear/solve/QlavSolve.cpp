@@ -225,6 +225,13 @@ NonlinearStatus CQlav::Solve(std::ostream& log, const int* saveBase, const int* 
     CTimingTrace timing("Solve NLP");
     SolveState state;
     m_strLogName = logName != nullptr ? *logName : CString();
+    m_IncludeList.clear();
+    m_ExcludeList.clear();
+    if (m_bHasScdModel)
+    {
+        m_bXBoundsOn = ReadXBoundsSelection();
+        AddExcludedVariableSets();
+    }
 
     // The case the solver reports on.
     const CAssembledCase* current = CurrentCase();
@@ -543,6 +550,9 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
     while (state.pass < state.passes)
     {
         CTimingTrace initializing("Initialize Problem");
+        // The table's bounds, then what an analysis asked for (applied once).
+        ApplyXBounds();
+        ApplyAnalysisBoundOverrides();
         QlavRunFacts facts;
         facts.startSolutionNumber = GetVenkStartSolutionNumber();
         WriteQlavOptionsFile(*m_pControl, s, facts);
@@ -766,7 +776,7 @@ NonlinearStatus CQlav::SolveQlav(std::ostream& log)
     }
     const CAssembledCase* current = CurrentCase();
     if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || s.m_VENK_ResolveOn.GetValue() > 0 ||
-        theApp.m_nAnalysisKind > 0 || (current != nullptr && current->m_bFbr != 0))
+        theApp.m_nAnalysisMode > 0 || (current != nullptr && current->m_bFbr != 0))
         m_pControl->SetWarmStart(1);
     const int status = m_pControl->RunStep(kQlavStepSolve);
     if (const CSlpSolver* solver = m_pControl->Solver(); solver != nullptr && !solver->StartNote().empty())

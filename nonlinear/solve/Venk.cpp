@@ -142,7 +142,7 @@ CString VenkSolverLogPath(const CString& modelFolder, const CString& logName)
 
 int RunVenkSession(CQuorModelFile& model, int modelType, const std::function<int()>& runCases)
 {
-    CVENK run(model, theApp.m_nAnalysisKind);
+    CVENK run(model, theApp.m_nAnalysisMode);
     CurrentRun current(run);
     run.m_pQlav->m_pModel = &model;
     run.m_nModelType = modelType;
@@ -160,7 +160,7 @@ int RunVenkModel(CQuorModelFile& model, int modelType, const std::function<int()
         int value;
         ~PutBack() { setting.SetValue(value); }
     } putBack{s.m_VENK_UseLinearInitialization, linearInitialization};
-    CVENK run(model, theApp.m_nAnalysisKind);
+    CVENK run(model, theApp.m_nAnalysisMode);
     CurrentRun current(run);
     run.m_pQlav->m_pModel = &model;
     run.m_nModelType = modelType;

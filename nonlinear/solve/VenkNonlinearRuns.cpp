@@ -3,6 +3,7 @@
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
+#include "app/core/SolutionAnalyses.h"
 #include "app/core/StatusDisplay.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
@@ -370,10 +371,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
         WriteRunMessage("WARNING: the CONOPT solver is not available: the case is solved by the SLP solver",
                         RUNMSG_WARNING);
     const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
-    if (current != nullptr && current->m_bFbr != 0)
-        WriteRunMessage("The feedstock basket reduction of this case is not available yet: the case is solved as it "
-                        "stands",
-                        RUNMSG_WARNING);
+    const bool basketCase = current != nullptr && current->m_bFbr != 0 && settings.m_CaseFBR.GetValue() != 0;
 
     // The case's start: its own matrix gives a new problem; otherwise the
     // base problem takes the case's changes and the case's LP point.
@@ -447,6 +445,11 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     }
     if (!IsExported(status))
         RemovePath(solutionFile);
+    // The analysis under way, or the case's basket reduction, takes its
+    // solves on the problem the solver holds now; the case then stores the
+    // solution the analysis left.
+    if (theApp.m_nAnalysisMode > 0 || basketCase)
+        SolutionAnalyses().AfterNonlinearCaseSolve(model, request.caseNumber, status);
     objective = qlav.m_dObjective;
     const CSlpSolver* solver = qlav.m_pControl != nullptr ? qlav.m_pControl->Solver() : nullptr;
     CString line;

@@ -11,6 +11,7 @@
 #include <QDBusMetaType>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -290,6 +291,21 @@ QVariant ResultToBus(AutomationKind kind, const COleVariant& result)
     }
 }
 
+// The dispatch identifiers of the methods by their exact names.
+const QHash<QString, long>& MethodIds()
+{
+    static const QHash<QString, long> ids = []()
+    {
+        QHash<QString, long> map;
+        const auto& members = AutomationMembers();
+        for (size_t i = 0; i < members.size(); ++i)
+            if (!members[i].property)
+                map.insert(QString(members[i].name.GetString()), static_cast<long>(i + 1));
+        return map;
+    }();
+    return ids;
+}
+
 QString ErrorName(HRESULT code)
 {
     if (code == DISP_E_EXCEPTION)
@@ -483,12 +499,11 @@ bool CAutomationBusServer::handleMessage(const QDBusMessage& message, const QDBu
     }
     else
     {
-        const LONG dispid = GetAutomationIDOfName(CString(member.toUtf8().constData()));
-        const AutomationMember* m = FindAutomationMember(dispid);
-        if (!m || m->property || m->name != CString(member.toUtf8().constData()))
+        const auto it = MethodIds().constFind(member);
+        if (it == MethodIds().constEnd())
             reply = message.createErrorReply(kUnknownMethod, "there is no method named " + member);
         else
-            reply = CallMember(message, dispid);
+            reply = CallMember(message, it.value());
     }
     NoteClient(message.service());
     if (!message.isReplyRequired() && reply.type() != QDBusMessage::ErrorMessage)

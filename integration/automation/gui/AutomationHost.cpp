@@ -67,8 +67,16 @@ bool StartAutomationServer(QWidget* mainWindow, bool automated, QString& error)
         }
         return TRUE;
     };
+    // Not modal: a box nobody sees (the window of a client's start is
+    // hidden) must not hold the client's call.
     hooks.messageBox = [window](const CString& text)
-    { QMessageBox::information(window, QStringLiteral("Quor"), ToQ(text)); };
+    {
+        auto* box =
+            new QMessageBox(QMessageBox::Information, QStringLiteral("Quor"), ToQ(text), QMessageBox::Ok, window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+    };
     hooks.closeDocument = [automated]()
     {
         automation::ExecuteCommand(ID_MODEL_CLOSE);

@@ -135,3 +135,32 @@ BEGIN
 END
 $$
 GO
+-- The analysis tables of the solution analyses.
+CREATE TABLE IF NOT EXISTS "PrSolutionAnalysis" ("SolutionID" integer, "CaseID" integer, "Description" varchar(80),
+    "CaseDescription" varchar(80), "ModelName" varchar(255))
+GO
+CREATE TABLE IF NOT EXISTS "PrRangeAnalysis" ("SolutionID" integer, "CaseID" integer, "RangeTypeID" integer)
+GO
+CREATE TABLE IF NOT EXISTS "PrGoalAnalysis" ("SolutionID" integer, "CaseID" integer)
+GO
+CREATE TABLE IF NOT EXISTS "PrAnalysis" ("SolutionID" integer, "CaseID" integer, "AnalysisID" integer,
+    "AnalysisName" varchar(50), "Description" varchar(80), "Text" varchar(10), "Value" double precision)
+GO
+CREATE TABLE IF NOT EXISTS "PrAnalysisVariable" ("SolutionID" integer, "CaseID" integer, "VariableID" integer,
+    "Name" varchar(50), "Description" varchar(80))
+GO
+CREATE TABLE IF NOT EXISTS "PrAnalysisVariableResult" ("SolutionID" integer, "CaseID" integer, "AnalysisID" integer,
+    "VariableID" integer, "Activity" double precision)
+GO
+CREATE TABLE IF NOT EXISTS "PrAnalysisVariableIndex" ("SolutionID" integer, "CaseID" integer, "VariableID" integer,
+    "FlexibilityIndex" double precision, "UtilityIndex" double precision)
+GO
+CREATE TABLE IF NOT EXISTS "PrDisplay" ("SolutionID" integer, "CaseID" integer, "DisplayID" integer,
+    "Name" varchar(50), "Description" varchar(80))
+GO
+CREATE TABLE IF NOT EXISTS "PrAnalysisDisplayResult" ("SolutionID" integer, "CaseID" integer, "AnalysisID" integer,
+    "DisplayID" integer, "Activity" double precision)
+GO
+CREATE TABLE IF NOT EXISTS "PrGoalProgramming" ("SolutionID" integer, "QuorCaseID" integer, "GoalCase" varchar(64),
+    "VariableName" varchar(32), "VariableValue" double precision, "OBJFN" double precision)
+GO

@@ -27,7 +27,7 @@ TEST(QUOR32App, ConstructorSetsDefaults)
     EXPECT_TRUE(app.m_bRecursionAutomatic);
     EXPECT_EQ(app.m_nTreeLayoutState, -1);
     EXPECT_EQ(app.m_nGenEps, 2);
-    EXPECT_EQ(app.m_nAnalysisKind, 0);
+    EXPECT_EQ(app.m_nAnalysisMode, 0);
     EXPECT_EQ(app.m_nSolutionId, 0);
     EXPECT_EQ(app.m_dwMatrixGeneratorCookie, 0u);
     EXPECT_TRUE(app.m_bShowRunDialogs);

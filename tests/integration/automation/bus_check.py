@@ -175,26 +175,115 @@ def road(quorwin, quor, work):
         wait_exit(server, 30)
 
 
-# Members called by name and by Invoke with the same arguments and result:
-# (name, arguments). Runs, closing and windows are left to the other checks.
+# Every member called by name and by Invoke with the same arguments: the
+# arguments in the member's order (an output text's place given as None),
+# with the same answer both ways. CloseQuorWin ends the program (the
+# activation check calls it); the members that close or open the model come
+# last, in the order listed.
+V = "variant"  # an empty VARIANT argument
+MODEL = "@model"  # the model folder
+CASE_XML_SMALL = '<Cases><Case Id="9" Name="Nine"/></Cases>'
 TABLE = [
-    ("UserControl", None), ("GetMaxPass", []), ("SetMaxPass", [12]), ("GetMaxIPass", []), ("GetMaxPass1", []),
-    ("GetATol", []), ("GetRTol", []), ("GetDTol", []), ("IsMinObjOn", []), ("GetMinObj", []), ("IsFixBalOn", []),
-    ("GetNumberOfAssignedTables", ["CASE"]), ("IsTableEnabled", ["CASE", 1]), ("GetTableSheet", ["CASE", 0]),
-    ("GetSolutionStatusText", []), ("GetMaxStep", []), ("GetVersion", []), ("GetTableRows", []),
-    ("GetTableColumns", []), ("GetLPNonZeros", []), ("GetModelTitle", []), ("GetRecInvsp", ["Refinery"]),
-    ("GetTimeText", []), ("GetNote", [1]), ("GetNote", [0]), ("GetP1", []), ("GetP2", []), ("GetP3", []),
-    ("GetP4", []), ("GetIntegerSetting", ["MAXPASS"]), ("GetDoubleSetting", ["ATOL"]),
-    ("GetStringSetting", ["TIME"]), ("GetDateSetting", ["CommonStartDate"]), ("GetFirstVersionNumber", []),
-    ("GetSecondVersionNumber", []), ("GetThirdVersionNumber", []), ("GetDatabaseModelID", []),
-    ("RunSaveToDatabase", []), ("GetDatabaseOutputFormat", []), ("GetLastSolutionID", []),
-    ("TextMethod1", ["x", 0, 0]), ("TestMethod2", ["x", 0, 0]), ("SaveModelToDatabase", []), ("IsFixBalOnG", []),
-    ("GetQuorWinGlobalOption", ["LauchFrameHtmlReportsOn"]), ("GetIntegerSettingModel", ["", "MAXPASS"]),
-    ("GetSelectedCaseString", []), ("KeepAliveCR", [1, True]), ("SetCaseNumber", [0]),
-    ("GetNumberOfAssignedTables", ["NOSUCH"]), ("SetNote", ["note", 2]), ("SetTimeText", ["DAY"]),
+    ("UserControl", None), ("RunModel", [False]), ("SetStackAllCases", [True]), ("SetCases", ["001-009"]),
+    ("CleanupModel", [MODEL]), ("SetCaseComparisonName", ["CaseComparison"]), ("RunCaseComparison", [1, 2]),
+    ("ClearMinObj", []), ("SetMinObj", [5.0]), ("SetFixBal", [False]), ("IsMinObjOn", []), ("GetMinObj", []),
+    ("IsFixBalOn", []), ("GetMaxPass", []), ("SetMaxPass", [12]), ("GetMaxIPass", []), ("SetMaxIPass", [10]),
+    ("GetMaxPass1", []), ("SetMaxPass1", [10]), ("GetATol", []), ("SetATol", [0.001]), ("GetRTol", []),
+    ("SetRTol", [0.001]), ("GetDTol", []), ("SetDTol", [0.00001]), ("GetNumberOfAssignedTables", ["CASE"]),
+    ("IsTableEnabled", ["CASE", 1]), ("GetTableFile", ["CASE", 1]), ("GetTableSheet", ["CASE", 0]),
+    ("EnableTable", ["CASE", 1, True]), ("SetTableFile", ["NOSUCH", 1, "x.xlsx", ""]),
+    ("AddTableFile", ["NOSUCH", "x.xlsx", ""]), ("RemoveTableFile", ["NOSUCH", 1]), ("UpdateModelTree", []),
+    ("SetGenerateOn", [True]), ("SetHalvikModelFile", ["/nonexistent/sked"]), ("SetScheduleStartDate", [45000.0]),
+    ("SetModelType", [0]), ("GetSolutionStatusText", []), ("GetObjectiveFunctionValue", []),
+    ("GetSolutionRecursionPasses", []), ("GetSolutionItemsOutOfTolerance", []), ("GetMaxStep", []),
+    ("SetMaxStep", [0.0]), ("GetVersion", []), ("RunMultipleModels", []), ("GetLastRunID", []),
+    ("SetTableRows", [2400]), ("GetTableRows", []), ("SetTableColumns", [1500]), ("GetTableColumns", []),
+    ("SetTableRowColumns", [100000]), ("GetTableRowColumns", []), ("SetLPMatrixRows", [16000]),
+    ("GetLPMatrixRows", []), ("SetLPMatrixColumns", [32000]), ("GetLPMatrixColumns", []),
+    ("SetLPNonZeros", [240000]), ("GetLPNonZeros", []), ("SetRecursedItems", [6000]), ("GetRecursedItems", []),
+    ("SetRecursedCoefficients", [36000]), ("GetRecursedCoefficients", []), ("SetModelTitle", ["Refinery"]),
+    ("GetModelTitle", []), ("SetRecInvsp", ["Refinery", 1]), ("GetRecInvsp", ["Refinery"]), ("SetSolveOn", [True]),
+    ("SetGenerateLocalModels", [False]), ("SetCompareModelNames", ["/nonexistent", "/nonexistent"]),
+    ("GetTimeText", []), ("SetTimeText", ["DAY"]), ("GetNote", [1]), ("SetNote", ["note", 2]),
+    ("SetDisplayMessageBox", [False]), ("GetMainWindowTitle", []), ("RunDataValidation", [False]),
+    ("SetP1", [1.0]), ("GetP1", []), ("SetP2", [0.5]), ("GetP2", []), ("SetP3", [0.5]), ("GetP3", []),
+    ("SetP4", [10.0]), ("GetP4", []), ("SetDatabaseDescription", [""]), ("GetIntegerSetting", ["MAXPASS"]),
+    ("SetIntegerSetting", ["MAXPASS", 11]), ("GetDoubleSetting", ["ATOL"]), ("SetDoubleSetting", ["ATOL", 0.001]),
+    ("GetDateSetting", ["CommonStartDate"]), ("SetDateSetting", ["CommonStartDate", 45000.0]),
+    ("GetStringSetting", ["TIME"]), ("SetStringSetting", ["TIME", "DAY"]), ("GetStandardTable", ["BUY", ""]),
+    ("GetFirstVersionNumber", []), ("GetSecondVersionNumber", []), ("GetThirdVersionNumber", []),
+    ("SetWindowPlacement", [2]), ("GetOutputDatabaseFilePath", []), ("ModelArchive", ["@work/archive.zip", False, False, ""]),
+    ("ModelUnarchive", ["/nonexistent.zip", "@work"]), ("GetStandardTableEx", ["BUY", "", V]),
+    ("GetDatabaseModelID", []), ("SetDatabaseModelID", [-1]), ("SetOdbcDatabaseConnectionInfo", ["a", "b", "c"]),
+    ("RunSaveToDatabase", []), ("SuppressAllSpreadsheetTables", []), ("SaveModelFile", [False]),
+    ("GetTableList", ["", V]), ("GetDatabaseOutputFormat", []), ("SetDatabaseOutputFormat", ["Access"]),
+    ("SetCompactDatabase", [False]), ("GetLastSolutionID", []),
+    ("EvaluateSubmodelCalculator", ["/nonexistent.smc", V, V]), ("TextMethod1", ["x", V, V]),
+    ("TestMethod2", ["x", V, V]), ("SuppressSiServer", ["x", "", False]), ("EnableTableEx", ["", "CASE", 1, True]),
+    ("EvaluateSaveSubmodelCalculator", ["/nonexistent.smc", V, V, "", False]), ("SaveModelToDatabase", []),
+    ("SuppressAllSpreadsheets", []), ("SetUseQRColnames", [False]),
+    ("EvaluateSubmodelCalculatorEx", ["/nonexistent.smc", V, V, V]),
+    ("RefreshSmcFileCoefficients", ["", "/nonexistent.smc"]), ("GetRawStandardTable", ["BUY", "", V]),
+    ("SetFixBalG", [False]), ("IsFixBalOnG", []), ("ImportExternalModelData", ["/nonexistent", "", "", ""]),
+    ("SetModelDefaultSettings", ["", "Reporting"]), ("SetQuorWinGlobalOption", ["LauchFrameHtmlReportsOn", False]),
+    ("GetQuorWinGlobalOption", ["LauchFrameHtmlReportsOn"]), ("GetPropertyResult", ["", "NOSUCH", 0, "<a/>"]),
+    ("GetPropertyCalculator", [None]), ("GetPropertyArgs", ["", "NOSUCH", None, None]), ("SolveNewMG", [0]),
+    ("DoNotSaveDocInstance", []), ("GetModelNonDefaultSettings", ["General", None]), ("GetExternalModels", [None]),
+    ("GetNonlinearEquations", [None]), ("GetIntegerSettingModel", ["", "MAXPASS"]),
+    ("SetIntegerSettingModel", ["", "MAXPASS", 11]), ("GetDoubleSettingModel", ["", "ATOL"]),
+    ("SetDoubleSettingModel", ["", "ATOL", 0.001]), ("GetDateSettingModel", ["", "CommonStartDate"]),
+    ("SetDateSettingModel", ["", "CommonStartDate", 45000.0]), ("GetStringSettingModel", ["", "TIME"]),
+    ("SetStringSettingModel", ["", "TIME", "DAY"]),
+    ("SetCasesXml", ["<Run><Cases><Case><Number>1</Number></Case></Cases></Run>"]), ("GetCases", [None]),
+    ("SetCaseNumber", [0]), ("SetSetting", ["MAXPASS", "10"]), ("GetNumberExternalModels", []),
+    ("AddCases", [CASE_XML_SMALL, "Added.xlsx"]), ("RemoveSpreadsheet", ["CASE", "/nonexistent.xlsx", "", False]),
+    ("ProcessID", None), ("GetCaseHierarchy", [None]), ("RunModelEx", ["", "", "", "", ""]),
+    ("UpdateCaseTable", [CASE_XML_SMALL, "Runner.xlsx"]), ("GetSelectedCaseString", []), ("KeepAliveCR", [1, True]),
+    ("SetSuppressUserInterface", [False]), ("UpdateSubmodelTable", ["Refinery", "NOSUCH", "<x/>", None]),
+    ("CreateEvaluationSetup", ["Refinery", "NOSUCH", "<x/>", "1,2", None]),
+    ("ClearEvaluationSetup", ["", "", None]), ("RunParametricAnalysis", [1, 1, False, False]),
     ("GetCapacities", [0]), ("GetSales", [0]), ("GetPurchases", [0]), ("GetProcessLimits", [0]),
-    ("SetCompareModelNames", ["/nonexistent", "/nonexistent"]), ("ProcessID", None),
+    ("CloseModel", []), ("OpenModelFile", ["@model/QuorModel.qorx"]), ("OpenModelEx", ["not protected"]),
+    ("OpenModel", [MODEL]),
 ]
+LEFT_OUT = {"CloseQuorWin"}
+
+
+def call_every_member(d, o, properties, xml, model, work):
+    import dbus
+    import re
+    own = xml[xml.find('<interface name="%s">' % NAME):]
+    own = own[:own.find("</interface>")]
+    shapes = {}
+    for name, body in re.findall(r'<method name="(\w+)">(.*?)</method>', own, re.S):
+        ins = re.findall(r'<arg name="arg(\d+)" type="(\w+)" direction="in"/>', body)
+        outs = re.findall(r'<arg name="arg(\d+)_out" type="(\w+)" direction="out"/>', body)
+        shapes[name] = ({int(n): t for n, t in ins}, [int(n) for n, _ in outs], 'name="result"' in body)
+    listed = {name for name, _ in TABLE} | LEFT_OUT
+    check(listed == set(shapes) - {"Invoke", "GetIDsOfNames"} | {"UserControl", "ProcessID"},
+          "members not in the table: %s" % sorted(set(shapes) - listed - {"Invoke", "GetIDsOfNames"}))
+    wrap = {"s": dbus.String, "n": dbus.Int16, "i": dbus.Int32, "d": dbus.Double, "b": dbus.Boolean}
+    for name, args in TABLE:
+        dispid = int(d.GetIDsOfNames(name.lower()))
+        if args is None:
+            by_name = [properties.Get(NAME, name)]
+            by_number = [d.Invoke(dispid, [])[0]]
+        else:
+            ins, outs, has_result = shapes[name]
+            values = []
+            for i, a in enumerate(args, start=1):
+                if isinstance(a, str):
+                    a = a.replace("@model", model).replace("@work", work)
+                if a == V or a is None:
+                    values.append(dbus.Array([], signature="v"))
+                else:
+                    values.append(wrap[ins[i]](a))
+            by_name = o.get_dbus_method(name, NAME)(*[v for i, v in enumerate(values, start=1) if i in ins],
+                                                   timeout=600)
+            by_name = [] if by_name is None else list(by_name) if isinstance(by_name, tuple) else [by_name]
+            result, after = d.Invoke(dispid, values, timeout=600)
+            by_number = ([result] if has_result else []) + [after[i - 1] for i in outs]
+        check(same(by_name, by_number), "%s: by name %r, by Invoke %r" % (name, by_name, by_number))
 
 
 def same(a, b):
@@ -226,20 +315,6 @@ def members(quorwin, quor, work):
         check(own.count("<property ") == 2, "properties: %d" % own.count("<property "))
 
         properties = dbus.Interface(o, "org.freedesktop.DBus.Properties")
-        for name, args in TABLE:
-            dispid = int(d.GetIDsOfNames(name.lower()))
-            if args is None:
-                by_name = properties.Get(NAME, name)
-                by_number = d.Invoke(dispid, [])[0]
-            else:
-                variant_args = [dbus.Array([], signature="v") if name.startswith("Te") and i > 0 else a
-                                for i, a in enumerate(args)]
-                method = o.get_dbus_method(name, NAME)
-                by_name = method(*variant_args)
-                by_number = d.Invoke(dispid, [a if not isinstance(a, bool) else dbus.Boolean(a) for a in variant_args])[0]
-                if isinstance(by_name, tuple):
-                    by_name = by_name[0]
-            check(same(by_name, by_number), "%s: by name %r, by Invoke %r" % (name, by_name, by_number))
 
         # XML members pass xmllint.
         for name, call in (("GetPropertyCalculator", lambda: d.GetPropertyCalculator()),
@@ -281,6 +356,9 @@ def members(quorwin, quor, work):
             failures.append("ProcessID could be set")
         except dbus.DBusException:
             pass
+
+        # Last, as it changes the model: every member by name and by Invoke.
+        call_every_member(d, o, properties, xml, model, work)
     finally:
         server.terminate()
         wait_exit(server, 30)
@@ -290,7 +368,7 @@ def members(quorwin, quor, work):
         server = start_server(quorwin, work)
         client("d.GetVersion()\nimport dbus\ndbus.Interface(o, 'org.freedesktop.DBus.Properties')"
                ".Set(%r, 'UserControl', dbus.Boolean(%r))\n" % (NAME, user_control), work)
-        ended = wait_exit(server, 15)
+        ended = wait_exit(server, 5 if stays else 90)
         check(ended != stays, "UserControl %r: the program %s" % (user_control, "ended" if ended else "stayed"))
         if not ended:
             server.terminate()

@@ -1,0 +1,270 @@
+#include "analysis/base/SolutionAnalysis.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/ResultTableWriter.h"
+#include "app/core/RunLog.h"
+#include "model/QuorModelFile.h"
+#include "results/ResultsContext.h"
+#include "results/ResultsSchema.h"
+#include "results/runrecords/DbExportTableWriter.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace
+{
+
+using Field = AnalysisTableRows::Field;
+
+AnalysisTableRows Table(const char* name, std::vector<Field> fields)
+{
+    AnalysisTableRows t;
+    t.table = name;
+    t.fields = std::move(fields);
+    return t;
+}
+
+const Field kSolution{"SolutionID", 0, 0};
+const Field kCase{"CaseID", 0, 0};
+
+} // namespace
+
+BOOL StoreAnalysisTableInResults(const AnalysisTableRows& rows, CString& error)
+{
+    CQuorModelFile* model = theApp.m_model.get();
+    if (model == nullptr)
+    {
+        error = "no model is open";
+        return FALSE;
+    }
+    IResultTableWriter& writer = GetResultTableWriter();
+    const bool declare = ResultsFileTablesDeclared(model->m_settings);
+    auto fail = [&](const char* what)
+    {
+        error = what;
+        return FALSE;
+    };
+    const ResultTableHandle table = writer.OpenTable(rows.table, model->m_strModelName);
+    if (table == 0)
+        return fail("the table could not be opened");
+    if (declare)
+    {
+        for (const Field& f : rows.fields)
+        {
+            const ResultFieldKind kind = f.kind == 0   ? ResultFieldKind::LongInteger
+                                         : f.kind == 1 ? ResultFieldKind::Text
+                                                       : ResultFieldKind::Double;
+            if (!writer.DefineField(table, f.name, kind, f.kind == 1 ? f.size : 0, TRUE))
+                return fail("a field could not be declared");
+        }
+        if (!writer.EndDefineFields(table, TRUE))
+            return fail("its fields could not be declared");
+    }
+    for (const auto& row : rows.rows)
+    {
+        if (!writer.AddNewRecord(table))
+            return fail("a row could not be added");
+        for (std::size_t i = 0; i < rows.fields.size(); ++i)
+        {
+            const Field& f = rows.fields[i];
+            const BOOL set = f.kind == 0   ? writer.SetInteger(table, f.name, row[i].integer)
+                             : f.kind == 1 ? writer.SetText(table, f.name, row[i].text.Left(f.size))
+                                           : writer.SetDouble(table, f.name, row[i].number);
+            if (!set)
+                return fail("a value could not be set");
+        }
+        if (!writer.UpdateRecord(table))
+            return fail("a row could not be stored");
+    }
+    return TRUE;
+}
+
+CAnalysisTablesTransaction::CAnalysisTablesTransaction()
+{
+    // What the run wrote before is stored first: a refused table of the
+    // analysis takes nothing else with it.
+    if (CResultsContext* context = GetPreparedExport(); context != nullptr && !context->CommitResults())
+        WriteRunMessage("The results database did not store the rows written before the analysis tables",
+                        RUNMSG_WARNING);
+}
+
+CAnalysisTablesTransaction::~CAnalysisTablesTransaction()
+{
+    if (!m_bDone)
+        if (CResultsContext* context = GetPreparedExport())
+            context->RollbackResults();
+}
+
+BOOL CAnalysisTablesTransaction::Commit()
+{
+    m_bDone = true;
+    CResultsContext* context = GetPreparedExport();
+    if (context == nullptr || context->CommitResults())
+        return TRUE;
+    context->RollbackResults();
+    WriteRunMessage("The results database did not store the analysis tables; none of them was kept", RUNMSG_ERROR);
+    return FALSE;
+}
+
+CSolutionAnalysis::CSolutionAnalysis() = default;
+
+CString CSolutionAnalysis::TimesLine() const
+{
+    CString line;
+    line.Format(" Times: solver %.3f s, outside the solver %.3f s (tables %.3f s)", m_dSolverSeconds,
+                std::max(0.0, m_dWorkSeconds - m_dSolverSeconds), m_dTableSeconds);
+    return line;
+}
+CSolutionAnalysis::~CSolutionAnalysis() = default;
+
+CAnalysisInfo& CSolutionAnalysis::AddAnalysisInfo()
+{
+    m_analyses.push_back(std::make_unique<CAnalysisInfo>(static_cast<int>(m_analyses.size())));
+    return *m_analyses.back();
+}
+
+BOOL CSolutionAnalysis::Store(const AnalysisTableRows& rows)
+{
+    const auto started = std::chrono::steady_clock::now();
+    struct Timed
+    {
+        std::chrono::steady_clock::time_point started;
+        double& seconds;
+        ~Timed() { seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
+    } timed{started, m_dTableSeconds};
+    CString error;
+    const BOOL stored = m_store ? m_store(rows, error) : StoreAnalysisTableInResults(rows, error);
+    if (!stored)
+        WriteRunMessage("The results database refused the table " + rows.table + ": " + error +
+                            "; the analysis results were not stored",
+                        RUNMSG_ERROR);
+    return stored;
+}
+
+BOOL CSolutionAnalysis::WriteAnalysisHeader()
+{
+    AnalysisTableRows header =
+        Table("PrSolutionAnalysis",
+              {kSolution, kCase, {"Description", 1, 80}, {"CaseDescription", 1, 80}, {"ModelName", 1, 255}});
+    auto& h = header.AddRow();
+    h[0].integer = m_nSolutionID;
+    h[1].integer = m_nCaseID;
+    h[2].text = m_strDescription;
+    h[3].text = m_strCaseDescription;
+    h[4].text = m_strModelName;
+    if (!Store(header))
+        return FALSE;
+    const bool ranged = m_nRangeTypeID > 0;
+    std::vector<Field> fields = {kSolution, kCase};
+    if (ranged)
+        fields.push_back({"RangeTypeID", 0, 0});
+    AnalysisTableRows own = Table("", fields);
+    own.table = m_strAnalysisTable;
+    auto& o = own.AddRow();
+    o[0].integer = m_nSolutionID;
+    o[1].integer = m_nCaseID;
+    if (ranged)
+        o[2].integer = m_nRangeTypeID;
+    if (!Store(own))
+        return FALSE;
+    if (!WriteVariables())
+        return FALSE;
+    return WriteDisplays();
+}
+
+BOOL CSolutionAnalysis::WriteVariables()
+{
+    const bool ranged = m_nRangeTypeID > 0;
+    AnalysisTableRows variables =
+        Table("PrAnalysisVariable", {kSolution, kCase, {"VariableID", 0, 0}, {"Name", 1, 50}, {"Description", 1, 80}});
+    AnalysisTableRows results = Table(
+        "PrAnalysisVariableResult", {kSolution, kCase, {"AnalysisID", 0, 0}, {"VariableID", 0, 0}, {"Activity", 2, 0}});
+    AnalysisTableRows analyses = Table("PrAnalysis", {kSolution,
+                                                      kCase,
+                                                      {"AnalysisID", 0, 0},
+                                                      {"AnalysisName", 1, 50},
+                                                      {"Description", 1, 80},
+                                                      {"Text", 1, 10},
+                                                      {"Value", 2, 0}});
+    AnalysisTableRows indices =
+        Table("PrAnalysisVariableIndex",
+              {kSolution, kCase, {"VariableID", 0, 0}, {"FlexibilityIndex", 2, 0}, {"UtilityIndex", 2, 0}});
+    for (std::size_t i = 0; i < m_analyses.size(); ++i)
+    {
+        const CAnalysisInfo& info = *m_analyses[i];
+        auto& a = analyses.AddRow();
+        a[0].integer = m_nSolutionID;
+        a[1].integer = m_nCaseID;
+        a[2].integer = info.m_nAnalysisID;
+        a[3].text = info.m_strAnalysisName;
+        a[5].text = info.m_strText;
+        a[6].number = info.m_dValue;
+        for (const auto& v : info.m_arrVariables)
+        {
+            if (v->m_bExcluded)
+                continue;
+            if (i == 0)
+            {
+                auto& row = variables.AddRow();
+                row[0].integer = m_nSolutionID;
+                row[1].integer = m_nCaseID;
+                row[2].integer = v->m_nID;
+                row[3].text = v->m_strName;
+                row[4].text = v->m_strDescription;
+                if (ranged)
+                {
+                    auto& index = indices.AddRow();
+                    index[0].integer = m_nSolutionID;
+                    index[1].integer = m_nCaseID;
+                    index[2].integer = v->m_nID;
+                    index[3].number = v->m_dFlexibilityIndex;
+                    index[4].number = v->m_dUtilityIndex;
+                }
+            }
+            auto& r = results.AddRow();
+            r[0].integer = m_nSolutionID;
+            r[1].integer = m_nCaseID;
+            r[2].integer = info.m_nAnalysisID;
+            r[3].integer = v->m_nID;
+            r[4].number = v->m_dActivity;
+        }
+    }
+    if (!Store(variables) || !Store(results) || !Store(analyses))
+        return FALSE;
+    return ranged ? Store(indices) : TRUE;
+}
+
+BOOL CSolutionAnalysis::WriteDisplays()
+{
+    AnalysisTableRows displays =
+        Table("PrDisplay", {kSolution, kCase, {"DisplayID", 0, 0}, {"Name", 1, 50}, {"Description", 1, 80}});
+    AnalysisTableRows results = Table(
+        "PrAnalysisDisplayResult", {kSolution, kCase, {"AnalysisID", 0, 0}, {"DisplayID", 0, 0}, {"Activity", 2, 0}});
+    for (std::size_t i = 0; i < m_analyses.size(); ++i)
+    {
+        const CAnalysisInfo& info = *m_analyses[i];
+        for (const auto& d : info.m_arrDisplays)
+        {
+            if (d->m_bExcluded && d->m_strName.Compare("OBJFN") != 0)
+                continue;
+            if (i == 0)
+            {
+                auto& row = displays.AddRow();
+                row[0].integer = m_nSolutionID;
+                row[1].integer = m_nCaseID;
+                row[2].integer = d->m_nID;
+                row[3].text = d->m_strDisplayName;
+                row[4].text = d->m_strDescription;
+            }
+            auto& r = results.AddRow();
+            r[0].integer = m_nSolutionID;
+            r[1].integer = m_nCaseID;
+            r[2].integer = info.m_nAnalysisID;
+            r[3].integer = d->m_nID;
+            r[4].number = d->m_dActivity;
+        }
+    }
+    if (!Store(displays))
+        return FALSE;
+    return Store(results);
+}

@@ -1,0 +1,105 @@
+// The base of every solution analysis: the identity of the analysed solution
+// (solution, case, model, descriptions), one CAnalysisInfo per solve in the
+// order the analysis made them, and the writers of the analysis tables of
+// the current model's results database: PrSolutionAnalysis, the analysis's
+// own table (m_strAnalysisTable), PrAnalysis, PrAnalysisVariable,
+// PrAnalysisVariableResult, PrAnalysisVariableIndex (range type above 0),
+// PrDisplay and PrAnalysisDisplayResult.
+//
+// The tables of one analysis are written in one transaction of the results
+// database (CAnalysisTablesTransaction): a table the database refuses is
+// named on the run log and ends the writing with FALSE, and nothing of the
+// analysis stays (no half-written table, no analysis without its rows).
+#pragma once
+
+#include "analysis/records/AnalysisRecords.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// One table's rows as the writers build them before they store them.
+struct AnalysisTableRows
+{
+    struct Field
+    {
+        const char* name;
+        int kind; // 0 long, 1 text, 2 double
+        int size; // text width
+    };
+    struct Value
+    {
+        long integer = 0;
+        CString text;
+        double number = 0;
+    };
+    CString table;
+    std::vector<Field> fields;
+    std::vector<std::vector<Value>> rows;
+
+    std::vector<Value>& AddRow() { return rows.emplace_back(fields.size()); }
+};
+
+// Where the writers store a table; the default goes through the results
+// table writer of the current model. FALSE with the reason when the table
+// could not be stored.
+using AnalysisTableStore = std::function<BOOL(const AnalysisTableRows& rows, CString& error)>;
+BOOL StoreAnalysisTableInResults(const AnalysisTableRows& rows, CString& error);
+
+// The transaction of an analysis's tables in the results database: begun
+// after what the run wrote before is committed; Commit stores them, and
+// without it (a refused table) the destructor rolls them back.
+class CAnalysisTablesTransaction
+{
+public:
+    CAnalysisTablesTransaction();
+    ~CAnalysisTablesTransaction();
+    CAnalysisTablesTransaction(const CAnalysisTablesTransaction&) = delete;
+    CAnalysisTablesTransaction& operator=(const CAnalysisTablesTransaction&) = delete;
+    // FALSE (said on the run log) when the database did not take them.
+    BOOL Commit();
+
+private:
+    bool m_bDone = false;
+};
+
+class CSolutionAnalysis
+{
+public:
+    CSolutionAnalysis();
+    virtual ~CSolutionAnalysis();
+    CSolutionAnalysis(const CSolutionAnalysis&) = delete;
+    CSolutionAnalysis& operator=(const CSolutionAnalysis&) = delete;
+
+    virtual BOOL Run() { return TRUE; }
+    // The two header rows, then the variables and the displays; TRUE when
+    // all three were stored.
+    virtual BOOL WriteAnalysisHeader();
+    virtual BOOL WriteVariables();
+    virtual BOOL WriteDisplays();
+
+    // The next solve's record, appended (its id is its position).
+    CAnalysisInfo& AddAnalysisInfo();
+
+    int m_nSolutionID = 0;
+    int m_nCaseID = 0;
+    int m_nRangeTypeID = 0;
+    CString m_strModelName;
+    CString m_strCaseDescription;
+    CString m_strDescription;
+    CString m_strAnalysisTable;
+    std::vector<std::unique_ptr<CAnalysisInfo>> m_analyses;
+
+    // Seconds of the analysis's solves and of all its own work (its
+    // Execute and its table writes): the benchmarks read them from the listing.
+    double m_dSolverSeconds = 0;
+    double m_dWorkSeconds = 0;
+    double m_dTableSeconds = 0;
+    CString TimesLine() const;
+
+    // Tests and the benchmarks store elsewhere; empty: the results database.
+    AnalysisTableStore m_store;
+
+protected:
+    BOOL Store(const AnalysisTableRows& rows);
+};

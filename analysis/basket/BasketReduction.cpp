@@ -1,0 +1,322 @@
+#include "analysis/basket/BasketReduction.h"
+
+#include "analysis/base/AnalysisResults.h"
+#include "analysis/basket/BasketCandidates.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "engine/run/RunCommands.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/Venk.h"
+#include "platform/afx/OleDateTime.h"
+#include "results/runrecords/DbExportTableWriter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+namespace
+{
+
+BasketModelKind KindOf(const CQuorModelFile& model)
+{
+    BasketModelKind kind;
+    kind.global = model.IsGlobal();
+    kind.periodic = model.IsPeriodic();
+    return kind;
+}
+
+double Lookup(const std::map<CString, double>& map, const CString& key)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? 1e30 : it->second;
+}
+
+} // namespace
+
+BOOL BasketSelectionFromSettings(CQuorModelFile& model, FeedstockBasketSelection& selection, CString& error)
+{
+    const CModelSettingValues& s = model.m_settings;
+    selection = FeedstockBasketSelection();
+    selection.groupTags = LoadBasketGroupTags(model);
+    const CString period = s.m_PeriodToAnalyze.GetValue();
+    std::vector<BasketCandidate> candidates;
+    if (!LoadBasketCandidates(model, period, model.m_strModelName, candidates, error))
+        return FALSE;
+    const bool minimaZero = s.m_FeedStock_Basket_Reduction_Set_Minima_Zero.GetValue() != 0;
+    for (const BasketCandidate& c : candidates)
+    {
+        theApp.m_FeedstockMinMap.emplace(c.tag, minimaZero ? 0.0 : c.minimum);
+        theApp.m_FeedstockMaxMap.emplace(c.tag, c.maximum);
+    }
+    const std::vector<CString> chosen = DecodeQuotedNames(s.m_SelectedFeedstocks.GetValue());
+    for (const CString& name : chosen)
+    {
+        const bool candidate =
+            std::any_of(candidates.begin(), candidates.end(), [&](const BasketCandidate& c) { return c.tag == name; });
+        if (!candidate && !IsGroupName(name, selection.groupTags))
+        {
+            error = "The selected feedstock " + name + " is no candidate of the purchase table (" +
+                    (candidates.empty() ? CString("no rows") : candidates.front().table) +
+                    "): it is not listed, disabled, fixed or not reported";
+            return FALSE;
+        }
+        selection.listedFeeds.push_back(name);
+    }
+    for (const BasketCandidate& c : candidates)
+        if (std::find(chosen.begin(), chosen.end(), c.tag) == chosen.end())
+            selection.listedFeeds.push_back(c.tag);
+    if (model.IsPeriodic() && s.m_FixPreviousPeriodsOn.GetValue() != 0)
+        selection.previousPeriods = PeriodsBefore(period);
+    selection.comment = "";
+    selection.caseDescription.Format("%03d", s.m_CaseToAnalyze.GetValue());
+    return TRUE;
+}
+
+void PrepareBasketFeedBounds(CQuorModelFile& model, const FeedstockBasketSelection& selection)
+{
+    const BasketModelKind kind = KindOf(model);
+    const CString period = model.m_settings.m_PeriodToAnalyze.GetValue();
+    auto add = [](const CString& column, const CString& name)
+    {
+        theApp.m_ColumnMaxMap.emplace(column, Lookup(theApp.m_FeedstockMaxMap, name));
+        theApp.m_ColumnMinMap.emplace(column, Lookup(theApp.m_FeedstockMinMap, name));
+    };
+    for (const CString& name : DecodeQuotedNames(model.m_settings.m_SelectedFeedstocks.GetValue()))
+        add(FeedstockColumnName(name, IsGroupName(name, selection.groupTags), kind, period), name);
+    if (kind.periodic)
+        for (const CString& name : selection.listedFeeds)
+            for (const CString& code : selection.previousPeriods)
+                add(PreviousPeriodColumnName(name, IsGroupName(name, selection.groupTags), kind, code), name);
+}
+
+void SetUpBasketAnalysis(CQuorModelFile& model, const FeedstockBasketSelection& selection, int caseNumber,
+                         CFeedBasketMain& analysis, CFeedstockBasketInfoDataBlock& block)
+{
+    const BasketModelKind kind = KindOf(model);
+    analysis.m_kind = kind;
+    const CString period = model.m_settings.m_PeriodToAnalyze.GetValue();
+    analysis.m_strAnalysisName = "FeedstockBasketReduction";
+    if (caseNumber != 0)
+    {
+        CString digits;
+        digits.Format("%03d", caseNumber);
+        analysis.m_strAnalysisName += digits;
+    }
+    analysis.m_strModelName = model.m_strModelName;
+    const char* table = kind.global ? "GSUPPLY" : "BUY";
+    for (const CString& name : DecodeQuotedNames(model.m_settings.m_SelectedFeedstocks.GetValue()))
+    {
+        const bool group = IsGroupName(name, selection.groupTags);
+        const CString column = FeedstockColumnName(name, group, kind, period);
+        analysis.m_FeedColumns.push_back(column);
+        analysis.m_FeedSources.push_back(group ? "GROUPS row " + name.Left(3) : CString(table) + " row " + name);
+        block.m_arrPurchaseColumns.push_back(column);
+    }
+    if (kind.periodic)
+        for (const CString& name : selection.listedFeeds)
+            for (const CString& code : selection.previousPeriods)
+                analysis.m_PreviousPeriodColumns.push_back(
+                    PreviousPeriodColumnName(name, IsGroupName(name, selection.groupTags), kind, code));
+}
+
+CBasketReductions& CBasketReductions::Get()
+{
+    static CBasketReductions reductions;
+    return reductions;
+}
+
+BOOL CBasketReductions::ShowDialog(CQuorModelFile& model, FeedstockBasketSelection& selection)
+{
+    if (m_dialog && !theApp.m_bAutomated && theApp.m_bShowRunDialogs)
+        return m_dialog(model, selection) ? TRUE : FALSE;
+    CString error;
+    if (!BasketSelectionFromSettings(model, selection, error))
+    {
+        WriteRunMessage("Cannot perform Feedstock Basket Reduction: " + error, RUNMSG_ERROR);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CBasketReductions::ShowResults(CQuorModelFile& model, int mode)
+{
+    // After a run the reports of the analysis just stored are made too.
+    if (mode == 0 && m_nLastSolution > 0)
+    {
+        CString path, error;
+        if (CreateAnalysisReports(model, AnalysisKind::BasketReduction, m_nLastSolution, m_nLastCase, path, error))
+            WriteRunMessage("Feedstock basket reduction report: " + path, RUNMSG_INFO);
+        else
+            WriteRunMessage("The feedstock basket reduction report was not written: " + error, RUNMSG_WARNING);
+    }
+    if (m_viewer)
+        m_viewer(model, mode);
+}
+
+void CBasketReductions::SetSelection(const FeedstockBasketSelection& selection, long runSolutionId)
+{
+    m_selection = selection;
+    m_bHaveSelection = true;
+    m_nSelectionRun = runSolutionId;
+    m_nSucceeded = 0;
+}
+
+BOOL CBasketReductions::Finish(CQuorModelFile& model, CFeedBasketMain& analysis)
+{
+    const auto started = std::chrono::steady_clock::now();
+    BOOL stored = FALSE;
+    {
+        CAnalysisTablesTransaction transaction;
+        stored = analysis.WriteAnalysisHeader() && transaction.Commit();
+    }
+    analysis.m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    analysis.m_Lines.push_back(analysis.TimesLine());
+    if (stored)
+    {
+        m_nLastSolution = analysis.m_nSolutionID;
+        m_nLastCase = analysis.m_nCaseID;
+    }
+    CString error;
+    if (!analysis.WriteListing(model, error))
+        WriteRunMessage("The basket reduction listing was not written: " + error, RUNMSG_WARNING);
+    if (model.m_settings.m_CreateRangingSpreadsheetsOn.GetValue() != 0 && !analysis.WriteBasketWorkbook(model, error))
+        WriteRunMessage("The basket reduction workbook was not written: " + error, RUNMSG_WARNING);
+    return stored;
+}
+
+BOOL CBasketReductions::Perform()
+{
+    CQuorModelFile* model = theApp.m_model.get();
+    if (model == nullptr)
+        return FALSE;
+    theApp.m_nAnalysisMode = kAnalysisBasketReduction;
+    CModelSettingValues& s = model->m_settings;
+    s.m_CaseFBR.SetValue(0);
+    FeedstockBasketSelection selection;
+    theApp.ClearAnalysisMaps();
+    if (!ShowDialog(*model, selection))
+        return FALSE;
+    s.m_CaseFBR.SetValue(0);
+    // Every setting is back at the end, whatever the run changed.
+    const CModelSettingValues saved = s;
+    struct PutBack
+    {
+        CModelSettingValues& settings;
+        const CModelSettingValues& saved;
+        ~PutBack()
+        {
+            settings = saved;
+            theApp.ClearAnalysisMaps();
+        }
+    } putBack{s, saved};
+    PrepareBasketFeedBounds(*model, selection);
+    const int caseNumber = s.m_CaseToAnalyze.GetValue();
+    m_pendingBlock = std::make_unique<CFeedstockBasketInfoDataBlock>();
+    m_pendingBlock->m_nCaseID = caseNumber;
+    m_pendingBlock->m_strCaseDescription = selection.caseDescription;
+    m_pendingBlock->m_strDescription = selection.comment + COleDateTime::GetCurrentTime().Format(" %x %H:%M");
+    m_pending = std::make_unique<CFeedBasketMain>(*m_pendingBlock);
+    SetUpBasketAnalysis(*model, selection, caseNumber, *m_pending, *m_pendingBlock);
+    m_bExecuted = m_bSucceeded = false;
+    // The analysis needs the nonlinear solve of the one case alone.
+    s.m_SolveOn.SetValue(1);
+    s.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(0);
+    s.m_OpenReportOn.SetValue(0);
+    CRunRequest request;
+    if (caseNumber > 0)
+        request.cases = {caseNumber};
+    else
+        request.runCases = false;
+    CRunReport report;
+    theApp.SetIdle(FALSE);
+    StartModelExecution(request, report);
+    theApp.SetIdle(TRUE);
+    BOOL result = FALSE;
+    if (!m_bExecuted)
+        WriteRunMessage(report.userExit ? CString("USER EXIT: the basket reduction was stopped")
+                                        : "Cannot perform Feedstock Basket Reduction. The selected case was not solved "
+                                          "properly." +
+                                              (report.failure.IsEmpty() ? CString() : " (" + report.failure + ")"),
+                        report.userExit ? RUNMSG_WARNING : RUNMSG_ERROR);
+    else if (m_bSucceeded && !report.userExit)
+    {
+        m_pending->m_nSolutionID = static_cast<int>(GetApplicationRunSolutionId());
+        m_pendingBlock->m_nSolutionID = m_pending->m_nSolutionID;
+        for (auto& info : m_pendingBlock->m_arrInfo)
+            info->m_nSolutionID = m_pending->m_nSolutionID;
+        result = Finish(*model, *m_pending);
+        if (result)
+            ShowResults(*model, 0);
+    }
+    else
+    {
+        CString error;
+        m_pending->WriteListing(*model, error);
+    }
+    m_pending.reset();
+    m_pendingBlock.reset();
+    return result;
+}
+
+BOOL CBasketReductions::AfterCaseSolve(CQuorModelFile& model, int caseNumber, NonlinearStatus status)
+{
+    CVENK* run = CurrentVenkRun();
+    if (run == nullptr || run->m_pQlav == nullptr)
+        return FALSE;
+    const bool solved = status == NonlinearStatus::Converged;
+    if (m_pending && theApp.m_nAnalysisMode == kAnalysisBasketReduction)
+    {
+        m_bExecuted = true;
+        if (!solved)
+        {
+            WriteRunMessage("Cannot perform Feedstock Basket Reduction. The selected case was not solved properly.",
+                            RUNMSG_WARNING);
+            m_bExecuted = false;
+            return FALSE;
+        }
+        const auto started = std::chrono::steady_clock::now();
+        m_bSucceeded = m_pending->Execute(*run->m_pQlav, model, caseNumber) != FALSE;
+        m_pending->m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return m_bSucceeded ? TRUE : FALSE;
+    }
+    // A case of an ordinary run that asks for its basket reduction.
+    if (!solved)
+    {
+        WriteRunMessage(" Cannot perform Feedstock Basket Reduction. The selected case was not solved properly.",
+                        RUNMSG_WARNING);
+        return FALSE;
+    }
+    const long runId = GetApplicationRunSolutionId();
+    if (!m_bHaveSelection || m_nSelectionRun != runId)
+    {
+        FeedstockBasketSelection selection;
+        if (!ShowDialog(model, selection))
+            return FALSE;
+        SetSelection(selection, runId);
+    }
+    CFeedstockBasketInfoDataBlock block;
+    block.m_nCaseID = caseNumber;
+    block.m_nSolutionID = static_cast<int>(runId);
+    block.m_strCaseDescription = m_selection.caseDescription;
+    block.m_strDescription = m_selection.comment + COleDateTime::GetCurrentTime().Format(" %x %H:%M");
+    CFeedBasketMain analysis(block);
+    SetUpBasketAnalysis(model, m_selection, caseNumber, analysis, block);
+    // The chosen feedstocks' bounds hold for the reduction's solves.
+    PrepareBasketFeedBounds(model, m_selection);
+    run->m_pQlav->ApplyAnalysisBoundOverrides();
+    analysis.m_nSolutionID = block.m_nSolutionID;
+    const auto started = std::chrono::steady_clock::now();
+    const BOOL executed = analysis.Execute(*run->m_pQlav, model, caseNumber);
+    analysis.m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (!executed)
+    {
+        CString error;
+        analysis.WriteListing(model, error);
+        return FALSE;
+    }
+    const BOOL stored = Finish(model, analysis);
+    if (stored)
+        ++m_nSucceeded;
+    return stored;
+}

@@ -1,0 +1,374 @@
+#include "analysis/basket/FeedBasketMain.h"
+
+#include "analysis/basket/MinimumFeedstock.h"
+#include "app/core/EventPump.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "formats/RunFiles.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/VenkNonlinearRuns.h"
+#include "platform/nlmodel/QVTMgr.h"
+#include "platform/os/NoFollowFile.h"
+#include "platform/os/Path.h"
+#include "platform/slp/QLAV_Control.h"
+#include "tables/excel/WksWriter.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+namespace
+{
+
+const char kCountRow[] = "FEEDOBJFCN";
+const char kFeedLabel[] = "Feedstock";
+
+std::string ServerText(const IQLAV_Control& control)
+{
+    std::string text;
+    control.GetErrorMessage(1, text);
+    return text;
+}
+
+bool StopAsked()
+{
+    return PumpMessages() != FALSE || theApp.m_bStopRequested;
+}
+
+// Every column's value of the last solve as the start of the next one
+// (columns added since start from the values they were given).
+void KeepPointAsStart(IQLAV_Control& control, IQVTMgr& problem)
+{
+    std::vector<double> x;
+    control.GetColumnValues(x);
+    auto& columns = problem.Columns();
+    for (std::size_t j = 0; j < columns.size() && j < x.size(); ++j)
+    {
+        columns[j].m_dValue = x[j];
+        columns[j].m_bHasValue = true;
+    }
+}
+
+} // namespace
+
+CString BasketNumber(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.12g", value);
+    return text;
+}
+
+CFeedBasketMain::CFeedBasketMain(CFeedstockBasketInfoDataBlock& block) : m_block(block)
+{
+    m_nCaseID = block.m_nCaseID;
+    m_nSolutionID = block.m_nSolutionID;
+    m_strCaseDescription = block.m_strCaseDescription;
+    m_strDescription = block.m_strDescription;
+    m_nRangeTypeID = 4;
+}
+
+BOOL CFeedBasketMain::WriteAnalysisHeader()
+{
+    m_strAnalysisTable = "PrRangeAnalysis";
+    return CSolutionAnalysis::WriteAnalysisHeader();
+}
+
+void CFeedBasketMain::Line(const CString& text, int severity)
+{
+    WriteRunMessage(text, severity);
+    m_Lines.push_back(text);
+}
+
+void CFeedBasketMain::FeedLines(const std::vector<double>& values, bool dropSeverity)
+{
+    for (std::size_t m = 0; m < m_FeedColumns.size(); ++m)
+    {
+        const double v = m < values.size() ? values[m] : 0.0;
+        const int severity = dropSeverity && v <= 1e-6 ? RUNMSG_ERROR : RUNMSG_INFO;
+        Line(CString(kFeedLabel) + FeedstockDisplayName(m_FeedColumns[m], m_kind) + " = " + BasketNumber(v), severity);
+    }
+}
+
+BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber)
+{
+    Line(" ");
+    Line(CString("QUOR ") + kFeedLabel + " Basket Reduction Analysis V1.0");
+    IQLAV_Control* control = qlav.m_pControl;
+    IQVTMgr* problem = qlav.m_pProblem;
+    if (control == nullptr || problem == nullptr)
+    {
+        Line("Error: Unable to get the QVT model", RUNMSG_ERROR);
+        Line("Error Msg from server: the nonlinear solver holds no problem", RUNMSG_ERROR);
+        return FALSE;
+    }
+    std::vector<std::string> feeds;
+    for (std::size_t m = 0; m < m_FeedColumns.size(); ++m)
+    {
+        if (problem->FindColumn(m_FeedColumns[m].str()) < 0)
+        {
+            Line("Failure during VENK Selection List Definition - Unknown Feedstock Name", RUNMSG_ERROR);
+            CString why = "Error Msg from server: the feedstock column " + m_FeedColumns[m] + " is not in the problem";
+            if (m < m_FeedSources.size() && !m_FeedSources[m].IsEmpty())
+                why += " (" + m_FeedSources[m] + ")";
+            Line(why, RUNMSG_ERROR);
+            return FALSE;
+        }
+        feeds.push_back(m_FeedColumns[m].str());
+    }
+    if (feeds.empty())
+    {
+        Line("Cannot perform Feedstock Basket Reduction: no feedstock is selected", RUNMSG_ERROR);
+        return FALSE;
+    }
+    int feedList = 0;
+    if (control->DefineInputList(feeds, feedList) != 0)
+    {
+        Line("Failure during VENK Selection List Definition - Unknown Feedstock Name", RUNMSG_ERROR);
+        Line(CString("Error Msg from server: ") + ServerText(*control).c_str(), RUNMSG_ERROR);
+        return FALSE;
+    }
+    auto readFeeds = [&](std::vector<double>& values)
+    {
+        if (control->GetInputListValues(feedList, values) == 0)
+            return true;
+        Line("Failure during VENK Selection List Retrieval", RUNMSG_ERROR);
+        Line(CString("Error Msg from server: ") + ServerText(*control).c_str(), RUNMSG_ERROR);
+        return false;
+    };
+
+    // The base solution: the case as the run solved it.
+    Line(" ");
+    CString caseLine = " --- Base Case";
+    if (m_kind.periodic)
+        caseLine += " - Period " + model.m_settings.m_PeriodToAnalyze.GetValue();
+    Line(caseLine);
+    if (!readFeeds(m_BaseValues))
+        return FALSE;
+    control->GetObjectiveValue(m_dBaseObjective);
+    CAnalysisInfo& base = AddAnalysisInfo();
+    base.m_strText = "Maximize";
+    base.m_strAnalysisName = "Maximize ObjFn";
+    base.m_strLabel = "Initial";
+    base.m_dValue = 0;
+    for (std::size_t m = 0; m < feeds.size(); ++m)
+    {
+        const CString name = FeedstockDisplayName(m_FeedColumns[m], m_kind);
+        m_block.AddBasketInfo("!Base", name, m_BaseValues[m], m_dBaseObjective);
+        base.AddVariable(name, static_cast<int>(m), m_BaseValues[m]);
+    }
+    base.AddDisplay("OBJFN", 0, m_dBaseObjective);
+    FeedLines(m_BaseValues, false);
+    Line("     Display Variable OBJFN = " + BasketNumber(m_dBaseObjective));
+    // Earlier periods stay at what the base solution bought.
+    if (m_kind.periodic && model.m_settings.m_FixPreviousPeriodsOn.GetValue() == 1)
+        for (const CString& name : m_PreviousPeriodColumns)
+            if (CQVTColumn* column = problem->GetModelData().FindColumn(name.str()))
+            {
+                std::vector<double> x;
+                control->GetColumnValues(x);
+                const double v = static_cast<std::size_t>(column->m_nIndex) < x.size() ? x[column->m_nIndex] : 0.0;
+                column->m_dLower = column->m_dUpper = v;
+            }
+    if (StopAsked())
+    {
+        m_bUserExit = true;
+        Line("USER EXIT: the basket reduction was stopped before its first solve", RUNMSG_WARNING);
+        return FALSE;
+    }
+
+    // First phase: the fewest feedstocks with the margin held.
+    const double floor = MinimumFeedstockFloor(model.m_settings, m_dBaseObjective);
+    MinimumFeedstockState state;
+    KeepPointAsStart(*control, *problem);
+    SetupMinimumFeedstockProblem(feeds, kCountRow, *control, *problem, m_dBaseObjective, floor, state);
+    OverrideBasketSolverOptions(*control, state);
+    std::ofstream log;
+    OpenStreamNoFollow(log, PathToUtf8(qlav.m_strDetailsPath), true);
+    CString solveName;
+    auto solve = [&](const char* title, const char* suffix) -> bool
+    {
+        solveName.Format("%03d_%s", caseNumber, suffix);
+        control->SetCaseName(solveName.str());
+        control->SetCaseDescription(title);
+        control->SetWarmStart(0);
+        if (control->InitialValueBoundReset() != 0 || control->Initialize() != 0)
+        {
+            Line("Failure during QLAV Initialization", RUNMSG_ERROR);
+            Line(CString("Error Msg from server: ") + ServerText(*control).c_str(), RUNMSG_ERROR);
+            return false;
+        }
+        const auto started = std::chrono::steady_clock::now();
+        const NonlinearStatus status = qlav.SolveQlav(log);
+        m_dSolverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (status != NonlinearStatus::Converged && status != NonlinearStatus::ActivePenalties)
+        {
+            Line("Failure during QLAV Solve (" + solveName + ")", RUNMSG_WARNING);
+            Line(CString("Status: ") + theApp.m_strRunStatus + " " + ServerText(*control).c_str(), RUNMSG_WARNING);
+            return false;
+        }
+        return true;
+    };
+    auto putBack = [&]
+    {
+        RestoreBasketSolverOptions(*control, state);
+        RestoreFeedstockBounds(feeds, kCountRow, state, *problem);
+        RestoreEconomicObjective(*control, *problem, state);
+    };
+    Line("\n ============================ Minimizing the Number of Feedstocks ============================\n");
+    if (!solve("Minimum Feedstocks", "1") || !readFeeds(m_MinimumValues))
+    {
+        putBack();
+        return FALSE;
+    }
+    double count = 0;
+    control->GetRowActivity(kCountRow, count);
+    // The sum of binaries: the nearest whole number (a cut would make 2.9999999 two).
+    m_nMinimumCount = static_cast<int>(std::lround(count));
+    Line(" ");
+    Line(" Minimum Number of Feedstocks: " + BasketNumber(m_nMinimumCount));
+    Line(" ");
+    FeedLines(m_MinimumValues, true);
+    if (StopAsked())
+    {
+        m_bUserExit = true;
+        Line("USER EXIT: the basket reduction was stopped before its final economic solve", RUNMSG_WARNING);
+        putBack();
+        return FALSE;
+    }
+
+    // Final phase: the best economics on the kept feedstocks.
+    RestoreBasketSolverOptions(*control, state);
+    KeepPointAsStart(*control, *problem);
+    SetupFinalEconomicProblem(feeds, kCountRow, m_MinimumValues, *control, *problem, state);
+    Line("\n ================================ Final Economic Optimization ================================\n");
+    const bool solved = solve("Minimum Feedstocks Final Economic Evaluation", "2") && readFeeds(m_FinalValues);
+    if (solved)
+        control->GetColumnValue("OBJFN", m_dFinalObjective);
+    // The case's own objective and feedstock bounds again; the solver keeps
+    // the final solution, the case's answer.
+    putBack();
+    if (!solved)
+        return FALSE;
+    qlav.m_dObjective = m_dFinalObjective;
+
+    CAnalysisInfo& final = AddAnalysisInfo();
+    final.m_strText = "Maximize";
+    final.m_strAnalysisName = "Maximize Final ObjFn";
+    final.m_strLabel = "Final";
+    final.m_dValue = 0;
+    Line(" ");
+    FeedLines(m_FinalValues, true);
+    for (std::size_t m = 0; m < feeds.size(); ++m)
+    {
+        const CString name = FeedstockDisplayName(m_FeedColumns[m], m_kind);
+        m_block.AddBasketInfo("Min Feeds", name, m_FinalValues[m], m_dFinalObjective);
+        final.AddVariable(name, static_cast<int>(m), m_FinalValues[m]);
+    }
+    final.AddDisplay("OBJFN", 0, m_dFinalObjective);
+    Line("     Display Variable OBJFN = " + BasketNumber(m_dFinalObjective));
+
+    // The case's files now hold the final solution.
+    const CString folder = model.GetModelDirectory();
+    CString error;
+    const CString solutionFile = JoinPath(folder, "solutionfil.fil");
+    if (!WriteNonlinearSolutionFile(*control, control->LastStatus(), solutionFile, error))
+        Line("The final solution file was not written: " + error, RUNMSG_WARNING);
+    else if (IsFilePath(JoinPath(folder, runfiles::kRecursion)) &&
+             !WriteNonlinearRecursionFiles(*control, folder, error))
+        Line("The recursion files of the final solution were not written: " + error, RUNMSG_WARNING);
+    if (control->WriteSolutionFile(PathToUtf8(JoinPath(folder, "VENK_Solution.dat"))) == 0)
+        Line(" Wrote solution file VENK_Solution.dat");
+    Line(" ");
+    return TRUE;
+}
+
+BOOL CFeedBasketMain::WriteListing(const CQuorModelFile& model, CString& error) const
+{
+    const CString path = JoinPath(model.GetModelDirectory(), m_strAnalysisName + ".lst");
+    std::ofstream out;
+    OpenStreamNoFollow(out, PathToUtf8(path), false);
+    if (!out)
+    {
+        error = "the listing " + path + " cannot be written";
+        return FALSE;
+    }
+    for (const CString& line : m_Lines)
+        out << line.str() << "\n";
+    out.close();
+    if (!out)
+    {
+        error = "the listing " + path + " was not written whole";
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CFeedBasketMain::WriteBasketWorkbook(const CQuorModelFile& model, CString& error) const
+{
+    CString extension = model.GetWorkbookExtension();
+    const bool xlsx = extension.CompareNoCase("Xlsx") == 0;
+    const CString path = JoinPath(model.GetModelDirectory(), m_strAnalysisName + "." + extension.MakeLower());
+    WksWriter writer(xlsx ? WksWriter::WorkbookMode : WksWriter::FileMode);
+    if (writer.WksWriterCreate(path) != 0)
+    {
+        error = writer.GetErrorText();
+        return FALSE;
+    }
+    const int n = static_cast<int>(m_block.m_arrPurchaseColumns.size());
+    const int columns = std::min(n + 2, 255);
+    std::vector<int> index(static_cast<std::size_t>(columns)), widths(static_cast<std::size_t>(columns), 11);
+    for (int c = 0; c < columns; ++c)
+        index[static_cast<std::size_t>(c)] = c;
+    widths[0] = 10;
+    if (columns > 1)
+        widths[1] = 25;
+    writer.WksWriterWriteHeader(index.data(), widths.data(), columns);
+    writer.WksWriterWriteText(0, 0, "SolutionID", TRUE);
+    writer.WksWriterWriteNumber(0, 1, m_block.m_nSolutionID, -1);
+    writer.WksWriterWriteText(1, 0, "DateTime", TRUE);
+    writer.WksWriterWriteText(1, 1, m_block.m_strDescription, FALSE);
+    writer.WksWriterWriteText(2, 0, "CaseID", TRUE);
+    writer.WksWriterWriteNumber(2, 1, m_block.m_nCaseID, -1);
+    writer.WksWriterWriteText(3, 0, "Description", TRUE);
+    writer.WksWriterWriteText(3, 1, m_block.m_strCaseDescription, FALSE);
+    writer.WksWriterWriteText(5, 0, "RangeCase", TRUE);
+    std::vector<CString> names;
+    for (int j = 0; j < n; ++j)
+    {
+        names.push_back(FeedstockDisplayName(m_block.m_arrPurchaseColumns[static_cast<std::size_t>(j)], m_kind));
+        if (j + 1 < 255)
+            writer.WksWriterWriteText(5, j + 1, names.back(), FALSE);
+    }
+    if (n + 1 < 255)
+        writer.WksWriterWriteText(5, n + 1, "ObjFn", FALSE);
+    int row = 5;
+    CString label;
+    bool first = true;
+    for (const auto& info : m_block.m_arrInfo)
+    {
+        if (first || info->m_strSolve != label)
+        {
+            ++row;
+            label = info->m_strSolve;
+            first = false;
+            writer.WksWriterWriteText(row, 0, label, TRUE);
+            if (n + 1 < 255)
+                writer.WksWriterWriteNumber(row, n + 1, info->m_dObjective, -1);
+        }
+        for (int j = 0; j < n; ++j)
+            if (names[static_cast<std::size_t>(j)] == info->m_strFeedstock)
+            {
+                if (j + 1 < 255)
+                    writer.WksWriterWriteNumber(row, j + 1, info->m_dValue, -1);
+                break;
+            }
+    }
+    if (writer.WksWriterClose() != 0 || writer.GetError() != 0)
+    {
+        error = writer.GetErrorText();
+        return FALSE;
+    }
+    return TRUE;
+}

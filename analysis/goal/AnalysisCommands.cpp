@@ -1,0 +1,266 @@
+#include "analysis/goal/AnalysisCommands.h"
+
+#include "analysis/base/AnalysisResults.h"
+#include "analysis/basket/BasketReduction.h"
+#include "app/core/NotAvailable.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "cases/CaseAssembly.h"
+#include "cases/CaseState.h"
+#include "engine/run/RunCommands.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/Venk.h"
+#include "platform/afx/OleDateTime.h"
+#include "resources/CommandIds.h"
+#include "results/runrecords/DbExportTableWriter.h"
+
+#include <chrono>
+
+namespace
+{
+const char kRangingService[] = "Ranging and parametric analysis";
+} // namespace
+
+void SetUpGoalProgramming(const CModelSettingValues& s, CGoalInfoDataBlock& block, CGoalProgramMain& analysis)
+{
+    block.m_goalNames.clear();
+    for (const CString& column : {s.m_GP_SecondaryCol.GetValue(), s.m_GP_TertiaryCol.GetValue()})
+    {
+        CString name = column;
+        name.Trim();
+        if (!name.IsEmpty())
+            block.m_goalNames.push_back(name);
+    }
+    const std::size_t n = block.m_goalNames.size();
+    analysis.m_directions.assign(n, 0);
+    analysis.m_allowedChanges.assign(n, 0.01);
+    if (n > 0)
+    {
+        analysis.m_directions[0] = s.m_GP_SecondaryGoal.GetValue();
+        analysis.m_allowedChanges[0] = s.m_GP_MaxChangePrimaryGoal.GetValue() / 100.0;
+    }
+    if (n > 1)
+    {
+        analysis.m_directions[1] = s.m_GP_TertiaryGoal.GetValue();
+        analysis.m_allowedChanges[1] = s.m_GP_MaxChangeSecondaryGoal.GetValue() / 100.0;
+    }
+    analysis.m_dPrimaryChange = s.m_GP_MaxChangePrimaryGoal.GetValue() / 100.0;
+    analysis.m_dFinalChange = s.m_GP_MaxChangeTeritiaryGoal.GetValue() / 100.0;
+}
+
+CGoalProgramming& CGoalProgramming::Get()
+{
+    static CGoalProgramming programming;
+    return programming;
+}
+
+BOOL CGoalProgramming::Perform()
+{
+    CQuorModelFile* model = theApp.m_model.get();
+    if (model == nullptr)
+        return FALSE;
+    theApp.m_nAnalysisMode = kAnalysisGoalProgramming;
+    CModelSettingValues& s = model->m_settings;
+    GoalProgrammingChoice choice;
+    choice.caseDescription.Format("%03d", s.m_CaseToAnalyze.GetValue());
+    if (m_dialog && !theApp.m_bAutomated && theApp.m_bShowRunDialogs && !m_dialog(*model, choice))
+        return FALSE;
+    s.m_CaseFBR.SetValue(0);
+    const CModelSettingValues saved = s;
+    struct PutBack
+    {
+        CModelSettingValues& settings;
+        const CModelSettingValues& saved;
+        ~PutBack() { settings = saved; }
+    } putBack{s, saved};
+    const int caseNumber = s.m_CaseToAnalyze.GetValue();
+    m_block = std::make_unique<CGoalInfoDataBlock>();
+    m_block->m_nCaseID = caseNumber;
+    m_block->m_strCaseDescription = choice.caseDescription;
+    m_block->m_strDescription = COleDateTime::GetCurrentTime().Format(" %x %H:%M");
+    m_pending = std::make_unique<CGoalProgramMain>(*m_block);
+    m_pending->m_strModelName = model->m_strModelName;
+    SetUpGoalProgramming(s, *m_block, *m_pending);
+    if (m_block->m_goalNames.empty())
+    {
+        WriteRunMessage("Error - No goals have been specified (GP_SecondaryCol and GP_TertiaryCol are empty)",
+                        RUNMSG_ERROR);
+        m_pending.reset();
+        m_block.reset();
+        return FALSE;
+    }
+    m_bExecuted = m_bSucceeded = false;
+    s.m_SolveOn.SetValue(1);
+    s.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(0);
+    s.m_OpenReportOn.SetValue(0);
+    CRunRequest request;
+    if (caseNumber > 0)
+        request.cases = {caseNumber};
+    else
+        request.runCases = false;
+    CRunReport report;
+    theApp.SetIdle(FALSE);
+    StartModelExecution(request, report);
+    theApp.SetIdle(TRUE);
+    BOOL result = FALSE;
+    if (!m_bExecuted)
+        WriteRunMessage(report.userExit ? CString("USER EXIT: goal programming was stopped")
+                                        : "Cannot perform Goal Programming: the selected case was not solved properly" +
+                                              (report.failure.IsEmpty() ? CString() : " (" + report.failure + ")"),
+                        report.userExit ? RUNMSG_WARNING : RUNMSG_ERROR);
+    else if (!m_pending->m_analyses.empty())
+    {
+        // The passes solved are stored, also when a later one failed.
+        const int solution = static_cast<int>(GetApplicationRunSolutionId());
+        m_pending->m_nSolutionID = m_block->m_nSolutionID = solution;
+        for (CGoalInfoEx& info : m_block->m_goalInfos)
+            info.m_nSolutionID = solution;
+        const auto started = std::chrono::steady_clock::now();
+        BOOL stored = FALSE;
+        {
+            CAnalysisTablesTransaction transaction;
+            stored = m_pending->WriteGoalResults() && m_pending->WriteAnalysisHeader() && transaction.Commit();
+        }
+        m_pending->m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        m_pending->m_Lines.push_back(m_pending->TimesLine());
+        if (stored)
+        {
+            m_nLastSolution = solution;
+            m_nLastCase = caseNumber;
+        }
+        result = stored && m_bSucceeded;
+        if (!m_bSucceeded && !m_pending->m_strFailedPass.IsEmpty())
+            WriteRunMessage("Goal programming ended at the pass " + m_pending->m_strFailedPass +
+                                "; the passes solved before it are stored",
+                            RUNMSG_WARNING);
+        if (stored)
+            ShowResults(*model, 0);
+    }
+    CString error;
+    m_pending->WriteListing(*model, error);
+    m_pending.reset();
+    m_block.reset();
+    return result;
+}
+
+void CGoalProgramming::ShowResults(CQuorModelFile& model, int mode)
+{
+    if (mode == 0 && m_nLastSolution > 0)
+    {
+        CString path, error;
+        if (CreateAnalysisReports(model, AnalysisKind::GoalProgramming, m_nLastSolution, m_nLastCase, path, error))
+            WriteRunMessage("Goal programming report: " + path, RUNMSG_INFO);
+        else
+            WriteRunMessage("The goal programming report was not written: " + error, RUNMSG_WARNING);
+    }
+    if (m_viewer)
+        m_viewer(model, mode);
+}
+
+BOOL CGoalProgramming::AfterCaseSolve(CQuorModelFile& model, int, NonlinearStatus status)
+{
+    CVENK* run = CurrentVenkRun();
+    if (!m_pending || run == nullptr || run->m_pQlav == nullptr)
+        return FALSE;
+    if (status != NonlinearStatus::Converged)
+    {
+        WriteRunMessage("Cannot perform Goal Programming: the selected case was not solved properly", RUNMSG_WARNING);
+        return FALSE;
+    }
+    m_bExecuted = true;
+    const auto started = std::chrono::steady_clock::now();
+    m_bSucceeded = m_pending->Execute(*run->m_pQlav, model) != FALSE;
+    m_pending->m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return m_bSucceeded ? TRUE : FALSE;
+}
+
+BOOL CSolutionAnalysesImpl::Perform(UINT commandId)
+{
+    switch (commandId)
+    {
+    case ID_BASKET_REDUCTION_PERFORM: return CBasketReductions::Get().Perform();
+    case ID_GOAL_PROGRAMMING_PERFORM: return CGoalProgramming::Get().Perform();
+    case ID_PARAMETRIC_PERFORM: ReportNotAvailable(kRangingService, "Parametric Analysis"); return FALSE;
+    case ID_RANGING_PERFORM: ReportNotAvailable(kRangingService, "Ranging Analysis"); return FALSE;
+    default: return FALSE;
+    }
+}
+
+void CSolutionAnalysesImpl::View(UINT commandId)
+{
+    CQuorModelFile* model = theApp.m_model.get();
+    switch (commandId)
+    {
+    case ID_BASKET_REDUCTION_VIEW:
+        if (model != nullptr)
+            CBasketReductions::Get().ShowResults(*model, 1);
+        break;
+    case ID_GOAL_PROGRAMMING_VIEW:
+        if (model != nullptr)
+            CGoalProgramming::Get().ShowResults(*model, 1);
+        break;
+    case ID_PARAMETRIC_VIEW: ReportNotAvailable(kRangingService, "the parametric analysis results"); break;
+    case ID_RANGING_VIEW: ReportNotAvailable(kRangingService, "the ranging analysis results"); break;
+    default: break;
+    }
+}
+
+BOOL CSolutionAnalysesImpl::HasFeedstockBasketCase(int caseNumber)
+{
+    return CaseUsesFbr(GetCaseState(theApp), caseNumber);
+}
+
+BOOL CSolutionAnalysesImpl::IsFeedstockBasketCase(int caseNumber)
+{
+    return CaseUsesFbr(GetCaseState(theApp), caseNumber);
+}
+
+BOOL CSolutionAnalysesImpl::ShowFeedstockBasketDialog(FeedstockBasketSelection& selection)
+{
+    CQuorModelFile* model = theApp.m_model.get();
+    return model != nullptr ? CBasketReductions::Get().ShowDialog(*model, selection) : FALSE;
+}
+
+void CSolutionAnalysesImpl::SetFeedstockBasketSelection(const FeedstockBasketSelection& selection)
+{
+    CBasketReductions::Get().SetSelection(selection, GetApplicationRunSolutionId());
+}
+
+void CSolutionAnalysesImpl::PrepareBasketFeedBounds(const FeedstockBasketSelection& selection)
+{
+    if (CQuorModelFile* model = theApp.m_model.get())
+        ::PrepareBasketFeedBounds(*model, selection);
+}
+
+BOOL CSolutionAnalysesImpl::PrepareFeedstockBasketModel(const BasketReductionRequest& request)
+{
+    CQuorModelFile* model = theApp.m_model.get();
+    if (model == nullptr)
+        return FALSE;
+    CBasketReductions::Get().SetSelection(request.selection, GetApplicationRunSolutionId());
+    return CBasketReductions::Get().AfterCaseSolve(*model, request.caseNumber, NonlinearStatus::Converged);
+}
+
+void CSolutionAnalysesImpl::RunCaseFeedstockBasketReduction(int mode)
+{
+    CQuorModelFile* model = theApp.m_model.get();
+    if (model != nullptr && CBasketReductions::Get().Succeeded() > 0)
+        CBasketReductions::Get().ShowResults(*model, mode);
+}
+
+BOOL CSolutionAnalysesImpl::AfterNonlinearCaseSolve(CQuorModelFile& model, int caseNumber, NonlinearStatus status)
+{
+    switch (theApp.m_nAnalysisMode)
+    {
+    case kAnalysisGoalProgramming: return CGoalProgramming::Get().AfterCaseSolve(model, caseNumber, status);
+    case kAnalysisBasketReduction:
+    case kAnalysisNone: return CBasketReductions::Get().AfterCaseSolve(model, caseNumber, status);
+    default: return TRUE;
+    }
+}
+
+void InstallSolutionAnalyses()
+{
+    SetSolutionAnalyses(std::make_unique<CSolutionAnalysesImpl>());
+}

@@ -1,0 +1,403 @@
+#include "analysis/goal/GoalProgramMain.h"
+
+#include "analysis/basket/FeedBasketMain.h"
+#include "app/core/EventPump.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "formats/RunFiles.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/VenkNonlinearRuns.h"
+#include "platform/nlmodel/QVTMgr.h"
+#include "platform/os/NoFollowFile.h"
+#include "platform/os/Path.h"
+#include "platform/slp/QLAV_Control.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+
+namespace
+{
+
+const char kGoalRow[] = "GOALOBJFCN";
+const char kObjective[] = "OBJFN";
+constexpr double kHoldMargin = 0.0001;
+constexpr double kFixedTolerance = 0.001;
+
+std::string ServerText(const IQLAV_Control& control)
+{
+    std::string text;
+    control.GetErrorMessage(1, text);
+    return text;
+}
+
+void RemoveCoefficient(IQVTMgr& problem, int row, int column)
+{
+    auto& terms = problem.Terms();
+    terms.erase(std::remove_if(terms.begin(), terms.end(),
+                               [&](const CQVTTerm& t)
+                               { return t.IsLinear() && t.m_nRow == row && t.m_nColumn == column; }),
+                terms.end());
+}
+
+} // namespace
+
+void HoldGoal(bool maximised, double change, double value, double& lower, double& upper)
+{
+    if (maximised)
+    {
+        const double bound = value - change * std::fabs(value) - kHoldMargin;
+        if (bound > lower)
+            lower = bound;
+    }
+    else
+    {
+        const double bound = value + change * std::fabs(value) + kHoldMargin;
+        if (upper > bound)
+            upper = bound;
+    }
+}
+
+bool CGoalInfoEx::IsBefore(const CGoalInfoEx& o) const
+{
+    if (m_nSolutionID != o.m_nSolutionID)
+        return m_nSolutionID < o.m_nSolutionID;
+    if (const int c = m_strGoalCase.Compare(o.m_strGoalCase); c != 0)
+        return c < 0;
+    return m_strVariableName.Compare(o.m_strVariableName) < 0;
+}
+
+bool CGoalInfoEx::IsSame(const CGoalInfoEx& o) const
+{
+    return m_nSolutionID == o.m_nSolutionID && m_strGoalCase.Compare(o.m_strGoalCase) == 0 &&
+           m_strVariableName.Compare(o.m_strVariableName) == 0;
+}
+
+int CGoalInfoDataBlock::AddGoalInfo(const CString& goalCase, const CString& variable, double value, double objective)
+{
+    CGoalInfoEx info;
+    info.m_nSolutionID = m_nSolutionID;
+    info.m_nCaseID = m_nCaseID;
+    info.m_strGoalCase = goalCase;
+    info.m_strVariableName = variable;
+    info.m_dVariableValue = value;
+    info.m_dObjectiveValue = objective;
+    const auto at = std::lower_bound(m_goalInfos.begin(), m_goalInfos.end(), info,
+                                     [](const CGoalInfoEx& a, const CGoalInfoEx& b) { return a.IsBefore(b); });
+    if (at != m_goalInfos.end() && at->IsSame(info))
+        return -1;
+    m_goalInfos.insert(at, info);
+    return 0;
+}
+
+CGoalProgramMain::CGoalProgramMain(CGoalInfoDataBlock& block) : m_block(block)
+{
+    m_nCaseID = block.m_nCaseID;
+    m_nSolutionID = block.m_nSolutionID;
+    m_strCaseDescription = block.m_strCaseDescription;
+    m_strDescription = block.m_strDescription;
+}
+
+BOOL CGoalProgramMain::WriteAnalysisHeader()
+{
+    m_strAnalysisTable = "PrGoalAnalysis";
+    return CSolutionAnalysis::WriteAnalysisHeader();
+}
+
+BOOL CGoalProgramMain::WriteGoalResults()
+{
+    AnalysisTableRows rows;
+    rows.table = "PrGoalProgramming";
+    rows.fields = {{"SolutionID", 0, 0},    {"QuorCaseID", 0, 0},    {"GoalCase", 1, 64},
+                   {"VariableName", 1, 32}, {"VariableValue", 2, 0}, {"OBJFN", 2, 0}};
+    for (const CGoalInfoEx& info : m_block.m_goalInfos)
+    {
+        auto& r = rows.AddRow();
+        r[0].integer = info.m_nSolutionID;
+        r[1].integer = info.m_nCaseID;
+        r[2].text = info.m_strGoalCase;
+        r[3].text = info.m_strVariableName;
+        r[4].number = info.m_dVariableValue;
+        r[5].number = info.m_dObjectiveValue;
+    }
+    return Store(rows);
+}
+
+void CGoalProgramMain::Line(const CString& text, int severity)
+{
+    WriteRunMessage(text, severity);
+    m_Lines.push_back(text);
+}
+
+BOOL CGoalProgramMain::Record(CQlav& qlav, int goal, const CString& solve, double objective)
+{
+    IQLAV_Control& control = *qlav.m_pControl;
+    const std::size_t n = m_block.m_goalNames.size();
+    CAnalysisInfo& info = AddAnalysisInfo();
+    if (goal < 0)
+    {
+        info.m_strAnalysisName = "Maximize ObjFn";
+        info.m_strText = "Maximize";
+        info.m_dValue = 0;
+        info.m_strLabel = "Base";
+    }
+    else if (static_cast<std::size_t>(goal) < n)
+    {
+        const CString direction = m_directions[goal] == 0 ? "Maximize" : "Minimize";
+        info.m_strAnalysisName = direction + " " + m_block.m_goalNames[goal];
+        info.m_strText = direction;
+        info.m_dValue = m_allowedChanges[goal] * 100;
+        info.m_strLabel = m_block.m_goalNames[goal];
+    }
+    else
+    {
+        info.m_strAnalysisName = "Final Case";
+        info.m_strText = "Maximize";
+        info.m_dValue = m_dFinalChange * 100;
+        info.m_strLabel = "Final Case";
+    }
+    for (std::size_t j = 0; j < n; ++j)
+    {
+        double value = 0;
+        if (control.GetColumnValue(m_block.m_goalNames[j].str(), value) != 0)
+        {
+            Line("Failure during VENK Selection List Retrieval", RUNMSG_ERROR);
+            Line(CString("Error Msg from server: ") + ServerText(control).c_str(), RUNMSG_ERROR);
+            m_analyses.pop_back();
+            return FALSE;
+        }
+        Line("     Variable " + m_block.m_goalNames[j] + " = " + BasketNumber(value));
+        m_block.AddGoalInfo(solve, m_block.m_goalNames[j], value, objective);
+        if (j == 0)
+            info.AddVariable(kObjective, 0, objective).m_strDescription = "Objective Function Value";
+        info.AddVariable(m_block.m_goalNames[j], static_cast<int>(j) + 1, value);
+    }
+    info.AddDisplay(kObjective, 0, objective);
+    Line("     Display Variable OBJFN = " + BasketNumber(objective));
+    return TRUE;
+}
+
+BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
+{
+    (void)model;
+    IQLAV_Control* control = qlav.m_pControl;
+    IQVTMgr* problem = qlav.m_pProblem;
+    if (control == nullptr || problem == nullptr)
+    {
+        Line("Error: Unable to get the QVT model", RUNMSG_ERROR);
+        Line("Error Msg from server: the nonlinear solver holds no problem", RUNMSG_ERROR);
+        return FALSE;
+    }
+    const std::size_t n = m_block.m_goalNames.size();
+    if (n == 0)
+    {
+        Line("Error - No goals have been specified", RUNMSG_ERROR);
+        return FALSE;
+    }
+    for (const CString& goal : m_block.m_goalNames)
+        if (problem->FindColumn(goal.str()) < 0)
+        {
+            Line("Failure during VENK Selection List Definition - Unknown Goal Variable Name", RUNMSG_ERROR);
+            Line("Error Msg from server: the goal column " + goal + " is not in the problem", RUNMSG_ERROR);
+            return FALSE;
+        }
+    m_directions.resize(n, 0);
+    m_allowedChanges.resize(n, 0.01);
+
+    Line(" ");
+    Line(" --- Base Case");
+    double base = 0;
+    control->GetObjectiveValue(base);
+    if (!Record(qlav, -1, "Base", base))
+        return FALSE;
+
+    // The goal model: OBJFN a column held at its floor, GOALOBJFCN the objective.
+    CQVTModelData& data = problem->GetModelData();
+    {
+        std::vector<double> x;
+        control->GetColumnValues(x);
+        auto& columns = problem->Columns();
+        for (std::size_t j = 0; j < columns.size() && j < x.size(); ++j)
+        {
+            columns[j].m_dValue = x[j];
+            columns[j].m_bHasValue = true;
+        }
+    }
+    CQVTColumn& objective = data.GetOrAddColumn(kObjective);
+    objective.m_dLower = base - m_dPrimaryChange * std::fabs(base) - kHoldMargin;
+    objective.m_dUpper = kQvtInfinity;
+    objective.m_dValue = base;
+    objective.m_bHasValue = true;
+    const int objectiveColumn = objective.m_nIndex;
+    double constant = 0;
+    if (CQVTRow* row = data.FindRow(kObjective))
+    {
+        constant = row->m_dRhs;
+        row->m_cType = 'E';
+        row->m_dRhs = -constant;
+        data.SetCoefficient(row->m_nIndex, objectiveColumn, -1.0);
+    }
+    const int goalRow = data.GetOrAddRow(kGoalRow, 'N').m_nIndex;
+    control->SetOption("OBJROWNAME", kGoalRow);
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* keyword : {"GLOBALOPTIM", "RESCNVGTOLABS", "OBJCNVGTOL"})
+    {
+        std::string value;
+        control->GetOption(keyword, value);
+        saved.emplace_back(keyword, value);
+    }
+    control->SetOption("GLOBALOPTIM", "0");
+    control->SetOption("RESCNVGTOLABS", "1.0E+8");
+    control->SetOption("OBJCNVGTOL", "1.0E-02");
+    auto restoreOptions = [&]
+    {
+        for (const auto& [keyword, value] : saved)
+            control->SetOption(keyword, value);
+    };
+    // The case's own objective again whatever way the run ends; the goal
+    // holds stay on the goal columns until the problem is loaded anew.
+    struct EconomicObjectiveBack
+    {
+        IQLAV_Control& control;
+        IQVTMgr& problem;
+        int column;
+        double constant;
+        ~EconomicObjectiveBack()
+        {
+            CQVTModelData& d = problem.GetModelData();
+            if (CQVTRow* row = d.FindRow(kObjective))
+            {
+                RemoveCoefficient(problem, row->m_nIndex, column);
+                row->m_cType = 'N';
+                row->m_dRhs = constant;
+            }
+            if (CQVTRow* goal = d.FindRow(kGoalRow))
+                goal->m_cType = 'N';
+            CQVTColumn& c = problem.Columns()[static_cast<std::size_t>(column)];
+            c.m_dLower = -kQvtInfinity;
+            c.m_dUpper = kQvtInfinity;
+            control.SetOption("OBJROWNAME", kObjective);
+            control.SetOption("OPTDIRECTION", "MAXIMIZE");
+        }
+    } back{*control, *problem, objectiveColumn, constant};
+
+    std::ofstream log;
+    OpenStreamNoFollow(log, PathToUtf8(qlav.m_strDetailsPath), true);
+    auto solve = [&](const CString& name, const char* direction) -> bool
+    {
+        control->SetOption("OPTDIRECTION", direction);
+        control->SetCaseName(name.str());
+        control->SetWarmStart(0);
+        if (control->InitialValueBoundReset() != 0 || control->Initialize() != 0)
+        {
+            m_strFailedPass = name;
+            Line("Failure during QLAV Initialization (" + name + ")", RUNMSG_ERROR);
+            Line(CString("Error Msg from server: ") + ServerText(*control).c_str(), RUNMSG_ERROR);
+            return false;
+        }
+        const auto started = std::chrono::steady_clock::now();
+        const NonlinearStatus status = qlav.SolveQlav(log);
+        m_dSolverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (status != NonlinearStatus::Converged && status != NonlinearStatus::ActivePenalties)
+        {
+            m_strFailedPass = name;
+            Line("Failure during QLAV Solve (" + name + ")", RUNMSG_ERROR);
+            Line(CString("Error Msg from server: ") + theApp.m_strRunStatus + " " + ServerText(*control).c_str(),
+                 RUNMSG_ERROR);
+            return false;
+        }
+        return true;
+    };
+    auto level = [&](const CString& name)
+    {
+        double v = 0;
+        control->GetColumnValue(name.str(), v);
+        return v;
+    };
+    auto stopped = [&](const CString& before)
+    {
+        if (PumpMessages() == FALSE && !theApp.m_bStopRequested)
+            return false;
+        m_bUserExit = true;
+        m_strFailedPass = before;
+        Line("USER EXIT: goal programming was stopped before " + before, RUNMSG_WARNING);
+        return true;
+    };
+    auto column = [&](const CString& name) { return data.FindColumn(name.str()); };
+
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const CString& goal = m_block.m_goalNames[i];
+        CQVTColumn* c = column(goal);
+        if (c->m_dUpper - c->m_dLower < kFixedTolerance)
+            continue;
+        const int goalColumn = c->m_nIndex;
+        if (i > 0)
+        {
+            const CString& previous = m_block.m_goalNames[i - 1];
+            CQVTColumn* p = column(previous);
+            RemoveCoefficient(*problem, goalRow, p->m_nIndex);
+            HoldGoal(m_directions[i - 1] == 0, m_allowedChanges[i], level(previous), p->m_dLower, p->m_dUpper);
+        }
+        data.SetCoefficient(goalRow, goalColumn, 1.0);
+        const bool maximised = m_directions[i] == 0;
+        const CString name = (maximised ? "MAX_" : "MIN_") + goal;
+        if (stopped(name))
+            return FALSE;
+        Line(" ");
+        Line(CString(" --- ") + (i == 0 ? "Secondary Objective: " : "Tertiary Objective: ") +
+             (maximised ? "Maximize" : "Minimize") + " " + goal);
+        if (!solve(name, maximised ? "MAXIMIZE" : "MINIMIZE"))
+            return FALSE;
+        if (!Record(qlav, static_cast<int>(i), name, level(kObjective)))
+            return FALSE;
+    }
+
+    const CString& last = m_block.m_goalNames[n - 1];
+    CQVTColumn* g = column(last);
+    RemoveCoefficient(*problem, goalRow, g->m_nIndex);
+    restoreOptions();
+    HoldGoal(m_directions[n - 1] == 0, m_dFinalChange, level(last), g->m_dLower, g->m_dUpper);
+    data.SetCoefficient(goalRow, objectiveColumn, 1.0);
+    if (stopped("Final"))
+        return FALSE;
+    Line(" ");
+    if (!solve("Final", "MAXIMIZE"))
+        return FALSE;
+    Line(" --- Final Objective: Maximize OBJFN ");
+    const double final = level(kObjective);
+    if (!Record(qlav, static_cast<int>(n), "Final", final))
+        return FALSE;
+    qlav.m_dObjective = final;
+
+    // The case's files hold the final solution.
+    const CString folder = model.GetModelDirectory();
+    CString error;
+    if (!WriteNonlinearSolutionFile(*control, control->LastStatus(), JoinPath(folder, "solutionfil.fil"), error))
+        Line("The final solution file was not written: " + error, RUNMSG_WARNING);
+    else if (IsFilePath(JoinPath(folder, runfiles::kRecursion)) &&
+             !WriteNonlinearRecursionFiles(*control, folder, error))
+        Line("The recursion files of the final solution were not written: " + error, RUNMSG_WARNING);
+    if (control->WriteSolutionFile(PathToUtf8(JoinPath(folder, "VENK_Solution.dat"))) == 0)
+        Line(" Wrote solution file VENK_Solution.dat");
+    Line(" ");
+    return TRUE;
+}
+
+BOOL CGoalProgramMain::WriteListing(const CQuorModelFile& model, CString& error) const
+{
+    const CString path = JoinPath(model.GetModelDirectory(), "GoalProgramming.lst");
+    std::ofstream out;
+    OpenStreamNoFollow(out, PathToUtf8(path), false);
+    for (const CString& line : m_Lines)
+        out << line.str() << "\n";
+    out.close();
+    if (!out)
+    {
+        error = "the listing " + path + " was not written";
+        return FALSE;
+    }
+    return TRUE;
+}

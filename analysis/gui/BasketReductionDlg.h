@@ -1,0 +1,58 @@
+// Dialog 16216 "Feedstock Basket Reduction": the case, the period, the
+// candidate feedstocks moved between "Available" and "Selected" (>>, >, <,
+// <<), the Min and Max of each selected one (edited in its cells), the
+// tolerance as a percentage or an absolute amount, the comment and the
+// options. OK stores them (CBasketDialogModel::Store); a field that is no
+// number is named in a warning and nothing is stored; Cancel stores nothing.
+#pragma once
+
+#include "analysis/basket/BasketDialogModel.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class QTableWidget;
+class CQuorModelFile;
+
+class CBasketReductionDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CBasketReductionDlg(CQuorModelFile& model, QWidget* parent = nullptr);
+
+    // Valid after OK.
+    FeedstockBasketSelection m_selection;
+    CBasketDialogModel& Model() { return m_model; }
+    // The lists again from the model (after a move).
+    void Refill();
+
+    void accept() override;
+
+private:
+    void Move(bool toSelected, bool all);
+    std::vector<CString> Highlighted(QTableWidget* list) const;
+    void KeepEdits();
+
+    CQuorModelFile& m_file;
+    CBasketDialogModel m_model;
+    QSpinBox* m_case;
+    QTableWidget* m_available;
+    QTableWidget* m_selected;
+    QRadioButton* m_percentageRadio;
+    QRadioButton* m_absoluteRadio;
+    QLineEdit* m_percentage;
+    QLineEdit* m_absolute;
+    QLineEdit* m_comment;
+    QCheckBox* m_fixPrevious;
+    QCheckBox* m_spreadsheets;
+    QCheckBox* m_minimaZero;
+    QCheckBox* m_writeEach;
+    bool m_bFilling = false;
+};
+
+// Installs the dialog as the basket reduction's dialog of the window.
+void InstallBasketReductionDialog(QWidget* parent);
