@@ -111,8 +111,10 @@ CSolutionAnalysis::CSolutionAnalysis() = default;
 CString CSolutionAnalysis::TimesLine() const
 {
     CString line;
-    line.Format(" Times: solver %.3f s, outside the solver %.3f s (tables %.3f s)", m_dSolverSeconds,
-                std::max(0.0, m_dWorkSeconds - m_dSolverSeconds), m_dTableSeconds);
+    line.Format(" Times: solver %.3f s, outside the solver %.3f s (tables %.3f s), the final solution's files "
+                "%.3f s",
+                m_dSolverSeconds, std::max(0.0, m_dWorkSeconds - m_dSolverSeconds - m_dExportSeconds), m_dTableSeconds,
+                m_dExportSeconds);
     return line;
 }
 CSolutionAnalysis::~CSolutionAnalysis() = default;

@@ -95,6 +95,7 @@ public:
     double m_dSolverSeconds = 0;
     double m_dWorkSeconds = 0;
     double m_dTableSeconds = 0;
+    double m_dExportSeconds = 0; // the final solution's files, which the case would write anyway
     CString TimesLine() const;
 
     // Tests and the benchmarks store elsewhere; empty: the results database.

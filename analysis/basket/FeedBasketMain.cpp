@@ -270,6 +270,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     Line("     Display Variable OBJFN = " + BasketNumber(m_dFinalObjective));
 
     // The case's files now hold the final solution.
+    const auto exportStarted = std::chrono::steady_clock::now();
     const CString folder = model.GetModelDirectory();
     CString error;
     const CString solutionFile = JoinPath(folder, "solutionfil.fil");
@@ -280,6 +281,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
         Line("The recursion files of the final solution were not written: " + error, RUNMSG_WARNING);
     if (control->WriteSolutionFile(PathToUtf8(JoinPath(folder, "VENK_Solution.dat"))) == 0)
         Line(" Wrote solution file VENK_Solution.dat");
+    m_dExportSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - exportStarted).count();
     Line(" ");
     return TRUE;
 }

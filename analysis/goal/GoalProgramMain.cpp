@@ -373,6 +373,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
     qlav.m_dObjective = final;
 
     // The case's files hold the final solution.
+    const auto exportStarted = std::chrono::steady_clock::now();
     const CString folder = model.GetModelDirectory();
     CString error;
     if (!WriteNonlinearSolutionFile(*control, control->LastStatus(), JoinPath(folder, "solutionfil.fil"), error))
@@ -382,6 +383,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
         Line("The recursion files of the final solution were not written: " + error, RUNMSG_WARNING);
     if (control->WriteSolutionFile(PathToUtf8(JoinPath(folder, "VENK_Solution.dat"))) == 0)
         Line(" Wrote solution file VENK_Solution.dat");
+    m_dExportSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - exportStarted).count();
     Line(" ");
     return TRUE;
 }

@@ -280,3 +280,31 @@ def cbc_count(mps_path):
     if "Optimal" not in r.stdout or m is None:
         return None
     return float(m.group(1))
+
+
+def read_xlsx_cells(path):
+    """The first sheet of an .xlsx workbook: {(row, column): value}, both from
+    0, numbers as floats and texts as strings."""
+    with zipfile.ZipFile(path) as z:
+        strings = []
+        if "xl/sharedStrings.xml" in z.namelist():
+            for si in re.findall(r"<si>(.*?)</si>", z.read("xl/sharedStrings.xml").decode(), re.S):
+                strings.append("".join(re.findall(r"<t[^>]*>([^<]*)</t>", si)))
+        sheet = sorted(n for n in z.namelist() if n.startswith("xl/worksheets/sheet"))[0]
+        text = z.read(sheet).decode()
+    cells = {}
+    for attrs, body in re.findall(r"<c ([^>]*?)(?:/>|>(.*?)</c>)", text, re.S):
+        ref = re.search(r'r="([A-Z]+)([0-9]+)"', attrs)
+        column = 0
+        for ch in ref.group(1):
+            column = column * 26 + ord(ch) - 64
+        key = (int(ref.group(2)) - 1, column - 1)
+        v = re.search(r"<v>([^<]*)</v>", body or "")
+        t = re.search(r"<t[^>]*>([^<]*)</t>", body or "")
+        if 't="s"' in attrs and v:
+            cells[key] = strings[int(v.group(1))]
+        elif t:
+            cells[key] = t.group(1)
+        elif v:
+            cells[key] = float(v.group(1))
+    return cells

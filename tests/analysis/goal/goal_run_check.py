@@ -6,7 +6,8 @@ secondary goal maximises the premium gasoline sale SELLPGS with the margin
 held within 1 %, the tertiary goal minimises the light crude purchase
 PURCLCR with the premium sale held within 5 %, and the final solve
 maximises the margin with the light crude held where it ended.
-GoalProgramming.lst is written; Results.Mdb (read with sqlite3) holds
+GoalProgramming.lst is written; the report workbook GoalProgrammingReport.xlsx
+holds the solves as the tables do; Results.Mdb (read with sqlite3) holds
 PrGoalAnalysis, the four solves in PrAnalysis and one PrGoalProgramming row
 per goal and solve; every pass keeps the margin at or above its floor.
 
@@ -48,7 +49,7 @@ def main():
                                           ("GP_TertiaryCol", "PURCLCR"), ("GP_TertiaryGoal", 1),
                                           ("GP_MaxChangePrimaryGoal", PRIMARY),
                                           ("GP_MaxChangeSecondaryGoal", SECONDARY),
-                                          ("GP_MaxChangeTeritiaryGoal", 0.0)))
+                                          ("GP_MaxChangeTeritiaryGoal", 0.0), ("ModelExt", "Xlsx")))
     r = subprocess.run([perform, model, "33244"], capture_output=True, text=True)
     if not check(r.returncode == 0, "goal programming ended with %d: %s" % (r.returncode, r.stderr[-3000:])):
         return report()
@@ -72,6 +73,23 @@ def main():
     check(rows[("MIN_PURCLCR", "SELLPGS")][0] >= g1 - SECONDARY / 100 * abs(g1) - 1e-4 - 1e-6,
           "the premium sale was not held in the tertiary pass")
     check(rows[("Final", "PURCLCR")][0] <= g2 + 1e-4 + 1e-6, "the light crude was not held in the final solve")
+    # The report of the run: the rows of its solves as the tables hold them.
+    report_path = os.path.join(model, "GoalProgrammingReport.xlsx")
+    if check(os.path.exists(report_path), "no GoalProgrammingReport.xlsx"):
+        cells = fx.read_xlsx_cells(report_path)
+        header = [cells.get((6, c)) for c in range(7)]
+        check(header[:5] == ["AnalysisID", "AnalysisName", "Text", "Value", "OBJFN"], "report heading %s" % header)
+        variables = {n: v for n, v in q("SELECT VariableID, Name FROM PrAnalysisVariable")}
+        names = [cells.get((6, c)) for c in range(5, 5 + len(variables))]
+        activity = {(a, variables[v]): x for a, v, x in q("SELECT AnalysisID, VariableID, Activity FROM "
+                                                          "PrAnalysisVariableResult")}
+        for i, (aid, name, text, value) in enumerate(analyses):
+            row = 7 + i
+            check(cells.get((row, 1)) == name and close(cells.get((row, 3)), value),
+                  "report row %d: %s against %s" % (row, [cells.get((row, c)) for c in range(4)], (name, value)))
+            for c, n in enumerate(names):
+                check(close(cells.get((row, 5 + c)), activity.get((aid, n))),
+                      "report %s of %s: %s against %s" % (n, name, cells.get((row, 5 + c)), activity.get((aid, n))))
     if with_twins:
         lp = fx.read_mps(os.path.join(model, "MPSPROB.MPS"))
         obj = {c: v[lp.objective] for c, v in lp.cols.items() if lp.objective in v}

@@ -1,0 +1,107 @@
+// The basket reduction on a small problem held by the SLP solver: the fewest
+// feedstocks that keep the margin within the tolerance, the final economic
+// solve on them, the problem's own objective and bounds back afterwards; a
+// feedstock column the problem lacks is named with its table and row.
+#include "analysis/basket/FeedBasketMain.h"
+#include "app/core/QUOR32App.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/solve/Qlav.h"
+#include "platform/nlmodel/QVTMgr.h"
+#include "platform/slp/QLAV_Control.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+
+// Margin 3 A + 2 B with A at most 40, B at most 30 and A + B at most 50:
+// both feeds give 140, A alone 120.
+class SmallBasket : public ::testing::Test
+{
+protected:
+    void SetUp() override { Build(); }
+    // The problem solved afresh (the run's base solve).
+    void Build()
+    {
+        m_model.SetModelDirectory(CString(m_folder.path().string().c_str()));
+        m_control.InitializeServer(m_folder.path().string(), m_folder.path().string(), 0);
+        m_control.CreateProblem();
+        m_control.AttachToProblem(m_problem);
+        const int objective = m_problem->AddRow("OBJFN", 'N');
+        const int a = m_problem->AddColumn("PURCA"), b = m_problem->AddColumn("PURCB");
+        m_problem->Columns()[a].m_dUpper = 40;
+        m_problem->Columns()[b].m_dUpper = 30;
+        const int cap = m_problem->AddRow("CCAPCDU", 'L');
+        m_problem->Rows()[cap].m_dRhs = 50;
+        CQVTModelData& d = m_problem->GetModelData();
+        d.SetCoefficient(objective, a, 3);
+        d.SetCoefficient(objective, b, 2);
+        d.SetCoefficient(cap, a, 1);
+        d.SetCoefficient(cap, b, 1);
+        m_control.SetOption("OPTDIRECTION", "MAXIMIZE");
+        m_control.Initialize();
+        m_control.RunStep(kQlavStepSolve);
+        m_qlav.m_pModel = &m_model;
+        m_qlav.m_pControl = &m_control;
+        m_qlav.m_pProblem = m_problem;
+        theApp.SetIdle(FALSE); // a run is under way
+        m_model.m_settings.m_UsePercentageReductionOn.SetValue(1);
+    }
+    void TearDown() override
+    {
+        m_qlav.m_pControl = nullptr;
+        m_qlav.m_pProblem = nullptr;
+    }
+    BOOL Reduce(double percent, CFeedBasketMain& analysis)
+    {
+        m_model.m_settings.m_PercentageReduction.SetValue(percent);
+        return analysis.Execute(m_qlav, m_model, 1);
+    }
+
+    testsupport::AppStateGuard m_guard;
+    testsupport::TempFolder m_folder{"basket-run"};
+    CQuorModelFile m_model;
+    IQLAV_Control m_control;
+    IQVTMgr* m_problem = nullptr;
+    CQlav m_qlav;
+    CFeedstockBasketInfoDataBlock m_block;
+};
+
+TEST_F(SmallBasket, TheToleranceDecidesHowManyFeedsStay)
+{
+    for (const auto& [percent, kept, final] : {std::tuple{10.0, 2, 140.0}, std::tuple{20.0, 1, 120.0}})
+    {
+        Build();
+        CFeedBasketMain analysis(m_block);
+        analysis.m_FeedColumns = {"PURCA", "PURCB"};
+        ASSERT_TRUE(Reduce(percent, analysis)) << percent;
+        EXPECT_EQ(analysis.m_nMinimumCount, kept) << percent;
+        EXPECT_NEAR(analysis.m_dFinalObjective, final, 1e-4) << percent;
+        EXPECT_NEAR(analysis.m_dBaseObjective, 140, 1e-6);
+        ASSERT_EQ(analysis.m_analyses.size(), 2u);
+        EXPECT_EQ(analysis.m_analyses[1]->m_strAnalysisName, "Maximize Final ObjFn");
+        // The problem is the case's own again: its objective row and B's bound.
+        EXPECT_EQ(m_problem->Rows()[static_cast<std::size_t>(m_problem->FindRow("OBJFN"))].m_cType, 'N');
+        EXPECT_DOUBLE_EQ(m_problem->Columns()[static_cast<std::size_t>(m_problem->FindColumn("PURCB"))].m_dUpper, 30);
+        std::string option;
+        m_control.GetOption("OBJROWNAME", option);
+        EXPECT_EQ(option, "OBJFN");
+    }
+}
+
+TEST_F(SmallBasket, AFeedstockWithoutAColumnIsNamedWithItsRowAndNothingIsRecorded)
+{
+    CFeedBasketMain analysis(m_block);
+    analysis.m_FeedColumns = {"PURCA", "PURCZ"};
+    analysis.m_FeedSources = {"BUY row A", "BUY row Z"};
+    EXPECT_FALSE(Reduce(10, analysis));
+    EXPECT_TRUE(analysis.m_analyses.empty());
+    EXPECT_TRUE(std::any_of(analysis.m_Lines.begin(), analysis.m_Lines.end(),
+                            [](const CString& l) { return l.Find("PURCZ") >= 0 && l.Find("BUY row Z") >= 0; }));
+}
+
+} // namespace
