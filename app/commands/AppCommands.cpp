@@ -55,7 +55,6 @@ const char kSettings[] = "the settings sheets";
 const char kAssistants[] = "the data assistants";
 const char kAnalysis[] = "solution analysis";
 const char kDiagnostics[] = "the validation and diagnostic tools";
-const char kSchedule[] = "the scheduler";
 const char kIntegration[] = "the integration with outside planning products";
 const char kTableGrid[] = "the table grid component";
 const char kDistillation[] = "shortcut distillation";
@@ -382,7 +381,17 @@ CAppCommands::CAppCommands()
             else
                 Report("QUOR-SX Graphics: not available without the window.", true);
         });
-    AddNotBuilt(ID_QUOR_SX_CONFIGURATION, ID_QUOR_SX_CONFIGURATION, "QUOR-SX Configuration", kSchedule);
+    Add(
+        ID_QUOR_SX_CONFIGURATION, ID_QUOR_SX_CONFIGURATION, "QUOR-SX Configuration",
+        [](const AppCommandState& s, CCmdUI& ui)
+        { ui.Enable(s.idle && s.modelType == MODELTYPE_PERIODIC && s.periodicSchedule); },
+        [this](UINT)
+        {
+            if (m_hooks.editScheduleStructure)
+                m_hooks.editScheduleStructure();
+            else
+                Report("QUOR-SX Configuration: not available without the window.", true);
+        });
 
     // ---- Model ----
     Add(
@@ -623,12 +632,9 @@ CAppCommands::CAppCommands()
     // reaches them says what they need.
     for (UINT id : {ID_SCHEDULE_KEY_CTRL_SHIFT_K, ID_SCHEDULE_KEY_F7, ID_SCHEDULE_KEY_F8, ID_SCHEDULE_PREVIOUS_SCREEN,
                     ID_SCHEDULE_NEXT_SCREEN, ID_SCHEDULE_FLOWSHEET, ID_SCHEDULE_EDIT_FLOWSHEET, ID_SCHEDULE_INFO_FILE,
-                    ID_BATCH_INFORMATION})
+                    ID_BATCH_INFORMATION, ID_SCHEDULE_SAVE_TO_DATABASE, ID_SCHEDULE_VIEW_QUALITIES})
         AddScheduleWindowCommand(id, id);
     AddScheduleWindowCommand(2001, 2019);
-    // These open the scheduler's dialogs and tables, which come with the scheduler.
-    AddNotBuilt(ID_SCHEDULE_VIEW_QUALITIES, ID_SCHEDULE_VIEW_QUALITIES, "View Qualities", kSchedule);
-    AddNotBuilt(ID_SCHEDULE_SAVE_TO_DATABASE, ID_SCHEDULE_SAVE_TO_DATABASE, "Save Schedule to Database", kSchedule);
 }
 
 void CAppCommands::OnProgramOptions(int startPage)

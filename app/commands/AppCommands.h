@@ -115,6 +115,8 @@ struct AppCommandHooks
     // QUOR-SX Graphics: builds the schedule of the solved plan on a new
     // schedule document and shows it.
     std::function<void()> loadScheduleGraphics;
+    // QUOR-SX Configuration: the model structure dialog over MODEL.Txt.
+    std::function<void()> editScheduleStructure;
 };
 
 class CAppCommands : public CCommandTarget

@@ -60,6 +60,9 @@ public:
     // The integer the caller keeps with an open table; -1 for no such table.
     virtual int GetHandleField(ResultTableHandle table) = 0;
     virtual void SetHandleField(ResultTableHandle table, int value) = 0;
+    // Closes the results databases the writer has open, storing the rows
+    // written since they were opened; the handles name nothing afterwards.
+    virtual void CloseDatabases() {}
 };
 
 // Without a results database: every open fails with "Failed to open table: "

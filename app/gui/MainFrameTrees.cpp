@@ -16,6 +16,7 @@
 #include "platform/gui/QtText.h"
 #include "resources/CommandIds.h"
 #include "schedule/document/SchedulePassDocument.h"
+#include "schedule/gui/StructureDialogs.h"
 #include "engine/gui/ExecutionDialog.h"
 #include "engine/gui/SxPassDialogsGui.h"
 #include "solvers/gui/EditBoundsDialog.h"
@@ -105,6 +106,12 @@ void CMainFrame::BuildModelTreeCommands()
     AppCommands().Hooks().flowsheetProgramOptions = [this]() { RunFlowsheetSetupSheet(this); };
     AppCommands().Hooks().runWizardSetup = [this]() { RunWizardSetupSheet(this); };
     AppCommands().Hooks().loadScheduleGraphics = []() { LoadAndViewScheduleGraphics(); };
+    AppCommands().Hooks().editScheduleStructure = []()
+    {
+        CStructureDlg dialog;
+        if (dialog.Load())
+            dialog.exec();
+    };
     InstallWizardFormatChooser();
     AppCommands().Hooks().hasDataAssistant = [](UINT command) { return HasDataAssistantWindow(command) != FALSE; };
     AppCommands().Hooks().openDataAssistant = [](UINT command) { OpenDataAssistant(command); };

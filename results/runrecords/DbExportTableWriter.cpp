@@ -11,6 +11,7 @@
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/InputImageWorkbooks.h"
 #include "results/runrecords/ReportWriterObjects.h"
+#include "results/runrecords/RunRecords.h"
 #include "results/runrecords/TrancolTablesExport.h"
 
 #include <memory>
@@ -232,6 +233,12 @@ void CDbExportTableWriter::SetHandleField(ResultTableHandle table, int value)
     auto it = m_handles.find(table);
     if (it != m_handles.end() && Resolve(table))
         it->second.userValue = value;
+}
+
+void CDbExportTableWriter::CloseDatabases()
+{
+    CloseOutputFiles(theApp);
+    ForgetClosedHandles();
 }
 
 void InstallRunRecords()

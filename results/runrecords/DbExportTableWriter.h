@@ -50,6 +50,8 @@ public:
     // a handle that names no open table.
     int GetHandleField(ResultTableHandle table) override;
     void SetHandleField(ResultTableHandle table, int value) override;
+    // The application's output files closed (CloseOutputFiles).
+    void CloseDatabases() override;
 
 private:
     struct Entry

@@ -9,7 +9,6 @@
 #include "schedule/document/SchedStrings.h"
 #include "schedule/document/SchedTableFrame.h"
 
-#include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/SchedulingBatchLibrary.h"
 #include "app/core/StatusDisplay.h"
@@ -325,12 +324,6 @@ SchedulingBatchParameters CSchedDoc::MakeBatchParameters(int nCaseIndex) const
     p.dTruncateToZero = s.m_SXTruncateToZero.GetValue();
     p.dReportActivePenalties = s.m_SXReportActivePenalties.GetValue();
     return p;
-}
-
-BOOL CSchedDoc::WriteScheduleTables()
-{
-    NoteNotAvailable("Writing the schedule result tables", "the SX tables of the schedule were not written");
-    return FALSE;
 }
 
 // ---- Preparation steps ----

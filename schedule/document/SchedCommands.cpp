@@ -1,10 +1,9 @@
 // The commands the schedule document handles: the screen menu, previous and
 // next screen or tank graph, the flowsheet and its animations and editor,
 // the listings. Each changes the display state and updates all views; the
-// view draws what m_nDisplayMode says. The scheduling work's own commands
-// (building a schedule, the configuration and quality dialogs, saving the
-// schedule to the results database) stay with the application's entries,
-// which say they are not available until the scheduler is built.
+// view draws what m_nDisplayMode says; saving the schedule to the results
+// database. Building a schedule and the configuration and quality dialogs
+// stay with the application's entries.
 #include "schedule/document/SchedDoc.h"
 
 #include "app/core/Services.h"
@@ -63,7 +62,8 @@ void CSchedDoc::AddScheduleCommands()
     AddUpdateRule(ID_QUOR_SX_GRAPHICS, [this](CCmdUI& ui) { ui.Enable(!m_bScheduleLoaded); });
     AddUpdateRule(ID_SCHEDULE_VIEW_QUALITIES, [this](CCmdUI& ui) { ui.Enable(m_aStreams.GetSize() > 0); });
     AddUpdateRule(ID_QUOR_SX_CONFIGURATION, always);
-    AddUpdateRule(ID_SCHEDULE_SAVE_TO_DATABASE, always);
+    AddCommand(
+        ID_SCHEDULE_SAVE_TO_DATABASE, [this](UINT) { SaveScheduleToDatabase(); }, always);
 }
 
 void CSchedDoc::OnSelectScreen(UINT nID)

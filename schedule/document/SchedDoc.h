@@ -359,8 +359,43 @@ public:
     void AppendMissedTargets();
     // The scheduling batch library's parameters of this build.
     SchedulingBatchParameters MakeBatchParameters(int nCaseIndex) const;
-    // The SX result tables of the schedule.
+    // The SX result tables of the schedule, keyed by the application's run
+    // id (nothing is written without one) and the case: the four link tables
+    // are read, then the twelve writers run in their order; the first that
+    // fails ends the save (the tables before it stay written).
     BOOL WriteScheduleTables();
+    // The command "Save Schedule to Database": run id USER, the SX tables
+    // dropped from the model's results database, then written again.
+    BOOL SaveScheduleToDatabase();
+    // The whole days d (0 <= d <= horizon) with from < d < to, ascending.
+    void GetWholeDaysBetween(double dFrom, double dTo, std::vector<double>& days) const;
+    // The link tables the result writers read (TRUE also without the table).
+    BOOL ReadSliceMapTable();
+    BOOL ReadSkedLinkTable();
+    BOOL ReadSxSkdLnkTable();
+    BOOL ReadSxSkdSReTable();
+    // The twelve SX table writers, in the driver's order.
+    bool WriteSxTnkInvTable();
+    bool WriteSxDebugTable();
+    bool WriteSxRqRecTable();
+    bool WriteSxRqRecTTable();
+    bool WriteSxRecptsTable();
+    bool WriteSxLinksTable();
+    bool WriteSxSkdYldTable();
+    bool WriteSxSkdYqlTable();
+    bool WriteSxSkdOpsTable();
+    bool WriteSxUnitFdTable();
+    bool WriteSxUnitOpTable();
+    bool WriteSxTkXferTable();
+    // The code and mode of the SXSKDLNK row of the time slice that combines
+    // no units; both unchanged without one.
+    void LookupSxSkdLnkCode(const CString& strTimeSlice, CString& strCode, CString& strMode) const;
+    // The SXSKDSRE scheduler code of a planning code; the code itself when none.
+    CString SchedulerCodeOf(const CString& planningCode) const;
+    // The SKEDLINK text of a row name; the name itself when none.
+    CString SkedLinkTextOf(const CString& rowName) const;
+    // The period's name (1-based), empty beyond the list.
+    CString PeriodNameOf(int nPeriod) const;
 
     // ---- Schedule building state ----
     int m_nCaseIndex = -1;
@@ -377,6 +412,16 @@ public:
     CStringArray m_aPinvRows;
     CStringList m_listUnbalancedPurchases;
     CStringList m_listBlendedProducts;
+    // The link tables of the result writers and the receipt allocations the
+    // SXRECPTS writer leaves for SXLINKS.
+    CAutoDestructArray<CPtrArray, CSliceMap*> m_sliceMaps;
+    CAutoDestructArray<CPtrArray, CSkedLink*> m_skedLinks;
+    CAutoDestructArray<CPtrArray, CSxSkdLnk*> m_sxSkdLinks;
+    CAutoDestructArray<CPtrArray, CSxSkdSRe*> m_sxSkdSRes;
+    CAutoDestructArray<CPtrArray, CSxRecpt*> m_receiptAllocations;
+    // The case the result tables are written for (set by WriteScheduleTables).
+    int m_caseNumber = 0;
+    CString m_caseDescription;
 
     // ---- Commands: what the view shows ----
     // The screen menu: ids 2001 to 2019 select screens 1 to 19.

@@ -333,3 +333,202 @@ struct CStaticInOutAmount
     double m_startTime = 0.0;
     double m_endTime = 0.0;
 };
+
+// ---- Link tables read before the result tables are written ----
+
+// One SKEDLINK row: the display text of a planning row name.
+class CSkedLink : public CObject
+{
+public:
+    VRK_ORDERED_BY_TEXT(CSkedLink, m_rowName)
+
+    CString m_rowName;
+    CString m_text;
+    int m_combine = -1000000;
+    bool m_exclude = false;
+};
+
+// One SXSKDLNK code and mode with what its rows say about them.
+class CSxSkdLnk : public CObject
+{
+public:
+    CSxSkdLnk(LPCTSTR pszCode, LPCTSTR pszMode) : m_code(pszCode), m_mode(pszMode) {}
+    bool operator<(const CSxSkdLnk& o) const
+    {
+        const int c = m_code.Compare(o.m_code);
+        return c != 0 ? c < 0 : m_mode.Compare(o.m_mode) < 0;
+    }
+    bool operator==(const CSxSkdLnk& o) const { return m_code == o.m_code && m_mode == o.m_mode; }
+
+    CString m_timeSlice;
+    CString m_code;
+    CString m_mode;
+    CString m_description;
+    CStringList m_combineUnits{10};
+};
+
+// One SXSKDSRE row: a planning code and the scheduler's code and mode for it.
+class CSxSkdSRe : public CObject
+{
+public:
+    CSxSkdSRe() = default;
+    explicit CSxSkdSRe(LPCTSTR pszPlanningCode) : m_planningCode(pszPlanningCode) {}
+    VRK_ORDERED_BY_TEXT(CSxSkdSRe, m_planningCode)
+
+    CString m_planningCode;
+    CString m_schedulerCode;
+    CString m_mode;
+};
+
+// One SLICEMAP row: the time-slice column that applies to a row name.
+class CSliceMap : public CObject
+{
+public:
+    VRK_ORDERED_BY_TEXT(CSliceMap, m_rowName)
+
+    CString m_rowName;
+    CString m_sliceColumn;
+};
+
+// ---- Result records of the SX tables ----
+
+// One SXLINKS row: a stream's flow between two nodes over a time span.
+class CSxLink : public CObject
+{
+public:
+    CSxLink() = default;
+    CSxLink(LPCTSTR pszFrom, LPCTSTR pszTo) : m_nodeTo(pszTo), m_nodeFrom(pszFrom) {}
+    void CopyFrom(const CSxLink& o) { *this = o; }
+    bool operator<(const CSxLink& o) const
+    {
+        const int c = m_nodeFrom.Compare(o.m_nodeFrom);
+        return c != 0 ? c < 0 : m_nodeTo.Compare(o.m_nodeTo) < 0;
+    }
+    bool operator==(const CSxLink& o) const { return m_nodeFrom == o.m_nodeFrom && m_nodeTo == o.m_nodeTo; }
+
+    int m_caseNumber = 0;
+    int m_period = 0;
+    int m_batchNumber = 0;
+    CString m_periodName;
+    CString m_nodeTo;
+    CString m_nodeFrom;
+    CString m_streamId;
+    double m_startTime = 0.0;
+    double m_endTime = 0.0;
+    double m_amountTo = 0.0;
+    double m_amountFrom = 0.0;
+    COleDateTime m_startDateTime;
+    COleDateTime m_stopDateTime;
+};
+
+// One SXSKDOPS row: a unit operation in a time slice.
+class CSxSkdOp : public CObject
+{
+public:
+    CSxSkdOp(LPCTSTR pszCode, LPCTSTR pszMode) : m_code(pszCode), m_mode(pszMode) {}
+    bool operator<(const CSxSkdOp& o) const
+    {
+        const int c = m_code.Compare(o.m_code);
+        return c != 0 ? c < 0 : m_mode.Compare(o.m_mode) < 0;
+    }
+    bool operator==(const CSxSkdOp& o) const { return m_code == o.m_code && m_mode == o.m_mode; }
+
+    double m_rate = 0.0;
+    double m_hours = 0.0;
+    CString m_code;
+    CString m_mode;
+    CString m_timeText;
+    CString m_periodName;
+    CString m_timeSlice;
+    CString m_description;
+    COleDateTime m_startDateTime;
+};
+
+// A synchronize group with one start instant and the SyncID given to the pair.
+class CSynchronizeIndex : public CObject
+{
+public:
+    CSynchronizeIndex(int nGroup, const COleDateTime& start) : m_group(nGroup), m_startDateTime(start) {}
+    bool operator<(const CSynchronizeIndex& o) const
+    {
+        return m_group != o.m_group ? m_group < o.m_group : m_startDateTime.m_dt < o.m_startDateTime.m_dt;
+    }
+    bool operator==(const CSynchronizeIndex& o) const
+    {
+        return m_group == o.m_group && m_startDateTime.m_dt == o.m_startDateTime.m_dt;
+    }
+
+    int m_group;
+    int m_syncId = -1;
+    COleDateTime m_startDateTime;
+};
+
+// The amount of one receipt allocated to one tank in one period (or one day of it).
+class CSxRecpt : public CObject
+{
+public:
+    CSxRecpt(LPCTSTR pszTank, LPCTSTR pszMaterial) : m_tankName(pszTank), m_material(pszMaterial) {}
+    bool operator<(const CSxRecpt& o) const
+    {
+        const int c = m_material.Compare(o.m_material);
+        return c != 0 ? c < 0 : m_tankName.Compare(o.m_tankName) < 0;
+    }
+    bool operator==(const CSxRecpt& o) const { return m_material == o.m_material && m_tankName == o.m_tankName; }
+
+    int m_period = 0;
+    int m_receiptId = 0;
+    double m_plannedAmount = 0.0;
+    double m_endTime = -1.0;
+    double m_startTime = -1.0;
+    double m_allocatedAmount = 0.0;
+    CString m_tankName;
+    CString m_material;
+};
+
+// One point of a tank's inventory curve.
+class CSxTnkInv : public CObject
+{
+public:
+    VRK_ORDERED_BY_TEXT(CSxTnkInv, m_tankName)
+
+    double m_time = 0.0;
+    double m_inventory = 0.0;
+    CString m_tankName;
+};
+
+// A feed of one unit operation from one tank over a time span.
+class CSxUnitFd : public CObject
+{
+public:
+    void CopyFrom(const CSxUnitFd& o) { *this = o; }
+    bool operator<(const CSxUnitFd& o) const { return m_unitOpId < o.m_unitOpId; }
+    bool operator==(const CSxUnitFd& o) const { return m_unitOpId == o.m_unitOpId; }
+
+    int m_period = 0;
+    int m_unitOpId = 0;
+    double m_startTime = 0.0;
+    double m_endTime = 0.0;
+    double m_amount = 0.0;
+    CString m_tankName;
+};
+
+// The window of the first batch event of a time slice in a period.
+class CTimeSlice : public CObject
+{
+public:
+    CTimeSlice(LPCTSTR pszTimeSlice, int nPeriod, double dStart, double dEnd)
+        : m_timeSlice(pszTimeSlice), m_period(nPeriod), m_endTime(dEnd), m_startTime(dStart)
+    {
+    }
+    bool operator<(const CTimeSlice& o) const
+    {
+        const int c = m_timeSlice.Compare(o.m_timeSlice);
+        return c != 0 ? c < 0 : m_period < o.m_period;
+    }
+    bool operator==(const CTimeSlice& o) const { return m_timeSlice == o.m_timeSlice && m_period == o.m_period; }
+
+    CString m_timeSlice;
+    int m_period;
+    double m_endTime;
+    double m_startTime;
+};

@@ -2,6 +2,7 @@
 
 #include "schedule/document/SchedDrawing.h"
 #include "schedule/gui/GanttInfoDialog.h"
+#include "schedule/gui/ScheduleInfoDialogs.h"
 #include "solvers/gui/EditBoundsDialog.h"
 #include "solvers/gui/EditBoundsWindow.h"
 #include "util/MessageBoxes.h"
@@ -103,6 +104,14 @@ CSchedView::CSchedView(CSchedDoc& document, QWidget* parent) : QWidget(parent), 
     m_target.AddCommand(
         ID_BATCH_INFORMATION, [this](UINT) { OnBatchInformation(); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
     const auto always = [](CCmdUI& ui) { ui.Enable(TRUE); };
+    m_target.AddCommand(
+        ID_SCHEDULE_VIEW_QUALITIES,
+        [this](UINT)
+        {
+            CSxQualityInfoDlg dialog(m_doc, CString(), this);
+            dialog.exec();
+        },
+        [this](CCmdUI& ui) { ui.Enable(m_doc.m_aStreams.GetSize() > 0); });
     m_target.AddCommand(
         ID_FILE_SAVE, [this](UINT) { Save(); }, always);
     m_target.AddCommand(
@@ -221,10 +230,10 @@ void CSchedView::Apply(const SchedViewAnswer& answer)
 {
     if (answer.nStatusId)
         Services::Get().status().SetStatusText(LoadResourceString(answer.nStatusId));
-    if (answer.bOpenBatchInfo && answer.pBatch)
+    if (answer.bOpenBatchInfo && answer.pBatch && answer.pUnit)
     {
-        // The batch dialog edits the batch through the scheduler.
-        ShowWarning("Batch Information: not available in this build (the scheduler not built yet).");
+        CBatchInfo dialog(*answer.pUnit, *answer.pBatch, m_doc, this);
+        dialog.exec();
     }
     if (answer.redraw != SchedRedraw::None)
         update();

@@ -110,8 +110,8 @@ const RuleRow kRules[] = {
     {32933, "EE-EE"}, // Multiple Model Execution: idle
     {33210, "---E-"}, // Generate Global Model Tables: a global model open, idle
     {32772, "----E"}, // QUOR-SX Graphics: a periodic scheduling model with Model.txt, idle
+    {32942, "----E"}, // QUOR-SX Configuration: a periodic scheduling model, idle
     // Commands of subsystems this build does not have: disabled in every state.
-    {32942, "-----"},
     {32920, "-----"},
     {45811, "-----"},
     {33107, "-----"}, // Submodel Calculator: only with the window

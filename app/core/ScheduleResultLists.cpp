@@ -1,0 +1,7 @@
+#include "app/core/ScheduleResultLists.h"
+
+CScheduleResultLists& GetScheduleResultLists()
+{
+    static CScheduleResultLists lists;
+    return lists;
+}

@@ -1,0 +1,171 @@
+// The SX result tables of a large schedule written through the program's
+// results writer into a SQLite results file, against sqlite3's own .import
+// of the same rows from CSV files (the floor: the rows read back with
+// sqlite3 after the write). The schedule: 500 tanks over 12 periods of 2
+// days, each tank with a level point at every interval end (the whole day
+// inside each interval interpolated) and two inflows per interval: 12,500
+// SXTNKINV and 12,000 SXDEBUG rows.
+//
+//   WriteSxTables   WriteScheduleTables and the close that stores the rows
+//   SqliteImport    sqlite3 .import of the two tables' CSV into a new file
+//
+// Goal: WriteSxTables at most 2x SqliteImport. Measured (load average 61 on
+// 15 cores): 252 ms against 198 ms, 1.27x.
+// Run by hand: BUILD/bench/schedule/bench_schedule_tables.
+
+#include <benchmark/benchmark.h>
+
+#include "app/core/QUOR32App.h"
+#include "app/core/ResultTableWriter.h"
+#include "model/ApplicationModel.h"
+#include "model/QuorModelFile.h"
+#include "results/export/ResultsServices.h"
+#include "results/runrecords/DbExportTableWriter.h"
+#include "results/runrecords/RunRecords.h"
+#include "schedule/document/SchedDoc.h"
+#include "util/MessageBoxes.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+constexpr int kPeriods = 12;
+constexpr int kTanks = 500;
+constexpr double kPeriodDays = 2.0;
+
+fs::path Home()
+{
+    static const fs::path home = []
+    {
+        fs::path p = fs::temp_directory_path() / ("quor-sxbench-" + std::to_string(::getpid()));
+        fs::create_directories(p / "MAIN");
+        return p;
+    }();
+    return home;
+}
+
+void SetUpModel()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    EnableMessageBoxes(FALSE);
+    InstallResultsServices();
+    InstallRunRecords();
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_strModelName = "MAIN";
+    model.SetModelDirectory(CString((Home() / "MAIN").string().c_str()));
+    model.m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
+    theApp.m_runIdText = "BNCH";
+}
+
+std::unique_ptr<CSchedDoc> MakeDocument()
+{
+    CSchedSettings s;
+    s.modelFolder = (Home() / "MAIN").string().c_str();
+    for (int p = 1; p <= kPeriods; ++p)
+    {
+        CString name;
+        name.Format("%c", 'A' + p - 1);
+        s.periodNames.push_back(name);
+        s.periodLengths.push_back(kPeriodDays);
+    }
+    s.nRestPeriods = 0;
+    auto doc = std::make_unique<CSchedDoc>(s);
+    doc->InitPeriodCounts();
+    doc->ComputePeriodStartsAndEnds();
+    doc->m_dtStart = COleDateTime(2027, 1, 1, 0, 0, 0);
+    for (int i = 0; i < kTanks; ++i)
+    {
+        auto* m = new CVRKMaterialObject(kPeriods + 1, 0.0, 0, 1.0);
+        m->m_strName.Format("WBAL%03d", i);
+        auto* first = new CVRKLevelObject;
+        first->m_dLevel = 500.0;
+        m->m_arrLevels.Add(first);
+        for (int p = 0; p < kPeriods; ++p)
+        {
+            auto* iv = new CVRKIntervalObject;
+            iv->m_dStart = p * kPeriodDays;
+            iv->m_dEnd = (p + 1) * kPeriodDays;
+            for (int k = 0; k < 2; ++k)
+            {
+                auto* member = new CVRKIntervalMemberObject;
+                member->m_strName.Format("PURC%03d", (i + k) % 1000);
+                member->m_dAmount = 10.0 + k + p;
+                iv->m_arrMembers.Add(member);
+            }
+            m->m_arrIntervals.Add(iv);
+            auto* level = new CVRKLevelObject;
+            level->m_dTime = iv->m_dEnd;
+            level->m_dLevel = 500.0 + 7.0 * p - i % 13;
+            m->m_arrLevels.Add(level);
+        }
+        doc->m_mapMaterials[m->m_strName] = m;
+    }
+    return doc;
+}
+
+std::string Db()
+{
+    return (Home() / "MAIN" / "Results.Mdb").string();
+}
+
+void WriteSxTables(benchmark::State& state)
+{
+    SetUpModel();
+    auto doc = MakeDocument();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        GetResultTableWriter().CloseDatabases();
+        fs::remove(Db());
+        state.ResumeTiming();
+        if (!doc->WriteScheduleTables())
+            state.SkipWithError("the tables were not written");
+        GetResultTableWriter().CloseDatabases();
+    }
+}
+BENCHMARK(WriteSxTables)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void SqliteImport(benchmark::State& state)
+{
+    SetUpModel();
+    {
+        auto doc = MakeDocument();
+        GetResultTableWriter().CloseDatabases();
+        fs::remove(Db());
+        doc->WriteScheduleTables();
+        GetResultTableWriter().CloseDatabases();
+    }
+    const std::string dir = (Home() / "import").string();
+    fs::create_directories(dir);
+    for (const char* table : {"SXTNKINV", "SXDEBUG"})
+    {
+        const std::string csv = dir + "/" + table + ".csv";
+        const std::string dump = "sqlite3 -csv -header '" + Db() + "' 'SELECT * FROM " + table + "' > '" + csv + "'";
+        if (std::system(dump.c_str()) != 0)
+            state.SkipWithError("sqlite3 is not installed");
+    }
+    const std::string target = dir + "/import.db";
+    const std::string import = "sqlite3 '" + target + "' '.import --csv " + dir +
+                               "/SXTNKINV.csv SXTNKINV' '.import --csv " + dir + "/SXDEBUG.csv SXDEBUG'";
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fs::remove(target);
+        state.ResumeTiming();
+        if (std::system(import.c_str()) != 0)
+            state.SkipWithError("sqlite3 .import failed");
+    }
+}
+BENCHMARK(SqliteImport)->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace
+
+BENCHMARK_MAIN();
