@@ -122,6 +122,9 @@ const StringTableEntry kBuiltinStrings[] = {
     {684, "Suppress all local model spreadsheets as well?"},
     {706, "Unable to Launch Solution Tracking Component.\n\nPlease make sure that this component has been properly "
           "installed and the .NET framework is working properly."},
+    {718, "Warning: Extrapolating Beyond Left End of Curve for %1 / %2\n"},
+    {719, "Warning: Extrapolating Beyond Right End of Curve for %1 / %2\n"},
+    {720, "Interpolation Problems on Curve for %1 / %2\n"},
     {723, "Home directory %1 does not exist"},
     {724, "Home directory %1 does not contain a model %2"},
     {725, "Save Model As"},
@@ -502,6 +505,7 @@ const StringTableEntry kBuiltinStrings[] = {
     {61930, "CLOSING INVENTORY"},
     {61931, "TARGET INVENTORY"},
     {61936, "Error:"},
+    {61947, "\n   Failed to Update ZEQA Equations.\n"},
     {61952, " Read solution file %s"},
     {61953, " Cannot open solution file %s"},
     {61954, "*** Warning. Missing %d QUOR names from external variables, see nexf-log.txt for details."},

@@ -9,6 +9,7 @@
 #include "app/commands/UserTools.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/FrameNotifications.h"
+#include "app/core/Integration.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "app/core/SolutionAnalyses.h"
@@ -55,7 +56,6 @@ const char kSettings[] = "the settings sheets";
 const char kAssistants[] = "the data assistants";
 const char kAnalysis[] = "solution analysis";
 const char kDiagnostics[] = "the validation and diagnostic tools";
-const char kIntegration[] = "the integration with outside planning products";
 const char kTableGrid[] = "the table grid component";
 const char kDistillation[] = "shortcut distillation";
 const char kOptimisation[] = "advanced optimisation";
@@ -528,7 +528,16 @@ CAppCommands::CAppCommands()
     for (UINT id : {ID_PARAMETRIC_VIEW, ID_RANGING_VIEW, ID_BASKET_REDUCTION_VIEW, ID_GOAL_PROGRAMMING_VIEW})
         Add(id, id, "Advanced Optimization", analysisRule, [](UINT command) { SolutionAnalyses().View(command); });
     AddNotBuilt(ID_COMMAND_33462, ID_COMMAND_33462, "Advanced Optimization", kAnalysis);
-    AddNotBuilt(ID_RUN_ASSAY_MANAGEMENT, ID_RUN_ASSAY_MANAGEMENT, "Tarvo Assay Management", kAssays);
+    // For a global model a local model must be chosen in the model combo.
+    Add(
+        ID_RUN_ASSAY_MANAGEMENT, ID_RUN_ASSAY_MANAGEMENT, "Tarvo Assay Management",
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
+            const bool globalItself = IsGlobalModelType(s.modelType) &&
+                                      theApp.m_strSelectedModel.CompareNoCase(GetProgramOptions().Model) == 0;
+            ui.Enable(s.modelOpen && s.idle && !s.suppressUserInterface && !globalItself);
+        },
+        [](UINT) { GetIntegration().AssayManagement(); });
     AddNotBuilt(ID_SOLUTION_EVALUATION, ID_SOLUTION_EVALUATION, "Solution Evaluation", kDiagnostics);
     AddNotBuilt(ID_SCENARIO_EVALUATION_TOOL, ID_SCENARIO_EVALUATION_TOOL, "Scenario Evaluation Tool", kScenario);
     Add(
@@ -538,12 +547,28 @@ CAppCommands::CAppCommands()
         [this](UINT) { OnGenerateGlobalModelTables(); });
     AddNotBuilt(ID_CREATE_INPUT_SOLUTION_FILE, ID_CREATE_INPUT_SOLUTION_FILE, "Create Input Solution File",
                 kOptimisation);
-    AddNotBuilt(ID_PLANNING_MODEL_UPDATE, ID_PLANNING_MODEL_UPDATE, "Planning Model Update", kIntegration);
+    Add(
+        ID_PLANNING_MODEL_UPDATE, ID_PLANNING_MODEL_UPDATE, "Planning Model Update",
+        [](const AppCommandState& s, CCmdUI& ui)
+        { ui.Enable(s.modelOpen && s.idle && GetIntegration().IsPlanningModelUpdateAvailable()); },
+        [](UINT) { GetIntegration().PlanningModelUpdate(); });
 
     // ---- Integration ----
-    for (UINT id : {ID_INTEGRATION_PUBLISH_PLAN, ID_INTEGRATION_SEND_ASSAYS, ID_INTEGRATION_PRODUCTION_TARGETS,
-                    ID_INTEGRATION_CONFIGURATION})
-        AddNotBuilt(id, id, "Integration", kIntegration);
+    Add(
+        ID_INTEGRATION_PUBLISH_PLAN, ID_INTEGRATION_PUBLISH_PLAN, "Publish Plan",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [](UINT) { GetIntegration().PublishPlan(); });
+    Add(
+        ID_INTEGRATION_SEND_ASSAYS, ID_INTEGRATION_SEND_ASSAYS, "Send Assays",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); }, [](UINT) { GetIntegration().SendAssays(); });
+    Add(
+        ID_INTEGRATION_PRODUCTION_TARGETS, ID_INTEGRATION_PRODUCTION_TARGETS, "Production Targets",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [](UINT) { GetIntegration().ProductionTargets(); });
+    Add(
+        ID_INTEGRATION_CONFIGURATION, ID_INTEGRATION_CONFIGURATION, "Configuration",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
+        [](UINT) { GetIntegration().Configuration(); });
 
     // ---- Tools ----
     Add(

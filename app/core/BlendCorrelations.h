@@ -27,6 +27,26 @@ public:
     // equals `coefficient` times the first. `state` holds 1 before the first
     // call; an answer below 1 ends the sequence.
     virtual int AddEquation(int& state, CString& first, CString& second, double& coefficient) = 0;
+    // The set-up of one calculation of correlation `correlation` for a
+    // stream and a plant letter: its output codes and input codes, packed at
+    // `width`, their numbers, a handle for DoCalc and the derivative flags
+    // (the first at most 0 and not -888: the derivatives come as a matrix;
+    // otherwise entry j is the group, output number + 1, of derivative j).
+    // 0, or an error code.
+    virtual int SetUpCalc(int correlation, const CString& stream, const CString& plant, CString& outputs,
+                          int& outputCount, CString& inputs, int& inputCount, int& handle, int* flags, int& width)
+    {
+        outputCount = inputCount = 0;
+        return 1;
+    }
+    // The outputs at the input values (one per input code) and the
+    // derivatives: in matrix form entry (output j, input k) at j + outputs × k.
+    // 0, or an error code.
+    virtual int DoCalc(int correlation, int handle, const CString& plant, const CString& stream, const double* inputs,
+                       double* outputs, double* derivatives)
+    {
+        return 1;
+    }
 };
 
 class CNoBlendCorrelations : public IBlendCorrelations

@@ -1,6 +1,7 @@
 #include "app/core/SchedulingProduct.h"
 
 #include "app/core/NotAvailable.h"
+#include "app/core/SchedulingTableWriter.h"
 #include "app/core/Services.h"
 
 SchedulingProductStep CUnavailableSchedulingProduct::ReadTable(const CString& /*processName*/, const CString& tableName,
@@ -10,11 +11,25 @@ SchedulingProductStep CUnavailableSchedulingProduct::ReadTable(const CString& /*
     return SchedulingProductStep::Connection;
 }
 
-SchedulingProductStep ISchedulingProduct::WriteTable(const CString& /*processName*/, const CString& tableName,
-                                                     const SchedulingProductTable& /*table*/, CString& error)
+SchedulingProductStep ISchedulingProduct::WriteTable(const CString& processName, const CString& tableName,
+                                                     const SchedulingProductTable& table, CString& error)
 {
-    error = FormatNotAvailable("The scheduling product", CString("writing its table " + tableName).GetString());
-    return SchedulingProductStep::Connection;
+    error.Empty();
+    std::unique_ptr<ISchedulingConnection> connection = CreateSchedulingConnection();
+    if (!connection)
+    {
+        error = FormatNotAvailable("The scheduling product", CString("writing its table " + tableName).GetString());
+        return SchedulingProductStep::Connection;
+    }
+    SchedulingCallError failure;
+    if (!connection->SetProcessName(processName, failure))
+    {
+        error =
+            "Unable to set TIBO process name " + processName + "\n\nPlease make sure that the process name is valid.";
+        return SchedulingProductStep::ProcessName;
+    }
+    // The writer reports its own failures.
+    return WriteSchedulingTable(*connection, tableName, table);
 }
 
 ISchedulingProduct& GetSchedulingProduct()

@@ -38,8 +38,10 @@ public:
     virtual SchedulingProductStep ReadTable(const CString& processName, const CString& tableName,
                                             SchedulingProductTable& table, CString& error) = 0;
     // Connects, selects the process and writes the table's records (row
-    // names with their cells, columns by position). A product that takes no
-    // tables answers the connection step with the "not available" text.
+    // names with their cells, columns by position) through the connection
+    // that SetSchedulingConnectionFactory installed (SchedulingTableWriter.h),
+    // which reports its failures itself (the error text then stays empty).
+    // Without a connection the connection step answers "not available".
     virtual SchedulingProductStep WriteTable(const CString& processName, const CString& tableName,
                                              const SchedulingProductTable& table, CString& error);
 };

@@ -5,9 +5,12 @@
 #include "analysis/gui/BasketReductionDlg.h"
 #include "analysis/gui/GoalProgrammingDlg.h"
 #include "app/commands/AppCommands.h"
+#include "app/commands/ApplicationHelpers.h"
 #include "app/commands/ModelCommands.h"
 #include "app/commands/ProgramOptionsFields.h"
 #include "app/commands/UserTools.h"
+#include "app/commands/MultipleModelExecution.h"
+#include "app/core/Integration.h"
 #include "app/core/ProgramVersion.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
@@ -19,12 +22,17 @@
 #include "app/gui/MainFrame.h"
 #include "app/gui/SplashWindow.h"
 #include "engine/run/ApplicationStartup.h"
+#include "engine/run/FileOpening.h"
+#include "engine/run/StandardModelRun.h"
+#include "integration/IntegrationCommands.h"
+#include "integration/gui/IntegrationDialogs.h"
 #include "model/ProgramSettings.h"
 #include "model/database/ProductBanner.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/afx/Codepage.h"
 #include "platform/gui/QtFonts.h"
 #include "platform/gui/QtText.h"
+#include "nonlinear/solve/QlavGenSim.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
@@ -40,10 +48,30 @@
 #include "util/MessageBoxes.h"
 #include "ui/settings/NonDefaultSettings.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace
 {
+
+// The integration commands; their outside components are not part of this
+// program, so each says so when chosen. An exchange's evaluation runs the
+// model through the standard run without its dialog.
+void InstallWindowIntegration(QWidget* parent)
+{
+    IntegrationWindows integration;
+    AddIntegrationDialogs(integration, parent);
+    integration.runModel = []
+    {
+        const CRunRequest request = ConfirmedExecutionRequest();
+        CRunReport report;
+        return RunCurrentStandardModel(nullptr, &request, &report) != FALSE && !theApp.m_bRunFailed;
+    };
+    integration.saveModelFile = [] { SaveModelFileCommand(); };
+    InstallIntegration(std::move(integration));
+}
+
 // The document strings of the templates' resource ids (window title,
 // document name, new-file name, filter name, extension, type id, type name).
 CString DocumentStrings(UINT id)
@@ -161,6 +189,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     EnableMessageBoxes(TRUE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // User equations, curves and correlations are the solve's own terms.
+    InstallGenSimNonLinearities();
     InstallSolutionAnalyses();
     InstallNonDefaultSettingsLog();
     // A scheduling model's passes build their schedules on schedule documents.
@@ -185,6 +215,15 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     InstallBasketReductionDialog(frame.get());
     InstallGoalProgrammingDialog(frame.get());
     InstallAnalysisResultsWindows(frame.get());
+    InstallWindowIntegration(frame.get());
+    SetClipboardTextSource(
+        []
+        {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            const CString text = FromQString(clipboard->text());
+            clipboard->clear();
+            return text;
+        });
     RegisterEditBoundsWindow();
     RegisterDataAssistantWindows();
     RegisterScheduleWindows();
@@ -225,6 +264,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
 int ShutDownWindow()
 {
     InstallFileOpeningWindows(false);
+    SetIntegration(nullptr);
+    SetClipboardTextSource(nullptr);
     InstallManagementWindows(nullptr, false);
     CDocTemplateRegistry::Get().Clear();
     if (!theApp.m_bAutomated)

@@ -29,6 +29,7 @@
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "engine/run/ApplicationStartup.h"
+#include "nonlinear/solve/QlavGenSim.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "engine/run/DataValidationRun.h"
 #include "engine/run/RunCommands.h"
@@ -38,6 +39,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "engine/run/StandardModelRun.h"
+#include "integration/IntegrationCommands.h"
 #include "model/GlobalModelOfLocal.h"
 #include "model/ModelFileProtection.h"
 #include "model/ModelSummary.h"
@@ -184,11 +186,16 @@ bool StartConsoleProgram()
     EnableMessageBoxes(FALSE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // User equations, curves and correlations are the solve's own terms.
+    InstallGenSimNonLinearities();
     // A case that asks for a basket reduction has it on its nonlinear solve.
     InstallSolutionAnalyses();
     InstallNonDefaultSettingsLog();
     // A scheduling model's passes build their schedules on schedule documents.
     InstallSchedulePassDocuments();
+    // The integration commands answer that their outside components are
+    // not part of this program.
+    InstallIntegration(IntegrationWindows());
     return running;
 }
 

@@ -12,6 +12,7 @@
 #include "results/RunFolderReader.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/RunRows.h"
+#include "util/MessageBoxes.h"
 
 #include <initializer_list>
 #include <utility>
@@ -65,9 +66,12 @@ bool ExportBlendRecipes(CQuorModelFile& model, ISchedulingProduct& product, cons
         !ReadAllRows(*e, &model, "QRRECIPE",
                      {"RUNID", "CASE", "PERIOD", "PRODUCT", "BLENDSTOCK", "WGTRECIPE", "MARVALUE"}, rows))
     {
-        WriteRunMessage("The blend recipes were not handed to the scheduling product: the results table QRRECIPE "
-                        "cannot be read",
-                        RUNMSG_ERROR);
+        // A warning box as well (silent for an automation client): the
+        // run goes on without the recipes.
+        const CString text = "The blend recipes were not handed to the scheduling product: the results table "
+                             "QRRECIPE cannot be read";
+        WriteRunMessage(text, RUNMSG_ERROR);
+        ShowWarning(text);
         return false;
     }
     if (rows.empty())
@@ -83,7 +87,8 @@ bool ExportBlendRecipes(CQuorModelFile& model, ISchedulingProduct& product, cons
     const SchedulingProductStep step = product.WriteTable(process, "BLNDW", table, error);
     if (step == SchedulingProductStep::Done || step == SchedulingProductStep::Table)
         return true;
-    WriteRunMessage(error, RUNMSG_ERROR);
+    if (!error.IsEmpty())
+        WriteRunMessage(error, RUNMSG_ERROR);
     return false;
 }
 
@@ -117,7 +122,8 @@ bool ExportSolutionToScheduler(CQuorModelFile& model)
          {std::pair<const char*, const SchedulingProductTable*>{"ROWX", &rows}, {"COLX", &columns}})
         if (product.WriteTable(process, name, *table, error) != SchedulingProductStep::Done)
         {
-            WriteRunMessage(error, RUNMSG_ERROR);
+            if (!error.IsEmpty())
+                WriteRunMessage(error, RUNMSG_ERROR);
             return false;
         }
     return ExportBlendRecipes(model, product, process);

@@ -128,6 +128,17 @@ public:
     // Every variable of the blocks, sorted by Name (their one-shot start
     // values are set through them); none by default.
     virtual std::vector<CUserDefinedEquationVariable*> GetVariables() { return {}; }
+    // The nonlinear solve's evaluation of one period: from the values of the
+    // period's variables (in the order of the solve's external-model name
+    // list) the outputs and the derivative entries. With the input/output
+    // map on, the mapped outputs and their sensitivities; else the
+    // equations' residuals and their Jacobian entries. FALSE when the
+    // engine cannot evaluate (the default: no engine evaluates here).
+    virtual BOOL EvaluateForSolver(const double* variables, int variableCount, double* outputs, int outputCount,
+                                   double* derivatives, int derivativeCount)
+    {
+        return FALSE;
+    }
 };
 
 // The single instance, created through the installed factory on first use;

@@ -11,6 +11,7 @@
 #include "model/nonlinear/VenkEqn.h"
 #include "results/rundescription/CurveTables.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
@@ -276,6 +277,7 @@ void CNLPExport::BuildCurveNonlinearities(CNLPFile& file)
                     column->m_dLower = lower;
                     column->m_dUpper = upper;
                     AddNewVariable(file, column, state);
+                    c.m_strEquation = e;
                     auto* gnr = new CGenNonLin(e);
                     gnr->m_nIndex = c.m_nNumber;
                     gnr->m_Args.AddTail(c.m_strColumnName);
@@ -289,6 +291,28 @@ void CNLPExport::BuildCurveNonlinearities(CNLPFile& file)
                 m_Curves.erase(m_Curves.begin() + i);
         }
         const int n = static_cast<int>(m_Curves.size());
+        // The solve evaluates the curves from the model's lists, in curve order.
+        CQlavOwningArray<CObject>& handed = LocalLists().Items(CQLAV_Vars::ItemCurve);
+        handed.DeleteAll();
+        std::vector<CCurve*> order;
+        for (const auto& c : m_Curves)
+            order.push_back(c.get());
+        std::stable_sort(order.begin(), order.end(),
+                         [](const CCurve* a, const CCurve* b) { return a->m_nNumber < b->m_nNumber; });
+        for (const CCurve* c : order)
+        {
+            auto* copy = new CCurve(c->m_nNumber);
+            copy->m_strEquation = c->m_strEquation;
+            copy->m_strRowName = c->m_strRowName;
+            copy->m_strColumnName = c->m_strColumnName;
+            for (const auto& p : c->m_points)
+            {
+                CCurveValue& point = copy->GetOrAddPoint(p->m_nPoint);
+                point.m_dX = p->m_dX;
+                point.m_dY = p->m_dY;
+            }
+            handed.Add(copy);
+        }
         if (n > 0)
         {
             CQLAV_Vars& open = OpenLists();

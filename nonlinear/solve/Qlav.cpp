@@ -1,5 +1,8 @@
 #include "nonlinear/solve/Qlav.h"
 
+#include "nonlinear/gensim/GenSimNonLinearityFactory.h"
+#include "nonlinear/solve/QlavGenSim.h"
+
 #include "app/core/EventPump.h"
 #include "app/core/StatusDisplay.h"
 #include "app/core/QUOR32App.h"
@@ -139,6 +142,27 @@ CQlav::CQlav()
 
 CQlav::~CQlav() = default;
 
+void CQlav::PrepareGenSim()
+{
+    auto* genSim = dynamic_cast<GenSimNonLinearityFactory*>(m_pNonLinearityFactory);
+    if (genSim != nullptr && m_pModel != nullptr)
+    {
+        std::vector<std::string> labels;
+        for (CQuorModelFile* model : m_ModelFiles)
+        {
+            CStringList& list = model->m_nonlinearVars.NonLinearityLabels();
+            for (POSITION pos = list.GetHeadPosition(); pos;)
+                labels.push_back(list.GetNext(pos).str());
+        }
+        genSim->RegisterGenSimNames(labels);
+        if (m_genSim)
+            m_genSim->Prepare(m_pModel->m_settings.m_QLAV_TraceLevel.GetValue() > 0);
+        genSim->SizeCaches();
+    }
+    // The solver asks the host's evaluator only when the problem has host terms.
+    m_pControl->SetOption("EXTERNALNLS", genSim != nullptr && genSim->m_bNoGeneralSimulation == 0 ? "YES" : "NO");
+}
+
 int CQlav::StartSolver(std::ostream& log)
 {
     m_strProblemFile = "";
@@ -211,6 +235,11 @@ int CQlav::StartSolver(std::ostream& log)
                 << "Error Msg from server: " << text << "\n";
             return kQlavFactoryRefused;
         }
+        if (auto* genSim = dynamic_cast<GenSimNonLinearityFactory*>(m_pNonLinearityFactory))
+        {
+            m_genSim = std::make_unique<CQlavGenSimContext>(*this);
+            genSim->CreateManager(m_pControl, m_genSim.get());
+        }
     }
     return kQlavStarted;
 }
@@ -241,8 +270,11 @@ void CQlav::Release()
     }
     m_lpCallBacks.reset();
     m_hostCallBack.reset();
+    if (m_genSim)
+        m_genSim->CloseTraces();
     m_control.reset();
     m_factory.reset();
+    m_genSim.reset();
     m_nSolveState = 0;
     m_pModel = nullptr;
     m_pControl = nullptr;

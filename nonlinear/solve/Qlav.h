@@ -27,6 +27,7 @@ class IQVTMgr;
 class NonLinearityFactoryBase;
 class QUOR_QLAV_ControlCallBack;
 class CQlavLpCallBacks;
+class CQlavGenSimContext;
 
 // Start-up results of CQlav::StartSolver.
 enum QlavStartResult
@@ -119,6 +120,12 @@ public:
     // its recursion converged to ("Recursion.fil"); false with the reason
     // when there is no LP solution.
     bool ReadLpSolution(CString& error);
+    // The models' nonlinear lists (the current model's, then each local
+    // model's of the solve) saved beside a saved problem, and loaded back
+    // when the problem is; false with the reason. A file that cannot be read
+    // whole changes no list.
+    bool SaveBaseVars(const CString& path, CString& error);
+    bool LoadBaseVars(const CString& path, CString& error);
     // Run window lines (the run log); a timed one carries the time of day.
     void PostRunMessage(const char* text);
     void PostTimedRunMessage(const char* text);
@@ -205,4 +212,8 @@ private:
     std::unique_ptr<QUOR_QLAV_ControlCallBack> m_hostCallBack;
     std::unique_ptr<CQlavLpCallBacks> m_lpCallBacks;
     std::unique_ptr<NonLinearityFactoryBase> m_factory;
+    std::unique_ptr<CQlavGenSimContext> m_genSim;
+    // The host terms' steps before a solve: the generated type names, the
+    // manager's caches and name lists, EXTERNALNLS and the trace files.
+    void PrepareGenSim();
 };

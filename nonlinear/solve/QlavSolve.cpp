@@ -44,6 +44,7 @@ namespace
 {
 
 const char kBaseProblem[] = "baseVenk.qvt";
+const char kBaseLists[] = "baseVenk.fil";
 const char kPassProblem[] = "nexf.qvt";
 const char kNexfFile[] = "nexf.mps";
 const char kLastSolution[] = "VENK_Solution.dat";
@@ -282,6 +283,7 @@ NonlinearStatus CQlav::Solve(std::ostream& log, const int* saveBase, const int* 
     SaveCaseProblem(log, state);
     if (!DefineInputLists(log))
         return NonlinearStatus::None;
+    PrepareGenSim();
     if (!RunSolvePasses(log, state))
         return state.status;
     return FinishSolve(log, state);
@@ -358,6 +360,9 @@ bool CQlav::LoadFromNexf(std::ostream& log, bool saveBase)
         std::string error;
         if (!m_pProblem->SaveProblem(folder + "/" + kBaseProblem, error))
             log << "The base problem was not saved: " << error << "\n";
+        CString why;
+        if (!SaveBaseVars(JoinPath(m_pModel->GetModelDirectory(), kBaseLists), why))
+            log << why.str() << "\n";
         m_bReloadBase = false;
         ApplyCaseModifications(log);
     }
@@ -386,6 +391,9 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
     {
         CTimingTrace loading("Load Base Case");
         log << "Loading Base Case and applying Case update...\n\n";
+        CString why;
+        if (!LoadBaseVars(JoinPath(m_pModel->GetModelDirectory(), kBaseLists), why))
+            log << why.str() << "\n";
         try
         {
             m_pProblem->RestoreProblem(folder + "/" + kBaseProblem);
@@ -458,6 +466,9 @@ void CQlav::SaveCaseProblem(std::ostream& log, SolveState& state)
         std::string error;
         if (!m_pProblem->SaveProblem(FsPath(m_pModel->GetModelDirectory()) + "/" + name.str(), error))
             log << "The case problem was not saved: " << error << "\n";
+        CString why;
+        if (!SaveBaseVars(JoinPath(m_pModel->GetModelDirectory(), "Venk" + state.caseNumberText + ".fil"), why))
+            log << why.str() << "\n";
     }
 }
 

@@ -2,8 +2,13 @@
 
 #include "platform/bridge/AnalyticsWorkbooks.h"
 #include "platform/bridge/CurveInterpolation.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
+#include "platform/os/Process.h"
 #include "platform/bridge/TextProtection.h"
+
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -82,6 +87,49 @@ public:
         if (!m_strError.IsEmpty())
             return CString();
         return JoinPath(strModelFolder, strName);
+    }
+
+    int CopyWorkbook(const CString& strSourceFolder, const CString& strTargetFolder, int, const CString& strExisting,
+                     const CString& strNewName) override
+    {
+        const CString from = JoinPath(strSourceFolder, strExisting);
+        const CString to = JoinPath(strTargetFolder, strNewName);
+        if (PathExists(to))
+        {
+            m_strError = "The file " + to + " exists already.";
+            return 0;
+        }
+        std::string err;
+        if (!CopyFileAtomically(PathToUtf8(from), PathToUtf8(to), err))
+        {
+            m_strError = "Unable to copy " + from + " to " + to + ": " + CString(err.c_str());
+            return 0;
+        }
+        return 1;
+    }
+
+    int StartProcess(const CString& strProgram, const std::vector<CString>& args) override
+    {
+        auto process = std::make_unique<CProcess>();
+        if (!process->Start(strProgram, args))
+        {
+            m_strError = process->GetLastError();
+            return 1;
+        }
+        // Kept so that the program is collected when it ends.
+        static std::vector<std::unique_ptr<CProcess>> started;
+        started.push_back(std::move(process));
+        return 0;
+    }
+
+    CString ConvertText(const CString& strText, int nProtect) override
+    {
+        CString out;
+        if (nProtect == 1)
+            ProtectText(strText, nullptr, out);
+        else
+            UnprotectText(strText, nullptr, out);
+        return out;
     }
 
 private:

@@ -49,4 +49,18 @@ public:
     // workbook. Empty when there is none.
     virtual CString OpenAnalyticsWorkbook(const CString& strModelFolder, const CString& strAnalyticsFolder,
                                           bool bShared, const CString& strName, int nMode) = 0;
+
+    // ---- Files, processes and texts of the assay exchanges.
+    // Copies the workbook `strExisting` of the source folder to `strNewName`
+    // in the target folder, through a temporary name, never over a file that
+    // exists. 1 on success, 0 on failure (GetLastError says why).
+    virtual int CopyWorkbook(const CString& strSourceFolder, const CString& strTargetFolder, int nFlag,
+                             const CString& strExisting, const CString& strNewName) = 0;
+    // Starts the program with its arguments as a vector (never through a
+    // shell) and does not wait: 0 when it started, else nonzero with
+    // GetLastError saying why.
+    virtual int StartProcess(const CString& strProgram, const std::vector<CString>& args) = 0;
+    // Protects (nProtect 1) or unprotects (0) a text under the installation
+    // key; empty on failure.
+    virtual CString ConvertText(const CString& strText, int nProtect) = 0;
 };

@@ -5,6 +5,7 @@
 // global models and the extended ones (XQRS...) on global periodic models.
 // The standard and periodic generation entries also generate the plants of
 // a global run in their own folders.
+#include "formats/BlendCorrelationSet.h"
 #include "formats/engine/EngineContract.h"
 #include "platform/engine/EngineHost.h"
 #include "formats/engine/EngineResult.h"
@@ -479,31 +480,59 @@ ENGINE_EXPORT int XQRSSERVERVALUE(const char* name, int nameLength, int, float* 
     return QUORSERVERVALUE(name, nameLength, value);
 }
 
-// --- Blend correlations: none until they are built ---------------------------
+// --- Blend correlations: the numbered set of formats/BlendCorrelationSet.h --
 
 ENGINE_EXPORT int VENKDORFINITIALIZE(const char*, int, int*, QuorHandle)
 {
     return 0;
 }
+// The set has no linear links between qualities.
 ENGINE_EXPORT int VENKDORFADDEQUATION(const void*, const void*, const void*, const void*, const void*, const void*)
 {
     return 1;
 }
-// No correlation: no input and no output names.
-ENGINE_EXPORT int VENKDORFSETCALC(int*, const char*, int, const char*, int, char* outputNames, int outputLength, int*,
-                                  char* inputNames, int inputLength, int*, int*, void*, int* nameLength)
+// One output code and the input codes, 3 characters each, blank-padded;
+// the handle is the correlation number, the flags' first entry 0 (the
+// derivatives as a matrix). An unknown correlation has no names (1).
+ENGINE_EXPORT int VENKDORFSETCALC(int* correlation, const char*, int, const char*, int, char* outputNames,
+                                  int outputLength, int* outputCount, char* inputNames, int inputLength,
+                                  int* inputCount, int* handle, void* flags, int* nameLength)
 {
     if (outputNames != nullptr && outputLength > 0)
         std::memset(outputNames, ' ', static_cast<std::size_t>(outputLength));
     if (inputNames != nullptr && inputLength > 0)
         std::memset(inputNames, ' ', static_cast<std::size_t>(inputLength));
     if (nameLength != nullptr)
-        *nameLength = 0;
-    return 1;
+        *nameLength = 3;
+    if (outputCount != nullptr)
+        *outputCount = 0;
+    if (inputCount != nullptr)
+        *inputCount = 0;
+    const BlendCorrelation* c = correlation != nullptr ? FindBlendCorrelation(*correlation) : nullptr;
+    if (c == nullptr)
+        return 1;
+    if (outputNames != nullptr && outputLength >= 3)
+        std::memcpy(outputNames, c->output.data(), 3);
+    if (outputCount != nullptr)
+        *outputCount = 1;
+    int n = 0;
+    for (const std::string& in : c->inputs)
+        if (inputNames != nullptr && (n + 1) * 3 <= inputLength)
+            std::memcpy(inputNames + 3 * n++, in.data(), 3);
+    if (inputCount != nullptr)
+        *inputCount = n;
+    if (handle != nullptr)
+        *handle = c->number;
+    if (flags != nullptr)
+        static_cast<int*>(flags)[0] = 0;
+    return 0;
 }
-ENGINE_EXPORT int VENKDORFDOCALC(int*, int*, int*, const char*, int, const char*, int, const double*, double*, void*)
+ENGINE_EXPORT int VENKDORFDOCALC(int* correlation, int*, int*, const char*, int, const char*, int, const double* inputs,
+                                 double* outputs, void* derivatives)
 {
-    return 1;
+    if (correlation == nullptr || inputs == nullptr || outputs == nullptr || derivatives == nullptr)
+        return 1;
+    return EvaluateBlendCorrelation(*correlation, inputs, outputs[0], static_cast<double*>(derivatives));
 }
 ENGINE_EXPORT int VENKDORFRELEASE()
 {

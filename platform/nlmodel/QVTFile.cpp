@@ -167,8 +167,10 @@ void IQVTMgr::RestoreProblem(const std::string& path)
             t.m_Args.push_back(rd.Str());
             t.m_ArgColumns.push_back(rd.Index(cols));
         }
-        if (m_pFactory == nullptr || !(t.m_pObject = m_pFactory->CreateByName(t.m_strLabel, t.m_Args)))
+        std::string why;
+        if (m_pFactory == nullptr || !(t.m_pObject = MakeNonLinearityObject(*m_pFactory, t.m_strLabel, t.m_Args, why)))
             rd.Fail("no nonlinearity for label \"" + t.m_strLabel + "\"");
+        t.m_pObject->AttachTerm(next.m_Rows[static_cast<std::size_t>(t.m_nRow)].m_strName, t.m_Args, t.m_ArgColumns);
         next.m_NonLins.push_back(std::move(t));
     }
     for (std::uint32_t n = rd.Tag("SETS"), k = 0; k < n; ++k)

@@ -120,6 +120,12 @@ private:
     IQVTMgr& m_store;
 };
 
+// The object of a nonlinearity label: the factory's term, or a wrapped
+// equation around the factory's term of the label after the prefix; nullptr
+// with the reason when the factory has none.
+std::unique_ptr<NonLinearity> MakeNonLinearityObject(NonLinearityFactoryBase& factory, const std::string& label,
+                                                     const std::vector<std::string>& args, std::string& error);
+
 class IQVTMgr
 {
 public:

@@ -408,24 +408,11 @@ private:
         term.m_Args = args;
         for (const std::string& a : args)
             term.m_ArgColumns.push_back(Column(a, false));
-        std::unique_ptr<NonLinearity> object;
-        if (f[1].rfind(kWrapEquation, 0) == 0)
-        {
-            // v - f(a...) with the collector w, f from the label after the prefix.
-            if (args.size() < 3)
-                return Fail(r, "a " + std::string(kWrapEquation) + " term needs a variable, a collector and arguments",
-                            error);
-            const std::string inner = f[1].substr(std::string_view(kWrapEquation).size());
-            std::unique_ptr<NonLinearity> function =
-                factory->CreateByName(inner, std::vector<std::string>(args.begin() + 2, args.end()));
-            if (!function)
-                return Fail(r, "unknown nonlinearity label \"" + inner + "\"", error);
-            object = std::make_unique<CWrappedEquation>(std::move(function));
-        }
-        else
-            object = factory->CreateByName(f[1], args);
+        std::string why;
+        std::unique_ptr<NonLinearity> object = MakeNonLinearityObject(*factory, f[1], args, why);
         if (!object)
-            return Fail(r, "unknown nonlinearity label \"" + f[1] + "\"", error);
+            return Fail(r, why, error);
+        object->AttachTerm(f[0], term.m_Args, term.m_ArgColumns);
         term.m_pObject = std::move(object);
         m_store.m_NonLins.push_back(std::move(term));
         return true;
@@ -437,6 +424,35 @@ private:
     std::set<std::string> m_unknownRows;
     std::set<std::string> m_unknownColumns;
 };
+
+std::unique_ptr<NonLinearity> MakeNonLinearityObject(NonLinearityFactoryBase& factory, const std::string& label,
+                                                     const std::vector<std::string>& args, std::string& error)
+{
+    std::unique_ptr<NonLinearity> object;
+    if (label.rfind(kWrapEquation, 0) == 0)
+    {
+        // v - f(a...) with the collector w, f from the label after the prefix.
+        if (args.size() < 3)
+        {
+            error = "a " + std::string(kWrapEquation) + " term needs a variable, a collector and arguments";
+            return nullptr;
+        }
+        const std::string inner = label.substr(std::string_view(kWrapEquation).size());
+        std::unique_ptr<NonLinearity> function =
+            factory.CreateByName(inner, std::vector<std::string>(args.begin() + 2, args.end()));
+        if (!function)
+        {
+            error = "unknown nonlinearity label \"" + inner + "\"";
+            return nullptr;
+        }
+        object = std::make_unique<CWrappedEquation>(std::move(function));
+    }
+    else
+        object = factory.CreateByName(label, args);
+    if (!object)
+        error = "unknown nonlinearity label \"" + label + "\"";
+    return object;
+}
 
 bool IQVTMgr::LoadNexfText(const std::string& text, const std::string& path, std::string& error)
 {

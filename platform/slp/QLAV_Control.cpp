@@ -116,7 +116,15 @@ bool HNXConoptRegisterClientMsgCallBack(IHNX_ConoptControlMsgCallBack* c)
 }
 
 IQLAV_Control::IQLAV_Control() = default;
-IQLAV_Control::~IQLAV_Control() = default;
+IQLAV_Control::~IQLAV_Control()
+{
+    // The terms go before the factory's evaluators, and the factory keeps
+    // no registration that dies with this object.
+    m_solver.reset();
+    m_pProblem.reset();
+    if (m_pFactory != nullptr)
+        m_pFactory->SetExtCacheEvalRegistry(nullptr);
+}
 
 int IQLAV_Control::Fail(int code, const std::string& text)
 {
@@ -160,12 +168,18 @@ int IQLAV_Control::CreateProblem()
     m_pProblem->SetNonLinearityFactory(m_pFactory);
     m_pProblem->SetLogSink([this](const std::string& text) { ControlLog(text); });
     m_solver.reset();
+    m_fetchedColumns.clear();
+    m_fetchedMark.clear();
     return 0;
 }
 
 int IQLAV_Control::SetNonLinearityFactory(NonLinearityFactoryBase* factory)
 {
+    if (m_pFactory != nullptr && m_pFactory != factory)
+        m_pFactory->SetExtCacheEvalRegistry(nullptr);
     m_pFactory = factory;
+    if (factory != nullptr)
+        factory->SetExtCacheEvalRegistry(&m_registration);
     if (m_pProblem)
         m_pProblem->SetNonLinearityFactory(factory);
     return 0;
@@ -292,6 +306,8 @@ int IQLAV_Control::LoadProblem(const std::string& nexfPath)
     std::string error;
     m_solver.reset();
     m_Lists.clear();
+    m_fetchedColumns.clear();
+    m_fetchedMark.clear();
     if (!m_pProblem->LoadNexf(nexfPath, error))
         return Fail(8, error);
     int vars = 0, eqs = 0, nz = 0;
@@ -660,6 +676,14 @@ int IQLAV_Control::RunStep(int step)
     if (m_solver && step == kQlavStepSolve)
         start = m_solver->ColumnValues();
     m_solver = std::make_unique<CSlpSolver>(*m_pProblem, settings);
+    // The host's evaluators unless EXTERNALNLS says the problem has none.
+    std::string externalNls;
+    GetOption("EXTERNALNLS", externalNls);
+    if (Upper(externalNls) != "NO")
+    {
+        m_solver->evaluators = m_registration.evaluators;
+        m_solver->evaluatorColumns = &m_fetchedColumns;
+    }
     if (!start.empty())
         m_solver->SetStartPoint(start);
     std::string solverName;
@@ -1113,5 +1137,150 @@ int IQLAV_Control::GetEquationNonZeros(const std::string& row,
 int IQLAV_Control::WriteLogMessage(const std::string& text)
 {
     ControlLog(text);
+    return 0;
+}
+
+void IQLAV_Control::Registration::RegisterEvaluator(INLModelExtCachedEvaluator* evaluator)
+{
+    if (evaluator != nullptr && std::find(evaluators.begin(), evaluators.end(), evaluator) == evaluators.end())
+        evaluators.push_back(evaluator);
+}
+
+void IQLAV_Control::Registration::UnregisterEvaluator(INLModelExtCachedEvaluator* evaluator)
+{
+    evaluators.erase(std::remove(evaluators.begin(), evaluators.end(), evaluator), evaluators.end());
+}
+
+bool IQLAV_Control::PackedColumns(const std::string& packedNames, int count, std::vector<int>& columns)
+{
+    columns.clear();
+    m_strLastMessage.clear();
+    if (count <= 0)
+        return true;
+    if (!m_pProblem)
+    {
+        m_strLastMessage = "no problem loaded";
+        return false;
+    }
+    const std::size_t width = packedNames.size() / static_cast<std::size_t>(count);
+    if (width == 0 || packedNames.size() % static_cast<std::size_t>(count) != 0)
+    {
+        m_strLastMessage = "the packed names do not hold " + std::to_string(count) + " names of one width";
+        return false;
+    }
+    if (m_fetchedMark.size() != m_pProblem->Columns().size())
+    {
+        m_fetchedColumns.clear();
+        m_fetchedMark.assign(m_pProblem->Columns().size(), 0);
+    }
+    for (int k = 0; k < count; ++k)
+    {
+        std::string name = packedNames.substr(static_cast<std::size_t>(k) * width, width);
+        name.erase(name.find_last_not_of(' ') + 1);
+        const int j = m_pProblem->FindColumn(name);
+        if (j < 0)
+        {
+            m_strLastMessage = "variable \"" + name + "\" is not a column of the problem";
+            return false;
+        }
+        columns.push_back(j);
+        if (!m_fetchedMark[static_cast<std::size_t>(j)])
+        {
+            m_fetchedMark[static_cast<std::size_t>(j)] = 1;
+            m_fetchedColumns.push_back(j);
+        }
+    }
+    return true;
+}
+
+const std::vector<double>& IQLAV_Control::PointValues(std::vector<double>& buffer) const
+{
+    if (m_solver && m_solver->CurrentPoint() != nullptr)
+        return *m_solver->CurrentPoint();
+    GetColumnValues(buffer);
+    return buffer;
+}
+
+int IQLAV_Control::GetVariableValues(const std::string& packedNames, int count, double* values)
+{
+    std::vector<int> columns;
+    const bool known = PackedColumns(packedNames, count, columns);
+    std::vector<double> buffer;
+    const std::vector<double>& x = PointValues(buffer);
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        values[k] = static_cast<std::size_t>(columns[k]) < x.size() ? x[static_cast<std::size_t>(columns[k])] : 0.0;
+    return known ? 0 : 1;
+}
+
+int IQLAV_Control::GetVariableBounds(const std::string& packedNames, int count, double* lower, double* upper)
+{
+    std::vector<int> columns;
+    const bool known = PackedColumns(packedNames, count, columns);
+    for (std::size_t k = 0; k < columns.size(); ++k)
+    {
+        const CQVTColumn& c = m_pProblem->Columns()[static_cast<std::size_t>(columns[k])];
+        lower[k] = c.m_dLower;
+        upper[k] = c.m_dUpper;
+    }
+    return known ? 0 : 1;
+}
+
+int IQLAV_Control::GetReducedCosts(const std::string& packedNames, int count, double* values)
+{
+    std::vector<int> columns;
+    const bool known = PackedColumns(packedNames, count, columns);
+    const std::vector<double> none;
+    const std::vector<double>& dj = m_solver ? m_solver->ReducedCosts() : none;
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        values[k] = static_cast<std::size_t>(columns[k]) < dj.size() ? dj[static_cast<std::size_t>(columns[k])] : 0.0;
+    return known ? 0 : 1;
+}
+
+int IQLAV_Control::SetCoefficientValues(const std::string& packedNames, int count, const double* values)
+{
+    m_strLastMessage.clear();
+    if (count <= 0)
+        return 0;
+    if (!m_pProblem)
+    {
+        m_strLastMessage = "no problem loaded";
+        return 1;
+    }
+    const std::size_t width = packedNames.size() / static_cast<std::size_t>(count);
+    if (width == 0 || packedNames.size() % static_cast<std::size_t>(count) != 0)
+    {
+        m_strLastMessage = "the packed names do not hold " + std::to_string(count) + " names of one width";
+        return 1;
+    }
+    std::string changed;
+    for (int k = 0; k < count; ++k)
+    {
+        std::string name = packedNames.substr(static_cast<std::size_t>(k) * width, width);
+        name.erase(name.find_last_not_of(' ') + 1);
+        const std::size_t blank = name.find(' ');
+        const std::string row = name.substr(0, blank);
+        std::string column = blank == std::string::npos ? std::string() : name.substr(blank + 1);
+        column.erase(0, column.find_first_not_of(' '));
+        const int i = m_pProblem->FindRow(row), j = m_pProblem->FindColumn(column);
+        CQVTTerm* term = i >= 0 && j >= 0 ? m_pProblem->GetModelData().FindCoefficient(i, j) : nullptr;
+        if (term == nullptr)
+        {
+            m_strLastMessage = "coefficient \"" + name + "\" is not in the problem";
+            return 1;
+        }
+        if (values[k] == 1e35)
+            continue;
+        if ((term->m_dCoef < 0) != (values[k] < 0) && term->m_dCoef != 0 && values[k] != 0)
+            changed +=
+                row + " " + column + " " + FormatQvtNumber(term->m_dCoef) + " -> " + FormatQvtNumber(values[k]) + "\n";
+        term->m_dCoef = values[k];
+    }
+    m_strLastMessage = changed;
+    return 0;
+}
+
+int IQLAV_Control::GetLastMessage(int, std::string& text) const
+{
+    text = m_strLastMessage;
     return 0;
 }

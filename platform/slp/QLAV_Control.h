@@ -132,6 +132,25 @@ public:
     int GetRowActivity(const std::string& name, double& value) const { return GetRowValue(name, false, value); }
     int GetRowDual(const std::string& name, double& value) const { return GetRowValue(name, true, value); }
 
+    // By packed names (`count` names of one width back to back, trailing
+    // blanks not part of a name), at the point the solver is evaluating, or
+    // else at the last step's end (before one: the start values): one value
+    // per name. A name that is no column fails (1) naming it in
+    // GetLastMessage; the arrays are then left as they were from that name on.
+    int GetVariableValues(const std::string& packedNames, int count, double* values);
+    int GetVariableBounds(const std::string& packedNames, int count, double* lower, double* upper);
+    int GetReducedCosts(const std::string& packedNames, int count, double* values);
+    // Matrix coefficients by packed "ROW COLUMN" names; a value of 1e35 leaves
+    // its coefficient as it is. Afterwards GetLastMessage lists the
+    // coefficients whose sign changed ("ROW COLUMN old -> new" lines; empty
+    // when none did). A pair the problem lacks fails (1) naming it; the pairs
+    // before it are set.
+    int SetCoefficientValues(const std::string& packedNames, int count, const double* values);
+    // The text of the last by-name operation (kind 1).
+    int GetLastMessage(int kind, std::string& text) const;
+    // The columns the by-name fetches read so far.
+    const std::vector<int>& FetchedColumns() const { return m_fetchedColumns; }
+
     // The last step's SLP run (nullptr before one).
     const CSlpSolver* Solver() const { return m_solver.get(); }
     // The method's settings from the options in force; false with the error
@@ -169,6 +188,21 @@ private:
         std::vector<double> scales;
     };
     std::vector<NamedList> m_Lists; // by identifier - 1
+    // The registration of the host's cached evaluators (handed to the
+    // factory) and the evaluators registered there.
+    struct Registration : INLModelExtCachedEvalRegistration
+    {
+        void RegisterEvaluator(INLModelExtCachedEvaluator* evaluator) override;
+        void UnregisterEvaluator(INLModelExtCachedEvaluator* evaluator) override;
+        std::vector<INLModelExtCachedEvaluator*> evaluators;
+    };
+    Registration m_registration;
+    std::vector<int> m_fetchedColumns;
+    std::vector<char> m_fetchedMark;
+    std::string m_strLastMessage;
+    // The columns of packed names; false naming the first unknown one.
+    bool PackedColumns(const std::string& packedNames, int count, std::vector<int>& columns);
+    const std::vector<double>& PointValues(std::vector<double>& buffer) const;
     const NamedList* FindList(int id, int kind) const;
     int GetRowValue(const std::string& name, bool dual, double& value) const;
 };

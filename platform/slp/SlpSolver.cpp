@@ -1,5 +1,7 @@
 #include "platform/slp/SlpSolver.h"
 
+#include "platform/nlmodel/NonLinearity.h"
+
 #include "platform/lp/LpDriver.h"
 #include "platform/nlmodel/QVTMgr.h"
 
@@ -106,6 +108,66 @@ struct CSlpSolver::Impl
     std::vector<int> touched;
     std::vector<char> mark;
 
+    // The point the evaluators were last asked at, and whether their
+    // derivatives are for it too.
+    mutable std::vector<double> preparedX;
+    mutable bool prepared = false;
+    mutable bool preparedDerivatives = false;
+    std::vector<int> termColumns; // the nonlinearity terms' argument columns, once each
+
+    // The point a whole pass over the rows evaluates at (Violation,
+    // Objective, Linearise): the evaluators are asked once for it, and its
+    // rows skip the comparison.
+    mutable const std::vector<double>* heldPoint = nullptr;
+    struct HeldPoint
+    {
+        HeldPoint(const Impl& impl, const std::vector<double>& x, bool derivatives) : m(impl)
+        {
+            m.Prepare(x, derivatives);
+            m.heldPoint = &x;
+        }
+        ~HeldPoint() { m.heldPoint = nullptr; }
+        HeldPoint(const HeldPoint&) = delete;
+        HeldPoint& operator=(const HeldPoint&) = delete;
+        const Impl& m;
+    };
+
+    // Asks the host's evaluators at x, unless they were asked there last.
+    void Prepare(const std::vector<double>& x, bool derivatives) const
+    {
+        if (o.evaluators.empty())
+            return;
+        if (heldPoint == &x && (preparedDerivatives || !derivatives))
+            return;
+        bool same = prepared && (preparedDerivatives || !derivatives) && preparedX.size() == x.size();
+        if (same)
+            for (int j : termColumns)
+                if (x[j] != preparedX[j])
+                {
+                    same = false;
+                    break;
+                }
+        if (same && o.evaluatorColumns != nullptr)
+            for (int j : *o.evaluatorColumns)
+                if (j >= 0 && j < static_cast<int>(x.size()) && x[j] != preparedX[j])
+                {
+                    same = false;
+                    break;
+                }
+        if (same)
+            return;
+        o.m_pPoint = &x;
+        for (INLModelExtCachedEvaluator* e : o.evaluators)
+            e->Evaluate();
+        if (derivatives)
+            for (INLModelExtCachedEvaluator* e : o.evaluators)
+                e->UpdateDerivatives();
+        o.m_pPoint = nullptr;
+        preparedX = x;
+        prepared = true;
+        preparedDerivatives = derivatives;
+    }
+
     // Values of the nonlinearity terms' arguments.
     std::vector<double> Args(const CQVTNonLinearityTerm& t, const std::vector<double>& x) const
     {
@@ -118,6 +180,8 @@ struct CSlpSolver::Impl
 
     double RowValue(int i, const std::vector<double>& x) const
     {
+        if (!rowNonLins[i].empty())
+            Prepare(x, false);
         double v = 0;
         for (int k : rowTerms[i])
         {
@@ -157,6 +221,8 @@ struct CSlpSolver::Impl
         for (int j : touched)
             mark[j] = 0;
         touched.clear();
+        if (!rowNonLins[i].empty())
+            Prepare(x, !frozen);
         double value = 0;
         for (int k : rowTerms[i])
         {
@@ -207,12 +273,14 @@ struct CSlpSolver::Impl
 
     double Objective(const std::vector<double>& x) const
     {
+        const HeldPoint held(*this, x, false);
         return objRow < 0 ? 0.0 : RowValue(objRow, x) + store.Rows()[objRow].m_dRhs;
     }
 
     // ℓ1 violation of the rows, the scaled worst one and its row.
     double Violation(const std::vector<double>& x, double* worstScaled = nullptr, int* worstRow = nullptr) const
     {
+        const HeldPoint held(*this, x, false);
         double total = 0, worst = 0;
         int where = -1;
         for (int i = 0; i < m; ++i)
@@ -292,6 +360,7 @@ struct CSlpSolver::Impl
             objRow = named;
         rowTerms.assign(m, {});
         rowNonLins.assign(m, {});
+        termColumns.clear();
         nonlinearRow.assign(m, false);
         wrapCollector.assign(m, -1);
         inN.assign(n, false);
@@ -317,12 +386,17 @@ struct CSlpSolver::Impl
             }
             rowNonLins[t.m_nRow].push_back(k);
             nonlinearRow[t.m_nRow] = true;
+            termColumns.insert(termColumns.end(), t.m_ArgColumns.begin(), t.m_ArgColumns.end());
             if (t.m_strLabel.rfind(kWrapEquation, 0) == 0 && t.m_ArgColumns.size() > 1 && t.m_ArgColumns[1] >= 0)
                 wrapCollector[t.m_nRow] = t.m_ArgColumns[1];
             for (int j : t.m_ArgColumns)
                 if (j >= 0)
                     inN[j] = true;
         }
+        std::sort(termColumns.begin(), termColumns.end());
+        termColumns.erase(std::unique(termColumns.begin(), termColumns.end()), termColumns.end());
+        termColumns.erase(std::remove(termColumns.begin(), termColumns.end(), -1), termColumns.end());
+        prepared = false;
         anyNonlinear = std::find(nonlinearRow.begin(), nonlinearRow.end(), true) != nonlinearRow.end();
         grad.assign(n, 0.0);
         mark.assign(n, 0);
@@ -700,6 +774,7 @@ struct CSlpSolver::Impl
 
     double Linearise(const std::vector<double>& x, bool frozen)
     {
+        const HeldPoint held(*this, x, !frozen);
         linCoef.resize(m);
         linConstant.resize(m, 0.0);
         if (frozen)

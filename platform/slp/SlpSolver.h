@@ -23,6 +23,7 @@
 #include <vector>
 
 class IQVTMgr;
+class INLModelExtCachedEvaluator;
 
 // The results of RunStep.
 enum SlpStatus
@@ -143,6 +144,15 @@ public:
     std::function<bool()> onControl;
     std::function<void(const std::string&)> onMessage;
 
+    // The host's cached evaluators: at each point the solver asks terms at,
+    // every evaluator's Evaluate (and, where it linearises, UpdateDerivatives)
+    // runs first, once per point, while CurrentPoint gives that point.
+    std::vector<INLModelExtCachedEvaluator*> evaluators;
+    // The columns the evaluators read besides the terms' arguments (a point
+    // that differs only there is a new point too); may be null.
+    const std::vector<int>* evaluatorColumns = nullptr;
+    const std::vector<double>* CurrentPoint() const { return m_pPoint; }
+
     // The start point (column order); unset: the store's values, else 0.
     void SetStartPoint(const std::vector<double>& x) { m_start = x; }
     // A basis file (MPS basis layout, by row and column names) the first LP
@@ -199,6 +209,7 @@ private:
     SlpSettings m_settings;
     std::vector<double> m_start;
     std::string m_startBasis;
+    const std::vector<double>* m_pPoint = nullptr;
     std::vector<double> m_x;
     std::vector<double> m_duals;
     std::vector<double> m_reducedCosts;

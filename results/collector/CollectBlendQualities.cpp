@@ -3,11 +3,13 @@
 // values and penalties; qualities of P rows from the recipe; the control file
 // of the blend-correlation library; the report order of blend qualities.
 
+#include "formats/BlendCorrelationSet.h"
 #include "formats/FixedFields.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
 #include "results/collector/QualityCollector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -63,12 +65,53 @@ double Deviation(const CDbPrimalPeriod& pp, const CDbPrimal& row, bool bMaxRow)
 namespace
 {
 
-double CalcCorrelationQuality(const CQualityCollector&, const CDbQuality&, const CDbBlend&, CDbPeriod&,
-                              const CDorfControl&)
+// The values of the correlation's input qualities for the blend in the
+// period: the stream quality's value, else the blend quality's; 1e30 when
+// the model has neither.
+std::vector<double> GetCorrelationInputs(const CQualityCollector& c, const CDbBlend& blend, CDbPeriod& period,
+                                         const std::vector<std::string>& inputs)
 {
-    // The correlation entry points of the engine library are not present in
-    // our engine, so no value is computed.
-    return kDbUnset;
+    std::vector<double> values(inputs.size(), 1e30);
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+    {
+        const CDbQuality* q = c.m_pModel->m_qualities.FindTag(CString(inputs[i].c_str()));
+        if (q == nullptr)
+            continue;
+        CDbPeriod& r = c.Results(period);
+        if (const CDbStreamQuality* sq = FindStreamQuality(r, blend.m_nId, c.m_pModel->m_nId, q->m_nId))
+            values[i] = sq->m_dValue;
+        else if (const CDbBlendQuality* bq = FindBlendQuality(r, blend.m_nId, c.m_pModel->m_nId, q->m_nId))
+            values[i] = bq->m_dBlendValue;
+    }
+    return values;
+}
+
+// The blend's quality by the correlation the control file gives it, from
+// the blend's other qualities in the period; 1e30 when no correlation
+// gives it or an input is missing.
+double CalcCorrelationQuality(const CQualityCollector& c, const CDbQuality& quality, const CDbBlend& blend,
+                              CDbPeriod& period, const CDorfControl& control)
+{
+    int begin = 0, equation = -1;
+    for (const auto& row : control.m_matrix)
+    {
+        const int end = std::min(row[2], static_cast<int>(control.m_qualityNames.size()));
+        for (int k = std::max(begin, 0); k < end && equation < 0; ++k)
+            if (control.m_qualityNames[static_cast<std::size_t>(k)] == quality.m_strTag)
+                equation = row[0];
+        if (equation >= 0)
+            break;
+        begin = row[2];
+    }
+    const BlendCorrelation* correlation = FindBlendCorrelation(equation);
+    if (correlation == nullptr || CString(correlation->output.c_str()) != quality.m_strTag)
+        return kDbUnset;
+    const std::vector<double> inputs = GetCorrelationInputs(c, blend, period, correlation->inputs);
+    double value = 0;
+    std::vector<double> derivatives(inputs.size(), 0.0);
+    if (EvaluateBlendCorrelation(equation, inputs.data(), value, derivatives.data()) != kCorrelationOk)
+        return kDbUnset;
+    return value;
 }
 
 struct CBlendSpecTables

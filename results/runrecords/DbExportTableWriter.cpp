@@ -237,7 +237,11 @@ void CDbExportTableWriter::SetHandleField(ResultTableHandle table, int value)
 
 void CDbExportTableWriter::CloseDatabases()
 {
-    CloseOutputFiles(theApp);
+    // A writer over an export of its own closes that one's databases.
+    if (m_pExport)
+        m_pExport->CloseDatabases();
+    else
+        CloseOutputFiles(theApp);
     ForgetClosedHandles();
 }
 

@@ -50,7 +50,8 @@ public:
     // a handle that names no open table.
     int GetHandleField(ResultTableHandle table) override;
     void SetHandleField(ResultTableHandle table, int value) override;
-    // The application's output files closed (CloseOutputFiles).
+    // The export's databases closed; the application's output files
+    // (CloseOutputFiles) for the writer over the application's export.
     void CloseDatabases() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/bridge/DotNetUtilWrapper.h"
 
+#include "app/core/Integration.h"
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
@@ -951,8 +952,11 @@ BOOL CTreeCommands::Execute(UINT id)
     case ID_TREE_PLANNING_MODEL_UPDATE: NotAvailable("The planning integration", "Planning Model Update"); return TRUE;
     case ID_TREE_ANALYZE_MATRIX: NotAvailable("The matrix analysis program", "Analyze"); return TRUE;
     case ID_TREE_SOLUTION_BROWSER: NotAvailable("The solution browser", "Solution Browser"); return TRUE;
-    case ID_TREE_MANAGE_ASSAY_DATA: NotAvailable("The assay manager", "Manage Assay Data"); return TRUE;
-    case ID_TREE_MANAGE_MICROCUT_DATA: NotAvailable("The assay manager", "Manage Microcut Data"); return TRUE;
+    case ID_TREE_MANAGE_ASSAY_DATA:
+    case ID_TREE_MANAGE_MICROCUT_DATA:
+        if (const CTreeNode* item = Current())
+            GetIntegration().ManageAssayData(Model(), item->Label(), id == ID_TREE_MANAGE_MICROCUT_DATA);
+        return TRUE;
     case ID_RECURSION_VALIDATION:
     case ID_TREE_NLP_EXPORT:
     case ID_SIMPLIFY_MPS: MatrixTool(id); return TRUE;

@@ -115,7 +115,7 @@ const RuleRow kRules[] = {
     {32920, "-----"},
     {45811, "-----"},
     {33107, "-----"}, // Submodel Calculator: only with the window
-    {33092, "-----"},
+    {33092, "-E-EE"}, // Publish Plan: a model open, idle (the adapter is asked when it runs)
 };
 } // namespace
 

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <dlfcn.h>
 
 using enginetest::EngineRunFixture;
@@ -332,14 +334,36 @@ TEST_F(QuorEngineRun, SmallEntriesAnswerAsTheirCallersExpect)
     double singular[4] = {1, 2, 2, 4}, c[2] = {1, 1};
     EXPECT_NE(lapack(&n, &nrhs, singular, c, pivots), 0);
 
-    // No blend correlation: no names come back.
+    // Blend correlation 4 (CCAI) names its output and inputs; its
+    // calculation gives the value and the derivative matrix. A number
+    // outside the set names nothing.
     auto setCalc = reinterpret_cast<int (*)(int*, const char*, int, const char*, int, char*, int, int*, char*, int,
                                             int*, int*, void*, int*)>(::dlsym(lib, "VENKDORFSETCALC"));
+    auto doCalc =
+        reinterpret_cast<int (*)(int*, int*, int*, const char*, int, const char*, int, const double*, double*, void*)>(
+            ::dlsym(lib, "VENKDORFDOCALC"));
     ASSERT_NE(setCalc, nullptr);
-    int equation = 1, i1 = 0, i2 = 0, i3 = 0, nameLength = -1;
-    char out[400], in[400], work[400];
-    setCalc(&equation, "GAS", 3, " ", 1, out, 400, &i1, in, 400, &i2, &i3, work, &nameLength);
-    EXPECT_EQ(nameLength, 0);
+    ASSERT_NE(doCalc, nullptr);
+    int equation = 4, outputs = 0, inputs = 0, handle = 0, nameLength = -1, one = 1;
+    char out[400], in[400];
+    int flags[100] = {-1};
+    EXPECT_EQ(setCalc(&equation, "FUE", 3, " ", 1, out, 400, &outputs, in, 400, &inputs, &handle, flags, &nameLength),
+              0);
+    EXPECT_EQ(nameLength, 3);
+    EXPECT_EQ(std::string(out, 3), "CCA");
+    EXPECT_EQ(std::string(in, 6), "SPGVIS");
+    EXPECT_EQ(outputs, 1);
+    EXPECT_EQ(inputs, 2);
+    EXPECT_EQ(flags[0], 0);
+    const double values[2] = {0.95, 380};
+    double ccai = 0, matrix[2] = {};
+    EXPECT_EQ(doCalc(&equation, &handle, &one, " ", 1, "FUE", 3, values, &ccai, matrix), 0);
+    EXPECT_NEAR(ccai, 950 - 140.7 * std::log10(std::log10(380.85)) - 80.6, 1e-9);
+    EXPECT_EQ(matrix[0], 1000);
+    int unknown = 99;
+    EXPECT_NE(setCalc(&unknown, "FUE", 3, " ", 1, out, 400, &outputs, in, 400, &inputs, &handle, flags, &nameLength),
+              0);
+    EXPECT_EQ(inputs, 0);
 
     auto dodb = reinterpret_cast<int (*)(const char*, int, int*, QuorHostCallbackTable*, QuorHandle)>(
         ::dlsym(lib, "DODBLOCAL"));

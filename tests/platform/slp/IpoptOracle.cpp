@@ -198,6 +198,28 @@ CNlpOracle::CNlpOracle(const IQVTMgr& store, bool maximize)
         m_entries[k] = key;
 }
 
+void CNlpOracle::AddCurveTerm(int row, double coef, int column, const std::vector<std::pair<double, double>>& points)
+{
+    CurveTerm c{row, coef, column, points, -1};
+    const auto at = std::find(m_entries.begin(), m_entries.end(), std::make_pair(row, column));
+    c.entry = static_cast<int>(at - m_entries.begin());
+    if (at == m_entries.end())
+        m_entries.emplace_back(row, column);
+    m_curves.push_back(std::move(c));
+}
+
+void CNlpOracle::CurveAt(const std::vector<std::pair<double, double>>& points, double x, double& y, double& slope)
+{
+    std::size_t i = 0;
+    while (i < points.size() && !(points[i].first > x))
+        ++i;
+    const std::size_t left = i == 0 ? 0 : i == points.size() ? points.size() - 2 : i - 1;
+    const auto [x1, y1] = points[left];
+    const auto [x2, y2] = points[left + 1];
+    slope = (y2 - y1) / (x2 - x1);
+    y = y1 + (x - x1) * slope;
+}
+
 void CNlpOracle::EntryValues(const std::vector<double>& x, std::vector<double>& values) const
 {
     values.assign(m_entries.size(), 0.0);
@@ -205,6 +227,12 @@ void CNlpOracle::EntryValues(const std::vector<double>& x, std::vector<double>& 
         for (int k = 0; k < 3; ++k)
             if (t.entry[k] >= 0)
                 values[t.entry[k]] += TermPartial(t, t.slots[k], x);
+    for (const CurveTerm& c : m_curves)
+    {
+        double y = 0, slope = 0;
+        CurveAt(c.points, x[c.column], y, slope);
+        values[c.entry] += c.coef * slope;
+    }
 }
 
 std::vector<double> CNlpOracle::RowValues(const std::vector<double>& x) const
@@ -212,6 +240,12 @@ std::vector<double> CNlpOracle::RowValues(const std::vector<double>& x) const
     std::vector<double> v(m_store.Rows().size(), 0.0);
     for (const Term& t : m_terms)
         v[t.row] += TermValue(t, x);
+    for (const CurveTerm& c : m_curves)
+    {
+        double y = 0, slope = 0;
+        CurveAt(c.points, x[c.column], y, slope);
+        v[c.row] += c.coef * y;
+    }
     return v;
 }
 

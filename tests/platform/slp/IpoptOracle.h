@@ -58,6 +58,22 @@ public:
     // value does not change the problem.
     bool IsUndetermined(int column, const std::vector<double>& x) const;
 
+    // A curve term coef × c(x_column) of a row, c the piecewise-linear
+    // curve through the points (x ascending): on the segment of the first
+    // point whose x exceeds the input, the end segments extended.
+    void AddCurveTerm(int row, double coef, int column, const std::vector<std::pair<double, double>>& points);
+    static void CurveAt(const std::vector<std::pair<double, double>>& points, double x, double& y, double& slope);
+
+    struct CurveTerm
+    {
+        int row = 0;
+        double coef = 0;
+        int column = -1;
+        std::vector<std::pair<double, double>> points;
+        int entry = -1;
+    };
+    std::vector<CurveTerm> m_curves;
+
     struct Term
     {
         int row = 0;

@@ -1,0 +1,1036 @@
+// The writers of the data the assay product returns: the cell writer that
+// puts a sheet's cells into its workbook, the cell rules of the assay
+// tables, the MICROCUT workbook, CRDDISTL, the purchase tables, the assay
+// tables, and the spot-crude evaluation cases with their run.
+#include "integration/assay/AssayManager.h"
+
+#include "integration/assay/AssayNameLists.h"
+#include "integration/assay/AssayTableReaders.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseState.h"
+#include "cases/XlsxCaseWorkbookWriter.h"
+#include "model/AppRunServices.h"
+#include "model/ModelOpenLists.h"
+#include "model/QuorModelFile.h"
+#include "platform/os/Path.h"
+#include "platform/workbook/XlsxEditor.h"
+#include "tables/QuorIoTable.h"
+#include "tables/TableSourceList.h"
+#include "tables/worksheet/WksFile.h"
+#include "util/MessageBoxes.h"
+#include "util/ModelFolderFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <sstream>
+
+namespace assay
+{
+
+namespace
+{
+
+CString Text(const std::string& s)
+{
+    return CString(s.c_str());
+}
+
+std::string Str(const CString& s)
+{
+    return s.str();
+}
+
+bool NoValue(double v)
+{
+    return v >= kNoValue * 0.999;
+}
+
+std::unique_ptr<CQuorIoTable> ReadWritableTable(const CQuorModelFile& model, const CString& name)
+{
+    // The workbooks may have been written since they were last read.
+    ReleaseWksFileCache(TRUE);
+    const CTableSourceListOf<CQuorModelFile> sources(model);
+    auto table = std::make_unique<CQuorIoTable>(name, "*", "*", &sources, nullptr, "ROWNAMES", TRUE);
+    if (table->GetReadStatus() != 0)
+        return nullptr;
+    return table;
+}
+
+AssaySheetEntryList& ListFor(AssaySheetEntryLists& lists, const CString& workbook, const CString& sheet)
+{
+    for (AssaySheetEntryList* l : lists)
+        if (l->workbook == workbook && l->sheet == sheet)
+            return *l;
+    lists.push_back(new AssaySheetEntryList(workbook, sheet));
+    return *lists.back();
+}
+
+AssayDataEntry* NewEntry(const CString& row, const CString& column, const std::string& text, double value, int sheetRow,
+                         int sheetColumn)
+{
+    auto* e = new AssayDataEntry;
+    e->rowName = Str(row);
+    e->columnName = Str(column);
+    e->text = text;
+    e->value = value;
+    e->row = sheetRow;
+    e->column = sheetColumn;
+    return e;
+}
+
+void FreeLists(AssaySheetEntryLists& lists)
+{
+    // Staging lists first forget, then the owners delete.
+    while (!lists.empty())
+    {
+        delete lists.back();
+        lists.pop_back();
+    }
+}
+
+// The first data row's index in the first source's rows: the anchor row.
+CString AnchorRow(const CQuorIoTable& table)
+{
+    if (table.tableSources.GetSize() == 0)
+        return CString();
+    const int n = table.tableSources.GetAt(0)->rowsRead;
+    if (n <= 0 || n > table.GetRowCount())
+        return CString();
+    CString name;
+    table.GetRowName(name, n - 1);
+    return name;
+}
+
+} // namespace
+
+// ------------------------------------------------------------- cell writer
+
+bool CAssayManager::WriteSheetEntries(AssaySheetEntryLists& lists)
+{
+    bool result = true;
+    for (size_t i = 0; i < lists.size(); ++i)
+    {
+        AssaySheetEntryList& list = *lists[i];
+        if (list.IsStaging())
+            continue;
+        if (list.workbook.IsEmpty())
+            result = false;
+        CXlsxEditor editor;
+        int sheet = -1;
+        CString why;
+        // The model file keeps paths in lower case: the file is found without regard to case.
+        CString path = list.workbook;
+        CString resolved;
+        if (!path.IsEmpty() && ResolvePathNoCase(path, resolved))
+            path = resolved;
+        if (!path.IsEmpty() && editor.Open(path))
+        {
+            sheet = list.sheet.IsEmpty() ? 0 : -1;
+            for (int s = 0; s < editor.GetSheetCount() && sheet < 0; ++s)
+                if (editor.GetSheetName(s).CompareNoCase(list.sheet) == 0)
+                    sheet = s;
+            if (sheet < 0)
+                why = "the workbook has no sheet " + list.sheet + ".";
+        }
+        else
+            why = editor.GetErrorMessage();
+        if (sheet < 0)
+        {
+            CString text = "Can't create file:" + list.workbook + "\n\nPlease make sure that this file is not in use.";
+            if (!why.IsEmpty())
+                text += "\n" + why;
+            WriteRunMessage(text, RUNMSG_ERROR);
+            ShowWarning(text);
+            FreeLists(lists);
+            return false;
+        }
+        for (const AssayDataEntry* e : list.entries)
+        {
+            if (e->row < 0 || e->column < 0)
+                continue;
+            BOOL ok = TRUE;
+            if (e->text.empty())
+                ok = NoValue(e->value) ? editor.ClearCell(sheet, e->row, e->column)
+                                       : editor.SetNumber(sheet, e->row, e->column, e->value);
+            else if (e->text == "COPY FORMULA")
+                ok = editor.CopyFormula(sheet, e->row, static_cast<int>(e->value), e->row, e->column);
+            else if (e->text[0] == '=')
+                ok = editor.SetFormula(sheet, e->row, e->column, Text(e->text.substr(1)));
+            else
+                ok = editor.SetText(sheet, e->row, e->column, Text(e->text));
+            if (!ok)
+            {
+                CString text;
+                text.Format("Error writing value in row %d, column %d in %s sheet", e->row, e->column,
+                            list.sheet.GetString());
+                WriteRunMessage(text + ": " + editor.GetErrorMessage(), RUNMSG_WARNING);
+            }
+        }
+        if (!editor.Save())
+        {
+            const CString text = editor.GetErrorMessage();
+            WriteRunMessage(text, RUNMSG_ERROR);
+            ShowWarning(text);
+            result = false;
+        }
+    }
+    FreeLists(lists);
+    return result;
+}
+
+// -------------------------------------------------------------- cell rules
+
+bool CAssayManager::IsCrudeStarRow(const char* name)
+{
+    if (!name || name[0] != '*')
+        return false;
+    const CString n(name);
+    return n.Mid(4, 3) == "CRD";
+}
+
+bool CAssayManager::IsCrudeHeaderRow(const char* name)
+{
+    if (!IsCrudeStarRow(name))
+        return false;
+    const CString n(name);
+    return n.CompareNoCase("*NAMCRD") == 0 || n.CompareNoCase("*AIDCRD") == 0 || n.CompareNoCase("*REFCRD") == 0;
+}
+
+bool CAssayManager::HasCrudeStarRow(const char* name, const char* crude, const CQuorIoTable& table)
+{
+    if (!name || !IsCrudeStarRow(name))
+        return false;
+    return table.GetSheetRowInStarRowsByName(name, crude ? crude : "") != -1 &&
+           table.GetSheetColumnInStarRowsByName(name, crude ? crude : "") != -1;
+}
+
+bool CAssayManager::GetReferenceCell(const CString& row, const CString& column, const CQuorIoTable& table,
+                                     CString& text)
+{
+    text.Empty();
+    const int c = table.FindColumn(column);
+    if (c < 0)
+        return false;
+    int r = table.FindRowName(row);
+    if (r >= 0)
+    {
+        table.GetText(text, r, c);
+        return table.IsFormula(r, c) != FALSE;
+    }
+    r = table.FindRowByKeyInStarRows(row, 0);
+    if (r >= 0)
+    {
+        table.GetTextInStarRows(text, r, c);
+        return table.IsFormulaInStarRows(r, c) != FALSE;
+    }
+    return false;
+}
+
+bool CAssayManager::CommitTextEntry(AssaySheetEntryList& list, AssayDataEntry* pending, bool isNew,
+                                    const std::string& description)
+{
+    if (!pending)
+        return true;
+    if (isNew && !description.empty())
+        list.entries.push_back(pending);
+    else
+        delete pending;
+    return true;
+}
+
+AssayDataEntry& CAssayManager::MakeTemperatureRowEntry(AssayDataEntry& out, const AssayPropertyRecord& property)
+{
+    if (!NoValue(property.value))
+    {
+        out.value = property.value;
+        out.text.clear();
+    }
+    else
+    {
+        out.value = kNoValue;
+        out.text = property.text;
+    }
+    return out;
+}
+
+AssayDataEntry& CAssayManager::MergeAssayValue(AssayDataEntry& out, const AssayPropertyRecord& property, bool hasText,
+                                               bool cellIsFormula, const CString&, bool& write)
+{
+    const bool value = !NoValue(property.value);
+    out.text.clear();
+    out.value = value ? property.value : kNoValue;
+    write = !hasText || (value && !cellIsFormula);
+    return out;
+}
+
+AssayDataEntry& CAssayManager::MakePropertyEntry(AssayDataEntry& out, const AssayPropertyRecord& property,
+                                                 const char* row, const char* crude, const CQuorIoTable& table,
+                                                 bool& write)
+{
+    write = true;
+    out.text = property.text;
+    out.value = property.value;
+    if (!row || !crude || table.FindColumn(crude) == -1)
+        return out;
+    const bool hasText = !property.text.empty();
+    bool formula = false;
+    CString cellText;
+    if (table.FindRowName(row) >= 0)
+        formula = GetReferenceCell(row, crude, table, cellText);
+    if (IsStarredCutValueRow(row))
+        return MakeTemperatureRowEntry(out, property);
+    return MergeAssayValue(out, property, hasText, formula, cellText, write);
+}
+
+// ------------------------------------------------------- MICROCUT workbook
+
+bool CAssayManager::WriteMicrocutTable(const AssayLibraryList& libraries, CString table)
+{
+    const CString path = JoinPath(m_model->GetModelDirectory(), workbookCopies.empty() ? CString() : workbookCopies[0]);
+    CXlsxEditor editor;
+    editor.CreateNew("MICROCUT");
+    const AssayLibraryRecord* chosen = nullptr;
+    for (const auto& l : libraries)
+        if (table.IsEmpty() || Text(l->name) == table)
+        {
+            chosen = l.get();
+            break;
+        }
+    if (chosen)
+    {
+        char stamp[128] = {};
+        const std::time_t now = std::time(nullptr);
+        std::strftime(stamp, sizeof stamp, "%c", std::localtime(&now));
+        editor.SetText(0, 0, 0, "* TABLE MICROCUTS");
+        editor.SetText(0, 1, 0, CString("* EXPORTED FROM ASSAY MANAGER ON ") + stamp);
+        editor.SetText(0, 2, 0, "* ");
+        editor.SetText(0, 3, 0, "ROWNAMES");
+        editor.SetText(0, 3, 1, "TEXT");
+        editor.SetText(0, 4, 0, "* ");
+        editor.SetColumnWidth(0, 1, 72);
+        for (size_t k = 0; k < chosen->crudes.size(); ++k)
+        {
+            const AssayCrudeRecord& crude = *chosen->crudes[k];
+            const int c = 2 + static_cast<int>(k);
+            editor.SetText(0, 3, c, Text(crude.name));
+            int row = 5;
+            for (const auto& v : crude.values)
+            {
+                if (c == 2)
+                {
+                    editor.SetText(0, row, 0, Text(v->name));
+                    editor.SetText(0, row, 1, Text(v->description));
+                }
+                if (Text(v->name).CompareNoCase("*NAMCRD") == 0)
+                    editor.SetText(0, row, c, Text(v->text));
+                else if (!NoValue(v->value))
+                    editor.SetNumber(0, row, c, v->value);
+                ++row;
+            }
+            for (const auto& cut : crude.cuts)
+                for (const auto& p : cut->properties)
+                {
+                    if (c == 2)
+                    {
+                        const CString text = p->description != cut->description
+                                                 ? Text(p->description) + " for cut " + Text(cut->description)
+                                                 : "Yield for cut " + Text(cut->description);
+                        editor.SetText(0, row, 0, Text(p->name) + Text(cut->name));
+                        editor.SetText(0, row, 1, text);
+                    }
+                    if (!NoValue(p->value))
+                        editor.SetNumber(0, row, c, p->value);
+                    ++row;
+                }
+        }
+    }
+    if (workbookCopies.empty() || !editor.SaveAs(path))
+    {
+        CString text = "Unable to create table " + path +
+                       "\n\nPlease make sure that this table is not open and that the destination directory is not "
+                       "read only.";
+        WriteRunMessage(text + "\n" + editor.GetErrorMessage(), RUNMSG_ERROR);
+        ShowWarning(text);
+        return false;
+    }
+    return true;
+}
+
+// ----------------------------------------------------------------- CRDDISTL
+
+bool CAssayManager::WriteCrudeDistillationTable(AssayLibraryList& units)
+{
+    std::unique_ptr<CQuorIoTable> table = ReadWritableTable(*m_model, "CRDDISTL");
+    if (!table || table->tableSources.GetSize() == 0)
+    {
+        WriteRunMessage("CRDDISTL has no source to write the returned crude units into.", RUNMSG_ERROR);
+        return false;
+    }
+    const bool hasText = table->FindColumn("TEXT") > 0;
+    AssaySheetEntryLists lists;
+    std::vector<CString> seen, newRows;
+    for (auto& unit : units)
+    {
+        const CString column = Text(unit->name);
+        for (auto& crude : unit->crudes)
+        {
+            bool blanking = false;
+            if (!crude->name.empty() && crude->name[0] == '!')
+            {
+                crude->name = crude->name.substr(1, 3);
+                blanking = true;
+            }
+            for (const auto& v : crude->values)
+            {
+                const CString row = Text(v->name) + Text(crude->name);
+                const bool blank = blanking && v->name == "EST";
+                const int r = table->GetSheetRowByName(row, column);
+                const int c = table->GetSheetColumnByName(row, column);
+                CString wb = kNewData, sh = kNewData;
+                if (r >= 0 && c >= 0)
+                {
+                    table->GetCellWorkbookByName(wb, row, column);
+                    table->GetCellSheetByName(sh, row, column);
+                }
+                AssaySheetEntryList& list = ListFor(lists, wb, sh);
+                list.entries.push_back(
+                    NewEntry(row, column, blank ? std::string() : v->text, blank ? kNoValue : v->value, r, c));
+                if (hasText && AddNameToList(row, seen) && !crude->description.empty())
+                    list.entries.push_back(NewEntry(row, "TEXT", crude->description, kNoValue, r,
+                                                    table->GetSheetColumnByName(row, "TEXT")));
+            }
+        }
+    }
+    const CString anchor = AnchorRow(*table);
+    AssaySheetEntryLists staged;
+    for (AssaySheetEntryList* l : lists)
+        if (l->IsStaging())
+            staged.push_back(l);
+    for (AssaySheetEntryList* stage : staged)
+        for (AssayDataEntry* e : stage->entries)
+        {
+            CString wb, sh;
+            table->GetCellWorkbookByName(wb, anchor, Text(e->columnName));
+            table->GetCellSheetByName(sh, anchor, Text(e->columnName));
+            if (wb.IsEmpty())
+                continue;
+            int k = FindNameInList(Text(e->rowName), newRows);
+            if (k < 0)
+            {
+                newRows.push_back(Text(e->rowName));
+                k = static_cast<int>(newRows.size()) - 1;
+            }
+            e->column = table->GetSheetColumnByName(anchor, Text(e->columnName));
+            e->row = table->GetSourceLastRow(wb, sh) + 1 + k;
+            ListFor(lists, wb, sh).entries.push_back(e);
+        }
+    // Staged cells that found no sheet are owned by nobody: delete them here.
+    for (AssaySheetEntryList* stage : staged)
+        for (AssayDataEntry* e : stage->entries)
+        {
+            bool placed = false;
+            for (AssaySheetEntryList* l : lists)
+                if (!l->IsStaging() && std::find(l->entries.begin(), l->entries.end(), e) != l->entries.end())
+                    placed = true;
+            if (!placed)
+                delete e;
+        }
+    if (!newRows.empty())
+        for (int s : table->GetRowSources(anchor))
+        {
+            const CIoTableDescription* d = table->tableSources.GetAt(s);
+            if (!d || d->sourceText.IsEmpty())
+                continue;
+            const int last = table->GetSourceLastRow(d->sourceText, d->tableName);
+            const int key = table->GetSourceKeyColumn(d->sourceText, d->tableName);
+            for (size_t k = 0; k < newRows.size(); ++k)
+                ListFor(lists, d->sourceText, d->tableName)
+                    .entries.push_back(NewEntry(newRows[k], "ROWNAMES", Str(newRows[k]), 0,
+                                                last + 1 + static_cast<int>(k), key < 0 ? 0 : key));
+        }
+    WriteSheetEntries(lists);
+    return true;
+}
+
+// ---------------------------------------------------------- purchase tables
+
+bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
+{
+    std::unique_ptr<CQuorIoTable> buy = ReadWritableTable(*m_model, "BUY");
+    if (!buy || buy->tableSources.GetSize() == 0)
+    {
+        WriteRunMessage("BUY has no source to write the returned crudes into.", RUNMSG_ERROR);
+        return false;
+    }
+    const bool global = theApp.m_model && theApp.m_model->IsGlobal() && theApp.m_model.get() != m_model;
+    const bool hasText = buy->FindColumn("TEXT") > 0;
+    CString localTag;
+    bool result = true;
+    const char* targets[] = {"BUY", "SUPPLY", "GSUPPLY"};
+    for (int j = 0; j < (global ? 3 : 1); ++j)
+    {
+        std::unique_ptr<CQuorIoTable> owned;
+        CQuorIoTable* t = buy.get();
+        if (j > 0)
+        {
+            owned = ReadWritableTable(*theApp.m_model, targets[j]);
+            t = owned.get();
+            if (!t || t->tableSources.GetSize() == 0)
+            {
+                WriteRunMessage(CString(targets[j]) + " has no source to write the returned crudes into.",
+                                RUNMSG_ERROR);
+                result = false;
+                continue;
+            }
+        }
+        AssaySheetEntryLists lists;
+        AssaySheetEntryList& staging = *(new AssaySheetEntryList(kNewData, kNewData));
+        std::vector<AssayDataEntry*> cells;
+        std::vector<CString> seen, newRows, missing;
+        auto collect = [&](const AssayCrudeHeaderRecord& r)
+        {
+            const double values[] = {r.min, r.max, r.cost};
+            const char* columns[] = {"MIN", "MAX", "COST"};
+            for (int c = 0; c < 3; ++c)
+            {
+                if (NoValue(values[c]))
+                    continue;
+                if (buy->GetSheetRowByName(Text(r.name), columns[c]) >= 0 &&
+                    buy->GetSheetColumnByName(Text(r.name), columns[c]) >= 0)
+                    continue;
+                const CString row = j == 1 ? Text(r.name) + localTag : Text(r.name);
+                cells.push_back(NewEntry(row, columns[c], std::string(), values[c], -1, -1));
+                if (hasText && AddNameToList(row, seen) && !r.description.empty())
+                    cells.push_back(NewEntry(row, "TEXT", r.description, kNoValue, -1, -1));
+            }
+        };
+        for (const auto& list : purchases)
+        {
+            for (const auto& r : list->crudes)
+                collect(*r);
+            for (const auto& r : list->crudeHeaders)
+                collect(*r);
+        }
+        delete &staging;
+        const CString anchor = AnchorRow(*t);
+        CString cost = "COST";
+        if (t->FindColumn(cost) < 0)
+        {
+            CQuorPeriodList& periods = GetPeriodList(theApp);
+            for (int p = 0; p < periods.m_periods.GetSize(); ++p)
+            {
+                cost = "COST" + periods.m_periods.GetAt(p)->name;
+                if (t->FindColumn(cost) >= 0)
+                    break;
+            }
+        }
+        CString wb, sh;
+        t->GetCellWorkbookByName(wb, anchor, cost);
+        t->GetCellSheetByName(sh, anchor, cost);
+        // Without a cost column the rows go to the sheet of the table's first
+        // source, where the missing columns are added, rather than nowhere.
+        if (wb.IsEmpty() && t->tableSources.GetSize() > 0)
+        {
+            wb = t->tableSources.GetAt(0)->sourceText;
+            sh = t->tableSources.GetAt(0)->tableName;
+        }
+        AssaySheetEntryList& target = ListFor(lists, wb, sh);
+        const char* known[] = {"MIN", "MAX", "COST"};
+        int positions[3] = {-1, -1, -1};
+        for (int c = 0; c < 3; ++c)
+            if (t->FindColumn(known[c]) < 0)
+                missing.push_back(known[c]);
+        if (!missing.empty() && !wb.IsEmpty())
+        {
+            const int header = t->GetSourceHeaderRow(wb, sh);
+            const int end = t->GetSourceEndColumn(wb, sh);
+            const int first = end >= 0 ? end : t->GetSourceLastColumn(wb, sh) + 1;
+            for (size_t k = 0; k < missing.size(); ++k)
+            {
+                target.entries.push_back(
+                    NewEntry(CString(), missing[k], Str(missing[k]), 0, header, first + static_cast<int>(k)));
+                for (int c = 0; c < 3; ++c)
+                    if (missing[k] == known[c])
+                        positions[c] = first + static_cast<int>(k);
+            }
+            if (end >= 0)
+                target.entries.push_back(
+                    NewEntry(CString(), "***", "***", 0, header, first + static_cast<int>(missing.size())));
+        }
+        const int last = t->GetSourceLastRow(wb, sh);
+        for (AssayDataEntry* e : cells)
+        {
+            e->column = t->GetSheetColumnByName(anchor, Text(e->columnName));
+            for (int c = 0; c < 3 && e->column < 0; ++c)
+                if (e->columnName == known[c])
+                    e->column = positions[c] >= 0 ? positions[c] : t->GetSheetColumnByName(anchor, known[c]);
+            int k = FindNameInList(Text(e->rowName), newRows);
+            if (k < 0)
+            {
+                newRows.push_back(Text(e->rowName));
+                k = static_cast<int>(newRows.size()) - 1;
+            }
+            e->row = last + 1 + k;
+            target.entries.push_back(e);
+        }
+        const int key = t->GetSourceKeyColumn(wb, sh);
+        if (!wb.IsEmpty())
+            for (size_t k = 0; k < newRows.size(); ++k)
+                target.entries.push_back(NewEntry(newRows[k], "ROWNAMES", Str(newRows[k]), 0,
+                                                  last + 1 + static_cast<int>(k), key < 0 ? 0 : key));
+        if (wb.IsEmpty() && !cells.empty())
+            result = false;
+        if (cells.empty())
+        {
+            FreeLists(lists);
+            continue;
+        }
+        WriteSheetEntries(lists);
+    }
+    return result;
+}
+
+// --------------------------------------------------------------- assay tables
+
+bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString& tableName)
+{
+    const bool extended = m_model->m_settings.m_UseExtendedTagsOn.GetValue() > 0;
+    const CString separator = extended ? ":" : "";
+    const bool insertBefore = evaluationPending || m_model->m_settings.m_NewCrudeBeforeCommentOn.GetValue() != 0;
+    for (auto& library : libraries)
+    {
+        if (!tableName.IsEmpty() && Text(library->name) != tableName)
+            continue;
+        if (extended)
+            for (auto& crude : library->crudes)
+                for (auto& cut : crude->cuts)
+                    for (auto& p : cut->properties)
+                    {
+                        if (!p->name.empty() && p->name[0] == 'I')
+                            p->name.insert(1, ":");
+                        else if (p->name.size() > 1 && p->name[0] == '*' && p->name[1] == 'I')
+                            p->name.insert(2, ":");
+                    }
+        std::unique_ptr<CQuorIoTable> table = ReadWritableTable(*m_model, Text(library->name));
+        if (!table || table->tableSources.GetSize() == 0)
+        {
+            AddMessage(2, "The table " + Text(library->name) + " has no workbook to write the returned assays into.");
+            continue;
+        }
+        const bool hasText = table->FindColumn("TEXT") > 0;
+        AssaySheetEntryLists lists;
+        std::vector<CString> textRows, newRows, newCrudes;
+        CString referenceCrude, firstCrude;
+        auto file = [&](AssayDataEntry* e, const CString& wb, const CString& sh)
+        { ListFor(lists, wb, sh).entries.push_back(e); };
+        for (auto& crude : library->crudes)
+        {
+            if (!crude->name.empty() && crude->name[0] == '!')
+                continue;
+            const CString tag = Text(crude->name);
+            if (firstCrude.IsEmpty())
+                firstCrude = tag;
+            for (const auto& v : crude->values)
+            {
+                const CString n = Text(v->name);
+                if (IsCrudeStarRow(n) && !IsCrudeHeaderRow(n) && !HasCrudeStarRow(n, firstCrude, *table))
+                    continue;
+                if (referenceCrude.IsEmpty() && n.CompareNoCase("*REFCRD") == 0 &&
+                    (!v->text.empty() || !NoValue(v->value)))
+                    referenceCrude = tag;
+                int r = table->GetSheetRowByName(n, tag), c = table->GetSheetColumnByName(n, tag);
+                CString wb, sh;
+                if (r < 0 && c < 0)
+                {
+                    r = table->GetSheetRowInStarRowsByName(n, tag);
+                    c = table->GetSheetColumnInStarRowsByName(n, tag);
+                    table->GetCellWorkbookByNameInStarRows(wb, n, tag);
+                    table->GetCellSheetByNameInStarRows(sh, n, tag);
+                }
+                else
+                {
+                    table->GetCellWorkbookByName(wb, n, tag);
+                    table->GetCellSheetByName(sh, n, tag);
+                }
+                AssayDataEntry* e = NewEntry(n, tag, v->text, v->value, r, c);
+                const bool staged = r < 0 || c < 0 || wb.IsEmpty();
+                file(e, staged ? CString(kNewData) : wb, staged ? CString(kNewData) : sh);
+                const bool isNew = AddNameToList(n, textRows);
+                if (hasText && isNew && !v->description.empty() && IsCrudeStarRow(n))
+                    CommitTextEntry(ListFor(lists, staged ? CString(kNewData) : wb, staged ? CString(kNewData) : sh),
+                                    NewEntry(n, "TEXT", v->description, kNoValue, r,
+                                             table->GetSheetColumnInStarRowsByName(n, "TEXT")),
+                                    isNew, v->description);
+            }
+            for (const auto& cut : crude->cuts)
+                for (const auto& p : cut->properties)
+                {
+                    CString n = Text(p->name) + separator + Text(cut->name);
+                    n.Trim();
+                    int r = table->GetSheetRowByName(n, tag), c = table->GetSheetColumnByName(n, tag);
+                    const bool temp = IsStarredCutValueRow(n);
+                    CString wb, sh;
+                    if (temp && r < 0 && c < 0)
+                    {
+                        r = table->GetSheetRowInStarRowsByName(n, tag);
+                        c = table->GetSheetColumnInStarRowsByName(n, tag);
+                        table->GetCellWorkbookByNameInStarRows(wb, n, tag);
+                        table->GetCellSheetByNameInStarRows(sh, n, tag);
+                    }
+                    else
+                    {
+                        table->GetCellWorkbookByName(wb, n, tag);
+                        table->GetCellSheetByName(sh, n, tag);
+                    }
+                    bool write = true;
+                    AssayDataEntry content;
+                    MakePropertyEntry(content, *p, n, tag, *table, write);
+                    if (!write)
+                        continue;
+                    AssayDataEntry* e = NewEntry(n, tag, content.text, content.value, r, c);
+                    const bool staged = r < 0 || c < 0 || wb.IsEmpty();
+                    const CString lw = staged ? CString(kNewData) : wb, ls = staged ? CString(kNewData) : sh;
+                    file(e, lw, ls);
+                    const bool isNew = AddNameToList(n, textRows);
+                    const int existing = table->GetSheetRowByName(n, tag) >= 0
+                                             ? table->GetSheetRowByName(n, tag)
+                                             : table->GetSheetRowInStarRowsByName(n, tag);
+                    if (hasText && isNew && existing == -1)
+                        CommitTextEntry(
+                            ListFor(lists, lw, ls),
+                            NewEntry(n, "TEXT", cut->description, kNoValue, r, table->GetSheetColumnByName(n, "TEXT")),
+                            isNew, cut->description);
+                }
+        }
+        if (referenceCrude.IsEmpty())
+            referenceCrude = firstCrude;
+        const CString lastRowName = AnchorRow(*table);
+        int refIndex = table->FindColumn(referenceCrude);
+        int referenceColumn = table->GetSheetColumnByName(lastRowName, referenceCrude);
+        for (size_t k = 0; refIndex < 0 && k < library->crudes.size(); ++k)
+        {
+            const CString tag = Text(library->crudes[k]->name);
+            if (tag.Left(1) == "!")
+                continue;
+            refIndex = table->FindColumn(tag);
+            referenceColumn = table->GetSheetColumnByName(lastRowName, tag);
+            if (refIndex >= 0)
+                referenceCrude = tag;
+        }
+        AddMessage(0, Text(library->name) + " Reference Crude: " + referenceCrude + ".");
+        CString refWb, refSh;
+        table->GetCellWorkbookByName(refWb, lastRowName, referenceCrude);
+        table->GetCellSheetByName(refSh, lastRowName, referenceCrude);
+        auto newColumnBase = [&](const CString& wb, const CString& sh)
+        {
+            const int a = table->GetSourceEndColumn(wb, sh);
+            if (insertBefore && a >= 0)
+                return a;
+            return table->GetSourceLastColumn(wb, sh) + 1;
+        };
+        // Place the staged cells.
+        AssaySheetEntryLists staged;
+        for (AssaySheetEntryList* l : lists)
+            if (l->IsStaging())
+                staged.push_back(l);
+        std::vector<AssayDataEntry*> placed;
+        for (AssaySheetEntryList* stage : staged)
+            for (AssayDataEntry* e : stage->entries)
+            {
+                const CString row = Text(e->rowName), column = Text(e->columnName);
+                int knownRow = table->GetSheetRowByName(row, referenceCrude);
+                if (knownRow < 0)
+                    knownRow = table->GetSheetRowInStarRowsByName(row, referenceCrude);
+                const bool columnKnown = table->GetSheetColumnByName(lastRowName, column) != -1;
+                CString wb, sh;
+                table->GetCellWorkbookByName(wb, lastRowName, columnKnown ? column : referenceCrude);
+                table->GetCellSheetByName(sh, lastRowName, columnKnown ? column : referenceCrude);
+                if (wb.IsEmpty())
+                    continue;
+                const int baseRow = table->GetSourceLastRow(wb, sh) + 1;
+                const int baseColumn = newColumnBase(wb, sh);
+                if (knownRow < 0)
+                {
+                    int k = FindNameInList(row, newRows);
+                    if (k < 0)
+                    {
+                        newRows.push_back(row);
+                        k = static_cast<int>(newRows.size()) - 1;
+                    }
+                    e->row = baseRow + k;
+                }
+                else
+                    e->row = knownRow;
+                if (Text(e->text).CompareNoCase("Formula") == 0)
+                {
+                    e->text.clear();
+                    CString cell;
+                    if (GetReferenceCell(row, referenceCrude, *table, cell))
+                    {
+                        e->text = "COPY FORMULA";
+                        e->value = referenceColumn;
+                    }
+                }
+                if (columnKnown)
+                    e->column = table->GetSheetColumnByName(lastRowName, column);
+                else
+                {
+                    int k = FindNameInList(column, newCrudes);
+                    if (k < 0)
+                    {
+                        // The new column starts as a copy of the reference crude's.
+                        k = static_cast<int>(newCrudes.size());
+                        newCrudes.push_back(column);
+                        const int rc = table->FindColumn(referenceCrude);
+                        for (int i = 0; rc >= 0 && i < table->GetRowCount(); ++i)
+                        {
+                            CString name, cwb, csh;
+                            table->GetRowName(name, i);
+                            table->GetCellWorkbookByName(cwb, name, referenceCrude);
+                            table->GetCellSheetByName(csh, name, referenceCrude);
+                            if (cwb.IsEmpty())
+                                continue;
+                            const int srow = table->GetCellSheetRow(i, rc);
+                            AssayDataEntry* copy =
+                                table->IsFormula(i, rc)
+                                    ? NewEntry(name, column, "COPY FORMULA",
+                                               table->GetSheetColumnByName(name, referenceCrude), srow,
+                                               newColumnBase(cwb, csh) + k)
+                                    : NewEntry(name, column, std::string(),
+                                               table->IsNull(i, rc) ? kNoValue : table->GetDouble(i, rc), srow,
+                                               newColumnBase(cwb, csh) + k);
+                            ListFor(lists, cwb, csh).entries.push_back(copy);
+                        }
+                    }
+                    e->column = baseColumn + k;
+                }
+                ListFor(lists, wb, sh).entries.push_back(e);
+                placed.push_back(e);
+            }
+        for (AssaySheetEntryList* stage : staged)
+            for (AssayDataEntry* e : stage->entries)
+                if (std::find(placed.begin(), placed.end(), e) == placed.end())
+                    delete e;
+        if (!newRows.empty())
+            for (int s : table->GetRowSources(lastRowName))
+            {
+                const CIoTableDescription* d = table->tableSources.GetAt(s);
+                if (!d || d->sourceText.IsEmpty())
+                    continue;
+                const int last = table->GetSourceLastRow(d->sourceText, d->tableName);
+                const int key = table->GetSourceKeyColumn(d->sourceText, d->tableName);
+                for (size_t k = 0; k < newRows.size(); ++k)
+                    ListFor(lists, d->sourceText, d->tableName)
+                        .entries.push_back(NewEntry(newRows[k], "ROWNAMES", Str(newRows[k]), 0,
+                                                    last + 1 + static_cast<int>(k), key < 0 ? 0 : key));
+            }
+        if (!refWb.IsEmpty())
+        {
+            const int header = table->GetSourceHeaderRow(refWb, refSh);
+            const int a = table->GetSourceEndColumn(refWb, refSh);
+            const int base = newColumnBase(refWb, refSh);
+            AssaySheetEntryList& list = ListFor(lists, refWb, refSh);
+            for (size_t k = 0; k < newCrudes.size(); ++k)
+            {
+                list.entries.push_back(
+                    NewEntry(CString(), newCrudes[k], Str(newCrudes[k]), 0, header, base + static_cast<int>(k)));
+                if (!insertBefore && a >= 0)
+                    AddMessage(2, "ACTION NEEDED: New assay " + newCrudes[k] + " added in sheet " + refSh +
+                                      ", however, will not be processed unless moved to left of asterisk column.");
+            }
+            if (insertBefore && a >= 0)
+                list.entries.push_back(
+                    NewEntry(CString(), "***", "***", 0, header, base + static_cast<int>(newCrudes.size())));
+        }
+        // Crudes the product switched off get a "!" before their heading.
+        for (auto& crude : library->crudes)
+        {
+            if (crude->name.empty() || crude->name[0] != '!')
+                continue;
+            const CString tag = Text(crude->name.substr(1, 3));
+            CString wb, sh;
+            table->GetCellWorkbookByName(wb, lastRowName, tag);
+            table->GetCellSheetByName(sh, lastRowName, tag);
+            const int c = table->GetSheetColumnByName(lastRowName, tag);
+            if (!wb.IsEmpty() && c >= 0)
+                ListFor(lists, wb, sh)
+                    .entries.push_back(
+                        NewEntry(CString(), tag, Str("!" + tag), 0, table->GetSourceHeaderRow(wb, sh), c));
+        }
+        WriteSheetEntries(lists);
+    }
+    return true;
+}
+
+// ------------------------------------------------------- spot-crude evaluation
+
+bool CAssayManager::CreateSpotCrudeEvaluationCases(int baseCase, int evaluationCase, IQuorIntegratorWrapper& wrapper)
+{
+    std::unique_ptr<AssayCrudeLists> crudes = wrapper.GetPurchases();
+    std::string name, description;
+    double fix = kNoValue, cost = kNoValue;
+    if (crudes)
+        for (const auto& list : *crudes)
+            if (!list->crudes.empty())
+            {
+                name = list->crudes[0]->name;
+                description = list->crudes[0]->description;
+                fix = list->crudes[0]->fix;
+                cost = list->crudes[0]->cost;
+            }
+    std::unique_ptr<AssayTableList> periods = wrapper.GetPeriods();
+    std::string suffix;
+    if (periods && !periods->empty() && !(*periods)[0]->name.empty())
+        suffix = (*periods)[0]->name;
+    wrapper.SetPeriodSuffix(suffix);
+    const std::string costColumn = "COST" + suffix, fixColumn = "FIX" + suffix;
+    const bool global = theApp.m_model && theApp.m_model->IsGlobal();
+    const std::string localName = Str(m_model->m_strModelName);
+    std::string localTag;
+    const std::string supplyRow = name + localTag;
+    auto esc = [](const std::string& s)
+    {
+        std::string out;
+        for (char ch : s)
+            switch (ch)
+            {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += ch;
+            }
+        return out;
+    };
+    auto number = [](double v)
+    {
+        std::ostringstream s;
+        s.precision(17);
+        s << v;
+        return s.str();
+    };
+    std::ostringstream xml;
+    auto column = [&](const std::string& n, const std::string& v)
+    { xml << "      <Column Name=\"" << esc(n) << "\" Value=\"" << esc(v) << "\"/>\n"; };
+    auto table = [&](const char* t, const std::string& row, bool evaluation, bool withCost)
+    {
+        xml << "    <Table Name=\"" << t << "\">\n     <Row Name=\"" << esc(row) << "\">\n";
+        column("TEXT", description);
+        if (evaluation && withCost)
+            column(costColumn, number(cost));
+        if (evaluation)
+            column(fixColumn, number(fix));
+        else
+            column("FIX", "0");
+        xml << "     </Row>\n    </Table>\n";
+    };
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Cases>\n";
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const bool evaluation = pass == 1;
+        if (evaluation)
+            xml << "  <Case Id=\"" << evaluationCase << "\" Modifies=\"" << baseCase << "\">\n";
+        else
+            xml << "  <Case Id=\"" << baseCase << "\">\n";
+        if (global)
+        {
+            table("GSUPPLY", name, evaluation, true);
+            table("SUPPLY", supplyRow, evaluation, false);
+            xml << "    <Model Name=\"" << esc(localName) << "\"/>\n";
+        }
+        table("BUY", name, evaluation, true);
+        xml << "  </Case>\n";
+    }
+    xml << "</Cases>\n";
+    CString sheet;
+    if (!AddCasesFromXml(xml.str(), evaluationWorkbookName, sheet, *m_model))
+        return false;
+    return AddTableToCurrentModel(theApp, "CASE", evaluationWorkbookName, sheet, true) != FALSE;
+}
+
+bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
+{
+    std::unique_ptr<AssayCaseList> cases = wrapper.GetCases();
+    const int baseCase = cases && !cases->empty() ? (*cases)[0]->number : 1;
+    const CString model = GetCurrentModelName();
+    CCaseState& state = GetCaseState(theApp);
+    auto taken = [&](int n)
+    {
+        for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
+        {
+            const CAssembledCase* c = state.m_arrAssembledCases.GetAt(i);
+            if (c && c->m_nCase == n && c->m_strModel.CompareNoCase(model) == 0)
+                return true;
+        }
+        return false;
+    };
+    int evaluationCase = -1;
+    for (int n = baseCase + 1; n < 999 && evaluationCase < 0; ++n)
+        if (!taken(n))
+            evaluationCase = n;
+    if (evaluationCase < 0)
+    {
+        WriteRunMessage("No evaluation case number for Tarvo Assay Management Spot Crude Evaluation", RUNMSG_ERROR);
+        return false;
+    }
+    CString stack;
+    if (cases && !cases->empty())
+        stack.Format("%03d,%03d", baseCase, evaluationCase);
+    else
+        stack.Format("%03d", evaluationCase);
+    AssayCaseList handed;
+    if (cases && !cases->empty())
+        handed.push_back(std::move((*cases)[0]));
+    auto record = std::make_unique<AssayCaseRecord>();
+    record->number = evaluationCase;
+    record->title = "Spot Crude Evaluation Case";
+    handed.push_back(std::move(record));
+    wrapper.SetCases(handed);
+    if (!CreateSpotCrudeEvaluationCases(baseCase, evaluationCase, wrapper))
+    {
+        WriteRunMessage("Error creating new Excel files for Tarvo Assay Management", RUNMSG_ERROR);
+        return false;
+    }
+    CQuorModelFile& settingsModel = theApp.m_model ? *theApp.m_model : *m_model;
+    const int solveOn = settingsModel.m_settings.m_SolveOn.GetValue();
+    const CString caseStack = settingsModel.m_settings.m_CaseStack.GetValue();
+    const int caseStackOn = settingsModel.m_settings.m_CaseStackOn.GetValue();
+    settingsModel.m_settings.m_CaseStack.SetValue(stack);
+    settingsModel.m_settings.m_CaseStackOn.SetValue(1);
+    settingsModel.m_settings.m_SolveOn.SetValue(1);
+    const BOOL boxes = AreMessageBoxesEnabled();
+    EnableMessageBoxes(FALSE);
+    bool ok = false;
+    try
+    {
+        const AssayExchangeHooks& hooks = GetAssayExchangeHooks();
+        ok = hooks.runModel ? hooks.runModel() : false;
+        if (!hooks.runModel)
+            WriteRunMessage("The spot-crude evaluation cannot run: no model run is installed.", RUNMSG_ERROR);
+    }
+    catch (...)
+    {
+        ok = false;
+    }
+    EnableMessageBoxes(boxes);
+    settingsModel.m_settings.m_SolveOn.SetValue(solveOn);
+    settingsModel.m_settings.m_CaseStack.SetValue(caseStack);
+    settingsModel.m_settings.m_CaseStackOn.SetValue(caseStackOn);
+    for (int i = state.m_arrAssembledCases.GetSize() - 1; i >= 0; --i)
+    {
+        const CAssembledCase* c = state.m_arrAssembledCases.GetAt(i);
+        if (c && c->m_nCase == evaluationCase && c->m_strModel.CompareNoCase(model) == 0)
+        {
+            delete c;
+            state.m_arrAssembledCases.RemoveAt(i);
+        }
+    }
+    BeginBusy();
+    return ok && !theApp.m_bRunFailed;
+}
+
+} // namespace assay

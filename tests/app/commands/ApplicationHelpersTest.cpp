@@ -1,0 +1,84 @@
+// Small application services: rate unit suffixes, the database options of
+// old model files, the tracked spreadsheet instances after a run.
+#include "app/commands/ApplicationHelpers.h"
+
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "platform/workbook/TrackedDispatch.h"
+#include "tests/support/AppStateGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+TEST(ApplicationHelpers, RateUnitSuffixes)
+{
+    CQuorModelFile model;
+    model.m_settings.m_VOLBASIS.SetValue(1);
+    model.m_settings.m_VOL.SetValue("bbls");
+    struct Case
+    {
+        const char* text;
+        const char* stripped;
+        BOOL found;
+    };
+    for (const Case& c :
+         {Case{"Crude Rate BBLS/DAY", "Crude Rate", TRUE}, Case{"Crude Rate bbls/DAY", "Crude Rate bbls/DAY", FALSE},
+          Case{"Crude Rate bbls/PERIOD ", "Crude Rate", TRUE},
+          Case{"Crude Rate BBLS/PERIOD", "Crude Rate BBLS/PERIOD", FALSE}})
+    {
+        CString text = c.text;
+        EXPECT_EQ(StripRateUnits(text, model), c.found) << c.text;
+        EXPECT_EQ(text, c.stripped) << c.text;
+    }
+    CString text = "Crude Rate";
+    AppendRateUnits(text, TRUE, model);
+    EXPECT_EQ(text, "Crude Rate bbls/PERIOD");
+    model.m_settings.m_VOLBASIS.SetValue(0);
+    text = "Crude Rate";
+    AppendRateUnits(text, FALSE, model);
+    EXPECT_EQ(text, "Crude Rate MTONS/DAY");
+}
+
+TEST(ApplicationHelpers, OldModelsTakeTheProgramsDatabaseOptions)
+{
+    testsupport::AppStateGuard guard;
+    CQuorWinGlobalOptions options;
+    options.DatabaseOutputFormat = "Access 2007 (12.0)";
+    options.DatabaseOutputFile = "Old.mdb";
+    for (auto [version, old] :
+         std::vector<std::pair<const char*, bool>>{{"18.8.12", true}, {"18.9.0", false}, {"18.10.1", false}})
+    {
+        CQuorModelFile model;
+        model.m_strVersion = version;
+        model.m_settings.m_DatabaseOutputFormat.SetValue("SQL Server");
+        ApplyDatabaseOptionsToOldModel(model, options);
+        EXPECT_EQ(model.m_settings.m_AccessVersion.GetValue(), "Access 2007 (12.0)") << version;
+        EXPECT_EQ(model.m_settings.m_DatabaseOutputFormat.GetValue(), old ? "Access" : "SQL Server") << version;
+        EXPECT_EQ(model.m_settings.m_DatabaseOutputFile.GetValue(), old ? "Old.mdb" : "Results.Mdb") << version;
+    }
+    options.DatabaseOutputFormat = "Access 2010";
+    CQuorModelFile model;
+    model.m_strVersion = "18.1.0";
+    ApplyDatabaseOptionsToOldModel(model, options);
+    EXPECT_EQ(model.m_settings.m_AccessVersion.GetValue(), "Access 2000/2003 (9.0/11.0)");
+}
+
+TEST(ApplicationHelpers, EveryTrackedInstanceIsFreedOnce)
+{
+    std::vector<std::unique_ptr<TrackedDispatch>> instances;
+    for (int i = 0; i < 3; ++i)
+    {
+        instances.push_back(std::make_unique<TrackedDispatch>());
+        ASSERT_TRUE(instances.back()->CreateTrackedDispatch("Excel.Application"));
+    }
+    QuitTrackedExcelInstances();
+    EXPECT_TRUE(GetLiveTrackedDispatches().empty());
+    for (const auto& i : instances)
+        EXPECT_EQ(i->useCount, 0);
+}
+
+} // namespace

@@ -1,0 +1,299 @@
+// Data returned by the assay product, written into the fixture model's
+// workbook (tests/data/integration/assay/assays) through a double of the
+// integrator component: cells in place, a formula kept, a new crude column
+// filled from the reference crude, a new property row, the BUY row of a new
+// crude, and the copy that keeps the previous workbook as a disabled source.
+#include "integration/assay/AssayManager.h"
+#include "integration/assay/IntegratorWrapper.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
+#include "platform/os/Path.h"
+#include "platform/workbook/XlsxEditor.h"
+#include "tables/worksheet/WksFile.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+using namespace assay;
+
+namespace
+{
+
+// Hands back what the test gives it; everything else is empty.
+class CReturningIntegrator : public IQuorIntegratorWrapper
+{
+public:
+    std::unique_ptr<AssayLibraryList> libraries;
+    std::unique_ptr<AssayCrudeLists> purchases;
+    std::unique_ptr<AssayMessageSet> messages;
+    std::string table = "ASSAYS";
+
+    void Connect(int, const std::string&, int, const std::string&) override {}
+    void SetExchangeFileNames(const std::string&, const std::string&, const std::string&, const std::string&) override
+    {
+    }
+    void Send() override {}
+    bool Test() override { return false; }
+    void EvaluationDone(bool) override {}
+    void DataReturnDone(bool) override {}
+    void SourceUpdateDone(bool) override {}
+    void RefreshDone(bool) override {}
+    int FileOption() override { return 0; }
+    void SetSolution(int) override {}
+    void SetResultsDatabase(const std::string&) override {}
+    void SetQuantityUnit(const std::string&) override {}
+    void SetCurrencyUnit(const std::string&) override {}
+    void SetTimeUnit(const std::string&) override {}
+    void SetSelectedModel(const std::string&) override {}
+    void SetPeriodSuffix(const std::string&) override {}
+    void SetAssayTable(const std::string&) override {}
+    void SetMicrocutMode(int) override {}
+    void ContextComplete() override {}
+    void SetCases(const AssayCaseList&) override {}
+    void SetPeriods(const AssayTableList&) override {}
+    void SetAssayTableEntries(const AssayTableList&) override {}
+    void SetAssayLibraries(const AssayLibraryList&) override {}
+    void SetPurchases(const AssayCrudeLists&) override {}
+    void SetCrudeUnits(const AssayLibraryList&) override {}
+    void SetPropertyFormulas(const AssayFormulaList&) override {}
+    void SetAssayWorkbooks(const AssayWorkbookList&) override {}
+    std::unique_ptr<AssayCaseList> GetCases() override { return nullptr; }
+    std::unique_ptr<AssayTableList> GetPeriods() override { return nullptr; }
+    std::unique_ptr<AssayWorkbookList> GetWorkbookSources() override { return nullptr; }
+    std::unique_ptr<AssayLibraryList> GetAssayLibraries() override { return Copy(); }
+    std::unique_ptr<AssayLibraryList> GetCrudeUnits() override { return nullptr; }
+    std::unique_ptr<AssayCrudeLists> GetPurchases() override
+    {
+        auto out = std::make_unique<AssayCrudeLists>();
+        if (purchases)
+            for (const auto& l : *purchases)
+            {
+                auto list = std::make_unique<AssayCrudeList>();
+                for (const auto& c : l->crudes)
+                {
+                    auto crude = std::make_unique<AssayCrudeRecord>();
+                    crude->name = c->name;
+                    crude->description = c->description;
+                    crude->cost = c->cost;
+                    crude->max = c->max;
+                    list->crudes.push_back(std::move(crude));
+                }
+                out->push_back(std::move(list));
+            }
+        return out;
+    }
+    std::unique_ptr<AssayMessageSet> GetMessages() override { return std::move(messages); }
+    std::unique_ptr<AssayExportBaseRecord> GetReturnedTable() override
+    {
+        auto r = std::make_unique<AssayExportBaseRecord>();
+        r->name = table;
+        return r;
+    }
+    std::unique_ptr<AssayLibraryList> ReadAssayTableFile(const std::string&) override { return nullptr; }
+    std::unique_ptr<AssayLibraryList> ReadCrudeUnitFile(const std::string&) override { return nullptr; }
+    std::unique_ptr<AssayCrudeLists> ReadPurchaseFile(const std::string&) override { return nullptr; }
+    std::unique_ptr<AssayMessageSet> ReadMessageFile(const std::string&) override { return nullptr; }
+    void StartService(const std::string&, const std::string&, CAssayEventQueue*) override {}
+    void StopService() override {}
+
+    // One library ASSAYS: AL1 gets VBALKER 0.25 in place and a formula text
+    // for ISULKER (kept: the cell holds a formula), and a new row VBALNAP;
+    // the new crude NEW gets VBALKER 0.5.
+    void ReturnAssays()
+    {
+        auto property = [](const char* name, double value, const char* text = "")
+        {
+            auto p = std::make_unique<AssayPropertyRecord>();
+            p->name = name;
+            p->value = value;
+            p->text = text;
+            return p;
+        };
+        auto crude = [](const char* name)
+        {
+            auto c = std::make_unique<AssayCrudeRecord>();
+            c->name = name;
+            return c;
+        };
+        auto cut = [](const char* name, const char* description)
+        {
+            auto c = std::make_unique<AssayCutRecord>();
+            c->name = name;
+            c->description = description;
+            return c;
+        };
+        libraries = std::make_unique<AssayLibraryList>();
+        auto lib = std::make_unique<AssayLibraryRecord>();
+        lib->name = "ASSAYS";
+        auto al1 = crude("AL1");
+        auto ker = cut("KER", "Kerosene");
+        ker->properties.push_back(property("VBAL", 0.25));
+        ker->properties.push_back(property("ISUL", 0.3, "=C5/7"));
+        al1->cuts.push_back(std::move(ker));
+        auto nap = cut("NAP", "Naphtha");
+        nap->properties.push_back(property("VBAL", 0.1));
+        al1->cuts.push_back(std::move(nap));
+        lib->crudes.push_back(std::move(al1));
+        auto fresh = crude("NEW");
+        auto ker2 = cut("KER", "Kerosene");
+        ker2->properties.push_back(property("VBAL", 0.5));
+        fresh->cuts.push_back(std::move(ker2));
+        lib->crudes.push_back(std::move(fresh));
+        libraries->push_back(std::move(lib));
+
+        purchases = std::make_unique<AssayCrudeLists>();
+        auto list = std::make_unique<AssayCrudeList>();
+        auto buy = crude("NEW");
+        buy->description = "New crude";
+        buy->max = 25;
+        list->crudes.push_back(std::move(buy));
+        list->crudes.push_back(crude("AL2")); // nothing to add for it
+        purchases->push_back(std::move(list));
+    }
+
+private:
+    std::unique_ptr<AssayLibraryList> Copy()
+    {
+        // The libraries are returned once, then as the copy the exchange asks for again.
+        auto out = std::make_unique<AssayLibraryList>();
+        if (!libraries)
+            return out;
+        for (const auto& l : *libraries)
+        {
+            auto lib = std::make_unique<AssayLibraryRecord>();
+            lib->name = l->name;
+            for (const auto& c : l->crudes)
+            {
+                auto crude = std::make_unique<AssayCrudeRecord>();
+                crude->name = c->name;
+                for (const auto& k : c->cuts)
+                {
+                    auto cut = std::make_unique<AssayCutRecord>();
+                    cut->name = k->name;
+                    cut->description = k->description;
+                    for (const auto& p : k->properties)
+                    {
+                        auto q = std::make_unique<AssayPropertyRecord>(*p);
+                        cut->properties.push_back(std::move(q));
+                    }
+                    crude->cuts.push_back(std::move(cut));
+                }
+                lib->crudes.push_back(std::move(crude));
+            }
+            out->push_back(std::move(lib));
+        }
+        return out;
+    }
+};
+
+class AssayReturnTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
+        EnableMessageBoxes(FALSE);
+        std::filesystem::copy(testsupport::TestDataDir() / "integration/assay/assays", m_folder.path() / "assays");
+        ASSERT_TRUE(m_model.LoadFromDirectory("assays", CString(m_folder.File("assays").c_str())));
+    }
+    void TearDown() override { ReleaseWksFileCache(TRUE); }
+    std::string Log()
+    {
+        std::string all;
+        for (const RunLogLine& line : dynamic_cast<CHeadlessRunLog&>(Services::Get().runLog()).GetLines())
+            all += std::string(line.text.GetString()) + "|";
+        return all;
+    }
+    std::filesystem::path Book() { return m_folder.path() / "assays" / "Assays.xlsx"; }
+
+    testsupport::AppStateGuard m_guard;
+    testsupport::TempFolder m_folder{"assayreturn"};
+    CQuorModelFile m_model;
+};
+
+TEST_F(AssayReturnTest, ADataReturnWritesTheWorkbookAndKeepsTheOldOneAsADisabledSource)
+{
+    CReturningIntegrator product;
+    product.ReturnAssays();
+    CAssayManager manager(&m_model);
+    ASSERT_TRUE(manager.ProcessReturnedData(product, false)) << Log();
+
+    // The previous content lies in the copy, a disabled source of ASSAYS.
+    std::filesystem::path copy;
+    for (const auto& f : std::filesystem::directory_iterator(m_folder.path() / "assays"))
+        if (CString(f.path().filename().string().c_str()).CompareNoCase("assays_OLD001.xlsx") == 0)
+            copy = f.path();
+    ASSERT_FALSE(copy.empty()) << Log();
+    const CQuorModelFileTable* assays = m_model.FindTableLinear("ASSAYS");
+    ASSERT_NE(assays, nullptr);
+    ASSERT_EQ(assays->GetSourceCount(), 2);
+    EXPECT_TRUE(assays->IsSourceEnabled(0));
+    EXPECT_FALSE(assays->IsSourceEnabled(1));
+    CXlsxEditor old;
+    ASSERT_TRUE(old.Open(PathFromUtf8(copy.string())));
+    EXPECT_NE(old.GetCellXml(1, 4, 2).find("<v>0.2</v>"), std::string::npos) << old.GetCellXml(1, 4, 2);
+
+    CXlsxEditor book;
+    ASSERT_TRUE(book.Open(PathFromUtf8(Book().string())));
+    const int sheet = book.FindSheet("ASSAYS");
+    EXPECT_NE(book.GetCellXml(sheet, 4, 2).find("<v>0.25</v>"), std::string::npos) << book.GetCellXml(sheet, 4, 2);
+    EXPECT_EQ(book.GetFormula(sheet, 5, 2), "C5/2"); // the formula stays
+    // The new crude's column after the last used one, its heading and its
+    // formula row copied across from the reference crude.
+    EXPECT_NE(book.GetCellXml(sheet, 0, 4).find("NEW"), std::string::npos) << book.GetCellXml(sheet, 0, 4);
+    EXPECT_NE(book.GetCellXml(sheet, 4, 4).find("<v>0.5</v>"), std::string::npos) << book.GetCellXml(sheet, 4, 4);
+    EXPECT_EQ(book.GetFormula(sheet, 5, 4), "E5/2");
+    // The new property row under the last used row.
+    EXPECT_NE(book.GetCellXml(sheet, 12, 0).find("VBALNAP"), std::string::npos) << book.GetCellXml(sheet, 12, 0);
+    EXPECT_NE(book.GetCellXml(sheet, 12, 2).find("<v>0.1</v>"), std::string::npos);
+
+    // BUY: one new row for NEW with its MAX and TEXT.
+    const int buy = book.FindSheet("BUY");
+    EXPECT_NE(book.GetCellXml(buy, 3, 0).find("NEW"), std::string::npos) << book.GetCellXml(buy, 3, 0);
+    EXPECT_NE(book.GetCellXml(buy, 3, 4).find("<v>25</v>"), std::string::npos) << book.GetCellXml(buy, 3, 4);
+    EXPECT_NE(book.GetCellXml(buy, 3, 1).find("New crude"), std::string::npos);
+    EXPECT_EQ(book.GetCellXml(buy, 4, 0).find("AL2"), std::string::npos);
+}
+
+TEST_F(AssayReturnTest, AnErrorFromTheProductOrNoDataWritesNothing)
+{
+    const auto before = std::filesystem::last_write_time(Book());
+    {
+        CReturningIntegrator product;
+        product.ReturnAssays();
+        product.messages = std::make_unique<AssayMessageSet>();
+        product.messages->messages = std::make_unique<std::vector<std::unique_ptr<AssayExchangeMessage>>>();
+        auto m = std::make_unique<AssayExchangeMessage>();
+        m->severity = 2;
+        m->text = "The product failed";
+        product.messages->messages->push_back(std::move(m));
+        CAssayManager manager(&m_model);
+        EXPECT_FALSE(manager.ProcessReturnedData(product, false));
+        EXPECT_NE(Log().find("The product failed"), std::string::npos);
+    }
+    {
+        CReturningIntegrator product; // no libraries
+        CAssayManager manager(&m_model);
+        EXPECT_FALSE(manager.ProcessReturnedData(product, false));
+        EXPECT_NE(Log().find("No data returned from Tarvo Assay Management"), std::string::npos);
+    }
+    {
+        CReturningIntegrator product;
+        product.ReturnAssays();
+        product.table = "UNKNOWN"; // a table the model does not list
+        CAssayManager manager(&m_model);
+        EXPECT_FALSE(manager.ProcessReturnedData(product, false));
+        EXPECT_NE(Log().find("Error creating new Excel files"), std::string::npos);
+    }
+    EXPECT_EQ(std::filesystem::last_write_time(Book()), before);
+    EXPECT_EQ(m_model.FindTableLinear("ASSAYS")->GetSourceCount(), 1);
+}
+
+} // namespace

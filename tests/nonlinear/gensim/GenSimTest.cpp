@@ -1,0 +1,652 @@
+// The host's own nonlinearities: the factory's kinds, the hand-over of
+// derivatives to the solver, each section's values and derivatives against
+// differences computed here from the formulas, the caches (an unchanged
+// point calculates nothing), and HS71 solved with its functions as user
+// equations.
+#include "nonlinear/gensim/BlendCorrelationLibrary.h"
+#include "nonlinear/gensim/GenSimContext.h"
+#include "nonlinear/gensim/GenSimManager.h"
+#include "nonlinear/gensim/GenSimNonLinearityFactory.h"
+#include "nonlinear/gensim/NonLinearityGenSim.h"
+#include "nonlinear/gensim/PackedNames.h"
+
+#include "app/core/BlendCorrelations.h"
+#include "formats/BlendCorrelationSet.h"
+#include "model/Curve.h"
+#include "model/QuorModelFile.h"
+#include "model/nonlinear/Dorf.h"
+#include "model/nonlinear/ExternalModelEngine.h"
+#include "model/nonlinear/QLAV_Vars.h"
+#include "model/nonlinear/UserDefinedEquation.h"
+#include "model/nonlinear/VenkEqn.h"
+#include "platform/slp/QLAV_Control.h"
+#include "tests/support/AppStateGuard.h"
+#ifdef QUOR_GENSIM_IPOPT
+#include "tests/platform/slp/IpoptOracle.h"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <sstream>
+
+namespace
+{
+
+// A blend correlation of our own for the tests: the output "OUT" of a
+// stream from its inputs "AAA" and "BBB": OUT = AAA² + 3·AAA·BBB, in matrix form.
+class SquareCorrelation : public IBlendCorrelations
+{
+public:
+    BOOL IsAvailable() override { return TRUE; }
+    CString UnavailableReason() override { return ""; }
+    BOOL SetCalc(int, const CString&, const CString&, CString& packed, int& count, int& width) override
+    {
+        packed = "AAABBB";
+        count = 2;
+        width = 3;
+        return TRUE;
+    }
+    int AddEquation(int&, CString&, CString&, double&) override { return 0; }
+    int SetUpCalc(int, const CString&, const CString&, CString& outputs, int& outputCount, CString& inputs,
+                  int& inputCount, int& handle, int* flags, int& width) override
+    {
+        outputs = "OUT";
+        outputCount = 1;
+        inputs = "AAABBB";
+        inputCount = 2;
+        handle = 7;
+        flags[0] = 0;
+        width = 3;
+        return 0;
+    }
+    int DoCalc(int, int, const CString&, const CString&, const double* in, double* out, double* d) override
+    {
+        ++calls;
+        if (in[0] >= 1e30)
+            return 5;
+        out[0] = in[0] * in[0] + 3 * in[0] * in[1];
+        d[0] = 2 * in[0] + 3 * in[1];
+        d[1] = 3 * in[0];
+        return 0;
+    }
+    int calls = 0;
+};
+
+// The external-model engine of the tests: one period, variables (u, v):
+// output 0 = u·v, output 1 = u + v², with their derivative entries in order.
+class TestEngine : public IExternalModelEngine
+{
+public:
+    int StartEngine(int, int, int, const CString&, const CString&) override { return StartOk; }
+    BOOL HasLiveSimulation() const override { return TRUE; }
+    int CountModelBlocks(const CString&) const override { return 1; }
+    void ArchiveModelBlocks(const CString&, const CString&, BOOL, CArchive&, const CString&) override {}
+    void ReadExternalModelsXml(const CXmlElement&, const CString&, const CString&) override {}
+    void ClearBlockValues(BOOL) override {}
+    BOOL GetExpanded() const override { return FALSE; }
+    BOOL GetInputOutputMap() const override { return mapped; }
+    CString GetPerturbationSize() const override { return ""; }
+    BOOL EvaluateForSolver(const double* x, int n, double* out, int outputs, double* d, int entries) override
+    {
+        ++calls;
+        if (fail || n != 2 || outputs != 2 || entries != 4)
+            return FALSE;
+        out[0] = x[0] * x[1];
+        out[1] = x[0] + x[1] * x[1];
+        d[0] = x[1];
+        d[1] = x[0];
+        d[2] = 1;
+        d[3] = 2 * x[1];
+        return TRUE;
+    }
+    BOOL mapped = TRUE;
+    bool fail = false;
+    int calls = 0;
+};
+
+class TestContext : public IGenSimContext
+{
+public:
+    std::vector<CQuorModelFile*> RunModels() override { return {&model}; }
+    const GenSimModelNames& ModelNames(int) override { return names; }
+    CString PlantCode(int) override { return CString(); }
+    int PeriodCount(int) override { return 1; }
+    CString PeriodName(int, int) override { return CString(); }
+    int PassCounter() override { return 3; }
+    std::ostream* DorfTrace() override { return &dorfTrace; }
+    std::ostream* EquationTrace() override { return &equationTrace; }
+    void WriteRunMessage(const CString& text, int) override { messages += text.str(); }
+    bool CurveWarnings() override { return true; }
+    IBlendCorrelations& BlendCorrelations() override { return correlations; }
+    IExternalModelEngine* ExternalModels() override { return &engine; }
+
+    CQuorModelFile model;
+    GenSimModelNames names;
+    std::ostringstream dorfTrace, equationTrace;
+    std::string messages;
+    SquareCorrelation correlations;
+    TestEngine engine;
+};
+
+// A user equation over its variables, linked to them, with its record.
+CUserDefinedEquation* AddUserEquation(CQuorModelFile& model, const std::string& row, const std::string& formula,
+                                      const std::vector<std::string>& variables)
+{
+    auto* equation = new CUserDefinedEquation(CString(row.c_str()));
+    equation->SetExpression(formula.c_str());
+    for (const std::string& v : variables)
+    {
+        equation->m_variableNames.Add(CString(v.c_str()));
+        if (model.m_userEquationVariables.FindByName(CString(v.c_str())) == nullptr)
+            model.m_userEquationVariables.InsertSorted(new CUserDefinedEquationVariable(CString(v.c_str())));
+    }
+    equation->LinkVariables(model.m_userEquationVariables);
+    model.m_userEquations.Add(equation);
+    auto* record = new CUsrEqn(CString(row.c_str()));
+    record->m_strEquation = CString(row.c_str());
+    record->m_pEquation = equation;
+    for (const std::string& v : variables)
+    {
+        record->m_VariableNames.Add(CString(v.c_str()));
+        record->m_ColumnNames.Add(CString(v.c_str()));
+    }
+    model.m_nonlinearVars.Items(CQLAV_Vars::ItemUsrEqn).Add(record);
+    return equation;
+}
+
+// The driver's name lists of the user-equation and external-model records.
+void FillNames(TestContext& context)
+{
+    CQLAV_Vars& lists = context.model.m_nonlinearVars;
+    auto fill = [&](CQLAV_Vars::ItemKind kind, GenSimNameList& list)
+    {
+        std::vector<std::string> names;
+        CQlavOwningArray<CObject>& items = lists.Items(kind);
+        for (int e = 0; e < items.GetSize(); ++e)
+        {
+            auto* r = dynamic_cast<CVenkEqn*>(items[e]);
+            r->m_inputIndexes.clear();
+            for (int k = 0; k < r->m_ColumnNames.GetSize(); ++k)
+            {
+                const std::string n = r->m_ColumnNames[k].str();
+                auto at = std::find(names.begin(), names.end(), n);
+                if (at == names.end())
+                    at = names.insert(names.end(), n);
+                r->m_inputIndexes.push_back(static_cast<int>(at - names.begin()));
+            }
+        }
+        list.Set(names);
+    };
+    fill(CQLAV_Vars::ItemUsrEqn, context.names.userEquations);
+    fill(CQLAV_Vars::ItemZeqaEqn, context.names.externalEquations);
+}
+
+// A problem store with the host's factory and manager over the context.
+struct Harness
+{
+    explicit Harness(TestContext& context)
+    {
+        control.SetNonLinearityFactory(&factory);
+        control.AttachToProblem(store);
+        store->SetNonLinearityFactory(&factory);
+        factory.CreateManager(&control, &context);
+    }
+    bool Load(const std::string& nexf)
+    {
+        std::string error;
+        const bool ok = store->LoadNexfText(nexf, "gensim.nexf", error);
+        EXPECT_TRUE(ok) << error;
+        factory.SizeCaches();
+        return ok;
+    }
+    void SetPoint(const std::vector<std::pair<std::string, double>>& values)
+    {
+        for (const auto& [name, v] : values)
+            store->Columns()[static_cast<std::size_t>(store->FindColumn(name))].m_dValue = v;
+    }
+    // The term of the row (the first host term filed for it).
+    NonLinearityGenSim& Term(const std::string& row)
+    {
+        NonLinearityGenSim* t = factory.Manager()->FindTerm(row);
+        EXPECT_NE(t, nullptr) << row;
+        return *t;
+    }
+    void Evaluate()
+    {
+        factory.Manager()->Evaluate();
+        factory.Manager()->UpdateDerivatives();
+    }
+    GenSimNonLinearityFactory factory;
+    IQLAV_Control control;
+    IQVTMgr* store = nullptr;
+};
+
+double CentralDifference(const std::function<double(double)>& f, double x)
+{
+    const double h = 1e-6 * std::max(1.0, std::fabs(x));
+    return (f(x + h) - f(x - h)) / (2 * h);
+}
+
+} // namespace
+
+TEST(GenSimFactory, KindWordsAnswerTheGeneralSimulationKindAndColonNamesMakeHostTerms)
+{
+    GenSimNonLinearityFactory factory;
+    const struct
+    {
+        const char* name;
+        short kind;
+    } cases[] = {{"NLEQ:7", 6}, {"NLEQ", 6}, {"GNR:12", 6}, {"DORF", 6},  {"SI:3", 6},
+                 {"ZEQA:1", 6}, {"nleq", 7}, {"XYZ", 7},    {"GENSIM", 6}};
+    for (const auto& c : cases)
+    {
+        short kind = 0;
+        factory.GetNonLinearityType(c.name, kind);
+        EXPECT_EQ(kind, c.kind) << c.name;
+    }
+    factory.RegisterGenSimNames(std::vector<std::string>{"nleq"});
+    short kind = 0;
+    factory.GetNonLinearityType("nleq", kind);
+    EXPECT_EQ(kind, 6);
+
+    // Only a host term clears the flag; a colon name of any word makes one.
+    EXPECT_EQ(factory.m_bNoGeneralSimulation, 1);
+    EXPECT_EQ(factory.CreateByName("XYZ", {}), nullptr);
+    EXPECT_EQ(factory.m_bNoGeneralSimulation, 1);
+    // Simulator terms have no server to compute them: refused.
+    EXPECT_EQ(factory.CreateByName("SI:3", {"A"}), nullptr);
+    EXPECT_EQ(factory.m_bNoGeneralSimulation, 1);
+    std::unique_ptr<NonLinearity> term = factory.CreateByName("XYZ:1", {"A"});
+    ASSERT_NE(dynamic_cast<NonLinearityGenSim*>(term.get()), nullptr);
+    EXPECT_EQ(factory.m_bNoGeneralSimulation, 0);
+    std::string typeName;
+    term->GetTypeName(typeName);
+    EXPECT_EQ(typeName, "GENSIM");
+    EXPECT_EQ(term->GetType(), 6);
+}
+
+TEST(GenSimFactory, TheNonZerosTakeTheDerivativesTimesTheFirstConstant)
+{
+    NonLinearityGenSim term("NLEQ:1", nullptr);
+    term.AttachTerm("ROW", {"A", "B", "C"}, {0, 1, 2});
+    term.AddNLConstantObject(0.5);
+    std::vector<double> gradient(3, 9.0);
+    // Never computed: the coefficients stay (at 0).
+    EXPECT_TRUE(term.UpdateNonZeros(gradient));
+    EXPECT_EQ(gradient, std::vector<double>(3, 0.0));
+    double* d = term.AllocateDerivatives(3);
+    d[0] = 2;
+    d[1] = 0;
+    d[2] = -1;
+    term.UpdateNonZeros(gradient);
+    EXPECT_EQ(gradient, (std::vector<double>{1, 0, -0.5}));
+}
+
+TEST(GenSimManagerTest, TermsAreFiledByTypeNameInServersNamedByTheirKindWord)
+{
+    testsupport::AppStateGuard guard;
+    TestContext context;
+    GenSimManager manager(nullptr, nullptr, &context);
+    NonLinearityGenSim a("SI:1", &manager), b("SI:2", &manager), c("SI:1", &manager), d("PLAIN", &manager);
+    const auto& servers = manager.Servers();
+    ASSERT_EQ(servers.size(), 3u);
+    EXPECT_EQ(servers.at("SI:1")->GetName(), "SI");
+    EXPECT_EQ(servers.at("SI:1")->List().size(), 2u);
+    EXPECT_EQ(servers.at("SI:2")->GetName(), "SI");
+    EXPECT_EQ(servers.at("PLAIN")->GetName(), " ");
+}
+
+TEST(GenSimCurve, InterpolationInsideAndBeyondItsEnds)
+{
+    CCurve curve(1);
+    curve.GetOrAddPoint(1);
+    CCurveValue& p2 = curve.GetOrAddPoint(2);
+    p2.m_dX = 10;
+    p2.m_dY = 100;
+    CCurveValue& p3 = curve.GetOrAddPoint(3);
+    p3.m_dX = 20;
+    p3.m_dY = 150;
+    const struct
+    {
+        double x, y, slope;
+        int state;
+    } cases[] = {{15, 125, 5, 0}, {10, 100, 5, 0}, {-5, -50, 10, 1}, {20, 150, 5, 2}, {30, 200, 5, 2}, {5, 50, 10, 0}};
+    for (const auto& c : cases)
+    {
+        double y = 0, slope = 0;
+        EXPECT_EQ(curve.Interpolate(c.x, y, slope), c.state) << c.x;
+        EXPECT_DOUBLE_EQ(y, c.y) << c.x;
+        EXPECT_DOUBLE_EQ(slope, c.slope) << c.x;
+    }
+    // Points out of order: the left point's value, no slope.
+    p3.m_dX = 5;
+    double y = 0, slope = 1;
+    EXPECT_EQ(curve.Interpolate(12.0, y, slope), 3);
+    EXPECT_EQ(y, 100);
+    EXPECT_EQ(slope, 0);
+    // One point is no curve.
+    CCurve single(2);
+    single.GetOrAddPoint(1).m_dY = 4;
+    EXPECT_EQ(single.Interpolate(1.0, y, slope), 3);
+    EXPECT_EQ(y, 4);
+}
+
+TEST(GenSimPackedNames, LookupsOnFixedWidthLists)
+{
+    const CString list = "AAABBBAAA";
+    double values[3] = {1, 2, 3};
+    EXPECT_EQ(LookupPackedValue("AAA", list, values, 3), 1);
+    EXPECT_EQ(LookupPackedValue("CCC", list, values, 3), 1e30);
+    EXPECT_EQ(SetPackedValues("AAA", list, 9, values, 3), 0);
+    EXPECT_EQ(values[0], 9);
+    EXPECT_EQ(values[2], 9);
+    EXPECT_EQ(SetPackedValues("ZZZ", list, 9, values, 3), 1);
+    EXPECT_EQ(GetPackedName(list, 5, 3), CString("   "));
+    // Matrix of 2 outputs over 3 inputs, output-major within each input.
+    const double matrix[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(LookupPackedMatrixValue(2, "BBB", "AAABBBCCC", "YYY", "XXXYYY", matrix, -1, 3), 4);
+    EXPECT_EQ(LookupPackedMatrixValue(2, "DDD", "AAABBBCCC", "YYY", "XXXYYY", matrix, -1, 3), 0);
+    // Groups: entries of output 1 are 0 and 2 (inputs AAA, BBB), of output 2
+    // entry 1; a repeated input folds onto its first occurrence.
+    const int groups[3] = {1, 2, 1};
+    const double d[3] = {7, 8, 9};
+    double result[3] = {};
+    EXPECT_EQ(ExtractOutputDerivatives("AAABBBAAA", "XXX", "XXXYYY", d, groups, result, 3), 0);
+    EXPECT_EQ(result[0], 7);
+    EXPECT_EQ(result[1], 0);
+    EXPECT_EQ(ExtractOutputDerivatives("AAABBBAAA", "ZZZ", "XXXYYY", d, groups, result, 3), 1);
+}
+
+TEST(GenSimSections, UserEquationsMatchDifferencesAtRandomPointsAndAnUnchangedPointCalculatesNothing)
+{
+    testsupport::AppStateGuard guard;
+    TestContext context;
+    AddUserEquation(context.model, "E1", "sqrt(X)*ln(Y)+exp(0.5*X)", {"X", "Y"});
+    AddUserEquation(context.model, "E2", "X^3/Y", {"Y", "X"});
+    FillNames(context);
+    Harness h(context);
+    ASSERT_TRUE(h.Load("XLINEAR\n N  OBJ  1  X\nNONLINEAR\n E  E1  NLEQ:1  1 X Y\n E  E2  NLEQ:2  1 Y X\n"
+                       "RHS\n    RHS1  E1  1\n    RHS1  E2  1\nENDATA\n"));
+    auto f1 = [](double x, double y) { return std::sqrt(x) * std::log(y) + std::exp(0.5 * x); };
+    auto f2 = [](double x, double y) { return x * x * x / y; };
+    std::mt19937 random(71);
+    std::uniform_real_distribution<double> range(0.5, 4.0);
+    for (int trial = 0; trial < 5; ++trial)
+    {
+        const double x = range(random), y = range(random);
+        h.SetPoint({{"X", x}, {"Y", y}});
+        h.Evaluate();
+        NonLinearityGenSim& t1 = h.Term("E1");
+        NonLinearityGenSim& t2 = h.Term("E2");
+        EXPECT_NEAR(t1.GetValue(), f1(x, y), 1e-12);
+        EXPECT_NEAR(t2.GetValue(), f2(x, y), 1e-12);
+        std::vector<double> g1(2), g2(2);
+        t1.UpdateNonZeros(g1);
+        t2.UpdateNonZeros(g2);
+        // One-sided differences of step (|x| + 1)·1e-6.
+        EXPECT_NEAR(g1[0], CentralDifference([&](double a) { return f1(a, y); }, x), 1e-4);
+        EXPECT_NEAR(g1[1], CentralDifference([&](double b) { return f1(x, b); }, y), 1e-4);
+        // E2's term takes Y first.
+        EXPECT_NEAR(g2[0], CentralDifference([&](double b) { return f2(x, b); }, y), 1e-4 * (1 + std::fabs(g2[0])));
+        EXPECT_NEAR(g2[1], CentralDifference([&](double a) { return f2(a, y); }, x), 1e-4 * (1 + std::fabs(g2[1])));
+    }
+    const long before = h.factory.Manager()->Calculations();
+    const double value = h.Term("E1").GetValue();
+    context.equationTrace.str("");
+    h.Evaluate();
+    EXPECT_EQ(h.factory.Manager()->Calculations(), before);
+    EXPECT_EQ(h.Term("E1").GetValue(), value);
+    EXPECT_EQ(context.equationTrace.str(), "");
+    // A formula that does not evaluate keeps the term's value and says so.
+    h.SetPoint({{"X", -1}, {"Y", 2}});
+    h.Evaluate();
+    EXPECT_EQ(h.Term("E1").GetValue(), value);
+    EXPECT_NE(context.equationTrace.str().find("ERROR: Cannot evaluate equation E1"), std::string::npos)
+        << context.equationTrace.str();
+}
+
+TEST(GenSimSections, CurvesWarnAtTheirEndsAndDorfAndExternalModelsMatchTheirDerivatives)
+{
+    testsupport::AppStateGuard guard;
+    TestContext context;
+    CQLAV_Vars& lists = context.model.m_nonlinearVars;
+    auto* curve = new CCurve(1);
+    curve->m_strEquation = "Q001C";
+    curve->m_strRowName = "ROW";
+    curve->m_strColumnName = "C";
+    for (int k = 0; k < 3; ++k)
+    {
+        CCurveValue& p = curve->GetOrAddPoint(k + 1);
+        p.m_dX = 10.0 * k;
+        p.m_dY = k * k * 10.0;
+    }
+    lists.Items(CQLAV_Vars::ItemCurve).Add(curve);
+    context.names.curves.Set({"C"});
+    auto* dorf = new CDorf("QOUTS01");
+    dorf->m_nCorrelation = 4;
+    dorf->m_Inputs.Add("QAAAS01");
+    dorf->m_Inputs.Add("QBBBS01");
+    dorf->m_OutputPositions = {0};
+    dorf->m_InputPositions = {1, 2};
+    lists.Items(CQLAV_Vars::ItemDorf).Add(dorf);
+    context.names.dorf.Set({"QOUTS01", "QAAAS01", "QBBBS01"});
+    for (int k = 0; k < 2; ++k)
+    {
+        auto* z = new CZeqaEqn(k == 0 ? "Z1" : "Z2");
+        z->m_nIndex = k;
+        z->m_nEndIndex = 2 * (k + 1);
+        z->m_ColumnNames.Add("U");
+        z->m_ColumnNames.Add("V");
+        lists.Items(CQLAV_Vars::ItemZeqaEqn).Add(z);
+    }
+    context.names.externalOutputs = 2;
+    context.names.externalDerivatives = 4;
+    FillNames(context);
+    Harness h(context);
+    ASSERT_TRUE(h.Load("XLINEAR\n N  OBJ  1  C\nNONLINEAR\n E  Q001C  1 Q001C\n E  Q001C  GNR:1  -1 C\n"
+                       " E  QOUTS01  WRAPEQ:DORF:4  1 QOUTS01 QVBLS01 QAAAS01 QBBBS01\n"
+                       " E  Z1  ZEQA:1  1 U V\n E  Z2  ZEQA:2  1 U V\nENDATA\n"));
+
+    // The curve inside, beyond its right end and back: one warning per change.
+    for (const auto& [x, y, slope] : std::vector<std::tuple<double, double, double>>{{5, 5, 1}, {25, 55, 3}, {3, 3, 1}})
+    {
+        h.SetPoint({{"C", x}});
+        h.Evaluate();
+        NonLinearityGenSim& t = h.Term("Q001C");
+        EXPECT_DOUBLE_EQ(t.GetValue(), y) << x;
+        EXPECT_DOUBLE_EQ(t.Derivatives()[0], slope) << x;
+    }
+    EXPECT_EQ(context.messages, "Warning: Extrapolating Beyond Right End of Curve for ROW / C\n");
+
+    // The correlation and the external model at random points.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> range(-2.0, 3.0);
+    for (const BOOL mapped : {TRUE, FALSE})
+    {
+        context.engine.mapped = mapped;
+        if (!mapped)
+            for (int k = 0; k < 2; ++k)
+            {
+                // The defined equations of the blocks: output numbers 1 and 2.
+                auto* z = static_cast<CZeqaEqn*>(lists.Items(CQLAV_Vars::ItemZeqaEqn)[k]);
+                auto* eq = new CUserDefinedEquation(z->m_strName);
+                eq->m_nIndex = k + 1;
+                context.model.m_userEquations.Add(eq);
+                z->m_pEquation = eq;
+            }
+        for (int trial = 0; trial < 3; ++trial)
+        {
+            const double a = range(random), b = range(random), u = range(random), v = range(random);
+            h.SetPoint({{"QAAAS01", a}, {"QBBBS01", b}, {"U", u}, {"V", v}});
+            h.Evaluate();
+            auto out = [](double p, double q) { return p * p + 3 * p * q; };
+            NonLinearityGenSim& d = h.Term("QOUTS01");
+            EXPECT_NEAR(d.GetValue(), out(a, b), 1e-12);
+            EXPECT_NEAR(d.Derivatives()[0], CentralDifference([&](double p) { return out(p, b); }, a), 1e-6);
+            EXPECT_NEAR(d.Derivatives()[1], CentralDifference([&](double q) { return out(a, q); }, b), 1e-6);
+            NonLinearityGenSim& z1 = h.Term("Z1");
+            NonLinearityGenSim& z2 = h.Term("Z2");
+            EXPECT_NEAR(z1.GetValue(), u * v, 1e-12);
+            EXPECT_NEAR(z2.GetValue(), u + v * v, 1e-12);
+            EXPECT_NEAR(z1.Derivatives()[0], v, 1e-12);
+            EXPECT_NEAR(z1.Derivatives()[1], u, 1e-12);
+            EXPECT_NEAR(z2.Derivatives()[0], 1, 1e-12);
+            EXPECT_NEAR(z2.Derivatives()[1], 2 * v, 1e-12);
+        }
+    }
+    // Unchanged inputs call neither outside calculation.
+    const int correlations = context.correlations.calls, engine = context.engine.calls;
+    h.Evaluate();
+    EXPECT_EQ(context.correlations.calls, correlations);
+    EXPECT_EQ(context.engine.calls, engine);
+    EXPECT_NE(context.dorfTrace.str().find("--> Stream: S01 "), std::string::npos) << context.dorfTrace.str();
+
+    // A failing engine keeps the terms and says message 61947.
+    const double kept = h.Term("Z1").GetValue();
+    context.engine.fail = true;
+    h.SetPoint({{"U", 9}});
+    h.Evaluate();
+    EXPECT_EQ(h.Term("Z1").GetValue(), kept);
+    EXPECT_NE(context.messages.find("Failed to Update ZEQA Equations."), std::string::npos);
+}
+
+TEST(GenSimSolve, HS71WrittenAsUserEquationsReachesItsPublishedOptimum)
+{
+    testsupport::AppStateGuard guard;
+    TestContext context;
+    AddUserEquation(context.model, "OBJ", "X1*X4*(X1+X2+X3)", {"X1", "X2", "X3", "X4"});
+    AddUserEquation(context.model, "PROD", "X1*X2*X3*X4", {"X1", "X2", "X3", "X4"});
+    AddUserEquation(context.model, "SQ", "X1^2+X2^2+X3^2+X4^2", {"X1", "X2", "X3", "X4"});
+    // The equations' records are looked up by row name in a sorted list.
+    CQlavOwningArray<CObject>& records = context.model.m_nonlinearVars.Items(CQLAV_Vars::ItemUsrEqn);
+    std::sort(records.GetData(), records.GetData() + records.GetSize(),
+              [](CObject* a, CObject* b)
+              { return static_cast<CUsrEqn*>(a)->m_strName.Compare(static_cast<CUsrEqn*>(b)->m_strName) < 0; });
+    FillNames(context);
+    Harness h(context);
+    ASSERT_TRUE(h.Load("XLINEAR\n N  OBJ  1  X3\nNONLINEAR\n N  OBJ  NLEQ:1  1 X1 X2 X3 X4\n"
+                       " G  PROD  NLEQ:2  1 X1 X2 X3 X4\n E  SQ  NLEQ:3  1 X1 X2 X3 X4\n"
+                       "RHS\n    RHS1  PROD  25\n    RHS1  SQ  40\nBOUNDS\n"
+                       " LO BND1  X1  1\n UP BND1  X1  5\n LO BND1  X2  1\n UP BND1  X2  5\n"
+                       " LO BND1  X3  1\n UP BND1  X3  5\n LO BND1  X4  1\n UP BND1  X4  5\n"
+                       "INITIAL\n   X1  1\n   X2  5\n   X3  5\n   X4  1\nENDATA\n"));
+    h.control.SetOption("OPTDIRECTION", "MINIMIZE");
+    ASSERT_EQ(h.control.RunStep(kQlavStepSolve), kSlpConverged);
+    double f = 0;
+    h.control.GetObjectiveValue(f);
+    EXPECT_NEAR(f, 17.0140173, 1e-6);
+    std::vector<double> x;
+    h.control.GetColumnValues(x);
+    const double expected[4] = {1, 4.7429994, 3.8211503, 1.3794082};
+    for (int j = 0; j < 4; ++j)
+        EXPECT_NEAR(x[static_cast<std::size_t>(h.store->FindColumn("X" + std::to_string(j + 1)))], expected[j], 1e-4);
+}
+
+TEST(GenSimCorrelations, EachCorrelationMatchesItsDifferencesAndRefusesMissingOrImpossibleInputs)
+{
+    CBlendCorrelationLibrary library;
+    std::mt19937 random(154);
+    for (const BlendCorrelation& c : BlendCorrelationSet())
+    {
+        CString outputs, inputs;
+        int outputCount = 0, inputCount = 0, handle = 0, width = 0;
+        int flags[100] = {-1};
+        ASSERT_EQ(
+            library.SetUpCalc(c.number, "S01", " ", outputs, outputCount, inputs, inputCount, handle, flags, width), 0);
+        EXPECT_EQ(outputs, CString(c.output.c_str()));
+        EXPECT_EQ(inputCount, static_cast<int>(c.inputs.size()));
+        EXPECT_EQ(flags[0], 0);
+        // Specific gravity 0.7-1.0, viscosity 2-500 cSt, mid-boiling 150-350 °C.
+        auto draw = [&](const std::string& code)
+        {
+            const double lo = code == "SPG" ? 0.7 : code == "VIS" ? 2 : 150;
+            const double hi = code == "SPG" ? 1.0 : code == "VIS" ? 500 : 350;
+            return std::uniform_real_distribution<double>(lo, hi)(random);
+        };
+        for (int trial = 0; trial < 4; ++trial)
+        {
+            std::vector<double> x;
+            for (const std::string& code : c.inputs)
+                x.push_back(draw(code));
+            double y = 0, matrix[100] = {};
+            ASSERT_EQ(library.DoCalc(c.number, handle, " ", "S01", x.data(), &y, matrix), 0) << c.number;
+            for (std::size_t k = 0; k < x.size(); ++k)
+            {
+                auto at = [&](double v)
+                {
+                    std::vector<double> z = x;
+                    z[k] = v;
+                    double out = 0, ignored[100];
+                    EvaluateBlendCorrelation(c.number, z.data(), out, ignored);
+                    return out;
+                };
+                const double fd = CentralDifference(at, x[k]);
+                EXPECT_NEAR(matrix[k], fd, 1e-5 * (1 + std::fabs(fd))) << c.number << " input " << k;
+            }
+        }
+        std::vector<double> missing(c.inputs.size(), 1e30);
+        double y = 0, matrix[100] = {};
+        EXPECT_EQ(library.DoCalc(c.number, handle, " ", "S01", missing.data(), &y, matrix), kCorrelationMissingInput);
+    }
+    const double negative[2] = {-1, -1};
+    double y = 0, d[2] = {};
+    EXPECT_EQ(EvaluateBlendCorrelation(1, negative, y, d), kCorrelationOutOfDomain);
+    EXPECT_EQ(EvaluateBlendCorrelation(2, negative, y, d), kCorrelationOutOfDomain);
+    EXPECT_EQ(EvaluateBlendCorrelation(99, negative, y, d), kCorrelationUnknown);
+    CString inputs;
+    int count = 0, width = 0;
+    EXPECT_FALSE(library.SetCalc(99, "S01", " ", inputs, count, width));
+}
+
+#ifdef QUOR_GENSIM_IPOPT
+TEST(GenSimSolve, HS71WithACurveEndsAtAKktPointOfTheOracleWithTheCurve)
+{
+    // HS71 with product terms, x4² of the sum of squares a 50-point curve
+    // through (x, x²) on [1, 5]: Q4 - c(X4) = 0.
+    testsupport::AppStateGuard guard;
+    TestContext context;
+    auto* curve = new CCurve(4);
+    curve->m_strEquation = "Q4";
+    curve->m_strRowName = "SQ";
+    curve->m_strColumnName = "X4";
+    std::vector<std::pair<double, double>> points;
+    for (int k = 0; k < 50; ++k)
+    {
+        const double x = 1 + 4.0 * k / 49;
+        CCurveValue& p = curve->GetOrAddPoint(k + 1);
+        p.m_dX = x;
+        p.m_dY = x * x;
+        points.emplace_back(x, x * x);
+    }
+    context.model.m_nonlinearVars.Items(CQLAV_Vars::ItemCurve).Add(curve);
+    context.names.curves.Set({"X4"});
+    Harness h(context);
+    std::string nexf = "XLINEAR\n N  OBJ  1.0  X1  X1  X4\n N  OBJ  1.0  W  X4\n N  OBJ  1.0  X1  X3  X4\n"
+                       " N  OBJ  1.0  X3\n E  WDEF  1.0  W\n E  WDEF  -1.0  X1  X2\n G  PROD  1.0  W  X3  X4\n"
+                       " E  SQ  1.0  X1  X1\n E  SQ  1.0  X2  X2\n E  SQ  1.0  X3  X3\n E  SQ  1.0  Q4\n"
+                       "NONLINEAR\n E  Q4  1  Q4\n E  Q4  GNR:4  -1 X4\n"
+                       "RHS\n    RHS1  PROD  25\n    RHS1  SQ  40\nBOUNDS\n";
+    for (const char* c : {"X1", "X2", "X3", "X4"})
+        nexf += std::string(" LO BND1  ") + c + "  1\n UP BND1  " + c + "  5\n";
+    nexf += " LO BND1  W  1\n UP BND1  W  25\n UP BND1  Q4  30\n"
+            "INITIAL\n   X1  1\n   X2  5\n   X3  5\n   X4  1\n   W  5\n   Q4  1\nENDATA\n";
+    ASSERT_TRUE(h.Load(nexf));
+    h.control.SetOption("OPTDIRECTION", "MINIMIZE");
+    ASSERT_EQ(h.control.RunStep(kQlavStepSolve), kSlpConverged);
+    std::vector<double> x, duals;
+    h.control.GetColumnValues(x);
+    h.control.GetRowDuals(duals);
+    CNlpOracle oracle(*h.store, false);
+    oracle.AddCurveTerm(h.store->FindRow("Q4"), -1.0, h.store->FindColumn("X4"), points);
+    std::string where;
+    EXPECT_LE(oracle.MaxViolation(x, &where), 1e-6) << where;
+    EXPECT_LE(oracle.KktResidual(x, duals, &where), 1e-6) << where;
+    // The curve lies above x² between its points: the optimum moves a little.
+    double f = 0;
+    h.control.GetObjectiveValue(f);
+    EXPECT_NEAR(f, 17.0140173, 1e-2);
+}
+#endif

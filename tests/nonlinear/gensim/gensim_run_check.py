@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""A whole nonlinear run with a user equation (tests/data/gensim/README.md):
+examples/Pooling with the SLP solver asked for and the user equation ULIM,
+BPOLGS2^2/100 + BMSCGS2 <= 150, a new row over two blend columns, added to
+its model file. quor runs it; the case converges; its end point
+(VENK_Solution.dat) meets ULIM within 1e-6 with ULIM active, the premium
+blend keeps the 50/50 recipe its sulphur limit asks for, and the objective
+is the analytic optimum 200 (sqrt(7) - 1) within 1e-4; QLAV_Eqns.log starts
+with the run's date and traces the equation's values and derivatives;
+Results.Mdb holds the objective.
+
+  gensim_run_check.py QUOR WORK
+Exit status 0 when every check holds; the failures are printed.
+"""
+import math
+import os
+import re
+import shutil
+import sqlite3
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(ROOT, "tests", "nonlinear", "solve"))
+from venk_run_check import SLP_SETTINGS, copy_model  # noqa: E402
+
+EQUATION = ("  <UserEquationSection>\n    <UserEquationVariables>\n"
+            "      <UserEquationVariable><Name>BPOLGS2</Name><IsNew>false</IsNew></UserEquationVariable>\n"
+            "      <UserEquationVariable><Name>BMSCGS2</Name><IsNew>false</IsNew></UserEquationVariable>\n"
+            "    </UserEquationVariables>\n    <UserEquations>\n"
+            "      <UserEquation><Row>ULIM</Row><EquationType>Less</EquationType><IsNew>true</IsNew>"
+            "<Equation>BPOLGS2^2/100+BMSCGS2</Equation><RHS>150</RHS>"
+            "<EquationVariable>BPOLGS2</EquationVariable><EquationVariable>BMSCGS2</EquationVariable>"
+            "</UserEquation>\n    </UserEquations>\n  </UserEquationSection>\n")
+OPTIMUM = 200 * (math.sqrt(7) - 1)
+
+
+def main():
+    quor, work = sys.argv[1], os.path.abspath(sys.argv[2])
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    model = copy_model(os.path.join(ROOT, "examples", "Pooling"), os.path.join(work, "Pooling"),
+                       [["CASE 1", "Base with a user equation"]], SLP_SETTINGS + (("QLAV_TraceLevel", 1),))
+    path = os.path.join(model, "QuorModel.qorx")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text.replace("  </Settings>\n", "  </Settings>\n" + EQUATION, 1))
+    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
+    run = subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
+    failures = []
+    if run.returncode != 0:
+        failures.append("quor run: %s %s" % (run.stdout[-400:], run.stderr[-400:]))
+    with open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1") as f:
+        log = f.read()
+    m = re.search(r"Case 1: nonlinear solve converged after \d+ major iterations, objective (-?[0-9.]+)", log)
+    if not m:
+        failures.append("the run log does not say the case converged")
+    elif abs(float(m.group(1)) - OPTIMUM) > 1e-4:
+        failures.append("objective %s, the optimum is %.7f" % (m.group(1), OPTIMUM))
+    values = {}
+    with open(os.path.join(model, "VENK_Solution.dat")) as f:
+        for line in f.read().splitlines()[2:]:
+            name, value = line.split()
+            values[name] = float(value)
+    x, y = values.get("BPOLGS2", 0), values.get("BMSCGS2", 0)
+    ulim = x * x / 100 + y
+    if ulim > 150 + 1e-6 or ulim < 150 - 1e-4:
+        failures.append("ULIM = %r at the end point (150 and active expected)" % ulim)
+    if abs(x - y) > 1e-6:
+        failures.append("the premium blend is %r of the pool and %r of MSC, not half and half" % (x, y))
+    try:
+        with open(os.path.join(model, "QLAV_Eqns.log"), encoding="latin-1") as f:
+            trace = f.read()
+        if not re.match(r"\d\d/\d\d/\d\d \d\d:\d\d\n", trace):
+            failures.append("QLAV_Eqns.log does not start with the date")
+        for needed in ("   User Defined Nonlinear Equations:", "->  Equation: ULIM", "PD(BPOLGS2) = ",
+                       "PD(BMSCGS2) = 1"):
+            if needed not in trace:
+                failures.append("QLAV_Eqns.log lacks %r" % needed)
+    except OSError as e:
+        failures.append("QLAV_Eqns.log: %s" % e)
+    db = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+    stored = db.execute("SELECT ObjectiveFunction FROM PrCase WHERE CaseID = 1").fetchone()
+    if stored is None or abs(stored[0] - OPTIMUM) > 1e-4:
+        failures.append("Results.Mdb objective %r" % (stored,))
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
