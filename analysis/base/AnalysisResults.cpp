@@ -17,7 +17,22 @@ namespace
 
 const char* KindName(AnalysisKind kind)
 {
-    return kind == AnalysisKind::GoalProgramming ? "GoalProgramming" : "FeedstockBasketReduction";
+    switch (kind)
+    {
+    case AnalysisKind::GoalProgramming: return "GoalProgramming";
+    case AnalysisKind::Ranging: return "Ranging";
+    default: return "FeedstockBasketReduction";
+    }
+}
+
+const char* KindTitle(AnalysisKind kind)
+{
+    switch (kind)
+    {
+    case AnalysisKind::GoalProgramming: return "Goal Programming";
+    case AnalysisKind::Ranging: return "Ranging Analysis";
+    default: return "Feedstock Basket Reduction";
+    }
 }
 
 } // namespace
@@ -30,9 +45,11 @@ BOOL ReadAnalysisResults(const CString& databasePath, AnalysisKind kind, std::ve
     {
         CDbConnection db;
         db.OpenFile(databasePath, true);
-        const CString own = kind == AnalysisKind::GoalProgramming
-                                ? CString("SELECT SolutionID, CaseID FROM PrGoalAnalysis")
-                                : CString("SELECT SolutionID, CaseID FROM PrRangeAnalysis WHERE RangeTypeID = 4");
+        const CString own =
+            kind == AnalysisKind::GoalProgramming ? CString("SELECT SolutionID, CaseID FROM PrGoalAnalysis")
+            : kind == AnalysisKind::Ranging
+                ? CString("SELECT SolutionID, CaseID FROM PrRangeAnalysis WHERE RangeTypeID IN (1, 2, 3)")
+                : CString("SELECT SolutionID, CaseID FROM PrRangeAnalysis WHERE RangeTypeID = 4");
         auto list = db.OpenRecordset(
             "SELECT a.SolutionID, a.CaseID, s.Description, s.CaseDescription FROM (" + own +
             ") a LEFT JOIN PrSolutionAnalysis s ON s.SolutionID = a.SolutionID AND s.CaseID = a.CaseID "
@@ -137,8 +154,7 @@ BOOL WriteAnalysisReport(const AnalysisResults& r, AnalysisKind kind, const CStr
         widths.push_back(c == 1 ? 25 : 12);
     }
     writer.WksWriterWriteHeader(index.data(), widths.data(), columns);
-    writer.WksWriterWriteText(
-        0, 0, kind == AnalysisKind::GoalProgramming ? "Goal Programming" : "Feedstock Basket Reduction", TRUE);
+    writer.WksWriterWriteText(0, 0, KindTitle(kind), TRUE);
     writer.WksWriterWriteText(1, 0, "SolutionID", TRUE);
     writer.WksWriterWriteNumber(1, 1, r.solutionId, 0);
     writer.WksWriterWriteText(2, 0, "CaseID", TRUE);

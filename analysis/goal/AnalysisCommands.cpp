@@ -2,6 +2,7 @@
 
 #include "analysis/base/AnalysisResults.h"
 #include "analysis/basket/BasketReduction.h"
+#include "analysis/goal/RangingCommand.h"
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
@@ -182,7 +183,7 @@ BOOL CSolutionAnalysesImpl::Perform(UINT commandId)
     case ID_BASKET_REDUCTION_PERFORM: return CBasketReductions::Get().Perform();
     case ID_GOAL_PROGRAMMING_PERFORM: return CGoalProgramming::Get().Perform();
     case ID_PARAMETRIC_PERFORM: ReportNotAvailable(kRangingService, "Parametric Analysis"); return FALSE;
-    case ID_RANGING_PERFORM: ReportNotAvailable(kRangingService, "Ranging Analysis"); return FALSE;
+    case ID_RANGING_PERFORM: return CRangingAnalysis::Get().Perform();
     default: return FALSE;
     }
 }
@@ -201,7 +202,10 @@ void CSolutionAnalysesImpl::View(UINT commandId)
             CGoalProgramming::Get().ShowResults(*model, 1);
         break;
     case ID_PARAMETRIC_VIEW: ReportNotAvailable(kRangingService, "the parametric analysis results"); break;
-    case ID_RANGING_VIEW: ReportNotAvailable(kRangingService, "the ranging analysis results"); break;
+    case ID_RANGING_VIEW:
+        if (model != nullptr)
+            CRangingAnalysis::Get().ShowResults(*model, 1);
+        break;
     default: break;
     }
 }
@@ -254,6 +258,7 @@ BOOL CSolutionAnalysesImpl::AfterNonlinearCaseSolve(CQuorModelFile& model, int c
     switch (theApp.m_nAnalysisMode)
     {
     case kAnalysisGoalProgramming: return CGoalProgramming::Get().AfterCaseSolve(model, caseNumber, status);
+    case kAnalysisRanging: return CRangingAnalysis::Get().AfterCaseSolve(model, caseNumber, status);
     case kAnalysisBasketReduction:
     case kAnalysisNone: return CBasketReductions::Get().AfterCaseSolve(model, caseNumber, status);
     default: return TRUE;

@@ -1,6 +1,6 @@
 // The installed solution analyses (ISolutionAnalyses of app/core): feedstock
-// basket reduction and goal programming run here; ranging and parametric
-// analysis say they are not available. The programs install it at start-up.
+// basket reduction, goal programming and ranging run here; parametric
+// analysis says it is not available. The programs install it at start-up.
 #pragma once
 
 #include "analysis/goal/GoalProgramMain.h"

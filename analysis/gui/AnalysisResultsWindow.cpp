@@ -1,6 +1,7 @@
 #include "analysis/gui/AnalysisResultsWindow.h"
 
 #include "analysis/basket/BasketReduction.h"
+#include "analysis/goal/RangingCommand.h"
 #include "analysis/goal/AnalysisCommands.h"
 #include "app/core/QUOR32App.h"
 #include "model/AppRunServices.h"
@@ -20,6 +21,7 @@ CAnalysisResultsWindow::CAnalysisResultsWindow(CQuorModelFile& model, AnalysisKi
     : QDialog(parent), m_model(model), m_kind(kind)
 {
     setWindowTitle(kind == AnalysisKind::GoalProgramming ? QStringLiteral("Goal Programming Results")
+                   : kind == AnalysisKind::Ranging       ? QStringLiteral("Ranging Analysis Results")
                                                          : QStringLiteral("Feedstock Basket Reduction Results"));
     setObjectName(QStringLiteral("AnalysisResults"));
     m_choice = new QComboBox(this);
@@ -137,4 +139,5 @@ void InstallAnalysisResultsWindows(QWidget* parent)
     };
     CBasketReductions::Get().SetViewer(show(AnalysisKind::BasketReduction));
     CGoalProgramming::Get().SetViewer(show(AnalysisKind::GoalProgramming));
+    CRangingAnalysis::Get().SetViewer(show(AnalysisKind::Ranging));
 }

@@ -1,0 +1,217 @@
+#include "analysis/goal/RangingCommand.h"
+
+#include "analysis/base/AnalysisResults.h"
+#include "analysis/basket/BasketCandidates.h"
+#include "analysis/basket/BasketColumns.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/SolutionAnalyses.h"
+#include "engine/run/RunCommands.h"
+#include "formats/ModelType.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/Venk.h"
+#include "platform/afx/OleDateTime.h"
+#include "platform/os/Path.h"
+#include "results/runrecords/DbExportTableWriter.h"
+
+#include <chrono>
+
+namespace
+{
+
+constexpr double kNoValue = 1e30;
+
+const CString& SelectionSetting(const CModelSettingValues& s, int kind)
+{
+    switch (kind)
+    {
+    case 2: return s.m_SelectedProducts.GetValue();
+    case 3: return s.m_SelectedCapacities.GetValue();
+    default: return s.m_SelectedFeedstocks.GetValue();
+    }
+}
+
+} // namespace
+
+int StoredRangingKind(const CModelSettingValues& s)
+{
+    for (int kind = 1; kind <= 3; ++kind)
+        if (!DecodeQuotedNames(SelectionSetting(s, kind)).empty())
+            return kind;
+    return 0;
+}
+
+std::vector<CString> RangingSelectedColumns(CQuorModelFile& model, int kind)
+{
+    const CModelSettingValues& s = model.m_settings;
+    const int type = s.m_ModelType.GetValue();
+    RangingModelKind modelKind;
+    modelKind.global = IsGlobalModelType(type);
+    modelKind.periodic = IsPeriodicModelType(type);
+    modelKind.extendedTags = s.m_UseExtendedTagsOn.GetValue() != 0;
+    const std::vector<CString> groups = kind == 3 ? std::vector<CString>() : LoadBasketGroupTags(model);
+    const std::map<CString, double>& mins = kind == 2   ? theApp.m_ProductMinMap
+                                            : kind == 3 ? theApp.m_CapacityMinMap
+                                                        : theApp.m_FeedstockMinMap;
+    const std::map<CString, double>& maxs = kind == 2   ? theApp.m_ProductMaxMap
+                                            : kind == 3 ? theApp.m_CapacityMaxMap
+                                                        : theApp.m_FeedstockMaxMap;
+    auto look = [](const std::map<CString, double>& map, const CString& name)
+    {
+        const auto at = map.find(name);
+        return at == map.end() ? kNoValue : at->second;
+    };
+    std::vector<CString> columns;
+    for (const CString& item : DecodeQuotedNames(SelectionSetting(s, kind)))
+    {
+        const CString column =
+            RangingColumnName(kind, item, IsGroupName(item, groups), modelKind, s.m_PeriodToAnalyze.GetValue());
+        columns.push_back(column);
+        theApp.m_ColumnMaxMap.emplace(column, look(maxs, item));
+        theApp.m_ColumnMinMap.emplace(column, look(mins, item));
+    }
+    return columns;
+}
+
+CRangingAnalysis& CRangingAnalysis::Get()
+{
+    static CRangingAnalysis analysis;
+    return analysis;
+}
+
+BOOL CRangingAnalysis::Perform()
+{
+    CQuorModelFile* model = theApp.m_model.get();
+    if (model == nullptr)
+        return FALSE;
+    theApp.m_nAnalysisMode = kAnalysisRanging;
+    CModelSettingValues& s = model->m_settings;
+    RangingChoice choice;
+    choice.kind = StoredRangingKind(s);
+    choice.caseTitle.Format("%03d", s.m_CaseToAnalyze.GetValue());
+    if (m_dialog && !theApp.m_bAutomated && theApp.m_bShowRunDialogs)
+    {
+        if (!m_dialog(*model, choice))
+            return FALSE;
+    }
+    if (choice.kind < 1 || choice.kind > 3)
+    {
+        WriteRunMessage("Error - No variables have been selected for ranging (SelectedFeedstocks, "
+                        "SelectedProducts and SelectedCapacities are empty)",
+                        RUNMSG_ERROR);
+        return FALSE;
+    }
+    m_nKind = choice.kind;
+    s.m_CaseFBR.SetValue(0);
+    const CModelSettingValues saved = s;
+    struct PutBack
+    {
+        CModelSettingValues& settings;
+        const CModelSettingValues& saved;
+        ~PutBack() { settings = saved; }
+    } putBack{s, saved};
+    const int caseNumber = s.m_CaseToAnalyze.GetValue();
+    m_block = std::make_unique<CFeedstockInfoDataBlock>();
+    m_block->m_nCaseID = caseNumber;
+    m_block->m_strCaseDescription = choice.caseTitle;
+    m_block->m_strDescription = choice.comment + COleDateTime::GetCurrentTime().Format(" %x %H:%M");
+    m_block->m_SelectedColumns = RangingSelectedColumns(*model, m_nKind);
+    m_pending = std::make_unique<CFeedRangeMain>(*m_block);
+    m_pending->m_strModelName = model->m_strModelName;
+    m_pending->m_nRangeTypeID = m_nKind;
+    m_pending->m_strRangeTable = RangingResultsTable(m_nKind);
+    if (m_block->m_SelectedColumns.empty())
+    {
+        WriteRunMessage(CString("Error - No ") + RangingKindLabel(m_nKind) + " has been selected for ranging",
+                        RUNMSG_ERROR);
+        theApp.ClearAnalysisMaps();
+        m_pending.reset();
+        m_block.reset();
+        return FALSE;
+    }
+    m_bExecuted = m_bSucceeded = false;
+    s.m_SolveOn.SetValue(1);
+    s.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(0);
+    s.m_OpenReportOn.SetValue(0);
+    CRunRequest request;
+    if (caseNumber > 0)
+        request.cases = {caseNumber};
+    else
+        request.runCases = false;
+    CRunReport report;
+    theApp.SetIdle(FALSE);
+    StartModelExecution(request, report);
+    theApp.SetIdle(TRUE);
+    BOOL result = FALSE;
+    if (!m_bExecuted)
+        WriteRunMessage(report.userExit ? CString("USER EXIT: ranging was stopped")
+                                        : "Cannot perform Ranging Analysis: the selected case was not solved properly" +
+                                              (report.failure.IsEmpty() ? CString() : " (" + report.failure + ")"),
+                        report.userExit ? RUNMSG_WARNING : RUNMSG_ERROR);
+    else if (m_bSucceeded)
+    {
+        const int solution = static_cast<int>(GetApplicationRunSolutionId());
+        m_pending->m_nSolutionID = m_block->m_nSolutionID = solution;
+        for (CFeedstockInfo& info : m_block->m_Results)
+            info.m_nSolutionID = solution;
+        const auto started = std::chrono::steady_clock::now();
+        BOOL stored = FALSE;
+        {
+            CAnalysisTablesTransaction transaction;
+            stored = m_pending->WriteRangeResults() && m_pending->WriteAnalysisHeader() && transaction.Commit();
+        }
+        m_pending->m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        m_pending->m_Lines.push_back(m_pending->TimesLine());
+        result = stored;
+        if (stored)
+        {
+            m_nLastSolution = solution;
+            m_nLastCase = caseNumber;
+            m_bReports = s.m_CreateRangingSpreadsheetsOn.GetValue() != 0;
+        }
+        for (const CString& pass : m_pending->m_failedPasses)
+            WriteRunMessage("The ranging solve " + pass + " failed; its direction was skipped", RUNMSG_WARNING);
+    }
+    CString error;
+    if (!m_pending->WriteListing(JoinPath(model->GetModelDirectory(), CString(RangingBaseName(m_nKind)) + ".lst"),
+                                 error))
+        WriteRunMessage(error, RUNMSG_WARNING);
+    theApp.ClearAnalysisMaps();
+    m_pending.reset();
+    m_block.reset();
+    if (result)
+        ShowResults(*model, 0);
+    return result;
+}
+
+void CRangingAnalysis::ShowResults(CQuorModelFile& model, int mode)
+{
+    if (mode == 0 && m_bReports && m_nLastSolution > 0)
+    {
+        CString path, error;
+        if (CreateAnalysisReports(model, AnalysisKind::Ranging, m_nLastSolution, m_nLastCase, path, error))
+            WriteRunMessage("Ranging report: " + path, RUNMSG_INFO);
+        else
+            WriteRunMessage("The ranging report was not written: " + error, RUNMSG_WARNING);
+    }
+    if (m_viewer)
+        m_viewer(model, mode);
+}
+
+BOOL CRangingAnalysis::AfterCaseSolve(CQuorModelFile& model, int, NonlinearStatus status)
+{
+    CVENK* run = CurrentVenkRun();
+    if (!m_pending || run == nullptr || run->m_pQlav == nullptr)
+        return FALSE;
+    if (status != NonlinearStatus::Converged)
+    {
+        WriteRunMessage("Cannot perform Ranging Analysis: the selected case was not solved properly", RUNMSG_WARNING);
+        return FALSE;
+    }
+    m_bExecuted = true;
+    const auto started = std::chrono::steady_clock::now();
+    m_bSucceeded = m_pending->Execute(*run->m_pQlav, model.m_settings, m_nKind) != FALSE;
+    m_pending->m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return m_bSucceeded ? TRUE : FALSE;
+}

@@ -1,0 +1,57 @@
+// The ranging command: the kind and the selected names (from the dialog, or
+// the stored settings SelectedFeedstocks, SelectedProducts or
+// SelectedCapacities while the program runs automated), the analysed case
+// solved by the model's nonlinear run, the ranging on the solved problem,
+// the results tables in one transaction, the listing "<Kind>Ranging.lst".
+#pragma once
+
+#include "analysis/ranging/FeedRangeMain.h"
+#include "formats/NonlinearStatus.h"
+
+#include <functional>
+#include <memory>
+
+class CQuorModelFile;
+
+// What the ranging dialog chose beyond the settings it stores.
+struct RangingChoice
+{
+    int kind = 1; // 1 feedstocks, 2 products, 3 capacities
+    CString caseTitle;
+    CString comment;
+};
+
+// The kind the stored settings ask for: the first of feedstocks, products
+// and capacities whose selection is not empty; 0 when all are empty.
+int StoredRangingKind(const CModelSettingValues& settings);
+// The ranging columns of the selection of the kind, with the bounds of the
+// dialog's maps put into the column maps of the application.
+std::vector<CString> RangingSelectedColumns(CQuorModelFile& model, int kind);
+
+class CRangingAnalysis
+{
+public:
+    static CRangingAnalysis& Get();
+    using DialogHook = std::function<bool(CQuorModelFile& model, RangingChoice& choice)>;
+    void SetDialog(DialogHook dialog) { m_dialog = std::move(dialog); }
+    using ViewerHook = std::function<void(CQuorModelFile& model, int mode)>;
+    void SetViewer(ViewerHook viewer) { m_viewer = std::move(viewer); }
+    // After a run (mode 0) the report of the analysis stored last is made too
+    // (CreateRangingSpreadsheetsOn); then the viewer, when there is one.
+    void ShowResults(CQuorModelFile& model, int mode);
+
+    BOOL Perform();
+    BOOL AfterCaseSolve(CQuorModelFile& model, int caseNumber, NonlinearStatus status);
+
+private:
+    DialogHook m_dialog;
+    ViewerHook m_viewer;
+    int m_nLastSolution = 0;
+    int m_nLastCase = 0;
+    bool m_bReports = false;
+    std::unique_ptr<CFeedstockInfoDataBlock> m_block;
+    std::unique_ptr<CFeedRangeMain> m_pending;
+    int m_nKind = 1;
+    bool m_bExecuted = false;
+    bool m_bSucceeded = false;
+};

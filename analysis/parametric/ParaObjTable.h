@@ -1,0 +1,53 @@
+// The parameters of a parametric analysis from the model table PARAOBJ: one
+// row per variable or equation with INITIAL and two of DELTA, FINAL and
+// STEPS (the third completed from them), a TYPE of 1 to 5 and optional
+// GROUP and XPROD numbers. A row that fails a check is skipped with one line
+// naming the row, the column and the table; the other rows go on. Checks of
+// the table as a whole stop the analysis instead.
+#pragma once
+
+#include "platform/afx/String.h"
+
+#include <map>
+#include <optional>
+#include <vector>
+
+class CQuorModelFile;
+
+// The table as read: the data columns by name with their positions (the
+// TEXT column at 0), and per row its name, text and non-empty cells.
+struct ParaObjInput
+{
+    struct Row
+    {
+        CString name;
+        CString text;
+        std::map<CString, double> cells;
+    };
+    bool readable = false;
+    std::map<CString, int> columns;
+    std::vector<Row> rows;
+};
+
+// One parameter handed to the stepper.
+struct ParametricParameter
+{
+    CString name;
+    CString description;
+    int type = 1;
+    double initial = 0;
+    double delta = 0;
+    double final = 0;
+    int group = 0;
+    int xprod = -1;
+};
+
+BOOL ReadParaObjInput(CQuorModelFile& model, ParaObjInput& input);
+// The table checks: FALSE with the message that stops the analysis.
+BOOL CheckParaObjTable(const ParaObjInput& input, CString& message);
+// The accepted parameters of every row, in table order; `lines` gets the
+// skip lines and completion notices (each for the run log, severity 2).
+// `periods` are the period tags of a periodic model (types 1 and 3).
+std::vector<ParametricParameter> ReadParametricParameters(const ParaObjInput& input, int modelType,
+                                                          const std::vector<CString>& periods,
+                                                          std::vector<CString>& lines);

@@ -1,0 +1,221 @@
+// Ranging on small problems held by the SLP solver: each column's largest
+// and smallest value with the objective at its floor, the bounds the base
+// solution answers without a solve of their own, the indices from the
+// stored solves, a failing direction skipped and named, a stop between
+// columns, and the problem's own objective back afterwards.
+#include "analysis/ranging/FeedRangeMain.h"
+#include "app/core/QUOR32App.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/solve/Qlav.h"
+#include "platform/nlmodel/QVTMgr.h"
+#include "platform/slp/QLAV_Control.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+
+// Maximise 3 A + 2 B with A + B <= 10, A <= 8, B <= 8; Y is bounded by no
+// row, so maximising it has no end. The optimum is A 8, B 2, OBJFN 28.
+struct SmallRefinery
+{
+    testsupport::TempFolder folder{"ranging-run"};
+    CQuorModelFile model;
+    IQLAV_Control control;
+    IQVTMgr* problem = nullptr;
+    CQlav qlav;
+
+    explicit SmallRefinery(bool withFreeColumn)
+    {
+        model.SetModelDirectory(CString(folder.path().string().c_str()));
+        model.m_settings.m_UsePercentageReductionOn.SetValue(1);
+        model.m_settings.m_PercentageReduction.SetValue(10); // floor 25.2
+        control.InitializeServer(folder.path().string(), folder.path().string(), 0);
+        control.CreateProblem();
+        control.AttachToProblem(problem);
+        const int objective = problem->AddRow("OBJFN", 'N');
+        const int a = problem->AddColumn("PURCAAA"), b = problem->AddColumn("PURCBBB");
+        problem->Columns()[a].m_dUpper = 8;
+        problem->Columns()[b].m_dUpper = 8;
+        auto& data = problem->GetModelData();
+        data.SetCoefficient(objective, a, 3.0);
+        data.SetCoefficient(objective, b, 2.0);
+        const int cap = problem->AddRow("CAP", 'L');
+        problem->Rows()[static_cast<std::size_t>(cap)].m_dRhs = 10;
+        data.SetCoefficient(cap, a, 1.0);
+        data.SetCoefficient(cap, b, 1.0);
+        if (withFreeColumn)
+            data.SetCoefficient(problem->AddRow("LINK", 'G'), problem->AddColumn("PURCYYY"), 1.0);
+        control.SetOption("OPTDIRECTION", "MAXIMIZE");
+        control.Initialize();
+        control.RunStep(kQlavStepSolve);
+        qlav.m_pModel = &model;
+        qlav.m_pControl = &control;
+        qlav.m_pProblem = problem;
+    }
+    ~SmallRefinery()
+    {
+        qlav.m_pControl = nullptr;
+        qlav.m_pProblem = nullptr;
+    }
+};
+
+std::map<CString, double> ValuesOf(const CFeedstockInfoDataBlock& block, const CString& variable)
+{
+    std::map<CString, double> byCase;
+    for (const CFeedstockInfo& row : block.m_Results)
+        if (row.m_strVariableName == variable)
+            byCase[row.m_strRangeCase] = row.m_dVariableValue;
+    return byCase;
+}
+
+TEST(RangingRun, EachColumnRangesWithinTheObjectiveFloor)
+{
+    testsupport::AppStateGuard guard;
+    SmallRefinery refinery(false);
+    double base = 0;
+    refinery.control.GetObjectiveValue(base);
+    ASSERT_NEAR(base, 28, 1e-6);
+
+    CFeedstockInfoDataBlock block;
+    block.m_nSolutionID = 4;
+    block.m_SelectedColumns = {"PURCAAA", "PURCBBB"};
+    CFeedRangeMain run(block);
+    run.m_nRangeTypeID = 1;
+    std::map<CString, std::size_t> stored;
+    run.m_store = [&](const AnalysisTableRows& rows, CString&)
+    {
+        stored[rows.table] = rows.rows.size();
+        return TRUE;
+    };
+    theApp.SetIdle(FALSE);
+    ASSERT_TRUE(run.Execute(refinery.qlav, refinery.model.m_settings, 1));
+    EXPECT_NEAR(run.m_dFloor, 25.2, 1e-9);
+
+    // AAA is at its upper bound in the base: its MAX comes from the base solve.
+    const auto a = ValuesOf(block, "AAA"), b = ValuesOf(block, "BBB");
+    const std::map<CString, double> wantA{{"!Base", 8}, {"AAAMAX", 8}, {"AAAMIN", 5.2}, {"BBBMAX", 5.2}, {"BBBMIN", 8}};
+    const std::map<CString, double> wantB{
+        {"!Base", 2}, {"AAAMAX", 2}, {"AAAMIN", 4.8}, {"BBBMAX", 4.8}, {"BBBMIN", 0.6}};
+    ASSERT_EQ(a.size(), wantA.size());
+    for (const auto& [rangeCase, value] : wantA)
+    {
+        EXPECT_NEAR(a.at(rangeCase), value, 1e-3) << rangeCase.str();
+        EXPECT_NEAR(b.at(rangeCase), wantB.at(rangeCase), 1e-3) << rangeCase.str();
+    }
+    for (const CFeedstockInfo& row : block.m_Results)
+    {
+        EXPECT_GE(row.m_dObjective, 25.2 - 1e-3) << row.m_strRangeCase.str();
+    }
+    ASSERT_EQ(run.m_analyses.size(), 5u);
+    EXPECT_EQ(run.m_analyses[1]->m_strText, "Maximize");
+    EXPECT_EQ(run.m_analyses[1]->m_strAnalysisName, "AAA");
+
+    // Shares of the base total 10: AAA 0.52..0.8 around 0.8, BBB 0.06..0.48 around 0.2.
+    const auto& first = *run.m_analyses.front();
+    EXPECT_NEAR(first.m_arrVariables[0]->m_dFlexibilityIndex, 0.35, 1e-3);
+    EXPECT_NEAR(first.m_arrVariables[0]->m_dUtilityIndex, 0, 1e-3);
+    EXPECT_NEAR(first.m_arrVariables[1]->m_dFlexibilityIndex, 0.7, 1e-3);
+    EXPECT_NEAR(first.m_arrVariables[1]->m_dUtilityIndex, 0.35, 1e-3);
+
+    EXPECT_TRUE(run.WriteRangeResults());
+    EXPECT_TRUE(run.WriteAnalysisHeader());
+    EXPECT_EQ(stored["PrFeedstockRange"], 10u);
+    EXPECT_EQ(stored["PrRangeAnalysis"], 1u);
+    EXPECT_EQ(stored["PrAnalysisVariableIndex"], 2u);
+
+    // The problem's own objective is back.
+    IQVTMgr& problem = *refinery.problem;
+    EXPECT_EQ(problem.Rows()[static_cast<std::size_t>(problem.FindRow("OBJFN"))].m_cType, 'N');
+    std::string option;
+    refinery.control.GetOption("OBJROWNAME", option);
+    EXPECT_EQ(option, "OBJFN");
+}
+
+TEST(RangingRun, AFailingDirectionIsSkippedAndAStopEndsTheRun)
+{
+    testsupport::AppStateGuard guard;
+    SmallRefinery refinery(true);
+    CFeedstockInfoDataBlock block;
+    block.m_SelectedColumns = {"PURCYYY", "PURCAAA"};
+    CFeedRangeMain run(block);
+    run.m_store = [](const AnalysisTableRows&, CString&) { return TRUE; };
+    theApp.SetIdle(FALSE);
+    // YYY has no end upwards; its MIN is the base's zero, the run goes on to AAA.
+    ASSERT_TRUE(run.Execute(refinery.qlav, refinery.model.m_settings, 1));
+    ASSERT_EQ(run.m_failedPasses.size(), 1u);
+    EXPECT_EQ(run.m_failedPasses[0], "YYYMAX");
+    const auto a = ValuesOf(block, "AAA");
+    EXPECT_NEAR(a.at("AAAMIN"), 5.2, 1e-3);
+    EXPECT_EQ(ValuesOf(block, "YYY").count("YYYMAX"), 0u);
+
+    CFeedstockInfoDataBlock again;
+    again.m_SelectedColumns = {"PURCBBB"};
+    CFeedRangeMain stopped(again);
+    theApp.SetIdle(TRUE); // the Stop command
+    EXPECT_FALSE(stopped.Execute(refinery.qlav, refinery.model.m_settings, 1));
+    EXPECT_TRUE(stopped.m_bUserExit);
+    EXPECT_EQ(stopped.m_analyses.size(), 1u); // the base only
+}
+
+TEST(RangingRun, AnUnknownColumnStopsTheRunBeforeAnySolve)
+{
+    testsupport::AppStateGuard guard;
+    SmallRefinery refinery(false);
+    CFeedstockInfoDataBlock block;
+    block.m_SelectedColumns = {"PURCAAA", "PURCZZZ"};
+    CFeedRangeMain run(block);
+    EXPECT_FALSE(run.Execute(refinery.qlav, refinery.model.m_settings, 1));
+    EXPECT_TRUE(run.m_analyses.empty());
+    EXPECT_TRUE(block.m_Results.empty());
+}
+
+TEST(RangingNames, ColumnsOfTheSelectedItems)
+{
+    const RangingModelKind plain, globalPeriodic{true, true, false}, periodic{false, true, false},
+        global{true, false, false}, extended{false, false, true};
+    struct Case
+    {
+        int kind;
+        const char* item;
+        bool group;
+        RangingModelKind model;
+        const char* want;
+    } cases[] = {
+        {1, "ANS", false, globalPeriodic, "PURCANSa"},
+        {1, "ANS1", false, globalPeriodic, "PURCANSa1"},
+        {1, "ANS1", false, periodic, "PURCANS1a"},
+        {1, "CRD", true, global, "ASUPCRD."},
+        {1, "CRD1", true, global, "ASUPCRD1"},
+        {1, "CRD", true, plain, "ABUYCRD"},
+        {2, "LPG", false, plain, "SELLLPG"},
+        {2, "LPG", false, global, "SELLPG"},
+        {2, "LPG1", false, globalPeriodic, "SELLPG1a"},
+        {2, "GRP", true, plain, "ASELGRP"},
+        {3, "C2CU", false, plain, "CCAP2CU"},
+        {3, "C2CU", false, extended, "CCAPC2CU"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(RangingColumnName(c.kind, c.item, c.group, c.model, "a"), c.want) << c.item;
+    }
+}
+
+TEST(RangingRecords, OneRowPerCaseAndVariableCaseSensitively)
+{
+    CFeedstockInfoDataBlock block;
+    EXPECT_EQ(block.AddFeedstockInfo("AAAMAX", "AAA", 1, 2), 0);
+    EXPECT_EQ(block.AddFeedstockInfo("AAAMAX", "AAA", 5, 2), -1); // a duplicate, whatever its value
+    EXPECT_EQ(block.AddFeedstockInfo("AAAMAX", "aaa", 1, 2), 0);
+    EXPECT_EQ(block.AddFeedstockInfo("!Base", "AAA", 1, 2), 0);
+    ASSERT_EQ(block.m_Results.size(), 3u);
+    EXPECT_EQ(block.m_Results[0].m_strRangeCase, "!Base");
+    EXPECT_EQ(block.m_Results[1].m_strVariableName, "AAA"); // upper case first
+    EXPECT_EQ(block.m_Results[1].m_dVariableValue, 1);
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Feedstock ranging on the five-crude refinery of
+tests/data/analysis/basket/README.md (linear, solved through the SLP
+solver), run headless by the Perform command with the stored settings
+(SelectedFeedstocks LCR, HCR and MCR, the margin held within 5 %).
+FeedstockRanging.lst and RangingReport.xlsx are written; Results.Mdb (read with sqlite3) holds
+PrRangeAnalysis with range type 1, the base and a MAX and MIN solve of each
+crude in PrAnalysis, one PrFeedstockRange row per solve and crude, each
+solve's margin at or above the floor, and the flexibility and utility
+indices of PrAnalysisVariableIndex as the stored solves give them.
+
+With --twins each crude is maximised and minimised by glpsol on the LP the
+engine generated (MPSPROB.MPS) with the floor as a row: the ends agree
+within 1e-6 (relative).
+
+  ranging_run_check.py PERFORM_ANALYSIS WORK [--twins]
+"""
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "basket"))
+import basket_fixture as fx  # noqa: E402
+
+FAILURES = []
+PERCENT = 5.0
+RANGED = ["LCR", "HCR", "MCR"]
+
+
+def check(ok, text):
+    if not ok:
+        FAILURES.append(text)
+    return ok
+
+
+def close(a, b, tol=1e-6):
+    return a is not None and b is not None and abs(a - b) <= tol * max(1.0, abs(a), abs(b))
+
+
+def indices(solves, base, names):
+    """Flexibility and utility of each name from the shares of the base total."""
+    total = sum(base[n] for n in names)
+    out = {}
+    for n in names:
+        shares = [s[n] / total for s in solves]
+        b, lo, hi = base[n] / total, min(shares), max(shares)
+        f = 1.0 if b == 0 else (b - lo) / b
+        u = 1.0 if b == 1 else (hi - b) / (1 - b)
+        if lo == hi:
+            f = u = 0.0
+        out[n] = (min(f, 1.0), min(u, 1.0))
+    return out
+
+
+def main():
+    perform, work = sys.argv[1], sys.argv[2]
+    with_twins = "--twins" in sys.argv[3:]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    model = fx.make_refinery(work, None, (("SelectedFeedstocks", fx.quoted_names(RANGED)),
+                                          ("UsePercentageReductionOn", 1), ("PercentageReduction", PERCENT),
+                                          ("CreateRangingSpreadsheetsOn", 1), ("ModelExt", "Xlsx")))
+    r = subprocess.run([perform, model, "33236"], capture_output=True, text=True)
+    if not check(r.returncode == 0, "ranging ended with %d: %s" % (r.returncode, r.stderr[-3000:])):
+        return report()
+    check(os.path.exists(os.path.join(model, "FeedstockRanging.lst")), "no FeedstockRanging.lst")
+    check(os.path.exists(os.path.join(model, "RangingReport.xlsx")), "no RangingReport.xlsx")
+    db = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+    q = lambda sql: db.execute(sql).fetchall()  # noqa: E731
+    check(q("SELECT RangeTypeID FROM PrRangeAnalysis") == [(1,)], "PrRangeAnalysis %s" % q("SELECT * FROM PrRangeAnalysis"))
+    rows = {(c, v): (x, o) for c, v, x, o in q("SELECT RangeCase, VariableName, VariableValue, OBJFN FROM PrFeedstockRange")}
+    cases = ["!Base"] + [n + d for n in RANGED for d in ("MAX", "MIN")]
+    check(sorted({c for c, _ in rows}) == sorted(cases), "range cases %s" % sorted({c for c, _ in rows}))
+    check(len(rows) == len(cases) * len(RANGED), "PrFeedstockRange holds %d rows" % len(rows))
+    if len(rows) != len(cases) * len(RANGED):
+        return report()
+    z0 = rows[("!Base", "LCR")][1]
+    floor = z0 - PERCENT / 100 * abs(z0) - 1e-4
+    for c in cases:
+        check(rows[(c, "LCR")][1] >= floor - 1e-6, "%s: margin %s below the floor %s" % (c, rows[(c, "LCR")][1], floor))
+    for n in RANGED:
+        check(rows[(n + "MIN", n)][0] <= rows[("!Base", n)][0] + 1e-6 <= rows[(n + "MAX", n)][0] + 2e-6,
+              "%s: base %s outside [%s, %s]" % (n, rows[("!Base", n)][0], rows[(n + "MIN", n)][0], rows[(n + "MAX", n)][0]))
+    analyses = q("SELECT AnalysisID, AnalysisName, Text FROM PrAnalysis ORDER BY AnalysisID")
+    check(len(analyses) == len(cases) and analyses[0][1:] == ("Maximize ObjFn", "Maximize"), "PrAnalysis %s" % analyses)
+    # The indices again from the stored solves.
+    variables = {i: n for i, n in q("SELECT VariableID, Name FROM PrAnalysisVariable")}
+    solves = {}
+    for a, v, x in q("SELECT AnalysisID, VariableID, Activity FROM PrAnalysisVariableResult"):
+        solves.setdefault(a, {})[variables[v]] = x
+    want = indices(list(solves.values()), solves[analyses[0][0]], RANGED)
+    stored = {variables[v]: (f, u) for v, f, u in q("SELECT VariableID, FlexibilityIndex, UtilityIndex FROM "
+                                                    "PrAnalysisVariableIndex")}
+    for n in RANGED:
+        check(n in stored and close(stored[n][0], want[n][0]) and close(stored[n][1], want[n][1]),
+              "indices of %s: %s against %s" % (n, stored.get(n), want[n]))
+    if with_twins:
+        lp = fx.read_mps(os.path.join(model, "MPSPROB.MPS"))
+        obj = {c: v[lp.objective] for c, v in lp.cols.items() if lp.objective in v}
+        path = os.path.join(work, "twin.mps")
+        fx.write_mps(lp, path)
+        t0 = fx.glpsol(path)
+        check(close(t0, z0), "base: glpsol %s, ours %s" % (t0, z0))
+        hold = [("HOLD", obj, "G", t0 - PERCENT / 100 * abs(t0) - 1e-4)]
+        for n in RANGED:
+            fx.write_mps(lp, path, {"PURC" + n: 1.0}, hold)
+            for d, maximize in (("MAX", True), ("MIN", False)):
+                t = fx.glpsol(path, maximize=maximize)
+                check(close(t, rows[(n + d, n)][0]), "%s%s: glpsol %s, ours %s" % (n, d, t, rows[(n + d, n)][0]))
+    return report()
+
+
+def report():
+    for f in FAILURES:
+        print("FAIL:", f)
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
