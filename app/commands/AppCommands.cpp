@@ -726,7 +726,7 @@ void CAppCommands::OnStartExecution(CRunReport* outcome)
             *outcome = report;
         return;
     }
-    const bool showDialogs = theApp.m_bShowRunDialogs;
+    const bool showDialogs = theApp.m_bShowRunDialogs && theApp.m_bShowExecutionDialog != 0;
     CRunRequest request;
     if (!showDialogs)
         request = ConfirmedExecutionRequest();

@@ -151,6 +151,12 @@ public:
     CArray<int, int> m_aSelectedCases;
     bool m_bShowRunDialogs = true;
     bool m_bRunFailed = false;
+    // Set by an automation member for the duration of a run it starts (and
+    // restored afterwards): the run asks no question.
+    BYTE m_bAutomationCall = 0;
+    // 0: the next run's execution dialog confirms itself at once, as if OK
+    // were pressed; 1 (normally): it is shown and waits for the user.
+    BYTE m_bShowExecutionDialog = 1;
     Logging m_logging; // usage logging; its level comes from the "Logging" switch
     CString m_strSelectedCases;
     CString m_strLegalNotice;

@@ -129,13 +129,16 @@ GuiCommandLine ParseGuiCommandLine(const QStringList& arguments)
             line.version = true;
             continue;
         }
-        const bool known = name == QLatin1String("REGSERVER") || name == QLatin1String("UNREGSERVER");
+        const bool known = name == QLatin1String("REGSERVER") || name == QLatin1String("UNREGSERVER") ||
+                           name == QLatin1String("AUTOMATION") || name == QLatin1String("EMBEDDING");
         if ((arg.startsWith(QLatin1Char('/')) && known) || (arg.startsWith(QLatin1Char('-')) && arg.size() > 1))
         {
             if (name == QLatin1String("REGSERVER"))
                 line.registerOnly = true;
             else if (name == QLatin1String("UNREGSERVER"))
                 line.unregisterOnly = true;
+            else if (name == QLatin1String("AUTOMATION") || name == QLatin1String("EMBEDDING"))
+                line.automation = true;
             else
                 line.unknownSwitches << arg;
             continue;
@@ -149,7 +152,7 @@ GuiCommandLine ParseGuiCommandLine(const QStringList& arguments)
 const char* GuiUsageText()
 {
     return "Usage: quorwin [MODEL]\n"
-           "       quorwin /REGSERVER | /UNREGSERVER\n"
+           "       quorwin /REGSERVER | /UNREGSERVER | /Automation\n"
            "Refinery and petrochemical planning workstation, desktop window.\n"
            "\n"
            "  MODEL         a model folder (or its QuorModel.qorx) to open; without it\n"
@@ -157,6 +160,8 @@ const char* GuiUsageText()
            "  /REGSERVER    registers the program, its file types and its icon with\n"
            "                the desktop (under the XDG data folder), and ends\n"
            "  /UNREGSERVER  removes that registration, and ends\n"
+           "  /Automation   serves the document's automation members on the session\n"
+           "                bus (name QuorWin.Document); /Embedding is the same\n"
            "  -h, --help    shows this help and ends\n"
            "  -V, --version shows the program version and ends\n"
            "\n"
