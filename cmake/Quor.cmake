@@ -14,6 +14,11 @@
 #   (tests/support); QUOR_TEST_DATA_DIR is the folder testsupport::TestDataDir()
 #   gives.
 
+# Linking a program with its debug sections takes far more memory than a
+# compile: at most two links run at once, whatever the number of jobs.
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS quor_link=2)
+set(CMAKE_JOB_POOL_LINK quor_link)
+
 option(QUOR_FUZZ "Build the libFuzzer targets (clang only, see scripts/fuzz)" OFF)
 if(QUOR_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

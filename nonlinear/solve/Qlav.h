@@ -120,6 +120,15 @@ public:
     // its recursion converged to ("Recursion.fil"); false with the reason
     // when there is no LP solution.
     bool ReadLpSolution(CString& error);
+    // The run log's lines about the solved point: variables held at a
+    // global-optimisation or step bound, recursed qualities at a bound
+    // while their pool carries flow, PCALCed qualities of an empty pool
+    // (nothing after an infeasible or unbounded end).
+    void WriteSolutionDiagnostics();
+    // With VENK_CreatePguessAO: the solved pool qualities as the PGUESS
+    // table of the next run, "!PGUESS_AO" + the case's number in each
+    // model's folder.
+    void WritePguessAoWorkbook();
     // The models' nonlinear lists (the current model's, then each local
     // model's of the solve) saved beside a saved problem, and loaded back
     // when the problem is; false with the reason. A file that cannot be read

@@ -745,6 +745,7 @@ NonlinearStatus CQlav::FinishSolve(std::ostream& log, SolveState& state)
         blame(m_ProblemRows, m_pProblem->Rows(), "row", blamedRows);
         blame(m_ProblemColumns, m_pProblem->Columns(), "column", blamedColumns);
     }
+    WriteSolutionDiagnostics();
     CString error;
     const CString solutionFile = CString((folder + "/solutionfil.fil").c_str());
     if (!WriteNonlinearSolutionFile(*m_pControl, m_pControl->LastStatus(), solutionFile, error, blamedRows,
@@ -755,6 +756,7 @@ NonlinearStatus CQlav::FinishSolve(std::ostream& log, SolveState& state)
     }
     else if (!WriteNonlinearRecursionFiles(*m_pControl, CString(folder.c_str()), error))
         Message("The recursion files of the nonlinear solution were not written: " + error, RUNMSG_WARNING);
+    WritePguessAoWorkbook();
     return state.status;
 }
 

@@ -168,6 +168,13 @@ BOOL WksWriter::WksWriterWriteText(int row, int column, LPCTSTR text, BOOL leftA
         BOOL written = FALSE;
         CString t = text;
         bool quoted = t.Left(2) == "==" || std::atoi(text) != 0;
+        // A leading apostrophe is the entry's own mark of a text: the cell
+        // holds the rest, as text.
+        if (!t.IsEmpty() && t[0] == '\'')
+        {
+            t = t.Mid(1);
+            quoted = true;
+        }
         if (!quoted)
         {
             CString trimmed = t;

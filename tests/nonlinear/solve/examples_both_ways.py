@@ -44,6 +44,9 @@ MODELS = [
     ("Blending", [os.path.join(EXAMPLES, "Blending")], "twin",
      os.path.join(DATA, "engine", "blending-expected.txt"), []),
     ("Refinery", [os.path.join(EXAMPLES, "Refinery")], "equal", None, []),
+    # The older layout keeps no nonlinear settings of its own: its copy is
+    # first converted into a model file, which then takes them.
+    ("Legacy", [os.path.join(EXAMPLES, "Legacy")], "equal", None, []),
     # The global twins' base optima, by glpsol -m global.mod and periodic.mod
     # (tests/data/global/README.md): the other cases against the LP road.
     ("Global", [os.path.join(EXAMPLES, d) for d in ("Global", "NorthPlant", "SouthPlant")], "twin", [2371.35], []),
@@ -66,22 +69,30 @@ def add_settings(path, settings):
         f.write(text.replace("  </Settings>", added + "  </Settings>", 1))
 
 
-def copy_model(folders, target, settings):
-    """The folders copied into TARGET side by side; the first one's path."""
+def copy_model(quor, work, folders, target, settings):
+    """The folders copied into TARGET side by side; the first one's path. A
+    model of the older layout (no model file) that is to take settings is
+    converted into one first, by writing its model file as plain XML."""
     os.makedirs(target)
     for folder in folders:
         shutil.copytree(folder, os.path.join(target, os.path.basename(folder)))
     model = os.path.join(target, os.path.basename(folders[0]))
     if settings:
-        add_settings(os.path.join(model, "QuorModel.qorx"), settings)
+        model_file = os.path.join(model, "QuorModel.qorx")
+        if not os.path.exists(model_file):
+            subprocess.run([quor, "unprotect", model], capture_output=True, text=True, env=quor_env(work), cwd=work)
+        add_settings(model_file, settings)
     return model
+
+
+def quor_env(work):
+    return dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
 
 
 def run(quor, work, model):
     """(case -> (objective, status), run log) of a quor run; None when no
     results were stored."""
-    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
-    done = subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
+    done = subprocess.run([quor, "run", model], capture_output=True, text=True, env=quor_env(work), cwd=work)
     database = os.path.join(model, "Results.Mdb")
     log = ""
     if os.path.exists(os.path.join(model, "ExecutionLog.lst")):
@@ -121,8 +132,9 @@ def close(a, b, relative):
 
 def check(quor, work, name, folders, rule, twin, integers):
     failures = []
-    lp_cases, _, _ = run(quor, work, copy_model(folders, os.path.join(work, name + "-lp"), ()))
-    nl_cases, log, db = run(quor, work, copy_model(folders, os.path.join(work, name + "-nonlinear"), NONLINEAR))
+    lp_cases, _, _ = run(quor, work, copy_model(quor, work, folders, os.path.join(work, name + "-lp"), ()))
+    nl_cases, log, db = run(quor, work,
+                            copy_model(quor, work, folders, os.path.join(work, name + "-nonlinear"), NONLINEAR))
     if not lp_cases or not nl_cases or sorted(lp_cases) != sorted(nl_cases):
         return ["%s: cases %s by the LP road, %s by the nonlinear solve" % (name, lp_cases, nl_cases)]
     expected = twin_objectives(twin) if twin else None

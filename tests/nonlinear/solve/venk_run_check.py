@@ -18,7 +18,9 @@ one-quality scan), and the pool's
 recursed sulphur and viscosity index on the line its two crudes span, each
 blend's decoded qualities its recipe's volume average; the
 saved cases' pool qualities are their solutions' quality columns; the case
-started from the saved solution ends where the saved case did. A run of
+started from the saved solution ends where the saved case did; each solved
+case's !PGUESS_AO workbook (read by openpyxl) holds the pool's converged
+qualities. A run of
 pool-caps with penalties applied leaves its case whose capacity penalty is
 active out of Results.Mdb.
 
@@ -30,6 +32,7 @@ best profit of the scan.
   venk_run_check.py QUOR WORK [--glpsol]
 Exit status 0 when every check holds; the failures are printed.
 """
+import json
 import os
 import re
 import shutil
@@ -115,7 +118,8 @@ def copy_model(source, model, case_rows, settings):
 
 def make_model(work):
     return copy_model(os.path.join(ROOT, "examples", "Pooling"), os.path.join(work, "Pooling"),
-                      [r for rows, _, _ in CASES for r in rows], SLP_SETTINGS + (("VENK_CaseSpecificNexfFilesOn", 1),))
+                      [r for rows, _, _ in CASES for r in rows],
+                      SLP_SETTINGS + (("VENK_CaseSpecificNexfFilesOn", 1), ("VENK_CreatePguessAO", 1), ("ModelExt", "Xlsx")))
 
 
 def twin_profit(work, w, changes):
@@ -227,6 +231,7 @@ def main():
             if q is None or abs(pools.get((case, quality), 1e30) - q) > 1e-6:
                 failures.append("case %d: pool %s %r in Results.Mdb, %r in %s" %
                                 (case, quality, pools.get((case, quality)), q, name))
+    failures += check_pguess_workbooks(model, pools, sorted(reported))
     failures += check_aborted_run(quor, work, env)
     failures += check_active_penalties(quor, work, env)
     if glpsol:
@@ -234,6 +239,45 @@ def main():
     for f in failures:
         print(f)
     return 1 if failures else 0
+
+
+def check_pguess_workbooks(model, pools, cases):
+    """Each solved case's !PGUESS_AO workbook, read by openpyxl: the PGUESS
+    layout (ROWNAMES in row 5, pools across, qualities down) holding the
+    pool's converged qualities as the case's recursion file gave them to
+    Results.Mdb."""
+    failures = []
+    reader = ("import json, sys, openpyxl\n"
+              "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+              "rows = [[c.value for c in r] for r in ws.iter_rows()]\n"
+              "print(json.dumps(rows))\n")
+    for case in cases:
+        path = os.path.join(model, "!PGUESS_AO%06d.xlsx" % case)
+        if not os.path.exists(path):
+            failures.append("case %d left no %s" % (case, os.path.basename(path)))
+            continue
+        # openpyxl comes with Debian's python3.
+        out = subprocess.run(["/usr/bin/python3", "-W", "ignore", "-c", reader, path], capture_output=True, text=True)
+        if out.returncode != 0:
+            failures.append("openpyxl cannot read %s: %s" % (path, out.stderr[-300:]))
+            continue
+        rows = json.loads(out.stdout)
+        if len(rows) < 6 or rows[4][0] != "ROWNAMES":
+            failures.append("%s: no ROWNAMES in row 5: %s" % (os.path.basename(path), rows[:6]))
+            continue
+        header = [str(v) if v is not None else "" for v in rows[4]]
+        if "POL" not in header:
+            failures.append("%s: no pool POL across row 5: %s" % (os.path.basename(path), header))
+            continue
+        column = header.index("POL")
+        found = dict((r[0], r[column]) for r in rows[5:] if r and r[0] is not None)
+        for quality in ("SUL", "VIS"):
+            want, got = pools.get((case, quality)), found.get(quality)
+            # The workbook keeps four decimals.
+            if want is None or got is None or abs(float(got) - round(want, 4)) > 1e-9:
+                failures.append("case %d: %s of POL in the workbook %r, in Results.Mdb %r" %
+                                (case, quality, got, want))
+    return failures
 
 
 def check_aborted_run(quor, work, env):

@@ -119,6 +119,8 @@ TEST(WksWriter, WorkbookModeEntries)
     w.WksWriterWriteText(0, 1, "0", TRUE);    // read as the number 0
     w.WksWriterWriteText(0, 2, "==A", TRUE);  // stays text
     w.WksWriterWriteText(0, 3, "=1+2", TRUE); // an entry that is a formula
+    w.WksWriterWriteText(0, 4, "'12", TRUE);  // the apostrophe marks a text
+    w.WksWriterWriteText(0, 5, "'SUL", TRUE);
     w.WksWriterWriteNumber(1, 0, 3.14159, -1);
     w.WksWriterWriteNumber(1, 1, 3.14159, 2);
     ASSERT_TRUE(w.AddOutputWorksheet("Extra", 51)); // a second sheet, named
@@ -132,6 +134,9 @@ TEST(WksWriter, WorkbookModeEntries)
     EXPECT_EQ(s->GetCell(0, 1)->m_type, WorkbookCellType::Number);
     EXPECT_EQ(s->GetCell(0, 2)->m_strText, CString("==A"));
     EXPECT_EQ(s->GetFormula(0, 3), CString("1+2"));
+    EXPECT_EQ(s->GetCell(0, 4)->m_type, WorkbookCellType::Text);
+    EXPECT_EQ(s->GetCell(0, 4)->m_strText, CString("12"));
+    EXPECT_EQ(s->GetCell(0, 5)->m_strText, CString("SUL"));
     EXPECT_DOUBLE_EQ(s->GetCell(1, 0)->m_dValue, 3.14159);
     EXPECT_DOUBLE_EQ(s->GetCell(1, 1)->m_dValue, 3.14);
     EXPECT_EQ(wb.GetSheetName(1), CString("Extra"));
