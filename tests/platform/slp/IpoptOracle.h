@@ -63,6 +63,9 @@ public:
     // curve through the points (x ascending): on the segment of the first
     // point whose x exceeds the input, the end segments extended.
     void AddCurveTerm(int row, double coef, int column, const std::vector<std::pair<double, double>>& points);
+    // Leaves out the terms the store carries as objects, for a caller that
+    // states them itself (AddCurveTerm).
+    void DropObjectTerms() { m_nlTerms.clear(); }
     static void CurveAt(const std::vector<std::pair<double, double>>& points, double x, double& y, double& slope);
 
     struct CurveTerm
