@@ -879,8 +879,9 @@ void CAppCommands::OnDataValidation()
     if (!theApp.m_model)
         return Report("Data Validation: no model is open.", true);
     // In the window the dialog shows the model's validation settings and
-    // stores the choices back; unattended the stored settings are the choices.
-    if (HasDataValidationDialog() && !theApp.m_bSuppressUserInterface)
+    // stores the choices back; unattended (a client's run without its
+    // dialogs, or no user interface) the stored settings are the choices.
+    if (HasDataValidationDialog() && !theApp.m_bSuppressUserInterface && theApp.m_bShowRunDialogs)
     {
         CDataValidationChoices choices;
         CModelSettingValues& settings = theApp.m_model->m_settings;
