@@ -9,6 +9,7 @@
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
 #include "engine/HostSmallServices.h"
+#include "engine/TableReadCache.h"
 #include "engine/TableRequestStrings.h"
 #include "formats/FixedFields.h"
 #include "model/QuorModelFile.h"
@@ -347,6 +348,37 @@ void ReportErrorValueCell(WksFile& wks, int row, int column, const CString& tabl
     WriteRunMessage(text, RUNMSG_ERROR);
 }
 
+BadTableCellHandler& BadCellHandler()
+{
+    static BadTableCellHandler handler;
+    return handler;
+}
+
+// Offers a bad value cell to the installed handler; true when it took it.
+bool OfferBadCell(WksFile& wks, int row, int column, const TableFillContext& ctx, const std::string& rowKey,
+                  const CString& columnKey, int result)
+{
+    const BadTableCellHandler& handler = BadCellHandler();
+    if (!handler)
+        return false;
+    std::array<char, kCellTextLength + 1> value{};
+    wks.WksGetCellText(row, column, value.data(), static_cast<int>(value.size()), -3);
+    char cell[8];
+    MakeCellReference(row, column, cell);
+    CBadTableCell bad;
+    bad.workbook = PathForMessage(wks.path);
+    bad.sheet = wks.SheetName();
+    bad.table = ctx.tableName;
+    bad.rowKey = CString(rowKey.c_str());
+    bad.rowKey.TrimRight();
+    bad.columnKey = columnKey;
+    bad.columnKey.TrimRight();
+    bad.cell = cell;
+    bad.value = value.data();
+    bad.result = result;
+    return handler(bad);
+}
+
 // A warning the case's own record keeps (its run description's errors), said
 // once in the run log and on the console.
 void NoteForCase(CAssembledCase* pCase, const CString& text)
@@ -591,6 +623,9 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             const SheetColumn& col = dataColumns[i];
             const double value = cellValues[i];
             const int flags = cellFlags[i];
+            if ((flags & WksFlags::Error) &&
+                OfferBadCell(wks, r, col.sheetColumn, ctx, padded, col.key, TABLE_VALUE_IS_ERROR))
+                continue;
             if (flags & WksFlags::Error)
             {
                 // An error value is no number: read as empty it would price
@@ -605,6 +640,9 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
                 CString cell;
                 CellText(wks, r, col.sheetColumn, kCellTextLength, cell);
                 const CString three = FirstThree(cell);
+                if (!three.IsEmpty() && three.GetAt(0) != '*' &&
+                    OfferBadCell(wks, r, col.sheetColumn, ctx, padded, col.key, TABLE_VALUE_IS_TEXT))
+                    continue;
                 if (!three.IsEmpty() && three.GetAt(0) != '*')
                 {
                     SetErrorKey(req, padded);
@@ -614,6 +652,9 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
                 continue;
             }
             if (value == 1e30)
+                continue;
+            if (!IsTableNumber(value) &&
+                OfferBadCell(wks, r, col.sheetColumn, ctx, padded, col.key, TABLE_VALUE_NOT_A_NUMBER))
                 continue;
             if (!IsTableNumber(value))
             {
@@ -836,4 +877,12 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
             v->m_dValue == 1e30 ? kQuorMissingValue : formats::ToNearestFloat(v->m_dValue);
     }
     return TABLE_OK;
+}
+
+void SetBadTableCellHandler(BadTableCellHandler handler)
+{
+    // A table read with bad cells left empty is not what a read without the
+    // handler answers: nothing kept from before or under it is given again.
+    CTableReadCache::Get().Clear();
+    BadCellHandler() = std::move(handler);
 }

@@ -12,6 +12,8 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
+#include <functional>
+
 class CAssembledCase;
 class CQuorModelFile;
 class WksFile;
@@ -59,3 +61,23 @@ CAssembledCase* FindCaseForTable(const CString& modelName, BOOL mainModel);
 // Lays the case's changes to the table over the buffers; 0 or a result code.
 // Nothing happens without a case or when the case does not change the table.
 int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableFillContext& ctx);
+
+// A value cell that holds no number (text, an error value, a number out of
+// single precision), as a table read finds it.
+struct CBadTableCell
+{
+    CString workbook;
+    CString sheet;
+    CString table;
+    CString rowKey;
+    CString columnKey;
+    CString cell;   // the cell reference ("C7")
+    CString value;  // what the cell shows
+    int result = 0; // the read's answer without a handler (TABLE_VALUE_IS_TEXT, ...)
+};
+// While a handler is installed each bad cell is offered to it: a cell the
+// handler takes is read as empty and the table is delivered; one it declines
+// fails the read as it would without a handler. Reads on the user-interface
+// thread only; null removes the handler.
+using BadTableCellHandler = std::function<bool(const CBadTableCell&)>;
+void SetBadTableCellHandler(BadTableCellHandler handler);

@@ -1,4 +1,5 @@
 #include "app/commands/AppCommands.h"
+#include "app/commands/ScdCommands.h"
 
 #include "analysis/DataValidationChoices.h"
 #include "ui/assistants/AssistantCatalogue.h"
@@ -12,6 +13,7 @@
 #include "app/commands/SolutionComparisonCommand.h"
 #include "app/commands/SolutionTrackingCommand.h"
 #include "app/commands/UserTools.h"
+#include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/FrameNotifications.h"
 #include "app/core/Integration.h"
@@ -62,7 +64,6 @@ const char kAssistants[] = "the data assistants";
 const char kAnalysis[] = "solution analysis";
 const char kDiagnostics[] = "the validation and diagnostic tools";
 const char kTableGrid[] = "the table grid component";
-const char kDistillation[] = "shortcut distillation";
 const char kOptimisation[] = "advanced optimisation";
 const char kSqlServer[] = "the SQL Server results store";
 const char kAssays[] = "assay management";
@@ -527,12 +528,43 @@ CAppCommands::CAppCommands()
     AddNotBuilt(ID_LAUNCH_RVQ_VIEWER, ID_LAUNCH_RVQ_VIEWER, "Launch RVQ Viewer", kOptimisation);
     AddNotBuilt(ID_GENERATE_TEXT_REPORT, ID_GENERATE_TEXT_REPORT, "Generate Text Report", kOptimisation);
     AddNotBuilt(ID_AO_SENSITIVITY_ANALYSIS, ID_AO_SENSITIVITY_ANALYSIS, "AO Sensitivity Analysis", kOptimisation);
-    AddNotBuilt(ID_TOGGLE_AO, ID_TOGGLE_AO, "Turn on QUOR-AO", kOptimisation);
+    // The toolbar's toggle: checked while the open model uses the SLP solver.
+    Add(
+        ID_TOGGLE_AO, ID_TOGGLE_AO, "Turn on QUOR-AO",
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
+            ui.Enable(s.modelOpen && s.idle);
+            ui.SetCheck(s.modelOpen && s.idle && theApp.m_model->m_settings.m_UseQlavOn.GetValue() != 0 ? 1 : 0);
+        },
+        [this](UINT)
+        {
+            if (m_hooks.toggleAo)
+                m_hooks.toggleAo();
+            else
+                Report(FormatNotAvailable("The advanced optimisation settings", "the QUOR-AO toggle"), true);
+        });
     AddNotBuilt(ID_SAVE_MODEL_TO_EXTENDED_TAG_FORMAT_SPREADSHEET, ID_SAVE_MODEL_TO_EXTENDED_TAG_FORMAT_SPREADSHEET,
                 "Save Model To Extended Tag Format Spreadsheet", kManagement);
-    for (UINT id : {ID_SD_CALIBRATION_PERFORM, ID_SD_CALIBRATION_VIEW, ID_SD_VISUALIZATION_INITIAL,
-                    ID_SD_VISUALIZATION_FINAL, ID_SD_VISUALIZATION_CALIBRATION})
-        AddNotBuilt(id, id, "Shortcut Distillation", kDistillation);
+    // Shortcut distillation (app/commands/ScdCommands.cpp).
+    {
+        const auto report = [this](const CString& text, bool error) { Report(text, error); };
+        const auto start =
+            [this](const CString& program, const std::vector<CString>& args, const CString& folder, CString& error)
+        { return m_hooks.startProgram && m_hooks.startProgram(program, args, folder, error); };
+        auto planRule = [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(ScdCommandEnabled(s, true)); };
+        Add(ID_SD_CALIBRATION_PERFORM, ID_SD_CALIBRATION_PERFORM, "Shortcut Distillation Calibration", planRule,
+            [report](UINT) { OnScdCalibrationPerform(report); });
+        Add(
+            ID_SD_CALIBRATION_VIEW, ID_SD_CALIBRATION_VIEW, "Shortcut Distillation Calibration View",
+            [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(ScdCommandEnabled(s, false)); },
+            [report](UINT) { OnScdCalibrationView(report); });
+        const std::pair<UINT, int> views[] = {{ID_SD_VISUALIZATION_INITIAL, kScdViewInitial},
+                                              {ID_SD_VISUALIZATION_FINAL, kScdViewFinal},
+                                              {ID_SD_VISUALIZATION_CALIBRATION, kScdViewCalibration}};
+        for (const auto& [id, mode] : views)
+            Add(id, id, "Shortcut Distillation Visualization", planRule,
+                [report, start, mode = mode](UINT) { OnShowDistillationView(mode, start, report); });
+    }
     // The analyses: open model, idle program and the nonlinear solution in use.
     const StateRule analysisRule = [](const AppCommandState& s, CCmdUI& ui)
     { ui.Enable(s.modelOpen && s.idle && s.useQlav); };
@@ -694,7 +726,7 @@ void CAppCommands::OnStartExecution(CRunReport* outcome)
             *outcome = report;
         return;
     }
-    const bool showDialogs = theApp.m_bShowRunDialogs;
+    const bool showDialogs = theApp.m_bShowRunDialogs && theApp.m_bShowExecutionDialog != 0;
     CRunRequest request;
     if (!showDialogs)
         request = ConfirmedExecutionRequest();
@@ -847,8 +879,9 @@ void CAppCommands::OnDataValidation()
     if (!theApp.m_model)
         return Report("Data Validation: no model is open.", true);
     // In the window the dialog shows the model's validation settings and
-    // stores the choices back; unattended the stored settings are the choices.
-    if (HasDataValidationDialog() && !theApp.m_bSuppressUserInterface)
+    // stores the choices back; unattended (a client's run without its
+    // dialogs, or no user interface) the stored settings are the choices.
+    if (HasDataValidationDialog() && !theApp.m_bSuppressUserInterface && theApp.m_bShowRunDialogs)
     {
         CDataValidationChoices choices;
         CModelSettingValues& settings = theApp.m_model->m_settings;

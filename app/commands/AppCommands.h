@@ -117,6 +117,8 @@ struct AppCommandHooks
     std::function<void()> loadScheduleGraphics;
     // QUOR-SX Configuration: the model structure dialog over MODEL.Txt.
     std::function<void()> editScheduleStructure;
+    // The advanced optimisation toggle (CQUOR32App::OnToggleAo of the settings).
+    std::function<void()> toggleAo;
 };
 
 class CAppCommands : public CCommandTarget

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CQuorModelFile;
@@ -150,6 +151,12 @@ public:
     CArray<int, int> m_aSelectedCases;
     bool m_bShowRunDialogs = true;
     bool m_bRunFailed = false;
+    // Set by an automation member for the duration of a run it starts (and
+    // restored afterwards): the run asks no question.
+    BYTE m_bAutomationCall = 0;
+    // 0: the next run's execution dialog confirms itself at once, as if OK
+    // were pressed; 1 (normally): it is shown and waits for the user.
+    BYTE m_bShowExecutionDialog = 1;
     Logging m_logging; // usage logging; its level comes from the "Logging" switch
     CString m_strSelectedCases;
     CString m_strLegalNotice;
@@ -180,6 +187,10 @@ public:
     // The model uses the shortcut distillation crude model (its micro-cut
     // assays are in MICROCUT).
     bool m_bShortcutDistillation = false;
+    // The shortcut distillation calibration runs (command Perform); the
+    // quality variables the crude model's builds made.
+    bool m_bScdCalibrationRun = false;
+    std::vector<std::string> m_scdQualityVariables;
     bool m_bTableLoadErrors = false;
     bool m_bTableGridLoaded = false;
     bool m_bTableGridConnected = false;

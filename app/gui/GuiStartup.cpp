@@ -36,7 +36,10 @@
 #include "platform/afx/Codepage.h"
 #include "platform/gui/QtFonts.h"
 #include "platform/gui/QtText.h"
+#include "nonlinear/matrixgen/MatrixGeneratorApp.h"
+#include "ui/settings/AoToggle.h"
 #include "nonlinear/solve/QlavGenSim.h"
+#include "nonlinear/scd/run/ScdService.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
@@ -126,13 +129,16 @@ GuiCommandLine ParseGuiCommandLine(const QStringList& arguments)
             line.version = true;
             continue;
         }
-        const bool known = name == QLatin1String("REGSERVER") || name == QLatin1String("UNREGSERVER");
+        const bool known = name == QLatin1String("REGSERVER") || name == QLatin1String("UNREGSERVER") ||
+                           name == QLatin1String("AUTOMATION") || name == QLatin1String("EMBEDDING");
         if ((arg.startsWith(QLatin1Char('/')) && known) || (arg.startsWith(QLatin1Char('-')) && arg.size() > 1))
         {
             if (name == QLatin1String("REGSERVER"))
                 line.registerOnly = true;
             else if (name == QLatin1String("UNREGSERVER"))
                 line.unregisterOnly = true;
+            else if (name == QLatin1String("AUTOMATION") || name == QLatin1String("EMBEDDING"))
+                line.automation = true;
             else
                 line.unknownSwitches << arg;
             continue;
@@ -146,7 +152,7 @@ GuiCommandLine ParseGuiCommandLine(const QStringList& arguments)
 const char* GuiUsageText()
 {
     return "Usage: quorwin [MODEL]\n"
-           "       quorwin /REGSERVER | /UNREGSERVER\n"
+           "       quorwin /REGSERVER | /UNREGSERVER | /Automation\n"
            "Refinery and petrochemical planning workstation, desktop window.\n"
            "\n"
            "  MODEL         a model folder (or its QuorModel.qorx) to open; without it\n"
@@ -154,6 +160,8 @@ const char* GuiUsageText()
            "  /REGSERVER    registers the program, its file types and its icon with\n"
            "                the desktop (under the XDG data folder), and ends\n"
            "  /UNREGSERVER  removes that registration, and ends\n"
+           "  /Automation   serves the document's automation members on the session\n"
+           "                bus (name QuorWin.Document); /Embedding is the same\n"
            "  -h, --help    shows this help and ends\n"
            "  -V, --version shows the program version and ends\n"
            "\n"
@@ -188,9 +196,14 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     EnableMessageBoxes(TRUE);
     // A model that asks for the SLP solver has its cases solved by it.
     SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+    // The engine's shortcut distillation requests go to our crude model.
+    InstallScdCrudeModel();
     // User equations, curves and correlations are the solve's own terms.
     InstallGenSimNonLinearities();
     InstallSolutionAnalyses();
+    // The matrix generator component, and the run with the table load of a
+    // model that uses it (in place of the runs above for such a model).
+    InstallMatrixGenerator();
     InstallNonDefaultSettingsLog();
     // A scheduling model's passes build their schedules on schedule documents.
     InstallSchedulePassDocuments();
@@ -231,6 +244,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterDataAssistantWindows();
     RegisterScheduleWindows();
     RegisterSubmodelCalculatorWindows();
+    AppCommands().Hooks().toggleAo = [] { OnToggleAo(); };
     AppCommands().Hooks().openSubmodelCalculator = [window = frame.get()]() { RunSubmodelCalculatorCommand(window); };
     frame->RestoreWindowPlacement();
     for (const CString& warning : outcome.warnings)

@@ -13,6 +13,7 @@ struct GuiCommandLine
     QString modelPath;           // a model folder or model file to open
     bool registerOnly = false;   // /REGSERVER: register with the desktop and end
     bool unregisterOnly = false; // /UNREGSERVER: remove the registration and end
+    bool automation = false;     // /Automation or /Embedding: serve the document on the session bus
     bool help = false;           // --help, -h or /?: print the usage and end
     bool version = false;        // --version or -V: print the version and end
     QStringList unknownSwitches;
@@ -22,7 +23,8 @@ struct GuiCommandLine
 };
 
 // The arguments after the program name. Switches are case-insensitive:
-// "/REGSERVER" and "/UNREGSERVER" (also with '-'), "--help", "-h" and "/?";
+// "/REGSERVER", "/UNREGSERVER", "/Automation" and "/Embedding" (also with
+// '-'), "--help", "-h" and "/?";
 // any other argument
 // starting with '-' is an unknown switch, any other text a path (the first
 // one is the model).

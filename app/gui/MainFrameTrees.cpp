@@ -3,6 +3,7 @@
 #include "app/commands/AppCommands.h"
 #include "app/commands/FileCommands.h"
 #include "app/core/QUOR32App.h"
+#include "app/gui/ScdWindows.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/ModelSelector.h"
 #include "app/gui/OptionsSheet.h"
@@ -104,6 +105,7 @@ void CMainFrame::BuildModelTreeCommands()
     AppCommands().Hooks().invertDistributions = [this](CString& input, CString& output)
     { return RunInvertDistributionsDialog(input, output, this); };
     AppCommands().Hooks().flowsheetProgramOptions = [this]() { RunFlowsheetSetupSheet(this); };
+    InstallScdCommandWindows(this);
     AppCommands().Hooks().runWizardSetup = [this]() { RunWizardSetupSheet(this); };
     AppCommands().Hooks().loadScheduleGraphics = []() { LoadAndViewScheduleGraphics(); };
     AppCommands().Hooks().editScheduleStructure = []()
@@ -165,6 +167,7 @@ void CMainFrame::ReleaseModelTreeHooks()
     // remember which folders were expanded.
     m_trees.HideAllModelTrees();
     AppCommands().Hooks().flowsheetProgramOptions = nullptr;
+    InstallScdCommandWindows(nullptr);
     AppCommands().Hooks().runWizardSetup = nullptr;
     AppCommands().Hooks().hasDataAssistant = nullptr;
     AppCommands().Hooks().openDataAssistant = nullptr;

@@ -6,12 +6,18 @@
 //   quorwin /REGSERVER  registers the program, its file types and its icon
 //                       with the desktop under the XDG data folder, and ends.
 //   quorwin /UNREGSERVER removes that registration, and ends.
+//   quorwin /Automation serves the document's automation members on the
+//                       session bus (also /Embedding); /REGSERVER writes the
+//                       bus activation file that starts it so.
 //   quorwin --help      prints the usage, and ends.
 //   quorwin --version   prints the version, and ends.
 #include "app/core/ProgramVersion.h"
 #include "app/gui/DesktopRegistration.h"
 #include "app/gui/GuiStartup.h"
 #include "app/gui/MainFrame.h"
+#include "integration/automation/gui/AutomationBus.h"
+#include "integration/automation/gui/AutomationHost.h"
+#include "app/core/QUOR32App.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -44,8 +50,11 @@ int main(int argc, char** argv)
     if (commandLine.registerOnly || commandLine.unregisterOnly)
     {
         QString error;
-        const bool ok = commandLine.registerOnly ? RegisterDesktopFiles(XdgDataHome(), error)
-                                                 : UnregisterDesktopFiles(XdgDataHome(), error);
+        const bool ok =
+            commandLine.registerOnly
+                ? RegisterDesktopFiles(XdgDataHome(), error) &&
+                      WriteAutomationServiceFile(XdgDataHome(), QApplication::applicationFilePath(), error)
+                : UnregisterDesktopFiles(XdgDataHome(), error) && RemoveAutomationServiceFile(XdgDataHome(), error);
         if (!ok)
         {
             std::fprintf(stderr, "quorwin: %s\n", error.toLocal8Bit().constData());
@@ -55,14 +64,29 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (commandLine.automation)
+        theApp.m_bAutomated = true;
     std::unique_ptr<CMainFrame> frame = StartWindow(commandLine);
     if (!frame)
     {
         ShutDownWindow();
         return 1;
     }
-    frame->show();
+    // A client's start keeps the window hidden until the client shows it
+    // (SetWindowPlacement).
+    if (!commandLine.automation)
+        frame->show();
+    // Started by a client: the document is served on the session bus.
+    QString busError;
+    if (commandLine.automation && !StartAutomationServer(frame.get(), true, busError))
+    {
+        std::fprintf(stderr, "quorwin: automation is not served: %s\n", busError.toLocal8Bit().constData());
+        frame.reset();
+        ShutDownWindow();
+        return 1;
+    }
     const int status = QApplication::exec();
+    StopAutomationServer();
     frame.reset();
     const int shutDown = ShutDownWindow();
     return status != 0 ? status : shutDown;

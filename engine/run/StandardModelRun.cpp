@@ -3,6 +3,7 @@
 #include "app/core/CaseResultsExport.h"
 #include "app/core/CaseStatusReporting.h"
 #include "app/core/EventPump.h"
+#include "app/core/MatrixGenerator.h"
 #include "app/core/NonlinearRuns.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
@@ -65,6 +66,8 @@
 #include "util/SystemUtils.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -241,6 +244,12 @@ public:
     ~SavedRunSettings() { Restore(); }
     // Every case starts from the settings the run started with.
     void Restore() { m_settings.m_list.AssignFrom(&m_saved.m_list); }
+    // A value the run leaves in the settings after it.
+    void Set(const char* name, const CString& value)
+    {
+        POSITION pos = nullptr;
+        m_saved.m_list.SetValueTextByName(name, value, pos);
+    }
     SavedRunSettings(const SavedRunSettings&) = delete;
     SavedRunSettings& operator=(const SavedRunSettings&) = delete;
 
@@ -312,6 +321,9 @@ private:
     }
     std::vector<std::pair<CString, std::optional<std::filesystem::file_time_type>>> m_files;
 };
+
+// The case's objective and status from how its nonlinear solve ended.
+void TakeNonlinearStatus(CRunCaseOutcome& outcome, double objective, NonlinearStatus status);
 
 class StandardRun
 {
@@ -482,6 +494,20 @@ private:
     bool m_reportsAheadTried = false;
     std::vector<int> m_casesToReportAhead; // handed to the writer, not yet reported
     std::set<int> m_casesReportedAhead;
+    // While the matrix generator stacks the cases: called at the end of
+    // each case's LP road instead of the case's solve and finish; the
+    // outcomes wait for the nonlinear solves that finish them.
+    std::function<bool(const MatrixGeneratorCaseEnd&)> m_stackCase;
+    std::map<int, CRunCaseOutcome> m_stackedOutcomes;
+    // The engine's messages a stacked case's results take: those of the run
+    // up to the case's end (-1: all).
+    std::map<int, int> m_stackedMessageCounts;
+    int m_engineMessageLimit = -1;
+    // The hand-off to the table-load run: what it asks of this run.
+    BOOL StackCases(const std::vector<int>& cases, const std::function<bool(const MatrixGeneratorCaseEnd&)>& caseEnd);
+    BOOL FinishStackedCase(const NonlinearCaseResult& result);
+    // The end of a case's LP road while the cases are stacked.
+    void StackCase(CRunCaseOutcome& outcome);
 };
 
 void StandardRun::Step(const char* step)
@@ -744,6 +770,14 @@ bool StandardRun::HandedToNonlinearRun(bool afterGeneration)
     if (!afterGeneration && s.m_UseVenkMGOn != 0)
     {
         WriteNonDefaultSettingsBeforeRun(m_model);
+        CTableLoadRunHooks hooks;
+        hooks.stackCases =
+            [this](const std::vector<int>& cases, const std::function<bool(const MatrixGeneratorCaseEnd&)>& caseEnd)
+        { return StackCases(cases, caseEnd); };
+        hooks.finishCase = [this](const NonlinearCaseResult& result) { return FinishStackedCase(result); };
+        hooks.finishWithoutSolving = [this] { return FinishWithoutSolving() ? TRUE : FALSE; };
+        hooks.setSavedSetting = [this](const char* name, const CString& value) { m_saved.Set(name, value); };
+        const CTableLoadRunScope scope(hooks);
         if (!runs.RunWithTableLoad(m_model))
             Abort("Execution aborted: the nonlinear run with the table load did not run");
         return true;
@@ -1003,7 +1037,10 @@ CRunOutputContext StandardRun::OutputContext(const CRunCaseOutcome& outcome) con
     context.outputDatabase[0] = theApp.m_outputDatabaseTexts[0];
     context.outputDatabase[1] = theApp.m_outputDatabaseTexts[1];
     const CEngineMessageList& messages = GetEngineMessages();
-    for (int i = 0; i < messages.GetSize(); ++i)
+    const int count = m_engineMessageLimit >= 0
+                          ? std::min<int>(m_engineMessageLimit, static_cast<int>(messages.GetSize()))
+                          : static_cast<int>(messages.GetSize());
+    for (int i = 0; i < count; ++i)
     {
         const CErrorMessage& m = messages.GetAt(i);
         context.engineMessages.push_back({m.m_strCode, m.m_strMessage, m.m_strModel});
@@ -1318,6 +1355,11 @@ void StandardRun::SolveNonlinearCase(CRunCaseOutcome& outcome)
         why.Format("Execution aborted: the nonlinear solve of case %d did not finish", outcome.caseNumber);
         Abort(why);
     }
+    TakeNonlinearStatus(outcome, objective, status);
+}
+
+void TakeNonlinearStatus(CRunCaseOutcome& outcome, double objective, NonlinearStatus status)
+{
     outcome.objective = objective;
     switch (status)
     {
@@ -1632,6 +1674,11 @@ bool StandardRun::OneCase(int caseIndex, bool first)
     }
 
     Recursion(outcome, m_caseStart);
+    if (m_stackCase && outcome.statusCode != RUNSTATUS_ERROR)
+    {
+        StackCase(outcome);
+        return m_runCases;
+    }
     if (NonlinearCases() && outcome.statusCode != RUNSTATUS_ERROR)
         SolveNonlinearCase(outcome);
     if (m_windup && outcome.statusCode != RUNSTATUS_ERROR && !NonlinearCases())
@@ -1929,6 +1976,100 @@ bool StandardRun::FinishWithoutSolving()
                     RUNMSG_INFO);
     FinishCase(outcome, m_caseStart);
     return true;
+}
+
+BOOL StandardRun::StackCases(const std::vector<int>& cases,
+                             const std::function<bool(const MatrixGeneratorCaseEnd&)>& caseEnd)
+{
+    // A case list of its own (the penalty re-run's) replaces the run's.
+    if (!cases.empty())
+        m_cases = cases;
+    m_stackedOutcomes.clear();
+    m_stackedMessageCounts.clear();
+    m_firstCaseSolved = true;
+    struct Stacking
+    {
+        StandardRun& run;
+        ~Stacking() { run.m_stackCase = nullptr; }
+    } stacking{*this};
+    m_stackCase = caseEnd;
+    if (m_model.m_settings.m_GenerateOn != 0)
+    {
+        m_folder.Remove(runfiles::kMatrix);
+        GenerateMatrix();
+    }
+    CaseLoop();
+    return TRUE;
+}
+
+void StandardRun::StackCase(CRunCaseOutcome& outcome)
+{
+    Step("stack");
+    MatrixGeneratorCaseEnd end;
+    end.caseNumber = outcome.caseNumber;
+    end.title = outcome.title;
+    end.firstCase = m_firstCaseSolved;
+    end.regenerated = m_caseRegenerated;
+    m_firstCaseSolved = false;
+    outcome.seconds = SecondsSince(m_caseStart);
+    m_stackedOutcomes[outcome.caseNumber] = outcome;
+    m_stackedMessageCounts[outcome.caseNumber] = static_cast<int>(GetEngineMessages().GetSize());
+    const bool stacked = m_stackCase(end);
+    if (theApp.m_bStopRequested)
+    {
+        theApp.m_bRunCancelled = true;
+        Abort("Execution interrupted by user");
+    }
+    if (!stacked)
+    {
+        // The case has no problem to solve: it ends here, as an error.
+        m_stackedOutcomes.erase(outcome.caseNumber);
+        outcome.statusCode = RUNSTATUS_ERROR;
+        outcome.objective = 1e30;
+        outcome.notExported = true;
+        FinishCase(outcome, m_caseStart);
+        return;
+    }
+    m_activeCase = -1;
+}
+
+BOOL StandardRun::FinishStackedCase(const NonlinearCaseResult& result)
+{
+    CRunCaseOutcome outcome;
+    const auto found = m_stackedOutcomes.find(result.caseNumber);
+    if (found != m_stackedOutcomes.end())
+        outcome = found->second;
+    outcome.caseNumber = result.caseNumber;
+    TakeNonlinearStatus(outcome, result.objective, result.status);
+    // A case whose problem could not be solved has no solution to store.
+    if (result.status == NonlinearStatus::Failed || result.status == NonlinearStatus::None)
+        outcome.notExported = true;
+    m_activeCase = result.caseNumber;
+    CCaseState& state = GetCaseState(theApp);
+    state.m_pCurrentCase =
+        m_runCases ? FindAssembledCase(state.m_arrAssembledCases, result.caseNumber, m_model.m_strModelName) : nullptr;
+    theApp.m_nCurrentCaseNumber = result.caseNumber;
+    theApp.m_strCurrentCaseDescription = outcome.title;
+    const double solveSeconds = std::max(0.0, result.seconds);
+    const Clock::time_point start = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>(outcome.seconds + solveSeconds));
+    // The stacking ran the engine's own road of the case: its exchange files
+    // are the engine's (the table cache, the recursion and weight files of
+    // the case), and the case is finished as that road finishes it.
+    CSettingInt& generator = m_model.m_settings.m_UseVenkMGOn;
+    const int generatorOn = generator.GetValue();
+    generator.SetValue(0);
+    struct PutBack
+    {
+        CSettingInt& setting;
+        int value;
+        ~PutBack() { setting.SetValue(value); }
+    } putBack{generator, generatorOn};
+    const auto messages = m_stackedMessageCounts.find(result.caseNumber);
+    m_engineMessageLimit = messages != m_stackedMessageCounts.end() ? messages->second : -1;
+    FinishCase(outcome, start);
+    m_engineMessageLimit = -1;
+    return m_stopAfterCase ? FALSE : TRUE;
 }
 
 void StandardRun::CaseLoop()

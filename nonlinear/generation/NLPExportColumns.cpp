@@ -5,6 +5,7 @@
 
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
+#include "nonlinear/scd/ScdBuilder.h"
 #include "util/TimingTrace.h"
 
 #include <algorithm>
@@ -703,26 +704,14 @@ BOOL CNLPExport::BuildShortcutDistillation(CNLPFile& file)
     log(" Using Shortcut Distillation model...\n\n");
     for (int c = 0; c < microcut.GetColumnCount(); ++c)
         m_MicrocutColumns.AddTail(microcut.m_arrColumnNames[c]);
-    std::vector<std::string> qualities;
-    for (int r = 0; r < microcut.GetRowCount(); ++r)
+    // The slate as the crude model's builder reads it.
+    const CMicroCutSlate slate = ReadMicroCutSlate(microcut);
+    for (std::size_t k = 0; k < slate.names.size(); ++k)
     {
-        const std::string row = microcut.m_arrRowNames[r].str();
-        if (row.empty() || row[0] != 'I')
-            continue;
-        const std::string q = NamePart(row, 2, 3);
-        if (q == "FVT")
-        {
-            for (int c = 0; c < microcut.GetColumnCount(); ++c)
-                if (microcut.HasCellAt(r, c))
-                {
-                    m_FvtCuts.AddTail(CString(NamePart(row, 5, 3).c_str()));
-                    m_FvtValues.push_back(microcut.CellAt(r, c));
-                    break;
-                }
-        }
-        else if (std::find(qualities.begin(), qualities.end(), q) == qualities.end())
-            qualities.push_back(q);
+        m_FvtCuts.AddTail(CString(slate.names[k].c_str()));
+        m_FvtValues.push_back(slate.fvts[k]);
     }
+    std::vector<std::string> qualities = slate.qualities;
     qualities.push_back("ECP");
     for (const std::string& q : qualities)
         m_CutQualities.AddTail(CString(q.c_str()));

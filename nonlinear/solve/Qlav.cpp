@@ -1,4 +1,5 @@
 #include "nonlinear/solve/Qlav.h"
+#include "platform/scd/CrudeDistMdl.h"
 
 #include "nonlinear/gensim/GenSimNonLinearityFactory.h"
 #include "nonlinear/solve/QlavGenSim.h"

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "formats/NonlinearStatus.h"
+#include "formats/TableFilTable.h"
+#include "nonlinear/scd/ScdRecords.h"
 
 #include "platform/afx/String.h"
 #include "platform/nlmodel/QVTCaseCollection.h"
@@ -20,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+class CCrudeDistMdl;
 class CModelSettingValues;
 class CQuorModelFile;
 class IQLAV_Control;
@@ -87,6 +90,10 @@ public:
     // `log` and the run messages.
     NonlinearStatus Solve(std::ostream& log, const int* saveBase, const int* loadProblem, const CString* logName,
                           const int* scheduleUpdates);
+    // The parallel road of the cases: the parallel case solver is not
+    // available on this platform; said, and FALSE (the caller solves the
+    // cases one after the other).
+    BOOL SolveCasesParallel(NonlinearStatus& status);
     // One solve of the loaded problem and its status (also recorded).
     NonlinearStatus SolveQlav(std::ostream& log);
     // The solve status, run status text and case lists of a solve's end.
@@ -149,7 +156,7 @@ public:
     double m_dPreviousObjective = 0;
     CString m_strLogName;     // the case label of the solve
     CString m_strDetailsPath; // the run's solver log, absolute
-    CString m_strProblemFile; // the QVT problem file
+    CString m_strProblemFile; // the case's QVT problem file (empty: the problem from NEXF)
     CQuorModelFile* m_pModel = nullptr;
     std::vector<CQuorModelFile*> m_ModelFiles;
     int m_nSolveState = 0;
@@ -168,8 +175,37 @@ public:
     std::vector<double> m_pPointFractions;
     std::vector<CString> m_PointNames;
     bool m_bReloadBase = false;
+    // A shortcut distillation model takes part (the last model prepared has
+    // one); set by LoadShortcutDistillationModel.
     bool m_bHasScdModel = false;
+    // The solve's problem is the case's own QVT file (m_strProblemFile, in
+    // the model folder): it holds the case's changes and start already.
+    bool m_bProblemFromCaseFile = false;
 
+    // The shortcut distillation crude model (QlavScd.cpp). The builder's
+    // steps on the driver's unit tables: TRUE when all succeeded,
+    // else FALSE with the message of the step that failed last; an empty
+    // quality list is no model (TRUE, " No MicroCut Properties").
+    bool LoadShortcutDistillationModel(CQuorModelFile* model, CCrudeDistMdl& crude, CString& error,
+                                       const std::vector<std::string>& microCuts,
+                                       const std::vector<std::string>& crudes,
+                                       const std::vector<std::string>& qualities, const std::vector<double>& fvts,
+                                       CQualityLimitArray& limits);
+    // The lists from the model's MICROCUT table, then the build.
+    bool ReadMicroCutsAndLoadModel(CQuorModelFile* model, CCrudeDistMdl& crude, CString& error,
+                                   std::vector<std::string>& microCuts, std::vector<std::string>& crudes,
+                                   std::vector<std::string>& qualities, std::vector<double>& fvts,
+                                   const std::vector<std::string>& requestedTags, CQualityLimitArray& limits);
+    // ATMDISTL, VACDISTL, NCRDCUTS and NCUTPOOL of the model from the
+    // engine's table cache into the driver's copies.
+    void ReadScdTables(CQuorModelFile* model);
+    CTableFilTable m_AtmdistlTable;
+    CTableFilTable m_VacdistlTable;
+    CTableFilTable m_NcrdcutsTable;
+    CTableFilTable m_NcutpoolTable;
+    CCrudeTBP m_CrudeTbp;
+    // What the last build passed over (run-log warnings).
+    std::vector<std::string> m_ScdWarnings;
     // The XBOUNDS table and the analyses' bound overrides. ApplyXBounds sets
     // the MIN, MAX and FIX bounds of the named columns of every model of the
     // solve (a fixed column stays as it is); ReadXBoundsSelection reads the
@@ -204,8 +240,18 @@ public:
     std::vector<int> m_ProblemColumns;
 
 private:
+    // The solve's crude model: prepared for each model of the solve, its
+    // matrix into the problem, its final configuration at the end.
+    void PrepareScdModels(std::ostream& log);
+    void FinishScdModel(std::ostream& log);
+    std::unique_ptr<CCrudeDistMdl> m_pScdModel;
+    bool m_bScdModelOk = true;
+    bool m_bScdGenerateMatrix = true;
     struct SolveState;
     bool LoadFromNexf(std::ostream& log, bool saveBase);
+    // The case's problem from m_strProblemFile; false (said) when the file is
+    // missing or damaged.
+    bool RestoreCaseProblem(std::ostream& log);
     // The start ReadLpSolution took, into the problem (once).
     void ApplyLpStart();
     bool StartCase(std::ostream& log, SolveState& state);

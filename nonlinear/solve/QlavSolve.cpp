@@ -268,8 +268,23 @@ NonlinearStatus CQlav::Solve(std::ostream& log, const int* saveBase, const int* 
         m_pControl->SetOption("FEASREDUCTION", "NO");
 
     BuildModelList();
+    // A case that starts on the problem already in the solver keeps the
+    // crude model's part of it.
+    m_bScdGenerateMatrix = (loadProblem != nullptr && *loadProblem != 0) || m_bReloadBase;
     state.scheduleUpdates = scheduleUpdates != nullptr && *scheduleUpdates != 0;
-    if (loadProblem != nullptr && *loadProblem != 0)
+    m_bProblemFromCaseFile = !m_strProblemFile.IsEmpty();
+    if (m_bProblemFromCaseFile)
+    {
+        // The case's own problem, its changes and its start in it.
+        if (!RestoreCaseProblem(log) || !StartCase(log, state))
+        {
+            if (state.status == NonlinearStatus::None)
+                state.status = NonlinearStatus::Failed;
+            RecordSolveStatus(state.status);
+            return state.status;
+        }
+    }
+    else if (loadProblem != nullptr && *loadProblem != 0)
     {
         if (!LoadFromNexf(log, saveBase != nullptr && *saveBase != 0))
             return NonlinearStatus::None;
@@ -369,6 +384,31 @@ bool CQlav::LoadFromNexf(std::ostream& log, bool saveBase)
     return true;
 }
 
+bool CQlav::RestoreCaseProblem(std::ostream& log)
+{
+    const std::string path = FsPath(MakeAbsolutePath(m_pModel->GetModelDirectory(), m_strProblemFile));
+    log << "Loading Problem from QVT : " << path << " ...\n";
+    // The restored problem holds none of an earlier case's changes.
+    m_ModifyRecords.Forget();
+    try
+    {
+        m_pProblem->RestoreProblem(path);
+    }
+    catch (const QVT_Exception& e)
+    {
+        log << "Failure Loading Problem from QVT: " << e.what() << "\n";
+        Message(CString("The problem of the case could not be loaded: ") + e.what(), RUNMSG_ERROR);
+        return false;
+    }
+    // The problem's values are the case's start: no earlier solve's point.
+    m_LpStartNames.clear();
+    m_LpStartValues.clear();
+    m_pControl->SetInitialPoint({}, {});
+    m_bReloadBase = false;
+    log << "Loading Completed.\n\n";
+    return true;
+}
+
 bool CQlav::StartCase(std::ostream& log, SolveState& state)
 {
     const CModelSettingValues& s = m_pModel->m_settings;
@@ -407,7 +447,8 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
         // The restored problem holds none of the earlier case's changes.
         m_ModifyRecords.Forget();
     }
-    ApplyCaseModifications(log);
+    if (!m_bProblemFromCaseFile)
+        ApplyCaseModifications(log);
     ApplyLpStart();
     if (start != 0 && (fromCase || IsLoadPreviousCaseBasisOn() == 0))
     {
@@ -474,6 +515,7 @@ void CQlav::SaveCaseProblem(std::ostream& log, SolveState& state)
 
 bool CQlav::DefineInputLists(std::ostream& log)
 {
+    PrepareScdModels(log);
     m_InputListIds.assign(m_NameModels.size(), {0, 0});
     for (std::size_t i = 0; i < m_NameModels.size(); ++i)
     {
@@ -680,6 +722,7 @@ NonlinearStatus CQlav::FinishSolve(std::ostream& log, SolveState& state)
     if (!(state.passes > 1 && state.pass == state.passes) && optimal && !stopped && TrancolReportWanted(s) &&
         s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0)
         WriteTrancolReport(*m_pControl, CurrentCase());
+    FinishScdModel(log);
 
     const int save = GetVenkSaveSolutionNumber();
     state.solutionFile = save != 0 ? VenkSolutionFileName(save) : CString(kLastSolution);

@@ -81,6 +81,18 @@ int RunVenkSession(CQuorModelFile& model, int modelType, const std::function<int
 // `runCases`.
 int RunVenkModel(CQuorModelFile& model, int modelType, const std::function<int()>& runCases);
 
+// The case driver of a run whose problems the matrix generator prepared
+// ("MPI_CASE_INFO.DAT" and a QVT file per case): the runCases of
+// RunVenkModel. The parallel road is not available here (said once): the
+// cases are solved one after the other, each from its own problem file with
+// the exchange files its LP road left put back, and each is finished by the
+// run under way (CurrentTableLoadRunHooks) before the next starts. 1 when
+// the run ended normally (in an analysis only when the last solve
+// converged, or converged with active penalties), 0 when the case list is
+// missing or unreadable, a case is missing from it during an analysis, a
+// case could not be finished, the solver failed or the run was stopped.
+int RunVenkCasesParallel(CQuorModelFile& model);
+
 // The solver log's path for a log name: "nul" is the null device.
 CString VenkSolverLogPath(const CString& modelFolder, const CString& logName);
 

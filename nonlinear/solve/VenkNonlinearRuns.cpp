@@ -329,19 +329,12 @@ bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& f
     return WritePvtwFile(pvtw, weights, RecursionPrecision::Double, error);
 }
 
-BOOL CVenkNonlinearRuns::RunWithTableLoad(CQuorModelFile& model)
+BOOL CVenkNonlinearRuns::RunWithTableLoad(CQuorModelFile&)
 {
-    // The parallel case driver is still to come: the run starts and ends
-    // without solving a case.
-    return RunVenkModel(model, model.m_settings.m_ModelType.GetValue(),
-                        []
-                        {
-                            ReportNotAvailable(kService,
-                                               "the nonlinear run with the table load (parallel case driver)");
-                            return 0;
-                        }) != 0
-               ? TRUE
-               : FALSE;
+    // The run with the table load is the matrix generator's
+    // (nonlinear/matrixgen), which the programs install over this one.
+    ReportNotAvailable("The matrix generator", "the nonlinear run with the table load");
+    return FALSE;
 }
 
 BOOL CVenkNonlinearRuns::RunSession(CQuorModelFile& model, int modelType, const std::function<BOOL()>& runCases)

@@ -6,8 +6,9 @@
 // model settings (QLAV_Options.dat) and writes its iteration table to the
 // run log, and the solution goes to "solutionfil.fil" (the wide solution
 // file the results export reads for nonlinear models, duals from the final
-// LP) and "VENK_Solution.dat". The run with the table load (the parallel
-// road) is not available yet: it says so and does not run.
+// LP) and "VENK_Solution.dat". The run with the table load belongs to the
+// matrix generator (nonlinear/matrixgen), whose runs take the place of these
+// in the programs; here it says so and does not run.
 #pragma once
 
 #include "app/core/NonlinearRuns.h"

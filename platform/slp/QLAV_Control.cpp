@@ -193,6 +193,18 @@ int IQLAV_Control::AttachToProblem(IQVTMgr*& problem)
     return 0;
 }
 
+int IQLAV_Control::AttachToProblem(std::unique_ptr<IQVTMgr> store, IQVTMgr*& problem)
+{
+    if (!store)
+        return Fail(kSlpLibraryError, "no problem to attach");
+    m_solver.reset();
+    m_pProblem = std::move(store);
+    if (m_pFactory != nullptr)
+        m_pProblem->SetNonLinearityFactory(m_pFactory);
+    problem = m_pProblem.get();
+    return 0;
+}
+
 int IQLAV_Control::ReleaseProblem()
 {
     m_solver.reset();

@@ -49,6 +49,9 @@ public:
     int CreateProblem();
     int SetNonLinearityFactory(NonLinearityFactoryBase* factory);
     int AttachToProblem(IQVTMgr*& problem);
+    // Takes over a problem built elsewhere (the crude model's estimator)
+    // as the control object's problem; `problem` then points at it.
+    int AttachToProblem(std::unique_ptr<IQVTMgr> store, IQVTMgr*& problem);
     int ReleaseProblem();
     int ReleaseServer();
 

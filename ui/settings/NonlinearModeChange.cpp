@@ -1,7 +1,9 @@
 // What the application does after the model settings sheet: the previous
 // nonlinear mode, the model files saved and the table grid of the matrix
 // generator switched with the advanced non-linear mode.
-#include "app/core/NotAvailable.h"
+#include "ui/settings/AoToggle.h"
+
+#include "app/core/MatrixGenerator.h"
 #include "app/core/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
@@ -44,12 +46,80 @@ BOOL CQUOR32App::ApplyNonlinearModeChange(CQuorModelFile& model, BOOL bOldVenkMG
     }
     if ((bOldVenkMG != FALSE) == (bNewVenkMG != FALSE))
         return saved;
+    IMatrixGeneratorOperations& mg = MatrixGeneratorOperations();
     if (bNewVenkMG && bNewQlav)
-        ReportNotAvailable("The matrix generator's table grid", "loading the model's tables into it");
+    {
+        // The model's tables go into the matrix generator, and its grid shows them.
+        if (!m_bMatrixGeneratorModelLoaded)
+        {
+            mg.LoadModelIntoMatrixGenerator(FALSE);
+            if (m_bMatrixGeneratorModelLoaded)
+                mg.ConnectTableGrid();
+        }
+        mg.ReloadTableGrid();
+    }
     else
     {
+        if (m_bMatrixGeneratorModelLoaded)
+            mg.CloseTableGridView();
+        m_bGenerationDone = false;
+        m_bMatrixGeneratorModelLoaded = false;
         m_bTableGridLoaded = false;
         m_bTableGridConnected = false;
+        m_aInternalTables.DeleteAll();
+        m_materialNames.RemoveAll();
+        m_utilityNames.RemoveAll();
+        m_capacityNames.RemoveAll();
+        m_qualityNames.RemoveAll();
     }
     return saved;
+}
+
+BOOL ApplyAoToggle(CQuorModelFile& model, int nOldVenkMG, int nNewVenkMG, int nNewQlav)
+{
+    return theApp.ApplyNonlinearModeChange(model, nOldVenkMG != 0, nNewVenkMG != 0, nNewQlav != 0);
+}
+
+void SetAoToggleMemory(BOOL bWasOn, BOOL bVenkMGWasOn)
+{
+    theApp.m_nAoToggleMemory = bVenkMGWasOn ? 2 : (bWasOn ? 1 : 0);
+}
+
+void OnToggleAo()
+{
+    if (!theApp.m_model)
+        return;
+    CQuorModelFile& model = *theApp.m_model;
+    CModelSettingValues& s = model.m_settings;
+    const int on = s.m_UseQlavOn.GetValue() != 0 ? 1 : 0;
+    const int mg = s.m_UseVenkMGOn.GetValue() != 0 ? 1 : 0;
+    int newOn = 0, newMg = 0;
+    if (on == 0 && mg == 0 && theApp.m_nAoToggleMemory == 1)
+    {
+        // Only the SLP solver was on before it was switched off.
+        newOn = 1;
+        newMg = 0;
+    }
+    else
+    {
+        newOn = on != 0 ? 0 : 1;
+        newMg = on == 0 && mg == 0 ? 1 : 0;
+    }
+    s.m_UseQlavOn.SetValue(newOn);
+    s.m_UseVenkMGOn.SetValue(newMg);
+    if (model.IsGlobal() && theApp.m_localModels)
+    {
+        CLocalModelLists& lists = *theApp.m_localModels;
+        for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+            if (CQuorModelFile* local = lists.m_localModelFiles[i])
+            {
+                local->m_settings.m_UseQlavOn.SetValue(newOn);
+                local->m_settings.m_UseVenkMGOn.SetValue(newMg);
+            }
+    }
+    SetAoToggleMemory(on, mg);
+    theApp.m_nTreeLayoutState = on == 0 && newOn != 0 ? 1 : 0;
+    ApplyAoToggle(model, mg, newMg, newOn);
+    theApp.UpdateModelTreeView(FALSE, FALSE);
+    theApp.RefreshModelTree();
 }

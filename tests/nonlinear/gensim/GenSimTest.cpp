@@ -639,7 +639,9 @@ TEST(GenSimSolve, HS71WithACurveEndsAtAKktPointOfTheOracleWithTheCurve)
     std::vector<double> x, duals;
     h.control.GetColumnValues(x);
     h.control.GetRowDuals(duals);
+    // The curve stated from its points, in place of the term's object.
     CNlpOracle oracle(*h.store, false);
+    oracle.DropObjectTerms();
     oracle.AddCurveTerm(h.store->FindRow("Q4"), -1.0, h.store->FindColumn("X4"), points);
     std::string where;
     EXPECT_LE(oracle.MaxViolation(x, &where), 1e-6) << where;

@@ -193,9 +193,31 @@ CNlpOracle::CNlpOracle(const IQVTMgr& store, bool maximize)
         }
         m_terms.push_back(term);
     }
+    // Nonlinearity terms that carry their object (a store built in code):
+    // their values and gradients from the object.
+    for (const CQVTNonLinearityTerm& t : store.NonLinearities())
+    {
+        if (!t.m_pObject)
+            continue;
+        NlTerm term{t.m_nRow, t.m_nSign, &t, {}};
+        for (int column : t.m_ArgColumns)
+            term.entries.push_back(
+                column < 0
+                    ? -1
+                    : index.emplace(std::make_pair(t.m_nRow, column), static_cast<int>(index.size())).first->second);
+        m_nlTerms.push_back(term);
+    }
     m_entries.resize(index.size());
     for (const auto& [key, k] : index)
         m_entries[k] = key;
+}
+
+std::vector<double> CNlpOracle::Args(const NlTerm& t, const std::vector<double>& x)
+{
+    std::vector<double> args;
+    for (int column : t.term->m_ArgColumns)
+        args.push_back(column < 0 ? 0.0 : x[column]);
+    return args;
 }
 
 void CNlpOracle::AddCurveTerm(int row, double coef, int column, const std::vector<std::pair<double, double>>& points)
@@ -227,6 +249,30 @@ void CNlpOracle::EntryValues(const std::vector<double>& x, std::vector<double>& 
         for (int k = 0; k < 3; ++k)
             if (t.entry[k] >= 0)
                 values[t.entry[k]] += TermPartial(t, t.slots[k], x);
+    for (const NlTerm& t : m_nlTerms)
+    {
+        const std::vector<double> args = Args(t, x);
+        NonLinearity& f = *t.term->m_pObject;
+        f.Evaluate(args);
+        f.UpdateDerivatives(args);
+        std::vector<double> g(args.size(), 0.0);
+        if (!f.UpdateNonZeros(g))
+            for (std::size_t q = 0; q < args.size(); ++q)
+            {
+                // Central differences where the term has no gradient.
+                const double h = 1e-6 * std::max(1.0, std::fabs(args[q]));
+                std::vector<double> a = args;
+                a[q] += h;
+                f.Evaluate(a);
+                const double up = f.GetValue();
+                a[q] -= 2 * h;
+                f.Evaluate(a);
+                g[q] = (up - f.GetValue()) / (2 * h);
+            }
+        for (std::size_t q = 0; q < args.size(); ++q)
+            if (t.entries[q] >= 0)
+                values[t.entries[q]] += t.sign * g[q];
+    }
     for (const CurveTerm& c : m_curves)
     {
         double y = 0, slope = 0;
@@ -240,6 +286,11 @@ std::vector<double> CNlpOracle::RowValues(const std::vector<double>& x) const
     std::vector<double> v(m_store.Rows().size(), 0.0);
     for (const Term& t : m_terms)
         v[t.row] += TermValue(t, x);
+    for (const NlTerm& t : m_nlTerms)
+    {
+        t.term->m_pObject->Evaluate(Args(t, x));
+        v[t.row] += t.sign * t.term->m_pObject->GetValue();
+    }
     for (const CurveTerm& c : m_curves)
     {
         double y = 0, slope = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class IQVTMgr;
+struct CQVTNonLinearityTerm;
 namespace lp
 {
 struct LpProblem;
@@ -62,6 +63,9 @@ public:
     // curve through the points (x ascending): on the segment of the first
     // point whose x exceeds the input, the end segments extended.
     void AddCurveTerm(int row, double coef, int column, const std::vector<std::pair<double, double>>& points);
+    // Leaves out the terms the store carries as objects, for a caller that
+    // states them itself (AddCurveTerm).
+    void DropObjectTerms() { m_nlTerms.clear(); }
     static void CurveAt(const std::vector<std::pair<double, double>>& points, double x, double& y, double& slope);
 
     struct CurveTerm
@@ -81,6 +85,17 @@ public:
         int slots[3] = {-1, -1, -1};
         int entry[3] = {-1, -1, -1}; // the entry of d term / d slot, -1 for a repeated slot
     };
+    // A nonlinearity term with its object, and the entry of each argument
+    // (-1 for an argument that is no column).
+    struct NlTerm
+    {
+        int row = 0;
+        int sign = 1;
+        const CQVTNonLinearityTerm* term = nullptr;
+        std::vector<int> entries;
+    };
+    static std::vector<double> Args(const NlTerm& t, const std::vector<double>& x);
+    std::vector<NlTerm> m_nlTerms;
     const IQVTMgr& m_store;
     bool m_maximize;
     int m_n = 0;

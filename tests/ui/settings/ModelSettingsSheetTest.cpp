@@ -324,8 +324,8 @@ TEST_F(ModelSettingsSheetTest, OkWritesThePlannersEditsWithTheirRules)
 }
 
 // A change of the advanced non-linear mode switches the matrix generator's
-// table grid: loading it is not available here and says so in the run log;
-// leaving the mode, or entering it without QLAV, closes the grid.
+// table grid: without the component installed the table load says it is not
+// available; leaving the mode, or entering it without QLAV, closes the grid.
 TEST_F(ModelSettingsSheetTest, TheNonlinearModeChangeSwitchesTheTableGrid)
 {
     struct Case
@@ -337,8 +337,7 @@ TEST_F(ModelSettingsSheetTest, TheNonlinearModeChangeSwitchesTheTableGrid)
         {FALSE, TRUE, TRUE, true, true}, {TRUE, FALSE, TRUE, false, false},  {FALSE, TRUE, FALSE, false, false},
         {TRUE, TRUE, TRUE, false, true}, {FALSE, FALSE, FALSE, false, true},
     };
-    const CString notAvailable =
-        FormatNotAvailable("The matrix generator's table grid", "loading the model's tables into it");
+    const CString notAvailable = FormatNotAvailable("The matrix generator", "the table load");
     for (const Case& c : cases)
     {
         std::vector<CString> kept;

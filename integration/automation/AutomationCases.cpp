@@ -1,0 +1,238 @@
+// Case lists, case selection, added cases and the case table update.
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "cases/CaseAssembly.h"
+#include "cases/CaseTableReader.h"
+#include "cases/XlsxCaseWorkbookWriter.h"
+#include "integration/automation/AutomationSupport.h"
+#include "integration/automation/CaseTableUpdate.h"
+#include "integration/automation/DocumentAutomation.h"
+#include "model/QuorModelFile.h"
+#include "platform/afx/Codepage.h"
+#include "platform/os/Path.h"
+#include "platform/xml/XmlDocument.h"
+#include "util/FileUtils.h"
+#include "util/MessageBoxes.h"
+#include "util/PathUtils.h"
+
+#include <filesystem>
+#include <system_error>
+
+using namespace automation;
+
+namespace
+{
+// The list of both case members: the raw cases read afresh and assembled;
+// when they cannot be read, the cases assembled last.
+const CAssembledCaseArray& AssembledCases()
+{
+    CCaseState& state = GetCaseState(theApp);
+    if (CQuorModelFile* model = CurrentModel())
+        if (ReadRawCases(state, *model, state.m_arrRawCases, state.m_arrLocalRawCases))
+            AssembleCases(state, *model, state.m_arrRawCases, state.m_arrLocalRawCases, state.m_arrAssembledCases);
+    return state.m_arrAssembledCases;
+}
+
+CString EscapeAttribute(const CString& text)
+{
+    CString out;
+    for (int i = 0; i < text.GetLength(); ++i)
+    {
+        const char c = text[i];
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '"')
+            out += "&quot;";
+        else if (c == '<')
+            out += "&lt;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The caller's XML text (the program's code page) as UTF-8 for the parser;
+// a declaration is dropped, since the text no longer has the encoding it
+// may name.
+std::string XmlForParser(const CString& strXml)
+{
+    std::string utf8 = Cp1252ToUtf8(strXml.str());
+    size_t start = utf8.find_first_not_of(" \t\r\n");
+    if (start != std::string::npos && utf8.compare(start, 5, "<?xml") == 0)
+    {
+        const size_t end = utf8.find("?>", start);
+        if (end != std::string::npos)
+            utf8.erase(0, end + 2);
+    }
+    return utf8;
+}
+
+// The workbook path: a relative name is taken in the model folder.
+CString ResolveInModelFolder(const CQuorModelFile& model, const CString& strWorkbook)
+{
+    const std::string path = PathToUtf8(strWorkbook);
+    if (!path.empty() && path[0] == '/')
+        return strWorkbook;
+    return JoinPath(model.GetModelDirectory(), strWorkbook);
+}
+} // namespace
+
+BOOL CDocumentAutomation::GetCases(CString* pText)
+{
+    const CAssembledCaseArray& cases = AssembledCases();
+    CString text = "<Cases>\n";
+    for (int i = 0; i < cases.GetSize(); ++i)
+    {
+        const CAssembledCase& c = *cases[i];
+        if (c.IsEmptyCase())
+            continue;
+        CString line;
+        line.Format("\t<Case Number=\"%d\" Description=\"%s\"/>\n", c.m_nCase,
+                    EscapeAttribute(c.m_strName).GetString());
+        text += line;
+    }
+    text += "</Cases>\n";
+    *pText = text;
+    return TRUE;
+}
+
+BOOL CDocumentAutomation::GetCaseHierarchy(CString* pText)
+{
+    const CAssembledCaseArray& cases = AssembledCases();
+    CString text = "<?xml version=\"1.0\" encoding=\"utf-16\" ?>\n"
+                   "<Cases xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                   "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><Cases>";
+    for (int i = 0; i < cases.GetSize(); ++i)
+    {
+        const CAssembledCase& c = *cases[i];
+        if (c.IsEmptyCase())
+            continue;
+        CString line;
+        line.Format("\t<Case Number=\"%d\" Description=\"%s\" Modifier=\"%d\"/>\n", c.m_nCase,
+                    EscapeAttribute(c.m_strName).GetString(), c.m_nModifies);
+        text += line;
+    }
+    text += "</Cases>\n</Cases>\n";
+    *pText = text;
+    return TRUE;
+}
+
+BOOL CDocumentAutomation::SetCasesXml(const CString& strXml)
+{
+    if (strXml.IsEmpty())
+        return FALSE;
+    CString selection;
+    BOOL parsed = FALSE;
+    CXmlDocument doc;
+    if (doc.LoadFromString(XmlForParser(strXml), "case XML"))
+    {
+        parsed = TRUE;
+        if (const CXmlElement root = doc.GetRoot())
+            for (const CXmlElement& cases : root.GetChildren("Cases"))
+                for (const CXmlElement& one : cases.GetChildren("Case"))
+                {
+                    CString number;
+                    number.Format("%03d", static_cast<int>(std::strtol(one.GetChildText("Number"), nullptr, 10)));
+                    if (!selection.IsEmpty())
+                        selection += ",";
+                    selection += number;
+                }
+    }
+    else
+        WriteRunMessage("SetCasesXml: " + doc.GetLastError().Describe(), RUNMSG_ERROR);
+    SetTextSetting("CaseRemoteXml", strXml);
+    SetTextSetting("CaseStack", selection);
+    SetIntSetting("CaseStackOn", 1);
+    return parsed;
+}
+
+CString CDocumentAutomation::GetSelectedCaseString()
+{
+    return TextSetting("CaseStack");
+}
+
+BOOL CDocumentAutomation::SetCaseNumber(long nCase)
+{
+    theApp.m_nCurrentCaseNumber = static_cast<int>(nCase);
+    return TRUE;
+}
+
+BOOL CDocumentAutomation::AddCases(const CString& strXml, const CString& strWorkbook)
+{
+    CQuorModelFile* model = CurrentModel();
+    if (!model)
+        return FALSE;
+    CString sheet;
+    CXlsxCaseWorkbookWriter writer;
+    const BOOL ok = AddCasesFromXml(XmlForParser(strXml), strWorkbook, sheet, *model, writer);
+    AddTableFile("CASE", ResolveInModelFolder(*model, strWorkbook), sheet);
+    SaveModelFileCommand();
+    return ok;
+}
+
+BOOL CDocumentAutomation::UpdateCaseTable(const CString& strXml, const CString& strWorkbook)
+{
+    CQuorModelFile* model = CurrentModel();
+    if (!model)
+    {
+        WriteRunMessage("UpdateCaseTable: no model is open.", RUNMSG_ERROR);
+        return FALSE;
+    }
+    if (strWorkbook.IsEmpty())
+    {
+        WriteRunMessage("UpdateCaseTable: no workbook file name was given.", RUNMSG_ERROR);
+        return FALSE;
+    }
+    // The XML is read before anything else, so that text that does not read
+    // leaves the cases and the CASE sources as they were.
+    CRawCaseArray newCases;
+    std::vector<int> amend;
+    CString error;
+    if (!ReadCaseUpdateXml(XmlForParser(strXml), model->m_strModelName, newCases, amend, error))
+    {
+        WriteRunMessage("UpdateCaseTable: the case XML does not read: " + error, RUNMSG_ERROR);
+        return FALSE;
+    }
+    CCaseState& state = GetCaseState(theApp);
+    if (!ReadRawCases(state, *model, state.m_arrRawCases, state.m_arrLocalRawCases))
+    {
+        WriteRunMessage("UpdateCaseTable: the existing cases could not be read.", RUNMSG_ERROR);
+        return FALSE;
+    }
+    MergeRawCases(state.m_arrRawCases, newCases, amend);
+
+    // The workbook is written beside its final name and takes that name only
+    // when complete: a failed write leaves no workbook behind.
+    const CString path = ResolveInModelFolder(*model, strWorkbook);
+    const std::filesystem::path finalPath(PathToUtf8(path));
+    const std::filesystem::path partial =
+        finalPath.parent_path() / ("~" + finalPath.stem().string() + ".partial" + finalPath.extension().string());
+    std::error_code ec;
+    std::filesystem::remove(partial, ec);
+    CXlsxCaseWorkbookWriter writer;
+    CString sheet;
+    BOOL written = writer.Create(PathFromUtf8(partial.string()));
+    if (written)
+    {
+        WriteCaseRunnerSheet(state.m_arrRawCases, model->m_strModelName, writer);
+        sheet = writer.GetSheetName();
+        written = writer.Close();
+    }
+    if (written)
+    {
+        std::filesystem::rename(partial, finalPath, ec);
+        written = ec ? FALSE : TRUE;
+    }
+    if (!written)
+    {
+        std::filesystem::remove(partial, ec);
+        ShowWarning("Can't create file:" + path + "\n\nPlease make sure that this file is not in use.");
+        WriteRunMessage("UpdateCaseTable: the workbook " + path + " could not be written: " + writer.GetErrorMessage(),
+                        RUNMSG_ERROR);
+        return FALSE;
+    }
+    model->DisableTableSources("CASE");
+    AddTableFile("CASE", path, sheet);
+    SaveModelFileCommand();
+    return TRUE;
+}

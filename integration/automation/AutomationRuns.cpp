@@ -1,0 +1,611 @@
+// Unattended runs, the submodel evaluation setup, the submodel calculator,
+// property formulas, external models and nonlinear equations.
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/RunRecords.h"
+#include "cases/CaseState.h"
+#include "engine/run/ScenarioToolBridge.h"
+#include "integration/automation/AutomationSupport.h"
+#include "integration/automation/DocumentAutomation.h"
+#include "integration/automation/SubmodelManager.h"
+#include "model/QuorModelFile.h"
+#include "platform/afx/Codepage.h"
+#include "platform/afx/OleSafeArray.h"
+#include "platform/os/Path.h"
+#include "platform/xml/XmlDocument.h"
+#include "smc/view/SubmodelCalculatorAutomation.h"
+#include "util/FileUtils.h"
+#include "util/PathUtils.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+using namespace automation;
+
+namespace
+{
+// TRUE when the pattern holds exactly one integer conversion ("%d", "%i",
+// with flags and width) and otherwise only "%%": it is given one number.
+BOOL IsCaseFilePattern(const CString& pattern)
+{
+    int conversions = 0;
+    const int n = pattern.GetLength();
+    for (int i = 0; i < n; ++i)
+    {
+        if (pattern[i] != '%')
+            continue;
+        if (i + 1 < n && pattern[i + 1] == '%')
+        {
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        while (j < n && std::strchr("-+ 0#", pattern[j]))
+            ++j;
+        while (j < n && pattern[j] >= '0' && pattern[j] <= '9')
+            ++j;
+        if (j >= n || (pattern[j] != 'd' && pattern[j] != 'i'))
+            return FALSE;
+        ++conversions;
+        i = j;
+    }
+    return conversions == 1;
+}
+
+BOOL FolderOfPathExists(const CString& path)
+{
+    const std::filesystem::path p(PathToUtf8(path));
+    const std::filesystem::path parent = p.parent_path();
+    std::error_code ec;
+    return parent.empty() || std::filesystem::is_directory(parent, ec) ? TRUE : FALSE;
+}
+
+// The run context of RunModelEx, cleared however the run ends.
+class RunContext
+{
+public:
+    RunContext(const CString& progress, const CString& messages, const CString& stop, const CString& user,
+               const CString& computer)
+    {
+        CQUOR32App& app = theApp;
+        app.m_strCaseStatusFileFormat = progress;
+        app.m_strMessageFeedFile = messages;
+        app.m_strStopRequestFile = stop;
+        app.m_strMachineNameOverride = computer;
+        app.m_nMessageFeedCount = 0;
+        const int slash = user.Find('\\');
+        if (slash >= 0)
+        {
+            app.m_strUserDomainOverride = user.Left(slash);
+            app.m_strUserNameOverride = user.Mid(slash + 1);
+        }
+        else
+            app.m_strUserNameOverride = user;
+        m_scenario = GetScenarioToolRequest();
+        ClearScenarioToolRequest();
+        if (CQuorModelFile* model = CurrentModel())
+            m_showPlot = model->m_settings.m_VENK_MS_ShowPlot.GetValue();
+        SetIntSetting("VENK_MS_ShowPlot", 0);
+    }
+    ~RunContext()
+    {
+        CQUOR32App& app = theApp;
+        GetScenarioToolRequest() = m_scenario;
+        SetIntSetting("VENK_MS_ShowPlot", m_showPlot);
+        app.m_CaseResults.DeleteAll();
+        app.m_strModelToOpen.Empty();
+        app.m_strCaseStatusFileFormat.Empty();
+        app.m_strMessageFeedFile.Empty();
+        app.m_strStopRequestFile.Empty();
+        app.m_strUserNameOverride.Empty();
+        app.m_strMachineNameOverride.Empty();
+        app.m_strUserDomainOverride.Empty();
+        app.m_nMessageFeedCount = 0;
+    }
+    RunContext(const RunContext&) = delete;
+    RunContext& operator=(const RunContext&) = delete;
+
+private:
+    CScenarioToolRequest m_scenario;
+    int m_showPlot = 1;
+};
+} // namespace
+
+BOOL CDocumentAutomation::RunModelEx(const CString& strProgressFile, const CString& strMessageFile,
+                                     const CString& strStopFile, const CString& strUser, const CString& strComputer)
+{
+    if (IsRunActive())
+        return RunModel(FALSE);
+    if (!strProgressFile.IsEmpty() && !IsCaseFilePattern(strProgressFile))
+    {
+        WriteRunMessage("RunModelEx: the progress file pattern " + strProgressFile +
+                            " must hold one case-number conversion (%d); nothing was run.",
+                        RUNMSG_ERROR);
+        return FALSE;
+    }
+    const std::pair<const char*, CString> files[] = {
+        {"progress file", strProgressFile}, {"message file", strMessageFile}, {"stop file", strStopFile}};
+    for (const auto& [what, path] : files)
+        if (!path.IsEmpty() && !FolderOfPathExists(path))
+        {
+            WriteRunMessage(CString("RunModelEx: the folder of the ") + what + " " + path +
+                                " does not exist; nothing was run.",
+                            RUNMSG_ERROR);
+            return FALSE;
+        }
+    RunContext context(strProgressFile, strMessageFile, strStopFile, strUser, strComputer);
+    return RunModel(FALSE);
+}
+
+BOOL CDocumentAutomation::RunParametricAnalysis(long nCase, long nSolution, BOOL bWriteDatabase, BOOL bGenerate)
+{
+    return GuardRun("RunParametricAnalysis",
+                    [&]() -> BOOL
+                    {
+                        SetIntSetting("ParametricCaseToAnalyze", nCase);
+                        SetIntSetting("CaseToAnalyze", nCase);
+                        SetIntSetting("Parametric_VENK_Solution", nSolution);
+                        SetIntSetting("GenerateOn", bGenerate);
+                        SetIntSetting("WriteDatabase", bWriteDatabase);
+                        SetIntSetting("WriteParametricsXLR", 0);
+                        ReportMissingService("The parametric analysis", "RunParametricAnalysis");
+                        return FALSE;
+                    });
+}
+
+// ---- Submodel evaluation setup ------------------------------------------------------
+
+namespace
+{
+BOOL IsSubmodelTableOf(const CString& strModel, const CString& strTable)
+{
+    CQuorModelFile* model = GetCaseState(theApp).FindModelByName(strModel);
+    return model && model->IsSubmodelTable(strTable);
+}
+} // namespace
+
+BOOL CDocumentAutomation::UpdateSubmodelTable(const CString& strModel, const CString& strTable, const CString& strXml,
+                                              CString* pMessage)
+{
+    pMessage->Empty();
+    if (!IsSubmodelTableOf(strModel, strTable))
+        return FALSE;
+    CSubmodelManager manager(strModel, strTable);
+    CString workbook;
+    return manager.ApplyRigorousModelXml(strXml, "ORG", FALSE, workbook, *pMessage);
+}
+
+BOOL CDocumentAutomation::CreateEvaluationSetup(const CString& strModel, const CString& strTable, const CString& strXml,
+                                                const CString& strCaseNumbers, CString* pMessage)
+{
+    pMessage->Empty();
+    if (!IsSubmodelTableOf(strModel, strTable))
+        return FALSE;
+    m_evaluationSetup = std::make_unique<CSubmodelManager>(strModel, strTable);
+    CString copy;
+    if (!m_evaluationSetup->ApplyRigorousModelXml(strXml, "TEMP", TRUE, copy, *pMessage))
+        return FALSE;
+    const std::string xml =
+        m_evaluationSetup->BuildEvaluationCaseXml(strCaseNumbers, copy, m_evaluationSetup->GetSheetName());
+    BOOL result = FALSE;
+    if (xml.empty())
+        pMessage->Format("Failed to create case XML for the submodel table %s", strTable.GetString());
+    else
+    {
+        CQuorModelFile* model = CurrentModel();
+        m_evaluationSetup->SaveCaseTable(model ? model->FindTable("CASE") : nullptr);
+        const std::string cp1252 = Utf8ToCp1252(xml);
+        result = UpdateCaseTable(CString(cp1252.data(), static_cast<int>(cp1252.size())),
+                                 m_evaluationSetup->GetTempCaseFileName());
+    }
+    if (FileExists(copy, TRUE))
+        RemovePath(copy);
+    return result;
+}
+
+BOOL CDocumentAutomation::ClearEvaluationSetup(const CString& strModel, const CString&, CString*)
+{
+    if (!m_evaluationSetup || !CurrentModel())
+        return FALSE;
+    const CString temp = JoinPath(CurrentModel()->GetModelDirectory(), m_evaluationSetup->GetTempCaseFileName());
+    BOOL result = FALSE;
+    if (RemoveSpreadsheet("CASE", temp, strModel, FALSE))
+    {
+        if (FileExists(temp, TRUE))
+            RemovePath(temp);
+        result = TRUE;
+    }
+    if (CQuorModelFileTable* caseTable = CurrentModel()->FindTable("CASE"))
+        m_evaluationSetup->RestoreCaseTable(*caseTable);
+    m_evaluationSetup.reset();
+    return result;
+}
+
+BOOL CDocumentAutomation::RemoveSpreadsheet(const CString& strTable, const CString& strFile, const CString& strModel,
+                                            BOOL)
+{
+    CQuorModelFile* model = FindNamedModel(strModel);
+    if (!model)
+        return FALSE;
+    const BOOL removed = model->RemoveTableSource(strTable, strFile);
+    SaveModelFileCommand();
+    return removed;
+}
+
+// ---- Submodel calculator -----------------------------------------------------------
+
+namespace
+{
+// The tags of the results in order of first appearance.
+class TagIndex
+{
+public:
+    int Add(const CString& tag)
+    {
+        auto [it, added] = m_index.emplace(tag, static_cast<int>(m_index.size()));
+        return it->second;
+    }
+    int Find(const CString& tag) const
+    {
+        const auto it = m_index.find(tag);
+        return it == m_index.end() ? -1 : it->second;
+    }
+    int Size() const { return static_cast<int>(m_index.size()); }
+
+private:
+    std::map<CString, int> m_index;
+};
+
+void Put(COleSafeArray& array, LONG row, LONG column, const COleVariant& value)
+{
+    LONG index[2] = {row, column};
+    COleVariant copy(value);
+    array.PutElement(index, &copy);
+}
+
+COleSafeArray MakeArray(int rows, int columns)
+{
+    COleSafeArray array;
+    DWORD bounds[2] = {static_cast<DWORD>(rows), static_cast<DWORD>(columns)};
+    array.Create(VT_VARIANT, 2, bounds);
+    return array;
+}
+
+// Reads the changes array into the application's change list; 0 or the status.
+long ReadChanges(VARIANT* pChanges)
+{
+    COleSafeArray changes;
+    try
+    {
+        changes.Attach(*pChanges);
+    }
+    catch (...)
+    {
+        return 6;
+    }
+    if (changes.GetDim() != 2)
+        return 6;
+    LONG lo1 = 0, hi1 = -1, lo2 = 0, hi2 = -1;
+    changes.GetLBound(1, &lo1);
+    changes.GetUBound(1, &hi1);
+    changes.GetLBound(2, &lo2);
+    changes.GetUBound(2, &hi2);
+    if (hi2 - lo2 + 1 != 3)
+        return 6;
+    for (LONG i = lo1; i <= hi1; ++i)
+    {
+        COleVariant cells[3];
+        for (LONG k = 0; k < 3; ++k)
+        {
+            LONG index[2] = {i, lo2 + k};
+            changes.GetElement(index, &cells[k]);
+        }
+        if (cells[0].vt != VT_BSTR)
+            return 2;
+        if (cells[1].vt != VT_BSTR)
+            return 3;
+        if (cells[2].vt == VT_BSTR || cells[2].vt == VT_DATE)
+            return 7;
+        double value = 1e30;
+        if (cells[2].vt != VT_NULL)
+        {
+            COleVariant number;
+            if (VariantChangeType(&number, &cells[2], 0, VT_R8) != S_OK)
+                return 7;
+            value = number.dblVal;
+        }
+        auto change =
+            std::make_unique<CRowColValue>(CStringFromBstr(cells[0].bstrVal), CStringFromBstr(cells[1].bstrVal));
+        change->m_dValue = value;
+        theApp.m_calcInputs.push_back(std::move(change));
+    }
+    return 0;
+}
+} // namespace
+
+long CDocumentAutomation::EvaluateCalculator(const CString& strFile, VARIANT* pChanges, VARIANT* pResults,
+                                             VARIANT* pRowData, const CString& strSavePath, BOOL bSolve)
+{
+    CQUOR32App& app = theApp;
+    app.m_calcInputs.clear();
+    app.m_calcRowInfo.clear();
+    app.m_calcValues.clear();
+    app.m_calcPoolProperties.clear();
+    if (!FileExists(strFile))
+        return 1;
+    if (const long status = ReadChanges(pChanges))
+        return status;
+    const int status = EvaluateSubmodelCalculatorFile(strFile, strSavePath, bSolve);
+    if (status == -1)
+        return 8;
+    if (status != 0)
+        return status;
+    TagIndex rowTags;
+    TagIndex columnTags;
+    for (const auto& v : app.m_calcValues)
+    {
+        rowTags.Add(v->m_strRow);
+        columnTags.Add(v->m_strColumn);
+    }
+    if (rowTags.Size() == 0)
+        return 8;
+    if (!pRowData)
+    {
+        COleSafeArray results = MakeArray(rowTags.Size() + 1, columnTags.Size() + 1);
+        for (const auto& v : app.m_calcValues)
+        {
+            if (v->m_dValue == 1e30)
+                continue;
+            const LONG r = rowTags.Find(v->m_strRow) + 1;
+            const LONG c = columnTags.Find(v->m_strColumn) + 1;
+            Put(results, r, 0, COleVariant(v->m_strRow));
+            Put(results, 0, c, COleVariant(v->m_strColumn));
+            Put(results, r, c, COleVariant(v->m_dValue));
+        }
+        VariantClear(pResults);
+        *pResults = results.Detach();
+        return 0;
+    }
+    std::vector<const CSmcRowInfo*> info;
+    for (const auto& i : app.m_calcRowInfo)
+        info.push_back(i.get());
+    std::sort(info.begin(), info.end(), [](const CSmcRowInfo* a, const CSmcRowInfo* b) { return *a < *b; });
+    COleSafeArray results = MakeArray(rowTags.Size() + 1, columnTags.Size() + 4);
+    for (const auto& v : app.m_calcValues)
+    {
+        const LONG r = rowTags.Find(v->m_strRow) + 1;
+        if (v->m_strRow == "ActivityRow")
+        {
+            const char* headers[] = {"Use", "Balance", "Row", "Text"};
+            for (LONG k = 0; k < 4; ++k)
+                Put(results, 0, k, COleVariant(headers[k]));
+        }
+        else
+        {
+            const auto it = std::find_if(info.begin(), info.end(),
+                                         [&](const CSmcRowInfo* i) { return i->m_strRow == v->m_strRow; });
+            if (it != info.end())
+            {
+                Put(results, r, 0, COleVariant((*it)->m_bUse ? 1.0 : 0.0));
+                if ((*it)->m_dValue != 1e30)
+                    Put(results, r, 1, COleVariant((*it)->m_dValue));
+                if (!(*it)->m_strColumn.IsEmpty())
+                    Put(results, r, 3, COleVariant((*it)->m_strColumn));
+            }
+        }
+        if (v->m_dValue != 1e30)
+        {
+            const LONG c = columnTags.Find(v->m_strColumn) + 4;
+            Put(results, r, 2, COleVariant(v->m_strRow));
+            Put(results, 0, c, COleVariant(v->m_strColumn));
+            Put(results, r, c, COleVariant(v->m_dValue));
+        }
+    }
+    COleSafeArray rowData = MakeArray(static_cast<int>(app.m_calcPoolProperties.size()), 3);
+    for (size_t i = 0; i < app.m_calcPoolProperties.size(); ++i)
+    {
+        const CRowColValue& p = *app.m_calcPoolProperties[i];
+        Put(rowData, static_cast<LONG>(i), 0, COleVariant(p.m_strRow));
+        Put(rowData, static_cast<LONG>(i), 1, COleVariant(p.m_strColumn));
+        Put(rowData, static_cast<LONG>(i), 2, COleVariant(p.m_dValue));
+    }
+    VariantClear(pResults);
+    *pResults = results.Detach();
+    VariantClear(pRowData);
+    *pRowData = rowData.Detach();
+    return 0;
+}
+
+long CDocumentAutomation::EvaluateSubmodelCalculator(const CString& strFile, VARIANT* pChanges, VARIANT* pResults)
+{
+    return EvaluateCalculator(strFile, pChanges, pResults, nullptr, CString(), TRUE);
+}
+
+long CDocumentAutomation::EvaluateSaveSubmodelCalculator(const CString& strFile, VARIANT* pChanges, VARIANT* pResults,
+                                                         const CString& strSavePath, BOOL bSolve)
+{
+    return EvaluateCalculator(strFile, pChanges, pResults, nullptr, strSavePath, bSolve);
+}
+
+long CDocumentAutomation::EvaluateSubmodelCalculatorEx(const CString& strFile, VARIANT* pChanges, VARIANT* pResults,
+                                                       VARIANT* pRowData)
+{
+    return EvaluateCalculator(strFile, pChanges, pResults, pRowData, CString(), TRUE);
+}
+
+long CDocumentAutomation::TextMethod1(const CString&, VARIANT*, VARIANT*)
+{
+    return 0;
+}
+
+BOOL CDocumentAutomation::TestMethod2(const CString&, VARIANT*, VARIANT*)
+{
+    return TRUE;
+}
+
+long CDocumentAutomation::RefreshSmcFileCoefficients(const CString& strModelFile, const CString& strSmcFile)
+{
+    if (!FileExists(strSmcFile))
+        return 1;
+    if (GetPathExtension(strSmcFile).CompareNoCase("Smc") != 0)
+        return 2;
+    CQuorModelFile* model = CurrentModel();
+    const CString current = model ? JoinPath(model->GetModelDirectory(), CQuorModelFile::kModelFileName) : CString();
+    if (PathToUtf8(strModelFile) != PathToUtf8(current))
+        OpenModelFile(strModelFile);
+    ::RefreshSmcFileCoefficients(strSmcFile);
+    return 0;
+}
+
+// ---- Property formulas ---------------------------------------------------------------
+
+namespace
+{
+// The formulas' XML texts: the declaration as the program writes it, then
+// the document (UTF-8), as the program's code page.
+CString SerializeXml(CXmlDocument& doc)
+{
+    std::string text = doc.SaveToString();
+    if (text.compare(0, 5, "<?xml") == 0)
+    {
+        const size_t end = text.find("?>");
+        if (end != std::string::npos)
+            text.erase(0, end + 2);
+        while (!text.empty() && (text[0] == '\n' || text[0] == '\r'))
+            text.erase(0, 1);
+    }
+    text = "<?xml version = \"1.0\" encoding = \"UTF-8\"?>\n" + text;
+    const std::string cp1252 = Utf8ToCp1252(text);
+    return CString(cp1252.data(), static_cast<int>(cp1252.size()));
+}
+
+CQuorModelFile* FormulaModel(const CString& strModel)
+{
+    CQuorModelFile* current = CurrentModel();
+    if (!current || !current->IsGlobal() || current->m_strModelName == strModel)
+        return current;
+    for (CQuorModelFile* local : LocalModels())
+        if (local->m_strModelName == strModel)
+            return local;
+    return nullptr;
+}
+} // namespace
+
+double CDocumentAutomation::GetPropertyResult(const CString& strModel, const CString& strProperty, long nCount,
+                                              const CString& strXml)
+{
+    CQuorModelFile* model = FormulaModel(strModel);
+    if (!model || nCount < 0)
+        return 1e30;
+    CArray<double, double> values;
+    values.SetSize(nCount);
+    for (long i = 0; i < nCount; ++i)
+        values[i] = 1e30;
+    CXmlDocument doc;
+    if (doc.LoadFromString(Cp1252ToUtf8(strXml.str())))
+    {
+        long k = 0;
+        for (CXmlElement child = doc.GetRoot() ? doc.GetRoot().FirstChild() : CXmlElement(); child && k < nCount;
+             child = child.NextSibling(), ++k)
+            if (child.GetName() == "Value")
+                values[k] = std::atof(child.GetText());
+    }
+    double result = 1e30;
+    if (::GetPropertyResult(model->m_formulas, strProperty, values, result) == -1)
+        return 1e30;
+    return result;
+}
+
+void CDocumentAutomation::GetPropertyCalculator(CString* pXml)
+{
+    CQuorModelFile* current = CurrentModel();
+    if (!current)
+        return;
+    CXmlDocument doc;
+    CXmlElement root = doc.Create("DataInfo");
+    std::vector<CQuorModelFile*> models{current};
+    for (CQuorModelFile* local : LocalModels())
+        models.push_back(local);
+    for (CQuorModelFile* model : models)
+    {
+        CXmlElement element = root.AddChild("Model");
+        element.SetText(model->m_strModelName);
+        for (int i = 0; i < model->m_formulas.GetSize(); ++i)
+            WritePropertyFormulaXml(element, *model->m_formulas[i]);
+    }
+    *pXml = SerializeXml(doc);
+}
+
+void CDocumentAutomation::GetPropertyArgs(const CString& strModel, const CString& strProperty, CString* pArgs,
+                                          CString* pRanges)
+{
+    CQuorModelFile* model = FormulaModel(strModel);
+    if (!model)
+        return;
+    CStringArray inputs;
+    double start = 1e30;
+    double end = 1e30;
+    if (!::GetPropertyArgs(model->m_formulas, strProperty, inputs, start, end))
+        return;
+    CXmlDocument args;
+    CXmlElement dependent = args.Create("DependentProperties");
+    for (int i = 0; i < inputs.GetSize(); ++i)
+        dependent.AddChild("Property").SetText(inputs[i]);
+    *pArgs = SerializeXml(args);
+    CXmlDocument ranges;
+    CXmlElement root = ranges.Create("Ranges");
+    CString text;
+    text.Format("%f", start);
+    root.AddChild("StartRange").SetText(text);
+    text.Format("%f", end);
+    root.AddChild("EndRange").SetText(text);
+    *pRanges = SerializeXml(ranges);
+}
+
+// ---- External models and nonlinear equations ----------------------------------------
+
+void CDocumentAutomation::GetExternalModels(CString*)
+{
+    ReportMissingService("The external models", "GetExternalModels");
+}
+
+long CDocumentAutomation::GetNumberExternalModels()
+{
+    ReportMissingService("The external models", "GetNumberExternalModels");
+    return 0;
+}
+
+void CDocumentAutomation::GetNonlinearEquations(CString* pXml)
+{
+    CQuorModelFile* current = CurrentModel();
+    if (!current)
+        return;
+    CXmlDocument doc;
+    CXmlElement root = doc.Create("NonlinearEquations");
+    std::vector<CQuorModelFile*> models{current};
+    for (CQuorModelFile* local : LocalModels())
+        models.push_back(local);
+    for (CQuorModelFile* model : models)
+    {
+        CXmlElement element = root.AddChild("Model");
+        element.SetText(model->m_strModelName);
+        if (model->m_userEquationVariables.GetSize() > 0)
+        {
+            CXmlElement variables = element.AddChild("UserEquationVariables");
+            for (int i = 0; i < model->m_userEquationVariables.GetSize(); ++i)
+                model->m_userEquationVariables[i]->WriteXml(variables);
+        }
+        // Every group and equation, each naming its parent group, as the model
+        // file keeps them: a nested entry is not lost.
+        if (model->m_userEquations.GetSize() > 0)
+        {
+            CXmlElement equations = element.AddChild("UserEquations");
+            for (int i = 0; i < model->m_userEquations.GetSize(); ++i)
+                if (model->m_userEquations[i])
+                    model->m_userEquations[i]->WriteXml(equations);
+        }
+    }
+    *pXml = SerializeXml(doc);
+}

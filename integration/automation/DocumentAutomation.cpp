@@ -1,0 +1,1108 @@
+// The object's own members, the model and run commands, the typed settings
+// (by name, and of a named model) and the plain accessors.
+#include "integration/automation/DocumentAutomation.h"
+
+#include "app/commands/AppCommands.h"
+#include "app/commands/ModelCommands.h"
+#include "app/core/FrameNotifications.h"
+#include "app/core/NotAvailable.h"
+#include "app/core/ProgramVersion.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "integration/automation/AutomationSupport.h"
+#include "integration/automation/SubmodelManager.h"
+#include "management/ManagementCommands.h"
+#include "management/ModelCleanup.h"
+#include "model/AppRunServices.h"
+#include "model/ModelOpenLists.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "resources/CommandIds.h"
+#include "results/runrecords/RunRecords.h"
+#include "util/FileUtils.h"
+#include "util/MessageBoxes.h"
+#include "util/PathUtils.h"
+
+#include <unistd.h>
+
+using namespace automation;
+
+// ---- Shared helpers ---------------------------------------------------------
+
+namespace automation
+{
+CQuorModelFile* CurrentModel()
+{
+    return theApp.m_model.get();
+}
+
+std::vector<CQuorModelFile*> LocalModels()
+{
+    std::vector<CQuorModelFile*> models;
+    if (!theApp.m_model || !theApp.m_model->IsGlobal() || !theApp.m_localModels)
+        return models;
+    const auto& files = theApp.m_localModels->m_localModelFiles;
+    for (int i = 0; i < files.GetSize(); ++i)
+        if (files[i])
+            models.push_back(files[i]);
+    return models;
+}
+
+CQuorModelFile* FindModelTrimmed(const CString& strModel)
+{
+    CString name = strModel;
+    name.TrimRight();
+    if (name.IsEmpty())
+    {
+        if (!theApp.m_model)
+            return nullptr;
+        name = theApp.m_model->m_strModelName;
+    }
+    return FindModelFile(theApp, name);
+}
+
+CSettingItem* FindSetting(CQuorModelFile* pModel, const CString& strName)
+{
+    if (!pModel)
+        return nullptr;
+    return pModel->m_settings.m_list.FindByName(strName);
+}
+
+long IntSetting(const char* pszName)
+{
+    const auto* item = FindTypedSetting<CSettingInt>(CurrentModel(), pszName);
+    return item ? item->GetValue() : 0;
+}
+
+double DoubleSetting(const char* pszName)
+{
+    const auto* item = FindTypedSetting<CSettingDouble>(CurrentModel(), pszName);
+    return item ? item->GetValue() : 0.0;
+}
+
+CString TextSetting(const char* pszName)
+{
+    const auto* item = FindTypedSetting<CSettingStr>(CurrentModel(), pszName);
+    return item ? item->GetValue() : CString();
+}
+
+BOOL SetIntSetting(const char* pszName, long nValue)
+{
+    auto* item = FindTypedSetting<CSettingInt>(CurrentModel(), pszName);
+    if (!item)
+        return FALSE;
+    item->SetValue(static_cast<int>(nValue));
+    return TRUE;
+}
+
+BOOL SetDoubleSetting(const char* pszName, double dValue)
+{
+    auto* item = FindTypedSetting<CSettingDouble>(CurrentModel(), pszName);
+    if (!item)
+        return FALSE;
+    item->SetValue(dValue);
+    return TRUE;
+}
+
+BOOL SetTextSetting(const char* pszName, const CString& strValue)
+{
+    auto* item = FindTypedSetting<CSettingStr>(CurrentModel(), pszName);
+    if (!item)
+        return FALSE;
+    item->SetValue(strValue);
+    return TRUE;
+}
+
+BOOL ExecuteCommand(UINT nID)
+{
+    const CommandEntry* entry = AppCommands().FindCommandEntry(nID);
+    if (!entry || !entry->handler)
+        return FALSE;
+    entry->handler(nID);
+    return TRUE;
+}
+
+void SaveModelFileCommand()
+{
+    ExecuteCommand(ID_SAVE_MODEL_FILE);
+}
+
+void ReportMissingService(const char* service, const char* member)
+{
+    ReportNotAvailable(service, member);
+}
+
+void RaiseUserException(const CString& text)
+{
+    throw CAutomationUserException(text);
+}
+} // namespace automation
+
+namespace
+{
+// Restores the unattended switches a run member set.
+class UnattendedRun
+{
+public:
+    explicit UnattendedRun(BOOL bShowDialog)
+        : m_prevAutomation(theApp.m_bAutomationCall), m_prevDialogs(theApp.m_bShowRunDialogs),
+          m_prevBoxes(AreMessageBoxesEnabled())
+    {
+        theApp.m_bAutomationCall = 1;
+        // A run a client started asks no question and waits for no box.
+        EnableMessageBoxes(FALSE);
+        theApp.m_bShowExecutionDialog = bShowDialog ? 1 : 0;
+        theApp.m_bShowRunDialogs = bShowDialog != FALSE;
+    }
+    ~UnattendedRun()
+    {
+        theApp.m_bShowExecutionDialog = 1;
+        theApp.m_bShowRunDialogs = m_prevDialogs;
+        theApp.m_bAutomationCall = m_prevAutomation;
+        EnableMessageBoxes(m_prevBoxes);
+    }
+    UnattendedRun(const UnattendedRun&) = delete;
+    UnattendedRun& operator=(const UnattendedRun&) = delete;
+
+private:
+    BYTE m_prevAutomation;
+    bool m_prevDialogs;
+    BOOL m_prevBoxes;
+};
+
+// A typed setting item of the model for a getter: the user exception when
+// there is none of that type.
+template <typename T>
+T& RequireSetting(CQuorModelFile* model, const CString& strName, const char* kind)
+{
+    if (!model)
+        RaiseUserException("no model is open");
+    CSettingItem* item = FindSetting(model, strName);
+    if (!item)
+        RaiseUserException("the model has no setting named \"" + strName + "\"");
+    auto* typed = dynamic_cast<T*>(item);
+    if (!typed)
+        RaiseUserException("the setting \"" + strName + "\" is not " + kind);
+    return *typed;
+}
+
+// The connection fields that the text and integer setters address instead
+// of setting items.
+BOOL SetConnectionText(CQuorModelFile* model, const CString& strName, const CString& strValue, bool& handled)
+{
+    handled = true;
+    if (strName == "DbInfoUsername")
+        model->m_dbConnection.m_strUserName = strValue;
+    else if (strName == "DbInfoPassword")
+        model->m_dbConnection.m_strPassword = strValue;
+    else if (strName == "DbInfoDataSource")
+        model->m_dbConnection.SetDbSourceName(strValue);
+    else if (strName == "DbInfoDatabase")
+        model->m_dbConnection.m_strDatabase = strValue;
+    else
+        handled = false;
+    return TRUE;
+}
+
+BOOL SetIntegerIn(CQuorModelFile* model, const CString& strName, long nValue)
+{
+    if (!model)
+        return FALSE;
+    if (strName == "DbInfoDatabaseType")
+    {
+        model->m_dbConnection.SetDbSourceKind(static_cast<int>(nValue));
+        return TRUE;
+    }
+    if (strName == "VENK_UseGOCRInitialization")
+        return TRUE;
+    auto* item = FindTypedSetting<CSettingInt>(model, strName);
+    if (!item)
+        return FALSE;
+    item->SetValue(static_cast<int>(nValue));
+    return TRUE;
+}
+
+BOOL SetDoubleIn(CQuorModelFile* model, const CString& strName, double dValue)
+{
+    auto* item = FindTypedSetting<CSettingDouble>(model, strName);
+    if (!item)
+        return FALSE;
+    item->SetValue(dValue);
+    return TRUE;
+}
+
+BOOL SetDateIn(CQuorModelFile* model, const CString& strName, OleDate date)
+{
+    auto* item = FindTypedSetting<CSettingDateTime>(model, strName);
+    if (!item)
+        return FALSE;
+    COleDateTime value(date.value);
+    value.SetStatus(COleDateTime::valid);
+    item->SetValue(value);
+    return TRUE;
+}
+
+BOOL SetTextIn(CQuorModelFile* model, const CString& strName, const CString& strValue)
+{
+    if (!model)
+        return FALSE;
+    bool handled = false;
+    SetConnectionText(model, strName, strValue, handled);
+    if (handled)
+        return TRUE;
+    if (strName == "DatabaseOutputFormat")
+        model->m_settings.ResetOutputKindCache();
+    auto* item = FindTypedSetting<CSettingStr>(model, strName);
+    if (!item)
+        return FALSE;
+    item->SetValue(strValue);
+    return TRUE;
+}
+} // namespace
+
+// ---- The object -----------------------------------------------------------------
+
+CDocumentAutomation::CDocumentAutomation() = default;
+CDocumentAutomation::~CDocumentAutomation() = default;
+
+BOOL CDocumentAutomation::FinalRelease()
+{
+    if (!m_doc.OnFinalRelease())
+        return FALSE;
+    if (m_hooks.closeDocument)
+        m_hooks.closeDocument();
+    return TRUE;
+}
+
+BOOL CDocumentAutomation::GuardRun(const char* member, const std::function<BOOL()>& body)
+{
+    if (m_nRunDepth > 0)
+    {
+        CString text;
+        text.Format("%s: a run started by automation is still going on; nothing was started.", member);
+        WriteRunMessage(text, RUNMSG_WARNING);
+        return FALSE;
+    }
+    ++m_nRunDepth;
+    struct Depth
+    {
+        int& n;
+        ~Depth() { --n; }
+    } depth{m_nRunDepth};
+    return body();
+}
+
+BOOL CDocumentAutomation::GetUserControl() const
+{
+    return m_doc.m_bReleaseOnFinalRelease ? FALSE : TRUE;
+}
+
+void CDocumentAutomation::SetUserControl(BOOL bValue)
+{
+    m_doc.m_bReleaseOnFinalRelease = bValue ? FALSE : TRUE;
+}
+
+long CDocumentAutomation::GetProcessID() const
+{
+    return static_cast<long>(::getpid());
+}
+
+void CDocumentAutomation::SetDisplayMessageBox(BOOL bOn)
+{
+    EnableMessageBoxes(bOn ? TRUE : FALSE);
+}
+
+void CDocumentAutomation::DoNotSaveDocInstance()
+{
+    m_doc.SetModifiedFlag(FALSE);
+}
+
+// ---- Model and run commands ------------------------------------------------
+
+BOOL CDocumentAutomation::OpenModel(const CString& strModelDirectory)
+{
+    m_doc.SetModifiedFlag(FALSE);
+    if (strModelDirectory.IsEmpty() || !DirectoryExists(strModelDirectory))
+        return FALSE;
+    theApp.m_strModelToOpen = strModelDirectory;
+    CString failure;
+    if (!OpenModelFolder(strModelDirectory, &failure))
+    {
+        theApp.m_strModelToOpen.Empty();
+        WriteRunMessage("OpenModel: the model " + strModelDirectory + " could not be opened: " + failure, RUNMSG_ERROR);
+        return FALSE;
+    }
+    theApp.NotifyModelTrees(TREEHINT_RELOAD);
+    return TRUE;
+}
+
+BOOL CDocumentAutomation::OpenModelFile(const CString& strModelFile)
+{
+    if (strModelFile.GetLength() <= 1 || !FileExists(strModelFile))
+        return FALSE;
+    CString directory = GetPathDirectory(strModelFile);
+    if (!directory.IsEmpty())
+        directory = directory.Left(directory.GetLength() - 1);
+    return OpenModel(directory);
+}
+
+void CDocumentAutomation::CloseModel()
+{
+    ExecuteCommand(ID_MODEL_CLOSE);
+}
+
+void CDocumentAutomation::CloseQuorWin()
+{
+    m_doc.SetModifiedFlag(FALSE);
+    if (m_hooks.closeApplication)
+        m_hooks.closeApplication();
+    else
+        ReportMissingService("The main window", "CloseQuorWin");
+}
+
+void CDocumentAutomation::SaveModelFile(BOOL bNoQuestions)
+{
+    theApp.m_bSaveModelFileOn = bNoQuestions != FALSE;
+    SaveModelFileCommand();
+}
+
+BOOL CDocumentAutomation::CleanupModel(const CString& strModelDirectory)
+{
+    if (strModelDirectory.IsEmpty() || !DirectoryExists(strModelDirectory))
+        return FALSE;
+    CleanupModelDirectory(strModelDirectory, GetProgramOptions().CleanupOption);
+    theApp.NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
+    return TRUE;
+}
+
+void CDocumentAutomation::UpdateModelTree()
+{
+    theApp.NotifyModelTrees(TREEHINT_RELOAD);
+}
+
+BOOL CDocumentAutomation::RunModel(BOOL bShowDialog)
+{
+    return GuardRun("RunModel",
+                    [&]() -> BOOL
+                    {
+                        BOOL failed = TRUE;
+                        {
+                            UnattendedRun unattended(bShowDialog);
+                            // A run that cannot start leaves the flag set: no
+                            // model, or a model type that cannot run, is a
+                            // failure, never a success.
+                            theApp.m_bRunFailed = true;
+                            ExecuteCommand(ID_RUN_START);
+                            failed = theApp.m_bRunFailed ? TRUE : FALSE;
+                            CloseOutputFiles(theApp);
+                        }
+                        m_doc.SetModifiedFlag(FALSE);
+                        return failed ? FALSE : TRUE;
+                    });
+}
+
+BOOL CDocumentAutomation::RunMultipleModels()
+{
+    return GuardRun("RunMultipleModels",
+                    [&]() -> BOOL
+                    {
+                        UnattendedRun unattended(FALSE);
+                        const bool automated = theApp.m_bAutomated;
+                        theApp.m_bAutomated = true;
+                        theApp.m_bRunFailed = true;
+                        ExecuteCommand(ID_MULTIPLE_MODEL_EXECUTION);
+                        theApp.m_bAutomated = automated;
+                        return theApp.m_bRunFailed ? FALSE : TRUE;
+                    });
+}
+
+BOOL CDocumentAutomation::RunDataValidation(BOOL bShowDialog)
+{
+    return GuardRun("RunDataValidation",
+                    [&]() -> BOOL
+                    {
+                        {
+                            UnattendedRun unattended(bShowDialog);
+                            theApp.m_bRunFailed = true;
+                            ExecuteCommand(ID_DATA_VALIDATION);
+                        }
+                        m_doc.SetModifiedFlag(FALSE);
+                        return theApp.m_bRunFailed ? FALSE : TRUE;
+                    });
+}
+
+BOOL CDocumentAutomation::SolveNewMG(long)
+{
+    return GuardRun("SolveNewMG",
+                    []() -> BOOL
+                    {
+                        ReportMissingService("The matrix generator component", "SolveNewMG");
+                        return FALSE;
+                    });
+}
+
+BOOL CDocumentAutomation::SetCaseComparisonName(const CString& strName)
+{
+    if (strName.IsEmpty() || strName.GetLength() > 256)
+        return FALSE;
+    SetTextSetting("CaseComparison", strName);
+    return TRUE;
+}
+
+BOOL CDocumentAutomation::RunCaseComparison(long nFirst, long nLast)
+{
+    if (!(1 <= nFirst && nFirst < nLast && nLast <= 999))
+        return FALSE;
+    return GuardRun("RunCaseComparison",
+                    []() -> BOOL
+                    {
+                        ReportMissingService("The case comparison", "RunCaseComparison");
+                        return FALSE;
+                    });
+}
+
+BOOL CDocumentAutomation::RunSaveToDatabase()
+{
+    return FALSE;
+}
+
+long CDocumentAutomation::SaveModelToDatabase()
+{
+    return 0;
+}
+
+BOOL CDocumentAutomation::ModelArchive(const CString& strArchive, BOOL bOption1, BOOL, const CString&)
+{
+    if (!theApp.m_model || GetProgramOptions().Model.IsEmpty() || strArchive.GetLength() < 5)
+        return FALSE;
+    CArchiveDialogModel dialog;
+    dialog.InitFromOpenModel();
+    dialog.SetIncludeCleanupFiles(bOption1 != FALSE);
+    dialog.RefreshFileList();
+    ArchiveModelRequest request;
+    request.outputFile = strArchive;
+    request.files = dialog.Files();
+    request.directories = dialog.RelativeDirectories();
+    const ManagementResult result = ArchiveModel(request);
+    if (!result.ok && !result.message.IsEmpty())
+        WriteRunMessage("ModelArchive: " + result.message, RUNMSG_ERROR);
+    return result.ok;
+}
+
+BOOL CDocumentAutomation::ModelUnarchive(const CString& strArchive, const CString& strFolder)
+{
+    if (!FileExists(strArchive, TRUE))
+        return FALSE;
+    CUnarchiveDialogModel dialog;
+    if (!dialog.Init(strArchive, strFolder))
+        return FALSE;
+    dialog.m_strDestinationHome = strFolder;
+    if (dialog.OnOK([](CString&) { return false; }) != CUnarchiveDialogModel::OkResult::Accepted)
+        return FALSE;
+    UnarchiveRequest request;
+    request.zipFile = dialog.m_strZipFile;
+    request.destinationHome = dialog.m_strDestinationHome;
+    request.archiveHome = dialog.m_strArchiveHome;
+    request.password = dialog.m_strPassword;
+    request.modelName = dialog.m_strModelName;
+    request.renameTo = dialog.m_strRenameTo;
+    request.openFolder = dialog.m_strOpenFolder;
+    const ManagementResult result = UnarchiveModel(request);
+    if (!result.ok && !result.message.IsEmpty())
+        WriteRunMessage("ModelUnarchive: " + result.message, RUNMSG_ERROR);
+    return result.ok;
+}
+
+BOOL CDocumentAutomation::ImportExternalModelData(const CString& strModelDirectory, const CString& strWorkbook,
+                                                  const CString& strModelName, const CString& strSheet)
+{
+    CString workbook = strWorkbook;
+    workbook.Trim();
+    CString name = strModelName.IsEmpty() ? GetPathFileTitle(workbook) : strModelName;
+    if (strWorkbook.IsEmpty() || !DirectoryExists(strModelDirectory) || workbook.IsEmpty() || name.IsEmpty() ||
+        strSheet.IsEmpty())
+        return FALSE;
+    ReportMissingService("The external model import", "ImportExternalModelData");
+    return FALSE;
+}
+
+BOOL CDocumentAutomation::SetModelDefaultSettings(const CString& strModel, const CString& strGroup)
+{
+    CQuorModelFile* model = FindModelTrimmed(strModel);
+    if (!model)
+        return FALSE;
+    return ::SetModelDefaultSettings(*model, strGroup);
+}
+
+BOOL CDocumentAutomation::GetModelNonDefaultSettings(const CString& strGroup, CString* pXml)
+{
+    if (!theApp.m_model)
+        return FALSE;
+    *pXml = ::GetModelNonDefaultSettings(*theApp.m_model, strGroup);
+    return TRUE;
+}
+
+BOOL CDocumentAutomation::SetWindowPlacement(long nShowState)
+{
+    if (nShowState != 0 && nShowState != 1 && nShowState != 3 && nShowState != 6)
+        return FALSE;
+    if (!m_hooks.setWindowPlacement)
+    {
+        ReportMissingService("The main window", "SetWindowPlacement");
+        return FALSE;
+    }
+    return m_hooks.setWindowPlacement(static_cast<int>(nShowState));
+}
+
+CString CDocumentAutomation::GetMainWindowTitle()
+{
+    return m_hooks.mainWindowTitle ? m_hooks.mainWindowTitle() : CString();
+}
+
+// ---- Typed settings by name ---------------------------------------------------
+
+long CDocumentAutomation::GetIntegerSetting(const CString& strName)
+{
+    return RequireSetting<CSettingInt>(CurrentModel(), strName, "an integer").GetValue();
+}
+
+BOOL CDocumentAutomation::SetIntegerSetting(const CString& strName, long nValue)
+{
+    return SetIntegerIn(CurrentModel(), strName, nValue);
+}
+
+double CDocumentAutomation::GetDoubleSetting(const CString& strName)
+{
+    return RequireSetting<CSettingDouble>(CurrentModel(), strName, "a double").GetValue();
+}
+
+BOOL CDocumentAutomation::SetDoubleSetting(const CString& strName, double dValue)
+{
+    return SetDoubleIn(CurrentModel(), strName, dValue);
+}
+
+OleDate CDocumentAutomation::GetDateSetting(const CString& strName)
+{
+    return OleDate{RequireSetting<CSettingDateTime>(CurrentModel(), strName, "a date").GetValue().m_dt};
+}
+
+BOOL CDocumentAutomation::SetDateSetting(const CString& strName, OleDate date)
+{
+    return SetDateIn(CurrentModel(), strName, date);
+}
+
+CString CDocumentAutomation::GetStringSetting(const CString& strName)
+{
+    return RequireSetting<CSettingStr>(CurrentModel(), strName, "a text").GetValue();
+}
+
+BOOL CDocumentAutomation::SetStringSetting(const CString& strName, const CString& strValue)
+{
+    return SetTextIn(CurrentModel(), strName, strValue);
+}
+
+// ---- Settings of a named model ---------------------------------------------------
+
+CQuorModelFile* CDocumentAutomation::FindNamedModel(const CString& strModel)
+{
+    CQuorModelFile* current = CurrentModel();
+    if (!current || !current->IsGlobal() || current->m_strModelName == strModel)
+        return current;
+    // A name that is neither the global model nor one of its local models
+    // addresses no model (rather than the last local model of the list).
+    for (CQuorModelFile* local : LocalModels())
+        if (local->m_strModelName == strModel)
+            return local;
+    return nullptr;
+}
+
+long CDocumentAutomation::GetIntegerSettingModel(const CString& strModel, const CString& strName)
+{
+    return RequireSetting<CSettingInt>(FindNamedModel(strModel), strName, "an integer").GetValue();
+}
+
+BOOL CDocumentAutomation::SetIntegerSettingModel(const CString& strModel, const CString& strName, long nValue)
+{
+    return SetIntegerIn(FindNamedModel(strModel), strName, nValue);
+}
+
+double CDocumentAutomation::GetDoubleSettingModel(const CString& strModel, const CString& strName)
+{
+    return RequireSetting<CSettingDouble>(FindNamedModel(strModel), strName, "a double").GetValue();
+}
+
+BOOL CDocumentAutomation::SetDoubleSettingModel(const CString& strModel, const CString& strName, double dValue)
+{
+    return SetDoubleIn(FindNamedModel(strModel), strName, dValue);
+}
+
+OleDate CDocumentAutomation::GetDateSettingModel(const CString& strModel, const CString& strName)
+{
+    return OleDate{RequireSetting<CSettingDateTime>(FindNamedModel(strModel), strName, "a date").GetValue().m_dt};
+}
+
+BOOL CDocumentAutomation::SetDateSettingModel(const CString& strModel, const CString& strName, OleDate date)
+{
+    return SetDateIn(FindNamedModel(strModel), strName, date);
+}
+
+CString CDocumentAutomation::GetStringSettingModel(const CString& strModel, const CString& strName)
+{
+    return RequireSetting<CSettingStr>(FindNamedModel(strModel), strName, "a text").GetValue();
+}
+
+BOOL CDocumentAutomation::SetStringSettingModel(const CString& strModel, const CString& strName,
+                                                const CString& strValue)
+{
+    CQuorModelFile* model = FindNamedModel(strModel);
+    if (!model)
+        return FALSE;
+    bool handled = false;
+    SetConnectionText(model, strName, strValue, handled);
+    if (handled)
+        return TRUE;
+    auto* item = FindTypedSetting<CSettingStr>(model, strName);
+    if (!item)
+        return FALSE;
+    item->SetValue(strValue);
+    return TRUE;
+}
+
+BOOL CDocumentAutomation::SetSetting(const CString& strName, const CString& strValue)
+{
+    CSettingItem* item = FindSetting(CurrentModel(), strName);
+    if (!item)
+        return FALSE;
+    item->SetValueText(strValue);
+    return TRUE;
+}
+
+// ---- Accessors -----------------------------------------------------------------------
+
+void CDocumentAutomation::SetStackAllCases(BOOL bOn)
+{
+    SetIntSetting("CaseStackOn", bOn ? 1 : 0);
+    SetTextSetting("CaseStack", bOn ? "001-999" : "");
+}
+
+BOOL CDocumentAutomation::SetCases(const CString& strCases)
+{
+    if (strCases.IsEmpty() || !CurrentModel())
+        return FALSE;
+    SetTextSetting("CaseStack", strCases);
+    SetIntSetting("CaseStackOn", 1);
+    return TRUE;
+}
+
+void CDocumentAutomation::ClearMinObj()
+{
+    automation::SetDoubleSetting("MINOBJ", 1e30);
+}
+void CDocumentAutomation::SetMinObj(double d)
+{
+    automation::SetDoubleSetting("MINOBJ", d);
+}
+void CDocumentAutomation::SetFixBal(BOOL b)
+{
+    SetIntSetting("FIXBAL", b);
+}
+BOOL CDocumentAutomation::IsMinObjOn()
+{
+    return CurrentModel() && DoubleSetting("MINOBJ") != 1e30 ? TRUE : FALSE;
+}
+double CDocumentAutomation::GetMinObj()
+{
+    return DoubleSetting("MINOBJ");
+}
+BOOL CDocumentAutomation::IsFixBalOn()
+{
+    return static_cast<BOOL>(IntSetting("FIXBAL"));
+}
+long CDocumentAutomation::GetMaxPass()
+{
+    return IntSetting("MAXPASS");
+}
+void CDocumentAutomation::SetMaxPass(long n)
+{
+    SetIntSetting("MAXPASS", n);
+}
+long CDocumentAutomation::GetMaxIPass()
+{
+    return IntSetting("MAXIPASS");
+}
+void CDocumentAutomation::SetMaxIPass(long n)
+{
+    SetIntSetting("MAXIPASS", n);
+}
+long CDocumentAutomation::GetMaxPass1()
+{
+    return IntSetting("MAXPASS1");
+}
+void CDocumentAutomation::SetMaxPass1(long n)
+{
+    SetIntSetting("MAXPASS1", n);
+}
+double CDocumentAutomation::GetATol()
+{
+    return DoubleSetting("ATOL");
+}
+void CDocumentAutomation::SetATol(double d)
+{
+    automation::SetDoubleSetting("ATOL", d);
+}
+double CDocumentAutomation::GetRTol()
+{
+    return DoubleSetting("RTOL");
+}
+void CDocumentAutomation::SetRTol(double d)
+{
+    automation::SetDoubleSetting("RTOL", d);
+}
+double CDocumentAutomation::GetDTol()
+{
+    return DoubleSetting("DTOL");
+}
+void CDocumentAutomation::SetDTol(double d)
+{
+    automation::SetDoubleSetting("DTOL", d);
+}
+void CDocumentAutomation::SetGenerateOn(BOOL b)
+{
+    SetIntSetting("GenerateOn", b);
+}
+
+BOOL CDocumentAutomation::SetHalvikModelFile(const CString& strPath)
+{
+    if (!FileExists(strPath) || !CurrentModel())
+        return FALSE;
+    SetTextSetting("SkedPath", strPath);
+    return TRUE;
+}
+
+BOOL CDocumentAutomation::SetScheduleStartDate(OleDate date)
+{
+    if (!CurrentModel())
+        return FALSE;
+    SetDateIn(CurrentModel(), "CommonStartDate", date);
+    return TRUE;
+}
+
+BOOL CDocumentAutomation::SetModelType(long nCode)
+{
+    SetIntSetting("QuorSkedOn", 0);
+    static const int kTypes[] = {0, 1, 2, 0, 3, 3};
+    if (nCode < 0 || nCode > 5 || !CurrentModel())
+        return FALSE;
+    SetIntSetting("ModelType", kTypes[nCode]);
+    if (nCode == 4)
+        SetIntSetting("QuorSkedOn", 1);
+    return TRUE;
+}
+
+CString CDocumentAutomation::GetSolutionStatusText()
+{
+    return theApp.m_strRunStatus;
+}
+double CDocumentAutomation::GetObjectiveFunctionValue()
+{
+    return theApp.m_dObjective;
+}
+long CDocumentAutomation::GetSolutionRecursionPasses()
+{
+    return theApp.m_nStatusPassCount;
+}
+long CDocumentAutomation::GetSolutionItemsOutOfTolerance()
+{
+    return theApp.m_nStatusItemsOutOfTolerance;
+}
+double CDocumentAutomation::GetMaxStep()
+{
+    return DoubleSetting("MAXSTEP");
+}
+void CDocumentAutomation::SetMaxStep(double d)
+{
+    automation::SetDoubleSetting("MAXSTEP", d);
+}
+CString CDocumentAutomation::GetVersion()
+{
+    return theApp.m_strVersion.IsEmpty() ? CString(kProgramVersionNumbers) : theApp.m_strVersion;
+}
+CString CDocumentAutomation::GetLastRunID()
+{
+    return theApp.m_runIdText;
+}
+
+#define QUOR_STATISTIC(name)                                                                                           \
+    BOOL CDocumentAutomation::Set##name(long n)                                                                        \
+    {                                                                                                                  \
+        return SetIntSetting(#name, n);                                                                                \
+    }                                                                                                                  \
+    long CDocumentAutomation::Get##name()                                                                              \
+    {                                                                                                                  \
+        return IntSetting(#name);                                                                                      \
+    }
+QUOR_STATISTIC(TableRows)
+QUOR_STATISTIC(TableColumns)
+QUOR_STATISTIC(TableRowColumns)
+QUOR_STATISTIC(LPMatrixRows)
+QUOR_STATISTIC(LPMatrixColumns)
+QUOR_STATISTIC(LPNonZeros)
+QUOR_STATISTIC(RecursedItems)
+QUOR_STATISTIC(RecursedCoefficients)
+#undef QUOR_STATISTIC
+
+BOOL CDocumentAutomation::SetModelTitle(const CString& strTitle)
+{
+    if (!CurrentModel())
+        return FALSE;
+    return theApp.SetModelTitle(strTitle);
+}
+
+CString CDocumentAutomation::GetModelTitle()
+{
+    return TextSetting("TITLE1") + TextSetting("TITLE2") + TextSetting("TITLE3");
+}
+
+namespace
+{
+// The model of the recursed-pool inventory-spec members: in a global model
+// the one of that name (the global model first), else the open model.
+CQuorModelFile* InventorySpecModel(const CString& strModel)
+{
+    CQuorModelFile* current = CurrentModel();
+    if (!current || !current->IsGlobal() || current->m_strModelName == strModel)
+        return current;
+    for (CQuorModelFile* local : LocalModels())
+        if (local->m_strModelName == strModel)
+            return local;
+    return nullptr;
+}
+} // namespace
+
+BOOL CDocumentAutomation::SetRecInvsp(const CString& strModel, long nValue)
+{
+    if (nValue < 1 || nValue > 3)
+        return FALSE;
+    auto* item = FindTypedSetting<CSettingInt>(InventorySpecModel(strModel), "XDR_InventorySpecBlendsInRecursedPools");
+    if (!item)
+        return FALSE;
+    item->SetValue(static_cast<int>(nValue - 1));
+    return TRUE;
+}
+
+long CDocumentAutomation::GetRecInvsp(const CString& strModel)
+{
+    const auto* item =
+        FindTypedSetting<CSettingInt>(InventorySpecModel(strModel), "XDR_InventorySpecBlendsInRecursedPools");
+    return item ? item->GetValue() : 0;
+}
+
+void CDocumentAutomation::SetSolveOn(BOOL b)
+{
+    SetIntSetting("SolveOn", b);
+}
+
+BOOL CDocumentAutomation::SetGenerateLocalModels(BOOL b)
+{
+    if (!CurrentModel() || !CurrentModel()->IsGlobal())
+        return FALSE;
+    theApp.m_bGenerateLocalModels = b != FALSE;
+    return TRUE;
+}
+
+BOOL CDocumentAutomation::SetCompareModelNames(const CString& strFirst, const CString& strSecond)
+{
+    return FileExists(strFirst) && FileExists(strSecond) ? TRUE : FALSE;
+}
+
+CString CDocumentAutomation::GetTimeText()
+{
+    return TextSetting("TIME");
+}
+
+BOOL CDocumentAutomation::SetTimeText(const CString& strText)
+{
+    if (strText.IsEmpty())
+        return FALSE;
+    return SetTextSetting("TIME", strText);
+}
+
+CString CDocumentAutomation::GetNote(long n)
+{
+    if (n < 1 || n > 20)
+        return " ";
+    CString name;
+    name.Format("NOTE%d", static_cast<int>(n));
+    return TextSetting(name);
+}
+
+BOOL CDocumentAutomation::SetNote(const CString& strText, long n)
+{
+    CString text = strText;
+    text.TrimRight();
+    if (text.GetLength() > 24 || n < 1 || n > 20)
+        return FALSE;
+    CString name;
+    name.Format("NOTE%d", static_cast<int>(n));
+    return SetTextSetting(name, text);
+}
+
+void CDocumentAutomation::SetP1(double) {}
+double CDocumentAutomation::GetP1()
+{
+    return 0.0;
+}
+void CDocumentAutomation::SetP2(double d)
+{
+    automation::SetDoubleSetting("P2", d);
+}
+double CDocumentAutomation::GetP2()
+{
+    return DoubleSetting("P2");
+}
+void CDocumentAutomation::SetP3(double d)
+{
+    automation::SetDoubleSetting("P3", d);
+}
+double CDocumentAutomation::GetP3()
+{
+    return DoubleSetting("P3");
+}
+void CDocumentAutomation::SetP4(double d)
+{
+    automation::SetDoubleSetting("P4", d);
+}
+double CDocumentAutomation::GetP4()
+{
+    return DoubleSetting("P4");
+}
+
+void CDocumentAutomation::SetDatabaseDescription(const CString& strText)
+{
+    theApp.m_outputDatabaseTexts[1] = strText;
+}
+
+long CDocumentAutomation::GetFirstVersionNumber()
+{
+    return theApp.GetVersionMajor();
+}
+long CDocumentAutomation::GetSecondVersionNumber()
+{
+    return theApp.GetVersionMinor();
+}
+long CDocumentAutomation::GetThirdVersionNumber()
+{
+    return theApp.GetVersionBuild();
+}
+
+CString CDocumentAutomation::GetOutputDatabaseFilePath()
+{
+    return GetResultsDatabasePath(theApp, CString());
+}
+
+long CDocumentAutomation::GetDatabaseModelID()
+{
+    return IntSetting("DatabaseModelID");
+}
+void CDocumentAutomation::SetDatabaseModelID(long n)
+{
+    SetIntSetting("DatabaseModelID", n);
+}
+
+void CDocumentAutomation::SetOdbcDatabaseConnectionInfo(const CString&, const CString&, const CString&)
+{
+    const CString text = "SetOdbcDatabaseConnectionInfo not working";
+    if (m_hooks.messageBox)
+        m_hooks.messageBox(text);
+    else
+        WriteRunMessage(text, RUNMSG_WARNING);
+}
+
+CString CDocumentAutomation::GetDatabaseOutputFormat()
+{
+    return TextSetting("DatabaseOutputFormat");
+}
+
+BOOL CDocumentAutomation::SetDatabaseOutputFormat(const CString& strFormat)
+{
+    if (strFormat.IsEmpty() || !CurrentModel())
+        return FALSE;
+    SetTextSetting("DatabaseOutputFormat", strFormat);
+    CurrentModel()->m_settings.ResetOutputKindCache();
+    return TRUE;
+}
+
+void CDocumentAutomation::SetCompactDatabase(BOOL b)
+{
+    SetIntSetting("CompactDatabase", b);
+}
+long CDocumentAutomation::GetLastSolutionID()
+{
+    return theApp.m_nSolutionId;
+}
+void CDocumentAutomation::SetUseQRColnames(BOOL b)
+{
+    SetIntSetting("AlternateDatabaseCols", b);
+}
+void CDocumentAutomation::SetFixBalG(BOOL b)
+{
+    SetIntSetting("FIXBALG", b);
+}
+BOOL CDocumentAutomation::IsFixBalOnG()
+{
+    return static_cast<BOOL>(IntSetting("FIXBALG"));
+}
+
+BOOL CDocumentAutomation::SetQuorWinGlobalOption(const CString& strName, BOOL bValue)
+{
+    if (strName != "LauchFrameHtmlReportsOn")
+        return FALSE;
+    GetProgramOptions().LauchFrameHtmlReports = bValue ? 1 : 0;
+    return TRUE;
+}
+
+BOOL CDocumentAutomation::GetQuorWinGlobalOption(const CString& strName)
+{
+    return strName == "LauchFrameHtmlReportsOn" && GetProgramOptions().LauchFrameHtmlReports != 0 ? TRUE : FALSE;
+}
+
+// ---- Client controls -----------------------------------------------------------------
+
+BOOL CDocumentAutomation::KeepAliveCR(long, BOOL)
+{
+    return TRUE;
+}
+
+BOOL CDocumentAutomation::SetSuppressUserInterface(BOOL bSuppress)
+{
+    theApp.m_bSuppressUserInterface = bSuppress ? 1 : 0;
+    EnableMessageBoxes(bSuppress ? FALSE : TRUE);
+    if (!bSuppress)
+        theApp.m_strModelToOpen.Empty();
+    return TRUE;
+}
+
+BOOL IsNumericText(const CString& strText)
+{
+    const int n = strText.GetLength();
+    if (n == 0)
+        return FALSE;
+    auto signOrDigit = [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '+'; };
+    if (!signOrDigit(strText[0]))
+        return FALSE;
+    bool exponent = false;
+    for (int i = 1; i < n; ++i)
+    {
+        const char c = strText[i];
+        if (signOrDigit(c))
+            continue;
+        if (!exponent && (c == 'E' || c == 'e' || c == 'D' || c == 'd'))
+        {
+            exponent = true;
+            continue;
+        }
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,708 @@
+#include "integration/automation/gui/AutomationBus.h"
+
+#include "integration/automation/AutomationDispatch.h"
+#include "integration/automation/DocumentAutomation.h"
+#include "platform/afx/Codepage.h"
+#include "platform/afx/OleSafeArray.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <unistd.h>
+
+namespace
+{
+const char* const kInvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
+const char* const kUnknownMethod = "org.freedesktop.DBus.Error.UnknownMethod";
+const char* const kAccessDenied = "org.freedesktop.DBus.Error.AccessDenied";
+const char* const kPropertiesInterface = "org.freedesktop.DBus.Properties";
+
+// The D-Bus type of an argument kind going in.
+QString InType(AutomationKind kind)
+{
+    switch (kind)
+    {
+    case AutomationKind::Text: return "s";
+    case AutomationKind::Short: return "n";
+    case AutomationKind::Long: return "i";
+    case AutomationKind::Double:
+    case AutomationKind::Date: return "d";
+    case AutomationKind::Bool: return "b";
+    case AutomationKind::Variant: return "v";
+    default: return QString();
+    }
+}
+
+// The D-Bus type of a result or an output argument.
+QString OutType(AutomationKind kind)
+{
+    return kind == AutomationKind::TextOut ? QString("s") : InType(kind);
+}
+
+QString InSignature(const AutomationMember& m)
+{
+    QString s;
+    for (AutomationKind k : m.args)
+        s += InType(k);
+    return s;
+}
+
+// ---- Values: bus to automation ------------------------------------------------------
+
+bool FromBus(const QVariant& q, COleVariant& out);
+
+// An array of the bus: one dimension, or two when every element is an array.
+bool ArrayFromBus(const QDBusArgument& arg, COleVariant& out)
+{
+    std::vector<QVariant> elements;
+    arg.beginArray();
+    while (!arg.atEnd())
+        elements.push_back(arg.asVariant());
+    arg.endArray();
+    std::vector<std::vector<COleVariant>> rows;
+    bool twoDimensions = !elements.empty();
+    for (const QVariant& e : elements)
+    {
+        QVariant inner = e;
+        if (inner.canConvert<QDBusVariant>() && inner.metaType() == QMetaType::fromType<QDBusVariant>())
+            inner = inner.value<QDBusVariant>().variant();
+        if (inner.metaType() != QMetaType::fromType<QDBusArgument>())
+        {
+            twoDimensions = false;
+            break;
+        }
+    }
+    COleSafeArray array;
+    if (twoDimensions)
+    {
+        size_t columns = 0;
+        for (const QVariant& e : elements)
+        {
+            QVariant inner = e;
+            if (inner.metaType() == QMetaType::fromType<QDBusVariant>())
+                inner = inner.value<QDBusVariant>().variant();
+            COleVariant row;
+            if (!ArrayFromBus(inner.value<QDBusArgument>(), row))
+                return false;
+            std::vector<COleVariant> cells;
+            if (row.vt == (VT_ARRAY | VT_VARIANT))
+            {
+                COleSafeArray one(row);
+                if (one.GetDim() != 1)
+                    return false;
+                const DWORD n = one.GetOneDimSize();
+                for (LONG i = 0; i < static_cast<LONG>(n); ++i)
+                {
+                    COleVariant v;
+                    one.GetElement(&i, &v);
+                    cells.push_back(v);
+                }
+            }
+            columns = std::max(columns, cells.size());
+            rows.push_back(std::move(cells));
+        }
+        DWORD bounds[2] = {static_cast<DWORD>(rows.size()), static_cast<DWORD>(columns)};
+        array.Create(VT_VARIANT, 2, bounds);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].size(); ++c)
+            {
+                LONG index[2] = {static_cast<LONG>(r), static_cast<LONG>(c)};
+                array.PutElement(index, &rows[r][c]);
+            }
+    }
+    else
+    {
+        array.CreateOneDim(VT_VARIANT, static_cast<DWORD>(elements.size()));
+        for (size_t i = 0; i < elements.size(); ++i)
+        {
+            COleVariant v;
+            if (!FromBus(elements[i], v))
+                return false;
+            LONG index = static_cast<LONG>(i);
+            array.PutElement(&index, &v);
+        }
+    }
+    out.Clear();
+    static_cast<VARIANT&>(out) = array.Detach();
+    return true;
+}
+
+bool FromBus(const QVariant& q, COleVariant& out)
+{
+    out.Clear();
+    const int type = q.metaType().id();
+    if (q.metaType() == QMetaType::fromType<QDBusVariant>())
+        return FromBus(q.value<QDBusVariant>().variant(), out);
+    if (q.metaType() == QMetaType::fromType<QDBusArgument>())
+    {
+        const QDBusArgument arg = q.value<QDBusArgument>();
+        if (arg.currentType() != QDBusArgument::ArrayType)
+            return false;
+        return ArrayFromBus(arg, out);
+    }
+    switch (type)
+    {
+    case QMetaType::QString:
+    {
+        const QString s = q.toString();
+        out.vt = VT_BSTR;
+        out.bstrVal = SysAllocStringFromUtf16(
+            std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size())));
+        return true;
+    }
+    case QMetaType::Short: out = COleVariant(static_cast<short>(q.toInt()), VT_I2); return true;
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UChar: out = static_cast<LONG>(q.toInt()); return true;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: out = static_cast<LONGLONG>(q.toLongLong()); return true;
+    case QMetaType::Double: out = q.toDouble(); return true;
+    case QMetaType::Bool:
+        out.vt = VT_BOOL;
+        out.boolVal = q.toBool() ? VARIANT_TRUE : VARIANT_FALSE;
+        return true;
+    case QMetaType::QVariantList:
+    {
+        const QVariantList list = q.toList();
+        COleSafeArray array;
+        array.CreateOneDim(VT_VARIANT, static_cast<DWORD>(list.size()));
+        for (qsizetype i = 0; i < list.size(); ++i)
+        {
+            COleVariant v;
+            if (!FromBus(list[i], v))
+                return false;
+            LONG index = static_cast<LONG>(i);
+            array.PutElement(&index, &v);
+        }
+        static_cast<VARIANT&>(out) = array.Detach();
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// The bus type letter of a value as the caller sent it (for messages).
+QString BusTypeOf(const QVariant& q)
+{
+    if (q.metaType() == QMetaType::fromType<QDBusVariant>())
+        return "v";
+    if (q.metaType() == QMetaType::fromType<QDBusArgument>())
+        return q.value<QDBusArgument>().currentSignature();
+    return QDBusMetaType::typeToSignature(q.metaType());
+}
+
+// ---- Values: automation to bus ------------------------------------------------------
+
+QVariant ToBus(const VARIANT& v);
+
+QVariant ArrayToBus(const VARIANT& v)
+{
+    COleSafeArray array(v);
+    if (array.GetDim() == 1)
+    {
+        QVariantList list;
+        LONG lo = 0, hi = -1;
+        array.GetLBound(1, &lo);
+        array.GetUBound(1, &hi);
+        for (LONG i = lo; i <= hi; ++i)
+        {
+            COleVariant e;
+            array.GetElement(&i, &e);
+            list.append(ToBus(e));
+        }
+        return QVariant::fromValue(list);
+    }
+    LONG lo1 = 0, hi1 = -1, lo2 = 0, hi2 = -1;
+    array.GetLBound(1, &lo1);
+    array.GetUBound(1, &hi1);
+    array.GetLBound(2, &lo2);
+    array.GetUBound(2, &hi2);
+    QDBusArgument arg;
+    arg.beginArray(QMetaType::fromType<QVariantList>());
+    for (LONG r = lo1; r <= hi1; ++r)
+    {
+        QVariantList row;
+        for (LONG c = lo2; c <= hi2; ++c)
+        {
+            LONG index[2] = {r, c};
+            COleVariant e;
+            array.GetElement(index, &e);
+            row.append(ToBus(e));
+        }
+        arg << row;
+    }
+    arg.endArray();
+    return QVariant::fromValue(arg);
+}
+
+QVariant ToBus(const VARIANT& v)
+{
+    if (v.vt & VT_ARRAY)
+    {
+        if ((v.vt & VT_TYPEMASK) == VT_VARIANT)
+            return ArrayToBus(v);
+        return QVariant::fromValue(QVariantList());
+    }
+    switch (v.vt)
+    {
+    case VT_EMPTY:
+    case VT_NULL: return QVariant::fromValue(QVariantList());
+    case VT_BSTR:
+    {
+        const std::u16string_view s = BstrView(v.bstrVal);
+        return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+    }
+    case VT_I2: return QVariant::fromValue(static_cast<short>(v.iVal));
+    case VT_I4: return QVariant::fromValue(static_cast<int>(v.lVal));
+    case VT_R8:
+    case VT_DATE: return v.dblVal;
+    case VT_BOOL: return v.boolVal != VARIANT_FALSE;
+    case VT_I8: return QVariant::fromValue(static_cast<qlonglong>(v.llVal));
+    default:
+    {
+        COleVariant number;
+        if (VariantChangeType(&number, &v, 0, VT_R8) == S_OK)
+            return number.dblVal;
+        return QVariant::fromValue(QVariantList());
+    }
+    }
+}
+
+QVariant ResultToBus(AutomationKind kind, const COleVariant& result)
+{
+    switch (kind)
+    {
+    case AutomationKind::Bool: return result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
+    case AutomationKind::Long: return QVariant::fromValue(static_cast<int>(result.lVal));
+    case AutomationKind::Double:
+    case AutomationKind::Date: return result.dblVal;
+    case AutomationKind::Text: return ToBus(result);
+    default: return QVariant::fromValue(QDBusVariant(ToBus(result)));
+    }
+}
+
+// The dispatch identifiers of the methods by their exact names.
+const QHash<QString, long>& MethodIds()
+{
+    static const QHash<QString, long> ids = []()
+    {
+        QHash<QString, long> map;
+        const auto& members = AutomationMembers();
+        for (size_t i = 0; i < members.size(); ++i)
+            if (!members[i].property)
+                map.insert(QString(members[i].name.GetString()), static_cast<long>(i + 1));
+        return map;
+    }();
+    return ids;
+}
+
+QString ErrorName(HRESULT code)
+{
+    if (code == DISP_E_EXCEPTION)
+        return kAutomationExceptionError;
+    if (code == DISP_E_MEMBERNOTFOUND)
+        return kUnknownMethod;
+    return kInvalidArgs;
+}
+
+QString Text(const CString& s)
+{
+    return QString::fromStdString(Cp1252ToUtf8(s.str()));
+}
+} // namespace
+
+CAutomationBusServer::CAutomationBusServer(CDocumentAutomation& doc, QObject* parent)
+    : QDBusVirtualObject(parent), m_doc(doc), m_connection(QString())
+{
+}
+
+CAutomationBusServer::~CAutomationBusServer() = default;
+
+bool CAutomationBusServer::Start(QDBusConnection connection, QString& error)
+{
+    m_connection = connection;
+    if (!connection.isConnected())
+    {
+        error = "there is no session bus: " + connection.lastError().message();
+        return false;
+    }
+    if (!connection.registerVirtualObject(kAutomationObjectPath, this, QDBusConnection::SingleNode))
+    {
+        error = QString("the object %1 could not be registered").arg(kAutomationObjectPath);
+        return false;
+    }
+    m_watcher = new QDBusServiceWatcher(this);
+    m_watcher->setConnection(connection);
+    m_watcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, &CAutomationBusServer::ClientGone);
+    if (!connection.registerService(kAutomationBusName))
+    {
+        error = QString("the bus name %1 is owned by another process").arg(kAutomationBusName);
+        connection.unregisterObject(kAutomationObjectPath);
+        return false;
+    }
+    return true;
+}
+
+QString CAutomationBusServer::InterfaceXml()
+{
+    QString xml = QString("  <interface name=\"%1\">\n").arg(kAutomationInterface);
+    for (const AutomationMember& m : AutomationMembers())
+    {
+        if (m.property)
+        {
+            xml += QString("    <property name=\"%1\" type=\"%2\" access=\"%3\"/>\n")
+                       .arg(m.name.GetString(), OutType(m.result), m.setter ? "readwrite" : "read");
+            continue;
+        }
+        xml += QString("    <method name=\"%1\">\n").arg(m.name.GetString());
+        for (size_t i = 0; i < m.args.size(); ++i)
+            if (m.args[i] != AutomationKind::TextOut)
+                xml += QString("      <arg name=\"arg%1\" type=\"%2\" direction=\"in\"/>\n")
+                           .arg(i + 1)
+                           .arg(InType(m.args[i]));
+        if (m.result != AutomationKind::None)
+            xml += QString("      <arg name=\"result\" type=\"%1\" direction=\"out\"/>\n").arg(OutType(m.result));
+        for (size_t i = 0; i < m.args.size(); ++i)
+            if (m.args[i] == AutomationKind::TextOut || m.args[i] == AutomationKind::Variant)
+                xml += QString("      <arg name=\"arg%1_out\" type=\"%2\" direction=\"out\"/>\n")
+                           .arg(i + 1)
+                           .arg(OutType(m.args[i]));
+        xml += "    </method>\n";
+    }
+    xml += "    <method name=\"Invoke\">\n"
+           "      <arg name=\"dispid\" type=\"i\" direction=\"in\"/>\n"
+           "      <arg name=\"args\" type=\"av\" direction=\"in\"/>\n"
+           "      <arg name=\"result\" type=\"v\" direction=\"out\"/>\n"
+           "      <arg name=\"args_out\" type=\"av\" direction=\"out\"/>\n"
+           "    </method>\n"
+           "    <method name=\"GetIDsOfNames\">\n"
+           "      <arg name=\"name\" type=\"s\" direction=\"in\"/>\n"
+           "      <arg name=\"dispid\" type=\"i\" direction=\"out\"/>\n"
+           "    </method>\n"
+           "  </interface>\n";
+    return xml;
+}
+
+QString CAutomationBusServer::introspect(const QString&) const
+{
+    return InterfaceXml();
+}
+
+bool CAutomationBusServer::AllowedCaller(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    const QString sender = message.service();
+    if (sender.isEmpty())
+        return true; // a peer-to-peer connection has no sender and no other user
+    auto it = m_callerAllowed.find(sender);
+    if (it == m_callerAllowed.end())
+    {
+        const QDBusReply<uint> uid = connection.interface()->serviceUid(sender);
+        it = m_callerAllowed.emplace(sender, uid.isValid() && uid.value() == ::getuid()).first;
+    }
+    return it->second;
+}
+
+void CAutomationBusServer::NoteClient(const QString& name)
+{
+    if (name.isEmpty() || m_clients.contains(name))
+        return;
+    m_clients.insert(name);
+    m_watcher->addWatchedService(name);
+}
+
+void CAutomationBusServer::ClientGone(const QString& name)
+{
+    m_callerAllowed.erase(name);
+    if (!m_clients.remove(name))
+        return;
+    m_watcher->removeWatchedService(name);
+    if (m_clients.isEmpty())
+        m_doc.FinalRelease();
+}
+
+bool CAutomationBusServer::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    if (message.type() != QDBusMessage::MethodCallMessage)
+        return false;
+    const QString iface = message.interface();
+    const QString member = message.member();
+    if (iface == "org.freedesktop.DBus.Introspectable" && member == "Introspect")
+    {
+        const QString xml = "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+                            "\"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n" +
+                            InterfaceXml() +
+                            "  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
+                            "    <method name=\"Introspect\">\n"
+                            "      <arg name=\"xml_data\" type=\"s\" direction=\"out\"/>\n"
+                            "    </method>\n  </interface>\n"
+                            "  <interface name=\"org.freedesktop.DBus.Properties\">\n"
+                            "    <method name=\"Get\">\n"
+                            "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
+                            "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
+                            "      <arg name=\"value\" type=\"v\" direction=\"out\"/>\n"
+                            "    </method>\n"
+                            "    <method name=\"Set\">\n"
+                            "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
+                            "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
+                            "      <arg name=\"value\" type=\"v\" direction=\"in\"/>\n"
+                            "    </method>\n"
+                            "    <method name=\"GetAll\">\n"
+                            "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
+                            "      <arg name=\"values\" type=\"a{sv}\" direction=\"out\"/>\n"
+                            "    </method>\n  </interface>\n"
+                            "  <interface name=\"org.freedesktop.DBus.Peer\">\n"
+                            "    <method name=\"Ping\"/>\n"
+                            "    <method name=\"GetMachineId\">\n"
+                            "      <arg name=\"machine_uuid\" type=\"s\" direction=\"out\"/>\n"
+                            "    </method>\n  </interface>\n</node>\n";
+        m_connection.send(message.createReply(xml));
+        return true;
+    }
+    if (iface == "org.freedesktop.DBus.Peer")
+        return false;
+    if (!AllowedCaller(message, connection))
+    {
+        m_connection.send(message.createErrorReply(kAccessDenied, "calls from another user are refused"));
+        return true;
+    }
+    QDBusMessage reply;
+    if (iface == kPropertiesInterface)
+        reply = Properties(message);
+    else if (!iface.isEmpty() && iface != kAutomationInterface)
+        reply = message.createErrorReply(kUnknownMethod, "unknown interface " + iface);
+    else if (member == "Invoke")
+        reply = CallInvoke(message);
+    else if (member == "GetIDsOfNames")
+    {
+        if (message.signature() != "s")
+            reply = message.createErrorReply(kInvalidArgs, "GetIDsOfNames: argument 1 must be a text (s)");
+        else
+        {
+            const CString name(message.arguments().value(0).toString().toUtf8().constData());
+            const LONG dispid = GetAutomationIDOfName(name);
+            reply = dispid == DISPID_UNKNOWN
+                        ? message.createErrorReply(kUnknownMethod, "there is no member named " +
+                                                                       message.arguments().value(0).toString())
+                        : message.createReply(QVariant::fromValue(static_cast<int>(dispid)));
+        }
+    }
+    else
+    {
+        const auto it = MethodIds().constFind(member);
+        if (it == MethodIds().constEnd())
+            reply = message.createErrorReply(kUnknownMethod, "there is no method named " + member);
+        else
+            reply = CallMember(message, it.value());
+    }
+    NoteClient(message.service());
+    if (!message.isReplyRequired() && reply.type() != QDBusMessage::ErrorMessage)
+        return true;
+    m_connection.send(reply);
+    return true;
+}
+
+QDBusMessage CAutomationBusServer::CallMember(const QDBusMessage& message, long dispid)
+{
+    const AutomationMember& m = *FindAutomationMember(dispid);
+    const QString expected = InSignature(m);
+    const QVariantList in = message.arguments();
+    const QString name = m.name.GetString();
+    if (message.signature() != expected)
+    {
+        int given = 0;
+        for (size_t i = 0; i < m.args.size(); ++i)
+        {
+            if (m.args[i] == AutomationKind::TextOut)
+                continue;
+            if (given >= in.size())
+                return message.createErrorReply(kInvalidArgs, QString("%1 takes %2 argument(s) (%3), %4 given")
+                                                                  .arg(name)
+                                                                  .arg(expected.size())
+                                                                  .arg(expected)
+                                                                  .arg(in.size()));
+            const QString type = BusTypeOf(in[given]);
+            if (type != InType(m.args[i]))
+                return message.createErrorReply(kInvalidArgs, QString("%1: argument %2 must be %3 (%4), not %5")
+                                                                  .arg(name)
+                                                                  .arg(i + 1)
+                                                                  .arg(AutomationKindName(m.args[i]))
+                                                                  .arg(InType(m.args[i]), type));
+            ++given;
+        }
+        return message.createErrorReply(kInvalidArgs, QString("%1 takes %2 argument(s) (%3), %4 given")
+                                                          .arg(name)
+                                                          .arg(expected.size())
+                                                          .arg(expected, QString::number(in.size())));
+    }
+    std::vector<COleVariant> args(m.args.size());
+    int given = 0;
+    for (size_t i = 0; i < m.args.size(); ++i)
+    {
+        if (m.args[i] == AutomationKind::TextOut)
+            continue;
+        if (!FromBus(in[given++], args[i]))
+            return message.createErrorReply(
+                kInvalidArgs,
+                QString("%1: argument %2 holds a value that has no automation form").arg(name).arg(i + 1));
+        if (m.args[i] == AutomationKind::Date)
+            args[i].vt = VT_DATE;
+    }
+    COleVariant result;
+    AutomationFailure failure;
+    if (InvokeAutomationMember(m_doc, dispid, AUTOMATION_METHOD, args, result, failure) != S_OK)
+        return message.createErrorReply(ErrorName(failure.code), Text(failure.text));
+    QVariantList out;
+    if (m.result != AutomationKind::None)
+        out.append(ResultToBus(m.result, result));
+    for (size_t i = 0; i < m.args.size(); ++i)
+    {
+        if (m.args[i] == AutomationKind::TextOut)
+            out.append(ToBus(args[i]));
+        else if (m.args[i] == AutomationKind::Variant)
+            out.append(QVariant::fromValue(QDBusVariant(ToBus(args[i]))));
+    }
+    return message.createReply(out);
+}
+
+QDBusMessage CAutomationBusServer::CallInvoke(const QDBusMessage& message)
+{
+    if (message.signature() != "iav")
+        return message.createErrorReply(kInvalidArgs, "Invoke takes a dispatch identifier (i) and the arguments (av)");
+    const QVariantList in = message.arguments();
+    const LONG dispid = in[0].toInt();
+    std::vector<COleVariant> args;
+    const QDBusArgument list = in[1].value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd())
+    {
+        COleVariant v;
+        if (!FromBus(list.asVariant(), v))
+            return message.createErrorReply(kInvalidArgs, "Invoke: an argument has no automation form");
+        args.push_back(v);
+    }
+    list.endArray();
+    COleVariant result;
+    AutomationFailure failure;
+    if (InvokeAutomationMember(m_doc, dispid, AUTOMATION_METHOD | AUTOMATION_PROPERTYGET, args, result, failure) !=
+        S_OK)
+        return message.createErrorReply(ErrorName(failure.code), Text(failure.text));
+    QVariantList outArgs;
+    for (const COleVariant& a : args)
+        outArgs.append(ToBus(a));
+    return message.createReply(
+        QVariantList{QVariant::fromValue(QDBusVariant(ToBus(result))), QVariant::fromValue(outArgs)});
+}
+
+QDBusMessage CAutomationBusServer::Properties(const QDBusMessage& message)
+{
+    const QVariantList in = message.arguments();
+    const QString member = message.member();
+    auto get = [&](const QString& property, QVariant& value) -> bool
+    {
+        const LONG dispid = GetAutomationIDOfName(CString(property.toUtf8().constData()));
+        const AutomationMember* m = FindAutomationMember(dispid);
+        if (!m || !m->property || m->name != CString(property.toUtf8().constData()))
+            return false;
+        std::vector<COleVariant> none;
+        COleVariant result;
+        AutomationFailure failure;
+        InvokeAutomationMember(m_doc, dispid, AUTOMATION_PROPERTYGET, none, result, failure);
+        value = ResultToBus(m->result, result);
+        return true;
+    };
+    if (member == "Get" && message.signature() == "ss")
+    {
+        QVariant value;
+        if (in[0].toString() != kAutomationInterface || !get(in[1].toString(), value))
+            return message.createErrorReply(kInvalidArgs, "there is no property " + in[1].toString());
+        return message.createReply(QVariant::fromValue(QDBusVariant(value)));
+    }
+    if (member == "GetAll" && message.signature() == "s")
+    {
+        QVariantMap all;
+        for (const char* name : {"UserControl", "ProcessID"})
+        {
+            QVariant value;
+            get(name, value);
+            all.insert(name, value);
+        }
+        return message.createReply(QVariant::fromValue(all));
+    }
+    if (member == "Set" && message.signature() == "ssv")
+    {
+        const QString property = in[1].toString();
+        const LONG dispid = GetAutomationIDOfName(CString(property.toUtf8().constData()));
+        const AutomationMember* m = FindAutomationMember(dispid);
+        if (in[0].toString() != kAutomationInterface || !m || !m->property)
+            return message.createErrorReply(kInvalidArgs, "there is no property " + property);
+        if (!m->setter)
+            return message.createErrorReply("org.freedesktop.DBus.Error.PropertyReadOnly",
+                                            property + " is a read-only property");
+        std::vector<COleVariant> args(1);
+        if (!FromBus(in[2], args[0]))
+            return message.createErrorReply(kInvalidArgs, property + ": the value has no automation form");
+        COleVariant result;
+        AutomationFailure failure;
+        if (InvokeAutomationMember(m_doc, dispid, AUTOMATION_PROPERTYPUT, args, result, failure) != S_OK)
+            return message.createErrorReply(ErrorName(failure.code), Text(failure.text));
+        return message.createReply();
+    }
+    return message.createErrorReply(kUnknownMethod, "unknown method " + member + " of " + kPropertiesInterface);
+}
+
+// ---- Bus activation ------------------------------------------------------------------
+
+namespace
+{
+QString ServiceFile(const QString& dataHome)
+{
+    return QDir(dataHome).filePath(QString("dbus-1/services/%1.service").arg(kAutomationBusName));
+}
+} // namespace
+
+bool WriteAutomationServiceFile(const QString& dataHome, const QString& program, QString& error)
+{
+    const QString path = ServiceFile(dataHome);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    {
+        error = "the folder of " + path + " could not be made";
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    {
+        error = path + ": " + file.errorString();
+        return false;
+    }
+    const QString text = QString("[D-BUS Service]\nName=%1\nExec=%2 /Automation\n")
+                             .arg(kAutomationBusName, QFileInfo(program).absoluteFilePath());
+    file.write(text.toUtf8());
+    if (!file.commit())
+    {
+        error = path + ": " + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool RemoveAutomationServiceFile(const QString& dataHome, QString& error)
+{
+    const QString path = ServiceFile(dataHome);
+    if (QFile::exists(path) && !QFile::remove(path))
+    {
+        error = path + " could not be removed";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,67 @@
+// The document's automation members on the session bus: the bus name made
+// from the ProgID, one object whose interface has a method per member, the
+// binding by number (Invoke, GetIDsOfNames), the two properties, refusal of
+// callers of another Unix user, and the final release when the last client
+// that called a member leaves the bus.
+//
+// Bus name "QuorWin.Document", object "/QuorWin/Document", interface
+// "QuorWin.Document". Types: text s, short n, long i, double d, BOOL b, DATE
+// d (an OLE date), BSTR* an out s, VARIANT* an in v and an out v; arrays in
+// a variant are av (one dimension) or aav (two, rows first) of variants, and
+// an empty VARIANT is an empty av. A method's out arguments are its result
+// (when it has one), then its BSTR* and VARIANT* arguments in order.
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+class CDocumentAutomation;
+class QDBusServiceWatcher;
+
+inline constexpr const char* kAutomationBusName = "QuorWin.Document";
+inline constexpr const char* kAutomationObjectPath = "/QuorWin/Document";
+inline constexpr const char* kAutomationInterface = "QuorWin.Document";
+// The error of a member's user exception (the dispatch exception).
+inline constexpr const char* kAutomationExceptionError = "QuorWin.Document.Error.Exception";
+
+class CAutomationBusServer : public QDBusVirtualObject
+{
+    Q_OBJECT
+public:
+    explicit CAutomationBusServer(CDocumentAutomation& doc, QObject* parent = nullptr);
+    ~CAutomationBusServer() override;
+
+    // Registers the object and claims the bus name on the connection; FALSE
+    // with the reason (no bus, the name owned by another process).
+    bool Start(QDBusConnection connection, QString& error);
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+    // The interface's introspection data (for tests and the listing).
+    static QString InterfaceXml();
+
+private:
+    bool AllowedCaller(const QDBusMessage& message, const QDBusConnection& connection);
+    void NoteClient(const QString& name);
+    void ClientGone(const QString& name);
+    QDBusMessage CallMember(const QDBusMessage& message, long dispid);
+    QDBusMessage CallInvoke(const QDBusMessage& message);
+    QDBusMessage Properties(const QDBusMessage& message);
+
+    CDocumentAutomation& m_doc;
+    QDBusConnection m_connection;
+    QDBusServiceWatcher* m_watcher = nullptr;
+    QSet<QString> m_clients;
+    std::map<QString, bool> m_callerAllowed; // by unique name: never reused on a bus
+};
+
+// The bus activation file "<data home>/dbus-1/services/QuorWin.Document.service"
+// that starts the program with /Automation; removed again by the second.
+bool WriteAutomationServiceFile(const QString& dataHome, const QString& program, QString& error);
+bool RemoveAutomationServiceFile(const QString& dataHome, QString& error);

@@ -1,0 +1,519 @@
+#include "nonlinear/matrixgen/MatrixGeneratorApp.h"
+
+#include "app/core/CaseStatusReporting.h"
+#include "app/core/NonlinearRuns.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/RunRecords.h"
+#include "app/core/Services.h"
+#include "app/core/StatusDisplay.h"
+#include "cases/CaseState.h"
+#include "engine/EngineMessages.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "model/TableFile.h"
+#include "nonlinear/matrixgen/QvtMatrixGenerator.h"
+#include "nonlinear/matrixgen/TableLoadRun.h"
+#include "platform/os/Path.h"
+#include "resources/MatrixGeneratorStringIds.h"
+#include "util/LockedSafeArray.h"
+#include "util/MessageBoxes.h"
+#include "util/PathUtils.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <exception>
+#include <filesystem>
+
+namespace
+{
+
+CMatrixGeneratorApp::GridHost* g_gridHost = nullptr;
+
+IMatrixGenerator* Component()
+{
+    return MatrixGeneratorHold().m_pMatrixGenerator.get();
+}
+
+// A failure of the component outside its answers: its text, and the call's
+// out values stand as they are.
+void ShowUnhandled(UINT id, const std::exception& e)
+{
+    WriteRunMessage(LoadResourceString(id) + " " + e.what(), RUNMSG_ERROR);
+    ShowWarning(LoadResourceString(id));
+}
+
+CString ModelFolderWithSeparator()
+{
+    return JoinPath(GetProgramOptions().HomeDirectory, GetProgramOptions().Model) + "\\";
+}
+
+} // namespace
+
+bool& CMatrixGeneratorApp::ReportTableLoadErrors()
+{
+    static bool report = true;
+    return report;
+}
+
+void CMatrixGeneratorApp::SetGridHost(GridHost* host)
+{
+    g_gridHost = host;
+}
+
+void CMatrixGeneratorApp::ClearModelLists()
+{
+    theApp.m_aInternalTables.DeleteAll();
+    theApp.m_materialNames.RemoveAll();
+    theApp.m_utilityNames.RemoveAll();
+    theApp.m_capacityNames.RemoveAll();
+    theApp.m_qualityNames.RemoveAll();
+    theApp.m_aErrorNumbers.RemoveAll();
+}
+
+void CMatrixGeneratorApp::AppendErrorNumbers(const std::vector<long>& numbers)
+{
+    for (long number : numbers)
+    {
+        if (number == 0)
+            break;
+        theApp.m_aErrorNumbers.Add(static_cast<int>(number));
+    }
+}
+
+void CMatrixGeneratorApp::MarkCaseErrors(const std::vector<long>& numbers)
+{
+    AppendErrorNumbers(numbers);
+}
+
+void CMatrixGeneratorApp::BuildInternalTables(const std::vector<CString>& texts)
+{
+    CInternalTable* current = nullptr;
+    for (std::size_t k = 0; k < texts.size() && !texts[k].IsEmpty(); ++k)
+    {
+        if (texts[k] == "*" && k + 1 < texts.size())
+        {
+            current = new CInternalTable(texts[++k]);
+            theApp.m_aInternalTables.AddTail(current);
+        }
+        else if (current != nullptr)
+            current->m_lines.AddTail(texts[k]);
+    }
+}
+
+void CMatrixGeneratorApp::ShowLoadNotice(BOOL invalidData)
+{
+    if (!invalidData || theApp.m_bSuppressUserInterface != 0 || !ReportTableLoadErrors() || theApp.m_bAutomated)
+        return;
+    const bool preventing =
+        theApp.m_model && theApp.m_model->m_settings.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0;
+    const CString text =
+        FormatResourceString(preventing ? IDS_MG_INVALID_DATA_NO_SOLVE : IDS_MG_INVALID_DATA, "TableLoadLog.lst");
+    ShowInformation(text);
+}
+
+void CMatrixGeneratorApp::AfterTableLoad(const std::vector<long>& numbers, BOOL invalidData)
+{
+    AppendErrorNumbers(numbers);
+    theApp.m_bTableLoadErrors = invalidData != FALSE;
+    if (theApp.m_bStopRequested)
+    {
+        theApp.m_bStopRequested = false;
+        if (invalidData)
+        {
+            WriteRunMessage(LoadResourceString(IDS_MG_TABLE_LOAD_CANCELED), RUNMSG_ERROR);
+            theApp.m_bCloseModelRequested = true;
+            return;
+        }
+    }
+    ShowLoadNotice(invalidData);
+}
+
+void CMatrixGeneratorApp::LoadModelIntoMatrixGenerator(BOOL)
+{
+    const BOOL wasIdle = theApp.m_bIdle;
+    ClearModelLists();
+    const CString name = GetProgramOptions().Model;
+    const CString folder = ModelFolderWithSeparator();
+    std::error_code ec;
+    if (name.IsEmpty() || !theApp.m_model ||
+        !std::filesystem::exists(PathToUtf8(JoinPath(GetProgramOptions().HomeDirectory, name) + "/QuorModel.qorx"), ec))
+    {
+        if (theApp.m_model)
+            theApp.m_model->m_settings.m_UseVenkMGOn.SetValue(0);
+        return;
+    }
+    if (!Component())
+    {
+        MatrixGeneratorHold().m_pMatrixGenerator = CreateMatrixGenerator();
+        if (!Component())
+            return;
+        Component()->Advise(&MatrixGeneratorHold().m_mgEventSink);
+        theApp.m_dwMatrixGeneratorCookie = 1;
+    }
+    std::vector<long> numbers;
+    BOOL invalid = FALSE;
+    try
+    {
+        Component()->Initialize(theApp.m_bAutomated ? TRUE : FALSE);
+        Component()->LoadModel(name, folder, 0);
+        theApp.m_bMatrixGeneratorModelLoaded = true;
+        theApp.m_bIdle = FALSE;
+        Component()->LoadTables(numbers, invalid, TRUE);
+    }
+    catch (const std::exception& e)
+    {
+        ShowUnhandled(IDS_MG_START_FAILED, e);
+    }
+    theApp.m_bIdle = wasIdle;
+    AfterTableLoad(numbers, invalid);
+}
+
+void CMatrixGeneratorApp::ResetModelData()
+{
+    ClearModelLists();
+    if (!Component())
+    {
+        LoadModelIntoMatrixGenerator(FALSE);
+        if (theApp.m_bTableGridConnected)
+            ConnectTableGrid();
+        return;
+    }
+    std::vector<long> numbers;
+    BOOL invalid = FALSE;
+    const bool reload = theApp.m_model &&
+                        theApp.m_model->m_settings.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0 &&
+                        theApp.m_bTableLoadErrors;
+    try
+    {
+        Component()->LoadTables(numbers, invalid, reload ? TRUE : FALSE);
+    }
+    catch (const std::exception& e)
+    {
+        ShowUnhandled(IDS_MG_LOAD_FAILED, e);
+    }
+    AfterTableLoad(numbers, invalid);
+}
+
+void CMatrixGeneratorApp::LoadCasesForMatrixGenerator(BOOL)
+{
+    theApp.m_aErrorNumbers.RemoveAll();
+    if (!theApp.m_model)
+        return;
+    CQuorModelFile& model = *theApp.m_model;
+    CTypedPtrArray<CPtrArray, CTableFile*> files;
+    model.GetEnabledTableFiles("CASE", files);
+    std::vector<CString> paths, sheets;
+    for (int i = 0; i < files.GetSize(); ++i)
+    {
+        const CString part = files[i]->GetFilePart();
+        // The workbook of the model folder, found whatever the case of its name.
+        CString actual;
+        paths.push_back(FindFileInFolder(model.GetModelDirectory(), part, actual)
+                            ? MakeAbsolutePath(model.GetModelDirectory(), actual)
+                            : part);
+        sheets.push_back(files[i]->GetBracketPart());
+    }
+    if (paths.empty())
+    {
+        paths.emplace_back();
+        sheets.emplace_back();
+    }
+    if (!Component())
+        LoadModelIntoMatrixGenerator(FALSE);
+    if (!Component())
+        return;
+    const CModelSettingValues& s = model.m_settings;
+    std::vector<long> numbers;
+    BOOL invalid = FALSE;
+    try
+    {
+        Component()->LoadCases(s.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0 && theApp.m_bTableLoadErrors,
+                               s.m_AO_MarkDuplicateRowsColsAsTableLoadErrors.GetValue() != 0, model.m_strModelName,
+                               paths, sheets, numbers, invalid);
+    }
+    catch (const std::exception& e)
+    {
+        ShowUnhandled(IDS_MG_CASES_FAILED, e);
+    }
+    MarkCaseErrors(numbers);
+    if (invalid && theApp.m_bSuppressUserInterface == 0 && !theApp.m_bAutomated)
+        ShowLoadNotice(invalid);
+}
+
+void CMatrixGeneratorApp::ValidateModelData(BOOL first, BOOL second)
+{
+    if (!Component())
+        LoadModelIntoMatrixGenerator(FALSE);
+    if (!Component() || !theApp.m_model)
+        return;
+    theApp.m_aInternalTables.DeleteAll();
+    theApp.m_materialNames.RemoveAll();
+    theApp.m_utilityNames.RemoveAll();
+    WriteRunMessage("", RUNMSG_INFO);
+    BOOL failed = FALSE;
+    std::vector<CString> texts;
+    try
+    {
+        Component()->ValidateModel(first, second, theApp.m_model->GetModelDirectory(), failed, texts);
+    }
+    catch (const std::exception& e)
+    {
+        ShowUnhandled(IDS_MG_VALIDATION_FAILED, e);
+    }
+    if (theApp.m_bStopRequested)
+    {
+        theApp.m_bStopRequested = false;
+        if (failed)
+        {
+            WriteRunMessage(LoadResourceString(IDS_MG_VALIDATION_CANCELED), RUNMSG_ERROR);
+            return;
+        }
+    }
+    if (failed)
+    {
+        WriteRunMessage(LoadResourceString(IDS_MG_CASE_ERRORS), RUNMSG_ERROR);
+        return;
+    }
+    BuildInternalTables(texts);
+}
+
+BOOL CMatrixGeneratorApp::StackCasesInMatrixGenerator(const CStringArray& names, int value)
+{
+    std::vector<long> cases;
+    const CCaseState& state = GetCaseState(theApp);
+    for (int i = 0; i < state.m_arrSelectedCases.GetSize(); ++i)
+        cases.push_back(state.m_arrSelectedCases[i]);
+    if (cases.empty())
+        cases.push_back(0);
+    std::vector<CString> nameList;
+    for (int i = 0; i < names.GetSize(); ++i)
+        nameList.push_back(names[i]);
+    theApp.m_aInternalTables.DeleteAll();
+    theApp.m_materialNames.RemoveAll();
+    theApp.m_utilityNames.RemoveAll();
+    if (!Component())
+        LoadModelIntoMatrixGenerator(FALSE);
+    if (!Component() || !theApp.m_model)
+        return FALSE;
+    const CModelSettingValues& s = theApp.m_model->m_settings;
+    WriteRunMessage("", RUNMSG_INFO);
+    BOOL failed = FALSE;
+    std::vector<CString> texts;
+    std::vector<long> numbers;
+    try
+    {
+        Component()->StackCases(cases, nameList, value, theApp.m_bCases, s.m_GenerateOn.GetValue() != 0,
+                                s.m_SolveOn.GetValue() != 0, s.m_ApplyPenalties.GetValue() == 1, failed, texts,
+                                numbers);
+    }
+    catch (const std::exception& e)
+    {
+        ShowUnhandled(IDS_MG_STACKING_FAILED, e);
+        failed = TRUE;
+    }
+    if (theApp.m_bStopRequested && failed)
+    {
+        WriteRunMessage(LoadResourceString(IDS_MG_EXECUTION_CANCELED), RUNMSG_ERROR);
+        return FALSE;
+    }
+    if (failed)
+    {
+        WriteRunMessage(LoadResourceString(IDS_MG_CASE_ERRORS), RUNMSG_ERROR);
+        WriteRunMessage("", RUNMSG_INFO);
+    }
+    theApp.m_bGenerationDone = true;
+    BuildInternalTables(texts);
+    MarkCaseErrors(numbers);
+    return failed ? FALSE : TRUE;
+}
+
+void CMatrixGeneratorApp::EndMatrixGeneration()
+{
+    if (!Component() || !theApp.m_bGenerationDone)
+        return;
+    try
+    {
+        Component()->EndGeneration();
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+void CMatrixGeneratorApp::TerminateMatrixGenerator()
+{
+    if (!Component())
+        return;
+    try
+    {
+        Component()->Terminate();
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+BOOL CMatrixGeneratorApp::InNameList(const char* category, CStringList& list, const CString& name)
+{
+    if (list.IsEmpty() && Component())
+    {
+        std::vector<CString> names;
+        try
+        {
+            Component()->GetNames(category, names);
+        }
+        catch (const std::exception&)
+        {
+            names.clear();
+        }
+        for (const CString& n : names)
+        {
+            if (n.IsEmpty())
+                break;
+            list.AddTail(n);
+        }
+    }
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+        if (list.GetNext(pos).Compare(name) == 0)
+            return TRUE;
+    return FALSE;
+}
+
+BOOL CMatrixGeneratorApp::IsMaterial(const CString& name)
+{
+    return InNameList("Materials", theApp.m_materialNames, name);
+}
+
+BOOL CMatrixGeneratorApp::IsUtility(const CString& name)
+{
+    return InNameList("Utilities", theApp.m_utilityNames, name);
+}
+
+void CMatrixGeneratorApp::RefreshMatrixGeneratorList()
+{
+    if (!Component())
+        return;
+    CString text;
+    CMatrixGeneratorListArrays arrays;
+    Component()->GetCaseList(text, arrays);
+}
+
+void CMatrixGeneratorApp::ReleaseMatrixGenerator()
+{
+    if (!Component())
+        return;
+    ITableGrid* grid = Component()->QueryTableGrid();
+    TerminateMatrixGenerator();
+    if (grid != nullptr)
+        grid->Close();
+    Component()->Advise(nullptr);
+    theApp.m_dwMatrixGeneratorCookie = 0;
+    MatrixGeneratorHold().m_pMatrixGenerator.reset();
+    theApp.m_bMatrixGeneratorModelLoaded = false;
+    CloseTableGridView();
+}
+
+BOOL CMatrixGeneratorApp::ConnectTableGrid()
+{
+    const CString full = JoinPath(GetProgramOptions().HomeDirectory, GetProgramOptions().Model);
+    if (full.GetLength() >= PATH_MAX)
+    {
+        ShowWarning(LoadResourceString(IDS_MODEL_NAME_TOO_LONG));
+        return FALSE;
+    }
+    const std::intptr_t view = g_gridHost != nullptr ? g_gridHost->OpenGridView() : 0;
+    if (view != 0 && Component())
+        if (ITableGrid* grid = Component()->QueryTableGrid())
+        {
+            std::intptr_t window = 0;
+            grid->Attach(view, window);
+            theApp.m_bTableGridConnected = true;
+        }
+    return TRUE;
+}
+
+BOOL CMatrixGeneratorApp::NotifyTableGrid()
+{
+    if (!Component())
+        return FALSE;
+    if (theApp.m_model && theApp.m_model->m_settings.m_UseVenkMGOn.GetValue() != 0)
+        if (ITableGrid* grid = Component()->QueryTableGrid())
+        {
+            grid->Reload();
+            theApp.m_bTableGridLoaded = true;
+            theApp.m_bTableGridConnected = true;
+        }
+    return TRUE;
+}
+
+void CMatrixGeneratorApp::ReloadTableGrid()
+{
+    if (!theApp.m_bMatrixGeneratorModelLoaded)
+        return;
+    if (theApp.m_bTableGridConnected)
+        NotifyTableGrid();
+    else if (ConnectTableGrid())
+        NotifyTableGrid();
+}
+
+void CMatrixGeneratorApp::SendTextToTableGrid(const CString& modelName)
+{
+    if (!Component())
+        return;
+    if (ITableGrid* grid = Component()->QueryTableGrid())
+        grid->SelectModel(modelName);
+}
+
+void CMatrixGeneratorApp::ShowTableInGrid(const CString& itemText)
+{
+    if (!Component() || !theApp.m_bTableGridLoaded)
+        return;
+    if (ITableGrid* grid = Component()->QueryTableGrid())
+        grid->ShowTable(TableNameOfTreeItem(itemText));
+}
+
+void CMatrixGeneratorApp::CloseTableGridView()
+{
+    if (g_gridHost != nullptr)
+        g_gridHost->CloseGridView();
+    theApp.m_bTableGridLoaded = false;
+    theApp.m_bTableGridConnected = false;
+}
+
+namespace
+{
+
+std::unique_ptr<IMatrixGenerator> MakeComponent()
+{
+    return std::make_unique<CQvtMatrixGenerator>();
+}
+
+void RecordErrorListEntry(const CString& code, const CString& text, int lineCount, const CString& lines,
+                          const CString& row, const CString& column, const CString& name, int kind)
+{
+    // The recorder reads fixed-width fields: each text padded to its width.
+    auto field = [](const CString& value, std::size_t width)
+    {
+        std::string f = value.str().substr(0, width);
+        f.resize(width, ' ');
+        return f;
+    };
+    const int count = std::max(0, lineCount);
+    const std::string message = field(text, 256), tableLines = field(lines, 60 * std::max(1, count)),
+                      rowField = field(row, 8), columnField = field(column, 8), model = field(name, 256);
+    AddEngineMessage(code.GetString(), message.c_str(), count, tableLines.c_str(), rowField.c_str(),
+                     columnField.c_str(), model.c_str(), kind);
+}
+
+} // namespace
+
+void InstallMatrixGenerator()
+{
+    SetMatrixGeneratorMaker(&MakeComponent);
+    SetMatrixGeneratorOperations(std::make_unique<CMatrixGeneratorApp>());
+    CNewMGEventSink::SetErrorRecorder(&RecordErrorListEntry);
+    SetNonlinearRuns(std::make_unique<CTableLoadNonlinearRuns>());
+}

@@ -1,0 +1,213 @@
+#include "app/core/MatrixGenerator.h"
+#include "app/core/NotAvailable.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/StatusDisplay.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseAssembly.h"
+#include "cases/CaseState.h"
+#include "formats/CaseInfoFile.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/solve/CaseProblem.h"
+#include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/Venk.h"
+#include "nonlinear/solve/VenkNonlinearRuns.h"
+#include "platform/os/NoFollowFile.h"
+#include "platform/os/Path.h"
+#include "platform/slp/QLAV_Control.h"
+#include "util/PathUtils.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+BOOL CQlav::SolveCasesParallel(NonlinearStatus& status)
+{
+    status = NonlinearStatus::None;
+    NoteNotAvailable("The parallel case solver",
+                     "the parallel solve of the cases (they are solved one after the other)");
+    return FALSE;
+}
+
+namespace
+{
+
+std::string FsPath(const CString& path)
+{
+    std::string p = path.str();
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return p;
+}
+
+// The run's settings put back at every exit of the driver.
+class RememberedSettings
+{
+public:
+    explicit RememberedSettings(CModelSettingValues& s)
+        : m_settings(s), m_solveOn(s.m_SolveOn.GetValue()),
+          m_smallestPool(s.m_QLAV_SmallestNzPoolColActivity.GetValue())
+    {
+    }
+    ~RememberedSettings()
+    {
+        m_settings.m_SolveOn.SetValue(m_solveOn);
+        m_settings.m_QLAV_SmallestNzPoolColActivity.SetValue(m_smallestPool);
+    }
+    RememberedSettings(const RememberedSettings&) = delete;
+    RememberedSettings& operator=(const RememberedSettings&) = delete;
+
+private:
+    CModelSettingValues& m_settings;
+    int m_solveOn;
+    double m_smallestPool;
+};
+
+const CaseInfoLine* FindCaseLine(const std::vector<CaseInfoLine>& lines, int caseNumber)
+{
+    for (const CaseInfoLine& line : lines)
+        if (line.caseNumber == caseNumber)
+            return &line;
+    return nullptr;
+}
+
+} // namespace
+
+int RunVenkCasesParallel(CQuorModelFile& model)
+{
+    CVENK* run = CurrentVenkRun();
+    const CTableLoadRunHooks* hooks = CurrentTableLoadRunHooks();
+    if (run == nullptr || hooks == nullptr || !hooks->finishCase)
+    {
+        WriteRunMessage("The cases of the matrix generator cannot be solved outside a run", RUNMSG_ERROR);
+        return 0;
+    }
+    CModelSettingValues& s = model.m_settings;
+    CCaseState& state = GetCaseState(theApp);
+    std::vector<int> cases;
+    for (int i = 0; i < state.m_arrSelectedCases.GetSize(); ++i)
+        cases.push_back(state.m_arrSelectedCases[i]);
+    const bool withCases = theApp.m_bCases != FALSE && !cases.empty();
+
+    // The parallel road for several cases (a single case on the solver farm
+    // is not offered: the model settings have no such switch).
+    bool parallel = s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0 && cases.size() > 1;
+    if (theApp.m_nAnalysisMode > 0)
+        parallel = false;
+    const RememberedSettings remembered(s);
+    s.m_SolveOn.SetValue(1);
+    if (s.m_QLAV_SmallestNzPoolColActivity.GetValue() == 0 && s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 &&
+        s.m_VENK_MS_On.GetValue() != 0 && s.m_VENK_MS_RandomVar.GetValue() != 1)
+        s.m_QLAV_SmallestNzPoolColActivity.SetValue(1e-8);
+    CQlav& qlav = *run->m_pQlav;
+    if (parallel)
+    {
+        NonlinearStatus status = NonlinearStatus::None;
+        if (qlav.SolveCasesParallel(status))
+            return 1;
+    }
+
+    const CString folder = model.GetModelDirectory();
+    std::vector<CaseInfoLine> lines;
+    CString error;
+    if (!ReadCaseInfoFile(folder, lines, error))
+    {
+        WriteRunMessage("*** Please generate the matrix.", RUNMSG_ERROR);
+        WriteRunMessage("*** " + error, RUNMSG_ERROR);
+        return 0;
+    }
+    struct KeptFiles
+    {
+        CString folder;
+        ~KeptFiles() { RemoveKeptCaseRunFiles(folder); }
+    } kept{folder};
+
+    const std::size_t count = withCases ? cases.size() : 1;
+    for (std::size_t index = 0; index < count; ++index)
+    {
+        if (theApp.m_bStopRequested)
+            return 0;
+        const int caseNumber = withCases ? cases[index] : 0;
+        CAssembledCase* current =
+            withCases ? FindAssembledCase(state.m_arrAssembledCases, caseNumber, model.m_strModelName) : nullptr;
+        state.m_pCurrentCase = current;
+        theApp.m_nCurrentCaseNumber = caseNumber;
+        SetStatusBarText("Optimizing ...");
+        const CaseInfoLine* line = FindCaseLine(lines, caseNumber);
+        if (line == nullptr)
+        {
+            // A case whose problem was not generated (its LP road failed,
+            // or its workbook was missing) is not solved.
+            WriteRunMessage("*** Errors in case.  Matrix not generated.", RUNMSG_ERROR);
+            if (theApp.m_nAnalysisMode > 0)
+                return 0;
+            continue;
+        }
+        if (!RestoreCaseRunFiles(folder, caseNumber, error))
+        {
+            WriteRunMessage("*** " + error, RUNMSG_ERROR);
+            NonlinearCaseResult failed;
+            failed.caseNumber = caseNumber;
+            failed.status = NonlinearStatus::Failed;
+            if (!hooks->finishCase(failed))
+                return 0;
+            continue;
+        }
+        CString label;
+        label.Format("CASE %d: %s", caseNumber, current != nullptr ? current->m_strName.GetString() : "BASE CASE");
+        WriteRunMessage(label, RUNMSG_INFO);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string logPath = FsPath(qlav.m_strDetailsPath);
+        std::ofstream log;
+        OpenStreamNoFollow(log, logPath, true);
+        if (index > 0)
+        {
+            // Every case after the first starts the solver afresh.
+            const CString details = qlav.m_strDetailsPath;
+            run->ReleaseSolver();
+            qlav.m_pModel = &model;
+            qlav.m_strDetailsPath = details;
+            if (run->Initialize(log))
+                run->PostInitialize(nullptr);
+        }
+        model.m_bCanProveGlobalOptimality = line->globalOptimalityProvable ? TRUE : FALSE;
+        qlav.m_strProblemFile = line->problemFile;
+        // A case that fails leaves no solution file behind that reads as its own.
+        RemovePath(MakeAbsolutePath(folder, "solutionfil.fil"));
+        const int zero = 0;
+        const NonlinearStatus status = qlav.Solve(log, &zero, &zero, &label, &zero);
+        qlav.m_strProblemFile = "";
+        log.close();
+        AppendCaseSolverLogs(model, qlav.m_strDetailsPath);
+        if (status == NonlinearStatus::None)
+        {
+            CString why;
+            why.Format("The nonlinear solve of case %d did not finish", caseNumber);
+            WriteRunMessage(why, RUNMSG_ERROR);
+            return 0;
+        }
+        if (!IsExported(status))
+            RemovePath(MakeAbsolutePath(folder, "solutionfil.fil"));
+        const CSlpSolver* solver = qlav.m_pControl != nullptr ? qlav.m_pControl->Solver() : nullptr;
+        CString said;
+        said.Format("Case %d: nonlinear solve %s after %d major iterations, objective %.6f", caseNumber,
+                    solver != nullptr ? SlpStatusText(qlav.m_pControl->LastStatus()) : NonlinearStatusText(status),
+                    solver != nullptr ? solver->Iterations() : 0, qlav.m_dObjective);
+        WriteRunMessage(said, status == NonlinearStatus::Converged ? RUNMSG_INFO : RUNMSG_WARNING);
+        if (theApp.m_bStopRequested || theApp.m_strRunStatus == "USER EXIT")
+            return 0;
+        NonlinearCaseResult result;
+        result.caseNumber = caseNumber;
+        result.objective = IsExported(status) ? qlav.m_dObjective : 1e30;
+        result.status = status;
+        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.m_pCurrentCase = current;
+        if (!hooks->finishCase(result))
+            return 0;
+        if (theApp.m_nAnalysisMode > 0 && status != NonlinearStatus::Converged &&
+            status != NonlinearStatus::ActivePenalties)
+            return 0;
+    }
+    return 1;
+}

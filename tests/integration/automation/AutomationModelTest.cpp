@@ -1,0 +1,315 @@
+// The document's members on a copy of the example refinery: settings by
+// name and of a named model, the accessors, table sources, case lists and
+// the case table update, the model table as an array, and an unattended run
+// with its message and stop files.
+#include "integration/automation/AutomationDispatch.h"
+#include "integration/automation/CaseTableUpdate.h"
+#include "integration/automation/DocumentAutomation.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "cases/CaseState.h"
+#include "cases/CaseTableReader.h"
+#include "engine/EngineLibraries.h"
+#include "engine/run/ServiceInstallation.h"
+#include "model/QuorModelFile.h"
+#include "platform/afx/OleSafeArray.h"
+#include "tables/worksheet/WksFile.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class AutomationModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallServiceImplementations();
+        theApp.LoadSettings();
+        m_presenter.SetLogSink(nullptr);
+        m_previous = SetMessagePresenter(&m_presenter);
+        EnableMessageBoxes(FALSE);
+        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+        ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", Folder()));
+        ASSERT_TRUE(m_doc.OpenModel(Path(Folder())));
+        ASSERT_TRUE(theApp.m_model);
+    }
+    void TearDown() override
+    {
+        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
+        ReleaseWksFileCache(TRUE);
+        SetMessagePresenter(m_previous);
+        EnableMessageBoxes(TRUE);
+        theApp.m_bUnattended = false;
+        theApp.m_nCurrentCaseNumber = 0;
+        theApp.SetIdle(TRUE);
+        Services::Get().ResetToHeadless();
+    }
+
+    static CString Path(const fs::path& p) { return CString(p.string().c_str()); }
+    fs::path Folder() const { return m_home.path() / "Refinery"; }
+    std::string Read(const fs::path& p) const
+    {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<CString> CaseSources() const
+    {
+        std::vector<CString> sources;
+        const CQuorModelFileTable* table = theApp.m_model->FindTable("CASE");
+        for (int i = 0; table && i < table->GetSourceCount(); ++i)
+            sources.push_back(table->GetSourceText(i) + (table->IsSourceEnabled(i) ? "+" : "-"));
+        return sources;
+    }
+
+    testsupport::AppStateGuard m_state;
+    testsupport::TempFolder m_home{"automation"};
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+    CDocumentAutomation m_doc;
+};
+
+TEST_F(AutomationModelTest, SettingsByNameAndAccessors)
+{
+    m_doc.SetMaxPass(17);
+    EXPECT_EQ(m_doc.GetIntegerSetting("MAXPASS"), 17);
+    EXPECT_THROW(m_doc.GetIntegerSetting("ATOL"), CAutomationUserException);
+    EXPECT_THROW(m_doc.GetIntegerSetting("maxpass"), CAutomationUserException);
+    EXPECT_FALSE(m_doc.SetDoubleSetting("MAXPASS", 3.0));
+    EXPECT_EQ(m_doc.GetMaxPass(), 17);
+    EXPECT_TRUE(m_doc.SetIntegerSetting("VENK_UseGOCRInitialization", 5));
+    EXPECT_TRUE(m_doc.SetStringSetting("DbInfoPassword", "secret"));
+    EXPECT_EQ(theApp.m_model->m_dbConnection.m_strPassword, "secret");
+    EXPECT_TRUE(m_doc.SetDateSetting("CommonStartDate", OleDate{45000.5}));
+    EXPECT_DOUBLE_EQ(m_doc.GetDateSetting("CommonStartDate").value, 45000.5);
+    // A standard model: any model name addresses the open model.
+    EXPECT_TRUE(m_doc.SetIntegerSettingModel("Other", "MAXPASS", 4));
+    EXPECT_EQ(m_doc.GetIntegerSettingModel("", "MAXPASS"), 4);
+    EXPECT_TRUE(m_doc.SetSetting("ATOL", "0.25"));
+    EXPECT_DOUBLE_EQ(m_doc.GetATol(), 0.25);
+
+    m_doc.ClearMinObj();
+    EXPECT_FALSE(m_doc.IsMinObjOn());
+    m_doc.SetMinObj(0.0);
+    EXPECT_TRUE(m_doc.IsMinObjOn());
+    m_doc.SetStackAllCases(FALSE);
+    EXPECT_EQ(m_doc.GetSelectedCaseString(), "");
+    EXPECT_FALSE(m_doc.SetCases(""));
+    const long type = m_doc.GetIntegerSetting("ModelType");
+    m_doc.SetIntegerSetting("QuorSkedOn", 1);
+    EXPECT_FALSE(m_doc.SetModelType(7));
+    EXPECT_EQ(m_doc.GetIntegerSetting("ModelType"), type);
+    EXPECT_EQ(m_doc.GetIntegerSetting("QuorSkedOn"), 0);
+    EXPECT_TRUE(m_doc.SetNote("123456789012345678901234   ", 3));
+    EXPECT_EQ(m_doc.GetNote(3), "123456789012345678901234");
+    EXPECT_FALSE(m_doc.SetNote("1234567890123456789012345", 3));
+    EXPECT_EQ(m_doc.GetNote(0), " ");
+    EXPECT_EQ(m_doc.GetNote(21), " ");
+    EXPECT_TRUE(m_doc.SetRecInvsp("Refinery", 2));
+    EXPECT_EQ(m_doc.GetRecInvsp("Refinery"), 1);
+    m_doc.SetP1(5);
+    EXPECT_EQ(m_doc.GetP1(), 0.0);
+    EXPECT_TRUE(m_doc.SetCaseComparisonName(CString('x', 256)));
+    EXPECT_FALSE(m_doc.SetCaseComparisonName(CString('x', 257)));
+    EXPECT_FALSE(m_doc.RunCaseComparison(5, 5));
+    EXPECT_FALSE(m_doc.RunCaseComparison(0, 3));
+    EXPECT_FALSE(m_doc.RunCaseComparison(3, 1000));
+}
+
+TEST_F(AutomationModelTest, TableSourcesAndTableList)
+{
+    EXPECT_EQ(m_doc.GetNumberOfAssignedTables("NOSUCH"), -1);
+    EXPECT_EQ(m_doc.GetNumberOfAssignedTables("CASE"), 1);
+    EXPECT_EQ(m_doc.IsTableEnabled("CASE", 0), -1);
+    EXPECT_EQ(m_doc.GetTableFile("CASE", 0), "");
+    EXPECT_EQ(m_doc.GetTableSheet("CASE", 0), "!");
+    EXPECT_EQ(m_doc.IsTableEnabled("CASE", 1), 1);
+    EXPECT_EQ(m_doc.GetTableSheet("CASE", 1).CompareNoCase("CASE"), 0);
+    EXPECT_TRUE(m_doc.EnableTable("CASE", 1, FALSE));
+    EXPECT_EQ(m_doc.IsTableEnabled("CASE", 1), 0);
+    EXPECT_TRUE(m_doc.SetTableFile("CASE", 1, Path(Folder() / "Other.xlsx"), ""));
+    EXPECT_EQ(theApp.m_model->FindTable("CASE")->GetSourceText(0).CompareNoCase("Other.xlsx"), 0);
+    EXPECT_EQ(m_doc.IsTableEnabled("CASE", 1), 0);
+
+    COleVariant list;
+    EXPECT_FALSE(m_doc.GetTableList("NotLoaded", &list));
+    EXPECT_EQ(list.vt, VT_EMPTY);
+    ASSERT_TRUE(m_doc.GetTableList("", &list));
+    ASSERT_EQ(list.vt, VT_ARRAY | VT_VARIANT);
+    COleSafeArray array(list);
+    EXPECT_EQ(array.GetDim(), 1u);
+    EXPECT_EQ(static_cast<int>(array.GetOneDimSize()), theApp.m_model->m_tables.GetSize());
+    LONG first = 0;
+    COleVariant name;
+    array.GetElement(&first, &name);
+    EXPECT_EQ(CStringFromBstr(name.bstrVal), theApp.m_model->m_tables[0]->m_strName);
+}
+
+TEST_F(AutomationModelTest, CaseListsAndSelection)
+{
+    CString cases;
+    ASSERT_TRUE(m_doc.GetCases(&cases));
+    EXPECT_EQ(cases.Find("<Cases>\n\t<Case Number=\"1\" Description=\"Base\"/>\n"), 0) << cases.str();
+    EXPECT_NE(cases.Find("Description=\"Heavy crude at 76 $/bbl\""), -1);
+    CString hierarchy;
+    ASSERT_TRUE(m_doc.GetCaseHierarchy(&hierarchy));
+    EXPECT_NE(hierarchy.Find("Modifier="), -1);
+
+    const CString before = m_doc.GetSelectedCaseString();
+    EXPECT_FALSE(m_doc.SetCasesXml(""));
+    EXPECT_EQ(m_doc.GetSelectedCaseString(), before);
+    EXPECT_TRUE(m_doc.SetCasesXml("<Run><Cases><Case><Number>1</Number></Case><Case><Number>2</Number></Case>"
+                                  "<Case><Number>15</Number></Case></Cases></Run>"));
+    EXPECT_EQ(m_doc.GetSelectedCaseString(), "001,002,015");
+    EXPECT_EQ(m_doc.GetIntegerSetting("CaseStackOn"), 1);
+}
+
+TEST_F(AutomationModelTest, UpdateCaseTableWritesTheOnlyCaseSourceAndSavesTheModel)
+{
+    const CString xml = "<Cases>"
+                        "<Case Id=\"3\" Name=\"Runner &amp; three\"/>"
+                        "<Case Id=\"7\" Name=\"Seven\" Modifies=\"0\">"
+                        "<Table Name=\"BUY\"><Row Name=\"HCR\"><Column Name=\"COST\" Value=\"80\"/>"
+                        "<Column Name=\"MAX\" Value=\"empty\"/><Column Name=\"MIN\" Value=\"\"/>"
+                        "<Column Name=\"TEXT\" Value=\"A text of thirty characters..\"/></Row></Table>"
+                        "</Case></Cases>";
+    ASSERT_TRUE(m_doc.UpdateCaseTable(xml, "Runner.xlsx"));
+    ASSERT_TRUE(fs::exists(Folder() / "Runner.xlsx"));
+    const std::vector<CString> sources = CaseSources();
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0].CompareNoCase("Cases.xlsx[CASE]-"), 0);
+    EXPECT_EQ(sources[1].Left(11).CompareNoCase("Runner.xlsx"), 0);
+    EXPECT_EQ(sources[1].Right(1), "+");
+    CString saved(Read(Folder() / "QuorModel.qorx").c_str());
+    saved.MakeLower();
+    EXPECT_NE(saved.Find("runner.xlsx"), -1);
+
+    // The program's own case reader reads the merged cases back.
+    CCaseState& state = GetCaseState(theApp);
+    ASSERT_TRUE(ReadRawCases(state, *theApp.m_model, state.m_arrRawCases, state.m_arrLocalRawCases));
+    const CRawCase* three = FindRawCase(state.m_arrRawCases, 3, theApp.m_model->m_strModelName);
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(three->m_strName, "Runner & three");
+    EXPECT_EQ(three->m_arrTables.GetSize(), 0);
+    const CRawCase* two = FindRawCase(state.m_arrRawCases, 2, theApp.m_model->m_strModelName);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->m_strName, "Heavy crude at 76 $/bbl");
+    const CRawCase* seven = FindRawCase(state.m_arrRawCases, 7, theApp.m_model->m_strModelName);
+    ASSERT_NE(seven, nullptr);
+    EXPECT_EQ(seven->m_nModifies, 1);
+    ASSERT_EQ(seven->m_arrTables.GetSize(), 1);
+    const CCaseTable& buy = *seven->m_arrTables[0];
+    ASSERT_NE(buy.FindValue("HCR", "COST"), nullptr);
+    EXPECT_EQ(buy.FindValue("HCR", "COST")->m_dValue, 80.0);
+    ASSERT_NE(buy.FindValue("HCR", "MAX"), nullptr);
+    EXPECT_EQ(buy.FindValue("HCR", "MAX")->m_dValue, 1e30);
+    EXPECT_EQ(buy.FindValue("HCR", "MIN"), nullptr);
+    ASSERT_NE(buy.FindText("HCR"), nullptr);
+    EXPECT_EQ(buy.FindText("HCR")->m_strText, "A text of thirty cha");
+}
+
+TEST_F(AutomationModelTest, UpdateCaseTableRefusesXmlThatDoesNotReadAndChangesNothing)
+{
+    const std::vector<CString> sources = CaseSources();
+    const std::string modelFile = Read(Folder() / "QuorModel.qorx");
+    for (const char* bad : {"<Cases><Case Id=\"3\"></Cases>", "not XML at all", ""})
+    {
+        EXPECT_FALSE(m_doc.UpdateCaseTable(bad, "Runner.xlsx")) << bad;
+        EXPECT_FALSE(fs::exists(Folder() / "Runner.xlsx"));
+        EXPECT_EQ(CaseSources(), sources);
+        EXPECT_EQ(Read(Folder() / "QuorModel.qorx"), modelFile);
+    }
+    for (const auto& entry : fs::directory_iterator(Folder()))
+        EXPECT_EQ(entry.path().filename().string().find("partial"), std::string::npos);
+}
+
+TEST_F(AutomationModelTest, RawStandardTableAppliesTheCurrentCase)
+{
+    COleVariant table;
+    EXPECT_FALSE(m_doc.GetRawStandardTable("", "", &table));
+    EXPECT_FALSE(m_doc.GetRawStandardTable("BUY", "NotLoaded", &table));
+    ASSERT_TRUE(m_doc.GetRawStandardTable("BUY", "", &table));
+    COleSafeArray base(table);
+    ASSERT_EQ(base.GetDim(), 2u);
+    LONG rows = 0, columns = 0;
+    base.GetUBound(1, &rows);
+    base.GetUBound(2, &columns);
+    // Row 0 the column names; the ordinary table's last row and two last columns stay empty.
+    auto cell = [](COleSafeArray& a, LONG r, LONG c)
+    {
+        LONG index[2] = {r, c};
+        COleVariant v;
+        a.GetElement(index, &v);
+        return v;
+    };
+    auto find = [&](COleSafeArray& a, const char* rowName, const char* column) -> COleVariant
+    {
+        LONG rowNames = -1, col = -1;
+        for (LONG c = 0; c <= columns; ++c)
+        {
+            COleVariant h = cell(a, 0, c);
+            if (h.vt == VT_BSTR && CStringFromBstr(h.bstrVal) == "ROWNAMES")
+                rowNames = c;
+            if (h.vt == VT_BSTR && CStringFromBstr(h.bstrVal) == column)
+                col = c;
+        }
+        for (LONG r = 1; r <= rows && rowNames >= 0 && col >= 0; ++r)
+        {
+            COleVariant n = cell(a, r, rowNames);
+            if (n.vt == VT_BSTR && CStringFromBstr(n.bstrVal) == rowName)
+                return cell(a, r, col);
+        }
+        return COleVariant();
+    };
+    EXPECT_EQ(cell(base, rows, 0).vt, VT_EMPTY);
+    EXPECT_EQ(cell(base, 0, columns).vt, VT_EMPTY);
+    const COleVariant baseCost = find(base, "HCR", "COST");
+    ASSERT_EQ(baseCost.vt, VT_R8);
+    EXPECT_NE(baseCost.dblVal, 76.0);
+
+    ASSERT_TRUE(m_doc.SetCaseNumber(2));
+    COleVariant changed;
+    ASSERT_TRUE(m_doc.GetRawStandardTable("BUY", "", &changed));
+    COleSafeArray withCase(changed);
+    const COleVariant caseCost = find(withCase, "HCR", "COST");
+    ASSERT_EQ(caseCost.vt, VT_R8);
+    EXPECT_EQ(caseCost.dblVal, 76.0);
+}
+
+TEST_F(AutomationModelTest, RunModelExWritesTheMessageFileAndRefusesAMissingStopFolder)
+{
+    EXPECT_FALSE(m_doc.RunModelEx("", "", Path(Folder() / "missing" / "stop.txt"), "", ""));
+    EXPECT_FALSE(m_doc.RunModelEx(Path(Folder() / "progress%s.xml"), "", "", "", ""));
+
+    const fs::path messages = Folder() / "messages.txt";
+    std::ofstream(messages).close();
+    ASSERT_TRUE(m_doc.RunModelEx(Path(Folder() / "progress%d.xml"), Path(messages), Path(Folder() / "stop.txt"),
+                                 "DOMAIN\\planner", "machine"));
+    const std::string lines = Read(messages);
+    EXPECT_EQ(lines.rfind("[0][", 0), 0u) << lines;
+    EXPECT_NE(lines.find("]\r\n[1]["), std::string::npos);
+    EXPECT_TRUE(fs::exists(Folder() / "progress1.xml"));
+    EXPECT_FALSE(m_doc.GetSolutionStatusText().IsEmpty());
+    EXPECT_EQ(m_doc.GetObjectiveFunctionValue(), theApp.m_dObjective);
+    // The run context is gone afterwards.
+    EXPECT_TRUE(theApp.m_strMessageFeedFile.IsEmpty());
+    EXPECT_TRUE(theApp.m_strUserNameOverride.IsEmpty());
+}
+} // namespace

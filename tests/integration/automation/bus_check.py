@@ -1,0 +1,408 @@
+#!/usr/bin/env python3
+"""The document's automation members on a private session bus, driven by
+independent client programs (python3-dbus, gdbus) against quorwin started
+with /Automation on Qt's offscreen platform.
+
+  bus_check.py road QUORWIN QUOR WORK        the case runner's road on a copy of
+                                             examples/Refinery, its CASE workbook
+                                             (openpyxl) and a stop file mid-run
+  bus_check.py interface QUORWIN QUOR WORK   introspection, every member by
+                                             Invoke and by name, XML members,
+                                             the model table against openpyxl,
+                                             errors, UserControl on release
+  bus_check.py activation QUORWIN QUOR WORK  /REGSERVER, then a call starts quorwin
+
+The first two run inside dbus-run-session (the ctest command); the third
+starts its own bus after registering.
+"""
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
+NAME = "QuorWin.Document"
+PATH = "/QuorWin/Document"
+
+failures = []
+
+
+def check(condition, text):
+    if not condition:
+        failures.append(text)
+    return condition
+
+
+def environment(work):
+    return dict(os.environ, QT_QPA_PLATFORM="offscreen", QUOR_SETTINGS_DIR=os.path.join(work, "settings"),
+                HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"))
+
+
+def fresh_model(work, name="Refinery"):
+    home = os.path.join(work, "home")
+    os.makedirs(home, exist_ok=True)
+    folder = os.path.join(home, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(os.path.join(ROOT, "examples", "Refinery"), folder)
+    return folder
+
+
+def start_server(quorwin, work):
+    import dbus
+    log = open(os.path.join(work, "quorwin.log"), "w")
+    process = subprocess.Popen([quorwin, "/Automation"], env=environment(work), cwd=work, stdout=log,
+                               stderr=subprocess.STDOUT)
+    bus = dbus.SessionBus()
+    for _ in range(300):
+        if bus.name_has_owner(NAME):
+            return process
+        if process.poll() is not None:
+            break
+        time.sleep(0.1)
+    raise SystemExit("quorwin /Automation did not claim %s (see %s)" % (NAME, log.name))
+
+
+def interface():
+    import dbus
+    bus = dbus.SessionBus()
+    return dbus.Interface(bus.get_object(NAME, PATH), NAME), bus.get_object(NAME, PATH)
+
+
+def client(code, work):
+    """Runs an independent client program; its output lines."""
+    out = subprocess.run([sys.executable, "-c", "import dbus\nbus = dbus.SessionBus()\n"
+                          "o = bus.get_object(%r, %r)\nd = dbus.Interface(o, %r)\n" % (NAME, PATH, NAME) + code],
+                         capture_output=True, text=True, env=environment(work), timeout=120)
+    check(out.returncode == 0, "client failed: %s" % out.stderr)
+    return out.stdout.split("\n")
+
+
+def wait_exit(process, seconds):
+    try:
+        process.wait(seconds)
+        return True
+    except subprocess.TimeoutExpired:
+        return False
+
+
+CASE_XML = ('<Cases><Case Id="7" Name="Runner: heavy crude at 70">'
+            '<Table Name="BUY"><Row Name="HCR"><Column Name="COST" Value="70"/></Row></Table></Case>'
+            '<Case Id="2" Name="Heavy crude at 77" Amend="1">'
+            '<Table Name="BUY"><Row Name="HCR"><Column Name="COST" Value="77"/></Row></Table></Case></Cases>')
+SELECTION = "<Run><Cases><Case><Number>1</Number></Case><Case><Number>7</Number></Case></Cases></Run>"
+
+
+def road(quorwin, quor, work):
+    import openpyxl
+    model = fresh_model(work)
+    server = start_server(quorwin, work)
+    try:
+        d, _ = interface()
+        check(d.OpenModel(model), "OpenModel failed")
+        check(d.UpdateCaseTable(CASE_XML, "Runner.xlsx"), "UpdateCaseTable failed")
+        check(d.SetCasesXml(SELECTION), "SetCasesXml failed")
+        check(d.GetSelectedCaseString() == "001,007", "case stack %r" % d.GetSelectedCaseString())
+        messages = os.path.join(work, "messages.txt")
+        open(messages, "w").close()
+        stop = os.path.join(work, "stop.txt")
+        progress = os.path.join(work, "progress%03d.xml")
+        ok = d.RunModelEx(progress, messages, stop, "PLANT\\planner", "machine1", timeout=600)
+        check(ok, "RunModelEx failed")
+        status = str(d.GetSolutionStatusText())
+        objective = float(d.GetObjectiveFunctionValue())
+        lines = open(messages, newline="").read().split("\r\n")
+        check(len(lines) > 2 and lines[0].startswith("[0]["), "message file: %r" % lines[:3])
+        check(os.path.exists(os.path.join(work, "progress007.xml")), "no progress file of case 7")
+
+        # What the run stored for its last case, and what quor run stores for
+        # that case from the same model folder.
+        db = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+        stored = dict(db.execute("SELECT CaseID, ObjectiveFunction FROM PrCase").fetchall())
+        db.close()
+        check(sorted(stored) == [1, 7], "the run stored cases %s" % sorted(stored))
+        check(abs(stored.get(7, 1e30) - objective) < 1e-6, "objective %r, stored %r" % (objective, stored.get(7)))
+        check(status != "", "no status text")
+        copy = os.path.join(work, "console", "Refinery")
+        shutil.rmtree(os.path.dirname(copy), ignore_errors=True)
+        shutil.copytree(model, copy, ignore=shutil.ignore_patterns("Results.Mdb"))
+        run = subprocess.run([quor, "run", copy], capture_output=True, text=True, env=environment(work), cwd=work)
+        check(run.returncode == 0, "quor run failed: %s %s" % (run.stdout[-500:], run.stderr[-500:]))
+        db = sqlite3.connect(os.path.join(copy, "Results.Mdb"))
+        console = dict(db.execute("SELECT CaseID, ObjectiveFunction FROM PrCase").fetchall())
+        db.close()
+        check(7 in console and abs(console[7] - objective) < 1e-6,
+              "quor run stores %r for case 7, automation %r" % (console.get(7), objective))
+
+        # The CASE workbook: the merged cases, the other sources disabled, the model file saved.
+        sheet = openpyxl.load_workbook(os.path.join(model, "Runner.xlsx")).worksheets[0]
+        rows = [tuple(c for c in r) for r in sheet.iter_rows(values_only=True)]
+        cells = [c for r in rows for c in r if c is not None]
+        check(rows[0][0] == "Case Runner Generated Raw Case Table", "first cell %r" % (rows[0][:1],))
+        for expected in ("CASE 1", "CASE 2", "CASE 7", "Runner: heavy crude at 70", "Heavy crude at 76 $/bbl"):
+            check(expected in cells, "%r not in the CASE workbook" % expected)
+        hcr = [r for r in rows if r and r[0] == "HCR"]
+        check([r[1] for r in hcr] == [77, 70], "HCR rows %r" % hcr)
+        saved = open(os.path.join(model, "QuorModel.qorx"), encoding="utf-8").read().lower()
+        check("runner.xlsx" in saved, "the model file does not name Runner.xlsx")
+        block = saved[saved.find("<name>case</name>"):]
+        check("<file>cases.xlsx[case]</file>\n      <enabled>0</enabled>" in block or
+              "<file>cases.xlsx[case]</file><enabled>0</enabled>" in block.replace("\n", "").replace(" ", ""),
+              "Cases.xlsx is still enabled")
+
+        # A stop file made while a run goes on ends it.
+        d.SetStackAllCases(True)
+        open(messages, "w").close()
+
+        def stopper():
+            for _ in range(2000):
+                if os.path.getsize(messages) > 0:
+                    open(stop, "w").close()
+                    return
+                time.sleep(0.005)
+
+        thread = threading.Thread(target=stopper)
+        thread.start()
+        d.RunModelEx("", messages, stop, "", "", timeout=600)
+        thread.join()
+        check(not os.path.exists(stop), "the stop file was not acted on")
+        check(str(d.GetSolutionStatusText()) == "USER EXIT", "status after the stop %r" % d.GetSolutionStatusText())
+    finally:
+        server.terminate()
+        wait_exit(server, 30)
+
+
+# Every member called by name and by Invoke with the same arguments: the
+# arguments in the member's order (an output text's place given as None),
+# with the same answer both ways. CloseQuorWin ends the program (the
+# activation check calls it); the members that close or open the model come
+# last, in the order listed.
+V = "variant"  # an empty VARIANT argument
+MODEL = "@model"  # the model folder
+CASE_XML_SMALL = '<Cases><Case Id="9" Name="Nine"/></Cases>'
+TABLE = [
+    ("UserControl", None), ("RunModel", [False]), ("SetStackAllCases", [True]), ("SetCases", ["001-009"]),
+    ("CleanupModel", [MODEL]), ("SetCaseComparisonName", ["CaseComparison"]), ("RunCaseComparison", [1, 2]),
+    ("ClearMinObj", []), ("SetMinObj", [5.0]), ("SetFixBal", [False]), ("IsMinObjOn", []), ("GetMinObj", []),
+    ("IsFixBalOn", []), ("GetMaxPass", []), ("SetMaxPass", [12]), ("GetMaxIPass", []), ("SetMaxIPass", [10]),
+    ("GetMaxPass1", []), ("SetMaxPass1", [10]), ("GetATol", []), ("SetATol", [0.001]), ("GetRTol", []),
+    ("SetRTol", [0.001]), ("GetDTol", []), ("SetDTol", [0.00001]), ("GetNumberOfAssignedTables", ["CASE"]),
+    ("IsTableEnabled", ["CASE", 1]), ("GetTableFile", ["CASE", 1]), ("GetTableSheet", ["CASE", 0]),
+    ("EnableTable", ["CASE", 1, True]), ("SetTableFile", ["NOSUCH", 1, "x.xlsx", ""]),
+    ("AddTableFile", ["NOSUCH", "x.xlsx", ""]), ("RemoveTableFile", ["NOSUCH", 1]), ("UpdateModelTree", []),
+    ("SetGenerateOn", [True]), ("SetHalvikModelFile", ["/nonexistent/sked"]), ("SetScheduleStartDate", [45000.0]),
+    ("SetModelType", [0]), ("GetSolutionStatusText", []), ("GetObjectiveFunctionValue", []),
+    ("GetSolutionRecursionPasses", []), ("GetSolutionItemsOutOfTolerance", []), ("GetMaxStep", []),
+    ("SetMaxStep", [0.0]), ("GetVersion", []), ("RunMultipleModels", []), ("GetLastRunID", []),
+    ("SetTableRows", [2400]), ("GetTableRows", []), ("SetTableColumns", [1500]), ("GetTableColumns", []),
+    ("SetTableRowColumns", [100000]), ("GetTableRowColumns", []), ("SetLPMatrixRows", [16000]),
+    ("GetLPMatrixRows", []), ("SetLPMatrixColumns", [32000]), ("GetLPMatrixColumns", []),
+    ("SetLPNonZeros", [240000]), ("GetLPNonZeros", []), ("SetRecursedItems", [6000]), ("GetRecursedItems", []),
+    ("SetRecursedCoefficients", [36000]), ("GetRecursedCoefficients", []), ("SetModelTitle", ["Refinery"]),
+    ("GetModelTitle", []), ("SetRecInvsp", ["Refinery", 1]), ("GetRecInvsp", ["Refinery"]), ("SetSolveOn", [True]),
+    ("SetGenerateLocalModels", [False]), ("SetCompareModelNames", ["/nonexistent", "/nonexistent"]),
+    ("GetTimeText", []), ("SetTimeText", ["DAY"]), ("GetNote", [1]), ("SetNote", ["note", 2]),
+    ("SetDisplayMessageBox", [False]), ("GetMainWindowTitle", []), ("RunDataValidation", [False]),
+    ("SetP1", [1.0]), ("GetP1", []), ("SetP2", [0.5]), ("GetP2", []), ("SetP3", [0.5]), ("GetP3", []),
+    ("SetP4", [10.0]), ("GetP4", []), ("SetDatabaseDescription", [""]), ("GetIntegerSetting", ["MAXPASS"]),
+    ("SetIntegerSetting", ["MAXPASS", 11]), ("GetDoubleSetting", ["ATOL"]), ("SetDoubleSetting", ["ATOL", 0.001]),
+    ("GetDateSetting", ["CommonStartDate"]), ("SetDateSetting", ["CommonStartDate", 45000.0]),
+    ("GetStringSetting", ["TIME"]), ("SetStringSetting", ["TIME", "DAY"]), ("GetStandardTable", ["BUY", ""]),
+    ("GetFirstVersionNumber", []), ("GetSecondVersionNumber", []), ("GetThirdVersionNumber", []),
+    ("SetWindowPlacement", [2]), ("GetOutputDatabaseFilePath", []), ("ModelArchive", ["@work/archive.zip", False, False, ""]),
+    ("ModelUnarchive", ["/nonexistent.zip", "@work"]), ("GetStandardTableEx", ["BUY", "", V]),
+    ("GetDatabaseModelID", []), ("SetDatabaseModelID", [-1]), ("SetOdbcDatabaseConnectionInfo", ["a", "b", "c"]),
+    ("RunSaveToDatabase", []), ("SuppressAllSpreadsheetTables", []), ("SaveModelFile", [False]),
+    ("GetTableList", ["", V]), ("GetDatabaseOutputFormat", []), ("SetDatabaseOutputFormat", ["Access"]),
+    ("SetCompactDatabase", [False]), ("GetLastSolutionID", []),
+    ("EvaluateSubmodelCalculator", ["/nonexistent.smc", V, V]), ("TextMethod1", ["x", V, V]),
+    ("TestMethod2", ["x", V, V]), ("SuppressSiServer", ["x", "", False]), ("EnableTableEx", ["", "CASE", 1, True]),
+    ("EvaluateSaveSubmodelCalculator", ["/nonexistent.smc", V, V, "", False]), ("SaveModelToDatabase", []),
+    ("SuppressAllSpreadsheets", []), ("SetUseQRColnames", [False]),
+    ("EvaluateSubmodelCalculatorEx", ["/nonexistent.smc", V, V, V]),
+    ("RefreshSmcFileCoefficients", ["", "/nonexistent.smc"]), ("GetRawStandardTable", ["BUY", "", V]),
+    ("SetFixBalG", [False]), ("IsFixBalOnG", []), ("ImportExternalModelData", ["/nonexistent", "", "", ""]),
+    ("SetModelDefaultSettings", ["", "Reporting"]), ("SetQuorWinGlobalOption", ["LauchFrameHtmlReportsOn", False]),
+    ("GetQuorWinGlobalOption", ["LauchFrameHtmlReportsOn"]), ("GetPropertyResult", ["", "NOSUCH", 0, "<a/>"]),
+    ("GetPropertyCalculator", [None]), ("GetPropertyArgs", ["", "NOSUCH", None, None]), ("SolveNewMG", [0]),
+    ("DoNotSaveDocInstance", []), ("GetModelNonDefaultSettings", ["General", None]), ("GetExternalModels", [None]),
+    ("GetNonlinearEquations", [None]), ("GetIntegerSettingModel", ["", "MAXPASS"]),
+    ("SetIntegerSettingModel", ["", "MAXPASS", 11]), ("GetDoubleSettingModel", ["", "ATOL"]),
+    ("SetDoubleSettingModel", ["", "ATOL", 0.001]), ("GetDateSettingModel", ["", "CommonStartDate"]),
+    ("SetDateSettingModel", ["", "CommonStartDate", 45000.0]), ("GetStringSettingModel", ["", "TIME"]),
+    ("SetStringSettingModel", ["", "TIME", "DAY"]),
+    ("SetCasesXml", ["<Run><Cases><Case><Number>1</Number></Case></Cases></Run>"]), ("GetCases", [None]),
+    ("SetCaseNumber", [0]), ("SetSetting", ["MAXPASS", "10"]), ("GetNumberExternalModels", []),
+    ("AddCases", [CASE_XML_SMALL, "Added.xlsx"]), ("RemoveSpreadsheet", ["CASE", "/nonexistent.xlsx", "", False]),
+    ("ProcessID", None), ("GetCaseHierarchy", [None]), ("RunModelEx", ["", "", "", "", ""]),
+    ("UpdateCaseTable", [CASE_XML_SMALL, "Runner.xlsx"]), ("GetSelectedCaseString", []), ("KeepAliveCR", [1, True]),
+    ("SetSuppressUserInterface", [False]), ("UpdateSubmodelTable", ["Refinery", "NOSUCH", "<x/>", None]),
+    ("CreateEvaluationSetup", ["Refinery", "NOSUCH", "<x/>", "1,2", None]),
+    ("ClearEvaluationSetup", ["", "", None]), ("RunParametricAnalysis", [1, 1, False, False]),
+    ("GetCapacities", [0]), ("GetSales", [0]), ("GetPurchases", [0]), ("GetProcessLimits", [0]),
+    ("CloseModel", []), ("OpenModelFile", ["@model/QuorModel.qorx"]), ("OpenModelEx", ["not protected"]),
+    ("OpenModel", [MODEL]),
+]
+LEFT_OUT = {"CloseQuorWin"}
+
+
+def call_every_member(d, o, properties, xml, model, work):
+    import dbus
+    import re
+    own = xml[xml.find('<interface name="%s">' % NAME):]
+    own = own[:own.find("</interface>")]
+    shapes = {}
+    for name, body in re.findall(r'<method name="(\w+)">(.*?)</method>', own, re.S):
+        ins = re.findall(r'<arg name="arg(\d+)" type="(\w+)" direction="in"/>', body)
+        outs = re.findall(r'<arg name="arg(\d+)_out" type="(\w+)" direction="out"/>', body)
+        shapes[name] = ({int(n): t for n, t in ins}, [int(n) for n, _ in outs], 'name="result"' in body)
+    listed = {name for name, _ in TABLE} | LEFT_OUT
+    check(listed == set(shapes) - {"Invoke", "GetIDsOfNames"} | {"UserControl", "ProcessID"},
+          "members not in the table: %s" % sorted(set(shapes) - listed - {"Invoke", "GetIDsOfNames"}))
+    wrap = {"s": dbus.String, "n": dbus.Int16, "i": dbus.Int32, "d": dbus.Double, "b": dbus.Boolean}
+    for name, args in TABLE:
+        dispid = int(d.GetIDsOfNames(name.lower()))
+        if args is None:
+            by_name = [properties.Get(NAME, name)]
+            by_number = [d.Invoke(dispid, [])[0]]
+        else:
+            ins, outs, has_result = shapes[name]
+            values = []
+            for i, a in enumerate(args, start=1):
+                if isinstance(a, str):
+                    a = a.replace("@model", model).replace("@work", work)
+                if a == V or a is None:
+                    values.append(dbus.Array([], signature="v"))
+                else:
+                    values.append(wrap[ins[i]](a))
+            by_name = o.get_dbus_method(name, NAME)(*[v for i, v in enumerate(values, start=1) if i in ins],
+                                                   timeout=600)
+            by_name = [] if by_name is None else list(by_name) if isinstance(by_name, tuple) else [by_name]
+            result, after = d.Invoke(dispid, values, timeout=600)
+            by_number = ([result] if has_result else []) + [after[i - 1] for i in outs]
+        check(same(by_name, by_number), "%s: by name %r, by Invoke %r" % (name, by_name, by_number))
+
+
+def same(a, b):
+    # A member without a result answers nothing by name and an empty VARIANT
+    # (an empty av) by Invoke.
+    if a is None:
+        return b is None or (isinstance(b, (list, tuple)) and len(b) == 0)
+    if isinstance(a, (list, tuple)) and isinstance(b, (list, tuple)):
+        return len(a) == len(b) and all(same(x, y) for x, y in zip(a, b))
+    return a == b
+
+
+def members(quorwin, quor, work):
+    import dbus
+    model = fresh_model(work)
+    server = start_server(quorwin, work)
+    try:
+        d, o = interface()
+        check(d.OpenModel(model), "OpenModel failed")
+        xml = subprocess.run(["gdbus", "introspect", "--session", "--dest", NAME, "--object-path", PATH, "--xml"],
+                             capture_output=True, text=True).stdout
+        lint = subprocess.run(["xmllint", "--noout", "-"], input=xml, capture_output=True, text=True)
+        check(lint.returncode == 0, "introspection is not XML: %s" % lint.stderr)
+        own = xml[xml.find('<interface name="%s">' % NAME):]
+        own = own[:own.find("</interface>")]
+        methods = own.count("<method ")
+        check(methods == 175, "the interface lists %d methods" % methods)
+        check('<method name="Invoke">' in own and '<method name="GetIDsOfNames">' in own, "no Invoke/GetIDsOfNames")
+        check(own.count("<property ") == 2, "properties: %d" % own.count("<property "))
+
+        properties = dbus.Interface(o, "org.freedesktop.DBus.Properties")
+
+        # XML members pass xmllint.
+        for name, call in (("GetPropertyCalculator", lambda: d.GetPropertyCalculator()),
+                           ("GetNonlinearEquations", lambda: d.GetNonlinearEquations()),
+                           ("GetCaseHierarchy", lambda: d.GetCaseHierarchy()[1].replace("utf-16", "UTF-8"))):
+            text = str(call())
+            lint = subprocess.run(["xmllint", "--noout", "-"], input=text, capture_output=True, text=True)
+            check(lint.returncode == 0, "%s is not XML: %s %r" % (name, lint.stderr, text[:200]))
+
+        # The model table as an array against openpyxl's read, with case 2's change.
+        import openpyxl
+        d.SetCaseNumber(2)
+        ok, table = d.GetRawStandardTable("BUY", "", dbus.Array([], signature="v"))
+        check(ok, "GetRawStandardTable failed")
+        grid = [[None if isinstance(c, dbus.Array) else (str(c) if isinstance(c, dbus.String) else float(c))
+                 for c in row] for row in table]
+        sheet = openpyxl.load_workbook(os.path.join(model, "Refinery.xlsx"), data_only=True)["BUY"]
+        book = [list(r) for r in sheet.iter_rows(values_only=True)]
+        header = [h for h in book[0] if h is not None]
+        check(grid[0][:len(header)] == header, "header %r, openpyxl %r" % (grid[0], header))
+        for r, row in enumerate(book[1:], start=1):
+            expected = [float(c) if isinstance(c, (int, float)) else c for c in row[:len(header)]]
+            if expected[0] == "HCR":
+                expected[header.index("COST")] = 76.0
+            check(grid[r][:len(header)] == expected, "row %d: %r, openpyxl %r" % (r, grid[r], expected))
+
+        # Errors: an unknown setting, an unknown name, a wrong argument.
+        for call, error in ((lambda: d.GetIntegerSetting("NoSuchSetting"), "QuorWin.Document.Error.Exception"),
+                            (lambda: d.GetIDsOfNames("NoSuchMember"), "org.freedesktop.DBus.Error.UnknownMethod"),
+                            (lambda: o.get_dbus_method("SetNote", NAME)("x", "y", signature="ss"),
+                             "org.freedesktop.DBus.Error.InvalidArgs")):
+            try:
+                call()
+                failures.append("no error %s" % error)
+            except dbus.DBusException as e:
+                check(e.get_dbus_name() == error, "error %s, expected %s" % (e.get_dbus_name(), error))
+        try:
+            properties.Set(NAME, "ProcessID", dbus.Int32(1))
+            failures.append("ProcessID could be set")
+        except dbus.DBusException:
+            pass
+
+        # Last, as it changes the model: every member by name and by Invoke.
+        call_every_member(d, o, properties, xml, model, work)
+    finally:
+        server.terminate()
+        wait_exit(server, 30)
+
+    # UserControl TRUE keeps the program when the client leaves; FALSE ends it.
+    for user_control, stays in ((True, True), (False, False)):
+        server = start_server(quorwin, work)
+        client("d.GetVersion()\nimport dbus\ndbus.Interface(o, 'org.freedesktop.DBus.Properties')"
+               ".Set(%r, 'UserControl', dbus.Boolean(%r))\n" % (NAME, user_control), work)
+        ended = wait_exit(server, 5 if stays else 90)
+        check(ended != stays, "UserControl %r: the program %s" % (user_control, "ended" if ended else "stayed"))
+        if not ended:
+            server.terminate()
+            wait_exit(server, 30)
+
+
+def activation(quorwin, quor, work):
+    data = os.path.join(work, "data")
+    shutil.rmtree(data, ignore_errors=True)
+    env = dict(environment(work), XDG_DATA_HOME=data)
+    reg = subprocess.run([quorwin, "/REGSERVER"], env=env, capture_output=True, text=True)
+    check(reg.returncode == 0, "/REGSERVER failed: %s" % reg.stderr)
+    service = os.path.join(data, "dbus-1", "services", NAME + ".service")
+    check(os.path.exists(service), "no service file")
+    check("/Automation" in open(service).read(), "the service file does not start /Automation")
+    script = ("gdbus call --session --dest %s --object-path %s --method %s.GetVersion; "
+              "gdbus call --session --dest %s --object-path %s --method %s.CloseQuorWin" % ((NAME, PATH, NAME) * 2))
+    call = subprocess.run(["dbus-run-session", "--", "sh", "-c", script], env=env, capture_output=True, text=True,
+                          timeout=120)
+    check(call.returncode == 0 and "18." in call.stdout, "activation: %s %s" % (call.stdout, call.stderr))
+    unreg = subprocess.run([quorwin, "/UNREGSERVER"], env=env, capture_output=True, text=True)
+    check(unreg.returncode == 0 and not os.path.exists(service), "/UNREGSERVER left the service file")
+
+
+def main():
+    mode, quorwin, quor, work = sys.argv[1], *(os.path.abspath(p) for p in sys.argv[2:5])
+    os.makedirs(work, exist_ok=True)
+    {"road": road, "interface": members, "activation": activation}[mode](quorwin, quor, work)
+    if failures:
+        print("\n".join(failures))
+        return 1
+    print("%s: all checks passed" % mode)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

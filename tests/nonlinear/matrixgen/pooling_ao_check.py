@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""examples/PoolingAO through quor, with the matrix generator on, against
+the same model with it off (the road where the engine's run of each case
+hands its matrix to the nonlinear solve):
+
+- the case list MPI_CASE_INFO.DAT names each case's problem file, which is
+  in the model folder, with its sizes and the global-optimality field;
+- the table load left TableLoadLog.lst without invalid data;
+- every case's objective and status, and every row of the Pr tables of
+  Results.Mdb (read with sqlite3), equal to that road's within 1e-9 (the
+  run's times, paths and the matrix-generator setting aside);
+- a cell of Pooling.xlsx that holds text where a number belongs: with
+  AO_DisableSolveIfTableLoadHasErrors no case is solved, the run says 2653
+  and TableLoadLog.lst names workbook, sheet, table, row and column; without
+  it the run solves every case, the cell left empty and named;
+- automatic penalties with cases 3 and 7 infeasible: the two are run again
+  in that order with ApplyPenalties, and their results are added to the
+  run's, not purged.
+
+With --glpsol each converged case's objective is the fixed-quality twin's
+(tests/data/pooling/pooling.mod, solved by glpsol) at the case's pool
+make-up within 1e-6.
+
+  pooling_ao_check.py QUOR WORK [--glpsol]
+Exit status 0 when every check holds; the failures are printed.
+"""
+import os
+import re
+import shutil
+import sqlite3
+import subprocess
+import sys
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "solve"))
+from example_inputs import copy_inputs  # noqa: E402
+import pooling_ao  # noqa: E402
+import venk_run_check  # noqa: E402
+
+ROOT = pooling_ao.ROOT
+EXAMPLE = os.path.join(ROOT, "examples", "PoolingAO")
+# What differs between two runs whatever they solve.
+RUN_COLUMNS = {"PrCase": {"TotalTime"}, "PrPeriod": {"StartDateTime", "StopDateTime"},
+               "PrSpreadsheetTables": {"Workbook"}}
+RUN_TABLES = {"PrDatabaseVersion", "PrSolution", "PrModel", "PrSetting", "PrSettingDefault"}
+
+
+def run(quor, model, env, work):
+    return subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
+
+
+def read(path):
+    with open(path, encoding="latin-1") as f:
+        return f.read()
+
+
+def set_setting(model, name, value):
+    path = os.path.join(model, "QuorModel.qorx")
+    text = read(path)
+    pattern = r"(<Name>%s</Name>\s*<Value>)[^<]*(</Value>)" % re.escape(name)
+    if re.search(pattern, text):
+        text = re.sub(pattern, r"\g<1>%s\g<2>" % value, text)
+    else:
+        text = text.replace("  </Settings>", "    <Setting>\n      <Name>%s</Name>\n      <Value>%s</Value>\n"
+                            "    </Setting>\n  </Settings>" % (name, value), 1)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+
+
+def same(a, b):
+    if isinstance(a, float) and isinstance(b, float):
+        return abs(a - b) <= 1e-9 * max(1.0, abs(a), abs(b))
+    return a == b
+
+
+def compare_results(ao, landed):
+    """The rows of every Pr table of the two results files, table by table."""
+    failures = []
+    a, b = sqlite3.connect(os.path.join(ao, "Results.Mdb")), sqlite3.connect(os.path.join(landed, "Results.Mdb"))
+    tables = [t for t, in a.execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'Pr%'")]
+    if not tables:
+        return ["Results.Mdb of the matrix generator's run has no Pr tables"]
+    for table in tables:
+        if table in RUN_TABLES:
+            continue
+        columns = [c[1] for c in a.execute("PRAGMA table_info(%s)" % table)]
+        keep = [i for i, c in enumerate(columns) if c not in RUN_COLUMNS.get(table, set())]
+        rows_a = sorted(tuple(r[i] for i in keep) for r in a.execute("SELECT * FROM %s" % table))
+        rows_b = sorted(tuple(r[i] for i in keep) for r in b.execute("SELECT * FROM %s" % table))
+        if len(rows_a) != len(rows_b):
+            failures.append("%s: %d rows, the other road %d" % (table, len(rows_a), len(rows_b)))
+            continue
+        for x, y in zip(rows_a, rows_b):
+            if not all(same(p, q) for p, q in zip(x, y)):
+                failures.append("%s: row %r, the other road %r" % (table, x, y))
+                break
+    return failures
+
+
+def check_case_list(model):
+    failures = []
+    path = os.path.join(model, "MPI_CASE_INFO.DAT")
+    if not os.path.exists(path):
+        return ["the run left no MPI_CASE_INFO.DAT"]
+    lines = read(path).splitlines()
+    numbers = []
+    for line in lines:
+        fields = line.split()
+        if len(fields) < 5 or not line[:4].strip().isdigit():
+            failures.append("MPI_CASE_INFO.DAT: a line of the wrong layout: %r" % line)
+            continue
+        numbers.append(int(line[:4]))
+        if fields[1] != "MGCase%06d.qvt" % int(line[:4]) or not os.path.isfile(os.path.join(model, fields[1])):
+            failures.append("MPI_CASE_INFO.DAT: %r names no problem file of the model folder" % line)
+        if not (fields[2].isdigit() and fields[3].isdigit() and int(fields[2]) > 0 and int(fields[3]) > 0):
+            failures.append("MPI_CASE_INFO.DAT: %r has no sizes" % line)
+        if fields[4] not in ("0", "1"):
+            failures.append("MPI_CASE_INFO.DAT: %r has no global-optimality field" % line)
+    if numbers != list(range(1, len(pooling_ao.CASES) + 1)):
+        failures.append("MPI_CASE_INFO.DAT lists cases %s" % numbers)
+    return failures
+
+
+def put_text_in_cell(book, sheet_number, cell, text):
+    """The cell of the workbook's sheet made an inline text."""
+    tmp = book + ".tmp"
+    with zipfile.ZipFile(book) as src, zipfile.ZipFile(tmp, "w", zipfile.ZIP_DEFLATED) as out:
+        for item in src.infolist():
+            data = src.read(item)
+            if item.filename == "xl/worksheets/sheet%d.xml" % sheet_number:
+                xml = data.decode("utf-8")
+                xml, n = re.subn(r'<c r="%s"[^>]*>.*?</c>' % cell,
+                                 '<c r="%s" t="inlineStr"><is><t>%s</t></is></c>' % (cell, text), xml, count=1)
+                assert n == 1, cell
+                data = xml.encode("utf-8")
+            out.writestr(item, data)
+    os.replace(tmp, book)
+
+
+def check_bad_cell(quor, work, env):
+    """BUY's cost of MSC (C4) holds "ten"."""
+    failures = []
+    for disable in (1, 0):
+        model = copy_inputs(EXAMPLE, os.path.join(work, "bad-cell-%d" % disable, "PoolingAO"))
+        put_text_in_cell(os.path.join(model, "Pooling.xlsx"), 1, "C4", "ten")
+        set_setting(model, "AO_DisableSolveIfTableLoadHasErrors", disable)
+        done = run(quor, model, env, work)
+        log = read(os.path.join(model, "ExecutionLog.lst"))
+        table_log = read(os.path.join(model, "TableLoadLog.lst")) if os.path.exists(
+            os.path.join(model, "TableLoadLog.lst")) else ""
+        named = re.search(r"workbook \S*Pooling\.xlsx, sheet \[BUY\], table BUY, row MSC, column COST \(C4\)",
+                          table_log, re.I)
+        if not named:
+            failures.append("option %d: TableLoadLog.lst does not name the cell: %r" % (disable, table_log[-400:]))
+        db_path = os.path.join(model, "Results.Mdb")
+        cases = [c for c, in sqlite3.connect(db_path).execute("SELECT CaseID FROM PrCase")] if os.path.exists(
+            db_path) else []
+        if disable:
+            said = ("*** The generate/solve did not occur due to errors in the table load.  "
+                    "Please refer to TableLoadLog.lst.")
+            if said not in log or done.returncode == 0:
+                failures.append("option on: the run does not stop with 2653: exit %d, %s" %
+                                (done.returncode, log[-400:]))
+            if cases or os.path.exists(os.path.join(model, "MPI_CASE_INFO.DAT")):
+                failures.append("option on: cases %s were solved" % cases)
+        else:
+            if sorted(cases) != list(range(1, len(pooling_ao.CASES) + 1)):
+                failures.append("option off: Results.Mdb holds cases %s" % sorted(cases))
+    return failures
+
+
+def check_penalty_rerun(quor, work, env):
+    """Seven cases, 3 and 7 the infeasible one of PoolingAO."""
+    failures = []
+    rows = []
+    infeasible = pooling_ao.CASES[pooling_ao.INFEASIBLE - 1][0]
+    base = [["CASE 1", "Base"]]
+    for number in range(1, 8):
+        case_rows = infeasible if number in (3, 7) else base
+        rows += [["CASE %d" % number, case_rows[0][1]]] + case_rows[1:]
+    model = venk_run_check.copy_model(os.path.join(ROOT, "examples", "Pooling"),
+                                      os.path.join(work, "penalties", "PoolingAO"), rows,
+                                      pooling_ao.SETTINGS + (("AutomaticPenaltiesMode", 1),))
+    run(quor, model, env, work)
+    log = read(os.path.join(model, "ExecutionLog.lst"))
+    if "Re-running the infeasible cases with penalties applied: 3, 7" not in log:
+        failures.append("the run does not re-run cases 3 and 7: %s" % log[-600:])
+    order = [int(n) for n in re.findall(r"Case (\d+): nonlinear solve", log)]
+    if order != [1, 2, 3, 4, 5, 6, 7, 3, 7]:
+        failures.append("the cases were solved in the order %s" % order)
+    db = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+    stored = sorted(c for c, in db.execute("SELECT CaseID FROM PrCase"))
+    if [c for c in stored if c not in (3, 7)] != [1, 2, 4, 5, 6]:
+        failures.append("the penalty re-run purged the other cases: %s" % stored)
+    if 3 not in stored or 7 not in stored:
+        failures.append("the re-run cases are not stored: %s" % stored)
+    return failures
+
+
+def check_against_twin(db_path, work):
+    failures = []
+    db = sqlite3.connect(db_path)
+    pools = venk_run_check.pool_qualities(db)
+    into_gs1 = dict(db.execute(
+        "SELECT r.CaseID, r.VolActivity FROM PrBlendRecipe r JOIN PrStream b ON b.CaseID = r.CaseID AND "
+        "b.StreamID = r.BlendID JOIN PrStream s ON s.CaseID = r.CaseID AND s.StreamID = r.StreamID "
+        "WHERE b.Tag = 'GS1' AND s.Tag = 'POL'").fetchall())
+    for case, objective in db.execute("SELECT CaseID, ObjectiveFunction FROM PrCase WHERE SolutionStatus = 1"):
+        changes = pooling_ao.CASES[case - 1][1]
+        if changes is None or (case, "SUL") not in pools:
+            continue
+        w = (pools[(case, "SUL")] - 1) / 2
+        profit = venk_run_check.twin_profit(work, min(1.0, max(0.0, w)),
+                                            dict(changes, p1min=into_gs1.get(case, 0.0)))
+        if abs(profit - objective) > 1e-6 * max(1.0, abs(objective)):
+            failures.append("case %d: glpsol gives %r at w = %r, the run %r" % (case, profit, w, objective))
+    return failures
+
+
+def main():
+    quor, work = sys.argv[1], os.path.abspath(sys.argv[2])
+    glpsol = "--glpsol" in sys.argv[3:]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
+    ao = copy_inputs(EXAMPLE, os.path.join(work, "AO", "PoolingAO"))
+    landed = copy_inputs(EXAMPLE, os.path.join(work, "Landed", "PoolingAO"))
+    set_setting(landed, "UseVenkMGOn", 0)
+    failures = []
+    for model in (ao, landed):
+        done = run(quor, model, env, work)
+        if "quor: 1 of %d cases failed" % len(pooling_ao.CASES) not in done.stderr:
+            failures.append("quor run %s: %s" % (model, done.stderr[-600:]))
+    failures += check_case_list(ao)
+    if "No invalid data." not in read(os.path.join(ao, "TableLoadLog.lst")):
+        failures.append("TableLoadLog.lst names invalid data")
+    failures += compare_results(ao, landed)
+    failures += check_bad_cell(quor, work, env)
+    failures += check_penalty_rerun(quor, work, env)
+    if glpsol:
+        failures += check_against_twin(os.path.join(ao, "Results.Mdb"), work)
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
