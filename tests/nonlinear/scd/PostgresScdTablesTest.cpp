@@ -65,10 +65,10 @@ TEST(PostgresScdTables, TheServerStoreHoldsTheCalibrationsRows)
     {
         SCOPED_TRACE(table);
         const auto columns = KeptColumns(kept, table);
-        const std::string stored = resultstest::RunCommand(
-            "PGPASSWORD=" + std::string(CPostgresServer::kPassword) + " psql -X -q -A -t -F '|' -h 127.0.0.1 -p " +
-            std::to_string(server.GetPort()) + " -U postgres -d postgres -c '" + SelectColumns(table, columns) +
-            "' 2>&1");
+        const std::string stored =
+            resultstest::RunCommand("PGPASSWORD=" + std::string(CPostgresServer::kPassword) +
+                                    " psql -X -q -A -t -F '|' -h 127.0.0.1 -p " + std::to_string(server.GetPort()) +
+                                    " -U postgres -d postgres -c '" + SelectColumns(table, columns) + "' 2>&1");
         EXPECT_EQ(DifferentLines(StoredLines(stored), KeptLines(kept, table, columns)), "");
     }
 }

@@ -390,7 +390,8 @@ public:
     void SetHandleField(ResultTableHandle, int) override {}
 
 private:
-    template <class F> BOOL Both(F call, ResultTableHandle h)
+    template <class F>
+    BOOL Both(F call, ResultTableHandle h)
     {
         if (h < 1 || static_cast<std::size_t>(h) > m_handles.size())
             return FALSE;
