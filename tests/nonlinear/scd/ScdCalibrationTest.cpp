@@ -3,18 +3,26 @@
 // reconciliation error at our point is the script's L1 error and no step of
 // 1e-3 in a parameter lowers it; the ten PrScd tables hold the fit; bad
 // tables say why and leave the stored calibration as it was; the tables read
-// back with sqlite3 from the results database equal the rows written.
+// back with sqlite3 from the results database equal the rows written; the
+// engine's request for the model's values answers our model's evaluation.
 #include "tests/nonlinear/scd/ScdCalibrationFixture.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 
 #include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "engine/HostCallbackTable.h"
+#include "formats/FixedFields.h"
+#include "formats/TableCacheFile.h"
 #include "model/ApplicationModel.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "model/QuorModelFile.h"
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/RunRecords.h"
+#include "nonlinear/scd/run/ScdService.h"
 
 #include <gtest/gtest.h>
 
@@ -238,5 +246,89 @@ TEST(ScdCalibration, TheTablesReadBackFromTheResultsDatabase)
         const std::string stored = resultstest::RunCommand("sqlite3 -separator '|' '" + file + "' '" +
                                                            SelectColumns(table, columns) + "' 2>&1");
         EXPECT_EQ(DifferentLines(StoredLines(stored), KeptLines(kept, table, columns)), "");
+    }
+}
+
+// The engine's shortcut distillation request (its host slot) answers, for the
+// tables of the model's table cache, the values of our model's own evaluation,
+// which are the numpy script's for the configuration's estimates.
+TEST(ScdCalibration, TheEnginesShortcutRequestAnswersTheModelsValues)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder temp("scdslot");
+    const std::string folder = temp.str();
+    CCrudeDistMdl truth;
+    BuildTruth(truth);
+    const auto measured = RunScript(folder, truth);
+    ASSERT_FALSE(measured.empty());
+    Fixture f(measured);
+    // The pooling specifications that ask for the sulphur of each cut's pool,
+    // a pool for each cut.
+    Rows spol{{"MAX"}, {}}, pools{{}, {}};
+    for (const char* cut : kCuts)
+        pools.columns.push_back(cut);
+    for (std::size_t k = 0; k < std::size(kCuts); ++k)
+    {
+        spol.rows.push_back({std::string("XSUL") + kCuts[k], {X}});
+        std::vector<double> member(std::size(kCuts), X);
+        member[k] = 1;
+        pools.rows.push_back({std::string("AT1") + kCuts[k], member});
+    }
+    f.tables["Spol"] = spol;
+    f.tables["NCUTPOOL"] = pools;
+    const std::string modelFolder = folder + "/SCDTEST";
+    std::filesystem::create_directories(modelFolder);
+    GetProgramOptions().HomeDirectory = CString(folder.c_str());
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_strModelName = "SCDTEST";
+    model.SetModelDirectory(CString(modelFolder.c_str()));
+
+    // The tables as a generation leaves them for the engine's requests.
+    std::vector<CTableFilTable> tables(f.tables.size());
+    std::vector<const CTableFilTable*> cached;
+    std::size_t t = 0;
+    for (const auto& [name, rows] : f.tables)
+    {
+        Fill(tables[t], name.c_str(), rows);
+        cached.push_back(&tables[t++]);
+    }
+    CString error;
+    ASSERT_TRUE(formats::WriteCaseTableCache(CString(modelFolder.c_str()), 0, cached, nullptr, nullptr, error))
+        << error.str();
+    InstallScdCrudeModel();
+
+    const std::vector<std::string> properties = {"QSULLN1", "QSULHN1", "QSULKE1", "QSULDS1", "QSULRS1"};
+    const auto fields = [](const std::vector<std::string>& tags)
+    {
+        std::string out;
+        for (std::string tag : tags)
+        {
+            tag.resize(8, ' ');
+            out += tag;
+        }
+        return out;
+    };
+    std::string message;
+    std::vector<double> streams, values;
+    ASSERT_TRUE(EvaluateScdModel(f.Input(modelFolder, nullptr), message, properties, StreamTags(), streams, values))
+        << message;
+    std::string name = "SCDTEST";
+    name.resize(256, ' ');
+    const std::string streamFields = fields(StreamTags()), propertyFields = fields(properties);
+    const std::vector<float> inputs(StreamTags().size(), 0.0f);
+    std::vector<float> outputs(properties.size(), -1.0f);
+    const int result = GetHostArea().callbacks.HostRunShortcutDistillation(
+        name.data(), static_cast<int>(StreamTags().size()), streamFields.data(), inputs.data(),
+        static_cast<int>(properties.size()), propertyFields.data(), outputs.data());
+    Services::Get().SetCrudeModel(nullptr);
+    ASSERT_EQ(result, 0);
+
+    ASSERT_EQ(values.size(), properties.size());
+    for (std::size_t i = 0; i < properties.size(); ++i)
+    {
+        SCOPED_TRACE(properties[i]);
+        EXPECT_EQ(outputs[i], formats::ToNearestFloat(values[i]));
+        ASSERT_EQ(measured.count(properties[i]), 1u);
+        EXPECT_NEAR(outputs[i], measured.at(properties[i]), 1e-6 * std::fabs(measured.at(properties[i])));
     }
 }
