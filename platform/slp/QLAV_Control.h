@@ -84,6 +84,13 @@ public:
     // (on unless switched off).
     int SetWarmStart(int on);
     int RunStep(int step);
+    // The next solve starts from the problem's start values, not from the
+    // last solve's point.
+    void ForgetLastSolve()
+    {
+        m_solver.reset();
+        m_nLastStatus = -1;
+    }
     // The last step's result (-1 before one).
     int LastStatus() const { return m_nLastStatus; }
 
