@@ -101,7 +101,7 @@ CParametricAnalysis::CParametricAnalysis(CQuorModelFile& model, BYTE writeKwr)
     m_bGlobal = model.IsGlobal() ? 1 : 0;
     m_bWriteKwr = writeKwr;
     m_strModelFolder = model.GetModelDirectory();
-    CreateParametricAnalysisForQUOR(&m_hStudy, m_strModelFolder.GetString(), m_bGlobal, m_bPeriodic,
+    CreateParametricAnalysisForQUOR(&m_hStudy, PathToUtf8(m_strModelFolder).c_str(), m_bGlobal, m_bPeriodic,
                                     s.m_VENK_NonlinearPresolve.GetValue() != 0 ? 1 : 0,
                                     s.m_UseVenkMGOn.GetValue() != 0 ? 1 : 0, s.m_ParametricCaseToAnalyze.GetValue(),
                                     s.m_WriteDatabase.GetValue() != 0 ? 1 : 0, m_bWriteKwr);
