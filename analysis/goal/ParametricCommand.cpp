@@ -2,11 +2,10 @@
 
 #include "analysis/base/AnalysisCaseRun.h"
 #include "analysis/base/AnalysisResults.h"
+#include "analysis/goal/ParametricDialogModel.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/SolutionAnalyses.h"
-#include "cases/AssembledCase.h"
-#include "cases/CaseState.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"
@@ -44,12 +43,11 @@ std::vector<CString> PeriodTags(const CQuorModelFile& model)
 
 } // namespace
 
-CString AssembledCaseTitle(int caseNumber)
+CString AssembledCaseTitle(const CQuorModelFile& model, int caseNumber)
 {
-    const CAssembledCaseArray& cases = GetCaseState(theApp).m_arrAssembledCases;
-    for (int i = 0; i < cases.GetSize(); ++i)
-        if (const CAssembledCase* c = cases[i]; c != nullptr && c->m_nCase == caseNumber)
-            return c->m_strName;
+    for (const auto& [number, title] : ModelCaseTitles(model))
+        if (number == caseNumber)
+            return title;
     return CString();
 }
 
@@ -67,7 +65,8 @@ BOOL CParametricCommand::Perform()
     theApp.m_nAnalysisMode = kAnalysisParametric;
     CModelSettingValues& s = model->m_settings;
     ParametricChoice choice;
-    choice.caseTitle = AssembledCaseTitle(s.m_ParametricCaseToAnalyze.GetValue());
+    // Automated: the title of the case the settings name (empty when there is none).
+    choice.caseTitle = AssembledCaseTitle(*model, s.m_ParametricCaseToAnalyze.GetValue());
     if (m_dialog && !theApp.m_bAutomated && theApp.m_bShowRunDialogs && !m_dialog(*model, choice))
         return FALSE;
     s.m_CaseFBR.SetValue(0);

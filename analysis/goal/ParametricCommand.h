@@ -47,5 +47,5 @@ private:
     int m_nLastCase = 0;
 };
 
-// The title of the assembled case of that number; empty when there is none.
-CString AssembledCaseTitle(int caseNumber);
+// The title of the model's case of that number; empty when there is none.
+CString AssembledCaseTitle(const CQuorModelFile& model, int caseNumber);
