@@ -23,6 +23,7 @@
 #include "app/core/StatusDisplay.h"
 #include "engine/run/CaseComparisonRun.h"
 #include "engine/run/DataValidationRun.h"
+#include "engine/run/ExtendedTagExport.h"
 #include "engine/run/ScenarioToolBridge.h"
 #include "engine/run/FileOpening.h"
 #include "engine/run/RunCommands.h"
@@ -58,7 +59,6 @@ namespace
 // What is missing for the commands of subsystems this build does not have.
 const char kReports[] = "the report writer and browser";
 const char kTrees[] = "the model trees";
-const char kManagement[] = "model management";
 const char kSettings[] = "the settings sheets";
 const char kAssistants[] = "the data assistants";
 const char kAnalysis[] = "solution analysis";
@@ -543,8 +543,24 @@ CAppCommands::CAppCommands()
             else
                 Report(FormatNotAvailable("The advanced optimisation settings", "the QUOR-AO toggle"), true);
         });
-    AddNotBuilt(ID_SAVE_MODEL_TO_EXTENDED_TAG_FORMAT_SPREADSHEET, ID_SAVE_MODEL_TO_EXTENDED_TAG_FORMAT_SPREADSHEET,
-                "Save Model To Extended Tag Format Spreadsheet", kManagement);
+    // A model of short names saved as one workbook in the extended-tag format.
+    Add(
+        ID_SAVE_MODEL_TO_EXTENDED_TAG_FORMAT_SPREADSHEET, ID_SAVE_MODEL_TO_EXTENDED_TAG_FORMAT_SPREADSHEET,
+        "Save Model To Extended Tag Format Spreadsheet",
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
+            ui.Enable(s.idle && s.modelOpen && theApp.m_model &&
+                      theApp.m_model->m_settings.m_UseExtendedTagsOn.GetValue() == 0);
+        },
+        [this](UINT)
+        {
+            CExtendedTagExportReport report;
+            if (!SaveModelToExtendedTagWorkbook(report))
+                return Report("Save Model To Extended Tag Format Spreadsheet: " + report.failure, true);
+            if (GetProgramOptions().Beep)
+                Beep();
+            WriteRunMessage("Written: " + report.workbook, RUNMSG_INFO);
+        });
     // Shortcut distillation (app/commands/ScdCommands.cpp).
     {
         const auto report = [this](const CString& text, bool error) { Report(text, error); };

@@ -1,0 +1,170 @@
+#include "engine/run/ExtendedTagExport.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "app/core/StatusDisplay.h"
+#include "engine/HostModelTableList.h"
+#include "engine/ModelTableReader.h"
+#include "engine/run/RunFolderGuard.h"
+#include "engine/run/RunLogLines.h"
+#include "formats/FixedFields.h"
+#include "model/QuorModelFile.h"
+#include "model/settings/ModelSettingValues.h"
+#include "platform/os/Path.h"
+#include "results/runrecords/InputImageCaseTables.h"
+#include "results/runrecords/InputImageWorkbooks.h"
+#include "tables/worksheet/WksFile.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace
+{
+
+constexpr int kMaxTables = 500;
+constexpr int kModelFieldWidth = 256;
+constexpr int kTextWidth = 24;
+const char kExportComplete[] = "Save Model to Extended Tags Format complete.";
+
+// The conversion flag for the life of the export, however it ends; the
+// image's workbooks are saved and closed at its end.
+class ConversionRunning
+{
+public:
+    explicit ConversionRunning(const CString& model) : m_model(model)
+    {
+        theApp.m_bInputImageExportRunning = true;
+        theApp.SetIdle(FALSE);
+    }
+    ~ConversionRunning()
+    {
+        if (!m_finished)
+            Finish();
+        theApp.m_bInputImageExportRunning = false;
+        theApp.SetIdle(TRUE);
+    }
+    ConversionRunning(const ConversionRunning&) = delete;
+    ConversionRunning& operator=(const ConversionRunning&) = delete;
+
+    BOOL Finish()
+    {
+        m_finished = true;
+        return Services::Get().inputImage().Finish(m_model);
+    }
+
+private:
+    CString m_model;
+    bool m_finished = false;
+};
+
+// Reads one table through the host's reader with the image flag set, in
+// buffers of the model's table sizes.
+BOOL ReadIntoImage(const CString& table, const CString& model, const CModelSettingValues& s, CString& error)
+{
+    const int rows = std::max(1, s.m_TableRows.GetValue());
+    const int columns = std::max(1, s.m_TableColumns.GetValue());
+    const int values = std::max(1, s.m_TableRowColumns.GetValue());
+    constexpr int width = 8;
+    std::vector<char> rowNames(static_cast<size_t>(rows) * width, ' ');
+    std::vector<char> columnNames(static_cast<size_t>(columns) * width, ' ');
+    std::vector<char> texts(static_cast<size_t>(rows) * kTextWidth, ' ');
+    std::vector<float> buffer(static_cast<size_t>(values));
+    char tableField[8];
+    formats::PutBlankPadded(tableField, sizeof tableField, table.str());
+    std::vector<char> modelField(kModelFieldWidth);
+    formats::PutBlankPadded(modelField.data(), modelField.size(), model.str());
+    char errorKey[8], errorColumn[8];
+    int gotRows = 0, gotColumns = 0, textColumns = 0;
+    const int code = ReadModelTable(tableField, modelField.data(), rows, columns, values, width, width, kTextWidth,
+                                    &gotRows, &gotColumns, &textColumns, rowNames.data(), columnNames.data(),
+                                    texts.data(), buffer.data(), errorKey, errorColumn, 1);
+    if (code == 0)
+        return TRUE;
+    error.Format("code %d", code);
+    return FALSE;
+}
+
+} // namespace
+
+BOOL SaveModelToExtendedTagWorkbook(CExtendedTagExportReport& report)
+{
+    report = CExtendedTagExportReport();
+    if (!theApp.m_model)
+    {
+        report.failure = "No model is open.";
+        return FALSE;
+    }
+    CQuorModelFile& model = *theApp.m_model;
+    const CModelSettingValues& s = model.m_settings;
+    if (s.m_UseExtendedTagsOn.GetValue() != 0)
+    {
+        report.failure = "The model " + model.m_strModelName + " already uses extended tags.";
+        return FALSE;
+    }
+    CRunFolderGuard guard;
+    if (!guard.Acquire(model, report.failure))
+        return FALSE;
+
+    const CString folder = model.GetModelDirectory();
+    const auto start = std::chrono::system_clock::now();
+    CString logName = s.m_ExecutionLog.GetValue();
+    if (logName.IsEmpty())
+        logName = "ExecutionLog";
+    const CString logPath = PathFromUtf8(PathToUtf8(JoinPath(folder, logName + ".lst")));
+    const bool logOpen = OpenRunLog(logPath, true) != FALSE;
+    if (logOpen)
+        report.runLog = logPath;
+
+    BOOL ok = TRUE;
+    {
+        ConversionRunning running(model.m_strModelName);
+        // The keyword sheets first: they name the tables and rows that follow.
+        for (const char* table : {"CASE", "EXPERT"})
+        {
+            Services::Get().status().SetStatusText(CString("Exporting ") + table + "...");
+            if (!WriteCaseTablesToInputImage(theApp, model, table))
+            {
+                report.failure = CString("The ") + table + " table could not be copied into the workbook.";
+                ok = FALSE;
+                break;
+            }
+        }
+        if (ok)
+        {
+            std::vector<char> names(static_cast<size_t>(kMaxTables) * kTableListNameWidth, ' ');
+            std::vector<char> modelField(kModelFieldWidth);
+            formats::PutBlankPadded(modelField.data(), modelField.size(), model.m_strModelName.str());
+            const int count = GetModelTableList(modelField.data(), names.data(), kMaxTables);
+            for (int i = 0; i < count; ++i)
+            {
+                CString name = formats::FixedFieldText(&names[static_cast<size_t>(i) * kTableListNameWidth],
+                                                       kTableListNameWidth);
+                name.Trim();
+                if (name == "BLNPROP")
+                    name = "BLNALL";
+                Services::Get().status().SetStatusText("Exporting " + name + "...");
+                CString error;
+                if (!ReadIntoImage(name, model.m_strModelName, s, error))
+                    WriteRunMessage("Save Model to Extended Tags Format: the table " + name + " was not read (" +
+                                        error + ")",
+                                    RUNMSG_WARNING);
+                else
+                    report.tables.push_back(name);
+            }
+        }
+        if (!running.Finish() && ok)
+        {
+            report.failure = "The extended-tag workbook could not be saved (see the run log).";
+            ok = FALSE;
+        }
+    }
+    // The workbooks were just written: the next reader sees them afresh.
+    ReleaseWksFileCache(TRUE);
+    report.workbook = PathFromUtf8(PathToUtf8(CInputImageWorkbooks::ImagePath(folder, 0)));
+    if (ok)
+        WriteRunMessage(kExportComplete, RUNMSG_INFO);
+    if (logOpen)
+        CloseRunLog(start);
+    return ok;
+}
