@@ -124,6 +124,25 @@ def check_case_list(model):
     return failures
 
 
+def check_rvq_files(model):
+    """Each solved case left its RVQ file, whole; the infeasible one says so."""
+    failures = []
+    for number in range(1, len(pooling_ao.CASES) + 1):
+        path = os.path.join(model, "PoolingAO_case%d.rvq" % number)
+        if not os.path.exists(path):
+            failures.append("no RVQ file for case %d" % number)
+            continue
+        lines = read(path).splitlines()
+        if lines[:1] != ["RVQ\t1"] or lines[-1:] != ["END"]:
+            failures.append("%s is not a whole RVQ file" % path)
+            continue
+        status = [l.split("\t") for l in lines if l.startswith("STATUS\t")]
+        converged = status and status[0][1] == "0"
+        if converged == (number == pooling_ao.INFEASIBLE):
+            failures.append("case %d: RVQ status %r" % (number, status))
+    return failures
+
+
 def put_text_in_cell(book, sheet_number, cell, text):
     """The cell of the workbook's sheet made an inline text."""
     tmp = book + ".tmp"
@@ -235,6 +254,7 @@ def main():
         if "quor: 1 of %d cases failed" % len(pooling_ao.CASES) not in done.stderr:
             failures.append("quor run %s: %s" % (model, done.stderr[-600:]))
     failures += check_case_list(ao)
+    failures += check_rvq_files(ao)
     if "No invalid data." not in read(os.path.join(ao, "TableLoadLog.lst")):
         failures.append("TableLoadLog.lst names invalid data")
     failures += compare_results(ao, landed)
