@@ -1,4 +1,5 @@
 #include "app/commands/AppCommands.h"
+#include "app/commands/AoReportCommands.h"
 #include "app/commands/ScdCommands.h"
 
 #include "analysis/DataValidationChoices.h"
@@ -526,7 +527,9 @@ CAppCommands::CAppCommands()
         ID_REPORTS, ID_REPORTS, "Reports",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); }, [this](UINT) { OnReports(); });
     AddNotBuilt(ID_LAUNCH_RVQ_VIEWER, ID_LAUNCH_RVQ_VIEWER, "Launch RVQ Viewer", kOptimisation);
-    AddNotBuilt(ID_GENERATE_TEXT_REPORT, ID_GENERATE_TEXT_REPORT, "Generate Text Report", kOptimisation);
+    Add(
+        ID_GENERATE_TEXT_REPORT, ID_GENERATE_TEXT_REPORT, "Generate Text Report",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); }, [](UINT) { OnGenerateAoReport(); });
     AddNotBuilt(ID_AO_SENSITIVITY_ANALYSIS, ID_AO_SENSITIVITY_ANALYSIS, "AO Sensitivity Analysis", kOptimisation);
     // The toolbar's toggle: checked while the open model uses the SLP solver.
     Add(

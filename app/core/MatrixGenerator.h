@@ -194,6 +194,8 @@ struct CMatrixGeneratorHold
     std::unique_ptr<IMatrixGenerator> m_pMatrixGenerator;
     CNewMGEventSink m_mgEventSink;
     CTableGridHostView* m_pTableGridView = nullptr;
+    // Whether the component's last validation of the model failed (or did not run).
+    bool m_bValidationFailed = false;
 };
 CMatrixGeneratorHold& MatrixGeneratorHold();
 

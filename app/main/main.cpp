@@ -351,8 +351,13 @@ int Validate(const std::string& argument)
     // The console's validation also lists the cases; the model file is not
     // written, so the setting lasts for this run only.
     theApp.m_model->m_settings.m_CaseDocumentorOn.SetValue(1);
+    // The matrix generator's route saves the model file before it loads the
+    // tables: not this one.
+    const bool save = theApp.m_bSaveModelFileOn;
+    theApp.m_bSaveModelFileOn = false;
     CValidationReport report;
     const BOOL ok = RunDataValidation(report);
+    theApp.m_bSaveModelFileOn = save;
     for (const CString& file : report.written)
         std::printf("Written:  %s\n", ShownPath(file).c_str());
     if (!report.runLogPath.IsEmpty())

@@ -4,6 +4,7 @@
 #include "reports/ModelDocumentor.h"
 
 #include "app/core/EventPump.h"
+#include "app/core/MatrixGenerator.h"
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
@@ -14,6 +15,7 @@
 #include "engine/HostCallbackTable.h"
 #include "engine/RunSourceStamps.h"
 #include "engine/run/RunFolderGuard.h"
+#include "engine/run/FileOpening.h"
 #include "engine/run/RunLogLines.h"
 #include "engine/run/StandardEngineCalls.h"
 #include "engine/run/StandardModelRun.h"
@@ -25,7 +27,9 @@
 #include "solvers/matrix/MatrixListingReport.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
+#include "resources/MatrixGeneratorStringIds.h"
 #include "util/FileUtils.h"
+#include "util/MessageBoxes.h"
 
 #include <chrono>
 #include <sstream>
@@ -179,6 +183,54 @@ void StoreValidationChoices(const CValidationChoices& c, CModelSettingValues& s)
     s.m_ModelDocumentorReport.SetValue(c.modelDocumentorFile);
 }
 
+// Models whose matrix our matrix generator builds: the model file saved, the
+// tables loaded again, and the component's validation; no matrix listing.
+static BOOL ValidateThroughMatrixGenerator(CQuorModelFile& model, CValidationReport& report)
+{
+    IMatrixGeneratorOperations& mg = MatrixGeneratorOperations();
+    if (!mg.IsAvailable())
+    {
+        report.failure = FormatNotAvailable("The matrix generator", "the validation of the model");
+        WriteRunMessage(report.failure, RUNMSG_ERROR);
+        return FALSE;
+    }
+    SaveModelFileCommand();
+    mg.ResetModelData();
+    WriteRunMessage(" ", RUNMSG_INFO);
+    if (model.m_settings.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0 && theApp.m_bTableLoadErrors)
+    {
+        report.failure.Format(LoadResourceString(IDS_TABLE_LOAD_NO_VALIDATION).GetString(),
+                              (model.m_settings.m_ExecutionLog.GetValue() + ".lst").GetString());
+        WriteRunMessage("*** " + report.failure, RUNMSG_ERROR);
+        return FALSE;
+    }
+    mg.ValidateModelData(TRUE, FALSE);
+    if (theApp.m_bStopRequested)
+    {
+        report.failure = "Execution interrupted by user";
+        return FALSE;
+    }
+    if (MatrixGeneratorHold().m_bValidationFailed)
+    {
+        if (report.failure.IsEmpty())
+            report.failure = "the matrix generator's validation found errors in the model (listed in the run log)";
+        return FALSE;
+    }
+    mg.SendTextToTableGrid(model.m_strModelName);
+    mg.ReloadTableGrid();
+    return TRUE;
+}
+
+BOOL RunEngineValidationEntry(const CQuorModelFile& model, const CString& summaryPath, CString& failure)
+{
+    CValidationReport report;
+    RemovePath(summaryPath);
+    const BOOL ok = EngineStep(runengine::Validate(model.m_strModelName.GetString(), PathToUtf8(summaryPath)),
+                               runengine::EntryName("VS1").c_str(), report);
+    failure = report.failure;
+    return ok;
+}
+
 BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& report)
 {
     report = CValidationReport();
@@ -225,6 +277,21 @@ BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& 
         logOpen = OpenRunLog(logPath, true) != FALSE;
         if (logOpen)
             report.runLogPath = logPath;
+    }
+    if (choices.summary && model.m_settings.m_UseQlavOn.GetValue() != 0 &&
+        model.m_settings.m_UseVenkMGOn.GetValue() != 0)
+    {
+        ok = ValidateThroughMatrixGenerator(model, report);
+        if (ok)
+        {
+            const CString summary = InFolder(folder, choices.summaryFile, ".lst");
+            if (FileExists(summary))
+                report.written.push_back(summary);
+        }
+        if (logOpen)
+            CloseRunLog(start);
+        report.completed = ok;
+        return ok;
     }
     if (model.m_settings.m_UseExtendedTagsOn.GetValue() != 0)
         ok = PrepareTagsForValidation(report);

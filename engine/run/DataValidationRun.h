@@ -10,6 +10,8 @@
 class CModelSettingValues;
 
 // What the Data Validation dialog stores in the model's settings.
+class CQuorModelFile;
+
 struct CValidationChoices
 {
     bool summary = true;                // ValidationSummaryOn
@@ -39,6 +41,11 @@ struct CValidationReport
 // The run log (ExecutionLog.lst) gets the engine's messages of the
 // validation as a dated section after what the last run wrote there. FALSE when a step failed or a stop was asked.
 BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& report);
+
+// The engine's validation entry of the current edition for the model, its
+// summary listing at `summaryPath` (replaced); FALSE with the reason. The
+// matrix generator component validates through it within a validation run.
+BOOL RunEngineValidationEntry(const CQuorModelFile& model, const CString& summaryPath, CString& failure);
 
 // The Data Validation command without its dialog: the choices come from the
 // model's settings; the run, then the case documentor (written whatever the

@@ -245,6 +245,7 @@ void CMatrixGeneratorApp::LoadCasesForMatrixGenerator(BOOL)
 
 void CMatrixGeneratorApp::ValidateModelData(BOOL first, BOOL second)
 {
+    MatrixGeneratorHold().m_bValidationFailed = true;
     if (!Component())
         LoadModelIntoMatrixGenerator(FALSE);
     if (!Component() || !theApp.m_model)
@@ -277,6 +278,7 @@ void CMatrixGeneratorApp::ValidateModelData(BOOL first, BOOL second)
         WriteRunMessage(LoadResourceString(IDS_MG_CASE_ERRORS), RUNMSG_ERROR);
         return;
     }
+    MatrixGeneratorHold().m_bValidationFailed = false;
     BuildInternalTables(texts);
 }
 

@@ -1,10 +1,12 @@
 #include "nonlinear/matrixgen/QvtMatrixGenerator.h"
 
 #include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "engine/ModelTableReader.h"
 #include "engine/TableBufferFill.h"
+#include "engine/run/DataValidationRun.h"
 #include "formats/CaseInfoFile.h"
 #include "formats/FixedFields.h"
 #include "formats/engine/EngineContract.h"
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace
@@ -329,8 +332,40 @@ HRESULT CQvtMatrixGenerator::GetCaseList(CString& text, CMatrixGeneratorListArra
 HRESULT CQvtMatrixGenerator::ValidateModel(BOOL, BOOL, const CString&, BOOL& failed, std::vector<CString>& texts)
 {
     texts.assign(1, CString());
-    failed = Model() == nullptr || !m_issues.empty() ? TRUE : FALSE;
-    return S_OK;
+    failed = TRUE;
+    CQuorModelFile* model = Model();
+    if (model == nullptr)
+        return E_FAIL;
+    // The engine's validation of the model's tables; the cells the table load
+    // named are read as empty without a word, one found since is said once.
+    std::set<std::string> said;
+    SetBadTableCellHandler(
+        [this, &said](const CBadTableCell& cell)
+        {
+            if (IsKnownIssue(cell.table, cell.rowKey, cell.columnKey))
+                return true;
+            if (said.insert(TableLoadIssueKey(cell.table, cell.rowKey, cell.columnKey)).second)
+            {
+                const CTableLoadIssue issue{
+                    cell.workbook, cell.sheet,         cell.table, cell.rowKey, cell.columnKey + " (" + cell.cell + ")",
+                    cell.value,    WhatOf(cell.result)};
+                WriteRunMessage("*** Invalid data ignored: " + IssueLine(issue), RUNMSG_WARNING);
+            }
+            return true;
+        });
+    struct Handler
+    {
+        ~Handler() { SetBadTableCellHandler(nullptr); }
+    } handler;
+    Say(3, "Validating model " + model->m_strModelName + " ...");
+    const CValidationChoices choices = ValidationChoicesFromSettings(model->m_settings);
+    CString failure;
+    const BOOL ok = RunEngineValidationEntry(
+        *model, MakeAbsolutePath(model->GetModelDirectory(), choices.summaryFile + ".lst"), failure);
+    if (!ok && m_events != nullptr && !failure.IsEmpty())
+        m_events->NotifyMessage(2, ("*** " + failure).GetString());
+    failed = ok ? FALSE : TRUE;
+    return ok ? S_OK : E_FAIL;
 }
 
 HRESULT CQvtMatrixGenerator::StackCases(const std::vector<long>& caseNumbers, const std::vector<CString>&, long, BOOL,

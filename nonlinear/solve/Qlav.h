@@ -262,6 +262,8 @@ private:
     void SaveCaseProblem(std::ostream& log, SolveState& state);
     bool DefineInputLists(std::ostream& log);
     bool RunSolvePasses(std::ostream& log, SolveState& state);
+    // The case's RVQ result file in the model folder.
+    void WriteCaseRvqFile(const std::string& folder);
     NonlinearStatus FinishSolve(std::ostream& log, SolveState& state);
     void BuildModelList();
     void KeepBestSolution(std::ostream& log, double objective, int pass, bool last);

@@ -711,6 +711,21 @@ void CQlav::KeepBestSolution(std::ostream&, double objective, int pass, bool las
     m_nKeptPass = pass;
 }
 
+void CQlav::WriteCaseRvqFile(const std::string& folder)
+{
+    // "<model>_case<N>.rvq" (N 0 for a run without a case list), read by the
+    // AO execution report.
+    const CAssembledCase* current = CurrentCase();
+    const std::string name =
+        m_pModel->m_strModelName.str() + "_case" + std::to_string(current != nullptr ? current->m_nCase : 0) + ".rvq";
+    if (m_pControl->WriteRvqFile(folder + "/" + name) != 0)
+    {
+        std::string text;
+        m_pControl->GetErrorMessage(1, text);
+        Message(CString(("The RVQ file " + name + " was not written: " + text).c_str()), RUNMSG_WARNING);
+    }
+}
+
 NonlinearStatus CQlav::FinishSolve(std::ostream& log, SolveState& state)
 {
     const CModelSettingValues& s = m_pModel->m_settings;
@@ -720,6 +735,7 @@ NonlinearStatus CQlav::FinishSolve(std::ostream& log, SolveState& state)
     PostRunMessage("\n\n");
     const bool stopped = m_pHostCallBack != nullptr && m_pHostCallBack->m_bStopped;
     const bool optimal = state.status == NonlinearStatus::Converged || state.status == NonlinearStatus::ActivePenalties;
+    WriteCaseRvqFile(folder);
     if (!(state.passes > 1 && state.pass == state.passes) && optimal && !stopped && TrancolReportWanted(s) &&
         s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0)
         WriteTrancolReport(*m_pControl, CurrentCase());

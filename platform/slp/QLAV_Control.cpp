@@ -2,6 +2,7 @@
 
 #include "formats/PenaltyFile.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/slp/RvqFile.h"
 
 #include "platform/nlmodel/QvtText.h"
 #include "platform/os/NoFollowFile.h"
@@ -768,8 +769,12 @@ int IQLAV_Control::SolveFrom(int step, const std::vector<double>& start, bool wa
             out << text << '\n';
         }
     };
+    if (step == kQlavStepSolve)
+        m_iterationHistory.clear();
     m_solver->onIteration = [this](const SlpIterationData& d)
     {
+        if (d.iteration >= 0)
+            m_iterationHistory.push_back(d);
         char line[300];
         std::snprintf(line, sizeof line, "%5d %14.7g %10.3g %10.3g %s", d.iteration, d.objective, d.ratio,
                       d.totalInfeasibility, d.worstRow.c_str());
@@ -1325,5 +1330,56 @@ int IQLAV_Control::SetCoefficientValues(const std::string& packedNames, int coun
 int IQLAV_Control::GetLastMessage(int, std::string& text) const
 {
     text = m_strLastMessage;
+    return 0;
+}
+
+int IQLAV_Control::WriteRvqFile(const std::string& path)
+{
+    if (!m_solver || !m_pProblem || m_nLastStatus < 0)
+    {
+        m_strError = "no solve to write an RVQ file of";
+        return 1;
+    }
+    CRvqData d;
+    d.caseName = m_strCaseName;
+    d.options = m_Options;
+    m_pProblem->GetProblemSize(d.variables, d.equations, d.nonZeros);
+    d.majorIterations = m_solver->Iterations();
+    d.lpIterations = m_solver->LpIterations();
+    d.status = m_nLastStatus;
+    d.statusText = SlpStatusText(m_nLastStatus);
+    d.objective = m_solver->ObjectiveValue();
+    for (const SlpIterationData& i : m_iterationHistory)
+        d.iterations.push_back({i.iteration, i.objective, i.ratio, i.totalInfeasibility, i.worstRow});
+    // The rows outside their limits at the end, beyond the feasibility
+    // tolerance of the rows' activities, largest first.
+    const std::vector<double> activity = m_solver->RowActivities();
+    const auto& rows = m_pProblem->Rows();
+    for (std::size_t i = 0; i < rows.size() && i < activity.size(); ++i)
+    {
+        const CQVTRow& r = rows[i];
+        if (r.m_cType == 'N')
+            continue;
+        const double lower = r.GetLowerLimit(), upper = r.GetUpperLimit(), a = activity[i];
+        const double violation = std::max(lower - a, a - upper);
+        if (violation > 1e-6 * std::max(1.0, std::fabs(a)))
+            d.violations.push_back({r.m_strName, a, lower, upper, violation});
+    }
+    std::stable_sort(d.violations.begin(), d.violations.end(),
+                     [](const CRvqViolation& a, const CRvqViolation& b) { return a.violation > b.violation; });
+    const std::vector<double>& x = m_solver->ColumnValues();
+    const std::vector<double>& dj = m_solver->ReducedCosts();
+    for (int j : m_solver->StepBoundColumns())
+    {
+        const std::size_t k = static_cast<std::size_t>(j);
+        d.stepBounds.push_back(
+            {m_pProblem->Columns()[k].m_strName, k < x.size() ? x[k] : 0.0, k < dj.size() ? dj[k] : 0.0});
+    }
+    std::string error;
+    if (!::WriteRvqFile(path, d, error))
+    {
+        m_strError = error;
+        return 1;
+    }
     return 0;
 }

@@ -171,6 +171,11 @@ public:
     // no non-basic variable; 11 no optimal basis at the final point; 13 a
     // file could not be written.
     int WriteTrancolReport(const std::string& trancolFile, const std::string& reportFile);
+    // The RVQ result file of the last solve (platform/slp/RvqFile.h): the
+    // options, sizes, iterations with their worst rows, end status, the rows
+    // outside their limits and the active step bounds. Non-zero with the
+    // reason when there was no solve or the file cannot be written.
+    int WriteRvqFile(const std::string& path);
     int WriteLogMessage(const std::string& text);
     int GetErrorMessage(int which, std::string& text) const;
 
@@ -243,6 +248,8 @@ private:
     std::string m_strProgramFolder;
     std::string m_strWorkDirectory;
     std::string m_strCaseName;
+    // The major iterations of the last solve, for the RVQ file.
+    std::vector<SlpIterationData> m_iterationHistory;
     std::string m_strCaseDescription;
     std::vector<std::pair<std::string, std::string>> m_Options;
     std::unique_ptr<IQVTMgr> m_pProblem;

@@ -13,6 +13,9 @@ hands its matrix to the nonlinear solve):
   AO_DisableSolveIfTableLoadHasErrors no case is solved, the run says 2653
   and TableLoadLog.lst names workbook, sheet, table, row and column; without
   it the run solves every case, the cell left empty and named;
+- quor validate goes through the matrix generator (tables loaded, the
+  engine's validation, no listing); a bad cell stops it with the option on;
+- each case leaves its RVQ file;
 - automatic penalties with cases 3 and 7 infeasible: the two are run again
   in that order with ApplyPenalties, and their results are added to the
   run's, not purged.
@@ -124,6 +127,25 @@ def check_case_list(model):
     return failures
 
 
+def check_rvq_files(model):
+    """Each solved case left its RVQ file, whole; the infeasible one says so."""
+    failures = []
+    for number in range(1, len(pooling_ao.CASES) + 1):
+        path = os.path.join(model, "PoolingAO_case%d.rvq" % number)
+        if not os.path.exists(path):
+            failures.append("no RVQ file for case %d" % number)
+            continue
+        lines = read(path).splitlines()
+        if lines[:1] != ["RVQ\t1"] or lines[-1:] != ["END"]:
+            failures.append("%s is not a whole RVQ file" % path)
+            continue
+        status = [l.split("\t") for l in lines if l.startswith("STATUS\t")]
+        converged = status and status[0][1] == "0"
+        if converged == (number == pooling_ao.INFEASIBLE):
+            failures.append("case %d: RVQ status %r" % (number, status))
+    return failures
+
+
 def put_text_in_cell(book, sheet_number, cell, text):
     """The cell of the workbook's sheet made an inline text."""
     tmp = book + ".tmp"
@@ -169,6 +191,40 @@ def check_bad_cell(quor, work, env):
         else:
             if sorted(cases) != list(range(1, len(pooling_ao.CASES) + 1)):
                 failures.append("option off: Results.Mdb holds cases %s" % sorted(cases))
+    return failures
+
+
+def check_validate(quor, work, env):
+    """quor validate through the matrix generator: the tables loaded, the
+    engine's validation summary, no matrix listing; a bad cell stops it when
+    the model forbids solving after load errors, and is ignored otherwise."""
+    failures = []
+    for name, bad, disable in (("validate", False, 0), ("validate-bad-1", True, 1), ("validate-bad-0", True, 0)):
+        model = copy_inputs(EXAMPLE, os.path.join(work, name, "PoolingAO"))
+        if bad:
+            put_text_in_cell(os.path.join(model, "Pooling.xlsx"), 1, "C4", "ten")
+        set_setting(model, "AO_DisableSolveIfTableLoadHasErrors", disable)
+        before = read(os.path.join(model, "QuorModel.qorx"))
+        done = subprocess.run([quor, "validate", model], capture_output=True, text=True, env=env, cwd=work)
+        table_log = os.path.join(model, "TableLoadLog.lst")
+        if not os.path.exists(table_log):
+            failures.append("%s: the validation loaded no tables" % name)
+        elif bad and "row MSC, column COST (C4)" not in read(table_log):
+            failures.append("%s: TableLoadLog.lst does not name the cell" % name)
+        if os.path.exists(os.path.join(model, "MatrixListingFileReport.lst")):
+            failures.append("%s: a matrix listing was written" % name)
+        if read(os.path.join(model, "QuorModel.qorx")) != before:
+            failures.append("%s: the console's validation changed the model file" % name)
+        summary = os.path.join(model, "Validation.lst")
+        if bad and disable:
+            text = ("The validation did not occur due to errors in the table load.  "
+                    "Please refer to ExecutionLog.lst.")
+            if done.returncode == 0 or text not in done.stderr:
+                failures.append("%s: rc %d, %r" % (name, done.returncode, done.stderr[-300:]))
+            if os.path.exists(summary):
+                failures.append("%s: validated after a failed table load" % name)
+        elif done.returncode != 0 or "Validation done" not in done.stdout or not os.path.exists(summary):
+            failures.append("%s: rc %d, %r %r" % (name, done.returncode, done.stdout[-300:], done.stderr[-300:]))
     return failures
 
 
@@ -235,10 +291,12 @@ def main():
         if "quor: 1 of %d cases failed" % len(pooling_ao.CASES) not in done.stderr:
             failures.append("quor run %s: %s" % (model, done.stderr[-600:]))
     failures += check_case_list(ao)
+    failures += check_rvq_files(ao)
     if "No invalid data." not in read(os.path.join(ao, "TableLoadLog.lst")):
         failures.append("TableLoadLog.lst names invalid data")
     failures += compare_results(ao, landed)
     failures += check_bad_cell(quor, work, env)
+    failures += check_validate(quor, work, env)
     failures += check_penalty_rerun(quor, work, env)
     if glpsol:
         failures += check_against_twin(os.path.join(ao, "Results.Mdb"), work)
