@@ -67,13 +67,17 @@ def close(a, b, tol=1e-6):
     return a is not None and b is not None and abs(a - b) <= tol * max(1.0, abs(a), abs(b))
 
 
-PURCHASE = {"HSA": "w * (p1 + p2)", "LSB": "(1 - w) * (p1 + p2)", "MSC": "(m1 + m2)"}
+PURCHASE = {"HSA": "w * (p1 + p2)", "LSB": "(1 - w) * (p1 + p2)", "MSC": "(m1 + m2)",
+            "margin": "(9 * (p1 + m1) + 15 * (p2 + m2) - (6 * w + 16 * (1 - w)) * (p1 + p2) - 10 * (m1 + m2))"}
 
 
-def twin(work, w, floor, goal=None, sense="maximize", fixed=None):
-    """glpsol on the twin: the goal's optimum, or 0 when the fixed point is
-    feasible; None when glpsol finds no solution."""
+def twin(work, w, floor, goal=None, sense="maximize", fixed=None, holds=()):
+    """glpsol on the twin: the goal's optimum (a purchase, or "margin"), or
+    some value when the fixed point is feasible; None when glpsol finds no
+    solution. `holds` are further (purchase, ">=" or "<=", value) rows."""
     rows = []
+    for k, (name, op, value) in enumerate(holds):
+        rows.append("s.t. hold%d: %s %s %.17g;" % (k, PURCHASE[name], op, value))
     if fixed:
         for name, value in fixed.items():
             rows.append("s.t. low%s: %s >= %.17g;\ns.t. up%s: %s <= %.17g;" % (name, PURCHASE[name], value - 1e-6,
@@ -97,19 +101,25 @@ def twin(work, w, floor, goal=None, sense="maximize", fixed=None):
         return float(f.read())
 
 
-def main():
-    perform, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
+def copy_pooling(work, settings):
+    """examples/Pooling in WORK/Pooling with the settings added."""
     model = os.path.join(work, "Pooling")
     copy_inputs(os.path.join(ROOT, "examples", "Pooling"), model)
     path = os.path.join(model, "QuorModel.qorx")
     with open(path, encoding="utf-8") as f:
         text = f.read()
     added = "".join("    <Setting>\n      <Name>%s</Name>\n      <Value>%s</Value>\n    </Setting>\n" % s
-                    for s in SETTINGS)
+                    for s in settings)
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(text.replace("  </Settings>", added + "  </Settings>", 1))
+    return model
+
+
+def main():
+    perform, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    model = copy_pooling(work, SETTINGS)
     env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
     r = subprocess.run([perform, model, "33236"], capture_output=True, text=True, env=env, cwd=work)
     with open(os.path.join(work, "perform.log"), "w") as f:
