@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <map>
 
 namespace
 {
@@ -316,6 +317,10 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
 
     // The bounds the base solution answers already.
     std::vector<int> atUpper(v, 0), atLower(v, 0);
+    // With the final economic evaluations a bound met is kept as the value
+    // its direction starts from (a skip record) instead of a record.
+    const bool resolve = settings.m_ResolveObjfnOn.GetValue() != 0;
+    std::map<CString, double> skips;
     auto answered = [&](std::size_t from, double objective)
     {
         for (std::size_t k = from; k < v; ++k)
@@ -325,12 +330,18 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
             if (atUpper[k] != 1 && std::fabs(c->m_dUpper - selected[k]) < kAtBound)
             {
                 atUpper[k] = 1;
-                Record("Maximize", tag, tag + "MAX", selected, objective);
+                if (resolve)
+                    skips[tag + "MAX"] = selected[k];
+                else
+                    Record("Maximize", tag, tag + "MAX", selected, objective);
             }
             if (atLower[k] != 1 && std::fabs(selected[k] - c->m_dLower) < kAtBound)
             {
                 atLower[k] = 1;
-                Record("Minimize", tag, tag + "MIN", selected, objective);
+                if (resolve)
+                    skips[tag + "MIN"] = selected[k];
+                else
+                    Record("Minimize", tag, tag + "MIN", selected, objective);
             }
         }
     };
@@ -377,7 +388,8 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
         int column;
         int rangeRow;
         double constant;
-        ~EconomicObjectiveBack()
+        // OBJFN the objective row again (FEEDOBJFCN kept for the next pass).
+        void ToEconomic()
         {
             CQVTModelData& d = problem.GetModelData();
             if (CQVTRow* row = d.FindRow(kObjective))
@@ -386,15 +398,38 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
                 row->m_cType = 'N';
                 row->m_dRhs = constant;
             }
-            auto& terms = problem.Terms();
-            terms.erase(std::remove_if(terms.begin(), terms.end(),
-                                       [&](const CQVTTerm& t) { return t.IsLinear() && t.m_nRow == rangeRow; }),
-                        terms.end());
+            problem.Rows()[static_cast<std::size_t>(rangeRow)].m_cType = 'N';
             CQVTColumn& c = problem.Columns()[static_cast<std::size_t>(column)];
             c.m_dLower = -kQvtInfinity;
             c.m_dUpper = kQvtInfinity;
             control.SetOption("OBJROWNAME", kObjective);
             control.SetOption("OPTDIRECTION", "MAXIMIZE");
+        }
+        // The ranging model again: OBJFN an equality defining its column,
+        // held at or above `lower`, and FEEDOBJFCN the objective.
+        void ToRanging(double lower, double level)
+        {
+            CQVTModelData& d = problem.GetModelData();
+            if (CQVTRow* row = d.FindRow(kObjective))
+            {
+                row->m_cType = 'E';
+                row->m_dRhs = -constant;
+                d.SetCoefficient(row->m_nIndex, column, -1.0);
+            }
+            CQVTColumn& c = problem.Columns()[static_cast<std::size_t>(column)];
+            c.m_dLower = lower;
+            c.m_dUpper = kQvtInfinity;
+            c.m_dValue = level;
+            c.m_bHasValue = true;
+            control.SetOption("OBJROWNAME", kRangeRow);
+        }
+        ~EconomicObjectiveBack()
+        {
+            ToEconomic();
+            auto& terms = problem.Terms();
+            terms.erase(std::remove_if(terms.begin(), terms.end(),
+                                       [&](const CQVTTerm& t) { return t.IsLinear() && t.m_nRow == rangeRow; }),
+                        terms.end());
         }
     } back{*control, *problem, objectiveColumn, rangeRow, constant};
 
@@ -471,33 +506,79 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
         for (const bool maximise : {true, false})
         {
             std::vector<int>& flag = maximise ? atUpper : atLower;
-            if (flag[i] == 1)
+            if (flag[i] == 1 && !resolve)
                 continue;
             const CString what = maximise ? "MAX" : "MIN";
+            const char* direction = maximise ? "MAXIMIZE" : "MINIMIZE";
+            const CString caseLine =
+                CString(" --- ") + (maximise ? "Case Maximize " : "Case Minimize ") + tag + periodPart;
             setRangingOptions();
             Line(" ");
             Line(" =============================== Starting " + tag + periodPart +
                  (maximise ? " Maximization Case" : " Minimization Case") + " ===============================");
-            const int solved = solve(what + " " + tag + " Ranging Analysis", maximise ? "MAXIMIZE" : "MINIMIZE");
-            restoreRangingOptions();
-            if (solved == 2)
+            double fj = 0, held = 0;
+            if (flag[i] == 1)
             {
-                m_failedPasses.push_back(tag + what);
-                return FALSE;
+                // The bound was met by an earlier solution: its value is the
+                // one the final economic evaluation holds, without a solve.
+                restoreRangingOptions();
+                held = skips.count(tag + what) != 0 ? skips[tag + what] : 0.0;
+                Line(" ");
+                Line(caseLine + " - Previous Solve Value = " + BasketNumber(held));
             }
-            if (solved == 1)
+            else
             {
-                m_failedPasses.push_back(tag + what);
-                continue;
+                const int solved = solve(what + " " + tag + " Ranging Analysis", direction);
+                restoreRangingOptions();
+                if (solved == 2)
+                {
+                    m_failedPasses.push_back(tag + what);
+                    return FALSE;
+                }
+                if (solved == 1)
+                {
+                    m_failedPasses.push_back(tag + what);
+                    continue;
+                }
+                Line(" ");
+                Line(caseLine + " - Results");
+                control->GetColumnValue(kObjective, fj);
+                selected = values();
+                for (std::size_t k = 0; k < v; ++k)
+                    Line(" " + label + RangeTag(names[k]) + " = " + BasketNumber(selected[k]));
+                Line("          Display Variable OBJFN = " + BasketNumber(fj));
+                held = selected[i];
             }
-            Line(" ");
-            Line(CString(" --- ") + (maximise ? "Case Maximize " : "Case Minimize ") + tag + periodPart + " - Results");
-            double fj = 0;
-            control->GetColumnValue(kObjective, fj);
-            selected = values();
-            for (std::size_t k = 0; k < v; ++k)
-                Line(" " + label + RangeTag(names[k]) + " = " + BasketNumber(selected[k]));
-            Line("          Display Variable OBJFN = " + BasketNumber(fj));
+            if (resolve)
+            {
+                // Final economic evaluation: the margin optimised again with
+                // the column held at the value found.
+                CQVTColumn& column = problem->Columns()[static_cast<std::size_t>(c->m_nIndex)];
+                const double savedBound = maximise ? column.m_dLower : column.m_dUpper;
+                const bool inside = column.m_dLower < held && column.m_dUpper > held;
+                if (maximise)
+                    column.m_dLower = inside ? held - kFloorMargin : held;
+                else
+                    column.m_dUpper = inside ? held + kFloorMargin : held;
+                back.ToEconomic();
+                const int solved = solve(what + " " + tag + " Ranging Analysis: Final Economic Evaluation", "MAXIMIZE");
+                CQVTColumn& again = problem->Columns()[static_cast<std::size_t>(c->m_nIndex)];
+                (maximise ? again.m_dLower : again.m_dUpper) = savedBound;
+                if (solved != 0)
+                {
+                    m_failedPasses.push_back(tag + what + " (final economic evaluation)");
+                    return FALSE;
+                }
+                control->GetObjectiveValue(fj);
+                selected = values();
+                back.ToRanging(m_dFloor - kFloorMargin, fj);
+                control->SetOption("OPTDIRECTION", direction);
+                Line(" ");
+                Line(caseLine + " - Final Economic Results");
+                for (std::size_t k = 0; k < v; ++k)
+                    Line(" " + label + RangeTag(names[k]) + " = " + BasketNumber(selected[k]));
+                Line("          Display Variable OBJFN = " + BasketNumber(fj));
+            }
             flag[i] = 1;
             Record(maximise ? "Maximize" : "Minimize", tag, tag + what, selected, fj);
             answered(i + 1, fj);

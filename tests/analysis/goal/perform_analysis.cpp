@@ -46,5 +46,11 @@ int main(int argc, char** argv)
     const UINT command = static_cast<UINT>(std::atoi(argv[2]));
     const BOOL done = SolutionAnalyses().Perform(command);
     theApp.m_nAnalysisMode = kAnalysisNone;
-    return done ? 0 : 1;
+    // The run has committed its tables and closed its files. The teardown
+    // at exit can use objects of other files already destroyed (the settings
+    // store flushing through the atomic-file bookkeeping, the case export
+    // closing a connection), which corrupts the heap on some runs; the tool
+    // leaves without it so that its exit status is the command's.
+    std::fflush(nullptr);
+    std::_Exit(done ? 0 : 1);
 }

@@ -136,6 +136,52 @@ TEST(RangingRun, EachColumnRangesWithinTheObjectiveFloor)
     EXPECT_EQ(option, "OBJFN");
 }
 
+TEST(RangingRun, FinalEconomicEvaluationsReoptimiseTheMarginWithTheColumnHeld)
+{
+    testsupport::AppStateGuard guard;
+    SmallRefinery refinery(false);
+    refinery.model.m_settings.m_ResolveObjfnOn.SetValue(1);
+    CFeedstockInfoDataBlock block;
+    block.m_SelectedColumns = {"PURCAAA", "PURCBBB"};
+    CFeedRangeMain run(block);
+    theApp.SetIdle(FALSE);
+    ASSERT_TRUE(run.Execute(refinery.qlav, refinery.model.m_settings, 1));
+    // Each end is the margin's optimum with the column held at the end the
+    // ranging solve found (or, for AAA's MAX, the bound the base met).
+    const struct
+    {
+        const char* rangeCase;
+        double a, b, margin;
+    } want[] = {{"AAAMAX", 8, 2, 28}, {"AAAMIN", 5.2, 4.8, 25.2}, {"BBBMAX", 5.2, 4.8, 25.2}, {"BBBMIN", 8, 0.6, 25.2}};
+    const auto a = ValuesOf(block, "AAA"), b = ValuesOf(block, "BBB");
+    for (const auto& w : want)
+    {
+        ASSERT_EQ(a.count(w.rangeCase), 1u) << w.rangeCase;
+        EXPECT_NEAR(a.at(w.rangeCase), w.a, 1e-3) << w.rangeCase;
+        EXPECT_NEAR(b.at(w.rangeCase), w.b, 1e-3) << w.rangeCase;
+        for (const CFeedstockInfo& row : block.m_Results)
+        {
+            if (row.m_strRangeCase == w.rangeCase)
+            {
+                EXPECT_NEAR(row.m_dObjective, w.margin, 1e-3) << w.rangeCase;
+            }
+        }
+    }
+    bool previous = false;
+    int evaluations = 0;
+    for (const CString& line : run.m_Lines)
+    {
+        previous = previous || line.Find("Case Maximize AAA - Previous Solve Value = 8") != -1;
+        evaluations += line.Find("Final Economic Results") != -1 ? 1 : 0;
+    }
+    EXPECT_TRUE(previous);
+    EXPECT_EQ(evaluations, 4);
+    IQVTMgr& problem = *refinery.problem;
+    EXPECT_EQ(problem.Rows()[static_cast<std::size_t>(problem.FindRow("OBJFN"))].m_cType, 'N');
+    EXPECT_DOUBLE_EQ(problem.Columns()[static_cast<std::size_t>(problem.FindColumn("PURCAAA"))].m_dLower, 0.0);
+    EXPECT_DOUBLE_EQ(problem.Columns()[static_cast<std::size_t>(problem.FindColumn("PURCBBB"))].m_dUpper, 8.0);
+}
+
 TEST(RangingRun, AFailingDirectionIsSkippedAndAStopEndsTheRun)
 {
     testsupport::AppStateGuard guard;
