@@ -24,9 +24,9 @@ struct SimulationRunState
     int currentCase = -1;             // -1 outside a case run
     int maxPass = 0;                  // the MAXPASS limit
     int modelType = MODELTYPE_STANDARD;
-    int traceLevel = 0;               // 0 NONE to 3 HIGH
-    bool quiet = false;               // no per-server progress line
-    CString programModelName;         // the model open in the program (empty: the model's own)
+    int traceLevel = 0;       // 0 NONE to 3 HIGH
+    bool quiet = false;       // no per-server progress line
+    CString programModelName; // the model open in the program (empty: the model's own)
     DWORD programTimeoutMs = 60u * 60u * 1000u;
 };
 
