@@ -608,3 +608,8 @@ extern "C" int HostRunSpyroExchange(int periods, const char* modelName256)
     const CString name = engtext::FromField(modelName256, kModelNameWidth);
     return RunServerPass(periods, name, EngineServerPassEnvironment());
 }
+
+std::vector<CString> SplitServerParameters(const CString& text)
+{
+    return SplitParameters(text);
+}

@@ -12,6 +12,7 @@
 #include "platform/afx/Types.h"
 
 #include <functional>
+#include <vector>
 
 extern "C"
 {
@@ -55,6 +56,10 @@ void CloseSimulationInterfaceLog();
 BOOL IsSimulationInterfaceLogOpen();
 // Writes the text as it stands; nothing while the log is not open.
 void WriteSimulationInterfaceLog(const CString& text);
+
+// The "Parameters" of a server as separate program arguments (blanks
+// separate them, double quotes group them).
+std::vector<CString> SplitServerParameters(const CString& text);
 
 // Adds the message texts of the server pass and the exchange files to the
 // string table (once).

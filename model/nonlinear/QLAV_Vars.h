@@ -108,6 +108,9 @@ public:
     int nView = 0;
     int nAdd = 0;
     int Periods = 0;
+    // The residual value handed to simulation servers (0 when the lists are
+    // made; nothing changes it).
+    double Residual = 0.0;
     int m_nReserved = 0; // neither stored nor emptied
 
     CStringList m_nameLists[kNameListCount];

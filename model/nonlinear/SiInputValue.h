@@ -10,6 +10,11 @@ class CSiInputValue : public CObject
 
 public:
     CSiInputValue() = default;
+    explicit CSiInputValue(const CString& name) : m_strName(name) {}
+
+    // Classifies an item text of a server's input sheet: sets the name, the
+    // server and the kind, status and whole-name flag (status 2: invalid).
+    void ParseItem(const CString& text, int server, int modelType);
 
     // Copies all fields.
     void CopyFrom(const CSiInputValue& other);

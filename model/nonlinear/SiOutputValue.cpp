@@ -45,3 +45,52 @@ CString CSiOutputValue::TagAfterColon(const CString& tag)
     const int colon = tag.Find(':');
     return colon > 0 ? tag.Mid(colon + 1) : tag;
 }
+
+void CSiOutputValue::ParseItem(const CString& row, const CString& column, int server)
+{
+    m_strText1 = row;
+    m_strText2 = column;
+    if (row.IsEmpty())
+    {
+        m_nNumber2 = 2;
+        return;
+    }
+    m_nNumber4 = server;
+    const int colon = row.Find(':', 1);
+    if (colon > 0)
+    {
+        CString keyword = row.Left(colon);
+        if (keyword.IsEmpty() || row.Mid(colon + 1).IsEmpty())
+        {
+            m_nNumber2 = 2;
+            return;
+        }
+        keyword.MakeUpper();
+        if (keyword == "LOBND")
+            m_nNumber1 = 2;
+        else if (keyword == "UPBND")
+            m_nNumber1 = 1;
+        else if (keyword == "OBJFN")
+            m_nNumber1 = 20;
+        else
+            m_nNumber2 = 2;
+        return;
+    }
+    if (row.CompareNoCase("RETURN") == 0 && column.CompareNoCase("CODE") == 0)
+    {
+        m_nNumber2 = 1;
+        m_nNumber1 = 16;
+        return;
+    }
+    if (row.CompareNoCase("MESSAGE") == 0)
+    {
+        m_nNumber1 = 18;
+        return;
+    }
+    m_nNumber1 = 15;
+    const bool row8 = row.GetLength() == 8, column8 = column.GetLength() == 8;
+    if (row8 && column8)
+        m_bFlag2 = true;
+    else if (row8 != column8)
+        m_nNumber2 = 2;
+}

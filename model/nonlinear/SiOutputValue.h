@@ -10,6 +10,11 @@ class CSiOutputValue : public CObject
 
 public:
     CSiOutputValue() = default;
+    CSiOutputValue(const CString& row, const CString& column) : m_strText1(row), m_strText2(column) {}
+
+    // Classifies a (row, column) pair of a server's output sheet: sets the
+    // texts, the server and the kind, status and whole-name flag.
+    void ParseItem(const CString& row, const CString& column, int server);
 
     // The part of the tag (the first text) after its first ":"; the whole
     // tag when it has none or begins with one.

@@ -32,6 +32,15 @@ struct GenSimModelNames
     GenSimNameList externalEquations;
     int externalOutputs = 0;     // over all periods
     int externalDerivatives = 0; // over all periods
+    // Simulation-interface inputs linked to the solver, each in one list in
+    // input order: activities, bounds (LO and UP inputs), reduced costs (DJ).
+    GenSimNameList siActivities;
+    GenSimNameList siBounds;
+    GenSimNameList siReducedCosts;
+    // The variables of the flow list (generated inputs, in tag order) and the
+    // "ROW COLUMN" names of the coefficient outputs.
+    GenSimNameList siFlows;
+    GenSimNameList siCoefficients;
 };
 
 class IGenSimContext
@@ -60,4 +69,17 @@ public:
     virtual IBlendCorrelations& BlendCorrelations() = 0;
     // The external-model engine, null when there is none.
     virtual IExternalModelEngine* ExternalModels() = 0;
+
+    // The simulation-interface side: the current objective value, the solve's
+    // trace level (0 NONE to 3 HIGH), a line of the simulation-interface
+    // warnings listing, and the run of one model's servers (1 ran, 4 not run
+    // in this pass, anything else failed).
+    virtual double ObjectiveValue() { return 0.0; }
+    virtual int TraceLevel() { return 0; }
+    virtual void WriteSiWarning(const CString& text) { (void)text; }
+    virtual int RunSimulationServers(CQuorModelFile& model)
+    {
+        (void)model;
+        return 2;
+    }
 };

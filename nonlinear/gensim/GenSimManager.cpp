@@ -120,7 +120,7 @@ void GenSimManager::Evaluate()
 {
     if (m_pContext == nullptr)
         return;
-    m_dorfOffset = m_userOffset = m_externalOffset = 0;
+    m_siOffset = m_dorfOffset = m_userOffset = m_externalOffset = 0;
     const std::vector<CQuorModelFile*> models = m_pContext->RunModels();
     for (std::size_t i = 0; i < models.size(); ++i)
     {
@@ -128,6 +128,8 @@ void GenSimManager::Evaluate()
         CQLAV_Vars& lists = model.m_nonlinearVars;
         const int index = static_cast<int>(i);
         const CString plant = m_pContext->PlantCode(index);
+        if (lists.SiInputs().GetSize() > 0 && !EvaluateSimulation(model, index))
+            return;
         if (lists.Items(CQLAV_Vars::ItemCurve).GetSize() > 0)
             EvaluateCurves(model, index, plant);
         if (lists.Items(CQLAV_Vars::ItemDorf).GetSize() > 0)
@@ -141,8 +143,13 @@ void GenSimManager::Evaluate()
 
 void GenSimManager::UpdateDerivatives()
 {
-    // The sections compute their terms' derivatives while they evaluate; a
-    // term they have not reached yet gets its (zero) array here.
+    // Simulator terms take their derivatives from the servers' outputs; the
+    // other sections compute theirs while they evaluate, and a term they have
+    // not reached yet gets its (zero) array here.
+    if (m_pContext != nullptr)
+        for (CQuorModelFile* model : m_pContext->RunModels())
+            if (model->m_nonlinearVars.SiOutputs().GetSize() > 0)
+                UpdateSimulationDerivatives(*model);
     for (auto& [name, server] : m_servers)
         for (NonLinearityGenSim* term : server->List())
             if (term->Derivatives() == nullptr)

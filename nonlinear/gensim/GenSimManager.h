@@ -3,8 +3,9 @@
 // SLP solver's control object at the point the solver is evaluating, keeps
 // the inputs of each section's last calculation (a section whose inputs did
 // not change calculates nothing) and stores values and derivatives in the
-// terms. Per model of the run the sections run in this order: curves, blend
-// correlations, user equations, external-model equations.
+// terms. Per model of the run the sections run in this order: simulation
+// servers, curves, blend correlations, user equations, external-model
+// equations.
 #pragma once
 
 #include "platform/nlmodel/NonLinearity.h"
@@ -82,6 +83,11 @@ private:
     // Compares with the cache at the running offset (a change of at least
     // 1e-8 copies and counts); an empty cache counts as changed.
     static bool Changed(std::vector<double>& cache, std::size_t& offset, const std::vector<double>& values);
+    // The simulation-interface section; false when the model's servers
+    // failed, which ends the whole evaluation.
+    bool EvaluateSimulation(CQuorModelFile& model, int index);
+    void ReadSimulationResults(CQuorModelFile& model, int index);
+    void UpdateSimulationDerivatives(CQuorModelFile& model);
     void EvaluateCurves(CQuorModelFile& model, int index, const CString& plant);
     void EvaluateDorf(CQuorModelFile& model, int index, const CString& plant);
     void EvaluateUserEquations(CQuorModelFile& model, int index);
@@ -92,7 +98,7 @@ private:
     IGenSimContext* m_pContext;
     std::string m_strCurrentName;
     std::vector<double> m_siCache, m_dorfCache, m_userCache, m_externalCache;
-    std::size_t m_dorfOffset = 0, m_userOffset = 0, m_externalOffset = 0;
+    std::size_t m_siOffset = 0, m_dorfOffset = 0, m_userOffset = 0, m_externalOffset = 0;
     std::map<std::string, std::unique_ptr<SimulationServer>> m_servers;
     SimulationServer* m_pCurrentServer = nullptr;
     long m_nCalculations = 0;

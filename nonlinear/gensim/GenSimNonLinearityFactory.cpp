@@ -42,11 +42,6 @@ std::unique_ptr<NonLinearity> GenSimNonLinearityFactory::CreateByName(const std:
                                                                       const std::vector<std::string>&)
 {
     short kind = kNonLinearityUnknown;
-    // No simulation server runs inside the solve here: an SI term would keep
-    // the value 0, so it is refused (the label fails to load) rather than
-    // solved without its simulator.
-    if (label.substr(0, label.find(':')) == "SI")
-        return nullptr;
     if (label.find(':') != std::string::npos)
     {
         m_strCurrentName = label;

@@ -4,11 +4,15 @@
 
 #include "nonlinear/gensim/BlendCorrelationLibrary.h"
 #include "nonlinear/gensim/GenSimNonLinearityFactory.h"
+#include "nonlinear/simulation/OfficeWorkbooks.h"
+#include "nonlinear/simulation/SimulationDefinitions.h"
+#include "nonlinear/simulation/SimulationRunner.h"
 
 #include "app/core/BlendCorrelations.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "engine/ServerPass.h"
 #include "model/Curve.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
@@ -102,6 +106,37 @@ IExternalModelEngine* CQlavGenSimContext::ExternalModels()
     return GetExternalModelEngine();
 }
 
+double CQlavGenSimContext::ObjectiveValue()
+{
+    double value = 0.0;
+    if (m_driver.m_pControl != nullptr)
+        m_driver.m_pControl->GetObjectiveValue(value);
+    return value;
+}
+
+int CQlavGenSimContext::TraceLevel()
+{
+    const int trace = m_driver.m_pModel != nullptr ? m_driver.m_pModel->m_settings.m_QLAV_TraceLevel.GetValue() : 0;
+    return trace >= 0 && trace <= 3 ? trace : 0;
+}
+
+void CQlavGenSimContext::WriteSiWarning(const CString& text)
+{
+    WriteSimulationInterfaceLog(text);
+}
+
+int CQlavGenSimContext::RunSimulationServers(CQuorModelFile& model)
+{
+    SimulationRunState state;
+    state.passCounter = PassCounter();
+    state.maxPass = model.m_settings.m_MAXPASS.GetValue();
+    state.modelType = model.m_settings.m_ModelType.GetValue();
+    state.traceLevel = TraceLevel();
+    if (m_driver.m_pModel != nullptr)
+        state.programModelName = m_driver.m_pModel->m_strModelName;
+    return ::RunSimulationServers(model, state);
+}
+
 void CQlavGenSimContext::Prepare(bool traced)
 {
     const std::vector<CQuorModelFile*> models = RunModels();
@@ -166,6 +201,36 @@ void CQlavGenSimContext::Prepare(bool traced)
             }
             list.Set(columns);
         };
+        // Simulation-interface inputs linked to the solver, each in one list
+        // in input order; the flows and the coefficients the servers own
+        // (the generation gave them their names in the whole problem).
+        std::vector<std::string> activities, bounds, reduced, flows, coefficients;
+        CQlavOwningArray<CSiInputValue>& siInputs = lists.SiInputs();
+        for (int k = 0; k < siInputs.GetSize(); ++k)
+        {
+            const CSiInputValue& input = *siInputs[k];
+            if (!input.m_bFlag1)
+                continue;
+            const std::string name = input.m_strText2.str();
+            if (input.m_nNumber1 == 1 || input.m_nNumber1 == 2)
+                bounds.push_back(name);
+            else if (input.m_nNumber1 == 3)
+                reduced.push_back(name);
+            else
+                activities.push_back(name);
+        }
+        CQlavOwningArray<CSiInputValue>& generated = lists.SiGeneratedInputs();
+        for (int k = 0; k < generated.GetSize(); ++k)
+            flows.push_back(generated[k]->m_strText2.str());
+        CQlavOwningArray<CSiOutputValue>& linear = lists.SiLinearOutputs();
+        for (int k = 0; k < linear.GetSize(); ++k)
+            coefficients.push_back(linear[k]->m_strText3.str() + " " + linear[k]->m_strText4.str());
+        names.siActivities.Set(activities);
+        names.siBounds.Set(bounds);
+        names.siReducedCosts.Set(reduced);
+        names.siFlows.Set(flows);
+        names.siCoefficients.Set(coefficients);
+
         fill(CQLAV_Vars::ItemUsrEqn, names.userEquations, nullptr);
         fill(CQLAV_Vars::ItemZeqaEqn, names.externalEquations, &names.externalDerivatives);
         names.externalOutputs = lists.Items(CQLAV_Vars::ItemZeqaEqn).GetSize();
@@ -202,6 +267,8 @@ void CQlavGenSimContext::CloseTraces()
 void InstallGenSimNonLinearities()
 {
     Services::Get().SetBlendCorrelations(std::make_unique<CBlendCorrelationLibrary>());
+    Services::Get().SetSimulationServers(std::make_unique<CSimulationServers>());
+    SetServerWorkbooks(std::make_unique<COfficeServerWorkbooks>());
     SetQlavNonLinearityFactoryMaker([](CQuorModelFile&) -> std::unique_ptr<NonLinearityFactoryBase>
                                     { return std::make_unique<GenSimNonLinearityFactory>(); });
 }

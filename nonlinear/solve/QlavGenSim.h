@@ -29,6 +29,10 @@ public:
     bool CurveWarnings() override { return true; }
     IBlendCorrelations& BlendCorrelations() override;
     IExternalModelEngine* ExternalModels() override;
+    double ObjectiveValue() override;
+    int TraceLevel() override;
+    void WriteSiWarning(const CString& text) override;
+    int RunSimulationServers(CQuorModelFile& model) override;
 
     // Builds every model's name lists, links the equation records to their
     // equations and fills the blend-correlation positions; opens the trace
@@ -43,6 +47,7 @@ private:
 };
 
 // Installs the factory of the host's nonlinearities as the solve driver's
-// (SetQlavNonLinearityFactoryMaker) and the blend-correlation set as the
-// program's correlations: the programs call it at start-up.
+// (SetQlavNonLinearityFactoryMaker), the blend-correlation set as the
+// program's correlations and the simulation-interface servers: the programs
+// call it at start-up.
 void InstallGenSimNonLinearities();

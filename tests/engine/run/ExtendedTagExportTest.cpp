@@ -88,8 +88,8 @@ TEST_F(ExtendedTagExport, TheRefineryBecomesOneWorkbookOfEveryTableWithConverted
     ASSERT_TRUE(fs::exists(workbook)) << workbook;
 
     std::ofstream(m_home.path() / "sheets.py") << kSheetsScript;
-    const std::string dump = testsupport::CommandOutput(
-        "/usr/bin/python3 '" + (m_home.path() / "sheets.py").string() + "' '" + workbook.string() + "'");
+    const std::string dump = testsupport::CommandOutput("/usr/bin/python3 '" + (m_home.path() / "sheets.py").string() +
+                                                        "' '" + workbook.string() + "'");
     std::set<std::string> sheets;
     std::string first;
     {

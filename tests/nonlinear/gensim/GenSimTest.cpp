@@ -122,7 +122,20 @@ public:
     bool CurveWarnings() override { return true; }
     IBlendCorrelations& BlendCorrelations() override { return correlations; }
     IExternalModelEngine* ExternalModels() override { return &engine; }
+    double ObjectiveValue() override { return objective; }
+    int TraceLevel() override { return trace; }
+    void WriteSiWarning(const CString& text) override { siWarnings += text.str(); }
+    int RunSimulationServers(CQuorModelFile& m) override
+    {
+        ++serverRuns;
+        return runner ? runner(m) : 2;
+    }
 
+    std::function<int(CQuorModelFile&)> runner;
+    int serverRuns = 0;
+    double objective = 0;
+    int trace = 0;
+    std::string siWarnings;
     CQuorModelFile model;
     GenSimModelNames names;
     std::ostringstream dorfTrace, equationTrace;
@@ -255,9 +268,6 @@ TEST(GenSimFactory, KindWordsAnswerTheGeneralSimulationKindAndColonNamesMakeHost
     // Only a host term clears the flag; a colon name of any word makes one.
     EXPECT_EQ(factory.m_bNoGeneralSimulation, 1);
     EXPECT_EQ(factory.CreateByName("XYZ", {}), nullptr);
-    EXPECT_EQ(factory.m_bNoGeneralSimulation, 1);
-    // Simulator terms have no server to compute them: refused.
-    EXPECT_EQ(factory.CreateByName("SI:3", {"A"}), nullptr);
     EXPECT_EQ(factory.m_bNoGeneralSimulation, 1);
     std::unique_ptr<NonLinearity> term = factory.CreateByName("XYZ:1", {"A"});
     ASSERT_NE(dynamic_cast<NonLinearityGenSim*>(term.get()), nullptr);
@@ -652,3 +662,171 @@ TEST(GenSimSolve, HS71WithACurveEndsAtAKktPointOfTheOracleWithTheCurve)
     EXPECT_NEAR(f, 17.0140173, 1e-2);
 }
 #endif
+
+namespace
+{
+
+CSiInputValue* AddSiInput(CQuorModelFile& model, const char* tag, const char* variable, int kind, bool linked)
+{
+    auto* input = new CSiInputValue(tag);
+    input->m_strText2 = variable;
+    input->m_nNumber1 = kind;
+    input->m_bFlag1 = linked;
+    model.m_nonlinearVars.SiInputs().Add(input);
+    return input;
+}
+
+// An output of the server: its (row, column) pair, the equation it feeds and
+// the variable (the equation itself for the term's value).
+CSiOutputValue* AddSiOutput(CQuorModelFile& model, const char* row, const char* column, const char* equation,
+                            const char* variable, const char* flow = "")
+{
+    auto* output = new CSiOutputValue(row, column);
+    output->m_nNumber1 = 15;
+    output->m_nNumber2 = 1;
+    output->m_strText3 = equation;
+    output->m_strText4 = variable;
+    output->m_strText5 = flow;
+    model.m_nonlinearVars.SiOutputs().Add(output);
+    return output;
+}
+
+} // namespace
+
+TEST(GenSimSimulation, ServerOutputsBecomeTheTermsValueAndDerivativesAndAnUnchangedPointRunsNoServer)
+{
+    testsupport::AppStateGuard guard;
+    TestContext context;
+    CQuorModelFile& model = context.model;
+    AddSiInput(model, "ACT:X", "X", 14, true);
+    AddSiInput(model, "ACT:Y", "Y", 14, true);
+    AddSiInput(model, "PASS", "", 19, false);
+    CSiOutputValue* value = AddSiOutput(model, "RS1", "VALUE", "S1", "S1");
+    CSiOutputValue* dx = AddSiOutput(model, "RS1", "DX", "S1", "X");
+    CSiOutputValue* dy = AddSiOutput(model, "RS1", "DY", "S1", "Y");
+    context.names.siActivities.Set({"X", "Y"});
+    // The server: y = x^2 y, handed back negated as the servers do.
+    context.runner = [&](CQuorModelFile& m)
+    {
+        CQlavOwningArray<CSiInputValue>& in = m.m_nonlinearVars.SiInputs();
+        const double x = in[0]->m_dValue, y = in[1]->m_dValue;
+        EXPECT_EQ(in[2]->m_dValue, 3); // the pass counter
+        value->m_dValue = -(x * x * y);
+        dx->m_dValue = -(2 * x * y);
+        dy->m_dValue = -(x * x);
+        return 1;
+    };
+    Harness h(context);
+    ASSERT_TRUE(h.Load("XLINEAR\n N  OBJ  1  X\nNONLINEAR\n E  S1  SI:1  1 X Y\nRHS\n    RHS1  S1  1\nENDATA\n"));
+    h.SetPoint({{"X", 1.5}, {"Y", 2.0}});
+    h.Evaluate();
+    NonLinearityGenSim& term = h.Term("S1");
+    EXPECT_DOUBLE_EQ(term.GetValue(), 1.5 * 1.5 * 2.0);
+    std::vector<double> gradient(2);
+    term.UpdateNonZeros(gradient);
+    EXPECT_DOUBLE_EQ(term.NonZeros()[0].m_dCoefficient, 2 * 1.5 * 2.0);
+    EXPECT_DOUBLE_EQ(term.NonZeros()[1].m_dCoefficient, 1.5 * 1.5);
+    EXPECT_EQ(context.serverRuns, 1);
+
+    // The same point again: no server run, values as they were.
+    h.Evaluate();
+    EXPECT_EQ(context.serverRuns, 1);
+    EXPECT_DOUBLE_EQ(term.GetValue(), 4.5);
+
+    // Special values of the outputs, each at a new point.
+    const struct
+    {
+        double output;
+        int status;
+        double expected;
+        const char* warning;
+    } cases[] = {
+        {1e30, 1, 9.0, ""}, // no value: kept
+        {2e20, 1, 0.0, "row [RS1] column [VALUE].  Value exceeds 1.0e20."},
+        {-4.0, 2, 0.0, "row [RS1] column [VALUE].  Invalid status."},
+    };
+    double x = 1.5;
+    for (const auto& c : cases)
+    {
+        term.SetValue(9.0);
+        context.siWarnings.clear();
+        context.runner = [&](CQuorModelFile&)
+        {
+            value->m_dValue = c.output;
+            value->m_nNumber2 = c.status;
+            return 1;
+        };
+        x += 0.25;
+        h.SetPoint({{"X", x}});
+        h.factory.Manager()->Evaluate();
+        EXPECT_DOUBLE_EQ(term.GetValue(), c.expected) << c.output;
+        EXPECT_NE(context.siWarnings.find(c.warning), std::string::npos) << context.siWarnings;
+    }
+}
+
+TEST(GenSimSimulation, RunnerAnswersZeroFlowsAndCoefficientsAreReadBackAsTheManagerSays)
+{
+    testsupport::AppStateGuard guard;
+    TestContext context;
+    CQuorModelFile& model = context.model;
+    AddSiInput(model, "ACT:X", "X", 14, true);
+    AddSiInput(model, "LO:Y", "Y", 2, true);
+    CSiOutputValue* value = AddSiOutput(model, "RS1", "VALUE", "S1", "S1", "F");
+    // A coefficient the server owns, and one it gave no result for.
+    auto* owned = new CSiOutputValue("RC", "Y");
+    auto* none = new CSiOutputValue("RC", "X");
+    for (CSiOutputValue* c : {owned, none})
+    {
+        c->m_nNumber1 = 15;
+        c->m_nNumber2 = 1;
+        c->m_strText3 = "RC";
+        c->m_strText4 = c->m_strText2;
+        model.m_nonlinearVars.SiLinearOutputs().Add(c);
+    }
+    auto* flow = new CSiInputValue("F");
+    flow->m_strText2 = "F";
+    model.m_nonlinearVars.SiGeneratedInputs().Add(flow);
+    context.names.siActivities.Set({"X"});
+    context.names.siBounds.Set({"Y"});
+    context.names.siFlows.Set({"F"});
+    context.names.siCoefficients.Set({"RC Y", "RC X"});
+    Harness h(context);
+    ASSERT_TRUE(h.Load("XLINEAR\n N  OBJ  1  X\n E  RC  2  Y\n E  RC  3  X\n G  RF  1  F\nNONLINEAR\n"
+                       " E  S1  SI:1  1 X\nRHS\n    RHS1  S1  1\nBOUNDS\n LO BND  Y  0.5\nENDATA\n"));
+    int result = 4;
+    context.runner = [&](CQuorModelFile& m)
+    {
+        // The bound reached the server's input.
+        EXPECT_EQ(m.m_nonlinearVars.SiInputs()[1]->m_dValue, 0.5);
+        value->m_dValue = -7;
+        owned->m_dValue = -5;
+        none->m_nNumber2 = 4;
+        return result;
+    };
+    // Not run in this pass: nothing is read back.
+    h.SetPoint({{"X", 1.0}, {"F", 0.0}});
+    h.factory.Manager()->Evaluate();
+    EXPECT_EQ(h.Term("S1").GetValue(), 0.0);
+    // Ran, with the term's flow at 0: the term is left alone, the coefficient set.
+    result = 1;
+    h.SetPoint({{"X", 2.0}});
+    h.factory.Manager()->Evaluate();
+    EXPECT_EQ(h.Term("S1").GetValue(), 0.0);
+    EXPECT_NE(context.siWarnings.find("Do not update S1 since the flow F is zero."), std::string::npos);
+    EXPECT_NE(context.siWarnings.find("sign change"), std::string::npos) << context.siWarnings;
+    // With the flow the term takes the value.
+    h.SetPoint({{"X", 3.0}, {"F", 1.0}});
+    h.factory.Manager()->Evaluate();
+    EXPECT_EQ(h.Term("S1").GetValue(), 7.0);
+
+    // A failure marks every output invalid and ends the evaluation.
+    result = 2;
+    h.SetPoint({{"X", 4.0}});
+    h.factory.Manager()->Evaluate();
+    for (int k = 0; k < model.m_nonlinearVars.SiOutputs().GetSize(); ++k)
+    {
+        EXPECT_EQ(model.m_nonlinearVars.SiOutputs()[k]->m_nNumber2, 2);
+    }
+    EXPECT_NE(context.siWarnings.find("Cannot update QUOR-SI Output sheet row [RS1] column [VALUE].  Invalid status."),
+              std::string::npos);
+}
