@@ -138,8 +138,8 @@ BOOL SaveModelToExtendedTagWorkbook(CExtendedTagExportReport& report)
             const int count = GetModelTableList(modelField.data(), names.data(), kMaxTables);
             for (int i = 0; i < count; ++i)
             {
-                CString name = formats::FixedFieldText(&names[static_cast<size_t>(i) * kTableListNameWidth],
-                                                       kTableListNameWidth);
+                CString name =
+                    formats::FixedFieldText(&names[static_cast<size_t>(i) * kTableListNameWidth], kTableListNameWidth);
                 name.Trim();
                 if (name == "BLNPROP")
                     name = "BLNALL";

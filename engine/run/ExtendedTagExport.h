@@ -11,9 +11,9 @@
 
 struct CExtendedTagExportReport
 {
-    CString failure;          // why nothing or not everything was written
-    CString workbook;         // the workbook written
-    CString runLog;           // the run log the export wrote into
+    CString failure;             // why nothing or not everything was written
+    CString workbook;            // the workbook written
+    CString runLog;              // the run log the export wrote into
     std::vector<CString> tables; // the tables read, in their order
 };
 
