@@ -167,7 +167,9 @@ void RemoveStaleTemporaries(const std::string& target)
         return;
     static std::mutex mutex;
     static pid_t listedBy = 0;
-    static std::map<std::string, FolderLeftovers> folders;
+    // Never destroyed: a save made by another object's destructor at exit
+    // (the settings store's last flush) still finds the list.
+    static auto& folders = *new std::map<std::string, FolderLeftovers>;
     const std::string folder = FolderOf(target);
     const std::string name = NameOf(target);
     std::lock_guard<std::mutex> lock(mutex);

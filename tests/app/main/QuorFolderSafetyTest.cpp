@@ -166,7 +166,10 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& command,
             ASSERT_EQ(o.status, 0) << o.output;
         }
     };
-    const fs::path first = home / ("first-" + command);
+    // Both copies have the same folder name: some outputs are named after
+    // the model ("<model>_case0.rvq").
+    const fs::path first = home / ("first-" + command) / "Pooling";
+    fs::create_directories(first.parent_path());
     prepare(first);
     const auto earlier = FileTimes(first);
     const Outcome written = Quor(command + " '" + first.string() + "'", settings);
@@ -181,7 +184,8 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& command,
     }
     ASSERT_GT(outputs.size(), 1u);
 
-    const fs::path model = home / ("linked-" + command);
+    const fs::path model = home / ("linked-" + command) / "Pooling";
+    fs::create_directories(model.parent_path());
     const fs::path victims = home / ("victims-" + command);
     prepare(model);
     fs::create_directory(victims);
