@@ -1,6 +1,7 @@
 #include "analysis/goal/AnalysisCommands.h"
 
 #include "analysis/base/AnalysisResults.h"
+#include "analysis/base/DisplayItems.h"
 #include "analysis/basket/BasketReduction.h"
 #include "analysis/goal/ParametricCommand.h"
 #include "analysis/goal/RangingCommand.h"
@@ -78,6 +79,7 @@ BOOL CGoalProgramming::Perform()
     m_pending = std::make_unique<CGoalProgramMain>(*m_block);
     m_pending->m_strModelName = model->m_strModelName;
     SetUpGoalProgramming(s, *m_block, *m_pending);
+    m_pending->m_displays = ReadDisplayItems(*model, ModelPeriodTags(*model));
     if (m_block->m_goalNames.empty())
     {
         WriteRunMessage("Error - No goals have been specified (GP_SecondaryCol and GP_TertiaryCol are empty)",

@@ -8,6 +8,7 @@
 // goal and solve).
 #pragma once
 
+#include "analysis/base/DisplayItems.h"
 #include "analysis/base/SolutionAnalysis.h"
 
 #include <vector>
@@ -62,6 +63,9 @@ public:
     CString m_strFailedPass;
     bool m_bUserExit = false;
     std::vector<CString> m_Lines;
+    // The DISPLAY items recorded for every solve after OBJFN; those the
+    // problem has no column or row for are said and left out by Execute.
+    std::vector<DisplayItem> m_displays;
 
 private:
     void Line(const CString& text, int severity = 0);

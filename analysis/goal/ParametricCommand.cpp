@@ -2,13 +2,12 @@
 
 #include "analysis/base/AnalysisCaseRun.h"
 #include "analysis/base/AnalysisResults.h"
+#include "analysis/base/DisplayItems.h"
 #include "analysis/goal/ParametricDialogModel.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/SolutionAnalyses.h"
-#include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
-#include "model/QuorPeriod.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/Venk.h"
 #include "platform/afx/OleDateTime.h"
@@ -27,18 +26,6 @@ void Stop(const CString& text)
 {
     // The window shows run errors from the run log; automated runs have no window.
     WriteRunMessage(text, RUNMSG_ERROR);
-}
-
-std::vector<CString> PeriodTags(const CQuorModelFile& model)
-{
-    std::vector<CString> tags;
-    if (!model.IsPeriodic())
-        return tags;
-    const CQuorPeriodList& periods = GetPeriodList(theApp);
-    for (int p = 0; p < periods.m_periods.GetSize(); ++p)
-        if (const CQuorPeriod* period = periods.m_periods[p])
-            tags.push_back(period->name);
-    return tags;
 }
 
 } // namespace
@@ -161,7 +148,7 @@ BOOL CParametricCommand::AfterCaseSolve(CQuorModelFile& model, int, NonlinearSta
     CParametricAnalysis& pa = *m_pending;
     pa.AttachControlObject(run->m_pQlav->m_pControl);
     std::vector<CString> lines;
-    const std::vector<CString> periods = PeriodTags(model);
+    const std::vector<CString> periods = ModelPeriodTags(model);
     const std::vector<ParametricParameter> parameters =
         ReadParametricParameters(m_input, model.m_settings.m_ModelType.GetValue(), periods, lines);
     for (const CString& line : lines)

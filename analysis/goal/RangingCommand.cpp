@@ -1,6 +1,7 @@
 #include "analysis/goal/RangingCommand.h"
 
 #include "analysis/base/AnalysisResults.h"
+#include "analysis/base/DisplayItems.h"
 #include "analysis/basket/BasketCandidates.h"
 #include "analysis/basket/BasketColumns.h"
 #include "app/core/QUOR32App.h"
@@ -121,6 +122,7 @@ BOOL CRangingAnalysis::Perform()
     m_pending->m_strModelName = model->m_strModelName;
     m_pending->m_nRangeTypeID = m_nKind;
     m_pending->m_strRangeTable = RangingResultsTable(m_nKind);
+    m_pending->m_displays = ReadDisplayItems(*model, ModelPeriodTags(*model));
     if (m_block->m_SelectedColumns.empty())
     {
         WriteRunMessage(CString("Error - No ") + RangingKindLabel(m_nKind) + " has been selected for ranging",

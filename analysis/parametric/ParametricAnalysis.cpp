@@ -1,5 +1,7 @@
 #include "analysis/parametric/ParametricAnalysis.h"
 
+#include "analysis/base/DisplayItems.h"
+
 #include "app/core/EventPump.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
@@ -8,8 +10,6 @@
 #include "platform/os/NoFollowFile.h"
 #include "platform/os/Path.h"
 #include "platform/slp/QLAV_Control.h"
-#include "tables/QuorIoTable.h"
-#include "tables/TableSourceList.h"
 
 #include <cstring>
 #include <fstream>
@@ -198,26 +198,8 @@ void CParametricAnalysis::LoadDisplays(CQuorModelFile& model, const std::vector<
         object->m_nID = static_cast<int>(m_displayObjects.size());
         m_displayObjects.push_back(std::move(object));
     };
-    CTableSourceListOf<CQuorModelFile> sources(model);
-    const auto table = std::make_unique<CQuorIoTable>("DISPLAY", &sources, nullptr);
-    if (table->GetReadStatus() == 0)
-        for (int r = 0; r < table->GetRowCount(); ++r)
-        {
-            CString name;
-            table->GetRowName(name, r);
-            name.TrimRight();
-            const CString text = table->GetRowText(r);
-            if (name.GetLength() == 7)
-            {
-                if (m_bPeriodic && !periodTags.empty())
-                    for (const CString& tag : periodTags)
-                        add(name, tag, text);
-                else
-                    add(name, CString(), text);
-            }
-            else
-                add(name == "ObjFn" ? CString(kObjective) : name, CString(), text);
-        }
+    for (const DisplayItem& item : ReadDisplayItems(model, m_bPeriodic ? periodTags : std::vector<CString>()))
+        add(item.name, item.period, item.description);
     if (FindDisplayObj(m_displayObjects, CDisplayObj(kObjective)) == nullptr)
         add(kObjective, CString(), "Objective Function");
 }

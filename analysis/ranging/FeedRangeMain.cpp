@@ -212,6 +212,14 @@ void CFeedRangeMain::Record(const CString& direction, const CString& name, const
         info.AddVariable(tag, static_cast<int>(k), values[k]);
     }
     info.AddDisplay(kObjective, 0, objective);
+    for (std::size_t k = 0; k < m_displays.size() && m_pControl != nullptr; ++k)
+    {
+        const std::string name = (m_displays[k].name + m_displays[k].period).str();
+        double value = 0;
+        if (m_pControl->GetColumnValue(name, value) != 0)
+            m_pControl->GetRowActivity(name, value);
+        info.AddDisplay(name.c_str(), static_cast<int>(k) + 1, value).m_strDescription = m_displays[k].description;
+    }
 }
 
 void CFeedRangeMain::ComputeRangeIndices()
@@ -294,6 +302,21 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
             Line("Error Msg from server: the column " + name + " is not in the problem", RUNMSG_ERROR);
             return FALSE;
         }
+    m_pControl = control;
+    // Display items the problem does not know are said once and left out.
+    std::vector<DisplayItem> shown;
+    for (const DisplayItem& item : m_displays)
+    {
+        const std::string name = (item.name + item.period).str();
+        if (name == kObjective)
+            continue;
+        if (problem->FindColumn(name) < 0 && problem->FindRow(name) < 0)
+            Line("The display item " + item.name + item.period + " is no row or column of the problem; it is left out",
+                 RUNMSG_WARNING);
+        else
+            shown.push_back(item);
+    }
+    m_displays = shown;
     const CString period = periodic ? settings.m_PeriodToAnalyze.GetValue() : CString();
     const CString periodPart = periodic ? " - Period " + period : CString();
     auto values = [&]

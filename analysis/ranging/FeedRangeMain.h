@@ -10,11 +10,13 @@
 // computed from the stored solves.
 #pragma once
 
+#include "analysis/base/DisplayItems.h"
 #include "analysis/base/SolutionAnalysis.h"
 
 #include <vector>
 
 class CModelSettingValues;
+class IQLAV_Control;
 class CQlav;
 class CQuorModelFile;
 
@@ -90,12 +92,16 @@ public:
     std::vector<CString> m_failedPasses;
     std::vector<CString> m_Lines;
     double m_dFloor = 0;
+    // The DISPLAY items recorded for every solve after OBJFN; those the
+    // problem has no column or row for are said and left out by Execute.
+    std::vector<DisplayItem> m_displays;
 
 private:
     void Line(const CString& text, int severity = 0);
     void Record(const CString& direction, const CString& name, const CString& label, const std::vector<double>& values,
                 double objective);
     CFeedstockInfoDataBlock& m_block;
+    IQLAV_Control* m_pControl = nullptr;
 };
 
 // The objective's floor: the smaller of x - p|x| and x - a (p the

@@ -58,6 +58,8 @@ TEST(GoalProgrammingRun, APassThatFailsKeepsThePassesBeforeItAndNamesItself)
         stored.push_back(rows.table + ":" + CString(std::to_string(rows.rows.size()).c_str()));
         return TRUE;
     };
+    // A DISPLAY row of the problem is recorded with every solve; an unknown one is said and left out.
+    run.m_displays = {{"LINK", "", "Y's row"}, {"NOPE", "", ""}};
     theApp.SetIdle(FALSE); // a run is under way: no stop asked
     EXPECT_FALSE(run.Execute(qlav, model));
     EXPECT_FALSE(run.m_bUserExit);
@@ -65,6 +67,15 @@ TEST(GoalProgrammingRun, APassThatFailsKeepsThePassesBeforeItAndNamesItself)
     ASSERT_EQ(run.m_analyses.size(), 2u); // the base and the first goal
     EXPECT_EQ(run.m_analyses[1]->m_strAnalysisName, "Minimize X");
     EXPECT_NEAR(run.m_analyses[1]->m_arrVariables[1]->m_dActivity, 5, 1e-3); // X with OBJFN at its floor
+    for (const auto& info : run.m_analyses)
+    {
+        ASSERT_EQ(info->m_arrDisplays.size(), 2u);
+        EXPECT_EQ(info->m_arrDisplays[1]->m_strName, "LINK");
+    }
+    bool said = false;
+    for (const CString& line : run.m_Lines)
+        said = said || line.Find("NOPE") != -1;
+    EXPECT_TRUE(said);
     EXPECT_TRUE(run.WriteGoalResults());
     EXPECT_TRUE(run.WriteAnalysisHeader());
     EXPECT_EQ(stored.front(), "PrGoalProgramming:4"); // two goals, two solves

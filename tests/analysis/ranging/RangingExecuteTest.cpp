@@ -182,6 +182,43 @@ TEST(RangingRun, FinalEconomicEvaluationsReoptimiseTheMarginWithTheColumnHeld)
     EXPECT_DOUBLE_EQ(problem.Columns()[static_cast<std::size_t>(problem.FindColumn("PURCBBB"))].m_dUpper, 8.0);
 }
 
+TEST(RangingRun, DisplayItemsAreRecordedForEverySolveAndUnknownOnesSaid)
+{
+    testsupport::AppStateGuard guard;
+    SmallRefinery refinery(false);
+    CFeedstockInfoDataBlock block;
+    block.m_SelectedColumns = {"PURCBBB"};
+    CFeedRangeMain run(block);
+    run.m_displays = {{"CAP", "", "Capacity used"}, {"NOSUCH", "", "Not in the problem"}, {"PURCAAA", "", "A"}};
+    std::map<CString, std::size_t> stored;
+    run.m_store = [&](const AnalysisTableRows& rows, CString&)
+    {
+        stored[rows.table] = rows.rows.size();
+        return TRUE;
+    };
+    theApp.SetIdle(FALSE);
+    ASSERT_TRUE(run.Execute(refinery.qlav, refinery.model.m_settings, 1));
+    ASSERT_EQ(run.m_analyses.size(), 3u); // the base, BBB's MAX and MIN
+    for (const auto& info : run.m_analyses)
+    {
+        ASSERT_EQ(info->m_arrDisplays.size(), 3u) << info->m_strLabel.str();
+        EXPECT_EQ(info->m_arrDisplays[1]->m_strName, "CAP");
+        EXPECT_EQ(info->m_arrDisplays[2]->m_strName, "PURCAAA");
+        // The capacity row holds both purchases.
+        double bbb = 0;
+        for (const auto& v : info->m_arrVariables)
+            bbb = v->m_dActivity;
+        EXPECT_NEAR(info->m_arrDisplays[1]->m_dActivity, info->m_arrDisplays[2]->m_dActivity + bbb, 1e-6);
+    }
+    bool said = false;
+    for (const CString& line : run.m_Lines)
+        said = said || line.Find("NOSUCH") != -1;
+    EXPECT_TRUE(said);
+    ASSERT_TRUE(run.WriteAnalysisHeader());
+    EXPECT_EQ(stored["PrDisplay"], 3u);
+    EXPECT_EQ(stored["PrAnalysisDisplayResult"], 9u);
+}
+
 TEST(RangingRun, AFailingDirectionIsSkippedAndAStopEndsTheRun)
 {
     testsupport::AppStateGuard guard;
