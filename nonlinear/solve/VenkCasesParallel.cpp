@@ -1,6 +1,7 @@
 #include "app/core/MatrixGenerator.h"
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/SolutionAnalyses.h"
 #include "app/core/RunLog.h"
 #include "app/core/StatusDisplay.h"
 #include "cases/AssembledCase.h"
@@ -189,6 +190,12 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         }
         if (!IsExported(status))
             RemovePath(MakeAbsolutePath(folder, "solutionfil.fil"));
+        // The analysis under way, or the case's basket reduction, takes its
+        // solves on the problem the solver holds now, as on the road without
+        // the matrix generator; the case then stores what the analysis left.
+        const bool basketCase = current != nullptr && current->m_bFbr != 0 && s.m_CaseFBR.GetValue() != 0;
+        if (theApp.m_nAnalysisMode > 0 || basketCase)
+            SolutionAnalyses().AfterNonlinearCaseSolve(model, caseNumber, status);
         const CSlpSolver* solver = qlav.m_pControl != nullptr ? qlav.m_pControl->Solver() : nullptr;
         CString said;
         said.Format("Case %d: nonlinear solve %s after %d major iterations, objective %.6f", caseNumber,
