@@ -475,6 +475,9 @@ private:
     bool m_caseMipSolved = false;
     bool m_caseRegenerated = false; // the case's matrix was generated again
     bool m_firstCaseSolved = true;  // no nonlinear case solved yet
+    // The output tables were emptied (a scheduling pass): the next case's
+    // export writes the run's own tables again, as a first case does.
+    bool m_outputTablesDropped = false;
     bool m_mipAllowed = true;       // the scheduling passes may solve the MIP
     bool m_global = false;          // a global model: its plants generated in their own folders first
     bool m_windup = false;
@@ -1027,7 +1030,7 @@ CRunOutputContext StandardRun::OutputContext(const CRunCaseOutcome& outcome) con
     context.homeDirectory = GetProgramOptions().HomeDirectory;
     context.caseNumber = outcome.caseNumber;
     context.caseTitle = outcome.title;
-    context.firstCase = m_report.cases.empty() ? TRUE : FALSE;
+    context.firstCase = m_report.cases.empty() || m_outputTablesDropped ? TRUE : FALSE;
     context.logWritten = TRUE;
     context.runLogPath = m_report.runLogPath;
     context.runStart = static_cast<double>(theApp.m_dtRunStart);
@@ -1138,6 +1141,7 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, 
 {
     outcome.seconds = SecondsSince(start);
     const CRunOutputContext context = OutputContext(outcome);
+    m_outputTablesDropped = false;
     ICaseResultsExport& exporter = Services::Get().caseExport();
     CString message;
     // A case that never reached a solve has no solution to store: its record
@@ -1855,6 +1859,7 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
         }
         doc.reset();
         DropOutputTables(theApp, &m_model);
+        m_outputTablesDropped = true;
         if (stop || (!sequencing && (maxPasses < 1 || (infeasible == 0 && m_caseMipSolved && !theApp.m_bMipActivated))))
             return;
         if (infeasible == 0)
