@@ -39,24 +39,55 @@ SUBMODELS = {
         ["2", "February", 28, 0.99, START + 31, 0],
         ["3", "March", 31, 0.98, START + 59, 0],
     ],
+    # Diesel is sold by volume, as every stream of the schedule is kept.
+    "SELL": [
+        ["ROWNAMES", "TEXT", "PRICE", "PRICE2", "MIN", "MAX"],
+        ["GSL", "Gasoline", 90, 95, None, None],
+        ["DSL", "Diesel", 85, None, None, None],
+        ["FOL", "Fuel oil", 50, None, None, None],
+    ],
+    # The tanks' limits without closing targets: the plan keeps every tank
+    # inside its limits by its own flows.
+    "PINV": [
+        ["ROWNAMES", "TEXT", "OPEN", "MIN", "MAX", "HCOST"],
+        ["DSL", "Diesel tank", 100, 50, 400, 0.2],
+        ["ANS", "Crude tank", 0, 0, 5000, 0.1],
+    ],
+    # The crude unit's time and the reformer's, each at most the whole
+    # period (1), beside the periodic model's capacities.
+    "CAPS": [
+        ["ROWNAMES", "TEXT", "MIN", "MAX", "MAX2"],
+        ["CCDU", "Crude unit", None, 80, 60],
+        ["CRFM", "Reformer", None, 15, None],
+        ["CTCD", "Crude unit time", None, 1, None],
+        ["CTRF", "Reformer time", None, 1, None],
+    ],
+    # Each mode has its time slice column (CA1, CB1: the share of the period
+    # the mode runs) and its throughput column (TA1, TB1: the feed per day),
+    # which the mode's rate limits to its share of the period.
     "SCDU": [
-        ["ROWNAMES", "TEXT", "CA1", "CB1"],
-        ["VBALANS", "feed", 1, 1],
-        ["VBALLNA", "light naphtha", -0.3, -0.25],
-        ["VBALHNA", "heavy naphtha", -0.2, -0.15],
-        ["VBALDSL", "distillate", -0.3, -0.3],
-        ["VBALRES", "residue", -0.2, -0.3],
-        ["CCAPCDU", "capacity", 1, 1],
-        ["UBALPOW", "power", 0.1, 0.1],
-        ["OBJFN", "operating cost", -0.5, -0.4],
+        ["ROWNAMES", "TEXT", "CA1", "CB1", "TA1", "TB1"],
+        ["VBALANS", "feed", None, None, 1, 1],
+        ["VBALLNA", "light naphtha", None, None, -0.3, -0.25],
+        ["VBALHNA", "heavy naphtha", None, None, -0.2, -0.15],
+        ["VBALDSL", "distillate", None, None, -0.3, -0.3],
+        ["VBALRES", "residue", None, None, -0.2, -0.3],
+        ["CCAPCDU", "capacity", None, None, 1, 1],
+        ["CCAPTCD", "time", 1, 1, None, None],
+        ["LRATCDA", "rate in mode A", -80, None, 1, None],
+        ["LRATCDB", "rate in mode B", None, -80, None, 1],
+        ["UBALPOW", "power", None, None, 0.1, 0.1],
+        ["OBJFN", "operating cost", None, None, -0.5, -0.4],
     ],
     "SRFM": [
-        ["ROWNAMES", "TEXT", "CA1"],
-        ["VBALHNA", "feed", 1],
-        ["VBALRFT", "reformate", -0.85],
-        ["CCAPRFM", "capacity", 1],
-        ["UBALPOW", "power", 2],
-        ["OBJFN", "operating cost", -1],
+        ["ROWNAMES", "TEXT", "CA1", "TA1"],
+        ["VBALHNA", "feed", None, 1],
+        ["VBALRFT", "reformate", None, -0.85],
+        ["CCAPRFM", "capacity", None, 1],
+        ["CCAPTRF", "time", 1, None],
+        ["LRATRFA", "rate in mode A", -15, 1],
+        ["UBALPOW", "power", None, 2],
+        ["OBJFN", "operating cost", None, -1],
     ],
 }
 
@@ -70,14 +101,14 @@ TABLES = {
     "RECEIVE": [
         ["Code", "Date", "Amount", "Rate", "T01", "T02"],
         ["ANS", day(29), 3600, 50, 2000, 1600],
-        ["ANS", day(58.5), 3000, 50, 1500, 1500],
+        ["ANS", day(58.5), 2880, 50, 1440, 1440],
     ],
-    # Diesel liftings (tons): 40 at 5 an hour early in February, 60 late in
-    # March.
+    # Diesel liftings: 500 at 25 an hour from 18:00 on day 35 (in February)
+    # and 700 at 25 an hour from noon on day 80 (in March).
     "SHIP": [
         ["Code", "Date", "Amount", "Rate", "Price"],
-        ["DSL", day(35), 40, 5, 590],
-        ["DSL", day(80.5), 60, 5, 590],
+        ["DSL", day(35.75), 500, 25, 85],
+        ["DSL", day(80.5), 700, 25, 85],
     ],
     # Gasoline is sold on working days only.
     "NOTDAILY": [["ROWNAMES", "TEXT"], ["GSL", "Gasoline"]],
@@ -105,26 +136,29 @@ MODEL_TXT = """0  Refinery
       2  A
       S  light
          C  SCDUCA1
-         I  VBALANS SCDUCA1
-         O  VBALLNA SCDUCA1
-         O  VBALHNA SCDUCA1
-         O  VBALRES SCDUCA1
+         T  SCDUTA1
+         I  VBALANS SCDUTA1
+         O  VBALLNA SCDUTA1
+         O  VBALHNA SCDUTA1
+         O  VBALRES SCDUTA1
       2  B
       S  heavy
          C  SCDUCB1
-         I  VBALANS SCDUCB1
-         O  VBALLNA SCDUCB1
-         O  VBALHNA SCDUCB1
-         O  VBALRES SCDUCB1
+         T  SCDUTB1
+         I  VBALANS SCDUTB1
+         O  VBALLNA SCDUTB1
+         O  VBALHNA SCDUTB1
+         O  VBALRES SCDUTB1
    1  SRFM
       Reformer
       2  A
       S  normal
          C  SRFMCA1
-         I  VBALHNA SRFMCA1
-         O  VBALRFT SRFMCA1
+         T  SRFMTA1
+         I  VBALHNA SRFMTA1
+         O  VBALRFT SRFMTA1
    T VBALANS
-   T WBALDSL
+   T VBALDSL
    T VBALHNA
    T VBALLNA
    T VBALRES
@@ -162,7 +196,14 @@ def sheet_xml(rows):
 def write_workbook(path, tables):
     names = list(tables)
     ns = "http://schemas.openxmlformats.org/"
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+    # Fixed entry dates, so that the same tables give the same file.
+    class Package(zipfile.ZipFile):
+        def writestr(self, name, data):
+            info = zipfile.ZipInfo(name, date_time=(2025, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            super().writestr(info, data)
+
+    with Package(path, "w") as z:
         z.writestr("[Content_Types].xml",
                    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
                    '<Types xmlns="%spackage/2006/content-types">'
