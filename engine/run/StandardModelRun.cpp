@@ -36,6 +36,7 @@
 #include "engine/run/SchedulerExport.h"
 #include "engine/run/SimulationServers.h"
 #include "engine/run/StandardEngineCalls.h"
+#include "engine/run/FileOpening.h"
 #include "engine/run/SxLog.h"
 #include "engine/run/SxPassDialogs.h"
 #include "engine/run/UserExitPrograms.h"
@@ -1345,6 +1346,43 @@ void StandardRun::SolveNonlinearCase(CRunCaseOutcome& outcome)
     request.firstCase = m_firstCaseSolved;
     request.regenerated = m_caseRegenerated;
     m_firstCaseSolved = false;
+    // A scheduling model's solves alternate with schedule passes, which take
+    // these steps of the run.
+    NonlinearSchedulePasses passes;
+    if (m_schedules)
+    {
+        passes.finishCase = [this, &outcome](double value, NonlinearStatus solved)
+        {
+            TakeNonlinearStatus(outcome, value, solved);
+            theApp.WriteQrPeriodTable(&m_model);
+            FinishCase(outcome, m_caseStart, false);
+            return true;
+        };
+        passes.askContinue = [](int infeasible, int pass)
+        {
+            const SxContinueChoice choice = AskSxContinue({infeasible, pass});
+            theApp.m_bScheduleReviewMode = choice == SxContinueChoice::ViewGraphics;
+            return static_cast<int>(choice);
+        };
+        passes.review = [this]
+        {
+            WaitForScheduleReview();
+            theApp.m_bScheduleReviewMode = false;
+            return AskSxContinueAfterReview(m_caseMipSolved, m_mipAllowed);
+        };
+        passes.afterPass = [this]
+        {
+            DropOutputTables(theApp, &m_model);
+            m_outputTablesDropped = true;
+        };
+        passes.writeScheduleLog = [this]
+        {
+            std::vector<CString> lines;
+            FormatSxLog(m_folder.Folder(), m_model.m_settings.m_UseQuorSxDllOn.GetValue() != 0, lines);
+        };
+        passes.showSchedule = [](const CString& path) { OpenProducedSchedule(path); };
+        request.schedule = &passes;
+    }
     const BOOL solved = NonlinearRuns().SolveCase(m_model, request, objective, status);
     // A stop during the solve ends the run, as does a solve that ended
     // before its passes: the case leaves no solution file behind.
