@@ -479,8 +479,8 @@ private:
     // The output tables were emptied (a scheduling pass): the next case's
     // export writes the run's own tables again, as a first case does.
     bool m_outputTablesDropped = false;
-    bool m_mipAllowed = true;       // the scheduling passes may solve the MIP
-    bool m_global = false;          // a global model: its plants generated in their own folders first
+    bool m_mipAllowed = true; // the scheduling passes may solve the MIP
+    bool m_global = false;    // a global model: its plants generated in their own folders first
     bool m_windup = false;
     bool m_resultsNoteWritten = false;
     bool m_resultsStored = false; // a case's results reached the results database

@@ -157,8 +157,7 @@ SolveSxResult SolveSx(CQlav& qlav, CQuorModelFile& model, std::ostream& log, int
         if (scheduleStatus == 0 && violationCleared)
             theApp.m_bMipActivated = false;
         ++pass;
-        if (theApp.m_unchangedMipPasses >= s.m_SXMipIdenticalPasses.GetValue() &&
-            pass <= s.m_SXMipPasses.GetValue())
+        if (theApp.m_unchangedMipPasses >= s.m_SXMipIdenticalPasses.GetValue() && pass <= s.m_SXMipPasses.GetValue())
             WriteRunMessage(LoadResourceString(IDS_SX_MIP_SKIPPED), RUNMSG_INFO);
         // The next solve takes up the case's problem in the solver, with the
         // schedule's updates: never the run's base problem again (a case

@@ -63,9 +63,9 @@ public:
     {
         // The per-case files carry the run's case, not the pass.
         m_doc->m_nCaseIndex = CurrentRunCaseIndex();
-        m_failed = WithWarningsInRunLog([&]
-                                        { return m_doc->BuildSchedule(review ? TRUE : FALSE, m_doc->m_nCaseIndex, FALSE); }) ==
-                   FALSE;
+        m_failed =
+            WithWarningsInRunLog(
+                [&] { return m_doc->BuildSchedule(review ? TRUE : FALSE, m_doc->m_nCaseIndex, FALSE); }) == FALSE;
         m_built = !m_failed;
         return !m_failed;
     }
@@ -96,7 +96,8 @@ public:
         // the built-in build makes it, and writes its tables.
         m_doc->m_nCaseIndex = CurrentRunCaseIndex();
         if (!m_built && GetSchedulingBatchLibrary() == nullptr)
-            return WithWarningsInRunLog([&] { return m_doc->BuildSchedule(TRUE, m_doc->m_nCaseIndex, FALSE); }) != FALSE;
+            return WithWarningsInRunLog([&] { return m_doc->BuildSchedule(TRUE, m_doc->m_nCaseIndex, FALSE); }) !=
+                   FALSE;
         WithWarningsInRunLog([&] { return m_doc->WriteScheduleTables(); });
         return true;
     }
