@@ -249,11 +249,10 @@ void PsqlCopy(benchmark::State& state)
         if (!made)
             state.SkipWithError("the copy tables could not be made");
         state.ResumeTiming();
-        const std::string copy = "PGPASSWORD=" + std::string(CPostgresServer::kPassword) +
-                                 " psql -X -q -h 127.0.0.1 -p " + std::to_string(Server().GetPort()) +
-                                 " -U postgres -d postgres -c \"\\copy copy_tnkinv FROM '" + dir +
-                                 "/SXTNKINV.csv' CSV HEADER\" -c \"\\copy copy_debug FROM '" + dir +
-                                 "/SXDEBUG.csv' CSV HEADER\" >/dev/null";
+        const std::string copy =
+            "PGPASSWORD=" + std::string(CPostgresServer::kPassword) + " psql -X -q -h 127.0.0.1 -p " +
+            std::to_string(Server().GetPort()) + " -U postgres -d postgres -c \"\\copy copy_tnkinv FROM '" + dir +
+            "/SXTNKINV.csv' CSV HEADER\" -c \"\\copy copy_debug FROM '" + dir + "/SXDEBUG.csv' CSV HEADER\" >/dev/null";
         if (std::system(copy.c_str()) != 0)
             state.SkipWithError("psql \\copy failed");
     }
