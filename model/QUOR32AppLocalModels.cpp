@@ -449,6 +449,13 @@ BOOL CQUOR32App::ReadPeriodsTable()
             periods.m_periods.GetAt(i)->recurse = recurseDefault;
     }
     periods.m_nPeriodCount = static_cast<int>(periods.m_periods.GetSize());
+    // A start date the model file left unset (filled with the load's date)
+    // becomes the first period's StartDate: the schedule's time 0 and the
+    // period windows count from the plan's own calendar.
+    if (model.m_bCommonStartDateFilled && periods.m_periods.GetSize() > 0 &&
+        periods.m_periods.GetAt(0)->startDate.GetStatus() == COleDateTime::valid &&
+        periods.m_periods.GetAt(0)->startDate.m_dt != 0.0)
+        model.m_settings.m_CommonStartDate.SetValue(periods.m_periods.GetAt(0)->startDate);
     return TRUE;
 }
 

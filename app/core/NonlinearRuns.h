@@ -17,12 +17,38 @@
 
 class CQuorModelFile;
 
+// What a scheduling run lends the nonlinear solve of a case whose solves
+// alternate with schedule passes: the steps that belong to the run.
+struct NonlinearSchedulePasses
+{
+    // Stores the case as solved so far, so that the pass builds its schedule
+    // from the stored solution; false when the case could not be stored.
+    std::function<bool(double objective, NonlinearStatus status)> finishCase;
+    // The continuation question before a pass: the last pass's intraperiod
+    // infeasibility (-1 before the first) and the pass index; answers 0 go
+    // on, 1 go on and review the pass's schedule, 2 end the passes.
+    std::function<int(int infeasible, int pass)> askContinue;
+    // The review of a pass's schedule, then the question after it; false
+    // ends the passes.
+    std::function<bool()> review;
+    // After each pass: the output tables are emptied for the next store.
+    std::function<void()> afterPass;
+    // The schedule log of a case whose passes were followed by a solve.
+    std::function<void()> writeScheduleLog;
+    // Shows the case's final schedule (the file's path) where there is a
+    // window.
+    std::function<void(const CString& path)> showSchedule;
+};
+
 // What the run knows of the case a nonlinear solve takes up.
 struct NonlinearCaseSolve
 {
     int caseNumber = 0;
     bool firstCase = false;   // the first case of the run
     bool regenerated = false; // the case's matrix was generated again
+    // A scheduling model's case: its solves alternate with schedule passes
+    // (null: one solve).
+    const NonlinearSchedulePasses* schedule = nullptr;
 };
 
 // The current case's nonlinear problem as the schedule build walks it: its

@@ -6,17 +6,27 @@
 // inside each interval interpolated) and two inflows per interval: 12,500
 // SXTNKINV and 12,000 SXDEBUG rows.
 //
-//   WriteSxTables   WriteScheduleTables and the close that stores the rows
-//   SqliteImport    sqlite3 .import of the two tables' CSV into a new file
+//   WriteSxTables          WriteScheduleTables and the close that stores the rows
+//   SqliteImport           sqlite3 .import of the two tables' CSV into a new file
+//   WriteSxTablesToServer  the same tables into the server store: a
+//                          throw-away PostgreSQL server on loopback (skipped
+//                          without PostgreSQL and its ODBC driver)
+//   PsqlCopy               psql's \copy of SqliteImport's CSV files into
+//                          tables of the same columns on that server
 //
-// Goal: WriteSxTables at most 2x SqliteImport. Measured (load average 61 on
-// 15 cores): 252 ms against 198 ms, 1.27x.
+// Goals: WriteSxTables at most 2x SqliteImport, WriteSxTablesToServer at
+// most 2x PsqlCopy. Measured (load average 61 on 15 cores): 252 ms against
+// 198 ms, 1.27x. On the server (load average 48): 6497 ms against 161 ms,
+// 40x: the server store writes row by row through ODBC; the goal is missed.
 // Run by hand: BUILD/bench/schedule/bench_schedule_tables.
 
 #include <benchmark/benchmark.h>
 
 #include "app/core/QUOR32App.h"
 #include "app/core/ResultTableWriter.h"
+#include "platform/db/DbConnectString.h"
+#include "results/QuorDbExport.h"
+#include "tests/platform/db/PostgresServer.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "results/export/ResultsServices.h"
@@ -166,6 +176,88 @@ void SqliteImport(benchmark::State& state)
     }
 }
 BENCHMARK(SqliteImport)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The server store: a throw-away PostgreSQL server on loopback, started once.
+CPostgresServer& Server()
+{
+    static CPostgresServer server;
+    return server;
+}
+
+std::string Psql(const std::string& command)
+{
+    return "PGPASSWORD=" + std::string(CPostgresServer::kPassword) + " psql -X -q -h 127.0.0.1 -p " +
+           std::to_string(Server().GetPort()) + " -U postgres -d postgres -c '" + command + "' >/dev/null 2>&1";
+}
+
+void WriteSxTablesToServer(benchmark::State& state)
+{
+    SetUpModel();
+    if (!Server().IsRunning())
+    {
+        state.SkipWithError("PostgreSQL or its ODBC driver is not available");
+        return;
+    }
+    auto doc = MakeDocument();
+    static CQuorDbExport toServer;
+    toServer.m_strBaseDirectory = CString(Home().string().c_str());
+    toServer.m_pMainModel = theApp.m_model.get();
+    toServer.m_strOutputConnection = BuildConnectString({{"DRIVER", "PostgreSQL ANSI"},
+                                                         {"SERVER", "127.0.0.1"},
+                                                         {"PORT", CString(std::to_string(Server().GetPort()).c_str())},
+                                                         {"DATABASE", "postgres"},
+                                                         {"UID", "postgres"},
+                                                         {"PWD", CPostgresServer::kPassword},
+                                                         {"ConnSettings", "SET client_encoding TO 'UTF8'"}});
+    SetResultTableWriter(std::make_unique<CDbExportTableWriter>(&toServer));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        GetResultTableWriter().CloseDatabases();
+        if (std::system(Psql("DROP TABLE IF EXISTS \"SXTNKINV\", \"SXDEBUG\"").c_str()) != 0)
+            state.SkipWithError("psql is not installed");
+        state.ResumeTiming();
+        if (!doc->WriteScheduleTables())
+            state.SkipWithError("the tables were not written");
+        GetResultTableWriter().CloseDatabases();
+    }
+    SetResultTableWriter(nullptr);
+}
+BENCHMARK(WriteSxTablesToServer)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// psql's \copy of the same rows from CSV into tables of the same columns.
+void PsqlCopy(benchmark::State& state)
+{
+    if (!Server().IsRunning())
+    {
+        state.SkipWithError("PostgreSQL or its ODBC driver is not available");
+        return;
+    }
+    const std::string dir = (Home() / "import").string();
+    if (!fs::exists(dir + "/SXTNKINV.csv"))
+    {
+        state.SkipWithError("run SqliteImport first: it writes the CSV files");
+        return;
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const bool made =
+            std::system(Psql("DROP TABLE IF EXISTS copy_tnkinv, copy_debug; CREATE TABLE copy_tnkinv (LIKE "
+                             "\"SXTNKINV\"); CREATE TABLE copy_debug (LIKE \"SXDEBUG\")")
+                            .c_str()) == 0;
+        if (!made)
+            state.SkipWithError("the copy tables could not be made");
+        state.ResumeTiming();
+        const std::string copy =
+            "PGPASSWORD=" + std::string(CPostgresServer::kPassword) + " psql -X -q -h 127.0.0.1 -p " +
+            std::to_string(Server().GetPort()) + " -U postgres -d postgres -c \"\\copy copy_tnkinv FROM '" + dir +
+            "/SXTNKINV.csv' CSV HEADER\" -c \"\\copy copy_debug FROM '" + dir + "/SXDEBUG.csv' CSV HEADER\" >/dev/null";
+        if (std::system(copy.c_str()) != 0)
+            state.SkipWithError("psql \\copy failed");
+    }
+}
+BENCHMARK(PsqlCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -110,6 +110,14 @@ BOOL OpenProducedReport(const CString& requested)
     return kind == FileOpenKind::Text ? g_windows->OpenTextDocument(path) : FALSE;
 }
 
+BOOL OpenProducedSchedule(const CString& requested)
+{
+    if (!g_windows)
+        return FALSE;
+    CString path = requested;
+    return ResolvePathNoCase(requested, path) ? g_windows->OpenScheduleDocument(path) : FALSE;
+}
+
 BOOL OpenFileByType(const CString& requested)
 {
     ReleaseWksFileCache(TRUE);

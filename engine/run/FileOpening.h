@@ -53,6 +53,10 @@ BOOL OpenFileByType(const CString& path);
 // system spells its name. Nothing happens without the window (the console
 // program); FALSE when nothing was opened.
 BOOL OpenProducedReport(const CString& path);
+// Shows a schedule the run left (a .shd) in its window; nothing happens
+// without the window or when the file is missing. FALSE when nothing was
+// opened.
+BOOL OpenProducedSchedule(const CString& path);
 
 // Switches to the model in the folder: saves the settings, checks the home
 // directory and the folder (notices 723, 724), opens the model, puts it at

@@ -36,6 +36,7 @@
 #include "engine/run/SchedulerExport.h"
 #include "engine/run/SimulationServers.h"
 #include "engine/run/StandardEngineCalls.h"
+#include "engine/run/FileOpening.h"
 #include "engine/run/SxLog.h"
 #include "engine/run/SxPassDialogs.h"
 #include "engine/run/UserExitPrograms.h"
@@ -475,8 +476,11 @@ private:
     bool m_caseMipSolved = false;
     bool m_caseRegenerated = false; // the case's matrix was generated again
     bool m_firstCaseSolved = true;  // no nonlinear case solved yet
-    bool m_mipAllowed = true;       // the scheduling passes may solve the MIP
-    bool m_global = false;          // a global model: its plants generated in their own folders first
+    // The output tables were emptied (a scheduling pass): the next case's
+    // export writes the run's own tables again, as a first case does.
+    bool m_outputTablesDropped = false;
+    bool m_mipAllowed = true; // the scheduling passes may solve the MIP
+    bool m_global = false;    // a global model: its plants generated in their own folders first
     bool m_windup = false;
     bool m_resultsNoteWritten = false;
     bool m_resultsStored = false; // a case's results reached the results database
@@ -1027,7 +1031,7 @@ CRunOutputContext StandardRun::OutputContext(const CRunCaseOutcome& outcome) con
     context.homeDirectory = GetProgramOptions().HomeDirectory;
     context.caseNumber = outcome.caseNumber;
     context.caseTitle = outcome.title;
-    context.firstCase = m_report.cases.empty() ? TRUE : FALSE;
+    context.firstCase = m_report.cases.empty() || m_outputTablesDropped ? TRUE : FALSE;
     context.logWritten = TRUE;
     context.runLogPath = m_report.runLogPath;
     context.runStart = static_cast<double>(theApp.m_dtRunStart);
@@ -1138,6 +1142,7 @@ void StandardRun::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, 
 {
     outcome.seconds = SecondsSince(start);
     const CRunOutputContext context = OutputContext(outcome);
+    m_outputTablesDropped = false;
     ICaseResultsExport& exporter = Services::Get().caseExport();
     CString message;
     // A case that never reached a solve has no solution to store: its record
@@ -1341,6 +1346,43 @@ void StandardRun::SolveNonlinearCase(CRunCaseOutcome& outcome)
     request.firstCase = m_firstCaseSolved;
     request.regenerated = m_caseRegenerated;
     m_firstCaseSolved = false;
+    // A scheduling model's solves alternate with schedule passes, which take
+    // these steps of the run.
+    NonlinearSchedulePasses passes;
+    if (m_schedules)
+    {
+        passes.finishCase = [this, &outcome](double value, NonlinearStatus solved)
+        {
+            TakeNonlinearStatus(outcome, value, solved);
+            theApp.WriteQrPeriodTable(&m_model);
+            FinishCase(outcome, m_caseStart, false);
+            return true;
+        };
+        passes.askContinue = [](int infeasible, int pass)
+        {
+            const SxContinueChoice choice = AskSxContinue({infeasible, pass});
+            theApp.m_bScheduleReviewMode = choice == SxContinueChoice::ViewGraphics;
+            return static_cast<int>(choice);
+        };
+        passes.review = [this]
+        {
+            WaitForScheduleReview();
+            theApp.m_bScheduleReviewMode = false;
+            return AskSxContinueAfterReview(m_caseMipSolved, m_mipAllowed);
+        };
+        passes.afterPass = [this]
+        {
+            DropOutputTables(theApp, &m_model);
+            m_outputTablesDropped = true;
+        };
+        passes.writeScheduleLog = [this]
+        {
+            std::vector<CString> lines;
+            FormatSxLog(m_folder.Folder(), m_model.m_settings.m_UseQuorSxDllOn.GetValue() != 0, lines);
+        };
+        passes.showSchedule = [](const CString& path) { OpenProducedSchedule(path); };
+        request.schedule = &passes;
+    }
     const BOOL solved = NonlinearRuns().SolveCase(m_model, request, objective, status);
     // A stop during the solve ends the run, as does a solve that ended
     // before its passes: the case leaves no solution file behind.
@@ -1855,6 +1897,7 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
         }
         doc.reset();
         DropOutputTables(theApp, &m_model);
+        m_outputTablesDropped = true;
         if (stop || (!sequencing && (maxPasses < 1 || (infeasible == 0 && m_caseMipSolved && !theApp.m_bMipActivated))))
             return;
         if (infeasible == 0)

@@ -1,4 +1,5 @@
 #include "nonlinear/solve/VenkNonlinearRuns.h"
+#include "nonlinear/solve/SolveSx.h"
 
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
@@ -421,10 +422,23 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     label.Format("CASE %d: %s", request.caseNumber, current != nullptr ? current->m_strName.GetString() : "");
     const int saveBase = request.firstCase && !fastCase && theApp.m_bCases ? 1 : 0;
     const int loadProblem = newProblem ? 1 : 0;
-    const int scheduleUpdates = 0;
-    status = qlav.Solve(log, &saveBase, &loadProblem, &label, &scheduleUpdates);
+    bool passesFailed = false;
+    if (request.schedule != nullptr)
+    {
+        // A scheduling model's solves alternate with its schedule passes.
+        const SolveSxResult sx = SolveSx(qlav, model, log, saveBase, loadProblem, label, *request.schedule);
+        status = sx.status;
+        passesFailed = sx.failed;
+    }
+    else
+    {
+        const int scheduleUpdates = 0;
+        status = qlav.Solve(log, &saveBase, &loadProblem, &label, &scheduleUpdates);
+    }
     log.close();
     AppendCaseSolverLogs(model, qlav.m_strDetailsPath);
+    if (passesFailed)
+        return FALSE;
     if (status == NonlinearStatus::None)
         return FALSE;
     // A case the run does not store leaves no solution file that reads as

@@ -51,6 +51,15 @@ bool HasPeriodRows(const std::string& table)
     return table == "BLNALL" || table == "PGUESS" || table == "PDIST";
 }
 
+// Tables whose rows may carry a period: a four-character row whose last
+// character is a period code holds that period's values of the stream (the
+// purchases and sales written from dated receipts and shipments); any other
+// row is read as it stands.
+bool HasOptionalPeriodRows(const std::string& table)
+{
+    return table == "BUY" || table == "SELL";
+}
+
 // Tables whose keys name matrix rows and columns: a key of eight characters
 // whose last is a period code belongs to that period.
 bool HasPeriodMatrixNames(const std::string& table)
@@ -434,11 +443,12 @@ InputTable PeriodicGenerator::MakeView(const InputTable& t, int period)
         rowIndex.emplace(r, rows.size() - 1);
         return rows.size() - 1;
     };
-    const bool periodRows = HasPeriodRows(name), matrixNames = HasPeriodMatrixNames(name);
+    const bool periodRows = HasPeriodRows(name), matrixNames = HasPeriodMatrixNames(name),
+               optionalPeriodRows = HasOptionalPeriodRows(name);
     for (int r = 0; r < t.RowCount(); ++r)
     {
         const std::string& key = t.Row(r);
-        const std::size_t periodLength = periodRows ? 4 : (matrixNames ? kMatrixName : 0);
+        const std::size_t periodLength = periodRows || optionalPeriodRows ? 4 : (matrixNames ? kMatrixName : 0);
         if (periodLength != 0 && key.size() == periodLength)
         {
             const int p = PeriodOf(key.back());
@@ -492,7 +502,8 @@ const InputTable* PeriodicGenerator::PeriodTable(const std::string& name, bool p
     }
     if (t == nullptr)
         return nullptr;
-    if (!HasPeriodRows(name) && !HasPeriodMatrixNames(name) && FindPeriodColumns(name) == nullptr)
+    if (!HasPeriodRows(name) && !HasPeriodMatrixNames(name) && !HasOptionalPeriodRows(name) &&
+        FindPeriodColumns(name) == nullptr)
     {
         // A table with nothing of its own per period (the submodel tables):
         // every period reads it as it is.

@@ -251,6 +251,12 @@ BOOL CSchedDoc::BuildSchedule(BOOL bUpdateViews, int nCaseIndex, BOOL bRecursion
         }
     }
 
+    // The structure-generating build of the structure dialog: without the
+    // scheduling library, which would leave it, the built-in build writes
+    // the structure it laid out.
+    if (!library && m_bRecursionPass && nCaseIndex < 0)
+        WriteGeneratedStructure();
+
     SetStatusBarTextFromResource(IDS_SX_GENERATING_INFO);
     ComputeMaterialLevels();
     AppendMissedTargets();

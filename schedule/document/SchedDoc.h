@@ -364,6 +364,15 @@ public:
     // are read, then the twelve writers run in their order; the first that
     // fails ends the save (the tables before it stay written).
     BOOL WriteScheduleTables();
+    // The schedule's model structure laid out from the build (MODEL.Txt's
+    // layout): one screen ("Schedule"), a unit per unit of the SEQUENCE time slices with a
+    // mode per time slice, the mode's throughput columns (the unit's matrix
+    // columns of the time slice's mode and slice) with their feeds and
+    // products, and the tank materials.
+    std::string GenerateStructureText() const;
+    // Writes it whole as Model_SX.txt in the model folder; FALSE (said) when
+    // it cannot be written.
+    BOOL WriteGeneratedStructure() const;
     // The command "Save Schedule to Database": run id USER, the SX tables
     // dropped from the model's results database, then written again.
     BOOL SaveScheduleToDatabase();

@@ -219,6 +219,59 @@ struct FileLink
     double rateFrom = 0.0, rateTo = 0.0;
 };
 
+// A node of the periodic form as the links name it: a tank "TNK" and its
+// code becomes "T" and the code; another node loses the period code its tag
+// ends in; at most 4 characters.
+CString PeriodicNode(std::string tag, char period)
+{
+    while (!tag.empty() && tag.back() == ' ')
+        tag.pop_back();
+    if (tag.size() > 3 && tag.compare(0, 3, "TNK") == 0)
+        tag = "T" + tag.substr(3);
+    else if (tag.size() > 1 && tag.back() == period)
+        tag.pop_back();
+    return CString(tag.substr(0, 4).c_str());
+}
+
+// The links of a flow file in the periodic form (one LINKS section whose
+// stream tags end in the period code): each link takes its period from its
+// stream's tag.
+bool ReadPeriodicFlowFileLinks(const CString& path, const std::string& text, std::vector<FileLink>& links,
+                               CString& error)
+{
+    formats::FlowsheetFileContents contents;
+    formats::FlowsheetHeader header;
+    const formats::FlowsheetReadStatus status =
+        formats::ParseFlowsheetText(text, formats::FlowsheetLayout::Periodic, ' ', header, contents);
+    if (status != formats::FlowsheetReadStatus::Ok)
+    {
+        error.Format("The flow file %s cannot be read: its header or records are not those of a flow file",
+                     path.GetString());
+        return false;
+    }
+    for (const formats::FlowsheetLinkRecord& r : contents.links)
+    {
+        if (r.utility)
+            continue;
+        std::string stream = r.stream;
+        while (!stream.empty() && stream.back() == ' ')
+            stream.pop_back();
+        if (stream.size() < 2)
+            continue;
+        const char period = stream.back();
+        stream.pop_back();
+        FileLink link;
+        link.period = CString(period);
+        link.from = PeriodicNode(r.from, period);
+        link.to = PeriodicNode(r.to, period);
+        link.stream = CString(stream.substr(0, 3).c_str());
+        link.rateFrom = r.fromRate;
+        link.rateTo = r.toRate;
+        links.push_back(link);
+    }
+    return true;
+}
+
 // Reads the flow file; false with the reason when it cannot be read or is
 // no text file (a NUL byte: its offset is named).
 bool ReadFlowFileLinks(const CString& path, std::vector<FileLink>& links, CString& error)
@@ -241,6 +294,8 @@ bool ReadFlowFileLinks(const CString& path, std::vector<FileLink>& links, CStrin
         error.Format("The flow file %s is damaged: a byte no text file holds at offset %zu", path.GetString(), nul);
         return false;
     }
+    if (formats::IsPeriodicFlowsheetText(bytes))
+        return ReadPeriodicFlowFileLinks(path, bytes, links, error);
     static const char* const kClosing[] = {"UTLINKS", "VERSION",   "COMPANY", "MODEL",      "TITLE", "SHEET", "UNITS",
                                            "PERIODS", "UTILITIES", "TANKS",   "PROPERTIES", "PROWS", "ENDATA"};
     bool inLinks = false;

@@ -106,7 +106,17 @@ double CSchedDoc::GetTransferShare(int nPeriod, const CTankTransfer& t) const
 CString CSchedDoc::GetBalanceRowName(const CString& code) const
 {
     const bool volume = m_bVolumeBasis || m_listVolumeBasisNames.Find(code) != nullptr;
-    return (volume ? "VBAL" : "WBAL") + code;
+    const CString name = (volume ? "VBAL" : "WBAL") + code;
+    // A stream kept on the other basis than the model's (a product sold by
+    // weight in a volume model) has only that balance row in the matrix:
+    // its material is the one of that row.
+    if (!FindMaterial(name))
+    {
+        const CString other = (volume ? "WBAL" : "VBAL") + code;
+        if (FindMaterial(other))
+            return other;
+    }
+    return name;
 }
 
 BOOL CSchedDoc::LoadSolutionFile()

@@ -2,14 +2,50 @@
 
 #include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/SchedulingBatchLibrary.h"
 #include "cases/CaseState.h"
 #include "schedule/document/SchedDoc.h"
 
 #include "platform/afx/Exception.h"
 #include "platform/uicore/DocTemplate.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+#include <functional>
 
 namespace
 {
+// Runs `build`; while message boxes are off (an unattended run) the warnings
+// it would have shown (the table, row and column a reader could not take, a
+// file it could not read) go to the run log instead, so that a build that
+// fails says why.
+BOOL WithWarningsInRunLog(const std::function<BOOL()>& build)
+{
+    if (AreMessageBoxesEnabled())
+        return build();
+    CHeadlessMessagePresenter recorder;
+    recorder.SetLogSink({});
+    IMessagePresenter* before = SetMessagePresenter(&recorder);
+    EnableMessageBoxes(TRUE);
+    BOOL done = FALSE;
+    try
+    {
+        done = build();
+    }
+    catch (...)
+    {
+        EnableMessageBoxes(FALSE);
+        SetMessagePresenter(before);
+        throw;
+    }
+    EnableMessageBoxes(FALSE);
+    SetMessagePresenter(before);
+    for (const MessageBoxRequest& m : recorder.GetMessages())
+        WriteRunMessage(m.text, done ? RUNMSG_WARNING : RUNMSG_ERROR);
+    return done;
+}
+
 class CSchedPassDocument : public ISchedulePassDocument
 {
 public:
@@ -27,7 +63,10 @@ public:
     {
         // The per-case files carry the run's case, not the pass.
         m_doc->m_nCaseIndex = CurrentRunCaseIndex();
-        m_failed = m_doc->BuildSchedule(review ? TRUE : FALSE, m_doc->m_nCaseIndex, FALSE) == FALSE;
+        m_failed =
+            WithWarningsInRunLog(
+                [&] { return m_doc->BuildSchedule(review ? TRUE : FALSE, m_doc->m_nCaseIndex, FALSE); }) == FALSE;
+        m_built = !m_failed;
         return !m_failed;
     }
     bool HasNoMessagesToReport() const override { return m_doc->HasNoMessagesToReport(); }
@@ -53,7 +92,13 @@ public:
     bool WriteScheduleTables() override
     {
         // The case's results are stored; only its schedule tables are missing.
-        m_doc->WriteScheduleTables();
+        // Without the scheduling library nothing left a schedule of the case:
+        // the built-in build makes it, and writes its tables.
+        m_doc->m_nCaseIndex = CurrentRunCaseIndex();
+        if (!m_built && GetSchedulingBatchLibrary() == nullptr)
+            return WithWarningsInRunLog([&] { return m_doc->BuildSchedule(TRUE, m_doc->m_nCaseIndex, FALSE); }) !=
+                   FALSE;
+        WithWarningsInRunLog([&] { return m_doc->WriteScheduleTables(); });
         return true;
     }
 
@@ -61,6 +106,7 @@ private:
     std::unique_ptr<CSchedDoc> m_doc;
     int m_pass = 0;
     bool m_failed = false;
+    bool m_built = false;
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/gui/PromptDialogs.h"
+#include "platform/os/Path.h"
 #include "platform/gui/QtText.h"
 #include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
@@ -28,6 +29,8 @@
 namespace
 {
 constexpr UINT IDS_FILE_NOT_FOUND = 63129;
+constexpr UINT IDS_GENERATE_STRUCTURE = 63115;
+constexpr UINT IDS_SAVE_GENERATED_STRUCTURE = 63116;
 constexpr UINT IDS_SCREEN_PROMPT = 63117;
 constexpr UINT IDS_UNIT_TEXT_PROMPT = 63118;
 constexpr UINT IDS_MODE_PROMPT = 63119;
@@ -259,6 +262,17 @@ CStructureDlg::~CStructureDlg() = default;
 
 bool CStructureDlg::Load()
 {
+    // A model with a COMBINE table may have its structure generated: a
+    // schedule build leaves it as Model_SX.txt, which is shown and, on OK,
+    // saved as MODEL.Txt.
+    m_bGenerated = theApp.m_model && theApp.m_model->HasEnabledTable("COMBINE") &&
+                   AskYesNo(LoadResourceString(IDS_GENERATE_STRUCTURE), "") == IDYES;
+    if (m_bGenerated)
+    {
+        CSchedDoc generating;
+        generating.OnNewDocument();
+        generating.BuildSchedule(TRUE, -1, TRUE);
+    }
     CSchedDoc tables(CSchedSettings::FromCurrentModel());
     if (!tables.ReadTimeSliceTable())
         return false;
@@ -271,7 +285,7 @@ bool CStructureDlg::Load()
         m_transferLines.Add(tables.m_aTransferLines[i]);
     tables.m_aTransferLines.RemoveAll();
 
-    m_path = StructureFilePath(ModelFolder());
+    m_path = m_bGenerated ? JoinPath(ModelFolder(), "Model_SX.txt") : StructureFilePath(ModelFolder());
     std::string text;
     if (!ReadStructureFile(m_path, text))
     {
@@ -512,6 +526,12 @@ void CStructureDlg::OnNewModel()
 
 void CStructureDlg::accept()
 {
+    if (m_bGenerated)
+    {
+        if (AskYesNo(LoadResourceString(IDS_SAVE_GENERATED_STRUCTURE), "") != IDYES)
+            return;
+        m_path.Empty();
+    }
     if (m_path.IsEmpty())
         m_path = StructureFilePath(ModelFolder());
     CString error;

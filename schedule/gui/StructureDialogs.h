@@ -115,6 +115,7 @@ private:
     CTransferLineArray m_transferLines;
     CString m_path;
     bool m_bLoaded = false;
+    bool m_bGenerated = false; // the structure shown was generated (Model_SX.txt)
     bool m_bVolumeBasis = false;
     QTreeWidget* m_tree;
     std::map<QTreeWidgetItem*, CStructureItem*> m_items;

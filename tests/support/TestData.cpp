@@ -34,7 +34,12 @@ bool IsExampleInput(const std::filesystem::path& file)
     const std::string stem = file.stem().string();
     const bool caseReport =
         stem.size() >= 6 && std::all_of(stem.end() - 6, stem.end(), [](char c) { return c >= '0' && c <= '9'; });
-    return (ext == ".xlsx" && !caseReport) || ext == ".xls" || ext == ".xlsm" || ext == ".qorx" || ext == ".ini";
+    std::string name = file.filename().string();
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The schedule structure of a scheduling model is an input too.
+    return (ext == ".xlsx" && !caseReport) || ext == ".xls" || ext == ".xlsm" || ext == ".qorx" || ext == ".ini" ||
+           name == "model.txt";
 }
 } // namespace
 

@@ -221,8 +221,10 @@ TEST_F(AssistantWindowTest, PeriodsSaveChangesALengthAndAddsAPeriod)
     TypeIntoCell(grid, 3, PGC_IDENTIFIER, QStringLiteral("4"));
     TypeIntoCell(grid, 3, PGC_LENGTH, QStringLiteral("30"));
 
-    // Start dates follow the first one by the lengths, as python's date arithmetic has them.
-    view->Grid().SetCellDateTime(0, PGC_START, COleDateTime(2025, 1, 1, 0, 0, 0));
+    // Start dates follow the first one by the lengths, as python's date
+    // arithmetic has them (a first date other than the model's own, which
+    // is the first period's StartDate, 2025-01-01).
+    view->Grid().SetCellDateTime(0, PGC_START, COleDateTime(2025, 2, 1, 0, 0, 0));
     ASSERT_TRUE(view->Binding().RecalcStartDates());
     std::string dates;
     for (int row = 0; row < 4; ++row)
@@ -232,7 +234,7 @@ TEST_F(AssistantWindowTest, PeriodsSaveChangesALengthAndAddsAPeriod)
         std::snprintf(text, sizeof text, "%04d-%02d-%02d ", d.GetYear(), d.GetMonth(), d.GetDay());
         dates += text;
     }
-    EXPECT_EQ(dates + "\n", Output("/usr/bin/python3 -c \"import datetime as t; d = t.date(2025, 1, 1); "
+    EXPECT_EQ(dates + "\n", Output("/usr/bin/python3 -c \"import datetime as t; d = t.date(2025, 2, 1); "
                                    "out = []\nfor n in (31, 29, 31, 30): out.append(d.isoformat()); "
                                    "d += t.timedelta(days=n)\nprint(' '.join(out) + ' ')\""));
 

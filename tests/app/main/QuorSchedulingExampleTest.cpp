@@ -1,0 +1,153 @@
+// The scheduling example run as a user runs it: every case is planned, its
+// schedule built pass after pass and stored in the schedule tables, which
+// tests/data/scheduling/check_example.py holds against the plan the same run
+// stored and against the case's flow file. The same model without its
+// schedule structure (the periodic twin) plans the same first plan. Its
+// nonlinear copy alternates the nonlinear solves with the schedule passes.
+#include "tests/app/main/QuorProgram.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The objective `quor run` printed for the first pass of case 1.
+double FirstPlanObjective(const std::string& output)
+{
+    const char* head = "case   1  pass  1  objective";
+    const std::size_t at = output.find(head);
+    return at == std::string::npos ? std::nan("") : std::strtod(output.c_str() + at + std::strlen(head), nullptr);
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Adds the settings (name, value) to the model file of the model folder.
+void AddSettings(const fs::path& model, const std::vector<std::pair<std::string, std::string>>& settings)
+{
+    std::string text = ReadText(model / "QuorModel.qorx");
+    std::string added;
+    for (const auto& [name, value] : settings)
+        added += "    <Setting>\n      <Name>" + name + "</Name>\n      <Value>" + value + "</Value>\n    </Setting>\n";
+    const std::size_t at = text.find("  </Settings>");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at, added);
+    std::ofstream(model / "QuorModel.qorx", std::ios::binary | std::ios::trunc) << text;
+}
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+// Each case's objective as `quor run` printed it.
+std::vector<double> CaseObjectives(const std::string& output)
+{
+    std::vector<double> out;
+    const char* word = "Optimal      objective";
+    for (std::size_t at = output.find(word); at != std::string::npos; at = output.find(word, at + 1))
+        out.push_back(std::strtod(output.c_str() + at + std::strlen(word), nullptr));
+    return out;
+}
+
+std::string CheckTables(const fs::path& model, int& status)
+{
+    return testsupport::CommandOutput("python3 '" + testsupport::TestDataFile("scheduling/check_example.py").string() +
+                                          "' '" + model.string() + "'",
+                                      &status);
+}
+} // namespace
+
+TEST(QuorSchedulingExample, SchedulesEveryCaseAndStoresTablesThatFollowThePlan)
+{
+    testsupport::TempFolder home("sched-example");
+    fs::create_directory(home.path() / "settings");
+    const fs::path model = home.path() / "Scheduling", twin = home.path() / "Twin";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Scheduling", model));
+    ASSERT_TRUE(testsupport::CopyExampleModel("Scheduling", twin));
+    fs::remove(twin / "MODEL.Txt");
+
+    const quortest::Outcome run = quortest::Quor("run '" + model.string() + "'", home.path() / "settings");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("5 cases solved"), std::string::npos) << run.output;
+    const quortest::Outcome plain = quortest::Quor("run '" + twin.string() + "'", home.path() / "settings");
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    const double first = FirstPlanObjective(run.output);
+    EXPECT_NEAR(first, FirstPlanObjective(plain.output), 1e-6 * std::fabs(first)) << run.output << plain.output;
+
+    // The run log holds each pass's report: its messages, the diesel tank
+    // under its minimum while the first lifting loads, the deviations.
+    const std::string log = ReadText(model / "ExecutionLog.lst");
+    for (const char* line :
+         {"The scheduling batch library is not available on this platform: the built-in schedule build is used",
+          "QUOR-SX Recursion Messages Pass 1",
+          "Intraperiod Violations:", "DSL--Diesel               violates minimum inventory limit in period 2"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("Invalid"), std::string::npos) << log;
+
+    ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
+    int status = -1;
+    const std::string findings = CheckTables(model, status);
+    EXPECT_EQ(status, 0) << findings;
+    EXPECT_EQ(findings, "");
+}
+
+// With MaximumRecursionPasses 4 each case makes three schedule passes, each
+// followed by a nonlinear solve of the case's own problem: the cases end
+// where the same nonlinear model without a schedule ends. The pass reports
+// go to the run log and the solve log, and the final schedule's tables
+// follow the plan.
+TEST(QuorSchedulingExample, NonlinearCopyAlternatesItsSolvesWithSchedulePasses)
+{
+    testsupport::TempFolder home("sched-nonlinear");
+    fs::create_directory(home.path() / "settings");
+    const fs::path model = home.path() / "Scheduling", twin = home.path() / "Twin";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Scheduling", model));
+    ASSERT_TRUE(testsupport::CopyExampleModel("Scheduling", twin));
+    fs::remove(twin / "MODEL.Txt");
+    AddSettings(model, {{"UseQlavOn", "1"}});
+    AddSettings(twin, {{"UseQlavOn", "1"}});
+
+    const quortest::Outcome run = quortest::Quor("run '" + model.string() + "'", home.path() / "settings");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const quortest::Outcome plain = quortest::Quor("run '" + twin.string() + "'", home.path() / "settings");
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    const std::vector<double> objectives = CaseObjectives(run.output), expected = CaseObjectives(plain.output);
+    ASSERT_EQ(objectives.size(), 5u) << run.output;
+    ASSERT_EQ(expected.size(), 5u) << plain.output;
+    for (std::size_t c = 0; c < objectives.size(); ++c)
+        EXPECT_NEAR(objectives[c], expected[c], 1e-6 * std::fabs(expected[c])) << "case " << c + 1;
+
+    for (const char* file : {"ExecutionLog.lst", "IterationLog.lst"})
+    {
+        const std::string log = ReadText(model / file);
+        EXPECT_EQ(Count(log, "QUOR-SX Recursion Messages Pass 1\n"), 5u) << file;
+        EXPECT_EQ(Count(log, "QUOR-SX Recursion Messages Pass 3\n"), 5u) << file;
+        EXPECT_EQ(Count(log, "QUOR-SX Recursion Messages Pass 4"), 0u) << file;
+        EXPECT_EQ(Count(log, "Intraperiod Violations:"), 15u) << file;
+    }
+
+    int status = -1;
+    const std::string findings = CheckTables(model, status);
+    EXPECT_EQ(status, 0) << findings;
+    EXPECT_EQ(findings, "");
+}
