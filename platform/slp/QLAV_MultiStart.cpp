@@ -305,13 +305,6 @@ int IQLAV_Control::GetSolveData(CQLAVParallelSolveData& d) const
 
 int IQLAV_Control::AdoptSolveResult(const CQLAVParallelSolveData& data)
 {
-    if (!m_pProblem)
-        return Fail(kSlpLibraryError, "no problem to take the end for");
-    if (data.m_ColumnNames.size() != m_pProblem->Columns().size() ||
-        data.m_RowNames.size() != m_pProblem->Rows().size())
-        return Fail(kSlpLibraryError, "the end solved elsewhere is of another problem (" +
-                                          std::to_string(data.m_ColumnNames.size()) + " columns, " +
-                                          std::to_string(data.m_RowNames.size()) + " rows)");
     m_pAdopted = std::make_unique<CQLAVParallelSolveData>(data);
     return 0;
 }
@@ -319,6 +312,18 @@ int IQLAV_Control::AdoptSolveResult(const CQLAVParallelSolveData& data)
 int IQLAV_Control::TakeAdopted()
 {
     const std::unique_ptr<CQLAVParallelSolveData> d = std::move(m_pAdopted);
+    if (d->m_ColumnNames.size() != m_pProblem->Columns().size() || d->m_RowNames.size() != m_pProblem->Rows().size())
+    {
+        m_nLastStatus = kSlpLibraryError;
+        return Fail(kSlpLibraryError, "the end solved elsewhere is of another problem (" +
+                                          std::to_string(d->m_ColumnNames.size()) + " columns, " +
+                                          std::to_string(d->m_RowNames.size()) + " rows)");
+    }
+    if (d->m_nStatus == kParallelSolveFailed)
+    {
+        m_nLastStatus = kSlpLibraryError;
+        return Fail(kSlpLibraryError, d->m_Messages.empty() ? "the solver process failed" : d->m_Messages.front());
+    }
     SlpSettings settings;
     std::string error;
     if (!BuildSettings(settings, error))
