@@ -274,6 +274,7 @@ int IQLAV_Control::GetSolveData(CQLAVParallelSolveData& d) const
     d.m_nSolverStatus = m_nLastStatus;
     d.m_nStatus = static_cast<int>(NonlinearStatusOfSlp(m_nLastStatus));
     d.m_nIterations = m_solver->Iterations();
+    d.m_nLpIterations = m_solver->LpIterations();
     d.m_nPasses = 1;
     d.m_dObjective = m_nLastStatus == kSlpConverged ? m_solver->ObjectiveValue() : 1e30;
     GetColumnNames(d.m_ColumnNames);
@@ -332,7 +333,7 @@ int IQLAV_Control::TakeAdopted()
     std::vector<double> duals = d->m_RowDuals, reducedCosts = d->m_ReducedCosts;
     duals.resize(m_pProblem->Rows().size(), 0.0);
     reducedCosts.resize(d->m_ColumnValues.size(), 0.0);
-    if (!m_solver->AdoptEnd(d->m_ColumnValues, duals, reducedCosts, d->m_nIterations))
+    if (!m_solver->AdoptEnd(d->m_ColumnValues, duals, reducedCosts, d->m_nIterations, d->m_nLpIterations))
     {
         m_nLastStatus = kSlpLibraryError;
         return Fail(kSlpLibraryError, m_solver->LastError());

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""The parallel road of a nonlinear run: examples/PoolingAO with its first
+three cases and VENK_CaseStackNumberOfProcessors 2 is run by quor, whose
+cases go to solvfarm under mpiexec:
+
+- each case's objective, its rows of every Pr table of Results.Mdb (read
+  with sqlite3; the run's ids and times aside) and the last case's
+  solutionfil.fil (byte for byte) equal those of the serial road, which
+  solves each case in a run of its own;
+- while the run goes on, `ss -tnp` lists no connection of quor, mpiexec or
+  solvfarm on an address other than 127.0.0.1, and the run's listener
+  (`ss -tlnp`) is on 127.0.0.1 (mpiexec's own tool listener is OpenMPI's,
+  left out);
+- without mpiexec (a PATH that has none) the run ends naming the program,
+  and stores no case.
+
+  parallel_run_check.py QUOR WORK
+Exit status 0 when every check holds; the failures are printed.
+"""
+import os
+import re
+import shutil
+import sqlite3
+import subprocess
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "matrixgen"))
+import pooling_ao  # noqa: E402
+import venk_run_check  # noqa: E402
+
+CASES = pooling_ao.CASES[:3]
+SETTINGS = pooling_ao.SETTINGS + (("VENK_CaseStackNumberOfProcessors", 2), ("VENK_CaseStackProcessorListIndex", -1))
+RUN_TABLES = {"PrDatabaseVersion", "PrSolution", "PrModel", "PrSetting", "PrSettingDefault"}
+# Columns that a run numbers or times for itself.
+RUN_COLUMNS = {"TotalTime", "StartDateTime", "StopDateTime", "Workbook", "SolutionID"}
+# Tables a run writes once, under its last case.
+PER_RUN = {"PrKpi"}
+PROGRAMS = ("quor", "mpiexec", "solvfarm", "orted", "prted")
+
+
+def make(target, cases):
+    case_rows = []
+    for number, (rows, _) in cases:
+        case_rows += [["CASE %d" % number, rows[0][1]]] + rows[1:]
+    return venk_run_check.copy_model(os.path.join(pooling_ao.ROOT, "examples", "Pooling"), target, case_rows,
+                                     SETTINGS)
+
+
+def run(quor, model, env, work):
+    return subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
+
+
+def watch_sockets(stop, seen):
+    """Every socket line of the run's programs while `stop` is clear."""
+    while not stop.is_set():
+        for args in (["ss", "-tnp"], ["ss", "-tlnp"]):
+            out = subprocess.run(args, capture_output=True, text=True).stdout
+            for line in out.splitlines()[1:]:
+                if any('"%s"' % p in line for p in PROGRAMS) and not (
+                        line.startswith("LISTEN") and '"mpiexec"' in line):
+                    seen.add(line)
+        time.sleep(0.02)
+
+
+def rows_by_case(path):
+    """{table: sorted rows} of every Pr table, run columns left out."""
+    db = sqlite3.connect(path)
+    out = {}
+    for table, in db.execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'Pr%'"):
+        if table in RUN_TABLES:
+            continue
+        columns = [c[1] for c in db.execute("PRAGMA table_info(%s)" % table)]
+        if "CaseID" not in columns:
+            continue  # the database's own lists, the same in every run
+        keep = [i for i, c in enumerate(columns) if c not in RUN_COLUMNS]
+        out[table] = sorted(tuple(r[i] for i in keep) for r in db.execute("SELECT * FROM %s" % table))
+    return out
+
+
+def same(a, b):
+    if isinstance(a, float) and isinstance(b, float):
+        return abs(a - b) <= 1e-9 * max(1.0, abs(a), abs(b))
+    return a == b
+
+
+def main():
+    quor, work = sys.argv[1], os.path.abspath(sys.argv[2])
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
+    failures = []
+    numbered = [(k + 1, c) for k, c in enumerate(CASES)]
+
+    parallel = make(os.path.join(work, "parallel", "PoolingAO"), numbered)
+    stop, seen = threading.Event(), set()
+    watcher = threading.Thread(target=watch_sockets, args=(stop, seen))
+    watcher.start()
+    done = run(quor, parallel, env, work)
+    stop.set()
+    watcher.join()
+    control = open(os.path.join(parallel, "QLAV_Control.log"), encoding="latin-1").read()
+    if "MPI Command Line: " not in control or " -n 3 " not in control:
+        failures.append("the run did not start 3 processes through mpiexec: %s" % control[:600])
+    if done.returncode != 0:
+        failures.append("the parallel run failed: %s" % done.stderr[-600:])
+    if not any('"solvfarm"' in line for line in seen):
+        failures.append("ss saw no socket of solvfarm")
+    for line in sorted(seen):
+        fields = line.split()
+        # State, queues, local and peer address; a listening socket has no peer.
+        local, peer = fields[3].rsplit(":", 1)[0], fields[4].rsplit(":", 1)[0]
+        if local != "127.0.0.1" or (fields[0] != "LISTEN" and peer != "127.0.0.1"):
+            failures.append("a socket off the loopback: %s" % line)
+
+    serial = {}
+    for number, case in numbered:
+        model = make(os.path.join(work, "serial-%d" % number, "PoolingAO"), [(number, case)])
+        done = run(quor, model, env, work)
+        if "MPI Command Line" in open(os.path.join(model, "QLAV_Control.log"), encoding="latin-1").read():
+            failures.append("the single case %d took the parallel road" % number)
+        serial[number] = model
+    got = rows_by_case(os.path.join(parallel, "Results.Mdb"))
+    want = {}
+    for number, model in serial.items():
+        for table, rows in rows_by_case(os.path.join(model, "Results.Mdb")).items():
+            if table in PER_RUN:
+                if number == numbered[-1][0]:
+                    want[table] = rows
+                continue
+            want.setdefault(table, []).extend(rows)
+    for table in sorted(set(got) | set(want)):
+        a, b = got.get(table, []), sorted(want.get(table, []))
+        if len(a) != len(b):
+            failures.append("%s: %d rows, the serial road %d" % (table, len(a), len(b)))
+            continue
+        for x, y in zip(a, b):
+            if not all(same(p, q) for p, q in zip(x, y)):
+                failures.append("%s: row %r, the serial road %r" % (table, x, y))
+                break
+    last = serial[numbered[-1][0]]
+    with open(os.path.join(parallel, "solutionfil.fil"), "rb") as f, \
+            open(os.path.join(last, "solutionfil.fil"), "rb") as g:
+        if f.read() != g.read():
+            failures.append("solutionfil.fil differs from the serial road's")
+
+    missing = make(os.path.join(work, "no-mpiexec", "PoolingAO"), numbered)
+    bare = os.path.join(work, "bin")
+    os.makedirs(bare, exist_ok=True)
+    done = run(quor, missing, dict(env, PATH=bare), work)
+    log = open(os.path.join(missing, "ExecutionLog.lst"), encoding="latin-1").read()
+    if "The program mpiexec was not found" not in log or done.returncode == 0:
+        failures.append("without mpiexec: exit %d, %s" % (done.returncode, log[-600:]))
+    db = os.path.join(missing, "Results.Mdb")
+    stored = [c for c, in sqlite3.connect(db).execute("SELECT CaseID FROM PrCase")] if os.path.exists(db) else []
+    if stored:
+        failures.append("without mpiexec cases %s were stored" % stored)
+
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
