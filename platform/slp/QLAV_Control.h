@@ -136,6 +136,13 @@ public:
     };
     std::function<bool(const std::vector<int>& indices, std::vector<MultiStartEnd>& ends, std::string& error)>
         solveStartsElsewhere;
+    // The next solve starts from the problem's start values, not from the
+    // last solve's point.
+    void ForgetLastSolve()
+    {
+        m_solver.reset();
+        m_nLastStatus = -1;
+    }
     // The last step's result (-1 before one).
     int LastStatus() const { return m_nLastStatus; }
 
