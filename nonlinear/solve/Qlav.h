@@ -107,8 +107,8 @@ public:
     // of both parallel roads. FALSE with `error` when they could not be
     // started; `stopped` after the user's stop.
     BOOL RunSolverFarm(const std::string& taskList, const std::set<int>& tasks, int cases,
-                       const std::function<bool(std::unique_ptr<CQLAVParallelSolveData>)>& onResult,
-                       std::string& error, bool& stopped);
+                       const std::function<bool(std::unique_ptr<CQLAVParallelSolveData>)>& onResult, std::string& error,
+                       bool& stopped);
     // One solve of the loaded problem and its status (also recorded).
     NonlinearStatus SolveQlav(std::ostream& log);
     // The solve status, run status text and case lists of a solve's end.

@@ -202,8 +202,8 @@ bool BuildMpiLaunch(const CModelSettingValues& s, const MpiLaunchFacts& f, MpiLa
     }
     if (f.solvfarm.empty() || !IsProgramFile(f.solvfarm))
     {
-        error = "The program solvfarm was not found (" + (f.solvfarm.empty() ? std::string("solvfarm") : f.solvfarm) +
-                ")";
+        error =
+            "The program solvfarm was not found (" + (f.solvfarm.empty() ? std::string("solvfarm") : f.solvfarm) + ")";
         return false;
     }
     launch.processes = std::max(1, std::min(s.m_VENK_CaseStackNumberOfProcessors.GetValue(), std::max(f.cases, 1)));
@@ -257,8 +257,9 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     params.knownCases = tasks;
     params.modelFolder = folder;
     params.traceLevel = s.m_QLAV_TraceLevel.GetValue();
-    params.runMessage = [&handOvers](const std::string& text)
-    { handOvers.Add({HandOver::RunMessage, text, RUNMSG_INFO, 0, 0, {}}); };
+    params.runMessage = [&handOvers](const std::string& text) {
+        handOvers.Add({HandOver::RunMessage, text, RUNMSG_INFO, 0, 0, {}});
+    };
     std::thread listener(
         [&]
         {

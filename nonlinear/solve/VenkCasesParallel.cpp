@@ -209,15 +209,15 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         // as its result arrives, in the order they arrive.
         NonlinearStatus status = NonlinearStatus::None;
         bool ended = false;
-        const BOOL ran = qlav.SolveCasesParallel(status, cases,
-                                                 [&](const CQLAVParallelSolveData& solved)
-                                                 {
-                                                     if (ended)
-                                                         return false;
-                                                     ended = solveCase(solved.m_nCase, &solved) == 0 &&
-                                                             !theApp.m_bStopRequested;
-                                                     return !ended;
-                                                 });
+        const BOOL ran =
+            qlav.SolveCasesParallel(status, cases,
+                                    [&](const CQLAVParallelSolveData& solved)
+                                    {
+                                        if (ended)
+                                            return false;
+                                        ended = solveCase(solved.m_nCase, &solved) == 0 && !theApp.m_bStopRequested;
+                                        return !ended;
+                                    });
         if (!ran || ended || status == NonlinearStatus::None)
             return 0;
         return 1;

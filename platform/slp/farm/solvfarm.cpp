@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     {
         if (rank == 0)
             std::fprintf(stderr, "%s\n",
-                         !error.empty() ? error.c_str()
+                         !error.empty()     ? error.c_str()
                          : token == nullptr ? "solvfarm: QUOR_SOLVE_TOKEN is not set"
                                             : "solvfarm: at least one worker process is needed");
         answer = 1;
@@ -91,8 +91,7 @@ int main(int argc, char** argv)
     else if (rank == 0)
     {
         std::vector<int> tasks;
-        const bool listed =
-            args.multiStart ? FarmStartTasks(args, tasks, error) : FarmCaseTasks(args, tasks, error);
+        const bool listed = args.multiStart ? FarmStartTasks(args, tasks, error) : FarmCaseTasks(args, tasks, error);
         if (!listed)
         {
             std::fprintf(stderr, "solvfarm: %s\n", error.c_str());
