@@ -13,6 +13,7 @@
 
 #include "platform/afx/String.h"
 #include "platform/nlmodel/QVTCaseCollection.h"
+#include "platform/slp/QLAV_Control.h"
 #include "results/NameModel.h"
 
 #include <functional>
@@ -104,9 +105,15 @@ public:
                             const std::function<bool(const CQLAVParallelSolveData&)>& finish);
     // The solver processes over `taskList` (the case list, or a problem
     // file whose multistart starts are the tasks): the driver's common part
-    // of both parallel roads. FALSE with `error` when they could not be
-    // started; `stopped` after the user's stop.
-    BOOL RunSolverFarm(const std::string& taskList, const std::set<int>& tasks, int cases,
+    // of both parallel roads. `workers` solver processes (0: as many as
+    // VENK_CaseStackNumberOfProcessors allows for `cases`). FALSE with
+    // `error` when they could not be started; `stopped` after the user's
+    // stop.
+    // The multistart's seeded starts on the solver processes (the control
+    // object's solveStartsElsewhere).
+    bool SolveStartsOnFarm(const std::vector<int>& indices, std::vector<IQLAV_Control::MultiStartEnd>& ends,
+                           std::string& error);
+    BOOL RunSolverFarm(const std::string& taskList, const std::set<int>& tasks, int cases, int workers,
                        const std::function<bool(std::unique_ptr<CQLAVParallelSolveData>)>& onResult, std::string& error,
                        bool& stopped);
     // One solve of the loaded problem and its status (also recorded).

@@ -206,7 +206,9 @@ bool BuildMpiLaunch(const CModelSettingValues& s, const MpiLaunchFacts& f, MpiLa
             "The program solvfarm was not found (" + (f.solvfarm.empty() ? std::string("solvfarm") : f.solvfarm) + ")";
         return false;
     }
-    launch.processes = std::max(1, std::min(s.m_VENK_CaseStackNumberOfProcessors.GetValue(), std::max(f.cases, 1)));
+    launch.processes =
+        f.workers > 0 ? f.workers
+                      : std::max(1, std::min(s.m_VENK_CaseStackNumberOfProcessors.GetValue(), std::max(f.cases, 1)));
     const int penalty = s.m_AutomaticPenaltiesMode.GetValue() != 0 && s.m_ApplyPenalties.GetValue() == 0 ? 1 : 0;
     launch.args = {"-n",
                    std::to_string(launch.processes + 1),
@@ -238,7 +240,7 @@ bool BuildMpiLaunch(const CModelSettingValues& s, const MpiLaunchFacts& f, MpiLa
     return true;
 }
 
-BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& tasks, int cases,
+BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& tasks, int cases, int workers,
                           const std::function<bool(std::unique_ptr<CQLAVParallelSolveData>)>& onResult,
                           std::string& error, bool& stopped)
 {
@@ -306,6 +308,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     facts.workFolder = m_pControl->GetWorkDirectory();
     facts.taskList = taskList;
     facts.cases = cases;
+    facts.workers = workers;
     facts.periods = 0; // the solver processes read the periods from the problems
     facts.port = params.port;
     const CVENK* run = CurrentVenkRun();
@@ -500,7 +503,7 @@ BOOL CQlav::SolveCasesParallel(NonlinearStatus& status, const std::vector<int>& 
     std::string error;
     bool stopped = false;
     const BOOL ran = RunSolverFarm(
-        kCaseInfoFile, tasks, static_cast<int>(std::max<std::size_t>(cases.size(), 1)),
+        kCaseInfoFile, tasks, static_cast<int>(std::max<std::size_t>(cases.size(), 1)), 0,
         [&](std::unique_ptr<CQLAVParallelSolveData> result)
         {
             const int caseNumber = result->m_nCase;
@@ -544,4 +547,43 @@ BOOL CQlav::SolveCasesParallel(NonlinearStatus& status, const std::vector<int>& 
         return TRUE;
     status = NonlinearStatus::Converged;
     return TRUE;
+}
+
+bool CQlav::SolveStartsOnFarm(const std::vector<int>& indices, std::vector<IQLAV_Control::MultiStartEnd>& ends,
+                              std::string& error)
+{
+    // The problem and options the processes solve the starts of: this one's.
+    const std::string workFolder = m_pControl->GetWorkDirectory();
+    if (!m_pProblem->SaveProblem(workFolder + "/MPI_QVT.qvt", error))
+        return false;
+    if (m_pControl->WriteOptionsFile(workFolder + "/QLAV_Options_MPI.dat") != 0)
+    {
+        m_pControl->GetErrorMessage(1, error);
+        return false;
+    }
+    const int workers = std::max(
+        1, std::min(m_pModel->m_settings.m_VENK_GO_NumberOfProcessors.GetValue(), static_cast<int>(indices.size())));
+    bool stopped = false;
+    const BOOL ran = RunSolverFarm(
+        "MPI_QVT.qvt", std::set<int>(indices.begin(), indices.end()), static_cast<int>(indices.size()), workers,
+        [&ends](std::unique_ptr<CQLAVParallelSolveData> result)
+        {
+            IQLAV_Control::MultiStartEnd end;
+            end.index = result->m_nCase;
+            end.status = result->m_nStatus == kParallelSolveFailed ? kSlpLibraryError : result->m_nSolverStatus;
+            end.objective = end.status == kSlpConverged ? result->m_dObjective : 1e30;
+            end.x = std::move(result->m_ColumnValues);
+            end.duals = std::move(result->m_RowDuals);
+            end.reducedCosts = std::move(result->m_ReducedCosts);
+            end.iterations = result->m_nIterations;
+            end.lpIterations = result->m_nLpIterations;
+            ends.push_back(std::move(end));
+            return true;
+        },
+        error, stopped);
+    std::error_code ignored;
+    std::filesystem::remove(workFolder + "/MPI_QVT.qvt", ignored);
+    if (stopped && m_pHostCallBack != nullptr)
+        m_pHostCallBack->m_bStopped = true;
+    return ran != FALSE;
 }

@@ -26,6 +26,7 @@ struct MpiLaunchFacts
     std::string workFolder;
     std::string taskList;
     int cases = 0;
+    int workers = 0; // the solver processes; 0: VENK_CaseStackNumberOfProcessors, at most one per case
     int periods = 0;
     int port = 0;
     int basisIn = 0;

@@ -235,9 +235,18 @@ int IQLAV_Control::RunMultiStart()
     m_solver = std::move(bestSolver);
     if (bestIndex > 0 && !elsewhere.empty())
     {
-        const int status = SolveFrom(kQlavStepSolve, bestX, false);
-        if (status != kSlpConverged)
-            ControlLog("Multistart: the solve from the best point ended " + std::string(SlpStatusText(status)));
+        // The end as the process that solved it left it: point, duals and
+        // reduced costs.
+        for (const MultiStartEnd& end : elsewhere)
+            if (end.index == bestIndex)
+            {
+                m_solver = std::make_unique<CSlpSolver>(*m_pProblem, settings);
+                std::vector<double> duals = end.duals, reducedCosts = end.reducedCosts;
+                duals.resize(m_pProblem->Rows().size(), 0.0);
+                reducedCosts.resize(end.x.size(), 0.0);
+                if (!m_solver->AdoptEnd(end.x, duals, reducedCosts, end.iterations, end.lpIterations))
+                    return Fail(kSlpLibraryError, m_solver->LastError());
+            }
     }
     m_nLastStatus = kSlpConverged;
     ControlLog("Multistart best: start " + std::to_string(bestIndex) + ", objective " + FormatQvtNumber(best));
