@@ -12,7 +12,12 @@ cases go to solvfarm under mpiexec:
   (`ss -tlnp`) is on 127.0.0.1 (mpiexec's own tool listener is OpenMPI's,
   left out);
 - without mpiexec (a PATH that has none) the run ends naming the program,
-  and stores no case.
+  and stores no case;
+- a stop (SIGINT to quor once mpiexec is started) ends the run within 30 s
+  with USER EXIT, no solvfarm or mpiexec left;
+- a solver process killed at its start: the run ends, every case is either
+  stored or named as one the parallel case solver sent no result for (the
+  job of a killed process is ended by mpiexec), no process left.
 
   parallel_run_check.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
@@ -20,6 +25,7 @@ Exit status 0 when every check holds; the failures are printed.
 import os
 import re
 import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -85,6 +91,74 @@ def same(a, b):
     if isinstance(a, float) and isinstance(b, float):
         return abs(a - b) <= 1e-9 * max(1.0, abs(a), abs(b))
     return a == b
+
+
+def leftover(folder):
+    out = subprocess.run(["pgrep", "-fa", "solvfarm|mpiexec"], capture_output=True, text=True).stdout
+    return [line for line in out.splitlines() if folder in line and "pgrep" not in line]
+
+
+def check_stop(quor, work, env, numbered):
+    failures = []
+    model = make(os.path.join(work, "stop", "PoolingAO"), numbered)
+    proc = subprocess.Popen([quor, "run", model], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env,
+                            cwd=work)
+    log = os.path.join(model, "QLAV_Control.log")
+    began = time.time()
+    while time.time() - began < 60 and proc.poll() is None:
+        if os.path.exists(log) and "MPI Command Line" in open(log, encoding="latin-1").read():
+            break
+        time.sleep(0.005)
+    proc.send_signal(signal.SIGINT)
+    stopped = time.time()
+    try:
+        proc.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        return ["the stopped run did not end within 60 s"]
+    if time.time() - stopped > 30:
+        failures.append("the stopped run took %.1f s to end" % (time.time() - stopped))
+    text = open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1").read()
+    if "USER EXIT" not in text[-400:]:
+        failures.append("the stopped run's log does not end with USER EXIT: %s" % text[-400:])
+    if leftover(model):
+        failures.append("processes left after the stop: %s" % leftover(model))
+    return failures
+
+
+def check_killed_worker(quor, work, env, numbered):
+    failures = []
+    model = make(os.path.join(work, "killed", "PoolingAO"), numbered)
+    proc = subprocess.Popen([quor, "run", model], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env,
+                            cwd=work)
+    killed = None
+    began = time.time()
+    while killed is None and time.time() - began < 60 and proc.poll() is None:
+        pids = subprocess.run(["pgrep", "-f", "solvfarm.*" + model], capture_output=True, text=True).stdout.split()
+        if len(pids) >= 2:
+            killed = int(pids[-1])
+            os.kill(killed, signal.SIGKILL)
+        time.sleep(0.002)
+    try:
+        _, err = proc.communicate(timeout=90)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        return ["the run with a killed solver process did not end"]
+    if killed is None:
+        return ["no solver process was seen to kill"]
+    db = os.path.join(model, "Results.Mdb")
+    stored = set()
+    if os.path.exists(db):
+        con = sqlite3.connect(db)
+        if con.execute("SELECT name FROM sqlite_master WHERE name = 'PrCase'").fetchone():
+            stored = {c for c, in con.execute("SELECT CaseID FROM PrCase WHERE SolutionStatus = 1")}
+    for number, _ in numbered:
+        named = "Case %d: the parallel case solver sent no result" % number in err
+        if number not in stored and not named:
+            failures.append("case %d is neither stored nor named after the kill: %s" % (number, err[-600:]))
+    if leftover(model):
+        failures.append("processes left after the kill: %s" % leftover(model))
+    return failures
 
 
 def main():
@@ -159,6 +233,8 @@ def main():
     if stored:
         failures.append("without mpiexec cases %s were stored" % stored)
 
+    failures += check_stop(quor, work, env, numbered)
+    failures += check_killed_worker(quor, work, env, numbered)
     for f in failures:
         print(f)
     return 1 if failures else 0
