@@ -13,17 +13,21 @@
 
 #include "platform/afx/String.h"
 #include "platform/nlmodel/QVTCaseCollection.h"
+#include "platform/slp/QLAV_Control.h"
 #include "results/NameModel.h"
 
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 class CCrudeDistMdl;
 class CModelSettingValues;
+class CQLAVParallelSolveData;
 class CQuorModelFile;
 class IQLAV_Control;
 class IQVTMgr;
@@ -90,10 +94,28 @@ public:
     // `log` and the run messages.
     NonlinearStatus Solve(std::ostream& log, const int* saveBase, const int* loadProblem, const CString* logName,
                           const int* scheduleUpdates);
-    // The parallel road of the cases: the parallel case solver is not
-    // available on this platform; said, and FALSE (the caller solves the
-    // cases one after the other).
-    BOOL SolveCasesParallel(NonlinearStatus& status);
+    // The parallel road of the cases: every case of the case list is solved
+    // at once by solvfarm under mpiexec, and `finish` finishes each result
+    // on this thread as it arrives (cases that sent none are handed over as
+    // failed, named in the message list). FALSE, with the reason said, when
+    // the processes could not be started (mpiexec or solvfarm missing, a
+    // cluster form, the listener failing): nothing of the run was stored.
+    // `status` is Converged, or None after a stop.
+    BOOL SolveCasesParallel(NonlinearStatus& status, const std::vector<int>& cases,
+                            const std::function<bool(const CQLAVParallelSolveData&)>& finish);
+    // The solver processes over `taskList` (the case list, or a problem
+    // file whose multistart starts are the tasks): the driver's common part
+    // of both parallel roads. `workers` solver processes (0: as many as
+    // VENK_CaseStackNumberOfProcessors allows for `cases`). FALSE with
+    // `error` when they could not be started; `stopped` after the user's
+    // stop.
+    // The multistart's seeded starts on the solver processes (the control
+    // object's solveStartsElsewhere).
+    bool SolveStartsOnFarm(const std::vector<int>& indices, std::vector<IQLAV_Control::MultiStartEnd>& ends,
+                           std::string& error);
+    BOOL RunSolverFarm(const std::string& taskList, const std::set<int>& tasks, int cases, int workers,
+                       const std::function<bool(std::unique_ptr<CQLAVParallelSolveData>)>& onResult, std::string& error,
+                       bool& stopped);
     // One solve of the loaded problem and its status (also recorded).
     NonlinearStatus SolveQlav(std::ostream& log);
     // The solve status, run status text and case lists of a solve's end.

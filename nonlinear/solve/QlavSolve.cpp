@@ -842,7 +842,17 @@ NonlinearStatus CQlav::SolveQlav(std::ostream& log)
         CString mpiFolder;
         ReadRegistryString(mpiFolder, "SOFTWARE\\TarvoTech\\TarvoQuor", "MPIExecDirectory", "", HKEY_LOCAL_MACHINE);
         m_pControl->SetMpiExecDirectory(mpiFolder.str());
+        // The starts go to the solver processes when the run asks for them
+        // and the problem has no nonlinearities only this process evaluates.
+        std::string external;
+        m_pControl->GetOption("EXTERNALNLS", external);
+        if (s.m_VENK_GO_MultiProcess_On.GetValue() > 0 && s.m_VENK_GO_NumberOfProcessors.GetValue() > 1 &&
+            external != "YES")
+            m_pControl->solveStartsElsewhere =
+                [this](const std::vector<int>& indices, std::vector<IQLAV_Control::MultiStartEnd>& ends,
+                       std::string& error) { return SolveStartsOnFarm(indices, ends, error); };
         status = m_pControl->RunStep(kQlavStepMultiStartMpi);
+        m_pControl->solveStartsElsewhere = nullptr;
         if (!TakeMultiStartBest(log, status))
         {
             RecordSolveStatus(NonlinearStatus::Failed);

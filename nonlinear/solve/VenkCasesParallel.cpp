@@ -15,6 +15,7 @@
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "platform/os/NoFollowFile.h"
 #include "platform/os/Path.h"
+#include "platform/slp/QLAVParallelSolveData.h"
 #include "platform/slp/QLAV_Control.h"
 #include "util/PathUtils.h"
 
@@ -23,14 +24,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-BOOL CQlav::SolveCasesParallel(NonlinearStatus& status)
-{
-    status = NonlinearStatus::None;
-    NoteNotAvailable("The parallel case solver",
-                     "the parallel solve of the cases (they are solved one after the other)");
-    return FALSE;
-}
 
 namespace
 {
@@ -102,13 +95,6 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         s.m_VENK_MS_On.GetValue() != 0 && s.m_VENK_MS_RandomVar.GetValue() != 1)
         s.m_QLAV_SmallestNzPoolColActivity.SetValue(1e-8);
     CQlav& qlav = *run->m_pQlav;
-    if (parallel)
-    {
-        NonlinearStatus status = NonlinearStatus::None;
-        if (qlav.SolveCasesParallel(status))
-            return 1;
-    }
-
     const CString folder = model.GetModelDirectory();
     std::vector<CaseInfoLine> lines;
     CString error;
@@ -124,12 +110,12 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         ~KeptFiles() { RemoveKeptCaseRunFiles(folder); }
     } kept{folder};
 
-    const std::size_t count = withCases ? cases.size() : 1;
-    for (std::size_t index = 0; index < count; ++index)
+    // Solves one case (or, with `solved`, takes the end a solver process
+    // sent for it) and finishes it: 1 go on, 0 end the run, -1 the case
+    // was skipped.
+    int solvedCount = 0;
+    auto solveCase = [&](int caseNumber, const CQLAVParallelSolveData* solved) -> int
     {
-        if (theApp.m_bStopRequested)
-            return 0;
-        const int caseNumber = withCases ? cases[index] : 0;
         CAssembledCase* current =
             withCases ? FindAssembledCase(state.m_arrAssembledCases, caseNumber, model.m_strModelName) : nullptr;
         state.m_pCurrentCase = current;
@@ -141,9 +127,15 @@ int RunVenkCasesParallel(CQuorModelFile& model)
             // A case whose problem was not generated (its LP road failed,
             // or its workbook was missing) is not solved.
             WriteRunMessage("*** Errors in case.  Matrix not generated.", RUNMSG_ERROR);
-            if (theApp.m_nAnalysisMode > 0)
-                return 0;
-            continue;
+            return theApp.m_nAnalysisMode > 0 ? 0 : -1;
+        }
+        if (solved != nullptr && solved->m_nStatus == kParallelSolveFailed)
+        {
+            // Said by the result thread: its messages name the case.
+            NonlinearCaseResult failed;
+            failed.caseNumber = caseNumber;
+            failed.status = NonlinearStatus::Failed;
+            return hooks->finishCase(failed) ? 1 : 0;
         }
         if (!RestoreCaseRunFiles(folder, caseNumber, error))
         {
@@ -151,9 +143,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
             NonlinearCaseResult failed;
             failed.caseNumber = caseNumber;
             failed.status = NonlinearStatus::Failed;
-            if (!hooks->finishCase(failed))
-                return 0;
-            continue;
+            return hooks->finishCase(failed) ? 1 : 0;
         }
         CString label;
         label.Format("CASE %d: %s", caseNumber, current != nullptr ? current->m_strName.GetString() : "BASE CASE");
@@ -162,7 +152,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         const std::string logPath = FsPath(qlav.m_strDetailsPath);
         std::ofstream log;
         OpenStreamNoFollow(log, logPath, true);
-        if (index > 0)
+        if (solvedCount++ > 0)
         {
             // Every case after the first starts the solver afresh.
             const CString details = qlav.m_strDetailsPath;
@@ -172,6 +162,8 @@ int RunVenkCasesParallel(CQuorModelFile& model)
             if (run->Initialize(log))
                 run->PostInitialize(nullptr);
         }
+        if (solved != nullptr && qlav.m_pControl != nullptr)
+            qlav.m_pControl->AdoptSolveResult(*solved);
         model.m_bCanProveGlobalOptimality = line->globalOptimalityProvable ? TRUE : FALSE;
         qlav.m_strProblemFile = line->problemFile;
         // A case that fails leaves no solution file behind that reads as its own.
@@ -214,6 +206,37 @@ int RunVenkCasesParallel(CQuorModelFile& model)
             return 0;
         if (theApp.m_nAnalysisMode > 0 && status != NonlinearStatus::Converged &&
             status != NonlinearStatus::ActivePenalties)
+            return 0;
+        return 1;
+    };
+
+    if (parallel)
+    {
+        // Every case at once on the solver processes; each is finished here
+        // as its result arrives, in the order they arrive.
+        NonlinearStatus status = NonlinearStatus::None;
+        bool ended = false;
+        const BOOL ran =
+            qlav.SolveCasesParallel(status, cases,
+                                    [&](const CQLAVParallelSolveData& solved)
+                                    {
+                                        if (ended)
+                                            return false;
+                                        ended = solveCase(solved.m_nCase, &solved) == 0 && !theApp.m_bStopRequested;
+                                        return !ended;
+                                    });
+        if (!ran || ended || status == NonlinearStatus::None)
+            return 0;
+        return 1;
+    }
+
+    const std::size_t count = withCases ? cases.size() : 1;
+    for (std::size_t index = 0; index < count; ++index)
+    {
+        if (theApp.m_bStopRequested)
+            return 0;
+        const int caseNumber = withCases ? cases[index] : 0;
+        if (solveCase(caseNumber, nullptr) == 0)
             return 0;
     }
     return 1;

@@ -48,6 +48,8 @@ struct SpawnAttr
 
 CProcess::~CProcess()
 {
+    if (m_outputPipe >= 0)
+        close(m_outputPipe);
     if (m_running)
     {
         int status = 0;
@@ -143,6 +145,29 @@ BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::stri
     std::string errFile = options.stderrFile.IsEmpty() ? std::string() : PathToUtf8(options.stderrFile);
     if (options.stdinFromNull)
         posix_spawn_file_actions_addopen(&fa.fa, 0, "/dev/null", O_RDONLY, 0);
+    int pipeEnds[2] = {-1, -1};
+    struct PipeGuard
+    {
+        int* ends;
+        ~PipeGuard()
+        {
+            // The write end belongs to the child only.
+            if (ends[1] >= 0)
+                close(ends[1]);
+        }
+    } pipeGuard{pipeEnds};
+    if (options.outputPipe)
+    {
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        {
+            m_error = ErrnoText("cannot make the output pipe of " + program, errno);
+            return FALSE;
+        }
+        posix_spawn_file_actions_adddup2(&fa.fa, pipeEnds[1], 1);
+        posix_spawn_file_actions_adddup2(&fa.fa, pipeEnds[1], 2);
+        outFile.clear();
+        errFile.clear();
+    }
     if (!outFile.empty())
         posix_spawn_file_actions_addopen(&fa.fa, 1, outFile.c_str(), outFlags, 0644);
     if (!errFile.empty())
@@ -178,14 +203,44 @@ BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::stri
                         : posix_spawn(&pid, prog.c_str(), &fa.fa, &attr.attr, argv.data(), envp.data());
     if (rc != 0)
     {
+        if (pipeEnds[0] >= 0)
+            close(pipeEnds[0]);
         // Also a missing working folder or an output file that cannot be made.
         m_error = ErrnoText("cannot start " + program, rc);
         return FALSE;
     }
+    if (m_outputPipe >= 0)
+        close(m_outputPipe);
+    m_outputPipe = pipeEnds[0];
+    if (m_outputPipe >= 0)
+        fcntl(m_outputPipe, F_SETFL, fcntl(m_outputPipe, F_GETFL, 0) | O_NONBLOCK);
     m_pid = pid;
     m_running = true;
     m_ownGroup = options.ownProcessGroup != FALSE;
     return TRUE;
+}
+
+BOOL CProcess::ReadOutput(std::string& text)
+{
+    if (m_outputPipe < 0)
+        return FALSE;
+    char buffer[4096];
+    while (true)
+    {
+        const ssize_t n = read(m_outputPipe, buffer, sizeof buffer);
+        if (n > 0)
+        {
+            text.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return TRUE;
+        close(m_outputPipe);
+        m_outputPipe = -1;
+        return FALSE;
+    }
 }
 
 void CProcess::Reaped(int status)

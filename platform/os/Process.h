@@ -26,6 +26,9 @@ struct ProcessOptions
     // The child leads its own process group, so Kill also ends the
     // programs it started.
     BOOL ownProcessGroup = TRUE;
+    // Standard output and standard error on one pipe that ReadOutput reads
+    // (in place of the output files).
+    BOOL outputPipe = FALSE;
 };
 
 class CProcess
@@ -68,6 +71,10 @@ public:
     // The signal that ended the process, 0 when it exited normally.
     int GetTermSignal() const { return m_signal; }
     int GetPid() const { return m_pid; }
+    // With the output pipe: appends what the program wrote so far, without
+    // waiting; FALSE once the pipe is closed (the program and its children
+    // ended) and nothing more is left.
+    BOOL ReadOutput(std::string& text);
     // Why Start or Wait failed.
     const CString& GetLastError() const { return m_error; }
 
@@ -81,6 +88,7 @@ private:
     WaitResult WaitPolling(DWORD timeoutMs);
 
     int m_pid = -1;
+    int m_outputPipe = -1; // the read end of the output pipe
     bool m_running = false;
     bool m_ownGroup = false;
     bool m_ended = false;

@@ -156,6 +156,7 @@ std::string CQLAVParallelSolveData::Pack() const
     w.I32(m_nStatus);
     w.I32(m_nSolverStatus);
     w.I32(m_nIterations);
+    w.I32(m_nLpIterations);
     w.I32(m_nPasses);
     w.F64(m_dObjective);
     w.Strings(m_Messages);
@@ -204,6 +205,7 @@ bool CQLAVParallelSolveData::Unpack(std::string_view message, std::string& error
     d.m_nStatus = body.I32("the status");
     d.m_nSolverStatus = body.I32("the solver status");
     d.m_nIterations = body.I32("the iterations");
+    d.m_nLpIterations = body.I32("the LP iterations");
     d.m_nPasses = body.I32("the passes");
     d.m_dObjective = body.F64("the objective");
     d.m_Messages = body.Strings("the messages");

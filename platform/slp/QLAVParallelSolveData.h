@@ -47,6 +47,7 @@ public:
     int m_nStatus = 0;        // the run's status of the solve (1 and 10 solved), -999 failed
     int m_nSolverStatus = -1; // the solver's own end (RunStep's code)
     int m_nIterations = 0;
+    int m_nLpIterations = 0;
     int m_nPasses = 0;
     double m_dObjective = 1e30;
     // For an infeasible or unbounded solve the rows blamed; for a failed one

@@ -133,6 +133,10 @@ public:
         int status = -1;
         double objective = 1e30;
         std::vector<double> x;
+        std::vector<double> duals;
+        std::vector<double> reducedCosts;
+        int iterations = 0;
+        int lpIterations = 0;
     };
     std::function<bool(const std::vector<int>& indices, std::vector<MultiStartEnd>& ends, std::string& error)>
         solveStartsElsewhere;

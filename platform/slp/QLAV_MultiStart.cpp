@@ -235,9 +235,18 @@ int IQLAV_Control::RunMultiStart()
     m_solver = std::move(bestSolver);
     if (bestIndex > 0 && !elsewhere.empty())
     {
-        const int status = SolveFrom(kQlavStepSolve, bestX, false);
-        if (status != kSlpConverged)
-            ControlLog("Multistart: the solve from the best point ended " + std::string(SlpStatusText(status)));
+        // The end as the process that solved it left it: point, duals and
+        // reduced costs.
+        for (const MultiStartEnd& end : elsewhere)
+            if (end.index == bestIndex)
+            {
+                m_solver = std::make_unique<CSlpSolver>(*m_pProblem, settings);
+                std::vector<double> duals = end.duals, reducedCosts = end.reducedCosts;
+                duals.resize(m_pProblem->Rows().size(), 0.0);
+                reducedCosts.resize(end.x.size(), 0.0);
+                if (!m_solver->AdoptEnd(end.x, duals, reducedCosts, end.iterations, end.lpIterations))
+                    return Fail(kSlpLibraryError, m_solver->LastError());
+            }
     }
     m_nLastStatus = kSlpConverged;
     ControlLog("Multistart best: start " + std::to_string(bestIndex) + ", objective " + FormatQvtNumber(best));
@@ -274,6 +283,7 @@ int IQLAV_Control::GetSolveData(CQLAVParallelSolveData& d) const
     d.m_nSolverStatus = m_nLastStatus;
     d.m_nStatus = static_cast<int>(NonlinearStatusOfSlp(m_nLastStatus));
     d.m_nIterations = m_solver->Iterations();
+    d.m_nLpIterations = m_solver->LpIterations();
     d.m_nPasses = 1;
     d.m_dObjective = m_nLastStatus == kSlpConverged ? m_solver->ObjectiveValue() : 1e30;
     GetColumnNames(d.m_ColumnNames);
@@ -305,13 +315,6 @@ int IQLAV_Control::GetSolveData(CQLAVParallelSolveData& d) const
 
 int IQLAV_Control::AdoptSolveResult(const CQLAVParallelSolveData& data)
 {
-    if (!m_pProblem)
-        return Fail(kSlpLibraryError, "no problem to take the end for");
-    if (data.m_ColumnNames.size() != m_pProblem->Columns().size() ||
-        data.m_RowNames.size() != m_pProblem->Rows().size())
-        return Fail(kSlpLibraryError, "the end solved elsewhere is of another problem (" +
-                                          std::to_string(data.m_ColumnNames.size()) + " columns, " +
-                                          std::to_string(data.m_RowNames.size()) + " rows)");
     m_pAdopted = std::make_unique<CQLAVParallelSolveData>(data);
     return 0;
 }
@@ -319,6 +322,18 @@ int IQLAV_Control::AdoptSolveResult(const CQLAVParallelSolveData& data)
 int IQLAV_Control::TakeAdopted()
 {
     const std::unique_ptr<CQLAVParallelSolveData> d = std::move(m_pAdopted);
+    if (d->m_ColumnNames.size() != m_pProblem->Columns().size() || d->m_RowNames.size() != m_pProblem->Rows().size())
+    {
+        m_nLastStatus = kSlpLibraryError;
+        return Fail(kSlpLibraryError, "the end solved elsewhere is of another problem (" +
+                                          std::to_string(d->m_ColumnNames.size()) + " columns, " +
+                                          std::to_string(d->m_RowNames.size()) + " rows)");
+    }
+    if (d->m_nStatus == kParallelSolveFailed)
+    {
+        m_nLastStatus = kSlpLibraryError;
+        return Fail(kSlpLibraryError, d->m_Messages.empty() ? "the solver process failed" : d->m_Messages.front());
+    }
     SlpSettings settings;
     std::string error;
     if (!BuildSettings(settings, error))
@@ -327,7 +342,7 @@ int IQLAV_Control::TakeAdopted()
     std::vector<double> duals = d->m_RowDuals, reducedCosts = d->m_ReducedCosts;
     duals.resize(m_pProblem->Rows().size(), 0.0);
     reducedCosts.resize(d->m_ColumnValues.size(), 0.0);
-    if (!m_solver->AdoptEnd(d->m_ColumnValues, duals, reducedCosts, d->m_nIterations))
+    if (!m_solver->AdoptEnd(d->m_ColumnValues, duals, reducedCosts, d->m_nIterations, d->m_nLpIterations))
     {
         m_nLastStatus = kSlpLibraryError;
         return Fail(kSlpLibraryError, m_solver->LastError());

@@ -1303,7 +1303,7 @@ int CSlpSolver::Solve()
 }
 
 bool CSlpSolver::AdoptEnd(const std::vector<double>& x, const std::vector<double>& duals,
-                          const std::vector<double>& reducedCosts, int iterations)
+                          const std::vector<double>& reducedCosts, int iterations, int lpIterations)
 {
     m = std::make_unique<Impl>(*this);
     if (!m->Build(m_error))
@@ -1318,6 +1318,7 @@ bool CSlpSolver::AdoptEnd(const std::vector<double>& x, const std::vector<double
     m_duals = duals;
     m_reducedCosts = reducedCosts;
     m_iterations = iterations;
+    m_lpIterations = lpIterations;
     return true;
 }
 

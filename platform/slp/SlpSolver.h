@@ -170,7 +170,7 @@ public:
     // column and row order. False when the problem cannot be built or the
     // sizes differ.
     bool AdoptEnd(const std::vector<double>& x, const std::vector<double>& duals,
-                  const std::vector<double>& reducedCosts, int iterations);
+                  const std::vector<double>& reducedCosts, int iterations, int lpIterations);
 
     const std::vector<double>& ColumnValues() const { return m_x; }
     std::vector<double> RowActivities() const;

@@ -104,9 +104,9 @@ TEST(ParallelSolveData, PackAndUnpackKeepEveryMemberAndRefuseDamage)
     std::string badMagic = bytes;
     badMagic[4] = 'X';
     std::string hugeCount = bytes;
-    // The message count follows length, magic, version, token, the five
+    // The message count follows length, magic, version, token, the six
     // ints and the objective.
-    const std::size_t messages = 4 + 4 + 4 + 4 + 5 + 20 + 8;
+    const std::size_t messages = 4 + 4 + 4 + 4 + 5 + 24 + 8;
     hugeCount[messages + 3] = '\x7f';
     const Case cases[] = {
         {"truncated", bytes.substr(0, bytes.size() - 3)},

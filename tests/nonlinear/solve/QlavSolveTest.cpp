@@ -225,6 +225,43 @@ TEST_F(QlavSolveCases, AMultistartKeepsItsBestPointAndWithoutItTheCaseIsSolvedFr
     model.m_settings.m_VENK_MS_MaxSolve.SetValue(20);
 }
 
+#ifdef QUOR_SOLVFARM_DIR
+TEST_F(QlavSolveCases, TheMultistartOverSolverProcessesEndsAtTheSameBestPointAsInProcess)
+{
+    // solvfarm is found on PATH, mpiexec where it is installed.
+    const char* path = std::getenv("PATH");
+    const std::string kept = path != nullptr ? path : "";
+    setenv("PATH", (std::string(QUOR_SOLVFARM_DIR) + ":" + kept).c_str(), 1);
+    model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(1);
+    model.m_settings.m_VENK_MS_MaxSolve.SetValue(6);
+    std::vector<double> points[2];
+    double objectives[2] = {0, 0};
+    for (int multiProcess : {0, 1})
+    {
+        SCOPED_TRACE(multiProcess);
+        model.m_settings.m_VENK_GO_MultiProcess_On.SetValue(multiProcess);
+        model.m_settings.m_VENK_GO_NumberOfProcessors.SetValue(2);
+        Session(
+            [&](CQlav& qlav)
+            {
+                ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
+                objectives[multiProcess] = qlav.m_dObjective;
+                qlav.m_pControl->GetColumnValues(points[multiProcess]);
+                std::ifstream control(folder / "QLAV_Control.log");
+                const std::string text((std::istreambuf_iterator<char>(control)), std::istreambuf_iterator<char>());
+                EXPECT_EQ(text.find("MPI Command Line: ") != std::string::npos, multiProcess == 1) << text;
+            });
+    }
+    setenv("PATH", kept.c_str(), 1);
+    EXPECT_EQ(objectives[1], objectives[0]);
+    EXPECT_EQ(points[1], points[0]);
+    EXPECT_FALSE(std::filesystem::exists(folder / "MPI_QVT.qvt"));
+    model.m_settings.m_VENK_GO_MultiProcess_On.SetValue(0);
+    model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(0);
+    model.m_settings.m_VENK_MS_MaxSolve.SetValue(20);
+}
+#endif
+
 TEST_F(QlavSolveCases, ASavedSolutionKeepsTheBasisACaseStartingFromItStartsFrom)
 {
     Session(

@@ -10,9 +10,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -238,4 +240,19 @@ TEST(Environment, ClockNamesVariablesAndFolder)
     EXPECT_EQ(GetCurrentDirectory(), PathFromUtf8(std::filesystem::canonical(dir.str()).string()));
     EXPECT_FALSE(SetCurrentDirectory("/no/such/folder"));
     ASSERT_TRUE(SetCurrentDirectory(old));
+}
+
+TEST(Process, OutputPipeCarriesBothStreamsUntilTheProgramEnds)
+{
+    CProcess p;
+    ProcessOptions options;
+    options.outputPipe = TRUE;
+    ASSERT_TRUE(p.StartUtf8("/bin/sh", {"-c", "echo out; sleep 0.2; echo err >&2"}, options)) << p.GetLastError();
+    std::string text;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (p.ReadOutput(text) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(p.Wait(5000), CProcess::Exited);
+    EXPECT_EQ(text, "out\nerr\n");
+    EXPECT_FALSE(p.ReadOutput(text));
 }

@@ -1,0 +1,589 @@
+// The parallel road of a nonlinear run: solvfarm under mpiexec solves the
+// tasks (cases, or multistart starts), the listener thread receives their
+// results on 127.0.0.1, the result thread turns them into hand-overs, and
+// this thread (the user interface's) copies mpiexec's output into the
+// solver log, runs the hand-overs (run messages, chart values, each case's
+// finish), passes a stop on and ends mpiexec by its id when it has not
+// ended 30 s after the stop. Every wait is bounded.
+#include "nonlinear/solve/QlavParallel.h"
+
+#include "app/core/EventPump.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/StatusDisplay.h"
+#include "formats/CaseInfoFile.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/QlavControlCallBack.h"
+#include "nonlinear/solve/QlavOptionsFile.h"
+#include "nonlinear/solve/QlavTrancol.h"
+#include "nonlinear/solve/QuorServerSocket.h"
+#include "nonlinear/solve/Venk.h"
+#include "platform/os/Process.h"
+#include "platform/slp/QLAV_Control.h"
+#include "util/ModelFolderFiles.h"
+#include "util/PathUtils.h"
+#include "util/RegistryHelpers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+inline constexpr auto kStopGrace = std::chrono::seconds(30);
+inline constexpr auto kListenerStart = std::chrono::seconds(10);
+
+std::string FsPath(const CString& path)
+{
+    std::string p = path.str();
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return p;
+}
+
+bool IsProgramFile(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && access(path.c_str(), X_OK) == 0;
+}
+
+// What the result thread hands the user interface's loop, in order.
+struct HandOver
+{
+    enum Kind
+    {
+        RunMessage, // the text becomes a run message
+        Chart,      // the case's objective for the case chart
+        Finish,     // the case is finished on the user interface's thread
+    } kind = RunMessage;
+    std::string text;
+    int severity = RUNMSG_INFO;
+    int caseNumber = 0;
+    double value = 0;
+    std::unique_ptr<CQLAVParallelSolveData> result;
+};
+
+class HandOvers
+{
+public:
+    void Add(HandOver h)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_items.push_back(std::move(h));
+    }
+    bool Empty()
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return m_items.empty();
+    }
+    std::deque<HandOver> TakeAll()
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        std::deque<HandOver> all;
+        all.swap(m_items);
+        return all;
+    }
+
+private:
+    std::mutex m_lock;
+    std::deque<HandOver> m_items;
+};
+
+struct ResultThreadParams
+{
+    std::atomic<bool>* listenerDone = nullptr;
+    ParallelResultQueue* queue = nullptr;
+    HandOvers* handOvers = nullptr;
+    std::string modelFolder;
+    int traceLevel = 0;
+};
+
+// The result thread: reports each result and hands its finish over; ends
+// when the listener has ended and the queue is empty.
+int QLAVResultThread(ResultThreadParams* p)
+{
+    std::ofstream log(p->modelFolder + "/VENKParallelResults.log", std::ios::trunc);
+    while (true)
+    {
+        std::unique_ptr<CQLAVParallelSolveData> result = p->queue->TakeFirst();
+        if (!result)
+        {
+            if (p->listenerDone->load() && p->queue->IsEmpty())
+                return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        result->SetLog(p->traceLevel, &log);
+        char text[320];
+        if (result->m_nStatus == kParallelSolveFailed)
+        {
+            for (const std::string& message : result->m_Messages)
+                p->handOvers->Add({HandOver::RunMessage, message.substr(0, 305), RUNMSG_ERROR, result->m_nCase, 0, {}});
+        }
+        else if (result->m_nStatus == 1 || result->m_nStatus == 10)
+        {
+            std::snprintf(text, sizeof text, "Solve succeeded for Case %d -- ObjFn: %g ", result->m_nCase,
+                          result->m_dObjective);
+            p->handOvers->Add({HandOver::RunMessage, text, RUNMSG_INFO, result->m_nCase, 0, {}});
+        }
+        else
+        {
+            std::snprintf(text, sizeof text, "Solve failed for Case %d ", result->m_nCase);
+            p->handOvers->Add({HandOver::RunMessage, text, RUNMSG_INFO, result->m_nCase, 0, {}});
+        }
+        if (result->m_dObjective != 1e30)
+            p->handOvers->Add({HandOver::Chart, {}, 0, result->m_nCase, result->m_dObjective, {}});
+        log << "Case " << result->m_nCase << " status " << result->m_nStatus << " objective " << result->m_dObjective
+            << "\n";
+        const int caseNumber = result->m_nCase;
+        p->handOvers->Add({HandOver::Finish, {}, 0, caseNumber, 0, std::move(result)});
+    }
+}
+
+} // namespace
+
+std::string NewRunToken()
+{
+    std::random_device device;
+    std::string token;
+    static const char kHex[] = "0123456789abcdef";
+    for (int k = 0; k < 32; ++k)
+        token += kHex[device() & 0xF];
+    return token;
+}
+
+std::string FindProgram(const std::string& folder, const std::string& name)
+{
+    if (!folder.empty())
+    {
+        std::string f = folder;
+        std::replace(f.begin(), f.end(), '\\', '/');
+        const std::filesystem::path candidate = std::filesystem::path(f) / name;
+        if (IsProgramFile(candidate))
+            return candidate.string();
+    }
+    const char* path = std::getenv("PATH");
+    std::istringstream parts(path != nullptr ? path : "");
+    std::string dir;
+    while (std::getline(parts, dir, ':'))
+        if (!dir.empty() && IsProgramFile(std::filesystem::path(dir) / name))
+            return (std::filesystem::path(dir) / name).string();
+    return {};
+}
+
+bool BuildMpiLaunch(const CModelSettingValues& s, const MpiLaunchFacts& f, MpiLaunch& launch, std::string& error)
+{
+    if (s.m_VENK_UseCluster.GetValue() != 0)
+    {
+        error = "Parallel solves on a cluster (VENK_UseCluster) are not available on this platform: the solver "
+                "processes run on this machine only; switch the cluster off to solve the cases in parallel here";
+        return false;
+    }
+    launch.program = FindProgram(f.mpiExecDirectory, "mpiexec");
+    if (launch.program.empty())
+    {
+        error = "The program mpiexec was not found (" +
+                (f.mpiExecDirectory.empty() ? std::string("on PATH") : "in " + f.mpiExecDirectory) +
+                "); install openmpi-bin to solve the cases in parallel";
+        return false;
+    }
+    if (f.solvfarm.empty() || !IsProgramFile(f.solvfarm))
+    {
+        error =
+            "The program solvfarm was not found (" + (f.solvfarm.empty() ? std::string("solvfarm") : f.solvfarm) + ")";
+        return false;
+    }
+    launch.processes =
+        f.workers > 0 ? f.workers
+                      : std::max(1, std::min(s.m_VENK_CaseStackNumberOfProcessors.GetValue(), std::max(f.cases, 1)));
+    const int penalty = s.m_AutomaticPenaltiesMode.GetValue() != 0 && s.m_ApplyPenalties.GetValue() == 0 ? 1 : 0;
+    launch.args = {"-n",
+                   std::to_string(launch.processes + 1),
+                   "--oversubscribe",
+                   "--mca",
+                   "btl",
+                   "self,vader",
+                   "--mca",
+                   "oob_tcp_if_include",
+                   "lo",
+                   "-x",
+                   "QUOR_SOLVE_TOKEN",
+                   f.solvfarm,
+                   f.programFolder,
+                   f.workFolder,
+                   f.taskList,
+                   std::to_string(s.m_QLAV_TraceLevel.GetValue()),
+                   std::to_string(f.periods),
+                   "127.0.0.1",
+                   std::to_string(f.port),
+                   std::to_string(f.basisIn),
+                   std::to_string(penalty)};
+    launch.environment = {{"QUOR_SOLVE_TOKEN", f.token}};
+    if (geteuid() == 0)
+    {
+        launch.environment.emplace_back("OMPI_ALLOW_RUN_AS_ROOT", "1");
+        launch.environment.emplace_back("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1");
+    }
+    return true;
+}
+
+BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& tasks, int cases, int workers,
+                          const std::function<bool(std::unique_ptr<CQLAVParallelSolveData>)>& onResult,
+                          std::string& error, bool& stopped)
+{
+    stopped = false;
+    const CModelSettingValues& s = m_pModel->m_settings;
+    const std::string folder = FsPath(m_pModel->GetModelDirectory());
+    const std::string token = NewRunToken();
+    ParallelResultQueue queue;
+    HandOvers handOvers;
+    std::atomic<bool> completed{false}, stop{false}, listenerDone{false}, resultsDone{false};
+    SolveThreadParams params;
+    params.completed = &completed;
+    params.stopRequested = &stop;
+    params.queue = &queue;
+    params.token = token;
+    params.knownCases = tasks;
+    params.modelFolder = folder;
+    params.traceLevel = s.m_QLAV_TraceLevel.GetValue();
+    params.runMessage = [&handOvers](const std::string& text) {
+        handOvers.Add({HandOver::RunMessage, text, RUNMSG_INFO, 0, 0, {}});
+    };
+    std::thread listener(
+        [&]
+        {
+            QLAVSolveThread(&params);
+            listenerDone = true;
+        });
+    ResultThreadParams resultParams{&listenerDone, &queue, &handOvers, folder, params.traceLevel};
+    std::thread results(
+        [&]
+        {
+            QLAVResultThread(&resultParams);
+            resultsDone = true;
+        });
+    // Both threads end on every way out: the solve is complete for them.
+    struct Threads
+    {
+        std::atomic<bool>& completed;
+        std::thread& listener;
+        std::thread& results;
+        ~Threads()
+        {
+            completed = true;
+            listener.join();
+            results.join();
+        }
+    } threads{completed, listener, results};
+
+    const auto began = Clock::now();
+    while (params.initialized == 0 && Clock::now() - began < kListenerStart)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (params.initialized != 1)
+    {
+        error = "The listener of the parallel solve could not start (see VENKParallelSolve.log)";
+        return FALSE;
+    }
+    CString mpiFolder;
+    ReadRegistryString(mpiFolder, "SOFTWARE\\TarvoTech\\TarvoQuor", "MPIExecDirectory", "", HKEY_LOCAL_MACHINE);
+    MpiLaunchFacts facts;
+    facts.mpiExecDirectory = FsPath(mpiFolder);
+    facts.solvfarm = FsPath(GetProgramDirectoryFilePath("solvfarm"));
+    if (!IsProgramFile(facts.solvfarm))
+        facts.solvfarm = FindProgram("", "solvfarm");
+    facts.programFolder = FsPath(GetPathDirectory(GetProgramFilePath()));
+    facts.workFolder = m_pControl->GetWorkDirectory();
+    facts.taskList = taskList;
+    facts.cases = cases;
+    facts.workers = workers;
+    facts.periods = 0; // the solver processes read the periods from the problems
+    facts.port = params.port;
+    const CVENK* run = CurrentVenkRun();
+    facts.basisIn = run != nullptr ? run->m_nBasisIn : 0;
+    facts.token = token;
+    MpiLaunch launch;
+    if (!BuildMpiLaunch(s, facts, launch, error))
+        return FALSE;
+    std::string line = launch.program;
+    for (const std::string& a : launch.args)
+        line += " " + a;
+    m_pControl->WriteLogMessage("MPI Command Line: " + line);
+    CProcess process;
+    ProcessOptions options;
+    options.outputPipe = TRUE;
+    options.stdinFromNull = TRUE;
+    options.workingDirectory = CString(folder.c_str());
+    for (const auto& [name, value] : launch.environment)
+        options.environment.emplace_back(CString(name.c_str()), CString(value.c_str()));
+    if (!process.StartUtf8(launch.program, launch.args, options))
+    {
+        error = "Error in CreateMPIProcess: " + process.GetLastError().str();
+        m_pControl->WriteLogMessage(error);
+        return FALSE;
+    }
+    m_pControl->WriteLogMessage("*** MpiExec output: **** ");
+    std::string pending;
+    auto copyOutput = [&](bool all)
+    {
+        process.ReadOutput(pending);
+        std::size_t at = 0;
+        for (std::size_t nl; (nl = pending.find('\n', at)) != std::string::npos; at = nl + 1)
+            m_pControl->WriteLogMessage(pending.substr(at, nl - at));
+        pending.erase(0, at);
+        if (all && !pending.empty())
+        {
+            m_pControl->WriteLogMessage(pending);
+            pending.clear();
+        }
+    };
+    bool ended = false;
+    Clock::time_point stoppedAt{};
+    bool finishFailed = false;
+    while (true)
+    {
+        if (PumpMessages() != FALSE || theApp.m_bStopRequested)
+        {
+            if (!stop)
+            {
+                stop = true;
+                stopped = true;
+                stoppedAt = Clock::now();
+            }
+        }
+        if (!ended)
+        {
+            if (process.Wait(10) == CProcess::Exited)
+            {
+                ended = true;
+                completed = true;
+                copyOutput(true);
+                m_pControl->WriteLogMessage("*** MpiExec output completed **** ");
+            }
+            else
+            {
+                copyOutput(false);
+                if (stop && Clock::now() - stoppedAt > kStopGrace)
+                {
+                    m_pControl->WriteLogMessage("mpiexec did not end within 30 s of the stop: ended by its id " +
+                                                std::to_string(process.GetPid()));
+                    process.Kill();
+                }
+            }
+        }
+        for (HandOver& h : handOvers.TakeAll())
+        {
+            if (h.kind == HandOver::RunMessage)
+                WriteRunMessage(CString(h.text.c_str()), h.severity);
+            else if (h.kind == HandOver::Chart)
+                theApp.m_dObjective = h.value;
+            else if (!finishFailed && !onResult(std::move(h.result)))
+            {
+                // A case whose results cannot be stored ends the run.
+                finishFailed = true;
+                stop = true;
+                stoppedAt = Clock::now();
+            }
+        }
+        if (ended && resultsDone)
+        {
+            if (!handOvers.Empty())
+                continue;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (finishFailed)
+    {
+        error = "The results of a case could not be stored: the parallel solve was ended";
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CQlav::SolveCasesParallel(NonlinearStatus& status, const std::vector<int>& cases,
+                               const std::function<bool(const CQLAVParallelSolveData&)>& finish)
+{
+    status = NonlinearStatus::None;
+    if (m_pControl == nullptr || m_pModel == nullptr)
+    {
+        WriteRunMessage("The parallel solve needs a started nonlinear solver", RUNMSG_ERROR);
+        return FALSE;
+    }
+    const CModelSettingValues& s = m_pModel->m_settings;
+    const CString folder = m_pModel->GetModelDirectory();
+    std::vector<CaseInfoLine> lines;
+    CString why;
+    if (!ReadCaseInfoFile(folder, lines, why))
+    {
+        WriteRunMessage("*** Please generate the matrix.", RUNMSG_ERROR);
+        WriteRunMessage("*** " + why, RUNMSG_ERROR);
+        return FALSE;
+    }
+    std::set<int> tasks;
+    int rows = 0;
+    for (const CaseInfoLine& line : lines)
+    {
+        tasks.insert(line.caseNumber);
+        rows = std::max(rows, line.rows);
+    }
+
+    // The solver processes' options: the run's, as the serial road sets
+    // them before its solve.
+    SetStatusBarText("Starting Parallel Solve ...");
+    PostRunMessage("\n\n");
+    PostTimedRunMessage("Start Parallel solve            ");
+    PostRunMessage("\n\n");
+    SetTrancolOptions(*m_pControl, *m_pModel);
+    QlavRunFacts facts;
+    facts.startSolutionNumber = GetVenkStartSolutionNumber();
+    WriteQlavOptionsFile(*m_pControl, s, facts);
+    const std::string workFolder = m_pControl->GetWorkDirectory();
+    if (std::filesystem::exists(workFolder + "/QLAV_Options_STD.dat"))
+        m_pControl->ReadOptionsFile(workFolder + "/QLAV_Options_STD.dat");
+    std::string feas;
+    m_pControl->GetOption("FEASREDUCTION", feas);
+    if (feas == "10")
+        m_pControl->SetOption("FEASREDUCTION", rows < 15000 ? "NO" : rows < 30000 ? "YES" : "ADD");
+    if (s.m_VENK_ShortcutDistlOn.GetValue() != 0)
+        m_pControl->SetOption("FEASREDUCTION", "NO");
+    m_pControl->SetTolerance(1e-6);
+    m_pControl->SetOption("ONCLUSTER", "NO");
+    m_pControl->SetOption("CREATEMPS", s.m_OutputMpsDatabaseTables.GetValue() != 0 ||
+                                               s.m_VENK_CaseSpecificNexfFilesOn.GetValue() != 0 ||
+                                               s.m_SaveCaseMpsOn.GetValue() != 0
+                                           ? "YES"
+                                           : "NO");
+    if (m_pControl->WriteOptionsFile(workFolder + "/QLAV_Options_MPI.dat") != 0)
+    {
+        std::string text;
+        m_pControl->GetErrorMessage(1, text);
+        WriteRunMessage(CString("The options of the parallel solve were not written: ") + text.c_str(), RUNMSG_ERROR);
+        return FALSE;
+    }
+
+    // The cases are finished in the run's order as their results arrive:
+    // a result that overtakes an earlier case's waits for it, so that the
+    // stored results (and the cases a penalty run solves again) do not
+    // depend on which process was quicker.
+    std::vector<int> order;
+    for (const int c : cases)
+        if (tasks.count(c) != 0 && std::find(order.begin(), order.end(), c) == order.end())
+            order.push_back(c);
+    for (const int t : tasks)
+        if (std::find(order.begin(), order.end(), t) == order.end())
+            order.push_back(t);
+    std::map<int, std::unique_ptr<CQLAVParallelSolveData>> waiting;
+    std::size_t next = 0;
+    bool finishing = true;
+    auto release = [&]
+    {
+        while (finishing && next < order.size())
+        {
+            const auto it = waiting.find(order[next]);
+            if (it == waiting.end())
+                return;
+            finishing = finish(*it->second);
+            waiting.erase(it);
+            ++next;
+        }
+    };
+    std::string error;
+    bool stopped = false;
+    const BOOL ran = RunSolverFarm(
+        kCaseInfoFile, tasks, static_cast<int>(std::max<std::size_t>(cases.size(), 1)), 0,
+        [&](std::unique_ptr<CQLAVParallelSolveData> result)
+        {
+            const int caseNumber = result->m_nCase;
+            waiting[caseNumber] = std::move(result);
+            release();
+            return finishing;
+        },
+        error, stopped);
+    if (!ran)
+    {
+        WriteRunMessage(CString(error.c_str()), RUNMSG_ERROR);
+        return FALSE;
+    }
+    if (stopped)
+    {
+        theApp.m_bStopRequested = true;
+        if (m_pHostCallBack != nullptr)
+            m_pHostCallBack->m_bStopped = true;
+        RecordSolveStatus(NonlinearStatus::Converged);
+        theApp.m_strRunStatus = "USER EXIT";
+        return TRUE;
+    }
+    // A case whose process ended before it sent a result failed.
+    for (; finishing && next < order.size(); ++next)
+    {
+        const int task = order[next];
+        if (waiting.count(task) == 0)
+        {
+            auto failed = std::make_unique<CQLAVParallelSolveData>();
+            failed->m_nCase = task;
+            failed->m_nStatus = kParallelSolveFailed;
+            failed->m_Messages = {"Case " + std::to_string(task) +
+                                  ": the parallel case solver sent no result (its solver process ended early)"};
+            WriteRunMessage(CString(failed->m_Messages.front().c_str()), RUNMSG_ERROR);
+            waiting[task] = std::move(failed);
+        }
+        finishing = finish(*waiting[task]);
+        waiting.erase(task);
+    }
+    if (!finishing)
+        return TRUE;
+    status = NonlinearStatus::Converged;
+    return TRUE;
+}
+
+bool CQlav::SolveStartsOnFarm(const std::vector<int>& indices, std::vector<IQLAV_Control::MultiStartEnd>& ends,
+                              std::string& error)
+{
+    // The problem and options the processes solve the starts of: this one's.
+    const std::string workFolder = m_pControl->GetWorkDirectory();
+    if (!m_pProblem->SaveProblem(workFolder + "/MPI_QVT.qvt", error))
+        return false;
+    if (m_pControl->WriteOptionsFile(workFolder + "/QLAV_Options_MPI.dat") != 0)
+    {
+        m_pControl->GetErrorMessage(1, error);
+        return false;
+    }
+    const int workers = std::max(
+        1, std::min(m_pModel->m_settings.m_VENK_GO_NumberOfProcessors.GetValue(), static_cast<int>(indices.size())));
+    bool stopped = false;
+    const BOOL ran = RunSolverFarm(
+        "MPI_QVT.qvt", std::set<int>(indices.begin(), indices.end()), static_cast<int>(indices.size()), workers,
+        [&ends](std::unique_ptr<CQLAVParallelSolveData> result)
+        {
+            IQLAV_Control::MultiStartEnd end;
+            end.index = result->m_nCase;
+            end.status = result->m_nStatus == kParallelSolveFailed ? kSlpLibraryError : result->m_nSolverStatus;
+            end.objective = end.status == kSlpConverged ? result->m_dObjective : 1e30;
+            end.x = std::move(result->m_ColumnValues);
+            end.duals = std::move(result->m_RowDuals);
+            end.reducedCosts = std::move(result->m_ReducedCosts);
+            end.iterations = result->m_nIterations;
+            end.lpIterations = result->m_nLpIterations;
+            ends.push_back(std::move(end));
+            return true;
+        },
+        error, stopped);
+    std::error_code ignored;
+    std::filesystem::remove(workFolder + "/MPI_QVT.qvt", ignored);
+    if (stopped && m_pHostCallBack != nullptr)
+        m_pHostCallBack->m_bStopped = true;
+    return ran != FALSE;
+}

@@ -1,0 +1,43 @@
+// The launch of the parallel case solver: mpiexec with an argument vector
+// (never a shell line), the solvfarm program beside this one, loopback
+// transports only, and the run token in the environment the processes
+// inherit. Cluster forms are refused.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class CModelSettingValues;
+
+struct MpiLaunch
+{
+    std::string program; // mpiexec, by its path
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> environment;
+    int processes = 0; // the workers, without rank 0
+};
+
+struct MpiLaunchFacts
+{
+    std::string mpiExecDirectory; // MPIExecDirectory; empty: PATH
+    std::string solvfarm;         // the program's path
+    std::string programFolder;
+    std::string workFolder;
+    std::string taskList;
+    int cases = 0;
+    int workers = 0; // the solver processes; 0: VENK_CaseStackNumberOfProcessors, at most one per case
+    int periods = 0;
+    int port = 0;
+    int basisIn = 0;
+    std::string token;
+};
+
+// False with the reason for a cluster form or a missing program.
+bool BuildMpiLaunch(const CModelSettingValues& settings, const MpiLaunchFacts& facts, MpiLaunch& launch,
+                    std::string& error);
+// A random run token of 32 hexadecimal digits.
+std::string NewRunToken();
+// The program file of `name`: in `folder` when it is there, else on PATH;
+// empty when neither has it.
+std::string FindProgram(const std::string& folder, const std::string& name);

@@ -1,0 +1,56 @@
+// A solver process's work in the parallel case solver: its arguments, its
+// one connection back to the workstation, and the solve of one case (or one
+// multistart start) into the framed result message it sends. Kept apart
+// from the MPI of solvfarm.cpp, which only hands the tasks out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The nine arguments the workstation starts the program with.
+struct FarmArguments
+{
+    std::string programFolder;
+    std::string workFolder;
+    // The case list ("MPI_CASE_INFO.DAT"), or a problem file (".qvt") whose
+    // multistart starts are the tasks.
+    std::string taskList;
+    int traceLevel = 0;
+    int periods = 0;
+    std::string address;
+    int port = 0;
+    int basisIn = 0;
+    int penalty = 0;
+    bool multiStart = false;
+    // False with the reason for a wrong count, a number that is no number,
+    // or an address other than the loopback one.
+    bool Parse(int argc, char** argv, std::string& error);
+};
+
+// The connection to the workstation's listener (blocking sends; the stop
+// message is looked for without waiting).
+class CFarmConnection
+{
+public:
+    ~CFarmConnection();
+    bool Connect(const std::string& address, int port, std::string& error);
+    bool Send(const std::string& bytes);
+    // Whether the workstation's stop message has arrived.
+    bool StopReceived();
+
+private:
+    int m_socket = -1;
+    std::string m_received;
+    bool m_stopped = false;
+};
+
+// The tasks of a case list: its case numbers, in file order; false with
+// the reason.
+bool FarmCaseTasks(const FarmArguments& args, std::vector<int>& tasks, std::string& error);
+// The tasks of a multistart: the starts 1..MS_MAXSOLVE of the options file.
+bool FarmStartTasks(const FarmArguments& args, std::vector<int>& tasks, std::string& error);
+
+// Solves a task and answers its framed result (status -999 with the
+// messages when it could not be solved). `stop` is polled by the solver.
+std::string SolveFarmTask(const FarmArguments& args, int task, int rank, const std::string& token,
+                          CFarmConnection* connection);
