@@ -12,7 +12,7 @@
 
 class CQuorModelFile;
 class IBlendCorrelations;
-class IExternalModelEngine;
+class IExternalModels;
 
 // The variable names one section fetches, packed at one width.
 struct GenSimNameList
@@ -59,5 +59,5 @@ public:
     virtual bool CurveWarnings() = 0;
     virtual IBlendCorrelations& BlendCorrelations() = 0;
     // The external-model engine, null when there is none.
-    virtual IExternalModelEngine* ExternalModels() = 0;
+    virtual IExternalModels* ExternalModels() = 0;
 };

@@ -28,7 +28,7 @@ public:
     void WriteRunMessage(const CString& text, int severity) override;
     bool CurveWarnings() override { return true; }
     IBlendCorrelations& BlendCorrelations() override;
-    IExternalModelEngine* ExternalModels() override;
+    IExternalModels* ExternalModels() override;
 
     // Builds every model's name lists, links the equation records to their
     // equations and fills the blend-correlation positions; opens the trace
