@@ -92,9 +92,8 @@ ExternalModelsReadResult ReadExternalModels(const CXmlElement& section, const CM
                                           settings.m_VENK_EM_PerturbationSize.GetValue(), context.modelDirectory);
     if (nCode != IExternalModels::StartOk)
     {
-        Report(context, nCode == IExternalModels::StartHostLibraryMissing
-                            ? ExternalModelEngineNotAvailableText()
-                            : CString("Failed to Initialize ZEQA."));
+        Report(context, nCode == IExternalModels::StartHostLibraryMissing ? ExternalModelEngineNotAvailableText()
+                                                                          : CString("Failed to Initialize ZEQA."));
         return ExternalModelsReadResult::NotRead;
     }
     if (!engine->HasLiveSimulation())

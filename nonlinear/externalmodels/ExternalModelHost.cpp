@@ -84,8 +84,9 @@ int CExternalModelHost::StartEngine(int nTraceLevel, int nSolver, int nInputOutp
     SetExternalModelHost(instance);
     const int code = instance->StartEngine(nTraceLevel, nSolver, nInputOutputMap, perturbationSize, workingDirectory);
     if (code == ZEQA_HOST_LIBRARY_MISSING)
-        ReportNotAvailable(kExternalModelEngineName,
-                           CString("starting the external models (" + instance->GetHostLibraryError() + ")").GetString());
+        ReportNotAvailable(
+            kExternalModelEngineName,
+            CString("starting the external models (" + instance->GetHostLibraryError() + ")").GetString());
     return code;
 }
 
@@ -100,8 +101,8 @@ int CExternalModelHost::CountModelBlocks(const CString& modelName) const
     return instance != nullptr ? instance->CountBlocksOfModel(modelName) : 0;
 }
 
-void CExternalModelHost::ArchiveModelBlocks(const CString& modelName, const CString& modelDirectory,
-                                            BOOL bUnattended, CArchive& ar, const CString& version)
+void CExternalModelHost::ArchiveModelBlocks(const CString& modelName, const CString& modelDirectory, BOOL bUnattended,
+                                            CArchive& ar, const CString& version)
 {
     CZEQAInstance* instance = GetZeqaInstance();
     if (instance == nullptr)
@@ -273,8 +274,8 @@ int CExternalModelHost::MapSolverColumns(CZEQAInstance& instance)
     return static_cast<int>(positions.size());
 }
 
-BOOL CExternalModelHost::EvaluateForSolver(const double* variables, int variableCount, double* outputs,
-                                           int outputCount, double* derivatives, int derivativeCount)
+BOOL CExternalModelHost::EvaluateForSolver(const double* variables, int variableCount, double* outputs, int outputCount,
+                                           double* derivatives, int derivativeCount)
 {
     CZEQAInstance* instance = FindZeqaInstance();
     if (instance == nullptr || GetZeqaEngineState().simulation == -1)

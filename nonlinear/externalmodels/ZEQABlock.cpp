@@ -18,10 +18,14 @@ struct KindName
     int kind;
     const char* name;
 };
-const KindName kKindNames[] = {{ZEQA_WOB, "ZEQA_WOB"},         {ZEQA_FLOWSHEET, "ZEQA_FLOWSHEET"},
-                               {ZEQA_QVT, "ZEQA_QVT"},         {ZEQA_OPEN_FORM, "ZEQA_OPEN_FORM"},
-                               {ZEQA_CLOSED_FORM, "ZEQA_CLOSED_FORM"}, {ZEQA_RTM, "ZEQA_RTM"},
-                               {ZEQA_WOB_NEW, "ZEQA_WOB_NEW"}, {ZEQA_HYBRID, "ZEQA_HYBRID"}};
+const KindName kKindNames[] = {{ZEQA_WOB, "ZEQA_WOB"},
+                               {ZEQA_FLOWSHEET, "ZEQA_FLOWSHEET"},
+                               {ZEQA_QVT, "ZEQA_QVT"},
+                               {ZEQA_OPEN_FORM, "ZEQA_OPEN_FORM"},
+                               {ZEQA_CLOSED_FORM, "ZEQA_CLOSED_FORM"},
+                               {ZEQA_RTM, "ZEQA_RTM"},
+                               {ZEQA_WOB_NEW, "ZEQA_WOB_NEW"},
+                               {ZEQA_HYBRID, "ZEQA_HYBRID"}};
 
 CString Substituted(const char* name, int nKind)
 {

@@ -75,8 +75,8 @@ void CZEQABlock::SerializeData(const CString& modelDirectory, BOOL bSilent, CArc
         if (layout.D())
         {
             if (layout.ParameterCountImplied())
-                count = static_cast<int>(m_parameters.size()) -
-                        ((m_nKind == ZEQA_WOB || m_nKind == ZEQA_WOB_NEW) ? 2 : 1);
+                count =
+                    static_cast<int>(m_parameters.size()) - ((m_nKind == ZEQA_WOB || m_nKind == ZEQA_WOB_NEW) ? 2 : 1);
             else
                 ar >> count;
         }

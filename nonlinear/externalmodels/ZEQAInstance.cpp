@@ -247,10 +247,14 @@ BOOL CZEQAInstance::ExecuteScript(const CString& command)
 
 void OnEngineEvent(int sim, int event, const char*, const char*)
 {
-    static const char* const kNames[] = {"BlocksChanged", "VariablesChanged", "RequestStarted", "RequestCompleted",
-                                         "CommandStarted", "CommandCompleted", "PreSolve", "PostSolve",
-                                         "PreSync", "PostSync", "BlockInclude", "ParameterChanged",
-                                         "PortsChanged", "BlockStructureChanged", "BlockDofChanged"};
+    static const char* const kNames[] = {"BlocksChanged",  "VariablesChanged",
+                                         "RequestStarted", "RequestCompleted",
+                                         "CommandStarted", "CommandCompleted",
+                                         "PreSolve",       "PostSolve",
+                                         "PreSync",        "PostSync",
+                                         "BlockInclude",   "ParameterChanged",
+                                         "PortsChanged",   "BlockStructureChanged",
+                                         "BlockDofChanged"};
     ZeqaEngineState& state = GetZeqaEngineState();
     state.simulation = sim;
     if (event < 0 || event > 14)

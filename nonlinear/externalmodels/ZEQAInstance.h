@@ -61,9 +61,9 @@ struct ZeqaEngineState
 ZeqaEngineState& GetZeqaEngineState();
 
 // The configuration the engine start reads (settings store, local machine).
-extern const char kZeqaEngineKey[];     // "SOFTWARE\TarvoTech\ZEQA\38.0": "zeqatop"
-extern const char kZeqaProgramKey[];    // "SOFTWARE\TarvoTech\TarvoQuor\": "Directory"
-extern const char kZeqaHostLibraryEnv[]; // test-only: the host library to load
+extern const char kZeqaEngineKey[];              // "SOFTWARE\TarvoTech\ZEQA\38.0": "zeqatop"
+extern const char kZeqaProgramKey[];             // "SOFTWARE\TarvoTech\TarvoQuor\": "Directory"
+extern const char kZeqaHostLibraryEnv[];         // test-only: the host library to load
 extern const char kExternalModelParameterFile[]; // "UpdExtModelParams.bin"
 
 class CZEQAInstance
@@ -133,7 +133,7 @@ public:
     int Simulation() const { return GetZeqaEngineState().simulation; }
 
     std::unique_ptr<CZeqaHostLibrary> m_host;
-    std::vector<std::unique_ptr<CZEQABlock>> m_blocks;                    // block order
+    std::vector<std::unique_ptr<CZEQABlock>> m_blocks;                      // block order
     std::vector<std::unique_ptr<CUserDefinedEquationVariable>> m_variables; // by name
     bool m_bExpanded = true;
     const CString m_strSimulationName = "QUORExternalModels";

@@ -161,7 +161,8 @@ bool CZEQAInstance::HasBlockNamed(const CString& name) const
 
 int CZEQAInstance::CountBlocksOfModel(const CString& modelName) const
 {
-    return static_cast<int>(std::count_if(m_blocks.begin(), m_blocks.end(), [&](const auto& b)
+    return static_cast<int>(std::count_if(m_blocks.begin(), m_blocks.end(),
+                                          [&](const auto& b)
                                           { return b->m_strModelName.CompareNoCase(modelName) == 0; }));
 }
 

@@ -84,8 +84,8 @@ void CZEQAInstance::SerializeData(const CString& modelName, const CString& model
                 block = code == ZEQA_OK ? FindBlock(added, modelName) : nullptr;
                 if (block == nullptr)
                 {
-                    Warn(bSilent, Formatted("Error occurred while adding block for external model %s", name) +
-                                      " (" + ZeqaResultText(code) + ")");
+                    Warn(bSilent, Formatted("Error occurred while adding block for external model %s", name) + " (" +
+                                      ZeqaResultText(code) + ")");
                     return;
                 }
             }

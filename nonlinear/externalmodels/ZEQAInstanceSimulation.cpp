@@ -128,7 +128,7 @@ int CZEQAInstance::EvaluateMappedJacobian(double* values, double* jacobian)
             values[row++] = ValueOrInitial(*o);
     if (!RunSimulation(false))
         return ExecuteScript("set objective = XBASEF") && ExecuteScript("set mode = opt") ? ZEQA_SIMULATION_FAILED
-                                                                                           : ZEQA_ENGINE_REFUSED;
+                                                                                          : ZEQA_ENGINE_REFUSED;
     if (!ExecuteScript("EVALUATE JACOBIAN"))
         return ZEQA_JACOBIAN_REFUSED;
     int rowOffset = 0, jacobianOffset = 0;
@@ -225,8 +225,7 @@ BOOL CZEQAInstance::EvaluateForSolver(const double* x, double* residuals, double
 BOOL CZEQAInstance::RunSimulationFromIndependents()
 {
     for (auto& v : m_variables)
-        if (v->m_bIsIndependent &&
-            !m_host->PutVariableValue(Simulation(), v->m_nEngineIndex, ValueOrInitial(*v)))
+        if (v->m_bIsIndependent && !m_host->PutVariableValue(Simulation(), v->m_nEngineIndex, ValueOrInitial(*v)))
             return FALSE;
     return RunSimulation(false);
 }
@@ -359,8 +358,8 @@ int CZEQABlock::EvaluateSensitivities(CZEQAInstance& instance, int nRowOffset, d
     for (int k = 0; k < no; ++k)
     {
         double value = 0;
-        if (!instance.Host().GetVariableValue(instance.Simulation(), m_mappedOutputs[static_cast<size_t>(k)]->m_nEngineIndex,
-                                              &value))
+        if (!instance.Host().GetVariableValue(instance.Simulation(),
+                                              m_mappedOutputs[static_cast<size_t>(k)]->m_nEngineIndex, &value))
             return ZEQA_ENGINE_REFUSED;
         const double previous = values[nRowOffset + k];
         values[nRowOffset + k] = value;

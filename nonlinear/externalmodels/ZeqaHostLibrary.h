@@ -9,45 +9,45 @@
 #include "platform/afx/Types.h"
 
 // Every entry point: its member name (the exported name without "API_") and type.
-#define ZEQA_HOST_ENTRIES(X) \
-    X(CreateNewSimulation, API_CreateNewSimulation_t) \
-    X(SetMessageCallback, API_SetMessageCallback_t) \
-    X(SetEventCallback, API_SetEventCallback_t) \
-    X(ScriptExecute, API_ScriptExecute_t) \
-    X(CloseOneSimulation, API_CloseOneSimulation_t) \
-    X(UpdateSimulationStruct, API_UpdateSimulationStruct_t) \
-    X(SetEventSetFilter, API_SetEventSetFilter_t) \
-    X(GetNumberOfZEQABlocks, API_GetNumberOfZEQABlocks_t) \
-    X(GetBlockInfo, API_GetBlockInfo_t) \
-    X(GetBlockJacobianStruct, API_GetBlockJacobianStruct_t) \
-    X(GetEquationInfo, API_GetEquationInfo_t) \
-    X(GetEquationNameAndIncidentNonZeroInfo, API_GetEquationNameAndIncidentNonZeroInfo_t) \
-    X(GetVariableInfo, API_GetVariableInfo_t) \
-    X(GetVariableLowerBound, API_GetVariableDouble_t) \
-    X(GetVariableUpperBound, API_GetVariableDouble_t) \
-    X(GetVariableValue, API_GetVariableDouble_t) \
-    X(GetVariableDescription, API_GetVariableDescription_t) \
-    X(GetBlockPortInfo, API_GetBlockPortInfo_t) \
-    X(GetBlockPortVariableInfo, API_GetBlockPortVariableInfo_t) \
-    X(GetBlockParameterAccess, API_GetBlockParameterAccess_t) \
-    X(GetBlockParameterInfo, API_GetBlockParameterInfo_t) \
-    X(PutBlockParameterValueByName, API_PutBlockParameterValueByName_t) \
-    X(PutVariableValue, API_PutVariableValue_t) \
-    X(PutVariableSpec, API_PutVariableSpec_t) \
-    X(GetAllVariableValues, API_GetDoubles_t) \
-    X(GetResidualValues, API_GetDoubles_t) \
-    X(GetSparseJacobianVector, API_GetDoubles_t) \
-    X(EvaluateSensitivityCalcs, API_EvaluateSensitivityCalcs_t) \
-    X(Solve, API_Solve_t) \
-    X(LoadAppdf, API_Unused_t) \
-    X(FreeAppdf, API_Unused_t) \
-    X(GetZEQABlockName, API_Unused_t) \
-    X(GetNumberOfNonZerosInCurrentSimulation, API_Unused_t) \
-    X(GetJacobianStruct, API_Unused_t) \
-    X(GetVariableName, API_Unused_t) \
-    X(GetNumberOfBlockParameters, API_Unused_t) \
-    X(PutBlockParameterValue, API_Unused_t) \
-    X(PutBlockParameterValues, API_Unused_t) \
+#define ZEQA_HOST_ENTRIES(X)                                                                                           \
+    X(CreateNewSimulation, API_CreateNewSimulation_t)                                                                  \
+    X(SetMessageCallback, API_SetMessageCallback_t)                                                                    \
+    X(SetEventCallback, API_SetEventCallback_t)                                                                        \
+    X(ScriptExecute, API_ScriptExecute_t)                                                                              \
+    X(CloseOneSimulation, API_CloseOneSimulation_t)                                                                    \
+    X(UpdateSimulationStruct, API_UpdateSimulationStruct_t)                                                            \
+    X(SetEventSetFilter, API_SetEventSetFilter_t)                                                                      \
+    X(GetNumberOfZEQABlocks, API_GetNumberOfZEQABlocks_t)                                                              \
+    X(GetBlockInfo, API_GetBlockInfo_t)                                                                                \
+    X(GetBlockJacobianStruct, API_GetBlockJacobianStruct_t)                                                            \
+    X(GetEquationInfo, API_GetEquationInfo_t)                                                                          \
+    X(GetEquationNameAndIncidentNonZeroInfo, API_GetEquationNameAndIncidentNonZeroInfo_t)                              \
+    X(GetVariableInfo, API_GetVariableInfo_t)                                                                          \
+    X(GetVariableLowerBound, API_GetVariableDouble_t)                                                                  \
+    X(GetVariableUpperBound, API_GetVariableDouble_t)                                                                  \
+    X(GetVariableValue, API_GetVariableDouble_t)                                                                       \
+    X(GetVariableDescription, API_GetVariableDescription_t)                                                            \
+    X(GetBlockPortInfo, API_GetBlockPortInfo_t)                                                                        \
+    X(GetBlockPortVariableInfo, API_GetBlockPortVariableInfo_t)                                                        \
+    X(GetBlockParameterAccess, API_GetBlockParameterAccess_t)                                                          \
+    X(GetBlockParameterInfo, API_GetBlockParameterInfo_t)                                                              \
+    X(PutBlockParameterValueByName, API_PutBlockParameterValueByName_t)                                                \
+    X(PutVariableValue, API_PutVariableValue_t)                                                                        \
+    X(PutVariableSpec, API_PutVariableSpec_t)                                                                          \
+    X(GetAllVariableValues, API_GetDoubles_t)                                                                          \
+    X(GetResidualValues, API_GetDoubles_t)                                                                             \
+    X(GetSparseJacobianVector, API_GetDoubles_t)                                                                       \
+    X(EvaluateSensitivityCalcs, API_EvaluateSensitivityCalcs_t)                                                        \
+    X(Solve, API_Solve_t)                                                                                              \
+    X(LoadAppdf, API_Unused_t)                                                                                         \
+    X(FreeAppdf, API_Unused_t)                                                                                         \
+    X(GetZEQABlockName, API_Unused_t)                                                                                  \
+    X(GetNumberOfNonZerosInCurrentSimulation, API_Unused_t)                                                            \
+    X(GetJacobianStruct, API_Unused_t)                                                                                 \
+    X(GetVariableName, API_Unused_t)                                                                                   \
+    X(GetNumberOfBlockParameters, API_Unused_t)                                                                        \
+    X(PutBlockParameterValue, API_Unused_t)                                                                            \
+    X(PutBlockParameterValues, API_Unused_t)                                                                           \
     X(GetPortInfoByName, API_Unused_t)
 
 class CZeqaHostLibrary

@@ -17,10 +17,7 @@ struct ZeqaLayout
     static ZeqaLayout Parse(const CString& version);
     static ZeqaLayout Of(int nMajor, int nMinor, int nBuild) { return ZeqaLayout{nMajor, nMinor, nBuild}; }
 
-    bool AtLeast(int a, int b, int c) const
-    {
-        return major != a ? major > a : (minor != b ? minor > b : build >= c);
-    }
+    bool AtLeast(int a, int b, int c) const { return major != a ? major > a : (minor != b ? minor > b : build >= c); }
     // The input/output map of the section.
     bool A() const { return AtLeast(16, 25, 0); }
     // A block's display-all-variables flag.

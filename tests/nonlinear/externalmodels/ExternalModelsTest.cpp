@@ -36,16 +36,15 @@ namespace
 // What the reference script finds for a block file at a point.
 struct Reference
 {
-    std::map<std::string, double> residual;                      // by equation
+    std::map<std::string, double> residual;                         // by equation
     std::map<std::pair<std::string, std::string>, double> jacobian; // (equation, variable)
-    std::map<std::string, double> newton;                        // by variable
+    std::map<std::string, double> newton;                           // by variable
 };
 
 Reference RunReference(const fs::path& block, const std::string& point = std::string())
 {
     Reference r;
-    const std::string command =
-        "python3 '" + std::string(QUOR_ZEQA_REFERENCE) + "' '" + block.string() + "' " + point;
+    const std::string command = "python3 '" + std::string(QUOR_ZEQA_REFERENCE) + "' '" + block.string() + "' " + point;
     FILE* pipe = popen(command.c_str(), "r");
     EXPECT_NE(pipe, nullptr) << command;
     if (pipe == nullptr)
@@ -245,9 +244,11 @@ TEST_F(ExternalModelsTest, AddedBlockMirrorsTheEngine)
 
     // Refusals add nothing.
     CString kind6 = "K6";
-    EXPECT_TRUE(Commands([&] { EXPECT_EQ(instance.AddBlock(kind6, "M", "yield.blk", BlockFile("yield.blk"), 6),
-                                         ZEQA_NO_SUCH_BLOCK); })
-                    .empty());
+    EXPECT_TRUE(
+        Commands(
+            [&]
+            { EXPECT_EQ(instance.AddBlock(kind6, "M", "yield.blk", BlockFile("yield.blk"), 6), ZEQA_NO_SUCH_BLOCK); })
+            .empty());
     CString damaged = "D1";
     std::string engineSays;
     const fs::path log = m_model / "damaged.log";
@@ -270,7 +271,7 @@ TEST_F(ExternalModelsTest, SolverExchangeMatchesTheIndependentEvaluation)
     const int n = CExternalModelHost::MapSolverColumns(instance);
     ASSERT_EQ(n, 6);
     const std::map<std::string, double> point = {{"RATE", 20}, {"TEMP", 480}, {"YLD", 0.3},
-                                                 {"LIGHT", 5},  {"HEAVY", 14}, {"SPARE", 2}};
+                                                 {"LIGHT", 5}, {"HEAVY", 14}, {"SPARE", 2}};
     std::vector<double> x(6);
     for (auto& v : instance.m_variables)
         x[static_cast<size_t>(instance.SolutionIndex(v.get()))] = point.at(Local(v->m_strName));
@@ -398,11 +399,11 @@ TEST(ZeqaLayoutTest, VersionsDecideTheFields)
     const Case cases[] = {
         {"16.24.9", false, false, false, false, false, false}, {"16.25.0", true, false, false, false, false, false},
         {"16.26.0", true, true, false, false, false, false},   {"17.1.5", true, true, false, false, false, false},
-        {"17.1.6", true, true, true, false, false, false},      {"17.5.0", true, true, true, false, false, false},
-        {"17.9.2", true, true, true, true, false, true},        {"17.10.4", true, true, true, true, false, false},
+        {"17.1.6", true, true, true, false, false, false},     {"17.5.0", true, true, true, false, false, false},
+        {"17.9.2", true, true, true, true, false, true},       {"17.10.4", true, true, true, true, false, false},
         {"19.6.500", true, true, true, true, false, false},    {"19.7.59", true, true, true, true, true, false},
-        {"19.8.24", true, true, true, true, false, false},      {"19.8.25", true, true, true, true, true, false},
-        {"19.10.0", true, true, true, true, true, false},       {"20.0.0", true, true, true, true, true, false},
+        {"19.8.24", true, true, true, true, false, false},     {"19.8.25", true, true, true, true, true, false},
+        {"19.10.0", true, true, true, true, true, false},      {"20.0.0", true, true, true, true, true, false},
     };
     for (const Case& c : cases)
     {

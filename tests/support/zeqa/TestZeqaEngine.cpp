@@ -898,8 +898,8 @@ bool Execute(int sim, Simulation& s, const std::string& command)
     }
     if (command == "set objective = NONE" || command == "set objective = XBASEF" || command == "solver")
         return true;
-    static const char* const kSolvers[] = {"solver kzo",          "solver mqsnt",          "solver sparse",
-                                           "solver decomp_kzo",   "solver decomp_mqsnt",   "solver decomp_sparse"};
+    static const char* const kSolvers[] = {"solver kzo",        "solver mqsnt",        "solver sparse",
+                                           "solver decomp_kzo", "solver decomp_mqsnt", "solver decomp_sparse"};
     for (const char* solver : kSolvers)
         if (command == solver)
             return true;
@@ -1024,10 +1024,17 @@ ZEQA_EXPORT int API_GetBlockInfo(int sim, int block, char* name, int* counts)
     CopyName(name, b.name);
     const int ne = static_cast<int>(b.equations.size()), nv = static_cast<int>(b.variables.size());
     const int nz = b.NonZeroCount();
-    const int values[kZeqaBlockInfoCount] = {ne, b.firstEquation + 1, b.firstEquation + ne,
-                                             nv, b.firstVariable + 1, b.firstVariable + nv,
-                                             nz, b.firstNonZero + 1,  b.firstNonZero + nz + 1,
-                                             static_cast<int>(b.ports.size()), static_cast<int>(b.parameters.size())};
+    const int values[kZeqaBlockInfoCount] = {ne,
+                                             b.firstEquation + 1,
+                                             b.firstEquation + ne,
+                                             nv,
+                                             b.firstVariable + 1,
+                                             b.firstVariable + nv,
+                                             nz,
+                                             b.firstNonZero + 1,
+                                             b.firstNonZero + nz + 1,
+                                             static_cast<int>(b.ports.size()),
+                                             static_cast<int>(b.parameters.size())};
     std::copy(values, values + kZeqaBlockInfoCount, counts);
     return 1;
 }
