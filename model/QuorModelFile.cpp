@@ -77,9 +77,10 @@ CQuorModelFile::CQuorModelFile() = default;
 
 CQuorModelFile::~CQuorModelFile()
 {
-    IExternalModels& engine = Services::Get().externalModels();
-    if (m_pOwnerModel == this && m_bOwnsExternalModelEngine && engine.HasInstance() && !m_bSkipExternalModels)
-        engine.ReleaseInstance();
+    // At the end of the process the services (and the engine with them) may be gone already.
+    if (m_pOwnerModel == this && m_bOwnsExternalModelEngine && !m_bSkipExternalModels && ExternalModelsReachable() &&
+        Services::Get().externalModels().HasInstance())
+        Services::Get().externalModels().ReleaseInstance();
     DeleteUserEquations();
     m_tableDataCache.FreeFileBuffer();
     m_tableDataStreamCache.FreeFileBuffer();

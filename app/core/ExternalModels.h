@@ -195,6 +195,10 @@ public:
     virtual BOOL SetInputOutputMapOn(BOOL on) = 0;
 };
 
+// False once the service registry is destroyed as the process ends: objects
+// destroyed after it (the application's model) must not reach the service.
+bool ExternalModelsReachable();
+
 // The text the planner reads when the engine cannot run here.
 CString ExternalModelEngineNotAvailableText();
 

@@ -9,6 +9,7 @@
 #include "model/nonlinear/UserDefinedEquationVariable.h"
 #include "model/settings/ModelSettingValues.h"
 #include "nonlinear/externalmodels/ExternalModelHost.h"
+#include "nonlinear/externalmodels/RigorousModel.h"
 #include "nonlinear/externalmodels/ZEQAInstance.h"
 #include "nonlinear/externalmodels/ZeqaLayout.h"
 #include "platform/os/Environment.h"
@@ -23,6 +24,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -508,4 +510,78 @@ TEST_F(ExternalModelsTest, DamagedDataFilesLoadNoBlock)
         EXPECT_EQ(FindZeqaInstance()->CountBlocksOfModel("M"), 0);
         EXPECT_TRUE(FindZeqaInstance()->m_variables.empty());
     }
+}
+
+TEST_F(ExternalModelsTest, ParameterFileCarriesTheBlocksValues)
+{
+    CZEQAInstance& instance = StartWithBlock();
+    CZEQABlock& block = *instance.FindBlock("Y1", "M");
+    const CString file = BlockFile(kExternalModelParameterFile);
+    CString error;
+    block.FindParameter("GAIN")->m_dParameterValue = 0.004;
+    block.FindParameter("MODE")->m_strValue = "high";
+    ASSERT_TRUE(instance.WriteParameterFile(file, error)) << error.GetString();
+    // Another process's blocks, as the engine built them, take the values.
+    block.FindParameter("GAIN")->m_dParameterValue = 0.002;
+    block.FindParameter("MODE")->m_strValue = "base";
+    EXPECT_EQ(instance.ApplyParameterFile(file, error), 5) << "the read-only parameter is left";
+    EXPECT_EQ(block.FindParameter("GAIN")->m_dParameterValue, 0.004);
+    EXPECT_EQ(block.FindParameter("MODE")->m_strValue, CString("high"));
+    CUserDefinedParameter engineSide;
+    engineSide.m_nEngineIndex = 0;
+    ASSERT_TRUE(block.ReadParameterInfo(&instance, &engineSide));
+    EXPECT_EQ(engineSide.m_dParameterValue, 0.004);
+    // A damaged file changes nothing and says where.
+    fs::resize_file(m_model / kExternalModelParameterFile, 30);
+    EXPECT_EQ(instance.ApplyParameterFile(file, error), -1);
+    EXPECT_NE(error.Find("offset"), -1) << error.GetString();
+    EXPECT_EQ(block.FindParameter("GAIN")->m_dParameterValue, 0.004);
+}
+
+TEST(RigorousModelTest, ReadsTheDescriptionInFileOrder)
+{
+    const fs::path data = testsupport::TestDataDir() / "zeqa";
+    CRigorousModel model(CString((data / "rigorous.xml").string().c_str()));
+    EXPECT_TRUE(model.GetLoadError().IsEmpty());
+    EXPECT_EQ(model.m_strModelName, CString("REFINERY"));
+    EXPECT_EQ(model.m_strSubmodelName, CString("SFCC"));
+    EXPECT_EQ(model.m_nTemplate, 2);
+    ASSERT_EQ(model.m_variables.size(), 2u);
+    const CRigorousModelVariable& t1 = *model.m_variables[0];
+    EXPECT_EQ(t1.GetRowHeader(), CString("*Type=IndepVar,Id=T1,RxTag=R1,Units=C"));
+    EXPECT_EQ(t1.m_dLowLimit, 480.0);
+    EXPECT_EQ(t1.m_dHighLimit, 560.0);
+    ASSERT_EQ(t1.m_vectors.size(), 2u);
+    EXPECT_EQ(t1.m_vectors[1]->m_strName, CString("HIGH"));
+    EXPECT_EQ(t1.m_vectors[1]->m_dValue, 545.5);
+    // No name, an unknown type, no limits: still read.
+    const CRigorousModelVariable& unnamed = *model.m_variables[1];
+    EXPECT_EQ(unnamed.GetRowHeader(), CString("*Type=,Id=,RxTag=R2,Units=%"));
+    EXPECT_EQ(unnamed.m_dHighLimit, 1e30);
+
+    struct Case
+    {
+        const char* text;
+        int index;
+    };
+    for (const Case& c : {Case{"FCCU1", 0}, Case{"fccu8", 7}, Case{"REFM6", 13}, Case{"hydr4", 17}, Case{"FCCU9", -1}})
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CRigorousModel::ParseTemplate(c.text), c.index);
+    }
+
+    // A file that is not well-formed: its line named, nothing kept.
+    CRigorousModel damaged;
+    damaged.m_strModelName = "KEPT";
+    EXPECT_FALSE(damaged.LoadFromFile(CString((data / "rigorous-damaged.xml").string().c_str())));
+    EXPECT_NE(damaged.GetLoadError().Find("rigorous-damaged.xml(6"), -1) << damaged.GetLoadError().GetString();
+    EXPECT_EQ(damaged.m_strModelName, CString("KEPT"));
+    EXPECT_TRUE(damaged.m_variables.empty());
+}
+
+TEST(ExternalModelFixtureTest, XmlFixturesAreWellFormed)
+{
+    const fs::path data = testsupport::TestDataDir() / "zeqa";
+    const std::string command = "xmllint --noout '" + (data / "rigorous.xml").string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }

@@ -678,7 +678,7 @@ TEST_F(NexfGeneration, ContentWithoutItsServiceIsRefusedByName)
          "no correlation is available"},
         {"external-model blocks", [](NexfGeneration& t) { t.m_model.m_externalModelsXml = "<ExternalModels/>"; },
          [](NexfGeneration& t) { t.m_model.m_externalModelsXml.clear(); }, "external-model blocks",
-         "the external-model engine is not available"},
+         "The equation-oriented engine is not available on this platform"},
     };
     for (const Case& c : cases)
     {
