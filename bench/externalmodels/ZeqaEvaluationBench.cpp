@@ -58,7 +58,7 @@ fs::path WriteBlock(const fs::path& folder)
 
 // J dx = -r with |dx| <= 1: the LP of one linearisation.
 lp::LpProblem Linearisation(const CZEQAInstance& instance, const std::vector<double>& residuals,
-                        const std::vector<double>& jacobian)
+                            const std::vector<double>& jacobian)
 {
     const CZEQABlock& b = *instance.m_blocks[0];
     const int n = b.m_nVariableCount;

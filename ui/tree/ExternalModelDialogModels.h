@@ -23,9 +23,9 @@ public:
         TypeDouble = 2,
         TypeString = 3,
     };
-    static constexpr UINT kBooleanOnly = 967;     // "Boolean Parameter values can only be TRUE or FALSE"
-    static constexpr UINT kIncompatible = 968;    // "Parameter Value is incompatible with Parameter Type"
-    static constexpr UINT kInfiniteText = 15576;  // "inf"
+    static constexpr UINT kBooleanOnly = 967;    // "Boolean Parameter values can only be TRUE or FALSE"
+    static constexpr UINT kIncompatible = 968;   // "Parameter Value is incompatible with Parameter Type"
+    static constexpr UINT kInfiniteText = 15576; // "inf"
     static CString Text(UINT nID);
 
     // Fills the value box from the value of the type; the value box and OK
