@@ -585,3 +585,26 @@ TEST(ExternalModelFixtureTest, XmlFixturesAreWellFormed)
     const std::string command = "xmllint --noout '" + (data / "rigorous.xml").string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
+
+TEST(ZeqaBlockTest, FlowsheetDeclarationsAreReadBetweenTheirMarkers)
+{
+    const fs::path folder = fs::temp_directory_path() / "quor-zeqa-tyx";
+    fs::create_directories(folder);
+    {
+        std::ofstream out(folder / "CRUDE.tyx");
+        out << "early as IGNORED;\nconstraints\n  FLOWSHEET \n  feed as Stream;\n  temp as \n"
+            << "noseparator\n as leading\n  feed as Feed2 ;\nCONSTRAINTS\nlate as IGNORED\n";
+    }
+    CZEQABlock block(1);
+    block.m_strName = "CRUDE";
+    const auto types = block.GetFlowsheetTypes(folder.string().c_str());
+    EXPECT_TRUE(block.m_bDeclarationsRead);
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_EQ(types.begin()->first, CString("feed"));
+    EXPECT_EQ(types.begin()->second, CString("Feed2")) << "a later line replaces the type";
+    CZEQABlock none(2);
+    none.m_strName = "MISSING";
+    EXPECT_TRUE(none.GetFlowsheetTypes(folder.string().c_str()).empty());
+    EXPECT_FALSE(none.m_bDeclarationsRead);
+    fs::remove_all(folder);
+}
