@@ -1,8 +1,13 @@
 #include "ui/tree/ExternalModelDialogModels.h"
 
+#include "app/core/ExternalModels.h"
+#include "ui/tree/DisplayInfeasibleVariablesDlgModel.h"
+
 #include "model/nonlinear/UserDefinedEquationVariable.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 TEST(ExternalModelDialogsTest, ParameterTextsAreCheckedByType)
 {
@@ -117,4 +122,72 @@ TEST(ExternalModelDialogsTest, VariableSettingsRoundTrip)
     EXPECT_EQ(control.m_nState, 1);
     control.OnSelChangeState("Other");
     EXPECT_EQ(control.m_nState, 1);
+}
+
+namespace
+{
+// The engine's variables as the dialog reads them.
+class VariablesEngine : public CUnavailableExternalModels
+{
+public:
+    BOOL HasInstance() const override { return instance; }
+    std::vector<CUserDefinedEquationVariable*> GetVariables() override
+    {
+        std::vector<CUserDefinedEquationVariable*> out;
+        for (auto& v : variables)
+            out.push_back(v.get());
+        return out;
+    }
+    CUserDefinedEquationVariable& Add(const char* name, double min, double max, double value)
+    {
+        auto v = std::make_unique<CUserDefinedEquationVariable>(name);
+        v->m_dMin = min;
+        v->m_dMax = max;
+        v->m_dValue = value;
+        variables.push_back(std::move(v));
+        return *variables.back();
+    }
+    bool instance = true;
+    std::vector<std::unique_ptr<CUserDefinedEquationVariable>> variables;
+};
+} // namespace
+
+TEST(ExternalModelDialogsTest, InfeasibleAndAtBoundVariables)
+{
+    VariablesEngine engine;
+    engine.Add("Y1.Z", 0, 5, 7);
+    engine.Add("Y1.A", -1e20, 1e20, 3);
+    engine.Add("Y1.B", 0, 5, 5);
+    engine.Add("Y1.C", 2, 2, 9);
+    engine.Add("Y1.D", -1e20, 4, -2);
+    CDisplayInfeasibleVariablesDlgModel infeasible(true);
+    infeasible.OnInitDialog(engine);
+    EXPECT_EQ(infeasible.m_strTitle, CString("Display Infeasible Variables"));
+    EXPECT_EQ(infeasible.m_headings[0], CString("Infeasible Variable"));
+    ASSERT_EQ(infeasible.m_rows.size(), 2u);
+    EXPECT_EQ(infeasible.m_rows[0].name, CString("Y1.C")) << "sorted by name";
+    EXPECT_EQ(infeasible.m_rows[0].value, CString("2.000000")) << "a fixed variable shows its fixed value";
+    EXPECT_EQ(infeasible.m_rows[1].name, CString("Y1.Z"));
+    EXPECT_EQ(infeasible.m_rows[1].minimum, CString("0.000000"));
+    EXPECT_EQ(infeasible.m_rows[1].maximum, CString("5.000000"));
+
+    CDisplayInfeasibleVariablesDlgModel atBound(false);
+    atBound.OnInitDialog(engine);
+    EXPECT_EQ(atBound.m_headings[0], CString("Bound Variable"));
+    ASSERT_EQ(atBound.m_rows.size(), 1u);
+    EXPECT_EQ(atBound.m_rows[0].name, CString("Y1.B"));
+
+    engine.variables.clear();
+    engine.Add("Y1.A", -1e20, 1e20, 1e30).m_dInitial = 1e25;
+    CDisplayInfeasibleVariablesDlgModel open(true);
+    open.OnInitDialog(engine);
+    ASSERT_EQ(open.m_rows.size(), 1u);
+    EXPECT_EQ(open.m_rows[0].minimum, CString("-inf"));
+    EXPECT_EQ(open.m_rows[0].maximum, CString("+inf"));
+
+    engine.instance = false;
+    CDisplayInfeasibleVariablesDlgModel none(true);
+    none.OnInitDialog(engine);
+    EXPECT_EQ(none.m_headings.size(), 4u);
+    EXPECT_TRUE(none.m_rows.empty());
 }
