@@ -1,7 +1,8 @@
 #include "model/QuorModelFile.h"
 
 #include "formats/RunFiles.h"
-#include "model/nonlinear/ExternalModelEngine.h"
+#include "app/core/ExternalModels.h"
+#include "app/core/Services.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"
 #include "util/FileUtils.h"
@@ -76,8 +77,10 @@ CQuorModelFile::CQuorModelFile() = default;
 
 CQuorModelFile::~CQuorModelFile()
 {
-    if (m_pOwnerModel == this && m_bOwnsExternalModelEngine && FindExternalModelEngine() && !m_bSkipExternalModels)
-        ReleaseExternalModelEngine();
+    // At the end of the process the services (and the engine with them) may be gone already.
+    if (m_pOwnerModel == this && m_bOwnsExternalModelEngine && !m_bSkipExternalModels && ExternalModelsReachable() &&
+        Services::Get().externalModels().HasInstance())
+        Services::Get().externalModels().ReleaseInstance();
     DeleteUserEquations();
     m_tableDataCache.FreeFileBuffer();
     m_tableDataStreamCache.FreeFileBuffer();

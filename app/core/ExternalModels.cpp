@@ -2,26 +2,41 @@
 
 #include "app/core/NotAvailable.h"
 
-namespace
+const char kExternalModelEngineName[] = "The equation-oriented engine";
+
+CString ExternalModelEngineNotAvailableText()
 {
-const char kService[] = "The external model host";
+    return CString(kExternalModelEngineName) + " is not available on this platform";
 }
 
-BOOL CUnavailableExternalModels::StartEngine(const CString&)
+int CUnavailableExternalModels::StartEngine(int, int, int, const CString&, const CString&)
 {
-    ReportNotAvailable(kService, "starting the external model engine");
+    ReportNotAvailable(kExternalModelEngineName, "starting the external model engine");
+    return StartHostLibraryMissing;
+}
+
+void CUnavailableExternalModels::ArchiveModelBlocks(const CString& modelName, const CString&, BOOL, CArchive&,
+                                                    const CString&)
+{
+    ReportNotAvailable(kExternalModelEngineName,
+                       CString("reading the external models of model " + modelName).GetString());
+}
+
+void CUnavailableExternalModels::ReadExternalModelsXml(const CXmlElement&, const CString& modelName, const CString&)
+{
+    ReportNotAvailable(kExternalModelEngineName,
+                       CString("reading the external models of model " + modelName).GetString());
+}
+
+BOOL CUnavailableExternalModels::EvaluateForSolver(const double*, int, double*, int, double*, int)
+{
+    ReportNotAvailable(kExternalModelEngineName, "evaluating the external models");
     return FALSE;
 }
 
-BOOL CUnavailableExternalModels::LoadModelBlocks(const CString& modelName, const CString&)
+BOOL CUnavailableExternalModels::RunSimulation(BOOL)
 {
-    ReportNotAvailable(kService, CString("loading the external models of model " + modelName).GetString());
-    return FALSE;
-}
-
-BOOL CUnavailableExternalModels::RunSimulation(const CString& modelName)
-{
-    ReportNotAvailable(kService, CString("simulating the external models of model " + modelName).GetString());
+    ReportNotAvailable(kExternalModelEngineName, "simulating the external models");
     return FALSE;
 }
 
@@ -29,12 +44,12 @@ BOOL CUnavailableExternalModels::GetPlanningBlock(CString& blockName, std::vecto
 {
     blockName.Empty();
     variables.clear();
-    ReportNotAvailable(kService, "reading the planning variables of the external models");
+    ReportNotAvailable(kExternalModelEngineName, "reading the planning variables of the external models");
     return FALSE;
 }
 
 BOOL CUnavailableExternalModels::SetPlanningName(const CString& keyName, const CString&)
 {
-    ReportNotAvailable(kService, CString("setting the planning name of " + keyName).GetString());
+    ReportNotAvailable(kExternalModelEngineName, CString("setting the planning name of " + keyName).GetString());
     return FALSE;
 }

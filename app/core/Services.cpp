@@ -18,6 +18,16 @@
 #include "app/core/StatusDisplay.h"
 #include "util/MessagePresenter.h"
 
+namespace
+{
+bool g_servicesExist = false;
+}
+
+bool ExternalModelsReachable()
+{
+    return g_servicesExist;
+}
+
 Services& Services::Get()
 {
     static Services instance;
@@ -26,6 +36,7 @@ Services& Services::Get()
 
 Services::Services()
 {
+    g_servicesExist = true;
     // The message presenter lives in util and may have been installed before
     // the services were first used: keep it rather than replacing it.
     ResetAllButMessages();
@@ -33,6 +44,7 @@ Services::Services()
 
 Services::~Services()
 {
+    g_servicesExist = false;
     if (m_messages)
         SetMessagePresenter(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/goal/AnalysisCommands.h"
 #include "analysis/gui/AnalysisResultsWindow.h"
+#include "nonlinear/externalmodels/ExternalModelHost.h"
 #include "analysis/gui/BasketReductionDlg.h"
 #include "analysis/gui/GoalProgrammingDlg.h"
 #include "analysis/gui/ParametricAnalysisDlg.h"
@@ -191,6 +192,9 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
         request.arguments.push_back(Utf8ToCp1252(commandLine.modelPath.toStdString()));
     request.version = kProgramVersionNumbers;
     request.checkSingleInstance = commandLine.checkSingleInstance;
+    // External models go to the equation-oriented engine (not available
+    // without its host library), also for the model the start-up opens.
+    InstallExternalModelHost();
     CStartupOutcome outcome;
     const bool running = StartApplication(request, outcome) != FALSE;
     Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());

@@ -24,6 +24,7 @@
 //                    and the submodels.
 #include "analysis/goal/AnalysisCommands.h"
 #include "app/core/EventPump.h"
+#include "nonlinear/externalmodels/ExternalModelHost.h"
 #include "app/core/ProgramVersion.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
@@ -175,6 +176,9 @@ bool StartConsoleProgram()
     CStartupRequest request;
     request.consoleProgram = true;
     request.version = kVersionNumbers;
+    // External models go to the equation-oriented engine (not available
+    // without its host library), also for the model the start-up opens.
+    InstallExternalModelHost();
     CStartupOutcome outcome;
     const bool running = StartApplication(request, outcome) != FALSE;
     for (const CString& warning : outcome.warnings)

@@ -45,7 +45,7 @@ public:
     void WriteRunMessage(const CString&, int) override {}
     bool CurveWarnings() override { return false; }
     IBlendCorrelations& BlendCorrelations() override { return none; }
-    IExternalModelEngine* ExternalModels() override { return nullptr; }
+    IExternalModels* ExternalModels() override { return nullptr; }
 
     CQuorModelFile model;
     GenSimModelNames names;

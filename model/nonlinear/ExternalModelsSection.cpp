@@ -1,6 +1,7 @@
 #include "model/nonlinear/ExternalModelsSection.h"
 
-#include "model/nonlinear/ExternalModelEngine.h"
+#include "app/core/ExternalModels.h"
+#include "app/core/Services.h"
 #include "model/nonlinear/SectionValues.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/Archive.h"
@@ -49,7 +50,7 @@ CString ErrorText(const char* format, LONG lOsError)
 
 // Writes the model's blocks into memory, then through a temporary file
 // beside the data file that replaces it only when complete.
-bool WriteDataFile(IExternalModelEngine& engine, const ExternalModelsContext& context, const char* name,
+bool WriteDataFile(IExternalModels& engine, const ExternalModelsContext& context, const char* name,
                    const CString& version)
 {
     CMemFile memory(64 * 1024);
@@ -84,18 +85,15 @@ bool WriteDataFile(IExternalModelEngine& engine, const ExternalModelsContext& co
 ExternalModelsReadResult ReadExternalModels(const CXmlElement& section, const CModelSettingValues& settings,
                                             const ExternalModelsContext& context)
 {
-    IExternalModelEngine* engine = GetExternalModelEngine();
-    if (!engine)
-        return ExternalModelsReadResult::NotRead;
+    IExternalModels* engine = &Services::Get().externalModels();
 
     const int nCode = engine->StartEngine(settings.m_QLAV_TraceLevel, settings.m_VENK_EM_ZRVSolver,
                                           settings.m_VENK_EM_InputOutputMapOn,
                                           settings.m_VENK_EM_PerturbationSize.GetValue(), context.modelDirectory);
-    if (nCode != IExternalModelEngine::StartOk)
+    if (nCode != IExternalModels::StartOk)
     {
-        Report(context, nCode == IExternalModelEngine::StartHostLibraryMissing
-                            ? CString("Failed to Initialize ZEQA - cannot load ZEQAHOST.DLL")
-                            : CString("Failed to Initialize ZEQA."));
+        Report(context, nCode == IExternalModels::StartHostLibraryMissing ? ExternalModelEngineNotAvailableText()
+                                                                          : CString("Failed to Initialize ZEQA."));
         return ExternalModelsReadResult::NotRead;
     }
     if (!engine->HasLiveSimulation())
@@ -132,10 +130,21 @@ ExternalModelsReadResult ReadExternalModels(const CXmlElement& section, const CM
         Report(context, ErrorText("Unable to load external model data: %d", error.m_lOsError));
         return ExternalModelsReadResult::NotRead;
     }
+    ULONGLONG offset = 0;
     try
     {
         CArchive ar(&file, CArchive::load, 4096);
-        engine->ArchiveModelBlocks(context.modelName, context.modelDirectory, context.bUnattended, ar, context.version);
+        try
+        {
+            engine->ArchiveModelBlocks(context.modelName, context.modelDirectory, context.bUnattended, ar,
+                                       context.version);
+        }
+        catch (CException*)
+        {
+            offset = ar.GetPosition();
+            ar.Abort();
+            throw;
+        }
         ar.Close();
         file.Close();
     }
@@ -143,7 +152,10 @@ ExternalModelsReadResult ReadExternalModels(const CXmlElement& section, const CM
     {
         auto guard = CExceptionPtr(e);
         file.Abort();
-        Report(context, "Error occurred while reading external model data: " + e->GetErrorText());
+        // Where the reading stopped, so that a damaged file can be found.
+        CString where;
+        where.Format(" (%s, offset %llu)", path.GetString(), static_cast<unsigned long long>(offset));
+        Report(context, "Error occurred while reading external model data: " + e->GetErrorText() + where);
         return ExternalModelsReadResult::NotRead;
     }
     engine->ClearBlockValues(engine->GetInputOutputMap());
@@ -152,8 +164,8 @@ ExternalModelsReadResult ReadExternalModels(const CXmlElement& section, const CM
 
 ExternalModelsWriteResult WriteExternalModels(CXmlElement root, const ExternalModelsContext& context)
 {
-    IExternalModelEngine* engine = FindExternalModelEngine();
-    if (!engine || engine->CountModelBlocks(context.modelName) == 0)
+    IExternalModels* engine = &Services::Get().externalModels();
+    if (!engine->HasInstance() || engine->CountModelBlocks(context.modelName) == 0)
         return ExternalModelsWriteResult::NotWritten;
     if (!WriteDataFile(*engine, context, kExternalModelDataFile18, context.version) ||
         !WriteDataFile(*engine, context, kExternalModelDataFile, kExternalModelDataFileVersion))

@@ -14,7 +14,8 @@
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"
-#include "model/nonlinear/ExternalModelEngine.h"
+#include "app/core/ExternalModels.h"
+#include "app/core/Services.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "nonlinear/generation/GlobalNexf.h"
 #include "nonlinear/generation/NLPExport.h"
@@ -95,8 +96,8 @@ CString UnsupportedContent(const CQuorModelFile& model, ISimulationServers& serv
                correlations.UnavailableReason();
     // Without an engine the blocks stay in the model file as read: their
     // equations cannot be had.
-    if (!model.m_externalModelsXml.empty() && FindExternalModelEngine() == nullptr)
-        return "the model has external-model blocks; the external-model engine is not available";
+    if (!model.m_externalModelsXml.empty() && !Services::Get().externalModels().HasLiveSimulation())
+        return "the model has external-model blocks; " + ExternalModelEngineNotAvailableText();
     return CString();
 }
 
@@ -356,7 +357,8 @@ BOOL CQUOR32App::GenerateLocalNexf(CQuorModelFile* model, const CString& mpsPath
     CNLPFile file;
     CNLPExport converter(model);
     // Inside a global model only the first local model takes the engine's equations.
-    converter.m_pExternalModels = FindExternalModelEngine();
+    IExternalModels& engine = Services::Get().externalModels();
+    converter.m_pExternalModels = engine.HasInstance() ? &engine : nullptr;
     converter.m_bExternalModels =
         converter.m_pExternalModels != nullptr && (modelIndex == 0 || model->m_bOwnsExternalModelEngine);
     converter.m_strMpsFile = mpsPath;

@@ -45,7 +45,7 @@ class IUserEquationGroup;
 class CModelSettingValues;
 class CPoolTempMatrix;
 class CUserDefinedEquationVariable;
-class IExternalModelEngine;
+class IExternalModels;
 struct ExternalModelDefinedEquation;
 struct ExternalModelEquationBlock;
 
@@ -218,7 +218,7 @@ public:
     // (every equation is still built and each error logged).
     BOOL BuildExternalModelEquations(CNLPFile& file);
     // The engine instance whose blocks the step and the writer read.
-    IExternalModelEngine* m_pExternalModels = nullptr;
+    IExternalModels* m_pExternalModels = nullptr;
     int m_nZeqaMissing = 0;                       // external variables neither fixed nor in the model
     std::unique_ptr<CPoolTempMatrix> m_pPoolTemp; // while the step runs
     bool m_bPoolTempLoaded = false;

@@ -12,7 +12,7 @@
 
 class CQuorModelFile;
 class IBlendCorrelations;
-class IExternalModelEngine;
+class IExternalModels;
 
 // The variable names one section fetches, packed at one width.
 struct GenSimNameList
@@ -68,7 +68,7 @@ public:
     virtual bool CurveWarnings() = 0;
     virtual IBlendCorrelations& BlendCorrelations() = 0;
     // The external-model engine, null when there is none.
-    virtual IExternalModelEngine* ExternalModels() = 0;
+    virtual IExternalModels* ExternalModels() = 0;
 
     // The simulation-interface side: the current objective value, the solve's
     // trace level (0 NONE to 3 HIGH), a line of the simulation-interface

@@ -11,7 +11,8 @@
 #include "model/Curve.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/Dorf.h"
-#include "model/nonlinear/ExternalModelEngine.h"
+#include "app/core/ExternalModels.h"
+#include "app/core/Services.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "model/nonlinear/UserDefinedEquation.h"
 #include "model/nonlinear/VenkEqn.h"
@@ -381,7 +382,7 @@ void GenSimManager::EvaluateExternalEquations(CQuorModelFile& model, int index)
     const int derivativesPer = names.externalDerivatives / periods;
     std::vector<double> outputs(static_cast<std::size_t>(std::max(0, names.externalOutputs)), 0.0);
     std::vector<double> derivatives(static_cast<std::size_t>(std::max(0, names.externalDerivatives)), 0.0);
-    IExternalModelEngine* engine = m_pContext->ExternalModels();
+    IExternalModels* engine = m_pContext->ExternalModels();
     bool ok = engine != nullptr;
     for (int p = 0; p < periods && engine != nullptr; ++p)
     {

@@ -17,7 +17,8 @@
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/Dorf.h"
-#include "model/nonlinear/ExternalModelEngine.h"
+#include "app/core/ExternalModels.h"
+#include "app/core/Services.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "model/nonlinear/UserDefinedEquation.h"
 #include "model/nonlinear/VenkEqn.h"
@@ -101,9 +102,10 @@ IBlendCorrelations& CQlavGenSimContext::BlendCorrelations()
     return Services::Get().blendCorrelations();
 }
 
-IExternalModelEngine* CQlavGenSimContext::ExternalModels()
+IExternalModels* CQlavGenSimContext::ExternalModels()
 {
-    return GetExternalModelEngine();
+    IExternalModels& engine = Services::Get().externalModels();
+    return engine.HasInstance() ? &engine : nullptr;
 }
 
 double CQlavGenSimContext::ObjectiveValue()

@@ -28,7 +28,7 @@ public:
     void WriteRunMessage(const CString& text, int severity) override;
     bool CurveWarnings() override { return true; }
     IBlendCorrelations& BlendCorrelations() override;
-    IExternalModelEngine* ExternalModels() override;
+    IExternalModels* ExternalModels() override;
     double ObjectiveValue() override;
     int TraceLevel() override;
     void WriteSiWarning(const CString& text) override;

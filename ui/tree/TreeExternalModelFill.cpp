@@ -4,7 +4,8 @@
 // shows its groups, ports, parameters and variables with their suppressed
 // images.
 #include "model/QuorModelFile.h"
-#include "model/nonlinear/ExternalModelEngine.h"
+#include "app/core/ExternalModels.h"
+#include "app/core/Services.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "util/PathUtils.h"
 
@@ -46,10 +47,10 @@ CTreeNode* Insert(CTreeNode* parent, const CString& label, int image, const CStr
 
 void CQuorTreeViewBase::FillExternalModels(CTreeNode* parent)
 {
-    const IExternalModelEngine* engine = GetExternalModelEngine();
-    if (engine == nullptr)
+    const IExternalModels& engine = Services::Get().externalModels();
+    if (!engine.HasInstance())
         return;
-    for (const ExternalModelBlockView& block : engine->GetBlockViews())
+    for (const ExternalModelBlockView& block : engine.GetBlockViews())
         AddExternalModelBlock(parent, block);
 }
 

@@ -135,9 +135,10 @@ TEST_F(ServicesTest, NotAvailableServicesFailAndSaySo)
         {"model database", [&] { return s.modelDb().ReadPeriods("M1", 7, periods, error); }},
         {"input image", [&] { return s.inputImage().WriteTable("M1", "/m/M1", 1, table); }},
         {"input image", [&] { return s.inputImage().Finish("M1"); }},
-        {"external model", [&] { return s.externalModels().StartEngine("/m/M1"); }},
-        {"external model", [&] { return s.externalModels().LoadModelBlocks("M1", "/m/M1"); }},
-        {"external model", [&] { return s.externalModels().RunSimulation("M1"); }},
+        {"external model",
+         [&] { return s.externalModels().StartEngine(0, 2, 0, "1e-6", "/m/M1") == IExternalModels::StartOk; }},
+        {"external model", [&] { return s.externalModels().RunSimulation(TRUE); }},
+        {"external model", [&] { return s.externalModels().EvaluateForSolver(nullptr, 0, nullptr, 0, nullptr, 0); }},
         {"crude distillation",
          [&] {
              return s.crudeModel().RunForTags("M1", {"IN"}, {1.0}, {"A", "B"}, outputs) != CRUDEMODEL_NOT_AVAILABLE;

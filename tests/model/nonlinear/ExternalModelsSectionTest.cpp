@@ -1,7 +1,8 @@
 #include "model/nonlinear/ExternalModelsSection.h"
 
 #include "NonlinearTestSupport.h"
-#include "model/nonlinear/ExternalModelEngine.h"
+#include "app/core/ExternalModels.h"
+#include "app/core/Services.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/File.h"
@@ -30,9 +31,11 @@ struct FakeEngineState
     int nClears = 0;
 };
 
-class FakeEngine : public IExternalModelEngine
+class FakeEngine : public CUnavailableExternalModels
 {
 public:
+    BOOL IsAvailable() override { return TRUE; }
+    BOOL HasInstance() const override { return TRUE; }
     explicit FakeEngine(FakeEngineState& state) : m_state(state) {}
     int StartEngine(int, int, int, const CString&, const CString&) override
     {
@@ -78,11 +81,11 @@ protected:
         m_context.modelName = "Refinery";
         m_context.modelDirectory = m_dir.string().c_str();
         m_context.version = "18.1.0";
-        SetExternalModelEngineFactory([this] { return std::make_unique<FakeEngine>(m_engine); });
+        Services::Get().SetExternalModels(std::make_unique<FakeEngine>(m_engine));
     }
     void TearDown() override
     {
-        SetExternalModelEngineFactory({});
+        Services::Get().SetExternalModels(nullptr);
         std::error_code ec;
         fs::remove_all(m_dir, ec);
     }
@@ -116,7 +119,7 @@ const char kBinarySection[] = "<ExternalModels><Expanded>true</Expanded><InputOu
 
 TEST_F(ExternalModelsSectionTest, WithoutAnEngineTheSectionIsLeftToTheCaller)
 {
-    SetExternalModelEngineFactory({});
+    Services::Get().SetExternalModels(nullptr);
     EXPECT_EQ(Read(kBinarySection), ExternalModelsReadResult::NotRead);
 
     CXmlDocument doc;
@@ -133,7 +136,7 @@ TEST_F(ExternalModelsSectionTest, EngineStartFailuresAreReportedUnlessUnattended
         const char* message;
     };
     const Case cases[] = {
-        {13, FALSE, "Failed to Initialize ZEQA - cannot load ZEQAHOST.DLL"},
+        {13, FALSE, "The equation-oriented engine is not available on this platform"},
         {4, FALSE, "Failed to Initialize ZEQA."},
         {13, TRUE, nullptr},
     };
@@ -180,7 +183,6 @@ TEST_F(ExternalModelsSectionTest, DataFileReading)
 TEST_F(ExternalModelsSectionTest, WritingNeedsBlocksOfThisModel)
 {
     WriteDataFile("externalmodel.qorb", "untouched");
-    GetExternalModelEngine();
     CXmlDocument doc;
     CXmlElement root = doc.Create("QuorConfiguration");
     EXPECT_EQ(WriteExternalModels(root, m_context), ExternalModelsWriteResult::NotWritten);
@@ -205,7 +207,6 @@ TEST_F(ExternalModelsSectionTest, WritingNeedsBlocksOfThisModel)
 TEST_F(ExternalModelsSectionTest, UnwritableDataFileFailsTheSave)
 {
     CapturedMessages captured;
-    GetExternalModelEngine();
     m_engine.nBlocks = 1;
     m_context.modelDirectory = (m_dir / "missing").string().c_str();
     CXmlDocument doc;

@@ -15,7 +15,8 @@
 #include "formats/TransDatFile.h"
 #include "model/QuorModelFile.h"
 #include "model/Server.h"
-#include "model/nonlinear/ExternalModelEngine.h"
+#include "app/core/ExternalModels.h"
+#include "app/core/Services.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "model/nonlinear/UserDefinedEquation.h"
 #include "model/nonlinear/VenkEqn.h"
@@ -298,7 +299,7 @@ public:
     const CPlantSpecs* m_plantSpecs = nullptr;
     IBlendCorrelations* m_correlations = nullptr;
     ISimulationServers* m_servers = nullptr;
-    IExternalModelEngine* m_engine = nullptr;
+    IExternalModels* m_engine = nullptr;
     bool m_volumeBasis = true;
     bool m_initialize = true; // false: start values from a stored nonlinear solution
 };
@@ -677,7 +678,7 @@ TEST_F(NexfGeneration, ContentWithoutItsServiceIsRefusedByName)
          "no correlation is available"},
         {"external-model blocks", [](NexfGeneration& t) { t.m_model.m_externalModelsXml = "<ExternalModels/>"; },
          [](NexfGeneration& t) { t.m_model.m_externalModelsXml.clear(); }, "external-model blocks",
-         "the external-model engine is not available"},
+         "The equation-oriented engine is not available on this platform"},
     };
     for (const Case& c : cases)
     {
@@ -1318,8 +1319,9 @@ TEST_F(NexfGeneration, NonlinearContentKeepsTheModelFromProvingGlobalOptimality)
 }
 
 // An external-model engine holding blocks built by the test.
-struct TestEngine : IExternalModelEngine
+struct TestEngine : CUnavailableExternalModels
 {
+    BOOL HasInstance() const override { return TRUE; }
     int StartEngine(int, int, int, const CString&, const CString&) override { return StartOk; }
     BOOL HasLiveSimulation() const override { return TRUE; }
     int CountModelBlocks(const CString&) const override { return static_cast<int>(blocks.size()); }

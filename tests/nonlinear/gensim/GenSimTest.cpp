@@ -15,7 +15,8 @@
 #include "model/Curve.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/Dorf.h"
-#include "model/nonlinear/ExternalModelEngine.h"
+#include "app/core/ExternalModels.h"
+#include "app/core/Services.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "model/nonlinear/UserDefinedEquation.h"
 #include "model/nonlinear/VenkEqn.h"
@@ -77,9 +78,10 @@ public:
 
 // The external-model engine of the tests: one period, variables (u, v):
 // output 0 = u·v, output 1 = u + v², with their derivative entries in order.
-class TestEngine : public IExternalModelEngine
+class TestEngine : public CUnavailableExternalModels
 {
 public:
+    BOOL HasInstance() const override { return TRUE; }
     int StartEngine(int, int, int, const CString&, const CString&) override { return StartOk; }
     BOOL HasLiveSimulation() const override { return TRUE; }
     int CountModelBlocks(const CString&) const override { return 1; }
@@ -121,7 +123,7 @@ public:
     void WriteRunMessage(const CString& text, int) override { messages += text.str(); }
     bool CurveWarnings() override { return true; }
     IBlendCorrelations& BlendCorrelations() override { return correlations; }
-    IExternalModelEngine* ExternalModels() override { return &engine; }
+    IExternalModels* ExternalModels() override { return &engine; }
     double ObjectiveValue() override { return objective; }
     int TraceLevel() override { return trace; }
     void WriteSiWarning(const CString& text) override { siWarnings += text.str(); }

@@ -57,13 +57,11 @@ protected:
     CQuorModelFile m_model;
 };
 
-class RecordingEngine : public IExternalModels
+class RecordingEngine : public CUnavailableExternalModels
 {
 public:
+    BOOL HasInstance() const override { return TRUE; }
     BOOL IsAvailable() override { return TRUE; }
-    BOOL StartEngine(const CString&) override { return TRUE; }
-    BOOL LoadModelBlocks(const CString&, const CString&) override { return TRUE; }
-    BOOL RunSimulation(const CString&) override { return TRUE; }
     void ReleaseInstance() override {}
     BOOL GetPlanningBlock(CString&, std::vector<CExternalModelVariable>&) override { return FALSE; }
     BOOL SetPlanningName(const CString&, const CString&) override { return FALSE; }

@@ -3,7 +3,8 @@
 #include "model/QuorModelFileTable.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/TableFile.h"
-#include "model/nonlinear/ExternalModelEngine.h"
+#include "app/core/ExternalModels.h"
+#include "app/core/Services.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
@@ -423,9 +424,10 @@ TEST_F(TreeFillTest, SourceTimesAndLaterFilesComeFromEachRefreshsListing)
 namespace
 {
 // An engine that only shows its blocks.
-class BlockViewEngine : public IExternalModelEngine
+class BlockViewEngine : public CUnavailableExternalModels
 {
 public:
+    BOOL HasInstance() const override { return TRUE; }
     explicit BlockViewEngine(std::vector<ExternalModelBlockView> blocks) : m_blocks(std::move(blocks)) {}
     int StartEngine(int, int, int, const CString&, const CString&) override { return StartOk; }
     BOOL HasLiveSimulation() const override { return FALSE; }
@@ -498,12 +500,10 @@ TEST_F(TreeFillTest, ExternalModelBlocksOfTheTreesModel)
     ExternalModelBlockView other = reactor;
     other.name = "Elsewhere";
     other.ownerModel = "Plant";
-    SetExternalModelEngineFactory(
-        [=]() {
-            return std::make_unique<BlockViewEngine>(std::vector<ExternalModelBlockView>{reactor, other, column});
-        });
+    Services::Get().SetExternalModels(
+        std::make_unique<BlockViewEngine>(std::vector<ExternalModelBlockView>{reactor, other, column}));
     auto view = Fill(ExplorerTreeKind::ExternalModels, *model);
-    SetExternalModelEngineFactory({});
+    Services::Get().SetExternalModels(nullptr);
     EXPECT_EQ(view->Tree().Dump(), "External Models [37]\n"
                                    "  Reactor -- reactor.blk [38] + @8:Reactor#1\n"
                                    "    Parameters [48] @8:Reactor#2\n"

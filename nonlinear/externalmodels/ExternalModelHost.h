@@ -1,0 +1,54 @@
+// The external-model service over the engine instance: what the model file,
+// the model trees, the nonlinear model generation and solve, the engine's
+// workbook services and the settings sheet ask of the external models,
+// answered by the single CZEQAInstance. Installed at start-up in place of
+// the headless service; without the engine's host library every start
+// answers StartHostLibraryMissing and the planner reads that the engine is
+// not available.
+#pragma once
+
+#include "app/core/ExternalModels.h"
+
+class CZEQAInstance;
+
+class CExternalModelHost : public IExternalModels
+{
+public:
+    // The instance goes with the service.
+    ~CExternalModelHost() override;
+    BOOL IsAvailable() override { return TRUE; }
+    BOOL HasInstance() const override;
+    void ReleaseInstance() override;
+    int StartEngine(int nTraceLevel, int nSolver, int nInputOutputMap, const CString& perturbationSize,
+                    const CString& workingDirectory) override;
+    BOOL HasLiveSimulation() const override;
+    int CountModelBlocks(const CString& modelName) const override;
+    void ArchiveModelBlocks(const CString& modelName, const CString& modelDirectory, BOOL bUnattended, CArchive& ar,
+                            const CString& version) override;
+    void ReadExternalModelsXml(const CXmlElement& section, const CString& modelName,
+                               const CString& modelDirectory) override;
+    void ClearBlockValues(BOOL bFlag) override;
+    BOOL GetExpanded() const override;
+    BOOL GetInputOutputMap() const override;
+    CString GetPerturbationSize() const override;
+    std::vector<ExternalModelBlockView> GetBlockViews() const override;
+    BOOL GetKeepVisible() const override { return FALSE; }
+    std::vector<ExternalModelEquationBlock> GetEquationBlocks() override;
+    BOOL UsesBlockLevelEquations() const override { return FALSE; }
+    std::vector<CUserDefinedEquationVariable*> GetVariables() override;
+    BOOL EvaluateForSolver(const double* variables, int variableCount, double* outputs, int outputCount,
+                           double* derivatives, int derivativeCount) override;
+    BOOL RunSimulation(BOOL bPush) override;
+    BOOL GetPlanningBlock(CString& blockName, std::vector<CExternalModelVariable>& variables) override;
+    BOOL SetPlanningName(const CString& keyName, const CString& planningName) override;
+    void SetSolverNumber(int solver) override;
+    BOOL SetInputOutputMapOn(BOOL on) override;
+
+    // Gives each variable its position in the nonlinear solve's value vector,
+    // in the order the model generation lists the external-model columns;
+    // the number of positions.
+    static int MapSolverColumns(CZEQAInstance& instance);
+};
+
+// Installs the service (start-up of the programs and the tests).
+void InstallExternalModelHost();

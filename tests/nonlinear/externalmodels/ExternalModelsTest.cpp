@@ -1,0 +1,610 @@
+// The external models on the test engine (tests/support/zeqa): the program's
+// side of the engine checked against an independent python3 evaluation of
+// the same block files (zeqa_reference.py) and through the model file's
+// section reader and writer.
+#include "app/core/ExternalModels.h"
+#include "app/core/RunLog.h"
+#include "app/core/Services.h"
+#include "model/nonlinear/ExternalModelsSection.h"
+#include "model/nonlinear/UserDefinedEquationVariable.h"
+#include "model/settings/ModelSettingValues.h"
+#include "nonlinear/externalmodels/ExternalModelHost.h"
+#include "nonlinear/externalmodels/RigorousModel.h"
+#include "nonlinear/externalmodels/ZEQAInstance.h"
+#include "nonlinear/externalmodels/ZeqaLayout.h"
+#include "platform/os/Environment.h"
+#include "platform/os/Registry.h"
+#include "platform/xml/XmlDocument.h"
+#include "tests/model/nonlinear/NonlinearTestSupport.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TestData.h"
+#include "util/RegistryHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// What the reference script finds for a block file at a point.
+struct Reference
+{
+    std::map<std::string, double> residual;                         // by equation
+    std::map<std::pair<std::string, std::string>, double> jacobian; // (equation, variable)
+    std::map<std::string, double> newton;                           // by variable
+};
+
+Reference RunReference(const fs::path& block, const std::string& point = std::string())
+{
+    Reference r;
+    const std::string command = "python3 '" + std::string(QUOR_ZEQA_REFERENCE) + "' '" + block.string() + "' " + point;
+    FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr) << command;
+    if (pipe == nullptr)
+        return r;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr)
+    {
+        std::istringstream in(line);
+        std::string kind, a, b;
+        double v = 0;
+        in >> kind >> a;
+        if (kind == "jacobian")
+        {
+            in >> b >> v;
+            r.jacobian[{a, b}] = v;
+        }
+        else
+        {
+            in >> v;
+            (kind == "residual" ? r.residual : r.newton)[a] = v;
+        }
+    }
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return r;
+}
+
+// The last part of an engine name ("Y1.FEED.RATE" -> "RATE").
+std::string Local(const CString& name)
+{
+    const std::string s = name.str();
+    return s.substr(s.rfind('.') + 1);
+}
+
+class ExternalModelsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_model = m_guard.SettingsDir() / "model";
+        fs::create_directories(m_model / "engine" / "xeq");
+        fs::copy_file(testsupport::TestDataDir() / "zeqa" / "yield.blk", m_model / "yield.blk");
+        fs::copy_file(testsupport::TestDataDir() / "zeqa" / "damaged.blk", m_model / "damaged.blk");
+        WriteRegistryString((m_model / "engine").string().c_str(), kZeqaEngineKey, "zeqatop", HKEY_LOCAL_MACHINE);
+        WriteRegistryString(m_model.string().c_str(), kZeqaProgramKey, "Directory", HKEY_LOCAL_MACHINE);
+        UseEngine(QUOR_ZEQA_TEST_ENGINE);
+        InstallExternalModelHost();
+        Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
+    }
+    void TearDown() override
+    {
+        Services::Get().SetExternalModels(nullptr);
+        SetEnvironmentVariable(kZeqaHostLibraryEnv, nullptr);
+    }
+
+    static void UseEngine(const char* path) { SetEnvironmentVariable(kZeqaHostLibraryEnv, path); }
+    IExternalModels& Service() { return Services::Get().externalModels(); }
+    CString Folder() const { return m_model.string().c_str(); }
+    CString BlockFile(const char* name) const { return (m_model / name).string().c_str(); }
+
+    // Starts the engine and adds the yield block as Y1 of model M.
+    CZEQAInstance& StartWithBlock(int nInputOutputMap = 0, const char* name = "Y1")
+    {
+        EXPECT_EQ(Service().StartEngine(0, 2, nInputOutputMap, "1e-6", Folder()), IExternalModels::StartOk);
+        CZEQAInstance* instance = FindZeqaInstance();
+        EXPECT_NE(instance, nullptr);
+        CString block = name;
+        EXPECT_EQ(instance->AddBlock(block, "M", "yield.blk", BlockFile("yield.blk"), ZEQA_RTM), ZEQA_OK);
+        instance->ClearBlockValues(nInputOutputMap);
+        return *instance;
+    }
+
+    // The commands the engine received while the function ran.
+    template <class Fn>
+    std::vector<std::string> Commands(Fn fn)
+    {
+        std::vector<std::string> commands;
+        for (const std::string& line : Messages(fn))
+            if (line.rfind("> ", 0) == 0)
+                commands.push_back(line.substr(2));
+        return commands;
+    }
+    // Every line of the external-model log while the function ran.
+    template <class Fn>
+    std::vector<std::string> Messages(Fn fn)
+    {
+        const fs::path log = m_model / "zeqa.log";
+        fs::remove(log);
+        {
+            CZeqaLogScope scope(log.string().c_str());
+            fn();
+        }
+        std::vector<std::string> lines;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    std::string RunLogText()
+    {
+        std::string text;
+        for (const RunLogLine& line : static_cast<CHeadlessRunLog&>(Services::Get().runLog()).GetLines())
+            text += line.text.str() + "\n";
+        return text;
+    }
+
+    testsupport::AppStateGuard m_guard;
+    fs::path m_model;
+};
+} // namespace
+
+TEST_F(ExternalModelsTest, StartUpLoadsOnceAndThenOnlySelectsTheSolver)
+{
+    // The instance drops any open log as it is made: the libraries loaded
+    // are read from the engine's summary.
+    auto libraries = [&]
+    {
+        std::vector<std::string> lines =
+            Messages([&] { EXPECT_TRUE(FindZeqaInstance()->ExecuteScript("print summary")); });
+        return lines.size() >= 2 ? lines[1] : std::string();
+    };
+    EXPECT_EQ(Service().StartEngine(0, 2, 0, "1e-6", Folder()), IExternalModels::StartOk);
+    EXPECT_EQ(libraries(), "libraries: zeqacmexport zeqalpadapter zeqacduadapter");
+    // The engine's program folder leads the search path.
+    CString path;
+    ASSERT_TRUE(GetEnvironmentVariable("PATH", path));
+    EXPECT_EQ(path.Find((m_model / "engine" / "xeq").string().c_str()), 0) << path.GetString();
+    // A second start sends the new solver and, for kzo, the working folder.
+    EXPECT_EQ(Commands([&] { Service().StartEngine(0, 0, 0, "1e-6", Folder()); }),
+              (std::vector<std::string>{"solver kzo", "kzo.workingdir = \"" + m_model.string() + "\""}));
+    EXPECT_EQ(Commands([&] { Service().StartEngine(0, 7, 0, "1e-6", Folder()); }),
+              (std::vector<std::string>{"solver sparse"}));
+    EXPECT_EQ(libraries(), "libraries: zeqacmexport zeqalpadapter zeqacduadapter");
+    // Released, the next start builds a new instance and loads again.
+    Service().ReleaseInstance();
+    EXPECT_FALSE(Service().HasInstance());
+    EXPECT_EQ(Service().StartEngine(0, 2, 0, "1e-6", Folder()), IExternalModels::StartOk);
+    EXPECT_EQ(libraries(), "libraries: zeqacmexport zeqalpadapter zeqacduadapter");
+}
+
+TEST_F(ExternalModelsTest, WithoutAUsableHostLibraryTheEngineIsNotAvailable)
+{
+    // A library that lacks an entry point is refused by its name.
+    UseEngine(QUOR_ZEQA_TEST_ENGINE_INCOMPLETE);
+    EXPECT_EQ(Service().StartEngine(0, 2, 0, "1e-6", Folder()), IExternalModels::StartHostLibraryMissing);
+    EXPECT_NE(FindZeqaInstance()->GetHostLibraryError().Find("API_GetPortInfoByName"), -1);
+    EXPECT_FALSE(Service().HasLiveSimulation());
+    Service().ReleaseInstance();
+    // No engine installed (real use here): code 13 and the named message.
+    SetEnvironmentVariable(kZeqaHostLibraryEnv, nullptr);
+    WriteRegistryString("", kZeqaEngineKey, "zeqatop", HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(Service().StartEngine(0, 2, 0, "1e-6", Folder()), IExternalModels::StartHostLibraryMissing);
+    EXPECT_NE(RunLogText().find("The equation-oriented engine is not available on this platform"), std::string::npos)
+        << RunLogText();
+}
+
+TEST_F(ExternalModelsTest, AddedBlockMirrorsTheEngine)
+{
+    CZEQAInstance& instance = StartWithBlock();
+    ASSERT_EQ(instance.m_blocks.size(), 1u);
+    const CZEQABlock& b = *instance.m_blocks[0];
+    EXPECT_EQ(b.m_strName, CString("Y1"));
+    EXPECT_EQ(b.m_nBlockNumber, 1);
+    EXPECT_EQ(b.m_nEquationCount, 4);
+    EXPECT_EQ(b.m_nVariableCount, 6);
+    EXPECT_EQ(b.m_nNonZeroCount, 13);
+    EXPECT_EQ(b.m_strPerturbation, CString("0.001"));
+    // Every variable once, shared by the equations that reference it.
+    EXPECT_EQ(instance.m_variables.size(), 6u);
+    const CUserDefinedEquationVariable* light = instance.FindVariable("Y1.PROD.LIGHT");
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(b.m_equations[1]->m_variables[0], light);
+    EXPECT_EQ(b.m_equations[2]->m_variables[1], light);
+    EXPECT_EQ(b.m_equations[3]->m_strEquationType, CString("LE"));
+    EXPECT_EQ(b.m_equations[0]->m_strEquationType, CString("EQ"));
+    // Ports: names after the block, planning names, independence of inputs.
+    ASSERT_EQ(b.m_ports.size(), 2u);
+    EXPECT_EQ(b.m_ports[0]->m_strName, CString("FEED"));
+    EXPECT_EQ(b.m_ports[0]->m_nDirection, CZeqaPort::PortInput);
+    ASSERT_EQ(b.m_ports[0]->m_variables.size(), 2u);
+    EXPECT_EQ(b.m_ports[0]->m_variables[0]->m_strQuorName, CString("RATE"));
+    EXPECT_TRUE(b.m_ports[0]->m_variables[0]->m_bIsIndependent);
+    EXPECT_FALSE(light->m_bIsIndependent);
+    EXPECT_EQ(light->m_dMax, 1e30);
+    EXPECT_EQ(instance.FindVariable("Y1.FEED.TEMP")->m_dMinProcess, 400.0);
+    EXPECT_EQ(instance.FindVariable("Y1.FEED.RATE")->m_strDescription, CString("feed rate"));
+    // The internal variables are those of no port.
+    ASSERT_EQ(b.m_internalVariables.size(), 2u);
+    EXPECT_EQ(b.m_internalVariables[0]->m_strName, CString("Y1.SPARE"));
+    // Parameters, typed, in engine order; the read-only one locked.
+    ASSERT_EQ(b.m_parameters.size(), 6u);
+    EXPECT_EQ(b.m_parameters[0]->m_nParameterType, CUserDefinedParameter::TypeDouble);
+    EXPECT_EQ(b.m_parameters[2]->m_nParameterType, CUserDefinedParameter::TypeString);
+    EXPECT_EQ(b.m_parameters[3]->m_nParameterType, CUserDefinedParameter::TypeBool);
+    EXPECT_TRUE(b.m_parameters[4]->m_bLocked);
+    EXPECT_EQ(b.m_parameters[4]->m_nValue, 3);
+
+    // Refusals add nothing.
+    CString kind6 = "K6";
+    EXPECT_TRUE(
+        Commands(
+            [&]
+            { EXPECT_EQ(instance.AddBlock(kind6, "M", "yield.blk", BlockFile("yield.blk"), 6), ZEQA_NO_SUCH_BLOCK); })
+            .empty());
+    CString damaged = "D1";
+    std::string engineSays;
+    const fs::path log = m_model / "damaged.log";
+    {
+        CZeqaLogScope scope(log.string().c_str());
+        EXPECT_EQ(instance.AddBlock(damaged, "M", "damaged.blk", BlockFile("damaged.blk"), ZEQA_RTM),
+                  ZEQA_ENGINE_REFUSED);
+    }
+    std::ifstream in(log);
+    std::getline(in, engineSays, '\0');
+    EXPECT_NE(engineSays.find("damaged.blk:4: equation E2: unknown name UNKNOWN"), std::string::npos) << engineSays;
+    EXPECT_EQ(instance.m_blocks.size(), 1u);
+    EXPECT_EQ(instance.m_variables.size(), 6u);
+}
+
+TEST_F(ExternalModelsTest, SolverExchangeMatchesTheIndependentEvaluation)
+{
+    // Defined equations: the engine's residuals and sparse Jacobian.
+    CZEQAInstance& instance = StartWithBlock();
+    const int n = CExternalModelHost::MapSolverColumns(instance);
+    ASSERT_EQ(n, 6);
+    const std::map<std::string, double> point = {{"RATE", 20}, {"TEMP", 480}, {"YLD", 0.3},
+                                                 {"LIGHT", 5}, {"HEAVY", 14}, {"SPARE", 2}};
+    std::vector<double> x(6);
+    for (auto& v : instance.m_variables)
+        x[static_cast<size_t>(instance.SolutionIndex(v.get()))] = point.at(Local(v->m_strName));
+    std::vector<double> residuals(4), jacobian(13);
+    ASSERT_TRUE(Service().EvaluateForSolver(x.data(), n, residuals.data(), 4, jacobian.data(), 13));
+    std::string args;
+    for (const auto& [name, value] : point)
+        args += name + "=" + std::to_string(value) + " ";
+    const Reference ref = RunReference(m_model / "yield.blk", args);
+    const CZEQABlock& b = *instance.m_blocks[0];
+    int entries = 0;
+    for (const auto& e : b.m_equations)
+    {
+        const std::string eq = Local(e->m_strName);
+        SCOPED_TRACE(eq);
+        EXPECT_NEAR(residuals[static_cast<size_t>(e->m_nIndex - 1)], ref.residual.at(eq), 1e-12);
+        for (size_t k = 0; k < e->m_nonZeroPositions.size(); ++k)
+        {
+            const std::string var = Local(e->m_variables[static_cast<int>(k)]->m_strName);
+            const auto found = ref.jacobian.find({eq, var});
+            const double expected = found != ref.jacobian.end() ? found->second : 0.0;
+            EXPECT_NEAR(jacobian[static_cast<size_t>(e->m_nonZeroPositions[k])], expected,
+                        1e-6 * std::max(1.0, std::fabs(expected)))
+                << var;
+            ++entries;
+        }
+    }
+    EXPECT_EQ(entries, 13);
+
+    // The input/output map: the outputs' values at the simulated point and
+    // their sensitivities to the inputs, against central differences of
+    // the script's own Newton solution.
+    Service().SetInputOutputMapOn(TRUE);
+    ASSERT_EQ(b.m_mappedInputs.size(), 2u);  // RATE, TEMP
+    ASSERT_EQ(b.m_mappedOutputs.size(), 2u); // HEAVY, LIGHT
+    ASSERT_EQ(CExternalModelHost::MapSolverColumns(instance), 2);
+    const double rate = 30, temp = 520;
+    std::vector<double> inputs(2), outputs(2), sensitivities(4);
+    inputs[static_cast<size_t>(instance.SolutionIndex(b.m_mappedInputs[0]))] = rate;
+    inputs[static_cast<size_t>(instance.SolutionIndex(b.m_mappedInputs[1]))] = temp;
+    ASSERT_TRUE(Service().EvaluateForSolver(inputs.data(), 2, outputs.data(), 2, sensitivities.data(), 4));
+    auto solved = [&](double r, double t)
+    { return RunReference(m_model / "yield.blk", "RATE=" + std::to_string(r) + " TEMP=" + std::to_string(t)).newton; };
+    const auto at = solved(rate, temp);
+    const double h[2] = {1e-4 * rate, 1e-4 * temp};
+    const auto rUp = solved(rate + h[0], temp), rDown = solved(rate - h[0], temp);
+    const auto tUp = solved(rate, temp + h[1]), tDown = solved(rate, temp - h[1]);
+    for (size_t j = 0; j < 2; ++j)
+    {
+        const std::string out = Local(b.m_mappedOutputs[j]->m_strName);
+        SCOPED_TRACE(out);
+        EXPECT_NEAR(outputs[j], at.at(out), 1e-9);
+        EXPECT_NEAR(sensitivities[j * 2 + 0], (rUp.at(out) - rDown.at(out)) / (2 * h[0]), 1e-6);
+        EXPECT_NEAR(sensitivities[j * 2 + 1], (tUp.at(out) - tDown.at(out)) / (2 * h[1]), 1e-6);
+    }
+}
+
+TEST_F(ExternalModelsTest, SimulationGivesTheNewtonSolution)
+{
+    CZEQAInstance& instance = StartWithBlock();
+    // Pushing: a fixed bound is simulated at that bound and becomes the
+    // initial value, a pending second value is passed once.
+    CUserDefinedEquationVariable* rate = instance.FindVariable("Y1.FEED.RATE");
+    CUserDefinedEquationVariable* temp = instance.FindVariable("Y1.FEED.TEMP");
+    rate->m_dMin = rate->m_dMax = 25;
+    rate->m_dStartValue = 40;
+    temp->m_dInitial = 450;
+    temp->m_dStartValue = 470;
+    for (const char* name : {"Y1.YLD", "Y1.PROD.LIGHT", "Y1.PROD.HEAVY", "Y1.SPARE"})
+        instance.FindVariable(name)->m_dInitial = instance.FindVariable(name)->m_dValue;
+    ASSERT_TRUE(Service().RunSimulation(TRUE));
+    EXPECT_EQ(rate->m_dInitial, 25.0);
+    EXPECT_EQ(rate->m_dStartValue, 1e30);
+    EXPECT_EQ(temp->m_dInitial, 450.0);
+    EXPECT_EQ(temp->m_dStartValue, 1e30);
+    const auto ref = RunReference(m_model / "yield.blk", "RATE=25 TEMP=470").newton;
+    for (const auto& [name, value] : ref)
+    {
+        SCOPED_TRACE(name);
+        const CString engineName = name == "YLD" ? CString("Y1.YLD") : CString(("Y1.PROD." + name).c_str());
+        EXPECT_NEAR(instance.FindVariable(engineName)->m_dValue, value, 1e-8);
+    }
+    EXPECT_EQ(rate->m_dValue, 25.0);
+}
+
+TEST_F(ExternalModelsTest, RemovingABlockRenumbersTheOthers)
+{
+    CZEQAInstance& instance = StartWithBlock(0, "Y1");
+    CString second = "Y2";
+    ASSERT_EQ(instance.AddBlock(second, "M", "yield.blk", BlockFile("yield.blk"), ZEQA_RTM), ZEQA_OK);
+    CString third = "Y2";
+    ASSERT_EQ(instance.AddBlock(third, "N", "yield.blk", BlockFile("yield.blk"), ZEQA_RTM), ZEQA_ENGINE_REFUSED)
+        << "the engine holds one block of a name";
+    ASSERT_EQ(instance.m_blocks.size(), 2u);
+    EXPECT_EQ(instance.FindBlock("Y2", "M")->m_nFirstVariable, 7);
+    EXPECT_EQ(instance.FindBlock("Y2", "N"), nullptr);
+    EXPECT_TRUE(instance.HasBlockNamed("y2"));
+    EXPECT_EQ(instance.RemoveBlock("Y1", "N"), ZEQA_NO_SUCH_BLOCK);
+    EXPECT_EQ(instance.RemoveBlock("Y1", "M"), ZEQA_OK);
+    ASSERT_EQ(instance.m_blocks.size(), 1u);
+    const CZEQABlock& y2 = *instance.m_blocks[0];
+    EXPECT_EQ(y2.m_nBlockNumber, 1);
+    EXPECT_EQ(y2.m_nFirstEquation, 1);
+    EXPECT_EQ(y2.m_nFirstVariable, 1);
+    EXPECT_EQ(y2.m_nLastVariable, 6);
+    EXPECT_EQ(instance.m_variables.size(), 6u);
+    EXPECT_EQ(instance.FindVariable("Y2.FEED.RATE")->m_nEngineIndex, 1);
+    // The engine agrees: its block 1 is Y2, and it still evaluates.
+    char name[kZeqaNameLength] = {};
+    int counts[kZeqaBlockInfoCount] = {};
+    ASSERT_TRUE(instance.Host().GetBlockInfo(instance.Simulation(), 1, name, counts));
+    EXPECT_STREQ(name, "Y2");
+    EXPECT_TRUE(instance.ExecuteScript("EVALUATE JACOBIAN"));
+    EXPECT_EQ(instance.RemoveBlock("Y2", "M"), ZEQA_OK);
+    EXPECT_TRUE(instance.m_variables.empty());
+}
+
+TEST(ZeqaLayoutTest, VersionsDecideTheFields)
+{
+    struct Case
+    {
+        const char* version;
+        bool a, b, c, d, e, implied;
+    };
+    const Case cases[] = {
+        {"16.24.9", false, false, false, false, false, false}, {"16.25.0", true, false, false, false, false, false},
+        {"16.26.0", true, true, false, false, false, false},   {"17.1.5", true, true, false, false, false, false},
+        {"17.1.6", true, true, true, false, false, false},     {"17.5.0", true, true, true, false, false, false},
+        {"17.9.2", true, true, true, true, false, true},       {"17.10.4", true, true, true, true, false, false},
+        {"19.6.500", true, true, true, true, false, false},    {"19.7.59", true, true, true, true, true, false},
+        {"19.8.24", true, true, true, true, false, false},     {"19.8.25", true, true, true, true, true, false},
+        {"19.10.0", true, true, true, true, true, false},      {"20.0.0", true, true, true, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        const ZeqaLayout l = ZeqaLayout::Parse(c.version);
+        EXPECT_EQ(l.A(), c.a);
+        EXPECT_EQ(l.B(), c.b);
+        EXPECT_EQ(l.C(), c.c);
+        EXPECT_EQ(l.D(), c.d);
+        EXPECT_EQ(l.E(), c.e);
+        EXPECT_EQ(l.D() && l.ParameterCountImplied(), c.implied);
+    }
+}
+
+TEST_F(ExternalModelsTest, SectionRoundTripRestoresStatesAndValues)
+{
+    CZEQAInstance* instance = &StartWithBlock();
+    CZEQABlock* block = instance->FindBlock("Y1", "M");
+    instance->FindVariable("Y1.FEED.TEMP")->m_dMax = 550;
+    CUserDefinedParameter* gain = block->FindParameter("GAIN");
+    gain->m_dParameterValue = 0.003;
+    // Sending them makes the block's "PERT" the instance's perturbation size.
+    ASSERT_TRUE(block->SendParameters(*instance, TRUE));
+    EXPECT_EQ(instance->m_strPerturbationSize, CString("0.001"));
+    block->SetSuppressed(true);
+    block->m_bInputPortsExpanded = true;
+
+    ExternalModelsContext context;
+    context.modelName = "M";
+    context.modelDirectory = Folder();
+    context.version = "20.1.0";
+    context.bUnattended = TRUE;
+    CXmlDocument doc;
+    CXmlElement root = doc.Create("QuorConfiguration");
+    ASSERT_EQ(WriteExternalModels(root, context), ExternalModelsWriteResult::Written);
+    auto bytes = [&](const char* name)
+    {
+        std::ifstream in(m_model / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string file18 = bytes("externalmodel18.qorb"), file = bytes("externalmodel.qorb");
+    EXPECT_FALSE(file18.empty());
+    EXPECT_LT(file.size(), file18.size()) << "the 17.5.0 layout holds no parameters";
+
+    // A new program run: the engine rebuilds the block, the file lays the
+    // states and values over it and the parameters go to the engine.
+    Service().ReleaseInstance();
+    CModelSettingValues settings;
+    ASSERT_EQ(ReadExternalModels(root.GetChild("ExternalModels"), settings, context), ExternalModelsReadResult::Read);
+    instance = FindZeqaInstance();
+    ASSERT_NE(instance, nullptr);
+    block = instance->FindBlock("Y1", "M");
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->m_bSuppressed);
+    EXPECT_TRUE(block->m_bInputPortsExpanded);
+    EXPECT_EQ(instance->FindVariable("Y1.FEED.TEMP")->m_dMax, 550.0);
+    EXPECT_EQ(block->FindParameter("GAIN")->m_dParameterValue, 0.003);
+    CUserDefinedParameter engineSide;
+    engineSide.m_nEngineIndex = 0;
+    ASSERT_TRUE(block->ReadParameterInfo(instance, &engineSide));
+    EXPECT_EQ(engineSide.m_dParameterValue, 0.003);
+    EXPECT_EQ(block->m_nStoredParameterCount, 6);
+    // Saved again unchanged, the files are the same bytes.
+    CXmlDocument again;
+    ASSERT_EQ(WriteExternalModels(again.Create("QuorConfiguration"), context), ExternalModelsWriteResult::Written);
+    EXPECT_EQ(bytes("externalmodel18.qorb"), file18);
+    EXPECT_EQ(bytes("externalmodel.qorb"), file);
+}
+
+TEST_F(ExternalModelsTest, DamagedDataFilesLoadNoBlock)
+{
+    StartWithBlock();
+    ExternalModelsContext context;
+    context.modelName = "M";
+    context.modelDirectory = Folder();
+    context.version = "20.1.0";
+    CXmlDocument doc;
+    CXmlElement root = doc.Create("QuorConfiguration");
+    ASSERT_EQ(WriteExternalModels(root, context), ExternalModelsWriteResult::Written);
+    const fs::path data = m_model / "externalmodel18.qorb";
+    const auto size = fs::file_size(data);
+    fs::resize_file(data, size - 20);
+    Service().ReleaseInstance();
+
+    struct Case
+    {
+        const char* version;
+        const char* says;
+    };
+    const Case cases[] = {{"20.1.0", "externalmodel18.qorb, offset "}, {"twenty", "unknown layout version"}};
+    CModelSettingValues settings;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        context.version = c.version;
+        CapturedMessages shown;
+        EXPECT_EQ(ReadExternalModels(root.GetChild("ExternalModels"), settings, context),
+                  ExternalModelsReadResult::NotRead);
+        ASSERT_EQ(shown.Messages().size(), 1u);
+        EXPECT_NE(shown.Text(0).Find(c.says), -1) << shown.Text(0).GetString();
+        ASSERT_NE(FindZeqaInstance(), nullptr);
+        EXPECT_EQ(FindZeqaInstance()->CountBlocksOfModel("M"), 0);
+        EXPECT_TRUE(FindZeqaInstance()->m_variables.empty());
+    }
+}
+
+TEST_F(ExternalModelsTest, ParameterFileCarriesTheBlocksValues)
+{
+    CZEQAInstance& instance = StartWithBlock();
+    CZEQABlock& block = *instance.FindBlock("Y1", "M");
+    const CString file = BlockFile(kExternalModelParameterFile);
+    CString error;
+    block.FindParameter("GAIN")->m_dParameterValue = 0.004;
+    block.FindParameter("MODE")->m_strValue = "high";
+    ASSERT_TRUE(instance.WriteParameterFile(file, error)) << error.GetString();
+    // Another process's blocks, as the engine built them, take the values.
+    block.FindParameter("GAIN")->m_dParameterValue = 0.002;
+    block.FindParameter("MODE")->m_strValue = "base";
+    EXPECT_EQ(instance.ApplyParameterFile(file, error), 5) << "the read-only parameter is left";
+    EXPECT_EQ(block.FindParameter("GAIN")->m_dParameterValue, 0.004);
+    EXPECT_EQ(block.FindParameter("MODE")->m_strValue, CString("high"));
+    CUserDefinedParameter engineSide;
+    engineSide.m_nEngineIndex = 0;
+    ASSERT_TRUE(block.ReadParameterInfo(&instance, &engineSide));
+    EXPECT_EQ(engineSide.m_dParameterValue, 0.004);
+    // A damaged file changes nothing and says where.
+    fs::resize_file(m_model / kExternalModelParameterFile, 30);
+    EXPECT_EQ(instance.ApplyParameterFile(file, error), -1);
+    EXPECT_NE(error.Find("offset"), -1) << error.GetString();
+    EXPECT_EQ(block.FindParameter("GAIN")->m_dParameterValue, 0.004);
+}
+
+TEST(RigorousModelTest, ReadsTheDescriptionInFileOrder)
+{
+    const fs::path data = testsupport::TestDataDir() / "zeqa";
+    CRigorousModel model(CString((data / "rigorous.xml").string().c_str()));
+    EXPECT_TRUE(model.GetLoadError().IsEmpty());
+    EXPECT_EQ(model.m_strModelName, CString("REFINERY"));
+    EXPECT_EQ(model.m_strSubmodelName, CString("SFCC"));
+    EXPECT_EQ(model.m_nTemplate, 2);
+    ASSERT_EQ(model.m_variables.size(), 2u);
+    const CRigorousModelVariable& t1 = *model.m_variables[0];
+    EXPECT_EQ(t1.GetRowHeader(), CString("*Type=IndepVar,Id=T1,RxTag=R1,Units=C"));
+    EXPECT_EQ(t1.m_dLowLimit, 480.0);
+    EXPECT_EQ(t1.m_dHighLimit, 560.0);
+    ASSERT_EQ(t1.m_vectors.size(), 2u);
+    EXPECT_EQ(t1.m_vectors[1]->m_strName, CString("HIGH"));
+    EXPECT_EQ(t1.m_vectors[1]->m_dValue, 545.5);
+    // No name, an unknown type, no limits: still read.
+    const CRigorousModelVariable& unnamed = *model.m_variables[1];
+    EXPECT_EQ(unnamed.GetRowHeader(), CString("*Type=,Id=,RxTag=R2,Units=%"));
+    EXPECT_EQ(unnamed.m_dHighLimit, 1e30);
+
+    struct Case
+    {
+        const char* text;
+        int index;
+    };
+    for (const Case& c : {Case{"FCCU1", 0}, Case{"fccu8", 7}, Case{"REFM6", 13}, Case{"hydr4", 17}, Case{"FCCU9", -1}})
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CRigorousModel::ParseTemplate(c.text), c.index);
+    }
+
+    // A file that is not well-formed: its line named, nothing kept.
+    CRigorousModel damaged;
+    damaged.m_strModelName = "KEPT";
+    EXPECT_FALSE(damaged.LoadFromFile(CString((data / "rigorous-damaged.xml").string().c_str())));
+    EXPECT_NE(damaged.GetLoadError().Find("rigorous-damaged.xml(6"), -1) << damaged.GetLoadError().GetString();
+    EXPECT_EQ(damaged.m_strModelName, CString("KEPT"));
+    EXPECT_TRUE(damaged.m_variables.empty());
+}
+
+TEST(ExternalModelFixtureTest, XmlFixturesAreWellFormed)
+{
+    const fs::path data = testsupport::TestDataDir() / "zeqa";
+    const std::string command = "xmllint --noout '" + (data / "rigorous.xml").string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST(ZeqaBlockTest, FlowsheetDeclarationsAreReadBetweenTheirMarkers)
+{
+    const fs::path folder = fs::temp_directory_path() / "quor-zeqa-tyx";
+    fs::create_directories(folder);
+    {
+        std::ofstream out(folder / "CRUDE.tyx");
+        out << "early as IGNORED;\nconstraints\n  FLOWSHEET \n  feed as Stream;\n  temp as \n"
+            << "noseparator\n as leading\n  feed as Feed2 ;\nCONSTRAINTS\nlate as IGNORED\n";
+    }
+    CZEQABlock block(1);
+    block.m_strName = "CRUDE";
+    const auto types = block.GetFlowsheetTypes(folder.string().c_str());
+    EXPECT_TRUE(block.m_bDeclarationsRead);
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_EQ(types.begin()->first, CString("feed"));
+    EXPECT_EQ(types.begin()->second, CString("Feed2")) << "a later line replaces the type";
+    CZEQABlock none(2);
+    none.m_strName = "MISSING";
+    EXPECT_TRUE(none.GetFlowsheetTypes(folder.string().c_str()).empty());
+    EXPECT_FALSE(none.m_bDeclarationsRead);
+    fs::remove_all(folder);
+}
