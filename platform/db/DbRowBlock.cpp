@@ -31,39 +31,41 @@ void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::ve
         return place;
     };
     m_columns = db.StepRows(statement, params,
-                [&](const std::vector<CDbValue>& row)
-                {
-                    for (const CDbValue& value : row)
-                    {
-                        uint64_t bits = 0;
-                        switch (value.GetKind())
-                        {
-                        case CDbValue::kindNull: break;
-                        case CDbValue::kindBool:
-                        case CDbValue::kindInt: bits = static_cast<uint64_t>(value.AsInt()); break;
-                        case CDbValue::kindDouble:
-                        case CDbValue::kindDate:
-                        {
-                            const double d = value.GetKind() == CDbValue::kindDate ? value.AsDate() : value.AsDouble();
-                            std::memcpy(&bits, &d, sizeof bits);
-                            break;
-                        }
-                        case CDbValue::kindText: bits = pooledText(value); break;
-                        case CDbValue::kindBinary:
-                        {
-                            const std::vector<unsigned char>& b = value.AsBinary();
-                            auto [it, added] = binaries.try_emplace(std::string(b.begin(), b.end()), m_pool.size());
-                            if (added)
-                                m_pool.push_back(value);
-                            bits = it->second;
-                            break;
-                        }
-                        }
-                        m_kinds.push_back(static_cast<uint8_t>(value.GetKind()));
-                        m_cells.push_back(bits);
-                    }
-                    ++m_rows;
-                });
+                            [&](const std::vector<CDbValue>& row)
+                            {
+                                for (const CDbValue& value : row)
+                                {
+                                    uint64_t bits = 0;
+                                    switch (value.GetKind())
+                                    {
+                                    case CDbValue::kindNull: break;
+                                    case CDbValue::kindBool:
+                                    case CDbValue::kindInt: bits = static_cast<uint64_t>(value.AsInt()); break;
+                                    case CDbValue::kindDouble:
+                                    case CDbValue::kindDate:
+                                    {
+                                        const double d =
+                                            value.GetKind() == CDbValue::kindDate ? value.AsDate() : value.AsDouble();
+                                        std::memcpy(&bits, &d, sizeof bits);
+                                        break;
+                                    }
+                                    case CDbValue::kindText: bits = pooledText(value); break;
+                                    case CDbValue::kindBinary:
+                                    {
+                                        const std::vector<unsigned char>& b = value.AsBinary();
+                                        auto [it, added] =
+                                            binaries.try_emplace(std::string(b.begin(), b.end()), m_pool.size());
+                                        if (added)
+                                            m_pool.push_back(value);
+                                        bits = it->second;
+                                        break;
+                                    }
+                                    }
+                                    m_kinds.push_back(static_cast<uint8_t>(value.GetKind()));
+                                    m_cells.push_back(bits);
+                                }
+                                ++m_rows;
+                            });
     m_kinds.shrink_to_fit();
     m_cells.shrink_to_fit();
 }

@@ -26,9 +26,9 @@ void WriteTable(CDbConnection& db)
 {
     CDbTableDefInfo t;
     t.m_strName = "Cells";
-    t.m_columns = {Column("Grp", DbSqlType::Integer), Column("Name", DbSqlType::VarChar),
-                   Column("Amount", DbSqlType::Double), Column("Count", DbSqlType::Integer),
-                   Column("Started", DbSqlType::Timestamp), Column("Active", DbSqlType::Bit),
+    t.m_columns = {Column("Grp", DbSqlType::Integer),        Column("Name", DbSqlType::VarChar),
+                   Column("Amount", DbSqlType::Double),      Column("Count", DbSqlType::Integer),
+                   Column("Started", DbSqlType::Timestamp),  Column("Active", DbSqlType::Bit),
                    Column("Bytes", DbSqlType::LongVarBinary)};
     db.CreateTable(t);
     const CString longText("a material name longer than any short string buffer");
