@@ -276,14 +276,17 @@ bool CReportEventSink::ConvertDataFile(const CString& dataFilePath, const CRepor
     return WriteWorkbookOfData(data, periodLengths);
 }
 
-bool CReportEventSink::ConvertReportData(const CReportData& data, const CReportPeriodLengths* periodLengths)
+bool CReportEventSink::ConvertReportData(CReportData data, const CReportPeriodLengths* periodLengths)
 {
-    // Through the file's form, which shortens what it cannot hold.
+    // Through the file's form, which shortens what it cannot hold; each form
+    // is let go once the next is made (a large case's data is tens of MB).
+    std::string bytes = EncodeReportData(data);
+    data = CReportData();
     CReportData read;
     CString why;
-    if (!DecodeReportData(EncodeReportData(data), read, why))
-        return false;
-    return WriteWorkbookOfData(read, periodLengths);
+    const bool decoded = DecodeReportData(bytes, read, why);
+    std::string().swap(bytes);
+    return decoded && WriteWorkbookOfData(read, periodLengths);
 }
 
 bool CReportEventSink::WriteWorkbookOfData(const CReportData& data, const CReportPeriodLengths* periodLengths)

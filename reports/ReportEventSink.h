@@ -35,8 +35,9 @@ public:
     // reads no case state), otherwise from the run's assembled cases.
     static bool ConvertDataFile(const CString& dataFilePath, const CReportPeriodLengths* periodLengths = nullptr);
     // The same for data the reporting component holds in memory: the
-    // workbook is what the data's file would give.
-    static bool ConvertReportData(const CReportData& data, const CReportPeriodLengths* periodLengths = nullptr);
+    // workbook is what the data's file would give. The data is taken, and
+    // let go once its file's form is made.
+    static bool ConvertReportData(CReportData data, const CReportPeriodLengths* periodLengths = nullptr);
     // The LEN entries of the case's PERIODS table changes in the run's
     // assembled cases (none for a negative case number).
     static std::vector<CReportPeriodLength> PeriodLengthsOfCase(int caseNumber);

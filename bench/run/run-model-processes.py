@@ -12,7 +12,9 @@ transaction, into a new file), and the clp program solving the run's
 MPSPROB.MPS once for each solve the run made (the run log's "End
 optimization" lines). Printed: the medians of the rounds, wall-clock time
 and CPU time (user + system) of the child processes, and the run's ratio to
-its floor, the larger of the import and the solves. The generated models of
+its floor, the larger of the import and the solves, and the peak resident memory of each process (the largest of the
+rounds, MB) beside the memory goal: four times clp's peak plus 200 bytes
+per result row of the run's largest case. The generated models of
 bench/common (GEN100, GEN1000) are written by bench_run_model with
 QUOR_BENCH_MODEL_HOME set; pass their folders. QUOR_BENCH_BEFORE names
 another build: each round then runs that build's `quor run` on its own
@@ -37,18 +39,21 @@ from processbench import build_type, instructions  # noqa: E402
 
 
 def timed(argv, cwd=None, env=None, stdin=None):
-    """Runs argv; answers (wall seconds, CPU seconds of the child, exit code)."""
+    """Runs argv; answers (wall seconds, CPU seconds of the child, exit code,
+    peak resident memory of the child in MB)."""
     start = time.monotonic()
     with open(os.devnull, "wb") as null:
         proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=stdin, stdout=null, stderr=null)
         _, status, usage = os.wait4(proc.pid, 0)
-    return time.monotonic() - start, usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status)
+    return (time.monotonic() - start, usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status),
+            usage.ru_maxrss / 1024.0)
 
 
 def import_script(results, folder):
     """Writes each result table's rows as CSV and the sqlite3 commands that
     import them into a new file with the same tables; answers the script's
-    path and the number of rows."""
+    path, the number of rows and the rows of the largest case (the rows of
+    tables without a CaseID column count for every case)."""
     def sql(query):
         return subprocess.run(["sqlite3", results, query], check=True, capture_output=True,
                               text=True).stdout
@@ -58,6 +63,8 @@ def import_script(results, folder):
     lines = [".bail on", ".mode csv", "BEGIN;"]
     lines += [s.strip() + ";" for s in sql(".schema").split(";\n") if s.strip().upper().startswith("CREATE TABLE")]
     rows = 0
+    shared = 0
+    per_case = {}
     for t in tables:
         path = os.path.join(folder, t + ".csv")
         with open(path, "wb") as out:
@@ -66,11 +73,19 @@ def import_script(results, folder):
         if count:
             rows += count
             lines.append(f'.import "{path}" "{t}"')
+            columns = [c.split("|")[1] for c in sql(f'PRAGMA table_info("{t}")').split("\n") if c]
+            if "CaseID" in columns:
+                for line in sql(f'SELECT CaseID, count(*) FROM "{t}" GROUP BY CaseID').split("\n"):
+                    if line:
+                        case, n = line.rsplit("|", 1)
+                        per_case[case] = per_case.get(case, 0) + int(n)
+            else:
+                shared += count
     lines.append("COMMIT;")
     script = os.path.join(folder, "import.sql")
     with open(script, "w") as f:
         f.write("\n".join(lines) + "\n")
-    return script, rows
+    return script, rows, shared + max(per_case.values(), default=0)
 
 
 def copy_keeping_times(source, target):
@@ -90,7 +105,9 @@ def main():
     print(f"build type {build_type(build)}" + (f", before: {build_type(before)}" if before else ""))
     print(f"{'model':>10} {'rows':>8} {'solves':>6} {'run wall':>9} {'run CPU':>8} {'import wall':>11} "
           f"{'import CPU':>10} {'clp wall':>9} {'clp CPU':>8} {'run/floor wall':>14} {'CPU':>6}"
-          f"   (medians of {rounds} rounds, seconds; clp: all the run's solves)")
+          f" {'run MB':>7} {'clp MB':>7} {'import MB':>9} {'goal MB':>7}"
+          f"   (medians of {rounds} rounds, seconds; clp: all the run's solves; MB: peak resident,"
+          f" largest of the rounds; goal: 4x clp's peak + 200 bytes a row of the largest case)")
     try:
         for source in sys.argv[2:]:
             source = os.path.abspath(source)
@@ -103,56 +120,63 @@ def main():
             if before:
                 benv = dict(env, QUOR_ENGINE_LIBRARY=os.path.join(before, "platform", "engine", "libquorengine.so"))
                 sides.insert(0, ("before", os.path.join(before, "app", "main", "quor"), benv))
-            runs = {label: {"wall": [], "cpu": []} for label, _, _ in sides}
+            runs = {label: {"wall": [], "cpu": [], "mb": []} for label, _, _ in sides}
             run = runs[sides[-1][0]]
-            imp = {"wall": [], "cpu": []}
-            clp = {"wall": [], "cpu": []}
-            script, rows, solves = None, 0, 0
+            imp = {"wall": [], "cpu": [], "mb": []}
+            clp = {"wall": [], "cpu": [], "mb": []}
+            script, rows, largest, solves = None, 0, 0, 0
             for r in range(rounds):
                 for label, program, side_env in sides:
                     shutil.rmtree(home, ignore_errors=True)
                     os.makedirs(home)
                     model = os.path.join(home, name)
                     copy_keeping_times(source, model)
-                    w, c, code = timed([program, "run", model], cwd=home, env=side_env)
+                    w, c, code, mb = timed([program, "run", model], cwd=home, env=side_env)
                     if code != 0:
                         print(f"quor run {name} failed (exit {code}, {program})")
                         return 1
                     runs[label]["wall"].append(w)
                     runs[label]["cpu"].append(c)
+                    runs[label]["mb"].append(mb)
                 if script is None:
                     data = os.path.join(work, name + "-import")
                     shutil.rmtree(data, ignore_errors=True)
                     os.makedirs(data)
-                    script, rows = import_script(os.path.join(model, "Results.Mdb"), data)
+                    script, rows, largest = import_script(os.path.join(model, "Results.Mdb"), data)
                     with open(os.path.join(model, "ExecutionLog.lst"), errors="replace") as log:
                         solves = max(1, sum(1 for line in log if "End optimization" in line))
                 target = os.path.join(work, name + "-import.db")
                 if os.path.exists(target):
                     os.remove(target)
                 with open(script) as commands:
-                    w, c, code = timed(["sqlite3", target], stdin=commands)
+                    w, c, code, mb = timed(["sqlite3", target], stdin=commands)
                 if code != 0:
                     print(f"the sqlite3 import of {name} failed (exit {code})")
                     return 1
                 imp["wall"].append(w)
                 imp["cpu"].append(c)
-                cw = cc = 0.0
+                imp["mb"].append(mb)
+                cw = cc = cm = 0.0
                 for _ in range(solves):
-                    w, c, code = timed(["clp", os.path.join(model, "MPSPROB.MPS"), "-maximize", "-solve"])
+                    w, c, code, mb = timed(["clp", os.path.join(model, "MPSPROB.MPS"), "-maximize", "-solve"])
                     cw += w
                     cc += c
+                    cm = max(cm, mb)
                 clp["wall"].append(cw)
                 clp["cpu"].append(cc)
+                clp["mb"].append(cm)
             m = {k: (statistics.median(v["wall"]), statistics.median(v["cpu"]))
                  for k, v in (("run", run), ("import", imp), ("clp", clp))}
             floor_wall = max(m["import"][0], m["clp"][0])
             floor_cpu = max(m["import"][1], m["clp"][1])
+            clp_mb = max(clp["mb"])
+            goal_mb = 4 * clp_mb + 200 * largest / 2**20
             for label, _, _ in sides:
                 rw, rc = statistics.median(runs[label]["wall"]), statistics.median(runs[label]["cpu"])
                 print(f"{name:>10} {rows:>8} {solves:>6} {rw:>9.3f} {rc:>8.3f} {m['import'][0]:>11.3f} "
                       f"{m['import'][1]:>10.3f} {m['clp'][0]:>9.3f} {m['clp'][1]:>8.3f} "
-                      f"{rw / floor_wall:>13.2f}x {rc / floor_cpu:>5.2f}x {label}")
+                      f"{rw / floor_wall:>13.2f}x {rc / floor_cpu:>5.2f}x "
+                      f"{max(runs[label]['mb']):>7.1f} {clp_mb:>7.1f} {max(imp['mb']):>9.1f} {goal_mb:>7.1f} {label}")
             if os.environ.get("QUOR_BENCH_CALLGRIND"):
                 if os.path.exists(target):
                     os.remove(target)

@@ -318,6 +318,28 @@ std::unique_ptr<CDbRecordset> CDbConnection::OpenRecordset(CDbStatement& stateme
     return rs;
 }
 
+std::vector<CDbColumnInfo> CDbConnection::StepRows(CDbStatement& statement, const std::vector<CDbValue>& params,
+                                                   const std::function<void(const std::vector<CDbValue>& row)>& take)
+{
+    FlushSharingConnections();
+    statement.Execute(params);
+    std::vector<CDbColumnInfo> columns = statement.GetColumns();
+    std::vector<CDbValue> row;
+    row.reserve(statement.GetColumns().size());
+    try
+    {
+        while (statement.Fetch(row))
+            take(row);
+    }
+    catch (...)
+    {
+        statement.Reset();
+        throw;
+    }
+    statement.Reset();
+    return columns;
+}
+
 std::unique_ptr<CDbRecordset> CDbConnection::OpenTable(const CString& strTable, bool bAppendOnly)
 {
     FlushSharingConnections();

@@ -8,6 +8,7 @@
 // names are quoted by the connection's dialect. Failures throw CDbException*.
 // The DAO-, ADO- and framework-ODBC-shaped classes all sit on this class.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,12 @@ public:
     // A snapshot of the rows of `statement` (from Prepare; `strSql` its text).
     std::unique_ptr<CDbRecordset> OpenRecordset(CDbStatement& statement, const CString& strSql,
                                                 const std::vector<CDbValue>& params = {}, long nMaxRows = 0);
+    // Runs `statement` (from Prepare) and hands each row to `take` as it is
+    // fetched, keeping none of them: the row's values are valid until `take`
+    // returns. Answers the statement's columns (some sources forget them
+    // once the statement is reset).
+    std::vector<CDbColumnInfo> StepRows(CDbStatement& statement, const std::vector<CDbValue>& params,
+                                        const std::function<void(const std::vector<CDbValue>& row)>& take);
     // A table opened for reading and changing (bAppendOnly: for adding rows
     // only, nothing is read).
     std::unique_ptr<CDbRecordset> OpenTable(const CString& strTable, bool bAppendOnly = false);

@@ -7,3 +7,9 @@
 // 256 MB, and blocks of up to 32 MB come from the heap rather than from
 // mappings of their own. Called once, at start-up, by every program.
 void TuneMemoryAllocator();
+
+// Hands the memory freed so far back to the system, in every thread's heap:
+// called after a large piece of work whose blocks are not needed again soon
+// (a case's reports, a case's write), so that what one case's work freed is
+// not kept beside the next case's while the thresholds above keep it.
+void ReleaseFreedMemory();

@@ -226,12 +226,27 @@ bool CXlsxSheetWriter::Save(const CString& path, CString& error)
         }
         sheet += "</cols>";
     }
-    sheet.reserve(sheet.size() + m_rows.size() + 64);
     sheet += "<sheetData>";
-    sheet += m_rows;
+    // The sheet's part is made around the rows in place (a large sheet's
+    // rows are tens of MB) and the rows put back as they were after.
+    const size_t rows = m_rows.size();
+    const size_t head = sheet.size();
+    m_rows.insert(0, sheet);
+    std::string().swap(sheet);
     if (m_lastRow >= 0)
-        sheet += "</row>";
-    sheet += "</sheetData></worksheet>";
+        m_rows += "</row>";
+    m_rows += "</sheetData></worksheet>";
+    struct CRowsPutBack
+    {
+        std::string& rows;
+        size_t head;
+        size_t size;
+        ~CRowsPutBack()
+        {
+            rows.resize(head + size);
+            rows.erase(0, head);
+        }
+    } putBack{m_rows, head, rows};
 
     std::string workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                            "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -248,7 +263,7 @@ bool CXlsxSheetWriter::Save(const CString& path, CString& error)
         {"xl/workbook.xml", &workbook},
         {"xl/_rels/workbook.xml.rels", &workbookRels},
         {"xl/styles.xml", &styles},
-        {"xl/worksheets/sheet1.xml", &sheet}};
+        {"xl/worksheets/sheet1.xml", &m_rows}};
     std::string bytes, why;
     if (!ZipPackageParts(parts, bytes, why) || !WriteOutputFileAtomically(PathToUtf8(path), bytes, why))
     {

@@ -21,6 +21,8 @@
 #include "results/sqlstore/ConnectWrapper.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
+#include "platform/db/DbRowBlock.h"
+#include "platform/os/MemoryTuning.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "platform/xml/XmlDocument.h"
@@ -101,7 +103,7 @@ public:
     std::vector<ReportColumnKind> kinds;
     // The section's rows of the case, shared by its tables (and by the
     // reports of the case written side by side: read by position only).
-    const CDbRecordset* rows = nullptr;
+    const CDbRowBlock* rows = nullptr;
     std::vector<int> fields;  // the field of each column (-1: none)
     std::vector<long> picked; // the rows of this table; every row when `all`
     bool all = true;
@@ -115,16 +117,22 @@ public:
         return all ? static_cast<size_t>(rows->GetRecordCount()) : picked.size();
     }
     void Seek(size_t row) { m_row = row; }
+    // A cell of the current row; valid until the same column's next cell.
     const CDbValue& Cell(size_t column) const
     {
         if (isBuilt)
             return built[m_row][column];
-        return fields[column] < 0 ? kNoValue
-                                  : rows->GetValueAt(all ? static_cast<long>(m_row) : picked[m_row], fields[column]);
+        if (fields[column] < 0)
+            return kNoValue;
+        if (m_cells.size() < fields.size())
+            m_cells.resize(fields.size());
+        return rows->GetValueAt(all ? static_cast<long>(m_row) : picked[m_row], fields[column], m_cells[column]);
     }
 
 private:
     size_t m_row = 0;
+    // The numbers of the current row, made from the packed rows per column.
+    mutable std::vector<CDbValue> m_cells;
 };
 
 struct CCaseFacts
@@ -180,7 +188,7 @@ CString CellText(const CDbValue& value, ReportColumnKind kind)
 // model), in the order of the rows; in a report with the periods across, a
 // plant's periods stand side by side instead, one column of the section's
 // first figure each, its items in the order they first appear.
-std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, const CDbRecordset& rs, const CCaseFacts& facts,
+std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, const CDbRowBlock& rs, const CCaseFacts& facts,
                                         bool across)
 {
     std::vector<CSectionRows> tables;
@@ -243,14 +251,14 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, const CDbR
     std::map<long long, CPlantRows> plants;
     for (long position = 0; position < rs.GetRecordCount(); ++position)
     {
-        const long long plant = plantField < 0 ? 0 : rs.GetValueAt(position, plantField).AsInt();
+        const long long plant = plantField < 0 ? 0 : rs.ValueAt(position, plantField).AsInt();
         auto [it, added] = plants.try_emplace(plant);
         if (added)
         {
             plantOrder.push_back(plant);
             it->second.label = plantField < 0 ? CString() : LabelOf(facts.plants, plant, "Node");
         }
-        const long long period = periodField < 0 ? 0 : rs.GetValueAt(position, periodField).AsInt();
+        const long long period = periodField < 0 ? 0 : rs.ValueAt(position, periodField).AsInt();
         auto& slot = it->second.periods[period];
         if (slot.second.empty())
             slot.first = periodField < 0 ? CString() : LabelOf(facts.periods, period, "Period");
@@ -309,21 +317,21 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, const CDbR
             {
                 std::vector<CString> item;
                 for (const size_t k : keys)
-                    item.push_back(whole.fields[k] < 0 ? CString() : rs.GetValueAt(row, whole.fields[k]).AsText());
+                    item.push_back(whole.fields[k] < 0 ? CString() : rs.ValueAt(row, whole.fields[k]).AsText());
                 auto [it, added] = itemRow.try_emplace(item, table.built.size());
                 if (added)
                 {
                     std::vector<CDbValue> cells(table.headings.size());
                     for (size_t k = 0; k < keys.size(); ++k)
                         if (whole.fields[keys[k]] >= 0)
-                            cells[k] = rs.GetValueAt(row, whole.fields[keys[k]]);
+                            cells[k] = rs.ValueAt(row, whole.fields[keys[k]]);
                     for (size_t k = 0; k < keys.size(); ++k)
                         if (table.kinds[k] == ReportColumnKind::node && !cells[k].IsNull())
                             cells[k] = CDbValue(LabelOf(facts.plants, cells[k].AsInt(), "Node"));
                     table.built.push_back(std::move(cells));
                 }
                 if (whole.fields[figure] >= 0)
-                    table.built[it->second][column] = rs.GetValueAt(row, whole.fields[figure]);
+                    table.built[it->second][column] = rs.ValueAt(row, whole.fields[figure]);
             }
             ++column;
         }
@@ -679,7 +687,7 @@ public:
     using Notify = std::function<void(int code, const CString& text)>;
     // Writes a workbook from its data in memory; without it the data goes to
     // the sink as a data file.
-    using Convert = std::function<void(const CReportData& data)>;
+    using Convert = std::function<void(CReportData&& data)>;
     using OpenConnection = std::function<std::unique_ptr<CDbConnection>()>;
     // `openMore`, when given, opens further connections to the results file:
     // on a report worker, a case expected to hold kRowsForReportThreads rows
@@ -731,7 +739,7 @@ public:
 
         // Each section's rows are read once per case, whichever reports show
         // them, all of them first; the reports then only read them.
-        std::map<const CReportSectionDef*, std::unique_ptr<CDbRecordset>> recordsets;
+        std::map<const CReportSectionDef*, std::unique_ptr<CDbRowBlock>> recordsets;
         std::vector<const CReportSectionDef*> sections;
         for (const CChosenReport& c : m_plan.chosen)
             for (const CReportSectionDef* def : c.sections)
@@ -900,14 +908,21 @@ private:
     };
 
     // A case query, prepared once on its connection.
-    static std::unique_ptr<CDbRecordset> OpenCaseRows(CDbConnection& db,
-                                                      std::map<CString, std::unique_ptr<CDbStatement>>& statements,
-                                                      const CCaseQuery& query, const std::vector<CDbValue>& key)
+    // The statement of a case query, prepared once on its connection.
+    static CDbStatement& CaseStatement(CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements,
+                                       const CCaseQuery& query)
     {
         std::unique_ptr<CDbStatement>& statement = statements[query.sql];
         if (!statement)
             statement = db.Prepare(db.GetDialect().QuoteNamesOfQuery(query.sql));
-        return db.OpenRecordset(*statement, query.sql, CaseReportValues(query, key));
+        return *statement;
+    }
+
+    static std::unique_ptr<CDbRecordset> OpenCaseRows(CDbConnection& db,
+                                                      std::map<CString, std::unique_ptr<CDbStatement>>& statements,
+                                                      const CCaseQuery& query, const std::vector<CDbValue>& key)
+    {
+        return db.OpenRecordset(CaseStatement(db, statements, query), query.sql, CaseReportValues(query, key));
     }
 
     std::unique_ptr<CDbRecordset> OpenCaseRows(const CCaseQuery& query, const std::vector<CDbValue>& key)
@@ -915,11 +930,21 @@ private:
         return OpenCaseRows(m_db, m_prepared, query, key);
     }
 
+    // A section's rows of a case, stepped through and packed.
+    static std::unique_ptr<CDbRowBlock> ReadCaseRows(CDbConnection& db,
+                                                     std::map<CString, std::unique_ptr<CDbStatement>>& statements,
+                                                     const CCaseQuery& query, const std::vector<CDbValue>& key)
+    {
+        auto block = std::make_unique<CDbRowBlock>();
+        block->Read(db, CaseStatement(db, statements, query), CaseReportValues(query, key));
+        return block;
+    }
+
     // Reads the rows of the sections; on a report worker, for a case
     // expected to be large, side by side: each reader takes the next section
     // not yet taken.
     void ReadSections(const std::vector<const CReportSectionDef*>& sections, const std::vector<CDbValue>& key,
-                      std::map<const CReportSectionDef*, std::unique_ptr<CDbRecordset>>& recordsets)
+                      std::map<const CReportSectionDef*, std::unique_ptr<CDbRowBlock>>& recordsets)
     {
         std::vector<const CCaseQuery*> queries;
         for (const CReportSectionDef* def : sections)
@@ -933,12 +958,12 @@ private:
         if (readers <= 1)
         {
             for (size_t i = 0; i < sections.size(); ++i)
-                recordsets[sections[i]] = OpenCaseRows(*queries[i], key);
+                recordsets[sections[i]] = ReadCaseRows(m_db, m_prepared, *queries[i], key);
             return;
         }
         while (m_readers.size() < readers - 1)
             m_readers.push_back(CReader{m_openMore(), {}});
-        std::vector<std::unique_ptr<CDbRecordset>> read(sections.size());
+        std::vector<std::unique_ptr<CDbRowBlock>> read(sections.size());
         std::vector<std::exception_ptr> failures(readers);
         std::atomic<size_t> next{0};
         const auto readOn =
@@ -947,7 +972,7 @@ private:
             try
             {
                 for (size_t i = next++; i < sections.size(); i = next++)
-                    read[i] = OpenCaseRows(db, statements, *queries[i], key);
+                    read[i] = ReadCaseRows(db, statements, *queries[i], key);
             }
             catch (...)
             {
@@ -1066,6 +1091,8 @@ void WriteCaseKeepingFailure(CCaseReportOutcome& outcome, Write&& write)
     {
         outcome.exception = std::current_exception();
     }
+    // A case's rows and report texts are large and freed by now.
+    ReleaseFreedMemory();
 }
 
 } // namespace
@@ -1174,8 +1201,8 @@ struct CHeldReports
                                 [](int code, const CString& text) {
                                     ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
                                 },
-                                [&lengths](const CReportData& data)
-                                { CReportEventSink::ConvertReportData(data, lengths); },
+                                [&lengths](CReportData&& data)
+                                { CReportEventSink::ConvertReportData(std::move(data), lengths); },
                                 [this] { return Connect(); }, &largestRows);
                         }
                         lengths = &held.periodLengths;
@@ -1534,8 +1561,8 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                                     ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
                                 },
                                 // The application's sink writes each workbook, from its data in memory.
-                                [&periodLengths](const CReportData& data)
-                                { CReportEventSink::ConvertReportData(data, &periodLengths); },
+                                [&periodLengths](CReportData&& data)
+                                { CReportEventSink::ConvertReportData(std::move(data), &periodLengths); },
                                 [this] { return OpenFileConnection(); }, held ? &held->largestRows : &largestRows);
                         }
                         outcome.failed = !writer->Write(m_cases[i], outcome.written, outcome.error);

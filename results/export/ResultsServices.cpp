@@ -8,6 +8,7 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/OleDateTime.h"
+#include "platform/os/MemoryTuning.h"
 #include "platform/db/DaoWorkspace.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
@@ -17,6 +18,7 @@
 #include "results/ResultsDatabaseFile.h"
 #include "results/export/ExportHooks.h"
 #include "results/objects/DbObjects.h"
+#include "results/manager/DbManager.h"
 #include "results/schema/ResultTables.h"
 
 #include <algorithm>
@@ -145,7 +147,15 @@ BOOL CResultsCaseExport::HandOver(std::unique_ptr<CCaseWrite> job, bool bWait, C
         std::lock_guard<std::mutex> lock(m_writtenMutex);
         m_written.push_back(std::move(job));
     }
-    m_writer.Post([pJob] { pJob->written = WriteFilledCase(*pJob); });
+    m_writer.Post(
+        [pJob]
+        {
+            pJob->written = WriteFilledCase(*pJob);
+            // The case's result tree is written: only its outcome is kept
+            // until the run looks at it, so a run holds no written case.
+            pJob->manager.reset();
+            ReleaseFreedMemory();
+        });
     if (!bWait)
         return TRUE;
     m_writer.Wait();

@@ -1,0 +1,103 @@
+#include "platform/db/DbRowBlock.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/db/DbBackend.h"
+#include "platform/db/DbConnection.h"
+
+void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::vector<CDbValue>& params)
+{
+    m_columns.clear();
+    m_rows = 0;
+    m_kinds.clear();
+    m_cells.clear();
+    m_pool.clear();
+    // The pooled texts by their bytes while reading, each key the pooled
+    // value's own text; byte strings apart (a text and the same bytes are
+    // different values).
+    std::unordered_map<std::string_view, uint64_t> texts;
+    std::unordered_map<std::string, uint64_t> binaries;
+    const auto pooledText = [&](const CDbValue& value)
+    {
+        const auto it = texts.find(value.TextRef().str());
+        if (it != texts.end())
+            return it->second;
+        const uint64_t place = m_pool.size();
+        m_pool.push_back(value);
+        texts.emplace(m_pool.back().TextRef().str(), place);
+        return place;
+    };
+    m_columns = db.StepRows(statement, params,
+                            [&](const std::vector<CDbValue>& row)
+                            {
+                                for (const CDbValue& value : row)
+                                {
+                                    uint64_t bits = 0;
+                                    switch (value.GetKind())
+                                    {
+                                    case CDbValue::kindNull: break;
+                                    case CDbValue::kindBool:
+                                    case CDbValue::kindInt: bits = static_cast<uint64_t>(value.AsInt()); break;
+                                    case CDbValue::kindDouble:
+                                    case CDbValue::kindDate:
+                                    {
+                                        const double d =
+                                            value.GetKind() == CDbValue::kindDate ? value.AsDate() : value.AsDouble();
+                                        std::memcpy(&bits, &d, sizeof bits);
+                                        break;
+                                    }
+                                    case CDbValue::kindText: bits = pooledText(value); break;
+                                    case CDbValue::kindBinary:
+                                    {
+                                        const std::vector<unsigned char>& b = value.AsBinary();
+                                        auto [it, added] =
+                                            binaries.try_emplace(std::string(b.begin(), b.end()), m_pool.size());
+                                        if (added)
+                                            m_pool.push_back(value);
+                                        bits = it->second;
+                                        break;
+                                    }
+                                    }
+                                    m_kinds.push_back(static_cast<uint8_t>(value.GetKind()));
+                                    m_cells.push_back(bits);
+                                }
+                                ++m_rows;
+                            });
+    m_kinds.shrink_to_fit();
+    m_cells.shrink_to_fit();
+}
+
+int CDbRowBlock::GetFieldIndex(const CString& strName) const
+{
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].m_strName.CompareNoCase(strName) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const CDbValue& CDbRowBlock::GetValueAt(long row, int field, CDbValue& scratch) const
+{
+    static const CDbValue kNull;
+    const size_t cell = static_cast<size_t>(row) * m_columns.size() + static_cast<size_t>(field);
+    const uint64_t bits = m_cells[cell];
+    switch (static_cast<CDbValue::Kind>(m_kinds[cell]))
+    {
+    case CDbValue::kindNull: return kNull;
+    case CDbValue::kindBool: scratch = CDbValue(bits != 0); return scratch;
+    case CDbValue::kindInt: scratch = CDbValue(static_cast<long long>(bits)); return scratch;
+    case CDbValue::kindDouble:
+    case CDbValue::kindDate:
+    {
+        double d = 0;
+        std::memcpy(&d, &bits, sizeof d);
+        scratch = m_kinds[cell] == CDbValue::kindDate ? CDbValue::FromDate(d) : CDbValue(d);
+        return scratch;
+    }
+    case CDbValue::kindText:
+    case CDbValue::kindBinary: return m_pool[bits];
+    }
+    return kNull;
+}

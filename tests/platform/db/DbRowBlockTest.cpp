@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "platform/afx/OleDateTime.h"
+#include "platform/db/DbBackend.h"
+#include "platform/db/DbConnectString.h"
+#include "platform/db/DbConnection.h"
+#include "platform/db/DbException.h"
+#include "platform/db/DbRecordset.h"
+#include "platform/db/DbRowBlock.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+
+namespace
+{
+CDbColumnInfo Column(const char* name, short type)
+{
+    CDbColumnInfo c;
+    c.m_strName = name;
+    c.m_nSqlType = type;
+    return c;
+}
+
+// A table with a cell of every kind, texts repeated (short and long), nulls
+// and byte strings that spell a text of the table.
+void WriteTable(CDbConnection& db)
+{
+    CDbTableDefInfo t;
+    t.m_strName = "Cells";
+    t.m_columns = {Column("Grp", DbSqlType::Integer),        Column("Name", DbSqlType::VarChar),
+                   Column("Amount", DbSqlType::Double),      Column("Count", DbSqlType::Integer),
+                   Column("Started", DbSqlType::Timestamp),  Column("Active", DbSqlType::Bit),
+                   Column("Bytes", DbSqlType::LongVarBinary)};
+    db.CreateTable(t);
+    const CString longText("a material name longer than any short string buffer");
+    const double started = static_cast<double>(COleDateTime(2026, 12, 29, 23, 30, 5));
+    auto rs = db.OpenTable("Cells", true);
+    for (int i = 0; i < 40; ++i)
+    {
+        rs->AddNew();
+        rs->SetValue("Grp", CDbValue(i % 2));
+        if (i % 7 != 3)
+            rs->SetValue("Name", CDbValue(i % 3 == 0 ? longText : CString(i % 3 == 1 ? "CRD" : "Br\xFBl\xE9")));
+        rs->SetValue("Amount", CDbValue(i * 0.1 - 1.5));
+        rs->SetValue("Count", CDbValue(static_cast<long long>(i) * 1000000007LL - 3));
+        rs->SetValue("Started", CDbValue::FromDate(started + i));
+        rs->SetValue("Active", CDbValue(i % 2 == 0));
+        if (i % 5 == 0)
+            rs->SetValue("Bytes", CDbValue::FromBinary({'C', 'R', 'D'}));
+        rs->Update();
+    }
+}
+} // namespace
+
+// The packed rows answer what a snapshot of the same statement holds, cell for
+// cell and kind for kind, each time the statement runs with other values.
+TEST(DbRowBlock, HoldsWhatTheSnapshotHolds)
+{
+    testsupport::TempFolder dir;
+    CDbConnection db;
+    db.OpenFile(CString(dir.File("cells.db").c_str()), false, true);
+    WriteTable(db);
+    const CString sql = "SELECT * FROM Cells WHERE Grp = ? ORDER BY Count";
+    auto statement = db.Prepare(sql);
+    for (const int group : {0, 1, 7})
+    {
+        SCOPED_TRACE(group);
+        auto snapshot = db.OpenRecordset(*statement, sql, {CDbValue(group)});
+        CDbRowBlock block;
+        block.Read(db, *statement, {CDbValue(group)});
+        ASSERT_EQ(snapshot->GetRecordCount(), block.GetRecordCount());
+        EXPECT_EQ(group == 7 ? 0 : 20, block.GetRecordCount());
+        ASSERT_EQ(7, block.GetFieldCount());
+        std::vector<CDbValue> scratch(7);
+        for (long r = 0; r < block.GetRecordCount(); ++r)
+        {
+            for (int f = 0; f < 7; ++f)
+            {
+                const CDbValue& packed = block.GetValueAt(r, f, scratch[static_cast<size_t>(f)]);
+                const CDbValue& held = snapshot->GetValueAt(r, f);
+                EXPECT_EQ(held.GetKind(), packed.GetKind()) << r << "," << f;
+                EXPECT_TRUE(held == packed) << r << "," << f << ": " << held.AsText() << " / " << packed.AsText();
+            }
+        }
+    }
+    CDbRowBlock block;
+    block.Read(db, *statement, {CDbValue(0)});
+    EXPECT_EQ(4, block.GetFieldIndex("started"));
+    EXPECT_EQ(-1, block.GetFieldIndex("Missing"));
+    // A byte string and the text of the same bytes stay values of their own kinds.
+    EXPECT_EQ(CDbValue::kindBinary, block.ValueAt(0, 6).GetKind());
+}
+
+// A row that fails part way through is thrown, and the statement runs again.
+TEST(DbRowBlock, FailureThrowsAndStatementRunsAgain)
+{
+    testsupport::TempFolder dir;
+    CDbConnection db;
+    db.OpenFile(CString(dir.File("cells.db").c_str()), false, true);
+    WriteTable(db);
+    // abs() of the smallest integer overflows: only the rows that reach it fail.
+    const CString sql = "SELECT Grp, CASE WHEN Count > ? THEN abs(-9223372036854775807 - Grp - 1) END FROM Cells";
+    auto statement = db.Prepare(sql);
+    CDbRowBlock block;
+    bool thrown = false;
+    try
+    {
+        block.Read(db, *statement, {CDbValue(0)});
+    }
+    catch (CDbException* e)
+    {
+        thrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+    block.Read(db, *statement, {CDbValue(1LL << 62)});
+    EXPECT_EQ(40, block.GetRecordCount());
+    EXPECT_TRUE(block.ValueAt(0, 1).IsNull());
+}
+
+// Through an ODBC source, whose statement forgets its columns once reset, the
+// block still knows its fields by name.
+TEST(DbRowBlock, KnowsItsFieldsThroughOdbc)
+{
+    ASSERT_TRUE(testsupport::HasOdbcDriver("SQLite3", "libsqliteodbc"));
+    testsupport::TempFolder dir;
+    const CString file(dir.File("cells.db").c_str());
+    {
+        CDbConnection db;
+        db.OpenFile(file, false, true);
+        WriteTable(db);
+    }
+    CDbConnection odbc;
+    odbc.OpenOdbc(BuildConnectString({{"DRIVER", "SQLite3"}, {"Database", file}}));
+    auto statement = odbc.Prepare("SELECT Name, Amount FROM Cells WHERE Grp = ? ORDER BY Count");
+    CDbRowBlock block;
+    block.Read(odbc, *statement, {CDbValue(1)});
+    ASSERT_EQ(20, block.GetRecordCount());
+    ASSERT_EQ(1, block.GetFieldIndex("Amount"));
+    EXPECT_EQ(CString("CRD"), block.ValueAt(0, block.GetFieldIndex("Name")).AsText());
+    EXPECT_DOUBLE_EQ(-1.4, block.ValueAt(0, 1).AsDouble());
+}
