@@ -197,6 +197,23 @@ void CQuorModelFile::GetAssayTableNames(CStringArray& names) const
             names.Add(m_tables[i]->m_strName);
 }
 
+namespace
+{
+CQuorModelFile::ReportSelectionDefault g_reportSelectionDefault = nullptr;
+}
+
+void CQuorModelFile::SetReportSelectionDefault(ReportSelectionDefault pDefault)
+{
+    g_reportSelectionDefault = pDefault;
+}
+
+void CQuorModelFile::GetReportConfigurationXml(std::string& strXml)
+{
+    if (m_reportSelectionXml.empty() && g_reportSelectionDefault != nullptr)
+        m_reportSelectionXml = g_reportSelectionDefault(IsGlobal(), IsPeriodic());
+    strXml = m_reportSelectionXml;
+}
+
 void CQuorModelFile::GetBlnpropEntries(CStringArray& names) const
 {
     names.RemoveAll();

@@ -76,6 +76,14 @@ public:
     void CopyCurrentToSavedText() { m_savedReportSelectionXml = m_reportSelectionXml; }
     // The report selection as XML text (UTF-8).
     void SetReportConfigurationXml(const std::string& strXml) { m_reportSelectionXml = strXml; }
+    // The report selection as XML text: a model that holds none first takes
+    // the program's default selection for its type and keeps it. Stays empty
+    // while the program has no default to give (no report library).
+    void GetReportConfigurationXml(std::string& strXml);
+    // The default selection for a model type (global, periodic), given by
+    // the report library of the program.
+    using ReportSelectionDefault = std::string (*)(bool bGlobal, bool bPeriodic);
+    static void SetReportSelectionDefault(ReportSelectionDefault pDefault);
 
     // --- The table list.
 

@@ -1,5 +1,6 @@
 #include "reports/ReportCatalogue.h"
 
+#include "model/QuorModelFile.h"
 #include "platform/xml/XmlDocument.h"
 
 #include <cstring>
@@ -381,6 +382,17 @@ const CReportDef* FindReport(const char* group, const char* element)
             return &r;
     return nullptr;
 }
+
+namespace
+{
+// A model file without a report selection takes this library's default.
+const bool kDefaultSelectionInstalled = []
+{
+    CQuorModelFile::SetReportSelectionDefault([](bool global, bool periodic)
+                                              { return LoadReportSelectionDocument(global, periodic); });
+    return true;
+}();
+} // namespace
 
 std::string LoadReportSelectionDocument(bool global, bool periodic)
 {

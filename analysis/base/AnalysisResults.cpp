@@ -9,6 +9,7 @@
 #include "platform/os/Path.h"
 #include "tables/excel/WksWriter.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -21,6 +22,7 @@ const char* KindName(AnalysisKind kind)
     {
     case AnalysisKind::GoalProgramming: return "GoalProgramming";
     case AnalysisKind::Ranging: return "Ranging";
+    case AnalysisKind::Parametric: return "ParametricAnalysis";
     default: return "FeedstockBasketReduction";
     }
 }
@@ -31,8 +33,73 @@ const char* KindTitle(AnalysisKind kind)
     {
     case AnalysisKind::GoalProgramming: return "Goal Programming";
     case AnalysisKind::Ranging: return "Ranging Analysis";
+    case AnalysisKind::Parametric: return "Parametric Analysis";
     default: return "Feedstock Basket Reduction";
     }
+}
+
+// A parametric analysis as solves: one per step, its variables the
+// parameters (their values at the step) and then the display items (their
+// values), its objective the OBJFN display.
+void ReadParametricSteps(CDbConnection& db, const std::vector<CDbValue>& key, AnalysisResults& r)
+{
+    std::map<long long, std::size_t> parameter, display;
+    auto objects = db.OpenRecordset(
+        "SELECT VariableID, Name FROM PrParaObj WHERE SolutionID = ? AND CaseID = ? ORDER BY VariableID", key);
+    for (; !objects->IsEOF(); objects->MoveNext())
+    {
+        parameter[objects->GetValue(0).AsInt()] = r.variables.size();
+        r.variables.push_back(objects->GetValue(1).AsText());
+    }
+    long long objectiveDisplay = -1;
+    auto displays = db.OpenRecordset(
+        "SELECT DisplayID, Name FROM PrDisplay WHERE SolutionID = ? AND CaseID = ? ORDER BY DisplayID", key);
+    for (; !displays->IsEOF(); displays->MoveNext())
+    {
+        const CString name = displays->GetValue(1).AsText();
+        if (name == "OBJFN")
+            objectiveDisplay = displays->GetValue(0).AsInt();
+        display[displays->GetValue(0).AsInt()] = r.variables.size();
+        r.variables.push_back(name);
+    }
+    std::map<long long, std::size_t> step;
+    auto solveOf = [&](long long id) -> AnalysisSolve&
+    {
+        auto [at, added] = step.try_emplace(id, r.solves.size());
+        if (added)
+        {
+            AnalysisSolve s;
+            s.id = static_cast<int>(id);
+            s.name.Format("Step %lld", id);
+            s.text = "Parametric";
+            s.activities.assign(r.variables.size(), 0.0);
+            r.solves.push_back(s);
+        }
+        return r.solves[at->second];
+    };
+    auto values = db.OpenRecordset("SELECT ParametricCaseID, VariableID, Value FROM PrParaResult WHERE SolutionID = ? "
+                                   "AND CaseID = ? ORDER BY ParametricCaseID",
+                                   key);
+    for (; !values->IsEOF(); values->MoveNext())
+    {
+        AnalysisSolve& s = solveOf(values->GetValue(0).AsInt());
+        if (const auto c = parameter.find(values->GetValue(1).AsInt()); c != parameter.end())
+            s.activities[c->second] = values->GetValue(2).AsDouble();
+    }
+    auto shown = db.OpenRecordset("SELECT ParametricCaseID, DisplayID, Value FROM PrDisplayResult WHERE SolutionID = ? "
+                                  "AND CaseID = ? ORDER BY ParametricCaseID",
+                                  key);
+    for (; !shown->IsEOF(); shown->MoveNext())
+    {
+        AnalysisSolve& s = solveOf(shown->GetValue(0).AsInt());
+        const long long id = shown->GetValue(1).AsInt();
+        if (const auto c = display.find(id); c != display.end())
+            s.activities[c->second] = shown->GetValue(2).AsDouble();
+        if (id == objectiveDisplay)
+            s.objective = shown->GetValue(2).AsDouble();
+    }
+    std::sort(r.solves.begin(), r.solves.end(),
+              [](const AnalysisSolve& a, const AnalysisSolve& b) { return a.id < b.id; });
 }
 
 } // namespace
@@ -47,6 +114,7 @@ BOOL ReadAnalysisResults(const CString& databasePath, AnalysisKind kind, std::ve
         db.OpenFile(databasePath, true);
         const CString own =
             kind == AnalysisKind::GoalProgramming ? CString("SELECT SolutionID, CaseID FROM PrGoalAnalysis")
+            : kind == AnalysisKind::Parametric    ? CString("SELECT SolutionID, CaseID FROM PrParametricAnalysis")
             : kind == AnalysisKind::Ranging
                 ? CString("SELECT SolutionID, CaseID FROM PrRangeAnalysis WHERE RangeTypeID IN (1, 2, 3)")
                 : CString("SELECT SolutionID, CaseID FROM PrRangeAnalysis WHERE RangeTypeID = 4");
@@ -67,6 +135,11 @@ BOOL ReadAnalysisResults(const CString& databasePath, AnalysisKind kind, std::ve
         {
             const std::vector<CDbValue> key = {CDbValue(static_cast<long>(r.solutionId)),
                                                CDbValue(static_cast<long>(r.caseId))};
+            if (kind == AnalysisKind::Parametric)
+            {
+                ReadParametricSteps(db, key, r);
+                continue;
+            }
             std::map<long long, std::size_t> column;
             auto vars = db.OpenRecordset("SELECT VariableID, Name FROM PrAnalysisVariable WHERE SolutionID = ? AND "
                                          "CaseID = ? ORDER BY VariableID",

@@ -15,6 +15,7 @@ enum class AnalysisKind
     BasketReduction, // the analyses of PrRangeAnalysis with range type 4
     GoalProgramming, // those of PrGoalAnalysis
     Ranging,         // those of PrRangeAnalysis with range types 1 to 3
+    Parametric,      // those of PrParametricAnalysis: a solve per step, the parameters' values then the displays'
 };
 
 struct AnalysisSolve
@@ -59,5 +60,5 @@ BOOL WriteAnalysisReport(const AnalysisResults& results, AnalysisKind kind, cons
 class CQuorModelFile;
 BOOL CreateAnalysisReports(CQuorModelFile& model, AnalysisKind kind, int solutionId, int caseId, CString& path,
                            CString& error);
-// "<FeedstockBasketReduction|GoalProgramming|Ranging>Report.<extension>" in the model folder.
+// "<FeedstockBasketReduction|GoalProgramming|Ranging|ParametricAnalysis>Report.<extension>" in the model folder.
 CString AnalysisReportPath(const CString& modelFolder, AnalysisKind kind, const CString& extension);

@@ -4,7 +4,7 @@
 #include "analysis/basket/BasketCandidates.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
-#include "engine/run/RunCommands.h"
+#include "analysis/base/AnalysisCaseRun.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/Venk.h"
@@ -220,26 +220,11 @@ BOOL CBasketReductions::Perform()
     SetUpBasketAnalysis(*model, selection, caseNumber, *m_pending, *m_pendingBlock);
     m_bExecuted = m_bSucceeded = false;
     // The analysis needs the nonlinear solve of the one case alone.
-    s.m_SolveOn.SetValue(1);
-    s.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(0);
-    s.m_OpenReportOn.SetValue(0);
-    CRunRequest request;
-    if (caseNumber > 0)
-        request.cases = {caseNumber};
-    else
-        request.runCases = false;
-    CRunReport report;
-    theApp.SetIdle(FALSE);
-    StartModelExecution(request, report);
-    theApp.SetIdle(TRUE);
+    const CRunReport report =
+        RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: the basket reduction was stopped",
+                        "Cannot perform Feedstock Basket Reduction. The selected case was not solved properly.");
     BOOL result = FALSE;
-    if (!m_bExecuted)
-        WriteRunMessage(report.userExit ? CString("USER EXIT: the basket reduction was stopped")
-                                        : "Cannot perform Feedstock Basket Reduction. The selected case was not solved "
-                                          "properly." +
-                                              (report.failure.IsEmpty() ? CString() : " (" + report.failure + ")"),
-                        report.userExit ? RUNMSG_WARNING : RUNMSG_ERROR);
-    else if (m_bSucceeded && !report.userExit)
+    if (m_bExecuted && m_bSucceeded && !report.userExit)
     {
         m_pending->m_nSolutionID = static_cast<int>(GetApplicationRunSolutionId());
         m_pendingBlock->m_nSolutionID = m_pending->m_nSolutionID;
@@ -249,7 +234,7 @@ BOOL CBasketReductions::Perform()
         if (result)
             ShowResults(*model, 0);
     }
-    else
+    else if (m_bExecuted)
     {
         CString error;
         m_pending->WriteListing(*model, error);

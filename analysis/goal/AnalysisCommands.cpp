@@ -2,13 +2,13 @@
 
 #include "analysis/base/AnalysisResults.h"
 #include "analysis/basket/BasketReduction.h"
+#include "analysis/goal/ParametricCommand.h"
 #include "analysis/goal/RangingCommand.h"
-#include "app/core/NotAvailable.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
-#include "engine/run/RunCommands.h"
+#include "analysis/base/AnalysisCaseRun.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/Venk.h"
@@ -17,11 +17,6 @@
 #include "results/runrecords/DbExportTableWriter.h"
 
 #include <chrono>
-
-namespace
-{
-const char kRangingService[] = "Ranging and parametric analysis";
-} // namespace
 
 void SetUpGoalProgramming(const CModelSettingValues& s, CGoalInfoDataBlock& block, CGoalProgramMain& analysis)
 {
@@ -92,25 +87,10 @@ BOOL CGoalProgramming::Perform()
         return FALSE;
     }
     m_bExecuted = m_bSucceeded = false;
-    s.m_SolveOn.SetValue(1);
-    s.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(0);
-    s.m_OpenReportOn.SetValue(0);
-    CRunRequest request;
-    if (caseNumber > 0)
-        request.cases = {caseNumber};
-    else
-        request.runCases = false;
-    CRunReport report;
-    theApp.SetIdle(FALSE);
-    StartModelExecution(request, report);
-    theApp.SetIdle(TRUE);
+    RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: goal programming was stopped",
+                    "Cannot perform Goal Programming: the selected case was not solved properly");
     BOOL result = FALSE;
-    if (!m_bExecuted)
-        WriteRunMessage(report.userExit ? CString("USER EXIT: goal programming was stopped")
-                                        : "Cannot perform Goal Programming: the selected case was not solved properly" +
-                                              (report.failure.IsEmpty() ? CString() : " (" + report.failure + ")"),
-                        report.userExit ? RUNMSG_WARNING : RUNMSG_ERROR);
-    else if (!m_pending->m_analyses.empty())
+    if (m_bExecuted && !m_pending->m_analyses.empty())
     {
         // The passes solved are stored, also when a later one failed.
         const int solution = static_cast<int>(GetApplicationRunSolutionId());
@@ -182,7 +162,7 @@ BOOL CSolutionAnalysesImpl::Perform(UINT commandId)
     {
     case ID_BASKET_REDUCTION_PERFORM: return CBasketReductions::Get().Perform();
     case ID_GOAL_PROGRAMMING_PERFORM: return CGoalProgramming::Get().Perform();
-    case ID_PARAMETRIC_PERFORM: ReportNotAvailable(kRangingService, "Parametric Analysis"); return FALSE;
+    case ID_PARAMETRIC_PERFORM: return CParametricCommand::Get().Perform();
     case ID_RANGING_PERFORM: return CRangingAnalysis::Get().Perform();
     default: return FALSE;
     }
@@ -201,7 +181,10 @@ void CSolutionAnalysesImpl::View(UINT commandId)
         if (model != nullptr)
             CGoalProgramming::Get().ShowResults(*model, 1);
         break;
-    case ID_PARAMETRIC_VIEW: ReportNotAvailable(kRangingService, "the parametric analysis results"); break;
+    case ID_PARAMETRIC_VIEW:
+        if (model != nullptr)
+            CParametricCommand::Get().ShowResults(*model, 1);
+        break;
     case ID_RANGING_VIEW:
         if (model != nullptr)
             CRangingAnalysis::Get().ShowResults(*model, 1);
@@ -259,6 +242,7 @@ BOOL CSolutionAnalysesImpl::AfterNonlinearCaseSolve(CQuorModelFile& model, int c
     {
     case kAnalysisGoalProgramming: return CGoalProgramming::Get().AfterCaseSolve(model, caseNumber, status);
     case kAnalysisRanging: return CRangingAnalysis::Get().AfterCaseSolve(model, caseNumber, status);
+    case kAnalysisParametric: return CParametricCommand::Get().AfterCaseSolve(model, caseNumber, status);
     case kAnalysisBasketReduction:
     case kAnalysisNone: return CBasketReductions::Get().AfterCaseSolve(model, caseNumber, status);
     default: return TRUE;

@@ -6,7 +6,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/SolutionAnalyses.h"
-#include "engine/run/RunCommands.h"
+#include "analysis/base/AnalysisCaseRun.h"
 #include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
@@ -131,25 +131,10 @@ BOOL CRangingAnalysis::Perform()
         return FALSE;
     }
     m_bExecuted = m_bSucceeded = false;
-    s.m_SolveOn.SetValue(1);
-    s.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(0);
-    s.m_OpenReportOn.SetValue(0);
-    CRunRequest request;
-    if (caseNumber > 0)
-        request.cases = {caseNumber};
-    else
-        request.runCases = false;
-    CRunReport report;
-    theApp.SetIdle(FALSE);
-    StartModelExecution(request, report);
-    theApp.SetIdle(TRUE);
+    RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: ranging was stopped",
+                    "Cannot perform Ranging Analysis: the selected case was not solved properly");
     BOOL result = FALSE;
-    if (!m_bExecuted)
-        WriteRunMessage(report.userExit ? CString("USER EXIT: ranging was stopped")
-                                        : "Cannot perform Ranging Analysis: the selected case was not solved properly" +
-                                              (report.failure.IsEmpty() ? CString() : " (" + report.failure + ")"),
-                        report.userExit ? RUNMSG_WARNING : RUNMSG_ERROR);
-    else if (m_bSucceeded)
+    if (m_bExecuted && m_bSucceeded)
     {
         const int solution = static_cast<int>(GetApplicationRunSolutionId());
         m_pending->m_nSolutionID = m_block->m_nSolutionID = solution;

@@ -1,6 +1,7 @@
 #include "analysis/gui/AnalysisResultsWindow.h"
 
 #include "analysis/basket/BasketReduction.h"
+#include "analysis/goal/ParametricCommand.h"
 #include "analysis/goal/RangingCommand.h"
 #include "analysis/goal/AnalysisCommands.h"
 #include "app/core/QUOR32App.h"
@@ -22,6 +23,7 @@ CAnalysisResultsWindow::CAnalysisResultsWindow(CQuorModelFile& model, AnalysisKi
 {
     setWindowTitle(kind == AnalysisKind::GoalProgramming ? QStringLiteral("Goal Programming Results")
                    : kind == AnalysisKind::Ranging       ? QStringLiteral("Ranging Analysis Results")
+                   : kind == AnalysisKind::Parametric    ? QStringLiteral("Parametric Analysis Results")
                                                          : QStringLiteral("Feedstock Basket Reduction Results"));
     setObjectName(QStringLiteral("AnalysisResults"));
     m_choice = new QComboBox(this);
@@ -140,4 +142,5 @@ void InstallAnalysisResultsWindows(QWidget* parent)
     CBasketReductions::Get().SetViewer(show(AnalysisKind::BasketReduction));
     CGoalProgramming::Get().SetViewer(show(AnalysisKind::GoalProgramming));
     CRangingAnalysis::Get().SetViewer(show(AnalysisKind::Ranging));
+    CParametricCommand::Get().SetViewer(show(AnalysisKind::Parametric));
 }

@@ -4,6 +4,7 @@
 #include "analysis/gui/AnalysisResultsWindow.h"
 #include "analysis/gui/BasketReductionDlg.h"
 #include "analysis/gui/GoalProgrammingDlg.h"
+#include "analysis/gui/ParametricAnalysisDlg.h"
 #include "app/commands/AppCommands.h"
 #include "app/commands/ApplicationHelpers.h"
 #include "app/commands/ModelCommands.h"
@@ -230,6 +231,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     InstallManagementWindows(frame.get(), true);
     InstallBasketReductionDialog(frame.get());
     InstallGoalProgrammingDialog(frame.get());
+    InstallParametricAnalysisDialog(frame.get());
     InstallAnalysisResultsWindows(frame.get());
     InstallWindowIntegration(frame.get());
     SetClipboardTextSource(

@@ -5,7 +5,9 @@ itself and against openpyxl. Run inside a private bus from the build folder:
   dbus-run-session -- python3 ../bench/automation/bus_bench.py app/gui/quorwin
 
   1. 10,000 GetObjectiveFunctionValue calls from python3-dbus against 10,000
-     org.freedesktop.DBus.GetId calls to the bus daemon (goal: at most 1.5x);
+     org.freedesktop.DBus.GetId calls to the bus daemon (goal: at most 1.5x),
+     and 10,000 org.freedesktop.DBus.Peer.Ping calls to quorwin (answered by
+     the bus library, the floor of a call that reaches quorwin);
   2. GetRawStandardTable of a 2,000 x 50 table against openpyxl reading the
      same sheet (goal: at most 2x).
 Each figure is the median of 5 rounds; the build type is the one of the
@@ -68,6 +70,9 @@ def main():
         assert doc.OpenModel(model)
         objective = doc.GetObjectiveFunctionValue
         get_id = daemon.GetId
+        # The floor of any call to quorwin: the bus library's own answer to
+        # Peer.Ping crosses the same two hops and does none of our work.
+        ping = dbus.Interface(bus.get_object(NAME, "/QuorWin/Document"), "org.freedesktop.DBus.Peer").Ping
 
         def timed(call, n):
             start = time.perf_counter()
@@ -75,13 +80,15 @@ def main():
                 call()
             return time.perf_counter() - start
 
-        ours, theirs = [], []
+        ours, theirs, pings = [], [], []
         for _ in range(ROUNDS):
             ours.append(timed(objective, CALLS))
             theirs.append(timed(get_id, CALLS))
-        a, b = statistics.median(ours), statistics.median(theirs)
+            pings.append(timed(ping, CALLS))
+        a, b, c = statistics.median(ours), statistics.median(theirs), statistics.median(pings)
         print("%d GetObjectiveFunctionValue: %.3f s; %d GetId: %.3f s; ratio %.2fx (goal 1.5x)"
               % (CALLS, a, CALLS, b, a / b))
+        print("%d Peer.Ping to quorwin: %.3f s (%.2fx GetId); the member against Ping: %.2fx" % (CALLS, c, c / b, a / c))
 
         empty = dbus.Array([], signature="v")
         table_times, book_times = [], []

@@ -224,9 +224,7 @@ void AddMissingReportNodes(const CXmlElement& reference, CXmlElement target)
 
 void LoadReportSelectionXml(CQuorModelFile& model, std::string& xml, const CString& programVersion)
 {
-    if (model.m_reportSelectionXml.empty())
-        model.m_reportSelectionXml = LoadReportSelectionDocument(model.IsGlobal(), model.IsPeriodic());
-    xml = model.m_reportSelectionXml;
+    model.GetReportConfigurationXml(xml);
     bool remove = true, add = true;
     if (model.m_strVersion.IsEmpty())
     {

@@ -209,9 +209,11 @@ BOOL CDocumentAutomation::ClearEvaluationSetup(const CString& strModel, const CS
 {
     if (!m_evaluationSetup || !CurrentModel())
         return FALSE;
-    const CString temp = JoinPath(CurrentModel()->GetModelDirectory(), m_evaluationSetup->GetTempCaseFileName());
+    // The CASE source is registered by its file name; the file lies in the model folder.
+    const CString name = m_evaluationSetup->GetTempCaseFileName();
+    const CString temp = JoinPath(CurrentModel()->GetModelDirectory(), name);
     BOOL result = FALSE;
-    if (RemoveSpreadsheet("CASE", temp, strModel, FALSE))
+    if (RemoveSpreadsheet("CASE", name, strModel, FALSE))
     {
         if (FileExists(temp, TRUE))
             RemovePath(temp);

@@ -74,7 +74,12 @@ CSubmodelManager::CSubmodelManager(const CString& strModel, const CString& strTa
     CStringArray sheets;
     if (m_pModel->GetTableSources(m_strTable, paths, sheets) && paths.GetSize() == 1 && sheets.GetSize() == 1)
     {
+        // The model file keeps its own spelling of the file name; the copy and
+        // the edit below need the file as it is on disk.
         m_strWorkbook = paths[0];
+        CString resolved;
+        if (ResolvePathNoCase(m_strWorkbook, resolved))
+            m_strWorkbook = resolved;
         m_strSheet = sheets[0];
     }
 }
@@ -182,7 +187,9 @@ BOOL CSubmodelManager::WriteRigorousDataToGrid(const CString& strWorkbook, const
 std::string CSubmodelManager::BuildEvaluationCaseXml(const CString& strCaseNumbers, const CString& strWorkbook,
                                                      const CString& strSheet) const
 {
-    CQuorIoTable table(strWorkbook + "[" + strSheet + "]", m_strTable, 0);
+    // The table's sheet of the workbook copy (source and sheet given apart, as
+    // the worksheet table read takes them).
+    CQuorIoTable table(strWorkbook, strSheet, SourceWks);
     if (table.GetReadStatus() != 0 || table.GetRowCount() == 0)
         return std::string();
     return BuildSubmodelCaseXml(strCaseNumbers, m_strTable, table);

@@ -122,6 +122,10 @@ public:
     // missing file, or a line whose number is no whole number, leaves both
     // empty and says so in a warning (naming file and line); true always.
     bool ReadLpSolverDiagnosis();
+    // After a multistart that ended with a point: the best point restored
+    // from MS_Best.qvt, its TRANCOL files taken over; false when the file
+    // cannot be read (the case then fails).
+    bool TakeMultiStartBest(std::ostream& log, int status);
     // Takes the point the case's LP road ended at as the start of its
     // solve: the LP solution's columns ("SOLUTION.FIL") and the qualities
     // its recursion converged to ("Recursion.fil"); false with the reason

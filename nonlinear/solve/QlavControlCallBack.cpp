@@ -1,6 +1,7 @@
 #include "nonlinear/solve/QlavControlCallBack.h"
 
 #include "app/core/EventPump.h"
+#include "app/core/NotAvailable.h"
 #include "app/core/RunLog.h"
 #include "model/settings/ModelSettingValues.h"
 
@@ -20,7 +21,8 @@ const char* const QUOR_QLAV_ControlCallBack::kHeading[4] = {
 };
 
 QUOR_QLAV_ControlCallBack::QUOR_QLAV_ControlCallBack(const CModelSettingValues& s)
-    : m_dResidualTolerance(s.m_QLAV_ResidualConvergenceTolerance.GetValue()), m_nNialg(s.m_NIALG.GetValue()),
+    : m_bShowPlot(s.m_VENK_MS_ShowPlot.GetValue() != 0),
+      m_dResidualTolerance(s.m_QLAV_ResidualConvergenceTolerance.GetValue()), m_nNialg(s.m_NIALG.GetValue()),
       m_bUseCplex(s.m_UseCplex.GetValue() != 0), m_nImethod(s.m_IMETHOD.GetValue()), m_nMaxBar(s.m_MAXBAR.GetValue())
 {
     m_ObjectiveHistory.assign(static_cast<std::size_t>(std::max(s.m_QLAV_MaxIterations.GetValue() + 1, 2)), 0.0);
@@ -94,5 +96,136 @@ int QUOR_QLAV_ControlCallBack::OnIteration(int* result, const IterationData& d, 
     }
     if (m_bUseCplex && m_nImethod == 4 && m_nIterations >= m_nMaxBar && target != nullptr)
         target->SetOption(".IALG", "0");
+    return 0;
+}
+
+namespace
+{
+
+// The multistart's events.
+enum MultiStartEventCode
+{
+    kMsEventSolved = 1,
+    kMsEventNewBest = 2,
+    kMsEventBegin = 3,
+    kMsEventStart = 4,
+    kMsEventPoints = 5,
+    kMsEventSerialSolve = 6,
+};
+
+CString Formatted(const char* format, double value)
+{
+    char text[500];
+    std::snprintf(text, sizeof text, format, value);
+    CString line(text);
+    line.TrimRight('\n');
+    return line;
+}
+
+CString FormattedInt(const char* format, int value)
+{
+    char text[500];
+    std::snprintf(text, sizeof text, format, value);
+    CString line(text);
+    line.TrimRight('\n');
+    return line;
+}
+
+} // namespace
+
+void QUOR_QLAV_ControlCallBack::BeginMultiStart()
+{
+    m_bMultiStartBegun = true;
+    // The progress chart of a multistart is an outside component; its
+    // progress is in the run log.
+    if (m_bShowPlot && !m_bPlotNoted)
+    {
+        m_bPlotNoted = true;
+        NoteNotAvailable("The multistart progress chart", "the chart of the starts' objectives");
+    }
+}
+
+int QUOR_QLAV_ControlCallBack::OnMultiStartEvent(int* result, int event, double value)
+{
+    *result = 0;
+    if (m_bStopped)
+    {
+        m_nMultiStartCounter = 0;
+        *result = -1;
+        return 0;
+    }
+    if (event < 0)
+    {
+        m_nMultiStartCounter = 0;
+        writeLine(Formatted("\n Terminating Multi Start with best Obj Fn =  % #8.6e\n", value), 0);
+    }
+    else if (event == kMsEventSolved)
+    {
+        ++m_nMultiStartCounter;
+        if (value != 1e30)
+            writeLine("\n Successful Solution.", 0);
+        else
+            writeLine("\n Failed to find solution.", 2);
+    }
+    else if (event == kMsEventNewBest)
+        writeLine(Formatted("\n Found a new solution with Obj Fn = % #8.6e\n", value), 0);
+    else if (event == kMsEventBegin)
+    {
+        m_nMultiStartCounter = 0;
+        BeginMultiStart();
+        writeLine(Formatted("\n Beginning Multi Start with initial Obj Fn =  % #8.6e\n", value), 0);
+    }
+    else if (event == kMsEventStart)
+        writeLine(FormattedInt("\n Multi Start Solve: %d\n", static_cast<int>(value)), 0);
+    else if (event == kMsEventPoints)
+        writeLine(FormattedInt("\n Generating Points: %d%% Complete.\n", static_cast<int>(value)), 0);
+    else if (event == kMsEventSerialSolve)
+    {
+        writeLine("\n", 0);
+        writeLine("WARNING: External Non-linearities found. Deactivating parallel solve and switching to single "
+                  "processor solve ",
+                  1);
+    }
+    if (stopRequested())
+    {
+        m_nMultiStartCounter = 0;
+        m_bStopped = true;
+        *result = -1;
+    }
+    return 0;
+}
+
+int QUOR_QLAV_ControlCallBack::OnMultiStartEventAt(int* result, int event, int index, double value, int)
+{
+    m_nMultiStartCounter = index;
+    *result = 0;
+    if (m_bStopped)
+    {
+        *result = -1;
+        return 0;
+    }
+    if (event < 0)
+        writeLine(Formatted("\n Terminating Multi Start with best Obj Fn =  % #8.6e\n", value), 0);
+    else if (event == kMsEventSolved && value == 1e30)
+        writeLine("\n Failed to find solution.", 0);
+    else if (event == kMsEventNewBest)
+        writeLine(Formatted("\n Found a new solution with Obj Fn = % #8.6e\n", value), 0);
+    else if (event == kMsEventBegin)
+    {
+        BeginMultiStart();
+        writeLine(Formatted("\n Beginning Multi Start with initial Obj Fn =  % #8.6e\n", value), 0);
+    }
+    else if (event == kMsEventPoints)
+        writeLine(FormattedInt("\n Generating Points: %d%% Complete.\n", static_cast<int>(value)), 0);
+    else if (event == kMsEventSerialSolve)
+    {
+        writeLine("\n", 0);
+        writeLine("Error: Failed to solve given initial point ", 2);
+    }
+    if (stopRequested())
+    {
+        m_bStopped = true;
+        *result = -1;
+    }
     return 0;
 }

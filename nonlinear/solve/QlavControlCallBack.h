@@ -21,6 +21,11 @@ public:
     explicit QUOR_QLAV_ControlCallBack(const CModelSettingValues& settings);
 
     int OnIteration(int* result, const IterationData& data, IQLAV_OptionTarget* target) override;
+    // The multistart's events: its beginning, each start and its result, a
+    // new best, its end; written to the run log. A stop answers -1.
+    int OnMultiStartEvent(int* result, int event, double value) override;
+    // The same for solves that report their own index.
+    int OnMultiStartEventAt(int* result, int event, int index, double value, int) override;
 
     // Where the lines go (text, severity); the run log unless replaced.
     std::function<void(const CString&, int)> writeLine;
@@ -36,12 +41,17 @@ public:
     double m_dResidualConvergence = 0;
     double m_dObjectiveConvergence = 0;
     std::vector<double> m_ObjectiveHistory; // max(QLAV_MaxIterations + 1, 2) entries
+    int m_nMultiStartCounter = 0;
+    bool m_bMultiStartBegun = false;
 
     // The lines of the table, for the log and for tests.
     static const char* const kHeading[4];
     static CString FormatLine(const IterationData& data, double residualTolerance, const CString& time);
 
 private:
+    void BeginMultiStart();
+    bool m_bShowPlot;
+    bool m_bPlotNoted = false;
     double m_dResidualTolerance;
     int m_nNialg;
     bool m_bUseCplex;

@@ -25,6 +25,7 @@
 #include "platform/os/Path.h"
 #include "platform/slp/QLAV_Control.h"
 #include "util/PathUtils.h"
+#include "util/RegistryHelpers.h"
 #include "util/ProfileLog.h"
 #include "util/TimingTrace.h"
 
@@ -815,26 +816,37 @@ NonlinearStatus CQlav::SolveQlav(std::ostream& log)
     theApp.m_strRunStatus = "CONVERGED SOLUTION";
     m_ProblemRows.clear();
     m_ProblemColumns.clear();
-    // Neither the multistart over parallel processes nor the
-    // global-optimality server is available: the case is solved from its
-    // start point, which the run log says.
-    if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 && s.m_VENK_MS_On.GetValue() != 0)
+    const bool multiStart = s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 && s.m_VENK_MS_On.GetValue() != 0;
+    int status = kSlpConverged;
+    if (multiStart)
     {
-        Message("The multistart over parallel processes is not available: the case is solved from its start point",
-                RUNMSG_WARNING);
-        log << "The multistart over parallel processes is not available\n";
-    }
-    else if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0)
-    {
-        Message("The global-optimality server is not available: the case is solved from its start point",
-                RUNMSG_WARNING);
-        log << "The global-optimality server is not available\n";
-    }
-    const CAssembledCase* current = CurrentCase();
-    if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || s.m_VENK_ResolveOn.GetValue() > 0 ||
-        theApp.m_nAnalysisMode > 0 || (current != nullptr && current->m_bFbr != 0))
+        if (m_pHostCallBack != nullptr)
+            m_pHostCallBack->m_bMultiStartBegun = false;
         m_pControl->SetWarmStart(1);
-    const int status = m_pControl->RunStep(kQlavStepSolve);
+        CString mpiFolder;
+        ReadRegistryString(mpiFolder, "SOFTWARE\\TarvoTech\\TarvoQuor", "MPIExecDirectory", "", HKEY_LOCAL_MACHINE);
+        m_pControl->SetMpiExecDirectory(mpiFolder.str());
+        status = m_pControl->RunStep(kQlavStepMultiStartMpi);
+        if (!TakeMultiStartBest(log, status))
+        {
+            RecordSolveStatus(NonlinearStatus::Failed);
+            return NonlinearStatus::Failed;
+        }
+    }
+    else
+    {
+        if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0)
+        {
+            Message("The global-optimality server is not available: the case is solved from its start point",
+                    RUNMSG_WARNING);
+            log << "The global-optimality server is not available\n";
+        }
+        const CAssembledCase* current = CurrentCase();
+        if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || s.m_VENK_ResolveOn.GetValue() > 0 ||
+            theApp.m_nAnalysisMode > 0 || (current != nullptr && current->m_bFbr != 0))
+            m_pControl->SetWarmStart(1);
+        status = m_pControl->RunStep(kQlavStepSolve);
+    }
     if (const CSlpSolver* solver = m_pControl->Solver(); solver != nullptr && !solver->StartNote().empty())
         Message(solver->StartNote().c_str());
     const bool stopped = m_pHostCallBack != nullptr && m_pHostCallBack->m_bStopped;
@@ -862,12 +874,60 @@ NonlinearStatus CQlav::SolveQlav(std::ostream& log)
                 << "Error Msg from server: " << text << "\n";
             Message("Failed to find solution.");
             ServerTextMessage(text, 106);
+            if (multiStart && m_pHostCallBack != nullptr && !m_pHostCallBack->m_bMultiStartBegun)
+                Message("Failed to run Multi Start: Cannot solve the given initial point.");
             if (result == NonlinearStatus::Unbounded || result == NonlinearStatus::Infeasible)
                 ReadLpSolverDiagnosis();
         }
     }
     RecordSolveStatus(result);
     return result;
+}
+
+bool CQlav::TakeMultiStartBest(std::ostream& log, int status)
+{
+    // Only an end with a point leaves a best one.
+    static const int kWithPoint[] = {kSlpConverged,      kSlpUnbounded,    kSlpBreakersLeft,
+                                     kSlpIterationLimit, kSlpLpInfeasible, kSlpStepReductionsExhausted,
+                                     kSlpTimeLimit};
+    if (std::find(std::begin(kWithPoint), std::end(kWithPoint), status) == std::end(kWithPoint))
+        return true;
+    const CModelSettingValues& s = m_pModel->m_settings;
+    const std::string folder = FsPath(m_pModel->GetModelDirectory());
+    const std::string best = folder + "/MS_Best.qvt";
+    if (status == kSlpConverged || std::filesystem::exists(best))
+    {
+        try
+        {
+            m_pProblem->RestoreProblem(best);
+        }
+        catch (const QVT_Exception& e)
+        {
+            // A best point that cannot be read is no solution of the case.
+            log << "Failure Loading Problem from QVT: " << e.what() << "\n";
+            Message(CString("The best point of the multistart could not be read: ") + e.what(), RUNMSG_ERROR);
+            Remove(best);
+            return false;
+        }
+        Remove(best);
+    }
+    if (s.m_VENK_NonlinearPresolve.GetValue() == 1)
+        m_pControl->SetPresolveProblem(m_pProblem, 1, 1);
+    m_pControl->SetStartPointFlag(1);
+    m_pControl->SetMultiStartFlag(0);
+    std::string trancol, external;
+    m_pControl->GetOption("TRANCOLREPORT", trancol);
+    m_pControl->GetOption("EXTERNALNLS", external);
+    if (trancol == "1" && external != "YES" && s.m_VENK_GO_MultiProcess_On.GetValue() > 0 &&
+        s.m_VENK_GO_NumberOfProcessors.GetValue() > 1)
+    {
+        const CString label = TrancolLabel(CurrentCase());
+        CopyOver(folder + "/MS_Best.qvttc", folder + "/tr" + label.str() + ".qvttc");
+        CopyOver(folder + "/MS_Best.dat", folder + "/TrancolReport" + label.str() + ".dat");
+    }
+    Remove(folder + "/MS_Best.qvttc");
+    Remove(folder + "/MS_Best.dat");
+    return true;
 }
 
 bool CQlav::ReadLpSolverDiagnosis()

@@ -142,6 +142,9 @@ struct GroupSpecification
     char kind = 'N';
     double value = 0, scale = 1;
     std::vector<std::pair<std::string, double>> volumes;
+    // For a quality blended by weight: the members' weight columns, on which
+    // the quality is decoded (the mix stays by volume).
+    std::vector<std::pair<std::string, double>> weights;
 };
 
 // A quality that a transfer carries from a pool of one plant into a pool of

@@ -152,6 +152,13 @@ private:
     // for a maximum (X). False when a component's quality is unknown (named).
     // `group`: the GBLNSPEC group the row belongs to (kept for the result
     // tables), spanning periods when `spanning`.
+    // A component's weight per unit of volume in a specification by weight
+    // over plants (its gravity at the plant times the plant's VTW); false
+    // after the error naming it when it has none or is a pool.
+    bool ComponentWeight(const SpecMember& member, const std::string& comp, double& weight, const LpOrigin& at);
+    // The member blend's weight column BWBL + blend, made with its row EWBL
+    // + blend when the plant made none; -1 after the error.
+    int WeightTotal(const SpecMember& member, const LpOrigin& at);
     bool SpecificationRow(const std::string& name, char kind, const std::string& quality, double value,
                           const std::vector<SpecMember>& members, const LpOrigin& at,
                           const std::string* group = nullptr, bool spanning = false);

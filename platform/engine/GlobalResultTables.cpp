@@ -274,12 +274,14 @@ bool WriteGroupSpecifications(const Context& c)
     {
         const Line& l = lines[key];
         const GroupSpecification& first = l.low != nullptr ? *l.low : *l.high;
-        double quantity = 0;
+        double quantity = 0, basis = 0;
         for (const auto& [column, factor] : first.volumes)
             quantity += c.sol.Activity(column) * factor;
+        for (const auto& [column, factor] : first.weights.empty() ? first.volumes : first.weights)
+            basis += c.sol.Activity(column) * factor;
         double value = kInfinity;
-        if (const SolutionRecord* r = c.sol.Row(first.row); r != nullptr && quantity > 1e-9)
-            value = -r->values[0] / quantity / first.scale + first.value;
+        if (const SolutionRecord* r = c.sol.Row(first.row); r != nullptr && basis > 1e-9)
+            value = -r->values[0] / basis / first.scale + first.value;
         const double lowDual = l.low != nullptr ? c.sol.RowMarginal(l.low->row) * l.low->scale : 0.0;
         const double highDual = l.high != nullptr ? c.sol.RowMarginal(l.high->row) * l.high->scale : 0.0;
         const std::string& period = first.period.empty() ? std::string(kNoPeriod) : first.period;

@@ -888,9 +888,24 @@ std::unique_ptr<CCrudeDistMdl> CCrudeDistMdl::CreateSCDControlInstance(const std
 
 std::unique_ptr<CCrudeDistMdl> CCrudeDistMdl::Clone() const
 {
+    // The configuration as the configuration file keeps it (no measurements,
+    // no problem), copied member by member: a round trip through the file's
+    // text gave the same model but cost more than the generation itself.
     auto copy = std::make_unique<CCrudeDistMdl>();
-    std::string error;
-    copy->ReadConfigurationText(ConfigurationText(kScdConfigVersion), error);
+    copy->m_Options = m_Options;
+    copy->m_Properties = m_Properties;
+    copy->m_TbpPoints = m_TbpPoints;
+    copy->m_strSlate = m_strSlate;
+    copy->m_MicroCuts = m_MicroCuts;
+    copy->m_Crudes = m_Crudes;
+    copy->m_Assays = m_Assays;
+    copy->m_CrudeFeeds = m_CrudeFeeds;
+    copy->m_FeedEstimates = m_FeedEstimates;
+    copy->m_Columns = m_Columns;
+    copy->m_Mixes = m_Mixes;
+    copy->m_Splits = m_Splits;
+    copy->m_PureComponents = m_PureComponents;
+    copy->m_ProductProperties = m_ProductProperties;
     copy->m_bProcessed = m_bProcessed;
     return copy;
 }

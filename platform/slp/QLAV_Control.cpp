@@ -669,11 +669,57 @@ int IQLAV_Control::RunStep(int step)
     if (step == kQlavStepAfterLogs)
         return 0;
     if (step == kQlavStepMultiStartMpi)
-        return Fail(kSlpLibraryError, "the multistart over parallel processes is not available");
+        return RunMultiStart();
     if (step != kQlavStepLpInit && step != kQlavStepSolve)
         return Fail(kSlpLibraryError, "unknown step " + std::to_string(step));
     if (!m_pProblem)
         return Fail(kSlpLibraryError, "no problem loaded");
+    if (m_pAdopted)
+    {
+        if (step == kQlavStepLpInit)
+            return kSlpConverged;
+        return TakeAdopted();
+    }
+    m_AdoptedStepBounds.clear();
+    std::vector<double> start;
+    if (m_solver && step == kQlavStepSolve)
+        start = m_solver->ColumnValues();
+    const int status = SolveFrom(step, start, true);
+    if (step == kQlavStepSolve)
+        WriteSolveFiles(status);
+    return status;
+}
+
+void IQLAV_Control::WriteSolveFiles(int status)
+{
+    if (!m_solver)
+        return;
+    const std::string basis = WorkingBasisPath();
+    if (!basis.empty() && !m_solver->WriteBasisFile(basis))
+        std::filesystem::remove(basis);
+    WriteReport(status);
+    WritePenaltyFile();
+    WriteLpDiagnosis(status);
+}
+
+bool IQLAV_Control::XpressRoad() const
+{
+    std::string solverName;
+    GetOption("SOLVER", solverName);
+    // "XPRESS" or the driver's "QLAV_XPRESS"; anything else is the CPLEX road.
+    const std::string solverUpper = Upper(solverName);
+    return solverUpper == "XPRESS" || solverUpper == "QLAV_XPRESS";
+}
+
+std::string IQLAV_Control::WorkingBasisPath() const
+{
+    return m_strWorkDirectory.empty()
+               ? std::string()
+               : m_strWorkDirectory + "/" + (XpressRoad() ? kXpressWorkingBasis : kCplexWorkingBasis);
+}
+
+int IQLAV_Control::SolveFrom(int step, const std::vector<double>& start, bool warmBasis)
+{
     SlpSettings settings;
     std::string error;
     if (!BuildSettings(settings, error))
@@ -684,9 +730,6 @@ int IQLAV_Control::RunStep(int step)
                 if (list.scales[k] > 0)
                     settings.rowScales.emplace_back(
                         m_pProblem->Rows()[static_cast<std::size_t>(list.first[k])].m_strName, list.scales[k]);
-    std::vector<double> start;
-    if (m_solver && step == kQlavStepSolve)
-        start = m_solver->ColumnValues();
     m_solver = std::make_unique<CSlpSolver>(*m_pProblem, settings);
     // The host's evaluators unless EXTERNALNLS says the problem has none.
     std::string externalNls;
@@ -698,19 +741,13 @@ int IQLAV_Control::RunStep(int step)
     }
     if (!start.empty())
         m_solver->SetStartPoint(start);
-    std::string solverName;
-    GetOption("SOLVER", solverName);
-    // "XPRESS" or the driver's "QLAV_XPRESS"; anything else is the CPLEX road.
-    const std::string solverUpper = Upper(solverName);
-    const bool xpress = solverUpper == "XPRESS" || solverUpper == "QLAV_XPRESS";
+    const bool xpress = XpressRoad();
     const std::string lpLog =
         m_strWorkDirectory.empty() ? std::string() : m_strWorkDirectory + (xpress ? "/Xpress.log" : "/Cplex.log");
     // The sub-solver's working basis: read at the start of a warm solve when
     // the driver left one, written at the end of the solve.
-    const std::string basis = m_strWorkDirectory.empty()
-                                  ? std::string()
-                                  : m_strWorkDirectory + "/" + (xpress ? kXpressWorkingBasis : kCplexWorkingBasis);
-    if (!basis.empty() && m_nWarmStart != 0 && std::filesystem::exists(basis))
+    const std::string basis = WorkingBasisPath();
+    if (warmBasis && !basis.empty() && m_nWarmStart != 0 && std::filesystem::exists(basis))
         m_solver->SetStartBasisFile(basis);
     m_solver->onControl = [xpress]
     {
@@ -758,14 +795,6 @@ int IQLAV_Control::RunStep(int step)
     if (status == kSlpLibraryError)
         m_strError = m_solver->LastError();
     ControlLog(std::string("Step ") + std::to_string(step) + " ended: " + SlpStatusText(status));
-    if (step == kQlavStepSolve)
-    {
-        if (!basis.empty() && !m_solver->WriteBasisFile(basis))
-            std::filesystem::remove(basis);
-        WriteReport(status);
-        WritePenaltyFile();
-        WriteLpDiagnosis(status);
-    }
     return status;
 }
 
@@ -901,6 +930,8 @@ int IQLAV_Control::GetStepBoundColumns(std::vector<std::string>& names) const
         return 1;
     for (int j : m_solver->StepBoundColumns())
         names.push_back(m_pProblem->Columns()[j].m_strName);
+    if (names.empty())
+        names = m_AdoptedStepBounds;
     return 0;
 }
 

@@ -14,9 +14,11 @@
 #pragma once
 
 #include "platform/nlmodel/QVTMgr.h"
+#include "platform/slp/QLAVParallelSolveData.h"
 #include "platform/slp/QLAV_ControlCallBack.h"
 #include "platform/slp/SlpSolver.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,7 +85,64 @@ public:
     // Whether a solve starts from the working basis file when there is one
     // (on unless switched off).
     int SetWarmStart(int on);
+    // kQlavStepSolve solves from the last step's end (or the start values);
+    // kQlavStepLpInit solves the LP with every term frozen;
+    // kQlavStepMultiStartMpi is the multistart.
     int RunStep(int step);
+
+    // The multistart (kQlavStepMultiStartMpi): the problem is solved from its start, then
+    // from MS_MAXSOLVE seeded points drawn within each column's sampling
+    // bounds (MultiStartPoints.h), reporting each start through
+    // OnMultiStartEvent; the best converged end is kept as the control
+    // object's solution and saved, as the problem with that point for its
+    // start values, to MS_Best.qvt in the work directory (with TRANCOLREPORT
+    // 1 also its TRANCOL files MS_Best.qvttc and MS_Best.dat). It ends early
+    // after MS_MAXTIME seconds, after MS_MAXSOLVENOIMP starts in a row that
+    // found nothing better, or on a stop. The answer is 0 with a best point,
+    // else the status of the solve from the start.
+    int SetMpiExecDirectory(const std::string& folder);
+    const std::string& GetMpiExecDirectory() const { return m_strMpiExecDirectory; }
+    // Accepted for the host's call order; the multistart keeps nothing of them.
+    int SetStartPointFlag(int on);
+    int SetMultiStartFlag(int on);
+    int SetPresolveProblem(IQVTMgr* problem, int presolve, int keep);
+    // Solves seeded start `index` (0: the problem's own start) and leaves it
+    // as the last step; `objective` is its end's objective. The same index
+    // and MS_RANDOMSEED give the same start point in every process.
+    int SolveSeededStart(int index, double& objective);
+    // The objectives of the last multistart (the start's first, then each
+    // seeded start's in index order, 1e30 where a start found no solution),
+    // `count` values, 1e30 beyond the starts solved; 1 before a multistart.
+    int GetMultiStartObjectives(int count, double* values) const;
+    // The last step's end as a solver process sends it: status, objective,
+    // and the column and row arrays (the case number and token are the
+    // caller's to set). 1 before a step.
+    int GetSolveData(CQLAVParallelSolveData& data) const;
+    // An end another process solved on this same problem: the next frozen
+    // LP does nothing and the next solve takes this end in
+    // place of solving (with its status, point, duals and reduced costs),
+    // so the host finishes the case exactly as after its own solve.
+    int AdoptSolveResult(const CQLAVParallelSolveData& data);
+
+    // The multistart over parallel processes: handed the seeded starts, it
+    // answers their ends (objective, 1e30 without a solution, and point by
+    // column) or false with the reason. Unset: every start is solved here.
+    struct MultiStartEnd
+    {
+        int index = 0;
+        int status = -1;
+        double objective = 1e30;
+        std::vector<double> x;
+    };
+    std::function<bool(const std::vector<int>& indices, std::vector<MultiStartEnd>& ends, std::string& error)>
+        solveStartsElsewhere;
+    // The next solve starts from the problem's start values, not from the
+    // last solve's point.
+    void ForgetLastSolve()
+    {
+        m_solver.reset();
+        m_nLastStatus = -1;
+    }
     // The last step's result (-1 before one).
     int LastStatus() const { return m_nLastStatus; }
 
@@ -161,6 +220,12 @@ public:
     bool BuildSettings(SlpSettings& settings, std::string& error) const;
 
 private:
+    int SolveFrom(int step, const std::vector<double>& start, bool warmBasis);
+    void WriteSolveFiles(int status);
+    bool XpressRoad() const;
+    std::string WorkingBasisPath() const;
+    int RunMultiStart();
+    int MultiStartEvent(int event, double value);
     int Fail(int code, const std::string& text);
     void ControlLog(const std::string& text) const;
     void WriteReport(int status) const;
@@ -170,6 +235,11 @@ private:
     // earlier solve left there and logs why.
     void ReplaceOrRemove(const std::string& path, const std::string& text, const char* what) const;
 
+    std::string m_strMpiExecDirectory;
+    std::unique_ptr<CQLAVParallelSolveData> m_pAdopted; // taken by the next RunStep(4)
+    std::vector<std::string> m_AdoptedStepBounds;
+    int TakeAdopted();
+    std::vector<double> m_MultiStartObjectives;
     std::string m_strProgramFolder;
     std::string m_strWorkDirectory;
     std::string m_strCaseName;

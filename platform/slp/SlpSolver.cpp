@@ -1302,6 +1302,25 @@ int CSlpSolver::Solve()
     return status;
 }
 
+bool CSlpSolver::AdoptEnd(const std::vector<double>& x, const std::vector<double>& duals,
+                          const std::vector<double>& reducedCosts, int iterations)
+{
+    m = std::make_unique<Impl>(*this);
+    if (!m->Build(m_error))
+        return false;
+    if (x.size() != m_store.Columns().size() || reducedCosts.size() != x.size() ||
+        duals.size() != m_store.Rows().size())
+    {
+        m_error = "the end solved elsewhere does not fit the problem's columns and rows";
+        return false;
+    }
+    m_x = x;
+    m_duals = duals;
+    m_reducedCosts = reducedCosts;
+    m_iterations = iterations;
+    return true;
+}
+
 int CSlpSolver::NoWorseThan(const std::vector<double>& handed, int status)
 {
     // The point the solve was handed (the LP road's end) is a solution of

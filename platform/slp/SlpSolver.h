@@ -165,6 +165,12 @@ public:
     // (the flows then start the solve when linearInitSolve asks).
     int SolveFrozenLp();
     int Solve();
+    // Takes an end solved elsewhere (by another process on the same
+    // problem) as this solver's: its point, duals and reduced costs, in
+    // column and row order. False when the problem cannot be built or the
+    // sizes differ.
+    bool AdoptEnd(const std::vector<double>& x, const std::vector<double>& duals,
+                  const std::vector<double>& reducedCosts, int iterations);
 
     const std::vector<double>& ColumnValues() const { return m_x; }
     std::vector<double> RowActivities() const;

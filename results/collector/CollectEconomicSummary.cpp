@@ -89,6 +89,14 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
             }
             return icst ? 7 : 8;
         }
+        // A plant's sale to a market of the network (SEL + stream + market)
+        // is priced by the market, not by the plant's SELL table: its
+        // revenue is in the objective all the same.
+        if (local && !icst && s && !Begins(name, "SELL"))
+        {
+            f = divided;
+            return 1;
+        }
         SendEcoSumWarning(c, true, tag);
         return 0;
     }
@@ -108,6 +116,14 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
         }
         if (m.m_utilities.FindTag(tag))
             return 9;
+        // A plant's purchase of a stream the network's supply delivers
+        // (SUPPLY/GSUPPLY) carries its cost in the objective without a row
+        // of the plant's BUY table.
+        if (local && !iprc && s && col.m_values[1] != 0)
+        {
+            f = divided;
+            return 3;
+        }
         SendEcoSumWarning(c, false, tag);
         return 0;
     }

@@ -12,6 +12,7 @@
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
+#include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/db/DbException.h"
@@ -181,6 +182,20 @@ TEST(ReportEventSink, DataFileBecomesAWorkbookWithThePeriodLengths)
     std::ofstream(dataPath, std::ios::binary | std::ios::trunc) << cut;
     EXPECT_FALSE(CReportEventSink::ConvertDataFile(CString(dataPath.c_str())));
     EXPECT_FALSE(std::filesystem::exists(cutBook));
+}
+
+TEST(ReportCatalogue, AModelWithoutASelectionTakesTheDefaultOfItsType)
+{
+    CQuorModelFile model;
+    model.SetModelType(MODELTYPE_GLOBAL);
+    std::string xml;
+    model.GetReportConfigurationXml(xml);
+    EXPECT_EQ(xml, LoadReportSelectionDocument(true, false));
+    EXPECT_EQ(model.m_reportSelectionXml, xml);
+    // A selection the model holds is its own.
+    model.SetReportConfigurationXml("<ReportConfiguration/>");
+    model.GetReportConfigurationXml(xml);
+    EXPECT_EQ(xml, "<ReportConfiguration/>");
 }
 
 TEST(ReportCatalogue, DefaultSelectionHasEveryHtmlReportButRangeAndTrancolOn)

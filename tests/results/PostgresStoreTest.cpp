@@ -413,10 +413,10 @@ TEST_F(PostgresStore, MaintenancePlanAndNextSolutionId)
     r.modelName = "Refinery";
     r.cases = "1, ";
     r.mode = 3;
-    EXPECT_EQ(1, store->ExecuteDbMaintenancePlan(r));
+    EXPECT_EQ(1, store->ExecuteDbMaintenancePlan(r)) << store->GetLastError().GetString();
     EXPECT_EQ("1|2\n2|1\n3|1\n", Psql("SELECT \"SolutionID\", \"CaseID\" FROM \"PrCase\" ORDER BY 1, 2"));
     r.mode = 4;
-    EXPECT_EQ(1, store->ExecuteDbMaintenancePlan(r));
+    EXPECT_EQ(1, store->ExecuteDbMaintenancePlan(r)) << store->GetLastError().GetString();
     EXPECT_EQ("2|1\n3|1\n", Psql("SELECT \"SolutionID\", \"CaseID\" FROM \"PrCase\" ORDER BY 1, 2"));
     EXPECT_EQ("2\n3\n", Psql("SELECT \"SolutionID\" FROM \"PrSolution\" ORDER BY 1"));
     r.mode = 2;

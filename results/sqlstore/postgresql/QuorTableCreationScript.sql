@@ -81,9 +81,11 @@ DECLARE
     t text;
     n bigint;
 BEGIN
+    -- Tables only: the report views over them hold no rows of their own.
     FOR t IN SELECT c.table_name FROM information_schema.columns c
+             JOIN information_schema.tables b ON b.table_schema = c.table_schema AND b.table_name = c.table_name
              WHERE c.table_schema = current_schema() AND c.column_name = 'SolutionID'
-               AND c.table_name LIKE 'Pr%' ORDER BY c.table_name
+               AND c.table_name LIKE 'Pr%' AND b.table_type = 'BASE TABLE' ORDER BY c.table_name
     LOOP
         IF cases IS NULL THEN
             EXECUTE format('DELETE FROM %I WHERE "SolutionID" = ANY($1)', t) USING runs;

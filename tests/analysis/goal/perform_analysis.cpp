@@ -1,6 +1,7 @@
 // The analysis Perform commands of the window, run headless on a model
 // folder as an automation call runs them (no dialog, the stored settings):
-//   perform_analysis MODEL COMMAND   (33236 ranging, 33239 basket reduction, 33244 goal programming)
+//   perform_analysis MODEL COMMAND   (33230 parametric analysis, 33236 ranging, 33239 basket reduction,
+//                                     33244 goal programming)
 // Exit status 0 when the command ran to its end; the run log goes to the
 // standard error stream.
 #include "analysis/goal/AnalysisCommands.h"

@@ -5,6 +5,7 @@
 #include "analysis/basket/BasketColumns.h"
 #include "analysis/gui/BasketReductionDlg.h"
 #include "analysis/gui/GoalProgrammingDlg.h"
+#include "analysis/gui/ParametricAnalysisDlg.h"
 #include "app/core/QUOR32App.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
@@ -14,6 +15,8 @@
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -21,6 +24,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace
 {
@@ -143,6 +148,82 @@ TEST_F(AnalysisDialogs, GoalOkStoresTheGoalsAndCancelAfterDefaultsStoresNothing)
                        });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_EQ(Model().m_settings.m_GP_SecondaryCol.GetValue(), "SELLPGS");
+}
+
+TEST_F(AnalysisDialogs, ParametricOkStoresTheCaseSolutionAndSwitchesAndCancelStoresNothing)
+{
+    // Solution files: only whole extensions of 1 or more are offered.
+    for (const char* name : {"VENK_Solution.007", "VENK_Solution.dat", "VENK_Solution.000", "VENK_Solution.12"})
+        std::ofstream(m_home.path() / "Refinery" / name) << "* solution\n";
+    CModelSettingValues& s = Model().m_settings;
+    s.m_Parametric_VENK_Solution.SetValue(7);
+    s.m_WriteDatabase.SetValue(1);
+    {
+        CParametricAnalysisDlg dialog(Model());
+        auto* solutions = dialog.findChild<QComboBox*>("id1149");
+        ASSERT_NE(solutions, nullptr);
+        QStringList offered;
+        for (int i = 0; i < solutions->count(); ++i)
+            offered << solutions->itemText(i);
+        EXPECT_EQ(offered, (QStringList{"<None>", "7", "12"}));
+        EXPECT_EQ(solutions->currentText(), QStringLiteral("7"));
+        EXPECT_EQ(dialog.findChild<QComboBox*>("id1148")->itemText(0), QStringLiteral("000  Base Model (No Case)"));
+        QTimer::singleShot(0,
+                           [&]
+                           {
+                               dialog.findChild<QCheckBox*>("id1878")->setChecked(true);
+                               QTest::mouseClick(dialog.findChild<QPushButton*>("id2"), Qt::LeftButton);
+                           });
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+        EXPECT_EQ(s.m_WriteParametricsXLR.GetValue(), 0);
+        EXPECT_EQ(s.m_WriteDatabase.GetValue(), 1);
+        EXPECT_EQ(s.m_Parametric_VENK_Solution.GetValue(), 7);
+    }
+    CParametricAnalysisDlg dialog(Model());
+    bool writeEach = true;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           dialog.findChild<QComboBox*>("id1148")->setCurrentText("012  Typed case");
+                           dialog.findChild<QComboBox*>("id1149")->setCurrentIndex(2);
+                           // Each solve written is asked again; the unattended answer decides.
+                           QTest::mouseClick(dialog.findChild<QCheckBox*>("id1422"), Qt::LeftButton);
+                           writeEach = dialog.findChild<QCheckBox*>("id1422")->isChecked();
+                           dialog.findChild<QCheckBox*>("id1878")->setChecked(true);
+                           dialog.findChild<QLineEdit*>("id16049")->setText("price steps");
+                           QTest::mouseClick(dialog.findChild<QPushButton*>("id1"), Qt::LeftButton);
+                       });
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_EQ(writeEach, CHeadlessMessagePresenter::UnattendedAnswer(MB_YESNO) == IDYES);
+    EXPECT_EQ(s.m_ParametricCaseToAnalyze.GetValue(), 12);
+    EXPECT_EQ(s.m_CaseToAnalyze.GetValue(), 12);
+    EXPECT_EQ(s.m_Parametric_VENK_Solution.GetValue(), 12);
+    EXPECT_EQ(s.m_WriteParametricsXLR.GetValue(), 1);
+    EXPECT_EQ(s.m_WriteDatabase.GetValue(), writeEach ? 1 : 0);
+    EXPECT_EQ(dialog.m_strCaseTitle, "Typed case");
+    EXPECT_EQ(dialog.m_strComment, "price steps");
+}
+
+TEST(ParametricDialogModel, CaseTextsGiveTheirNumberAndTitle)
+{
+    const struct
+    {
+        const char* text;
+        int number;
+        const char* title;
+    } cases[] = {{"000  Base Model (No Case)", 0, "Base Model (No Case)"},
+                 {"12", 12, ""},
+                 {"abc", 0, ""},
+                 {"007  Summer", 7, "Summer"}};
+    for (const auto& c : cases)
+    {
+        int number = -1;
+        CString title;
+        CParametricDialogModel::ParseCase(c.text, number, title);
+        EXPECT_EQ(number, c.number) << c.text;
+        EXPECT_EQ(title, c.title) << c.text;
+    }
 }
 
 } // namespace

@@ -909,14 +909,20 @@ TEST_F(QuorCommandTest, ALocalModelValidatedOnItsOwnNamesItsGlobalModel)
 // Every term of the objective reaches the economic summary: in each case of
 // the standard examples the model's summary lines add up to the case's
 // objective (the blend targets' penalties and the penalties a case changes
-// included).
+// included); so do the global model's lines of the multi-plant example, the
+// plants' own purchases and their sales to the network's markets included.
 TEST_F(QuorCommandTest, TheEconomicSummaryOfEachStandardExampleAddsUpToItsObjective)
 {
     ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
-    for (const char* example : {"Refinery", "Blending", "Pooling", "Legacy"})
+    for (const char* example : {"Refinery", "Blending", "Pooling", "Legacy", "Global"})
     {
         SCOPED_TRACE(example);
         const fs::path model = Copy(example);
+        if (std::string(example) == "Global")
+        {
+            Copy("NorthPlant");
+            Copy("SouthPlant");
+        }
         const Outcome o = Run("run '" + model.string() + "'");
         ASSERT_EQ(o.status, 0) << o.output;
         // The model is tagged ".".
@@ -935,6 +941,12 @@ TEST_F(QuorCommandTest, TheEconomicSummaryOfEachStandardExampleAddsUpToItsObject
             const double objective = std::strtod(line.c_str() + bar + 1, nullptr);
             const double summed = std::strtod(line.c_str() + second + 1, nullptr);
             EXPECT_NEAR(summed, objective, 1e-3 + 1e-6 * std::fabs(objective));
+        }
+        if (std::string(example) == "Global")
+        {
+            std::ifstream log(model / "ExecutionLog.lst", std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(log)), {});
+            EXPECT_EQ(text.find("is not in its"), std::string::npos) << text;
         }
     }
 }

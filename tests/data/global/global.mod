@@ -6,6 +6,14 @@ param cdusmax default 80;
 param crudemax default 170;
 /* 1: both plants blend fuel oil under their sulphur limits (README.md) */
 param fuel default 0;
+/* 1: the sulphur limits hold by weight, at the components' gravities
+   (models/global-blends-weight: North's fuel oil takes its crude unit's
+   residue, which is all its pool holds) */
+param wt default 0;
+param sgRN := if wt = 1 then 0.94 else 1;
+param sgDN := if wt = 1 then 0.85 else 1;
+param sgSS := if wt = 1 then 0.98 else 1;
+param sgDS := if wt = 1 then 0.86 else 1;
 /* 1: North buys crude outside the company's supply at 60.5, the coast takes
    at least 50 of gasoline, what the plants do not bring coming from outside at
    100 (README.md) */
@@ -80,9 +88,10 @@ s.t. market{p in PRODUCTS, m in MARKETS}:
 s.t. southGasoline: sale["GSL","S","A"] + sale["GSL","S","B"] <= 35;
 s.t. noOutside: crudeNx + gslBx <= 1e6 * outside;
 s.t. noFuel: folRN + folDN + folSS + folDS <= 1e6 * fuel;
-s.t. northFuelSulphur: 2.0 * folRN + 0.2 * folDN <= 1.4 * (folRN + folDN);
-s.t. southFuelSulphur: 3.5 * folSS + 0.3 * folDS <= 3.0 * (folSS + folDS);
-s.t. fuelSulphur: 2.0 * folRN + 0.2 * folDN + 3.5 * folSS + 0.3 * folDS <= 1.5 * (folRN + folDN + folSS + folDS);
+s.t. northFuelSulphur: 2.0 * sgRN * folRN + 0.2 * sgDN * folDN <= 1.4 * (sgRN * folRN + sgDN * folDN);
+s.t. southFuelSulphur: 3.5 * sgSS * folSS + 0.3 * sgDS * folDS <= 3.0 * (sgSS * folSS + sgDS * folDS);
+s.t. fuelSulphur: 2.0 * sgRN * folRN + 0.2 * sgDN * folDN + 3.5 * sgSS * folSS + 0.3 * sgDS * folDS
+    <= 1.5 * (sgRN * folRN + sgDN * folDN + sgSS * folSS + sgDS * folDS);
 
 solve;
 printf "objective %.6f\n", profit;

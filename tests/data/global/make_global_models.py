@@ -15,6 +15,10 @@ global model and its plants), from the global example's tables
              of each plant's own set by the global model (BLNSPEC): North's
              replacing its own, South's where it has none. README.md states
              it; global.mod with fuel = 1 is its twin.
+  global-blends-weight - global-blends with sulphur blended by weight
+             (no WSPECS) and North's fuel oil from its crude unit's residue:
+             README.md states it; global.mod with fuel = 1 and wt = 1 is
+             its twin.
   global-outside - the example where North buys its crude outside the
              company's supply (SUPPLY IPRICE) and the coast takes at least 50
              of gasoline, what the plants do not bring coming from outside
@@ -138,6 +142,36 @@ def blends(home, masters):
         if own is not None:
             tables.append(("BLNSPEC", 3, [["ROWNAMES", "TEXT", "FOL"], ["XSUL", "Sulphur", own]]))
         add_tables(home, name, "Plant", tables)
+
+
+def blends_by_weight(home, masters):
+    """global-blends with sulphur blended by weight (no WSPECS: sulphur and
+    heating value blend by weight) and North's fuel oil from its crude
+    unit's residue NRS rather than the residue pool; gravities NRS 0.94,
+    North's diesel 0.85, SRS 0.98, South's diesel 0.86."""
+    for n in ("NorthPlant", "SouthPlant"):
+        copy_model(home, n, "Plant", masters)
+    copy_model(home, "Global", "Global", masters)
+    add_tables(home, "Global", "Global", [
+        ("GBLNMIX", 3, [["ROWNAMES", "TEXT", "GFO"], ["FOLN", "North fuel oil", 1], ["FOLS", "South fuel oil", 1]]),
+        ("GBLNSPEC", 3, [["ROWNAMES", "TEXT", "GFO"], ["XSUL", "Sulphur of all fuel oil", 1.5]]),
+        ("BLNSPEC", 3, [["ROWNAMES", "TEXT", "FOL"], ["XSULN", "North fuel oil sulphur", 1.4],
+                        ["XSULS", "South fuel oil sulphur", 3.0]]),
+    ])
+    for name, residue, sulphur, own, gravities in (
+            ("NorthPlant", "NRS", 0.2, 1.9, (0.94, 0.85)), ("SouthPlant", "SRS", 0.3, None, (0.98, 0.86))):
+        tables = [
+            ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["FOL", "Fuel oil", 60.0, None]]),
+            ("BLENDS", 3, [["ROWNAMES", "TEXT", "SPEC"], ["FOL", "Fuel oil", 1]]),
+            ("BLNMIX", 3, [["ROWNAMES", "TEXT", "FOL"], [residue, "Residue", 1], ["DSL", "Diesel", 1]]),
+            ("BLNPROP", 3, [["ROWNAMES", "TEXT", "SUL"], ["DSL", "Diesel", sulphur]]),
+        ]
+        if own is not None:
+            tables.append(("BLNSPEC", 3, [["ROWNAMES", "TEXT", "FOL"], ["XSUL", "Sulphur", own]]))
+        add_tables(home, name, "Plant", tables)
+        book = os.path.join(home, name, "Plant.xlsx")
+        set_cells(book, "BLNPROP", residue, {"SPG": gravities[0]})
+        set_cells(book, "BLNPROP", "DSL", {"SPG": gravities[1]})
 
 
 def set_cells(path, sheet, row_name, values):
@@ -292,6 +326,9 @@ def main():
         home = os.path.join(HERE, "models", "global-blends")
         shutil.rmtree(home, ignore_errors=True)
         blends(home, masters)
+        home = os.path.join(HERE, "models", "global-blends-weight")
+        shutil.rmtree(home, ignore_errors=True)
+        blends_by_weight(home, masters)
         home = os.path.join(HERE, "models", "global-outside")
         shutil.rmtree(home, ignore_errors=True)
         outside(home, masters)

@@ -35,6 +35,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -452,6 +453,47 @@ TEST_F(GlobalModelRunTest, SpecificationsOverPlantsEqualTheTwin)
             << "\n";
     EXPECT_EQ(query("SELECT MODELID, STRMID, round(ACTIVITY, 4) FROM QRGBMIX WHERE [CASE] = 1 ORDER BY MODELID"),
               members.str());
+}
+
+// The same limits on sulphur blended by weight (no WSPECS), North's fuel oil
+// from its crude unit's residue: each row holds on the blends' weights at the
+// components' gravities, equal to the twin with the gravities in its rows;
+// the group's quality decoded from its row is by weight too.
+TEST_F(GlobalModelRunTest, SpecificationsOverPlantsByWeightEqualTheTwin)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    UseModels("global/models/global-blends-weight");
+    Open();
+    theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
+    CaseRecorder recorder(Folder());
+    CRunReport report;
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report));
+    ASSERT_EQ(report.cases.size(), 4u);
+    EXPECT_EQ(report.FailedCases(), 0);
+    ExpectEveryCaseEqualsTheTwin(
+        recorder, "param fuel := 1;\nparam wt := 1;",
+        {{"BNRSFOLN", "folRN"}, {"BDSLFOLN", "folDN"}, {"BSRSFOLS", "folSS"}, {"BDSLFOLS", "folDS"}});
+    const CaseValues& base = recorder.cases.at(1);
+    // (column, sulphur, gravity)
+    const auto sulphur = [&](std::initializer_list<std::tuple<const char*, double, double>> recipe)
+    {
+        double weight = 0, sum = 0;
+        for (const auto& [column, value, gravity] : recipe)
+        {
+            weight += gravity * base.activities.at(column);
+            sum += value * gravity * base.activities.at(column);
+        }
+        return sum / weight;
+    };
+    const std::tuple<const char*, double, double> nrs{"BNRSFOLN", 2.0, 0.94}, dsln{"BDSLFOLN", 0.2, 0.85},
+        srs{"BSRSFOLS", 3.5, 0.98}, dsls{"BDSLFOLS", 0.3, 0.86};
+    EXPECT_NEAR(sulphur({nrs, dsln}), 1.4, 1e-6);
+    EXPECT_NEAR(sulphur({nrs, dsln, srs, dsls}), 1.5, 1e-6);
+    EXPECT_LE(sulphur({srs, dsls}), 3.0 + 1e-6);
+    const auto query = [&](const std::string& sql)
+    { return testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", sql); };
+    EXPECT_EQ(query("SELECT GRPID, QUALID, round(VALUE, 6), MINSPEC, MAXSPEC FROM QRGBSPEC WHERE [CASE] = 1"),
+              "GFO|SUL|1.5|None|1.5\n");
 }
 
 // The listings of a global case: the global model's own in its folder and

@@ -14,6 +14,8 @@
 #include "engine/run/ServiceInstallation.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/OleSafeArray.h"
+#include "platform/workbook/XlsxEditor.h"
+#include "tables/AnyDataTable.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -313,3 +315,105 @@ TEST_F(AutomationModelTest, RunModelExWritesTheMessageFileAndRefusesAMissingStop
     EXPECT_TRUE(theApp.m_strUserNameOverride.IsEmpty());
 }
 } // namespace
+
+// The rigorous model's values land in the data grid of a submodel's sheet:
+// in the workbook itself behind a registered backup copy, or in a temporary
+// copy that becomes an evaluation case of the CASE table.
+TEST_F(AutomationModelTest, RigorousModelValuesFillTheSubmodelsDataGrid)
+{
+    // A data grid below the SCDU table of its worksheet: two vectors, the
+    // columns the variables.
+    const fs::path book = Folder() / "Submodels.xlsx";
+    {
+        CXlsxEditor editor;
+        ASSERT_TRUE(editor.Open(Path(book))) << editor.GetErrorMessage().str();
+        const int sheet = editor.FindSheet("SCDU");
+        ASSERT_GE(sheet, 0);
+        // The marker row is the grid's header row.
+        const char* rows[][4] = {{"BEGINMATRIX", "TEXT", "YIELD", "TEMP"},
+                                 {"*Type=Unit,Id=CDU,RxTag=R1,Units=bbl", "first", "0.5", "350"},
+                                 {"*Type=Unit,Id=CDU,RxTag=R2,Units=C", "second", "0.25", "410"},
+                                 {"ENDMATRIX", "", "", ""}};
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+            {
+                const std::string cell = rows[r][c];
+                if (cell.empty())
+                    continue;
+                char* end = nullptr;
+                const double v = std::strtod(cell.c_str(), &end);
+                ASSERT_TRUE(*end == 0 ? editor.SetNumber(sheet, 16 + r, c, v)
+                                      : editor.SetText(sheet, 16 + r, c, cell.c_str()));
+            }
+        ASSERT_TRUE(editor.Save()) << editor.GetErrorMessage().str();
+    }
+    ReleaseWksFileCache(TRUE);
+    const auto grid = [](const fs::path& workbook, const char* row, const char* column)
+    {
+        ReleaseWksFileCache(TRUE);
+        CAnyDataTable table(Path(workbook), "SCDU", "BEGINMATRIX", "ENDMATRIX", "ROWNAMES", "*", "*");
+        const int r = table.GetSheetRowByName(row, column);
+        const int c = table.FindColumn(column);
+        for (int i = 0; r >= 0 && c >= 0 && i < table.GetRowCount(); ++i)
+        {
+            CString name;
+            table.GetKeyText(name, i, 0);
+            if (name == row)
+                return table.GetDouble(i, c);
+        }
+        return -1.0;
+    };
+    ASSERT_EQ(grid(book, "*Type=Unit,Id=CDU,RxTag=R1,Units=bbl", "YIELD"), 0.5);
+
+    const CString model = theApp.m_model->m_strModelName;
+    const CString xml = "<Model>"
+                        "<Vector Type=\"Unit\" Id=\"CDU\" RxTag=\"R1\" Units=\"bbl\">"
+                        "<Variable Name=\"YIELD\" Value=\"0.625\"/><Variable Name=\"TEMP\" Value=\"362.5\"/></Vector>"
+                        "<Vector Type=\"Unit\" Id=\"CDU\" RxTag=\"R2\" Units=\"C\">"
+                        "<Variable Name=\"TEMP\" Value=\"415\"/></Vector>"
+                        "</Model>";
+    CString message;
+    ASSERT_TRUE(m_doc.UpdateSubmodelTable(model, "SCDU", xml, &message)) << message.str();
+    EXPECT_EQ(grid(book, "*Type=Unit,Id=CDU,RxTag=R1,Units=bbl", "YIELD"), 0.625);
+    EXPECT_EQ(grid(book, "*Type=Unit,Id=CDU,RxTag=R1,Units=bbl", "TEMP"), 362.5);
+    EXPECT_EQ(grid(book, "*Type=Unit,Id=CDU,RxTag=R2,Units=C", "YIELD"), 0.25);
+    EXPECT_EQ(grid(book, "*Type=Unit,Id=CDU,RxTag=R2,Units=C", "TEMP"), 415.0);
+    // The backup holds the grid as it was and is a source of the table.
+    ASSERT_TRUE(fs::exists(Folder() / "Submodels_ORG.xlsx"));
+    EXPECT_EQ(grid(Folder() / "Submodels_ORG.xlsx", "*Type=Unit,Id=CDU,RxTag=R1,Units=bbl", "YIELD"), 0.5);
+    CString saved(Read(Folder() / "QuorModel.qorx").c_str());
+    saved.MakeLower();
+    EXPECT_NE(saved.Find("submodels_org.xlsx"), -1);
+
+    // A variable the grid has no column for: refused, named, the grid kept.
+    const CString unknown = "<Model><Vector Type=\"Unit\" Id=\"CDU\" RxTag=\"R1\" Units=\"bbl\">"
+                            "<Variable Name=\"NOSUCH\" Value=\"1\"/></Vector></Model>";
+    EXPECT_FALSE(m_doc.UpdateSubmodelTable(model, "SCDU", unknown, &message));
+    EXPECT_NE(message.Find("NOSUCH"), -1) << message.str();
+    EXPECT_EQ(grid(book, "*Type=Unit,Id=CDU,RxTag=R1,Units=bbl", "YIELD"), 0.625);
+
+    // The evaluation setup: the values go into a temporary copy that becomes
+    // the evaluation's cases; clearing it puts the CASE sources back.
+    const std::vector<CString> sources = CaseSources();
+    const CString evaluation = "<Model><Vector Type=\"Unit\" Id=\"CDU\" RxTag=\"R2\" Units=\"C\">"
+                               "<Variable Name=\"YIELD\" Value=\"0.375\"/></Vector></Model>";
+    ASSERT_TRUE(m_doc.CreateEvaluationSetup(model, "SCDU", evaluation, "1,2", &message)) << message.str();
+    EXPECT_FALSE(fs::exists(Folder() / "Submodels_TEMP.xlsx")) << "the temporary copy is removed";
+    EXPECT_EQ(grid(book, "*Type=Unit,Id=CDU,RxTag=R2,Units=C", "YIELD"), 0.25) << "the workbook itself unchanged";
+    const std::vector<CString> during = CaseSources();
+    ASSERT_EQ(during.size(), sources.size() + 1);
+    EXPECT_EQ(during.back().Left(14).CompareNoCase("SCDU_TempCase."), 0) << during.back().str();
+    // Case 2 of the evaluation carries the table's rows as the copy held them.
+    CCaseState& state = GetCaseState(theApp);
+    ASSERT_TRUE(ReadRawCases(state, *theApp.m_model, state.m_arrRawCases, state.m_arrLocalRawCases));
+    const CRawCase* evaluated = FindRawCase(state.m_arrRawCases, 2, model);
+    ASSERT_NE(evaluated, nullptr);
+    ASSERT_EQ(evaluated->m_arrTables.GetSize(), 1);
+    const CCaseTable& scdu = *evaluated->m_arrTables[0];
+    ASSERT_NE(scdu.FindValue("VBALKER", "HCR"), nullptr);
+    EXPECT_EQ(scdu.FindValue("VBALKER", "HCR")->m_dValue, -0.1);
+    const CString tempCase = theApp.m_model->GetModelDirectory() + "/" + during.back().Left(during.back().Find('['));
+    ASSERT_TRUE(m_doc.ClearEvaluationSetup(model, "SCDU", &message)) << message.str();
+    EXPECT_EQ(CaseSources(), sources);
+    EXPECT_FALSE(fs::exists(tempCase.str())) << tempCase.str();
+}

@@ -2,333 +2,33 @@
 // from known separation indices and cut points are recovered; with noise the
 // reconciliation error at our point is the script's L1 error and no step of
 // 1e-3 in a parameter lowers it; the ten PrScd tables hold the fit; bad
-// tables say why and leave the stored calibration as it was.
-#include "app/core/ResultTableWriter.h"
-#include "model/settings/ModelSettingValues.h"
-#include "nonlinear/scd/run/ScdCalibration.h"
-#include "platform/scd/CrudeDistMdl.h"
-#include "platform/scd/ScdNetwork.h"
+// tables say why and leave the stored calibration as it was; the tables read
+// back with sqlite3 from the results database equal the rows written; the
+// engine's request for the model's values answers our model's evaluation.
+#include "tests/nonlinear/scd/ScdCalibrationFixture.h"
+#include "tests/results/SqliteQuery.h"
+#include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/Services.h"
+#include "engine/HostCallbackTable.h"
+#include "formats/FixedFields.h"
+#include "formats/TableCacheFile.h"
+#include "model/ApplicationModel.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "model/QuorModelFile.h"
+#include "results/export/ResultsServices.h"
+#include "results/runrecords/DbExportTableWriter.h"
+#include "results/runrecords/RunRecords.h"
+#include "nonlinear/scd/run/ScdService.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <random>
-#include <sstream>
+#include <filesystem>
 
-namespace
-{
-
-constexpr double X = 1e30;
-
-struct Rows
-{
-    std::vector<std::string> columns;
-    std::vector<std::pair<std::string, std::vector<double>>> rows;
-};
-
-void Fill(CTableFilTable& t, const char* name, const Rows& r)
-{
-    t.Reset(name);
-    for (const auto& c : r.columns)
-        t.m_arrColumnNames.Add(CString(c.c_str()));
-    for (const auto& [row, values] : r.rows)
-    {
-        t.m_arrRowNames.Add(CString(row.c_str()));
-        t.m_arrRowTexts.Add(CString(""));
-        for (std::size_t c = 0; c < r.columns.size(); ++c)
-            t.m_arrValues.Add(c < values.size() ? static_cast<float>(values[c]) : CTableFilTable::kMissing);
-    }
-}
-
-// The truth: an atmospheric column of three crudes, four cut points.
-struct Truth
-{
-    const char* stream;
-    double ecp, top, bottom;
-};
-const Truth kTruth[] = {
-    {"SAT1HN1", 182, 17, 13}, {"SAT1KE1", 255, 15, 11}, {"SAT1DS1", 352, 12, 10}, {"SAT1RS1", 428, 10, 8}};
-const char* const kCrudes[] = {"AAA", "BBB", "CCC"};
-const double kMix[] = {0.3, 0.3, 0.4};
-const char* const kCuts[] = {"LN1", "HN1", "KE1", "DS1", "RS1"};
-constexpr int kSlate = 40;
-
-struct Assay
-{
-    std::vector<double> vbal, wbal, sul;
-};
-
-Assay CrudeAssay(int k)
-{
-    Assay a;
-    double sv = 0, sw = 0;
-    for (int i = 0; i < kSlate; ++i)
-    {
-        const double t = (i + 0.5) / kSlate;
-        a.vbal.push_back(std::exp(-std::pow((t - 0.3 - 0.15 * k) / 0.25, 2)) + 0.02);
-        a.wbal.push_back(a.vbal.back() * (0.65 + 0.35 * t + 0.02 * k));
-        a.sul.push_back(0.01 + (0.5 + k) * t * t);
-        sv += a.vbal.back();
-        sw += a.wbal.back();
-    }
-    for (int i = 0; i < kSlate; ++i)
-    {
-        a.vbal[i] /= sv;
-        a.wbal[i] /= sw;
-    }
-    return a;
-}
-
-double Fvt(int i)
-{
-    return 20.0 * (i + 1);
-}
-
-// The truth as a configured model, with the measured properties as
-// product-cut properties: SUL and the 10, 50 and 90 % points of every cut.
-void BuildTruth(CCrudeDistMdl& m)
-{
-    m.SetOption("FLOWBASIS", "WEIGHT");
-    m.AddPropertyTypeDefinition("VBAL", PROP_BLENDRULE_VOL, 0);
-    m.AddPropertyTypeDefinition("WBAL", PROP_BLENDRULE_WT, 0);
-    m.AddPropertyTypeDefinition("SUL", PROP_BLENDRULE_WT, 1);
-    m.SetMicroCutSlate("BaseMicroCutSlate", 0);
-    for (int i = 0; i < kSlate; ++i)
-    {
-        char name[8];
-        std::snprintf(name, sizeof name, "M%02d", i + 1);
-        m.AddMicroCutDefToSlate("BaseMicroCutSlate", name, i == 0 ? Fvt(0) : (Fvt(i) + Fvt(i - 1)) / 2, Fvt(i), 0);
-    }
-    m.AddColumnDefinition("SAT1", "SAT1", 1);
-    m.AddCrudeMixDefinition("CHARGESAT1", 0);
-    for (int k = 0; k < 3; ++k)
-    {
-        const Assay a = CrudeAssay(k);
-        m.AddCrudeDefinition(kCrudes[k], 0);
-        m.AddCrudeAssayProperty(kCrudes[k], "VBAL", a.vbal);
-        m.AddCrudeAssayProperty(kCrudes[k], "WBAL", a.wbal);
-        m.AddCrudeAssayProperty(kCrudes[k], "SUL", a.sul);
-        m.AddCrudeFeedDefinition(std::string("SAT1") + kCrudes[k], kCrudes[k]);
-        // As the calibration takes a test charge: MIX x 100 in single precision.
-        m.SetCrudeFeedEstimate(std::string("SAT1") + kCrudes[k], static_cast<float>(kMix[k]) * 100.0f);
-        m.AddCrudeMixSource("CHARGESAT1", std::string("SAT1") + kCrudes[k], kScdCrudeFeed);
-    }
-    m.AddColumnBottomFeedSource("SAT1", "CHARGESAT1", kScdMixFeed);
-    m.AddColumnProductCut("SAT1", "SAT1LN1", "");
-    for (const Truth& t : kTruth)
-    {
-        m.AddColumnProductCut("SAT1", t.stream, std::string("QECP") + (t.stream + 4));
-        m.SetPropertyCutSeparationFactors(t.stream, t.ecp, 300, t.top, t.bottom);
-    }
-    for (const char* cut : kCuts)
-    {
-        const std::string stream = std::string("SAT1") + cut;
-        for (const char* q : {"SUL", "T10", "T50", "T90"})
-            m.AddProductCutProperty(stream, q, std::string("Q") + q + cut, X, X);
-    }
-}
-
-struct ScriptRun
-{
-    std::map<std::string, double> values;
-};
-
-std::map<std::string, double> RunScript(const std::string& folder, const CCrudeDistMdl& model)
-{
-    std::string config = folder + "/truth.scd";
-    const_cast<CCrudeDistMdl&>(model).WriteConfiguration(config, kScdConfigVersion);
-    CScdNetwork network(model, "", false);
-    {
-        std::ofstream args(folder + "/args.txt");
-        for (const CScdNetwork::Arg& a : network.Args())
-        {
-            char line[200];
-            std::snprintf(line, sizeof line, "%s %.17g\n", a.name.c_str(), a.start);
-            args << line;
-        }
-    }
-    const std::string command = std::string(QUOR_NUMPY_PYTHON) + " " + QUOR_SCD_ORACLE + " " + config + " " + folder +
-                                "/args.txt " + folder + "/out.txt";
-    std::map<std::string, double> values;
-    if (std::system(command.c_str()) != 0)
-        return values;
-    std::ifstream in(folder + "/out.txt");
-    for (std::string line; std::getline(in, line);)
-    {
-        std::istringstream fields(line);
-        std::string name;
-        double v = 0;
-        if (fields >> name >> v && name != "CENTRAL")
-            values[name] = v;
-    }
-    return values;
-}
-
-// The model's tables; TESTRUN from the script's values (with noise when
-// asked), the parameters starting off the truth within their bounds.
-struct Fixture
-{
-    std::map<std::string, Rows> tables;
-    CModelSettingValues settings;
-
-    explicit Fixture(const std::map<std::string, double>& measured, double noise = 0)
-    {
-        Rows microcut;
-        microcut.columns = {kCrudes[0], kCrudes[1], kCrudes[2]};
-        Assay a[3] = {CrudeAssay(0), CrudeAssay(1), CrudeAssay(2)};
-        auto add = [&](const std::string& prefix, int i, std::function<double(int)> value)
-        {
-            char name[32];
-            std::snprintf(name, sizeof name, "%sM%02d", prefix.c_str(), i + 1);
-            microcut.rows.push_back({name, {value(0), value(1), value(2)}});
-        };
-        for (int i = 0; i < kSlate; ++i)
-            add("IFVT", i, [&](int) { return Fvt(i); });
-        for (int i = 0; i < kSlate; ++i)
-            add("ISUL", i, [&](int k) { return a[k].sul[static_cast<std::size_t>(i)]; });
-        for (int i = 0; i < kSlate; ++i)
-            add("VBAL", i, [&](int k) { return a[k].vbal[static_cast<std::size_t>(i)]; });
-        for (int i = 0; i < kSlate; ++i)
-            add("WBAL", i, [&](int k) { return a[k].wbal[static_cast<std::size_t>(i)]; });
-        tables["MICROCUT"] = microcut;
-        tables["ATMDISTL"] = {{"AT1"}, {{"ATMTWR", {1}}, {"ESTAAA", {30}}, {"ESTBBB", {30}}, {"ESTCCC", {40}}}};
-        Rows crd{{"SITOP", "SIBTM", "ECPINT", "ECPMIN", "ECPEST", "ECPMAX"}, {}};
-        crd.rows.push_back({"AT1LN1", {X, X, X, X, 100, X}});
-        for (const Truth& t : kTruth)
-            crd.rows.push_back({t.stream + 1, {t.top, t.bottom, 300, t.ecp - 40, t.ecp, t.ecp + 40}});
-        tables["NCRDCUTS"] = crd;
-        std::mt19937 random(7);
-        std::normal_distribution<double> jitter(0, 1);
-        Rows tr{{"MIX", "YIELD", "SUL", "T10", "T50", "T90", "SITOP", "SIBTM", "ECPEST", "TOPMIN", "TOPMAX", "BTMMIN",
-                 "BTMMAX", "INTMIN", "INTMAX", "ECPMIN", "ECPMAX"},
-                {}};
-        for (int k = 0; k < 3; ++k)
-            tr.rows.push_back({std::string("AT1") + kCrudes[k], {kMix[k]}});
-        for (const char* cut : kCuts)
-        {
-            const std::string stream = std::string("SAT1") + cut;
-            auto m = [&](const std::string& name, double scale)
-            { return measured.at(name) * (1 + noise * scale * jitter(random)); };
-            std::vector<double> row = {X,
-                                       m(stream, 1) / 100,
-                                       m(std::string("QSUL") + cut, 1),
-                                       m(std::string("QT10") + cut, 0.2),
-                                       m(std::string("QT50") + cut, 0.2),
-                                       m(std::string("QT90") + cut, 0.2)};
-            const Truth* truth = nullptr;
-            for (const Truth& t : kTruth)
-                if (stream == t.stream)
-                    truth = &t;
-            if (truth != nullptr)
-            {
-                // Starts 20 % and 15 degrees off; bounds around the truth.
-                row.insert(row.end(),
-                           {truth->top * 1.2, truth->bottom * 0.8, truth->ecp + 15, truth->top * 0.5, truth->top * 2,
-                            truth->bottom * 0.5, truth->bottom * 2, 300, 300, truth->ecp - 40, truth->ecp + 40});
-            }
-            tr.rows.push_back({std::string("AT1") + cut, row});
-        }
-        tables["TESTRUN"] = tr;
-    }
-
-    CScdServiceInput Input(const std::string& folder, IResultTableWriter* writer)
-    {
-        CScdServiceInput in;
-        in.readTable = [this](const char* name, CTableFilTable& out, bool)
-        {
-            auto it = tables.find(name);
-            if (it == tables.end())
-                return false;
-            Fill(out, name, it->second);
-            return true;
-        };
-        in.settings = &settings;
-        in.modelFolder = folder;
-        in.modelName = "SCDTEST";
-        in.writer = writer;
-        in.solutionId = 7;
-        return in;
-    }
-};
-
-std::vector<std::string> StreamTags()
-{
-    std::vector<std::string> tags;
-    for (const char* cut : kCuts)
-        tags.push_back(std::string("AT1") + cut);
-    tags.push_back("AT1XX1"); // no cut of the model
-    return tags;
-}
-
-const std::vector<std::string> kPropertyTags = {"QSULHN1", "QSULKE1"};
-
-// Keeps the rows of every table.
-class CTableRows : public IResultTableWriter
-{
-public:
-    std::map<std::string, std::vector<std::map<std::string, std::string>>> rows;
-    std::vector<std::string> names;
-    std::map<std::string, std::string> current;
-    std::string refuse;
-
-    ResultTableHandle OpenTable(const CString& table, const CString&, int, int*) override
-    {
-        if (table.str() == refuse)
-            return 0;
-        names.push_back(table.str());
-        return static_cast<ResultTableHandle>(names.size());
-    }
-    BOOL DefineField(ResultTableHandle, const CString&, ResultFieldKind, int, BOOL) override { return TRUE; }
-    BOOL EndDefineFields(ResultTableHandle, BOOL) override { return TRUE; }
-    BOOL AddNewRecord(ResultTableHandle) override
-    {
-        current.clear();
-        return TRUE;
-    }
-    BOOL EditRecord(ResultTableHandle) override { return TRUE; }
-    BOOL SetText(ResultTableHandle, const CString& f, const CString& v) override { return Set(f, v.str()); }
-    BOOL SetInteger(ResultTableHandle, const CString& f, long v) override { return Set(f, std::to_string(v)); }
-    BOOL SetShortInteger(ResultTableHandle, const CString& f, int v) override { return Set(f, std::to_string(v)); }
-    BOOL SetDouble(ResultTableHandle, const CString& f, double v) override
-    {
-        char text[40];
-        std::snprintf(text, sizeof text, "%.17g", v);
-        return Set(f, text);
-    }
-    BOOL SetDateTime(ResultTableHandle, const CString&, double) override { return TRUE; }
-    BOOL UpdateRecord(ResultTableHandle h) override
-    {
-        rows[names[static_cast<std::size_t>(h - 1)]].push_back(current);
-        return TRUE;
-    }
-    int GetHandleField(ResultTableHandle) override { return 0; }
-    void SetHandleField(ResultTableHandle, int) override {}
-
-private:
-    BOOL Set(const CString& f, const std::string& v)
-    {
-        current[f.str()] = v;
-        return TRUE;
-    }
-};
-
-double ReconciliationErrorOfTheLog(const std::string& folder)
-{
-    std::ifstream in(folder + "/VENK_Crude_Estimator.lst");
-    double value = -1;
-    for (std::string line; std::getline(in, line);)
-        if (line.find(" Reconciliation error ") == 0)
-            value = std::stod(line.substr(22));
-    return value;
-}
-
-} // namespace
+using namespace scdcal;
 
 TEST(ScdCalibration, RecoversTheSeparationIndicesAndCutPointsOfTheTestRuns)
 {
@@ -505,5 +205,130 @@ TEST(ScdCalibration, UnusableTestRunsSayWhyAndKeepTheStoredCalibration)
         std::string line;
         std::getline(in, line);
         EXPECT_EQ(line, "the stored calibration");
+    }
+}
+
+TEST(ScdCalibration, TheTablesReadBackFromTheResultsDatabase)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder temp("scdstore");
+    const std::string folder = temp.str();
+    CCrudeDistMdl truth;
+    BuildTruth(truth);
+    const auto measured = RunScript(folder, truth);
+    ASSERT_FALSE(measured.empty());
+    Fixture f(measured);
+    InstallResultsServices();
+    InstallRunRecords();
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_strModelName = "SCDTEST";
+    // The results database lies in the model's folder, named after the model.
+    const std::string modelFolder = folder + "/SCDTEST";
+    std::filesystem::create_directories(modelFolder);
+    model.SetModelDirectory(CString(modelFolder.c_str()));
+    CTableRows kept;
+    CTeeTableWriter tee(kept, GetResultTableWriter());
+    std::string message;
+    std::vector<double> out[4];
+    for (auto& o : out)
+        o.assign(StreamTags().size(), -1);
+    ASSERT_TRUE(CalibrateScdModel(f.Input(modelFolder, &tee), message, kPropertyTags, StreamTags(), out)) << message;
+    GetResultTableWriter().CloseDatabases();
+    CloseOutputDatabases(theApp);
+
+    const std::string file = modelFolder + "/Results.Mdb";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    ASSERT_EQ(kept.names.size(), 10u);
+    for (const std::string& table : kept.names)
+    {
+        SCOPED_TRACE(table);
+        const auto columns = KeptColumns(kept, table);
+        const std::string stored = resultstest::RunCommand("sqlite3 -separator '|' '" + file + "' '" +
+                                                           SelectColumns(table, columns) + "' 2>&1");
+        EXPECT_EQ(DifferentLines(StoredLines(stored), KeptLines(kept, table, columns)), "");
+    }
+}
+
+// The engine's shortcut distillation request (its host slot) answers, for the
+// tables of the model's table cache, the values of our model's own evaluation,
+// which are the numpy script's for the configuration's estimates.
+TEST(ScdCalibration, TheEnginesShortcutRequestAnswersTheModelsValues)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder temp("scdslot");
+    const std::string folder = temp.str();
+    CCrudeDistMdl truth;
+    BuildTruth(truth);
+    const auto measured = RunScript(folder, truth);
+    ASSERT_FALSE(measured.empty());
+    Fixture f(measured);
+    // The pooling specifications that ask for the sulphur of each cut's pool,
+    // a pool for each cut.
+    Rows spol{{"MAX"}, {}}, pools{{}, {}};
+    for (const char* cut : kCuts)
+        pools.columns.push_back(cut);
+    for (std::size_t k = 0; k < std::size(kCuts); ++k)
+    {
+        spol.rows.push_back({std::string("XSUL") + kCuts[k], {X}});
+        std::vector<double> member(std::size(kCuts), X);
+        member[k] = 1;
+        pools.rows.push_back({std::string("AT1") + kCuts[k], member});
+    }
+    f.tables["Spol"] = spol;
+    f.tables["NCUTPOOL"] = pools;
+    const std::string modelFolder = folder + "/SCDTEST";
+    std::filesystem::create_directories(modelFolder);
+    GetProgramOptions().HomeDirectory = CString(folder.c_str());
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_strModelName = "SCDTEST";
+    model.SetModelDirectory(CString(modelFolder.c_str()));
+
+    // The tables as a generation leaves them for the engine's requests.
+    std::vector<CTableFilTable> tables(f.tables.size());
+    std::vector<const CTableFilTable*> cached;
+    std::size_t t = 0;
+    for (const auto& [name, rows] : f.tables)
+    {
+        Fill(tables[t], name.c_str(), rows);
+        cached.push_back(&tables[t++]);
+    }
+    CString error;
+    ASSERT_TRUE(formats::WriteCaseTableCache(CString(modelFolder.c_str()), 0, cached, nullptr, nullptr, error))
+        << error.str();
+    InstallScdCrudeModel();
+
+    const std::vector<std::string> properties = {"QSULLN1", "QSULHN1", "QSULKE1", "QSULDS1", "QSULRS1"};
+    const auto fields = [](const std::vector<std::string>& tags)
+    {
+        std::string out;
+        for (std::string tag : tags)
+        {
+            tag.resize(8, ' ');
+            out += tag;
+        }
+        return out;
+    };
+    std::string message;
+    std::vector<double> streams, values;
+    ASSERT_TRUE(EvaluateScdModel(f.Input(modelFolder, nullptr), message, properties, StreamTags(), streams, values))
+        << message;
+    std::string name = "SCDTEST";
+    name.resize(256, ' ');
+    const std::string streamFields = fields(StreamTags()), propertyFields = fields(properties);
+    const std::vector<float> inputs(StreamTags().size(), 0.0f);
+    std::vector<float> outputs(properties.size(), -1.0f);
+    const int result = GetHostArea().callbacks.HostRunShortcutDistillation(
+        name.data(), static_cast<int>(StreamTags().size()), streamFields.data(), inputs.data(),
+        static_cast<int>(properties.size()), propertyFields.data(), outputs.data());
+    Services::Get().SetCrudeModel(nullptr);
+    ASSERT_EQ(result, 0);
+
+    ASSERT_EQ(values.size(), properties.size());
+    for (std::size_t i = 0; i < properties.size(); ++i)
+    {
+        SCOPED_TRACE(properties[i]);
+        EXPECT_EQ(outputs[i], formats::ToNearestFloat(values[i]));
+        ASSERT_EQ(measured.count(properties[i]), 1u);
+        EXPECT_NEAR(outputs[i], measured.at(properties[i]), 1e-6 * std::fabs(measured.at(properties[i])));
     }
 }

@@ -133,6 +133,73 @@ public:
 
 } // namespace
 
+TEST(QlavControlCallBack, MultistartEventsWriteTheirRunLogLines)
+{
+    CModelSettingValues settings;
+    settings.m_VENK_MS_ShowPlot.SetValue(0);
+    QUOR_QLAV_ControlCallBack cb(settings);
+    std::vector<std::pair<std::string, int>> lines;
+    cb.writeLine = [&](const CString& t, int severity) { lines.emplace_back(t.str(), severity); };
+    bool stop = false;
+    cb.stopRequested = [&] { return stop; };
+    struct Case
+    {
+        int event;
+        double value;
+        std::vector<std::pair<std::string, int>> expected;
+    };
+    const Case cases[] = {
+        {3, 400, {{"\n Beginning Multi Start with initial Obj Fn =   4.000000e+02", 0}}},
+        {4, 12.9, {{"\n Multi Start Solve: 12", 0}}},
+        {1, 350, {{"\n Successful Solution.", 0}}},
+        {1, 1e30, {{"\n Failed to find solution.", 2}}},
+        {2, 750, {{"\n Found a new solution with Obj Fn =  7.500000e+02", 0}}},
+        {5, 42.5, {{"\n Generating Points: 42% Complete.", 0}}},
+        {7, 0, {}},
+        {-1, 750, {{"\n Terminating Multi Start with best Obj Fn =   7.500000e+02", 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.event);
+        lines.clear();
+        int result = 1;
+        cb.OnMultiStartEvent(&result, c.event, c.value);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(lines, c.expected);
+    }
+    EXPECT_TRUE(cb.m_bMultiStartBegun);
+    // Event 1 counts the starts; -1 resets the count.
+    int result = 0;
+    cb.OnMultiStartEvent(&result, 3, 1);
+    cb.OnMultiStartEvent(&result, 1, 1);
+    cb.OnMultiStartEvent(&result, 1, 1);
+    EXPECT_EQ(cb.m_nMultiStartCounter, 2);
+    // A stop sticks and resets the count.
+    stop = true;
+    cb.OnMultiStartEvent(&result, 4, 3);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(cb.m_nMultiStartCounter, 0);
+    stop = false;
+    lines.clear();
+    cb.OnMultiStartEvent(&result, 4, 4);
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(lines.empty());
+
+    // The indexed twin takes the index, writes a failure with severity 0
+    // and no line for a start.
+    QUOR_QLAV_ControlCallBack at(settings);
+    at.writeLine = cb.writeLine;
+    at.stopRequested = [] { return false; };
+    lines.clear();
+    at.OnMultiStartEventAt(&result, 1, 7, 1e30, 0);
+    at.OnMultiStartEventAt(&result, 4, 8, 8, 0);
+    at.OnMultiStartEventAt(&result, 6, 9, 0, 0);
+    EXPECT_EQ(at.m_nMultiStartCounter, 9);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"\n Failed to find solution.", 0}, {"\n", 0}, {"Error: Failed to solve given initial point ", 2}};
+    EXPECT_EQ(lines, expected);
+}
+
 TEST(QlavControlCallBack, IterationTableAndStop)
 {
     CModelSettingValues settings;

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -179,25 +181,48 @@ TEST_F(QlavSolveCases, LaterCasesStartFromTheBaseWithTheirOwnChanges)
 // Proving global optimality needs the multistart over parallel processes
 // or the global-optimality server; neither is here, so the case is solved
 // from its start point and the solve log says why.
-TEST_F(QlavSolveCases, WithoutTheMultistartOrTheGlobalServerTheCaseIsSolvedFromItsStart)
+TEST_F(QlavSolveCases, AMultistartKeepsItsBestPointAndWithoutItTheCaseIsSolvedFromItsStart)
 {
     model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(1);
-    for (const auto& [multistart, why] :
-         {std::pair<int, const char*>{1, "multistart over parallel processes"}, {0, "global-optimality server"}})
-    {
-        SCOPED_TRACE(why);
-        model.m_settings.m_VENK_MS_On.SetValue(multistart);
-        Session(
-            [&](CQlav& qlav)
-            {
-                ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
-                EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
-                EXPECT_NE(log.str().find(std::string("The ") + why + " is not available"), std::string::npos)
-                    << log.str();
-            });
-    }
+    model.m_settings.m_VENK_MS_MaxSolve.SetValue(5);
+    // The multistart: its best point restored from MS_Best.qvt, which goes.
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
+            EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
+            EXPECT_FALSE(std::filesystem::exists(folder / "MS_Best.qvt"));
+            std::vector<double> objectives(6);
+            ASSERT_EQ(qlav.m_pControl->GetMultiStartObjectives(6, objectives.data()), 0);
+            // The best of the starts is the case's solution.
+            double best = -1e30;
+            for (double v : objectives)
+                best = v != 1e30 ? std::max(best, v) : best;
+            EXPECT_NEAR(best, qlav.m_dObjective, 1e-9 * std::fabs(best));
+        });
+    // A best point that cannot be read fails the case.
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
+            Write(folder / "MS_Best.qvt", "QVT1 damaged");
+            log.str("");
+            EXPECT_FALSE(qlav.TakeMultiStartBest(log, 0));
+            EXPECT_NE(log.str().find("MS_Best.qvt"), std::string::npos) << log.str();
+            EXPECT_FALSE(std::filesystem::exists(folder / "MS_Best.qvt"));
+        });
+    // Without the multistart the global-optimality server is wanted.
+    model.m_settings.m_VENK_MS_On.SetValue(0);
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
+            EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
+            EXPECT_NE(log.str().find("The global-optimality server is not available"), std::string::npos) << log.str();
+        });
     model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(0);
     model.m_settings.m_VENK_MS_On.SetValue(1);
+    model.m_settings.m_VENK_MS_MaxSolve.SetValue(20);
 }
 
 TEST_F(QlavSolveCases, ASavedSolutionKeepsTheBasisACaseStartingFromItStartsFrom)

@@ -62,7 +62,16 @@ double RunCaseOne(const std::filesystem::path& model, std::string& output)
 // values separated by "|".
 std::vector<std::string> Sqlite(const std::filesystem::path& database, const std::string& query)
 {
-    const std::string command = "sqlite3 -bail -separator '|' '" + database.string() + "' \"" + query + "\" 2>&1";
+    // The query goes to the shell in double quotes: a run id holds any
+    // printable character ('$' among them), so the shell's own are escaped.
+    std::string quoted;
+    for (const char ch : query)
+    {
+        if (ch == '"' || ch == '\\' || ch == '$' || ch == '`')
+            quoted += '\\';
+        quoted += ch;
+    }
+    const std::string command = "sqlite3 -bail -separator '|' '" + database.string() + "' \"" + quoted + "\" 2>&1";
     std::vector<std::string> rows;
     if (FILE* pipe = popen(command.c_str(), "r"))
     {

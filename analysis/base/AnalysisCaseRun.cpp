@@ -1,0 +1,29 @@
+#include "analysis/base/AnalysisCaseRun.h"
+
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "engine/run/RunCommands.h"
+#include "model/QuorModelFile.h"
+
+CRunReport RunAnalysisCase(CModelSettingValues& s, int caseNumber, const bool& executed, const CString& stoppedText,
+                           const CString& failedText)
+{
+    s.m_SolveOn.SetValue(1);
+    s.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(0);
+    s.m_OpenReportOn.SetValue(0);
+    CRunRequest request;
+    if (caseNumber > 0)
+        request.cases = {caseNumber};
+    else
+        request.runCases = false;
+    CRunReport report;
+    theApp.SetIdle(FALSE);
+    StartModelExecution(request, report);
+    theApp.SetIdle(TRUE);
+    if (!executed)
+        WriteRunMessage(report.userExit
+                            ? stoppedText
+                            : failedText + (report.failure.IsEmpty() ? CString() : " (" + report.failure + ")"),
+                        report.userExit ? RUNMSG_WARNING : RUNMSG_ERROR);
+    return report;
+}

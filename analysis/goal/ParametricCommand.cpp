@@ -1,0 +1,188 @@
+#include "analysis/goal/ParametricCommand.h"
+
+#include "analysis/base/AnalysisCaseRun.h"
+#include "analysis/base/AnalysisResults.h"
+#include "analysis/goal/ParametricDialogModel.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "app/core/SolutionAnalyses.h"
+#include "model/ModelOpenLists.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorPeriod.h"
+#include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/Venk.h"
+#include "platform/afx/OleDateTime.h"
+#include "platform/os/Path.h"
+#include "results/runrecords/DbExportTableWriter.h"
+
+#include <chrono>
+
+namespace
+{
+
+const char kMissingTable[] = "Missing PARAOBJ table. Cannot perform Parametric Analysis.";
+const char kInitialSolve[] = "Initial solve was unsuccessful. Cannot perform Parametric Analysis.";
+
+void Stop(const CString& text)
+{
+    // The window shows run errors from the run log; automated runs have no window.
+    WriteRunMessage(text, RUNMSG_ERROR);
+}
+
+std::vector<CString> PeriodTags(const CQuorModelFile& model)
+{
+    std::vector<CString> tags;
+    if (!model.IsPeriodic())
+        return tags;
+    const CQuorPeriodList& periods = GetPeriodList(theApp);
+    for (int p = 0; p < periods.m_periods.GetSize(); ++p)
+        if (const CQuorPeriod* period = periods.m_periods[p])
+            tags.push_back(period->name);
+    return tags;
+}
+
+} // namespace
+
+CString AssembledCaseTitle(const CQuorModelFile& model, int caseNumber)
+{
+    for (const auto& [number, title] : ModelCaseTitles(model))
+        if (number == caseNumber)
+            return title;
+    return CString();
+}
+
+CParametricCommand& CParametricCommand::Get()
+{
+    static CParametricCommand command;
+    return command;
+}
+
+BOOL CParametricCommand::Perform()
+{
+    CQuorModelFile* model = theApp.m_model.get();
+    if (model == nullptr)
+        return FALSE;
+    theApp.m_nAnalysisMode = kAnalysisParametric;
+    CModelSettingValues& s = model->m_settings;
+    ParametricChoice choice;
+    // Automated: the title of the case the settings name (empty when there is none).
+    choice.caseTitle = AssembledCaseTitle(*model, s.m_ParametricCaseToAnalyze.GetValue());
+    if (m_dialog && !theApp.m_bAutomated && theApp.m_bShowRunDialogs && !m_dialog(*model, choice))
+        return FALSE;
+    s.m_CaseFBR.SetValue(0);
+    // Every setting is back at the end, whatever the run changed.
+    const CModelSettingValues saved = s;
+    struct PutBack
+    {
+        CModelSettingValues& settings;
+        const CModelSettingValues& saved;
+        ~PutBack() { settings = saved; }
+    } putBack{s, saved};
+
+    // The table is checked before anything is solved.
+    if (!ReadParaObjInput(*model, m_input) || m_input.rows.empty())
+    {
+        Stop(kMissingTable);
+        return FALSE;
+    }
+    CString message;
+    if (!CheckParaObjTable(m_input, message))
+    {
+        Stop(message);
+        return FALSE;
+    }
+    const int caseNumber = s.m_ParametricCaseToAnalyze.GetValue();
+    s.m_CaseToAnalyze.SetValue(caseNumber);
+    m_pending = std::make_unique<CParametricAnalysis>(*model, s.m_WriteParametricsXLR.GetValue() != 0 ? 1 : 0);
+    m_pending->m_strModelName = model->m_strModelName;
+    m_pending->m_nCaseID = caseNumber;
+    m_pending->m_strCaseDescription = choice.caseTitle;
+    m_pending->m_strDescription = choice.comment + COleDateTime::GetCurrentTime().Format(" %x %H:%M");
+    m_pending->m_onStep = m_onStep;
+    m_bExecuted = m_bSucceeded = false;
+    RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: the parametric analysis was stopped", kInitialSolve);
+    BOOL result = FALSE;
+    if (m_bExecuted && m_bSucceeded)
+    {
+        const int solution = static_cast<int>(GetApplicationRunSolutionId());
+        m_pending->m_nSolutionID = solution;
+        const auto started = std::chrono::steady_clock::now();
+        BOOL stored = FALSE;
+        {
+            CAnalysisTablesTransaction transaction;
+            stored = m_pending->WriteAnalysisHeader() && transaction.Commit();
+        }
+        m_pending->m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        result = stored;
+        if (stored)
+        {
+            m_nLastSolution = solution;
+            m_nLastCase = caseNumber;
+        }
+    }
+    if (m_bExecuted)
+    {
+        CString error;
+        if (!m_pending->WriteListing(JoinPath(model->GetModelDirectory(), "ParametricAnalysis.lst"), error))
+            WriteRunMessage(error, RUNMSG_WARNING);
+    }
+    m_pending.reset();
+    if (result)
+        ShowResults(*model, 0);
+    return result;
+}
+
+void CParametricCommand::ShowResults(CQuorModelFile& model, int mode)
+{
+    if (mode == 0 && m_nLastSolution > 0 && model.m_settings.m_CreateRangingSpreadsheetsOn.GetValue() != 0)
+    {
+        CString path, error;
+        if (CreateAnalysisReports(model, AnalysisKind::Parametric, m_nLastSolution, m_nLastCase, path, error))
+            WriteRunMessage("Parametric analysis report: " + path, RUNMSG_INFO);
+        else
+            WriteRunMessage("The parametric analysis report was not written: " + error, RUNMSG_WARNING);
+    }
+    if (m_viewer)
+        m_viewer(model, mode);
+}
+
+BOOL CParametricCommand::AfterCaseSolve(CQuorModelFile& model, int, NonlinearStatus status)
+{
+    CVENK* run = CurrentVenkRun();
+    if (!m_pending || run == nullptr || run->m_pQlav == nullptr || run->m_pQlav->m_pControl == nullptr)
+        return FALSE;
+    if (status != NonlinearStatus::Converged)
+    {
+        WriteRunMessage(kInitialSolve, RUNMSG_ERROR);
+        return FALSE;
+    }
+    m_bExecuted = true;
+    const auto started = std::chrono::steady_clock::now();
+    CParametricAnalysis& pa = *m_pending;
+    pa.AttachControlObject(run->m_pQlav->m_pControl);
+    std::vector<CString> lines;
+    const std::vector<CString> periods = PeriodTags(model);
+    const std::vector<ParametricParameter> parameters =
+        ReadParametricParameters(m_input, model.m_settings.m_ModelType.GetValue(), periods, lines);
+    for (const CString& line : lines)
+    {
+        WriteRunMessage(line, RUNMSG_ERROR);
+        pa.m_Lines.push_back(line);
+    }
+    pa.AddParameters(parameters);
+    const BOOL processed = pa.ProcessDataObjects();
+    pa.WriteDisplayMessages();
+    if (processed)
+    {
+        pa.LoadDisplays(model, periods);
+        pa.ExcludeUnknownNames();
+        WriteRunMessage(" ", RUNMSG_INFO);
+        m_bSucceeded = pa.Solve(0, 0) != FALSE;
+        if (m_bSucceeded)
+            pa.RetrieveResults();
+        pa.WriteDisplayMessages();
+    }
+    pa.m_dSolverSeconds += ParametricSolverSeconds(pa.m_hStudy);
+    pa.m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return m_bSucceeded ? TRUE : FALSE;
+}

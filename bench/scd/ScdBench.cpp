@@ -1,0 +1,179 @@
+// Our crude distillation model on a crude unit of two columns: an
+// atmospheric column fed by a mix of C crudes (a pure-component cut and five
+// product cuts) and a vacuum column fed by a split of its residue (three
+// cuts), over a slate of M micro-cuts. Each round times the build of the
+// model and its generation into the problem store (the part the driver
+// adds to a case), then the first LP of that problem (the LP at the start
+// point, with prices on the cuts and the crude rates held). Counters: the
+// medians of both and their ratio, which the goal keeps at or below 0.2.
+//
+//   build/bench/scd/bench_scd [--benchmark_filter=...]
+#include "platform/scd/CrudeDistMdl.h"
+#include "platform/slp/QLAV_Control.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::string Crude(int k)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "C%02d", k);
+    return name;
+}
+
+void BuildUnit(CCrudeDistMdl& m, int crudes, int microCuts)
+{
+    m.SetOption("FLOWBASIS", "VOLUME");
+    m.AddPropertyTypeDefinition("VBAL", PROP_BLENDRULE_VOL, 0);
+    m.AddPropertyTypeDefinition("WBAL", PROP_BLENDRULE_WT, 0);
+    m.AddPropertyTypeDefinition("SUL", PROP_BLENDRULE_WT, 1);
+    m.AddPropertyTypeDefinition("DEN", PROP_BLENDRULE_VOL, 1);
+    m.SetMicroCutSlate("BaseMicroCutSlate", 0);
+    const double step = 800.0 / microCuts;
+    for (int i = 0; i < microCuts; ++i)
+    {
+        const double fvt = step * (i + 1);
+        char name[16];
+        std::snprintf(name, sizeof name, "M%03d", i + 1);
+        m.AddMicroCutDefToSlate("BaseMicroCutSlate", name, i == 0 ? fvt : fvt - step / 2, fvt, 0);
+    }
+    m.AddColumnDefinition("SAT1", "SAT1", 1);
+    m.AddCrudeMixDefinition("CHARGESAT1", 0);
+    m.AddColumnBottomFeedSource("SAT1", "CHARGESAT1", kScdMixFeed);
+    for (int k = 0; k < crudes; ++k)
+    {
+        const std::string crude = Crude(k);
+        m.AddCrudeDefinition(crude, 0);
+        std::vector<double> vbal(static_cast<std::size_t>(microCuts)), wbal(vbal.size()), sul(vbal.size()),
+            den(vbal.size());
+        double sv = 0, sw = 0;
+        const double centre = 0.25 + 0.5 * k / std::max(1, crudes - 1);
+        for (std::size_t i = 0; i < vbal.size(); ++i)
+        {
+            const double t = (static_cast<double>(i) + 0.5) / microCuts;
+            vbal[i] = std::exp(-std::pow((t - centre) / 0.25, 2)) + 0.02;
+            den[i] = 0.65 + 0.35 * t + 0.002 * k;
+            wbal[i] = vbal[i] * den[i];
+            sul[i] = 0.01 + (0.5 + 0.1 * k) * t * t;
+            sv += vbal[i];
+            sw += wbal[i];
+        }
+        for (std::size_t i = 0; i < vbal.size(); ++i)
+        {
+            vbal[i] /= sv;
+            wbal[i] /= sw;
+        }
+        m.AddCrudeAssayProperty(crude, "VBAL", vbal);
+        m.AddCrudeAssayProperty(crude, "WBAL", wbal);
+        m.AddCrudeAssayProperty(crude, "SUL", sul);
+        m.AddCrudeAssayProperty(crude, "DEN", den);
+        m.AddCrudeFeedDefinition("SAT1" + crude, crude);
+        m.SetCrudeFeedEstimate("SAT1" + crude, 10.0 + k);
+        m.AddCrudeMixSource("CHARGESAT1", "SAT1" + crude, kScdCrudeFeed);
+    }
+    m.AddColumnPureCompCut("SAT1", "M001", "SAT1M01");
+    m.SetPureComponent("M001", 1);
+    struct Cut
+    {
+        const char* column;
+        const char* stream;
+        const char* ecp;
+        double estimate, top, bottom, scale;
+    };
+    const Cut cuts[] = {
+        {"SAT1", "SAT1LN1", "", 1e30, 0, 0, 0},           {"SAT1", "SAT1HN1", "QECPHN1", 180, 18, 14, 300},
+        {"SAT1", "SAT1KE1", "QECPKE1", 250, 16, 12, 300}, {"SAT1", "SAT1DS1", "QECPDS1", 350, 12, 10, 320},
+        {"SAT1", "SAT1RS1", "QECPRS1", 430, 10, 9, 340},  {"SVC1", "SVC1LV1", "", 1e30, 0, 0, 0},
+        {"SVC1", "SVC1HV1", "QECPHV1", 560, 9, 7, 400},   {"SVC1", "SVC1VR1", "QECPVR1", 650, 8, 6, 400},
+    };
+    for (const Cut& c : cuts)
+    {
+        if (std::string(c.stream) == "SVC1LV1")
+        {
+            m.AddStreamSplit("SplitSVC1", 1, "SAT1RS1", kScdCutStream, 0);
+            m.SetStreamSplitFractionEstimates("SplitSVC1", 1, 0.7, 0.0, 1.0, 1);
+            m.SetStreamSplitProdName("SplitSVC1", 1, "SVC1RS1", "SVC1RS1");
+            m.AddColumnDefinition("SVC1", "SVC1", 101);
+            m.AddColumnBottomFeedSource("SVC1", "SVC1RS1", kScdSplitProduct);
+        }
+        m.AddColumnProductCut(c.column, c.stream, c.ecp);
+        if (c.estimate < 1e29)
+        {
+            m.SetPropertyCutSeparationFactors(c.stream, c.estimate, c.scale, c.top, c.bottom);
+            m.SetPropertyCutECPBounds(c.stream, c.estimate - 60, c.estimate + 60, 10);
+        }
+    }
+    m.AddProductCutProperty("SAT1DS1", "SUL", "QSULDS1", 1e30, 1e30);
+    m.AddProductCutProperty("SAT1KE1", "SUL", "QSULKE1", 1e30, 1e30);
+    m.AddProductCutProperty("SVC1HV1", "DEN", "QDENHV1", 1e30, 1e30);
+    m.AddProductCutProperty("SVC1VR1", "SUL", "QSULVR1", 1e30, 1e30);
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_ScdUnitAgainstFirstLp(benchmark::State& state)
+{
+    const int crudes = static_cast<int>(state.range(0));
+    const int microCuts = static_cast<int>(state.range(1));
+    const std::pair<const char*, double> prices[] = {
+        {"SAT1M01", 0.5}, {"SAT1LN1", 1.0},  {"SAT1HN1", 2.0}, {"SAT1KE1", 1.8}, {"SAT1DS1", 1.3},
+        {"SAT1RS1", 0.6}, {"SVC1RS1", -0.6}, {"SVC1LV1", 1.4}, {"SVC1HV1", 1.3}, {"SVC1VR1", 0.4}};
+    std::vector<double> builds, lps;
+    for (auto _ : state)
+    {
+        IQLAV_Control control;
+        control.CreateProblem();
+        IQVTMgr* store = nullptr;
+        control.AttachToProblem(store);
+        const int objective = store->AddRow("OBJFN", 'N');
+        const auto start = std::chrono::steady_clock::now();
+        CCrudeDistMdl model;
+        BuildUnit(model, crudes, microCuts);
+        if (model.ProcessConfiguration() != 0 || model.GenerateMatrix(*store) != 0)
+        {
+            state.SkipWithError(model.GetErrorText().c_str());
+            return;
+        }
+        const auto built = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        for (const auto& [stream, price] : prices)
+            store->GetModelData().SetCoefficient(objective, store->FindColumn(stream), price);
+        for (int k = 0; k < crudes; ++k)
+        {
+            CQVTColumn& c = store->Columns()[static_cast<std::size_t>(store->FindColumn("SAT1" + Crude(k)))];
+            c.m_dLower = c.m_dUpper = c.m_dValue;
+        }
+        state.ResumeTiming();
+        const auto lpStart = std::chrono::steady_clock::now();
+        control.RunStep(kQlavStepLpInit);
+        const auto lpEnd = std::chrono::steady_clock::now();
+        builds.push_back(std::chrono::duration<double>(built - start).count());
+        lps.push_back(std::chrono::duration<double>(lpEnd - lpStart).count());
+    }
+    const double build = Median(builds), lp = Median(lps);
+    state.counters["build_ms"] = 1e3 * build;
+    state.counters["first_lp_ms"] = 1e3 * lp;
+    state.counters["ratio"] = lp > 0 ? build / lp : 0;
+}
+
+} // namespace
+
+// The goal's unit: 20 crudes, 200 micro-cuts; five rounds, the medians taken.
+BENCHMARK(BM_ScdUnitAgainstFirstLp)->Args({20, 200})->Args({3, 40})->Iterations(5)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,24 @@
+// The results of a parallel solve on their way from the listener thread,
+// which appends each one as it arrives, to the result thread, which takes
+// them in order of arrival. Every operation holds the queue's lock; the lock
+// is never held while a result is handled.
+#pragma once
+
+#include "platform/slp/QLAVParallelSolveData.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+
+class ParallelResultQueue
+{
+public:
+    void Append(std::unique_ptr<CQLAVParallelSolveData> result);
+    // The first result, taken out of the queue; null when it is empty.
+    std::unique_ptr<CQLAVParallelSolveData> TakeFirst();
+    bool IsEmpty() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::deque<std::unique_ptr<CQLAVParallelSolveData>> m_results;
+};

@@ -1,0 +1,369 @@
+#include "nonlinear/solve/QuorServerSocket.h"
+
+#include "platform/os/NoFollowFile.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+inline constexpr std::size_t kReceiveBuffer = 524288;
+inline constexpr int kPollMilliseconds = 50;
+
+bool MakeNonBlocking(int socket)
+{
+    const int flags = fcntl(socket, F_GETFL, 0);
+    return flags >= 0 && fcntl(socket, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+void Pause(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+} // namespace
+
+bool CParallelFrameAssembler::Feed(const char* data, std::size_t size, std::vector<std::string>& messages,
+                                   std::string& error)
+{
+    while (size > 0)
+    {
+        // The length field first, which may itself come in pieces.
+        if (m_nLength == 0)
+        {
+            const std::size_t take = std::min<std::size_t>(4 - m_buffer.size(), size);
+            m_buffer.append(data, take);
+            data += take;
+            size -= take;
+            if (m_buffer.size() < 4)
+                return true;
+            std::uint32_t length = 0;
+            for (int k = 0; k < 4; ++k)
+                length |= static_cast<std::uint32_t>(static_cast<unsigned char>(m_buffer[static_cast<std::size_t>(k)]))
+                          << (8 * k);
+            if (length < kParallelMinMessage || length > kParallelMaxMessage)
+            {
+                error = "a message announces " + std::to_string(length) +
+                        " bytes (allowed: " + std::to_string(kParallelMinMessage) + " to " +
+                        std::to_string(kParallelMaxMessage) + ")";
+                m_buffer.clear();
+                return false;
+            }
+            m_nLength = length;
+            m_buffer.reserve(length);
+        }
+        const std::size_t take = std::min<std::size_t>(m_nLength - m_buffer.size(), size);
+        m_buffer.append(data, take);
+        data += take;
+        size -= take;
+        if (m_buffer.size() == m_nLength)
+        {
+            messages.push_back(std::move(m_buffer));
+            m_buffer.clear();
+            m_nLength = 0;
+        }
+    }
+    return true;
+}
+
+QuorServerSocket::QuorServerSocket() = default;
+
+QuorServerSocket::~QuorServerSocket()
+{
+    while (!m_Connections.empty())
+        CloseConnection(0);
+    if (m_nListen >= 0)
+        close(m_nListen);
+}
+
+void QuorServerSocket::SetTraceLevel(int level)
+{
+    if (level >= 0 && level <= 3)
+        m_nTraceLevel = level;
+}
+
+void QuorServerSocket::SetLogFile(const std::string& path)
+{
+    m_strLogPath = path;
+}
+
+void QuorServerSocket::WriteLog(int level, const std::string& text)
+{
+    if (level != -1 && m_nTraceLevel < level)
+        return;
+    if (!m_bLogOpen && !m_strLogPath.empty())
+    {
+        OpenStreamNoFollow(m_log, m_strLogPath, false);
+        m_bLogOpen = true;
+    }
+    if (!m_log)
+    {
+        std::cout << "Exception occurred: the log cannot be written\nLogfilename: " << m_strLogPath
+                  << " szMessage: " << text << "\n";
+        return;
+    }
+    m_log << text << '\n';
+    m_log.flush();
+}
+
+int QuorServerSocket::InitializeSocket(SolveThreadParams& params)
+{
+    m_nListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_nListen < 0)
+    {
+        WriteLog(-1, "socket() failed with error " + std::to_string(errno));
+        return -1;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int port = params.port.load();
+    bool bound = false;
+    for (; port < kParallelPortLimit; ++port)
+    {
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        if (bind(m_nListen, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        {
+            bound = true;
+            break;
+        }
+        if (errno != EADDRINUSE)
+        {
+            const std::string text = "Binding failed with error " + std::to_string(errno);
+            WriteLog(-1, text);
+            if (params.runMessage)
+                params.runMessage(text);
+            return -1;
+        }
+    }
+    if (!bound)
+    {
+        WriteLog(-1, "Binding failed: every port from " + std::to_string(params.port.load()) + " below " +
+                         std::to_string(kParallelPortLimit) + " is in use");
+        return -1;
+    }
+    params.port = port;
+    if (listen(m_nListen, SOMAXCONN) != 0)
+    {
+        WriteLog(-1, "listen failed with error " + std::to_string(errno));
+        return -1;
+    }
+    if (!MakeNonBlocking(m_nListen))
+    {
+        WriteLog(-1, "ioctlsocket() failed with error " + std::to_string(errno));
+        return -1;
+    }
+    WriteLog(2, "QuorServerSocket Initialized");
+    return 0;
+}
+
+bool QuorServerSocket::CreateSocketInformation(int socket)
+{
+    WriteLog(2, "Accepted socket");
+    auto info = std::make_unique<SocketInformation>();
+    info->socket = socket;
+    m_Connections.push_back(std::move(info));
+    return true;
+}
+
+void QuorServerSocket::CloseConnection(std::size_t index)
+{
+    if (index >= m_Connections.size())
+        return;
+    close(m_Connections[index]->socket);
+    WriteLog(2, "Closing socket");
+    m_Connections.erase(m_Connections.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+bool QuorServerSocket::SendStop(std::size_t index)
+{
+    const std::string stop = ParallelStopMessage();
+    std::size_t sent = 0;
+    // A bounded wait: a peer that takes nothing within a second is closed.
+    for (int tries = 0; sent < stop.size() && tries < 50; ++tries)
+    {
+        const ssize_t n =
+            send(m_Connections[index]->socket, stop.data() + sent, stop.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+        else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        else
+            Pause(20);
+    }
+    return sent == stop.size();
+}
+
+void QuorServerSocket::HandleMessage(SolveThreadParams& params, std::size_t index, const std::string& message,
+                                     bool& close)
+{
+    auto result = std::make_unique<CQLAVParallelSolveData>();
+    result->SetLog(m_nTraceLevel, nullptr);
+    std::string error;
+    if (!result->Unpack(message, error))
+    {
+        WriteLog(-1, "A connection sent a message that is no solve result (" + error + "): closed");
+        close = true;
+        return;
+    }
+    if (result->m_strToken != params.token)
+    {
+        WriteLog(-1, "A connection sent a result with another run's token: closed");
+        close = true;
+        return;
+    }
+    if (params.knownCases.count(result->m_nCase) == 0)
+    {
+        WriteLog(-1, "A result for case " + std::to_string(result->m_nCase) +
+                         ", which this run did not hand out, was dropped");
+        return;
+    }
+    if (result->m_nStatus == kParallelSolveFailed)
+        WriteLog(-1, result->m_Messages.empty() ? "Case " + std::to_string(result->m_nCase) + " failed"
+                                                : result->m_Messages.front());
+    else
+        WriteLog(2, "Whole solved data received for Case: " + std::to_string(result->m_nCase));
+    (void)index;
+    params.queue->Append(std::move(result));
+}
+
+int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
+{
+    std::vector<char> buffer(kReceiveBuffer);
+    bool lastPassIdle = false;
+    while (true)
+    {
+        if (m_bStopSent)
+            return 0;
+        if (params.completed != nullptr && params.completed->load() && lastPassIdle)
+            return 0;
+        std::vector<pollfd> fds;
+        fds.push_back({m_nListen, POLLIN, 0});
+        for (const auto& c : m_Connections)
+            fds.push_back({c->socket, POLLIN, 0});
+        const int ready = poll(fds.data(), fds.size(), kPollMilliseconds);
+        if (ready < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            WriteLog(-1, "select function returned with error " + std::to_string(errno));
+            return -1;
+        }
+        lastPassIdle = ready == 0;
+        const bool stop = params.stopRequested != nullptr && params.stopRequested->load();
+        if (stop)
+        {
+            for (std::size_t k = 0; k < m_Connections.size();)
+            {
+                if (!SendStop(k))
+                {
+                    WriteLog(-1, "Send failed with error");
+                    CloseConnection(k);
+                    continue;
+                }
+                WriteLog(2, "Sent User Stopped message for socket: " + std::to_string(k));
+                ++k;
+            }
+            m_bStopSent = true;
+            continue;
+        }
+        if (ready == 0)
+            continue;
+        // Connections first, in table order, then new ones.
+        for (std::size_t k = 0, f = 1; k < m_Connections.size(); ++f)
+        {
+            if (f >= fds.size() || (fds[f].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+            {
+                ++k;
+                continue;
+            }
+            const ssize_t n = recv(m_Connections[k]->socket, buffer.data(), buffer.size(), 0);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            {
+                ++k;
+                continue;
+            }
+            if (n <= 0)
+            {
+                if (n < 0)
+                    WriteLog(-1, "QUOR receive failed with error " + std::to_string(errno));
+                CloseConnection(k);
+                continue;
+            }
+            std::vector<std::string> messages;
+            std::string error;
+            bool close = !m_Connections[k]->frames.Feed(buffer.data(), static_cast<std::size_t>(n), messages, error);
+            if (close)
+                WriteLog(-1, "A connection was closed: " + error);
+            for (const std::string& message : messages)
+                if (!close)
+                    HandleMessage(params, k, message, close);
+            if (close)
+                CloseConnection(k);
+            else
+                ++k;
+        }
+        if ((fds[0].revents & POLLIN) != 0)
+        {
+            while (true)
+            {
+                const int accepted = accept4(m_nListen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                if (accepted < 0)
+                {
+                    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)
+                        break;
+                    WriteLog(-1, "accept() failed with error " + std::to_string(errno));
+                    return -1;
+                }
+                if (m_Connections.size() >= kParallelMaxConnections)
+                {
+                    close(accepted);
+                    WriteLog(-1, "A connection beyond the " + std::to_string(kParallelMaxConnections) +
+                                     " served at once was closed");
+                    continue;
+                }
+                CreateSocketInformation(accepted);
+            }
+        }
+    }
+}
+
+int QuorServerSocket::Shutdown()
+{
+    if (m_nListen >= 0)
+        close(m_nListen);
+    m_nListen = -1;
+    WriteLog(2, "QuorServerSocket Closed");
+    return 0;
+}
+
+int QLAVSolveThread(SolveThreadParams* params)
+{
+    QuorServerSocket server;
+    server.SetTraceLevel(params->traceLevel);
+    server.SetLogFile(params->modelFolder + "/VENKParallelSolve.log");
+    if (server.InitializeSocket(*params) != 0)
+    {
+        server.WriteLog(-1, "InitializeSocket failed in QLAVSolveThread");
+        params->initialized = -1;
+        return -1;
+    }
+    params->initialized = 1;
+    if (server.ProcessMessages(*params) != 0)
+    {
+        server.WriteLog(-1, "ProcessMessages failed in QLAVSolveThread");
+        return -1;
+    }
+    server.Shutdown();
+    return 0;
+}

@@ -1,0 +1,105 @@
+// The workstation's end of a parallel solve: a listening socket on
+// 127.0.0.1 (never another interface: the solver processes run on this
+// machine) at the first free port from 11150 below 32000, served by one
+// thread with poll. Each accepted connection (at most 64 at once; a further
+// one is closed at once) carries result messages, each framed by its 4-byte
+// little-endian total length (4 B to 256 MiB, else the connection is
+// closed); a message of another run's token closes its connection, one of a
+// case the run did not hand out is dropped; the others go to the result
+// queue. On a stop every connection gets the 32-byte stop message and the
+// listener ends; it also ends once the solve has completed and a pass finds
+// nothing to read. The log is VENKParallelSolve.log in the model folder:
+// errors always, progress with trace level 2 or 3.
+#pragma once
+
+#include "nonlinear/solve/ParallelResultQueue.h"
+
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+inline constexpr int kParallelFirstPort = 11150;
+inline constexpr int kParallelPortLimit = 32000;
+inline constexpr std::size_t kParallelMaxConnections = 64;
+
+// Splits a connection's byte stream into whole messages (the length field
+// included in each).
+class CParallelFrameAssembler
+{
+public:
+    // Appends the bytes; whole messages go to `messages`. False when a
+    // message announces a length outside 4 B to 256 MiB (`error` says it).
+    bool Feed(const char* data, std::size_t size, std::vector<std::string>& messages, std::string& error);
+    // Bytes of an unfinished message held.
+    std::size_t Held() const { return m_buffer.size(); }
+
+private:
+    std::string m_buffer;
+    std::uint32_t m_nLength = 0; // of the message being assembled; 0 until its field is whole
+};
+
+struct SolveThreadParams
+{
+    std::atomic<bool>* completed = nullptr;     // set when mpiexec has ended
+    std::atomic<bool>* stopRequested = nullptr; // set on the user's stop
+    // -1 failed, 0 starting, 1 listening (then `port` is the bound one).
+    std::atomic<int> initialized{0};
+    std::atomic<int> port{kParallelFirstPort};
+    ParallelResultQueue* queue = nullptr;
+    std::string token;        // the run token the messages must carry
+    std::set<int> knownCases; // the cases (or starts) handed out
+    std::string modelFolder;  // where VENKParallelSolve.log goes
+    int traceLevel = 0;
+    // A bind failure other than an occupied port, as a run message.
+    std::function<void(const std::string&)> runMessage;
+};
+
+class QuorServerSocket
+{
+public:
+    QuorServerSocket();
+    ~QuorServerSocket();
+    QuorServerSocket(const QuorServerSocket&) = delete;
+    QuorServerSocket& operator=(const QuorServerSocket&) = delete;
+
+    void SetTraceLevel(int level);
+    void SetLogFile(const std::string& path);
+    // Writes the line when `level` is -1 or the trace level reaches it.
+    void WriteLog(int level, const std::string& text);
+
+    // Binds and listens from params.port upward; 0 or -1.
+    int InitializeSocket(SolveThreadParams& params);
+    // Serves the connections until stopped or completed; 0 or -1.
+    int ProcessMessages(SolveThreadParams& params);
+    int Shutdown();
+    std::size_t ConnectionCount() const { return m_Connections.size(); }
+
+private:
+    struct SocketInformation
+    {
+        int socket = -1;
+        CParallelFrameAssembler frames;
+    };
+    bool CreateSocketInformation(int socket);
+    void CloseConnection(std::size_t index);
+    void HandleMessage(SolveThreadParams& params, std::size_t index, const std::string& message, bool& close);
+    bool SendStop(std::size_t index);
+
+    std::vector<std::unique_ptr<SocketInformation>> m_Connections;
+    int m_nListen = -1;
+    int m_nTraceLevel = 0;
+    std::string m_strLogPath;
+    std::ofstream m_log;
+    bool m_bLogOpen = false;
+    bool m_bStopSent = false;
+};
+
+// The listener thread's routine: 0 when it ended normally, -1 when its
+// start-up or its loop failed (then params.initialized is -1 if it never
+// listened).
+int QLAVSolveThread(SolveThreadParams* params);

@@ -1,0 +1,74 @@
+// The calibration's ten PrScd tables written through the program's results
+// writer into a throw-away PostgreSQL server on loopback (the server store,
+// through unixODBC's PostgreSQL driver); psql gives back the rows written.
+#include "tests/nonlinear/scd/ScdCalibrationFixture.h"
+#include "tests/platform/db/PostgresServer.h"
+#include "tests/results/SqliteQuery.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+
+#include "app/core/QUOR32App.h"
+#include "model/ApplicationModel.h"
+#include "model/QuorModelFile.h"
+#include "platform/db/DbConnectString.h"
+#include "results/QuorDbExport.h"
+#include "results/export/ResultsServices.h"
+#include "results/runrecords/DbExportTableWriter.h"
+#include "results/runrecords/RunRecords.h"
+
+#include <gtest/gtest.h>
+
+using namespace scdcal;
+
+TEST(PostgresScdTables, TheServerStoreHoldsTheCalibrationsRows)
+{
+    CPostgresServer server;
+    if (!server.IsRunning())
+        GTEST_SKIP() << "PostgreSQL or its ODBC driver is not available: " << CPostgresServer::MissingPackage();
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder temp("pg-scd");
+    const std::string folder = temp.str();
+    CCrudeDistMdl truth;
+    BuildTruth(truth);
+    const auto measured = RunScript(folder, truth);
+    ASSERT_FALSE(measured.empty());
+    Fixture f(measured);
+    InstallResultsServices();
+    InstallRunRecords();
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_strModelName = "SCDTEST";
+    model.SetModelDirectory(CString(folder.c_str()));
+
+    CQuorDbExport toServer;
+    toServer.m_strBaseDirectory = CString(folder.c_str());
+    toServer.m_pMainModel = &model;
+    toServer.m_strOutputConnection = BuildConnectString({{"DRIVER", "PostgreSQL ANSI"},
+                                                         {"SERVER", "127.0.0.1"},
+                                                         {"PORT", CString(std::to_string(server.GetPort()).c_str())},
+                                                         {"DATABASE", "postgres"},
+                                                         {"UID", "postgres"},
+                                                         {"PWD", CPostgresServer::kPassword},
+                                                         {"ConnSettings", "SET client_encoding TO 'UTF8'"}});
+    CDbExportTableWriter serverWriter(&toServer);
+    CTableRows kept;
+    CTeeTableWriter tee(kept, serverWriter);
+    std::string message;
+    std::vector<double> out[4];
+    for (auto& o : out)
+        o.assign(StreamTags().size(), -1);
+    ASSERT_TRUE(CalibrateScdModel(f.Input(folder, &tee), message, kPropertyTags, StreamTags(), out)) << message;
+    serverWriter.CloseDatabases();
+    CloseOutputDatabases(theApp);
+
+    ASSERT_EQ(kept.names.size(), 10u);
+    for (const std::string& table : kept.names)
+    {
+        SCOPED_TRACE(table);
+        const auto columns = KeptColumns(kept, table);
+        const std::string stored =
+            resultstest::RunCommand("PGPASSWORD=" + std::string(CPostgresServer::kPassword) +
+                                    " psql -X -q -A -t -F '|' -h 127.0.0.1 -p " + std::to_string(server.GetPort()) +
+                                    " -U postgres -d postgres -c '" + SelectColumns(table, columns) + "' 2>&1");
+        EXPECT_EQ(DifferentLines(StoredLines(stored), KeptLines(kept, table, columns)), "");
+    }
+}

@@ -1,0 +1,266 @@
+// The workstation's end of a parallel solve: the frames of a result
+// connection, the listener on 127.0.0.1 against a python3 peer (split,
+// merged and one-byte chunks, bad lengths, a wrong token, an unknown case, a
+// 65th connection, the first port taken), the stop message, and the solve
+// results' own bytes.
+#include "nonlinear/solve/QuorServerSocket.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <fstream>
+#include <netinet/in.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#ifndef QUOR_PARALLEL_CLIENT
+#error "QUOR_PARALLEL_CLIENT names the python peer"
+#endif
+
+namespace
+{
+
+CQLAVParallelSolveData Result(int caseNumber, const std::string& token, double objective)
+{
+    CQLAVParallelSolveData d;
+    d.m_strToken = token;
+    d.m_nCase = caseNumber;
+    d.m_nStatus = 1;
+    d.m_dObjective = objective;
+    d.m_ColumnNames = {"F1", "Q1"};
+    d.m_ColumnValues = {1.5, 2.25};
+    d.m_RowNames = {"OBJ", "B1"};
+    d.m_RowTypes = {'N', 'E'};
+    d.m_RowDuals = {0, -3.5};
+    return d;
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Holds a port on 127.0.0.1 while it lives (-1 when it was not free).
+struct HeldPort
+{
+    int socket = -1;
+    explicit HeldPort(int port)
+    {
+        socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        if (bind(socket, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(socket, 1) != 0)
+        {
+            close(socket);
+            socket = -1;
+        }
+    }
+    ~HeldPort()
+    {
+        if (socket >= 0)
+            close(socket);
+    }
+};
+
+} // namespace
+
+TEST(ParallelSolveData, PackAndUnpackKeepEveryMemberAndRefuseDamage)
+{
+    CQLAVParallelSolveData d = Result(7, "token", 123.5);
+    d.m_Messages = {"row R1"};
+    d.m_PassObjectives = {1, 2};
+    const std::string bytes = d.Pack();
+    CQLAVParallelSolveData back;
+    std::string error;
+    ASSERT_TRUE(back.Unpack(bytes, error)) << error;
+    EXPECT_EQ(back.m_nCase, 7);
+    EXPECT_EQ(back.m_strToken, "token");
+    EXPECT_EQ(back.m_dObjective, 123.5);
+    EXPECT_EQ(back.m_ColumnValues, d.m_ColumnValues);
+    EXPECT_EQ(back.m_RowTypes, d.m_RowTypes);
+    EXPECT_EQ(back.m_Messages, d.m_Messages);
+    EXPECT_EQ(back.m_PassObjectives, d.m_PassObjectives);
+
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+    };
+    std::string badMagic = bytes;
+    badMagic[4] = 'X';
+    std::string hugeCount = bytes;
+    // The message count follows length, magic, version, token, the five
+    // ints and the objective.
+    const std::size_t messages = 4 + 4 + 4 + 4 + 5 + 20 + 8;
+    hugeCount[messages + 3] = '\x7f';
+    const Case cases[] = {
+        {"truncated", bytes.substr(0, bytes.size() - 3)},
+        {"a foreign message", badMagic},
+        {"a count beyond the message", hugeCount},
+        {"too short for its length", std::string("\x04\x00\x00\x00", 4)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CQLAVParallelSolveData kept = Result(3, "t", 1);
+        EXPECT_FALSE(kept.Unpack(c.bytes, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(kept.m_nCase, 3);
+    }
+}
+
+TEST(ParallelFrames, MessagesComeWholeHoweverTheBytesArrive)
+{
+    const std::string a = Result(1, "t", 1).Pack(), b = Result(2, "t", 2).Pack();
+    const std::string stream = a + b;
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{7}, stream.size()})
+    {
+        SCOPED_TRACE(chunk);
+        CParallelFrameAssembler frames;
+        std::vector<std::string> messages;
+        std::string error;
+        for (std::size_t at = 0; at < stream.size(); at += chunk)
+        {
+            ASSERT_TRUE(frames.Feed(stream.data() + at, std::min(chunk, stream.size() - at), messages, error));
+        }
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0], a);
+        EXPECT_EQ(messages[1], b);
+        EXPECT_EQ(frames.Held(), 0u);
+    }
+    for (std::uint32_t length : {0u, 3u, kParallelMaxMessage + 1})
+    {
+        SCOPED_TRACE(length);
+        CParallelFrameAssembler frames;
+        std::vector<std::string> messages;
+        std::string error;
+        const char field[4] = {static_cast<char>(length & 0xFF), static_cast<char>((length >> 8) & 0xFF),
+                               static_cast<char>((length >> 16) & 0xFF), static_cast<char>(length >> 24)};
+        EXPECT_FALSE(frames.Feed(field, 4, messages, error));
+        EXPECT_NE(error.find(std::to_string(length)), std::string::npos) << error;
+    }
+}
+
+TEST(ParallelListener, APythonPeerIsServedOnLoopbackAndItsBadFramesAreRefused)
+{
+    testsupport::TempFolder folder("listener");
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    for (int k = 1; k <= 4; ++k)
+        WriteBytes(folder.path() / ("good" + std::to_string(k) + ".bin"), Result(k, token, 100.0 + k).Pack());
+    WriteBytes(folder.path() / "wrongtoken.bin", Result(2, "another run", 5).Pack());
+    WriteBytes(folder.path() / "unknowncase.bin", Result(99, token, 5).Pack());
+
+    // The first port taken: the listener takes the next.
+    const HeldPort taken(kParallelFirstPort);
+    ParallelResultQueue queue;
+    std::atomic<bool> completed{false}, stop{false};
+    SolveThreadParams params;
+    params.completed = &completed;
+    params.stopRequested = &stop;
+    params.queue = &queue;
+    params.token = token;
+    params.knownCases = {1, 2, 3, 4};
+    params.modelFolder = folder.str();
+    params.traceLevel = 2;
+    int answer = 1;
+    std::thread listener([&] { answer = QLAVSolveThread(&params); });
+    for (int k = 0; k < 500 && params.initialized == 0; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(params.initialized.load(), 1);
+    if (taken.socket >= 0)
+    {
+        EXPECT_EQ(params.port.load(), kParallelFirstPort + 1);
+    }
+
+    const std::string command = std::string("python3 ") + QUOR_PARALLEL_CLIENT + " " +
+                                std::to_string(params.port.load()) + " " + folder.str() + " > " + folder.str() +
+                                "/client.txt 2>&1";
+    const int rc = std::system(command.c_str());
+    completed = true;
+    listener.join();
+    EXPECT_EQ(rc, 0) << ReadText(folder.path() / "client.txt");
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(ReadText(folder.path() / "client.txt"), "unknown case: open\n"
+                                                      "wrong token: closed\n"
+                                                      "length 3: closed\n"
+                                                      "length above 256 MiB: closed\n"
+                                                      "65th connection: closed\n"
+                                                      "64th connection: open\n");
+    for (int k = 1; k <= 4; ++k)
+    {
+        SCOPED_TRACE(k);
+        std::unique_ptr<CQLAVParallelSolveData> result = queue.TakeFirst();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->m_nCase, k);
+        EXPECT_EQ(result->m_dObjective, 100.0 + k);
+    }
+    EXPECT_EQ(queue.TakeFirst(), nullptr);
+    const std::string log = ReadText(folder.path() / "VENKParallelSolve.log");
+    for (const char* line : {"QuorServerSocket Initialized", "Whole solved data received for Case: 4",
+                             "case 99, which this run did not hand out", "another run's token", "announces 3 bytes",
+                             "announces 268435457 bytes", "beyond the 64", "QuorServerSocket Closed"})
+    {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+}
+
+TEST(ParallelListener, AStopSendsEveryConnectionTheStopMessageAndEndsTheListener)
+{
+    testsupport::TempFolder folder("listener-stop");
+    ParallelResultQueue queue;
+    std::atomic<bool> completed{false}, stop{false};
+    SolveThreadParams params;
+    params.completed = &completed;
+    params.stopRequested = &stop;
+    params.queue = &queue;
+    params.modelFolder = folder.str();
+    int answer = 1;
+    std::thread listener([&] { answer = QLAVSolveThread(&params); });
+    for (int k = 0; k < 500 && params.initialized == 0; ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(params.initialized.load(), 1);
+    std::vector<int> peers;
+    for (int k = 0; k < 2; ++k)
+    {
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<std::uint16_t>(params.port.load()));
+        ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        peers.push_back(s);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stop = true;
+    listener.join();
+    EXPECT_EQ(answer, 0);
+    for (int s : peers)
+    {
+        char got[kParallelStopMessageSize] = {};
+        std::size_t have = 0;
+        while (have < sizeof got)
+        {
+            const ssize_t n = recv(s, got + have, sizeof got - have, 0);
+            if (n <= 0)
+                break;
+            have += static_cast<std::size_t>(n);
+        }
+        EXPECT_EQ(std::string(got, have), ParallelStopMessage());
+        close(s);
+    }
+}
