@@ -2,6 +2,7 @@
 
 #include "formats/FixedFields.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace formats;
@@ -43,7 +44,44 @@ double ReadValue(const char* p, SolutionLayout layout)
     return layout == SolutionLayout::Wide ? ReadFloat64LE(p) : static_cast<double>(ReadFloat32LE(p));
 }
 
+constexpr char kDoublesTag[8] = {'Q', 'S', 'O', 'L', 'D', 'B', 'L', '1'};
+constexpr std::size_t kDoublesHead = sizeof kDoublesTag + 8;
+
+std::uint64_t BytesDigest(const std::string& bytes)
+{
+    std::uint64_t h = 14695981039346656037ull; // FNV-1a
+    for (const char c : bytes)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
+void AppendUInt64LE(std::string& out, std::uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+std::uint64_t ReadUInt64LE(const char* p)
+{
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v;
+}
+
 } // namespace
+
+CString SolutionDoublesPath(const CString& solutionPath)
+{
+    const int slash = std::max(solutionPath.ReverseFind('/'), solutionPath.ReverseFind('\\'));
+    const int dot = solutionPath.ReverseFind('.');
+    if (dot <= slash + 1)
+        return solutionPath + ".DBL";
+    const CString ext = solutionPath.Mid(dot + 1);
+    CString lower = ext;
+    lower.MakeLower();
+    return solutionPath.Left(dot) + (ext == lower ? ".dbl" : ".DBL");
+}
 
 const char* SolutionStatusListingCode(int status)
 {
@@ -143,6 +181,12 @@ void CSolutionFileWriter::WriteSolutionHeader(const SolutionHeader& h)
     // Header record 2: the optimality tolerance, then blanks.
     AppendValue(m_bytes, m_layout, h.tolerance);
     m_bytes.append(Header2Bytes(m_layout) - ValueBytes(m_layout), ' ');
+    m_doubles.clear();
+    if (m_layout == SolutionLayout::Narrow)
+    {
+        AppendFloat64LE(m_doubles, h.objective);
+        AppendFloat64LE(m_doubles, h.tolerance);
+    }
 }
 
 void CSolutionFileWriter::WriteSoln(int index, const char* name, int status, double v1, double v2, double v3, double v4,
@@ -161,7 +205,11 @@ void CSolutionFileWriter::WriteSoln(int index, const char* name, int status, dou
     AppendBlankPadded(m_bytes, name ? std::string_view(name) : std::string_view(), NameBytes(m_layout));
     AppendInt32LE(m_bytes, status);
     for (double v : {v1, v2, v3, v4, v5, v6})
+    {
         AppendValue(m_bytes, m_layout, v);
+        if (m_layout == SolutionLayout::Narrow)
+            AppendFloat64LE(m_doubles, v);
+    }
     ++m_records;
 }
 
@@ -170,9 +218,23 @@ void CSolutionFileWriter::WriteRecord(const SolutionRecord& r)
     WriteSoln(r.index, r.name, r.status, r.values[0], r.values[1], r.values[2], r.values[3], r.values[4], r.values[5]);
 }
 
+std::string CSolutionFileWriter::DoublesBytes() const
+{
+    std::string out(kDoublesTag, sizeof kDoublesTag);
+    AppendUInt64LE(out, BytesDigest(m_bytes));
+    return out + m_doubles;
+}
+
 bool CSolutionFileWriter::Save(const CString& path, CString& error) const
 {
-    return WriteWholeFile(path, m_bytes, error);
+    if (!WriteWholeFile(path, m_bytes, error))
+        return false;
+    if (m_layout == SolutionLayout::Narrow)
+    {
+        CString ignored;
+        WriteWholeFile(SolutionDoublesPath(path), DoublesBytes(), ignored);
+    }
+    return true;
 }
 
 bool WriteNullSolutionFile(const CString& path, const SolutionHeader& header, const std::vector<std::string>& rowNames,
@@ -254,5 +316,37 @@ bool ParseSolutionFile(const std::string& bytes, const CString& displayName, Sol
         for (int k = 0; k < 6; ++k)
             rec.values[k] = ReadValue(v + k * ValueBytes(layout), layout);
     }
+    return true;
+}
+
+bool ApplySolutionDoubles(const std::string& narrowBytes, const std::string& doubles, SolutionFileData& data)
+{
+    const std::size_t values = 2 + 6 * data.records.size();
+    if (doubles.size() != kDoublesHead + 8 * values ||
+        doubles.compare(0, sizeof kDoublesTag, kDoublesTag, sizeof kDoublesTag) != 0 ||
+        ReadUInt64LE(doubles.data() + sizeof kDoublesTag) != BytesDigest(narrowBytes))
+        return false;
+    const char* p = doubles.data() + kDoublesHead;
+    data.header.objective = ReadFloat64LE(p);
+    data.header.tolerance = ReadFloat64LE(p + 8);
+    p += 16;
+    for (SolutionRecord& r : data.records)
+        for (double& v : r.values)
+        {
+            v = ReadFloat64LE(p);
+            p += 8;
+        }
+    return true;
+}
+
+bool ReadSolutionFileWithDoubles(const CString& path, SolutionFileData& data, CString& error)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, error) || !ParseSolutionFile(bytes, path, data, error))
+        return false;
+    std::string doubles;
+    CString ignored;
+    if (ReadWholeFile(SolutionDoublesPath(path), doubles, ignored))
+        ApplySolutionDoubles(bytes, doubles, data);
     return true;
 }

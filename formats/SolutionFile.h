@@ -95,6 +95,15 @@ bool IsSolutionMinusInfinity(double value);
 std::size_t SolutionHeaderBytes(SolutionLayout layout); // both header records: 104 or 120
 std::size_t SolutionRecordBytes(SolutionLayout layout); // 41 or 117
 
+// The narrow layout keeps 4-byte floats, which is what its readers rely on;
+// the listings and the results database want the solver's own doubles. Next
+// to a narrow file its writer therefore keeps a doubles file (the name with
+// the extension ".DBL"): a tag, a digest of the narrow file's bytes, then the
+// objective, the tolerance and every record's six values as 8-byte doubles.
+// The digest ties it to those very bytes, so a narrow file written or copied
+// by anything else never takes another solution's doubles.
+CString SolutionDoublesPath(const CString& solutionPath);
+
 // Builds the file in memory and saves it in one go (through a temporary file,
 // so that a failed write leaves the previous file as it was).
 class CSolutionFileWriter
@@ -115,12 +124,17 @@ public:
 
     std::size_t RecordCount() const { return m_records; }
     const std::string& Bytes() const { return m_bytes; }
-    // FALSE with `error` ("Error writing "<path>": ...") when the file cannot be written.
+    // The doubles file's bytes for the narrow file's bytes (narrow layout only).
+    std::string DoublesBytes() const;
+    // FALSE with `error` ("Error writing "<path>": ...") when the file cannot
+    // be written. A narrow file gets its doubles file too; when that cannot
+    // be written the narrow file alone stands (its readers fall back to it).
     bool Save(const CString& path, CString& error) const;
 
 private:
     SolutionLayout m_layout;
     std::string m_bytes;
+    std::string m_doubles; // narrow layout: objective, tolerance, the records' values
     std::size_t m_records = 0;
 };
 
@@ -148,3 +162,10 @@ bool ReadSolutionFile(const CString& path, SolutionFileData& data, CString& erro
                       SolutionLayout layout = SolutionLayout::Narrow);
 bool ParseSolutionFile(const std::string& bytes, const CString& displayName, SolutionFileData& data, CString& error,
                        SolutionLayout layout = SolutionLayout::Narrow);
+// Reads a narrow solution file with the values of its doubles file when it
+// has one that belongs to its bytes (else the floats, as ReadSolutionFile).
+bool ReadSolutionFileWithDoubles(const CString& path, SolutionFileData& data, CString& error);
+// Puts the doubles of `doubles` (a doubles file's bytes) into `data`, read
+// from the narrow file's `narrowBytes`; false (data untouched) when they do
+// not belong together.
+bool ApplySolutionDoubles(const std::string& narrowBytes, const std::string& doubles, SolutionFileData& data);

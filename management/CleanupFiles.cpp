@@ -171,7 +171,7 @@ BOOL IsWorkFile(const CString& name, const CString& ext)
         return TRUE;
     if (BeginsAny(name, {"newmgdata", "mgdatapartial"}) || (name == "parametricoverrides" && ext == ".dat"))
         return TRUE;
-    if (Is(ext, {".fil", ".rpt", ".fst", ".shd", ".svf", ".sol", ".prt", ".xpresslog", ".original"}) ||
+    if (Is(ext, {".fil", ".dbl", ".rpt", ".fst", ".shd", ".svf", ".sol", ".prt", ".xpresslog", ".original"}) ||
         Is(name, {"lpcommon", "tables", "errmsg"}))
         return TRUE;
     return FALSE;

@@ -143,7 +143,7 @@ int WriteFullSolutionListing(const CQuorModelFile& model, const CString& listing
     }
     SolutionFileData data;
     CString error;
-    if (!ReadSolutionFile(solutionPath, data, error))
+    if (!ReadSolutionFileWithDoubles(solutionPath, data, error))
     {
         message.Format("Invalid solution file %s", (LPCTSTR)solutionPath);
         WriteRunMessage(message, RUNMSG_ERROR);

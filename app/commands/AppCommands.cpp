@@ -38,6 +38,7 @@
 #include "platform/db/DbConnectString.h"
 #include "platform/os/AppProfile.h"
 #include "platform/os/Environment.h"
+#include "platform/os/MessagePath.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
 #include "platform/os/Shell.h"
@@ -1004,7 +1005,7 @@ void CAppCommands::OnHelpTopics()
     const CString index = JoinPath(GetHelpFolder(), "index.html");
     std::error_code ec;
     if (GetHelpFolder().IsEmpty() || !std::filesystem::exists(PathToUtf8(index), ec))
-        return Report("Help is not installed (" + index + " is missing).", true);
+        return Report("Help is not installed (" + PathForMessage(index) + " is missing).", true);
     CString error;
     if (!m_hooks.openWithDesktop || !m_hooks.openWithDesktop(index, error))
         Report("Help could not be opened: " + error, true);

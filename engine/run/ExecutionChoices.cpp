@@ -86,6 +86,10 @@ void CExecutionChoices::LoadFromSettings(bool matrixOutOfDate)
     if (m_startDate.GetStatus() != COleDateTime::valid || static_cast<DATE>(m_startDate) == 0.0)
         m_startDate = Today();
     m_caseText = s.m_CaseStackOn.GetValue() != 0 ? s.m_CaseStack.GetValue() : CString();
+    // A stored case stack that names no case number (an older model's "BASE")
+    // selects nothing: the dialog starts with every case, as the console runs.
+    if (m_caseText.FindOneOf("0123456789") < 0)
+        m_caseText.Empty();
     m_caseTextMatched = true;
 }
 
@@ -458,7 +462,7 @@ CExecutionRunRequest CExecutionChoices::StoreAndMakeRequest(const CString& model
         s.m_CaseStack.SetValue(m_caseText);
         s.m_CaseStackOn.SetValue(m_caseText.IsEmpty() ? 0 : 1);
     }
-    else if (s.m_CaseStackOn.GetValue() != 0)
+    else if (s.m_CaseStackOn.GetValue() != 0 && !m_caseText.IsEmpty())
         s.m_CaseStack.SetValue(m_caseText);
     (m_qlav ? s.m_QLAV_BasisIn : s.m_BasisIn).SetValue(m_basisIn);
     (m_qlav ? s.m_QLAV_BasisOut : s.m_BasisOut).SetValue(m_basisOut);

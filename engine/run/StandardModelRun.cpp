@@ -20,6 +20,7 @@
 #include "engine/EngineMessages.h"
 #include "engine/HostCallbackTable.h"
 #include "engine/HostModelServices.h"
+#include "engine/run/CaseMatrixComparison.h"
 #include "engine/run/CaseMatrixOutputs.h"
 #include "engine/run/CaseScenarios.h"
 #include "engine/run/ScenarioTableDocuments.h"
@@ -43,6 +44,7 @@
 #include "engine/run/WorkbookLockChecks.h"
 #include "formats/engine/EngineContract.h"
 #include "formats/FixedFields.h"
+#include "formats/ModifyFile.h"
 #include "formats/SolutionFile.h"
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
@@ -363,6 +365,8 @@ private:
     bool OneCase(int caseIndex, bool first);
     void Recursion(CRunCaseOutcome& outcome, Clock::time_point start);
     bool NonlinearCases() const;
+    // Whether the case's changes leave the matrix the base case solves as it is.
+    bool ChangesNothing(const CAssembledCase& current) const;
     void SolveNonlinearCase(CRunCaseOutcome& outcome);
     // The recursion passes with one solve keyword and pass code; false when
     // the case ended early (a failed solve, or the engine ended the case).
@@ -1325,6 +1329,32 @@ void StandardRun::Recursion(CRunCaseOutcome& outcome, Clock::time_point start)
     RecursionPasses(outcome, start, "MIPMODEL", "M2  ");
 }
 
+bool StandardRun::ChangesNothing(const CAssembledCase& current) const
+{
+    // Only table changes are judged: a setting may change how the same
+    // matrix is solved, and a nonlinear case solves more than its matrix.
+    if (current.m_arrTables.GetSize() == 0 || current.m_arrSettings.GetSize() > 0 || NonlinearCases())
+        return false;
+    std::vector<ModifyRecord> records;
+    CString error;
+    if (!ReadModifyFile(m_folder.Path(runfiles::kModify), records, error) || !records.empty())
+        return false;
+    // No change to the base matrix, or a matrix generated again for the case
+    // that solves as the base's (what it adds stays out of the solve).
+    if (!m_caseRegenerated)
+        return true;
+    const BaseCaseFile* savedMatrix = nullptr;
+    for (const BaseCaseFile& f : kBaseCaseFiles)
+        if (std::strcmp(f.working, runfiles::kMatrix) == 0)
+            savedMatrix = &f;
+    bool alike = false;
+    std::string failure;
+    return savedMatrix != nullptr &&
+           CaseMatrixSolvesAsBase(PathToUtf8(m_folder.Path(savedMatrix->saved)),
+                                  PathToUtf8(m_folder.Path(runfiles::kMatrix)), alike, failure) &&
+           alike;
+}
+
 bool StandardRun::NonlinearCases() const
 {
     const CModelSettingValues& s = m_model.m_settings;
@@ -1713,6 +1743,20 @@ bool StandardRun::OneCase(int caseIndex, bool first)
             CheckEngine(r, runengine::EntryName("CAS1").c_str());
         if (!m_folder.Exists(runfiles::kModify))
             return false; // the engine has no further case
+        if (CAssembledCase* current = state.m_pCurrentCase; current != nullptr && ChangesNothing(*current))
+        {
+            // A misspelt stream or a value equal to the base's would have the
+            // case solve the base case under the case's name.
+            CString line;
+            line.Format("Case %d: its changes change nothing in the matrix: it would solve as the base case; the "
+                        "case is not solved",
+                        outcome.caseNumber);
+            current->m_arrStrings1.Add(line);
+            WriteRunMessage(line, RUNMSG_ERROR);
+            outcome.statusCode = RUNSTATUS_ERROR;
+            FinishCase(outcome, m_caseStart);
+            return true;
+        }
     }
 
     Recursion(outcome, m_caseStart);

@@ -544,7 +544,7 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
     const GeneratedModel& model = *generated;
     SolutionFileData solution;
     CString err;
-    if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
+    if (!ReadSolutionFileWithDoubles(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
     {
         m_host.Report({true, err.str(), "", "", ""});
         return ENGINE_SKIP;
@@ -657,7 +657,7 @@ int EngineSession::WriteTablesOfTheSolvedCase(ResultTablesWriter writer)
     }
     SolutionFileData solution;
     CString err;
-    if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
+    if (!ReadSolutionFileWithDoubles(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
     {
         m_host.Report({true, "The older result tables were not written: " + err.str(), "", "", ""});
         return ENGINE_SKIP;
@@ -674,7 +674,7 @@ int EngineSession::Split()
     }
     SolutionFileData solution;
     CString err;
-    if (!ReadSolutionFile(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
+    if (!ReadSolutionFileWithDoubles(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
     {
         m_host.Report({true, err.str(), "", "", ""});
         return ENGINE_SKIP;

@@ -211,6 +211,28 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, const CDbR
                                    [](ReportColumnKind k) { return k == ReportColumnKind::node; });
     const int plantField = facts.global && split ? rs.GetFieldIndex("ModelID") : -1;
     const int periodField = facts.periodic && split ? rs.GetFieldIndex("PeriodID") : -1;
+    // The economic summary's lines of a multi-plant run (totals over plants,
+    // transfers, a plant's share of transfer costs) are zero for a model of
+    // one plant: those zero lines are left out of its report.
+    const int ecoType = !facts.global && std::strcmp(def->element, "EconomicSummary") == 0
+                            ? rs.GetFieldIndex("EconomicSummaryTypeID")
+                            : -1;
+    const int ecoValue = ecoType >= 0 ? rs.GetFieldIndex("Activity") : -1;
+    const auto shown = [&](long position)
+    {
+        if (ecoType < 0 || ecoValue < 0)
+            return true;
+        const long long type = rs.ValueAt(position, ecoType).AsInt();
+        const bool plantLine = (type >= 1 && type <= 6) || type == 15 || type == 16;
+        return !plantLine || rs.ValueAt(position, ecoValue).AsDouble() != 0;
+    };
+    if (ecoType >= 0 && ecoValue >= 0)
+    {
+        whole.all = false;
+        for (long position = 0; position < rs.GetRecordCount(); ++position)
+            if (shown(position))
+                whole.picked.push_back(position);
+    }
     // Node numbers become the names of their plants or depots.
     const auto named = [&](CSectionRows table)
     {
@@ -251,6 +273,8 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, const CDbR
     std::map<long long, CPlantRows> plants;
     for (long position = 0; position < rs.GetRecordCount(); ++position)
     {
+        if (!shown(position))
+            continue;
         const long long plant = plantField < 0 ? 0 : rs.ValueAt(position, plantField).AsInt();
         auto [it, added] = plants.try_emplace(plant);
         if (added)
@@ -415,6 +439,8 @@ public:
         SetAllDecimals(kReportDecimals);
     }
     CString GetOutputDirectory() override { return m_folder; }
+    // A line under the objective that says what the report shows.
+    void SetNote(const CString& note) { m_note = note; }
     void WriteBody() override
     {
         bool first = true;
@@ -431,7 +457,7 @@ public:
                 Write(GetPageBreak(CString(), false));
                 UseLines(GetHeaderLineCount() + 2);
                 Write("<p class=bl>" + EscapeReportHtml(CaseLine(m_facts)) + "<br>\n" + ObjectiveLine(m_facts) +
-                      "</p>\n");
+                      (m_note.IsEmpty() ? CString() : "<br>\n" + EscapeReportHtml(m_note)) + "</p>\n");
             }
             WriteSourceTable(title, source, title, 1, 0, 0, false, true, true);
             first = false;
@@ -442,6 +468,7 @@ private:
     CString m_folder;
     const CCaseFacts& m_facts;
     std::vector<CSectionRows>& m_sections;
+    CString m_note;
 };
 
 // A paged text report: a page heading, then each section's title, column
@@ -457,11 +484,15 @@ public:
             m_linesPerPage = kDefaultTextLinesPerPage;
     }
 
+    // A line under the objective that says what the report shows.
+    void SetNote(const CString& note) { m_note = note; }
     std::string Write(std::vector<CSectionRows>& sections)
     {
         NewPage();
         Line(CaseLine(m_facts));
         Line(ObjectiveLine(m_facts));
+        if (!m_note.IsEmpty())
+            Line(m_note);
         for (CSectionRows& section : sections)
             WriteSection(section);
         return m_text;
@@ -552,6 +583,7 @@ private:
     int m_page = 0;
     int m_lines = 0;
     std::string m_text;
+    CString m_note;
 };
 
 // The workbook of a report as a data file: the title and the case, then each
@@ -774,6 +806,12 @@ public:
             const CString title = facts.periodic && !facts.global && CString(c.report->element).Left(4) == "Down"
                                       ? CString("Down the Page")
                                       : CString(c.report->title);
+            // A model of one period has nothing to set across the page: the
+            // report holds the full solution's figures and says so.
+            const CString note = c.report->across && !facts.periodic && !facts.global
+                                     ? CString("The model plans one period: across the page holds the figures of "
+                                               "the Full Solution report.")
+                                     : CString();
             switch (c.report->Format())
             {
             case ReportFormat::html:
@@ -782,6 +820,7 @@ public:
                 CCaseHtmlReport report(title, m_plan.folder,
                                        facts.IntSetting("HtmlLinesPerPage", kDefaultHtmlLinesPerPage), facts, sections);
                 report.SetOutputPath(base + ".htm");
+                report.SetNote(note);
                 if (!report.OpenOutput())
                 {
                     failed = true;
@@ -799,6 +838,7 @@ public:
                 const CString path = JoinDirectoryAndFile(m_plan.folder, base + ".txt");
                 m_notify(REPORT_PROGRESS_STATUS, "Writing report " + path);
                 CTextReportWriter writer(title, facts, facts.IntSetting("TextLinesPerPage", kDefaultTextLinesPerPage));
+                writer.SetNote(note);
                 if (!WriteWholeFile(path, writer.Write(sections), why))
                 {
                     m_notify(REPORT_PROGRESS_LOG, why);

@@ -443,7 +443,11 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
 
     SolutionFileData data;
     CString error;
-    if (!::ReadSolutionFile(path, data, error, wide ? SolutionLayout::Wide : SolutionLayout::Narrow))
+    // The narrow file's doubles file gives the solver's own values, so the
+    // stored figures add up to the objective as the solver found it.
+    const bool read = wide ? ::ReadSolutionFile(path, data, error, SolutionLayout::Wide)
+                           : ReadSolutionFileWithDoubles(path, data, error);
+    if (!read)
     {
         e.ReportSolutionFileFailure(path, error);
         return FALSE;

@@ -637,7 +637,7 @@ BOOL WriteQrPrimalTables(CResultsContext& e, CQuorModelFile& model)
     const CString path = CRunFolderReader::FindRunFile(ModelFolder(e, model), runfiles::kSolution);
     SolutionFileData data;
     CString error;
-    if (!ReadSolutionFile(path, data, error))
+    if (!ReadSolutionFileWithDoubles(path, data, error))
     {
         // A missing, damaged or short file writes nothing.
         const CString text = "The solution file " + path + " cannot be read: " + error;

@@ -67,20 +67,18 @@ void CSchedDoc::MoveScheduleBatch(CVRKBatchObject& batch, double dStart, double 
     batch.m_dEndTime = dEnd;
 }
 
-void CSchedDoc::InsertScheduleBatch(CVRKUnitObject& unit, CVRKBatchObject* pBatch)
+void CSchedDoc::InsertScheduleBatch(CVRKUnitObject& unit, std::unique_ptr<CVRKBatchObject> pBatch)
 {
     CVRKBatchList* list = ListOf(unit, pBatch->m_nPeriod);
     if (!list)
-    {
-        delete pBatch;
         return;
-    }
     int at = 0;
     while (at < list->GetSize() && (*list)[at]->m_dStartTime <= pBatch->m_dStartTime)
         ++at;
-    list->InsertAt(at, pBatch);
-    for (int i = 0; i < pBatch->m_aEvents.GetSize(); ++i)
-        AddBatchEventMovement(*pBatch->m_aEvents[i]);
+    CVRKBatchObject& batch = *pBatch;
+    list->InsertAt(at, pBatch.release());
+    for (int i = 0; i < batch.m_aEvents.GetSize(); ++i)
+        AddBatchEventMovement(*batch.m_aEvents[i]);
 }
 
 BOOL CSchedDoc::RemoveUnitBatch(CVRKUnitObject& unit, int p, int nMode, int nSubmode)
@@ -138,15 +136,13 @@ void CSchedDoc::SplitBatchAt(CVRKUnitObject& unit, int nIndex, int p, double t)
     list->InsertAt(nIndex + 1, N);
 }
 
-void CSchedDoc::InsertFixedBatch(CVRKUnitObject& unit, CVRKBatchObject* B)
+void CSchedDoc::InsertFixedBatch(CVRKUnitObject& unit, std::unique_ptr<CVRKBatchObject> owned)
 {
+    CVRKBatchObject* B = owned.get();
     const int p = B->m_nPeriod;
     CVRKBatchList* L = ListOf(unit, p);
     if (!L || p >= m_aPeriodStarts.GetSize())
-    {
-        delete B;
         return;
-    }
     if (B->m_strSubMode == "ShutDown" && p < unit.m_adShutdownDays.GetSize())
         unit.m_adShutdownDays[p] += 1.0;
     const double periodStart = m_aPeriodStarts[p], periodEnd = m_aPeriodEnds[p];
@@ -175,7 +171,7 @@ void CSchedDoc::InsertFixedBatch(CVRKUnitObject& unit, CVRKBatchObject* B)
     }
     if (at < 0)
         at = std::max(0, static_cast<int>(L->GetSize()) - 1);
-    L->InsertAt(at, B);
+    L->InsertAt(at, owned.release());
     for (int i = 0; i < B->m_aEvents.GetSize(); ++i)
         AddBatchEventMovement(*B->m_aEvents[i]);
     if (B->m_dEndTime != periodEnd)
@@ -223,16 +219,21 @@ void CSchedDoc::RescheduleBatch(CVRKUnitObject& unit, CVRKBatchObject& B, double
         e.m_dStartTime = dStart;
         e.m_dEndTime = dEnd;
     }
+    // The batch leaves its list (which owns it) and goes back in at its new
+    // place; a batch found in no list stays where it is.
+    std::unique_ptr<CVRKBatchObject> owned;
     if (CVRKBatchList* list = ListOf(unit, B.m_nPeriod))
         for (int i = 0; i < list->GetSize(); ++i)
-            if ((*list)[i]->m_dStartTime == B.m_dStartTime)
+            if ((*list)[i] == &B)
             {
                 list->RemoveAt(i);
+                owned.reset(&B);
                 break;
             }
     B.m_dStartTime = dStart;
     B.m_dEndTime = dEnd;
-    InsertFixedBatch(unit, &B);
+    if (owned)
+        InsertFixedBatch(unit, std::move(owned));
 }
 
 void CSchedDoc::SortAndMergeUnitBatches(CVRKUnitObject& unit, int p)
@@ -396,7 +397,8 @@ void CSchedDoc::SplitBatchesBySize()
             if (U.IsBlendingUnit())
                 return;
             int c = U.GetMaxBatchNumber();
-            std::vector<CVRKBatchObject*> created, replaced;
+            std::vector<std::unique_ptr<CVRKBatchObject>> created;
+            std::vector<CVRKBatchObject*> replaced;
             for (int p = 1; p <= m_nLastScheduledPeriod; ++p)
             {
                 const CVRKBatchList* list = ListOf(U, p);
@@ -442,7 +444,7 @@ void CSchedDoc::SplitBatchesBySize()
                     double t = B.m_dStartTime, a = 0.0, l = 0.0;
                     for (int j = 0; j < k; ++j)
                     {
-                        auto* N = new CVRKBatchObject;
+                        CVRKBatchObject* N = created.emplace_back(std::make_unique<CVRKBatchObject>()).get();
                         N->m_strUnit = B.m_strUnit;
                         N->m_strSubMode = B.m_strSubMode;
                         N->m_nPeriod = B.m_nPeriod;
@@ -470,7 +472,6 @@ void CSchedDoc::SplitBatchesBySize()
                             N->m_dEndTime = B.m_dEndTime;
                         }
                         N->m_dEndTime = std::min(N->m_dEndTime, sched::At(m_aPeriodEnds, N->m_nPeriod));
-                        created.push_back(N);
                         t += size;
                         a += q;
                         l += N->m_dEndTime - N->m_dStartTime;
@@ -489,8 +490,8 @@ void CSchedDoc::SplitBatchesBySize()
             }
             for (CVRKBatchObject* B : replaced)
                 RemoveBatch(U, *B);
-            for (CVRKBatchObject* N : created)
-                InsertScheduleBatch(U, N);
+            for (std::unique_ptr<CVRKBatchObject>& N : created)
+                InsertScheduleBatch(U, std::move(N));
         });
 }
 

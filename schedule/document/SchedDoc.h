@@ -318,10 +318,12 @@ public:
     void TraceSettlingTimeAcrossPeriods();
 
     // ---- Unit batches and modes ----
-    void InsertScheduleBatch(CVRKUnitObject& unit, CVRKBatchObject* pBatch);
+    // The unit's batch list of the batch's period takes the batch; a period
+    // the unit has no list for drops it.
+    void InsertScheduleBatch(CVRKUnitObject& unit, std::unique_ptr<CVRKBatchObject> pBatch);
     BOOL RemoveUnitBatch(CVRKUnitObject& unit, int nPeriod, int nMode, int nSubmode);
     BOOL RemoveBatch(CVRKUnitObject& unit, CVRKBatchObject& batch);
-    void InsertFixedBatch(CVRKUnitObject& unit, CVRKBatchObject* pBatch);
+    void InsertFixedBatch(CVRKUnitObject& unit, std::unique_ptr<CVRKBatchObject> pBatch);
     void RescheduleBatch(CVRKUnitObject& unit, CVRKBatchObject& batch, double dStart, double dEnd);
     void MoveBlendBatch(CVRKUnitObject& unit, CVRKBatchObject& batch, double dStart, double dEnd);
     void SplitBatchAt(CVRKUnitObject& unit, int nIndex, int nPeriod, double dTime);

@@ -398,7 +398,7 @@ BOOL CSchedDoc::ReadShutdownTable()
             const double b = std::max(start.m_dt, ws), e = std::min(end, we);
             if (!(end < ws || start.m_dt > we) && e - b > 0.0 && unit)
             {
-                auto* batch = new CVRKBatchObject;
+                auto batch = std::make_unique<CVRKBatchObject>();
                 batch->m_strUnit = name;
                 batch->m_strSubMode = "Shut-Down";
                 batch->m_nBatchNumber = -1;
@@ -406,7 +406,7 @@ BOOL CSchedDoc::ReadShutdownTable()
                 batch->m_nPeriod = j + 1;
                 batch->m_dStartTime = b - S;
                 batch->m_dEndTime = e - S;
-                InsertFixedBatch(*unit, batch);
+                InsertFixedBatch(*unit, std::move(batch));
             }
             ws = we;
         }

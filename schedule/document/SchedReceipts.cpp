@@ -647,7 +647,7 @@ void CSchedDoc::BuildReceiptEvents(const CAutoDestructArray<CPtrArray, CMaterial
                     idle->m_strMode = "R";
                     idle->m_nMode = modes;
                     unit->m_aModes.Add(idle);
-                    auto* b = new CVRKBatchObject;
+                    auto b = std::make_unique<CVRKBatchObject>();
                     b->m_strUnit = "Idle";
                     b->m_strSubMode = "   ";
                     b->m_nBatchNumber = batches;
@@ -656,7 +656,7 @@ void CSchedDoc::BuildReceiptEvents(const CAutoDestructArray<CPtrArray, CMaterial
                     b->m_nPeriod = p;
                     b->m_dStartTime = m_aPeriodStarts[p];
                     b->m_dEndTime = first;
-                    InsertScheduleBatch(*unit, b);
+                    InsertScheduleBatch(*unit, std::move(b));
                     ++modes;
                     ++batches;
                 }
@@ -667,7 +667,7 @@ void CSchedDoc::BuildReceiptEvents(const CAutoDestructArray<CPtrArray, CMaterial
                 mode->m_adThroughput[p] += event.m_amount;
                 unit->m_aModes.Add(mode);
                 lastMode = mode;
-                auto* b = new CVRKBatchObject;
+                auto b = std::make_unique<CVRKBatchObject>();
                 b->m_strUnit = unit->m_strTag;
                 b->m_strSubMode = event.m_materialKey.Mid(4, 3);
                 b->m_nBatchNumber = batches;
@@ -684,7 +684,7 @@ void CSchedDoc::BuildReceiptEvents(const CAutoDestructArray<CPtrArray, CMaterial
                 scale->m_strTag = event.m_materialKey + " " + event.m_stream;
                 scale->m_dFactor = event.m_amount;
                 mode->m_lstScales.AddTail(scale);
-                InsertScheduleBatch(*unit, b);
+                InsertScheduleBatch(*unit, std::move(b));
                 ++modes;
                 ++batches;
             }

@@ -278,7 +278,7 @@ void CSchedScheduler::ComputeMaterialLimitViolations(CSchedDoc& doc, int nPeriod
 
 void CSchedScheduler::InsertBatch(CSchedDoc& doc, CVRKUnitObject& unit, std::unique_ptr<CVRKBatchObject> pBatch)
 {
-    doc.InsertScheduleBatch(unit, pBatch.release());
+    doc.InsertScheduleBatch(unit, std::move(pBatch));
 }
 
 void CSchedScheduler::MoveBatch(CSchedDoc& doc, CVRKUnitObject& unit, CVRKBatchObject& batch, double dStart,

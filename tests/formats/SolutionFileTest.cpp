@@ -234,3 +234,59 @@ TEST(SolutionFile, RecordLimitConversions)
     EXPECT_EQ(f(1, 2), -9e9f);
     EXPECT_EQ(f(1, 3), 9e9f);
 }
+
+// A narrow file keeps its floats, and its doubles file gives the solver's
+// values back, but only to the very bytes it was written with: a narrow
+// file written again by anything else, or a cut-short doubles file, reads
+// as floats.
+TEST(SolutionFile, TheDoublesFileGivesTheSolversValuesToItsOwnNarrowFile)
+{
+    testsupport::TempFolder dir;
+    const CString path = dir.File("SOLUTION.FIL");
+    EXPECT_EQ(SolutionDoublesPath(path), CString(dir.File("SOLUTION.DBL")));
+    EXPECT_EQ(SolutionDoublesPath("a.b/Solution001.fil"), CString("a.b/Solution001.dbl"));
+    const double objective = 731.554772, activity = 0.1;
+    const auto write = [&](double value)
+    {
+        CSolutionFileWriter w;
+        SolutionHeader h = OptimalHeader();
+        h.rowRecords = 1;
+        h.totalRecords = 2;
+        h.objective = objective;
+        w.WriteSolutionHeader(h);
+        w.WriteSoln(0, "OBJFN", SOLSTAT_FREE, objective, -objective, -1e20, 1e20, 1, 0);
+        w.WriteSoln(1, "BUYHCR", SOLSTAT_BASIC, value, 76.25, 0, 1e20, 0, 0);
+        CString err;
+        ASSERT_TRUE(w.Save(path, err)) << err.GetString();
+        EXPECT_EQ(ReadAll(path).size(), 104u + 2 * 41u); // the narrow layout as it was
+    };
+    write(activity);
+    SolutionFileData floats, doubles;
+    CString err;
+    ASSERT_TRUE(ReadSolutionFile(path, floats, err));
+    ASSERT_TRUE(ReadSolutionFileWithDoubles(path, doubles, err)) << err.GetString();
+    EXPECT_EQ(floats.header.objective, static_cast<double>(static_cast<float>(objective)));
+    EXPECT_EQ(doubles.header.objective, objective);
+    EXPECT_EQ(doubles.records[1].values[0], activity);
+    EXPECT_EQ(doubles.records[1].values[1], 76.25);
+    EXPECT_TRUE(IsSolutionPlusInfinity(doubles.records[1].values[3]));
+    EXPECT_EQ(doubles.records[1].name, CString("BUYHCR"));
+
+    // The narrow file replaced by other bytes: its floats, not the old doubles.
+    const std::string kept = ReadAll(SolutionDoublesPath(path));
+    write(0.2);
+    {
+        std::ofstream(SolutionDoublesPath(path).GetString(), std::ios::binary) << kept;
+    }
+    ASSERT_TRUE(ReadSolutionFileWithDoubles(path, doubles, err));
+    EXPECT_EQ(doubles.records[1].values[0], static_cast<double>(0.2f));
+    // A doubles file cut short is left aside.
+    write(activity);
+    const std::string whole = ReadAll(SolutionDoublesPath(path));
+    {
+        std::ofstream(SolutionDoublesPath(path).GetString(), std::ios::binary) << whole.substr(0, whole.size() - 8);
+    }
+    ASSERT_TRUE(ReadSolutionFileWithDoubles(path, doubles, err));
+    EXPECT_EQ(doubles.records[1].values[0], static_cast<double>(0.1f));
+    EXPECT_EQ(doubles.header.objective, static_cast<double>(static_cast<float>(objective)));
+}

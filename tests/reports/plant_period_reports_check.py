@@ -68,9 +68,11 @@ def check_periodic(quor, work):
         'Capacity Utilization': ('SELECT c.Tag, l.Activity, l.MaxValue, l.MarginalValue FROM PrCapacityLimit l JOIN '
                                  'PrCapacity c ON c.CaseID = l.CaseID AND c.ModelID = l.ModelID AND '
                                  'c.CapacityID = l.CapacityID WHERE l.CaseID = 1 AND l.PeriodID = ?', (2, 4, 5)),
+        # Without the zero lines of a multi-plant run.
         'Economic Summary': ('SELECT t.Description, e.Activity FROM PrEconomicSummary e JOIN PrEconomicSummaryType t '
                              'ON t.EconomicSummaryTypeID = e.EconomicSummaryTypeID WHERE e.CaseID = 1 AND '
-                             'e.PeriodID = ?', (1,)),
+                             'e.PeriodID = ? AND NOT (e.EconomicSummaryTypeID IN (1, 2, 3, 4, 5, 6, 15, 16) AND '
+                             'e.Activity = 0)', (1,)),
         'Inventories': ('SELECT s.ReportTag, i.Opening, i.Closing, i.Target, i.MarginalValue FROM PrInventory i JOIN '
                         'PrStream s ON s.CaseID = i.CaseID AND s.NodeID = i.NodeID AND s.StreamID = i.StreamID '
                         'WHERE i.CaseID = 1 AND i.PeriodID = ?', (2, 3, 4, 7)),

@@ -261,12 +261,26 @@ def main():
                 check(row[2] >= row[3] - 1e-6, 'case %d %s below its minimum' % (case, row[:2]))
             if row[4] is not None:
                 check(row[2] <= row[4] + 1e-6, 'case %d %s above its maximum' % (case, row[:2]))
-        economics = rows_of('SELECT t.Description, e.Activity FROM PrEconomicSummary e JOIN PrEconomicSummaryType t '
-                            'ON t.EconomicSummaryTypeID = e.EconomicSummaryTypeID WHERE e.CaseID = ?')
+        # A model of one plant shows no zero multi-plant lines (totals over
+        # plants, transfers, a plant's share of transfer costs); the lines
+        # add up to the case's objective.
+        economics = rows_of('SELECT t.Description, e.Activity, e.EconomicSummaryTypeID FROM PrEconomicSummary e '
+                            'JOIN PrEconomicSummaryType t ON t.EconomicSummaryTypeID = e.EconomicSummaryTypeID '
+                            'WHERE e.CaseID = ?')
+        plant_lines = (1, 2, 3, 4, 5, 6, 15, 16)
+        shown_lines = [(item, value) for item, value, kind in economics if kind not in plant_lines or value != 0]
         table = {r[0]: r for r in s.get('Economic Summary', [])}
-        check(len(table) == len(economics) > 0, 'case %d economic summary shown' % case)
-        for item, value in economics:
+        check(len(table) == len(shown_lines) > 0, 'case %d economic summary shown: %s' % (case, sorted(table)))
+        for item, value in shown_lines:
             check(close(number(table.get(item, ['', ''])[1]), value), 'case %d economic summary %s' % (case, item))
+        stored_objective = db.execute('SELECT ObjectiveFunction FROM PrCase WHERE CaseID = ?', key).fetchone()[0]
+        total = sum(value for _, value, _ in economics)
+        check(abs(total - stored_objective) < 1e-6 * max(1.0, abs(stored_objective)),
+              'case %d economic summary adds to %r, objective %r' % (case, total, stored_objective))
+        # The across-the-page report of a model of one period says it holds the full solution's figures.
+        across = open(os.path.join(model, 'Across%s.htm' % tag), encoding='cp1252').read()
+        check('across the page holds the figures of the Full Solution report' in across,
+              'case %d: the across report does not say it shows the full solution' % case)
 
         # The primal workbook holds every column's activity at full precision;
         # purchases, sales and the objective equal the glpsol solution.

@@ -76,7 +76,12 @@ void CTxtDoc::SetPathName(const CString& path, BOOL bAddToMRU)
     CDocument::SetPathName(path, bAddToMRU);
     const CString base = m_baseDirectory ? m_baseDirectory() : CString();
     if (!base.IsEmpty())
-        SetTitle(MakeRelativePath(base, path));
+    {
+        // The title is the path a planner reads: with this file system's '/'.
+        CString title = MakeRelativePath(base, path);
+        title.Replace('\\', '/');
+        SetTitle(title);
+    }
 }
 
 BOOL CTxtDoc::CheckDiskChange()

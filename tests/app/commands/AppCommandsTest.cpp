@@ -21,6 +21,7 @@
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 
+#include "util/HelpTopics.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -280,6 +281,19 @@ TEST_F(AppCommandsHandlers, HelpLinksOpenOnlyConfiguredWebAddresses)
     EXPECT_NE(m_presenter.GetMessages()[0].text.Find("not an http or https address"), -1);
     EXPECT_NE(m_presenter.GetMessages()[1].text.Find("\"LiveChat\""), -1);
     EXPECT_NE(m_presenter.GetMessages()[1].text.Find("Help Links"), -1);
+}
+
+// Help that is not installed is said with the path as the file system spells it.
+TEST_F(AppCommandsHandlers, MissingHelpIsNamedWithTheFileSystemsPath)
+{
+    testsupport::TempFolder help("help");
+    SetHelpFolder(CString(help.File("none").c_str()));
+    EXPECT_EQ(m_router.Execute(ID_HELP_FINDER), RouteResult::Executed);
+    SetHelpFolder(CString());
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    const CString text = m_presenter.GetMessages()[0].text;
+    EXPECT_NE(text.Find(CString((help.File("none") + "/index.html").c_str())), -1) << text.str();
+    EXPECT_EQ(text.Find('\\'), -1) << text.str();
 }
 
 TEST_F(AppCommandsHandlers, UserToolsStartWithAnArgumentVectorAndRecursionModeToggles)

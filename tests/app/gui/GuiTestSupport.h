@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -78,11 +79,25 @@ public:
                              auto* dialog = qobject_cast<QDialog*>(modal);
                              if (!dialog || !dialog->objectName().startsWith(QStringLiteral("id1620")))
                                  return;
+                             // A dialog that stayed open after its OK (a question
+                             // it asked was declined) is cancelled: the test ends
+                             // and names the question.
+                             if (dialog == m_confirmed)
+                             {
+                                 if (boxes.size() > m_boxesAtConfirm)
+                                     dialog->reject();
+                                 return;
+                             }
+                             m_confirmed = dialog;
+                             m_boxesAtConfirm = boxes.size();
                              ++shown;
                              if (m_before)
                                  m_before(*dialog);
+                             // Clicked from the event loop, not from this slot: a
+                             // question the click asks runs a loop of its own, in
+                             // which this timer must fire again to see it.
                              if (auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("id1")))
-                                 ok->click();
+                                 QTimer::singleShot(0, ok, &QAbstractButton::click);
                          });
         m_timer.start();
     }
@@ -107,6 +122,8 @@ private:
     std::function<void(QDialog&)> m_before;
     QTimer m_timer;
     bool m_boxesExpected = false;
+    QPointer<QDialog> m_confirmed; // the dialog whose OK was clicked
+    qsizetype m_boxesAtConfirm = 0;
 };
 
 // Answers the modal boxes that come up: each one's text is kept and the box

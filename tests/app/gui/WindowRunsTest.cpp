@@ -58,6 +58,7 @@ TEST_P(WindowRunTest, RunsToTheEndWithoutAMessageBox)
 
 INSTANTIATE_TEST_SUITE_P(Examples, WindowRunTest,
                          ::testing::Values(ExampleRun{"Refinery", {}}, ExampleRun{"Periodic", {}},
+                                           ExampleRun{"Legacy", {}},
                                            ExampleRun{"Global", {"NorthPlant", "SouthPlant"}}),
                          [](const ::testing::TestParamInfo<ExampleRun>& info)
                          { return std::string(info.param.model); });

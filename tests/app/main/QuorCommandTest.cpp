@@ -372,7 +372,12 @@ TEST_F(QuorCommandTest, WorkbookFaultsAreNamedOnTheConsole)
          "Refinery.xlsx",
          true,
          {"the purchase's minimum lies above its maximum (table BUY, row HCR, column MIN)"}},
-        {"Cases-nostream.xlsx", "Cases.xlsx", false, {"Case 2: table BUY has no row XYZ; the CASE change adds it."}},
+        // The case would solve the base case under its own name: it fails.
+        {"Cases-nostream.xlsx",
+         "Cases.xlsx",
+         true,
+         {"Case 2: table BUY has no row XYZ; the CASE change adds it.",
+          "Case 2: its changes change nothing in the matrix"}},
         {"Refinery-nokey.xlsx",
          "Refinery.xlsx",
          true, // without its heavy crude case 5 is infeasible

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,29 @@ std::map<int, std::string> Objectives(const std::string& output)
     return found;
 }
 
+// Whether a report page is whole: its closing tag near its end.
+bool PageIsWhole(const std::string& text)
+{
+    const std::string tail = text.substr(text.size() - std::min<std::size_t>(text.size(), 64));
+    return tail.find("</html>") != std::string::npos || tail.find("</HTML>") != std::string::npos;
+}
+
+// The report pages and workbooks in the folder, each with whether it is
+// whole (a page ends with its closing tag, a workbook starts as a zip).
+std::map<std::string, bool> Reports(const fs::path& folder)
+{
+    std::map<std::string, bool> found;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+    {
+        const std::string ext = e.path().extension().string();
+        if (ext == ".htm" || ext == ".html")
+            found[e.path().filename().string()] = PageIsWhole(Slurp(e.path()));
+        else if (ext == ".xlsx")
+            found[e.path().filename().string()] = Slurp(e.path()).rfind("PK", 0) == 0;
+    }
+    return found;
+}
+
 std::string Command(const std::string& command)
 {
     std::string out;
@@ -102,6 +126,12 @@ void KillLoop(const char* example, std::size_t cases, bool nonlinear = false)
     const auto length = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     const std::map<int, std::string> reference = Objectives(Slurp(log));
     ASSERT_EQ(reference.size(), cases) << Slurp(log);
+    const std::map<std::string, bool> reports = Reports(model);
+    ASSERT_FALSE(reports.empty());
+    for (const auto& [name, whole] : reports)
+    {
+        EXPECT_TRUE(whole) << name;
+    }
 
     const char* roundsText = std::getenv("QUOR_KILL_ROUNDS");
     const char* seedText = std::getenv("QUOR_KILL_SEED");
@@ -153,6 +183,8 @@ void KillLoop(const char* example, std::size_t cases, bool nonlinear = false)
 
         ASSERT_EQ(Wait(StartRun(model, settings, log)), 0) << Slurp(log);
         EXPECT_EQ(Objectives(Slurp(log)), reference) << Slurp(log);
+        // The reports written ahead of the cases are whole again, none missing.
+        EXPECT_EQ(Reports(model), reports);
         EXPECT_EQ(Command("sqlite3 '" + results.string() + "' 'pragma integrity_check' 2>&1"), "ok\n");
     }
 }

@@ -354,16 +354,17 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
     // at their own and their mode's cost.
     EXPECT_EQ(query("SELECT PERIOD, STRMID, ACTIVITY, [MAX], COST FROM QRGSUPLY WHERE [CASE] = 1"),
               "0|ANS|130.0|170.0|60.0\n");
-    EXPECT_EQ(query("SELECT MODELID, STRMID, ACTIVITY, COST FROM QRSUPPLY WHERE [CASE] = 1 ORDER BY MODELID"),
+    EXPECT_EQ(query("SELECT MODELID, STRMID, round(ACTIVITY, 4), COST FROM QRSUPPLY WHERE [CASE] = 1 ORDER BY MODELID"),
               "N|ANS|100.0|1.0\nS|ANS|30.0|2.0\n");
     EXPECT_EQ(query("SELECT coalesce(MODELID, '*'), MARKETID, STRMID, round(ACTIVITY, 4), round(PRICE, 4), "
                     "round([MAX], 4) FROM QRDEMAND WHERE [CASE] = 1 AND ACTIVITY > 0 ORDER BY MARKETID, STRMID, "
                     "MODELID"),
               "*|A|DSL|2.0|90.0|40.0\nN|A|DSL|2.0|89.0|40.0\n*|B|DSL|60.0|92.0|60.0\nD|B|DSL|60.0|91.6|60.0\n"
               "*|B|GSL|43.25|97.0|50.0\nD|B|GSL|23.0|96.6|50.0\nS|B|GSL|20.25|95.8|50.0\n");
-    EXPECT_EQ(query("SELECT STRMID || FROMMODELID || TOMODELID || MODEID, ACTIVITY, round(COST, 4) FROM QRTRXFS "
-                    "WHERE [CASE] = 1 ORDER BY 1"),
-              "DSLNDT|33.0|2.0\nDSLSDP|27.0|0.7\nGSLNDT|23.0|2.0\nRESNSP|30.0|1.5\n");
+    EXPECT_EQ(
+        query("SELECT STRMID || FROMMODELID || TOMODELID || MODEID, round(ACTIVITY, 4), round(COST, 4) FROM QRTRXFS "
+              "WHERE [CASE] = 1 ORDER BY 1"),
+        "DSLNDT|33.0|2.0\nDSLSDP|27.0|0.7\nGSLNDT|23.0|2.0\nRESNSP|30.0|1.5\n");
     EXPECT_EQ(query("SELECT MARKETID, [DESC] FROM QRMARKET WHERE [CASE] = 1"), "A|City market\nB|Coast market\n");
     EXPECT_EQ(query("SELECT MODEID, [DESC], COST FROM QRMODES WHERE [CASE] = 1"), "P|Pipeline|0.5\nT|Truck|1.5\n");
 
@@ -939,7 +940,7 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
     }
     const std::string stock = testsupport::QuerySqlite(
         m_home.path(), Folder() / "Results.Mdb",
-        "SELECT i.PeriodID, coalesce(m.Tag, d.Tag) AS node, round(i.Opening, 4), round(i.Closing, 4) "
+        "SELECT i.PeriodID, coalesce(m.Tag, d.Tag) AS node, round(i.Opening, 4) + 0.0, round(i.Closing, 4) + 0.0 "
         "FROM PrInventory i LEFT JOIN PrModel m ON m.ModelID = i.NodeID LEFT JOIN PrDepot d ON d.DepotID = i.NodeID "
         "ORDER BY i.PeriodID, node DESC");
     EXPECT_EQ(stock, want.str());

@@ -182,6 +182,17 @@ TEST_F(StandardModelRunTest, EveryCaseReachesTheMathProgTwinsObjectiveWithListin
     const std::string listing = Read("SummarySolution.lst");
     for (const ExpectedCase& x : expected)
         EXPECT_NE(listing.find("Model Refinery   Case " + std::to_string(x.number) + "\n"), std::string::npos);
+    // Its figures are the solver's, as the console and the results show
+    // them: the objective rounded to the listing's four decimals (a float
+    // would be off by a few units of the last one).
+    for (const CRunCaseOutcome& c : report.cases)
+    {
+        SCOPED_TRACE("listing of case " + std::to_string(c.caseNumber));
+        const std::size_t at = listing.find("Model Refinery   Case " + std::to_string(c.caseNumber) + "\n");
+        const std::size_t line = listing.find("Objective function value", at);
+        ASSERT_NE(line, std::string::npos);
+        EXPECT_NEAR(std::stod(listing.substr(line + 24, 18)), c.objective, 0.5e-4 + 1e-9);
+    }
     EXPECT_EQ(fs::path(report.runLogPath.str()), Folder() / "ExecutionLog.lst");
     EXPECT_NE(Read("ExecutionLog.lst").find("Run End :"), std::string::npos);
     EXPECT_EQ(theApp.m_model->m_settings.m_IterationLog.GetValue(), before);

@@ -45,7 +45,7 @@ TEST_F(TxtDocTest, OpenSaveTitleAndDiskChange)
     doc.SetBaseDirectoryProvider([&] { return CString(m_folder.str().c_str()); });
     ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
     doc.SetPathName(path.c_str());
-    EXPECT_EQ(doc.GetTitle(), "run\\case1.lst"); // the path helpers join with a backslash
+    EXPECT_EQ(doc.GetTitle(), "run/case1.lst"); // a window title shows the file system's separator
     EXPECT_EQ(doc.GetLineCount(), 2);
 
     CountingView view;
