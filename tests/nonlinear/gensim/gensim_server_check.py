@@ -7,7 +7,9 @@ the objective (row OBJFN, column PURCMSC) as the model states it, -10. The
 server runs inside the solve whenever its input changes; the case still
 converges to the analytic optimum 200 (sqrt(7) - 1); the server's last input
 file holds the end point's activity; the simulation-interface listing has
-its pass lines and the server's message.
+its pass lines and the server's message. (The recursion's LP passes run the
+server too; the engine has no value for the tag and hands the program an
+empty input file, after which it writes only the coefficient.)
 
   gensim_server_check.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
@@ -38,7 +40,8 @@ for line in open("costsrv_COST_Inp.txt"):
     if line[16:].strip():
         values[line[:16].rstrip()] = float(line[16:])
 with open("costsrv_COST_Out.txt", "w") as out:
-    out.write("MESSAGE   cost server at BMSCGS2 %.4f\\n" % values.get("ACT:BMSCGS2", 0.0))
+    if "ACT:BMSCGS2" in values:
+        out.write("MESSAGE   cost server at BMSCGS2 %.4f\\n" % values["ACT:BMSCGS2"])
     out.write("%-9s %-9s %s\\n" % ("OBJFN", "PURCMSC", "-10"))
 """
 
