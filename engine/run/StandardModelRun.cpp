@@ -1743,7 +1743,9 @@ bool StandardRun::OneCase(int caseIndex, bool first)
             CheckEngine(r, runengine::EntryName("CAS1").c_str());
         if (!m_folder.Exists(runfiles::kModify))
             return false; // the engine has no further case
-        if (CAssembledCase* current = state.m_pCurrentCase; current != nullptr && ChangesNothing(*current))
+        // A case re-run with penalties was judged on its first solve.
+        if (CAssembledCase* current = state.m_pCurrentCase;
+            current != nullptr && !theApp.m_bPenaltyRerun && ChangesNothing(*current))
         {
             // A misspelt stream or a value equal to the base's would have the
             // case solve the base case under the case's name.

@@ -89,8 +89,8 @@ def wait_exit(process, seconds):
         return False
 
 
-CASE_XML = ('<Cases><Case Id="7" Name="Runner: heavy crude at 70">'
-            '<Table Name="BUY"><Row Name="HCR"><Column Name="COST" Value="70"/></Row></Table></Case>'
+CASE_XML = ('<Cases><Case Id="7" Name="Runner: heavy crude at 71">'
+            '<Table Name="BUY"><Row Name="HCR"><Column Name="COST" Value="71"/></Row></Table></Case>'
             '<Case Id="2" Name="Heavy crude at 77" Amend="1">'
             '<Table Name="BUY"><Row Name="HCR"><Column Name="COST" Value="77"/></Row></Table></Case></Cases>')
 SELECTION = "<Run><Cases><Case><Number>1</Number></Case><Case><Number>7</Number></Case></Cases></Run>"
@@ -142,10 +142,10 @@ def road(quorwin, quor, work):
         rows = [tuple(c for c in r) for r in sheet.iter_rows(values_only=True)]
         cells = [c for r in rows for c in r if c is not None]
         check(rows[0][0] == "Case Runner Generated Raw Case Table", "first cell %r" % (rows[0][:1],))
-        for expected in ("CASE 1", "CASE 2", "CASE 7", "Runner: heavy crude at 70", "Heavy crude at 76 $/bbl"):
+        for expected in ("CASE 1", "CASE 2", "CASE 7", "Runner: heavy crude at 71", "Heavy crude at 76 $/bbl"):
             check(expected in cells, "%r not in the CASE workbook" % expected)
         hcr = [r for r in rows if r and r[0] == "HCR"]
-        check([r[1] for r in hcr] == [77, 70], "HCR rows %r" % hcr)
+        check([r[1] for r in hcr] == [77, 71], "HCR rows %r" % hcr)
         saved = open(os.path.join(model, "QuorModel.qorx"), encoding="utf-8").read().lower()
         check("runner.xlsx" in saved, "the model file does not name Runner.xlsx")
         block = saved[saved.find("<name>case</name>"):]
