@@ -47,7 +47,15 @@ def fresh_model(work, name="Refinery"):
     os.makedirs(home, exist_ok=True)
     folder = os.path.join(home, name)
     shutil.rmtree(folder, ignore_errors=True)
-    shutil.copytree(os.path.join(ROOT, "examples", "Refinery"), folder)
+    # The example's inputs only: a run of the example in place (CI runs every
+    # example) leaves its results and reports beside them.
+    source = os.path.join(ROOT, "examples", "Refinery")
+    os.makedirs(folder)
+    for name in os.listdir(source):
+        stem, ext = os.path.splitext(name.lower())
+        report = len(stem) >= 6 and stem[-6:].isdigit()
+        if (ext == ".xlsx" and not report) or ext in (".xls", ".xlsm", ".qorx", ".ini") or name.lower() == "model.txt":
+            shutil.copy2(os.path.join(source, name), folder)
     return folder
 
 
