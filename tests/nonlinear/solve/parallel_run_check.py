@@ -234,7 +234,9 @@ def main():
         failures.append("without mpiexec cases %s were stored" % stored)
 
     failures += check_stop(quor, work, env, numbered)
-    failures += check_killed_worker(quor, work, env, numbered)
+    # A solver process killed mid-run: timing-dependent, run by hand (ctest -L slow).
+    if "--killed-worker" in sys.argv[3:]:
+        failures += check_killed_worker(quor, work, env, numbered)
     for f in failures:
         print(f)
     return 1 if failures else 0
