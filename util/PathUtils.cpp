@@ -403,7 +403,9 @@ CString MakeAbsolutePath(LPCTSTR pszBaseDirectory, LPCTSTR pszPath)
     }
     if (relative && base.empty())
         return CString(path); // the base's own parent: the current directory
-    base += kSep;
+    // The base's own spelling goes on: '\\' after a folder written
+    // Windows-style, '/' after a file-system path (as JoinPath joins).
+    base += base.find('\\') != std::string::npos ? '\\' : '/';
     base.append(path);
     return CString(base);
 }
