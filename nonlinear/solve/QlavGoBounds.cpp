@@ -25,8 +25,9 @@ constexpr double kUnset = 1e30;
 
 CQualityLimit* FindLimit(CQualityLimitArray& limits, const std::string& name)
 {
-    const auto at = std::lower_bound(limits.begin(), limits.end(), name,
-                                     [](const auto& record, const std::string& key) { return record->m_strName < key; });
+    const auto at =
+        std::lower_bound(limits.begin(), limits.end(), name,
+                         [](const auto& record, const std::string& key) { return record->m_strName < key; });
     return at != limits.end() && (*at)->m_strName == name ? at->get() : nullptr;
 }
 
@@ -192,8 +193,8 @@ int CQlav::ApplyGlobalOptimizationBounds(std::ostream& log)
                         }
                         if (record == nullptr)
                         {
-                            limits.push_back(std::make_unique<CQualityLimit>(
-                                GoBoundsRecordName(key, periodic, solveGlobal, visited.model->IsGlobal(), firstPeriod, visited.tag)));
+                            limits.push_back(std::make_unique<CQualityLimit>(GoBoundsRecordName(
+                                key, periodic, solveGlobal, visited.model->IsGlobal(), firstPeriod, visited.tag)));
                             record = limits.back().get();
                         }
                         if (min || fix)
@@ -215,7 +216,8 @@ int CQlav::ApplyGlobalOptimizationBounds(std::ostream& log)
             for (int k = 0; k < lowerList.GetSize(); ++k)
                 lower.push_back(lowerList[k]);
             std::stable_sort(lower.begin(), lower.end(),
-                             [](const CSiInputValue* a, const CSiInputValue* b) { return a->m_strName < b->m_strName; });
+                             [](const CSiInputValue* a, const CSiInputValue* b)
+                             { return a->m_strName < b->m_strName; });
             CQualityLimitArray added;
             CQlavOwningArray<CSiInputValue>& upperList = lists.GoUpperBounds();
             for (int k = 0; k < upperList.GetSize(); ++k)
@@ -225,8 +227,9 @@ int CQlav::ApplyGlobalOptimizationBounds(std::ostream& log)
                     continue;
                 auto record = std::make_unique<CQualityLimit>(name);
                 record->m_dUpper = upperList[k]->m_dValue;
-                const auto at = std::lower_bound(lower.begin(), lower.end(), upperList[k]->m_strName,
-                                                 [](const CSiInputValue* a, const CString& n) { return a->m_strName < n; });
+                const auto at =
+                    std::lower_bound(lower.begin(), lower.end(), upperList[k]->m_strName,
+                                     [](const CSiInputValue* a, const CString& n) { return a->m_strName < n; });
                 if (at != lower.end() && (*at)->m_strName == upperList[k]->m_strName)
                     record->m_dLower = (*at)->m_dValue;
                 added.push_back(std::move(record));
@@ -240,7 +243,8 @@ int CQlav::ApplyGlobalOptimizationBounds(std::ostream& log)
     // 4. Every column that is not fixed gets finite bounds and its named
     // limit, as model bounds for the global-optimisation bounding without a
     // multistart, else as sampling bounds.
-    const bool modelBounds = s.m_VENK_GO_UseGlobalOptimizationBounding.GetValue() != 0 && s.m_VENK_MS_On.GetValue() == 0;
+    const bool modelBounds =
+        s.m_VENK_GO_UseGlobalOptimizationBounding.GetValue() != 0 && s.m_VENK_MS_On.GetValue() == 0;
     try
     {
         for (CQVTColumn& column : m_pProblem->Columns())

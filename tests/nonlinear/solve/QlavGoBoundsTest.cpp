@@ -78,7 +78,8 @@ protected:
     }
 
     // The model's GOBOUNDS table: a header of ROWNAMES, TEXT and `columns`.
-    void Table(const std::vector<std::string>& columns, const std::vector<std::pair<std::string, std::vector<Cell>>>& rows)
+    void Table(const std::vector<std::string>& columns,
+               const std::vector<std::pair<std::string, std::vector<Cell>>>& rows)
     {
         CXlsxSheetWriter sheet("GOBOUNDS");
         sheet.AddText(0, 0, "ROWNAMES");
@@ -186,12 +187,12 @@ TEST_F(GoBounds, TheTableNamesLimitsAndItsDefaultRowTheFallbacks)
         double lower, upper;
     };
     for (const Want& w : {
-             Want{"FREE", -50, 60},  // the DEFAULT row's fallbacks
-             Want{"POS", 0, 60},     // only a lower quality limit: no record
-             Want{"SPAN", 5, 7},     // (0, inf): the fallback first, then the row's limits
-             Want{"PINNED", 4, 4},   // fixed: the row is ignored
-             Want{"QBOTH", 3, 3},    // GOBOUNDS wins over the quality limits
-             Want{"QONLY", 1, 6},    // both quality limits
+             Want{"FREE", -50, 60}, // the DEFAULT row's fallbacks
+             Want{"POS", 0, 60},    // only a lower quality limit: no record
+             Want{"SPAN", 5, 7},    // (0, inf): the fallback first, then the row's limits
+             Want{"PINNED", 4, 4},  // fixed: the row is ignored
+             Want{"QBOTH", 3, 3},   // GOBOUNDS wins over the quality limits
+             Want{"QONLY", 1, 6},   // both quality limits
          })
     {
         const Bounds b = Of(w.column);
@@ -234,8 +235,8 @@ TEST(GoBoundsRecordNames, PeriodsTagsAndTheBlendSpecificationDot)
     };
     for (const Case& c : {
              Case{"SPAN", false, false, false, "", "SPAN"},
-             Case{"SPAN", false, true, false, "_R1", "SPAN_R1"},  // a local model's row in a global solve
-             Case{"SPAN", false, true, true, "", "SPAN"},         // the global model's own row
+             Case{"SPAN", false, true, false, "_R1", "SPAN_R1"},   // a local model's row in a global solve
+             Case{"SPAN", false, true, true, "", "SPAN"},          // the global model's own row
              Case{"SCRDABC", true, false, false, "", "SCRDABCP1"}, // the first period appended
              Case{"SCRDABCD", true, false, false, "", "SCRDABCD"}, // 8 characters: as it is
              Case{"SCRDABCQ", true, true, true, "", "SCRDABCP1Q"}, // the period after the 7th character
