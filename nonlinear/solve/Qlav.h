@@ -244,6 +244,21 @@ public:
     bool ReadXBoundsSelection();
     void AddExcludedVariableSets();
     int ApplyAnalysisBoundOverrides();
+    // The finite box of a multistart or a global-optimisation solve, before
+    // the passes: the temporarily bounded columns' least sampled activity,
+    // the GOBOUNDS tables (DEFAULT: the fallbacks; other rows: named
+    // limits), the models' quality limits, and the fallbacks for every
+    // column not fixed that has an infinite bound; model bounds under the
+    // global-optimisation bounding without a multistart, else sampling
+    // bounds. A changed problem is saved as nexf.qvt (and nexf.mps). 0 when
+    // done, 1 when the column pass failed.
+    int ApplyGlobalOptimizationBounds(std::ostream& log);
+    // A GOBOUNDS row's column name in the solve's problem: a periodic
+    // model's key gets the first period, a local model's key inside a
+    // global solve its tag, a blend-specification column its 8th-place dot.
+    static std::string GoBoundsRecordName(const std::string& key, bool periodic, bool solveGlobal, bool visitedGlobal,
+                                          const std::string& firstPeriod, const std::string& tag);
+    std::map<const CQuorModelFile*, int> m_TempBoundListIds; // the solver's lists of temporarily bounded columns
     bool m_bXBoundsOn = false;
     bool m_bExcludeByDefault = false;
     std::vector<CString> m_IncludeList;

@@ -517,6 +517,7 @@ void CQlav::SaveCaseProblem(std::ostream& log, SolveState& state)
 bool CQlav::DefineInputLists(std::ostream& log)
 {
     PrepareScdModels(log);
+    m_TempBoundListIds.clear();
     m_InputListIds.assign(m_NameModels.size(), {0, 0});
     for (std::size_t i = 0; i < m_NameModels.size(); ++i)
     {
@@ -630,6 +631,12 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
             m_pProblem->CloseEquationLogs();
             return false;
         }
+        // The finite box only where a multistart or the global-optimisation
+        // bounding works in it: a local solve keeps its problem (and its
+        // nexf files) as generated.
+        if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 ||
+            s.m_VENK_GO_UseGlobalOptimizationBounding.GetValue() != 0)
+            ApplyGlobalOptimizationBounds(log);
         if (m_pControl->Initialize() != 0)
         {
             m_pControl->GetErrorMessage(1, text);
