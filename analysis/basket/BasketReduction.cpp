@@ -1,6 +1,7 @@
 #include "analysis/basket/BasketReduction.h"
 
 #include "analysis/base/AnalysisResults.h"
+#include "analysis/base/DisplayItems.h"
 #include "analysis/basket/BasketCandidates.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
@@ -104,6 +105,7 @@ void SetUpBasketAnalysis(CQuorModelFile& model, const FeedstockBasketSelection& 
         analysis.m_strAnalysisName += digits;
     }
     analysis.m_strModelName = model.m_strModelName;
+    analysis.m_displays = ReadDisplayItems(model, ModelPeriodTags(model));
     const char* table = kind.global ? "GSUPPLY" : "BUY";
     for (const CString& name : DecodeQuotedNames(model.m_settings.m_SelectedFeedstocks.GetValue()))
     {
