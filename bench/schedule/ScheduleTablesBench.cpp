@@ -215,10 +215,16 @@ void WriteSxTablesToServer(benchmark::State& state)
         state.PauseTiming();
         GetResultTableWriter().CloseDatabases();
         if (std::system(Psql("DROP TABLE IF EXISTS \"SXTNKINV\", \"SXDEBUG\"").c_str()) != 0)
+        {
             state.SkipWithError("psql is not installed");
+            break;
+        }
         state.ResumeTiming();
         if (!doc->WriteScheduleTables())
+        {
             state.SkipWithError("the tables were not written");
+            break;
+        }
         GetResultTableWriter().CloseDatabases();
     }
     SetResultTableWriter(nullptr);
