@@ -22,6 +22,8 @@
 #include "reports/gui/CaseComparisonDialog.h"
 #include "analysis/gui/CompareModelsDlg.h"
 #include "analysis/gui/DataValidationDlg.h"
+#include "analysis/diagnostics/gui/ErrorAssistantDlg.h"
+#include "analysis/diagnostics/gui/SolutionEvaluationWindow.h"
 #include "analysis/gui/SolutionComparisonDlg.h"
 #include "platform/gui/QtClipboardText.h"
 #include "reports/gui/ExplorerView.h"
@@ -229,6 +231,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterCompareModelsDialog();
     RegisterSolutionComparisonDialog();
     RegisterDataValidationDialog();
+    RegisterErrorAssistantDialog();
+    RegisterSolutionEvaluationWindow();
     InstallQtClipboardText();
     RegisterFlowsheetWindows();
     InstallFileOpeningWindows(true);
