@@ -23,6 +23,16 @@
 
 namespace
 {
+constexpr UINT IDS_HEADING_ROW = 132;
+constexpr UINT IDS_HEADING_COLUMN = 133;
+constexpr UINT IDS_HEADING_MESSAGE = 134;
+constexpr UINT IDS_HEADING_TABLE = 135;
+constexpr UINT IDS_HEADING_CODE = 136;
+constexpr UINT IDS_TABLE_NOT_IN_MODEL = 137;
+constexpr UINT IDS_HEADING_MODEL = 159;
+constexpr UINT IDS_ERRORLOG_EXPORT_FAILED = 160;
+constexpr UINT IDS_ERRORLOG_EXPORTED = 161;
+
 const StringTableEntry kStrings[] = {
     {132, "Row"},
     {133, "Column"},
@@ -116,7 +126,9 @@ void CErrorAssistant::Initialize()
 CString CErrorAssistant::GetColumnHeading(int column)
 {
     InstallStrings();
-    static const UINT ids[] = {136, 134, 132, 133, 135, 135, 135, 135, 159};
+    static const UINT ids[] = {IDS_HEADING_CODE,   IDS_HEADING_MESSAGE, IDS_HEADING_ROW,
+                               IDS_HEADING_COLUMN, IDS_HEADING_TABLE,   IDS_HEADING_TABLE,
+                               IDS_HEADING_TABLE,  IDS_HEADING_TABLE,   IDS_HEADING_MODEL};
     return column >= 0 && column < static_cast<int>(std::size(ids)) ? LoadResourceString(ids[column]) : CString();
 }
 
@@ -196,7 +208,7 @@ BOOL CErrorAssistant::OpenTableSource(int index)
     ReleaseWksFileCache(TRUE);
     CStringArray paths, parts;
     if (model == nullptr || table.IsEmpty() || !model->GetTableSources(table, paths, parts) || paths.GetSize() == 0)
-        return ShowWarningFormat1(137, table);
+        return ShowWarningFormat1(IDS_TABLE_NOT_IN_MODEL, table);
     for (int i = 0; i < paths.GetSize(); ++i)
     {
         const CString part = i < parts.GetSize() ? parts[i] : CString();
@@ -218,14 +230,14 @@ BOOL CErrorAssistant::ExportErrorLog()
         CString name;
         int size;
     };
-    std::vector<FieldDef> fields = {{LoadResourceString(136), 4},
-                                    {LoadResourceString(134), 80},
-                                    {LoadResourceString(132), 8},
-                                    {LoadResourceString(133), 8}};
+    std::vector<FieldDef> fields = {{LoadResourceString(IDS_HEADING_CODE), 4},
+                                    {LoadResourceString(IDS_HEADING_MESSAGE), 80},
+                                    {LoadResourceString(IDS_HEADING_ROW), 8},
+                                    {LoadResourceString(IDS_HEADING_COLUMN), 8}};
     for (int i = 1; i <= kErrorAssistantTableColumns; ++i)
-        fields.push_back({LoadResourceString(135) + CString(std::to_string(i).c_str()), 60});
+        fields.push_back({LoadResourceString(IDS_HEADING_TABLE) + CString(std::to_string(i).c_str()), 60});
     if (m_global)
-        fields.push_back({LoadResourceString(159), 254});
+        fields.push_back({LoadResourceString(IDS_HEADING_MODEL), 254});
 
     const auto run = [&]() -> bool
     {
@@ -268,10 +280,10 @@ BOOL CErrorAssistant::ExportErrorLog()
     };
     const bool completed = run();
     if (!completed)
-        ShowWarningId(160);
+        ShowWarningId(IDS_ERRORLOG_EXPORT_FAILED);
     const BOOL closed = m_closeOutput ? m_closeOutput() : TRUE;
     if (closed && completed)
-        ShowInformationId(161);
+        ShowInformationId(IDS_ERRORLOG_EXPORTED);
     return completed && closed;
 }
 

@@ -21,6 +21,11 @@
 
 namespace
 {
+constexpr UINT IDS_CANNOT_OPEN_FILE = 278;
+constexpr UINT IDS_EVALUATION_NOT_LAUNCHED = 920;
+constexpr UINT IDS_LAUNCHING_EVALUATION = 927;
+constexpr UINT IDS_EVALUATION_TITLE = 62605;
+
 const StringTableEntry kStrings[] = {
     {920, "Unable to launch solution evaluation component"},
     {927, "Launching Solution Evaluation ..."},
@@ -145,8 +150,8 @@ BOOL CQuorDoctorDoc::OnOpenDocument(const CString& path)
     CModelSettingValues& s = model->m_settings;
     // The framework's own opening of an Access database: the file must be there.
     if (s.IsAccessOutput() && !IsFilePath(path))
-        return ShowWarningFormat1(278, path);
-    SetStatusBarTextFromResource(927);
+        return ShowWarningFormat1(IDS_CANNOT_OPEN_FILE, path);
+    SetStatusBarTextFromResource(IDS_LAUNCHING_EVALUATION);
     Disconnect();
 
     const CString folder = GetCurrentModelDirectory();
@@ -159,7 +164,7 @@ BOOL CQuorDoctorDoc::OnOpenDocument(const CString& path)
     if (!m_component)
     {
         ReportNotAvailable("The solution evaluation component", "Solution Evaluation");
-        ShowWarningId(920);
+        ShowWarningId(IDS_EVALUATION_NOT_LAUNCHED);
         return FALSE;
     }
     try
@@ -177,7 +182,7 @@ BOOL CQuorDoctorDoc::OnOpenDocument(const CString& path)
     {
         // A component that cannot take its settings is not kept half set.
         m_component.reset();
-        ShowWarningId(920);
+        ShowWarningId(IDS_EVALUATION_NOT_LAUNCHED);
         return FALSE;
     }
     CQuorDoctorSink& sink = GetQuorDoctorSink();
@@ -239,7 +244,7 @@ void CQuorDoctorDoc::StartComponent(CQuorDoctorView* view)
     {
         m_component.reset();
     }
-    windows.PostStatusMessage(927);
+    windows.PostStatusMessage(IDS_LAUNCHING_EVALUATION);
 }
 
 void CQuorDoctorDoc::Disconnect()
@@ -269,7 +274,7 @@ void CQuorDoctorDoc::SetTitle(const CString& title)
 {
     InstallStrings();
     if (title == GetProgramOptions().DatabaseOutputFile)
-        CDocument::SetTitle(LoadResourceString(62605));
+        CDocument::SetTitle(LoadResourceString(IDS_EVALUATION_TITLE));
     else
         CDocument::SetTitle(title);
 }

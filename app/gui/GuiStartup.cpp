@@ -285,6 +285,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     splash->finish(frame.get());
     if (!theApp.m_bAutomated)
         RunStartupTools(theApp.m_userTools);
+    // Last of the start-up: the program folder's "whatsNew" page, when the option asks for it.
+    ShowStartPage();
     return frame;
 }
 
