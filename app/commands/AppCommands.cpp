@@ -38,6 +38,8 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "ui/assistants/AssistantCatalogue.h"
+#include "analysis/diagnostics/ErrorAssistant.h"
+#include "analysis/diagnostics/SolutionEvaluation.h"
 #include "platform/db/DbConnectString.h"
 #include "platform/os/AppProfile.h"
 #include "platform/os/Environment.h"
@@ -67,7 +69,6 @@ const char kTrees[] = "the model trees";
 const char kSettings[] = "the settings sheets";
 const char kAssistants[] = "the data assistants";
 const char kAnalysis[] = "solution analysis";
-const char kDiagnostics[] = "the validation and diagnostic tools";
 const char kSqlServer[] = "the SQL Server results store";
 const char kAssays[] = "assay management";
 const char kCharts[] = "charting";
@@ -543,7 +544,10 @@ CAppCommands::CAppCommands()
         ID_CASE_COMPARISON_WIZARD, ID_CASE_COMPARISON_WIZARD, "Case Comparison Wizard",
         [](const AppCommandState&, CCmdUI& ui) { ui.Enable(!GetProgramOptions().Model.IsEmpty()); },
         [this](UINT) { OnCaseComparisonWizard(); });
-    AddNotBuilt(ID_ERROR_ASSISTANT, ID_ERROR_ASSISTANT, "Error Assistant", kDiagnostics);
+    Add(
+        ID_ERROR_ASSISTANT, ID_ERROR_ASSISTANT, "Error Assistant",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(CanShowErrorAssistant(s.idle)); },
+        [](UINT) { ShowErrorAssistant(theApp); });
     Add(
         ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
@@ -636,7 +640,10 @@ CAppCommands::CAppCommands()
             ui.Enable(s.modelOpen && s.idle && !s.suppressUserInterface && !globalItself);
         },
         [](UINT) { GetIntegration().AssayManagement(); });
-    AddNotBuilt(ID_SOLUTION_EVALUATION, ID_SOLUTION_EVALUATION, "Solution Evaluation", kDiagnostics);
+    Add(
+        ID_SOLUTION_EVALUATION, ID_SOLUTION_EVALUATION, "Solution Evaluation",
+        [](const AppCommandState&, CCmdUI& ui) { ui.Enable(CanLaunchSolutionEvaluation(theApp)); },
+        [](UINT) { OnLaunchSolutionEvaluation(theApp); });
     AddNotBuilt(ID_SCENARIO_EVALUATION_TOOL, ID_SCENARIO_EVALUATION_TOOL, "Scenario Evaluation Tool", kScenario);
     Add(
         ID_GENERATE_GLOBAL_MODEL_TABLES, ID_GENERATE_GLOBAL_MODEL_TABLES, "Generate Global Model Tables",
@@ -796,6 +803,10 @@ void CAppCommands::OnStartExecution(CRunReport* outcome)
     RunCurrentStandardModel(m_hooks.runObserver, &request, &report);
     if (m_hooks.runEnded)
         m_hooks.runEnded();
+    // A run started with the run dialog's OK opens the solution evaluation when the model asks for it.
+    if (showDialogs && m_hooks.chooseRun && theApp.m_model &&
+        theApp.m_model->m_settings.m_RunQuorDoctorOn.GetValue() != 0)
+        OnLaunchSolutionEvaluation(theApp);
     // A run that could not start or ended early says why; the run log has
     // the text already.
     if (showDialogs && !report.completed && !report.userExit && !report.failure.IsEmpty() &&
