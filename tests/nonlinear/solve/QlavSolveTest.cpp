@@ -740,3 +740,53 @@ TEST_F(QlavSolveCases, AStartSolutionOfAnotherModelFailsItsCaseAndTheNextRuns)
             EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
         });
 }
+
+// A case solved elsewhere, exported from its solve data: the solution file
+// the solver's own export wrote; an infeasible end names the data's rows;
+// the data of another problem is refused and writes nothing.
+TEST_F(QlavSolveCases, TheSolveDataOfACaseSolvedElsewhereExportsTheSameFiles)
+{
+    auto* runLog = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog());
+    ASSERT_NE(runLog, nullptr);
+    auto read = [this]
+    {
+        std::ifstream in(folder / "solutionfil.fil", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
+            const std::string own = read();
+            ASSERT_FALSE(own.empty());
+            CQLAVParallelSolveData data;
+            ASSERT_EQ(qlav.m_pControl->GetSolveData(data), 0);
+            data.m_nCase = 1;
+            // The solver holds no end of its own now: the data's is exported.
+            qlav.m_pControl->ForgetLastSolve();
+            std::filesystem::remove(folder / "solutionfil.fil");
+            EXPECT_TRUE(qlav.ExportParallelSolution(log, &data));
+            EXPECT_EQ(read(), own);
+            EXPECT_EQ(qlav.m_dObjective, data.m_dObjective);
+
+            CQLAVParallelSolveData infeasible = data;
+            infeasible.m_nSolverStatus = kSlpLpInfeasible;
+            infeasible.m_nStatus = static_cast<int>(NonlinearStatus::Infeasible);
+            infeasible.m_Messages = {"DEMX", "DEMY"};
+            runLog->ClearLines();
+            EXPECT_TRUE(qlav.ExportParallelSolution(log, &infeasible));
+            std::string said;
+            for (const RunLogLine& line : runLog->GetLines())
+                said += line.text.str() + "\n";
+            for (const char* row : {"DEMX", "DEMY"})
+                EXPECT_NE(said.find(std::string("*** Infeasible problem due to row ") + row), std::string::npos)
+                    << said;
+
+            CQLAVParallelSolveData other = data;
+            other.m_ColumnNames.pop_back();
+            other.m_ColumnValues.pop_back();
+            std::filesystem::remove(folder / "solutionfil.fil");
+            EXPECT_FALSE(qlav.ExportParallelSolution(log, &other));
+            EXPECT_FALSE(std::filesystem::exists(folder / "solutionfil.fil"));
+        });
+}
