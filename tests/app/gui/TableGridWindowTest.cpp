@@ -144,6 +144,17 @@ TEST_F(PoolingAoGuiTest, TheGridShowsTheLoadedTablesAndFollowsTheTree)
     EXPECT_TRUE(theApp.m_bTableGridLoaded);
     EXPECT_FALSE(Enabled(*frame, ID_RESTORE_TABLE_GRID));
 
+    // Reload Table Grid saves the model file and keeps the tables loaded
+    // once (a load without faults is not read again: no new load log).
+    std::filesystem::remove(Folder() / "TableLoadLog.lst");
+    std::filesystem::remove(Folder() / "QuorModel.qorx");
+    frame->Actions().Execute(ID_RELOAD_TABLE_GRID);
+    EXPECT_TRUE(std::filesystem::exists(Folder() / "QuorModel.qorx"));
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "TableLoadLog.lst"));
+    ASSERT_NE(OpenTableGridView(), nullptr);
+    EXPECT_TRUE(theApp.m_bTableGridLoaded);
+    EXPECT_FALSE(OpenTableGridView()->TableName().isEmpty());
+
     // Switching it off closes the grid.
     frame->Actions().Execute(ID_TOGGLE_AO);
     EXPECT_TRUE(QTest::qWaitFor([] { return OpenTableGridView() == nullptr; }, 2000));
