@@ -6,10 +6,14 @@
 #include "app/core/QUOR32App.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/TableGridView.h"
+#include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "platform/gui/CommandActions.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
 #include "util/grid/WizGrid.h"
 
 #include <QComboBox>
@@ -143,6 +147,31 @@ TEST_F(PoolingAoGuiTest, TheGridShowsTheLoadedTablesAndFollowsTheTree)
     ASSERT_NE(OpenTableGridView(), nullptr);
     EXPECT_TRUE(theApp.m_bTableGridLoaded);
     EXPECT_FALSE(Enabled(*frame, ID_RESTORE_TABLE_GRID));
+
+    // Reload Table Grid saves the model file and keeps the tables loaded
+    // once (a load without faults is not read again: no new load log).
+    std::filesystem::remove(Folder() / "TableLoadLog.lst");
+    std::filesystem::remove(Folder() / "QuorModel.qorx");
+    frame->Actions().Execute(ID_RELOAD_TABLE_GRID);
+    EXPECT_TRUE(std::filesystem::exists(Folder() / "QuorModel.qorx"));
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "TableLoadLog.lst"));
+    ASSERT_NE(OpenTableGridView(), nullptr);
+    EXPECT_TRUE(theApp.m_bTableGridLoaded);
+    EXPECT_FALSE(OpenTableGridView()->TableName().isEmpty());
+
+    // A model name too long for a full path: the message, no grid.
+    {
+        CHeadlessMessagePresenter presenter;
+        IMessagePresenter* previous = SetMessagePresenter(&presenter);
+        CQuorWinGlobalOptions& options = GetProgramOptions();
+        const CString home = options.HomeDirectory;
+        options.HomeDirectory = CString(std::string(5000, 'h').c_str());
+        EXPECT_FALSE(MatrixGeneratorOperations().ConnectTableGrid());
+        options.HomeDirectory = home;
+        SetMessagePresenter(previous);
+        ASSERT_EQ(presenter.GetMessages().size(), 1u);
+        EXPECT_EQ(presenter.GetMessages()[0].text, "Please Reduce the Length of the Model Name");
+    }
 
     // Switching it off closes the grid.
     frame->Actions().Execute(ID_TOGGLE_AO);
