@@ -146,11 +146,8 @@ void CBasketReductions::ShowResults(CQuorModelFile& model, int mode)
     // After a run the reports of the analysis just stored are made too.
     if (mode == 0 && m_nLastSolution > 0)
     {
-        CString path, error;
-        if (CreateAnalysisReports(model, AnalysisKind::BasketReduction, m_nLastSolution, m_nLastCase, path, error))
-            WriteRunMessage("Feedstock basket reduction report: " + path, RUNMSG_INFO);
-        else
-            WriteRunMessage("The feedstock basket reduction report was not written: " + error, RUNMSG_WARNING);
+        WriteAnalysisReportAfterRun(model, AnalysisKind::BasketReduction, m_nLastSolution, m_nLastCase,
+                                    "Feedstock basket reduction");
     }
     if (m_viewer)
         m_viewer(model, mode);

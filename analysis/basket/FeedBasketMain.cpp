@@ -202,25 +202,10 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     auto solve = [&](const char* title, const char* suffix) -> bool
     {
         solveName.Format("%03d_%s", caseNumber, suffix);
-        control->SetCaseName(solveName.str());
         control->SetCaseDescription(title);
-        control->SetWarmStart(0);
-        if (control->InitialValueBoundReset() != 0 || control->Initialize() != 0)
-        {
-            Line("Failure during QLAV Initialization", RUNMSG_ERROR);
-            Line(CString("Error Msg from server: ") + ServerText(*control).c_str(), RUNMSG_ERROR);
-            return false;
-        }
-        const auto started = std::chrono::steady_clock::now();
-        const NonlinearStatus status = qlav.SolveQlav(log);
-        m_dSolverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (status != NonlinearStatus::Converged && status != NonlinearStatus::ActivePenalties)
-        {
-            Line("Failure during QLAV Solve (" + solveName + ")", RUNMSG_WARNING);
-            Line(CString("Status: ") + theApp.m_strRunStatus + " " + ServerText(*control).c_str(), RUNMSG_WARNING);
-            return false;
-        }
-        return true;
+        return SolveStep(qlav, log, solveName, solveName, RUNMSG_WARNING,
+                         [this](const CString& text, int severity)
+                         { Line(text, severity); }) == AnalysisSolveResult::Solved;
     };
     auto putBack = [&]
     {

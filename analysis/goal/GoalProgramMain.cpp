@@ -296,27 +296,12 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
     auto solve = [&](const CString& name, const char* direction) -> bool
     {
         control->SetOption("OPTDIRECTION", direction);
-        control->SetCaseName(name.str());
-        control->SetWarmStart(0);
-        if (control->InitialValueBoundReset() != 0 || control->Initialize() != 0)
-        {
-            m_strFailedPass = name;
-            Line("Failure during QLAV Initialization (" + name + ")", RUNMSG_ERROR);
-            Line(CString("Error Msg from server: ") + ServerText(*control).c_str(), RUNMSG_ERROR);
-            return false;
-        }
-        const auto started = std::chrono::steady_clock::now();
-        const NonlinearStatus status = qlav.SolveQlav(log);
-        m_dSolverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (status != NonlinearStatus::Converged && status != NonlinearStatus::ActivePenalties)
-        {
-            m_strFailedPass = name;
-            Line("Failure during QLAV Solve (" + name + ")", RUNMSG_ERROR);
-            Line(CString("Error Msg from server: ") + theApp.m_strRunStatus + " " + ServerText(*control).c_str(),
-                 RUNMSG_ERROR);
-            return false;
-        }
-        return true;
+        if (SolveStep(qlav, log, name, name, RUNMSG_ERROR,
+                      [this](const CString& text, int severity)
+                      { Line(text, severity); }) == AnalysisSolveResult::Solved)
+            return true;
+        m_strFailedPass = name;
+        return false;
     };
     auto level = [&](const CString& name)
     {

@@ -175,13 +175,7 @@ BOOL CRangingAnalysis::Perform()
     }
     m_nKind = choice.kind;
     s.m_CaseFBR.SetValue(0);
-    const CModelSettingValues saved = s;
-    struct PutBack
-    {
-        CModelSettingValues& settings;
-        const CModelSettingValues& saved;
-        ~PutBack() { settings = saved; }
-    } putBack{s, saved};
+    const CSettingsPutBack putBack(s);
     const int caseNumber = s.m_CaseToAnalyze.GetValue();
     m_block = std::make_unique<CFeedstockInfoDataBlock>();
     m_block->m_nCaseID = caseNumber;
@@ -249,11 +243,7 @@ void CRangingAnalysis::ShowResults(CQuorModelFile& model, int mode)
 {
     if (mode == 0 && m_bReports && m_nLastSolution > 0)
     {
-        CString path, error;
-        if (CreateAnalysisReports(model, AnalysisKind::Ranging, m_nLastSolution, m_nLastCase, path, error))
-            WriteRunMessage("Ranging report: " + path, RUNMSG_INFO);
-        else
-            WriteRunMessage("The ranging report was not written: " + error, RUNMSG_WARNING);
+        WriteAnalysisReportAfterRun(model, AnalysisKind::Ranging, m_nLastSolution, m_nLastCase, "Ranging");
     }
     if (m_viewer)
         m_viewer(model, mode);

@@ -29,13 +29,6 @@ const char kObjective[] = "OBJFN";
 constexpr double kAtBound = 0.001;
 constexpr double kFloorMargin = 1e-4;
 
-std::string ServerText(const IQLAV_Control& control)
-{
-    std::string text;
-    control.GetErrorMessage(1, text);
-    return text;
-}
-
 void RemoveLinearTerm(IQVTMgr& problem, int row, int column)
 {
     auto& terms = problem.Terms();
@@ -427,24 +420,13 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
         control->SetOption("OPTDIRECTION", direction);
         CString name;
         name.Format("%03d_%d", caseToAnalyze, caseCounter++);
-        control->SetCaseName(name.str());
-        control->SetWarmStart(0);
-        if (control->InitialValueBoundReset() != 0 || control->Initialize() != 0)
+        switch (SolveStep(qlav, log, name, title, RUNMSG_WARNING,
+                          [this](const CString& text, int severity) { Line(text, severity); }))
         {
-            Line("Failure during QLAV Initialization (" + title + ")", RUNMSG_ERROR);
-            Line(CString("Error Msg from server: ") + ServerText(*control).c_str(), RUNMSG_ERROR);
-            return 2;
+        case AnalysisSolveResult::Solved: return 0;
+        case AnalysisSolveResult::NotConverged: return 1;
+        default: return 2;
         }
-        const auto started = std::chrono::steady_clock::now();
-        const NonlinearStatus status = qlav.SolveQlav(log);
-        m_dSolverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (status != NonlinearStatus::Converged && status != NonlinearStatus::ActivePenalties)
-        {
-            Line("Failure during QLAV Solve (" + title + ")", RUNMSG_WARNING);
-            Line(CString("Status: ") + theApp.m_strRunStatus + " " + ServerText(*control).c_str(), RUNMSG_WARNING);
-            return 1;
-        }
-        return 0;
     };
     std::vector<std::pair<std::string, std::string>> savedOptions;
     auto setRangingOptions = [&]
