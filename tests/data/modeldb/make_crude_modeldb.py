@@ -17,8 +17,13 @@ kept in a model database, as the EE_* rows the model database readers query
   OBJFN row becomes the use of the utility OPC ("Operating cost", bought at 1
   a unit): the same cost in the objective.
 
-Usage: make_crude_modeldb.py [OUTPUT]. Run with the system's python3
-(openpyxl) whenever crude-two changes."""
+With --extended it writes the form of a model that uses extended tags
+(crude-extended.sql): there a crude unit's key is its whole submodel tag, so
+the crude units are kept as CD1 and CD2, without the leading S.
+
+Usage: make_crude_modeldb.py [--extended] [OUTPUT]. Run with the system's
+python3 (openpyxl) whenever crude-two changes, once without and once with
+--extended."""
 import os
 import sys
 import xml.etree.ElementTree as ET
@@ -42,8 +47,9 @@ def workbook():
 
 
 class CrudeWriter(periodic.Writer):
-    def __init__(self, tables):
+    def __init__(self, tables, extended):
         super().__init__(tables)
+        self.extended = extended
         self.units = {}  # unit (CD1) -> submodel id
         self.rowname = 0
 
@@ -53,7 +59,8 @@ class CrudeWriter(periodic.Writer):
         texts = {str(r["ROWNAMES"])[1:]: r["TEXT"] for r in self.tables["SUBMODS"]}
         for k, u in enumerate(units, start=1):
             self.units[u] = k
-            self.insert("EE_SUBMODELS", MODEL, k, "S" + u, texts.get(u, u), 1, k, None, None, None)
+            self.insert("EE_SUBMODELS", MODEL, k, u if self.extended else "S" + u, texts.get(u, u), 1, k, None, None,
+                        None)
         for r in distl:
             name = str(r["ROWNAMES"])
             for u, k in self.units.items():
@@ -141,8 +148,11 @@ class CrudeWriter(periodic.Writer):
 
 
 def main():
+    args = sys.argv[1:]
+    extended = "--extended" in args
+    args = [a for a in args if a != "--extended"]
     tables = workbook()
-    w = CrudeWriter(tables)
+    w = CrudeWriter(tables, extended)
     w.insert("EE_MODELINDEX", MODEL, "Crude", "Models/Crude", None)
     w.insert("EE_PERIODS", MODEL, 0, "*", "All periods", 0)
     w.crude_units()
@@ -166,10 +176,11 @@ def main():
     for setting in root.iter("Setting"):
         w.insert("EE_SETTINGS", MODEL, 0, -1, setting.findtext("Name"), 1, None, int(setting.findtext("Value")), None,
                  None, 1, 1, "01/01/2026 00:00:00")
-    target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "crude.sql")
+    target = args[0] if args else os.path.join(HERE, "crude-extended.sql" if extended else "crude.sql")
     with open(target, "w", newline="\n") as f:
-        f.write("-- The two-crude-unit model (tests/data/crude/crude-two) kept in a model database:\n"
-                "-- written by make_crude_modeldb.py from its workbook. Loaded after schema.sql.\n")
+        f.write("-- The two-crude-unit model (tests/data/crude/crude-two) kept in a model database%s:\n"
+                "-- written by make_crude_modeldb.py%s from its workbook. Loaded after schema.sql.\n" %
+                (" with extended tags" if extended else "", " --extended" if extended else ""))
         f.write("BEGIN;\n" + "\n".join(w.out) + "\nCOMMIT;\n")
 
 

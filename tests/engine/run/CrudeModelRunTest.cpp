@@ -121,6 +121,9 @@ protected:
         return out;
     }
 
+    // The database model's run (`kept`) against the workbook's.
+    void ExpectTheSameRun(const CRunReport& workbook, const CRunReport& kept, const fs::path& database, bool extended);
+
     testsupport::AppStateGuard m_state;
     testsupport::TempFolder m_home{"cruderun"};
     CHeadlessMessagePresenter m_presenter;
@@ -221,10 +224,11 @@ TEST_F(CrudeModelRun, UnitAndReportUnitRecordsAreTheTwinsCutFlows)
 
 // The same model kept in an SQLite model database (tests/data/modeldb/
 // crude.sql, each crude unit with its own assay, served with the database's
-// row names) runs as its workbook: the same objective, the same charges and
-// cut flows of both crude units and the report unit, the same activity of
-// every column the two share (the database form buys the operating cost as
-// the utility OPC).
+// row names), and kept in the form of a model with extended tags
+// (crude-extended.sql), runs as its workbook: the same objective, the same
+// charges and cut flows of both crude units and the report unit, the same
+// activity of every column they share (the database form buys the operating
+// cost as the utility OPC; with extended tags the names keep their colons).
 TEST_F(CrudeModelRun, TheModelKeptInAModelDatabaseRunsAsItsWorkbook)
 {
     CString error;
@@ -233,17 +237,31 @@ TEST_F(CrudeModelRun, TheModelKeptInAModelDatabaseRunsAsItsWorkbook)
     CRunReport workbook;
     ASSERT_TRUE(RunStandardModel(request, workbook)) << workbook.failure.str();
 
-    const fs::path database = m_home.path() / "crude-db";
-    fs::copy(testsupport::TestDataFile("crude/crude-db"), database, fs::copy_options::recursive);
-    ASSERT_TRUE(testsupport::LoadModelDatabase(database / "model.db", "crude.sql"));
-    ASSERT_TRUE(OpenApplicationModel(CString(database.string().c_str()), error)) << error.str();
-    CRunReport kept;
-    ASSERT_TRUE(RunStandardModel(request, kept)) << kept.failure.str();
+    for (const auto& [folder, rows] :
+         {std::pair{"crude-db", "crude.sql"}, std::pair{"crude-db-extended", "crude-extended.sql"}})
+    {
+        SCOPED_TRACE(folder);
+        const fs::path database = m_home.path() / folder;
+        fs::copy(testsupport::TestDataFile(std::string("crude/") + folder), database, fs::copy_options::recursive);
+        ASSERT_TRUE(testsupport::LoadModelDatabase(database / "model.db", rows));
+        ASSERT_TRUE(OpenApplicationModel(CString(database.string().c_str()), error)) << error.str();
+        CRunReport kept;
+        ASSERT_TRUE(RunStandardModel(request, kept)) << kept.failure.str();
+        ExpectTheSameRun(workbook, kept, database, std::string(rows) == "crude-extended.sql");
+    }
+}
 
+void CrudeModelRun::ExpectTheSameRun(const CRunReport& workbook, const CRunReport& kept, const fs::path& database,
+                                     bool extended)
+{
     ASSERT_EQ(workbook.cases.size(), 1u);
     ASSERT_EQ(kept.cases.size(), 1u);
     EXPECT_NEAR(kept.cases[0].objective, workbook.cases[0].objective, 1e-9 * std::fabs(workbook.cases[0].objective));
-    const std::map<std::string, double> fromWorkbook = UnitMaterials(Folder()), fromDatabase = UnitMaterials(database);
+    std::map<std::string, double> fromWorkbook = UnitMaterials(Folder()), fromDatabase;
+    // With extended tags a crude unit is reported by the tag the database
+    // keeps for it, CD1 for the workbook's SCD1.
+    for (const auto& [key, value] : UnitMaterials(database))
+        fromDatabase[extended && key.rfind("REPORT", 0) != 0 ? "S" + key : key] = value;
     EXPECT_GT(fromWorkbook.size(), 20u);
     ASSERT_EQ(fromDatabase.size(), fromWorkbook.size());
     for (const auto& [key, value] : fromWorkbook)
@@ -252,7 +270,7 @@ TEST_F(CrudeModelRun, TheModelKeptInAModelDatabaseRunsAsItsWorkbook)
         ASSERT_TRUE(fromDatabase.count(key));
         EXPECT_NEAR(fromDatabase.at(key), value, 1e-9 * std::max(1.0, std::fabs(value)));
     }
-    const std::string columns = "SELECT ColumnName, printf('%.9f', Activity) FROM PrPrimalColumn "
+    const std::string columns = "SELECT replace(ColumnName, ':', ''), printf('%.9f', Activity) FROM PrPrimalColumn "
                                 "WHERE ColumnName NOT LIKE '%OPC%' ORDER BY 1";
     const std::string want = testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", columns);
     EXPECT_GT(std::count(want.begin(), want.end(), '\n'), 10);
