@@ -369,3 +369,48 @@ TEST_F(AssayReturnTest, TheMicrocutWorkbookHoldsTheNamedRecordAsOpenpyxlReadsIt)
                      "VBALM01|Yield for cut Micro cut 1|0.04|0.06\n"
                      "SULFM01|Sulfur for cut Micro cut 1||1.5\n");
 }
+
+// Rows the product comments out: a crude value "*UBALFUL" and a cut property
+// "*VBAL" of DSL write their values into the data rows UBALFUL and VBALDSL,
+// whose names then get a "*"; a commented row the table does not hold adds
+// nothing.
+TEST_F(AssayReturnTest, CommentedRowsGetTheirValueAndAStarBeforeTheirName)
+{
+    AssayLibraryList libraries;
+    auto lib = std::make_unique<AssayLibraryRecord>();
+    lib->name = "ASSAYS";
+    auto al1 = std::make_unique<AssayCrudeRecord>();
+    al1->name = "AL1";
+    for (const auto& [name, value] : {std::pair{"*UBALFUL", 0.02}, std::pair{"*NOSUCHX", 9.0}})
+    {
+        auto v = std::make_unique<AssayExportValueRecord>();
+        v->name = name;
+        v->value = value;
+        al1->values.push_back(std::move(v));
+    }
+    auto dsl = std::make_unique<AssayCutRecord>();
+    dsl->name = "DSL";
+    dsl->description = "Diesel";
+    auto p = std::make_unique<AssayPropertyRecord>();
+    p->name = "*VBAL";
+    p->value = 0.45;
+    dsl->properties.push_back(std::move(p));
+    al1->cuts.push_back(std::move(dsl));
+    lib->crudes.push_back(std::move(al1));
+    libraries.push_back(std::move(lib));
+
+    CAssayManager manager(&m_model);
+    ASSERT_TRUE(manager.WriteAssaysTable(libraries, "ASSAYS")) << Log();
+    ReleaseWksFileCache(TRUE);
+    CXlsxEditor book;
+    ASSERT_TRUE(book.Open(PathFromUtf8(Book().string())));
+    const int sheet = book.FindSheet("ASSAYS");
+    EXPECT_NE(book.GetCellXml(sheet, 7, 0).find("*UBALFUL"), std::string::npos) << book.GetCellXml(sheet, 7, 0);
+    EXPECT_NE(book.GetCellXml(sheet, 7, 2).find("<v>0.02</v>"), std::string::npos) << book.GetCellXml(sheet, 7, 2);
+    EXPECT_NE(book.GetCellXml(sheet, 11, 0).find("*VBALDSL"), std::string::npos) << book.GetCellXml(sheet, 11, 0);
+    EXPECT_NE(book.GetCellXml(sheet, 11, 2).find("<v>0.45</v>"), std::string::npos) << book.GetCellXml(sheet, 11, 2);
+    // The other rows keep their names; nothing is appended.
+    EXPECT_NE(book.GetCellXml(sheet, 10, 0).find("DBALDSL"), std::string::npos);
+    EXPECT_EQ(book.GetCellXml(sheet, 10, 0).find("*"), std::string::npos);
+    EXPECT_EQ(book.GetCellXml(sheet, 12, 0), "");
+}
