@@ -139,17 +139,13 @@ QWidget* EvaluationWindowOf(std::uint32_t handle)
     return it == Handles().windows.end() ? nullptr : it->second.data();
 }
 
-CQuorDoctorWidget::CQuorDoctorWidget(CQuorDoctorDoc& document, QWidget* parent) : QWidget(parent), m_document(document)
+CQuorDoctorWidget::CQuorDoctorWidget(CQuorDoctorDoc& document, QWidget* parent) : QWidget(parent)
 {
+    // The frame around the widget registers the view with the document and
+    // removes it again when it closes.
     setObjectName(QStringLiteral("CQuorDoctorView"));
     setAutoFillBackground(true);
-    m_document.AddView(&m_view);
     EvaluationWindowHandle(this);
-}
-
-CQuorDoctorWidget::~CQuorDoctorWidget()
-{
-    m_document.RemoveView(&m_view);
 }
 
 void CQuorDoctorWidget::resizeEvent(QResizeEvent* event)

@@ -16,14 +16,12 @@ class CQuorDoctorWidget : public QWidget
 
 public:
     CQuorDoctorWidget(CQuorDoctorDoc& document, QWidget* parent = nullptr);
-    ~CQuorDoctorWidget() override;
     CQuorDoctorView& View() { return m_view; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    CQuorDoctorDoc& m_document;
     CQuorDoctorView m_view;
 };
 
