@@ -25,8 +25,9 @@ TEST(QuorSchedulingAllocation, EachPeriodsCrudeAllocationIsGlpsolsOptimum)
     const quortest::Outcome run = quortest::Quor("run '" + model.string() + "'", home.path() / "settings");
     ASSERT_EQ(run.status, 0) << run.output;
     int status = -1;
-    const std::string findings = testsupport::CommandOutput(
-        "python3 '" + testsupport::TestDataFile("scheduling/check_allocation.py").string() + "' '" + model.string() + "'",
-        &status);
+    const std::string findings =
+        testsupport::CommandOutput("python3 '" + testsupport::TestDataFile("scheduling/check_allocation.py").string() +
+                                       "' '" + model.string() + "'",
+                                   &status);
     EXPECT_EQ(status, 0) << findings;
 }
