@@ -1,23 +1,35 @@
 // The scheduling example in the main window on Qt's offscreen platform: after
 // a run from the window, QUOR-SX Graphics builds the schedule from the model
 // and opens its Gantt chart; an arrow key moves a bar of the crude unit and
-// the levels of the tanks it draws from follow its moved events.
+// the levels of the tanks it draws from follow its moved events. A structure
+// generation whose build fails shows the model's own structure, not one an
+// earlier generation left.
 #include "app/gui/GuiStartup.h"
+#include "app/core/QUOR32App.h"
 #include "app/gui/MainFrame.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
 #include "platform/gui/CommandActions.h"
 #include "resources/CommandIds.h"
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedViewState.h"
 #include "schedule/gui/SchedView.h"
+#include "schedule/gui/StructureDialogs.h"
 #include "tests/app/gui/GuiTestSupport.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TempFolder.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -181,6 +193,67 @@ TEST_F(SchedulingExampleWindowTest, GraphicsOpensTheGanttChartAndAMovedBarMovesT
             EXPECT_NEAR(LevelAt(now, t), expected, 1e-6) << tank << " at day " << t;
         }
     }
+    frame.reset();
+    ShutDownWindow();
+}
+
+TEST_F(SchedulingExampleWindowTest, AFailedStructureGenerationShowsTheModelsOwnStructure)
+{
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({QString::fromStdString(Folder().string())}));
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    {
+        ExecutionDialogAnswerer confirm;
+        frame->Actions().Execute(ID_RUN_START);
+        ASSERT_EQ(confirm.shown, 1);
+    }
+    // A COMBINE table over a sheet that is no such table: the structure may
+    // be generated, and the generating build fails on it.
+    ASSERT_NE(theApp.m_model, nullptr);
+    const CQuorModelFileTable* holidays = theApp.m_model->FindTable("HOLIDAYS");
+    ASSERT_NE(holidays, nullptr);
+    auto* combine = new CQuorModelFileTable("COMBINE", 0);
+    combine->AddSourceText(holidays->GetSourceText(0), true, COleDateTime());
+    theApp.m_model->m_tables.Add(combine);
+    theApp.m_model->SortTables();
+    // What an earlier generation left.
+    std::ofstream(Folder() / "Model_SX.txt", std::ios::binary) << "0  Stale\n\n";
+
+    // Generate? Yes; the build's own messages are closed.
+    QStringList asked;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout,
+                     [&]
+                     {
+                         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                         {
+                             asked << box->text();
+                             if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                                 yes->click();
+                             else
+                                 box->accept();
+                         }
+                     });
+    answer.start();
+    CStructureDlg dialog;
+    EXPECT_TRUE(dialog.Load());
+    answer.stop();
+    ASSERT_GE(asked.size(), 2) << "the generation question and the build's failure";
+    CStructureItem* root = dialog.Model().Root();
+    ASSERT_NE(root, nullptr);
+    ASSERT_FALSE(root->children.empty());
+    // The example's MODEL.Txt: its screen with the crude unit, not the stale one.
+    EXPECT_FALSE(root->children[0]->text == "Stale");
+    bool crudeUnit = false;
+    std::function<void(const CStructureItem&)> walk = [&](const CStructureItem& item)
+    {
+        crudeUnit = crudeUnit || item.text.Find("SCDU") >= 0;
+        for (const auto& child : item.children)
+            walk(*child);
+    };
+    walk(*root);
+    EXPECT_TRUE(crudeUnit);
     frame.reset();
     ShutDownWindow();
 }
