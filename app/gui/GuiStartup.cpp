@@ -194,7 +194,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     request.checkSingleInstance = commandLine.checkSingleInstance;
     // External models go to the equation-oriented engine (not available
     // without its host library), also for the model the start-up opens.
-    InstallExternalModelHost();
+    request.installServices = [] { InstallExternalModelHost(); };
     CStartupOutcome outcome;
     const bool running = StartApplication(request, outcome) != FALSE;
     Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());

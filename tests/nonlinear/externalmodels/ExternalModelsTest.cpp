@@ -5,6 +5,8 @@
 #include "app/core/ExternalModels.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "model/ExternalModelWorksheet.h"
+#include "model/QuorModelFile.h"
 #include "model/nonlinear/ExternalModelsSection.h"
 #include "model/nonlinear/UserDefinedEquationVariable.h"
 #include "model/settings/ModelSettingValues.h"
@@ -13,11 +15,15 @@
 #include "nonlinear/externalmodels/ZEQAInstance.h"
 #include "nonlinear/externalmodels/ZeqaLayout.h"
 #include "platform/os/Environment.h"
+#include "platform/workbook/SheetCells.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsxEditor.h"
 #include "platform/os/Registry.h"
 #include "platform/xml/XmlDocument.h"
 #include "tests/model/nonlinear/NonlinearTestSupport.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TestData.h"
+#include "ui/tree/QuorTreeViewBase.h"
 #include "util/RegistryHelpers.h"
 
 #include <gtest/gtest.h>
@@ -607,4 +613,229 @@ TEST(ZeqaBlockTest, FlowsheetDeclarationsAreReadBetweenTheirMarkers)
     EXPECT_TRUE(none.GetFlowsheetTypes(folder.string().c_str()).empty());
     EXPECT_FALSE(none.m_bDeclarationsRead);
     fs::remove_all(folder);
+}
+
+// --- The block in workbooks: the review sheet, its import, the container
+// submodel table.
+namespace
+{
+// The sheet's cells as texts by (row, column); numbers as %g.
+std::map<std::pair<int, int>, std::string> SheetTexts(const fs::path& path, const char* sheetName)
+{
+    std::map<std::pair<int, int>, std::string> texts;
+    CWorkbook workbook;
+    EXPECT_TRUE(workbook.Open(path.string().c_str())) << path;
+    const CSheetCells* sheet = workbook.FindSheet(sheetName) >= 0 ? workbook.GetSheet(sheetName) : nullptr;
+    EXPECT_NE(sheet, nullptr) << sheetName;
+    if (sheet == nullptr)
+        return texts;
+    for (const CWorkbookCell& c : sheet->GetCells())
+    {
+        char number[64];
+        std::snprintf(number, sizeof number, "%g", c.m_dValue);
+        texts[{c.m_nRow, c.m_nColumn}] = c.m_type == WorkbookCellType::Text ? c.m_strText.str() : std::string(number);
+    }
+    return texts;
+}
+
+std::vector<std::string> ColumnZero(const std::map<std::pair<int, int>, std::string>& texts)
+{
+    std::vector<std::string> column;
+    for (const auto& [at, text] : texts)
+        if (at.second == 0)
+        {
+            column.resize(static_cast<std::size_t>(at.first) + 1);
+            column[static_cast<std::size_t>(at.first)] = text;
+        }
+    return column;
+}
+} // namespace
+
+TEST_F(ExternalModelsTest, ExportListsEveryParameterAndVariableUnderItsHeadings)
+{
+    CZEQAInstance& instance = StartWithBlock();
+    instance.FindVariable("Y1.FEED.TEMP")->m_dMax = 550;
+    CZEQABlock* block = instance.FindBlock("Y1", "M");
+    block->FindParameter("MODE")->m_strValue = CString(std::string(251, 'm').c_str());
+    block->FindParameter("PERT")->m_bDisplayFlag = false;
+    CUserDefinedEquationVariable* light = instance.FindVariable("Y1.PROD.LIGHT");
+    light->m_strQuorName = "light";
+    light->m_dValue = 1e30;
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    CString error;
+    const fs::path path = m_model / "export.xlsx";
+    ASSERT_TRUE(CQuorTreeViewBase::ExportExternalModelData("Y1", path.string().c_str(), model, error));
+
+    const auto cells = SheetTexts(path, "External Model Data");
+    std::vector<std::string> markers = ColumnZero(cells);
+    ASSERT_GE(markers.size(), 3u);
+    EXPECT_EQ(markers[0], "*MODEL: Y1");
+    EXPECT_EQ(markers[1].rfind("*EXPORTED FROM M AT ", 0), 0u);
+    // The sheet's first column: markers, headings and one row per shown
+    // parameter (PERT is not) and per variable.
+    const std::vector<std::string> expected = {
+        "*", "*", "*Parameters", "Internal Name", "GAIN", "MODE", "ACTIVE", "STAGES", "SECOND_DERIV_METHOD",
+        "*Parameters Complete", "*Input Port: FEED", "Internal Name", "Y1.FEED.RATE", "Y1.FEED.TEMP",
+        "*Output Port: PROD", "Internal Name", "Y1.PROD.HEAVY", "Y1.PROD.LIGHT", "*", "*Internal Variables",
+        "Internal Name", "Y1.SPARE", "Y1.YLD"};
+    EXPECT_EQ(std::vector<std::string>(markers.begin() + 2, markers.end()), expected);
+
+    auto at = [&](int row, int column)
+    {
+        auto found = cells.find({row, column});
+        return found == cells.end() ? std::string("<empty>") : found->second;
+    };
+    const char* const headings[] = {"Internal Name",   "Quor Name",   "Description", "Display Flag",  "Independent",
+                                    "Block Control",   "MIP State",   "Operational Min", "Operational Max",
+                                    "Process Min",     "Process Max", "Initial Value", "Calculated Value"};
+    for (int c = 0; c < 13; ++c)
+    {
+        EXPECT_EQ(at(13, c), headings[c]) << c;
+    }
+    EXPECT_EQ(at(5, 4), "Parameter Type");
+    EXPECT_EQ(at(5, 5), "Parameter Value");
+    // A 251-character text: 250 in column 5, the last one in column 6.
+    EXPECT_EQ(at(7, 4), "String");
+    EXPECT_EQ(at(7, 5), std::string(250, 'm'));
+    EXPECT_EQ(at(7, 6), "m");
+    EXPECT_EQ(at(8, 5), "True");
+    // TEMP: independent input, bounds 400..550; the Quor name as written.
+    EXPECT_EQ(at(15, 1), "TEMP");
+    EXPECT_EQ(at(15, 4), "1");
+    EXPECT_EQ(at(15, 7), "400");
+    EXPECT_EQ(at(15, 8), "550");
+    // LIGHT: Quor name "light" shows the internal name's LIGHT; an infinite
+    // bound leaves its cell empty; no calculated value repeats the initial.
+    EXPECT_EQ(at(19, 1), "LIGHT");
+    EXPECT_EQ(at(19, 8), "<empty>");
+    EXPECT_EQ(at(19, 12), at(19, 11));
+    EXPECT_EQ(at(19, 6), "<empty>") << "a MIP state only for block-control variables";
+}
+
+TEST_F(ExternalModelsTest, ImportOfAnEditedSheetChangesTheEditedFieldsOnly)
+{
+    CZEQAInstance& instance = StartWithBlock();
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    CString error;
+    const fs::path path = m_model / "export.xlsx";
+    ASSERT_TRUE(CQuorTreeViewBase::ExportExternalModelData("Y1", path.string().c_str(), model, error));
+    auto snapshot = [&]
+    {
+        std::vector<std::string> fields;
+        for (const auto& v : instance.m_variables)
+        {
+            char line[512];
+            std::snprintf(line, sizeof line, "%s|%s|%s|%d|%d|%.17g|%.17g|%.17g", v->m_strName.GetString(),
+                          v->m_strQuorName.GetString(), v->m_strDescription.GetString(), v->m_bDisplayFlag,
+                          v->m_bIsIndependent, v->m_dMin, v->m_dMax, v->m_dInitial);
+            fields.push_back(line);
+        }
+        for (const auto& p : instance.FindBlock("Y1", "M")->m_parameters)
+            fields.push_back(p->m_strName.str() + "|" + p->GetValueText().str() + "|" + p->m_strQuorName.str());
+        return fields;
+    };
+    std::vector<std::string> before = snapshot();
+
+    // The planner edits TEMP's upper bound (row 16, column 8), GAIN's value
+    // (row 6, column 5) and YLD's Quor name (row 25, column 1).
+    {
+        CXlsxEditor editor;
+        ASSERT_TRUE(editor.Open(path.string().c_str()));
+        const int sheet = editor.FindSheet("External Model Data");
+        ASSERT_TRUE(editor.SetNumber(sheet, 16, 8, 575));
+        ASSERT_TRUE(editor.SetNumber(sheet, 6, 5, 0.0025));
+        ASSERT_TRUE(editor.SetText(sheet, 25, 1, "YLDLGT"));
+        ASSERT_TRUE(editor.Save());
+    }
+    const std::vector<std::string> commands =
+        Commands([&] { EXPECT_TRUE(ReadExternalModelWorksheet(model, "Y1", path.string().c_str(), "External Model Data", error)) << error.str(); });
+    std::vector<std::string> after = snapshot();
+    ASSERT_EQ(before.size(), after.size());
+    std::vector<std::string> changed;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            changed.push_back(after[i]);
+    EXPECT_EQ(changed.size(), 3u) << ::testing::PrintToString(changed);
+    EXPECT_EQ(instance.FindVariable("Y1.FEED.TEMP")->m_dMax, 575.0);
+    EXPECT_EQ(instance.FindVariable("Y1.YLD")->m_strQuorName, CString("YLDLGT"));
+    CZEQABlock* block = instance.FindBlock("Y1", "M");
+    EXPECT_EQ(block->FindParameter("GAIN")->m_dParameterValue, 0.0025);
+    // The changed parameter reached the engine.
+    CUserDefinedParameter engineSide;
+    engineSide.m_nEngineIndex = block->FindParameter("GAIN")->m_nEngineIndex;
+    ASSERT_TRUE(block->ReadParameterInfo(&instance, &engineSide));
+    EXPECT_EQ(engineSide.m_dParameterValue, 0.0025);
+}
+
+TEST_F(ExternalModelsTest, ImportWithWrongHeadingsNamesTheRowAndChangesNothing)
+{
+    CZEQAInstance& instance = StartWithBlock();
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    CString error;
+    const fs::path path = m_model / "export.xlsx";
+    ASSERT_TRUE(CQuorTreeViewBase::ExportExternalModelData("Y1", path.string().c_str(), model, error));
+    {
+        // GAIN edited, but the variables' first heading row lost its
+        // "Internal Name".
+        CXlsxEditor editor;
+        ASSERT_TRUE(editor.Open(path.string().c_str()));
+        const int sheet = editor.FindSheet("External Model Data");
+        ASSERT_TRUE(editor.SetNumber(sheet, 6, 5, 0.009));
+        ASSERT_TRUE(editor.SetText(sheet, 14, 0, "Name"));
+        ASSERT_TRUE(editor.Save());
+    }
+    EXPECT_FALSE(ReadExternalModelWorksheet(model, "Y1", path.string().c_str(), "External Model Data", error));
+    EXPECT_NE(error.Find("[Internal Name]"), -1) << error.str();
+    EXPECT_NE(error.Find("row 15"), -1) << error.str();
+    EXPECT_EQ(instance.FindBlock("Y1", "M")->FindParameter("GAIN")->m_dParameterValue, 0.002);
+
+    EXPECT_FALSE(ReadExternalModelWorksheet(model, "Y1", path.string().c_str(), "Other", error));
+    EXPECT_EQ(error, CString("Worksheet [Other] is empty or bad."));
+}
+
+TEST_F(ExternalModelsTest, ContainerSubmodelTableTiesFeedProductsParametersAndUtilities)
+{
+    CZEQAInstance& instance = StartWithBlock();
+    instance.FindVariable("Y1.FEED.RATE")->m_strQuorName = "QFD1HSA"; // feed (material, Q)
+    instance.FindVariable("Y1.FEED.TEMP")->m_strQuorName = "ZRCTTMP"; // operating parameter
+    instance.FindVariable("Y1.PROD.LIGHT")->m_strQuorName = "QPRDLGT"; // product
+    instance.FindVariable("Y1.PROD.HEAVY")->m_strQuorName = "UTILSTM"; // utility
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    CString error;
+    CQuorTreeViewBase::ContainerTags tags;
+    tags.materials = {"HSA", "LGT"};
+    tags.utilities = {"STM"};
+    const fs::path path = m_model / "container.xlsx";
+    ASSERT_TRUE(CQuorTreeViewBase::WriteContainerSubmodelTable("Y1", path.string().c_str(), model, tags, error));
+    const auto cells = SheetTexts(path, "External Model Submodel Data");
+    EXPECT_EQ(cells.at({0, 0}), "*TABLE Y1");
+    EXPECT_EQ(cells.at({1, 0}).rfind("*SUBMODEL EXPORTED FROM M AT ", 0), 0u);
+    std::map<std::pair<int, int>, std::string> table;
+    for (const auto& [at, text] : cells)
+        if (at.first >= 2)
+            table[at] = text;
+    const std::map<std::pair<int, int>, std::string> expected = {
+        {{2, 0}, "*"},       {{3, 1}, "TEXT"},    {{3, 2}, "HSA"},     {{3, 3}, "LGT"},
+        {{3, 4}, "ONE"},     {{3, 5}, "TMP"},     {{3, 6}, "STM"},     {{4, 0}, "FIX"},
+        {{4, 4}, "1"},       {{5, 0}, "FREE"},    {{5, 5}, "1"},       {{6, 0}, "* FEED AND PRODUCTS"},
+        {{7, 0}, "WBALHSA"}, {{7, 2}, "1"},       {{8, 0}, "WBALLGT"}, {{8, 3}, "-1"},
+        {{9, 0}, "* OPERATING PARAMETERS"},       {{10, 0}, "ZLIMTMP"}, {{10, 4}, "0"},
+        {{10, 5}, "1"},      {{11, 0}, "* UTILITIES"},                 {{12, 0}, "UBALSTM"},
+        {{12, 6}, "1"}};
+    EXPECT_EQ(table, expected);
+
+    // Without a feed the first row is the bare balance prefix.
+    instance.FindVariable("Y1.FEED.RATE")->m_strQuorName = "XFD1HSA";
+    tags.volumeBasis = true;
+    ASSERT_TRUE(CQuorTreeViewBase::WriteContainerSubmodelTable("Y1", path.string().c_str(), model, tags, error));
+    const auto again = SheetTexts(path, "External Model Submodel Data");
+    EXPECT_EQ(again.at({7, 0}), "VBAL");
+    EXPECT_EQ(again.at({7, 2}), "1");
+
+    EXPECT_FALSE(CQuorTreeViewBase::WriteContainerSubmodelTable("NOSUCH", path.string().c_str(), model, tags, error));
+    EXPECT_NE(error.Find("NOSUCH"), -1) << error.str();
 }
