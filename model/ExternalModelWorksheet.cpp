@@ -18,9 +18,9 @@ namespace
 
 const char* const kParameterHeadings[] = {"Internal Name", "Quor Name",      "Description",
                                           "Display Flag",  "Parameter Type", "Parameter Value"};
-const char* const kVariableHeadings[] = {"Internal Name",   "Quor Name",      "Description",   "Display Flag",
-                                         "Independent",     "Block Control",  "MIP State",     "Operational Min",
-                                         "Operational Max", "Process Min",    "Process Max",   "Initial Value",
+const char* const kVariableHeadings[] = {"Internal Name",   "Quor Name",     "Description", "Display Flag",
+                                         "Independent",     "Block Control", "MIP State",   "Operational Min",
+                                         "Operational Max", "Process Min",   "Process Max", "Initial Value",
                                          "Calculated Value"};
 
 class SheetView
@@ -273,15 +273,13 @@ BOOL ReadExternalModelWorksheet(const CQuorModelFile& model, const CString& strB
     // Both tables are read before anything changes: a sheet whose headings
     // are wrong leaves the block as it was.
     Table parameters, variables;
-    const bool parameterPhase =
-        !block.parameters.empty() && sheet.Text(4, 0).CompareNoCase("*Parameters") == 0;
+    const bool parameterPhase = !block.parameters.empty() && sheet.Text(4, 0).CompareNoCase("*Parameters") == 0;
     if (parameterPhase && !ReadTable(sheet, 0, kParameterHeadings, true, strSheet, parameters, strError))
         return FALSE;
     const int variablesFrom = parameterPhase ? std::max(parameters.endRow, 0) : 0;
     if (parameterPhase && parameters.endRow < 0)
     {
-        strError.Format("Worksheet[%s] has no \"*Parameters Complete\" row after its parameters",
-                        strSheet.GetString());
+        strError.Format("Worksheet[%s] has no \"*Parameters Complete\" row after its parameters", strSheet.GetString());
         return FALSE;
     }
     if (!ReadTable(sheet, variablesFrom, kVariableHeadings, false, strSheet, variables, strError))

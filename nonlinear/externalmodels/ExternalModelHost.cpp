@@ -212,8 +212,7 @@ std::vector<ExternalModelBlockView> CExternalModelHost::GetBlockViews() const
     return views;
 }
 
-BOOL CExternalModelHost::GetBlockData(const CString& blockName, const CString& modelName,
-                                      ExternalModelBlockData& data)
+BOOL CExternalModelHost::GetBlockData(const CString& blockName, const CString& modelName, ExternalModelBlockData& data)
 {
     data = ExternalModelBlockData();
     CZEQAInstance* instance = FindZeqaInstance();

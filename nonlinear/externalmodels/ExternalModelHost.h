@@ -33,8 +33,7 @@ public:
     CString GetPerturbationSize() const override;
     std::vector<ExternalModelBlockView> GetBlockViews() const override;
     BOOL GetBlockData(const CString& blockName, const CString& modelName, ExternalModelBlockData& data) override;
-    BOOL SendBlockParameter(const CString& blockName, const CString& modelName,
-                            const CString& parameterName) override;
+    BOOL SendBlockParameter(const CString& blockName, const CString& modelName, const CString& parameterName) override;
     BOOL GetKeepVisible() const override { return FALSE; }
     std::vector<ExternalModelEquationBlock> GetEquationBlocks() override;
     // With the input/output map on, each row is an output over the inputs:

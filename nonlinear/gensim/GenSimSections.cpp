@@ -449,8 +449,8 @@ void GenSimManager::EvaluateExternalEquations(CQuorModelFile& model, int index)
                 const bool placed = record->m_derivativeIndexes.size() == static_cast<std::size_t>(n);
                 for (int k = 0; k < n; ++k)
                 {
-                    const int at = placed ? record->m_derivativeIndexes[static_cast<std::size_t>(k)]
-                                          : record->m_nEndIndex - n + k;
+                    const int at =
+                        placed ? record->m_derivativeIndexes[static_cast<std::size_t>(k)] : record->m_nEndIndex - n + k;
                     derivativeAt[static_cast<std::size_t>(k)] =
                         static_cast<std::size_t>(at + record->m_nPeriod * derivativesPer);
                 }

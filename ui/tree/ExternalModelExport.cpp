@@ -22,9 +22,9 @@ namespace
 constexpr double kUnset = 1e30;
 constexpr int kLongTextPiece = 250;
 
-const char* const kVariableHeadings[] = {"Internal Name",  "Quor Name",       "Description",   "Display Flag",
-                                         "Independent",    "Block Control",   "MIP State",     "Operational Min",
-                                         "Operational Max", "Process Min",    "Process Max",   "Initial Value",
+const char* const kVariableHeadings[] = {"Internal Name",   "Quor Name",     "Description", "Display Flag",
+                                         "Independent",     "Block Control", "MIP State",   "Operational Min",
+                                         "Operational Max", "Process Min",   "Process Max", "Initial Value",
                                          "Calculated Value"};
 const char* const kParameterHeadings[] = {"Internal Name", "Quor Name",      "Description",
                                           "Display Flag",  "Parameter Type", "Parameter Value"};
@@ -70,7 +70,8 @@ void WriteParameterRow(ExcelWriter& writer, int row, const CUserDefinedParameter
     writer.WriteText(row, 1, QuorNameText(p.m_strQuorName, p.m_strName), FALSE);
     writer.WriteText(row, 2, p.m_strDescription, FALSE);
     writer.WriteNumber(row, 3, p.m_bDisplayFlag ? 1 : 0, 0);
-    if (p.m_nParameterType >= CUserDefinedParameter::TypeBool && p.m_nParameterType <= CUserDefinedParameter::TypeStringList)
+    if (p.m_nParameterType >= CUserDefinedParameter::TypeBool &&
+        p.m_nParameterType <= CUserDefinedParameter::TypeStringList)
         writer.WriteText(row, 4, kParameterTypeNames[p.m_nParameterType], FALSE);
     switch (p.m_nParameterType)
     {

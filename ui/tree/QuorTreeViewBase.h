@@ -165,8 +165,8 @@ public:
         std::set<CString> materials, utilities;
         bool volumeBasis = false;
     };
-    static BOOL WriteContainerSubmodelTable(const CString& blockName, const CString& path,
-                                            const CQuorModelFile& model, const ContainerTags& tags, CString& error);
+    static BOOL WriteContainerSubmodelTable(const CString& blockName, const CString& path, const CQuorModelFile& model,
+                                            const ContainerTags& tags, CString& error);
 
     // The analytics workbooks (titles) of place 0, the analytics folder, or
     // place 1, the current model folder; other places list none. TRUE.

@@ -674,11 +674,29 @@ TEST_F(ExternalModelsTest, ExportListsEveryParameterAndVariableUnderItsHeadings)
     EXPECT_EQ(markers[1].rfind("*EXPORTED FROM M AT ", 0), 0u);
     // The sheet's first column: markers, headings and one row per shown
     // parameter (PERT is not) and per variable.
-    const std::vector<std::string> expected = {
-        "*", "*", "*Parameters", "Internal Name", "GAIN", "MODE", "ACTIVE", "STAGES", "SECOND_DERIV_METHOD",
-        "*Parameters Complete", "*Input Port: FEED", "Internal Name", "Y1.FEED.RATE", "Y1.FEED.TEMP",
-        "*Output Port: PROD", "Internal Name", "Y1.PROD.HEAVY", "Y1.PROD.LIGHT", "*", "*Internal Variables",
-        "Internal Name", "Y1.SPARE", "Y1.YLD"};
+    const std::vector<std::string> expected = {"*",
+                                               "*",
+                                               "*Parameters",
+                                               "Internal Name",
+                                               "GAIN",
+                                               "MODE",
+                                               "ACTIVE",
+                                               "STAGES",
+                                               "SECOND_DERIV_METHOD",
+                                               "*Parameters Complete",
+                                               "*Input Port: FEED",
+                                               "Internal Name",
+                                               "Y1.FEED.RATE",
+                                               "Y1.FEED.TEMP",
+                                               "*Output Port: PROD",
+                                               "Internal Name",
+                                               "Y1.PROD.HEAVY",
+                                               "Y1.PROD.LIGHT",
+                                               "*",
+                                               "*Internal Variables",
+                                               "Internal Name",
+                                               "Y1.SPARE",
+                                               "Y1.YLD"};
     EXPECT_EQ(std::vector<std::string>(markers.begin() + 2, markers.end()), expected);
 
     auto at = [&](int row, int column)
@@ -686,9 +704,10 @@ TEST_F(ExternalModelsTest, ExportListsEveryParameterAndVariableUnderItsHeadings)
         auto found = cells.find({row, column});
         return found == cells.end() ? std::string("<empty>") : found->second;
     };
-    const char* const headings[] = {"Internal Name",   "Quor Name",   "Description", "Display Flag",  "Independent",
-                                    "Block Control",   "MIP State",   "Operational Min", "Operational Max",
-                                    "Process Min",     "Process Max", "Initial Value", "Calculated Value"};
+    const char* const headings[] = {"Internal Name",   "Quor Name",     "Description", "Display Flag",
+                                    "Independent",     "Block Control", "MIP State",   "Operational Min",
+                                    "Operational Max", "Process Min",   "Process Max", "Initial Value",
+                                    "Calculated Value"};
     for (int c = 0; c < 13; ++c)
     {
         EXPECT_EQ(at(13, c), headings[c]) << c;
@@ -749,8 +768,12 @@ TEST_F(ExternalModelsTest, ImportOfAnEditedSheetChangesTheEditedFieldsOnly)
         ASSERT_TRUE(editor.SetText(sheet, 25, 1, "YLDLGT"));
         ASSERT_TRUE(editor.Save());
     }
-    const std::vector<std::string> commands =
-        Commands([&] { EXPECT_TRUE(ReadExternalModelWorksheet(model, "Y1", path.string().c_str(), "External Model Data", error)) << error.str(); });
+    const std::vector<std::string> commands = Commands(
+        [&]
+        {
+            EXPECT_TRUE(ReadExternalModelWorksheet(model, "Y1", path.string().c_str(), "External Model Data", error))
+                << error.str();
+        });
     std::vector<std::string> after = snapshot();
     ASSERT_EQ(before.size(), after.size());
     std::vector<std::string> changed;
@@ -799,8 +822,8 @@ TEST_F(ExternalModelsTest, ImportWithWrongHeadingsNamesTheRowAndChangesNothing)
 TEST_F(ExternalModelsTest, ContainerSubmodelTableTiesFeedProductsParametersAndUtilities)
 {
     CZEQAInstance& instance = StartWithBlock();
-    instance.FindVariable("Y1.FEED.RATE")->m_strQuorName = "QFD1HSA"; // feed (material, Q)
-    instance.FindVariable("Y1.FEED.TEMP")->m_strQuorName = "ZRCTTMP"; // operating parameter
+    instance.FindVariable("Y1.FEED.RATE")->m_strQuorName = "QFD1HSA";  // feed (material, Q)
+    instance.FindVariable("Y1.FEED.TEMP")->m_strQuorName = "ZRCTTMP";  // operating parameter
     instance.FindVariable("Y1.PROD.LIGHT")->m_strQuorName = "QPRDLGT"; // product
     instance.FindVariable("Y1.PROD.HEAVY")->m_strQuorName = "UTILSTM"; // utility
     CQuorModelFile model;
@@ -818,14 +841,29 @@ TEST_F(ExternalModelsTest, ContainerSubmodelTableTiesFeedProductsParametersAndUt
     for (const auto& [at, text] : cells)
         if (at.first >= 2)
             table[at] = text;
-    const std::map<std::pair<int, int>, std::string> expected = {
-        {{2, 0}, "*"},       {{3, 1}, "TEXT"},    {{3, 2}, "HSA"},     {{3, 3}, "LGT"},
-        {{3, 4}, "ONE"},     {{3, 5}, "TMP"},     {{3, 6}, "STM"},     {{4, 0}, "FIX"},
-        {{4, 4}, "1"},       {{5, 0}, "FREE"},    {{5, 5}, "1"},       {{6, 0}, "* FEED AND PRODUCTS"},
-        {{7, 0}, "WBALHSA"}, {{7, 2}, "1"},       {{8, 0}, "WBALLGT"}, {{8, 3}, "-1"},
-        {{9, 0}, "* OPERATING PARAMETERS"},       {{10, 0}, "ZLIMTMP"}, {{10, 4}, "0"},
-        {{10, 5}, "1"},      {{11, 0}, "* UTILITIES"},                 {{12, 0}, "UBALSTM"},
-        {{12, 6}, "1"}};
+    const std::map<std::pair<int, int>, std::string> expected = {{{2, 0}, "*"},
+                                                                 {{3, 1}, "TEXT"},
+                                                                 {{3, 2}, "HSA"},
+                                                                 {{3, 3}, "LGT"},
+                                                                 {{3, 4}, "ONE"},
+                                                                 {{3, 5}, "TMP"},
+                                                                 {{3, 6}, "STM"},
+                                                                 {{4, 0}, "FIX"},
+                                                                 {{4, 4}, "1"},
+                                                                 {{5, 0}, "FREE"},
+                                                                 {{5, 5}, "1"},
+                                                                 {{6, 0}, "* FEED AND PRODUCTS"},
+                                                                 {{7, 0}, "WBALHSA"},
+                                                                 {{7, 2}, "1"},
+                                                                 {{8, 0}, "WBALLGT"},
+                                                                 {{8, 3}, "-1"},
+                                                                 {{9, 0}, "* OPERATING PARAMETERS"},
+                                                                 {{10, 0}, "ZLIMTMP"},
+                                                                 {{10, 4}, "0"},
+                                                                 {{10, 5}, "1"},
+                                                                 {{11, 0}, "* UTILITIES"},
+                                                                 {{12, 0}, "UBALSTM"},
+                                                                 {{12, 6}, "1"}};
     EXPECT_EQ(table, expected);
 
     // Without a feed the first row is the bare balance prefix.
