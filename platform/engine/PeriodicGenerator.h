@@ -11,7 +11,7 @@
 //   + period, the closing stock TARG + IEXC - IDEF entering that period's
 //   balance and the next one's as its opening (OPEN in the first), MIN and
 //   MAX as bounds, PCOST on the deficit and HCOST on the mean of opening and
-//   closing stock in the period's money.
+//   closing stock beyond their targets in the period's money.
 // - each period's pools recursed on their own (a period whose RECURSE is 0
 //   keeps its estimates and distributions): pools, blends and error
 //   columns named with the period code, the recursion state handed to each

@@ -22,6 +22,10 @@ void AddStockColumns(LpMatrix& m, double opening, double unitsPerRow, const std:
         }
         m.Row(p.balance).rhs += (opening - p.target) * f * perDay;
         m.Add(deficit, p.money, -p.penalty);
+        // Holding cost on the mean of opening and closing stock beyond their
+        // targets: the targets' own holding cost is a fixed charge of the plan,
+        // not of the objective (the economic summary shows it as the target
+        // inventory holding cost beside the whole stock's holding cost).
         if (p.holding != 0)
         {
             const double half = p.holding * c / 2;
@@ -32,7 +36,6 @@ void AddStockColumns(LpMatrix& m, double opening, double unitsPerRow, const std:
                 m.Add(lastExcess, p.money, -half);
                 m.Add(lastDeficit, p.money, half);
             }
-            m.Row(p.money).rhs += p.holding * (opening + p.target) / 2;
         }
         opening = p.target;
         lastExcess = excess;

@@ -5,8 +5,9 @@
 // balance, per day of the period: LEN x (use - make) + closing - opening
 // <= 0, the opening being the last period's closing (the OPEN quantity in
 // the first). The period's money row (E, carried into the objective at the
-// period's present-value factor) takes the deficit's penalty and the
-// holding cost on the mean of opening and closing stock.
+// period's present-value factor) takes the deficit's penalty (PCOST a unit)
+// and the holding cost on the mean of opening and closing stock beyond their
+// targets (the targets' own holding cost is no part of the objective).
 #pragma once
 
 #include "platform/engine/LpMatrix.h"

@@ -234,8 +234,7 @@ void BuildInventories(CCollectorContext& c)
                     {
                         g->m_dTarget = pv.target;
                         if (idef->m_values[0] * pv.penalty != 0)
-                            AddPenalty(v.results, m.m_nId, group->m_strReportTag,
-                                       idef->m_values[0] * pv.penalty / v.divisor);
+                            AddPenalty(v.results, m.m_nId, group->m_strReportTag, idef->m_values[0] * pv.penalty);
                     }
                 }
                 HoldingOnTarget(onTarget, venk, onClosing, first, pv, h);
@@ -262,7 +261,10 @@ void BuildInventories(CCollectorContext& c)
             const double I = idef->m_values[0], X = iexc->m_values[0];
             if (I * pv.penalty != 0 || ((plain.aocost != 0 || plain.acprice != 0) && X * pv.penalty != 0))
             {
-                double p = pv.penalty / v.divisor;
+                // The penalty as the period's money charges it: PCOST a unit of
+                // deficit, not a daily figure (the economic summary's lines are
+                // the period's totals and add up to its objective).
+                double p = pv.penalty;
                 double f = conversion;
                 if (spg)
                     if (CDbInventory* opening = c.Results(*firstPeriod).FindInventory(stream->m_nId, m.m_nId))
@@ -360,7 +362,7 @@ void BuildNodeInventories(CCollectorContext& c)
                                                     closing, balance->m_values[4] / v.divisor, basis));
             if (I * pv.penalty != 0 || ((plain.aocost != 0 || plain.acprice != 0) && X * pv.penalty != 0))
             {
-                double penalty = pv.penalty / v.divisor;
+                double penalty = pv.penalty; // a unit of deficit, as the objective charges it
                 if (!volBasisSetting && basis == 1 && stream->m_nVolumeFlag <= 0 && vtw != 0)
                     penalty /= vtw;
                 AddPenalty(v.results, nodeId, stream->m_strReportTag,

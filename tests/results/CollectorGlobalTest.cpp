@@ -634,7 +634,8 @@ TEST_F(CollectorPeriodic, MarginalValuesPerDayFactorsInEveryPeriodAndTheAllPerio
 
 // PINV: CRD opens at 100 with target 120, penalty cost 5 and holding cost 2;
 // in each period IEXCCRD 30 and IDEFCRD 10 close it at 140, VBALCRD's dual
-// 40 is divided by the period's days. The opening sulphur comes from BLNXXX.
+// 40 is divided by the period's days, the penalty (5 a unit of deficit) is
+// not. The opening sulphur comes from BLNXXX.
 TEST_F(CollectorPeriodic, InventoriesCarryTheClosingIntoTheNextPeriod)
 {
     m_main.m_settings.m_VOLBASIS.SetValue(1);
@@ -668,7 +669,7 @@ TEST_F(CollectorPeriodic, InventoriesCarryTheClosingIntoTheNextPeriod)
         const char* period;
         double opening, marginal, penalty, onTarget, onStock;
     };
-    for (const Expected& e : {Expected{"A", 100, 4, 5, 220, -240}, Expected{"B", 140, 2, 2.5, 240, -280}})
+    for (const Expected& e : {Expected{"A", 100, 4, 50, 220, -240}, Expected{"B", 140, 2, 50, 240, -280}})
     {
         SCOPED_TRACE(e.period);
         collector::CCollectedPeriod& p = PeriodNamed(e.period);

@@ -268,7 +268,6 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
     ExpectCaseObjectives(o.output, twin);
 
     std::string plan, stocks, penalties;
-    const double days[] = {31, 28, 31};
     for (std::size_t c = 0; c < twin.size(); ++c)
         for (int p = 0; p < 3; ++p)
         {
@@ -276,11 +275,10 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
             const std::map<std::string, double>& x = twin[c].activities;
             char line[96];
             // Diesel is balanced by the ton and its tank counted in barrels:
-            // the shortfall below target is paid per ton, per day.
+            // the shortfall below target is paid per ton.
             if (x.at("SHORTDSL" + code) > 1e-9)
             {
-                std::snprintf(line, sizeof line, "%zu|%d|11|DSL|%.3f\n", c + 1, p,
-                              40 * x.at("SHORTDSL" + code) / days[p]);
+                std::snprintf(line, sizeof line, "%zu|%d|11|DSL|%.3f\n", c + 1, p, 40 * x.at("SHORTDSL" + code));
                 penalties += line;
             }
             for (const char* column :
@@ -477,11 +475,10 @@ TEST_F(QuorCommandTest, RunsThePeriodicRefineryToItsTwinsOptimum)
     // The results of each period: purchases and sales, and the inventories
     // opening where the last period closed, each closing at its target plus
     // the twin's excess less its deficit (targets of diesel 120, 120, 100;
-    // crude 0), the diesel deficit's penalty per day (5 a unit over the
-    // period's days).
+    // crude 0), the diesel deficit's penalty (5 a unit).
     const std::map<std::string, double>& x = twin[0].activities;
     std::string transactions, stocks;
-    const double targets[] = {120, 120, 100}, days[] = {31, 28, 31};
+    const double targets[] = {120, 120, 100};
     double open[] = {100, 0};
     std::string penalties;
     for (int p = 0; p < 3; ++p)
@@ -502,7 +499,8 @@ TEST_F(QuorCommandTest, RunsThePeriodicRefineryToItsTwinsOptimum)
         }
         if (x.at("IDEFDSL" + code) > 1e-9)
         {
-            std::snprintf(line, sizeof line, "%d|11|DSL|%.3f\n", p, 5 * x.at("IDEFDSL" + code) / days[p]);
+            // The penalty as the period's money charges it, PCOST a unit of deficit.
+            std::snprintf(line, sizeof line, "%d|11|DSL|%.3f\n", p, 5 * x.at("IDEFDSL" + code));
             penalties += line;
         }
     }
@@ -772,7 +770,6 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithAGroupInventory)
                                        "FROM PrGroupInventory i JOIN PrGroup g ON g.GroupID = i.GroupID AND "
                                        "g.CaseID = i.CaseID ORDER BY 1"),
               "0|STK|450.000|300.000\n1|STK|450.000|300.000\n2|STK|450.000|200.000\n");
-    const double days[] = {31, 28, 31};
     std::string penalties;
     for (int p = 0; p < 3; ++p)
     {
@@ -780,7 +777,7 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithAGroupInventory)
         if (deficit <= 1e-9)
             continue;
         char line[64];
-        std::snprintf(line, sizeof line, "%d|11|%.3f\n", p, 3 * deficit / days[p]);
+        std::snprintf(line, sizeof line, "%d|11|%.3f\n", p, 3 * deficit);
         penalties += line;
     }
     EXPECT_FALSE(penalties.empty());
@@ -910,11 +907,14 @@ TEST_F(QuorCommandTest, ALocalModelValidatedOnItsOwnNamesItsGlobalModel)
 // the standard examples the model's summary lines add up to the case's
 // objective (the blend targets' penalties and the penalties a case changes
 // included); so do the global model's lines of the multi-plant example, the
-// plants' own purchases and their sales to the network's markets included.
-TEST_F(QuorCommandTest, TheEconomicSummaryOfEachStandardExampleAddsUpToItsObjective)
+// plants' own purchases and their sales to the network's markets included,
+// and the periodic example's lines weighed by its periods' present-value
+// factors (the inventory penalties, the holding cost of the stock and the
+// target stock's share given back).
+TEST_F(QuorCommandTest, TheEconomicSummaryOfEachExampleAddsUpToItsObjective)
 {
     ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
-    for (const char* example : {"Refinery", "Blending", "Pooling", "Legacy", "Global"})
+    for (const char* example : {"Refinery", "Blending", "Pooling", "Legacy", "Global", "Periodic"})
     {
         SCOPED_TRACE(example);
         const fs::path model = Copy(example);
@@ -925,12 +925,14 @@ TEST_F(QuorCommandTest, TheEconomicSummaryOfEachStandardExampleAddsUpToItsObject
         }
         const Outcome o = Run("run '" + model.string() + "'");
         ASSERT_EQ(o.status, 0) << o.output;
-        // The model is tagged ".".
+        // The model is tagged "."; the objective weighs each period's lines
+        // by the period's present-value factor (1 in a model of one period).
         const std::string sums = testsupport::QuerySqlite(
             m_home.path(), model / "Results.Mdb",
-            "SELECT c.CaseID, printf('%.3f', c.ObjectiveFunction), printf('%.3f', (SELECT sum(e.Activity) FROM "
-            "PrEconomicSummary e JOIN PrModel m ON m.ModelID = e.ModelID WHERE e.CaseID = c.CaseID AND m.Tag = '.')) "
-            "FROM PrCase c ORDER BY 1");
+            "SELECT c.CaseID, printf('%.3f', c.ObjectiveFunction), printf('%.3f', (SELECT sum(e.Activity * "
+            "p.PresentValueFactor) FROM PrEconomicSummary e JOIN PrModel m ON m.ModelID = e.ModelID JOIN PrPeriod p ON "
+            "p.CaseID = e.CaseID AND p.PeriodID = e.PeriodID WHERE e.CaseID = c.CaseID AND m.Tag = '.')) FROM PrCase c "
+            "ORDER BY 1");
         ASSERT_FALSE(sums.empty());
         std::istringstream lines(sums);
         for (std::string line; std::getline(lines, line);)

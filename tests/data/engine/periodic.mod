@@ -17,7 +17,10 @@
    every period's end, with a closing target by period; each unit closing
    below the target costs 5, and holding costs 0.2 a unit on the mean of a
    period's opening and closing stock. Crude is stored too, up to 500, with
-   target 0 and holding cost 0.1 on the mean stock. In the integer variant
+   target 0 and holding cost 0.1 on the mean stock. The objective gives
+   back the targets' own share of the holding cost, target_share, (target_hold: the
+   mean of the opening's target, 100 in the first period, and the closing
+   target), a fixed charge of the plan. In the integer variant
    the crude of the second period is bought in whole units a day. In the
    grouped variant the two tanks form one group whose stock (their closing
    stocks added) is at most grp_max at a period's end, with a closing target
@@ -86,7 +89,12 @@ var open_ans{P};
 s.t. dsl_opening{p in P}: open_dsl[p] = if p = 1 then 100 else close_dsl[p - 1];
 s.t. ans_opening{p in P}: open_ans[p] = if p = 1 then 0 else close_ans[p - 1];
 
-maximize money: sum{p in P} pvf[p] * (
+/* the diesel targets' own holding cost (crude's target is 0) */
+param target_hold := sum{p in P} pvf[p] * 0.2 * ((if p = 1 then 100 else targ_dsl[p - 1]) + targ_dsl[p]) / 2;
+/* a variable fixed at it, so the objective's value counts it (a constant would be dropped) */
+var target_share >= target_hold, <= target_hold;
+
+maximize money: target_share + sum{p in P} pvf[p] * (
       len[p] * (price_gsl[p] * sell_gsl[p] + 80 * sell_dsl[p] + 50 * sell_fol[p]
                 - cost[p] * buy[p] - 0.5 * cdu[p] - 1 * rfm[p] - 0.05 * power[p])
     - 5 * short_dsl[p]

@@ -49,8 +49,13 @@ s.t. dslD{p in P}: dslAD[p] + (closeD[p] - (if p = 1 then openD else closeD[p - 
 s.t. dslMarket{p in P}: dslAN[p] + dslAS[p] + dslAD[p] <= 50;
 s.t. napMarket{p in P}: napAN[p] + napAS[p] <= 30;
 
+/* The depot tank's targets' own share of the holding cost (the mean of the
+   opening's target, the opening stock 200 in period 1, and the closing target
+   50): a fixed charge of the plan, left out of the objective printed. */
+param target_hold := sum{p in P} pvf[p] * 0.01 * ((if p = 1 then 200 else 50) + 50) / 2;
+
 solve;
-printf "objective %.6f\n", profit;
+printf "objective %.6f\n", profit + target_hold;
 printf {p in P} "period %d crude %.6f cN %.6f cS %.6f t %.6f close %.6f dslAN %.6f dslAS %.6f\n",
     p, crude[p], cN[p], cS[p], t[p], close[p], dslAN[p], dslAS[p];
 printf {p in P} "period %d folRN %.6f folDN %.6f folRS %.6f folDS %.6f\n", p, folRN[p], folDN[p], folRS[p], folDS[p];

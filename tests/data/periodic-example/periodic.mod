@@ -4,7 +4,10 @@
    maximises the periods' money weighted by their present-value factors.
    Diesel is sold and balanced by the ton (its volume times its specific
    gravity 0.85 times 0.1587) while its tank is counted in barrels; the
-   shortfall below the tank's target is counted in tons. The fuel oil pool
+   shortfall below the tank's target is counted in tons. The objective
+   gives back the targets' own share of the holding cost, target_share,
+   (target_hold: the mean of the opening's target, 100 in January, and the
+   closing target), a fixed charge of the plan. The fuel oil pool
    goes to the fuel oil alone, so its viscosity is the
    mean of its feeds' and the pooled blend stays linear. The parameters
    price2, cap2, targ3 and cut_cost are the case changes. */
@@ -60,7 +63,12 @@ var open_ans{P};
 s.t. dsl_opening{p in P}: open_dsl[p] = if p = 1 then 100 else close_dsl[p - 1];
 s.t. ans_opening{p in P}: open_ans[p] = if p = 1 then 0 else close_ans[p - 1];
 
-maximize money: sum{p in P} pvf[p] * (
+/* the diesel targets' own holding cost (crude's target is 0) */
+param target_hold := sum{p in P} pvf[p] * 0.2 * ((if p = 1 then 100 else targ_dsl[p - 1]) + targ_dsl[p]) / 2;
+/* a variable fixed at it, so the objective's value counts it (a constant would be dropped) */
+var target_share >= target_hold, <= target_hold;
+
+maximize money: target_share + sum{p in P} pvf[p] * (
       len[p] * (price[p] * sell_gsl[p] + 590 * sell_dsl[p] + 50 * sell_fol[p]
                 - cost[p] * buy[p] - cut_cost * cut[p]
                 - 0.5 * cdu[p] - 1 * rfm[p] - 0.05 * power[p])

@@ -51,7 +51,7 @@ MODELS = [
     # (tests/data/global/README.md): the other cases against the LP road.
     ("Global", [os.path.join(EXAMPLES, d) for d in ("Global", "NorthPlant", "SouthPlant")], "twin", [2371.35], []),
     ("global-periodic", [os.path.join(GLOBAL_DIR, "global-periodic", d) for d in ("Global", "North", "South")],
-     "twin", [42766.65], []),
+     "twin", [42768.35], []),
     ("Pooling", [os.path.join(EXAMPLES, "Pooling")], "no worse", None, []),
 ] + [(name, [os.path.join(MODELS_DIR, name)], "no worse", None, [])
      for name in ("pool-classic", "pool-chained", "pool-submodel", "pool-pcalc", "pool-upool", "pool-vpool",
