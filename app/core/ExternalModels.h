@@ -184,6 +184,22 @@ public:
         data = ExternalModelBlockData();
         return FALSE;
     }
+    // Has the engine add the model file as a block of that name (upper-cased,
+    // maybe renamed by the engine) and rebuilds every block's input/output
+    // lists; the engine's code (0 when added). Without an instance 13. The
+    // engine's messages go to the log file while it adds (none when empty).
+    virtual int AddBlock(CString& blockName, const CString& modelName, const CString& relativePath,
+                         const CString& path, int kind,
+                         const CString& logPath)
+    {
+        (void)blockName;
+        (void)modelName;
+        (void)relativePath;
+        (void)path;
+        (void)kind;
+        (void)logPath;
+        return StartHostLibraryMissing;
+    }
     // Passes the block's parameter of that name, as it now stands, to the
     // engine; FALSE when there is no such parameter or the engine refuses it.
     virtual BOOL SendBlockParameter(const CString& blockName, const CString& modelName, const CString& parameterName)

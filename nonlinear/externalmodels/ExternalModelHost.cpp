@@ -242,6 +242,21 @@ BOOL CExternalModelHost::SendBlockParameter(const CString& blockName, const CStr
     return FALSE;
 }
 
+int CExternalModelHost::AddBlock(CString& blockName, const CString& modelName, const CString& relativePath,
+                                 const CString& path, int kind, const CString& logPath)
+{
+    CZEQAInstance* instance = FindZeqaInstance();
+    if (instance == nullptr)
+        return StartHostLibraryMissing;
+    std::unique_ptr<CZeqaLogScope> log;
+    if (!logPath.IsEmpty())
+        log = std::make_unique<CZeqaLogScope>(logPath);
+    const int code = instance->AddBlock(blockName, modelName, relativePath, path, kind);
+    if (code == ZEQA_OK)
+        instance->ClearBlockValues(instance->m_nInputOutputMap);
+    return code;
+}
+
 BOOL CExternalModelHost::UsesBlockLevelEquations() const
 {
     const CZEQAInstance* instance = FindZeqaInstance();

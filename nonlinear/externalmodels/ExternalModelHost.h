@@ -33,6 +33,8 @@ public:
     CString GetPerturbationSize() const override;
     std::vector<ExternalModelBlockView> GetBlockViews() const override;
     BOOL GetBlockData(const CString& blockName, const CString& modelName, ExternalModelBlockData& data) override;
+    int AddBlock(CString& blockName, const CString& modelName, const CString& relativePath, const CString& path,
+                 int kind, const CString& logPath) override;
     BOOL SendBlockParameter(const CString& blockName, const CString& modelName, const CString& parameterName) override;
     BOOL GetKeepVisible() const override { return FALSE; }
     std::vector<ExternalModelEquationBlock> GetEquationBlocks() override;

@@ -23,6 +23,7 @@
 #include "tests/model/nonlinear/NonlinearTestSupport.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TestData.h"
+#include "ui/tree/AddExternalModel.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "util/RegistryHelpers.h"
 
@@ -876,4 +877,175 @@ TEST_F(ExternalModelsTest, ContainerSubmodelTableTiesFeedProductsParametersAndUt
 
     EXPECT_FALSE(CQuorTreeViewBase::WriteContainerSubmodelTable("NOSUCH", path.string().c_str(), model, tags, error));
     EXPECT_NE(error.Find("NOSUCH"), -1) << error.str();
+}
+
+// --- Add External Model: the dialog's rules, the block-types file, the
+// command on the test engine.
+TEST(AddExternalModelDialogTest, TypesGiveTheirCodesAndOkNormalisesTheName)
+{
+    CAddExternalModelDlgModel dialog;
+    EXPECT_EQ(dialog.m_strModelType, CString("TEV Exported Model"));
+    EXPECT_EQ(dialog.m_nModelType, 1);
+    const std::pair<const char*, int> types[] = {
+        {"Hybrid Model", 9}, {"QVT Model", 3}, {"Marlo Exported Model", 7}, {"TEV Exported Flowsheet", 2},
+        {"SCD Model (Open Form)", 4}, {"SCD Model (Closed Form)", 5}, {"qvt model", 0}};
+    for (const auto& [text, code] : types)
+    {
+        dialog.OnSelchangeModelType(text);
+        EXPECT_EQ(dialog.m_nModelType, code) << text;
+    }
+
+    struct Case
+    {
+        const char* type;
+        const char* location;
+        const char* typed;
+        const char* name; // after OK
+        int code;
+    };
+    const Case cases[] = {
+        {"TEV Exported Model", "/m/Unit.atmlz", "U1", "U1", 8},
+        {"TEV Exported Model", "/m/Unit.dll", "U1", "U1", 1},
+        {"Marlo Exported Model", "/m/Unit.mrl", "my unit 12", "my_unit_", 7},
+    };
+    CString error;
+    for (const Case& c : cases)
+    {
+        CAddExternalModelDlgModel d;
+        d.OnSelchangeModelType(c.type);
+        d.m_strLocation = c.location;
+        d.m_strName = c.typed;
+        ASSERT_TRUE(d.OnOK(error)) << error.str();
+        EXPECT_EQ(d.m_strName, CString(c.name)) << c.location;
+        EXPECT_EQ(d.m_nModelType, c.code) << c.location;
+    }
+
+    // Browse: the title's first eight characters; a file of another kind is
+    // refused with warning 871 and changes nothing.
+    CAddExternalModelDlgModel browse;
+    CString warning;
+    EXPECT_TRUE(browse.OnBrowse("/Models/Reformer Unit 2.dll", warning));
+    EXPECT_EQ(browse.m_strName, CString("Reformer"));
+    EXPECT_FALSE(browse.OnBrowse("/Models/notes.txt", warning));
+    EXPECT_EQ(warning, CString("Unable to find Dll file."));
+    EXPECT_EQ(browse.m_strLocation, CString("/Models/Reformer Unit 2.dll"));
+    ASSERT_TRUE(browse.OnOK(error));
+    EXPECT_EQ(browse.m_strName, CString("Reformer"));
+    // No name and a location that cannot be read: the dialog stays.
+    CAddExternalModelDlgModel unreadable;
+    unreadable.m_strLocation = "/no/such/model.dll";
+    EXPECT_FALSE(unreadable.OnOK(error));
+    EXPECT_NE(error.Find("/no/such/model.dll"), -1);
+}
+
+TEST(BlockTypesTest, FileIsReadWholeAndIndexedVariablesFallBackOnTheirStarEntry)
+{
+    testsupport::AppStateGuard guard;
+    const fs::path path = guard.SettingsDir() / "KHBlockTypes.xml";
+    {
+        std::ofstream out(path);
+        out << "<BlockTypes>\n"
+               "  <T Name=\"MIXER\"><V Name=\"FLOW(*)\" Min=\"fmin(*)\" Control=\"TRUE\" Display=\"yes\"/>\n"
+               "    <V Name=\"TEMP\" Control=\"1\" Display=\"true\"/></T>\n"
+               "  <T Kind=\"x\" Name=\"PUMP\"><V Name=\"HEAD\" Control=\"True\"/></T>\n"
+               "</BlockTypes>\n";
+    }
+    BlockTypeMap map;
+    CString error;
+    LoadBlockTypes(path.string().c_str(), map, error);
+    EXPECT_TRUE(error.IsEmpty()) << error.str();
+    ASSERT_EQ(map.size(), 2u) << "a type whose first attribute is not Name is left out";
+    const BlockTypeVariable& flow = map.at("MIXER.FLOW(*)");
+    EXPECT_TRUE(flow.m_bControl);
+    EXPECT_FALSE(flow.m_bDisplay);
+    EXPECT_EQ(flow.m_strMin, CString("FMIN(*)"));
+    EXPECT_FALSE(map.at("MIXER.TEMP").m_bControl) << "\"1\" is not true";
+    EXPECT_TRUE(map.at("MIXER.TEMP").m_bDisplay);
+
+    // BLK.S1.FLOW(3) with S1 a MIXER: MIXER.FLOW(3), then MIXER.FLOW(*).
+    const std::map<CString, CString> subBlocks = {{"S1", "MIXER"}};
+    BlockTypeVariable found;
+    ASSERT_TRUE(LookupBlockTypeVariable(map, "S1", "BLK.S1.FLOW(3)", subBlocks, found));
+    EXPECT_EQ(found.m_strMin, CString("FMIN(3)"));
+    EXPECT_TRUE(LookupBlockTypeVariable(map, "S1", "BLK.S1.TEMP", subBlocks, found));
+    EXPECT_FALSE(LookupBlockTypeVariable(map, "S2", "BLK.S2.TEMP", subBlocks, found));
+    EXPECT_FALSE(LookupBlockTypeVariable(map, "S1", "TEMP", subBlocks, found));
+
+    // A file cut short: named with its line, nothing of it kept.
+    {
+        std::ofstream out(path);
+        out << "<BlockTypes>\n  <T Name=\"MIXER\"><V Name=\"FLOW\"/>\n  <T Name=\"PUMP\">\n";
+    }
+    BlockTypeMap damaged;
+    LoadBlockTypes(path.string().c_str(), damaged, error);
+    EXPECT_TRUE(damaged.empty());
+    EXPECT_NE(error.Find("KHBlockTypes.xml(3,"), -1) << "no line: " << error.str();
+
+    // The installation's own file.
+    const fs::path shipped = testsupport::TestDataDir() / ".." / ".." / "resources" / "KHBlockTypes.xml";
+    LoadBlockTypes(shipped.string().c_str(), damaged, error);
+    EXPECT_TRUE(error.IsEmpty()) << error.str();
+    EXPECT_GT(damaged.size(), 3u);
+    const std::string command = "xmllint --noout '" + shipped.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST_F(ExternalModelsTest, AddExternalModelAddsTheBlockOnceAndNamesARefusal)
+{
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    model.SetModelDirectory(Folder());
+    std::vector<CString> said;
+    CString location = BlockFile("yield.blk");
+    AddExternalModelUi ui;
+    ui.message = [&](const CString& text) { said.push_back(text); };
+    ui.dialog = [&](CAddExternalModelDlgModel& dialog)
+    {
+        dialog.OnSelchangeModelType("Marlo Exported Model");
+        dialog.m_strLocation = location;
+        dialog.m_strName = "y1";
+        CString error;
+        return dialog.OnOK(error) != FALSE;
+    };
+    ASSERT_TRUE(RunAddExternalModel(model, ui)) << (said.empty() ? std::string() : said.back().str());
+    CZEQAInstance* instance = FindZeqaInstance();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(instance->FindBlock("Y1", "M"), nullptr);
+    EXPECT_EQ(instance->FindBlock("Y1", "M")->m_nKind, ZEQA_RTM);
+    // The same name in other letters is refused; nothing is added.
+    EXPECT_FALSE(RunAddExternalModel(model, ui));
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), CString("An external model with specified name already exists."));
+    EXPECT_EQ(instance->m_blocks.size(), 1u);
+    // A block the engine refuses: its code and the engine's own words.
+    location = BlockFile("damaged.blk");
+    ui.dialog = [&](CAddExternalModelDlgModel& dialog)
+    {
+        dialog.OnSelchangeModelType("Marlo Exported Model");
+        dialog.m_strLocation = location;
+        dialog.m_strName = "D1";
+        CString error;
+        return dialog.OnOK(error) != FALSE;
+    };
+    EXPECT_FALSE(RunAddExternalModel(model, ui));
+    EXPECT_EQ(said.back().Find("Failed to Add Block (code "), 0) << said.back().str();
+    EXPECT_NE(said.back().Find("damaged.blk:4"), -1) << said.back().str();
+    EXPECT_EQ(instance->m_blocks.size(), 1u);
+}
+
+TEST(AddExternalModelHeadlessTest, WithoutTheEngineThePlannerReadsItIsNotAvailable)
+{
+    testsupport::AppStateGuard guard;
+    Services::Get().SetExternalModels(nullptr);
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    std::vector<CString> said;
+    bool asked = false;
+    AddExternalModelUi ui;
+    ui.message = [&](const CString& text) { said.push_back(text); };
+    ui.dialog = [&](CAddExternalModelDlgModel&) { return asked = true; };
+    EXPECT_FALSE(RunAddExternalModel(model, ui));
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], CString("The equation-oriented engine is not available on this platform"));
 }
