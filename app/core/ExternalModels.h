@@ -188,9 +188,8 @@ public:
     // maybe renamed by the engine) and rebuilds every block's input/output
     // lists; the engine's code (0 when added). Without an instance 13. The
     // engine's messages go to the log file while it adds (none when empty).
-    virtual int AddBlock(CString& blockName, const CString& modelName, const CString& relativePath,
-                         const CString& path, int kind,
-                         const CString& logPath)
+    virtual int AddBlock(CString& blockName, const CString& modelName, const CString& relativePath, const CString& path,
+                         int kind, const CString& logPath)
     {
         (void)blockName;
         (void)modelName;

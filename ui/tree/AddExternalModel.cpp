@@ -47,10 +47,13 @@ bool IsTrue(const CString& text)
 
 const std::vector<CAddExternalModelDlgModel::ModelType>& CAddExternalModelDlgModel::ModelTypes()
 {
-    static const std::vector<ModelType> types = {
-        {"TEV Exported Model", 1},      {"TEV Exported Flowsheet", 2}, {"Hybrid Model", 9},
-        {"SCD Model (Open Form)", 4},   {"SCD Model (Closed Form)", 5}, {"Marlo Exported Model", 7},
-        {"QVT Model", 3}};
+    static const std::vector<ModelType> types = {{"TEV Exported Model", 1},
+                                                 {"TEV Exported Flowsheet", 2},
+                                                 {"Hybrid Model", 9},
+                                                 {"SCD Model (Open Form)", 4},
+                                                 {"SCD Model (Closed Form)", 5},
+                                                 {"Marlo Exported Model", 7},
+                                                 {"QVT Model", 3}};
     return types;
 }
 
@@ -199,9 +202,9 @@ BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui)
     IExternalModels& engine = Services::Get().externalModels();
     const CModelSettingValues& settings = model.m_settings;
     const CString folder = model.GetModelDirectory();
-    const int code = engine.StartEngine(settings.m_QLAV_TraceLevel, settings.m_VENK_EM_ZRVSolver,
-                                        settings.m_VENK_EM_InputOutputMapOn,
-                                        settings.m_VENK_EM_PerturbationSize.GetValue(), folder);
+    const int code =
+        engine.StartEngine(settings.m_QLAV_TraceLevel, settings.m_VENK_EM_ZRVSolver,
+                           settings.m_VENK_EM_InputOutputMapOn, settings.m_VENK_EM_PerturbationSize.GetValue(), folder);
     if (code != IExternalModels::StartOk)
     {
         CString text;

@@ -886,9 +886,13 @@ TEST(AddExternalModelDialogTest, TypesGiveTheirCodesAndOkNormalisesTheName)
     CAddExternalModelDlgModel dialog;
     EXPECT_EQ(dialog.m_strModelType, CString("TEV Exported Model"));
     EXPECT_EQ(dialog.m_nModelType, 1);
-    const std::pair<const char*, int> types[] = {
-        {"Hybrid Model", 9}, {"QVT Model", 3}, {"Marlo Exported Model", 7}, {"TEV Exported Flowsheet", 2},
-        {"SCD Model (Open Form)", 4}, {"SCD Model (Closed Form)", 5}, {"qvt model", 0}};
+    const std::pair<const char*, int> types[] = {{"Hybrid Model", 9},
+                                                 {"QVT Model", 3},
+                                                 {"Marlo Exported Model", 7},
+                                                 {"TEV Exported Flowsheet", 2},
+                                                 {"SCD Model (Open Form)", 4},
+                                                 {"SCD Model (Closed Form)", 5},
+                                                 {"qvt model", 0}};
     for (const auto& [text, code] : types)
     {
         dialog.OnSelchangeModelType(text);
