@@ -47,20 +47,20 @@ bool IsTrue(const CString& text)
 
 const std::vector<CAddExternalModelDlgModel::ModelType>& CAddExternalModelDlgModel::ModelTypes()
 {
-    static const std::vector<ModelType> types = {{"TEV Exported Model", 1},
-                                                 {"TEV Exported Flowsheet", 2},
-                                                 {"Hybrid Model", 9},
-                                                 {"SCD Model (Open Form)", 4},
-                                                 {"SCD Model (Closed Form)", 5},
-                                                 {"Marlo Exported Model", 7},
-                                                 {"QVT Model", 3}};
+    static const std::vector<ModelType> types = {{"TEV Exported Model", EXTMODEL_TEV_MODEL},
+                                                 {"TEV Exported Flowsheet", EXTMODEL_TEV_FLOWSHEET},
+                                                 {"Hybrid Model", EXTMODEL_HYBRID},
+                                                 {"SCD Model (Open Form)", EXTMODEL_SCD_OPEN},
+                                                 {"SCD Model (Closed Form)", EXTMODEL_SCD_CLOSED},
+                                                 {"Marlo Exported Model", EXTMODEL_MARLO},
+                                                 {"QVT Model", EXTMODEL_QVT}};
     return types;
 }
 
 void CAddExternalModelDlgModel::OnSelchangeModelType(const CString& text)
 {
     m_strModelType = text;
-    m_nModelType = 0;
+    m_nModelType = EXTMODEL_NONE;
     for (const ModelType& type : ModelTypes())
         if (text == type.text)
         {
@@ -102,8 +102,8 @@ BOOL CAddExternalModelDlgModel::OnOK(CString& error)
     }
     m_strName = m_strName.Left(8);
     m_strName.Replace(" ", "_");
-    if (m_nModelType == 1 && ExtensionOf(m_strLocation).CompareNoCase("atmlz") == 0)
-        m_nModelType = 8;
+    if (m_nModelType == EXTMODEL_TEV_MODEL && ExtensionOf(m_strLocation).CompareNoCase("atmlz") == 0)
+        m_nModelType = EXTMODEL_TEV_ATMLZ;
     return TRUE;
 }
 

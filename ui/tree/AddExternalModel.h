@@ -13,6 +13,20 @@
 
 class CQuorModelFile;
 
+// The kinds of external model the dialog offers (the engine's block kinds).
+enum ExternalModelKind
+{
+    EXTMODEL_NONE = 0,
+    EXTMODEL_TEV_MODEL = 1,
+    EXTMODEL_TEV_FLOWSHEET = 2,
+    EXTMODEL_QVT = 3,
+    EXTMODEL_SCD_OPEN = 4,
+    EXTMODEL_SCD_CLOSED = 5,
+    EXTMODEL_MARLO = 7,
+    EXTMODEL_TEV_ATMLZ = 8,
+    EXTMODEL_HYBRID = 9,
+};
+
 // Dialog 843 without its window.
 class CAddExternalModelDlgModel
 {
@@ -42,7 +56,7 @@ public:
     CString m_strName;
     CString m_strLocation;
     CString m_strModelType;
-    int m_nModelType = 0;
+    int m_nModelType = EXTMODEL_NONE;
 };
 
 // One variable of a block type of the block-types file.
