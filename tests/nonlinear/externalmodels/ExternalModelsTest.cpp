@@ -24,11 +24,13 @@
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TestData.h"
 #include "ui/tree/AddExternalModel.h"
+#include "ui/tree/DisplayInfeasibleVariablesDlgModel.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "util/RegistryHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1052,4 +1054,50 @@ TEST(AddExternalModelHeadlessTest, WithoutTheEngineThePlannerReadsItIsNotAvailab
     EXPECT_FALSE(asked);
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0], CString("The equation-oriented engine is not available on this platform"));
+}
+
+// The variables-at-bounds dialog in both modes lists exactly the variables
+// that an independent python3 reading of the block's export finds outside
+// their bounds or at one.
+TEST_F(ExternalModelsTest, VariablesOutsideOrAtBoundsAreThoseTheExportShows)
+{
+    CZEQAInstance& instance = StartWithBlock();
+    instance.FindVariable("Y1.FEED.RATE")->m_dValue = 100;   // at its upper bound
+    instance.FindVariable("Y1.FEED.TEMP")->m_dValue = 650;   // above 600
+    instance.FindVariable("Y1.YLD")->m_dValue = -0.5;        // below 0
+    instance.FindVariable("Y1.PROD.LIGHT")->m_dValue = 0;    // 0 is never at a bound
+    instance.FindVariable("Y1.PROD.HEAVY")->m_dValue = 1e-7; // within 1e-6 of 0
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    CString error;
+    const fs::path path = m_model / "bounds.xlsx";
+    ASSERT_TRUE(CQuorTreeViewBase::ExportExternalModelData("Y1", path.string().c_str(), model, error)) << error.str();
+
+    std::map<std::string, std::vector<std::string>> found; // "outside" / "at" -> names
+    const std::string command = "python3 '" + std::string(QUOR_BOUNDS_FROM_EXPORT) + "' '" + path.string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr)
+    {
+        std::istringstream in(line);
+        std::string name, kind;
+        in >> name >> kind;
+        found[kind].push_back(name);
+    }
+    ASSERT_EQ(pclose(pipe), 0) << command;
+    for (auto& [kind, names] : found)
+        std::sort(names.begin(), names.end());
+    EXPECT_EQ(found["outside"], (std::vector<std::string>{"Y1.FEED.TEMP", "Y1.YLD"}));
+    EXPECT_EQ(found["at"], (std::vector<std::string>{"Y1.FEED.RATE", "Y1.PROD.HEAVY"}));
+
+    for (const bool infeasible : {true, false})
+    {
+        CDisplayInfeasibleVariablesDlgModel dialog(infeasible);
+        dialog.OnInitDialog(Service());
+        std::vector<std::string> listed;
+        for (const auto& row : dialog.m_rows)
+            listed.push_back(row.name.str());
+        EXPECT_EQ(listed, found[infeasible ? "outside" : "at"]) << (infeasible ? "infeasible" : "at bounds");
+    }
 }
