@@ -4,9 +4,9 @@
 // this thread (the user interface's) copies mpiexec's output into the
 // solver log, runs the hand-overs (run messages, chart values, each case's
 // finish), passes a stop on and ends mpiexec by its id when it has not
-// ended 30 s after the stop, or 10 s after a solver process was lost
-// without mpiexec ending the job; then the processes mpiexec leaves behind
-// are ended by their ids. Every wait is bounded.
+// ended 30 s after the stop, or 10 s after a solver process was lost or
+// every result arrived without mpiexec ending the job; then the processes
+// mpiexec leaves behind are ended by their ids. Every wait is bounded.
 #include "nonlinear/solve/QlavParallel.h"
 
 #include "app/core/EventPump.h"
@@ -156,9 +156,9 @@ int QLAVResultThread(ResultThreadParams* p)
     }
 }
 
-// The live solver processes among `pids` (a killed one that mpiexec has not
-// collected yet counts as gone).
-std::set<int> LiveSolverProcesses(const std::vector<int>& pids)
+// The live solver processes among `pids`; `dead` gets the killed ones that
+// mpiexec has not collected yet (a held mpiexec never does).
+std::set<int> LiveSolverProcesses(const std::vector<int>& pids, std::set<int>& dead)
 {
     std::set<int> live;
     for (const int pid : pids)
@@ -169,8 +169,8 @@ std::set<int> LiveSolverProcesses(const std::vector<int>& pids)
         const std::size_t open = text.find('('), close = text.rfind(')');
         if (open == std::string::npos || close == std::string::npos || close + 2 >= text.size())
             continue;
-        if (text.compare(open + 1, close - open - 1, "solvfarm") == 0 && text[close + 2] != 'Z')
-            live.insert(pid);
+        if (text.compare(open + 1, close - open - 1, "solvfarm") == 0)
+            (text[close + 2] != 'Z' ? live : dead).insert(pid);
     }
     return live;
 }
@@ -377,6 +377,8 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     bool ended = false;
     Clock::time_point stoppedAt{}, lostAt{}, lookedAt{};
     bool lost = false;
+    std::string why;
+    std::set<int> received;
     // The solver processes seen so far and those gone: one gone without
     // saying it was done (beyond rank 0, which ends last) was lost.
     std::set<int> seen, gone;
@@ -416,18 +418,21 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
                 if (!lost && !stop && Clock::now() - lookedAt > std::chrono::milliseconds(100))
                 {
                     lookedAt = Clock::now();
-                    const std::set<int> live = LiveSolverProcesses(process.SessionMembers());
+                    std::set<int> dead;
+                    const std::set<int> live = LiveSolverProcesses(process.SessionMembers(), dead);
+                    seen.insert(live.begin(), live.end());
+                    seen.insert(dead.begin(), dead.end());
                     for (const int pid : seen)
                         if (live.count(pid) == 0)
                             gone.insert(pid);
-                    seen.insert(live.begin(), live.end());
                     if (static_cast<int>(gone.size()) > params.doneProcesses.load() + (live.empty() ? 1 : 0))
                         params.lostConnections++;
                 }
-                if (!lost && params.lostConnections.load() > 0)
+                if (!lost && (params.lostConnections.load() > 0 || received.size() >= tasks.size()))
                 {
                     lost = true;
                     lostAt = Clock::now();
+                    why = params.lostConnections.load() > 0 ? "A solver process was lost" : "Every result arrived";
                 }
                 if (stop && Clock::now() - stoppedAt > kStopGrace)
                 {
@@ -439,8 +444,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
                 {
                     // OpenMPI ends the job of a lost process itself; a job
                     // that goes on without it would wait for it for ever.
-                    m_pControl->WriteLogMessage("A solver process was lost and mpiexec did not end the job within "
-                                                "10 s: ended by its id " +
+                    m_pControl->WriteLogMessage(why + " and mpiexec did not end the job within 10 s: ended by its id " +
                                                 std::to_string(process.GetPid()));
                     process.Kill();
                 }
@@ -452,12 +456,16 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
                 WriteRunMessage(CString(h.text.c_str()), h.severity);
             else if (h.kind == HandOver::Chart)
                 theApp.m_dObjective = h.value;
-            else if (!finishFailed && !onResult(std::move(h.result)))
+            else
             {
-                // A case whose results cannot be stored ends the run.
-                finishFailed = true;
-                stop = true;
-                stoppedAt = Clock::now();
+                received.insert(h.caseNumber);
+                if (!finishFailed && !onResult(std::move(h.result)))
+                {
+                    // A case whose results cannot be stored ends the run.
+                    finishFailed = true;
+                    stop = true;
+                    stoppedAt = Clock::now();
+                }
             }
         }
         if (ended && resultsDone)

@@ -148,10 +148,8 @@ def check_killed_worker(quor, work, env, numbered, hold_mpiexec=False):
                 pass
         workers = [pid for name, pid in farm if name == "solvfarm"]
         held = [pid for name, pid in farm if name == "mpiexec"]
-        # Held, the process is killed once it is connected: the connection
-        # that ends without its last message tells the workstation.
-        connected = len(workers) >= 2 and (not hold_mpiexec or "pid=%d," % workers[-1] in subprocess.run(
-            ["ss", "-tnp"], capture_output=True, text=True).stdout)
+        # Held, mpiexec neither collects the killed process nor ends the job.
+        connected = len(workers) >= 2
         if connected and (held or not hold_mpiexec):
             if hold_mpiexec:
                 os.kill(held[0], signal.SIGSTOP)
