@@ -153,7 +153,8 @@ BOOL CVenkBoundWizard::ApplyAlternateSolution(int number, CBoundWizDataArray& va
     m_bAlternateApplied = true;
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, ".%03d", number);
-    const std::filesystem::path path = std::filesystem::path(m_strModelFolder.str()) / ("VENK_Solution" + std::string(suffix));
+    const std::filesystem::path path =
+        std::filesystem::path(m_strModelFolder.str()) / ("VENK_Solution" + std::string(suffix));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
     {
@@ -238,8 +239,7 @@ void CVenkBoundWizard::ComputeStatistics(const CBoundWizDataArray& variables)
     m_dDeviation = std::sqrt(squares / m_dTotal);
 }
 
-void CVenkBoundWizard::ProposeBounds(double x, double lowerDefault, double upperDefault, double& lower,
-                                     double& upper)
+void CVenkBoundWizard::ProposeBounds(double x, double lowerDefault, double upperDefault, double& lower, double& upper)
 {
     lower = -kBoundWizNone;
     upper = kBoundWizNone;
@@ -263,8 +263,8 @@ void CVenkBoundWizard::FindOutliers(CBoundWizDataArray& variables, CBoundWizData
     for (auto& record : variables)
     {
         const double x = record->m_dActivity;
-        const bool outlier =
-            (x > upperDefault && record->m_dUpper == kBoundWizNone) || (x < lowerDefault && record->m_dLower == -kBoundWizNone);
+        const bool outlier = (x > upperDefault && record->m_dUpper == kBoundWizNone) ||
+                             (x < lowerDefault && record->m_dLower == -kBoundWizNone);
         record->m_nOutlier = outlier ? 1 : 0;
         if (!outlier)
             continue;

@@ -69,8 +69,7 @@ public:
     void FindOutliers(CBoundWizDataArray& variables, CBoundWizDataArray& outliers, double lowerDefault,
                       double upperDefault);
     // The power-of-ten proposals of one activity: false when none applies.
-    static void ProposeBounds(double activity, double lowerDefault, double upperDefault, double& lower,
-                              double& upper);
+    static void ProposeBounds(double activity, double lowerDefault, double upperDefault, double& lower, double& upper);
 
     bool m_bPeriodic = false;
     bool m_bGlobal = false;
