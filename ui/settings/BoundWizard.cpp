@@ -4,8 +4,11 @@
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
 #include "platform/db/DbValue.h"
+#include "tables/excel/WksWriter.h"
+#include "util/MessageBoxes.h"
 
 #include <algorithm>
+#include <ctime>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -285,4 +288,72 @@ void CVenkBoundWizard::FindOutliers(CBoundWizDataArray& variables, CBoundWizData
         }
         outliers.push_back(std::move(copy));
     }
+}
+
+CString CVenkBoundWizard::BuildBoundTablePath(const CString& folder, const CString& extension)
+{
+    return CString((std::filesystem::path(folder.str()) / ("!GOBounds." + extension.str())).string().c_str());
+}
+
+BOOL CVenkBoundWizard::WriteBoundTable(const CString& path, const CBoundWizDataArray& outliers, int solutionId,
+                                       int caseId, const CString& databasePath, int alternateNumber)
+{
+    const std::string name = path.str();
+    const bool workbook = name.size() > 5 && CString(name.substr(name.size() - 5).c_str()).CompareNoCase(".xlsx") == 0;
+    WksWriter writer(workbook ? WksWriter::WorkbookMode : WksWriter::FileMode);
+    if (writer.WksWriterCreate(path) != 0)
+    {
+        ShowWarningFormat1(733, path);
+        return FALSE;
+    }
+    const int columns[4] = {0, 1, 2, 3}, widths[4] = {12, 12, 12, 12};
+    writer.WksWriterWriteHeader(columns, widths, 4);
+    char when[128] = "";
+    const std::time_t now = std::time(nullptr);
+    std::strftime(when, sizeof when, "%c", std::localtime(&now));
+    CString text;
+    writer.WksWriterWriteText(0, 0, "* TABLE !GOBOUNDS", TRUE);
+    text.Format("* EXPORTED FROM SOLUTION: %ld, CASE: %ld AT %s", static_cast<long>(solutionId),
+                static_cast<long>(caseId), when);
+    writer.WksWriterWriteText(1, 0, text, TRUE);
+    text.Format("*   LOCATED IN %s", databasePath.GetString());
+    writer.WksWriterWriteText(2, 0, text, TRUE);
+    int r = 3;
+    if (alternateNumber > 0)
+    {
+        text.Format("*   USING SOLUTION FILENAME: VENK_Solution.%03d", alternateNumber);
+        writer.WksWriterWriteText(3, 0, text, TRUE);
+        r = 4;
+    }
+    writer.WksWriterWriteText(r, 0, "* ", TRUE);
+    writer.WksWriterWriteText(r + 1, 1, "TEXT", TRUE);
+    writer.WksWriterWriteText(r + 1, 2, "MIN", FALSE);
+    writer.WksWriterWriteText(r + 1, 3, "MAX", FALSE);
+    writer.WksWriterWriteText(r + 2, 0, "* ", TRUE);
+    writer.WksWriterWriteText(r + 3, 0, "DEFAULT", TRUE);
+    writer.WksWriterWriteNumber(r + 3, 2, m_dLowerThreshold, -1);
+    writer.WksWriterWriteNumber(r + 3, 3, m_dUpperThreshold, -1);
+    writer.WksWriterWriteText(r + 4, 0, "* ", TRUE);
+    int row = r + 5;
+    for (const auto& outlier : outliers)
+    {
+        if (outlier->m_nOutlier != 1)
+            continue;
+        writer.WksWriterWriteText(row, 0, outlier->m_strName, TRUE);
+        if (outlier->m_dUsedLower != -kBoundWizNone)
+            writer.WksWriterWriteNumber(row, 2, outlier->m_dUsedLower, 3);
+        if (outlier->m_dUsedUpper != kBoundWizNone)
+            writer.WksWriterWriteNumber(row, 3, outlier->m_dUsedUpper, 3);
+        ++row;
+    }
+    if (writer.WksWriterClose() != 0 || writer.GetError() != 0)
+    {
+        ShowWarningFormat1(733, path);
+        return FALSE;
+    }
+    const std::filesystem::path written(name);
+    text.Format("The Bounds table %s was written to %s.", written.filename().string().c_str(),
+                written.parent_path().string().c_str());
+    ShowInformation(text, "Global Optimization Bound Wizard");
+    return TRUE;
 }

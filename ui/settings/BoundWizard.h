@@ -71,6 +71,16 @@ public:
     // The power-of-ten proposals of one activity: false when none applies.
     static void ProposeBounds(double activity, double lowerDefault, double upperDefault, double& lower, double& upper);
 
+    // The accepted bounds of the outliers (flag 1) and the default bounds
+    // as the table "!GOBOUNDS" of the workbook at `path` (".xlsx" as a
+    // workbook, else a BIFF worksheet file); the rows name the solution,
+    // the results database and the alternate solution file (number 0:
+    // none). FALSE when the workbook cannot be written (message 733).
+    BOOL WriteBoundTable(const CString& path, const CBoundWizDataArray& outliers, int solutionId, int caseId,
+                         const CString& databasePath, int alternateNumber);
+    // "!GOBounds." with the model's workbook extension, in `folder`.
+    static CString BuildBoundTablePath(const CString& folder, const CString& extension);
+
     bool m_bPeriodic = false;
     bool m_bGlobal = false;
     CString m_strModelFolder;

@@ -3,8 +3,13 @@
 // the outliers with their power-of-ten proposals.
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbValue.h"
+#include "platform/workbook/SheetCells.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/WorkbookCell.h"
 #include "tests/support/TempFolder.h"
 #include "ui/settings/BoundWizard.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -232,4 +237,53 @@ TEST_F(BoundWizardTest, ASolutionFileOverTheDatabaseActivities)
     EXPECT_TRUE(wizard.ApplyAlternateSolution(0, variables));
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(Find("A")->m_dActivity, 1);
+}
+
+TEST_F(BoundWizardTest, TheBoundTableHoldsTheDefaultsAndTheAcceptedBounds)
+{
+    CHeadlessMessagePresenter presenter;
+    presenter.SetLogSink({});
+    SetMessagePresenter(&presenter);
+    EnableMessageBoxes(TRUE);
+    Add({{1, "BIG", 250000.0, {}, {}}, {1, "DEEP", -250000.0, {}, {}}});
+    ASSERT_TRUE(wizard.LoadPrimalColumns(&db, 1, 1, 1, variables));
+    wizard.FindOutliers(variables, outliers, -100000, 100000);
+    outliers[1]->m_dUsedLower = -2000000; // changed by the planner
+    const CString path = CVenkBoundWizard::BuildBoundTablePath(folder.str().c_str(), "Xlsx");
+    ASSERT_TRUE(wizard.WriteBoundTable(path, outliers, 4, 2, "Results.Mdb", 7));
+    ASSERT_FALSE(presenter.GetMessages().empty());
+    EXPECT_NE(presenter.GetMessages().back().text.Find("The Bounds table !GOBounds.Xlsx was written to"), -1);
+
+    CWorkbook book;
+    ASSERT_TRUE(book.Open(path)) << book.GetErrorMessage().str();
+    const CSheetCells* sheet = book.GetSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    auto text = [&](int r, int c)
+    {
+        const CWorkbookCell* cell = sheet->GetCell(r, c);
+        return cell != nullptr ? cell->m_strText.str() : std::string();
+    };
+    auto number = [&](int r, int c)
+    {
+        const CWorkbookCell* cell = sheet->GetCell(r, c);
+        return cell != nullptr && cell->IsNumeric() ? cell->m_dValue : -1.0;
+    };
+    EXPECT_EQ(text(0, 0), "* TABLE !GOBOUNDS");
+    EXPECT_EQ(text(1, 0).rfind("* EXPORTED FROM SOLUTION: 4, CASE: 2 AT ", 0), 0u) << text(1, 0);
+    EXPECT_EQ(text(3, 0), "*   USING SOLUTION FILENAME: VENK_Solution.007"); // the rest one row down
+    EXPECT_EQ(text(5, 2), "MIN");
+    EXPECT_EQ(text(7, 0), "DEFAULT");
+    EXPECT_EQ(number(7, 2), -100000);
+    EXPECT_EQ(number(7, 3), 100000);
+    EXPECT_EQ(text(9, 0), "BIG");
+    EXPECT_EQ(sheet->GetCell(9, 2) == nullptr || sheet->GetCell(9, 2)->IsEmpty(), true); // no lower proposed
+    EXPECT_EQ(number(9, 3), 1000000);
+    EXPECT_EQ(text(10, 0), "DEEP");
+    EXPECT_EQ(number(10, 2), -2000000);
+
+    // A folder that cannot take it: message 733 with the path.
+    const CString blocked = CVenkBoundWizard::BuildBoundTablePath((folder / "missing").c_str(), "Xls");
+    EXPECT_FALSE(wizard.WriteBoundTable(blocked, outliers, 4, 2, "Results.Mdb", 0));
+    EXPECT_NE(presenter.GetMessages().back().text.Find("Unable to create table"), -1);
+    SetMessagePresenter(nullptr);
 }
