@@ -4,6 +4,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
 #include "platform/db/DbValue.h"
+#include "resources/StringIds.h"
 #include "tables/excel/WksWriter.h"
 #include "util/MessageBoxes.h"
 
@@ -303,7 +304,7 @@ BOOL CVenkBoundWizard::WriteBoundTable(const CString& path, const CBoundWizDataA
     WksWriter writer(workbook ? WksWriter::WorkbookMode : WksWriter::FileMode);
     if (writer.WksWriterCreate(path) != 0)
     {
-        ShowWarningFormat1(733, path);
+        ShowWarningFormat1(IDS_UNABLE_TO_CREATE_TABLE, path);
         return FALSE;
     }
     const int columns[4] = {0, 1, 2, 3}, widths[4] = {12, 12, 12, 12};
@@ -348,7 +349,7 @@ BOOL CVenkBoundWizard::WriteBoundTable(const CString& path, const CBoundWizDataA
     }
     if (writer.WksWriterClose() != 0 || writer.GetError() != 0)
     {
-        ShowWarningFormat1(733, path);
+        ShowWarningFormat1(IDS_UNABLE_TO_CREATE_TABLE, path);
         return FALSE;
     }
     const std::filesystem::path written(name);
