@@ -56,11 +56,12 @@ BOOL RemovePathTree(const CString& path);
 // Renames a file or folder. Unless `replaceExisting`, an existing target makes it fail.
 BOOL RenamePath(const CString& from, const CString& to, BOOL replaceExisting = FALSE);
 
-// Joins a folder and a name the way the program writes paths: the folder, a
-// '\' unless the folder already ends with '\' or '/', and the name. An empty
-// folder gives the name alone. The separator is the program's own ('\', as
-// model data writes it); PathToUtf8 maps either separator to the file system.
+// Joins a folder and a name: the folder, a separator unless the folder
+// already ends with '\' or '/', and the name. An empty folder gives the name
+// alone. The separator follows the folder's spelling: '\' for a folder written
+// Windows-style (holding a '\'), '/' otherwise; PathToUtf8 maps either
+// separator to the file system.
 CString JoinPath(const CString& folder, const CString& name);
-// The folder ending with a separator: a '\' is added unless it already ends
-// with '\' or '/'. An empty folder stays empty.
+// The folder ending with a separator, chosen as JoinPath chooses it, unless it
+// already ends with '\' or '/'. An empty folder stays empty.
 CString WithTrailingSeparator(const CString& folder);
