@@ -7,6 +7,7 @@
 #include "analysis/gui/BasketReductionDlg.h"
 #include "analysis/gui/GoalProgrammingDlg.h"
 #include "analysis/gui/ParametricAnalysisDlg.h"
+#include "analysis/gui/RangingDlg.h"
 #include "app/commands/AppCommands.h"
 #include "app/commands/ApplicationHelpers.h"
 #include "app/commands/ModelCommands.h"
@@ -23,6 +24,8 @@
 #include "reports/gui/CaseComparisonDialog.h"
 #include "analysis/gui/CompareModelsDlg.h"
 #include "analysis/gui/DataValidationDlg.h"
+#include "analysis/diagnostics/gui/ErrorAssistantDlg.h"
+#include "analysis/diagnostics/gui/SolutionEvaluationWindow.h"
 #include "analysis/gui/SolutionComparisonDlg.h"
 #include "platform/gui/QtClipboardText.h"
 #include "reports/gui/ExplorerView.h"
@@ -232,6 +235,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterCompareModelsDialog();
     RegisterSolutionComparisonDialog();
     RegisterDataValidationDialog();
+    RegisterErrorAssistantDialog();
+    RegisterSolutionEvaluationWindow();
     InstallQtClipboardText();
     RegisterFlowsheetWindows();
     InstallFileOpeningWindows(true);
@@ -239,6 +244,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     InstallBasketReductionDialog(frame.get());
     InstallGoalProgrammingDialog(frame.get());
     InstallParametricAnalysisDialog(frame.get());
+    InstallRangingDialog(frame.get());
     InstallAnalysisResultsWindows(frame.get());
     InstallWindowIntegration(frame.get());
     SetClipboardTextSource(
@@ -284,6 +290,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     splash->finish(frame.get());
     if (!theApp.m_bAutomated)
         RunStartupTools(theApp.m_userTools);
+    // Last of the start-up: the program folder's "whatsNew" page, when the option asks for it.
+    ShowStartPage();
     return frame;
 }
 
