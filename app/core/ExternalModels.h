@@ -199,6 +199,15 @@ public:
         (void)logPath;
         return StartHostLibraryMissing;
     }
+    // Whether the block's item lists all its internal variables or only the
+    // flagged ones; FALSE when there is no such block.
+    virtual BOOL SetShowAllVariables(const CString& blockName, const CString& modelName, bool showAll)
+    {
+        (void)blockName;
+        (void)modelName;
+        (void)showAll;
+        return FALSE;
+    }
     // Passes the block's parameter of that name, as it now stands, to the
     // engine; FALSE when there is no such parameter or the engine refuses it.
     virtual BOOL SendBlockParameter(const CString& blockName, const CString& modelName, const CString& parameterName)

@@ -257,6 +257,16 @@ int CExternalModelHost::AddBlock(CString& blockName, const CString& modelName, c
     return code;
 }
 
+BOOL CExternalModelHost::SetShowAllVariables(const CString& blockName, const CString& modelName, bool showAll)
+{
+    CZEQAInstance* instance = FindZeqaInstance();
+    CZEQABlock* block = instance != nullptr ? instance->FindBlock(blockName, modelName) : nullptr;
+    if (block == nullptr)
+        return FALSE;
+    block->m_bDisplayAllVariables = showAll;
+    return TRUE;
+}
+
 BOOL CExternalModelHost::UsesBlockLevelEquations() const
 {
     const CZEQAInstance* instance = FindZeqaInstance();

@@ -1,6 +1,7 @@
-// The external models tree's commands that are built: "&Add External Model"
-// on the folder, "&Export" and "&Import" of a block's workbook. The others
-// still say that they are not available.
+// The external models tree's commands that are built: "&Add External Model",
+// the variables at a bound or infeasible on the folder; "&Export" and
+// "&Import" of a block's workbook and the choice of its internal variables
+// on a block. The others still say that they are not available.
 #include "ui/tree/ExternalModelCommands.h"
 
 #include "app/core/ExternalModels.h"
@@ -10,6 +11,7 @@
 #include "platform/os/Path.h"
 #include "tables/TableSources.h"
 #include "ui/tree/AddExternalModel.h"
+#include "ui/tree/DisplayInfeasibleVariablesDlgModel.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "ui/tree/TreeCommands.h"
 #include "ui/tree/TreeFeatureCommands.h"
@@ -24,6 +26,10 @@ namespace
 constexpr UINT kAddExternalModel = 33168;
 constexpr UINT kExportBlock = 33246;
 constexpr UINT kImportBlock = 33247;
+constexpr UINT kDisplayAllVariables = 33273;
+constexpr UINT kDisplaySelectedVariables = 33275;
+constexpr UINT kDisplayInfeasibleVariables = 33287;
+constexpr UINT kDisplayVariablesAtBound = 33291;
 
 // The block of the item the command acts on; empty when it is no block's.
 CString CurrentBlock(CQuorTreeViewBase& view)
@@ -96,6 +102,23 @@ void RunExternalModelTreeCommand(CQuorTreeViewBase& view, TreeCommandUi& ui, UIN
         return Export(view, ui, *model, block);
     if (model != nullptr && !block.IsEmpty() && id == kImportBlock)
         return Import(view, ui, *model, block);
+    if (id == kDisplayAllVariables || id == kDisplaySelectedVariables)
+    {
+        // Not saved: the block's item lists all or only the flagged variables.
+        if (model != nullptr && !block.IsEmpty() &&
+            Services::Get().externalModels().SetShowAllVariables(block, model->m_strModelName,
+                                                                 id == kDisplayAllVariables))
+            view.FillTree();
+        return;
+    }
+    if (id == kDisplayInfeasibleVariables || id == kDisplayVariablesAtBound)
+    {
+        CDisplayInfeasibleVariablesDlgModel dialog(id == kDisplayInfeasibleVariables);
+        dialog.OnInitDialog(Services::Get().externalModels());
+        if (ui.variablesAtBoundsDialog)
+            ui.variablesAtBoundsDialog(dialog);
+        return;
+    }
     ReportTreeFeatureNotAvailable(TreeFeature::ExternalModels, TreeFeatureCommandText(id));
 }
 

@@ -77,6 +77,8 @@ struct TreeCommandUi
     // Dialog 843 (Add External Model) over its rules; true on OK after the
     // model's OnOK accepted. Left empty: cancelled.
     std::function<bool(class CAddExternalModelDlgModel& model)> addExternalModelDialog;
+    // Dialog 851 over its rows (variables at a bound or infeasible).
+    std::function<void(class CDisplayInfeasibleVariablesDlgModel& model)> variablesAtBoundsDialog;
     // Dialog 846: one of the workbook's sheets; false: cancelled.
     std::function<bool(const std::vector<CString>& sheets, CString& sheet)> selectWorksheet;
     // The outcome with the offer to open the error log (check box 2686,

@@ -12,6 +12,7 @@
 #include "resources/MenuResources.h"
 #include "analysis/gui/RecursionValidationDlg.h"
 #include "ui/tree/AddExternalModel.h"
+#include "ui/tree/DisplayInfeasibleVariablesDlgModel.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "ui/tree/TreeDispatch.h"
 #include "ui/tree/TreeMenus.h"
@@ -191,6 +192,8 @@ void CModelTreeView::BuildUi()
         const CQuorModelFile* file = m_tree.GetModelFile();
         return RunAddExternalModelDialog(this, model, file != nullptr ? file->GetModelDirectory() : CString());
     };
+    m_ui.variablesAtBoundsDialog = [this](CDisplayInfeasibleVariablesDlgModel& model)
+    { RunVariablesAtBoundsDialog(this, model); };
     m_ui.selectWorksheet = [this](const std::vector<CString>& sheets, CString& sheet)
     { return RunSelectWorksheetDialog(this, sheets, sheet); };
     m_ui.chooseImportWorkbook = [](const CString& folder, const CString&, CString& path)

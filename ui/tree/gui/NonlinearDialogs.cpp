@@ -4,6 +4,7 @@
 #include "platform/gui/QtText.h"
 #include "tables/TableSources.h"
 #include "ui/tree/AddExternalModel.h"
+#include "ui/tree/DisplayInfeasibleVariablesDlgModel.h"
 #include "ui/tree/PropertyFormulaDlgModel.h"
 #include "ui/tree/SIServerDlgModel.h"
 #include "ui/tree/TiboTableDlgModel.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace
@@ -671,4 +673,30 @@ bool RunAddExternalModelDialog(QWidget* parent, CAddExternalModelDlgModel& model
                              ShowWarning(error);
                      });
     return dialog.exec() == QDialog::Accepted;
+}
+
+void RunVariablesAtBoundsDialog(QWidget* parent, CDisplayInfeasibleVariablesDlgModel& model)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dialog851"));
+    dialog.setWindowTitle(ToQString(model.m_strTitle));
+    auto* list = Named(new QTreeWidget(&dialog), 1000);
+    QStringList headings;
+    for (const CString& heading : model.m_headings)
+        headings << ToQString(heading);
+    list->setHeaderLabels(headings);
+    list->setRootIsDecorated(false);
+    for (const CDisplayInfeasibleVariablesDlgModel::Row& row : model.m_rows)
+        new QTreeWidgetItem(
+            list, {ToQString(row.name), ToQString(row.minimum), ToQString(row.maximum), ToQString(row.value)});
+    auto* close = Button(&dialog, 1, "OK");
+    close->setDefault(true);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(close);
+    layout->addLayout(row);
+    dialog.exec();
 }

@@ -23,6 +23,8 @@ bool RunPropertyFormulaDialog(QWidget* parent, CPropertyFormulaDlgModel& model);
 bool RunEquationGroupDialog(QWidget* parent, CUserEquationGroupDlgModel& model);
 bool RunUserEquationDialog(QWidget* parent, CUserEquationsDlgModel& model);
 bool RunSelectWorksheetDialog(QWidget* parent, const std::vector<CString>& sheets, CString& sheet);
+// Dialog 851: the external-model variables at a bound or infeasible.
+void RunVariablesAtBoundsDialog(QWidget* parent, class CDisplayInfeasibleVariablesDlgModel& model);
 // Dialog 843 (Add External Model); Browse starts in the folder.
 bool RunAddExternalModelDialog(QWidget* parent, class CAddExternalModelDlgModel& model, const CString& folder);
 // The save dialog of the equation export: "NonlinearEquations" in the

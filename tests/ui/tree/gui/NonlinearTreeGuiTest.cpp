@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <deque>
@@ -384,6 +385,36 @@ TEST_F(NonlinearTreeGuiTest, AddExternalModelThroughItsDialogAndSaveIt)
     CZEQABlock* block = instance->FindBlock("Y1", model->m_strModelName);
     ASSERT_NE(block, nullptr);
     EXPECT_NE(Find(*view, "Y1 -- yield.blk"), nullptr);
+
+    // Only the flagged internal variables (none of the yield block's are):
+    // its "Internal Variables" folder is empty after the refill; all again.
+    for (const auto& v : instance->m_variables)
+        v->m_bDisplayFlag = false;
+    MakeCurrent(*view, Find(*view, "Y1 -- yield.blk"));
+    ChooseFromMenu(*view, 33275);
+    EXPECT_FALSE(block->m_bDisplayAllVariables);
+    CTreeNode* item = Find(*view, "Y1 -- yield.blk");
+    ASSERT_NE(item, nullptr);
+    ASSERT_GE(item->ChildCount(), 4);
+    EXPECT_EQ(item->Child(3)->ChildCount(), 0);
+    MakeCurrent(*view, Find(*view, "Y1 -- yield.blk"));
+    ChooseFromMenu(*view, 33273);
+    EXPECT_TRUE(block->m_bDisplayAllVariables);
+    item = Find(*view, "Y1 -- yield.blk");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Child(3)->ChildCount(), 2);
+    // The variables beyond a bound in dialog 851.
+    instance->FindVariable("Y1.FEED.TEMP")->m_dValue = 650;
+    int rows = -1;
+    script.Add("dialog851",
+               [&](QWidget& d)
+               {
+                   rows = d.findChild<QTreeWidget*>(QStringLiteral("id1000"))->topLevelItemCount();
+                   Click(d, 1);
+               });
+    MakeCurrent(*view, view->Tree().Tree().Root().Child(0));
+    ChooseFromMenu(*view, 33287);
+    EXPECT_EQ(rows, 1);
 
     // A bound and a parameter changed, the block suppressed, the model saved.
     instance->FindVariable("Y1.FEED.TEMP")->m_dMax = 550;
