@@ -6,7 +6,6 @@
 #include "platform/scd/ScdNetwork.h"
 
 #include <cmath>
-#include <set>
 
 namespace
 {
@@ -17,35 +16,6 @@ const char kRowPrefix[] = "SCD_";
 bool Known(double v)
 {
     return std::fabs(v) < 1e29;
-}
-
-// A plan generated with its crude units in shortcut form holds each cut
-// stream's first yields in the equality E + the stream's name without its S,
-// the stream's column with 1 in it: the model's term takes that row over, its
-// linear yields on the model's own columns dropped. -1 when there is none.
-int PlanYieldRow(IQVTMgr& problem, const CScdNetwork& network, const CScdNetwork::Output& out, int column)
-{
-    if (out.kind != CScdNetwork::kOutFlow || !network.Suffix().empty() || out.variable.size() < 2 ||
-        out.variable[0] != 'S')
-        return -1;
-    const int row = problem.FindRow("E" + out.variable.substr(1));
-    if (row < 0)
-        return -1;
-    const CQVTTerm* own = problem.GetModelData().FindCoefficient(row, column);
-    if (own == nullptr || own->m_dCoef != 1.0)
-        return -1;
-    for (const CQVTNonLinearityTerm& t : problem.NonLinearities())
-        if (t.m_nRow == row)
-            return -1;
-    std::set<int> model;
-    for (const CScdNetwork::Arg& a : network.Args())
-        model.insert(problem.FindColumn(a.name));
-    for (const CScdNetwork::Output& o : network.Outputs())
-        model.insert(problem.FindColumn(o.variable));
-    for (CQVTTerm& t : problem.Terms())
-        if (t.m_nRow == row && t.m_nColumn != column && t.IsLinear() && model.count(t.m_nColumn) != 0)
-            t.m_dCoef = 0;
-    return row;
 }
 
 } // namespace
@@ -79,12 +49,8 @@ int CCrudeDistMdl::AddOutputRow(IQVTMgr& problem, const std::shared_ptr<CScdNetw
     const std::string rowName = kRowPrefix + out.variable;
     if (problem.FindRow(rowName) >= 0)
         return column;
-    int row = PlanYieldRow(problem, *network, out, column);
-    if (row < 0)
-    {
-        row = problem.AddRow(rowName, 'E');
-        problem.GetModelData().SetCoefficient(row, column, 1.0);
-    }
+    const int row = problem.AddRow(rowName, 'E');
+    problem.GetModelData().SetCoefficient(row, column, 1.0);
     CQVTNonLinearityTerm term;
     term.m_nRow = row;
     term.m_strLabel = "SCD";
