@@ -57,6 +57,9 @@
 // crudes, rows VBAL/WBAL + cut (yields) and I + quality + cut, after the
 // overrides and moves. Errors name table, row and column; with any error the
 // caller writes neither matrix nor cache.
+// Crude units in shortcut form (ATMDISTL, VACDISTL, MICROCUT, NCRDCUTS,
+// NCUTPOOL) are prepared beside these, in ShortcutCrudeUnits.cpp, and
+// generated the same way.
 #include "platform/engine/ModelGenerator.h"
 
 #include "formats/ModelType.h"
@@ -252,6 +255,7 @@ void ModelGenerator::PrepareCrudeUnits()
 
 void ModelGenerator::PrepareCrudeUnitsFromTables()
 {
+    PrepareShortcutCrudeUnits();
     const InputTable* distl = Read("CRDDISTL", false);
     if (distl == nullptr || distl->ColumnCount() == 0)
         return;
@@ -950,7 +954,8 @@ bool ModelGenerator::GenerateCrudeUnit(const std::string& unit)
         prepared.generated = true;
         Pump();
         const InputTable* submodel = AddTable(std::move(prepared.submodel));
-        AddTable(std::move(prepared.assay));
+        if (!prepared.assay.Name().empty()) // a unit in shortcut form has no fixed assay
+            AddTable(std::move(prepared.assay));
         // A mix is made from its components once, by the column FBLN + mix.
         LpMatrix& m = m_model->matrix;
         for (const PreparedCrudeUnit::Mix& mix : prepared.mixes)
@@ -964,6 +969,19 @@ bool ModelGenerator::GenerateCrudeUnit(const std::string& unit)
             }
         m_model->units.push_back(unit);
         GenerateSubmodel(unit, *submodel);
+        // A unit in shortcut form: the cut streams' first yields, which the
+        // crude model's terms take over in the nonlinear solve.
+        for (const PreparedCrudeUnit::ShortcutYield& y : prepared.shortcutYields)
+        {
+            m.SetOrigin(unit, y.row, "");
+            const int row = m.AddRow(y.row, 'E');
+            const int cut = m.FindColumn(y.cut);
+            if (cut >= 0)
+                m.Set(cut, row, 1.0);
+            for (const auto& [feed, yield] : y.feeds)
+                if (const int col = m.FindColumn(feed); col >= 0 && yield != 0)
+                    m.Set(col, row, -yield);
+        }
         return true;
     }
     return false;

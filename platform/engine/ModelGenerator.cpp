@@ -1837,9 +1837,9 @@ void ModelGenerator::ReadCalculatedQualities()
 
 void ModelGenerator::CacheNonlinearTables()
 {
-    for (const char* name :
-         {"POOLPROP", "RECRANGE", "CRDCUTS", "PINV", "CRDDISTL", "ZASS", "XSCALE", "MIP", "POOLCOLT", "MICROCUT",
-          "NCUTPOOL", "NCRDCUTS", "RFG", "NONLIN", "CURVE", "INTERACT", "PBONUS", "ADDITIVE"})
+    for (const char* name : {"POOLPROP", "RECRANGE", "CRDCUTS",  "PINV",     "CRDDISTL", "ZASS",     "XSCALE",
+                             "MIP",      "POOLCOLT", "MICROCUT", "NCUTPOOL", "NCRDCUTS", "ATMDISTL", "VACDISTL",
+                             "RFG",      "NONLIN",   "CURVE",    "INTERACT", "PBONUS",   "ADDITIVE"})
         Read(name, false);
 }
 

@@ -42,6 +42,14 @@ struct PreparedCrudeUnit
         std::vector<std::pair<std::string, double>> shares;
     };
     std::vector<Mix> mixes; // the crude mixes the unit runs
+    // A unit in shortcut form: per cut stream its yield row (an equality
+    // E + the cut's NCRDCUTS row) with the cut column and the feeds' first yields.
+    struct ShortcutYield
+    {
+        std::string row, cut;
+        std::vector<std::pair<std::string, double>> feeds;
+    };
+    std::vector<ShortcutYield> shortcutYields;
     bool generated = false;
 };
 
@@ -141,6 +149,7 @@ private:
     // others after the submodels in CRDDISTL's order.
     void PrepareCrudeUnits();
     void PrepareCrudeUnitsFromTables();
+    void PrepareShortcutCrudeUnits();
     bool GenerateCrudeUnit(const std::string& unit);
     void GenerateRemainingCrudeUnits();
     // A submodel's row I + quality + stream: the stream's quality as each

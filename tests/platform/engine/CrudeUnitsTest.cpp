@@ -441,3 +441,131 @@ TEST_F(CrudeUnits, APeriodicModelRunsItsCrudeTankInEachPeriod)
         EXPECT_TRUE(Close(x.at(mix), 100, 1e-6)) << x.at(mix);
     }
 }
+
+namespace
+{
+
+// The matrix file's coefficients by column and row.
+std::map<std::pair<std::string, std::string>, double> Coefficients(const std::string& matrix)
+{
+    std::map<std::pair<std::string, std::string>, double> out;
+    std::istringstream in(matrix);
+    std::string line;
+    bool columns = false;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("COLUMNS", 0) == 0)
+            columns = true;
+        else if (!line.empty() && line[0] != ' ')
+            columns = false;
+        else if (columns && line.find("MARKER") == std::string::npos)
+        {
+            std::istringstream fields(line);
+            std::string column, row;
+            double v = 0;
+            if (fields >> column >> row >> v)
+                out[{column, row}] = v;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// tests/data/crude/shortcut as its README states it: the columns the crude
+// model's streams tie into, and the first yields (sharp cuts at the ECP
+// estimates) that hold the streams to the feeds in the LP.
+TEST_F(CrudeUnits, AShortcutFormUnitGetsTheModelsStreamsWithSharpFirstYields)
+{
+    ASSERT_TRUE(OpenModel("shortcut", testsupport::TestDataDir() / "crude" / "shortcut"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const auto a = Coefficients(MatrixBody());
+    auto at = [&](const std::string& column, const std::string& row)
+    {
+        const auto it = a.find({column, row});
+        return it == a.end() ? std::nan("") : it->second;
+    };
+    // Feeds: the crude's balance and the column's capacity.
+    for (const char* feed : {"SAT1AAA", "SAT1BBB"})
+    {
+        SCOPED_TRACE(feed);
+        EXPECT_EQ(at(feed, std::string("VBAL") + (feed + 4)), 1.0);
+        EXPECT_EQ(at(feed, "CCAPAT1"), 1.0);
+    }
+    EXPECT_EQ(at("SVT1RES", "VBALRES"), 1.0);
+    EXPECT_EQ(at("SVT1RES", "CCAPVT1"), 1.0);
+    // Cut streams: into their pool, the residue (in no pool) into its own
+    // balance, where the vacuum column draws it.
+    EXPECT_EQ(at("SAT1KER", "VBALKER"), -1.0);
+    EXPECT_EQ(at("SAT1RES", "VBALRES"), -1.0);
+    EXPECT_EQ(at("SVT1VRS", "VBALVRS"), -1.0);
+    // First yields: micro-cuts by mid temperature against ECPEST (150, 230,
+    // 340; the vacuum column 430), the vacuum column's per unit of the
+    // residue at the estimated charges (50 and 50).
+    struct Yield
+    {
+        const char* row;
+        const char* feed;
+        double yield;
+    };
+    const Yield yields[] = {
+        {"EAT1NAP", "SAT1AAA", 0.20},         {"EAT1NAP", "SAT1BBB", 0.09}, {"EAT1KER", "SAT1AAA", 0.27},
+        {"EAT1KER", "SAT1BBB", 0.18},         {"EAT1DSL", "SAT1AAA", 0.29}, {"EAT1DSL", "SAT1BBB", 0.27},
+        {"EAT1RES", "SAT1AAA", 0.24},         {"EAT1RES", "SAT1BBB", 0.46}, {"EVT1VGO", "SVT1RES", 0.215 / 0.35},
+        {"EVT1VRS", "SVT1RES", 0.135 / 0.35},
+    };
+    for (const Yield& y : yields)
+    {
+        SCOPED_TRACE(std::string(y.row) + " " + y.feed);
+        EXPECT_NEAR(at(y.feed, y.row), -y.yield, 1e-6);
+        EXPECT_EQ(at("S" + std::string(y.row + 1), y.row), 1.0);
+    }
+    // The LP runs: every stream is its feeds' first yields.
+    const enginetest::SolveResult s = Solve();
+    ASSERT_EQ(s.result, 1) << MessageText();
+    const std::map<std::string, double> x = SolutionActivities();
+    EXPECT_GT(x.at("SAT1AAA") + x.at("SAT1BBB"), 0);
+    // (Activities in the solution file's single precision.)
+    EXPECT_NEAR(x.at("SAT1DSL"), 0.29 * x.at("SAT1AAA") + 0.27 * x.at("SAT1BBB"), 1e-4);
+    EXPECT_NEAR(x.at("SVT1VGO"), 0.215 / 0.35 * x.at("SVT1RES"), 1e-4);
+    EXPECT_LE(x.at("SVT1RES"), x.at("SAT1RES") + 1e-4);
+}
+
+TEST_F(CrudeUnits, FaultsOfTheShortcutTablesAreNamedAndNoMatrixIsWritten)
+{
+    struct Fault
+    {
+        const char* what;
+        std::vector<CaseCell> cells;
+        const char* table;
+        const char* row;
+        const char* column;
+        const char* words;
+    };
+    const Fault faults[] = {
+        {"a crude without a micro-cut assay",
+         {{"ATMDISTL", "ESTCCC", "AT1", 10}},
+         "ATMDISTL",
+         "ESTCCC",
+         "AT1",
+         "no micro-cut assay"},
+        {"a vacuum feed that is no atmospheric cut",
+         {{"VACDISTL", "ESTRES", "VT1", -1}, {"VACDISTL", "ESTXYZ", "VT1", 5}},
+         "VACDISTL",
+         "ESTXYZ",
+         "VT1",
+         "no cut of an atmospheric column"},
+        {"an unknown ATMDISTL row", {{"ATMDISTL", "CAPAAA", "AT1", 5}}, "ATMDISTL", "CAPAAA", "AT1", "ATMTWR"},
+    };
+    ASSERT_TRUE(OpenModel("shortcut", testsupport::TestDataDir() / "crude" / "shortcut"));
+    for (const Fault& f : faults)
+    {
+        SCOPED_TRACE(f.what);
+        SetCurrentCase(2, f.cells);
+        ClearEngineMessages();
+        EXPECT_NE(Generate().result, 0);
+        EXPECT_TRUE(HasMessage(f.table, f.row, f.column, f.words)) << MessageText();
+        EXPECT_FALSE(Exists("MPSPROB.MPS"));
+        ClearCurrentCase();
+    }
+}
