@@ -54,7 +54,10 @@ std::string Output(const std::string& command, int* status = nullptr)
     return text;
 }
 
-std::string Checker() { return "/usr/bin/python3 '" + testsupport::TestDataFile("trees/FormulaRun/formula_check.py").string() + "'"; }
+std::string Checker()
+{
+    return "/usr/bin/python3 '" + testsupport::TestDataFile("trees/FormulaRun/formula_check.py").string() + "'";
+}
 
 double PythonValue(const char* expression, const char* name, double value)
 {
@@ -173,10 +176,10 @@ TEST(FormulaRunTest, FormulasEditedInTheTreeReachTheEngineAndTheStoredQualitiesO
     // The console run of the saved model stores CET where a stream has SUL
     // and no CET of its own: the formula at the stored CET gives the SUL.
     int exitCode = -1;
-    const std::string log = Output("cd '" + home.str() + "' && QUOR_SETTINGS_DIR='" +
-                                       (home.path() / "settings").string() + "' '" QUOR_PROGRAM_PATH "' run '" +
-                                       folder.string() + "' 2>&1",
-                                   &exitCode);
+    const std::string log =
+        Output("cd '" + home.str() + "' && QUOR_SETTINGS_DIR='" + (home.path() / "settings").string() +
+                   "' '" QUOR_PROGRAM_PATH "' run '" + folder.string() + "' 2>&1",
+               &exitCode);
     ASSERT_EQ(exitCode, 0) << log;
     const std::string stored =
         Output(Checker() + " derived '" + (folder / "Results.Mdb").string() + "' SUL CET 'CET*CET' 2>&1");
