@@ -1,5 +1,6 @@
 #include "app/commands/AppCommands.h"
 #include "app/commands/AoReportCommands.h"
+#include "app/commands/AoViewers.h"
 #include "app/commands/ScdCommands.h"
 
 #include "analysis/DataValidationChoices.h"
@@ -7,6 +8,7 @@
 
 #include "app/commands/FileCommands.h"
 #include "app/commands/GlobalModelTablesCommand.h"
+#include "app/commands/InputSolutionFile.h"
 #include "app/commands/MultipleModelExecution.h"
 #include "app/commands/ModelCommands.h"
 #include "app/commands/MatrixComparisonCommand.h"
@@ -15,6 +17,7 @@
 #include "app/commands/SolutionTrackingCommand.h"
 #include "app/commands/UserTools.h"
 #include "app/core/NotAvailable.h"
+#include "app/core/MatrixGenerator.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/FrameNotifications.h"
 #include "app/core/Integration.h"
@@ -66,8 +69,6 @@ const char kTrees[] = "the model trees";
 const char kSettings[] = "the settings sheets";
 const char kAssistants[] = "the data assistants";
 const char kAnalysis[] = "solution analysis";
-const char kTableGrid[] = "the table grid component";
-const char kOptimisation[] = "advanced optimisation";
 const char kSqlServer[] = "the SQL Server results store";
 const char kAssays[] = "assay management";
 const char kCharts[] = "charting";
@@ -376,8 +377,20 @@ CAppCommands::CAppCommands()
             if (m_hooks.showChartPane)
                 m_hooks.showChartPane(id, options.ShowSolutionProgressChart != 0);
         });
-    AddNotBuilt(ID_RELOAD_TABLE_GRID, ID_RELOAD_TABLE_GRID, "Reload Table Grid", kTableGrid);
-    AddNotBuilt(ID_RESTORE_TABLE_GRID, ID_RESTORE_TABLE_GRID, "Restore Table Grid", kTableGrid);
+    // The table grid of the matrix generator: offered while the model uses it.
+    auto usesMatrixGenerator = []
+    { return theApp.m_model && theApp.m_model->m_settings.m_UseVenkMGOn.GetValue() != 0; };
+    Add(
+        ID_RELOAD_TABLE_GRID, ID_RELOAD_TABLE_GRID, "Reload Table Grid",
+        [usesMatrixGenerator](const AppCommandState&, CCmdUI& ui) { ui.Enable(usesMatrixGenerator()); },
+        [this](UINT) { OnReloadTableGrid(); });
+    Add(
+        ID_RESTORE_TABLE_GRID, ID_RESTORE_TABLE_GRID, "Restore Table Grid",
+        [usesMatrixGenerator](const AppCommandState&, CCmdUI& ui) {
+            ui.Enable(usesMatrixGenerator() && MatrixGeneratorOperations().HasComponent() &&
+                      !theApp.m_bTableGridLoaded);
+        },
+        [](UINT) { MatrixGeneratorOperations().ReloadTableGrid(); });
     Add(
         ID_QUOR_SX_GRAPHICS, ID_QUOR_SX_GRAPHICS, "QUOR-SX Graphics",
         [](const AppCommandState& s, CCmdUI& ui)
@@ -451,9 +464,28 @@ CAppCommands::CAppCommands()
             else
                 Report("Submodel Calculator: not available without the window.", true);
         });
-    for (UINT id : {ID_SHOW_MATERIALS, ID_SHOW_UTILITIES, ID_SHOW_QUALITIES, ID_SHOW_SUBMODELS, ID_SHOW_CAPACITIES,
-                    ID_TABLE_GRID_ASSISTANT_MENU})
-        AddNotBuilt(id, id, "Table Grid Assistant", kTableGrid);
+    const struct
+    {
+        UINT id;
+        const char* name;
+        void (IMatrixGeneratorOperations::*show)();
+    } lists[] = {
+        {ID_SHOW_MATERIALS, "Show Materials", &IMatrixGeneratorOperations::OnShowMaterials},
+        {ID_SHOW_SUBMODELS, "Show Submodels", &IMatrixGeneratorOperations::OnShowSubmodels},
+        {ID_SHOW_QUALITIES, "Show Qualities", &IMatrixGeneratorOperations::OnShowQualities},
+        {ID_SHOW_UTILITIES, "Show Utilities", &IMatrixGeneratorOperations::OnShowUtilities},
+        {ID_SHOW_CAPACITIES, "Show Capacities", &IMatrixGeneratorOperations::OnShowCapacities},
+    };
+    for (const auto& list : lists)
+        Add(
+            list.id, list.id, list.name,
+            [](const AppCommandState&, CCmdUI& ui) { ui.Enable(MatrixGeneratorOperations().HasComponent()); },
+            [show = list.show](UINT) { (MatrixGeneratorOperations().*show)(); });
+    // The menu button of the lists: CanUseMatrixGenerator.
+    Add(
+        ID_TABLE_GRID_ASSISTANT_MENU, ID_TABLE_GRID_ASSISTANT_MENU, "Table Grid Assistant",
+        [usesMatrixGenerator](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle && usesMatrixGenerator()); },
+        [](UINT) {});
     Add(
         ID_MODEL_MRU_FIRST, ID_MODEL_MRU_LAST, "Recent Models",
         [](const AppCommandState& s, CCmdUI& ui)
@@ -531,11 +563,12 @@ CAppCommands::CAppCommands()
     Add(
         ID_REPORTS, ID_REPORTS, "Reports",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); }, [this](UINT) { OnReports(); });
-    AddNotBuilt(ID_LAUNCH_RVQ_VIEWER, ID_LAUNCH_RVQ_VIEWER, "Launch RVQ Viewer", kOptimisation);
+    Add(ID_LAUNCH_RVQ_VIEWER, ID_LAUNCH_RVQ_VIEWER, "Launch RVQ Viewer", Always, [](UINT) { OnLaunchReportViewer(); });
     Add(
         ID_GENERATE_TEXT_REPORT, ID_GENERATE_TEXT_REPORT, "Generate Text Report",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); }, [](UINT) { OnGenerateAoReport(); });
-    AddNotBuilt(ID_AO_SENSITIVITY_ANALYSIS, ID_AO_SENSITIVITY_ANALYSIS, "AO Sensitivity Analysis", kOptimisation);
+    Add(ID_AO_SENSITIVITY_ANALYSIS, ID_AO_SENSITIVITY_ANALYSIS, "AO Sensitivity Analysis", Always,
+        [](UINT) { OnAoSensitivity(); });
     // The toolbar's toggle: checked while the open model uses the SLP solver.
     Add(
         ID_TOGGLE_AO, ID_TOGGLE_AO, "Turn on QUOR-AO",
@@ -617,8 +650,10 @@ CAppCommands::CAppCommands()
         [](const AppCommandState& s, CCmdUI& ui)
         { ui.Enable(s.modelOpen && s.idle && IsGlobalModelType(s.modelType)); },
         [this](UINT) { OnGenerateGlobalModelTables(); });
-    AddNotBuilt(ID_CREATE_INPUT_SOLUTION_FILE, ID_CREATE_INPUT_SOLUTION_FILE, "Create Input Solution File",
-                kOptimisation);
+    Add(
+        ID_CREATE_INPUT_SOLUTION_FILE, ID_CREATE_INPUT_SOLUTION_FILE, "Create Input Solution File",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.useQlav && s.modelOpen && s.idle); },
+        [](UINT) { OnCreateInputSolutionFile(); });
     Add(
         ID_PLANNING_MODEL_UPDATE, ID_PLANNING_MODEL_UPDATE, "Planning Model Update",
         [](const AppCommandState& s, CCmdUI& ui)
@@ -957,6 +992,23 @@ void CAppCommands::OnSaveModelFile()
 void CAppCommands::OnStopExecution()
 {
     theApp.RequestStop();
+}
+
+void CAppCommands::OnReloadTableGrid()
+{
+    OnSaveModelFile();
+    theApp.SetIdle(FALSE);
+    IMatrixGeneratorOperations& mg = MatrixGeneratorOperations();
+    mg.ResetModelData();
+    theApp.SetIdle(TRUE);
+    if (theApp.m_bCloseModelRequested)
+    {
+        OnCloseModel();
+        return;
+    }
+    mg.SendTextToTableGrid(theApp.m_strSelectedModel);
+    mg.ReloadTableGrid();
+    theApp.NotifyModelTrees(0);
 }
 
 void CAppCommands::OnCloseModel()

@@ -6,6 +6,7 @@
 #include "analysis/gui/BasketReductionDlg.h"
 #include "analysis/gui/GoalProgrammingDlg.h"
 #include "analysis/gui/ParametricAnalysisDlg.h"
+#include "analysis/gui/RangingDlg.h"
 #include "app/commands/AppCommands.h"
 #include "app/commands/ApplicationHelpers.h"
 #include "app/commands/ModelCommands.h"
@@ -240,6 +241,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     InstallBasketReductionDialog(frame.get());
     InstallGoalProgrammingDialog(frame.get());
     InstallParametricAnalysisDialog(frame.get());
+    InstallRangingDialog(frame.get());
     InstallAnalysisResultsWindows(frame.get());
     InstallWindowIntegration(frame.get());
     SetClipboardTextSource(
