@@ -217,7 +217,8 @@ TEST_F(SendAssaysTest, TheLibrariesHandedOverEqualTheAssayWorkbookReadByTheTagRu
 {
     CIntegrationCommands commands{IntegrationWindows()};
     commands.SendAssays();
-    EXPECT_EQ(m_handed.calls, (std::vector<std::string>{"connect 0 127.0.0.1:8123", "entries 1", "libraries 1", "send"}));
+    EXPECT_EQ(m_handed.calls,
+              (std::vector<std::string>{"connect 0 127.0.0.1:8123", "entries 1", "libraries 1", "send"}));
     const std::vector<std::string> read =
         Lines(Output("/usr/bin/python3 '" + testsupport::TestDataFile("integration/send_assays.py").string() + "' '" +
                      (Folder() / "Crude.xlsx").string() + "' Crude 2>&1"));
