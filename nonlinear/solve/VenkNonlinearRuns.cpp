@@ -203,11 +203,31 @@ bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const 
         error = "no nonlinear solution to write";
         return false;
     }
-    // The objective's coefficient of each column (its linear term).
-    std::vector<double> cost(cols.size(), 0.0);
+    // The objective's coefficient of each column (its linear term), and in a
+    // model of periods its coefficient in the first period money row that
+    // holds it (OBJFN00 + period ..., an equality carried into the objective
+    // at the period's present-value factor), as the LP road's files give it:
+    // the results take a column's money from there when the objective has none.
+    std::vector<double> cost(cols.size(), 0.0), money(cols.size(), 0.0);
+    std::vector<int> moneyRow(cols.size(), -1);
+    const auto isMoneyRow = [&](int i)
+    {
+        const CQVTRow& r = rows[static_cast<std::size_t>(i)];
+        return r.m_cType == 'E' && r.m_strName.size() > 7 && r.m_strName.compare(0, 7, "OBJFN00") == 0;
+    };
     for (const CQVTTerm& t : store->Terms())
-        if (t.m_nRow == objective && t.IsLinear())
-            cost[t.m_nColumn] += t.m_dCoef;
+    {
+        if (!t.IsLinear())
+            continue;
+        const auto j = static_cast<std::size_t>(t.m_nColumn);
+        if (t.m_nRow == objective)
+            cost[j] += t.m_dCoef;
+        else if (t.m_nRow >= 0 && isMoneyRow(t.m_nRow) && (moneyRow[j] < 0 || t.m_nRow <= moneyRow[j]))
+        {
+            money[j] = t.m_nRow == moneyRow[j] ? money[j] + t.m_dCoef : t.m_dCoef;
+            moneyRow[j] = t.m_nRow;
+        }
+    }
 
     SolutionHeader header;
     header.rowRecords = static_cast<int>(rows.size()) + (objective < 0 ? 1 : 0);
@@ -251,7 +271,7 @@ bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const 
         const int st = blamed(blamedColumns, static_cast<int>(j)) ? SOLSTAT_UNBOUNDED
                                                                   : RowStatus(x[j], c.m_dLower, c.m_dUpper, 'C');
         w.WriteSoln(index++, c.m_strName.c_str(), st, x[j], cost[j], Stored(c.m_dLower), Stored(c.m_dUpper), reduced[j],
-                    0);
+                    money[j]);
     }
     return w.Save(path, error);
 }

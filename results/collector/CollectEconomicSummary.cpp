@@ -62,7 +62,10 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
     const CCollectedModel& m = *c.m_pModel;
     const bool local = c.m_bLocal;
     const bool venk = c.MainSettings().m_UseVenkMGOn.GetValue() != 0;
-    const double divided = venk ? col.m_values[1] : col.m_values[1] / divisor;
+    // A plant's trade counts as the period's money, like every other line
+    // (not per day: the inventory, penalty and operating-cost lines are the
+    // period's totals, and the lines together make the objective).
+    const double divided = PeriodMoney(col, *period.m_pPeriod);
     const bool icst = Begins(name, "ICST");
     if (Begins(name, strSalePrefix) || icst)
     {
@@ -234,19 +237,14 @@ void BuildEcoSum(CCollectorContext& c)
     if (!c.m_pPrimal)
         return;
     const CString salePrefix = c.m_bGlobal || c.m_bLocal ? "SEL" : "SELL";
-    const bool venk = c.MainSettings().m_UseVenkMGOn.GetValue() != 0;
     for (const CCollectedPeriodVisit& v : c.Periods(*c.m_pPrimal, true))
     {
         for (const CDbPrimal* col : v.primal.m_activeColumns)
         {
-            double f = col->m_values[1];
+            double f = PeriodMoney(*col, v.period);
             int type = 0;
             if (c.m_bGlobal)
-            {
                 type = ClassifyGlobal(c, *col, f);
-                if (!venk)
-                    f = col->m_values[1] / v.divisor;
-            }
             else
                 type = ClassifyLocal(c, *col, v.results, v.divisor, salePrefix, f);
             if (type == 0)

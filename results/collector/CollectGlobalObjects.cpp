@@ -26,7 +26,6 @@ bool Begins(const CString& strName, const char* pszPrefix)
 void CreateGlobalObjects(CCollectorContext& c)
 {
     CCollectedModel& m = *c.m_pModel;
-    const bool venk = c.MainSettings().m_UseVenkMGOn.GetValue() != 0;
     for (const auto& depot : c.m_results.m_depots)
     {
         CDbPrimalNode* primal = c.FindPrimalNode(depot->m_strTag);
@@ -36,7 +35,7 @@ void CreateGlobalObjects(CCollectorContext& c)
             for (const CDbPrimal* col : v.primal.m_activeColumns)
             {
                 const CString& name = col->m_strBaseName;
-                const double factor = venk ? col->m_values[1] : col->m_values[1] / v.divisor;
+                const double factor = PeriodMoney(*col, v.period);
                 int kind = 0;
                 if (Begins(name, "SEL"))
                     kind = m.m_streams.FindTag(name.Mid(3, 3)) ? 1 : 0;
@@ -52,16 +51,24 @@ void CreateGlobalObjects(CCollectorContext& c)
                 if (line)
                     line->m_dActivity += col->m_values[0] * factor;
             }
+    }
+}
+
+void TotalDepotPenalties(CCollectorContext& c)
+{
+    // After the stocks' penalties (a depot's inventory deficit) are made;
+    // each penalty already counts in the period's penalty total.
+    for (const auto& depot : c.m_results.m_depots)
+    {
+        if (!c.FindPrimalNode(depot->m_strTag))
+            continue;
         for (CDbPeriod* period : c.RealPeriods())
         {
-            CCollectedPeriod& p = c.Results(*period);
-            ::CDbEcoSum& total = p.EcoSumLine(depot->m_nId, 17);
             double sum = 0;
             for (const ::CDbPenalty* pen : period->m_penalties)
                 if (pen && pen->m_nOwnerId == depot->m_nId)
                     sum += pen->m_dActivity;
-            total.m_dActivity = -sum;
-            period->m_dPenaltyTotal += sum;
+            c.Results(*period).EcoSumLine(depot->m_nId, 17).m_dActivity = -sum;
         }
     }
 }

@@ -393,6 +393,8 @@ BOOL RunSequence(CCollectorContext& c)
     BuildBound(c);
     c.Step("BuildPenalty");
     BuildPenalty(c);
+    if (c.m_bGlobal)
+        TotalDepotPenalties(c);
     c.Step("BuildEcoSum");
     BuildEcoSum(c);
     if (BuildKpis(c))

@@ -179,4 +179,10 @@ CString RowText(const CTableFilTable& table, int nRow, int nMax)
     return nMax > 0 ? text.Left(nMax) : text;
 }
 
+double PeriodMoney(const CDbPrimal& column, const CDbPeriod& period)
+{
+    const double pvf = period.m_dPresentValueFactor;
+    return column.m_bObjectiveCost && pvf != 0 ? column.m_values[1] / pvf : column.m_values[1];
+}
+
 } // namespace collector

@@ -39,6 +39,13 @@ struct CCollectedPeriodVisit
     double divisor;
 };
 
+// A column's money per unit in a period, the period's own total before its
+// present-value factor: its coefficient in the period's money row, or its
+// coefficient in the objective taken back from the factor. The economic
+// summary's lines are such totals in every kind of model, so that weighed by
+// the factors they add up to the objective.
+double PeriodMoney(const CDbPrimal& column, const CDbPeriod& period);
+
 class CCollectorContext
 {
 public:

@@ -59,6 +59,8 @@ void BuildKpiValues(CCollectorContext& c);
 
 // CollectGlobalObjects.cpp
 void CreateGlobalObjects(CCollectorContext& c);
+// A depot's penalty total (economic summary type 17) of each period.
+void TotalDepotPenalties(CCollectorContext& c);
 void BuildGlobalPurchase(CCollectorContext& c);
 void BuildGlobalSale(CCollectorContext& c);
 

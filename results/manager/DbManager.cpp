@@ -508,6 +508,7 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
                    : IsSolutionMinusInfinity(r.values[k]) ? -1e30
                                                           : Clean(r.values[k]);
         // A column's sixth value stands for a cost the file leaves at zero.
+        const bool objectiveCost = column && IsPeriodicModelType(type) && v[1] != 0 && v[5] == 0;
         if (column && v[5] != 0 && v[1] == 0)
             v[1] = v[5];
         CString recordName = r.name;
@@ -597,6 +598,7 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
         p->m_strStatus = GetPrimalStatusText(r.status < 1 || r.status > 8 ? 7 : r.status);
         for (int k = 0; k < 5; ++k)
             p->m_values[k] = v[k];
+        p->m_bObjectiveCost = objectiveCost;
         // Columns the nonlinear solver bounded for global optimisation get
         // their own bounds back: a lower bound of -10 x the upper is 0, and
         // the upper bound is open.

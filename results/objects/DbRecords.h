@@ -117,6 +117,11 @@ public:
     // Columns: activity, cost, lower and upper bound, marginal value.
     double m_values[5] = {0, 0, 0, 0, 0};
     BYTE m_bConverted = 0;
+    // A column of a model with period money rows whose cost is its
+    // coefficient in the objective itself, where the period's present-value
+    // factor is already applied (the global model's own columns), not its
+    // coefficient in the period's money row.
+    bool m_bObjectiveCost = false;
     // The sale price override of the collector (0 as read).
     double m_dSalePriceOverride = 0;
 

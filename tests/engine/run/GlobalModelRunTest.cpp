@@ -958,6 +958,20 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
                     "1e-6 AND abs(q.CLOSE - i.Closing) < 1e-6 AND abs(q.TARGET - i.Target) < 1e-6 AND "
                     "abs(q.MARVALUE - i.MarginalValue * p.Days) < 1e-3"),
               "2\n");
+    // Every term of the objective reaches the global model's economic
+    // summary: each period's lines are its own money (the plants' gate and
+    // market trade, the global purchases and transfers, the depot's stock
+    // penalty and holding cost), which weighed by the period's present-value
+    // factor add up to the objective.
+    const std::string summed = query(
+        "SELECT printf('%.4f', sum(e.Activity * p.PresentValueFactor)) FROM PrEconomicSummary e JOIN PrModel m ON "
+        "m.ModelID = e.ModelID JOIN PrPeriod p ON p.CaseID = e.CaseID AND p.PeriodID = e.PeriodID WHERE m.Tag = '.'");
+    EXPECT_NEAR(std::strtod(summed.c_str(), nullptr), run.objective, 1e-3 + 1e-6 * std::fabs(run.objective)) << summed;
+    // The depot's deficit below its target (50 in each period) pays PCOST 3 a
+    // unit in its period: the penalty line of the depot.
+    EXPECT_EQ(query("SELECT e.PeriodID, round(e.Activity, 3) FROM PrEconomicSummary e JOIN PrDepot d ON d.DepotID = "
+                    "e.ModelID WHERE e.EconomicSummaryTypeID = 17 ORDER BY 1"),
+              "0|-150.0\n1|-150.0\n");
 }
 
 } // namespace

@@ -130,9 +130,19 @@ def close(a, b, relative):
     return abs(a - b) <= relative * max(1.0, abs(b))
 
 
+def summary_sums(db):
+    """Case -> the economic summary of the model tagged "." (the model run,
+    or the global model), its periods' lines weighed by their present-value
+    factors."""
+    return dict(db.execute(
+        "SELECT e.CaseID, sum(e.Activity * p.PresentValueFactor) FROM PrEconomicSummary e "
+        "JOIN PrModel m ON m.ModelID = e.ModelID JOIN PrPeriod p ON p.CaseID = e.CaseID AND p.PeriodID = e.PeriodID "
+        "WHERE m.Tag = '.' GROUP BY e.CaseID"))
+
+
 def check(quor, work, name, folders, rule, twin, integers):
     failures = []
-    lp_cases, _, _ = run(quor, work, copy_model(quor, work, folders, os.path.join(work, name + "-lp"), ()))
+    lp_cases, _, lp_db = run(quor, work, copy_model(quor, work, folders, os.path.join(work, name + "-lp"), ()))
     nl_cases, log, db = run(quor, work,
                             copy_model(quor, work, folders, os.path.join(work, name + "-nonlinear"), NONLINEAR))
     if not lp_cases or not nl_cases or sorted(lp_cases) != sorted(nl_cases):
@@ -161,6 +171,15 @@ def check(quor, work, name, folders, rule, twin, integers):
             if case not in starts or not close(starts[case], lp, 1e-6):
                 failures.append("%s case %d: iteration 0 at %r, the LP road's objective %r" %
                                 (name, case, starts.get(case), lp))
+    # Every term of the objective reaches the economic summary on either
+    # road: a case whose summary adds up to its objective by the LP road
+    # adds up by the nonlinear solve too.
+    lp_sums, nl_sums = summary_sums(lp_db), summary_sums(db)
+    for case in sorted(lp_cases):
+        lp, nl = lp_cases[case][0], nl_cases[case][0]
+        if close(lp_sums.get(case, 0.0), lp, 1e-6) and not close(nl_sums.get(case, 0.0), nl, 1e-6):
+            failures.append("%s case %d: the nonlinear run's economic summary adds up to %r, its objective %r" %
+                            (name, case, nl_sums.get(case), nl))
     for column in integers:
         for case, value in db.execute("SELECT CaseID, Activity FROM PrPrimalColumn WHERE ColumnName = ?", (column,)):
             if abs(value - round(value)) > 1e-6:
