@@ -2,10 +2,12 @@
 // problem and keeps it as the base, later cases put the base back and apply
 // their own "modify.dat", each solve ends with its status, run status text
 // and solution files.
+#include "app/core/MatrixGenerator.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/SchedulePasses.h"
 #include "app/core/Services.h"
+#include "app/core/SolutionAnalyses.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "formats/SolutionFile.h"
@@ -858,4 +860,126 @@ TEST_F(QlavSolveCases, ScheduledCasesSolveAgainWithEachPassesUpdatesUntilThePass
             EXPECT_EQ(saved, std::vector<std::string>{"SX-Pass-001.shd"});
         });
     SetSchedulePassDocumentFactory({});
+}
+
+// A case solved elsewhere, exported from its solve data: the solution file
+// the solver's own export wrote; an infeasible end names the data's rows;
+// the data of another problem is refused and writes nothing.
+TEST_F(QlavSolveCases, TheSolveDataOfACaseSolvedElsewhereExportsTheSameFiles)
+{
+    auto* runLog = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog());
+    ASSERT_NE(runLog, nullptr);
+    auto read = [this]
+    {
+        std::ifstream in(folder / "solutionfil.fil", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
+            const std::string own = read();
+            ASSERT_FALSE(own.empty());
+            CQLAVParallelSolveData data;
+            ASSERT_EQ(qlav.m_pControl->GetSolveData(data), 0);
+            data.m_nCase = 1;
+            // The solver holds no end of its own now: the data's is exported.
+            qlav.m_pControl->ForgetLastSolve();
+            std::filesystem::remove(folder / "solutionfil.fil");
+            EXPECT_TRUE(qlav.ExportParallelSolution(log, &data));
+            EXPECT_EQ(read(), own);
+            EXPECT_EQ(qlav.m_dObjective, data.m_dObjective);
+
+            CQLAVParallelSolveData infeasible = data;
+            infeasible.m_nSolverStatus = kSlpLpInfeasible;
+            infeasible.m_nStatus = static_cast<int>(NonlinearStatus::Infeasible);
+            infeasible.m_Messages = {"DEMX", "DEMY"};
+            runLog->ClearLines();
+            EXPECT_TRUE(qlav.ExportParallelSolution(log, &infeasible));
+            std::string said;
+            for (const RunLogLine& line : runLog->GetLines())
+                said += line.text.str() + "\n";
+            for (const char* row : {"DEMX", "DEMY"})
+                EXPECT_NE(said.find(std::string("*** Infeasible problem due to row ") + row), std::string::npos)
+                    << said;
+
+            CQLAVParallelSolveData other = data;
+            other.m_ColumnNames.pop_back();
+            other.m_ColumnValues.pop_back();
+            std::filesystem::remove(folder / "solutionfil.fil");
+            EXPECT_FALSE(qlav.ExportParallelSolution(log, &other));
+            EXPECT_FALSE(std::filesystem::exists(folder / "solutionfil.fil"));
+        });
+}
+
+namespace
+{
+
+// The analyses as far as the basket reduction's choices: a selected case
+// asks for one, the dialog answers as told.
+class BasketChoices : public CUnavailableSolutionAnalyses
+{
+public:
+    BasketChoices(bool answer, int& shown, std::vector<CString>& kept) : m_answer(answer), m_shown(shown), m_kept(kept)
+    {
+    }
+    BOOL HasFeedstockBasketCase(int) override { return TRUE; }
+    BOOL ShowFeedstockBasketDialog(FeedstockBasketSelection& selection) override
+    {
+        ++m_shown;
+        selection.listedFeeds = {"A", "B"};
+        return m_answer ? TRUE : FALSE;
+    }
+    void SetFeedstockBasketSelection(const FeedstockBasketSelection& selection) override
+    {
+        m_kept = selection.listedFeeds;
+    }
+
+private:
+    bool m_answer;
+    int& m_shown;
+    std::vector<CString>& m_kept;
+};
+
+} // namespace
+
+// The case road of the matrix generator asks for the basket reduction's
+// choices before its first case: Cancel ends the run with the run's settings
+// put back; OK hands the choices on; without CaseFBR nothing is asked.
+TEST_F(QlavSolveCases, TheCaseRoadAsksForTheBasketChoicesBeforeItsFirstCase)
+{
+    CTableLoadRunHooks hooks;
+    hooks.finishCase = [](const NonlinearCaseResult&) { return TRUE; };
+    const CTableLoadRunScope scope(hooks);
+    CCaseState& state = GetCaseState(theApp);
+    state.m_arrSelectedCases.RemoveAll();
+    state.m_arrSelectedCases.Add(1);
+    theApp.m_bCases = TRUE;
+    const struct
+    {
+        int caseFbr;
+        bool answer;
+        int shown;
+        std::vector<CString> kept;
+    } rows[] = {
+        {1, false, 1, {}},
+        {1, true, 1, {"A", "B"}},
+        {0, true, 0, {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.caseFbr * 10 + row.answer);
+        int shown = 0;
+        std::vector<CString> kept;
+        SetSolutionAnalyses(std::make_unique<BasketChoices>(row.answer, shown, kept));
+        model.m_settings.m_CaseFBR.SetValue(row.caseFbr);
+        model.m_settings.m_SolveOn.SetValue(0);
+        Session([&](CQlav&) { EXPECT_EQ(RunVenkCasesParallel(model), 0) << "no case list: nothing to solve"; });
+        EXPECT_EQ(shown, row.shown);
+        EXPECT_EQ(kept, row.kept);
+        EXPECT_EQ(model.m_settings.m_SolveOn.GetValue(), 0) << "put back at every exit";
+    }
+    SetSolutionAnalyses(nullptr);
+    state.m_arrSelectedCases.RemoveAll();
+    theApp.m_bCases = FALSE;
 }
