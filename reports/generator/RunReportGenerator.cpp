@@ -367,8 +367,8 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, const CDbR
                 {
                     std::vector<CDbValue> cells(table.headings.size());
                     for (size_t k = 0; k < keys.size(); ++k)
-                        if (whole.fields[keys[k]] >= 0 && !(whole.market[keys[k]] &&
-                                                             IsDummyMarket(rs.ValueAt(row, whole.fields[keys[k]]))))
+                        if (whole.fields[keys[k]] >= 0 &&
+                            !(whole.market[keys[k]] && IsDummyMarket(rs.ValueAt(row, whole.fields[keys[k]]))))
                             cells[k] = rs.ValueAt(row, whole.fields[keys[k]]);
                     for (size_t k = 0; k < keys.size(); ++k)
                         if (table.kinds[k] == ReportColumnKind::node && !cells[k].IsNull())

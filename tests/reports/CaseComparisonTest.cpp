@@ -156,8 +156,8 @@ Figures HtmlFigures(const std::filesystem::path& path)
                 const std::string kind = (*c)[2].str();
                 heading = heading || (kind.size() == 2 && kind[1] == 'h');
                 if (!kind.empty() && kind[0] == 'l')
-                    key += (first ? "" : "|") +
-                           Trim(std::regex_replace((*c)[3].str(), std::regex("<[^>]*>|&nbsp;"), ""));
+                    key +=
+                        (first ? "" : "|") + Trim(std::regex_replace((*c)[3].str(), std::regex("<[^>]*>|&nbsp;"), ""));
                 else
                     figures.push_back(Figure((*c)[3].str()));
                 first = false;
