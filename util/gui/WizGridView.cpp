@@ -311,8 +311,8 @@ void CWizGridView::SizeColumns()
         // A column sized for a character or two still shows its whole texts:
         // a date (the widest day and month of its format) and every cell's text.
         if (column.m_nType == WIZ_COL_DATE)
-            width = std::max(width, metrics.horizontalAdvance(ToQString(Grid().GetDateEntry().FormatValue(
-                                        COleDateTime(2000, 12, 28, 0, 0, 0)))) +
+            width = std::max(width, metrics.horizontalAdvance(ToQString(
+                                        Grid().GetDateEntry().FormatValue(COleDateTime(2000, 12, 28, 0, 0, 0)))) +
                                         12);
         for (int r = 0; r < Grid().GetRowCount(); ++r)
             width = std::max(width, metrics.horizontalAdvance(ToQString(Grid().GetCellText(r, c))) + 12);
