@@ -272,6 +272,8 @@ CComparisonTable BuildTable(CDbConnection& db, const CComparisonSectionDef& def,
                     key.push_back(LabelOf(layouts[i].plants, rs->GetValue(f).AsInt(), "Node"));
                 else if (std::string_view(keys[k].field) == "PeriodID")
                     key.push_back(LabelOf(periods, rs->GetValue(f).AsInt(), "Period"));
+                else if (std::string_view(keys[k].field) == "MarketTag" && TrimmedText(rs->GetValue(f)) == ".")
+                    key.push_back(CString()); // the dummy market of a model that plans no markets
                 else
                     key.push_back(TrimmedText(rs->GetValue(f)));
             }

@@ -92,6 +92,22 @@ bool FirstAttributeOn(const CXmlElement& element, const char* name, bool onWitho
 // The cell of a column no field of a section's rows fills.
 const CDbValue kNoValue;
 
+// A model that plans no markets sells to the dummy market "."; its market
+// cells stay empty rather than showing the placeholder.
+bool IsMarketColumn(const CReportColumnDef& column)
+{
+    return std::strcmp(column.field, "MarketTag") == 0;
+}
+
+bool IsDummyMarket(const CDbValue& value)
+{
+    if (value.IsNull())
+        return false;
+    CString text = value.AsText();
+    text.Trim();
+    return text == ".";
+}
+
 // One table of a report: a section's rows of a case, or those of one plant
 // or one period of them, or the periods of a plant side by side (made here).
 class CSectionRows
@@ -105,6 +121,7 @@ public:
     // reports of the case written side by side: read by position only).
     const CDbRowBlock* rows = nullptr;
     std::vector<int> fields;  // the field of each column (-1: none)
+    std::vector<bool> market; // the column shows a market
     std::vector<long> picked; // the rows of this table; every row when `all`
     bool all = true;
     std::vector<std::vector<CDbValue>> built; // the rows of a table made here
@@ -126,7 +143,9 @@ public:
             return kNoValue;
         if (m_cells.size() < fields.size())
             m_cells.resize(fields.size());
-        return rows->GetValueAt(all ? static_cast<long>(m_row) : picked[m_row], fields[column], m_cells[column]);
+        const CDbValue& value =
+            rows->GetValueAt(all ? static_cast<long>(m_row) : picked[m_row], fields[column], m_cells[column]);
+        return column < market.size() && market[column] && IsDummyMarket(value) ? kNoValue : value;
     }
 
 private:
@@ -203,6 +222,7 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, const CDbR
         whole.headings.push_back(c.heading);
         whole.kinds.push_back(c.kind);
         whole.fields.push_back(rs.GetFieldIndex(c.field));
+        whole.market.push_back(IsMarketColumn(c));
     }
     // Sections read from a results table as it stands (the matrix rows and
     // columns) are not split: their names carry the plant and the period.
@@ -347,7 +367,8 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, const CDbR
                 {
                     std::vector<CDbValue> cells(table.headings.size());
                     for (size_t k = 0; k < keys.size(); ++k)
-                        if (whole.fields[keys[k]] >= 0)
+                        if (whole.fields[keys[k]] >= 0 &&
+                            !(whole.market[keys[k]] && IsDummyMarket(rs.ValueAt(row, whole.fields[keys[k]]))))
                             cells[k] = rs.ValueAt(row, whole.fields[keys[k]]);
                     for (size_t k = 0; k < keys.size(); ++k)
                         if (table.kinds[k] == ReportColumnKind::node && !cells[k].IsNull())

@@ -156,7 +156,8 @@ Figures HtmlFigures(const std::filesystem::path& path)
                 const std::string kind = (*c)[2].str();
                 heading = heading || (kind.size() == 2 && kind[1] == 'h');
                 if (!kind.empty() && kind[0] == 'l')
-                    key += (first ? "" : "|") + Trim(std::regex_replace((*c)[3].str(), std::regex("<[^>]*>"), ""));
+                    key +=
+                        (first ? "" : "|") + Trim(std::regex_replace((*c)[3].str(), std::regex("<[^>]*>|&nbsp;"), ""));
                 else
                     figures.push_back(Figure((*c)[3].str()));
                 first = false;
@@ -448,7 +449,9 @@ TEST_F(CaseComparisonRun, EveryComparedFigureEqualsTheResultsTables)
              "SELECT t.ReportTag, t.Description, p.Cost FROM PrPurchase p JOIN PrStream t ON t.SolutionID = "
              "p.SolutionID AND t.CaseID = p.CaseID AND t.NodeID = p.NodeID AND t.StreamID = p.StreamID "
              "WHERE p.CaseID = %d"},
-            {"Product Sales", "SELECT t.ReportTag, t.Description, m.Tag, p.Activity FROM PrSale p JOIN PrStream t ON "
+            // A standard model sells to the dummy market ".": its Market cells are empty.
+            {"Product Sales", "SELECT t.ReportTag, t.Description, CASE WHEN m.Tag = '.' THEN '' ELSE m.Tag END, "
+                              "p.Activity FROM PrSale p JOIN PrStream t ON "
                               "t.SolutionID = p.SolutionID AND t.CaseID = p.CaseID AND t.NodeID = p.NodeID AND "
                               "t.StreamID = p.StreamID JOIN PrMarket m ON m.SolutionID = p.SolutionID AND m.CaseID = "
                               "p.CaseID AND m.MarketID = p.MarketID WHERE p.CaseID = %d"},

@@ -116,7 +116,9 @@ def check_global(quor, work):
         full, _ = tables_of(os.path.join(model, 'FullSolution%06d.htm' % case))
         workbook = workbook_rows(os.path.join(model, 'SummarySolution%06d.xlsx' % case))
         titles = [r[0] for _, r in sorted(workbook.items()) if len(r) == 1 and isinstance(r.get(0), str)]
-        sales = ('SELECT s.ReportTag, m.Tag, p.Activity, p.Price, p.MarginalValue FROM PrSale p JOIN PrStream s ON '
+        # A plant's own sales go to the dummy market ".", shown as an empty cell.
+        sales = ("SELECT s.ReportTag, CASE WHEN m.Tag = '.' THEN '' ELSE m.Tag END, p.Activity, p.Price, "
+                 'p.MarginalValue FROM PrSale p JOIN PrStream s ON '
                  's.CaseID = p.CaseID AND s.NodeID = p.NodeID AND s.StreamID = p.StreamID JOIN PrMarket m ON '
                  'm.CaseID = p.CaseID AND m.MarketID = p.MarketID WHERE p.CaseID = ? AND p.NodeID = ?')
         queries = {

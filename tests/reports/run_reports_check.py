@@ -234,6 +234,9 @@ def main():
                     for value, column in zip(row[1:], shown_columns):
                         check(close(number(shown[column]), value),
                               'case %d %s %s: %s shown, %s stored' % (case, title, row[0], shown[column], value))
+        # A standard model sells to the dummy market only: its Market cells stay empty.
+        check(all(r[2] == '' for r in s.get('Material Sales', [])),
+              'case %d Material Sales: markets shown %s' % (case, sorted({r[2] for r in s.get('Material Sales', [])})))
         capacities = rows_of('SELECT c.Tag, l.Activity, l.MinValue, l.MaxValue, l.MarginalValue FROM PrCapacityLimit l '
                              'JOIN PrCapacity c ON c.SolutionID = l.SolutionID AND c.CaseID = l.CaseID AND '
                              'c.ModelID = l.ModelID AND c.CapacityID = l.CapacityID WHERE l.CaseID = ?')

@@ -308,6 +308,14 @@ void CWizGridView::SizeColumns()
             width += 15;
         for (const CString& line : column.m_headerLines)
             width = std::max(width, metrics.horizontalAdvance(ToQString(line)) + 8);
+        // A column sized for a character or two still shows its whole texts:
+        // a date (the widest day and month of its format) and every cell's text.
+        if (column.m_nType == WIZ_COL_DATE)
+            width = std::max(width, metrics.horizontalAdvance(ToQString(
+                                        Grid().GetDateEntry().FormatValue(COleDateTime(2000, 12, 28, 0, 0, 0)))) +
+                                        12);
+        for (int r = 0; r < Grid().GetRowCount(); ++r)
+            width = std::max(width, metrics.horizontalAdvance(ToQString(Grid().GetCellText(r, c))) + 12);
         setColumnWidth(c, width);
     }
 }

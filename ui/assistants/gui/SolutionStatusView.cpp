@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace
 {
 const char* const kSortNameOrder = "&Sort Name Order";
@@ -39,12 +41,18 @@ CSolutionStatusView::CSolutionStatusView(CSolutionStatusDoc& document, QWidget* 
     m_cases = new QComboBox(m_canvas);
     m_cases->setObjectName(QStringLiteral("id15138"));
     m_cases->setGeometry(px(5), px(23), px(198), px(14));
-    auto label = [this, &px](const char* text, int x, int y, int w, int id = 0)
+    auto label = [this, &px](const char* text, int x, int y, int w, int id = 0, bool right = false)
     {
         auto* l = new QLabel(QString::fromLatin1(text), m_canvas);
         if (id)
             l->setObjectName(QStringLiteral("id%1").arg(id));
-        l->setGeometry(px(x), px(y), px(w), px(10));
+        if (right)
+            l->setAlignment(Qt::AlignRight);
+        // The form's sizes are those of a smaller font: a label is never
+        // made smaller than its text (a right-aligned one grows to its left).
+        const QSize shown = l->sizeHint();
+        const int width = std::max(px(w), shown.width());
+        l->setGeometry(right ? px(x + w) - width : px(x), px(y), width, std::max(px(10), shown.height()));
         return l;
     };
     label("Period", 208, 6, 35);
@@ -53,7 +61,7 @@ CSolutionStatusView::CSolutionStatusView(CSolutionStatusDoc& document, QWidget* 
     m_status = label("?", 281, 9, 108, 16119);
     label("OBJFN:", 250, 22, 30);
     m_objective = label("?", 281, 22, 63, 16120);
-    label("Recursion Passes:", 347, 22, 64)->setAlignment(Qt::AlignRight);
+    label("Recursion Passes:", 347, 22, 64, 0, true);
     m_passes = label("?", 412, 22, 19, 16128);
     m_columns = MakeReportList(m_canvas, 16275, {{QStringLiteral("Columns")}, {QStringLiteral("Dj Value"), true}},
                                QRect(px(5), px(41), px(235), px(160)));

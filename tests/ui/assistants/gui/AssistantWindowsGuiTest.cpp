@@ -113,6 +113,17 @@ TEST_F(AssistantWindowTest, PeriodsOpensOnlyOnAPeriodicModel)
     CPeriodsView* view = Find<CPeriodsView>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Grid().GetCellText(2, PGC_DESCRIPTION), "March");
+    // Every text of the grid, the start dates too, fits its column.
+    auto* grid = view->findChild<CWizGridView*>();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_FALSE(view->Grid().GetCellText(0, PGC_START).IsEmpty());
+    for (int r = 0; r < view->Grid().GetRowCount(); ++r)
+        for (int c = 0; c < view->Grid().GetColumnCount(); ++c)
+        {
+            const QString text = ToQString(view->Grid().GetCellText(r, c));
+            EXPECT_LE(grid->fontMetrics().horizontalAdvance(text) + 6, grid->columnWidth(c))
+                << "row " << r << " column " << c << ": " << text.toStdString();
+        }
     // Cancel closes without writing.
     Press(view, 2);
     EXPECT_TRUE(WaitAllClosed());
@@ -600,6 +611,12 @@ TEST_F(AssistantWindowTest, SolutionStatusShowsEachCaseOfTheLastRun)
     auto* cases = view->findChild<QComboBox*>(QStringLiteral("id15138"));
     ASSERT_EQ(cases->count(), 6);
     EXPECT_EQ(view->ShownCase(), 1);
+    // Every label shows its whole text.
+    for (const QLabel* label : view->findChildren<QLabel*>())
+    {
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+    }
     // Case 1's objective of the reference solution.
     EXPECT_NEAR(view->findChild<QLabel*>(QStringLiteral("id16120"))->text().toDouble(), 816.3773379, 1e-3);
     // The value lists come sorted by absolute marginal value, then by name.
