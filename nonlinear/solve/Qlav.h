@@ -101,6 +101,15 @@ public:
     // the processes could not be started (mpiexec or solvfarm missing, a
     // cluster form, the listener failing): nothing of the run was stored.
     // `status` is Converged, or None after a stop.
+    // The engine's files of a solved case (the wide solution file with the
+    // rows and columns blamed for an infeasible or unbounded end, the
+    // recursion files, the PGUESS workbook) and the solution's diagnostics.
+    // Null: the solution the solver holds. With solve data (a case solved
+    // elsewhere) the control first takes the data's end; the data's message
+    // list names the problem rows of an infeasible or unbounded end, and the
+    // PGUESS workbook is named after the data's case. False when the data
+    // is of another problem (said in the run log, nothing written).
+    bool ExportParallelSolution(std::ostream& log, const CQLAVParallelSolveData* data);
     BOOL SolveCasesParallel(NonlinearStatus& status, const std::vector<int>& cases,
                             const std::function<bool(const CQLAVParallelSolveData&)>& finish);
     // The solver processes over `taskList` (the case list, or a problem
@@ -161,7 +170,9 @@ public:
     // With VENK_CreatePguessAO: the solved pool qualities as the PGUESS
     // table of the next run, "!PGUESS_AO" + the case's number in each
     // model's folder.
-    void WritePguessAoWorkbook();
+    // `caseNumber` 0 or more names the workbook after that case (below 1:
+    // "!PGUESS_AO." and the extension) instead of the current case.
+    void WritePguessAoWorkbook(int caseNumber = -1);
     // The models' nonlinear lists (the current model's, then each local
     // model's of the solve) saved beside a saved problem, and loaded back
     // when the problem is; false with the reason. A file that cannot be read
