@@ -12,6 +12,7 @@
 // analysis stays (no half-written table, no analysis without its rows).
 #pragma once
 
+#include "analysis/base/SolveCases.h"
 #include "analysis/records/AnalysisRecords.h"
 
 #include <functional>
@@ -111,6 +112,8 @@ public:
 
     // Tests and the benchmarks store elsewhere; empty: the results database.
     AnalysisTableStore m_store;
+    // Each solve as a case of its own (WriteDatabase): begun by the command.
+    CAnalysisSolveCases m_solveCases;
 
 protected:
     BOOL Store(const AnalysisTableRows& rows);

@@ -217,6 +217,7 @@ BOOL CBasketReductions::Perform()
     m_pendingBlock->m_strDescription = selection.comment + COleDateTime::GetCurrentTime().Format(" %x %H:%M");
     m_pending = std::make_unique<CFeedBasketMain>(*m_pendingBlock);
     SetUpBasketAnalysis(*model, selection, caseNumber, *m_pending, *m_pendingBlock);
+    m_pending->m_solveCases.Begin(s.m_WriteDatabase.GetValue() != 0, caseNumber, model->GetModelDirectory());
     m_bExecuted = m_bSucceeded = false;
     // The analysis needs the nonlinear solve of the one case alone.
     const CRunReport report =

@@ -173,6 +173,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     FeedLines(m_BaseValues, false);
     Line("     Display Variable OBJFN = " + BasketNumber(m_dBaseObjective));
     DisplayLines(base, *control);
+    m_solveCases.Store(*control, "Base Case: " + m_strCaseDescription, m_dBaseObjective);
     // Earlier periods stay at what the base solution bought.
     if (m_kind.periodic && model.m_settings.m_FixPreviousPeriodsOn.GetValue() == 1)
         for (const CString& name : m_PreviousPeriodColumns)

@@ -73,6 +73,7 @@ BOOL CGoalProgramming::Perform()
     m_pending = std::make_unique<CGoalProgramMain>(*m_block);
     m_pending->m_strModelName = model->m_strModelName;
     SetUpGoalProgramming(s, *m_block, *m_pending);
+    m_pending->m_solveCases.Begin(s.m_WriteDatabase.GetValue() != 0, caseNumber, model->GetModelDirectory());
     m_pending->m_displays = ReadDisplayItems(*model, ModelPeriodTags(*model));
     if (m_block->m_goalNames.empty())
     {

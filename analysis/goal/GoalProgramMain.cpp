@@ -220,6 +220,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
     control->GetObjectiveValue(base);
     if (!Record(qlav, -1, "Base", base))
         return FALSE;
+    m_solveCases.Store(*control, "Base Case: " + m_strCaseDescription, base);
 
     // The goal model: OBJFN a column held at its floor, GOALOBJFCN the objective.
     CQVTModelData& data = problem->GetModelData();
@@ -346,6 +347,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
             return FALSE;
         if (!Record(qlav, static_cast<int>(i), name, level(kObjective)))
             return FALSE;
+        m_solveCases.Store(*control, (i == 0 ? "Secondary Goal: " : "Tertiary Goal: ") + name, level(kObjective));
     }
 
     const CString& last = m_block.m_goalNames[n - 1];

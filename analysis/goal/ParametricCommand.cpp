@@ -80,6 +80,7 @@ BOOL CParametricCommand::Perform()
     m_pending->m_strCaseDescription = choice.caseTitle;
     m_pending->m_strDescription = choice.comment + COleDateTime::GetCurrentTime().Format(" %x %H:%M");
     m_pending->m_onStep = m_onStep;
+    m_pending->m_solveCases.Begin(s.m_WriteDatabase.GetValue() != 0, caseNumber, model->GetModelDirectory());
     m_bExecuted = m_bSucceeded = false;
     RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: the parametric analysis was stopped", kInitialSolve);
     BOOL result = FALSE;

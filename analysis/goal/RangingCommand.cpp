@@ -187,6 +187,7 @@ BOOL CRangingAnalysis::Perform()
     if (m_nKind == 1 && s.m_UseAllFeedstocksInFBR.GetValue() != 0)
         m_pending->m_AllFeedstockColumns = RangingAllFeedstockColumns(*model);
     m_pending->m_strModelName = model->m_strModelName;
+    m_pending->m_solveCases.Begin(s.m_WriteDatabase.GetValue() != 0, caseNumber, model->GetModelDirectory());
     m_pending->m_nRangeTypeID = m_nKind;
     m_pending->m_strRangeTable = RangingResultsTable(m_nKind);
     m_pending->m_displays = ReadDisplayItems(*model, ModelPeriodTags(*model));
@@ -261,7 +262,11 @@ BOOL CRangingAnalysis::AfterCaseSolve(CQuorModelFile& model, int, NonlinearStatu
     }
     m_bExecuted = true;
     const auto started = std::chrono::steady_clock::now();
+    // The case stores its own base solve: its objective is not the last
+    // ranging solve's.
+    const double caseObjective = run->m_pQlav->m_dObjective;
     m_bSucceeded = m_pending->Execute(*run->m_pQlav, model.m_settings, m_nKind) != FALSE;
+    run->m_pQlav->m_dObjective = caseObjective;
     m_pending->m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return m_bSucceeded ? TRUE : FALSE;
 }

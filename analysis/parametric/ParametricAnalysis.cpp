@@ -294,6 +294,12 @@ void CParametricAnalysis::ExportStep(int caseNumber, const CString& caseText)
             m_Lines.push_back(line);
         }
     WriteRunMessage(" --- " + caseText, RUNMSG_INFO);
+    if (m_pSolverControl != nullptr && m_solveCases.Enabled())
+    {
+        double objective = 0;
+        m_pSolverControl->GetObjectiveValue(objective);
+        m_solveCases.Store(*m_pSolverControl, caseText, objective);
+    }
     if (m_onStep)
         m_onStep(caseNumber, caseText);
 }

@@ -769,6 +769,7 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
                     Line(" " + label + RangeTag(names[k]) + " = " + BasketNumber(selected[k]));
                 Line("          Display Variable OBJFN = " + BasketNumber(fj));
             }
+            m_solveCases.Store(*control, "Ranging: " + what + " " + tag, fj);
             if (minimumFeeds)
             {
                 // The fewest feedstocks with this column held at the value found.

@@ -32,7 +32,27 @@ const char* AnalysisName(UINT commandId)
     default: return "the analysis";
     }
 }
+AnalysisSolveStore& SolveStore()
+{
+    static AnalysisSolveStore store;
+    return store;
+}
 } // namespace
+
+const AnalysisSolveStore& CurrentAnalysisSolveStore()
+{
+    return SolveStore();
+}
+
+CAnalysisSolveStoreScope::CAnalysisSolveStoreScope(AnalysisSolveStore store) : m_previous(std::move(SolveStore()))
+{
+    SolveStore() = std::move(store);
+}
+
+CAnalysisSolveStoreScope::~CAnalysisSolveStoreScope()
+{
+    SolveStore() = std::move(m_previous);
+}
 
 ISolutionAnalyses& SolutionAnalyses()
 {

@@ -11,6 +11,7 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -109,6 +110,32 @@ public:
 ISolutionAnalyses& SolutionAnalyses();
 // Installs an implementation; nullptr puts the headless one back.
 void SetSolutionAnalyses(std::unique_ptr<ISolutionAnalyses> impl);
+
+// Stores a solve of the case the run is solving, other than the case's own
+// final solution, as a case of its own in the run's results (under the
+// run's one solution id): an analysis's base solve, each of its passes or
+// steps. The caller has written the solve's solution files into the run
+// folder first. FALSE with the reason when the case was not stored.
+using AnalysisSolveStore =
+    std::function<BOOL(int caseNumber, const CString& title, double objective, CString& message)>;
+
+// The store of the case solve under way: set by the run around each
+// nonlinear case solve that keeps results; empty otherwise (no run, or a run
+// whose route keeps no further cases).
+const AnalysisSolveStore& CurrentAnalysisSolveStore();
+
+// Sets the store for its lifetime and puts the earlier one back.
+class CAnalysisSolveStoreScope
+{
+public:
+    explicit CAnalysisSolveStoreScope(AnalysisSolveStore store);
+    ~CAnalysisSolveStoreScope();
+    CAnalysisSolveStoreScope(const CAnalysisSolveStoreScope&) = delete;
+    CAnalysisSolveStoreScope& operator=(const CAnalysisSolveStoreScope&) = delete;
+
+private:
+    AnalysisSolveStore m_previous;
+};
 
 // The Perform routing of the four analysis commands: runs the body, and
 // whatever happens (an exception from the body is caught and dropped, the

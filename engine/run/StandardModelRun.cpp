@@ -8,6 +8,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/SchedulePasses.h"
+#include "app/core/SolutionAnalyses.h"
 #include "app/core/Services.h"
 #include "app/core/StatusDisplay.h"
 #include "cases/AssembledCase.h"
@@ -410,6 +411,12 @@ private:
     void WriteCaseMatrixOutputs(const CRunCaseOutcome& outcome);
     // What the results export is told of the case.
     CRunOutputContext OutputContext(const CRunCaseOutcome& outcome) const;
+    // An analysis's further solve of the case under way (its solution files
+    // in the run folder) stored as a case of its own under the run's
+    // solution: the first one stored begins the run's solution, and the
+    // case's own export joins it.
+    BOOL StoreAnalysisSolve(const CRunCaseOutcome& outcome, int caseNumber, const CString& title, double objective,
+                            CString& message);
     // Says once per run that results are not stored, with the reason.
     void NoteResultsNotStored(const CString& message);
     // A case whose results the results database refused: said on the run
@@ -483,6 +490,8 @@ private:
     // The output tables were emptied (a scheduling pass): the next case's
     // export writes the run's own tables again, as a first case does.
     bool m_outputTablesDropped = false;
+    // An analysis solve was stored as a case: the run's solution is begun.
+    bool m_analysisSolvesStored = false;
     bool m_mipAllowed = true; // the scheduling passes may solve the MIP
     bool m_global = false;    // a global model: its plants generated in their own folders first
     bool m_windup = false;
@@ -1035,7 +1044,7 @@ CRunOutputContext StandardRun::OutputContext(const CRunCaseOutcome& outcome) con
     context.homeDirectory = GetProgramOptions().HomeDirectory;
     context.caseNumber = outcome.caseNumber;
     context.caseTitle = outcome.title;
-    context.firstCase = m_report.cases.empty() || m_outputTablesDropped ? TRUE : FALSE;
+    context.firstCase = (m_report.cases.empty() && !m_analysisSolvesStored) || m_outputTablesDropped ? TRUE : FALSE;
     context.logWritten = TRUE;
     context.runLogPath = m_report.runLogPath;
     context.runStart = static_cast<double>(theApp.m_dtRunStart);
@@ -1054,6 +1063,36 @@ CRunOutputContext StandardRun::OutputContext(const CRunCaseOutcome& outcome) con
         context.engineMessages.push_back({m.m_strCode, m.m_strMessage, m.m_strModel});
     }
     return context;
+}
+
+BOOL StandardRun::StoreAnalysisSolve(const CRunCaseOutcome& outcome, int caseNumber, const CString& title,
+                                     double objective, CString& message)
+{
+    ICaseResultsExport& exporter = Services::Get().caseExport();
+    if (!exporter.IsAvailable())
+    {
+        message = FormatResultsNotStoredMessage();
+        return FALSE;
+    }
+    CRunCaseOutcome solve = outcome;
+    solve.caseNumber = caseNumber;
+    solve.title = title;
+    solve.objective = objective;
+    solve.statusCode = RUNSTATUS_OPTIMAL;
+    solve.seconds = SecondsSince(m_caseStart);
+    const CRunOutputContext context = OutputContext(solve);
+    m_outputTablesDropped = false;
+    const BOOL stored = exporter.ExportCase(context, message);
+    if (stored)
+    {
+        m_analysisSolvesStored = true;
+        m_resultsStored = true;
+    }
+    // Written while the analysis goes on; a write that fails stops the run
+    // after the case, named as any case whose results were refused.
+    TakeCaseWriteFailures(false);
+    exporter.StartCaseWrite();
+    return stored;
 }
 
 void StandardRun::NoteResultsNotStored(const CString& message)
@@ -1413,6 +1452,10 @@ void StandardRun::SolveNonlinearCase(CRunCaseOutcome& outcome)
         passes.showSchedule = [](const CString& path) { OpenProducedSchedule(path); };
         request.schedule = &passes;
     }
+    // An analysis of the case may store its further solves as cases of the run.
+    const CAnalysisSolveStoreScope store(
+        [this, &outcome](int number, const CString& title, double value, CString& message)
+        { return StoreAnalysisSolve(outcome, number, title, value, message); });
     const BOOL solved = NonlinearRuns().SolveCase(m_model, request, objective, status);
     // A stop during the solve ends the run, as does a solve that ended
     // before its passes: the case leaves no solution file behind.
