@@ -2,8 +2,14 @@
 
 #include "app/core/NonlinearOptionForms.h"
 #include "app/core/NotAvailable.h"
+#include "app/core/QUOR32App.h"
+#include "model/AppRunServices.h"
+#include "model/settings/ModelSettingValues.h"
+#include "platform/db/DbConnection.h"
+#include "util/ModelFolderFiles.h"
 
 #include "platform/gui/PropertyPage.h"
+#include "ui/settings/gui/BoundWizardDialogs.h"
 #include "ui/settings/gui/ConnectionDialog.h"
 #include "ui/settings/gui/NonDefaultSettingsDialog.h"
 #include "ui/settings/gui/NonlinearOptionsDialog.h"
@@ -28,10 +34,31 @@ public:
         CNonlinearOptionsDialog dialog(CNonlinearOptionTable::Block::GlobalOptimality, settings, parent);
         return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
     }
-    BOOL RunBoundWizard(CModelSettingValues&) override
+    BOOL RunBoundWizard(CModelSettingValues& settings) override
     {
-        ReportNotAvailable("The bound wizard", "the proposal of global-optimisation bounds");
-        return FALSE;
+        CQUOR32App& app = QuorApp();
+        const CString database = GetResultsDatabasePath(app);
+        CVenkBoundWizardDlgModel::Services services;
+        services.openDatabase = [&settings, database](CString& error)
+        { return OpenBoundWizardResults(settings, database, error); };
+        services.chooseSolution = [this](CVenkBoundWizImportDlgModel& choice)
+        {
+            CBoundWizImportDialog dialog(choice, parent);
+            return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
+        };
+        CVenkBoundWizardDlgModel model(settings, std::move(services));
+        model.m_strModelFolder = GetCurrentModelDirectory();
+        model.m_strResultsDatabase = database;
+        CString extension = app.GetTableLibraryExtension();
+        extension.TrimLeft('.');
+        if (!extension.IsEmpty())
+            model.m_strWorkbookExtension = extension;
+        model.m_bPeriodic = app.m_nRunKind == 1 || app.m_nRunKind == 3;
+        model.m_bGlobal = app.m_nRunKind == 2 || app.m_nRunKind == 3;
+        if (!model.OnInitDialog())
+            return FALSE;
+        CBoundWizardDialog dialog(model, parent);
+        return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
     }
 };
 
