@@ -23,6 +23,8 @@
 #include "reports/gui/CaseComparisonDialog.h"
 #include "analysis/gui/CompareModelsDlg.h"
 #include "analysis/gui/DataValidationDlg.h"
+#include "analysis/diagnostics/gui/ErrorAssistantDlg.h"
+#include "analysis/diagnostics/gui/SolutionEvaluationWindow.h"
 #include "analysis/gui/SolutionComparisonDlg.h"
 #include "platform/gui/QtClipboardText.h"
 #include "reports/gui/ExplorerView.h"
@@ -230,6 +232,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterCompareModelsDialog();
     RegisterSolutionComparisonDialog();
     RegisterDataValidationDialog();
+    RegisterErrorAssistantDialog();
+    RegisterSolutionEvaluationWindow();
     InstallQtClipboardText();
     RegisterFlowsheetWindows();
     InstallFileOpeningWindows(true);
@@ -283,6 +287,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     splash->finish(frame.get());
     if (!theApp.m_bAutomated)
         RunStartupTools(theApp.m_userTools);
+    // Last of the start-up: the program folder's "whatsNew" page, when the option asks for it.
+    ShowStartPage();
     return frame;
 }
 
