@@ -38,8 +38,13 @@ void ForEachPlainFile(const CString& folder, Visit&& visit)
         struct stat st;
         if (lstat(e.path().c_str(), &st) != 0 || S_ISDIR(st.st_mode))
             continue;
-        visit(e.path(), PathFromUtf8(e.path().string()), static_cast<uint64_t>(st.st_size));
+        visit(e.path(), name, static_cast<uint64_t>(st.st_size));
     }
+}
+
+bool IsAsciiText(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 } // namespace
@@ -73,8 +78,9 @@ CleanupOutcome CleanupModelDirectory(const CString& folder, DWORD mask)
     }
     const CString resultsTitle = CurrentResultsFileTitle();
     ForEachPlainFile(folder,
-                     [&](const fs::path& path, const CString& name, uint64_t)
+                     [&](const fs::path& path, const std::string&, uint64_t)
                      {
+                         const CString name = PathFromUtf8(path.string());
                          if (tables.IsModelInputFile(name) || !IsCleanupFile(name, mask, resultsTitle) ||
                              name.CompareNoCase(CFolderLock::FileName()) == 0)
                              return;
@@ -99,16 +105,35 @@ void GetCleanupSizes(const CString& folder, DWORD mask, uint64_t& total, uint64_
     std::vector<std::string> folded;
     for (const CString& s : sources)
         folded.push_back(FoldedPath(s));
-    ForEachPlainFile(folder,
-                     [&](const fs::path&, const CString& name, uint64_t size)
-                     {
-                         total += size;
-                         if (!IsCleanupFile(name, mask, resultsTitle))
-                             return;
-                         if (std::find(folded.begin(), folded.end(), FoldedPath(name)) != folded.end())
-                             return;
-                         cleanable += size;
-                     });
+    // The folder's part of each file's folded path, folded once: a file of
+    // the listing is a plain name within it (the folded path of "x" in the
+    // folder, less the "x").
+    std::string inFolder = FoldedPath(JoinPath(folder, "x"));
+    inFolder.pop_back();
+    ForEachPlainFile(
+        folder,
+        [&](const fs::path& path, const std::string& utf8Name, uint64_t size)
+        {
+            total += size;
+            // Only the name counts for the categories; a name of ASCII
+            // is the same in the program's code page.
+            const bool ascii = IsAsciiText(utf8Name);
+            if (!IsCleanupFile(ascii ? CString(utf8Name.c_str()) : PathFromUtf8(utf8Name), mask, resultsTitle))
+                return;
+            std::string mine;
+            if (ascii)
+            {
+                mine = inFolder + utf8Name;
+                std::transform(mine.begin() + static_cast<long>(inFolder.size()), mine.end(),
+                               mine.begin() + static_cast<long>(inFolder.size()),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            }
+            else
+                mine = FoldedPath(PathFromUtf8(path.string()));
+            if (std::find(folded.begin(), folded.end(), mine) != folded.end())
+                return;
+            cleanable += size;
+        });
 }
 
 CString FormatCleanupSummaryLine(const CString& name, uint64_t total, uint64_t cleanable)

@@ -121,8 +121,26 @@ void CHtmlReport::Write(std::string_view text)
         start = feed + 1;
     }
     constexpr size_t kFlushSize = 1 << 20;
-    if (!m_bHoldDocument && m_document.size() >= kFlushSize)
-        FlushDocument();
+    if (m_document.size() < kFlushSize)
+        return;
+    // A document that gets a table of contents is held until the place of
+    // the contents is known (behind the "doc_toc" anchor, near its start);
+    // then it goes to the file as any other, and the contents go in at the end.
+    if (m_bHoldDocument && m_tocAt == std::string::npos)
+    {
+        const size_t from = m_tocSearched > 7 ? m_tocSearched - 7 : 0;
+        const size_t toc = m_tocAnchor != std::string::npos ? m_tocAnchor : m_document.find("doc_toc", from);
+        m_tocSearched = m_document.size();
+        if (toc == std::string::npos)
+            return;
+        m_tocAnchor = toc;
+        const size_t close = m_document.find('>', toc);
+        if (close == std::string::npos)
+            return;
+        m_tocAt = close + 5;
+    }
+    m_flushed += m_document.size();
+    FlushDocument();
 }
 
 void CHtmlReport::Write(const char* text)
@@ -176,6 +194,10 @@ bool CHtmlReport::OpenOutput()
     m_bOpen = true;
     m_bWriteFailed = false;
     m_document.clear();
+    m_flushed = 0;
+    m_tocSearched = 0;
+    m_tocAnchor = std::string::npos;
+    m_tocAt = std::string::npos;
     m_strFileName = FileNamePart(m_strOutputPath);
     return true;
 }
@@ -209,7 +231,21 @@ void CHtmlReport::WriteDocument(bool bInsertToc)
     {
         m_strStatusText = LoadResourceString(1649);
         SetReportStatusText(m_strStatusText);
-        companions = BuildTableOfContents(m_document, menu, frame);
+        if (m_flushed == 0)
+            companions = BuildTableOfContents(m_document, menu, frame);
+        else
+        {
+            // The document went to the file: the contents go in there.
+            std::string err;
+            CString contents;
+            companions =
+                m_tocAt <= m_flushed + m_document.size() && !IsStopRequested() &&
+                MakeTableOfContents(contents, menu, frame) && FlushDocument() &&
+                m_output.InsertAt(
+                    m_tocAt, std::string_view(contents.GetString(), static_cast<size_t>(contents.GetLength())), err);
+            if (!companions && !err.empty())
+                m_bWriteFailed = true;
+        }
     }
     m_bHoldDocument = false;
     const bool committed = m_bOpen && CommitOutput();
@@ -417,6 +453,15 @@ bool CHtmlReport::BuildTableOfContents(std::string& document, std::string& menuT
     if (close == std::string::npos || close + 5 > document.size() || IsStopRequested())
         return false;
     const size_t insertAt = close + 5;
+    CString contents;
+    if (!MakeTableOfContents(contents, menuText, frameText))
+        return false;
+    document.insert(insertAt, contents.GetString(), static_cast<size_t>(contents.GetLength()));
+    return true;
+}
+
+bool CHtmlReport::MakeTableOfContents(CString& contents, std::string& menuText, std::string& frameText)
+{
     // File names go into attributes: a folder or model name may hold markup.
     const CString reportName = EscapeReportHtml(FileNamePart(m_strOutputPath));
 
@@ -440,7 +485,7 @@ bool CHtmlReport::BuildTableOfContents(std::string& document, std::string& menuT
     const CString base = htm >= 0 ? m_strOutputPath.Left(htm) : m_strOutputPath;
     const CString menuName = EscapeReportHtml(FileNamePart(base + "_menu.htm"));
 
-    CString contents = "<p class=mc>" + LoadResourceString(1485) + "</p>\r\n";
+    contents = "<p class=mc>" + LoadResourceString(1485) + "</p>\r\n";
     contents += "<table align=center border=0 cellpadding=1 cellspacing=1 width=\"50%\">\r\n";
     for (const auto& entry : m_tocEntries)
     {
@@ -466,7 +511,6 @@ bool CHtmlReport::BuildTableOfContents(std::string& document, std::string& menuT
         return false;
     contents += "</table>\n";
 
-    document.insert(insertAt, contents.GetString(), static_cast<size_t>(contents.GetLength()));
     const CString frame =
         "<html>\n<head><title>" + m_strTitle + "</title></head>\n<frameset cols=\"*, 4*\">\n<frame src=\"" + menuName +
         "\" name=\"MENUPANE\">\n<frame src=\"" + reportName + "\" name=\"REPORTPANE\">\n</frameset>\n</html>";

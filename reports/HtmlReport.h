@@ -12,8 +12,8 @@
 // are written byte for byte. The file appears whole when the document is
 // complete (written through a temporary file); an abandoned document leaves
 // what was written so far, footer included. A document that gets a table of
-// contents is held in memory until it is complete, so the contents go in
-// without reading the file back.
+// contents is held in memory until the place of the contents is known, then
+// written out as it goes; the contents go into the file at its end.
 #pragma once
 
 #include "reports/BaseReport.h"
@@ -80,6 +80,8 @@ public:
     // `document`; the menu and frame texts are returned for the caller to
     // write. False (the document as it was) for a missing anchor or a stop.
     bool BuildTableOfContents(std::string& document, std::string& menu, std::string& frame);
+    // The table of contents and the menu and frame texts; false on a stop.
+    bool MakeTableOfContents(CString& contents, std::string& menu, std::string& frame);
 
     // One table from a row source (see HtmlReportTable.cpp): title (null for
     // none), contents text for the first table start (null for none), lead
@@ -120,6 +122,13 @@ private:
     // What was written and not yet passed to the output; the whole document
     // while m_bHoldDocument is set.
     std::string m_document;
+    size_t m_flushed = 0; // bytes of the document passed to the output
+    // While the document is held: how far m_document was searched for the
+    // contents anchor, where the anchor is, and where the contents go in the
+    // document (npos until known).
+    size_t m_tocSearched = 0;
+    size_t m_tocAnchor = std::string::npos;
+    size_t m_tocAt = std::string::npos;
     bool m_bHoldDocument = false;
     bool m_bOpen = false;
     bool m_bWriteFailed = false;

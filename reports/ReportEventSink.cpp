@@ -289,6 +289,101 @@ bool CReportEventSink::ConvertReportData(CReportData data, const CReportPeriodLe
     return decoded && WriteWorkbookOfData(read, periodLengths);
 }
 
+namespace
+{
+// The longest string a data file holds: a longer one is cut there.
+constexpr size_t kLongestDataText = 0x7fff;
+} // namespace
+
+CReportWorkbookWriter::CReportWorkbookWriter(const CString& workbookPath, int32_t columns,
+                                             const CReportPeriodLengths* periodLengths)
+    : m_path(workbookPath), m_periodLengths(periodLengths)
+{
+    if (workbookPath.Right(5).CompareNoCase(".xlsx") != 0)
+    {
+        m_data = std::make_unique<CReportData>();
+        m_data->workbookPath = PathToUtf8(workbookPath);
+        m_data->columns = columns;
+        return;
+    }
+    m_sheet = std::make_unique<CXlsxSheetWriter>();
+    for (int c = 0; c < columns; ++c)
+        m_sheet->SetColumnWidth(c, c == 1 ? kSecondColumnFormat : kTextFormat);
+}
+
+CReportWorkbookWriter::~CReportWorkbookWriter() = default;
+
+void CReportWorkbookWriter::Row(int32_t row)
+{
+    m_row = row;
+    if (m_data)
+        m_data->rows.push_back({row, {}});
+}
+
+void CReportWorkbookWriter::Cell(const CReportDataCell& cell)
+{
+    if (m_data)
+    {
+        m_data->rows.back().cells.push_back(cell);
+        if (m_data->rows.back().cells.back().text.size() > kLongestDataText)
+            m_data->rows.back().cells.back().text.resize(kLongestDataText);
+        return;
+    }
+    if (m_stopped)
+        return;
+    if (cell.type == 0)
+        m_sheet->AddNumber(m_row, cell.column, RoundedToPrecision(cell.number, cell.precision));
+    else if (cell.type == 1 || cell.type == 2)
+    {
+        const std::string_view text(cell.text.data(), std::min(cell.text.size(), kLongestDataText));
+        // Texts the program's code page cannot hold end the conversion.
+        std::string narrow;
+        if (!IsAscii(text) && !Utf8ToCp1252Strict(text, narrow))
+        {
+            m_stopped = true;
+            return;
+        }
+        m_sheet->AddText(m_row, cell.column, text, WorkbookAlign::Left);
+    }
+}
+
+bool CReportWorkbookWriter::Finish()
+{
+    if (m_data)
+    {
+        const CReportData data = std::move(*m_data);
+        m_data.reset();
+        return CReportEventSink::WriteWorkbookOfData(data, m_periodLengths);
+    }
+    std::string narrow;
+    if (!Utf8ToCp1252Strict(PathToUtf8(m_path), narrow))
+        return false;
+    const int caseNumber = CReportEventSink::CaseNumberOfWorkbook(m_path);
+    std::vector<CReportPeriodLength> lengths;
+    if (!m_periodLengths)
+        lengths = CReportEventSink::PeriodLengthsOfCase(caseNumber);
+    else if (const auto it = m_periodLengths->find(caseNumber); it != m_periodLengths->end())
+        lengths = it->second;
+    if (CReportEventSink::WorkbookOpenElsewhere(m_path))
+    {
+        WarnUnableToOpen(m_path);
+        return false;
+    }
+    CXlsxSheetWriter& sheet = *m_sheet;
+    WritePeriodLengths(
+        lengths, std::max(sheet.GetLastRow(), 0),
+        [&](int row, int column, const CString& text)
+        { sheet.AddText(row, column, Cp1252ToUtf8(text.GetString()), WorkbookAlign::Left); },
+        [&](int row, int column, double value) { sheet.AddNumber(row, column, RoundedToPrecision(value, -1)); });
+    CString why;
+    if (!sheet.Save(m_path, why))
+    {
+        WarnUnableToOpen(m_path + " (" + why + ")");
+        return false;
+    }
+    return true;
+}
+
 bool CReportEventSink::WriteWorkbookOfData(const CReportData& data, const CReportPeriodLengths* periodLengths)
 {
     CString why;

@@ -6,11 +6,15 @@
 
 #include "reports/ReportGenerator.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 struct CReportData;
+struct CReportDataCell;
+class CXlsxSheetWriter;
 
 // A period's length, written below a workbook's data.
 struct CReportPeriodLength
@@ -55,7 +59,36 @@ public:
     CString m_lastStatus;
 
 private:
+    friend class CReportWorkbookWriter;
     static bool WriteWorkbookOfData(const CReportData& data, const CReportPeriodLengths* periodLengths);
+};
+
+// A report's workbook written from its cells as they are made, in sheet
+// order (rows ascending, a row's columns ascending), without holding them:
+// the workbook is the one ConvertReportData writes of the same data. A
+// workbook of the binary kind is written from the data once it is whole.
+class CReportWorkbookWriter
+{
+public:
+    // `columns` is the data's column count (the widths are set for them).
+    CReportWorkbookWriter(const CString& workbookPath, int32_t columns, const CReportPeriodLengths* periodLengths);
+    ~CReportWorkbookWriter();
+    CReportWorkbookWriter(const CReportWorkbookWriter&) = delete;
+    CReportWorkbookWriter& operator=(const CReportWorkbookWriter&) = delete;
+
+    // A row begins (it may have no cells).
+    void Row(int32_t row);
+    void Cell(const CReportDataCell& cell);
+    // Writes the workbook; false as ConvertReportData answers.
+    bool Finish();
+
+private:
+    CString m_path;
+    const CReportPeriodLengths* m_periodLengths;
+    int32_t m_row = 0;
+    bool m_stopped = false; // a text the code page cannot hold ended the data
+    std::unique_ptr<CXlsxSheetWriter> m_sheet;
+    std::unique_ptr<CReportData> m_data; // the binary kind's data
 };
 
 // The application's sink.

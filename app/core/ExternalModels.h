@@ -21,6 +21,7 @@
 class CArchive;
 class CUserDefinedEquation;
 class CUserDefinedEquationVariable;
+class CUserDefinedParameter;
 class CXmlElement;
 
 // A read-only picture of one block of the engine, as the model trees show it.
@@ -67,12 +68,33 @@ struct ExternalModelBlockView
     std::vector<ExternalModelVariableView> internals;
 };
 
+// A block's own objects for its workbook exchange (export, import, the
+// container submodel table): owned by the engine's instance, valid while the
+// block lives.
+struct ExternalModelBlockData
+{
+    struct Port
+    {
+        CString name;
+        int direction = 0; // 1 input, 2 output, other
+        std::vector<CUserDefinedEquationVariable*> variables;
+    };
+    CString name;
+    bool showAllVariables = false;
+    std::vector<CUserDefinedParameter*> parameters; // in the block's order
+    std::vector<Port> ports;
+    std::vector<CUserDefinedEquationVariable*> internals;
+};
+
 // A block's equations as the nonlinear model generation takes them. The
 // pointers are the engine's own and stay valid while its blocks are unchanged.
 struct ExternalModelDefinedEquation
 {
     CUserDefinedEquation* equation = nullptr;             // name, EquationType, number
     std::vector<CUserDefinedEquationVariable*> variables; // in the equation's order
+    // Where each variable's derivative stands in the engine's Jacobian
+    // vector (0-based, one a variable, as variables); empty when unknown.
+    std::vector<int> derivativePositions;
 };
 
 struct ExternalModelEquationBlock
@@ -152,6 +174,40 @@ public:
     // --- The model trees.
     // The blocks in the engine's order, read-only.
     virtual std::vector<ExternalModelBlockView> GetBlockViews() const = 0;
+    // The block of that name and model (compared without regard to case)
+    // with its parameters, ports and internal variables; FALSE, with nothing
+    // filled, when there is no instance or no such block.
+    virtual BOOL GetBlockData(const CString& blockName, const CString& modelName, ExternalModelBlockData& data)
+    {
+        (void)blockName;
+        (void)modelName;
+        data = ExternalModelBlockData();
+        return FALSE;
+    }
+    // Has the engine add the model file as a block of that name (upper-cased,
+    // maybe renamed by the engine) and rebuilds every block's input/output
+    // lists; the engine's code (0 when added). Without an instance 13. The
+    // engine's messages go to the log file while it adds (none when empty).
+    virtual int AddBlock(CString& blockName, const CString& modelName, const CString& relativePath, const CString& path,
+                         int kind, const CString& logPath)
+    {
+        (void)blockName;
+        (void)modelName;
+        (void)relativePath;
+        (void)path;
+        (void)kind;
+        (void)logPath;
+        return StartHostLibraryMissing;
+    }
+    // Passes the block's parameter of that name, as it now stands, to the
+    // engine; FALSE when there is no such parameter or the engine refuses it.
+    virtual BOOL SendBlockParameter(const CString& blockName, const CString& modelName, const CString& parameterName)
+    {
+        (void)blockName;
+        (void)modelName;
+        (void)parameterName;
+        return FALSE;
+    }
     // Whether new items of the blocks are scrolled into view.
     virtual BOOL GetKeepVisible() const = 0;
 

@@ -3,6 +3,7 @@
 #include "analysis/goal/AnalysisCommands.h"
 #include "analysis/gui/AnalysisResultsWindow.h"
 #include "nonlinear/externalmodels/ExternalModelHost.h"
+#include "ui/tree/ExternalModelCommands.h"
 #include "analysis/gui/BasketReductionDlg.h"
 #include "analysis/gui/GoalProgrammingDlg.h"
 #include "analysis/gui/ParametricAnalysisDlg.h"
@@ -197,7 +198,9 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     request.checkSingleInstance = commandLine.checkSingleInstance;
     // External models go to the equation-oriented engine (not available
     // without its host library), also for the model the start-up opens.
-    InstallExternalModelHost();
+    request.installServices = [] { InstallExternalModelHost(); };
+    // The external models tree's commands that are built.
+    InstallExternalModelTreeCommands();
     CStartupOutcome outcome;
     const bool running = StartApplication(request, outcome) != FALSE;
     Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());

@@ -28,6 +28,7 @@
 #include "app/core/ProgramVersion.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
+#include "app/core/ExternalModels.h"
 #include "app/core/Services.h"
 #include "engine/run/ApplicationStartup.h"
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
@@ -178,7 +179,7 @@ bool StartConsoleProgram()
     request.version = kVersionNumbers;
     // External models go to the equation-oriented engine (not available
     // without its host library), also for the model the start-up opens.
-    InstallExternalModelHost();
+    request.installServices = [] { InstallExternalModelHost(); };
     CStartupOutcome outcome;
     const bool running = StartApplication(request, outcome) != FALSE;
     for (const CString& warning : outcome.warnings)
@@ -687,5 +688,9 @@ int main(int argc, char** argv)
                                                : Protect(paths[0], command == "protect");
     if (ShutDownApplication() != 0)
         std::fprintf(stderr, "quor: warning: the program options could not be saved\n");
+    // The engine's instance goes while the engine's library still holds its
+    // state: at the end of the process the library's own objects may be
+    // destroyed before the model that owns the instance.
+    Services::Get().externalModels().ReleaseInstance();
     return status;
 }

@@ -323,8 +323,9 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
     std::string settings = "    <Setting>\n      <Name>VOLBASIS</Name>\n      <Value>1</Value>\n    </Setting>\n";
     if (options.wholeRun)
     {
-        // Case 1 is the base; case 2 prices the crude higher, case 3 halves
-        // the first unit's capacity.
+        // Case 1 is the base, without changes (a case whose changes leave
+        // the base matrix as it is is not solved); case 2 prices the crude
+        // higher, case 3 halves the first unit's capacity.
         const int c = x.AddSheet("CASE");
         int row = 0;
         auto line = [&](const std::string& a, const std::string& b)
@@ -334,10 +335,6 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
             ++row;
         };
         line("CASE 1", "Base");
-        line("TABLE", "BUY");
-        line("ROWNAMES", "COST");
-        text(c, row, 0, "ZZZ");
-        x.SetNumber(c, row++, 1, 10);
         line("CASE 2", "Crude at 11");
         line("TABLE", "BUY");
         line("ROWNAMES", "COST");

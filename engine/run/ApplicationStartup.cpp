@@ -87,6 +87,8 @@ BOOL StartApplication(const CStartupRequest& request, CStartupOutcome& outcome)
     FixLocalTimeZone();
     InstallUnhandledExceptionHandlers();
     InstallServiceImplementations();
+    if (request.installServices)
+        request.installServices();
 
     CQUOR32App& app = theApp;
     ReadEnvironmentSwitches(app);

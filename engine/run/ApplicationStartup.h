@@ -8,6 +8,7 @@
 #include "app/core/CommandLineInfo.h"
 #include "platform/afx/String.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct CStartupRequest
     // program asks for it; an automation start only when the option
     // "MultipleOleInstances" is 0).
     bool checkSingleInstance = false;
+    // Services of the program's own libraries, installed over the headless
+    // ones before anything (a model the start-up opens among them) uses them.
+    std::function<void()> installServices;
 };
 
 struct CStartupOutcome

@@ -14,6 +14,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/QuorModelFile.h"
+#include "model/nonlinear/PropertyCalculation.h"
 #include "model/QuorModelFileTable.h"
 #include "model/QuorPeriod.h"
 #include "model/TableFile.h"
@@ -190,7 +191,28 @@ void CAssayManager::CollectPeriods(AssayTableList& list) const
 
 void CAssayManager::CollectPropertyFormulas(AssayFormulaList& list) const
 {
-    (void)list; // the model's property formulas are collected by CollectModelFormulas
+    if (!m_model)
+        return;
+    for (int i = 0; i < m_model->m_formulas.GetSize(); ++i)
+    {
+        const CPropertyCalculation* formula = m_model->m_formulas.GetAt(i);
+        if (!formula || formula->m_bSuppressed)
+            continue;
+        auto record = std::make_unique<AssayFormulaRecord>();
+        record->name = Str(formula->m_strPropertyName);
+        record->description = Str(formula->m_strDescription);
+        record->expression = formula->GetExpression();
+        record->inversion = formula->m_bDecreasing ? 1 : 0;
+        // One range per ending value, with the starting value of the same place.
+        for (int k = 0; k < formula->m_endingValues.GetSize(); ++k)
+        {
+            auto range = std::make_unique<AssayFormulaRange>();
+            range->values[2] = k < formula->m_startingValues.GetSize() ? formula->m_startingValues[k] : kNoValue;
+            range->values[3] = formula->m_endingValues[k];
+            record->ranges.push_back(std::move(range));
+        }
+        list.push_back(std::move(record));
+    }
 }
 
 void CAssayManager::CollectAssayWorkbooks(AssayWorkbookList& list)

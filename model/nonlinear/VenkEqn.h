@@ -61,6 +61,10 @@ public:
 
     int m_nPeriod = 0;
     CUserDefinedEquation* m_pEquation = nullptr; // the defined equation; not owned, not stored
+    // A defined equation's derivative entries in the engine's Jacobian
+    // vector of one period, one a column (not stored: without them the
+    // entries are the n before the end index).
+    std::vector<int> m_derivativeIndexes;
 };
 
 // Registers CUsrEqn and CZeqaEqn as the equation item classes of CQLAV_Vars.

@@ -212,6 +212,57 @@ std::vector<ExternalModelBlockView> CExternalModelHost::GetBlockViews() const
     return views;
 }
 
+BOOL CExternalModelHost::GetBlockData(const CString& blockName, const CString& modelName, ExternalModelBlockData& data)
+{
+    data = ExternalModelBlockData();
+    CZEQAInstance* instance = FindZeqaInstance();
+    CZEQABlock* block = instance != nullptr ? instance->FindBlock(blockName, modelName) : nullptr;
+    if (block == nullptr)
+        return FALSE;
+    data.name = block->m_strName;
+    data.showAllVariables = block->m_bDisplayAllVariables;
+    for (const auto& p : block->m_parameters)
+        data.parameters.push_back(p.get());
+    for (const auto& port : block->m_ports)
+        data.ports.push_back({port->m_strName, port->m_nDirection, port->m_variables});
+    data.internals = block->m_internalVariables;
+    return TRUE;
+}
+
+BOOL CExternalModelHost::SendBlockParameter(const CString& blockName, const CString& modelName,
+                                            const CString& parameterName)
+{
+    CZEQAInstance* instance = FindZeqaInstance();
+    CZEQABlock* block = instance != nullptr ? instance->FindBlock(blockName, modelName) : nullptr;
+    if (block == nullptr)
+        return FALSE;
+    for (size_t i = 0; i < block->m_parameters.size(); ++i)
+        if (block->m_parameters[i]->m_strName == parameterName)
+            return SetZeqaInstanceParameters(*block, *instance, static_cast<int>(i));
+    return FALSE;
+}
+
+int CExternalModelHost::AddBlock(CString& blockName, const CString& modelName, const CString& relativePath,
+                                 const CString& path, int kind, const CString& logPath)
+{
+    CZEQAInstance* instance = FindZeqaInstance();
+    if (instance == nullptr)
+        return StartHostLibraryMissing;
+    std::unique_ptr<CZeqaLogScope> log;
+    if (!logPath.IsEmpty())
+        log = std::make_unique<CZeqaLogScope>(logPath);
+    const int code = instance->AddBlock(blockName, modelName, relativePath, path, kind);
+    if (code == ZEQA_OK)
+        instance->ClearBlockValues(instance->m_nInputOutputMap);
+    return code;
+}
+
+BOOL CExternalModelHost::UsesBlockLevelEquations() const
+{
+    const CZEQAInstance* instance = FindZeqaInstance();
+    return instance != nullptr && instance->m_nInputOutputMap != 0 ? TRUE : FALSE;
+}
+
 std::vector<ExternalModelEquationBlock> CExternalModelHost::GetEquationBlocks()
 {
     std::vector<ExternalModelEquationBlock> blocks;
@@ -229,6 +280,8 @@ std::vector<ExternalModelEquationBlock> CExternalModelHost::GetEquationBlocks()
             defined.equation = e.get();
             for (int k = 0; k < e->m_variables.GetSize(); ++k)
                 defined.variables.push_back(e->m_variables[k]);
+            if (e->m_nonZeroPositions.size() == defined.variables.size())
+                defined.derivativePositions = e->m_nonZeroPositions;
             block.definedEquations.push_back(std::move(defined));
         }
         block.inputs = b->m_mappedInputs;

@@ -32,9 +32,15 @@ public:
     BOOL GetInputOutputMap() const override;
     CString GetPerturbationSize() const override;
     std::vector<ExternalModelBlockView> GetBlockViews() const override;
+    BOOL GetBlockData(const CString& blockName, const CString& modelName, ExternalModelBlockData& data) override;
+    int AddBlock(CString& blockName, const CString& modelName, const CString& relativePath, const CString& path,
+                 int kind, const CString& logPath) override;
+    BOOL SendBlockParameter(const CString& blockName, const CString& modelName, const CString& parameterName) override;
     BOOL GetKeepVisible() const override { return FALSE; }
     std::vector<ExternalModelEquationBlock> GetEquationBlocks() override;
-    BOOL UsesBlockLevelEquations() const override { return FALSE; }
+    // With the input/output map on, each row is an output over the inputs:
+    // the row leads with its output column (output - f(inputs) = 0).
+    BOOL UsesBlockLevelEquations() const override;
     std::vector<CUserDefinedEquationVariable*> GetVariables() override;
     BOOL EvaluateForSolver(const double* variables, int variableCount, double* outputs, int outputCount,
                            double* derivatives, int derivativeCount) override;

@@ -18,6 +18,7 @@
 #include "nonlinear/generation/PoolTempMatrix.h"
 #include "util/MessageBoxes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -183,8 +184,10 @@ BOOL CNLPExport::BuildZeqaDefinedEquation(CNLPFile& file, ExternalModelDefinedEq
     eqn->m_nPeriod = period;
     eqn->m_pEquation = &equation;
     state.equations->Add(eqn);
-    for (CUserDefinedEquationVariable* v : defined.variables)
+    const bool positioned = defined.derivativePositions.size() == defined.variables.size();
+    for (std::size_t k = 0; k < defined.variables.size(); ++k)
     {
+        CUserDefinedEquationVariable* v = defined.variables[k];
         if (v == nullptr)
             continue;
         const CString base = v->m_strQuorName.IsEmpty() ? v->m_strName : v->m_strQuorName;
@@ -193,7 +196,15 @@ BOOL CNLPExport::BuildZeqaDefinedEquation(CNLPFile& file, ExternalModelDefinedEq
         eqn->m_ColumnNames.Add(f);
         nonlin->m_Args.AddTail(f);
         ZeqaVariable(file, *v, f, ZeqaForm::Defined, state);
+        if (positioned)
+            eqn->m_derivativeIndexes.push_back(defined.derivativePositions[k]);
     }
+    // The end index (one past the last entry) sizes the solve's Jacobian
+    // vector of a period; while the positions are unknown the solve cannot
+    // place the row's derivatives. Stored with the record, it finds entries
+    // that stand together again after the lists are reloaded.
+    if (!eqn->m_derivativeIndexes.empty())
+        eqn->m_nEndIndex = *std::max_element(eqn->m_derivativeIndexes.begin(), eqn->m_derivativeIndexes.end()) + 1;
     return result;
 }
 

@@ -443,11 +443,17 @@ void GenSimManager::EvaluateExternalEquations(CQuorModelFile& model, int index)
                     continue;
                 }
                 // The defined equation's output number counts from 1; its
-                // derivative entries are the last n before its end index.
+                // derivative entries stand where the engine put them, or
+                // (not known) are the last n before its end index.
                 outputAt = static_cast<std::size_t>(equation->m_nIndex - 1 + record->m_nPeriod * outputsPer);
+                const bool placed = record->m_derivativeIndexes.size() == static_cast<std::size_t>(n);
                 for (int k = 0; k < n; ++k)
+                {
+                    const int at =
+                        placed ? record->m_derivativeIndexes[static_cast<std::size_t>(k)] : record->m_nEndIndex - n + k;
                     derivativeAt[static_cast<std::size_t>(k)] =
-                        static_cast<std::size_t>(record->m_nEndIndex - n + k + record->m_nPeriod * derivativesPer);
+                        static_cast<std::size_t>(at + record->m_nPeriod * derivativesPer);
+                }
             }
             if (outputAt >= outputs.size())
                 continue;

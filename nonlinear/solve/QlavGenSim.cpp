@@ -27,6 +27,7 @@
 #include "platform/slp/QLAV_Control.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 namespace
@@ -96,6 +97,50 @@ void CQlavGenSimContext::WriteRunMessage(const CString& text, int severity)
 {
     ::WriteRunMessage(text, severity);
 }
+
+namespace
+{
+
+// Defined external-model equations (the input/output map off): each record
+// linked to its block equation by name (a reloaded record has none) with the
+// places of its derivatives in the engine's Jacobian vector; a period's
+// outputs are the engine's equations by number, its derivatives the
+// engine's Jacobian entries.
+void LinkDefinedEquations(IExternalModels& engine, CQLAV_Vars& lists, GenSimModelNames& names)
+{
+    const std::vector<ExternalModelEquationBlock> blocks = engine.GetEquationBlocks();
+    std::map<std::string, const ExternalModelDefinedEquation*> byName;
+    for (const ExternalModelEquationBlock& block : blocks)
+        for (const ExternalModelDefinedEquation& defined : block.definedEquations)
+            if (defined.equation != nullptr)
+                byName.emplace(defined.equation->GetName().str(), &defined);
+    int outputs = 0, derivatives = 0;
+    CQlavOwningArray<CObject>& items = lists.Items(CQLAV_Vars::ItemZeqaEqn);
+    for (int e = 0; e < items.GetSize(); ++e)
+    {
+        auto* record = dynamic_cast<CZeqaEqn*>(items[e]);
+        if (record == nullptr)
+            continue;
+        if (auto found = byName.find(record->m_strEquation.str()); found != byName.end())
+        {
+            if (record->m_pEquation == nullptr)
+                record->m_pEquation = found->second->equation;
+            const std::vector<int>& positions = found->second->derivativePositions;
+            if (record->m_derivativeIndexes.empty() &&
+                positions.size() == static_cast<std::size_t>(record->m_ColumnNames.GetSize()))
+                record->m_derivativeIndexes = positions;
+        }
+        outputs = std::max(outputs, record->m_nIndex);
+        derivatives = std::max(derivatives, record->m_nEndIndex);
+        for (const int at : record->m_derivativeIndexes)
+            derivatives = std::max(derivatives, at + 1);
+    }
+    const int periods = std::max(1, lists.Periods);
+    names.externalOutputs = outputs * periods;
+    names.externalDerivatives = derivatives * periods;
+}
+
+} // namespace
 
 IBlendCorrelations& CQlavGenSimContext::BlendCorrelations()
 {
@@ -236,6 +281,8 @@ void CQlavGenSimContext::Prepare(bool traced)
         fill(CQLAV_Vars::ItemUsrEqn, names.userEquations, nullptr);
         fill(CQLAV_Vars::ItemZeqaEqn, names.externalEquations, &names.externalDerivatives);
         names.externalOutputs = lists.Items(CQLAV_Vars::ItemZeqaEqn).GetSize();
+        if (IExternalModels* engine = ExternalModels(); engine != nullptr && engine->GetInputOutputMap() == FALSE)
+            LinkDefinedEquations(*engine, lists, names);
         CQlavOwningArray<CObject>& user = lists.Items(CQLAV_Vars::ItemUsrEqn);
         for (int e = 0; e < user.GetSize(); ++e)
             if (auto* record = dynamic_cast<CUsrEqn*>(user[e]); record != nullptr && record->m_pEquation == nullptr)

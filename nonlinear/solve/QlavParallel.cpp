@@ -4,7 +4,9 @@
 // this thread (the user interface's) copies mpiexec's output into the
 // solver log, runs the hand-overs (run messages, chart values, each case's
 // finish), passes a stop on and ends mpiexec by its id when it has not
-// ended 30 s after the stop. Every wait is bounded.
+// ended 30 s after the stop, or 10 s after a solver process was lost or
+// every result arrived without mpiexec ending the job; then the processes
+// mpiexec leaves behind are ended by their ids. Every wait is bounded.
 #include "nonlinear/solve/QlavParallel.h"
 
 #include "app/core/EventPump.h"
@@ -46,6 +48,7 @@ namespace
 using Clock = std::chrono::steady_clock;
 inline constexpr auto kStopGrace = std::chrono::seconds(30);
 inline constexpr auto kListenerStart = std::chrono::seconds(10);
+inline constexpr auto kLostProcessGrace = std::chrono::seconds(10);
 
 std::string FsPath(const CString& path)
 {
@@ -151,6 +154,25 @@ int QLAVResultThread(ResultThreadParams* p)
         const int caseNumber = result->m_nCase;
         p->handOvers->Add({HandOver::Finish, {}, 0, caseNumber, 0, std::move(result)});
     }
+}
+
+// The live solver processes among `pids`; `dead` gets the killed ones that
+// mpiexec has not collected yet (a held mpiexec never does).
+std::set<int> LiveSolverProcesses(const std::vector<int>& pids, std::set<int>& dead)
+{
+    std::set<int> live;
+    for (const int pid : pids)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const std::size_t open = text.find('('), close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 2 >= text.size())
+            continue;
+        if (text.compare(open + 1, close - open - 1, "solvfarm") == 0)
+            (text[close + 2] != 'Z' ? live : dead).insert(pid);
+    }
+    return live;
 }
 
 } // namespace
@@ -325,6 +347,9 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     ProcessOptions options;
     options.outputPipe = TRUE;
     options.stdinFromNull = TRUE;
+    // Its own session: the solver processes mpiexec starts (each in a
+    // process group of its own) stay findable after mpiexec has gone.
+    options.ownSession = TRUE;
     options.workingDirectory = CString(folder.c_str());
     for (const auto& [name, value] : launch.environment)
         options.environment.emplace_back(CString(name.c_str()), CString(value.c_str()));
@@ -350,7 +375,13 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
         }
     };
     bool ended = false;
-    Clock::time_point stoppedAt{};
+    Clock::time_point stoppedAt{}, lostAt{}, lookedAt{};
+    bool lost = false;
+    std::string why;
+    std::set<int> received;
+    // The solver processes seen so far and those gone: one gone without
+    // saying it was done (beyond rank 0, which ends last) was lost.
+    std::set<int> seen, gone;
     bool finishFailed = false;
     while (true)
     {
@@ -365,19 +396,55 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
         }
         if (!ended)
         {
-            if (process.Wait(10) == CProcess::Exited)
+            const CProcess::WaitResult waited = process.Wait(10);
+            if (waited != CProcess::TimedOut)
             {
+                // Ended, or no longer ours to wait for: either way the run's
+                // processes are done with.
+                if (waited == CProcess::WaitFailed)
+                    m_pControl->WriteLogMessage("mpiexec could not be waited for: " + process.GetLastError().str());
                 ended = true;
                 completed = true;
                 copyOutput(true);
                 m_pControl->WriteLogMessage("*** MpiExec output completed **** ");
+                const int left = process.EndSession();
+                if (left > 0)
+                    m_pControl->WriteLogMessage(std::to_string(left) +
+                                                " solver processes outlived mpiexec: ended by their ids");
             }
             else
             {
                 copyOutput(false);
+                if (!lost && !stop && Clock::now() - lookedAt > std::chrono::milliseconds(100))
+                {
+                    lookedAt = Clock::now();
+                    std::set<int> dead;
+                    const std::set<int> live = LiveSolverProcesses(process.SessionMembers(), dead);
+                    seen.insert(live.begin(), live.end());
+                    seen.insert(dead.begin(), dead.end());
+                    for (const int pid : seen)
+                        if (live.count(pid) == 0)
+                            gone.insert(pid);
+                    if (static_cast<int>(gone.size()) > params.doneProcesses.load() + (live.empty() ? 1 : 0))
+                        params.lostConnections++;
+                }
+                if (!lost && (params.lostConnections.load() > 0 || received.size() >= tasks.size()))
+                {
+                    lost = true;
+                    lostAt = Clock::now();
+                    why = params.lostConnections.load() > 0 ? "A solver process was lost" : "Every result arrived";
+                }
                 if (stop && Clock::now() - stoppedAt > kStopGrace)
                 {
                     m_pControl->WriteLogMessage("mpiexec did not end within 30 s of the stop: ended by its id " +
+                                                std::to_string(process.GetPid()));
+                    process.Kill();
+                }
+                else if (!stop && lost && Clock::now() - lostAt > kLostProcessGrace)
+                {
+                    // OpenMPI ends the job of a lost process itself; a job
+                    // that goes on without it would wait for it for ever.
+                    m_pControl->WriteLogMessage(why + " and mpiexec did not end the job within 10 s: ended by its id " +
                                                 std::to_string(process.GetPid()));
                     process.Kill();
                 }
@@ -389,12 +456,16 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
                 WriteRunMessage(CString(h.text.c_str()), h.severity);
             else if (h.kind == HandOver::Chart)
                 theApp.m_dObjective = h.value;
-            else if (!finishFailed && !onResult(std::move(h.result)))
+            else
             {
-                // A case whose results cannot be stored ends the run.
-                finishFailed = true;
-                stop = true;
-                stoppedAt = Clock::now();
+                received.insert(h.caseNumber);
+                if (!finishFailed && !onResult(std::move(h.result)))
+                {
+                    // A case whose results cannot be stored ends the run.
+                    finishFailed = true;
+                    stop = true;
+                    stoppedAt = Clock::now();
+                }
             }
         }
         if (ended && resultsDone)

@@ -176,6 +176,16 @@ bool QuorServerSocket::CreateSocketInformation(int socket)
     return true;
 }
 
+void QuorServerSocket::PeerEnded(SolveThreadParams& params, std::size_t index)
+{
+    if (index < m_Connections.size() && !m_Connections[index]->done && !m_bStopSent)
+    {
+        ++params.lostConnections;
+        WriteLog(-1, "A solver process's connection ended before its process said it was done");
+    }
+    CloseConnection(index);
+}
+
 void QuorServerSocket::CloseConnection(std::size_t index)
 {
     if (index >= m_Connections.size())
@@ -222,6 +232,14 @@ void QuorServerSocket::HandleMessage(SolveThreadParams& params, std::size_t inde
         close = true;
         return;
     }
+    if (result->m_nStatus == kParallelWorkerDone)
+    {
+        if (!m_Connections[index]->done)
+            ++params.doneProcesses;
+        m_Connections[index]->done = true;
+        WriteLog(2, "A solver process is done");
+        return;
+    }
     if (params.knownCases.count(result->m_nCase) == 0)
     {
         WriteLog(-1, "A result for case " + std::to_string(result->m_nCase) +
@@ -233,7 +251,6 @@ void QuorServerSocket::HandleMessage(SolveThreadParams& params, std::size_t inde
                                                 : result->m_Messages.front());
     else
         WriteLog(2, "Whole solved data received for Case: " + std::to_string(result->m_nCase));
-    (void)index;
     params.queue->Append(std::move(result));
 }
 
@@ -297,7 +314,7 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
             {
                 if (n < 0)
                     WriteLog(-1, "QUOR receive failed with error " + std::to_string(errno));
-                CloseConnection(k);
+                PeerEnded(params, k);
                 continue;
             }
             std::vector<std::string> messages;

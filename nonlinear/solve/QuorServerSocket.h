@@ -57,6 +57,11 @@ struct SolveThreadParams
     int traceLevel = 0;
     // A bind failure other than an occupied port, as a run message.
     std::function<void(const std::string&)> runMessage;
+    // Connections of solver processes that ended without their last
+    // message (killed or crashed processes), before any stop.
+    std::atomic<int> lostConnections{0};
+    // Solver processes that said they take no further task.
+    std::atomic<int> doneProcesses{0};
 };
 
 class QuorServerSocket
@@ -84,9 +89,13 @@ private:
     {
         int socket = -1;
         CParallelFrameAssembler frames;
+        bool done = false; // the process said it takes no further task
     };
     bool CreateSocketInformation(int socket);
     void CloseConnection(std::size_t index);
+    // Closes a connection its peer ended; one that ended without its
+    // process's last message, before a stop, counts as lost.
+    void PeerEnded(SolveThreadParams& params, std::size_t index);
     void HandleMessage(SolveThreadParams& params, std::size_t index, const std::string& message, bool& close);
     bool SendStop(std::size_t index);
 

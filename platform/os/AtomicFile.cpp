@@ -529,6 +529,54 @@ bool CAtomicFile::WriteAt(unsigned long long offset, std::string_view bytes, std
     return true;
 }
 
+bool CAtomicFile::InsertAt(unsigned long long offset, std::string_view bytes, std::string& err)
+{
+    if (m_fd < 0)
+    {
+        err = "cannot write " + m_target + ": no file is open";
+        return false;
+    }
+    if (!Flush(err))
+        return false;
+    struct stat st
+    {
+    };
+    if (::fstat(m_fd, &st) != 0)
+        return Fail(err, "cannot read " + m_tmp, errno);
+    const unsigned long long size = static_cast<unsigned long long>(st.st_size);
+    if (offset > size)
+    {
+        err = "cannot write " + m_tmp + ": the place to insert at lies past its end";
+        return false;
+    }
+    // What follows the place moves up by the inserted length, the last piece first.
+    constexpr size_t kPiece = 1 << 20;
+    std::vector<char> piece(static_cast<size_t>(std::min<unsigned long long>(kPiece, size - offset)));
+    for (unsigned long long end = size; end > offset;)
+    {
+        const size_t length = static_cast<size_t>(std::min<unsigned long long>(piece.size(), end - offset));
+        const unsigned long long start = end - length;
+        size_t read = 0;
+        while (read < length)
+        {
+            const ssize_t n = ::pread(m_fd, piece.data() + read, length - read, static_cast<off_t>(start + read));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return Fail(err, "cannot read " + m_tmp, n < 0 ? errno : EIO);
+            read += static_cast<size_t>(n);
+        }
+        if (!WriteAt(start + bytes.size(), std::string_view(piece.data(), length), err))
+            return false;
+        end = start;
+    }
+    if (!WriteAt(offset, bytes, err))
+        return false;
+    if (::lseek(m_fd, static_cast<off_t>(size + bytes.size()), SEEK_SET) < 0)
+        return Fail(err, "cannot write " + m_tmp, errno);
+    return true;
+}
+
 bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
 {
     if (m_fd < 0)

@@ -49,6 +49,10 @@ public:
     bool Write(std::string_view bytes, std::string& err);
     // Overwrites bytes already written (e.g. a header completed at the end).
     bool WriteAt(unsigned long long offset, std::string_view bytes, std::string& err);
+    // Inserts bytes at `offset` of what was written, moving what follows up a
+    // piece at a time (the file is never held whole); later writes go on at
+    // the new end.
+    bool InsertAt(unsigned long long offset, std::string_view bytes, std::string& err);
     // Syncs the temporary file, gives it its final mode, runs `step`, renames
     // it over the target and syncs the folder. On failure the target is unchanged.
     bool Commit(std::string& err, const AtomicBeforeReplace& step = {});

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <thread>
 
@@ -191,7 +192,9 @@ BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::stri
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attr.attr, &none);
     posix_spawnattr_setsigdefault(&attr.attr, &all);
-    if (options.ownProcessGroup)
+    if (options.ownSession)
+        flags |= POSIX_SPAWN_SETSID;
+    else if (options.ownProcessGroup)
     {
         flags |= POSIX_SPAWN_SETPGROUP;
         posix_spawnattr_setpgroup(&attr.attr, 0);
@@ -216,7 +219,8 @@ BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::stri
         fcntl(m_outputPipe, F_SETFL, fcntl(m_outputPipe, F_GETFL, 0) | O_NONBLOCK);
     m_pid = pid;
     m_running = true;
-    m_ownGroup = options.ownProcessGroup != FALSE;
+    m_ownGroup = options.ownProcessGroup != FALSE || options.ownSession != FALSE;
+    m_ownSession = options.ownSession != FALSE;
     return TRUE;
 }
 
@@ -372,6 +376,36 @@ BOOL CProcess::Kill()
     }
     Reaped(status);
     return TRUE;
+}
+
+std::vector<int> CProcess::SessionMembers() const
+{
+    std::vector<int> members;
+    if (!m_ownSession || m_pid <= 0)
+        return members;
+    // The session keeps its id while any member lives, and the kernel hands
+    // out no process id that is still some session's or group's, so every
+    // process found is the child's.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        if (pid != m_pid && ::getsid(pid) == m_pid)
+            members.push_back(pid);
+    }
+    return members;
+}
+
+int CProcess::EndSession()
+{
+    int ended = 0;
+    for (const int pid : SessionMembers())
+        if (::kill(pid, SIGKILL) == 0)
+            ++ended;
+    return ended;
 }
 
 BOOL CProcess::GetExitCode(DWORD& code) const

@@ -26,6 +26,9 @@ struct ProcessOptions
     // The child leads its own process group, so Kill also ends the
     // programs it started.
     BOOL ownProcessGroup = TRUE;
+    // The child leads a session of its own, so EndSession can end the
+    // programs it started even when they left its process group.
+    BOOL ownSession = FALSE;
     // Standard output and standard error on one pipe that ReadOutput reads
     // (in place of the output files).
     BOOL outputPipe = FALSE;
@@ -64,6 +67,13 @@ public:
     BOOL IsRunning();
     // Ends the process (and its group) at once and collects it.
     BOOL Kill();
+    // With ownSession: ends (SIGKILL, each by its id) every process still in
+    // the child's session, the child's descendants that outlived it
+    // included; the number ended.
+    int EndSession();
+    // With ownSession: the ids of the processes in the child's session
+    // other than the child itself.
+    std::vector<int> SessionMembers() const;
 
     // The exit code once the process has ended; 128 + the signal number when a
     // signal ended it. FALSE while it runs or when it never started.
@@ -91,6 +101,7 @@ private:
     int m_outputPipe = -1; // the read end of the output pipe
     bool m_running = false;
     bool m_ownGroup = false;
+    bool m_ownSession = false;
     bool m_ended = false;
     DWORD m_exitCode = 0;
     int m_signal = 0;

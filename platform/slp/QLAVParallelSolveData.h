@@ -23,6 +23,10 @@ inline constexpr std::uint32_t kParallelMinMessage = 4;
 inline constexpr std::uint32_t kParallelMaxMessage = 256u * 1024u * 1024u;
 // The status of a solve that failed with messages.
 inline constexpr int kParallelSolveFailed = -999;
+// The status of a solver process's last message: it takes no further task
+// and closes its connection (a connection that ends without it lost its
+// process).
+inline constexpr int kParallelWorkerDone = -998;
 
 class CQLAVParallelSolveData
 {

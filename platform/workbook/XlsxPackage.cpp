@@ -8,10 +8,64 @@
 namespace
 {
 constexpr size_t kFastDeflateSize = 64 * 1024;
+
+// A part's reader as the library's source of its bytes.
+struct CReaderSource
+{
+    IPackagePartReader* reader;
+    zip_error_t error;
+};
+
+zip_int64_t ReadPartSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* source = static_cast<CReaderSource*>(state);
+    switch (command)
+    {
+    case ZIP_SOURCE_OPEN:
+        if (source->reader->Rewind())
+            return 0;
+        zip_error_set(&source->error, ZIP_ER_READ, 0);
+        return -1;
+    case ZIP_SOURCE_READ:
+    {
+        const int64_t n = source->reader->Read(static_cast<char*>(data), length);
+        if (n < 0)
+            zip_error_set(&source->error, ZIP_ER_READ, 0);
+        return n;
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT:
+    {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = source->reader->Size();
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&source->error);
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+    default: zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
+}
+
 } // namespace
 
 bool ZipPackageParts(const std::vector<std::pair<std::string, const std::string*>>& parts, std::string& out,
                      std::string& error)
+{
+    std::vector<CPackagePart> whole;
+    for (const auto& [name, bytes] : parts)
+        whole.push_back({name, bytes, nullptr});
+    return ZipPackageParts(whole, out, error);
+}
+
+bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, std::string& error)
 {
     zip_error_t ze;
     zip_error_init(&ze);
@@ -33,10 +87,28 @@ bool ZipPackageParts(const std::vector<std::pair<std::string, const std::string*
     }
     zip_error_fini(&ze);
     bool ok = true;
-    for (const auto& [name, bytes] : parts)
+    for (const CPackagePart& part : parts)
     {
-        zip_source_t* s = zip_source_buffer(z, bytes->data(), bytes->size(), 0);
-        const zip_int64_t index = s ? zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        zip_source_t* s = nullptr;
+        uint64_t size = 0;
+        if (part.reader)
+        {
+            auto* source = new CReaderSource{part.reader, {}};
+            zip_error_init(&source->error);
+            s = zip_source_function(z, ReadPartSource, source);
+            if (!s)
+            {
+                zip_error_fini(&source->error);
+                delete source;
+            }
+            size = part.reader->Size();
+        }
+        else
+        {
+            s = zip_source_buffer(z, part.bytes->data(), part.bytes->size(), 0);
+            size = part.bytes->size();
+        }
+        const zip_int64_t index = s ? zip_file_add(z, part.name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
         if (index < 0)
         {
             if (s)
@@ -48,7 +120,7 @@ bool ZipPackageParts(const std::vector<std::pair<std::string, const std::string*
         // Large parts (the sheets) are deflated at the fastest level: a save
         // writes every part again, and the default level costs several times
         // as long for a package a few per cent smaller.
-        if (bytes->size() > kFastDeflateSize)
+        if (size > kFastDeflateSize)
             zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     }
     if (!ok)

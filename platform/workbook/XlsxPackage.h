@@ -2,6 +2,7 @@
 // parts, and the escape that lets a cell carry any text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,30 @@
 // the fastest level). False with the reason.
 bool ZipPackageParts(const std::vector<std::pair<std::string, const std::string*>>& parts, std::string& out,
                      std::string& error);
+
+// The bytes of a part read in pieces, for a part too large to hold whole.
+class IPackagePartReader
+{
+public:
+    virtual ~IPackagePartReader() = default;
+    // The part's length in bytes.
+    virtual uint64_t Size() const = 0;
+    // Starts over at the part's first byte; false when it cannot be read.
+    virtual bool Rewind() = 0;
+    // Up to `capacity` next bytes into `to`; how many (0 at the end), -1 on failure.
+    virtual int64_t Read(char* to, uint64_t capacity) = 0;
+};
+
+// A part of a package: its bytes whole, or a reader of them.
+struct CPackagePart
+{
+    std::string name;
+    const std::string* bytes = nullptr;
+    IPackagePartReader* reader = nullptr;
+};
+
+// The same for parts of either kind.
+bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, std::string& error);
 
 // UTF-8 text for a cell, with the characters XML cannot carry (and a literal
 // "_xHHHH_" that would read as an escape) written as _xHHHH_. XML's own

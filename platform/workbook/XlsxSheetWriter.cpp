@@ -4,8 +4,10 @@
 #include "platform/os/Path.h"
 #include "platform/workbook/XlsxPackage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -104,12 +106,101 @@ bool NeedsEscape(std::string_view text)
     return false;
 }
 
+// The rows held in memory before they go to the spill file.
+constexpr size_t kSpillSize = 4 << 20;
+
+// The sheet's part of a sheet with spilled rows: its head, the spilled rows,
+// the rows held, its tail.
+class CSpilledSheetReader : public IPackagePartReader
+{
+public:
+    CSpilledSheetReader(const std::string& head, std::FILE* spill, uint64_t spilled, const std::string& rows,
+                        const std::string& tail)
+        : m_pieces{&head, &rows, &tail}, m_spill(spill), m_spilled(spilled)
+    {
+    }
+    uint64_t Size() const override
+    {
+        return m_pieces[0]->size() + m_spilled + m_pieces[1]->size() + m_pieces[2]->size();
+    }
+    bool Rewind() override
+    {
+        m_step = 0;
+        m_at = 0;
+        return std::fseek(m_spill, 0, SEEK_SET) == 0;
+    }
+    int64_t Read(char* to, uint64_t capacity) override
+    {
+        for (;;)
+        {
+            if (m_step > 3 || capacity == 0)
+                return 0;
+            if (m_step == 1)
+            {
+                if (m_at >= m_spilled)
+                {
+                    ++m_step;
+                    m_at = 0;
+                    continue;
+                }
+                const size_t n =
+                    std::fread(to, 1, static_cast<size_t>(std::min<uint64_t>(capacity, m_spilled - m_at)), m_spill);
+                if (n == 0)
+                    return -1;
+                m_at += n;
+                return static_cast<int64_t>(n);
+            }
+            const std::string& piece = *m_pieces[m_step == 0 ? 0 : m_step - 1];
+            if (m_at >= piece.size())
+            {
+                ++m_step;
+                m_at = 0;
+                continue;
+            }
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(capacity, piece.size() - m_at));
+            std::memcpy(to, piece.data() + m_at, n);
+            m_at += n;
+            return static_cast<int64_t>(n);
+        }
+    }
+
+private:
+    const std::string* m_pieces[3]; // head, rows, tail
+    std::FILE* m_spill;
+    uint64_t m_spilled;
+    int m_step = 0; // head, spilled rows, rows, tail
+    uint64_t m_at = 0;
+};
+
 } // namespace
 
 CXlsxSheetWriter::CXlsxSheetWriter(std::string sheetNameUtf8) : m_sheetName(std::move(sheetNameUtf8))
 {
     if (m_sheetName.empty())
         m_sheetName = "Sheet1";
+}
+
+CXlsxSheetWriter::~CXlsxSheetWriter()
+{
+    if (m_spill)
+        std::fclose(m_spill);
+}
+
+void CXlsxSheetWriter::Spill()
+{
+    if (!m_spillError.IsEmpty())
+        return;
+    if (!m_spill)
+        m_spill = std::tmpfile();
+    if (!m_spill)
+        return; // the rows stay in memory
+    if (std::fseek(m_spill, 0, SEEK_END) != 0 || std::fwrite(m_rows.data(), 1, m_rows.size(), m_spill) != m_rows.size())
+    {
+        m_spillError = "the sheet's rows could not be kept in a temporary file";
+        return;
+    }
+    m_spilled += m_rows.size();
+    m_rows.clear();
 }
 
 bool CXlsxSheetWriter::SetColumnWidth(int column, double width)
@@ -137,6 +228,8 @@ bool CXlsxSheetWriter::Place(int row, int column)
     }
     if (row != m_lastRow)
     {
+        if (m_rows.size() >= kSpillSize)
+            Spill();
         if (m_lastRow >= 0)
             m_rows += "</row>";
         m_rows += "<row r=\"";
@@ -227,6 +320,8 @@ bool CXlsxSheetWriter::Save(const CString& path, CString& error)
         sheet += "</cols>";
     }
     sheet += "<sheetData>";
+    if (m_spill)
+        return SaveSpilled(path, sheet, error);
     // The sheet's part is made around the rows in place (a large sheet's
     // rows are tens of MB) and the rows put back as they were after.
     const size_t rows = m_rows.size();
@@ -248,6 +343,26 @@ bool CXlsxSheetWriter::Save(const CString& path, CString& error)
         }
     } putBack{m_rows, head, rows};
 
+    return SaveParts(path, {"xl/worksheets/sheet1.xml", &m_rows, nullptr}, error);
+}
+
+bool CXlsxSheetWriter::SaveSpilled(const CString& path, const std::string& head, CString& error)
+{
+    if (!m_spillError.IsEmpty() || std::fflush(m_spill) != 0)
+    {
+        error = "Unable to write the workbook " + path + ": " +
+                (m_spillError.IsEmpty() ? CString("the sheet's rows could not be kept in a temporary file")
+                                        : m_spillError) +
+                ".";
+        return false;
+    }
+    const std::string tail = std::string(m_lastRow >= 0 ? "</row>" : "") + "</sheetData></worksheet>";
+    CSpilledSheetReader reader(head, m_spill, m_spilled, m_rows, tail);
+    return SaveParts(path, {"xl/worksheets/sheet1.xml", nullptr, &reader}, error);
+}
+
+bool CXlsxSheetWriter::SaveParts(const CString& path, const CPackagePart& sheet, CString& error)
+{
     std::string workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                            "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
@@ -257,13 +372,12 @@ bool CXlsxSheetWriter::Save(const CString& path, CString& error)
 
     const std::string contentTypes = kContentTypes, rootRels = kRootRels, workbookRels = kWorkbookRels,
                       styles = kStyles;
-    const std::vector<std::pair<std::string, const std::string*>> parts = {
-        {"[Content_Types].xml", &contentTypes},
-        {"_rels/.rels", &rootRels},
-        {"xl/workbook.xml", &workbook},
-        {"xl/_rels/workbook.xml.rels", &workbookRels},
-        {"xl/styles.xml", &styles},
-        {"xl/worksheets/sheet1.xml", &m_rows}};
+    const std::vector<CPackagePart> parts = {{"[Content_Types].xml", &contentTypes, nullptr},
+                                             {"_rels/.rels", &rootRels, nullptr},
+                                             {"xl/workbook.xml", &workbook, nullptr},
+                                             {"xl/_rels/workbook.xml.rels", &workbookRels, nullptr},
+                                             {"xl/styles.xml", &styles, nullptr},
+                                             sheet};
     std::string bytes, why;
     if (!ZipPackageParts(parts, bytes, why) || !WriteOutputFileAtomically(PathToUtf8(path), bytes, why))
     {

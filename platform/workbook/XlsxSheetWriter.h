@@ -2,7 +2,8 @@
 // into the sheet's XML as it is added, with no document tree, so a workbook
 // of a hundred thousand rows costs little more than its text. It is the
 // writer of workbooks the program makes whole (reports); CXlsxEditor edits
-// existing ones.
+// existing ones. The rows of a large sheet are kept in a temporary file as
+// they grow, and deflated from there into the workbook.
 //
 // Rows come in ascending order and the cells of a row in ascending column
 // order; a cell at or before the last one written is refused. Texts are
@@ -11,7 +12,10 @@
 
 #include "platform/afx/String.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "platform/workbook/XlsxPackage.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <string_view>
@@ -20,6 +24,9 @@ class CXlsxSheetWriter
 {
 public:
     explicit CXlsxSheetWriter(std::string sheetNameUtf8 = "Sheet1");
+    ~CXlsxSheetWriter();
+    CXlsxSheetWriter(const CXlsxSheetWriter&) = delete;
+    CXlsxSheetWriter& operator=(const CXlsxSheetWriter&) = delete;
 
     // A column's width in characters; only before the first cell.
     bool SetColumnWidth(int column, double width);
@@ -42,7 +49,17 @@ private:
 
     std::string m_sheetName;
     std::map<int, double> m_widths;
-    std::string m_rows; // the rows of sheetData, closed but the last
+    // Moves the rows held so far to the end of the spill file.
+    void Spill();
+    bool SaveSpilled(const CString& path, const std::string& head, CString& error);
+    bool SaveParts(const CString& path, const CPackagePart& sheet, CString& error);
+
+    std::string m_rows; // the rows of sheetData (after those spilled), closed but the last
+    // A large sheet's earlier rows, kept in an unnamed temporary file
+    // rather than in memory (null until the rows first grow large).
+    std::FILE* m_spill = nullptr;
+    uint64_t m_spilled = 0;
+    CString m_spillError;
     int m_lastRow = -1;
     int m_lastColumn = -1;
     int m_maxColumn = -1;

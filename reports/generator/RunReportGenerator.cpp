@@ -486,8 +486,11 @@ public:
 
     // A line under the objective that says what the report shows.
     void SetNote(const CString& note) { m_note = note; }
-    std::string Write(std::vector<CSectionRows>& sections)
+    // Writes the report into `out` a piece at a time (a large case's report
+    // is tens of MB); false with the reason when a write failed.
+    bool Write(std::vector<CSectionRows>& sections, CAtomicFile& out, std::string& err)
     {
+        m_out = &out;
         NewPage();
         Line(CaseLine(m_facts));
         Line(ObjectiveLine(m_facts));
@@ -495,9 +498,11 @@ public:
             Line(m_note);
         for (CSectionRows& section : sections)
             WriteSection(section);
-        return m_text;
+        Flush();
+        m_out = nullptr;
+        err = m_error;
+        return !m_failed;
     }
-    int Pages() const { return m_page; }
 
 private:
     void NewPage()
@@ -523,6 +528,15 @@ private:
         m_text += trimmed.GetString();
         m_text += "\r\n";
         ++m_lines;
+        constexpr size_t kPieceSize = 1 << 20;
+        if (m_text.size() >= kPieceSize)
+            Flush();
+    }
+    void Flush()
+    {
+        if (!m_failed && !m_text.empty() && !m_out->Write(m_text, m_error))
+            m_failed = true;
+        m_text.clear();
     }
     void WriteSection(CSectionRows& section)
     {
@@ -582,61 +596,94 @@ private:
     int m_linesPerPage;
     int m_page = 0;
     int m_lines = 0;
-    std::string m_text;
+    std::string m_text; // what is not yet written out
+    CAtomicFile* m_out = nullptr;
+    bool m_failed = false;
+    std::string m_error;
     CString m_note;
 };
 
-// The workbook of a report as a data file: the title and the case, then each
-// section's title, headings and rows, a blank row between sections.
-CReportData WorkbookData(const CString& title, const CCaseFacts& facts, std::vector<CSectionRows>& sections,
-                         const CString& workbookPath)
+// The cells of a report's workbook, handed to `out` row by row in sheet
+// order (`out.Row(index)`, then `out.Cell(cell)` for each of its cells): the
+// title and the case, then each section's title, headings and rows, a blank
+// row between sections.
+template <class Out>
+void WorkbookCells(const CString& title, const CCaseFacts& facts, std::vector<CSectionRows>& sections, Out& out)
 {
-    CReportData data;
-    data.workbookPath = PathToUtf8(workbookPath);
     int32_t row = 0;
-    const auto textCell = ReportTextCell;
-    data.rows.push_back({row++, {textCell(0, title)}});
-    data.rows.push_back({row++, {textCell(0, CaseLine(facts))}});
-    data.rows.push_back({row++, {textCell(0, "Objective function"), ReportNumberCell(1, facts.objective, -1)}});
+    const auto line = [&](std::initializer_list<CReportDataCell> cells)
+    {
+        out.Row(row++);
+        for (const CReportDataCell& cell : cells)
+            out.Cell(cell);
+    };
+    line({ReportTextCell(0, title)});
+    line({ReportTextCell(0, CaseLine(facts))});
+    line({ReportTextCell(0, "Objective function"), ReportNumberCell(1, facts.objective, -1)});
     for (CSectionRows& section : sections)
     {
         const auto& kinds = section.kinds;
-        data.columns = std::max<int32_t>(data.columns, static_cast<int32_t>(kinds.size()));
         ++row;
-        data.rows.push_back({row++, {textCell(0, section.title)}});
-        CReportDataRow heading{row++, {}};
+        line({ReportTextCell(0, section.title)});
+        out.Row(row++);
         for (size_t i = 0; i < kinds.size(); ++i)
-            heading.cells.push_back(textCell(static_cast<int32_t>(i), section.headings[i]));
-        data.rows.push_back(std::move(heading));
+            out.Cell(ReportTextCell(static_cast<int32_t>(i), section.headings[i]));
         const size_t count = section.Count();
         for (size_t r = 0; r < count; ++r)
         {
             section.Seek(r);
-            CReportDataRow line{row++, {}};
-            line.cells.reserve(kinds.size());
+            out.Row(row++);
             for (size_t i = 0; i < kinds.size(); ++i)
             {
                 const CDbValue& value = section.Cell(i);
                 if (value.IsNull())
                     continue;
                 if (kinds[i] == ReportColumnKind::text)
-                    line.cells.push_back(textCell(static_cast<int32_t>(i), CellText(value, kinds[i])));
+                    out.Cell(ReportTextCell(static_cast<int32_t>(i), CellText(value, kinds[i])));
                 else // workbooks keep the figures whole (ten decimals), for further work
-                    line.cells.push_back(
-                        ReportNumberCell(static_cast<int32_t>(i), value.AsDouble(),
-                                         static_cast<int16_t>(kinds[i] == ReportColumnKind::integer ? 0 : -1)));
+                    out.Cell(ReportNumberCell(static_cast<int32_t>(i), value.AsDouble(),
+                                              static_cast<int16_t>(kinds[i] == ReportColumnKind::integer ? 0 : -1)));
             }
-            data.rows.push_back(std::move(line));
         }
     }
-    data.columns = std::max<int32_t>(data.columns, 2);
+}
+
+// The column count of a report's workbook: its widest section's, two at least.
+int32_t WorkbookColumns(const std::vector<CSectionRows>& sections)
+{
+    int32_t columns = 2;
+    for (const CSectionRows& section : sections)
+        columns = std::max<int32_t>(columns, static_cast<int32_t>(section.kinds.size()));
+    return columns;
+}
+
+// The workbook of a report as a data file.
+CReportData WorkbookData(const CString& title, const CCaseFacts& facts, std::vector<CSectionRows>& sections,
+                         const CString& workbookPath)
+{
+    struct CCollect
+    {
+        CReportData& data;
+        void Row(int32_t row) { data.rows.push_back({row, {}}); }
+        void Cell(const CReportDataCell& cell) { data.rows.back().cells.push_back(cell); }
+    };
+    CReportData data;
+    data.workbookPath = PathToUtf8(workbookPath);
+    data.columns = WorkbookColumns(sections);
+    CCollect collect{data};
+    WorkbookCells(title, facts, sections, collect);
     return data;
 }
 
-bool WriteWholeFile(const CString& path, const std::string& bytes, CString& error)
+// A text report written through a temporary file as output is (replaced
+// whole, not synced).
+bool WriteTextReport(const CString& path, CTextReportWriter& writer, std::vector<CSectionRows>& sections,
+                     CString& error)
 {
     std::string err;
-    if (!WriteOutputFileAtomically(PathToUtf8(path), bytes, err))
+    CAtomicFile file;
+    file.SetSync(false);
+    if (!file.Open(PathToUtf8(path), err) || !writer.Write(sections, file, err) || !file.Commit(err))
     {
         error = "The report " + path + " could not be written: " + CString(err.c_str());
         return false;
@@ -709,6 +756,50 @@ constexpr size_t kRowsForReportThreads = 20000;
 // The most connections a large case's sections are read on at once.
 constexpr size_t kMostSectionReaders = 4;
 
+// Report workers hold one large case at a time: a large case's rows and the
+// reports made of them take hundreds of MB, and its sections are read, and
+// its reports written, side by side already.
+class CLargeCaseTurn
+{
+public:
+    explicit CLargeCaseTurn(bool large) : m_large(large)
+    {
+        if (!m_large)
+            return;
+        std::unique_lock<std::mutex> lock(Mutex());
+        Changed().wait(lock, [] { return !Busy(); });
+        Busy() = true;
+    }
+    ~CLargeCaseTurn()
+    {
+        if (!m_large)
+            return;
+        std::lock_guard<std::mutex> lock(Mutex());
+        Busy() = false;
+        Changed().notify_one();
+    }
+    CLargeCaseTurn(const CLargeCaseTurn&) = delete;
+    CLargeCaseTurn& operator=(const CLargeCaseTurn&) = delete;
+
+private:
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::condition_variable& Changed()
+    {
+        static std::condition_variable changed;
+        return changed;
+    }
+    static bool& Busy()
+    {
+        static bool busy = false;
+        return busy;
+    }
+    bool m_large;
+};
+
 // Writes the reports of cases read through one connection. The queries are
 // the same for every case, only their values change: each is prepared once
 // (a section's query with the queries it reads costs more to prepare than to
@@ -717,9 +808,11 @@ class CCaseReportWriter
 {
 public:
     using Notify = std::function<void(int code, const CString& text)>;
-    // Writes a workbook from its data in memory; without it the data goes to
-    // the sink as a data file.
-    using Convert = std::function<void(CReportData&& data)>;
+    // The cells of a report's workbook, handed to its writer.
+    using WorkbookCellsOf = std::function<void(CReportWorkbookWriter&)>;
+    // Writes a workbook of `columns` columns from its cells as they are made;
+    // without it the data goes to the sink as a data file.
+    using Convert = std::function<void(const CString& workbookPath, int32_t columns, const WorkbookCellsOf& cells)>;
     using OpenConnection = std::function<std::unique_ptr<CDbConnection>()>;
     // `openMore`, when given, opens further connections to the results file:
     // on a report worker, a case expected to hold kRowsForReportThreads rows
@@ -769,6 +862,10 @@ public:
                 }
         }
 
+        // A case expected to be large waits for its turn on a report worker.
+        const CLargeCaseTurn turn(m_openMore && ReportWorkerStop() &&
+                                  std::max(m_expectedRows, m_largestRows ? m_largestRows->load() : 0) >=
+                                      kRowsForReportThreads);
         // Each section's rows are read once per case, whichever reports show
         // them, all of them first; the reports then only read them.
         std::map<const CReportSectionDef*, std::unique_ptr<CDbRowBlock>> recordsets;
@@ -839,7 +936,7 @@ public:
                 m_notify(REPORT_PROGRESS_STATUS, "Writing report " + path);
                 CTextReportWriter writer(title, facts, facts.IntSetting("TextLinesPerPage", kDefaultTextLinesPerPage));
                 writer.SetNote(note);
-                if (!WriteWholeFile(path, writer.Write(sections), why))
+                if (!WriteTextReport(path, writer, sections, why))
                 {
                     m_notify(REPORT_PROGRESS_LOG, why);
                     failed = true;
@@ -854,7 +951,8 @@ public:
                 m_notify(REPORT_PROGRESS_STATUS, "Writing report " + path);
                 if (m_convert)
                 {
-                    m_convert(WorkbookData(title, facts, sections, path));
+                    m_convert(path, WorkbookColumns(sections),
+                              [&](CReportWorkbookWriter& out) { WorkbookCells(title, facts, sections, out); });
                     files.push_back(path);
                     break;
                 }
@@ -1076,6 +1174,16 @@ private:
     std::vector<CReader> m_readers; // the connections beside m_db
 };
 
+// A report's workbook written by the application's sink from its cells as
+// they are made.
+void WriteWorkbookOfCells(const CString& path, int32_t columns, const CCaseReportWriter::WorkbookCellsOf& cells,
+                          const CReportPeriodLengths* periodLengths)
+{
+    CReportWorkbookWriter out(path, columns, periodLengths);
+    cells(out);
+    out.Finish();
+}
+
 // One case's reports written by a worker: what it would have shown, its
 // files, and how it ended.
 struct CCaseReportOutcome
@@ -1241,8 +1349,9 @@ struct CHeldReports
                                 [](int code, const CString& text) {
                                     ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
                                 },
-                                [&lengths](CReportData&& data)
-                                { CReportEventSink::ConvertReportData(std::move(data), lengths); },
+                                [&lengths](const CString& path, int32_t columns,
+                                           const CCaseReportWriter::WorkbookCellsOf& cells)
+                                { WriteWorkbookOfCells(path, columns, cells, lengths); },
                                 [this] { return Connect(); }, &largestRows);
                         }
                         lengths = &held.periodLengths;
@@ -1601,8 +1710,9 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                                     ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
                                 },
                                 // The application's sink writes each workbook, from its data in memory.
-                                [&periodLengths](CReportData&& data)
-                                { CReportEventSink::ConvertReportData(std::move(data), &periodLengths); },
+                                [&periodLengths](const CString& path, int32_t columns,
+                                                 const CCaseReportWriter::WorkbookCellsOf& cells)
+                                { WriteWorkbookOfCells(path, columns, cells, &periodLengths); },
                                 [this] { return OpenFileConnection(); }, held ? &held->largestRows : &largestRows);
                         }
                         outcome.failed = !writer->Write(m_cases[i], outcome.written, outcome.error);

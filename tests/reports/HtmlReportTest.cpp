@@ -330,6 +330,42 @@ TEST_F(HtmlReport, TableOfContentsAndCompanionFiles)
     EXPECT_NE(frame.find("<frame src=\"Rep.htm\" name=\"REPORTPANE\">"), std::string::npos);
 }
 
+// A document of several MB goes to its file as it is written; its contents
+// then go in at their place: the same file and companions as a document
+// held whole and the contents put into it.
+TEST_F(HtmlReport, LargeDocumentGetsTheContentsOfOneHeldWhole)
+{
+    const auto body = [](TestReport& r)
+    {
+        r.Put(r.GetTocAnchor());
+        r.Put(r.GetPageBreak("", false));
+        for (int i = 0; i < 90000; ++i)
+        {
+            CString line;
+            line.Format("<p>row %d of a large table</p>\n", i);
+            r.Put(line);
+            if (i % 30000 == 0)
+                r.WriteTocAnchors(CString("Section") + CString(std::to_string(i).c_str()));
+        }
+        r.Put(r.GetPageFooter());
+    };
+    TestReport held;
+    held.body = body;
+    held.SetOutputPath("Rep");
+    ASSERT_TRUE(held.OpenOutput());
+    held.WriteDocument(false);
+    std::string expected = ReadAll(folder / "Rep.htm");
+    ASSERT_GT(expected.size(), 2u << 20);
+    std::string menu, frame;
+    ASSERT_TRUE(held.BuildTableOfContents(expected, menu, frame));
+
+    const std::string html = WriteReport(body, true);
+    EXPECT_EQ(html.size(), expected.size());
+    EXPECT_TRUE(html == expected);
+    EXPECT_EQ(ReadAll(folder / "Rep_menu.htm"), menu);
+    EXPECT_EQ(ReadAll(folder / "Rep_frame.html"), frame);
+}
+
 TEST_F(HtmlReport, ReportWithoutEntriesStillGetsContentsAndCompanions)
 {
     const std::string html = WriteReport([](TestReport& r) { r.Put(r.GetTocAnchor()); }, true);

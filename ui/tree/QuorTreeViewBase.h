@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 class CQuorModelFile;
@@ -144,6 +145,28 @@ public:
     CTreeNode* AddSourceItem(CTreeNode* item, const CQuorModelFileTable& table, CTableFile& source,
                              CQuorModelFile& model);
     void AddSchedulingTableItems(CTreeNode* parent, CQuorModelFile& model, const CString& table);
+
+    // --- External models in workbooks.
+    // The block's parameters, ports and internal variables on the sheet
+    // "External Model Data" of the workbook: TRUE when written (an empty
+    // sheet without an engine instance), FALSE with the reason in `error`.
+    static BOOL ExportExternalModelData(const CString& blockName, const CString& path, const CQuorModelFile& model,
+                                        CString& error);
+    // The heading rows of the export's variable and parameter tables.
+    static void WriteVariableHeadings(class ExcelWriter& writer, int row);
+    static void WriteParameterHeadings(class ExcelWriter& writer, int row);
+    // The container submodel table of the block (its feed, products,
+    // operating parameters and utilities) on the sheet "External Model
+    // Submodel Data"; the model's material and utility tags classify the
+    // port variables' tags, `volumeBasis` chooses "VBAL" rows over "WBAL"
+    // ones. TRUE when written, FALSE with the reason in `error`.
+    struct ContainerTags
+    {
+        std::set<CString> materials, utilities;
+        bool volumeBasis = false;
+    };
+    static BOOL WriteContainerSubmodelTable(const CString& blockName, const CString& path, const CQuorModelFile& model,
+                                            const ContainerTags& tags, CString& error);
 
     // The analytics workbooks (titles) of place 0, the analytics folder, or
     // place 1, the current model folder; other places list none. TRUE.

@@ -74,6 +74,9 @@ struct TreeCommandUi
     // they come from (open dialog); false: cancelled.
     std::function<bool(const CString& folder, const CString& extension, CString& path)> chooseExportWorkbook;
     std::function<bool(const CString& folder, const CString& extension, CString& path)> chooseImportWorkbook;
+    // Dialog 843 (Add External Model) over its rules; true on OK after the
+    // model's OnOK accepted. Left empty: cancelled.
+    std::function<bool(class CAddExternalModelDlgModel& model)> addExternalModelDialog;
     // Dialog 846: one of the workbook's sheets; false: cancelled.
     std::function<bool(const std::vector<CString>& sheets, CString& sheet)> selectWorksheet;
     // The outcome with the offer to open the error log (check box 2686,

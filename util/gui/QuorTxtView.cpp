@@ -132,7 +132,7 @@ CQuorTxtView::CQuorTxtView(CTxtDoc& document, QWidget* parent) : CTxtView(docume
             if (ErrorAssistant())
                 ErrorAssistant()(m_strErrorText);
             else
-                ShowWarning("Error Assistant: not available in this build (the error assistant not built yet).");
+                ShowWarning("Error Assistant: there is no window to show the engine messages in.");
         },
         [this](CCmdUI& ui) { ui.Enable(!m_strErrorText.IsEmpty()); });
     AddCommand(

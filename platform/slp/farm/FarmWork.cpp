@@ -56,6 +56,14 @@ std::string Failed(int task, const std::string& token, const std::string& messag
 
 } // namespace
 
+std::string FarmWorkerDone(const std::string& token)
+{
+    CQLAVParallelSolveData d;
+    d.m_strToken = token;
+    d.m_nStatus = kParallelWorkerDone;
+    return d.Pack();
+}
+
 bool FarmArguments::Parse(int argc, char** argv, std::string& error)
 {
     if (argc != 10)

@@ -50,6 +50,9 @@ bool FarmCaseTasks(const FarmArguments& args, std::vector<int>& tasks, std::stri
 // The tasks of a multistart: the starts 1..MS_MAXSOLVE of the options file.
 bool FarmStartTasks(const FarmArguments& args, std::vector<int>& tasks, std::string& error);
 
+// The framed message a solver process sends before it ends normally.
+std::string FarmWorkerDone(const std::string& token);
+
 // Solves a task and answers its framed result (status -999 with the
 // messages when it could not be solved). `stop` is polled by the solver.
 std::string SolveFarmTask(const FarmArguments& args, int task, int rank, const std::string& token,

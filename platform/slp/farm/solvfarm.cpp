@@ -60,7 +60,13 @@ int Work(const FarmArguments& args, int rank, const std::string& token)
         int task = kNoTask;
         MPI_Recv(&task, 1, MPI_INT, 0, kTagTask, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
         if (task == kNoTask)
+        {
+            // Said before the process ends, so that the workstation can tell
+            // a normal end from a lost process.
+            if (connected)
+                connection.Send(FarmWorkerDone(token));
             return 0;
+        }
         const std::string result = SolveFarmTask(args, task, rank, token, &connection);
         if (!connection.Send(result))
             std::fprintf(stderr, "solvfarm %d: the result of task %d was not sent\n", rank, task);

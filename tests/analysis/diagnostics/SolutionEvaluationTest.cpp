@@ -14,11 +14,13 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
 #include "util/ModelFolderFiles.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessagePresenter.h"
 
@@ -271,4 +273,40 @@ TEST_F(SolutionEvaluationTest, EventsOpenAssistantsNameTheModelsAndCloseTheWindo
     EXPECT_EQ(windowCalls,
               std::vector<std::string>({"show view", "activate frame 42", "status 57345", "close frame 42"}));
     doc->RemoveView(&view);
+}
+
+// GetPDIST's models text for examples/Global: the global model first, then
+// its local models in their loaded order, each with a PDIST entry; the text
+// is well-formed XML.
+TEST(SolutionEvaluationPdist, TheGlobalExampleNamesItsModelsInWellFormedXml)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder home("evaluation-pdist");
+    for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
+    {
+        ASSERT_TRUE(testsupport::CopyExampleModel(name, home.path() / name));
+    }
+    CHeadlessMessagePresenter presenter;
+    IMessagePresenter* previous = SetMessagePresenter(&presenter);
+    theApp.m_bUnattended = true;
+    GetProgramOptions().HomeDirectory = CString(home.str().c_str());
+    GetProgramOptions().Model = "Global";
+    ASSERT_TRUE(theApp.LoadModel());
+    // The example's model files list PDIST without a source; the first local
+    // model's gets an enabled one.
+    CLocalModelLists& lists = GetLocalModelLists(theApp);
+    ASSERT_EQ(lists.m_localModelFiles.GetSize(), 2);
+    theApp.m_model->AddTableIfMissing("PDIST", 0);
+    CQuorModelFile* north = lists.m_localModelFiles.GetAt(0);
+    north->AddTableIfMissing("PDIST", 0);
+    ASSERT_TRUE(AddTableToModelFile(north, "PDIST", "Distributions.xlsx", "PDIST", true));
+    const std::string expected = "<Models>\n\t<Model Name=\"Global\" PDIST=\"false\"/>\n"
+                                 "\t<Model Name=\"NorthPlant\" PDIST=\"true\"/>\n"
+                                 "\t<Model Name=\"SouthPlant\" PDIST=\"false\"/>\n</Models>\n";
+    const CString text = BuildPdistModelsText(theApp);
+    SetMessagePresenter(previous);
+    EXPECT_EQ(text.str(), expected);
+    const std::string file = home.File("models.xml");
+    std::ofstream(file) << text.str();
+    EXPECT_EQ(std::system(("xmllint --noout '" + file + "' 2>/dev/null").c_str()), 0);
 }

@@ -870,6 +870,15 @@ TEST_F(StandardModelRunTest, SchedulerExportSaysWhyNothingWasHandedOver)
     EXPECT_EQ(written[2].table, "BLNDW");
     EXPECT_EQ(written[2].records.rowNames, (std::vector<CString>{"BLCNURGP1", "BLCNURGP1"}));
     EXPECT_EQ(written[2].records.cells, (std::vector<std::vector<CString>>{{"0.25", "0"}, {"0", "-3.5"}}));
+    // The same rows as sqlite3 reads QRRECIPE: name, weight recipe and marginal value.
+    std::string handed;
+    for (std::size_t i = 0; i < written[2].records.rowNames.size(); ++i)
+        handed += written[2].records.rowNames[i].str() + "|" + written[2].records.cells[i][0].str() + "|" +
+                  written[2].records.cells[i][1].str() + "\n";
+    EXPECT_EQ(handed, resultstest::Sqlite((Folder() / "Results.Mdb").string(),
+                                          "SELECT 'B' || BLENDSTOCK || PRODUCT || PERIOD, printf('%g', "
+                                          "COALESCE(WGTRECIPE, 0)), printf('%g', COALESCE(MARVALUE, 0)) "
+                                          "FROM QRRECIPE ORDER BY rowid"));
     EXPECT_EQ(written[0].records.cells, (std::vector<std::vector<CString>>{{"0.5", "0"}}));
     EXPECT_EQ(written[1].records.cells, (std::vector<std::vector<CString>>{{"1.23457e+06", "0", "16"}}));
     EXPECT_EQ(written[1].records.rowNames, std::vector<CString>{"BUYHVY"});

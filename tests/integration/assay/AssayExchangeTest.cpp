@@ -3,6 +3,7 @@
 // rules, the product's messages, the port probe and the exchange loop with
 // its busy state, including a component that goes away mid-exchange.
 #include "integration/assay/AssayManager.h"
+#include "model/nonlinear/PropertyCalculation.h"
 #include "integration/assay/IntegratorWrapper.h"
 
 #include "app/core/QUOR32App.h"
@@ -352,3 +353,47 @@ TEST_F(AssayExchangeTest, WithoutTheComponentTheExchangeSaysSoAndChangesNothing)
 }
 
 } // namespace
+
+// The model's property formulas as the product gets them: suppressed ones
+// left out, the expression (empty when none), the inversion flag and one
+// range per ending value with the starting value of the same place.
+TEST_F(AssayExchangeTest, PropertyFormulasGoWithTheirRangesAndWithoutTheSuppressedOnes)
+{
+    CQuorModelFile model;
+    const auto add = [&](const char* name, const char* expression, bool suppressed, bool decreasing,
+                         std::vector<std::pair<double, double>> ranges)
+    {
+        auto* f = new CPropertyCalculation;
+        f->m_strPropertyName = name;
+        f->m_strDescription = CString(name) + " formula";
+        f->SetExpression(expression);
+        f->m_bSuppressed = suppressed;
+        f->m_bDecreasing = decreasing;
+        for (const auto& [start, end] : ranges)
+        {
+            f->m_startingValues.Add(start);
+            f->m_endingValues.Add(end);
+        }
+        model.m_formulas.Add(f);
+    };
+    add("SUL", "SUL2 * 1.1", false, true, {{0, 1}, {1, 5}});
+    add("VIS", "VIS2 + 1", true, false, {{0, 1}});
+    add("RON", "", false, false, {});
+    CAssayManager manager(&model);
+    AssayFormulaList list;
+    manager.CollectPropertyFormulas(list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]->name, "SUL");
+    EXPECT_EQ(list[0]->description, "SUL formula");
+    EXPECT_EQ(list[0]->expression, "SUL2 * 1.1");
+    EXPECT_EQ(list[0]->inversion, 1);
+    ASSERT_EQ(list[0]->ranges.size(), 2u);
+    EXPECT_EQ(list[0]->ranges[1]->values[2], 1.0);
+    EXPECT_EQ(list[0]->ranges[1]->values[3], 5.0);
+    EXPECT_EQ(list[0]->ranges[1]->values[0], kNoValue);
+    EXPECT_EQ(list[0]->ranges[1]->values[4], kNoValue);
+    EXPECT_EQ(list[1]->name, "RON");
+    EXPECT_EQ(list[1]->expression, "");
+    EXPECT_EQ(list[1]->inversion, 0);
+    EXPECT_TRUE(list[1]->ranges.empty());
+}

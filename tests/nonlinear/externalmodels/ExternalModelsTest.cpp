@@ -5,6 +5,8 @@
 #include "app/core/ExternalModels.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
+#include "model/ExternalModelWorksheet.h"
+#include "model/QuorModelFile.h"
 #include "model/nonlinear/ExternalModelsSection.h"
 #include "model/nonlinear/UserDefinedEquationVariable.h"
 #include "model/settings/ModelSettingValues.h"
@@ -13,15 +15,22 @@
 #include "nonlinear/externalmodels/ZEQAInstance.h"
 #include "nonlinear/externalmodels/ZeqaLayout.h"
 #include "platform/os/Environment.h"
+#include "platform/workbook/SheetCells.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsxEditor.h"
 #include "platform/os/Registry.h"
 #include "platform/xml/XmlDocument.h"
 #include "tests/model/nonlinear/NonlinearTestSupport.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TestData.h"
+#include "ui/tree/AddExternalModel.h"
+#include "ui/tree/DisplayInfeasibleVariablesDlgModel.h"
+#include "ui/tree/QuorTreeViewBase.h"
 #include "util/RegistryHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -607,4 +616,488 @@ TEST(ZeqaBlockTest, FlowsheetDeclarationsAreReadBetweenTheirMarkers)
     EXPECT_TRUE(none.GetFlowsheetTypes(folder.string().c_str()).empty());
     EXPECT_FALSE(none.m_bDeclarationsRead);
     fs::remove_all(folder);
+}
+
+// --- The block in workbooks: the review sheet, its import, the container
+// submodel table.
+namespace
+{
+// The sheet's cells as texts by (row, column); numbers as %g.
+std::map<std::pair<int, int>, std::string> SheetTexts(const fs::path& path, const char* sheetName)
+{
+    std::map<std::pair<int, int>, std::string> texts;
+    CWorkbook workbook;
+    EXPECT_TRUE(workbook.Open(path.string().c_str())) << path;
+    const CSheetCells* sheet = workbook.FindSheet(sheetName) >= 0 ? workbook.GetSheet(sheetName) : nullptr;
+    EXPECT_NE(sheet, nullptr) << sheetName;
+    if (sheet == nullptr)
+        return texts;
+    for (const CWorkbookCell& c : sheet->GetCells())
+    {
+        char number[64];
+        std::snprintf(number, sizeof number, "%g", c.m_dValue);
+        texts[{c.m_nRow, c.m_nColumn}] = c.m_type == WorkbookCellType::Text ? c.m_strText.str() : std::string(number);
+    }
+    return texts;
+}
+
+std::vector<std::string> ColumnZero(const std::map<std::pair<int, int>, std::string>& texts)
+{
+    std::vector<std::string> column;
+    for (const auto& [at, text] : texts)
+        if (at.second == 0)
+        {
+            column.resize(static_cast<std::size_t>(at.first) + 1);
+            column[static_cast<std::size_t>(at.first)] = text;
+        }
+    return column;
+}
+} // namespace
+
+TEST_F(ExternalModelsTest, ExportListsEveryParameterAndVariableUnderItsHeadings)
+{
+    CZEQAInstance& instance = StartWithBlock();
+    instance.FindVariable("Y1.FEED.TEMP")->m_dMax = 550;
+    CZEQABlock* block = instance.FindBlock("Y1", "M");
+    block->FindParameter("MODE")->m_strValue = CString(std::string(251, 'm').c_str());
+    block->FindParameter("PERT")->m_bDisplayFlag = false;
+    CUserDefinedEquationVariable* light = instance.FindVariable("Y1.PROD.LIGHT");
+    light->m_strQuorName = "light";
+    light->m_dValue = 1e30;
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    CString error;
+    const fs::path path = m_model / "export.xlsx";
+    ASSERT_TRUE(CQuorTreeViewBase::ExportExternalModelData("Y1", path.string().c_str(), model, error));
+
+    const auto cells = SheetTexts(path, "External Model Data");
+    std::vector<std::string> markers = ColumnZero(cells);
+    ASSERT_GE(markers.size(), 3u);
+    EXPECT_EQ(markers[0], "*MODEL: Y1");
+    EXPECT_EQ(markers[1].rfind("*EXPORTED FROM M AT ", 0), 0u);
+    // The sheet's first column: markers, headings and one row per shown
+    // parameter (PERT is not) and per variable.
+    const std::vector<std::string> expected = {"*",
+                                               "*",
+                                               "*Parameters",
+                                               "Internal Name",
+                                               "GAIN",
+                                               "MODE",
+                                               "ACTIVE",
+                                               "STAGES",
+                                               "SECOND_DERIV_METHOD",
+                                               "*Parameters Complete",
+                                               "*Input Port: FEED",
+                                               "Internal Name",
+                                               "Y1.FEED.RATE",
+                                               "Y1.FEED.TEMP",
+                                               "*Output Port: PROD",
+                                               "Internal Name",
+                                               "Y1.PROD.HEAVY",
+                                               "Y1.PROD.LIGHT",
+                                               "*",
+                                               "*Internal Variables",
+                                               "Internal Name",
+                                               "Y1.SPARE",
+                                               "Y1.YLD"};
+    EXPECT_EQ(std::vector<std::string>(markers.begin() + 2, markers.end()), expected);
+
+    auto at = [&](int row, int column)
+    {
+        auto found = cells.find({row, column});
+        return found == cells.end() ? std::string("<empty>") : found->second;
+    };
+    const char* const headings[] = {"Internal Name",   "Quor Name",     "Description", "Display Flag",
+                                    "Independent",     "Block Control", "MIP State",   "Operational Min",
+                                    "Operational Max", "Process Min",   "Process Max", "Initial Value",
+                                    "Calculated Value"};
+    for (int c = 0; c < 13; ++c)
+    {
+        EXPECT_EQ(at(13, c), headings[c]) << c;
+    }
+    EXPECT_EQ(at(5, 4), "Parameter Type");
+    EXPECT_EQ(at(5, 5), "Parameter Value");
+    // A 251-character text: 250 in column 5, the last one in column 6.
+    EXPECT_EQ(at(7, 4), "String");
+    EXPECT_EQ(at(7, 5), std::string(250, 'm'));
+    EXPECT_EQ(at(7, 6), "m");
+    EXPECT_EQ(at(8, 5), "True");
+    // TEMP: independent input, bounds 400..550; the Quor name as written.
+    EXPECT_EQ(at(15, 1), "TEMP");
+    EXPECT_EQ(at(15, 4), "1");
+    EXPECT_EQ(at(15, 7), "400");
+    EXPECT_EQ(at(15, 8), "550");
+    // LIGHT: Quor name "light" shows the internal name's LIGHT; an infinite
+    // bound leaves its cell empty; no calculated value repeats the initial.
+    EXPECT_EQ(at(19, 1), "LIGHT");
+    EXPECT_EQ(at(19, 8), "<empty>");
+    EXPECT_EQ(at(19, 12), at(19, 11));
+    EXPECT_EQ(at(19, 6), "<empty>") << "a MIP state only for block-control variables";
+}
+
+TEST_F(ExternalModelsTest, ImportOfAnEditedSheetChangesTheEditedFieldsOnly)
+{
+    CZEQAInstance& instance = StartWithBlock();
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    CString error;
+    const fs::path path = m_model / "export.xlsx";
+    ASSERT_TRUE(CQuorTreeViewBase::ExportExternalModelData("Y1", path.string().c_str(), model, error));
+    auto snapshot = [&]
+    {
+        std::vector<std::string> fields;
+        for (const auto& v : instance.m_variables)
+        {
+            char line[512];
+            std::snprintf(line, sizeof line, "%s|%s|%s|%d|%d|%.17g|%.17g|%.17g", v->m_strName.GetString(),
+                          v->m_strQuorName.GetString(), v->m_strDescription.GetString(), v->m_bDisplayFlag,
+                          v->m_bIsIndependent, v->m_dMin, v->m_dMax, v->m_dInitial);
+            fields.push_back(line);
+        }
+        for (const auto& p : instance.FindBlock("Y1", "M")->m_parameters)
+            fields.push_back(p->m_strName.str() + "|" + p->GetValueText().str() + "|" + p->m_strQuorName.str());
+        return fields;
+    };
+    std::vector<std::string> before = snapshot();
+
+    // The planner edits TEMP's upper bound (row 16, column 8), GAIN's value
+    // (row 6, column 5) and YLD's Quor name (row 25, column 1).
+    {
+        CXlsxEditor editor;
+        ASSERT_TRUE(editor.Open(path.string().c_str()));
+        const int sheet = editor.FindSheet("External Model Data");
+        ASSERT_TRUE(editor.SetNumber(sheet, 16, 8, 575));
+        ASSERT_TRUE(editor.SetNumber(sheet, 6, 5, 0.0025));
+        ASSERT_TRUE(editor.SetText(sheet, 25, 1, "YLDLGT"));
+        ASSERT_TRUE(editor.Save());
+    }
+    const std::vector<std::string> commands = Commands(
+        [&]
+        {
+            EXPECT_TRUE(ReadExternalModelWorksheet(model, "Y1", path.string().c_str(), "External Model Data", error))
+                << error.str();
+        });
+    std::vector<std::string> after = snapshot();
+    ASSERT_EQ(before.size(), after.size());
+    std::vector<std::string> changed;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            changed.push_back(after[i]);
+    EXPECT_EQ(changed.size(), 3u) << ::testing::PrintToString(changed);
+    EXPECT_EQ(instance.FindVariable("Y1.FEED.TEMP")->m_dMax, 575.0);
+    EXPECT_EQ(instance.FindVariable("Y1.YLD")->m_strQuorName, CString("YLDLGT"));
+    CZEQABlock* block = instance.FindBlock("Y1", "M");
+    EXPECT_EQ(block->FindParameter("GAIN")->m_dParameterValue, 0.0025);
+    // The changed parameter reached the engine.
+    CUserDefinedParameter engineSide;
+    engineSide.m_nEngineIndex = block->FindParameter("GAIN")->m_nEngineIndex;
+    ASSERT_TRUE(block->ReadParameterInfo(&instance, &engineSide));
+    EXPECT_EQ(engineSide.m_dParameterValue, 0.0025);
+}
+
+TEST_F(ExternalModelsTest, ImportWithWrongHeadingsNamesTheRowAndChangesNothing)
+{
+    CZEQAInstance& instance = StartWithBlock();
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    CString error;
+    const fs::path path = m_model / "export.xlsx";
+    ASSERT_TRUE(CQuorTreeViewBase::ExportExternalModelData("Y1", path.string().c_str(), model, error));
+    {
+        // GAIN edited, but the variables' first heading row lost its
+        // "Internal Name".
+        CXlsxEditor editor;
+        ASSERT_TRUE(editor.Open(path.string().c_str()));
+        const int sheet = editor.FindSheet("External Model Data");
+        ASSERT_TRUE(editor.SetNumber(sheet, 6, 5, 0.009));
+        ASSERT_TRUE(editor.SetText(sheet, 14, 0, "Name"));
+        ASSERT_TRUE(editor.Save());
+    }
+    EXPECT_FALSE(ReadExternalModelWorksheet(model, "Y1", path.string().c_str(), "External Model Data", error));
+    EXPECT_NE(error.Find("[Internal Name]"), -1) << error.str();
+    EXPECT_NE(error.Find("row 15"), -1) << error.str();
+    EXPECT_EQ(instance.FindBlock("Y1", "M")->FindParameter("GAIN")->m_dParameterValue, 0.002);
+
+    EXPECT_FALSE(ReadExternalModelWorksheet(model, "Y1", path.string().c_str(), "Other", error));
+    EXPECT_EQ(error, CString("Worksheet [Other] is empty or bad."));
+}
+
+TEST_F(ExternalModelsTest, ContainerSubmodelTableTiesFeedProductsParametersAndUtilities)
+{
+    CZEQAInstance& instance = StartWithBlock();
+    instance.FindVariable("Y1.FEED.RATE")->m_strQuorName = "QFD1HSA";  // feed (material, Q)
+    instance.FindVariable("Y1.FEED.TEMP")->m_strQuorName = "ZRCTTMP";  // operating parameter
+    instance.FindVariable("Y1.PROD.LIGHT")->m_strQuorName = "QPRDLGT"; // product
+    instance.FindVariable("Y1.PROD.HEAVY")->m_strQuorName = "UTILSTM"; // utility
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    CString error;
+    CQuorTreeViewBase::ContainerTags tags;
+    tags.materials = {"HSA", "LGT"};
+    tags.utilities = {"STM"};
+    const fs::path path = m_model / "container.xlsx";
+    ASSERT_TRUE(CQuorTreeViewBase::WriteContainerSubmodelTable("Y1", path.string().c_str(), model, tags, error));
+    const auto cells = SheetTexts(path, "External Model Submodel Data");
+    EXPECT_EQ(cells.at({0, 0}), "*TABLE Y1");
+    EXPECT_EQ(cells.at({1, 0}).rfind("*SUBMODEL EXPORTED FROM M AT ", 0), 0u);
+    std::map<std::pair<int, int>, std::string> table;
+    for (const auto& [at, text] : cells)
+        if (at.first >= 2)
+            table[at] = text;
+    const std::map<std::pair<int, int>, std::string> expected = {{{2, 0}, "*"},
+                                                                 {{3, 1}, "TEXT"},
+                                                                 {{3, 2}, "HSA"},
+                                                                 {{3, 3}, "LGT"},
+                                                                 {{3, 4}, "ONE"},
+                                                                 {{3, 5}, "TMP"},
+                                                                 {{3, 6}, "STM"},
+                                                                 {{4, 0}, "FIX"},
+                                                                 {{4, 4}, "1"},
+                                                                 {{5, 0}, "FREE"},
+                                                                 {{5, 5}, "1"},
+                                                                 {{6, 0}, "* FEED AND PRODUCTS"},
+                                                                 {{7, 0}, "WBALHSA"},
+                                                                 {{7, 2}, "1"},
+                                                                 {{8, 0}, "WBALLGT"},
+                                                                 {{8, 3}, "-1"},
+                                                                 {{9, 0}, "* OPERATING PARAMETERS"},
+                                                                 {{10, 0}, "ZLIMTMP"},
+                                                                 {{10, 4}, "0"},
+                                                                 {{10, 5}, "1"},
+                                                                 {{11, 0}, "* UTILITIES"},
+                                                                 {{12, 0}, "UBALSTM"},
+                                                                 {{12, 6}, "1"}};
+    EXPECT_EQ(table, expected);
+
+    // Without a feed the first row is the bare balance prefix.
+    instance.FindVariable("Y1.FEED.RATE")->m_strQuorName = "XFD1HSA";
+    tags.volumeBasis = true;
+    ASSERT_TRUE(CQuorTreeViewBase::WriteContainerSubmodelTable("Y1", path.string().c_str(), model, tags, error));
+    const auto again = SheetTexts(path, "External Model Submodel Data");
+    EXPECT_EQ(again.at({7, 0}), "VBAL");
+    EXPECT_EQ(again.at({7, 2}), "1");
+
+    EXPECT_FALSE(CQuorTreeViewBase::WriteContainerSubmodelTable("NOSUCH", path.string().c_str(), model, tags, error));
+    EXPECT_NE(error.Find("NOSUCH"), -1) << error.str();
+}
+
+// --- Add External Model: the dialog's rules, the block-types file, the
+// command on the test engine.
+TEST(AddExternalModelDialogTest, TypesGiveTheirCodesAndOkNormalisesTheName)
+{
+    CAddExternalModelDlgModel dialog;
+    EXPECT_EQ(dialog.m_strModelType, CString("TEV Exported Model"));
+    EXPECT_EQ(dialog.m_nModelType, 1);
+    const std::pair<const char*, int> types[] = {{"Hybrid Model", 9},
+                                                 {"QVT Model", 3},
+                                                 {"Marlo Exported Model", 7},
+                                                 {"TEV Exported Flowsheet", 2},
+                                                 {"SCD Model (Open Form)", 4},
+                                                 {"SCD Model (Closed Form)", 5},
+                                                 {"qvt model", 0}};
+    for (const auto& [text, code] : types)
+    {
+        dialog.OnSelchangeModelType(text);
+        EXPECT_EQ(dialog.m_nModelType, code) << text;
+    }
+
+    struct Case
+    {
+        const char* type;
+        const char* location;
+        const char* typed;
+        const char* name; // after OK
+        int code;
+    };
+    const Case cases[] = {
+        {"TEV Exported Model", "/m/Unit.atmlz", "U1", "U1", 8},
+        {"TEV Exported Model", "/m/Unit.dll", "U1", "U1", 1},
+        {"Marlo Exported Model", "/m/Unit.mrl", "my unit 12", "my_unit_", 7},
+    };
+    CString error;
+    for (const Case& c : cases)
+    {
+        CAddExternalModelDlgModel d;
+        d.OnSelchangeModelType(c.type);
+        d.m_strLocation = c.location;
+        d.m_strName = c.typed;
+        ASSERT_TRUE(d.OnOK(error)) << error.str();
+        EXPECT_EQ(d.m_strName, CString(c.name)) << c.location;
+        EXPECT_EQ(d.m_nModelType, c.code) << c.location;
+    }
+
+    // Browse: the title's first eight characters; a file of another kind is
+    // refused with warning 871 and changes nothing.
+    CAddExternalModelDlgModel browse;
+    CString warning;
+    EXPECT_TRUE(browse.OnBrowse("/Models/Reformer Unit 2.dll", warning));
+    EXPECT_EQ(browse.m_strName, CString("Reformer"));
+    EXPECT_FALSE(browse.OnBrowse("/Models/notes.txt", warning));
+    EXPECT_EQ(warning, CString("Unable to find Dll file."));
+    EXPECT_EQ(browse.m_strLocation, CString("/Models/Reformer Unit 2.dll"));
+    ASSERT_TRUE(browse.OnOK(error));
+    EXPECT_EQ(browse.m_strName, CString("Reformer"));
+    // No name and a location that cannot be read: the dialog stays.
+    CAddExternalModelDlgModel unreadable;
+    unreadable.m_strLocation = "/no/such/model.dll";
+    EXPECT_FALSE(unreadable.OnOK(error));
+    EXPECT_NE(error.Find("/no/such/model.dll"), -1);
+}
+
+TEST(BlockTypesTest, FileIsReadWholeAndIndexedVariablesFallBackOnTheirStarEntry)
+{
+    testsupport::AppStateGuard guard;
+    const fs::path path = guard.SettingsDir() / "KHBlockTypes.xml";
+    {
+        std::ofstream out(path);
+        out << "<BlockTypes>\n"
+               "  <T Name=\"MIXER\"><V Name=\"FLOW(*)\" Min=\"fmin(*)\" Control=\"TRUE\" Display=\"yes\"/>\n"
+               "    <V Name=\"TEMP\" Control=\"1\" Display=\"true\"/></T>\n"
+               "  <T Kind=\"x\" Name=\"PUMP\"><V Name=\"HEAD\" Control=\"True\"/></T>\n"
+               "</BlockTypes>\n";
+    }
+    BlockTypeMap map;
+    CString error;
+    LoadBlockTypes(path.string().c_str(), map, error);
+    EXPECT_TRUE(error.IsEmpty()) << error.str();
+    ASSERT_EQ(map.size(), 2u) << "a type whose first attribute is not Name is left out";
+    const BlockTypeVariable& flow = map.at("MIXER.FLOW(*)");
+    EXPECT_TRUE(flow.m_bControl);
+    EXPECT_FALSE(flow.m_bDisplay);
+    EXPECT_EQ(flow.m_strMin, CString("FMIN(*)"));
+    EXPECT_FALSE(map.at("MIXER.TEMP").m_bControl) << "\"1\" is not true";
+    EXPECT_TRUE(map.at("MIXER.TEMP").m_bDisplay);
+
+    // BLK.S1.FLOW(3) with S1 a MIXER: MIXER.FLOW(3), then MIXER.FLOW(*).
+    const std::map<CString, CString> subBlocks = {{"S1", "MIXER"}};
+    BlockTypeVariable found;
+    ASSERT_TRUE(LookupBlockTypeVariable(map, "S1", "BLK.S1.FLOW(3)", subBlocks, found));
+    EXPECT_EQ(found.m_strMin, CString("FMIN(3)"));
+    EXPECT_TRUE(LookupBlockTypeVariable(map, "S1", "BLK.S1.TEMP", subBlocks, found));
+    EXPECT_FALSE(LookupBlockTypeVariable(map, "S2", "BLK.S2.TEMP", subBlocks, found));
+    EXPECT_FALSE(LookupBlockTypeVariable(map, "S1", "TEMP", subBlocks, found));
+
+    // A file cut short: named with its line, nothing of it kept.
+    {
+        std::ofstream out(path);
+        out << "<BlockTypes>\n  <T Name=\"MIXER\"><V Name=\"FLOW\"/>\n  <T Name=\"PUMP\">\n";
+    }
+    BlockTypeMap damaged;
+    LoadBlockTypes(path.string().c_str(), damaged, error);
+    EXPECT_TRUE(damaged.empty());
+    EXPECT_NE(error.Find("KHBlockTypes.xml(3,"), -1) << "no line: " << error.str();
+
+    // The installation's own file.
+    const fs::path shipped = testsupport::TestDataDir() / ".." / ".." / "resources" / "KHBlockTypes.xml";
+    LoadBlockTypes(shipped.string().c_str(), damaged, error);
+    EXPECT_TRUE(error.IsEmpty()) << error.str();
+    EXPECT_GT(damaged.size(), 3u);
+    const std::string command = "xmllint --noout '" + shipped.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST_F(ExternalModelsTest, AddExternalModelAddsTheBlockOnceAndNamesARefusal)
+{
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    model.SetModelDirectory(Folder());
+    std::vector<CString> said;
+    CString location = BlockFile("yield.blk");
+    AddExternalModelUi ui;
+    ui.message = [&](const CString& text) { said.push_back(text); };
+    ui.dialog = [&](CAddExternalModelDlgModel& dialog)
+    {
+        dialog.OnSelchangeModelType("Marlo Exported Model");
+        dialog.m_strLocation = location;
+        dialog.m_strName = "y1";
+        CString error;
+        return dialog.OnOK(error) != FALSE;
+    };
+    ASSERT_TRUE(RunAddExternalModel(model, ui)) << (said.empty() ? std::string() : said.back().str());
+    CZEQAInstance* instance = FindZeqaInstance();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(instance->FindBlock("Y1", "M"), nullptr);
+    EXPECT_EQ(instance->FindBlock("Y1", "M")->m_nKind, ZEQA_RTM);
+    // The same name in other letters is refused; nothing is added.
+    EXPECT_FALSE(RunAddExternalModel(model, ui));
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), CString("An external model with specified name already exists."));
+    EXPECT_EQ(instance->m_blocks.size(), 1u);
+    // A block the engine refuses: its code and the engine's own words.
+    location = BlockFile("damaged.blk");
+    ui.dialog = [&](CAddExternalModelDlgModel& dialog)
+    {
+        dialog.OnSelchangeModelType("Marlo Exported Model");
+        dialog.m_strLocation = location;
+        dialog.m_strName = "D1";
+        CString error;
+        return dialog.OnOK(error) != FALSE;
+    };
+    EXPECT_FALSE(RunAddExternalModel(model, ui));
+    EXPECT_EQ(said.back().Find("Failed to Add Block (code "), 0) << said.back().str();
+    EXPECT_NE(said.back().Find("damaged.blk:4"), -1) << said.back().str();
+    EXPECT_EQ(instance->m_blocks.size(), 1u);
+}
+
+TEST(AddExternalModelHeadlessTest, WithoutTheEngineThePlannerReadsItIsNotAvailable)
+{
+    testsupport::AppStateGuard guard;
+    Services::Get().SetExternalModels(nullptr);
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    std::vector<CString> said;
+    bool asked = false;
+    AddExternalModelUi ui;
+    ui.message = [&](const CString& text) { said.push_back(text); };
+    ui.dialog = [&](CAddExternalModelDlgModel&) { return asked = true; };
+    EXPECT_FALSE(RunAddExternalModel(model, ui));
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], CString("The equation-oriented engine is not available on this platform"));
+}
+
+// The variables-at-bounds dialog in both modes lists exactly the variables
+// that an independent python3 reading of the block's export finds outside
+// their bounds or at one.
+TEST_F(ExternalModelsTest, VariablesOutsideOrAtBoundsAreThoseTheExportShows)
+{
+    CZEQAInstance& instance = StartWithBlock();
+    instance.FindVariable("Y1.FEED.RATE")->m_dValue = 100;   // at its upper bound
+    instance.FindVariable("Y1.FEED.TEMP")->m_dValue = 650;   // above 600
+    instance.FindVariable("Y1.YLD")->m_dValue = -0.5;        // below 0
+    instance.FindVariable("Y1.PROD.LIGHT")->m_dValue = 0;    // 0 is never at a bound
+    instance.FindVariable("Y1.PROD.HEAVY")->m_dValue = 1e-7; // within 1e-6 of 0
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    CString error;
+    const fs::path path = m_model / "bounds.xlsx";
+    ASSERT_TRUE(CQuorTreeViewBase::ExportExternalModelData("Y1", path.string().c_str(), model, error)) << error.str();
+
+    std::map<std::string, std::vector<std::string>> found; // "outside" / "at" -> names
+    const std::string command = "python3 '" + std::string(QUOR_BOUNDS_FROM_EXPORT) + "' '" + path.string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr)
+    {
+        std::istringstream in(line);
+        std::string name, kind;
+        in >> name >> kind;
+        found[kind].push_back(name);
+    }
+    ASSERT_EQ(pclose(pipe), 0) << command;
+    for (auto& [kind, names] : found)
+        std::sort(names.begin(), names.end());
+    EXPECT_EQ(found["outside"], (std::vector<std::string>{"Y1.FEED.TEMP", "Y1.YLD"}));
+    EXPECT_EQ(found["at"], (std::vector<std::string>{"Y1.FEED.RATE", "Y1.PROD.HEAVY"}));
+
+    for (const bool infeasible : {true, false})
+    {
+        CDisplayInfeasibleVariablesDlgModel dialog(infeasible);
+        dialog.OnInitDialog(Service());
+        std::vector<std::string> listed;
+        for (const auto& row : dialog.m_rows)
+            listed.push_back(row.name.str());
+        EXPECT_EQ(listed, found[infeasible ? "outside" : "at"]) << (infeasible ? "infeasible" : "at bounds");
+    }
 }

@@ -182,9 +182,10 @@ TEST(ParallelListener, APythonPeerIsServedOnLoopbackAndItsBadFramesAreRefused)
     for (int k = 0; k < 500 && params.initialized == 0; ++k)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(params.initialized.load(), 1);
+    // Another run on the machine may hold the next ports too.
     if (taken.socket >= 0)
     {
-        EXPECT_EQ(params.port.load(), kParallelFirstPort + 1);
+        EXPECT_GT(params.port.load(), kParallelFirstPort);
     }
 
     const std::string command = std::string("python3 ") + QUOR_PARALLEL_CLIENT + " " +

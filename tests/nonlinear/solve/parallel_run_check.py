@@ -17,7 +17,11 @@ cases go to solvfarm under mpiexec:
   with USER EXIT, no solvfarm or mpiexec left;
 - a solver process killed at its start: the run ends, every case is either
   stored or named as one the parallel case solver sent no result for (the
-  job of a killed process is ended by mpiexec), no process left.
+  job of a killed process is ended by mpiexec), no process left;
+- the same with mpiexec held (SIGSTOP) as the process is killed, so that
+  nothing ends the job but the workstation: the run still ends, within the
+  10 s it waits for mpiexec and a margin, every case stored or named, no
+  process left.
 
   parallel_run_check.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
@@ -126,26 +130,45 @@ def check_stop(quor, work, env, numbered):
     return failures
 
 
-def check_killed_worker(quor, work, env, numbered):
+def check_killed_worker(quor, work, env, numbered, hold_mpiexec=False):
     failures = []
-    model = make(os.path.join(work, "killed", "PoolingAO"), numbered)
+    model = make(os.path.join(work, "killed-held" if hold_mpiexec else "killed", "PoolingAO"), numbered)
     proc = subprocess.Popen([quor, "run", model], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env,
                             cwd=work)
     killed = None
     began = time.time()
     while killed is None and time.time() - began < 60 and proc.poll() is None:
-        pids = subprocess.run(["pgrep", "-f", "solvfarm.*" + model], capture_output=True, text=True).stdout.split()
-        if len(pids) >= 2:
-            killed = int(pids[-1])
+        farm = []
+        for pid in subprocess.run(["pgrep", "-f", "solvfarm.*" + model], capture_output=True,
+                                  text=True).stdout.split():
+            try:
+                with open("/proc/%s/comm" % pid) as f:
+                    farm.append((f.read().strip(), int(pid)))
+            except OSError:
+                pass
+        workers = [pid for name, pid in farm if name == "solvfarm"]
+        held = [pid for name, pid in farm if name == "mpiexec"]
+        # Held, mpiexec neither collects the killed process nor ends the job.
+        connected = len(workers) >= 2
+        if connected and (held or not hold_mpiexec):
+            if hold_mpiexec:
+                os.kill(held[0], signal.SIGSTOP)
+            killed = workers[-1]
             os.kill(killed, signal.SIGKILL)
         time.sleep(0.002)
+    ended = time.time()
     try:
         _, err = proc.communicate(timeout=90)
     except subprocess.TimeoutExpired:
         proc.kill()
-        return ["the run with a killed solver process did not end"]
+        proc.communicate()
+        for line in leftover(model):
+            os.kill(int(line.split()[0]), signal.SIGKILL)
+        return ["the run with a killed solver process did not end%s" % (" (mpiexec held)" if hold_mpiexec else "")]
     if killed is None:
         return ["no solver process was seen to kill"]
+    if hold_mpiexec and time.time() - ended > 40:
+        failures.append("with mpiexec held the run took %.1f s to end" % (time.time() - ended))
     db = os.path.join(model, "Results.Mdb")
     stored = set()
     if os.path.exists(db):
@@ -158,6 +181,8 @@ def check_killed_worker(quor, work, env, numbered):
             failures.append("case %d is neither stored nor named after the kill: %s" % (number, err[-600:]))
     if leftover(model):
         failures.append("processes left after the kill: %s" % leftover(model))
+        for line in leftover(model):
+            os.kill(int(line.split()[0]), signal.SIGKILL)
     return failures
 
 
@@ -234,9 +259,9 @@ def main():
         failures.append("without mpiexec cases %s were stored" % stored)
 
     failures += check_stop(quor, work, env, numbered)
-    # A solver process killed mid-run: timing-dependent, run by hand (ctest -L slow).
     if "--killed-worker" in sys.argv[3:]:
         failures += check_killed_worker(quor, work, env, numbered)
+        failures += check_killed_worker(quor, work, env, numbered, hold_mpiexec=True)
     for f in failures:
         print(f)
     return 1 if failures else 0

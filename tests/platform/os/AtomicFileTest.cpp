@@ -335,3 +335,51 @@ TEST(AtomicFile, ReplacedAndRemovedFilesAreGoneAtOnceAndNoDescriptorStays)
         }));
     std::filesystem::remove_all(dir);
 }
+
+TEST(AtomicFile, InsertMovesWhatFollowsAndLaterWritesGoOnAtTheEnd)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir(tmpl);
+    const std::string file = (dir / "Report.htm").string();
+    // A tail of several of the pieces the insertion moves at a time, one not whole.
+    std::string large;
+    for (int i = 0; large.size() < (5u << 20) / 2; ++i)
+        large += "line " + std::to_string(i) + "\n";
+    const struct
+    {
+        std::string written;
+        size_t at;
+        std::string inserted;
+    } cases[] = {{"headtail", 4, "[contents]"},
+                 {"tail", 0, "head"},
+                 {"head", 4, "tail"},
+                 {"", 0, "only"},
+                 {"ab", 1, ""},
+                 {"<a>" + large, 3, "[contents]"},
+                 {large, large.size() / 3, std::string(3u << 20, 'x')}};
+    for (const auto& c : cases)
+    {
+        std::string err;
+        {
+            CAtomicFile out;
+            ASSERT_TRUE(out.Open(file, err)) << err;
+            ASSERT_TRUE(out.Write(c.written, err)) << err;
+            ASSERT_TRUE(out.InsertAt(c.at, c.inserted, err)) << err;
+            ASSERT_TRUE(out.Write("!", err)) << err;
+            ASSERT_TRUE(out.Commit(err)) << err;
+        }
+        std::string expected = c.written;
+        expected.insert(c.at, c.inserted);
+        EXPECT_EQ(ReadAll(file), expected + "!") << c.written.substr(0, 20) << " at " << c.at;
+    }
+    // A place past the end is refused and the file is left to be discarded.
+    std::string err;
+    CAtomicFile out;
+    ASSERT_TRUE(out.Open(file, err)) << err;
+    ASSERT_TRUE(out.Write("abc", err)) << err;
+    EXPECT_FALSE(out.InsertAt(4, "x", err));
+    EXPECT_NE(err.find("past its end"), std::string::npos) << err;
+    out.Discard();
+    std::filesystem::remove_all(dir);
+}

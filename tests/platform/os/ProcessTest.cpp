@@ -256,3 +256,38 @@ TEST(Process, OutputPipeCarriesBothStreamsUntilTheProgramEnds)
     EXPECT_EQ(text, "out\nerr\n");
     EXPECT_FALSE(p.ReadOutput(text));
 }
+
+TEST(Process, ASessionOfItsOwnFindsAndEndsWhatOutlivedTheChild)
+{
+    // The shell leaves a grandchild in a process group of its own (as
+    // mpiexec leaves its ranks) and ends; the grandchild is still found.
+    testsupport::TempFolder folder("process-session");
+    const std::string pidFile = folder.str() + "/grandchild";
+    CProcess p;
+    ProcessOptions options;
+    options.ownSession = TRUE;
+    ASSERT_TRUE(p.StartUtf8("/bin/sh", {"-c", "set -m; sleep 60 & echo $! > " + pidFile + "; exit 0"}, options))
+        << p.GetLastError();
+    ASSERT_EQ(p.Wait(10000), CProcess::Exited);
+    const int grandchild = std::atoi(ReadAll(pidFile).c_str());
+    ASSERT_GT(grandchild, 0);
+    EXPECT_EQ(p.SessionMembers(), std::vector<int>{grandchild});
+    EXPECT_EQ(p.EndSession(), 1);
+    // Gone, or a zombie waiting for its collector.
+    bool ended = false;
+    for (int k = 0; k < 200 && !ended; ++k)
+    {
+        const std::string stat = ReadAll("/proc/" + std::to_string(grandchild) + "/stat");
+        const std::size_t close = stat.rfind(')');
+        ended = stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ended);
+
+    // Without a session of its own nothing is looked for.
+    CProcess plain;
+    ASSERT_TRUE(plain.StartUtf8("/bin/sh", {"-c", "exit 0"}));
+    ASSERT_EQ(plain.Wait(10000), CProcess::Exited);
+    EXPECT_TRUE(plain.SessionMembers().empty());
+    EXPECT_EQ(plain.EndSession(), 0);
+}

@@ -3,9 +3,12 @@
 // look like, cells out of order are refused, and a failed save leaves no file.
 #include "platform/workbook/XlsxSheetWriter.h"
 
+#include "platform/os/Path.h"
 #include "platform/workbook/Workbook.h"
 
 #include <gtest/gtest.h>
+
+#include <zip.h>
 
 #include <cmath>
 #include <filesystem>
@@ -126,4 +129,60 @@ TEST(XlsxSheetWriter, EmptySheetAndFailedSave)
     EXPECT_FALSE(empty.Save(CString(missing.string()), error));
     EXPECT_NE(error.Find("out.xlsx"), -1);
     EXPECT_FALSE(fs::exists(missing));
+}
+
+// A sheet of tens of MB keeps its earlier rows in a temporary file: the
+// workbook reads back whole, its dimension counts every row, and the writer
+// can go on and save again.
+TEST(XlsxSheetWriter, LargeSheetReadsBackWholeAndSavesAgain)
+{
+    TempDir dir;
+    const CString path((dir.path / "large.xlsx").string());
+    CXlsxSheetWriter writer;
+    ASSERT_TRUE(writer.SetColumnWidth(1, 30));
+    const int rows = 120000;
+    const auto text = [](int r) { return "stream " + std::to_string(r) + " <&> padded to a longer text"; };
+    const auto add = [&](int from, int to)
+    {
+        for (int r = from; r < to; ++r)
+        {
+            ASSERT_TRUE(writer.AddNumber(r, 0, r + 0.25));
+            ASSERT_TRUE(writer.AddText(r, 1, text(r), WorkbookAlign::Left));
+        }
+    };
+    const auto check = [&](int count)
+    {
+        CWorkbook wb;
+        ASSERT_TRUE(wb.Open(path)) << wb.GetErrorMessage().GetString();
+        const CSheetCells* sheet = wb.GetSheet(0);
+        ASSERT_NE(sheet, nullptr);
+        for (int r = 0; r < count; ++r)
+        {
+            const CWorkbookCell* number = sheet->GetCell(r, 0);
+            const CWorkbookCell* label = sheet->GetCell(r, 1);
+            ASSERT_TRUE(number != nullptr && label != nullptr) << r;
+            ASSERT_EQ(number->m_dValue, r + 0.25) << r;
+            ASSERT_EQ(label->m_strText.str(), text(r)) << r;
+        }
+        EXPECT_EQ(sheet->GetCell(count, 0), nullptr);
+        EXPECT_DOUBLE_EQ(sheet->GetColumnWidth(1), 30);
+
+        zip_t* z = zip_open(PathToUtf8(path).c_str(), ZIP_RDONLY, nullptr);
+        ASSERT_NE(z, nullptr);
+        zip_file_t* part = zip_fopen(z, "xl/worksheets/sheet1.xml", 0);
+        ASSERT_NE(part, nullptr);
+        char head[512] = {};
+        EXPECT_GT(zip_fread(part, head, sizeof head - 1), 0);
+        zip_fclose(part);
+        zip_close(z);
+        EXPECT_NE(std::string(head).find("<dimension ref=\"A1:B" + std::to_string(count) + "\"/>"), std::string::npos)
+            << head;
+    };
+    add(0, rows);
+    CString error;
+    ASSERT_TRUE(writer.Save(path, error)) << error.GetString();
+    check(rows);
+    add(rows, rows + 10);
+    ASSERT_TRUE(writer.Save(path, error)) << error.GetString();
+    check(rows + 10);
 }

@@ -11,6 +11,7 @@
 #include "resources/CommandIds.h"
 #include "resources/MenuResources.h"
 #include "analysis/gui/RecursionValidationDlg.h"
+#include "ui/tree/AddExternalModel.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "ui/tree/TreeDispatch.h"
 #include "ui/tree/TreeMenus.h"
@@ -185,6 +186,11 @@ void CModelTreeView::BuildUi()
     m_ui.equationGroupDialog = [this](CUserEquationGroupDlgModel& model)
     { return RunEquationGroupDialog(this, model); };
     m_ui.equationDialog = [this](CUserEquationsDlgModel& model) { return RunUserEquationDialog(this, model); };
+    m_ui.addExternalModelDialog = [this](CAddExternalModelDlgModel& model)
+    {
+        const CQuorModelFile* file = m_tree.GetModelFile();
+        return RunAddExternalModelDialog(this, model, file != nullptr ? file->GetModelDirectory() : CString());
+    };
     m_ui.selectWorksheet = [this](const std::vector<CString>& sheets, CString& sheet)
     { return RunSelectWorksheetDialog(this, sheets, sheet); };
     m_ui.chooseImportWorkbook = [](const CString& folder, const CString&, CString& path)

@@ -3,11 +3,13 @@
 #include "app/commands/FileCommands.h"
 #include "platform/gui/QtText.h"
 #include "tables/TableSources.h"
+#include "ui/tree/AddExternalModel.h"
 #include "ui/tree/PropertyFormulaDlgModel.h"
 #include "ui/tree/SIServerDlgModel.h"
 #include "ui/tree/TiboTableDlgModel.h"
 #include "ui/tree/UserEquationGroupDlgModel.h"
 #include "ui/tree/UserEquationsDlgModel.h"
+#include "util/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -603,4 +605,70 @@ bool ChooseSaveWorkbook(QWidget* parent, const CString& folder, const CString& e
         return false;
     path = FromQPath(chosen);
     return true;
+}
+
+bool RunAddExternalModelDialog(QWidget* parent, CAddExternalModelDlgModel& model, const CString& folder)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dialog843"));
+    dialog.setWindowTitle(QStringLiteral("Add External Model"));
+    auto* type = Named(new QComboBox(&dialog), 1372);
+    for (const CAddExternalModelDlgModel::ModelType& t : CAddExternalModelDlgModel::ModelTypes())
+        type->addItem(QString::fromLatin1(t.text));
+    QLineEdit* location = Edit(&dialog, 1384);
+    QPushButton* browse = Button(&dialog, 1133, "Browse...");
+    QLineEdit* name = Edit(&dialog, 1316);
+    auto* place = new QHBoxLayout;
+    place->addWidget(location);
+    place->addWidget(browse);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Model Type:"), type);
+    form->addRow(QStringLiteral("Location of Model:"), place);
+    form->addRow(QStringLiteral("User Specified Name:"), name);
+    QPushButton* ok = nullptr;
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addLayout(OkCancelHelp(dialog, ok));
+    const auto pull = [&]()
+    {
+        model.m_strName = Text(name);
+        model.m_strLocation = Text(location);
+        model.OnSelchangeModelType(FromQString(type->currentText()));
+    };
+    const auto push = [&]()
+    {
+        SetText(name, model.m_strName);
+        SetText(location, model.m_strLocation);
+    };
+    push();
+    QObject::connect(type, &QComboBox::currentTextChanged, &dialog, [&]() { pull(); });
+    QObject::connect(browse, &QPushButton::clicked, &dialog,
+                     [&]()
+                     {
+                         pull();
+                         const QString picked = QFileDialog::getOpenFileName(
+                             &dialog, QStringLiteral("External Model"), ToQString(folder),
+                             QStringLiteral("External Model Files (*.dll *.qvt *.smc *.mps *.scd *.cme *.cmb "
+                                            "*.mrl *.atmlz);;All files (*)"));
+                         if (picked.isEmpty())
+                             return;
+                         CString warning;
+                         if (!model.OnBrowse(FromQString(picked), warning))
+                             ShowWarning(warning);
+                         push();
+                     });
+    QObject::connect(ok, &QPushButton::clicked, &dialog,
+                     [&]()
+                     {
+                         pull();
+                         CString error;
+                         if (model.OnOK(error))
+                         {
+                             push();
+                             dialog.accept();
+                         }
+                         else
+                             ShowWarning(error);
+                     });
+    return dialog.exec() == QDialog::Accepted;
 }

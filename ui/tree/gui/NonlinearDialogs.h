@@ -23,6 +23,8 @@ bool RunPropertyFormulaDialog(QWidget* parent, CPropertyFormulaDlgModel& model);
 bool RunEquationGroupDialog(QWidget* parent, CUserEquationGroupDlgModel& model);
 bool RunUserEquationDialog(QWidget* parent, CUserEquationsDlgModel& model);
 bool RunSelectWorksheetDialog(QWidget* parent, const std::vector<CString>& sheets, CString& sheet);
+// Dialog 843 (Add External Model); Browse starts in the folder.
+bool RunAddExternalModelDialog(QWidget* parent, class CAddExternalModelDlgModel& model, const CString& folder);
 // The save dialog of the equation export: "NonlinearEquations" in the
 // folder, the "xls" filter first when the extension is "xls". A hook set
 // (tests) answers instead: the chosen path, empty for Cancel.

@@ -1,14 +1,20 @@
 // Servers, property formulas and user equations edited in the window: the
 // commands chosen from the items' context menus ("cmd<id>"), the dialogs
 // filled by their controls ("id<control id>"), and the saved model file.
+#include "app/core/ExternalModels.h"
+#include "app/core/Services.h"
 #include "app/gui/MainFrame.h"
 #include "model/QuorModelFile.h"
+#include "model/nonlinear/UserDefinedEquationVariable.h"
+#include "nonlinear/externalmodels/ZEQAInstance.h"
+#include "platform/os/Registry.h"
 #include "platform/gui/CommandActions.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "ui/tree/gui/ModelTreeView.h"
 #include "ui/tree/gui/QuorModelTree.h"
+#include "util/RegistryHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +25,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -340,4 +348,66 @@ TEST_F(NonlinearTreeGuiTest, PropertyFormulasThroughTheirDialog)
     EXPECT_TRUE(formula.m_bSuppressed);
     ASSERT_EQ(formula.m_startingValues.GetSize(), 1);
     EXPECT_DOUBLE_EQ(formula.m_endingValues[0], 20);
+}
+
+// An external model added through "&Add External Model" on the test engine of
+// tests/support/zeqa, then changed, saved and read back by a new model file.
+TEST_F(NonlinearTreeGuiTest, AddExternalModelThroughItsDialogAndSaveIt)
+{
+    namespace fs = std::filesystem;
+    const fs::path engine = Folder() / "engine";
+    fs::create_directories(engine / "xeq");
+    fs::copy_file(fs::path(QUOR_ZEQA_TEST_DATA) / "yield.blk", Folder() / "yield.blk");
+    WriteRegistryString(engine.string().c_str(), kZeqaEngineKey, "zeqatop", HKEY_LOCAL_MACHINE);
+    WriteRegistryString(FolderText().toStdString().c_str(), kZeqaProgramKey, "Directory", HKEY_LOCAL_MACHINE);
+    ::setenv(kZeqaHostLibraryEnv, QUOR_ZEQA_TEST_ENGINE, 1);
+
+    CModelTreeView* view = View(ExplorerTreeKind::ExternalModels);
+    ASSERT_NE(view, nullptr);
+    MakeCurrent(*view, view->Tree().Tree().Root().Child(0));
+    ModalScript script;
+    script.Add("dialog843",
+               [&](QWidget& d)
+               {
+                   EXPECT_EQ(Control<QComboBox>(d, 1372)->currentText(), QStringLiteral("TEV Exported Model"));
+                   Control<QComboBox>(d, 1372)->setCurrentText(QStringLiteral("Marlo Exported Model"));
+                   Type(d, 1384, QString::fromStdString((Folder() / "yield.blk").string()));
+                   Type(d, 1316, QStringLiteral("y1"));
+                   Click(d, 1);
+               });
+    ChooseFromMenu(*view, 33168);
+    EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join("\n").toStdString();
+    CQuorModelFile* model = view->Tree().GetModelFile();
+    ASSERT_NE(model, nullptr);
+    CZEQAInstance* instance = FindZeqaInstance();
+    ASSERT_NE(instance, nullptr);
+    CZEQABlock* block = instance->FindBlock("Y1", model->m_strModelName);
+    ASSERT_NE(block, nullptr);
+    EXPECT_NE(Find(*view, "Y1 -- yield.blk"), nullptr);
+
+    // A bound and a parameter changed, the block suppressed, the model saved.
+    instance->FindVariable("Y1.FEED.TEMP")->m_dMax = 550;
+    block->FindParameter("GAIN")->m_dParameterValue = 0.003;
+    block->SetSuppressed(true);
+    EXPECT_EQ(frame->Actions().Execute(ID_SAVE_MODEL_FILE), RouteResult::Executed);
+    const std::string data = ReadAll(Folder() / "externalmodel18.qorb");
+    EXPECT_FALSE(data.empty());
+    EXPECT_EQ(std::system(("xmllint --noout '" + (Folder() / "QuorModel.qorx").string() + "'").c_str()), 0);
+    // Saved again unchanged: the same bytes.
+    EXPECT_EQ(frame->Actions().Execute(ID_SAVE_MODEL_FILE), RouteResult::Executed);
+    EXPECT_EQ(ReadAll(Folder() / "externalmodel18.qorb"), data);
+
+    // A new program run reads the blocks back in the engine's order.
+    Services::Get().externalModels().ReleaseInstance();
+    auto reloaded = std::make_unique<CQuorModelFile>();
+    reloaded->m_bUnattended = true;
+    ASSERT_TRUE(reloaded->LoadFromDirectory("Refinery", FolderText().toStdString().c_str()));
+    instance = FindZeqaInstance();
+    ASSERT_NE(instance, nullptr);
+    block = instance->FindBlock("Y1", model->m_strModelName);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->m_bSuppressed);
+    EXPECT_EQ(instance->FindVariable("Y1.FEED.TEMP")->m_dMax, 550.0);
+    EXPECT_EQ(block->FindParameter("GAIN")->m_dParameterValue, 0.003);
+    ::unsetenv(kZeqaHostLibraryEnv);
 }

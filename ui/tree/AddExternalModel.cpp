@@ -1,0 +1,251 @@
+#include "ui/tree/AddExternalModel.h"
+
+#include "app/core/ExternalModels.h"
+#include "app/core/Services.h"
+#include "model/QuorModelFile.h"
+#include "platform/afx/OleDateTime.h"
+#include "platform/os/Path.h"
+#include "platform/xml/XmlDocument.h"
+#include "util/PathUtils.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+
+const char* const kModelExtensions[] = {"Dll", "qvt", "smc", "mps", "scd", "cme", "cmb", "mrl", "atmlz"};
+
+// The file name without its folder and extension.
+CString FileTitle(const CString& path)
+{
+    std::string s = path.str();
+    const std::size_t slash = s.find_last_of("/\\");
+    if (slash != std::string::npos)
+        s = s.substr(slash + 1);
+    const std::size_t dot = s.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        s = s.substr(0, dot);
+    return CString(s.c_str());
+}
+
+CString ExtensionOf(const CString& path)
+{
+    CString extension = GetPathExtension(path);
+    if (extension.Left(1) == ".")
+        extension = extension.Mid(1);
+    return extension;
+}
+
+bool IsTrue(const CString& text)
+{
+    return text.CompareNoCase("True") == 0;
+}
+
+} // namespace
+
+const std::vector<CAddExternalModelDlgModel::ModelType>& CAddExternalModelDlgModel::ModelTypes()
+{
+    static const std::vector<ModelType> types = {{"TEV Exported Model", EXTMODEL_TEV_MODEL},
+                                                 {"TEV Exported Flowsheet", EXTMODEL_TEV_FLOWSHEET},
+                                                 {"Hybrid Model", EXTMODEL_HYBRID},
+                                                 {"SCD Model (Open Form)", EXTMODEL_SCD_OPEN},
+                                                 {"SCD Model (Closed Form)", EXTMODEL_SCD_CLOSED},
+                                                 {"Marlo Exported Model", EXTMODEL_MARLO},
+                                                 {"QVT Model", EXTMODEL_QVT}};
+    return types;
+}
+
+void CAddExternalModelDlgModel::OnSelchangeModelType(const CString& text)
+{
+    m_strModelType = text;
+    m_nModelType = EXTMODEL_NONE;
+    for (const ModelType& type : ModelTypes())
+        if (text == type.text)
+        {
+            m_nModelType = type.code;
+            break;
+        }
+}
+
+BOOL CAddExternalModelDlgModel::OnBrowse(const CString& path, CString& warning)
+{
+    warning.Empty();
+    const CString extension = ExtensionOf(path);
+    bool known = false;
+    for (const char* e : kModelExtensions)
+        known = known || extension.CompareNoCase(e) == 0;
+    if (!known)
+    {
+        warning = "Unable to find Dll file.";
+        return FALSE;
+    }
+    m_strLocation = path;
+    if (m_strName.IsEmpty())
+        m_strName = FileTitle(path).Left(8);
+    return TRUE;
+}
+
+BOOL CAddExternalModelDlgModel::OnOK(CString& error)
+{
+    error.Empty();
+    if (m_strName.IsEmpty())
+    {
+        std::ifstream in(PathToUtf8(m_strLocation));
+        if (!in)
+        {
+            error = "The file " + m_strLocation + " cannot be read.";
+            return FALSE;
+        }
+        m_strName = FileTitle(m_strLocation);
+    }
+    m_strName = m_strName.Left(8);
+    m_strName.Replace(" ", "_");
+    if (m_nModelType == EXTMODEL_TEV_MODEL && ExtensionOf(m_strLocation).CompareNoCase("atmlz") == 0)
+        m_nModelType = EXTMODEL_TEV_ATMLZ;
+    return TRUE;
+}
+
+void LoadBlockTypes(const CString& path, BlockTypeMap& map, CString& error)
+{
+    error.Empty();
+    if (!map.empty())
+        return;
+    std::ifstream probe(PathToUtf8(path));
+    if (!probe)
+        return;
+    CXmlDocument document;
+    if (!document.LoadFile(path))
+    {
+        error = "The block-types file cannot be read: " + document.GetLastError().Describe();
+        return;
+    }
+    // Read whole before it is kept: a file that fails half-way adds nothing.
+    BlockTypeMap read;
+    CString typeName;
+    for (CXmlElement type = document.GetRoot().FirstChild(); type; type = type.NextSibling())
+    {
+        const std::vector<std::pair<CString, CString>> attributes = type.GetAttributes();
+        if (!attributes.empty())
+        {
+            // The first attribute names the type; a type named otherwise is
+            // left out with its variables.
+            if (attributes.front().first.CompareNoCase("Name") != 0)
+                continue;
+            typeName = attributes.front().second;
+        }
+        for (CXmlElement v = type.FirstChild(); v; v = v.NextSibling())
+        {
+            BlockTypeVariable variable;
+            for (const auto& [name, value] : v.GetAttributes())
+            {
+                if (name.CompareNoCase("Name") == 0)
+                    variable.m_strName = value;
+                else if (name.CompareNoCase("Min") == 0)
+                {
+                    variable.m_strMin = value;
+                    variable.m_strMin.MakeUpper();
+                }
+                else if (name.CompareNoCase("Max") == 0)
+                {
+                    variable.m_strMax = value;
+                    variable.m_strMax.MakeUpper();
+                }
+                else if (name.CompareNoCase("Control") == 0)
+                    variable.m_bControl = IsTrue(value);
+                else if (name.CompareNoCase("Display") == 0)
+                    variable.m_bDisplay = IsTrue(value);
+            }
+            CString key = typeName + "." + variable.m_strName;
+            key.MakeUpper();
+            read[key] = variable;
+        }
+    }
+    map = std::move(read);
+}
+
+bool LookupBlockTypeVariable(const BlockTypeMap& map, const CString& subBlock, const CString& variable,
+                             const std::map<CString, CString>& subBlockTypes, BlockTypeVariable& out)
+{
+    if (map.empty() || subBlockTypes.empty())
+        return false;
+    const auto type = subBlockTypes.find(subBlock);
+    const int dot = variable.Find('.');
+    if (type == subBlockTypes.end() || dot < 0)
+        return false;
+    CString key = variable.Mid(dot + 1);
+    key.Replace(subBlock, type->second);
+    key.MakeUpper();
+    if (const auto found = map.find(key); found != map.end())
+    {
+        out = found->second;
+        return true;
+    }
+    if (key.Right(1) != ")")
+        return false;
+    const int open = key.ReverseFind('(');
+    if (open < 0)
+        return false;
+    const CString index = key.Mid(open);
+    const auto any = map.find(key.Left(open) + "(*)");
+    if (any == map.end())
+        return false;
+    out = any->second;
+    out.m_strMin.Replace("(*)", index);
+    out.m_strMax.Replace("(*)", index);
+    return true;
+}
+
+BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui)
+{
+    IExternalModels& engine = Services::Get().externalModels();
+    const CModelSettingValues& settings = model.m_settings;
+    const CString folder = model.GetModelDirectory();
+    const int code =
+        engine.StartEngine(settings.m_QLAV_TraceLevel, settings.m_VENK_EM_ZRVSolver,
+                           settings.m_VENK_EM_InputOutputMapOn, settings.m_VENK_EM_PerturbationSize.GetValue(), folder);
+    if (code != IExternalModels::StartOk)
+    {
+        CString text;
+        if (code == IExternalModels::StartHostLibraryMissing)
+            text = ExternalModelEngineNotAvailableText();
+        else
+            text.Format("Failed to Initialize ZEQA - error code %d", code);
+        ui.message(text);
+        return FALSE;
+    }
+    CAddExternalModelDlgModel dialog;
+    if (!ui.dialog || !ui.dialog(dialog))
+        return FALSE;
+    CString name = dialog.m_strName;
+    name.MakeUpper();
+    for (const ExternalModelBlockView& block : engine.GetBlockViews())
+        if (block.name.CompareNoCase(name) == 0)
+        {
+            ui.message("An external model with specified name already exists.");
+            return FALSE;
+        }
+
+    // The engine's messages of the add go to a fresh log in the model folder.
+    const CString log = JoinPath(folder, "QLAV_Eqns.log");
+    {
+        std::ofstream out(PathToUtf8(log), std::ios::trunc);
+        if (out)
+            out << COleDateTime::GetCurrentTime().Format("%x %H:%M\n").str() << folder.str() << "\n";
+    }
+    const int added = engine.AddBlock(name, model.m_strModelName, MakeRelativePath(folder, dialog.m_strLocation),
+                                      dialog.m_strLocation, dialog.m_nModelType, log);
+    if (added != 0)
+    {
+        // The engine said why in its log: the planner reads it with the failure.
+        std::ifstream in(PathToUtf8(log));
+        std::stringstream said;
+        said << in.rdbuf();
+        CString text;
+        text.Format("Failed to Add Block (code %d)", added);
+        ui.message(text + "\n\n" + CString(said.str().c_str()));
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,97 @@
+// "&Add External Model" of the external models tree: the dialog's rules
+// (type, location and name), the block-types file that marks the variables
+// of flowsheet blocks as control or display variables, and the command that
+// has the engine add the model as a block.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class CQuorModelFile;
+
+// The kinds of external model the dialog offers (the engine's block kinds).
+enum ExternalModelKind
+{
+    EXTMODEL_NONE = 0,
+    EXTMODEL_TEV_MODEL = 1,
+    EXTMODEL_TEV_FLOWSHEET = 2,
+    EXTMODEL_QVT = 3,
+    EXTMODEL_SCD_OPEN = 4,
+    EXTMODEL_SCD_CLOSED = 5,
+    EXTMODEL_MARLO = 7,
+    EXTMODEL_TEV_ATMLZ = 8,
+    EXTMODEL_HYBRID = 9,
+};
+
+// Dialog 843 without its window.
+class CAddExternalModelDlgModel
+{
+public:
+    struct ModelType
+    {
+        const char* text;
+        int code;
+    };
+    // The seven types in the order of the type list.
+    static const std::vector<ModelType>& ModelTypes();
+
+    CAddExternalModelDlgModel() { OnSelchangeModelType(ModelTypes().front().text); }
+
+    // The type list's text chose: its code, 0 when no type has that text.
+    void OnSelchangeModelType(const CString& text);
+    // A file picked with Browse: FALSE, with warning 871's text and nothing
+    // changed, when its extension is not one of a model's; else the location,
+    // and the file's title (eight characters) as the name when none is typed.
+    BOOL OnBrowse(const CString& path, CString& warning);
+    // OK: an empty name becomes the location's title (FALSE, the dialog stays,
+    // when that file cannot be read); the name is cut to eight characters and
+    // its blanks become "_"; a model of the first type in an "atmlz" file is
+    // of code 8.
+    BOOL OnOK(CString& error);
+
+    CString m_strName;
+    CString m_strLocation;
+    CString m_strModelType;
+    int m_nModelType = EXTMODEL_NONE;
+};
+
+// One variable of a block type of the block-types file.
+struct BlockTypeVariable
+{
+    CString m_strName;
+    CString m_strMin; // upper-cased; may hold "(*)"
+    CString m_strMax;
+    bool m_bControl = false;
+    bool m_bDisplay = false;
+};
+
+// Block type name "." variable name, upper-cased, to its entry.
+using BlockTypeMap = std::map<CString, BlockTypeVariable>;
+
+// Reads "KHBlockTypes.xml" into the map when the map is empty. A file that is
+// missing changes nothing and says nothing; one that cannot be read (not
+// well-formed) changes nothing and gives its file and line in `error`.
+void LoadBlockTypes(const CString& path, BlockTypeMap& map, CString& error);
+
+// The entry of a flowsheet block's variable: sub-block S of the variable V
+// (the block's dotted name) with the block's sub-block types; an indexed
+// variable ("FLOW(3)") falls back on its "(*)" entry with the index put into
+// its Min and Max names.
+bool LookupBlockTypeVariable(const BlockTypeMap& map, const CString& subBlock, const CString& variable,
+                             const std::map<CString, CString>& subBlockTypes, BlockTypeVariable& out);
+
+// The add command over the external-models service: starts the engine with
+// the model's settings, asks the dialog, refuses a name a block has, has the
+// engine add the block (its log "QLAV_Eqns.log" in the model folder) and
+// rebuilds the blocks' lists. `message` shows the planner's messages. TRUE
+// when a block was added.
+struct AddExternalModelUi
+{
+    std::function<bool(CAddExternalModelDlgModel& dialog)> dialog;
+    std::function<void(const CString& text)> message;
+};
+BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui);
