@@ -68,6 +68,16 @@ void CAnalysisSolveCases::Begin(bool enabled, int analysedCase, const CString& f
     m_stored.clear();
 }
 
+void CAnalysisSolveCases::TitleAnalysedCase(int analysedCase)
+{
+    const AnalysisSolveStore& store = CurrentAnalysisSolveStore();
+    if (!m_bEnabled || !store.titleCase)
+        return;
+    CString title;
+    title.Format("CASE %d: Final Economic Solve", analysedCase);
+    store.titleCase(title);
+}
+
 BOOL CAnalysisSolveCases::Store(const IQLAV_Control& control, const CString& title, double objective)
 {
     const CString& folder = m_strFolder;
@@ -94,7 +104,7 @@ BOOL CAnalysisSolveCases::Store(const IQLAV_Control& control, const CString& tit
     else if (kept[1].bytes && !WriteNonlinearRecursionFiles(control, folder, message))
         message = "its recursion files were not written: " + message;
     else
-        stored = store(number, title, objective, message);
+        stored = store.store(number, title, objective, message);
     for (const KeptFile& file : kept)
     {
         CString error;

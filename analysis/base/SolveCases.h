@@ -31,6 +31,10 @@ public:
     // analysis goes on (FALSE then). Nothing when not enabled.
     BOOL Store(const IQLAV_Control& control, const CString& title, double objective);
 
+    // When the solves are stored: the analysed case, which stores the
+    // analysis's final solve, is titled "CASE <n>: Final Economic Solve".
+    void TitleAnalysedCase(int analysedCase);
+
     // The case numbers stored, in order.
     const std::vector<int>& Stored() const { return m_stored; }
     int NextNumber() const { return m_nNext; }

@@ -250,6 +250,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     if (!solved)
         return FALSE;
     qlav.m_dObjective = m_dFinalObjective;
+    m_solveCases.TitleAnalysedCase(m_nCaseID);
 
     CAnalysisInfo& final = AddAnalysisInfo();
     final.m_strText = "Maximize";

@@ -366,6 +366,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
     if (!Record(qlav, static_cast<int>(n), "Final", final))
         return FALSE;
     qlav.m_dObjective = final;
+    m_solveCases.TitleAnalysedCase(m_nCaseID);
 
     // The case's files hold the final solution.
     const auto exportStarted = std::chrono::steady_clock::now();

@@ -111,13 +111,19 @@ ISolutionAnalyses& SolutionAnalyses();
 // Installs an implementation; nullptr puts the headless one back.
 void SetSolutionAnalyses(std::unique_ptr<ISolutionAnalyses> impl);
 
-// Stores a solve of the case the run is solving, other than the case's own
-// final solution, as a case of its own in the run's results (under the
-// run's one solution id): an analysis's base solve, each of its passes or
-// steps. The caller has written the solve's solution files into the run
-// folder first. FALSE with the reason when the case was not stored.
-using AnalysisSolveStore =
-    std::function<BOOL(int caseNumber, const CString& title, double objective, CString& message)>;
+// What the run lends an analysis of the case it is solving.
+struct AnalysisSolveStore
+{
+    // Stores a solve other than the case's own final solution as a case of
+    // its own in the run's results (under the run's one solution id): an
+    // analysis's base solve, each of its passes or steps. The caller has
+    // written the solve's solution files into the run folder first. FALSE
+    // with the reason when the case was not stored.
+    std::function<BOOL(int caseNumber, const CString& title, double objective, CString& message)> store;
+    // The title the analysed case itself is stored under.
+    std::function<void(const CString& title)> titleCase;
+    explicit operator bool() const { return static_cast<bool>(store); }
+};
 
 // The store of the case solve under way: set by the run around each
 // nonlinear case solve that keeps results; empty otherwise (no run, or a run

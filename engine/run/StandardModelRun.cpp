@@ -1453,9 +1453,11 @@ void StandardRun::SolveNonlinearCase(CRunCaseOutcome& outcome)
         request.schedule = &passes;
     }
     // An analysis of the case may store its further solves as cases of the run.
-    const CAnalysisSolveStoreScope store(
-        [this, &outcome](int number, const CString& title, double value, CString& message)
-        { return StoreAnalysisSolve(outcome, number, title, value, message); });
+    AnalysisSolveStore lent;
+    lent.store = [this, &outcome](int number, const CString& title, double value, CString& message)
+    { return StoreAnalysisSolve(outcome, number, title, value, message); };
+    lent.titleCase = [&outcome](const CString& title) { outcome.title = title; };
+    const CAnalysisSolveStoreScope store(std::move(lent));
     const BOOL solved = NonlinearRuns().SolveCase(m_model, request, objective, status);
     // A stop during the solve ends the run, as does a solve that ended
     // before its passes: the case leaves no solution file behind.

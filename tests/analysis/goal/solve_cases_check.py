@@ -87,11 +87,11 @@ def goal(perform, work):
                                                "PrGoalProgramming")}
     check(len(rows) == 8, "goal: PrGoalProgramming holds %d rows" % len(rows))
     for number, solve, title in ((500, "Base", "Base Case"), (501, "MAX_SELLPGS", "Secondary Goal: MAX_SELLPGS"),
-                                 (502, "MIN_PURCLCR", "Tertiary Goal: MIN_PURCLCR"), (0, "Final", None)):
+                                 (502, "MIN_PURCLCR", "Tertiary Goal: MIN_PURCLCR"),
+                                 (0, "Final", "CASE 0: Final Economic Solve")):
         if number not in cases or (solve, "PURCLCR") not in rows:
             continue
-        if title:
-            check(cases[number][0].startswith(title), "goal: case %d is titled %r" % (number, cases[number][0]))
+        check((cases[number][0] or "").startswith(title), "goal: case %d is titled %r" % (number, cases[number][0]))
         check(close(cases[number][1], rows[(solve, "PURCLCR")][1]),
               "goal: case %d objective %s, the %s solve's %s" % (number, cases[number][1], solve,
                                                                   rows[(solve, "PURCLCR")][1]))
@@ -107,6 +107,7 @@ def basket(perform, work):
         return
     cases = one_solution("basket", q, "PrRangeAnalysis")
     check(sorted(cases) == [0, 500], "basket: cases %s" % sorted(cases))
+    check(0 in cases and cases[0][0] == "CASE 0: Final Economic Solve", "basket: the final case %r" % (cases.get(0),))
     recorded = objectives(q)
     for number, k, what in ((500, 0, "base"), (0, -1, "final")):
         check(number in cases and len(recorded) == 2 and close(cases[number][1], recorded[k]),
