@@ -34,6 +34,8 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -106,6 +108,9 @@ struct CMatrixBuffers
     // Reads the table of the model through the host's table reader.
     int Read(const CString& readName, const CString& modelName)
     {
+        m_rowIndex.clear();
+        m_columnIndex.clear();
+        m_indexed = false;
         std::fill(rowNames.begin(), rowNames.end(), ' ');
         std::fill(columnNames.begin(), columnNames.end(), ' ');
         std::fill(texts.begin(), texts.end(), ' ');
@@ -137,8 +142,8 @@ struct CMatrixBuffers
     float Cell(int r, int c) const { return values[static_cast<std::size_t>(r) * columns + c]; }
 
     // The index of the row or column whose blank-padded field equals the name.
-    int FindRow(const CString& name) const { return Find(rowNames, rows, name); }
-    int FindColumn(const CString& name) const { return Find(columnNames, columns, name); }
+    int FindRow(const CString& name) const { return Find(m_rowIndex, name); }
+    int FindColumn(const CString& name) const { return Find(m_columnIndex, name); }
 
     int maxRows, maxColumns, maxCells, width;
     std::string rowNames, columnNames, texts;
@@ -146,16 +151,33 @@ struct CMatrixBuffers
     int rows = 0, columns = 0, textColumns = 0;
 
 private:
-    int Find(const std::string& fields, int count, const CString& name) const
+    // The first row or column of each padded field, indexed once per read:
+    // a table of many rows is matched in linear time, not rows x rows.
+    int Find(const std::unordered_map<std::string, int>& index, const CString& name) const
     {
+        if (!m_indexed)
+        {
+            BuildIndex(m_rowIndex, rowNames, rows);
+            BuildIndex(m_columnIndex, columnNames, columns);
+            m_indexed = true;
+        }
         std::string key(static_cast<std::size_t>(width), ' ');
         engtext::ToField(key.data(), width, name.str());
-        for (int i = 0; i < count; ++i)
-            if (std::memcmp(fields.data() + static_cast<std::ptrdiff_t>(i) * width, key.data(),
-                            static_cast<std::size_t>(width)) == 0)
-                return i;
-        return -1;
+        const auto it = index.find(key);
+        return it == index.end() ? -1 : it->second;
     }
+    void BuildIndex(std::unordered_map<std::string, int>& index, const std::string& fields, int count) const
+    {
+        index.clear();
+        index.reserve(static_cast<std::size_t>(std::max(count, 0)));
+        for (int i = 0; i < count; ++i)
+            index.emplace(fields.substr(static_cast<std::size_t>(i) * static_cast<std::size_t>(width),
+                                        static_cast<std::size_t>(width)),
+                          i);
+    }
+
+    mutable std::unordered_map<std::string, int> m_rowIndex, m_columnIndex;
+    mutable bool m_indexed = false;
 };
 
 void AddOnce(CStringArray& list, const CString& name)
@@ -164,14 +186,6 @@ void AddOnce(CStringArray& list, const CString& name)
         if (list[i] == name)
             return;
     list.Add(name);
-}
-
-bool Contains(const CStringArray& list, const CString& name)
-{
-    for (int i = 0; i < list.GetSize(); ++i)
-        if (list[i] == name)
-            return true;
-    return false;
 }
 
 std::vector<CCrudeCutAliasRecord> AliasRecords(const CCrdCutList& cuts)
@@ -274,7 +288,7 @@ private:
         const CString readName = table == "BLNPROP" ? CString("BLNALL") : table;
         const bool textOnly = readName == "ALTTAGS" || readName == "VPOOL";
         m_tableHeading = m_differenceHeading = false;
-        m_reportedRows.RemoveAll();
+        m_reportedRows.clear();
         m_app.m_nCompareModelSelector = 1;
         if (!IsTableComparedForModel(m_model1, readName) || !IsTableComparedForModel(m_model2, readName))
             return;
@@ -290,14 +304,20 @@ private:
             return;
 
         CStringArray columns, rows;
+        std::unordered_set<std::string> seenColumns, seenRows;
+        const auto addOnce = [](CStringArray& list, std::unordered_set<std::string>& seen, const CString& name)
+        {
+            if (seen.insert(name.str()).second)
+                list.Add(name);
+        };
         for (int c = 0; c < b1.columns; ++c)
-            AddOnce(columns, b1.ColumnName(c));
+            addOnce(columns, seenColumns, b1.ColumnName(c));
         for (int c = 0; c < b2.columns; ++c)
-            AddOnce(columns, b2.ColumnName(c));
+            addOnce(columns, seenColumns, b2.ColumnName(c));
         for (int r = 0; r < b1.rows; ++r)
-            AddOnce(rows, b1.RowName(r));
+            addOnce(rows, seenRows, b1.RowName(r));
         for (int r = 0; r < b2.rows; ++r)
-            AddOnce(rows, b2.RowName(r));
+            addOnce(rows, seenRows, b2.RowName(r));
 
         if (columns.GetSize() == 0)
         {
@@ -380,10 +400,9 @@ private:
     void MissingRowLine(const CString& table, const CString& row, bool in1, bool in2)
     {
         DifferenceHeading(table);
-        if (Contains(m_reportedRows, row))
+        if (!m_reportedRows.insert(row.str()).second)
             return;
         m_out << Printf("%-8s            %14s  %14s\n", C(row), in1 ? "" : C(Text(418)), in2 ? "" : C(Text(418)));
-        m_reportedRows.Add(row);
     }
 
     // ---- Keyed tables ----
@@ -650,7 +669,7 @@ private:
     CModelComparisonSections m_sections;
     bool m_tableHeading = false;
     bool m_differenceHeading = false;
-    CStringArray m_reportedRows;
+    std::unordered_set<std::string> m_reportedRows;
 };
 
 } // namespace

@@ -210,7 +210,11 @@ int CSolutionResults::ReadCases(std::vector<CStoredSolution>& cases)
     {
         if (!m_db->TableExists("PrCase"))
             return CannotOpen;
-        auto rs = m_db->OpenRecordset("SELECT SolutionID, Description, CaseID FROM PrCase");
+        // Names quoted: the server store keeps them in their mixed case.
+        const CDbDialect& d = m_db->GetDialect();
+        auto rs =
+            m_db->OpenRecordset("SELECT " + d.QuoteIdentifier("SolutionID") + ", " + d.QuoteIdentifier("Description") +
+                                ", " + d.QuoteIdentifier("CaseID") + " FROM " + d.QuoteIdentifier("PrCase"));
         for (; !rs->IsEOF(); rs->MoveNext())
         {
             CStoredSolution c;
@@ -237,8 +241,11 @@ int CSolutionResults::ReadActivities(const CSelectedSolution& solution, std::vec
     {
         if (!m_db->TableExists("PrPrimalColumn"))
             return CannotOpen;
+        const CDbDialect& d = m_db->GetDialect();
         auto rs = m_db->OpenRecordset(
-            "SELECT ColumnName, Activity FROM PrPrimalColumn WHERE SolutionID = ? AND CaseID = ?",
+            "SELECT " + d.QuoteIdentifier("ColumnName") + ", " + d.QuoteIdentifier("Activity") + " FROM " +
+                d.QuoteIdentifier("PrPrimalColumn") + " WHERE " + d.QuoteIdentifier("SolutionID") + " = ? AND " +
+                d.QuoteIdentifier("CaseID") + " = ?",
             {CDbValue(solution.m_strSolutionId), CDbValue(static_cast<long long>(solution.m_nCase))});
         for (; !rs->IsEOF(); rs->MoveNext())
         {

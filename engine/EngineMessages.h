@@ -6,6 +6,7 @@
 #include "platform/afx/Object.h"
 #include "platform/afx/String.h"
 #include "platform/afx/StringArray.h"
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -24,13 +25,23 @@ public:
     CStringArray m_aTables; // table names, in the order the engine gave them
 };
 
-// The engine messages of the application; messages are only appended.
+// The engine messages of the application. The engine only appends; the
+// error assistant pads, trims and reorders the records in place.
 class CEngineMessageList
 {
 public:
     void Add(std::unique_ptr<CErrorMessage> message) { m_messages.push_back(std::move(message)); }
     int GetSize() const { return static_cast<int>(m_messages.size()); }
     const CErrorMessage& GetAt(int i) const { return *m_messages.at(static_cast<std::size_t>(i)); }
+    CErrorMessage& ElementAt(int i) { return *m_messages.at(static_cast<std::size_t>(i)); }
+    // Reorders the records by less(a, b); the order of equal records is not kept.
+    template <typename Less>
+    void Sort(Less less)
+    {
+        std::sort(m_messages.begin(), m_messages.end(),
+                  [&](const std::unique_ptr<CErrorMessage>& a, const std::unique_ptr<CErrorMessage>& b)
+                  { return less(*a, *b); });
+    }
     void RemoveAll() { m_messages.clear(); }
 
 private:

@@ -168,7 +168,8 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
     try
     {
         m_conn.OpenFile(openPath, false, true, true);
-        m_bSqlite = IsSqlite();
+        m_bBatched = IsSqlite();
+        m_bLargeBatches = false;
         // Reading the catalogue fails at once on a file that only looks like a database.
         m_conn.ListTables();
         m_conn.Execute("PRAGMA busy_timeout = 1000");
@@ -199,6 +200,10 @@ BOOL CResultsDatabaseFile::OpenOdbc(const CString& strConnect, CString& strError
     {
         m_conn.OpenOdbc(strConnect);
         m_strName = m_conn.GetName();
+        // A PostgreSQL server takes rows in statements of many rows: one
+        // round trip per row costs forty times what the server needs.
+        m_bBatched = m_conn.GetDialect().GetKind() == CDbDialect::dialectPostgreSql;
+        m_bLargeBatches = m_bBatched;
     }
     catch (CDbException* e)
     {
@@ -385,25 +390,28 @@ CString CResultsDatabaseFile::InsertSql(const COpenResultsTable& table, int nRow
 
 namespace
 {
-// Rows per batched insert: beyond 16 rows a statement saves little more (and
-// costs more to prepare again after the file's tables change), and the
-// markers stay far below SQLite's limit.
-int BatchRowsFor(std::size_t nColumns)
+// Rows per batched insert. An SQLite file: beyond 16 rows a statement saves
+// little more (and costs more to prepare again after the file's tables
+// change), and the markers stay far below SQLite's limit. A server: each
+// statement is a round trip, so as many rows go at once as fit in 999
+// markers: the ODBC driver cuts the type of a date marker numbered 1000 or
+// more ("timestam"), and the server then refuses the statement.
+int BatchRowsFor(std::size_t nColumns, bool bLarge)
 {
-    const std::size_t byMarkers = 4000 / std::max<std::size_t>(nColumns, 1);
-    return static_cast<int>(std::clamp<std::size_t>(byMarkers, 1, 16));
+    const std::size_t byMarkers = (bLarge ? 999 : 4000) / std::max<std::size_t>(nColumns, 1);
+    return static_cast<int>(std::clamp<std::size_t>(byMarkers, 1, bLarge ? 1000 : 16));
 }
 } // namespace
 
 void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
 {
-    if (!m_bSqlite)
+    if (!m_bBatched)
     {
         table.m_insert->Execute(table.m_row);
         return;
     }
     if (table.m_nBatchRows == 0)
-        table.m_nBatchRows = BatchRowsFor(table.m_columns.size());
+        table.m_nBatchRows = BatchRowsFor(table.m_columns.size(), m_bLargeBatches);
     if (table.m_pending.empty())
         table.m_pending.reserve(table.m_row.size() * static_cast<std::size_t>(table.m_nBatchRows));
     for (CDbValue& v : table.m_row)
@@ -424,6 +432,11 @@ void CResultsDatabaseFile::InsertPending(COpenResultsTable& table)
             if (!table.m_batchInsert)
                 table.m_batchInsert = m_conn.GetBackend().Prepare(InsertSql(table, table.m_nBatchRows));
             table.m_batchInsert->Execute(table.m_pending);
+        }
+        else if (m_bLargeBatches && table.m_nPending > 1)
+        {
+            // The rows short of a whole batch go in one statement of their own.
+            m_conn.GetBackend().Prepare(InsertSql(table, table.m_nPending))->Execute(table.m_pending);
         }
         else
         {

@@ -73,7 +73,7 @@ public:
     // The stored row being changed (CEditRecord, SQLite row id); 0 while rows are added.
     long long m_nEditRowId = 0;
     std::unique_ptr<CDbStatement> m_insert;
-    // Rows stored but not yet inserted (SQLite files only), column after
+    // Rows stored but not yet inserted (SQLite files and PostgreSQL servers), column after
     // column and row after row: they go in batches of m_nBatchRows rows
     // through one statement, before anything else is done on the database.
     std::vector<CDbValue> m_pending;
@@ -125,8 +125,8 @@ public:
         return m_conn;
     }
 
-    // Stores the table's row being built: inserted now, or (SQLite files)
-    // queued and inserted with the next rows of the table. Throws CDbException*.
+    // Stores the table's row being built: inserted now, or (SQLite files and
+    // PostgreSQL servers) queued and inserted with the next rows of the table. Throws CDbException*.
     void StoreRow(COpenResultsTable& table);
     // Inserts the rows every table holds back; FALSE (the reason kept for the
     // commit, which then fails) when they cannot be inserted.
@@ -166,7 +166,10 @@ private:
     CDbConnection m_conn;
     CString m_strName;
     bool m_bInTransaction = false;
-    bool m_bSqlite = false;
+    // Rows are held back and inserted many to a statement (SQLite files and
+    // PostgreSQL servers); large batches for a server.
+    bool m_bBatched = false;
+    bool m_bLargeBatches = false;
     // Why rows held back could not be inserted; the transaction cannot be committed.
     CString m_strLostRows;
     std::vector<CDbValue> m_oneRow; // a held-back row inserted on its own

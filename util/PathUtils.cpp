@@ -375,6 +375,9 @@ CString MakeAbsolutePath(LPCTSTR pszBaseDirectory, LPCTSTR pszPath)
         ++levels;
     }
     std::string base(View(pszBaseDirectory));
+    // The base's own spelling goes on: '\\' in a folder written Windows-style
+    // (a '\\' or a drive letter in it), '/' in a file-system path.
+    const char sep = base.find('\\') != std::string::npos || (base.size() >= 2 && base[1] == ':') ? '\\' : '/';
     if (!base.empty() && IsPathSeparator(base.back()))
         base.pop_back();
     // A drive or a leading separator is a root that climbing stops at. A
@@ -390,7 +393,7 @@ CString MakeAbsolutePath(LPCTSTR pszBaseDirectory, LPCTSTR pszPath)
             const std::string_view last =
                 cut == std::string::npos ? std::string_view(base) : std::string_view(base).substr(cut + 1);
             if (last == "..")
-                base += std::string(1, kSep) + "..";
+                base += std::string(1, sep) + "..";
             else if (last == "." || last.empty())
                 base.replace(base.size() - last.size(), last.size(), "..");
             else
@@ -403,7 +406,7 @@ CString MakeAbsolutePath(LPCTSTR pszBaseDirectory, LPCTSTR pszPath)
     }
     if (relative && base.empty())
         return CString(path); // the base's own parent: the current directory
-    base += kSep;
+    base += sep;
     base.append(path);
     return CString(base);
 }

@@ -1,6 +1,7 @@
 #include "analysis/base/AnalysisResults.h"
 
 #include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
 #include "model/AppRunServices.h"
 #include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"
@@ -290,4 +291,18 @@ BOOL CreateAnalysisReports(CQuorModelFile& model, AnalysisKind kind, int solutio
         }
     error.Format("the results database holds no analysis of solution %d, case %d", solutionId, caseId);
     return FALSE;
+}
+
+void WriteAnalysisReportAfterRun(CQuorModelFile& model, AnalysisKind kind, int solutionId, int caseId,
+                                 const CString& what)
+{
+    CString path, error;
+    if (CreateAnalysisReports(model, kind, solutionId, caseId, path, error))
+        WriteRunMessage(what + " report: " + path, RUNMSG_INFO);
+    else
+    {
+        CString lower = what;
+        lower.MakeLower();
+        WriteRunMessage("The " + lower + " report was not written: " + error, RUNMSG_WARNING);
+    }
 }

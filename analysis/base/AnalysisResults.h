@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/afx/String.h"
+#include "model/settings/ModelSettingValues.h"
 #include "platform/afx/Types.h"
 
 #include <vector>
@@ -60,5 +61,24 @@ BOOL WriteAnalysisReport(const AnalysisResults& results, AnalysisKind kind, cons
 class CQuorModelFile;
 BOOL CreateAnalysisReports(CQuorModelFile& model, AnalysisKind kind, int solutionId, int caseId, CString& path,
                            CString& error);
+// After a run of an analysis: its report workbook for the solution and case,
+// and a run-log line naming the workbook or saying why it was not written
+// (`what`: the analysis's name in the line, "Goal programming", ...).
+void WriteAnalysisReportAfterRun(CQuorModelFile& model, AnalysisKind kind, int solutionId, int caseId,
+                                 const CString& what);
+
+// The settings as they were when it was made, put back when it goes.
+class CSettingsPutBack
+{
+public:
+    explicit CSettingsPutBack(CModelSettingValues& settings) : m_settings(settings), m_saved(settings) {}
+    ~CSettingsPutBack() { m_settings = m_saved; }
+    CSettingsPutBack(const CSettingsPutBack&) = delete;
+    CSettingsPutBack& operator=(const CSettingsPutBack&) = delete;
+
+private:
+    CModelSettingValues& m_settings;
+    const CModelSettingValues m_saved;
+};
 // "<FeedstockBasketReduction|GoalProgramming|Ranging|ParametricAnalysis>Report.<extension>" in the model folder.
 CString AnalysisReportPath(const CString& modelFolder, AnalysisKind kind, const CString& extension);

@@ -4,6 +4,8 @@
 #include "app/core/ResultTableWriter.h"
 #include "app/core/RunLog.h"
 #include "model/QuorModelFile.h"
+#include "nonlinear/solve/Qlav.h"
+#include "platform/slp/QLAV_Control.h"
 #include "results/ResultsContext.h"
 #include "results/ResultsSchema.h"
 #include "results/runrecords/DbExportTableWriter.h"
@@ -269,4 +271,35 @@ BOOL CSolutionAnalysis::WriteDisplays()
     if (!Store(displays))
         return FALSE;
     return Store(results);
+}
+
+AnalysisSolveResult CSolutionAnalysis::SolveStep(CQlav& qlav, std::ostream& log, const CString& caseName,
+                                                 const CString& title, int severity,
+                                                 const std::function<void(const CString&, int)>& line)
+{
+    IQLAV_Control& control = *qlav.m_pControl;
+    auto serverText = [&]
+    {
+        std::string text;
+        control.GetErrorMessage(1, text);
+        return CString(text.c_str());
+    };
+    control.SetCaseName(caseName.str());
+    control.SetWarmStart(0);
+    if (control.InitialValueBoundReset() != 0 || control.Initialize() != 0)
+    {
+        line("Failure during QLAV Initialization (" + title + ")", RUNMSG_ERROR);
+        line("Error Msg from server: " + serverText(), RUNMSG_ERROR);
+        return AnalysisSolveResult::NotStarted;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const NonlinearStatus status = qlav.SolveQlav(log);
+    m_dSolverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (status != NonlinearStatus::Converged && status != NonlinearStatus::ActivePenalties)
+    {
+        line("Failure during QLAV Solve (" + title + ")", severity);
+        line("Error Msg from server: " + theApp.m_strRunStatus + " " + serverText(), severity);
+        return AnalysisSolveResult::NotConverged;
+    }
+    return AnalysisSolveResult::Solved;
 }

@@ -15,6 +15,7 @@
 #include "analysis/records/AnalysisRecords.h"
 
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,16 @@ private:
     bool m_bDone = false;
 };
 
+class CQlav;
+
+// How one solve of an analysis ended.
+enum class AnalysisSolveResult
+{
+    Solved,       // converged (active penalties count as converged)
+    NotConverged, // the solve ran and did not converge
+    NotStarted,   // the solver could not be initialised for it
+};
+
 class CSolutionAnalysis
 {
 public:
@@ -103,4 +114,11 @@ public:
 
 protected:
     BOOL Store(const AnalysisTableRows& rows);
+    // One solve of the problem the SLP control of `qlav` holds, named
+    // `caseName`, from the columns' levels (no warm start), its time added to
+    // m_dSolverSeconds, its iteration log to `log`. A failure is told by two
+    // lines to `line`: initialisation always as an error, a solve that does
+    // not converge with `severity`.
+    AnalysisSolveResult SolveStep(CQlav& qlav, std::ostream& log, const CString& caseName, const CString& title,
+                                  int severity, const std::function<void(const CString&, int)>& line);
 };

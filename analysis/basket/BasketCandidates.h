@@ -21,6 +21,29 @@ struct BasketCandidate
     double maximum = 1e30;
 };
 
+// What the candidates of an analysis are read for: the kind (0 feedstocks,
+// 1 products, 2 capacities), the case whose modifications apply (0 the base
+// model), the period and the plant of a multi-plant model (its own name:
+// the model's own purchase table; "All Local Plants": every local plant;
+// a local plant's name, or its one-character tag: that plant's rows).
+struct AnalysisCandidateChoice
+{
+    int type = 0;
+    int caseNumber = 0;
+    CString period;
+    CString plant;
+};
+
+inline constexpr const char* kAllLocalPlants = "All Local Plants";
+
+// The candidates of the choice: the rows of BUY (GSUPPLY, SUPPLY), SELL
+// (DEMAND) or CAPS as the case modifies them, that are reported, not
+// disabled and not fixed (capacities only with a MIN or MAX), with their
+// bounds. FALSE with the reason when the table cannot be read; `missing`
+// tells that the model has no such table.
+BOOL LoadAnalysisCandidates(CQuorModelFile& model, const AnalysisCandidateChoice& choice,
+                            std::vector<BasketCandidate>& candidates, CString& error, bool* missing = nullptr);
+
 // FALSE with the reason when the purchase table cannot be read.
 BOOL LoadBasketCandidates(CQuorModelFile& model, const CString& period, const CString& plant,
                           std::vector<BasketCandidate>& candidates, CString& error);

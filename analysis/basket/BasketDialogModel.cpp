@@ -2,6 +2,7 @@
 
 #include "analysis/basket/BasketColumns.h"
 #include "app/core/QUOR32App.h"
+#include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 
 #include <algorithm>
@@ -49,26 +50,91 @@ BOOL CBasketDialogModel::Load(CQuorModelFile& model, CString& error)
     m_bFixPreviousPeriods = s.m_FixPreviousPeriodsOn.GetValue() != 0 && model.IsPeriodic();
     m_bCreateSpreadsheets = s.m_CreateRangingSpreadsheetsOn.GetValue() != 0;
     m_bSetMinimaZero = false;
-    m_groupTags = LoadBasketGroupTags(model);
+    m_strPlant = model.m_strModelName;
+    m_nLoadedCase = m_nCase;
     theApp.m_FeedstockMinMap.clear();
     theApp.m_FeedstockMaxMap.clear();
     m_selected.clear();
     m_minText.clear();
     m_maxText.clear();
-    if (!LoadBasketCandidates(model, m_strPeriod, model.m_strModelName, m_candidates, error))
-        return FALSE;
+    for (const CString& name : DecodeQuotedNames(s.m_SelectedFeedstocks.GetValue()))
+        m_selected.push_back(name);
+    return Reload(model, true, error);
+}
+
+BOOL CBasketDialogModel::Reload(CQuorModelFile& model, bool replaceBounds, CString& error)
+{
+    m_groupTags = LoadBasketGroupTags(model);
+    const bool caseChanged = CaseChanged();
+    if (caseChanged)
+    {
+        theApp.m_FeedstockMinMap.clear();
+        theApp.m_FeedstockMaxMap.clear();
+    }
+    // The bounds shown for the selected feedstocks, kept when the planner
+    // keeps them over a case change.
+    std::map<CString, CString> keptMin, keptMax;
+    if (caseChanged && !replaceBounds)
+        for (const CString& name : m_selected)
+        {
+            keptMin[name] = BoundText(name, false);
+            keptMax[name] = BoundText(name, true);
+        }
+    AnalysisCandidateChoice choice;
+    choice.caseNumber = m_nCase;
+    choice.period = m_strPeriod;
+    choice.plant = m_strPlant.IsEmpty() ? model.m_strModelName : m_strPlant;
+    m_nLoadedCase = m_nCase;
+    m_minText.clear();
+    m_maxText.clear();
+    const BOOL read = LoadAnalysisCandidates(model, choice, m_candidates, error);
     for (const BasketCandidate& c : m_candidates)
     {
         theApp.m_FeedstockMinMap.emplace(c.tag, c.minimum);
         theApp.m_FeedstockMaxMap.emplace(c.tag, c.maximum);
-        m_minText.emplace(c.tag, FormatBound(c.minimum));
-        m_maxText.emplace(c.tag, FormatBound(c.maximum));
+        m_minText.emplace(c.tag, FormatBound(theApp.m_FeedstockMinMap[c.tag]));
+        m_maxText.emplace(c.tag, FormatBound(theApp.m_FeedstockMaxMap[c.tag]));
     }
-    for (const CString& name : DecodeQuotedNames(s.m_SelectedFeedstocks.GetValue()))
-        if (std::any_of(m_candidates.begin(), m_candidates.end(),
-                        [&](const BasketCandidate& c) { return c.tag == name; }))
-            m_selected.push_back(name);
-    return TRUE;
+    for (const auto& [name, text] : keptMin)
+        if (m_minText.count(name) != 0)
+        {
+            m_minText[name] = text;
+            double value = 1e30;
+            if (text.IsEmpty() || ParseFieldNumber(text, value))
+                theApp.m_FeedstockMinMap[name] = value;
+        }
+    for (const auto& [name, text] : keptMax)
+        if (m_maxText.count(name) != 0)
+        {
+            m_maxText[name] = text;
+            double value = 1e30;
+            if (text.IsEmpty() || ParseFieldNumber(text, value))
+                theApp.m_FeedstockMaxMap[name] = value;
+        }
+    m_selected.erase(std::remove_if(m_selected.begin(), m_selected.end(),
+                                    [&](const CString& name)
+                                    {
+                                        return std::none_of(m_candidates.begin(), m_candidates.end(),
+                                                            [&](const BasketCandidate& c) { return c.tag == name; });
+                                    }),
+                     m_selected.end());
+    return read;
+}
+
+std::vector<CString> CBasketDialogModel::PlantNames(const CQuorModelFile& model)
+{
+    std::vector<CString> names{model.m_strModelName};
+    if (!model.IsGlobal())
+        return names;
+    if (theApp.m_localModels)
+    {
+        const CLocalModelLists& lists = *theApp.m_localModels;
+        for (int i = 0; i < lists.m_localModelList.GetSize(); ++i)
+            if (const CLocalModel* local = lists.m_localModelList[i]; local != nullptr)
+                names.push_back(local->TextString);
+    }
+    names.push_back(kAllLocalPlants);
+    return names;
 }
 
 std::vector<CString> CBasketDialogModel::Available() const

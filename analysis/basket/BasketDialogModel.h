@@ -21,6 +21,17 @@ public:
     // From the model's settings and its purchase table; FALSE with the
     // reason when the table cannot be read (the lists are then empty).
     BOOL Load(CQuorModelFile& model, CString& error);
+    // The candidates again for the case, period and plant now chosen. When
+    // the case is not the one loaded the bound maps are emptied first and
+    // `replaceBounds` says whether the selected feedstocks take the new
+    // case's bounds (else they keep the bounds shown). Selected names that
+    // are no candidates any more leave the selection.
+    BOOL Reload(CQuorModelFile& model, bool replaceBounds, CString& error);
+    // TRUE when the case chosen is not the one whose candidates are shown.
+    bool CaseChanged() const { return m_nCase != m_nLoadedCase; }
+    // The plant box: the model's own name; for a multi-plant model also
+    // each local plant's name and "All Local Plants".
+    static std::vector<CString> PlantNames(const CQuorModelFile& model);
 
     std::vector<CString> Available() const;
     const std::vector<CString>& Selected() const { return m_selected; }
@@ -40,6 +51,7 @@ public:
     std::vector<CString> m_groupTags;
     int m_nCase = 0;
     CString m_strPeriod;
+    CString m_strPlant;
     bool m_bUsePercentage = true;
     CString m_strPercentage;
     CString m_strAbsolute;
@@ -50,6 +62,7 @@ public:
     bool m_bWriteEachSolve = false;
 
 private:
+    int m_nLoadedCase = 0;
     std::vector<CString> m_selected;
     std::map<CString, CString> m_minText;
     std::map<CString, CString> m_maxText;

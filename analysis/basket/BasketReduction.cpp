@@ -1,6 +1,7 @@
 #include "analysis/basket/BasketReduction.h"
 
 #include "analysis/base/AnalysisResults.h"
+#include "analysis/base/DisplayItems.h"
 #include "analysis/basket/BasketCandidates.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
@@ -104,6 +105,7 @@ void SetUpBasketAnalysis(CQuorModelFile& model, const FeedstockBasketSelection& 
         analysis.m_strAnalysisName += digits;
     }
     analysis.m_strModelName = model.m_strModelName;
+    analysis.m_displays = ReadDisplayItems(model, ModelPeriodTags(model));
     const char* table = kind.global ? "GSUPPLY" : "BUY";
     for (const CString& name : DecodeQuotedNames(model.m_settings.m_SelectedFeedstocks.GetValue()))
     {
@@ -144,11 +146,8 @@ void CBasketReductions::ShowResults(CQuorModelFile& model, int mode)
     // After a run the reports of the analysis just stored are made too.
     if (mode == 0 && m_nLastSolution > 0)
     {
-        CString path, error;
-        if (CreateAnalysisReports(model, AnalysisKind::BasketReduction, m_nLastSolution, m_nLastCase, path, error))
-            WriteRunMessage("Feedstock basket reduction report: " + path, RUNMSG_INFO);
-        else
-            WriteRunMessage("The feedstock basket reduction report was not written: " + error, RUNMSG_WARNING);
+        WriteAnalysisReportAfterRun(model, AnalysisKind::BasketReduction, m_nLastSolution, m_nLastCase,
+                                    "Feedstock basket reduction");
     }
     if (m_viewer)
         m_viewer(model, mode);

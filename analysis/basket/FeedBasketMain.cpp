@@ -91,6 +91,13 @@ void CFeedBasketMain::FeedLines(const std::vector<double>& values, bool dropSeve
     }
 }
 
+void CFeedBasketMain::DisplayLines(CAnalysisInfo& info, const IQLAV_Control& control)
+{
+    const std::vector<double> values = RecordDisplayValues(info, m_displays, control);
+    for (std::size_t k = 0; k < m_displays.size(); ++k)
+        Line("     Display Variable " + m_displays[k].name + m_displays[k].period + " = " + BasketNumber(values[k]));
+}
+
 BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber)
 {
     Line(" ");
@@ -122,6 +129,10 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
         Line("Cannot perform Feedstock Basket Reduction: no feedstock is selected", RUNMSG_ERROR);
         return FALSE;
     }
+    std::vector<CString> unknown;
+    m_displays = KnownDisplayItems(m_displays, *problem, unknown);
+    for (const CString& name : unknown)
+        Line(UnknownDisplayItemLine(name), RUNMSG_WARNING);
     int feedList = 0;
     if (control->DefineInputList(feeds, feedList) != 0)
     {
@@ -161,6 +172,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     base.AddDisplay("OBJFN", 0, m_dBaseObjective);
     FeedLines(m_BaseValues, false);
     Line("     Display Variable OBJFN = " + BasketNumber(m_dBaseObjective));
+    DisplayLines(base, *control);
     // Earlier periods stay at what the base solution bought.
     if (m_kind.periodic && model.m_settings.m_FixPreviousPeriodsOn.GetValue() == 1)
         for (const CString& name : m_PreviousPeriodColumns)
@@ -190,25 +202,10 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     auto solve = [&](const char* title, const char* suffix) -> bool
     {
         solveName.Format("%03d_%s", caseNumber, suffix);
-        control->SetCaseName(solveName.str());
         control->SetCaseDescription(title);
-        control->SetWarmStart(0);
-        if (control->InitialValueBoundReset() != 0 || control->Initialize() != 0)
-        {
-            Line("Failure during QLAV Initialization", RUNMSG_ERROR);
-            Line(CString("Error Msg from server: ") + ServerText(*control).c_str(), RUNMSG_ERROR);
-            return false;
-        }
-        const auto started = std::chrono::steady_clock::now();
-        const NonlinearStatus status = qlav.SolveQlav(log);
-        m_dSolverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (status != NonlinearStatus::Converged && status != NonlinearStatus::ActivePenalties)
-        {
-            Line("Failure during QLAV Solve (" + solveName + ")", RUNMSG_WARNING);
-            Line(CString("Status: ") + theApp.m_strRunStatus + " " + ServerText(*control).c_str(), RUNMSG_WARNING);
-            return false;
-        }
-        return true;
+        return SolveStep(qlav, log, solveName, solveName, RUNMSG_WARNING,
+                         [this](const CString& text, int severity)
+                         { Line(text, severity); }) == AnalysisSolveResult::Solved;
     };
     auto putBack = [&]
     {
@@ -268,6 +265,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     }
     final.AddDisplay("OBJFN", 0, m_dFinalObjective);
     Line("     Display Variable OBJFN = " + BasketNumber(m_dFinalObjective));
+    DisplayLines(final, *control);
 
     // The case's files now hold the final solution.
     const auto exportStarted = std::chrono::steady_clock::now();

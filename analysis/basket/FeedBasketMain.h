@@ -8,6 +8,7 @@
 // solution of the case's own problem, which the case then stores.
 #pragma once
 
+#include "analysis/base/DisplayItems.h"
 #include "analysis/base/SolutionAnalysis.h"
 #include "analysis/basket/BasketColumns.h"
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 class CQlav;
+class IQLAV_Control;
 class CQuorModelFile;
 
 class CFeedBasketMain : public CSolutionAnalysis
@@ -40,6 +42,9 @@ public:
     std::vector<CString> m_FeedSources;           // where each came from, for messages
     std::vector<CString> m_PreviousPeriodColumns; // fixed at their values when asked
     std::vector<CString> m_Lines;                 // the listing
+    // The DISPLAY items recorded for the base and the final solve after
+    // OBJFN; those the problem has no column or row for are said and left out.
+    std::vector<DisplayItem> m_displays;
     bool m_bUserExit = false;
     double m_dBaseObjective = 0;
     double m_dFinalObjective = 0;
@@ -51,6 +56,7 @@ public:
 private:
     void Line(const CString& text, int severity = 0);
     void FeedLines(const std::vector<double>& values, bool dropSeverity);
+    void DisplayLines(CAnalysisInfo& info, const IQLAV_Control& control);
     CFeedstockBasketInfoDataBlock& m_block;
 };
 

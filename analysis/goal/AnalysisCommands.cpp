@@ -64,13 +64,7 @@ BOOL CGoalProgramming::Perform()
     if (m_dialog && !theApp.m_bAutomated && theApp.m_bShowRunDialogs && !m_dialog(*model, choice))
         return FALSE;
     s.m_CaseFBR.SetValue(0);
-    const CModelSettingValues saved = s;
-    struct PutBack
-    {
-        CModelSettingValues& settings;
-        const CModelSettingValues& saved;
-        ~PutBack() { settings = saved; }
-    } putBack{s, saved};
+    const CSettingsPutBack putBack(s);
     const int caseNumber = s.m_CaseToAnalyze.GetValue();
     m_block = std::make_unique<CGoalInfoDataBlock>();
     m_block->m_nCaseID = caseNumber;
@@ -131,11 +125,8 @@ void CGoalProgramming::ShowResults(CQuorModelFile& model, int mode)
 {
     if (mode == 0 && m_nLastSolution > 0)
     {
-        CString path, error;
-        if (CreateAnalysisReports(model, AnalysisKind::GoalProgramming, m_nLastSolution, m_nLastCase, path, error))
-            WriteRunMessage("Goal programming report: " + path, RUNMSG_INFO);
-        else
-            WriteRunMessage("The goal programming report was not written: " + error, RUNMSG_WARNING);
+        WriteAnalysisReportAfterRun(model, AnalysisKind::GoalProgramming, m_nLastSolution, m_nLastCase,
+                                    "Goal programming");
     }
     if (m_viewer)
         m_viewer(model, mode);

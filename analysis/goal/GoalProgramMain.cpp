@@ -176,15 +176,9 @@ BOOL CGoalProgramMain::Record(CQlav& qlav, int goal, const CString& solve, doubl
     }
     info.AddDisplay(kObjective, 0, objective);
     Line("     Display Variable OBJFN = " + BasketNumber(objective));
+    const std::vector<double> shown = RecordDisplayValues(info, m_displays, control);
     for (std::size_t k = 0; k < m_displays.size(); ++k)
-    {
-        const CString name = m_displays[k].name + m_displays[k].period;
-        double value = 0;
-        if (control.GetColumnValue(name.str(), value) != 0)
-            control.GetRowActivity(name.str(), value);
-        info.AddDisplay(name, static_cast<int>(k) + 1, value).m_strDescription = m_displays[k].description;
-        Line("     Display Variable " + name + " = " + BasketNumber(value));
-    }
+        Line("     Display Variable " + m_displays[k].name + m_displays[k].period + " = " + BasketNumber(shown[k]));
     return TRUE;
 }
 
@@ -206,19 +200,10 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
         return FALSE;
     }
     // Display items the problem does not know are said once and left out.
-    std::vector<DisplayItem> shown;
-    for (const DisplayItem& item : m_displays)
-    {
-        const std::string name = (item.name + item.period).str();
-        if (name == kObjective)
-            continue;
-        if (problem->FindColumn(name) < 0 && problem->FindRow(name) < 0)
-            Line("The display item " + item.name + item.period + " is no row or column of the problem; it is left out",
-                 RUNMSG_WARNING);
-        else
-            shown.push_back(item);
-    }
-    m_displays = shown;
+    std::vector<CString> unknown;
+    m_displays = KnownDisplayItems(m_displays, *problem, unknown);
+    for (const CString& name : unknown)
+        Line(UnknownDisplayItemLine(name), RUNMSG_WARNING);
     for (const CString& goal : m_block.m_goalNames)
         if (problem->FindColumn(goal.str()) < 0)
         {
@@ -311,27 +296,12 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
     auto solve = [&](const CString& name, const char* direction) -> bool
     {
         control->SetOption("OPTDIRECTION", direction);
-        control->SetCaseName(name.str());
-        control->SetWarmStart(0);
-        if (control->InitialValueBoundReset() != 0 || control->Initialize() != 0)
-        {
-            m_strFailedPass = name;
-            Line("Failure during QLAV Initialization (" + name + ")", RUNMSG_ERROR);
-            Line(CString("Error Msg from server: ") + ServerText(*control).c_str(), RUNMSG_ERROR);
-            return false;
-        }
-        const auto started = std::chrono::steady_clock::now();
-        const NonlinearStatus status = qlav.SolveQlav(log);
-        m_dSolverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (status != NonlinearStatus::Converged && status != NonlinearStatus::ActivePenalties)
-        {
-            m_strFailedPass = name;
-            Line("Failure during QLAV Solve (" + name + ")", RUNMSG_ERROR);
-            Line(CString("Error Msg from server: ") + theApp.m_strRunStatus + " " + ServerText(*control).c_str(),
-                 RUNMSG_ERROR);
-            return false;
-        }
-        return true;
+        if (SolveStep(qlav, log, name, name, RUNMSG_ERROR,
+                      [this](const CString& text, int severity)
+                      { Line(text, severity); }) == AnalysisSolveResult::Solved)
+            return true;
+        m_strFailedPass = name;
+        return false;
     };
     auto level = [&](const CString& name)
     {

@@ -58,13 +58,7 @@ BOOL CParametricCommand::Perform()
         return FALSE;
     s.m_CaseFBR.SetValue(0);
     // Every setting is back at the end, whatever the run changed.
-    const CModelSettingValues saved = s;
-    struct PutBack
-    {
-        CModelSettingValues& settings;
-        const CModelSettingValues& saved;
-        ~PutBack() { settings = saved; }
-    } putBack{s, saved};
+    const CSettingsPutBack putBack(s);
 
     // The table is checked before anything is solved.
     if (!ReadParaObjInput(*model, m_input) || m_input.rows.empty())
@@ -123,11 +117,8 @@ void CParametricCommand::ShowResults(CQuorModelFile& model, int mode)
 {
     if (mode == 0 && m_nLastSolution > 0 && model.m_settings.m_CreateRangingSpreadsheetsOn.GetValue() != 0)
     {
-        CString path, error;
-        if (CreateAnalysisReports(model, AnalysisKind::Parametric, m_nLastSolution, m_nLastCase, path, error))
-            WriteRunMessage("Parametric analysis report: " + path, RUNMSG_INFO);
-        else
-            WriteRunMessage("The parametric analysis report was not written: " + error, RUNMSG_WARNING);
+        WriteAnalysisReportAfterRun(model, AnalysisKind::Parametric, m_nLastSolution, m_nLastCase,
+                                    "Parametric analysis");
     }
     if (m_viewer)
         m_viewer(model, mode);

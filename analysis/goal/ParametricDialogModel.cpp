@@ -32,6 +32,24 @@ std::vector<std::pair<int, CString>> ModelCaseTitles(const CQuorModelFile& model
     return titles;
 }
 
+std::vector<int> VenkSolutionNumbers(const CQuorModelFile& model)
+{
+    std::vector<int> numbers;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(PathToUtf8(model.GetModelDirectory()), ec))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("VENK_Solution.", 0) != 0 || !entry.is_regular_file(ec) || name[0] == '.')
+            continue;
+        const int number = std::atoi(entry.path().extension().string().substr(1).c_str());
+        if (number >= 1)
+            numbers.push_back(number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
 void CParametricDialogModel::Load(const CQuorModelFile& model)
 {
     const CModelSettingValues& s = model.m_settings;
@@ -47,19 +65,7 @@ void CParametricDialogModel::Load(const CQuorModelFile& model)
     }
     m_solutions = {"<None>"};
     m_nSolution = 0;
-    std::vector<int> numbers;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(PathToUtf8(model.GetModelDirectory()), ec))
-    {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("VENK_Solution.", 0) != 0 || !entry.is_regular_file(ec) || name[0] == '.')
-            continue;
-        const int number = std::atoi(entry.path().extension().string().substr(1).c_str());
-        if (number >= 1)
-            numbers.push_back(number);
-    }
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    const std::vector<int> numbers = VenkSolutionNumbers(model);
     for (const int n : numbers)
     {
         CString entry;

@@ -18,6 +18,9 @@ class CQuorModelFile;
 // The model's own cases as the run assembles them (empty cases left out):
 // number and title, by number.
 std::vector<std::pair<int, CString>> ModelCaseTitles(const CQuorModelFile& model);
+// The numbers of the model folder's stored nonlinear solutions
+// VENK_Solution.NNN (NNN a whole number above 0), ascending and unique.
+std::vector<int> VenkSolutionNumbers(const CQuorModelFile& model);
 
 class CParametricDialogModel
 {

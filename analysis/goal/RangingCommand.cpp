@@ -16,6 +16,7 @@
 #include "platform/os/Path.h"
 #include "results/runrecords/DbExportTableWriter.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -33,6 +34,32 @@ const CString& SelectionSetting(const CModelSettingValues& s, int kind)
     }
 }
 
+RangingModelKind ModelKindOf(const CModelSettingValues& s)
+{
+    const int type = s.m_ModelType.GetValue();
+    RangingModelKind modelKind;
+    modelKind.global = IsGlobalModelType(type);
+    modelKind.periodic = IsPeriodicModelType(type);
+    modelKind.extendedTags = s.m_UseExtendedTagsOn.GetValue() != 0;
+    return modelKind;
+}
+
+double Look(const std::map<CString, double>& map, const CString& name)
+{
+    const auto at = map.find(name);
+    return at == map.end() ? kNoValue : at->second;
+}
+
+const std::map<CString, double>& MinimumMap(int kind)
+{
+    return kind == 2 ? theApp.m_ProductMinMap : kind == 3 ? theApp.m_CapacityMinMap : theApp.m_FeedstockMinMap;
+}
+
+const std::map<CString, double>& MaximumMap(int kind)
+{
+    return kind == 2 ? theApp.m_ProductMaxMap : kind == 3 ? theApp.m_CapacityMaxMap : theApp.m_FeedstockMaxMap;
+}
+
 } // namespace
 
 int StoredRangingKind(const CModelSettingValues& s)
@@ -43,26 +70,69 @@ int StoredRangingKind(const CModelSettingValues& s)
     return 0;
 }
 
+std::vector<CString> RangingEarlierPeriodColumns(CQuorModelFile& model, int kind)
+{
+    const CModelSettingValues& s = model.m_settings;
+    std::vector<CString> columns;
+    const RangingModelKind modelKind = ModelKindOf(s);
+    if (!modelKind.periodic || s.m_FixPreviousPeriodsOn.GetValue() != 1)
+        return columns;
+    const CString period = s.m_PeriodToAnalyze.GetValue();
+    const std::vector<CString> periods = PeriodsBefore(period);
+    if (periods.empty())
+        return columns;
+    // The candidates of the kind, the selected ones first.
+    std::vector<CString> names = DecodeQuotedNames(SelectionSetting(s, kind));
+    AnalysisCandidateChoice choice;
+    choice.type = kind - 1;
+    choice.caseNumber = s.m_CaseToAnalyze.GetValue();
+    choice.period = period;
+    choice.plant = model.m_strModelName;
+    std::vector<BasketCandidate> candidates;
+    CString error;
+    if (LoadAnalysisCandidates(model, choice, candidates, error))
+        for (const BasketCandidate& c : candidates)
+            if (std::find(names.begin(), names.end(), c.tag) == names.end())
+                names.push_back(c.tag);
+    const std::vector<CString> groups = kind == 3 ? std::vector<CString>() : LoadBasketGroupTags(model);
+    for (const CString& name : names)
+        for (const CString& p : periods)
+        {
+            CString column = RangingColumnName(kind, name, IsGroupName(name, groups), modelKind, p);
+            // A capacity of a multi-plant model takes the period before its
+            // last character whatever the length of its name.
+            if (kind == 3 && modelKind.global)
+            {
+                const CString plain = CString("CCAP") + (modelKind.extendedTags ? name : name.Mid(1));
+                column = plain.Left(plain.GetLength() - 1) + p + plain.Right(1);
+            }
+            columns.push_back(column);
+            theApp.m_ColumnMaxMap.emplace(column, Look(MaximumMap(kind), name));
+            theApp.m_ColumnMinMap.emplace(column, Look(MinimumMap(kind), name));
+        }
+    return columns;
+}
+
+std::vector<CString> RangingAllFeedstockColumns(CQuorModelFile& model)
+{
+    const CModelSettingValues& s = model.m_settings;
+    const RangingModelKind modelKind = ModelKindOf(s);
+    const std::vector<CString> groups = LoadBasketGroupTags(model);
+    std::vector<CString> columns;
+    for (const CString& item : DecodeQuotedNames(s.m_AllFeedstocks.GetValue()))
+        columns.push_back(
+            RangingColumnName(1, item, IsGroupName(item, groups), modelKind, s.m_PeriodToAnalyze.GetValue()));
+    return columns;
+}
+
 std::vector<CString> RangingSelectedColumns(CQuorModelFile& model, int kind)
 {
     const CModelSettingValues& s = model.m_settings;
-    const int type = s.m_ModelType.GetValue();
-    RangingModelKind modelKind;
-    modelKind.global = IsGlobalModelType(type);
-    modelKind.periodic = IsPeriodicModelType(type);
-    modelKind.extendedTags = s.m_UseExtendedTagsOn.GetValue() != 0;
+    const RangingModelKind modelKind = ModelKindOf(s);
     const std::vector<CString> groups = kind == 3 ? std::vector<CString>() : LoadBasketGroupTags(model);
-    const std::map<CString, double>& mins = kind == 2   ? theApp.m_ProductMinMap
-                                            : kind == 3 ? theApp.m_CapacityMinMap
-                                                        : theApp.m_FeedstockMinMap;
-    const std::map<CString, double>& maxs = kind == 2   ? theApp.m_ProductMaxMap
-                                            : kind == 3 ? theApp.m_CapacityMaxMap
-                                                        : theApp.m_FeedstockMaxMap;
-    auto look = [](const std::map<CString, double>& map, const CString& name)
-    {
-        const auto at = map.find(name);
-        return at == map.end() ? kNoValue : at->second;
-    };
+    const std::map<CString, double>& mins = MinimumMap(kind);
+    const std::map<CString, double>& maxs = MaximumMap(kind);
+    auto look = Look;
     std::vector<CString> columns;
     for (const CString& item : DecodeQuotedNames(SelectionSetting(s, kind)))
     {
@@ -105,20 +175,17 @@ BOOL CRangingAnalysis::Perform()
     }
     m_nKind = choice.kind;
     s.m_CaseFBR.SetValue(0);
-    const CModelSettingValues saved = s;
-    struct PutBack
-    {
-        CModelSettingValues& settings;
-        const CModelSettingValues& saved;
-        ~PutBack() { settings = saved; }
-    } putBack{s, saved};
+    const CSettingsPutBack putBack(s);
     const int caseNumber = s.m_CaseToAnalyze.GetValue();
     m_block = std::make_unique<CFeedstockInfoDataBlock>();
     m_block->m_nCaseID = caseNumber;
     m_block->m_strCaseDescription = choice.caseTitle;
     m_block->m_strDescription = choice.comment + COleDateTime::GetCurrentTime().Format(" %x %H:%M");
     m_block->m_SelectedColumns = RangingSelectedColumns(*model, m_nKind);
+    m_block->m_FixedPeriodColumns = RangingEarlierPeriodColumns(*model, m_nKind);
     m_pending = std::make_unique<CFeedRangeMain>(*m_block);
+    if (m_nKind == 1 && s.m_UseAllFeedstocksInFBR.GetValue() != 0)
+        m_pending->m_AllFeedstockColumns = RangingAllFeedstockColumns(*model);
     m_pending->m_strModelName = model->m_strModelName;
     m_pending->m_nRangeTypeID = m_nKind;
     m_pending->m_strRangeTable = RangingResultsTable(m_nKind);
@@ -176,11 +243,7 @@ void CRangingAnalysis::ShowResults(CQuorModelFile& model, int mode)
 {
     if (mode == 0 && m_bReports && m_nLastSolution > 0)
     {
-        CString path, error;
-        if (CreateAnalysisReports(model, AnalysisKind::Ranging, m_nLastSolution, m_nLastCase, path, error))
-            WriteRunMessage("Ranging report: " + path, RUNMSG_INFO);
-        else
-            WriteRunMessage("The ranging report was not written: " + error, RUNMSG_WARNING);
+        WriteAnalysisReportAfterRun(model, AnalysisKind::Ranging, m_nLastSolution, m_nLastCase, "Ranging");
     }
     if (m_viewer)
         m_viewer(model, mode);

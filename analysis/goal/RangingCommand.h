@@ -27,6 +27,13 @@ int StoredRangingKind(const CModelSettingValues& settings);
 // The ranging columns of the selection of the kind, with the bounds of the
 // dialog's maps put into the column maps of the application.
 std::vector<CString> RangingSelectedColumns(CQuorModelFile& model, int kind);
+// The columns of the kind's candidates (the selected ones first) in every
+// period before PeriodToAnalyze, which the run holds at the base solution;
+// their bounds go into the column maps too. Empty unless the model is
+// periodic and FixPreviousPeriodsOn is 1.
+std::vector<CString> RangingEarlierPeriodColumns(CQuorModelFile& model, int kind);
+// The feedstock columns of the setting AllFeedstocks, in list order.
+std::vector<CString> RangingAllFeedstockColumns(CQuorModelFile& model);
 
 class CRangingAnalysis
 {

@@ -4,8 +4,10 @@
 #include "model/QuorModelFile.h"
 #include "platform/gui/QtText.h"
 #include "util/MessageBoxes.h"
+#include "util/MessagePresenter.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -66,6 +68,11 @@ CBasketReductionDlg::CBasketReductionDlg(CQuorModelFile& model, QWidget* parent)
     m_case->setObjectName(QStringLiteral("id1148"));
     m_case->setRange(0, 999);
     m_case->setValue(m_model.m_nCase);
+    m_plant = new QComboBox(this);
+    m_plant->setObjectName(QStringLiteral("id1187"));
+    for (const CString& name : CBasketDialogModel::PlantNames(model))
+        m_plant->addItem(ToQString(name));
+    m_plant->setEnabled(model.IsGlobal());
     m_available = MakeList(this, "id16043", false);
     m_selected = MakeList(this, "id1414", true);
     auto* addAll = new QPushButton(QStringLiteral(">>"), this);
@@ -127,9 +134,14 @@ CBasketReductionDlg::CBasketReductionDlg(CQuorModelFile& model, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    connect(m_case, qOverload<int>(&QSpinBox::valueChanged), this, [this] { ReloadCandidates(); });
+    connect(m_plant, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { ReloadCandidates(); });
+
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Case to Analyze"), this), 0, 0);
     grid->addWidget(m_case, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Plant to Analyze"), this), 0, 2);
+    grid->addWidget(m_plant, 0, 3);
     grid->addWidget(m_percentageRadio, 1, 0);
     grid->addWidget(m_percentage, 1, 1);
     grid->addWidget(m_absoluteRadio, 2, 0);
@@ -217,6 +229,27 @@ void CBasketReductionDlg::KeepEdits()
             m_model.SetBoundText(name, false, FromQString(m_selected->item(r, 3)->text()));
         m_model.SetBoundText(name, true, FromQString(m_selected->item(r, 4)->text()));
     }
+}
+
+void CBasketReductionDlg::ReloadCandidates()
+{
+    if (m_bFilling)
+        return;
+    KeepEdits();
+    m_model.m_nCase = m_case->value();
+    m_model.m_strPlant = FromQString(m_plant->currentText());
+    bool replace = true;
+    if (m_model.CaseChanged())
+    {
+        CString question;
+        question.Format("Do you want to replace the current Min/Max Feedstock values with the values from Case %d?",
+                        m_model.m_nCase);
+        replace = AskYesNo(question) == IDYES;
+    }
+    CString error;
+    if (!m_model.Reload(m_file, replace, error))
+        ShowWarning(error);
+    Refill();
 }
 
 void CBasketReductionDlg::Move(bool toSelected, bool all)

@@ -2,7 +2,8 @@
 // candidate feedstocks moved between "Available" and "Selected" (>>, >, <,
 // <<), the Min and Max of each selected one (edited in its cells), the
 // tolerance as a percentage or an absolute amount, the comment and the
-// options. OK stores them (CBasketDialogModel::Store); a field that is no
+// options. A change of case or plant lists the candidates of that case and
+// plant. OK stores them (CBasketDialogModel::Store); a field that is no
 // number is named in a warning and nothing is stored; Cancel stores nothing.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -36,10 +38,14 @@ private:
     void Move(bool toSelected, bool all);
     std::vector<CString> Highlighted(QTableWidget* list) const;
     void KeepEdits();
+    // The candidates of the case and plant now chosen (a case change asks
+    // whether the selected feedstocks take the new case's bounds).
+    void ReloadCandidates();
 
     CQuorModelFile& m_file;
     CBasketDialogModel m_model;
     QSpinBox* m_case;
+    QComboBox* m_plant;
     QTableWidget* m_available;
     QTableWidget* m_selected;
     QRadioButton* m_percentageRadio;

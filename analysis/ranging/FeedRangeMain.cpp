@@ -1,6 +1,8 @@
 #include "analysis/ranging/FeedRangeMain.h"
 
 #include "analysis/basket/FeedBasketMain.h"
+#include "analysis/basket/MinimumFeedstock.h"
+#include "analysis/outside/QVTOperations.h"
 #include "app/core/EventPump.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
@@ -22,16 +24,10 @@ namespace
 {
 
 const char kRangeRow[] = "FEEDOBJFCN";
+const char kMinimumRow[] = "MINFEEDOBJFCN";
 const char kObjective[] = "OBJFN";
 constexpr double kAtBound = 0.001;
 constexpr double kFloorMargin = 1e-4;
-
-std::string ServerText(const IQLAV_Control& control)
-{
-    std::string text;
-    control.GetErrorMessage(1, text);
-    return text;
-}
 
 void RemoveLinearTerm(IQVTMgr& problem, int row, int column)
 {
@@ -40,6 +36,45 @@ void RemoveLinearTerm(IQVTMgr& problem, int row, int column)
                                [&](const CQVTTerm& t)
                                { return t.IsLinear() && t.m_nRow == row && t.m_nColumn == column; }),
                 terms.end());
+}
+
+void RemoveRowTerms(IQVTMgr& problem, int row)
+{
+    auto& terms = problem.Terms();
+    terms.erase(
+        std::remove_if(terms.begin(), terms.end(), [&](const CQVTTerm& t) { return t.IsLinear() && t.m_nRow == row; }),
+        terms.end());
+}
+
+// A minimum-feedstock phase given up: its objective row empty, every 0-1
+// column fixed at 1 and every big-M row out of the problem, so that nothing
+// of the phase limits the feedstocks any more.
+void DropMinimumFeedstockModel(IQVTMgr& problem, const std::vector<std::string>& feeds, const char* row)
+{
+    if (const int r = problem.FindRow(row); r >= 0)
+        RemoveRowTerms(problem, r);
+    CQVTModelData& data = problem.GetModelData();
+    for (const std::string& feed : feeds)
+    {
+        if (CQVTColumn* binary = data.FindColumn("Y_" + feed))
+            binary->m_dLower = binary->m_dUpper = binary->m_dValue = 1;
+        if (CQVTRow* bigM = data.FindRow("M_" + feed))
+            bigM->m_cType = 'N';
+    }
+}
+
+// The last solve's point as every column's level (the economic set-up fixes
+// the dropped feedstocks at their levels).
+void KeepSolvedPoint(const IQLAV_Control& control, IQVTMgr& problem)
+{
+    std::vector<double> x;
+    control.GetColumnValues(x);
+    auto& columns = problem.Columns();
+    for (std::size_t j = 0; j < columns.size() && j < x.size(); ++j)
+    {
+        columns[j].m_dValue = x[j];
+        columns[j].m_bHasValue = true;
+    }
 }
 
 CString WithPeriod(const CString& name, const CString& period, bool beforeLast)
@@ -212,14 +247,8 @@ void CFeedRangeMain::Record(const CString& direction, const CString& name, const
         info.AddVariable(tag, static_cast<int>(k), values[k]);
     }
     info.AddDisplay(kObjective, 0, objective);
-    for (std::size_t k = 0; k < m_displays.size() && m_pControl != nullptr; ++k)
-    {
-        const std::string name = (m_displays[k].name + m_displays[k].period).str();
-        double value = 0;
-        if (m_pControl->GetColumnValue(name, value) != 0)
-            m_pControl->GetRowActivity(name, value);
-        info.AddDisplay(name.c_str(), static_cast<int>(k) + 1, value).m_strDescription = m_displays[k].description;
-    }
+    if (m_pControl != nullptr)
+        RecordDisplayValues(info, m_displays, *m_pControl);
 }
 
 void CFeedRangeMain::ComputeRangeIndices()
@@ -295,6 +324,35 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
         return FALSE;
     }
     CQVTModelData& data = problem->GetModelData();
+    // A capacity is a row of the problem: it is ranged on its level column.
+    std::vector<std::string> levelRows(v);
+    std::vector<CString> fixedColumns = m_block.m_FixedPeriodColumns;
+    if (kind == 3)
+    {
+        std::vector<std::string> rows;
+        auto toLevel = [&](CString& name)
+        {
+            if (data.FindColumn(name.str()) != nullptr || data.FindRow(name.str()) == nullptr)
+                return std::string();
+            rows.push_back(name.str());
+            const std::string row = name.str();
+            name += IQVTOperations::kLevelSuffix;
+            return row;
+        };
+        for (std::size_t k = 0; k < v; ++k)
+            levelRows[k] = toLevel(m_block.m_SelectedColumns[k]);
+        for (CString& name : fixedColumns)
+            toLevel(name);
+        std::unique_ptr<IQVTOperations> operations = CreateQVTOperationsObject();
+        operations->PrepareLevels(*problem, rows);
+        std::string error;
+        if (!operations->CompleteLevels(*problem, error))
+        {
+            Line("Failure during the capacity level definition", RUNMSG_ERROR);
+            Line(CString("Error Msg from server: ") + error.c_str(), RUNMSG_ERROR);
+            return FALSE;
+        }
+    }
     for (const CString& name : names)
         if (data.FindColumn(name.str()) == nullptr)
         {
@@ -304,26 +362,24 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
         }
     m_pControl = control;
     // Display items the problem does not know are said once and left out.
-    std::vector<DisplayItem> shown;
-    for (const DisplayItem& item : m_displays)
-    {
-        const std::string name = (item.name + item.period).str();
-        if (name == kObjective)
-            continue;
-        if (problem->FindColumn(name) < 0 && problem->FindRow(name) < 0)
-            Line("The display item " + item.name + item.period + " is no row or column of the problem; it is left out",
-                 RUNMSG_WARNING);
-        else
-            shown.push_back(item);
-    }
-    m_displays = shown;
+    std::vector<CString> unknown;
+    m_displays = KnownDisplayItems(m_displays, *problem, unknown);
+    for (const CString& name : unknown)
+        Line(UnknownDisplayItemLine(name), RUNMSG_WARNING);
     const CString period = periodic ? settings.m_PeriodToAnalyze.GetValue() : CString();
     const CString periodPart = periodic ? " - Period " + period : CString();
     auto values = [&]
     {
         std::vector<double> x(v, 0.0);
         for (std::size_t k = 0; k < v; ++k)
-            control->GetColumnValue(names[k].str(), x[k]);
+        {
+            // A level column is its capacity row's activity (also in the
+            // base solution, solved before the column was made).
+            if (!levelRows[k].empty())
+                control->GetRowActivity(levelRows[k], x[k]);
+            else
+                control->GetColumnValue(names[k].str(), x[k]);
+        }
         return x;
     };
 
@@ -336,7 +392,150 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
     control->GetObjectiveValue(base);
     Line("     Display Variable OBJFN = " + BasketNumber(base));
     m_dFloor = RangingObjectiveFloor(settings, base);
-    Record("Maximize", "Maximize ObjFn", "!Base", selected, base);
+
+    // The base point every solve starts from.
+    std::vector<double> start;
+    control->GetColumnValues(start);
+    const bool fromBase = settings.m_StartFromBaseSolutionOn.GetValue() != 0;
+    auto setStart = [&]
+    {
+        auto& columns = problem->Columns();
+        for (std::size_t j = 0; j < columns.size() && j < start.size(); ++j)
+        {
+            columns[j].m_dValue = start[j];
+            columns[j].m_bHasValue = true;
+        }
+    };
+    setStart();
+
+    std::ofstream log;
+    OpenStreamNoFollow(log, PathToUtf8(qlav.m_strDetailsPath), true);
+    const int caseToAnalyze = settings.m_CaseToAnalyze.GetValue();
+    int caseCounter = 1;
+    auto solve = [&](const CString& title, const char* direction) -> int
+    {
+        // 0 solved, 1 the solve failed (the direction is skipped), 2 the solver could not start.
+        if (fromBase && kind != 3)
+            setStart();
+        control->SetOption("OPTDIRECTION", direction);
+        CString name;
+        name.Format("%03d_%d", caseToAnalyze, caseCounter++);
+        switch (SolveStep(qlav, log, name, title, RUNMSG_WARNING,
+                          [this](const CString& text, int severity) { Line(text, severity); }))
+        {
+        case AnalysisSolveResult::Solved: return 0;
+        case AnalysisSolveResult::NotConverged: return 1;
+        default: return 2;
+        }
+    };
+    std::vector<std::pair<std::string, std::string>> savedOptions;
+    auto setRangingOptions = [&]
+    {
+        savedOptions.clear();
+        for (const char* keyword : {"GLOBALOPTIM", "RESCNVGTOLABS", "OBJCNVGTOL", "FEASREDUCTIONLAST"})
+        {
+            std::string value;
+            control->GetOption(keyword, value);
+            savedOptions.emplace_back(keyword, value);
+        }
+        control->SetOption("GLOBALOPTIM", "0");
+        control->SetOption("RESCNVGTOLABS", "1.0E+8");
+        control->SetOption("OBJCNVGTOL", "1.0E-03");
+        control->SetOption("FEASREDUCTIONLAST", "NO");
+    };
+    auto restoreRangingOptions = [&]
+    {
+        for (const auto& [keyword, value] : savedOptions)
+            control->SetOption(keyword, value);
+    };
+
+    // The fewest feedstocks of the base case (feedstock ranging with
+    // PerformCrudeReductionAlsoOn): the count minimised with the margin held
+    // at or above its floor, then the margin re-optimised with the unused
+    // feedstocks shut; the base record takes that solution.
+    const bool minimumFeeds = kind == 1 && settings.m_PerformCrudeReductionAlsoOn.GetValue() != 0;
+    std::vector<std::string> feeds;
+    double reported = base;
+    if (minimumFeeds)
+    {
+        const std::vector<CString>& list =
+            settings.m_UseAllFeedstocksInFBR.GetValue() != 0 ? m_AllFeedstockColumns : names;
+        for (const CString& name : list)
+        {
+            if (data.FindColumn(name.str()) == nullptr)
+            {
+                Line("Failure during VENK Selection List Definition - Unknown Feedstock Name", RUNMSG_ERROR);
+                Line("Error Msg from server: the feedstock column " + name + " is not in the problem", RUNMSG_ERROR);
+                return FALSE;
+            }
+            feeds.push_back(name.str());
+        }
+        if (feeds.empty())
+        {
+            Line("Failure during VENK Selection List Definition - Unknown Feedstock Name", RUNMSG_ERROR);
+            Line("Error Msg from server: the setting AllFeedstocks names no feedstock", RUNMSG_ERROR);
+            return FALSE;
+        }
+        MinimumFeedstockState state;
+        auto given_up = [&]
+        {
+            RestoreBasketSolverOptions(*control, state);
+            RestoreFeedstockBounds(feeds, kRangeRow, state, *problem);
+            DropMinimumFeedstockModel(*problem, feeds, kRangeRow);
+            RestoreEconomicObjective(*control, *problem, state);
+        };
+        CString title;
+        title.Format("BASE CASE %d: Minimum Feedstocks", caseToAnalyze);
+        SetupMinimumFeedstockProblem(feeds, kRangeRow, *control, *problem, base, m_dFloor, state);
+        OverrideBasketSolverOptions(*control, state);
+        Line("\n Minimizing the Number of Feedstocks\n");
+        if (solve(title, "MINIMIZE") != 0)
+        {
+            m_failedPasses.push_back(title);
+            given_up();
+            return FALSE;
+        }
+        std::vector<double> counted(feeds.size(), 0.0);
+        for (std::size_t k = 0; k < feeds.size(); ++k)
+            control->GetColumnValue(feeds[k], counted[k]);
+        double count = 0;
+        control->GetRowActivity(kRangeRow, count);
+        m_MinimumFeedstockCounts.emplace_back("!Base", static_cast<int>(std::lround(count)));
+        Line(" ");
+        Line(" Minimum Number of Feedstocks: " + BasketNumber(m_MinimumFeedstockCounts.back().second));
+        Line(" ");
+        for (std::size_t k = 0; k < feeds.size(); ++k)
+            Line(label + RangeTag(feeds[k].c_str()) + " = " + BasketNumber(counted[k]),
+                 counted[k] > 1e-6 ? RUNMSG_INFO : RUNMSG_ERROR);
+        RestoreBasketSolverOptions(*control, state);
+        KeepSolvedPoint(*control, *problem);
+        SetupFinalEconomicProblem(feeds, kRangeRow, counted, *control, *problem, state);
+        Line("\n Final Economic Optimization\n");
+        if (solve(title + " Final Economic Evaluation", "MAXIMIZE") != 0)
+        {
+            m_failedPasses.push_back(title + " Final Economic Evaluation");
+            given_up();
+            return FALSE;
+        }
+        control->GetColumnValue(kObjective, reported);
+        selected = values();
+        Line(" ");
+        for (std::size_t k = 0; k < feeds.size(); ++k)
+        {
+            double x = 0;
+            control->GetColumnValue(feeds[k], x);
+            Line(label + RangeTag(feeds[k].c_str()) + " = " + BasketNumber(x));
+        }
+        Line("     Display Variable OBJFN = " + BasketNumber(reported));
+        // The case's objective again; the 0-1 columns and big-M rows stay,
+        // out of every active row, for the directions' phases.
+        RestoreFeedstockBounds(feeds, kRangeRow, state, *problem);
+        if (const int r = problem->FindRow(kRangeRow); r >= 0)
+            RemoveRowTerms(*problem, r);
+        RestoreEconomicObjective(*control, *problem, state);
+    }
+
+    Record("Maximize", "Maximize ObjFn", "!Base", selected, reported);
 
     // The bounds the base solution answers already.
     std::vector<int> atUpper(v, 0), atLower(v, 0);
@@ -368,22 +567,42 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
             }
         }
     };
-    answered(0, base);
+    answered(0, reported);
 
-    // The base point every solve starts from.
-    std::vector<double> start;
-    control->GetColumnValues(start);
-    const bool fromBase = settings.m_StartFromBaseSolutionOn.GetValue() != 0;
-    auto setStart = [&]
+    // Earlier periods of a periodic model stay at what the base solution
+    // made of them; their bounds come back after the run.
+    struct HeldColumn
     {
-        auto& columns = problem->Columns();
-        for (std::size_t j = 0; j < columns.size() && j < start.size(); ++j)
-        {
-            columns[j].m_dValue = start[j];
-            columns[j].m_bHasValue = true;
-        }
+        int column;
+        double lower, upper;
     };
-    setStart();
+    std::vector<HeldColumn> periodHolds;
+    struct HeldBack
+    {
+        IQVTMgr& problem;
+        std::vector<HeldColumn>& held;
+        ~HeldBack()
+        {
+            for (const HeldColumn& h : held)
+            {
+                CQVTColumn& c = problem.Columns()[static_cast<std::size_t>(h.column)];
+                c.m_dLower = h.lower;
+                c.m_dUpper = h.upper;
+            }
+        }
+    } heldBack{*problem, periodHolds};
+    if (periodic && settings.m_FixPreviousPeriodsOn.GetValue() == 1)
+        for (const CString& name : fixedColumns)
+            if (CQVTColumn* c = data.FindColumn(name.str()))
+            {
+                periodHolds.push_back({c->m_nIndex, c->m_dLower, c->m_dUpper});
+                double level = 0;
+                if (static_cast<std::size_t>(c->m_nIndex) < start.size())
+                    level = start[static_cast<std::size_t>(c->m_nIndex)];
+                else if (name.Right(4) == IQVTOperations::kLevelSuffix)
+                    control->GetRowActivity(name.Left(name.GetLength() - 4).str(), level);
+                c->m_dLower = c->m_dUpper = c->m_dValue = level;
+            }
 
     // The ranging model: OBJFN a column held at or above its floor, FEEDOBJFCN the objective.
     CQVTColumn& objective = data.GetOrAddColumn(kObjective);
@@ -455,58 +674,6 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
                         terms.end());
         }
     } back{*control, *problem, objectiveColumn, rangeRow, constant};
-
-    std::ofstream log;
-    OpenStreamNoFollow(log, PathToUtf8(qlav.m_strDetailsPath), true);
-    const int caseToAnalyze = settings.m_CaseToAnalyze.GetValue();
-    int caseCounter = 1;
-    auto solve = [&](const CString& title, const char* direction) -> int
-    {
-        // 0 solved, 1 the solve failed (the direction is skipped), 2 the solver could not start.
-        if (fromBase && kind != 3)
-            setStart();
-        control->SetOption("OPTDIRECTION", direction);
-        CString name;
-        name.Format("%03d_%d", caseToAnalyze, caseCounter++);
-        control->SetCaseName(name.str());
-        control->SetWarmStart(0);
-        if (control->InitialValueBoundReset() != 0 || control->Initialize() != 0)
-        {
-            Line("Failure during QLAV Initialization (" + title + ")", RUNMSG_ERROR);
-            Line(CString("Error Msg from server: ") + ServerText(*control).c_str(), RUNMSG_ERROR);
-            return 2;
-        }
-        const auto started = std::chrono::steady_clock::now();
-        const NonlinearStatus status = qlav.SolveQlav(log);
-        m_dSolverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (status != NonlinearStatus::Converged && status != NonlinearStatus::ActivePenalties)
-        {
-            Line("Failure during QLAV Solve (" + title + ")", RUNMSG_WARNING);
-            Line(CString("Status: ") + theApp.m_strRunStatus + " " + ServerText(*control).c_str(), RUNMSG_WARNING);
-            return 1;
-        }
-        return 0;
-    };
-    std::vector<std::pair<std::string, std::string>> savedOptions;
-    auto setRangingOptions = [&]
-    {
-        savedOptions.clear();
-        for (const char* keyword : {"GLOBALOPTIM", "RESCNVGTOLABS", "OBJCNVGTOL", "FEASREDUCTIONLAST"})
-        {
-            std::string value;
-            control->GetOption(keyword, value);
-            savedOptions.emplace_back(keyword, value);
-        }
-        control->SetOption("GLOBALOPTIM", "0");
-        control->SetOption("RESCNVGTOLABS", "1.0E+8");
-        control->SetOption("OBJCNVGTOL", "1.0E-03");
-        control->SetOption("FEASREDUCTIONLAST", "NO");
-    };
-    auto restoreRangingOptions = [&]
-    {
-        for (const auto& [keyword, value] : savedOptions)
-            control->SetOption(keyword, value);
-    };
 
     for (std::size_t i = 0; i < v; ++i)
     {
@@ -601,6 +768,91 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
                 for (std::size_t k = 0; k < v; ++k)
                     Line(" " + label + RangeTag(names[k]) + " = " + BasketNumber(selected[k]));
                 Line("          Display Variable OBJFN = " + BasketNumber(fj));
+            }
+            if (minimumFeeds)
+            {
+                // The fewest feedstocks with this column held at the value found.
+                CQVTColumn& column = problem->Columns()[static_cast<std::size_t>(c->m_nIndex)];
+                const double savedBound = maximise ? column.m_dLower : column.m_dUpper;
+                const bool inside = column.m_dLower < held && column.m_dUpper > held;
+                if (maximise)
+                    column.m_dLower = inside ? held - kFloorMargin : held;
+                else
+                    column.m_dUpper = inside ? held + kFloorMargin : held;
+                MinimumFeedstockState state;
+                SetupMinimumFeedstockProblem(feeds, kMinimumRow, *control, *problem, base, m_dFloor, state);
+                OverrideBasketSolverOptions(*control, state);
+                Line("\n ============================ Minimizing the Number of Feedstocks "
+                     "============================\n");
+                const CString title = what + " " + tag + " Ranging Analysis: Minimum Feedstocks";
+                const int counted = solve(title, "MINIMIZE");
+                RestoreBasketSolverOptions(*control, state);
+                const int rangedColumn = c->m_nIndex;
+                auto boundBack = [&]
+                {
+                    CQVTColumn& again = problem->Columns()[static_cast<std::size_t>(rangedColumn)];
+                    (maximise ? again.m_dLower : again.m_dUpper) = savedBound;
+                };
+                if (counted == 2)
+                {
+                    DropMinimumFeedstockModel(*problem, feeds, kMinimumRow);
+                    boundBack();
+                    back.ToRanging(m_dFloor - kFloorMargin, base);
+                    m_failedPasses.push_back(tag + what + " (minimum feedstocks)");
+                    return FALSE;
+                }
+                if (counted == 1)
+                {
+                    Line("Abandoning Feedstock Minimization and returning to Ranging Analysis.", RUNMSG_WARNING);
+                    m_failedPasses.push_back(tag + what + " (minimum feedstocks)");
+                    DropMinimumFeedstockModel(*problem, feeds, kMinimumRow);
+                }
+                else
+                {
+                    std::vector<double> x(feeds.size(), 0.0);
+                    for (std::size_t k = 0; k < feeds.size(); ++k)
+                        control->GetColumnValue(feeds[k], x[k]);
+                    double count = 0;
+                    control->GetRowActivity(kMinimumRow, count);
+                    m_MinimumFeedstockCounts.emplace_back(tag + what, static_cast<int>(std::lround(count)));
+                    Line(" Minimum Number of Feedstocks: " + BasketNumber(m_MinimumFeedstockCounts.back().second));
+                    KeepSolvedPoint(*control, *problem);
+                    SetupFinalEconomicProblem(feeds, kMinimumRow, x, *control, *problem, state);
+                    Line("\n Final Economic Optimization\n");
+                    const int solved = solve(title + " Final Economic Evaluation", "MAXIMIZE");
+                    if (solved == 0)
+                    {
+                        control->GetColumnValue(kObjective, fj);
+                        selected = values();
+                        Line(" ");
+                        Line(caseLine + " - Final Results with Minimum Number of Feedstocks");
+                        for (std::size_t k = 0; k < feeds.size(); ++k)
+                        {
+                            control->GetColumnValue(feeds[k], x[k]);
+                            Line("      " + label + RangeTag(feeds[k].c_str()) + " = " + BasketNumber(x[k]),
+                                 x[k] > 1e-6 ? RUNMSG_INFO : RUNMSG_ERROR);
+                        }
+                        Line("           Display Variable OBJFN = " + BasketNumber(fj));
+                    }
+                    else
+                        m_failedPasses.push_back(tag + what + " (minimum feedstocks final economic evaluation)");
+                    RestoreFeedstockBounds(feeds, kMinimumRow, state, *problem);
+                    if (const int r = problem->FindRow(kMinimumRow); r >= 0)
+                        RemoveRowTerms(*problem, r);
+                    if (solved == 2)
+                    {
+                        boundBack();
+                        back.ToRanging(m_dFloor - kFloorMargin, base);
+                        return FALSE;
+                    }
+                }
+                // The ranging state again.
+                boundBack();
+                back.ToRanging(m_dFloor - kFloorMargin, base);
+                Line(" ");
+                Line("   --- Done with Minimum Number of Feedstocks Calculation --- " +
+                     CString(maximise ? "Case Maximize " : "Case Minimize ") + tag + periodPart);
+                Line(" ");
             }
             flag[i] = 1;
             Record(maximise ? "Maximize" : "Minimize", tag, tag + what, selected, fj);

@@ -95,6 +95,12 @@ public:
     // The DISPLAY items recorded for every solve after OBJFN; those the
     // problem has no column or row for are said and left out by Execute.
     std::vector<DisplayItem> m_displays;
+    // The feedstock columns of the setting AllFeedstocks, the list of the
+    // minimum-feedstock phases when UseAllFeedstocksInFBR is set.
+    std::vector<CString> m_AllFeedstockColumns;
+    // The fewest feedstocks each minimum-feedstock phase found: "!Base" or
+    // the direction's range case, and the count.
+    std::vector<std::pair<CString, int>> m_MinimumFeedstockCounts;
 
 private:
     void Line(const CString& text, int severity = 0);

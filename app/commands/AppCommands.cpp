@@ -1,5 +1,6 @@
 #include "app/commands/AppCommands.h"
 #include "app/commands/AoReportCommands.h"
+#include "app/commands/AoViewers.h"
 #include "app/commands/ScdCommands.h"
 
 #include "analysis/DataValidationChoices.h"
@@ -7,6 +8,7 @@
 
 #include "app/commands/FileCommands.h"
 #include "app/commands/GlobalModelTablesCommand.h"
+#include "app/commands/InputSolutionFile.h"
 #include "app/commands/MultipleModelExecution.h"
 #include "app/commands/ModelCommands.h"
 #include "app/commands/MatrixComparisonCommand.h"
@@ -15,6 +17,7 @@
 #include "app/commands/SolutionTrackingCommand.h"
 #include "app/commands/UserTools.h"
 #include "app/core/NotAvailable.h"
+#include "app/core/MatrixGenerator.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/FrameNotifications.h"
 #include "app/core/Integration.h"
@@ -35,6 +38,8 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "ui/assistants/AssistantCatalogue.h"
+#include "analysis/diagnostics/ErrorAssistant.h"
+#include "analysis/diagnostics/SolutionEvaluation.h"
 #include "platform/db/DbConnectString.h"
 #include "platform/os/AppProfile.h"
 #include "platform/os/Environment.h"
@@ -64,9 +69,6 @@ const char kTrees[] = "the model trees";
 const char kSettings[] = "the settings sheets";
 const char kAssistants[] = "the data assistants";
 const char kAnalysis[] = "solution analysis";
-const char kDiagnostics[] = "the validation and diagnostic tools";
-const char kTableGrid[] = "the table grid component";
-const char kOptimisation[] = "advanced optimisation";
 const char kSqlServer[] = "the SQL Server results store";
 const char kAssays[] = "assay management";
 const char kCharts[] = "charting";
@@ -375,8 +377,20 @@ CAppCommands::CAppCommands()
             if (m_hooks.showChartPane)
                 m_hooks.showChartPane(id, options.ShowSolutionProgressChart != 0);
         });
-    AddNotBuilt(ID_RELOAD_TABLE_GRID, ID_RELOAD_TABLE_GRID, "Reload Table Grid", kTableGrid);
-    AddNotBuilt(ID_RESTORE_TABLE_GRID, ID_RESTORE_TABLE_GRID, "Restore Table Grid", kTableGrid);
+    // The table grid of the matrix generator: offered while the model uses it.
+    auto usesMatrixGenerator = []
+    { return theApp.m_model && theApp.m_model->m_settings.m_UseVenkMGOn.GetValue() != 0; };
+    Add(
+        ID_RELOAD_TABLE_GRID, ID_RELOAD_TABLE_GRID, "Reload Table Grid",
+        [usesMatrixGenerator](const AppCommandState&, CCmdUI& ui) { ui.Enable(usesMatrixGenerator()); },
+        [this](UINT) { OnReloadTableGrid(); });
+    Add(
+        ID_RESTORE_TABLE_GRID, ID_RESTORE_TABLE_GRID, "Restore Table Grid",
+        [usesMatrixGenerator](const AppCommandState&, CCmdUI& ui) {
+            ui.Enable(usesMatrixGenerator() && MatrixGeneratorOperations().HasComponent() &&
+                      !theApp.m_bTableGridLoaded);
+        },
+        [](UINT) { MatrixGeneratorOperations().ReloadTableGrid(); });
     Add(
         ID_QUOR_SX_GRAPHICS, ID_QUOR_SX_GRAPHICS, "QUOR-SX Graphics",
         [](const AppCommandState& s, CCmdUI& ui)
@@ -450,9 +464,28 @@ CAppCommands::CAppCommands()
             else
                 Report("Submodel Calculator: not available without the window.", true);
         });
-    for (UINT id : {ID_SHOW_MATERIALS, ID_SHOW_UTILITIES, ID_SHOW_QUALITIES, ID_SHOW_SUBMODELS, ID_SHOW_CAPACITIES,
-                    ID_TABLE_GRID_ASSISTANT_MENU})
-        AddNotBuilt(id, id, "Table Grid Assistant", kTableGrid);
+    const struct
+    {
+        UINT id;
+        const char* name;
+        void (IMatrixGeneratorOperations::*show)();
+    } lists[] = {
+        {ID_SHOW_MATERIALS, "Show Materials", &IMatrixGeneratorOperations::OnShowMaterials},
+        {ID_SHOW_SUBMODELS, "Show Submodels", &IMatrixGeneratorOperations::OnShowSubmodels},
+        {ID_SHOW_QUALITIES, "Show Qualities", &IMatrixGeneratorOperations::OnShowQualities},
+        {ID_SHOW_UTILITIES, "Show Utilities", &IMatrixGeneratorOperations::OnShowUtilities},
+        {ID_SHOW_CAPACITIES, "Show Capacities", &IMatrixGeneratorOperations::OnShowCapacities},
+    };
+    for (const auto& list : lists)
+        Add(
+            list.id, list.id, list.name,
+            [](const AppCommandState&, CCmdUI& ui) { ui.Enable(MatrixGeneratorOperations().HasComponent()); },
+            [show = list.show](UINT) { (MatrixGeneratorOperations().*show)(); });
+    // The menu button of the lists: CanUseMatrixGenerator.
+    Add(
+        ID_TABLE_GRID_ASSISTANT_MENU, ID_TABLE_GRID_ASSISTANT_MENU, "Table Grid Assistant",
+        [usesMatrixGenerator](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle && usesMatrixGenerator()); },
+        [](UINT) {});
     Add(
         ID_MODEL_MRU_FIRST, ID_MODEL_MRU_LAST, "Recent Models",
         [](const AppCommandState& s, CCmdUI& ui)
@@ -511,7 +544,10 @@ CAppCommands::CAppCommands()
         ID_CASE_COMPARISON_WIZARD, ID_CASE_COMPARISON_WIZARD, "Case Comparison Wizard",
         [](const AppCommandState&, CCmdUI& ui) { ui.Enable(!GetProgramOptions().Model.IsEmpty()); },
         [this](UINT) { OnCaseComparisonWizard(); });
-    AddNotBuilt(ID_ERROR_ASSISTANT, ID_ERROR_ASSISTANT, "Error Assistant", kDiagnostics);
+    Add(
+        ID_ERROR_ASSISTANT, ID_ERROR_ASSISTANT, "Error Assistant",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(CanShowErrorAssistant(s.idle)); },
+        [](UINT) { ShowErrorAssistant(theApp); });
     Add(
         ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
@@ -527,11 +563,12 @@ CAppCommands::CAppCommands()
     Add(
         ID_REPORTS, ID_REPORTS, "Reports",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); }, [this](UINT) { OnReports(); });
-    AddNotBuilt(ID_LAUNCH_RVQ_VIEWER, ID_LAUNCH_RVQ_VIEWER, "Launch RVQ Viewer", kOptimisation);
+    Add(ID_LAUNCH_RVQ_VIEWER, ID_LAUNCH_RVQ_VIEWER, "Launch RVQ Viewer", Always, [](UINT) { OnLaunchReportViewer(); });
     Add(
         ID_GENERATE_TEXT_REPORT, ID_GENERATE_TEXT_REPORT, "Generate Text Report",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); }, [](UINT) { OnGenerateAoReport(); });
-    AddNotBuilt(ID_AO_SENSITIVITY_ANALYSIS, ID_AO_SENSITIVITY_ANALYSIS, "AO Sensitivity Analysis", kOptimisation);
+    Add(ID_AO_SENSITIVITY_ANALYSIS, ID_AO_SENSITIVITY_ANALYSIS, "AO Sensitivity Analysis", Always,
+        [](UINT) { OnAoSensitivity(); });
     // The toolbar's toggle: checked while the open model uses the SLP solver.
     Add(
         ID_TOGGLE_AO, ID_TOGGLE_AO, "Turn on QUOR-AO",
@@ -603,15 +640,20 @@ CAppCommands::CAppCommands()
             ui.Enable(s.modelOpen && s.idle && !s.suppressUserInterface && !globalItself);
         },
         [](UINT) { GetIntegration().AssayManagement(); });
-    AddNotBuilt(ID_SOLUTION_EVALUATION, ID_SOLUTION_EVALUATION, "Solution Evaluation", kDiagnostics);
+    Add(
+        ID_SOLUTION_EVALUATION, ID_SOLUTION_EVALUATION, "Solution Evaluation",
+        [](const AppCommandState&, CCmdUI& ui) { ui.Enable(CanLaunchSolutionEvaluation(theApp)); },
+        [](UINT) { OnLaunchSolutionEvaluation(theApp); });
     AddNotBuilt(ID_SCENARIO_EVALUATION_TOOL, ID_SCENARIO_EVALUATION_TOOL, "Scenario Evaluation Tool", kScenario);
     Add(
         ID_GENERATE_GLOBAL_MODEL_TABLES, ID_GENERATE_GLOBAL_MODEL_TABLES, "Generate Global Model Tables",
         [](const AppCommandState& s, CCmdUI& ui)
         { ui.Enable(s.modelOpen && s.idle && IsGlobalModelType(s.modelType)); },
         [this](UINT) { OnGenerateGlobalModelTables(); });
-    AddNotBuilt(ID_CREATE_INPUT_SOLUTION_FILE, ID_CREATE_INPUT_SOLUTION_FILE, "Create Input Solution File",
-                kOptimisation);
+    Add(
+        ID_CREATE_INPUT_SOLUTION_FILE, ID_CREATE_INPUT_SOLUTION_FILE, "Create Input Solution File",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.useQlav && s.modelOpen && s.idle); },
+        [](UINT) { OnCreateInputSolutionFile(); });
     Add(
         ID_PLANNING_MODEL_UPDATE, ID_PLANNING_MODEL_UPDATE, "Planning Model Update",
         [](const AppCommandState& s, CCmdUI& ui)
@@ -761,6 +803,10 @@ void CAppCommands::OnStartExecution(CRunReport* outcome)
     RunCurrentStandardModel(m_hooks.runObserver, &request, &report);
     if (m_hooks.runEnded)
         m_hooks.runEnded();
+    // A run started with the run dialog's OK opens the solution evaluation when the model asks for it.
+    if (showDialogs && m_hooks.chooseRun && theApp.m_model &&
+        theApp.m_model->m_settings.m_RunQuorDoctorOn.GetValue() != 0)
+        OnLaunchSolutionEvaluation(theApp);
     // A run that could not start or ended early says why; the run log has
     // the text already.
     if (showDialogs && !report.completed && !report.userExit && !report.failure.IsEmpty() &&
@@ -946,6 +992,23 @@ void CAppCommands::OnSaveModelFile()
 void CAppCommands::OnStopExecution()
 {
     theApp.RequestStop();
+}
+
+void CAppCommands::OnReloadTableGrid()
+{
+    OnSaveModelFile();
+    theApp.SetIdle(FALSE);
+    IMatrixGeneratorOperations& mg = MatrixGeneratorOperations();
+    mg.ResetModelData();
+    theApp.SetIdle(TRUE);
+    if (theApp.m_bCloseModelRequested)
+    {
+        OnCloseModel();
+        return;
+    }
+    mg.SendTextToTableGrid(theApp.m_strSelectedModel);
+    mg.ReloadTableGrid();
+    theApp.NotifyModelTrees(0);
 }
 
 void CAppCommands::OnCloseModel()

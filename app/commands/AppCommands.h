@@ -175,6 +175,10 @@ private:
     void StartCompanionProgram(const char* name, const std::vector<CString>& arguments);
     void OnSaveModelFile();
     void OnCloseModel();
+    // Reload Table Grid: the model file saved, the tables loaded again into
+    // the matrix generator (the model closed when the load asks for it),
+    // then the grid reloaded on the selected model and the trees refreshed.
+    void OnReloadTableGrid();
     void OnCommandPrompt();
     void OnExploreModelFolder();
     void OnHelpLink(UINT nID);

@@ -15,6 +15,7 @@
 #include "tables/excel/WksWriter.h"
 #include "tables/worksheet/WksFile.h"
 #include "util/MessageBoxes.h"
+#include "util/PathUtils.h"
 
 #include <memory>
 #include <vector>
@@ -73,7 +74,7 @@ public:
     CCaseSourceSwap& operator=(const CCaseSourceSwap&) = delete;
 
 private:
-    bool IsWorkbook(int i) const { return m_table.GetSourceFullPath(m_folder, i).CompareNoCase(m_workbook) == 0; }
+    bool IsWorkbook(int i) const { return IsSamePath(m_table.GetSourceFullPath(m_folder, i), m_workbook); }
 
     CQuorModelFileTable& m_table;
     CString m_folder;

@@ -190,7 +190,8 @@ BOOL CSCDFileDlg::OnInitDialog(const CString& modelFolder)
     m_nSelected = -1;
     const std::string stem = m_bFinal ? "SCDConfigPlanFinal" : "SCDConfigPlanInitial";
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fs::path(modelFolder.str()), ec))
+    // The model folder as the program keeps it may have '\' separators.
+    for (const auto& entry : fs::directory_iterator(fs::path(PathToUtf8(modelFolder)), ec))
     {
         const std::string name = entry.path().filename().string();
         if (entry.is_directory(ec) || name.empty() || name[0] == '.' || name.rfind(stem, 0) != 0 ||

@@ -6,6 +6,7 @@
 #include "app/core/RunLog.h"
 #include "app/core/StatusDisplay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -99,6 +100,43 @@ CString TableNameOfTreeItem(const CString& itemText)
     if (p <= 0)
         return itemText;
     return itemText.Left(p - 1);
+}
+
+namespace
+{
+
+TableGridFindDialog& FindDialogSlot()
+{
+    static TableGridFindDialog dialog;
+    return dialog;
+}
+
+} // namespace
+
+void SetTableGridFindDialog(TableGridFindDialog dialog)
+{
+    FindDialogSlot() = std::move(dialog);
+}
+
+const TableGridFindDialog& GetTableGridFindDialog()
+{
+    return FindDialogSlot();
+}
+
+bool AcceptTableGridFind(std::vector<CString>& history, const CString& typed, CString& searchText)
+{
+    CString text = typed;
+    text.Trim();
+    if (text.IsEmpty())
+        return false;
+    searchText = text;
+    if (std::find(history.begin(), history.end(), text) == history.end())
+    {
+        while (history.size() >= 20)
+            history.pop_back();
+        history.insert(history.begin(), text);
+    }
+    return true;
 }
 
 CMatrixGeneratorHold& MatrixGeneratorHold()

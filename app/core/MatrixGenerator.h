@@ -196,6 +196,9 @@ struct CMatrixGeneratorHold
     CTableGridHostView* m_pTableGridView = nullptr;
     // Whether the component's last validation of the model failed (or did not run).
     bool m_bValidationFailed = false;
+    // The table grid find dialog's history, most recent first (kept while
+    // the program runs).
+    std::vector<CString> m_strFindHistory;
 };
 CMatrixGeneratorHold& MatrixGeneratorHold();
 
@@ -225,7 +228,38 @@ public:
     virtual void SendTextToTableGrid(const CString& modelName) = 0;
     virtual void ShowTableInGrid(const CString& itemText) = 0;
     virtual void CloseTableGridView() = 0;
+
+    // The grid's commands. Each forwarder does nothing unless the component
+    // exists and the grid has loaded.
+    virtual BOOL HasComponent() const { return FALSE; }
+    virtual void PrintTableGrid() {}
+    virtual void PreviewTableGrid() {}
+    virtual void PrintSetupTableGrid() {}
+    // The find dialog (SetTableGridFindDialog), then the grid's search.
+    virtual void FindInTableGrid() {}
+    virtual void SetTableGridOption(int) {}
+    // Commands 33322 to 33327: the grid's lists.
+    virtual void OnShowMaterials() {}
+    virtual void OnShowSubmodels() {}
+    virtual void OnShowQualities() {}
+    virtual void OnShowUtilities() {}
+    virtual void OnShowCapacities() {}
+    // Reload Table Grid (33329): the model file saved, the tables loaded
+    // again into the component, the grid reloaded on the selected model.
+    virtual void ReloadTableGridCommand() {}
 };
+
+// The table grid's Find dialog: the history (most recent first) to offer,
+// the chosen text and match-case answer; false on Cancel. Installed by the
+// window program; none: nothing is searched.
+using TableGridFindDialog = std::function<bool(const std::vector<CString>& history, CString& text, BOOL& matchCase)>;
+void SetTableGridFindDialog(TableGridFindDialog dialog);
+const TableGridFindDialog& GetTableGridFindDialog();
+// The dialog's OK: the typed text trimmed; a text that is not empty becomes
+// the search text and, when the history does not hold it, goes to the
+// history's front (the last of 20 entries dropped first). False for an empty
+// or blank text (history and search text unchanged).
+bool AcceptTableGridFind(std::vector<CString>& history, const CString& typed, CString& searchText);
 
 IMatrixGeneratorOperations& MatrixGeneratorOperations();
 // Installs the operations; null puts the headless ones back.

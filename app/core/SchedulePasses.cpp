@@ -1,6 +1,10 @@
 #include "app/core/SchedulePasses.h"
 
 #include "app/core/NotAvailable.h"
+#include "app/core/QUOR32App.h"
+#include "app/core/RunLog.h"
+#include "resources/StringIds.h"
+#include "util/MessageBoxes.h"
 
 #include <atomic>
 #include <utility>
@@ -56,6 +60,61 @@ std::unique_ptr<ISchedulePassDocument> NewSchedulePassDocument(const ScheduleMod
         if (std::unique_ptr<ISchedulePassDocument> document = Factory()(engine))
             return document;
     return std::make_unique<CHeadlessSchedulePassDocument>();
+}
+
+void WriteSchedulePassMessages(const ISchedulePassDocument& doc)
+{
+    if (doc.HasNoMessagesToReport())
+        return;
+    CStringArray lines;
+    doc.GetMessages(lines);
+    for (int k = 0; k < lines.GetSize(); ++k)
+        WriteRunMessage(lines[k], RUNMSG_INFO);
+}
+
+bool ClearMipActivationBySequencing(ISchedulePassDocument& doc, bool sequenceBatchesOn)
+{
+    if (!theApp.m_bMipActivated || !sequenceBatchesOn)
+        return false;
+    CStringArray ignored;
+    if (doc.ReportScheduleInfeasibilities(ignored) != 0)
+        return false;
+    theApp.m_bMipActivated = false;
+    return true;
+}
+
+int WriteSchedulePassReport(ISchedulePassDocument& doc, int pass, const std::function<void(const CString&)>& line)
+{
+    CStringArray lines;
+    doc.GetPassReport(lines);
+    for (int k = 0; k < lines.GetSize(); ++k)
+    {
+        CString text = lines[k];
+        if (k == 0)
+        {
+            CString number;
+            number.Format(" %s %d", LoadResourceString(IDS_SX_PASS).GetString(), pass + 1);
+            text += number;
+        }
+        line(text);
+    }
+    CStringArray violations;
+    const int infeasible = doc.ReportScheduleInfeasibilities(violations);
+    line("");
+    line(LoadResourceString(IDS_SX_INTRAPERIOD_VIOLATIONS));
+    for (int k = 0; k < violations.GetSize(); ++k)
+        line(violations[k]);
+    if (violations.GetSize() == 0)
+        line("        " + LoadResourceString(IDS_SX_INTRAPERIOD_FEASIBLE));
+    line("");
+    return infeasible;
+}
+
+CString SchedulePassFileName(const CString& shdFile, int pass)
+{
+    CString name;
+    name.Format("%s-%03d.shd", shdFile.GetString(), pass + 1);
+    return name;
 }
 
 void PostScheduleReviewFinished()

@@ -71,6 +71,22 @@ void SetSchedulePassDocumentFactory(SchedulePassDocumentFactory factory);
 // A new document: the installed one's, else the headless one.
 std::unique_ptr<ISchedulePassDocument> NewSchedulePassDocument(const ScheduleModifyTarget& engine = {});
 
+// The steps of a scheduling pass that the linear and the nonlinear runs take
+// alike, on the document built for the pass (`pass` counts from 0).
+//
+// The document's messages go to the run log (only a document that has any).
+void WriteSchedulePassMessages(const ISchedulePassDocument& doc);
+// With the integer solve activated and SequenceBatchesOn set, a schedule
+// without violations takes the activation back: true when it did.
+bool ClearMipActivationBySequencing(ISchedulePassDocument& doc, bool sequenceBatchesOn);
+// The pass report: the document's report lines (the first ending in
+// "Pass n"), a blank line, the intraperiod violations or the feasible line,
+// and a blank line, each handed to `line`. Answers the violation count.
+int WriteSchedulePassReport(ISchedulePassDocument& doc, int pass, const std::function<void(const CString&)>& line);
+// The name the pass's schedule is saved under: "<shdFile>-NNN.shd", NNN the
+// pass counted from 1.
+CString SchedulePassFileName(const CString& shdFile, int pass);
+
 // The review-finished message. While a run holds a schedule for review, the
 // schedule window refuses to close and posts this instead; the run's review
 // wait takes it from the queue. Take answers whether one was waiting, and

@@ -6,6 +6,7 @@
 #include "analysis/gui/BasketReductionDlg.h"
 #include "analysis/gui/GoalProgrammingDlg.h"
 #include "analysis/gui/ParametricAnalysisDlg.h"
+#include "analysis/gui/RangingDlg.h"
 #include "app/commands/AppCommands.h"
 #include "app/commands/ApplicationHelpers.h"
 #include "app/commands/ModelCommands.h"
@@ -22,6 +23,8 @@
 #include "reports/gui/CaseComparisonDialog.h"
 #include "analysis/gui/CompareModelsDlg.h"
 #include "analysis/gui/DataValidationDlg.h"
+#include "analysis/diagnostics/gui/ErrorAssistantDlg.h"
+#include "analysis/diagnostics/gui/SolutionEvaluationWindow.h"
 #include "analysis/gui/SolutionComparisonDlg.h"
 #include "platform/gui/QtClipboardText.h"
 #include "reports/gui/ExplorerView.h"
@@ -229,6 +232,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     RegisterCompareModelsDialog();
     RegisterSolutionComparisonDialog();
     RegisterDataValidationDialog();
+    RegisterErrorAssistantDialog();
+    RegisterSolutionEvaluationWindow();
     InstallQtClipboardText();
     RegisterFlowsheetWindows();
     InstallFileOpeningWindows(true);
@@ -236,6 +241,7 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     InstallBasketReductionDialog(frame.get());
     InstallGoalProgrammingDialog(frame.get());
     InstallParametricAnalysisDialog(frame.get());
+    InstallRangingDialog(frame.get());
     InstallAnalysisResultsWindows(frame.get());
     InstallWindowIntegration(frame.get());
     SetClipboardTextSource(
@@ -281,6 +287,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     splash->finish(frame.get());
     if (!theApp.m_bAutomated)
         RunStartupTools(theApp.m_userTools);
+    // Last of the start-up: the program folder's "whatsNew" page, when the option asks for it.
+    ShowStartPage();
     return frame;
 }
 

@@ -3,6 +3,9 @@
 #include "app/commands/AppCommands.h"
 #include "app/commands/FileCommands.h"
 #include "app/core/QUOR32App.h"
+#include "app/core/MatrixGenerator.h"
+#include "app/gui/AoViewerWindow.h"
+#include "app/gui/TableGridView.h"
 #include "app/gui/ScdWindows.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/ModelSelector.h"
@@ -65,6 +68,8 @@ void CMainFrame::BuildModelTreeCommands()
     { (pane == ID_SHOW_CASE_PROGRESS_CHART ? m_caseChart : m_solutionStatus)->setVisible(show); };
     hooks.selectorChanged = [this]() { m_modelCombo->adjustSize(); };
     hooks.invalidate = [this]() { update(); };
+    hooks.sendTextToTableGrid = [](const CString& modelName)
+    { MatrixGeneratorOperations().SendTextToTableGrid(modelName); };
 
     connect(m_modelCombo, &QComboBox::activated, this,
             [this]()
@@ -106,6 +111,8 @@ void CMainFrame::BuildModelTreeCommands()
     { return RunInvertDistributionsDialog(input, output, this); };
     AppCommands().Hooks().flowsheetProgramOptions = [this]() { RunFlowsheetSetupSheet(this); };
     InstallScdCommandWindows(this);
+    InstallAoViewerWindows(this);
+    InstallTableGridWindows(this);
     AppCommands().Hooks().runWizardSetup = [this]() { RunWizardSetupSheet(this); };
     AppCommands().Hooks().loadScheduleGraphics = []() { LoadAndViewScheduleGraphics(); };
     AppCommands().Hooks().editScheduleStructure = []()
@@ -168,6 +175,8 @@ void CMainFrame::ReleaseModelTreeHooks()
     m_trees.HideAllModelTrees();
     AppCommands().Hooks().flowsheetProgramOptions = nullptr;
     InstallScdCommandWindows(nullptr);
+    InstallAoViewerWindows(nullptr);
+    InstallTableGridWindows(nullptr);
     AppCommands().Hooks().runWizardSetup = nullptr;
     AppCommands().Hooks().hasDataAssistant = nullptr;
     AppCommands().Hooks().openDataAssistant = nullptr;

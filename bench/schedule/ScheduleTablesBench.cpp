@@ -16,8 +16,10 @@
 //
 // Goals: WriteSxTables at most 2x SqliteImport, WriteSxTablesToServer at
 // most 2x PsqlCopy. Measured (load average 61 on 15 cores): 252 ms against
-// 198 ms, 1.27x. On the server (load average 48): 6497 ms against 161 ms,
-// 40x: the server store writes row by row through ODBC; the goal is missed.
+// 198 ms, 1.27x. On the server (load average 28): 807 ms against 111 ms,
+// 7.3x (row by row it was 6497 ms against 161 ms, 40x): rows go many to a
+// statement, at most 999 markers each (the ODBC driver's limit for date
+// markers); the goal is missed: the rest is the driver's work per marker.
 // Run by hand: BUILD/bench/schedule/bench_schedule_tables.
 
 #include <benchmark/benchmark.h>
@@ -215,10 +217,16 @@ void WriteSxTablesToServer(benchmark::State& state)
         state.PauseTiming();
         GetResultTableWriter().CloseDatabases();
         if (std::system(Psql("DROP TABLE IF EXISTS \"SXTNKINV\", \"SXDEBUG\"").c_str()) != 0)
+        {
             state.SkipWithError("psql is not installed");
+            break;
+        }
         state.ResumeTiming();
         if (!doc->WriteScheduleTables())
+        {
             state.SkipWithError("the tables were not written");
+            break;
+        }
         GetResultTableWriter().CloseDatabases();
     }
     SetResultTableWriter(nullptr);

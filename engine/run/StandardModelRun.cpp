@@ -1864,23 +1864,8 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
             why.Format("Execution aborted: the schedule of case %d could not be built", outcome.caseNumber);
             Abort(why);
         }
-        CStringArray lines;
-        if (!doc->HasNoMessagesToReport())
-        {
-            doc->GetMessages(lines);
-            for (int k = 0; k < lines.GetSize(); ++k)
-                WriteRunMessage(lines[k], RUNMSG_INFO);
-        }
-        bool sequencing = false;
-        if (theApp.m_bMipActivated && s.m_SequenceBatchesOn != 0)
-        {
-            CStringArray ignored;
-            if (doc->ReportScheduleInfeasibilities(ignored) == 0)
-            {
-                theApp.m_bMipActivated = false;
-                sequencing = true;
-            }
-        }
+        WriteSchedulePassMessages(*doc);
+        const bool sequencing = ClearMipActivationBySequencing(*doc, s.m_SequenceBatchesOn != 0);
         // The review ends with the next review-finished message, not one left
         // from before.
         if (review)
@@ -1891,33 +1876,12 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
         if (!m_folder.Exists(logName))
             PassReportFailed(m_folder.Path(logName), "the iteration log is missing");
         std::string text;
-        const auto both = [&](const CString& line)
-        {
-            WriteRunMessage(line, RUNMSG_INFO);
-            text += std::string(line.GetString()) + "\n";
-        };
-        lines.RemoveAll();
-        doc->GetPassReport(lines);
-        for (int k = 0; k < lines.GetSize(); ++k)
-        {
-            CString line = lines[k];
-            if (k == 0)
-            {
-                CString pass;
-                pass.Format(" %s %d", LoadResourceString(IDS_SX_PASS).GetString(), i + 1);
-                line += pass;
-            }
-            both(line);
-        }
-        CStringArray violations;
-        const int infeasible = doc->ReportScheduleInfeasibilities(violations);
-        both("");
-        both(LoadResourceString(IDS_SX_INTRAPERIOD_VIOLATIONS));
-        for (int k = 0; k < violations.GetSize(); ++k)
-            both(violations[k]);
-        if (violations.GetSize() == 0)
-            both("        " + LoadResourceString(IDS_SX_INTRAPERIOD_FEASIBLE));
-        both("");
+        const int infeasible = WriteSchedulePassReport(*doc, i,
+                                                       [&](const CString& line)
+                                                       {
+                                                           WriteRunMessage(line, RUNMSG_INFO);
+                                                           text += std::string(line.GetString()) + "\n";
+                                                       });
         CString appendError;
         if (!formats::AppendToFile(m_folder.Path(logName), text, appendError))
             PassReportFailed(m_folder.Path(logName), appendError);
@@ -1936,11 +1900,7 @@ void StandardRun::SchedulePasses(CRunCaseOutcome& outcome)
         if ((infeasible != 0 && maxPasses >= 1) || i == 0 || theApp.m_bMipActivated || sequencing)
             doc->ApplyScheduleModifications(i);
         if (s.m_SaveShdFilesDuringSXRecursionOn != 0 && s.m_UseQuorSxDllOn == 0)
-        {
-            CString name;
-            name.Format("%s-%03d.shd", s.m_ShdFile.GetValue().GetString(), i + 1);
-            doc->Save(m_folder.Path(name));
-        }
+            doc->Save(m_folder.Path(SchedulePassFileName(s.m_ShdFile.GetValue(), i)));
         doc.reset();
         DropOutputTables(theApp, &m_model);
         m_outputTablesDropped = true;

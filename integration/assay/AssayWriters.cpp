@@ -601,6 +601,16 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
     const bool extended = m_model->m_settings.m_UseExtendedTagsOn.GetValue() > 0;
     const CString separator = extended ? ":" : "";
     const bool insertBefore = evaluationPending || m_model->m_settings.m_NewCrudeBeforeCommentOn.GetValue() != 0;
+    // Rows the product comments out ("*" before a row's name); they carry over
+    // to the later libraries of the call.
+    std::vector<CString> commentOut;
+    const auto addCommentOut = [&commentOut](const CString& name)
+    {
+        for (const CString& known : commentOut)
+            if (known.Left(7) == name.Left(7))
+                return;
+        commentOut.push_back(name);
+    };
     for (auto& library : libraries)
     {
         if (!tableName.IsEmpty() && Text(library->name) != tableName)
@@ -636,11 +646,19 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
                 firstCrude = tag;
             for (const auto& v : crude->values)
             {
-                const CString n = Text(v->name);
+                CString n = Text(v->name);
                 if (IsCrudeStarRow(n) && !IsCrudeHeaderRow(n) && !HasCrudeStarRow(n, firstCrude, *table))
                     continue;
-                if (referenceCrude.IsEmpty() && n.CompareNoCase("*REFCRD") == 0 &&
-                    (!v->text.empty() || !NoValue(v->value)))
+                if (n.Left(1) == "*" && n.Mid(4, 3) != "CRD" && !IsStarredCutValueRow(n))
+                {
+                    // A comment row: the value goes to the data row, which is then commented out.
+                    n = n.Mid(1, 7);
+                    if (table->GetSheetRowByName(n, tag) < 0 && table->GetSheetColumnByName(n, tag) < 0)
+                        continue;
+                    addCommentOut(n);
+                }
+                else if (referenceCrude.IsEmpty() && n.CompareNoCase("*REFCRD") == 0 &&
+                         (!v->text.empty() || !NoValue(v->value)))
                     referenceCrude = tag;
                 int r = table->GetSheetRowByName(n, tag), c = table->GetSheetColumnByName(n, tag);
                 CString wb, sh;
@@ -671,6 +689,20 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
                 {
                     CString n = Text(p->name) + separator + Text(cut->name);
                     n.Trim();
+                    if (n.Left(1) == "*" && !IsStarredCutValueRow(n))
+                    {
+                        // A property the product comments out: its value goes to the data row,
+                        // which is then commented out.
+                        const CString property = Text(p->name).Mid(1, 4);
+                        CString uncommented = property + separator + Text(cut->name);
+                        uncommented.Trim();
+                        if (table->GetSheetRowByName(uncommented, tag) < 0 &&
+                            table->GetSheetColumnByName(uncommented, tag) < 0)
+                            continue;
+                        p->name = property.str();
+                        n = uncommented;
+                        addCommentOut(n);
+                    }
                     int r = table->GetSheetRowByName(n, tag), c = table->GetSheetColumnByName(n, tag);
                     const bool temp = IsStarredCutValueRow(n);
                     CString wb, sh;
@@ -845,6 +877,20 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
             if (insertBefore && a >= 0)
                 list.entries.push_back(
                     NewEntry(CString(), "***", "***", 0, header, base + static_cast<int>(newCrudes.size())));
+        }
+        // The rows commented out get a "*" before their name in each sheet that holds them.
+        for (const CString& w : commentOut)
+        {
+            const std::vector<int> sources = table->GetRowSources(w), sheetRows = table->GetRowSheetRows(w);
+            for (std::size_t k = 0; k < sources.size() && k < sheetRows.size(); ++k)
+            {
+                const CIoTableDescription* d = table->tableSources.GetAt(sources[k]);
+                if (!d || d->sourceText.IsEmpty())
+                    continue;
+                const int key = table->GetSourceKeyColumn(d->sourceText, d->tableName);
+                ListFor(lists, d->sourceText, d->tableName)
+                    .entries.push_back(NewEntry(w, "ROWNAMES", Str("*" + w), 0, sheetRows[k], key < 0 ? 0 : key));
+            }
         }
         // Crudes the product switched off get a "!" before their heading.
         for (auto& crude : library->crudes)

@@ -4,6 +4,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "model/QuorModelFile.h"
+#include "model/database/SpecialTableReaders.h"
 #include "util/TableNumbers.h"
 
 #include <algorithm>
@@ -59,7 +60,11 @@ int DeliverModelDatabaseTable(const CQuorModelFile& model, const CString& tableN
     *req.columns = columnCount;
     *req.textColumns = 1;
 
-    const BOOL inList = extended ? theApp.IsTableInSettingsList(tableName, model) : FALSE;
+    // A crude unit's assay table is no table of the model's list, but its rows
+    // (VBAL:cut, I:quality:cut) are submodel rows: they take the prefix rules.
+    const BOOL inList =
+        extended ? (theApp.IsTableInSettingsList(tableName, model) || IsAssayTableName(tableName) ? TRUE : FALSE)
+                 : FALSE;
     const bool expandTexts = extended && (tableName == "ALTTAGS" || tableName == "LOCTAGS" || tableName == "RFG");
     std::unordered_set<std::string> seen;
     seen.reserve(static_cast<std::size_t>(rowCount));

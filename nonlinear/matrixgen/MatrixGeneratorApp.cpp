@@ -447,6 +447,8 @@ BOOL CMatrixGeneratorApp::NotifyTableGrid()
             grid->Reload();
             theApp.m_bTableGridLoaded = true;
             theApp.m_bTableGridConnected = true;
+            if (g_gridHost != nullptr)
+                g_gridHost->Refresh();
         }
     return TRUE;
 }
@@ -466,7 +468,8 @@ void CMatrixGeneratorApp::SendTextToTableGrid(const CString& modelName)
     if (!Component())
         return;
     if (ITableGrid* grid = Component()->QueryTableGrid())
-        grid->SelectModel(modelName);
+        if (grid->SelectModel(modelName) == S_OK && g_gridHost != nullptr)
+            g_gridHost->Refresh();
 }
 
 void CMatrixGeneratorApp::ShowTableInGrid(const CString& itemText)
@@ -474,7 +477,8 @@ void CMatrixGeneratorApp::ShowTableInGrid(const CString& itemText)
     if (!Component() || !theApp.m_bTableGridLoaded)
         return;
     if (ITableGrid* grid = Component()->QueryTableGrid())
-        grid->ShowTable(TableNameOfTreeItem(itemText));
+        if (grid->ShowTable(TableNameOfTreeItem(itemText)) == S_OK && g_gridHost != nullptr)
+            g_gridHost->Refresh();
 }
 
 void CMatrixGeneratorApp::CloseTableGridView()
@@ -483,6 +487,96 @@ void CMatrixGeneratorApp::CloseTableGridView()
         g_gridHost->CloseGridView();
     theApp.m_bTableGridLoaded = false;
     theApp.m_bTableGridConnected = false;
+}
+
+BOOL CMatrixGeneratorApp::HasComponent() const
+{
+    return Component() != nullptr ? TRUE : FALSE;
+}
+
+namespace
+{
+
+// The grid of a component whose grid has loaded, else null.
+ITableGrid* LoadedGrid()
+{
+    IMatrixGenerator* component = MatrixGeneratorHold().m_pMatrixGenerator.get();
+    if (component == nullptr || !theApp.m_bTableGridLoaded)
+        return nullptr;
+    return component->QueryTableGrid();
+}
+
+// A grid call that changes what the grid shows, then the window told.
+template <class Call>
+void ForwardToGrid(Call call)
+{
+    if (ITableGrid* grid = LoadedGrid())
+    {
+        call(*grid);
+        if (g_gridHost != nullptr)
+            g_gridHost->Refresh();
+    }
+}
+
+} // namespace
+
+void CMatrixGeneratorApp::PrintTableGrid()
+{
+    if (ITableGrid* grid = LoadedGrid(); grid != nullptr && grid->Print("") == S_OK && g_gridHost != nullptr)
+        g_gridHost->Print(false);
+}
+
+void CMatrixGeneratorApp::PreviewTableGrid()
+{
+    if (ITableGrid* grid = LoadedGrid(); grid != nullptr && grid->PrintPreview("") == S_OK && g_gridHost != nullptr)
+        g_gridHost->Print(true);
+}
+
+void CMatrixGeneratorApp::PrintSetupTableGrid()
+{
+    if (ITableGrid* grid = LoadedGrid(); grid != nullptr && grid->PrintSetup() == S_OK && g_gridHost != nullptr)
+        g_gridHost->PrintSetup();
+}
+
+void CMatrixGeneratorApp::FindInTableGrid()
+{
+    if (LoadedGrid() == nullptr || !GetTableGridFindDialog())
+        return;
+    CString text;
+    BOOL matchCase = TRUE;
+    if (!GetTableGridFindDialog()(MatrixGeneratorHold().m_strFindHistory, text, matchCase))
+        return;
+    ForwardToGrid([&](ITableGrid& grid) { grid.Find(text, matchCase ? 1 : 0); });
+}
+
+void CMatrixGeneratorApp::SetTableGridOption(int option)
+{
+    ForwardToGrid([option](ITableGrid& grid) { grid.SetOption(option); });
+}
+
+void CMatrixGeneratorApp::OnShowMaterials()
+{
+    ForwardToGrid([](ITableGrid& grid) { grid.ShowMaterials(); });
+}
+
+void CMatrixGeneratorApp::OnShowSubmodels()
+{
+    ForwardToGrid([](ITableGrid& grid) { grid.ShowSubmodels(); });
+}
+
+void CMatrixGeneratorApp::OnShowQualities()
+{
+    ForwardToGrid([](ITableGrid& grid) { grid.ShowQualities(); });
+}
+
+void CMatrixGeneratorApp::OnShowUtilities()
+{
+    ForwardToGrid([](ITableGrid& grid) { grid.ShowUtilities(); });
+}
+
+void CMatrixGeneratorApp::OnShowCapacities()
+{
+    ForwardToGrid([](ITableGrid& grid) { grid.ShowCapacities(); });
 }
 
 namespace

@@ -30,6 +30,17 @@ public:
     void SendTextToTableGrid(const CString& modelName) override;
     void ShowTableInGrid(const CString& itemText) override;
     void CloseTableGridView() override;
+    BOOL HasComponent() const override;
+    void PrintTableGrid() override;
+    void PreviewTableGrid() override;
+    void PrintSetupTableGrid() override;
+    void FindInTableGrid() override;
+    void SetTableGridOption(int option) override;
+    void OnShowMaterials() override;
+    void OnShowSubmodels() override;
+    void OnShowQualities() override;
+    void OnShowUtilities() override;
+    void OnShowCapacities() override;
 
     // The table-load warnings may be shown (analysis runs clear it).
     static bool& ReportTableLoadErrors();
@@ -41,6 +52,12 @@ public:
         // The host view's window handle (0 when none was made).
         virtual std::intptr_t OpenGridView() = 0;
         virtual void CloseGridView() = 0;
+        // The grid's content or its chosen table or found cell changed.
+        virtual void Refresh() {}
+        // Prints what the grid shows (preview: on screen first); the
+        // printer's settings.
+        virtual void Print(bool /*preview*/) {}
+        virtual void PrintSetup() {}
     };
     static void SetGridHost(GridHost* host);
 

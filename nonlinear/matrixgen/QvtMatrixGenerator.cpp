@@ -571,6 +571,17 @@ HRESULT CQvtMatrixGenerator::Find(const CString& text, int matchCase)
 
 HRESULT CQvtMatrixGenerator::SetOption(int option)
 {
+    // Shift+Right (1) pages to the next loaded table, Shift+Left (0) to the
+    // one before; the first and last table stay where they are.
     m_gridOption = option;
+    const CMatrixGeneratorTable* shown = FindTable(m_gridTable);
+    if (shown == nullptr)
+        return S_FALSE;
+    const std::size_t at = static_cast<std::size_t>(shown - m_tables.data());
+    const std::size_t to = option != 0 ? std::min(at + 1, m_tables.size() - 1) : (at > 0 ? at - 1 : 0);
+    if (to == at)
+        return S_FALSE;
+    m_gridTable = m_tables[to].name;
+    m_foundRow = m_foundColumn = -1;
     return S_OK;
 }

@@ -101,6 +101,15 @@ public:
     // the processes could not be started (mpiexec or solvfarm missing, a
     // cluster form, the listener failing): nothing of the run was stored.
     // `status` is Converged, or None after a stop.
+    // The engine's files of a solved case (the wide solution file with the
+    // rows and columns blamed for an infeasible or unbounded end, the
+    // recursion files, the PGUESS workbook) and the solution's diagnostics.
+    // Null: the solution the solver holds. With solve data (a case solved
+    // elsewhere) the control first takes the data's end; the data's message
+    // list names the problem rows of an infeasible or unbounded end, and the
+    // PGUESS workbook is named after the data's case. False when the data
+    // is of another problem (said in the run log, nothing written).
+    bool ExportParallelSolution(std::ostream& log, const CQLAVParallelSolveData* data);
     BOOL SolveCasesParallel(NonlinearStatus& status, const std::vector<int>& cases,
                             const std::function<bool(const CQLAVParallelSolveData&)>& finish);
     // The solver processes over `taskList` (the case list, or a problem
@@ -161,7 +170,9 @@ public:
     // With VENK_CreatePguessAO: the solved pool qualities as the PGUESS
     // table of the next run, "!PGUESS_AO" + the case's number in each
     // model's folder.
-    void WritePguessAoWorkbook();
+    // `caseNumber` 0 or more names the workbook after that case (below 1:
+    // "!PGUESS_AO." and the extension) instead of the current case.
+    void WritePguessAoWorkbook(int caseNumber = -1);
     // The models' nonlinear lists (the current model's, then each local
     // model's of the solve) saved beside a saved problem, and loaded back
     // when the problem is; false with the reason. A file that cannot be read
@@ -244,6 +255,21 @@ public:
     bool ReadXBoundsSelection();
     void AddExcludedVariableSets();
     int ApplyAnalysisBoundOverrides();
+    // The finite box of a multistart or a global-optimisation solve, before
+    // the passes: the temporarily bounded columns' least sampled activity,
+    // the GOBOUNDS tables (DEFAULT: the fallbacks; other rows: named
+    // limits), the models' quality limits, and the fallbacks for every
+    // column not fixed that has an infinite bound; model bounds under the
+    // global-optimisation bounding without a multistart, else sampling
+    // bounds. A changed problem is saved as nexf.qvt (and nexf.mps). 0 when
+    // done, 1 when the column pass failed.
+    int ApplyGlobalOptimizationBounds(std::ostream& log);
+    // A GOBOUNDS row's column name in the solve's problem: a periodic
+    // model's key gets the first period, a local model's key inside a
+    // global solve its tag, a blend-specification column its 8th-place dot.
+    static std::string GoBoundsRecordName(const std::string& key, bool periodic, bool solveGlobal, bool visitedGlobal,
+                                          const std::string& firstPeriod, const std::string& tag);
+    std::map<const CQuorModelFile*, int> m_TempBoundListIds; // the solver's lists of temporarily bounded columns
     bool m_bXBoundsOn = false;
     bool m_bExcludeByDefault = false;
     std::vector<CString> m_IncludeList;

@@ -413,14 +413,15 @@ void CQlav::WriteSolutionDiagnostics()
         Message(line);
 }
 
-void CQlav::WritePguessAoWorkbook()
+void CQlav::WritePguessAoWorkbook(int caseOverride)
 {
     if (m_pControl == nullptr || m_pModel == nullptr || m_pModel->m_settings.m_VENK_CreatePguessAO.GetValue() == 0)
         return;
     SolvedColumns columns;
     columns.ReadFrom(*m_pControl);
     const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
-    const int caseNumber = current != nullptr ? current->m_nCase : 0;
+    const int caseNumber = caseOverride >= 0 ? caseOverride : current != nullptr ? current->m_nCase : 0;
+    const bool hasCase = caseOverride >= 0 ? caseOverride >= 1 : current != nullptr;
     const std::vector<CString> codes = PeriodCodes(*m_pModel);
     // One workbook per model of the solve: the local models of a global
     // model each in their own folder, with the qualities of their tag.
@@ -487,7 +488,7 @@ void CQlav::WritePguessAoWorkbook()
         if (e->RunFolder().ReadFilTable("PGUESS", model, pguess, FALSE))
             ApplyPguessInitialValues(solution, pguess, *model, names, index, lower.data(), upper.data(), FALSE);
         const int pools = static_cast<int>(solution.size() / std::max<std::size_t>(1, codes.size()));
-        const CString path = PguessAoWorkbookPath(*model, caseNumber, current != nullptr);
+        const CString path = PguessAoWorkbookPath(*model, caseNumber, hasCase);
         if (!ExportPguessWorkbook(path, std::max(1, pools), model->m_strModelName, solution, *model, names, *e))
             Message("The solved pool qualities were not written to " + path, RUNMSG_WARNING);
     }

@@ -517,6 +517,7 @@ void CQlav::SaveCaseProblem(std::ostream& log, SolveState& state)
 bool CQlav::DefineInputLists(std::ostream& log)
 {
     PrepareScdModels(log);
+    m_TempBoundListIds.clear();
     m_InputListIds.assign(m_NameModels.size(), {0, 0});
     for (std::size_t i = 0; i < m_NameModels.size(); ++i)
     {
@@ -630,6 +631,12 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
             m_pProblem->CloseEquationLogs();
             return false;
         }
+        // The finite box only where a multistart or the global-optimisation
+        // bounding works in it: a local solve keeps its problem (and its
+        // nexf files) as generated.
+        if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 ||
+            s.m_VENK_GO_UseGlobalOptimizationBounding.GetValue() != 0)
+            ApplyGlobalOptimizationBounds(log);
         if (m_pControl->Initialize() != 0)
         {
             m_pControl->GetErrorMessage(1, text);
@@ -781,12 +788,47 @@ NonlinearStatus CQlav::FinishSolve(std::ostream& log, SolveState& state)
     m_nKeptPass = -1;
     m_pProblem->CloseEquationLogs();
 
+    ExportParallelSolution(log, nullptr);
+    return state.status;
+}
+
+bool CQlav::ExportParallelSolution(std::ostream& log, const CQLAVParallelSolveData* data)
+{
+    const std::string folder = FsPath(m_pModel->GetModelDirectory());
+    if (data != nullptr)
+    {
+        // The control takes the end solved elsewhere as its own solve.
+        m_pControl->AdoptSolveResult(*data);
+        m_pControl->RunStep(kQlavStepSolve);
+        if (data->m_nStatus == kParallelSolveFailed || m_pControl->LastStatus() != data->m_nSolverStatus ||
+            m_pControl->Solver() == nullptr)
+        {
+            std::string text;
+            m_pControl->GetErrorMessage(1, text);
+            CString line;
+            line.Format("The solution of case %d was not exported: ", data->m_nCase);
+            Message(line + text.c_str(), RUNMSG_ERROR);
+            return false;
+        }
+        m_nSolveStatus = static_cast<NonlinearStatus>(data->m_nStatus);
+        m_dObjective = data->m_dObjective;
+        // The rows the solver named for an infeasible or unbounded end. The
+        // positions an earlier solve blamed belong to that solve: none are
+        // marked in the solution file.
+        if (m_nSolveStatus == NonlinearStatus::Infeasible || m_nSolveStatus == NonlinearStatus::Unbounded)
+            for (const std::string& row : data->m_Messages)
+                Message(CString(m_nSolveStatus == NonlinearStatus::Unbounded ? "*** Unbounded problem due to row "
+                                                                             : "*** Infeasible problem due to row ") +
+                            row.c_str(),
+                        RUNMSG_WARNING);
+    }
     // The engine's files of the solution: the wide solution file, duals
     // from the final LP, and the recursion files with the solved qualities.
     // The rows and columns the LP sub-solver blamed for an infeasible or
     // unbounded end: said in the run log, and marked in the solution file.
     std::vector<int> blamedRows, blamedColumns;
-    if (m_nSolveStatus == NonlinearStatus::Infeasible || m_nSolveStatus == NonlinearStatus::Unbounded)
+    if (data == nullptr &&
+        (m_nSolveStatus == NonlinearStatus::Infeasible || m_nSolveStatus == NonlinearStatus::Unbounded))
     {
         const char* why = m_nSolveStatus == NonlinearStatus::Unbounded ? "Unbounded" : "Infeasible";
         auto blame =
@@ -816,8 +858,8 @@ NonlinearStatus CQlav::FinishSolve(std::ostream& log, SolveState& state)
     }
     else if (!WriteNonlinearRecursionFiles(*m_pControl, CString(folder.c_str()), error))
         Message("The recursion files of the nonlinear solution were not written: " + error, RUNMSG_WARNING);
-    WritePguessAoWorkbook();
-    return state.status;
+    WritePguessAoWorkbook(data != nullptr ? std::max(data->m_nCase, 0) : -1);
+    return true;
 }
 
 NonlinearStatus CQlav::SolveQlav(std::ostream& log)

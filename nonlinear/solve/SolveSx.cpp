@@ -83,56 +83,20 @@ SolveSxResult SolveSx(CQlav& qlav, CQuorModelFile& model, std::ostream& log, int
             return result;
         }
         ++result.schedulePasses;
-        CStringArray lines;
-        if (!doc->HasNoMessagesToReport())
-        {
-            doc->GetMessages(lines);
-            for (int k = 0; k < lines.GetSize(); ++k)
-                WriteRunMessage(lines[k], RUNMSG_INFO);
-        }
-        bool violationCleared = false;
-        if (theApp.m_bMipActivated && s.m_SequenceBatchesOn.GetValue() != 0)
-        {
-            CStringArray ignored;
-            if (doc->ReportScheduleInfeasibilities(ignored) == 0)
-            {
-                theApp.m_bMipActivated = false;
-                violationCleared = true;
-            }
-        }
+        WriteSchedulePassMessages(*doc);
+        const bool violationCleared = ClearMipActivationBySequencing(*doc, s.m_SequenceBatchesOn.GetValue() != 0);
         doc->SetReview(review);
 
         // The pass report, in the run messages and the solve log.
-        const auto both = [&](const CString& line)
-        {
-            WriteRunMessage(line, RUNMSG_INFO);
-            log << line.GetString() << "\n";
-        };
-        lines.RemoveAll();
-        doc->GetPassReport(lines);
-        for (int k = 0; k < lines.GetSize(); ++k)
-        {
-            CString line = lines[k];
-            if (k == 0)
-            {
-                CString number;
-                number.Format(" %s %d", LoadResourceString(IDS_SX_PASS).GetString(), pass + 1);
-                line += number;
-            }
-            both(line);
-        }
-        CStringArray violations;
-        scheduleStatus = doc->ReportScheduleInfeasibilities(violations);
+        scheduleStatus = WriteSchedulePassReport(*doc, pass,
+                                                 [&](const CString& line)
+                                                 {
+                                                     WriteRunMessage(line, RUNMSG_INFO);
+                                                     log << line.GetString() << "\n";
+                                                 });
         // A non-zero answer of the scheduling library ends the passes after this one.
         if (doc->Failed())
             stop = true;
-        both("");
-        both(LoadResourceString(IDS_SX_INTRAPERIOD_VIOLATIONS));
-        for (int k = 0; k < violations.GetSize(); ++k)
-            both(violations[k]);
-        if (violations.GetSize() == 0)
-            both("        " + LoadResourceString(IDS_SX_INTRAPERIOD_FEASIBLE));
-        both("");
         log.flush();
 
         if (review)
@@ -143,10 +107,8 @@ SolveSxResult SolveSx(CQlav& qlav, CQuorModelFile& model, std::ostream& log, int
             if (!goOn)
                 stop = true;
         }
-        CString name;
-        name.Format("%s-%03d.shd", s.m_ShdFile.GetValue().GetString(), pass + 1);
         if (s.m_SaveShdFilesDuringSXRecursionOn.GetValue() != 0 && s.m_UseQuorSxDllOn.GetValue() == 0)
-            doc->Save(JoinPath(model.GetModelDirectory(), name));
+            doc->Save(JoinPath(model.GetModelDirectory(), SchedulePassFileName(s.m_ShdFile.GetValue(), pass)));
         doc.reset();
         if (passes.afterPass)
             passes.afterPass();

@@ -94,6 +94,17 @@ int RunVenkCasesParallel(CQuorModelFile& model)
     if (s.m_QLAV_SmallestNzPoolColActivity.GetValue() == 0 && s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 &&
         s.m_VENK_MS_On.GetValue() != 0 && s.m_VENK_MS_RandomVar.GetValue() != 1)
         s.m_QLAV_SmallestNzPoolColActivity.SetValue(1e-8);
+    // A case run with a basket reduction case: the reduction's choices
+    // before the first case (the dialog, or the stored settings when
+    // automated); Cancel ends the run before any case. The parallel road's
+    // solver processes do no reductions.
+    if (withCases && !parallel && s.m_CaseFBR.GetValue() != 0 && SolutionAnalyses().HasFeedstockBasketCase(-1))
+    {
+        FeedstockBasketSelection selection;
+        if (!SolutionAnalyses().ShowFeedstockBasketDialog(selection))
+            return 0;
+        SolutionAnalyses().SetFeedstockBasketSelection(selection);
+    }
     CQlav& qlav = *run->m_pQlav;
     const CString folder = model.GetModelDirectory();
     std::vector<CaseInfoLine> lines;

@@ -65,6 +65,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -126,6 +127,21 @@ struct Assay
     void Erase(const std::string& row) { values.erase(row); }
 };
 
+// An assay row as a model database serves it with extended tags, its
+// fields joined by colons (VBAL:NAP, I:SUL:NAP, UBAL:FUL), is the row of
+// the fields run together; a row without a colon is itself.
+std::string JoinedRowName(const std::string& row)
+{
+    if (row.find(':') == std::string::npos)
+        return row;
+    std::string out;
+    out.reserve(row.size());
+    for (const char ch : row)
+        if (ch != ':')
+            out += ch;
+    return out;
+}
+
 bool IsYieldRow(const std::string& row)
 {
     return row.size() > 4 && (StartsWith(row, "VBAL") || StartsWith(row, "WBAL"));
@@ -180,6 +196,61 @@ struct CrudeCut
 } // namespace
 
 void ModelGenerator::PrepareCrudeUnits()
+{
+    if (m_periodic == nullptr)
+    {
+        PrepareCrudeUnitsFromTables();
+        return;
+    }
+    // A periodic model: the periods whose crude tables are the very tables
+    // an earlier period read (nothing of them per period) take that
+    // period's crude units.
+    std::shared_ptr<const KeptCrudeUnits>& kept = m_periodic->KeptCrudeUnitsOfPeriods();
+    if (kept != nullptr &&
+        std::all_of(kept->tables.begin(), kept->tables.end(),
+                    [&](const KeptCrudeUnits::Read& r) { return Read(r.name, r.pseudo) == r.table; }))
+    {
+        if (kept->units.empty())
+            return;
+        m_model->standardModel = true;
+        m_crudeUnits = kept->units;
+        m_crudeUnitNames.insert(kept->names.begin(), kept->names.end());
+        for (const auto& [column, weight] : kept->makerWeights)
+            m_makerWeights[column] = weight;
+        m_model->crudeUnits.insert(m_model->crudeUnits.end(), kept->listings.begin(), kept->listings.end());
+        m_model->crudeReports.insert(m_model->crudeReports.end(), kept->reports.begin(), kept->reports.end());
+        return;
+    }
+    auto keep = std::make_shared<KeptCrudeUnits>();
+    const std::size_t errorsBefore = static_cast<std::size_t>(
+        std::count_if(m_issues->begin(), m_issues->end(), [](const EngineIssue& i) { return i.error; }));
+    const std::size_t listingsBefore = m_model->crudeUnits.size(), reportsBefore = m_model->crudeReports.size();
+    const std::unordered_map<std::string, double> weightsBefore = m_makerWeights;
+    {
+        struct Noting
+        {
+            ModelGenerator& g;
+            ~Noting() { g.m_crudeReads = nullptr; } // also when the pump stops the generation
+        } noting{*this};
+        m_crudeReads = &keep->tables;
+        PrepareCrudeUnitsFromTables();
+    }
+    if (static_cast<std::size_t>(std::count_if(m_issues->begin(), m_issues->end(),
+                                               [](const EngineIssue& i) { return i.error; })) > errorsBefore)
+        return;
+    keep->units = m_crudeUnits;
+    keep->names = m_crudeUnitNames;
+    for (const auto& [column, weight] : m_makerWeights)
+        if (const auto it = weightsBefore.find(column); it == weightsBefore.end() || it->second != weight)
+            keep->makerWeights[column] = weight;
+    keep->listings.assign(m_model->crudeUnits.begin() + static_cast<std::ptrdiff_t>(listingsBefore),
+                          m_model->crudeUnits.end());
+    keep->reports.assign(m_model->crudeReports.begin() + static_cast<std::ptrdiff_t>(reportsBefore),
+                         m_model->crudeReports.end());
+    kept = std::move(keep);
+}
+
+void ModelGenerator::PrepareCrudeUnitsFromTables()
 {
     const InputTable* distl = Read("CRDDISTL", false);
     if (distl == nullptr || distl->ColumnCount() == 0)
@@ -296,9 +367,10 @@ void ModelGenerator::PrepareCrudeUnits()
             const int pc = unitPoolColumn[u];
             if (pc >= 0 && cutsTable->Has(r, pc))
             {
+                // 0: the cut is in no pool of the unit (as the results collector reads it).
                 const double v = cutsTable->Value(r, pc);
-                if (v != std::floor(v) || v < 1 || v > kMostPools)
-                    Error("a cut number is a whole number from 1 to 36", "CRDCUTS", cut.name, units[u]);
+                if (v != std::floor(v) || v < 0 || v > kMostPools)
+                    Error("a cut number is a whole number from 1 to 36 (0: no pool)", "CRDCUTS", cut.name, units[u]);
             }
         }
         cuts.push_back(std::move(cut));
@@ -364,18 +436,30 @@ void ModelGenerator::PrepareCrudeUnits()
                     cuts[k].pools[u] = v > 0 ? static_cast<int>(v) : 0;
                 }
 
-    // The assays: ASSAYLIB's tables in order, else ASSAYS.
+    // The assays: ASSAYLIB's tables in order, else ASSAYS. A 1 in a unit's
+    // column of ASSAYLIB makes that table the unit's own assay (a model
+    // database keeps one assay table per crude unit).
     std::vector<std::pair<std::string, std::string>> assayTables; // table, where it is named
+    std::vector<std::string> unitAssayTable(unitCount);
     if (const InputTable* lib = Read("ASSAYLIB", false); lib != nullptr && lib->RowCount() > 0)
         for (int r = 0; r < lib->RowCount(); ++r)
+        {
             assayTables.emplace_back(lib->Row(r), "ASSAYLIB");
+            for (int c = 0; c < lib->ColumnCount(); ++c)
+                if (const int u = unitIndex(lib->Column(c)); u >= 0 && lib->Has(r, c) && lib->Value(r, c) == 1 &&
+                                                             unitAssayTable[static_cast<std::size_t>(u)].empty())
+                    unitAssayTable[static_cast<std::size_t>(u)] = lib->Row(r);
+        }
     else
         assayTables.emplace_back("ASSAYS", "");
-    std::map<std::string, Assay> assays;
-    std::vector<std::string> crudes; // with an assay, in the order met
+    std::map<std::string, Assay> assays;                         // by crude: its first table's column
+    std::map<std::string, std::map<std::string, Assay>> inTable; // by table, then crude
+    std::vector<std::string> crudes;                             // with an assay, in the order met
     for (const auto& [name, namedBy] : assayTables)
     {
-        const InputTable* t = Read(name, false);
+        // A table ASSAYLIB names is asked for by name: a model database
+        // lists no assay tables of its own.
+        const InputTable* t = Read(name, !namedBy.empty());
         if (t == nullptr)
         {
             if (namedBy.empty())
@@ -384,17 +468,18 @@ void ModelGenerator::PrepareCrudeUnits()
                 Error("the assay table is missing from the model", namedBy, name);
             continue;
         }
+        const bool someUnitsOwn = std::find(unitAssayTable.begin(), unitAssayTable.end(), name) != unitAssayTable.end();
         for (int c = 0; c < t->ColumnCount(); ++c)
         {
             const std::string& crude = t->Column(c);
-            if (crude == "TEXT" || assays.count(crude) != 0)
+            if (crude == "TEXT" || (assays.count(crude) != 0 && !someUnitsOwn))
                 continue;
             Assay a;
             a.table = name;
             a.column = crude;
             for (int r = 0; r < t->RowCount(); ++r)
             {
-                const std::string& row = t->Row(r);
+                const std::string row = JoinedRowName(t->Row(r));
                 if (row.empty() || row[0] == '*' || row == "TEXT" || !t->Has(r, c))
                     continue;
                 if (IsYieldRow(row) && cutIndex(row.substr(4)) < 0)
@@ -409,8 +494,13 @@ void ModelGenerator::PrepareCrudeUnits()
                 }
                 a.Set(row, t->Value(r, c), t->Text(r));
             }
-            crudes.push_back(crude);
-            assays.emplace(crude, std::move(a));
+            if (someUnitsOwn)
+                inTable[name].emplace(crude, a);
+            if (assays.count(crude) == 0)
+            {
+                crudes.push_back(crude);
+                assays.emplace(crude, std::move(a));
+            }
         }
     }
 
@@ -666,9 +756,10 @@ void ModelGenerator::PrepareCrudeUnits()
         const std::string& tag = units[u];
         const std::vector<std::string>& unitCrudes = allowed[u];
         std::vector<Assay> unitAssays;
+        const auto own = inTable.find(unitAssayTable[u]);
         for (const std::string& crude : unitCrudes)
         {
-            Assay a = assays.at(crude);
+            Assay a = own != inTable.end() && own->second.count(crude) != 0 ? own->second.at(crude) : assays.at(crude);
             for (const Move& mv : moves)
                 MoveCut(a, cuts[static_cast<std::size_t>(mv.source)].name,
                         cuts[static_cast<std::size_t>(mv.destination)].name, mv.fractions[u]);

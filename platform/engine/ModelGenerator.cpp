@@ -7,6 +7,7 @@
 #include "platform/engine/PeriodicGenerator.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -56,6 +57,15 @@ void ModelGenerator::Pump()
 
 const InputTable* ModelGenerator::Read(const std::string& name, bool pseudo)
 {
+    if (m_crudeReads != nullptr)
+    {
+        // Noted for the preparation of the crude units, read as always.
+        std::vector<KeptCrudeUnits::Read>* reads = std::exchange(m_crudeReads, nullptr);
+        const InputTable* t = Read(name, pseudo);
+        reads->push_back({name, pseudo, t});
+        m_crudeReads = reads;
+        return t;
+    }
     if (!pseudo && m_listed.count(name) == 0)
         return nullptr;
     if (const auto done = m_tableIndex.find(name); done != m_tableIndex.end())

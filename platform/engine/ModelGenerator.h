@@ -30,6 +30,41 @@ bool IsWeightBlended(const InputTable* wspecs, const std::string& quality);
 
 class PeriodicGenerator;
 
+// A crude unit ready to generate: its submodel S + unit and its assay
+// ZASS + unit, made from the crude tables.
+struct PreparedCrudeUnit
+{
+    InputTable submodel; // S + unit
+    InputTable assay;    // ZASS + unit
+    struct Mix
+    {
+        std::string name, table;
+        std::vector<std::pair<std::string, double>> shares;
+    };
+    std::vector<Mix> mixes; // the crude mixes the unit runs
+    bool generated = false;
+};
+
+// The crude units one period of a periodic model prepared, with the tables
+// the preparation read (name, whether asked for by name, the table or
+// nullptr): a later period that reads the very same tables takes them as
+// they are instead of preparing them again.
+struct KeptCrudeUnits
+{
+    struct Read
+    {
+        std::string name;
+        bool pseudo = false;
+        const InputTable* table = nullptr;
+    };
+    std::vector<Read> tables;
+    std::vector<PreparedCrudeUnit> units;
+    std::vector<GeneratedModel::CrudeUnitListing> listings;
+    std::vector<GeneratedModel::CrudeReportListing> reports;
+    std::unordered_map<std::string, double> makerWeights;
+    std::set<std::string> names;
+};
+
 class ModelGenerator
 {
 public:
@@ -105,6 +140,7 @@ private:
     // before the submodels, generated where SUBMODS lists S + unit, the
     // others after the submodels in CRDDISTL's order.
     void PrepareCrudeUnits();
+    void PrepareCrudeUnitsFromTables();
     bool GenerateCrudeUnit(const std::string& unit);
     void GenerateRemainingCrudeUnits();
     // A submodel's row I + quality + stream: the stream's quality as each
@@ -250,19 +286,9 @@ private:
     // Per stream and quality of the quality rows: the weighted sums of the
     // makers' qualities and yields over the submodels so far.
     std::map<std::pair<std::string, std::string>, std::pair<double, double>> m_qualityRowMeans;
-    struct PreparedCrudeUnit
-    {
-        InputTable submodel; // S + unit
-        InputTable assay;    // ZASS + unit
-        struct Mix
-        {
-            std::string name, table;
-            std::vector<std::pair<std::string, double>> shares;
-        };
-        std::vector<Mix> mixes; // the crude mixes the unit runs
-        bool generated = false;
-    };
     std::vector<PreparedCrudeUnit> m_crudeUnits;
+    // While the crude units are prepared: the tables read (Read notes them).
+    std::vector<KeptCrudeUnits::Read>* m_crudeReads = nullptr;
     std::set<std::string> m_crudeUnitNames; // S + each CRDDISTL column
     const RecursionState* m_state = nullptr;
     PeriodicGenerator* m_periodic = nullptr; // the periodic model whose period this generation makes

@@ -41,6 +41,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -71,6 +72,8 @@ struct ModelPeriod
     double startDate = 1e30; // StartDate (an OLE date), 1e30 without
 };
 
+struct KeptCrudeUnits;
+
 class PeriodicGenerator
 {
 public:
@@ -86,6 +89,9 @@ public:
     // not be read; its error is reported once). The view lives as long as
     // the generator.
     const InputTable* PeriodTable(const std::string& name, bool pseudo, int period);
+    // The crude units the first period that had any prepared (nullptr: none
+    // kept yet); the periods' generations keep and take them.
+    std::shared_ptr<const KeptCrudeUnits>& KeptCrudeUnitsOfPeriods() { return m_keptCrudeUnits; }
 
 private:
     struct Stopped
@@ -135,6 +141,7 @@ private:
     std::deque<InputTable> m_views;
     std::unordered_map<std::string, std::vector<const InputTable*>> m_viewIndex;
     std::vector<int> m_moneyRows; // OBJFN00 + period, by period
+    std::shared_ptr<const KeptCrudeUnits> m_keptCrudeUnits;
 };
 
 } // namespace qengine

@@ -304,7 +304,10 @@ CString WithTrailingSeparator(const CString& folder)
 {
     if (folder.IsEmpty() || IsSep(folder[folder.GetLength() - 1]))
         return folder;
-    return folder + "\\";
+    // The folder's own spelling: a path written Windows-style (model data,
+    // stored settings) goes on with '\\', a file-system path with '/', so the
+    // paths the program shows are spelled as the file system spells them.
+    return folder + (folder.Find('\\') >= 0 ? "\\" : "/");
 }
 
 CString JoinPath(const CString& folder, const CString& name)

@@ -1075,6 +1075,24 @@ int IQLAV_Control::UpdateScaledRows(int id, const std::vector<double>& scales)
     return 0;
 }
 
+int IQLAV_Control::UpdateSetVarSampleLoBnd(int id, int count, const double* values)
+{
+    const NamedList* found = FindList(id, 0);
+    if (found == nullptr)
+        return 1;
+    if (count < 0 || static_cast<std::size_t>(count) != found->first.size() || (count > 0 && values == nullptr))
+        return Fail(1, "list " + std::to_string(id) + " has " + std::to_string(found->first.size()) + " columns, not " +
+                           std::to_string(count));
+    std::vector<CQVTColumn>& columns = m_pProblem->Columns();
+    for (int k = 0; k < count; ++k)
+    {
+        if (std::isnan(values[k]))
+            return Fail(1, "a sampling bound must be a number");
+        columns[static_cast<std::size_t>(found->first[static_cast<std::size_t>(k)])].m_dSampleLower = values[k];
+    }
+    return 0;
+}
+
 int IQLAV_Control::DefineNonZeroList(const std::vector<std::string>& rows, const std::vector<std::string>& columns,
                                      int& id)
 {

@@ -191,6 +191,9 @@ public:
     int DefineInputList(const std::vector<std::string>& names, int& id);
     int DefineScaledRowList(const std::vector<std::string>& rows, int& id);
     int UpdateScaledRows(int id, const std::vector<double>& scales);
+    // The sampling lower bounds of an input list's columns (`count` values,
+    // one per column of the list).
+    int UpdateSetVarSampleLoBnd(int id, int count, const double* values);
     int DefineNonZeroList(const std::vector<std::string>& rows, const std::vector<std::string>& columns, int& id);
     // By list: the columns' values and reduced costs of the last step, the
     // pairs' coefficients in the final linearisation (0 where the row has

@@ -271,7 +271,11 @@ bool CStructureDlg::Load()
     {
         CSchedDoc generating;
         generating.OnNewDocument();
-        generating.BuildSchedule(TRUE, -1, TRUE);
+        // A build that fails (it has said why) generates nothing: the
+        // dialog shows the model's own structure, never a Model_SX.txt an
+        // earlier generation left.
+        if (!generating.BuildSchedule(TRUE, -1, TRUE))
+            m_bGenerated = false;
     }
     CSchedDoc tables(CSchedSettings::FromCurrentModel());
     if (!tables.ReadTimeSliceTable())

@@ -130,12 +130,12 @@ TEST_F(HtmlReport, OutputPathIsPlacedInTheModelFolderAndKeepsItsExtension)
     TestReport bare;
     bare.SetOutputPath("Listing");
     ASSERT_TRUE(bare.PrepareOutputPath(".htm"));
-    EXPECT_EQ(bare.GetOutputPath(), GetCurrentModelDirectory() + "\\Listing.htm");
+    EXPECT_EQ(bare.GetOutputPath(), GetCurrentModelDirectory() + "/Listing.htm");
 
     TestReport withExtension;
     withExtension.SetOutputPath("Listing.html");
     ASSERT_TRUE(withExtension.PrepareOutputPath(".htm"));
-    EXPECT_EQ(withExtension.GetOutputPath(), GetCurrentModelDirectory() + "\\Listing.html");
+    EXPECT_EQ(withExtension.GetOutputPath(), GetCurrentModelDirectory() + "/Listing.html");
 
     TestReport empty;
     EXPECT_FALSE(empty.PrepareOutputPath(".htm"));

@@ -120,6 +120,18 @@ std::string QuerySqlite(const std::filesystem::path& scratch, const std::filesys
     return out;
 }
 
+::testing::AssertionResult LoadModelDatabase(const std::filesystem::path& database, const std::string& rows)
+{
+    if (::testing::AssertionResult has = HasProgram("sqlite3", "sqlite3"); !has)
+        return has;
+    const std::filesystem::path data = TestDataDir() / "modeldb";
+    const std::string command = "sqlite3 '" + database.string() + "' < '" + (data / "schema.sql").string() +
+                                "' && sqlite3 '" + database.string() + "' < '" + (data / rows).string() + "'";
+    if (std::system(command.c_str()) != 0)
+        return ::testing::AssertionFailure() << "failed: " << command;
+    return ::testing::AssertionSuccess();
+}
+
 std::string CommandOutput(const std::string& command, int* status)
 {
     std::string out;

@@ -55,6 +55,11 @@ std::string CommandOutput(const std::string& command, int* status = nullptr);
 std::string QuerySqlite(const std::filesystem::path& scratch, const std::filesystem::path& database,
                         const std::string& sql);
 
+// Makes the SQLite model database `database` from tests/data/modeldb/
+// schema.sql and the rows file tests/data/modeldb/ROWS with the sqlite3
+// program; a failure names the command.
+::testing::AssertionResult LoadModelDatabase(const std::filesystem::path& database, const std::string& rows);
+
 // Success when unixODBC knows the driver by that name; otherwise a failure
 // naming the driver and its package.
 ::testing::AssertionResult HasOdbcDriver(const std::string& driver, const std::string& package);

@@ -77,7 +77,7 @@ TEST_F(ModelFolderFilesTest, PosixHomeDirectory)
 {
     CurrentModelFolderTestAccess::Set("/home/u/quor/", "Caf\xE9");
     EXPECT_EQ(GetCurrentModelDirectory(), "/home/u/quor/Caf\xE9");
-    EXPECT_EQ(GetModelFilePath("mpsprob.mps"), "/home/u/quor/Caf\xE9\\mpsprob.mps");
+    EXPECT_EQ(GetModelFilePath("mpsprob.mps"), "/home/u/quor/Caf\xE9/mpsprob.mps");
 }
 
 TEST(ModelFolderNames, JoinDirectoryAndFile)

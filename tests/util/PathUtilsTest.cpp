@@ -81,14 +81,14 @@ TEST(PathRelative, MakeAbsolutePath)
         {"C:\\m\\a", ".\\x", "C:\\m\\a\\.\\x"},
         {"C:\\m\\a", "", "C:\\m\\a\\"},
         {"/home/u/quor\\Demo", "..\\Other\\t.xls", "/home/u/quor\\Other\\t.xls"},
-        {"/home/u/quor", "..\\x", "/home/u\\x"},
+        {"/home/u/quor", "..\\x", "/home/u/x"},
         {"C:\\m", "/abs/x", "/abs/x"},
         // Climbs above a relative base stay in the path.
-        {"M", "../../data/Refinery.xlsx", "..\\data/Refinery.xlsx"},
+        {"M", "../../data/Refinery.xlsx", "../data/Refinery.xlsx"},
         {"M", "..\\x", "x"},
-        {"a/M", "../../../x", "..\\x"},
-        {"../M", "../../x", "..\\..\\x"},
-        {"./M", "../../x", "..\\x"},
+        {"a/M", "../../../x", "../x"},
+        {"../M", "../../x", "../../x"},
+        {"./M", "../../x", "../x"},
     };
     for (const auto& c : cases)
     {

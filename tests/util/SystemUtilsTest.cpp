@@ -105,7 +105,7 @@ TEST(SystemUtils, ResolveTableSourcePath)
     const std::string def = dir.Folder() + "Tables/buy.xls";
     std::strcpy(path, def.c_str());
     ResolveTableSourcePath("Alt", path, sizeof(path), table, sizeof(table));
-    EXPECT_EQ(std::string(path), dir.Folder() + "Alt\\buy.xls");
+    EXPECT_EQ(std::string(path), dir.Folder() + "Alt/buy.xls");
     std::strcpy(path, def.c_str());
     ResolveTableSourcePath("new.xls", path, sizeof(path), table, sizeof(table));
     EXPECT_EQ(std::string(path), dir.Folder() + "Tables/new.xls");

@@ -178,7 +178,7 @@ std::vector<int> CNodeViewModel::AdjacentNodes(int side, int path) const
     return out;
 }
 
-CString CNodeViewModel::StreamLabel(const CPathObject& path, int index, int side, double& total) const
+CString CNodeViewModel::StreamLabel(const CPathObject& path, int index, int side, double& total, int& nameEnd) const
 {
     const CFlowsheetOptions& o = *m_document.Options();
     const CNodeObject& node = *m_document.m_arrNodes[m_nCurrent];
@@ -207,6 +207,7 @@ CString CNodeViewModel::StreamLabel(const CPathObject& path, int index, int side
     }
     if (o.m_bShowPathNames)
         text += " " + path.GetDescription();
+    nameEnd = text.GetLength();
     if (o.m_bShowPathRates)
     {
         const float rate = node.GetPathRate(side, index);
@@ -325,9 +326,27 @@ void CNodeViewModel::Draw(CDisplayList& list, int W, int H, const ITextMetrics& 
                 list.Line({(q.left + q.right) / 2, q.top + 1}, {(q.left + q.right) / 2, q.bottom - 1}, colour);
             }
             properties = properties || !path.m_aProperties.empty();
-            CString label = StreamLabel(path, streams[k], side, totals[side]);
+            int nameEnd = 0;
+            CString label = StreamLabel(path, streams[k], side, totals[side], nameEnd);
             const int lx = side == 0 ? margin + f + streamWidth : x + w + 1 + nodeWidth;
             const int room = side == 0 ? x - f - lx - 1 : W - margin - f - lx;
+            // A label too long for its room loses its trailing blanks, the
+            // padding before its rate (one blank stays) and then the end of
+            // its description (the tag and its mark stay), so that the rate
+            // stays readable; only then is the end cut.
+            const auto tooWide = [&] { return metrics.TextWidth(label, font) > room; };
+            label.TrimRight();
+            if (nameEnd < label.GetLength())
+            {
+                while (tooWide() && nameEnd + 1 < label.GetLength() && label[nameEnd] == ' ' &&
+                       label[nameEnd + 1] == ' ')
+                    label = label.Left(nameEnd) + label.Mid(nameEnd + 1);
+                while (tooWide() && nameEnd > 4)
+                {
+                    label = label.Left(nameEnd - 1) + label.Mid(nameEnd);
+                    --nameEnd;
+                }
+            }
             while (!label.IsEmpty() && metrics.TextWidth(label, font) > room)
                 label = label.Left(label.GetLength() - 1);
             m_labels.push_back(label);

@@ -92,7 +92,9 @@ public:
 
 private:
     friend class CNodeViewPrintJob;
-    CString StreamLabel(const CPathObject& path, int index, int side, double& total) const;
+    // `nameEnd`: where the tag and description end (the rate and the rest
+    // follow); the label's length when nothing follows.
+    CString StreamLabel(const CPathObject& path, int index, int side, double& total, int& nameEnd) const;
 
     void DrawSelection(CDisplayList& list, const NodeDrawContext& context, const FontSpec& streamFont);
 

@@ -93,6 +93,29 @@ TEST_F(SmallBasket, TheToleranceDecidesHowManyFeedsStay)
     }
 }
 
+TEST_F(SmallBasket, DisplayItemsAreRecordedForTheBaseAndTheFinalSolve)
+{
+    CFeedBasketMain analysis(m_block);
+    analysis.m_FeedColumns = {"PURCA", "PURCB"};
+    analysis.m_displays = {{"CCAPCDU", "", "Crude unit"}, {"NOSUCH", "", "Not in the problem"}, {"PURCB", "", "B"}};
+    ASSERT_TRUE(Reduce(20, analysis));
+    ASSERT_EQ(analysis.m_analyses.size(), 2u);
+    // The base runs both feeds (40 + 10), the final A alone (40).
+    const double unit[] = {50, 40}, b[] = {10, 0};
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        const auto& displays = analysis.m_analyses[i]->m_arrDisplays;
+        ASSERT_EQ(displays.size(), 3u);
+        EXPECT_EQ(displays[0]->m_strName, "OBJFN");
+        EXPECT_EQ(displays[1]->m_strName, "CCAPCDU");
+        EXPECT_NEAR(displays[1]->m_dActivity, unit[i], 1e-4);
+        EXPECT_EQ(displays[2]->m_strName, "PURCB");
+        EXPECT_NEAR(displays[2]->m_dActivity, b[i], 1e-4);
+    }
+    EXPECT_TRUE(std::any_of(analysis.m_Lines.begin(), analysis.m_Lines.end(),
+                            [](const CString& l) { return l.Find("NOSUCH") >= 0; }));
+}
+
 TEST_F(SmallBasket, AFeedstockWithoutAColumnIsNamedWithItsRowAndNothingIsRecorded)
 {
     CFeedBasketMain analysis(m_block);

@@ -2,10 +2,12 @@
 // copy of the example refinery: candidates moved between the lists, a bound
 // edited, a field that is no number refused with nothing stored, OK storing
 // the settings, Cancel storing nothing.
+#include "analysis/basket/BasketCandidates.h"
 #include "analysis/basket/BasketColumns.h"
 #include "analysis/gui/BasketReductionDlg.h"
 #include "analysis/gui/GoalProgrammingDlg.h"
 #include "analysis/gui/ParametricAnalysisDlg.h"
+#include "analysis/gui/RangingDlg.h"
 #include "app/core/QUOR32App.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
@@ -17,14 +19,18 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace
@@ -93,6 +99,66 @@ TEST_F(AnalysisDialogs, BasketCandidatesMoveAndOkStoresTheChoiceAfterABadBoundIs
     EXPECT_DOUBLE_EQ(theApp.m_FeedstockMaxMap["LCR"], 75);
     EXPECT_DOUBLE_EQ(theApp.m_FeedstockMinMap["HCR"], 20);
     EXPECT_EQ(dialog.m_selection.listedFeeds, (std::vector<CString>{"HCR", "LCR"}));
+}
+
+TEST_F(AnalysisDialogs, CandidatesFollowTheCaseModifications)
+{
+    // Case 3 sets the reformer's MAX to 22, case 5 the light crude's to 50.
+    struct Case
+    {
+        int type, caseNumber;
+        const char* name;
+        double maximum;
+    } cases[] = {{0, 0, "LCR", 90}, {0, 5, "LCR", 50}, {0, 5, "HCR", 100}, {2, 3, "CRFM", 22}};
+    for (const Case& c : cases)
+    {
+        AnalysisCandidateChoice choice;
+        choice.type = c.type;
+        choice.caseNumber = c.caseNumber;
+        choice.plant = Model().m_strModelName;
+        std::vector<BasketCandidate> candidates;
+        CString error;
+        ASSERT_TRUE(LoadAnalysisCandidates(Model(), choice, candidates, error)) << error.str();
+        const auto at = std::find_if(candidates.begin(), candidates.end(),
+                                     [&](const BasketCandidate& b) { return b.tag == c.name; });
+        ASSERT_NE(at, candidates.end()) << c.name << " case " << c.caseNumber;
+        EXPECT_DOUBLE_EQ(at->maximum, c.maximum) << c.name << " case " << c.caseNumber;
+    }
+    AnalysisCandidateChoice base;
+    base.type = 2;
+    std::vector<BasketCandidate> capacities;
+    CString error;
+    ASSERT_TRUE(LoadAnalysisCandidates(Model(), base, capacities, error));
+    const auto reformer =
+        std::find_if(capacities.begin(), capacities.end(), [](const BasketCandidate& b) { return b.tag == "CRFM"; });
+    ASSERT_NE(reformer, capacities.end());
+    EXPECT_NE(reformer->maximum, 22.0);
+}
+
+TEST_F(AnalysisDialogs, BasketCaseChangeReloadsTheCandidatesAndKeepsTheShownBoundsOnNo)
+{
+    Model().m_settings.m_SelectedFeedstocks.SetValue(EncodeQuotedNames({"LCR"}));
+    Model().m_settings.m_CaseToAnalyze.SetValue(0);
+    CBasketReductionDlg dialog(Model());
+    auto* selected = dialog.findChild<QTableWidget*>("id1414");
+    ASSERT_EQ(selected->item(0, 4)->text(), QStringLiteral("90.00"));
+    // The headless presenter answers No: the selected feedstock keeps the
+    // bound shown, the map the case's.
+    dialog.findChild<QSpinBox*>("id1148")->setValue(5);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("Case 5"), -1);
+    EXPECT_EQ(selected->item(0, 4)->text(), QStringLiteral("90.00"));
+    EXPECT_DOUBLE_EQ(theApp.m_FeedstockMaxMap["LCR"], 90);
+    // Taking the new case's bounds: the model read again with Yes.
+    CBasketDialogModel& model = dialog.Model();
+    model.m_nCase = 3;
+    CString error;
+    ASSERT_TRUE(model.Reload(Model(), true, error));
+    model.m_nCase = 5;
+    ASSERT_TRUE(model.Reload(Model(), true, error));
+    EXPECT_EQ(model.BoundText("LCR", true), "50.00");
+    EXPECT_DOUBLE_EQ(theApp.m_FeedstockMaxMap["LCR"], 50);
+    EXPECT_EQ(model.Selected(), std::vector<CString>{"LCR"});
 }
 
 TEST_F(AnalysisDialogs, BasketCancelAndARefusedToleranceStoreNothing)
@@ -203,6 +269,127 @@ TEST_F(AnalysisDialogs, ParametricOkStoresTheCaseSolutionAndSwitchesAndCancelSto
     EXPECT_EQ(s.m_WriteDatabase.GetValue(), writeEach ? 1 : 0);
     EXPECT_EQ(dialog.m_strCaseTitle, "Typed case");
     EXPECT_EQ(dialog.m_strComment, "price steps");
+}
+
+TEST_F(AnalysisDialogs, RangingTypesMovesBoundEditsPriorBoundsAndOk)
+{
+    Model().m_settings.m_SelectedFeedstocks.SetValue(EncodeQuotedNames({"LCR"}));
+    Model().m_settings.m_CaseToAnalyze.SetValue(0);
+    Model().m_settings.m_PerformCrudeReductionAlsoOn.SetValue(1);
+    CRangingDlg dialog(Model());
+    ASSERT_TRUE(dialog.Loaded());
+    auto* available = dialog.findChild<QTableWidget*>("id16043");
+    auto* selected = dialog.findChild<QTableWidget*>("id1414");
+    EXPECT_EQ(Names(available), QStringList{"HCR"});
+    EXPECT_EQ(Names(selected), QStringList{"LCR"});
+    EXPECT_EQ(selected->item(0, 6)->text(), QStringLiteral("90.00"));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("id16049")->text(), QStringLiteral("Includes Feedstock Basket Reduction"));
+
+    // Products: the basket reduction is off at once, the product candidates listed.
+    QTest::mouseClick(dialog.findChild<QRadioButton*>("id1212"), Qt::LeftButton);
+    EXPECT_EQ(Model().m_settings.m_PerformCrudeReductionAlsoOn.GetValue(), 0);
+    EXPECT_EQ(selected->horizontalHeaderItem(0)->text(), QStringLiteral("Product"));
+    EXPECT_FALSE(Names(available).isEmpty());
+    EXPECT_TRUE(Names(selected).isEmpty());
+    QTest::mouseClick(dialog.findChild<QRadioButton*>("id1211"), Qt::LeftButton);
+    EXPECT_EQ(Names(selected), QStringList{"LCR"}); // the feedstock selection is kept
+
+    // In-place Max edits: text that is no bound is refused, 75 is kept.
+    selected->item(0, 6)->setText("7.5.1");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_EQ(m_presenter.GetMessages()[0].text, "Not a valid number.");
+    EXPECT_EQ(selected->item(0, 6)->text(), QStringLiteral("90.00"));
+    selected->item(0, 6)->setText("75");
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(theApp.m_FeedstockMaxMap["LCR"], 75);
+    EXPECT_EQ(selected->item(0, 6)->text(), QStringLiteral("75.00"));
+
+    // Case 5 sets the light crude's MAX to 50: the bound shown before is the prior one, the row highlighted.
+    auto* cases = dialog.findChild<QComboBox*>("id1148");
+    const int case5 = cases->findText("005", Qt::MatchStartsWith);
+    ASSERT_GT(case5, 0);
+    cases->setCurrentIndex(case5);
+    EXPECT_EQ(selected->item(0, 5)->text(), QStringLiteral("75.00"));
+    EXPECT_EQ(selected->item(0, 6)->text(), QStringLiteral("50.00"));
+    EXPECT_EQ(selected->item(0, 0)->background().color(), QColor(120, 200, 130));
+
+    // OK: a percentage of 100 is refused and nothing stored; 5 is taken.
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           QTest::mouseClick(dialog.findChild<QPushButton*>("id1392"), Qt::LeftButton); // >>
+                           dialog.findChild<QLineEdit*>("id1316")->setText("100");
+                           QTest::mouseClick(dialog.findChild<QPushButton*>("id130"), Qt::LeftButton);
+                           dialog.findChild<QLineEdit*>("id1316")->setText("5");
+                           QTest::mouseClick(dialog.findChild<QPushButton*>("id130"), Qt::LeftButton);
+                       });
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 2u);
+    EXPECT_NE(m_presenter.GetMessages()[1].text.Find("Acceptable Percentage Reduction"), -1);
+    const CModelSettingValues& s = Model().m_settings;
+    EXPECT_EQ(DecodeQuotedNames(s.m_SelectedFeedstocks.GetValue()), (std::vector<CString>{"HCR", "LCR"}));
+    EXPECT_EQ(s.m_CaseToAnalyze.GetValue(), 5);
+    EXPECT_DOUBLE_EQ(s.m_PercentageReduction.GetValue(), 5);
+    EXPECT_EQ(dialog.m_choice.kind, 1);
+    EXPECT_EQ(DecodeQuotedNames(s.m_AllFeedstocks.GetValue()).size(), 2u);
+}
+
+TEST_F(AnalysisDialogs, RangingCancelStoresNothing)
+{
+    const CString before = Model().m_settings.m_SelectedFeedstocks.GetValue();
+    CRangingDlg dialog(Model());
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           QTest::mouseClick(dialog.findChild<QPushButton*>("id1392"), Qt::LeftButton);
+                           dialog.findChild<QLineEdit*>("id1316")->setText("7");
+                           QTest::mouseClick(dialog.findChild<QPushButton*>("id2"), Qt::LeftButton);
+                       });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(Model().m_settings.m_SelectedFeedstocks.GetValue(), before);
+    EXPECT_DOUBLE_EQ(Model().m_settings.m_PercentageReduction.GetValue(), 1.0);
+}
+
+TEST_F(AnalysisDialogs, RangingBoundEditsAreCheckedAgainstTheOtherBound)
+{
+    Model().m_settings.m_SelectedFeedstocks.SetValue(EncodeQuotedNames({"HCR"}));
+    CRangingDialogModel model;
+    CString error;
+    ASSERT_TRUE(model.Load(Model(), error)) << error.str();
+    // HCR: Min 20, Max 100 in BUY.
+    struct Edit
+    {
+        bool maximum;
+        const char* text;
+        const char* refusal; // empty: accepted
+        double minAfter, maxAfter;
+    } edits[] = {
+        {false, "-5", "Not a valid number.", 20, 100},
+        {false, "1.2.3", "Not a valid number.", 20, 100},
+        {false, "150", "The MIN value cannot exceed the MAX value.", 20, 100},
+        {true, "10", "The MAX value must exceed the MIN value.", 20, 100},
+        {true, "20", "", 20, 20}, // equal bounds pass
+        {false, "20.000", "", 20, 20},
+        {true, "", "", 20, 1e30}, // no text: no bound
+        {false, "0", "", 0, 1e30},
+    };
+    for (const Edit& e : edits)
+    {
+        CString why;
+        const BOOL ok = model.EditBound("HCR", e.maximum, e.text, why);
+        EXPECT_EQ(ok != FALSE, *e.refusal == '\0') << e.text;
+        EXPECT_EQ(why, *e.refusal == '\0' ? CString() : CString(e.refusal)) << e.text;
+        EXPECT_DOUBLE_EQ(theApp.m_FeedstockMinMap["HCR"], e.minAfter) << e.text;
+        EXPECT_DOUBLE_EQ(theApp.m_FeedstockMaxMap["HCR"], e.maxAfter) << e.text;
+    }
+    RangingChoice choice;
+    model.m_strPercentage = "0";
+    model.m_strAbsolute = "0";
+    EXPECT_FALSE(model.Store(Model(), choice, error));
+    EXPECT_NE(error.Find("both zero"), -1);
+    model.m_strAbsolute = "5";
+    EXPECT_TRUE(model.Store(Model(), choice, error)) << error.str();
 }
 
 TEST(ParametricDialogModel, CaseTextsGiveTheirNumberAndTitle)

@@ -5,6 +5,7 @@
 // columns, and the problem's own objective back afterwards.
 #include "analysis/ranging/FeedRangeMain.h"
 #include "app/core/QUOR32App.h"
+#include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
 #include "platform/nlmodel/QVTMgr.h"
@@ -29,7 +30,7 @@ struct SmallRefinery
     IQVTMgr* problem = nullptr;
     CQlav qlav;
 
-    explicit SmallRefinery(bool withFreeColumn)
+    explicit SmallRefinery(bool withFreeColumn, const char* capacityRow = "CAP")
     {
         model.SetModelDirectory(CString(folder.path().string().c_str()));
         model.m_settings.m_UsePercentageReductionOn.SetValue(1);
@@ -44,7 +45,7 @@ struct SmallRefinery
         auto& data = problem->GetModelData();
         data.SetCoefficient(objective, a, 3.0);
         data.SetCoefficient(objective, b, 2.0);
-        const int cap = problem->AddRow("CAP", 'L');
+        const int cap = problem->AddRow(capacityRow, 'L');
         problem->Rows()[static_cast<std::size_t>(cap)].m_dRhs = 10;
         data.SetCoefficient(cap, a, 1.0);
         data.SetCoefficient(cap, b, 1.0);
@@ -243,6 +244,93 @@ TEST(RangingRun, AFailingDirectionIsSkippedAndAStopEndsTheRun)
     EXPECT_FALSE(stopped.Execute(refinery.qlav, refinery.model.m_settings, 1));
     EXPECT_TRUE(stopped.m_bUserExit);
     EXPECT_EQ(stopped.m_analyses.size(), 1u); // the base only
+}
+
+TEST(RangingRun, ACapacityRowIsRangedOnItsLevelColumn)
+{
+    testsupport::AppStateGuard guard;
+    SmallRefinery refinery(false, "CCAPCDU");
+    CFeedstockInfoDataBlock block;
+    block.m_SelectedColumns = {"CCAPCDU"};
+    CFeedRangeMain run(block);
+    theApp.SetIdle(FALSE);
+    ASSERT_TRUE(run.Execute(refinery.qlav, refinery.model.m_settings, 3));
+    // The unit runs full in the base (its MAX needs no solve); at the floor
+    // 25.2 the least it can run is A 8 with B 0.6.
+    const auto cdu = ValuesOf(block, "CDU");
+    const std::map<CString, double> want{{"!Base", 10}, {"CDUMAX", 10}, {"CDUMIN", 8.6}};
+    ASSERT_EQ(cdu.size(), want.size());
+    for (const auto& [rangeCase, value] : want)
+    {
+        EXPECT_NEAR(cdu.at(rangeCase), value, 1e-3) << rangeCase.str();
+    }
+    const IQVTMgr& problem = *refinery.problem;
+    const int level = problem.FindColumn("CCAPCDU_LVL");
+    ASSERT_GE(level, 0);
+    EXPECT_DOUBLE_EQ(problem.Columns()[static_cast<std::size_t>(level)].m_dUpper, 10.0);
+    EXPECT_GE(problem.FindRow("CCAPCDU"), 0); // the capacity row itself is untouched
+}
+
+TEST(RangingRun, MinimumFeedstockPhasesCountTheFeedstocksAtTheBaseAndEachDirection)
+{
+    testsupport::AppStateGuard guard;
+    SmallRefinery refinery(false);
+    refinery.model.m_settings.m_PercentageReduction.SetValue(20); // floor 22.4: AAA alone (24) is enough
+    refinery.model.m_settings.m_PerformCrudeReductionAlsoOn.SetValue(1);
+    CFeedstockInfoDataBlock block;
+    block.m_SelectedColumns = {"PURCAAA", "PURCBBB"};
+    CFeedRangeMain run(block);
+    theApp.SetIdle(FALSE);
+    ASSERT_TRUE(run.Execute(refinery.qlav, refinery.model.m_settings, 1));
+    std::map<CString, int> counts(run.m_MinimumFeedstockCounts.begin(), run.m_MinimumFeedstockCounts.end());
+    // The base needs AAA only; AAA's MIN (2.4) and BBB's MAX (7.6) need both.
+    EXPECT_EQ(counts, (std::map<CString, int>{{"!Base", 1}, {"AAAMIN", 2}, {"BBBMAX", 2}}));
+    const auto a = ValuesOf(block, "AAA"), b = ValuesOf(block, "BBB");
+    EXPECT_NEAR(a.at("!Base"), 8, 1e-3);
+    EXPECT_NEAR(b.at("!Base"), 0, 1e-6);
+    EXPECT_NEAR(a.at("AAAMIN"), 2.4, 1e-3);
+    EXPECT_NEAR(b.at("BBBMAX"), 7.6, 1e-3);
+    for (const CFeedstockInfo& row : block.m_Results)
+    {
+        EXPECT_GE(row.m_dObjective, 22.4 - 1e-3) << row.m_strRangeCase.str();
+        if (row.m_strRangeCase == "!Base")
+        {
+            EXPECT_NEAR(row.m_dObjective, 24, 1e-3); // the economics with BBB shut
+        }
+    }
+    // The problem is the case's own again: bounds, objective, no active big-M row.
+    const IQVTMgr& problem = *refinery.problem;
+    EXPECT_DOUBLE_EQ(problem.Columns()[static_cast<std::size_t>(problem.FindColumn("PURCBBB"))].m_dUpper, 8.0);
+    EXPECT_DOUBLE_EQ(problem.Columns()[static_cast<std::size_t>(problem.FindColumn("PURCAAA"))].m_dLower, 0.0);
+    EXPECT_EQ(problem.Rows()[static_cast<std::size_t>(problem.FindRow("OBJFN"))].m_cType, 'N');
+    for (const char* row : {"M_PURCAAA", "M_PURCBBB"})
+    {
+        ASSERT_GE(problem.FindRow(row), 0) << row;
+        EXPECT_EQ(problem.Rows()[static_cast<std::size_t>(problem.FindRow(row))].m_cType, 'N') << row;
+    }
+    std::string option;
+    refinery.control.GetOption("OBJROWNAME", option);
+    EXPECT_EQ(option, "OBJFN");
+}
+
+TEST(RangingRun, EarlierPeriodColumnsAreHeldAtTheBaseAndGivenBackAfterwards)
+{
+    testsupport::AppStateGuard guard;
+    SmallRefinery refinery(false);
+    refinery.model.m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
+    refinery.model.m_settings.m_FixPreviousPeriodsOn.SetValue(1);
+    CFeedstockInfoDataBlock block;
+    block.m_SelectedColumns = {"PURCAAA"};
+    block.m_FixedPeriodColumns = {"PURCBBB", "PURCNONE"}; // a column the problem lacks is passed over
+    CFeedRangeMain run(block);
+    theApp.SetIdle(FALSE);
+    ASSERT_TRUE(run.Execute(refinery.qlav, refinery.model.m_settings, 1));
+    // With BBB held at its base 2, AAA can fall only to 7.0667 (3 A + 4 >= 25.2).
+    EXPECT_NEAR(ValuesOf(block, "AAA").at("AAAMIN"), 21.2 / 3, 1e-3);
+    const IQVTMgr& problem = *refinery.problem;
+    const CQVTColumn& bbb = problem.Columns()[static_cast<std::size_t>(problem.FindColumn("PURCBBB"))];
+    EXPECT_DOUBLE_EQ(bbb.m_dLower, 0.0);
+    EXPECT_DOUBLE_EQ(bbb.m_dUpper, 8.0);
 }
 
 TEST(RangingRun, AnUnknownColumnStopsTheRunBeforeAnySolve)

@@ -13,6 +13,12 @@ With --twins each crude is maximised and minimised by glpsol on the LP the
 engine generated (MPSPROB.MPS) with the floor as a row: the ends agree
 within 1e-6 (relative).
 
+A second run asks for the fewest feedstocks too (PerformCrudeReductionAlsoOn):
+the listing gives the base case's fewest number of the ranged crudes, the
+base solve keeps no more crudes than that, every stored margin is at or above
+the floor; with --twins cbc on the big-M form of the twin (a binary per
+ranged crude, the margin held) gives the same number.
+
   ranging_run_check.py PERFORM_ANALYSIS WORK [--twins]
 """
 import os
@@ -109,7 +115,50 @@ def main():
             for d, maximize in (("MAX", True), ("MIN", False)):
                 t = fx.glpsol(path, maximize=maximize)
                 check(close(t, rows[(n + d, n)][0]), "%s%s: glpsol %s, ours %s" % (n, d, t, rows[(n + d, n)][0]))
+    fewest_feedstocks(perform, work, with_twins)
     return report()
+
+
+def fewest_feedstocks(perform, work, with_twins):
+    work = os.path.join(work, "fewest")
+    os.makedirs(work)
+    model = fx.make_refinery(work, None, (("SelectedFeedstocks", fx.quoted_names(RANGED)),
+                                          ("UsePercentageReductionOn", 1), ("PercentageReduction", PERCENT),
+                                          ("PerformCrudeReductionAlsoOn", 1)))
+    r = subprocess.run([perform, model, "33236"], capture_output=True, text=True)
+    if not check(r.returncode == 0, "ranging with the fewest feedstocks ended with %d: %s"
+                 % (r.returncode, r.stderr[-3000:])):
+        return
+    with open(os.path.join(model, "FeedstockRanging.lst")) as f:
+        counts = [int(float(line.split(":")[1])) for line in f if "Minimum Number of Feedstocks:" in line]
+    if not check(counts, "no minimum number of feedstocks in FeedstockRanging.lst"):
+        return
+    db = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+    rows = db.execute("SELECT RangeCase, VariableName, VariableValue, OBJFN FROM PrFeedstockRange").fetchall()
+    base = {v: x for c, v, x, _ in rows if c == "!Base"}
+    check(sum(1 for n in RANGED if base.get(n, 0) > 1e-6) <= counts[0],
+          "the base keeps %s, more than the fewest %d" % (base, counts[0]))
+    if with_twins:
+        lp = fx.read_mps(os.path.join(model, "MPSPROB.MPS"))
+        obj = {c: v[lp.objective] for c, v in lp.cols.items() if lp.objective in v}
+        path = os.path.join(work, "twin.mps")
+        fx.write_mps(lp, path)
+        z0 = fx.glpsol(path)
+        floor = z0 - PERCENT / 100 * abs(z0)
+        for c, _, _, o in rows:
+            check(o >= floor - 1e-3, "%s: margin %s below the floor %s" % (c, o, floor))
+        extra = [("HOLD", obj, "G", floor - 1e-4)]
+        binaries = []
+        for n in RANGED:
+            c = "PURC" + n
+            up = lp.up.get(c)
+            m = 2 * up if up is not None and up < 1e20 else 1000.0
+            extra.append(("M_" + c, {c: 1.0, "Y_" + c: -m}, "L", 0.0))
+            binaries.append("Y_" + c)
+        fx.write_mps(lp, path, objective={b: 1.0 for b in binaries}, extra_rows=extra, binaries=binaries)
+        count = fx.cbc_count(path)
+        check(count is not None and round(count) == counts[0], "cbc keeps %s of the ranged crudes, ours %d"
+              % (count, counts[0]))
 
 
 def report():

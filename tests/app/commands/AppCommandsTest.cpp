@@ -93,6 +93,8 @@ const RuleRow kRules[] = {
     {57667, "EEEEE"}, // Help Topics
     {33308, "EEEEE"}, // Product Support on the Web
     {33354, "EEEEE"}, // the user group link
+    {33351, "EEEEE"}, // Launch RVQ Viewer
+    {33394, "EEEEE"}, // AO Sensitivity Analysis
     {33446, "-----"}, // User Tools: no tool configured
     {57600, "-----"}, // File > New: always disabled
     {57601, "EE-EE"}, // File > Open: idle
@@ -131,6 +133,12 @@ TEST(AppCommands, UpdateRulesByProgramState)
             EXPECT_EQ(ui.m_bEnabled != FALSE, want == 'E' || want == 'C') << "command " << row.id << " state " << s;
             EXPECT_EQ(ui.m_nCheck != 0, want == 'C' || want == 'c') << "command " << row.id << " state " << s;
         }
+    AppCommandState qlav = MakeState(Idle);
+    qlav.useQlav = true;
+    EXPECT_TRUE(commands.Evaluate(33399, qlav).m_bEnabled) << "Create Input Solution File";
+    EXPECT_FALSE(commands.Evaluate(33399, MakeState(Idle)).m_bEnabled);
+    qlav.idle = false;
+    EXPECT_FALSE(commands.Evaluate(33399, qlav).m_bEnabled);
     AppCommandState savingOff = MakeState(Idle);
     savingOff.saveModelFileOn = false;
     EXPECT_FALSE(commands.Evaluate(33002, savingOff).m_bEnabled) << "Save Model File with saving switched off";

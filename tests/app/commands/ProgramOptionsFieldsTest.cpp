@@ -124,7 +124,7 @@ TEST(ProgramOptionsFields, AccessVersionListAndNotice)
     EXPECT_TRUE(AccessVersionChangeNotice(unknown, 0, "", "/home/planner").IsEmpty());
     EXPECT_TRUE(AccessVersionChangeNotice(1, 1, "", "/home/planner").IsEmpty());
     const CString notice = AccessVersionChangeNotice(1, 0, "", "/home/planner");
-    EXPECT_GE(notice.Find("/home/planner\\QRLOG11.mdb log database file"), 0) << notice.GetString();
+    EXPECT_GE(notice.Find("/home/planner/QRLOG11.mdb log database file"), 0) << notice.GetString();
 
     EXPECT_EQ(GetFileFilterHtml().Left(60), "Reports (*.lst;*.txt;*.html;*.log;*.mps)|*.lst;*.txt;*.html;");
     EXPECT_EQ(GetFileFilterHtm().Left(58), "Reports (*.lst;*.txt;*.htm;*.log;*.mps)|*.lst;*.txt;*.htm;");

@@ -8,7 +8,11 @@
 #include "engine/EngineLibraries.h"
 #include "engine/run/ServiceInstallation.h"
 #include "engine/run/StandardModelRun.h"
+#include "formats/FixedFields.h"
+#include "formats/TableCacheFile.h"
+#include "formats/TableFilTable.h"
 #include "model/ModelSummary.h"
+#include "nonlinear/generation/NLPExport.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/PeerRun.h"
@@ -19,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -97,7 +102,8 @@ protected:
         return out;
     }
     // "unit|stream|feed flag|activity" lines of the results' unit materials.
-    std::map<std::string, double> UnitMaterials()
+    std::map<std::string, double> UnitMaterials() { return UnitMaterials(Folder()); }
+    std::map<std::string, double> UnitMaterials(const fs::path& model)
     {
         const fs::path script = m_home.path() / "materials.py";
         std::ofstream(script) << "import sqlite3, sys\n"
@@ -106,7 +112,7 @@ protected:
                                  "PrUnitOperationMaterial m JOIN PrUnit u ON u.CaseID = m.CaseID AND u.UnitID = "
                                  "m.UnitID JOIN PrStream s ON s.CaseID = m.CaseID AND s.StreamID = m.StreamID'):\n"
                                  "    print('%s|%s|%d %.12g' % (u, s, f, a))\n";
-        std::istringstream in(Peer("python3", {script.string(), (Folder() / "Results.Mdb").string()}));
+        std::istringstream in(Peer("python3", {script.string(), (model / "Results.Mdb").string()}));
         std::map<std::string, double> out;
         std::string key;
         double v = 0;
@@ -114,6 +120,9 @@ protected:
             out[key] = v;
         return out;
     }
+
+    // The database model's run (`kept`) against the workbook's.
+    void ExpectTheSameRun(const CRunReport& workbook, const CRunReport& kept, const fs::path& database, bool extended);
 
     testsupport::AppStateGuard m_state;
     testsupport::TempFolder m_home{"cruderun"};
@@ -211,4 +220,99 @@ TEST_F(CrudeModelRun, UnitAndReportUnitRecordsAreTheTwinsCutFlows)
         const std::size_t at = f.find(unit, submods);
         EXPECT_TRUE(at != std::string::npos && at < streams) << unit;
     }
+}
+
+// The same model kept in an SQLite model database (tests/data/modeldb/
+// crude.sql, each crude unit with its own assay, served with the database's
+// row names), and kept in the form of a model with extended tags
+// (crude-extended.sql), runs as its workbook: the same objective, the same
+// charges and cut flows of both crude units and the report unit, the same
+// activity of every column they share (the database form buys the operating
+// cost as the utility OPC; with extended tags the names keep their colons).
+TEST_F(CrudeModelRun, TheModelKeptInAModelDatabaseRunsAsItsWorkbook)
+{
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
+    CRunRequest request;
+    CRunReport workbook;
+    ASSERT_TRUE(RunStandardModel(request, workbook)) << workbook.failure.str();
+
+    for (const auto& [folder, rows] :
+         {std::pair{"crude-db", "crude.sql"}, std::pair{"crude-db-extended", "crude-extended.sql"}})
+    {
+        SCOPED_TRACE(folder);
+        const fs::path database = m_home.path() / folder;
+        fs::copy(testsupport::TestDataFile(std::string("crude/") + folder), database, fs::copy_options::recursive);
+        ASSERT_TRUE(testsupport::LoadModelDatabase(database / "model.db", rows));
+        ASSERT_TRUE(OpenApplicationModel(CString(database.string().c_str()), error)) << error.str();
+        CRunReport kept;
+        ASSERT_TRUE(RunStandardModel(request, kept)) << kept.failure.str();
+        ExpectTheSameRun(workbook, kept, database, std::string(rows) == "crude-extended.sql");
+    }
+}
+
+void CrudeModelRun::ExpectTheSameRun(const CRunReport& workbook, const CRunReport& kept, const fs::path& database,
+                                     bool extended)
+{
+    ASSERT_EQ(workbook.cases.size(), 1u);
+    ASSERT_EQ(kept.cases.size(), 1u);
+    EXPECT_NEAR(kept.cases[0].objective, workbook.cases[0].objective, 1e-9 * std::fabs(workbook.cases[0].objective));
+    std::map<std::string, double> fromWorkbook = UnitMaterials(Folder()), fromDatabase;
+    // With extended tags a crude unit is reported by the tag the database
+    // keeps for it, CD1 for the workbook's SCD1.
+    for (const auto& [key, value] : UnitMaterials(database))
+        fromDatabase[extended && key.rfind("REPORT", 0) != 0 ? "S" + key : key] = value;
+    EXPECT_GT(fromWorkbook.size(), 20u);
+    ASSERT_EQ(fromDatabase.size(), fromWorkbook.size());
+    for (const auto& [key, value] : fromWorkbook)
+    {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(fromDatabase.count(key));
+        EXPECT_NEAR(fromDatabase.at(key), value, 1e-9 * std::max(1.0, std::fabs(value)));
+    }
+    const std::string columns = "SELECT replace(ColumnName, ':', ''), printf('%.9f', Activity) FROM PrPrimalColumn "
+                                "WHERE ColumnName NOT LIKE '%OPC%' ORDER BY 1";
+    const std::string want = testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", columns);
+    EXPECT_GT(std::count(want.begin(), want.end(), '\n'), 10);
+    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), database / "Results.Mdb", columns), want);
+
+    // The nonlinear export reads each unit's assay (ZASS + unit) from both
+    // caches alike: the twin's yields and qualities, per unit and crude.
+    const auto crudeTables = [](const fs::path& folder)
+    {
+        CNLPExport nexf(theApp.m_model.get());
+        nexf.SetTableReader(
+            [folder](const CString& name, CTableFilTable& table, BOOL)
+            {
+                std::string map;
+                CString error;
+                formats::TableMapEntries entries;
+                if (!formats::ReadWholeFile(CString((folder / "tables.map").string().c_str()), map, error) ||
+                    !formats::ParseClassicTableMap(map, 500, entries, error))
+                    return FALSE;
+                const CTableMap* entry = formats::FindTableMapEntry(entries, name);
+                return entry != nullptr &&
+                               formats::ReadClassicTableBlock(CString((folder / "tables.fil").string().c_str()), *entry,
+                                                              8, table, error)
+                           ? TRUE
+                           : FALSE;
+            });
+        EXPECT_TRUE(nexf.ReadCrdDistlTables());
+        return nexf.m_CrdDistl;
+    };
+    const auto workbookAssays = crudeTables(Folder()), databaseAssays = crudeTables(database);
+    ASSERT_EQ(databaseAssays.size(), 2u);
+    ASSERT_EQ(databaseAssays.size(), workbookAssays.size());
+    for (const auto& [unit, crudes] : workbookAssays)
+        for (const auto& [crude, items] : crudes)
+            for (const auto& [item, value] : items)
+            {
+                SCOPED_TRACE(unit + " " + crude + " " + item);
+                ASSERT_TRUE(databaseAssays.at(unit).count(crude) && databaseAssays.at(unit).at(crude).count(item));
+                EXPECT_NEAR(databaseAssays.at(unit).at(crude).at(item), value, 1e-7);
+            }
+    const Feed alt = FeedOf("CD1", "ALT"), mix = FeedOf("CD2", "MIX");
+    EXPECT_NEAR(databaseAssays.at("CD1").at("ALT").at("BALKER"), alt.ker, 1e-7);
+    EXPECT_NEAR(databaseAssays.at("CD1").at("ALT").at("DSL"), alt.spg / alt.dsl, 1e-6);
+    EXPECT_NEAR(databaseAssays.at("CD2").at("MIX").at("BALDSL"), mix.dsl, 1e-7);
 }

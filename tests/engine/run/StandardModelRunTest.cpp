@@ -629,6 +629,9 @@ TEST_F(StandardModelRunTest, EachCaseLeavesItsMatrixDumpMatrixTablesAndScheduler
         void OnCaseEnd(const CRunCaseOutcome&) override
         {
             CString error;
+            // A copy for Python's struct reading below.
+            fs::copy_file(folder / "SOLUTION.FIL", folder / ("SOLUTION_" + std::to_string(solutions.size()) + ".FIL"),
+                          fs::copy_options::overwrite_existing);
             solutions.emplace_back();
             EXPECT_TRUE(ReadSolutionFile(CString((folder / "SOLUTION.FIL").string().c_str()), solutions.back(), error));
         }
@@ -679,6 +682,23 @@ TEST_F(StandardModelRunTest, EachCaseLeavesItsMatrixDumpMatrixTablesAndScheduler
         EXPECT_EQ(columns.cells[static_cast<std::size_t>(j)][0], activity);
         EXPECT_EQ(columns.cells[static_cast<std::size_t>(j)][2], price);
     }
+    // The same columns and activities as Python's struct reads the case's solution file.
+    int status = 0;
+    const std::string python =
+        testsupport::CommandOutput("/usr/bin/python3 -c 'import struct, sys\n"
+                                   "data = open(sys.argv[1], \"rb\").read()\n"
+                                   "rows, total = struct.unpack_from(\"<ii\", data, 0)\n"
+                                   "for k in range(rows, total):\n"
+                                   "    at = 104 + 41 * k\n"
+                                   "    name = data[at + 4:at + 13].decode(\"latin-1\").rstrip(\" \\0\")\n"
+                                   "    print(\"%s %g\" % (name, struct.unpack_from(\"<f\", data, at + 17)[0]))' '" +
+                                       (Folder() / "SOLUTION_1.FIL").string() + "' 2>&1",
+                                   &status);
+    ASSERT_EQ(status, 0) << python;
+    std::string handed;
+    for (std::size_t j = 0; j < columns.rowNames.size(); ++j)
+        handed += columns.rowNames[j].str() + " " + columns.cells[j][0].str() + "\n";
+    EXPECT_EQ(handed, python);
 }
 
 // A model of more tables than its table capacity (setting ModelTables, 500

@@ -297,3 +297,120 @@ TEST_F(AssayReturnTest, AnErrorFromTheProductOrNoDataWritesNothing)
 }
 
 } // namespace
+
+// The micro-cut workbook as openpyxl reads it: the record named after the
+// table (the second of two), its crudes' own values (a lower-case "*namcrd"
+// writing its text) and their cuts' properties down each crude's column,
+// row names and texts from the first crude, empty cells for 1e30.
+TEST_F(AssayReturnTest, TheMicrocutWorkbookHoldsTheNamedRecordAsOpenpyxlReadsIt)
+{
+    const auto value = [](const char* name, const char* description, double v, const char* text = "")
+    {
+        auto r = std::make_unique<AssayExportValueRecord>();
+        r->name = name;
+        r->description = description;
+        r->value = v;
+        r->text = text;
+        return r;
+    };
+    const auto property = [](const char* name, const char* description, double v)
+    {
+        auto p = std::make_unique<AssayPropertyRecord>();
+        p->name = name;
+        p->description = description;
+        p->value = v;
+        return p;
+    };
+    const auto crude = [&](const char* name, double api, double yield, double sulfur)
+    {
+        auto c = std::make_unique<AssayCrudeRecord>();
+        c->name = name;
+        c->values.push_back(value("*namcrd", "Crude name", 7, (std::string(name) + " crude").c_str()));
+        c->values.push_back(value("API", "Gravity", api));
+        auto cut = std::make_unique<AssayCutRecord>();
+        cut->name = "M01";
+        cut->description = "Micro cut 1";
+        cut->properties.push_back(property("VBAL", "Micro cut 1", yield));
+        cut->properties.push_back(property("SULF", "Sulfur", sulfur));
+        c->cuts.push_back(std::move(cut));
+        return c;
+    };
+    AssayLibraryList libraries;
+    auto other = std::make_unique<AssayLibraryRecord>();
+    other->name = "OTHER";
+    other->crudes.push_back(crude("XX", 1, 1, 1));
+    libraries.push_back(std::move(other));
+    auto micro = std::make_unique<AssayLibraryRecord>();
+    micro->name = "MICROCUT";
+    micro->crudes.push_back(crude("AL1", 33.5, 0.04, kNoValue));
+    micro->crudes.push_back(crude("BR2", 28.25, 0.06, 1.5));
+    libraries.push_back(std::move(micro));
+
+    CAssayManager manager(&m_model);
+    manager.workbookCopies = {"Microcut.xlsx"};
+    ASSERT_TRUE(manager.WriteMicrocutTable(libraries, "MICROCUT")) << Log();
+    const std::filesystem::path book = m_folder.path() / "assays" / "Microcut.xlsx";
+    ASSERT_TRUE(std::filesystem::exists(book)) << Log();
+    int status = 0;
+    const std::string cells =
+        testsupport::CommandOutput("/usr/bin/python3 -W ignore -c 'import sys, openpyxl\n"
+                                   "ws = openpyxl.load_workbook(sys.argv[1])[\"MICROCUT\"]\n"
+                                   "for row in ws.iter_rows(min_row=4, values_only=True):\n"
+                                   "    print(\"|\".join(\"\" if v is None else str(v) for v in row))' '" +
+                                       book.string() + "' 2>&1",
+                                   &status);
+    if (status != 0 && cells.find("No module named") != std::string::npos)
+        GTEST_SKIP() << "openpyxl is not installed";
+    ASSERT_EQ(status, 0) << cells;
+    EXPECT_EQ(cells, "ROWNAMES|TEXT|AL1|BR2\n"
+                     "* |||\n"
+                     "*namcrd|Crude name|AL1 crude|BR2 crude\n"
+                     "API|Gravity|33.5|28.25\n"
+                     "VBALM01|Yield for cut Micro cut 1|0.04|0.06\n"
+                     "SULFM01|Sulfur for cut Micro cut 1||1.5\n");
+}
+
+// Rows the product comments out: a crude value "*UBALFUL" and a cut property
+// "*VBAL" of DSL write their values into the data rows UBALFUL and VBALDSL,
+// whose names then get a "*"; a commented row the table does not hold adds
+// nothing.
+TEST_F(AssayReturnTest, CommentedRowsGetTheirValueAndAStarBeforeTheirName)
+{
+    AssayLibraryList libraries;
+    auto lib = std::make_unique<AssayLibraryRecord>();
+    lib->name = "ASSAYS";
+    auto al1 = std::make_unique<AssayCrudeRecord>();
+    al1->name = "AL1";
+    for (const auto& [name, value] : {std::pair{"*UBALFUL", 0.02}, std::pair{"*NOSUCHX", 9.0}})
+    {
+        auto v = std::make_unique<AssayExportValueRecord>();
+        v->name = name;
+        v->value = value;
+        al1->values.push_back(std::move(v));
+    }
+    auto dsl = std::make_unique<AssayCutRecord>();
+    dsl->name = "DSL";
+    dsl->description = "Diesel";
+    auto p = std::make_unique<AssayPropertyRecord>();
+    p->name = "*VBAL";
+    p->value = 0.45;
+    dsl->properties.push_back(std::move(p));
+    al1->cuts.push_back(std::move(dsl));
+    lib->crudes.push_back(std::move(al1));
+    libraries.push_back(std::move(lib));
+
+    CAssayManager manager(&m_model);
+    ASSERT_TRUE(manager.WriteAssaysTable(libraries, "ASSAYS")) << Log();
+    ReleaseWksFileCache(TRUE);
+    CXlsxEditor book;
+    ASSERT_TRUE(book.Open(PathFromUtf8(Book().string())));
+    const int sheet = book.FindSheet("ASSAYS");
+    EXPECT_NE(book.GetCellXml(sheet, 7, 0).find("*UBALFUL"), std::string::npos) << book.GetCellXml(sheet, 7, 0);
+    EXPECT_NE(book.GetCellXml(sheet, 7, 2).find("<v>0.02</v>"), std::string::npos) << book.GetCellXml(sheet, 7, 2);
+    EXPECT_NE(book.GetCellXml(sheet, 11, 0).find("*VBALDSL"), std::string::npos) << book.GetCellXml(sheet, 11, 0);
+    EXPECT_NE(book.GetCellXml(sheet, 11, 2).find("<v>0.45</v>"), std::string::npos) << book.GetCellXml(sheet, 11, 2);
+    // The other rows keep their names; nothing is appended.
+    EXPECT_NE(book.GetCellXml(sheet, 10, 0).find("DBALDSL"), std::string::npos);
+    EXPECT_EQ(book.GetCellXml(sheet, 10, 0).find("*"), std::string::npos);
+    EXPECT_EQ(book.GetCellXml(sheet, 12, 0), "");
+}

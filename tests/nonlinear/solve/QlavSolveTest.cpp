@@ -2,9 +2,12 @@
 // problem and keeps it as the base, later cases put the base back and apply
 // their own "modify.dat", each solve ends with its status, run status text
 // and solution files.
+#include "app/core/MatrixGenerator.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
+#include "app/core/SchedulePasses.h"
 #include "app/core/Services.h"
+#include "app/core/SolutionAnalyses.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "formats/SolutionFile.h"
@@ -12,6 +15,7 @@
 #include "model/nonlinear/VenkEqn.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
+#include "nonlinear/solve/SolveSx.h"
 #include "nonlinear/solve/Venk.h"
 #include "nonlinear/solve/VrkMpsFile.h"
 #include "platform/nlmodel/QVTMgr.h"
@@ -739,4 +743,243 @@ TEST_F(QlavSolveCases, AStartSolutionOfAnotherModelFailsItsCaseAndTheNextRuns)
             ASSERT_EQ(Solve(qlav, 0, 0, 3), NonlinearStatus::Converged) << log.str();
             EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
         });
+}
+
+namespace
+{
+// A pass document for the outer scheduling solve: each pass's schedule has
+// one violation, and its build writes the updates the next solve applies
+// (B's cost 13, and a column the problem lacks that names the pass).
+class UpdatingPassDocument : public ISchedulePassDocument
+{
+public:
+    UpdatingPassDocument(std::filesystem::path folder, std::vector<std::string>& saved)
+        : m_folder(std::move(folder)), m_saved(saved)
+    {
+    }
+    void SetPassIndex(int pass) override { m_pass = pass; }
+    void SetReportMessages(bool) override {}
+    void SetReview(bool) override {}
+    bool BuildSchedule(bool, int pass, bool) override
+    {
+        Write(m_folder / "SxUpdates.Txt", "COLUMNS\n" + SxCoefficient("B", "OBJFN", -13) +
+                                              SxCoefficient("PASS" + std::to_string(pass + 1), "OBJFN", 1) +
+                                              "ENDATA\n");
+        return true;
+    }
+    bool HasNoMessagesToReport() const override { return true; }
+    void GetMessages(CStringArray&) const override {}
+    void GetPassReport(CStringArray& lines) const override { lines.Add("Schedule report"); }
+    int ReportScheduleInfeasibilities(CStringArray& lines) override
+    {
+        lines.Add("        TANK1 overflow on day 2");
+        return 1;
+    }
+    bool Failed() const override { return false; }
+    bool Infeasible() const override { return true; }
+    bool ApplyScheduleModifications(int) override { return true; }
+    bool Save(const CString& path) override
+    {
+        const std::string text = path.str();
+        m_saved.push_back(text.substr(text.find_last_of("/\\") + 1));
+        return true;
+    }
+    bool WriteScheduleTables() override { return true; }
+
+private:
+    std::filesystem::path m_folder;
+    std::vector<std::string>& m_saved;
+    int m_pass = 0;
+};
+} // namespace
+
+TEST_F(QlavSolveCases, ScheduledCasesSolveAgainWithEachPassesUpdatesUntilThePassLimitOrTerminate)
+{
+    std::vector<std::string> saved;
+    SetSchedulePassDocumentFactory([&](const ScheduleModifyTarget&)
+                                   { return std::make_unique<UpdatingPassDocument>(folder.path(), saved); });
+    std::vector<std::string> stored;
+    CString shown;
+    NonlinearSchedulePasses passes;
+    passes.finishCase = [&](double objective, NonlinearStatus)
+    {
+        stored.push_back(std::to_string(static_cast<int>(std::lround(objective))));
+        return true;
+    };
+    passes.showSchedule = [&](const CString& path) { shown = path; };
+    Session(
+        [&](CQlav& qlav)
+        {
+            // As a scheduling model without the scheduling library keeps them.
+            model.m_settings.m_MaximumRecursionPasses.SetValue(4);
+            model.m_settings.m_SaveShdFilesDuringSXRecursionOn.SetValue(1);
+            model.m_settings.m_UseQuorSxDllOn.SetValue(0);
+            current.m_nCase = 1;
+            GetCaseState(theApp).m_pCurrentCase = &current;
+            const CString label = "CASE 1";
+            log.str("");
+            const SolveSxResult r = SolveSx(qlav, model, log, 1, 1, label, passes);
+            EXPECT_EQ(r.status, NonlinearStatus::Converged) << log.str();
+            EXPECT_FALSE(r.failed);
+            EXPECT_EQ(r.schedulePasses, 3);
+            EXPECT_EQ(r.solves, 4);
+            // The first solve has Haverly's costs; every later one took up
+            // the updates the pass before it wrote, each file once.
+            EXPECT_EQ(stored, (std::vector<std::string>{"400", "750", "750"}));
+            EXPECT_NEAR(qlav.m_dObjective, 750, 1e-4);
+            const std::string text = log.str();
+            for (const char* column : {"PASS1", "PASS2", "PASS3"})
+                EXPECT_NE(text.find("Coefficient column " + std::string(column) + " missing"), std::string::npos)
+                    << column << "\n"
+                    << text;
+            EXPECT_FALSE(std::filesystem::exists(folder / "SxUpdates.Txt"));
+            // The pass reports in the solve log, numbered, with the violation.
+            for (const char* header : {"Schedule report Pass 1", "Schedule report Pass 2", "Schedule report Pass 3"})
+                EXPECT_NE(text.find(header), std::string::npos) << header;
+            EXPECT_EQ(text.find("Schedule report Pass 4"), std::string::npos);
+            EXPECT_NE(text.find("TANK1 overflow on day 2"), std::string::npos);
+            EXPECT_EQ(saved, (std::vector<std::string>{"SX-Pass-001.shd", "SX-Pass-002.shd", "SX-Pass-003.shd"}));
+            EXPECT_TRUE(shown.Right(12) == "\\quor-sx.shd" || shown.Right(12) == "/quor-sx.shd") << shown.str();
+
+            // Terminate before the second pass: one pass, the solve after it, no more.
+            saved.clear();
+            stored.clear();
+            theApp.m_bInteractiveSchedule = true;
+            std::vector<int> asked;
+            passes.askContinue = [&](int, int pass)
+            {
+                asked.push_back(pass);
+                return pass == 0 ? 0 : 2;
+            };
+            qlav.m_bReloadBase = true;
+            const SolveSxResult t = SolveSx(qlav, model, log, 0, 0, label, passes);
+            theApp.m_bInteractiveSchedule = false;
+            EXPECT_EQ(t.schedulePasses, 1);
+            EXPECT_EQ(t.solves, 2);
+            EXPECT_EQ(asked, (std::vector<int>{0, 1}));
+            EXPECT_EQ(saved, std::vector<std::string>{"SX-Pass-001.shd"});
+        });
+    SetSchedulePassDocumentFactory({});
+}
+
+// A case solved elsewhere, exported from its solve data: the solution file
+// the solver's own export wrote; an infeasible end names the data's rows;
+// the data of another problem is refused and writes nothing.
+TEST_F(QlavSolveCases, TheSolveDataOfACaseSolvedElsewhereExportsTheSameFiles)
+{
+    auto* runLog = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog());
+    ASSERT_NE(runLog, nullptr);
+    auto read = [this]
+    {
+        std::ifstream in(folder / "solutionfil.fil", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
+            const std::string own = read();
+            ASSERT_FALSE(own.empty());
+            CQLAVParallelSolveData data;
+            ASSERT_EQ(qlav.m_pControl->GetSolveData(data), 0);
+            data.m_nCase = 1;
+            // The solver holds no end of its own now: the data's is exported.
+            qlav.m_pControl->ForgetLastSolve();
+            std::filesystem::remove(folder / "solutionfil.fil");
+            EXPECT_TRUE(qlav.ExportParallelSolution(log, &data));
+            EXPECT_EQ(read(), own);
+            EXPECT_EQ(qlav.m_dObjective, data.m_dObjective);
+
+            CQLAVParallelSolveData infeasible = data;
+            infeasible.m_nSolverStatus = kSlpLpInfeasible;
+            infeasible.m_nStatus = static_cast<int>(NonlinearStatus::Infeasible);
+            infeasible.m_Messages = {"DEMX", "DEMY"};
+            runLog->ClearLines();
+            EXPECT_TRUE(qlav.ExportParallelSolution(log, &infeasible));
+            std::string said;
+            for (const RunLogLine& line : runLog->GetLines())
+                said += line.text.str() + "\n";
+            for (const char* row : {"DEMX", "DEMY"})
+                EXPECT_NE(said.find(std::string("*** Infeasible problem due to row ") + row), std::string::npos)
+                    << said;
+
+            CQLAVParallelSolveData other = data;
+            other.m_ColumnNames.pop_back();
+            other.m_ColumnValues.pop_back();
+            std::filesystem::remove(folder / "solutionfil.fil");
+            EXPECT_FALSE(qlav.ExportParallelSolution(log, &other));
+            EXPECT_FALSE(std::filesystem::exists(folder / "solutionfil.fil"));
+        });
+}
+
+namespace
+{
+
+// The analyses as far as the basket reduction's choices: a selected case
+// asks for one, the dialog answers as told.
+class BasketChoices : public CUnavailableSolutionAnalyses
+{
+public:
+    BasketChoices(bool answer, int& shown, std::vector<CString>& kept) : m_answer(answer), m_shown(shown), m_kept(kept)
+    {
+    }
+    BOOL HasFeedstockBasketCase(int) override { return TRUE; }
+    BOOL ShowFeedstockBasketDialog(FeedstockBasketSelection& selection) override
+    {
+        ++m_shown;
+        selection.listedFeeds = {"A", "B"};
+        return m_answer ? TRUE : FALSE;
+    }
+    void SetFeedstockBasketSelection(const FeedstockBasketSelection& selection) override
+    {
+        m_kept = selection.listedFeeds;
+    }
+
+private:
+    bool m_answer;
+    int& m_shown;
+    std::vector<CString>& m_kept;
+};
+
+} // namespace
+
+// The case road of the matrix generator asks for the basket reduction's
+// choices before its first case: Cancel ends the run with the run's settings
+// put back; OK hands the choices on; without CaseFBR nothing is asked.
+TEST_F(QlavSolveCases, TheCaseRoadAsksForTheBasketChoicesBeforeItsFirstCase)
+{
+    CTableLoadRunHooks hooks;
+    hooks.finishCase = [](const NonlinearCaseResult&) { return TRUE; };
+    const CTableLoadRunScope scope(hooks);
+    CCaseState& state = GetCaseState(theApp);
+    state.m_arrSelectedCases.RemoveAll();
+    state.m_arrSelectedCases.Add(1);
+    theApp.m_bCases = TRUE;
+    const struct
+    {
+        int caseFbr;
+        bool answer;
+        int shown;
+        std::vector<CString> kept;
+    } rows[] = {
+        {1, false, 1, {}},
+        {1, true, 1, {"A", "B"}},
+        {0, true, 0, {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.caseFbr * 10 + row.answer);
+        int shown = 0;
+        std::vector<CString> kept;
+        SetSolutionAnalyses(std::make_unique<BasketChoices>(row.answer, shown, kept));
+        model.m_settings.m_CaseFBR.SetValue(row.caseFbr);
+        model.m_settings.m_SolveOn.SetValue(0);
+        Session([&](CQlav&) { EXPECT_EQ(RunVenkCasesParallel(model), 0) << "no case list: nothing to solve"; });
+        EXPECT_EQ(shown, row.shown);
+        EXPECT_EQ(kept, row.kept);
+        EXPECT_EQ(model.m_settings.m_SolveOn.GetValue(), 0) << "put back at every exit";
+    }
+    SetSolutionAnalyses(nullptr);
+    state.m_arrSelectedCases.RemoveAll();
+    theApp.m_bCases = FALSE;
 }

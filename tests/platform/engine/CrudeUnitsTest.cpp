@@ -141,6 +141,7 @@ TEST_F(CrudeUnits, FaultsOfTheCrudeTablesAreNamedAndNoMatrixIsWritten)
          "ATM",
          "An unsupported older style CRDCUTS table"},
         {"a cut number outside 1 to 36", {{"CRDCUTS", "LNA", "CDU", 37}}, "CRDCUTS", "LNA", "CDU", "1 to 36"},
+        {"a negative cut number (0 is no pool)", {{"CRDCUTS", "LNA", "CDU", -1}}, "CRDCUTS", "LNA", "CDU", "1 to 36"},
         {"a crude without yields", {{"ASSAYS", "UBALFUL", "XCR", 0.01}}, "ASSAYS", "", "XCR", "no yields"},
         {"a yield of a stream that is no cut",
          {{"ASSAYS", "VBALGAS", "LCR", 0.01}},

@@ -149,7 +149,7 @@ TEST(Path, FileOperations)
     EXPECT_FALSE(RemovePathTree(folder + "\\a"));
 }
 
-TEST(Path, JoinAddsOneSeparatorInTheProgramsStyle)
+TEST(Path, JoinAddsOneSeparatorInTheFoldersStyle)
 {
     struct Case
     {
@@ -161,7 +161,9 @@ TEST(Path, JoinAddsOneSeparatorInTheProgramsStyle)
         {"C:\\Quor\\Demo", "mpsprob.mps", "C:\\Quor\\Demo\\mpsprob.mps"},
         {"C:\\Quor\\Demo\\", "mpsprob.mps", "C:\\Quor\\Demo\\mpsprob.mps"},
         {"/home/u/quor/", "Demo", "/home/u/quor/Demo"},
-        {"/home/u/quor", "Demo", "/home/u/quor\\Demo"},
+        {"/home/u/quor", "Demo", "/home/u/quor/Demo"},
+        {"Results", "Demo", "Results/Demo"},
+        {"/home/u\\quor", "Demo", "/home/u\\quor\\Demo"},
         {"", "Demo", "Demo"},
         {"C:\\Quor", "", "C:\\Quor\\"},
     };

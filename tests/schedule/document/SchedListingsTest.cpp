@@ -36,7 +36,7 @@ TEST(SchedListings, TheInformationFileOpensInTheTextView)
     EXPECT_EQ(Text(path), "Reading the solution\nDone\n\nDepooling Penalty Active for SdpAPEN1:      7.250\n\n\n"
                           "Economic Summary Information\n\nGross Margin\n");
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0].Right(12), "\\SX-Info.TXT");
+    EXPECT_EQ(opened[0].Right(12), "/SX-Info.TXT");
 
     // A folder that cannot take the file: warning 278 and nothing opened.
     CSchedDoc elsewhere(Settings(folder / "missing"));

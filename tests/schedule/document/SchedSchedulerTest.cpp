@@ -1,10 +1,20 @@
 // The scheduler's computations on small documents made in the test:
 // movements spread over split intervals and taken out again, levels and
 // limit violations, the matrix reader on a committed matrix, and the orders
-// the batch sequencing generates and accepts.
+// the batch sequencing generates and accepts; the walk of a nonlinear
+// problem against the matrix file it was made from.
 #include "tests/schedule/document/SchedTableFixture.h"
 
+#include "app/core/NonlinearRuns.h"
+#include "tests/support/TestData.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 using schedtest::SchedTableFixture;
 
@@ -137,4 +147,126 @@ TEST(SchedSequences, DistinctOrdersAndTheSubModeRule)
     EXPECT_FALSE(CSchedDoc::IsSubModeSequenceValid({a1.get(), b1.get(), a2.get()}));
     EXPECT_TRUE(CSchedDoc::IsSubModeSequenceValid({a1.get(), a2.get(), b1.get()}));
     EXPECT_TRUE(CSchedDoc::IsSubModeSequenceValid({a1.get(), idle.get(), a2.get(), b1.get()}));
+}
+
+namespace
+{
+// The solver's problem of a nonlinear case, made from a matrix file's ROWS
+// and COLUMNS as the solve would hold it.
+class ProblemOfFile : public CUnavailableNonlinearRuns
+{
+public:
+    explicit ProblemOfFile(const std::filesystem::path& path)
+    {
+        std::ifstream in(path);
+        std::string line, section;
+        std::map<std::string, int> rowIndex, columnIndex;
+        while (std::getline(in, line))
+        {
+            if (!line.empty() && line[0] != ' ')
+            {
+                section = line.substr(0, line.find(' '));
+                continue;
+            }
+            std::istringstream fields(line);
+            if (section == "ROWS")
+            {
+                std::string type, row;
+                fields >> type >> row;
+                rowIndex[row] = static_cast<int>(m_problem.rows.size());
+                m_problem.rows.push_back(row.c_str());
+            }
+            else if (section == "COLUMNS")
+            {
+                std::string column, row;
+                double value = 0;
+                fields >> column >> row >> value;
+                if (!columnIndex.count(column))
+                {
+                    columnIndex[column] = static_cast<int>(m_problem.columns.size());
+                    m_problem.columns.push_back(column.c_str());
+                }
+                m_problem.elements.push_back({rowIndex.at(row), columnIndex[column], value});
+            }
+        }
+    }
+    BOOL GetCaseProblem(NonlinearProblemMatrix& problem) override
+    {
+        problem = m_problem;
+        return TRUE;
+    }
+
+private:
+    NonlinearProblemMatrix m_problem;
+};
+
+// What the schedule took from a matrix: each material with its contents
+// (column and coefficient of the period), and the recipes.
+std::vector<std::string> MatrixOfDocument(const CSchedDoc& doc)
+{
+    std::vector<std::string> out;
+    for (const auto& [key, m] : doc.m_mapMaterials)
+    {
+        std::vector<std::string> contents;
+        CString name;
+        CObject* object = nullptr;
+        for (POSITION pos = m->m_mapContents.GetStartPosition(); pos;)
+        {
+            m->m_mapContents.GetNextAssoc(pos, name, object);
+            const auto& c = *static_cast<CVRKContentObject*>(object);
+            char text[96];
+            std::snprintf(text, sizeof text, " %s=%.6g", name.GetString(),
+                          c.m_arrCoefficients.GetSize() > 1 ? c.m_arrCoefficients[1] : 0.0);
+            contents.push_back(text);
+        }
+        std::sort(contents.begin(), contents.end());
+        std::string line = key.GetString();
+        for (const std::string& c : contents)
+            line += c;
+        out.push_back(line);
+    }
+    for (POSITION pos = doc.m_listRecipes.GetHeadPosition(); pos;)
+    {
+        const CRecipeStruct* r = doc.m_listRecipes.GetNext(pos);
+        char line[128];
+        std::snprintf(line, sizeof line, "recipe %d %s %s %g %g", r->m_nPeriod, r->m_strProduct.GetString(),
+                      r->m_strComponent.GetString(), r->m_dVolumeFraction, r->m_dWeightFraction);
+        out.push_back(line);
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(SchedScheduler, TheWalkOfTheSolversProblemGivesWhatTheMatrixFileGives)
+{
+    const std::filesystem::path file = testsupport::TestDataFile("scheduling/mps/declared.mps");
+    const auto read = [&](bool walk)
+    {
+        CSchedDoc& doc = Doc({1}, 1, walk);
+        doc.m_aPeriodNames.RemoveAll();
+        doc.m_aPeriodNames.Add("A");
+        for (const auto& [name, value] :
+             {std::pair{"BVBLGSL", 10.0}, {"BWBLGSL", 8.0}, {"BNAPGSL", 6.0}, {"BREFGSL", 4.0}})
+        {
+            auto* p = new CVRKPrimalObject(doc.m_nPeriodSlots);
+            p->m_strName = name;
+            p->m_arrActivity[1] = value;
+            doc.m_mapPrimals[name] = p;
+        }
+        if (walk)
+        {
+            SetNonlinearRuns(std::make_unique<ProblemOfFile>(file));
+            EXPECT_TRUE(doc.ReadMpsBcdMatrix());
+            SetNonlinearRuns(nullptr);
+        }
+        else
+        {
+            EXPECT_TRUE(doc.ReadMpsBcdMatrixFile(file.string().c_str()));
+        }
+        return MatrixOfDocument(doc);
+    };
+    const std::vector<std::string> fromFile = read(false);
+    const std::vector<std::string> fromWalk = read(true);
+    ASSERT_GE(fromFile.size(), 12u);
+    EXPECT_EQ(fromWalk, fromFile);
 }

@@ -99,10 +99,11 @@ protected:
     }
 
     // A document over periods of these lengths (days), named 1, 2, ...; the
-    // last restPeriods are not scheduled.
-    CSchedDoc& Doc(std::vector<double> lengths, int restPeriods = 1)
+    // last restPeriods are not scheduled; useQlav: a nonlinear model's.
+    CSchedDoc& Doc(std::vector<double> lengths, int restPeriods = 1, bool useQlav = false)
     {
         CSchedSettings s = Settings(m_folder.path().string(), std::move(lengths));
+        s.bUseQlav = useQlav;
         s.dtCommonStart = FixtureStart();
         s.nRestPeriods = restPeriods;
         m_doc = std::make_unique<CSchedDoc>(s);

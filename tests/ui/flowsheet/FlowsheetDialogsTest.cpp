@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 namespace
@@ -581,4 +582,39 @@ TEST_F(FlowsheetDialogsTest, APictureThatIsNotABitmapDrawsTheStockPictureAndIsNa
     const std::vector<CString> messages = Messages();
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages.back().Find("picture.bmp"), -1) << messages.back().str();
+}
+
+// With rates on, each stream label of the node view carries the rate the
+// flow file gives the stream at the node (the crude's 100 into the crude
+// unit; the light naphtha's 50 it makes, which its two blenders take as 30
+// and 20), and a label too long for its room loses letters of its
+// description, not its rate.
+TEST_F(FlowsheetDialogsTest, NodeViewRatesAreTheFlowFilesAndSurviveANarrowView)
+{
+    m_doc.m_nSelectedNode = m_doc.FindNodeById(m_doc.FindNodeByTag("SCDU"));
+    CNodeViewModel view(m_doc);
+    m_doc.Options()->m_bShowPathRates = TRUE;
+    const CFixedTextMetrics metrics;
+    for (int width : {1200, 400})
+    {
+        CDisplayList list;
+        view.Draw(list, width, 400, metrics, {});
+        ASSERT_EQ(view.Labels().size(), 2u) << width;
+        std::vector<std::string> labels;
+        for (const CString& label : view.Labels())
+            labels.push_back(label.str());
+        EXPECT_EQ(labels[0].substr(0, 3), "ANS") << width;
+        EXPECT_EQ(labels[1].substr(0, 3), "LSR") << width;
+        for (const auto& [label, rate] : {std::pair{labels[0], 100.0}, {labels[1], 50.0}})
+        {
+            std::smatch number;
+            ASSERT_TRUE(std::regex_search(label, number, std::regex("(-?[0-9][0-9.,]*) BBLS *$")))
+                << "width " << width << ": \"" << label << "\"";
+            EXPECT_NEAR(std::stod(number[1].str()), rate, 0.05) << label;
+        }
+        if (width == 1200)
+        {
+            EXPECT_NE(labels[0].find("Alaska crude"), std::string::npos) << labels[0];
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "ui/tree/gui/ModelTreeView.h"
 
 #include "app/commands/FileCommands.h"
+#include "app/core/MatrixGenerator.h"
 #include "app/core/QUOR32App.h"
 #include "engine/run/FileOpening.h"
 #include "model/QuorModelFile.h"
@@ -331,6 +332,9 @@ void CModelTreeView::currentChanged(const QModelIndex& current, const QModelInde
 {
     QTreeView::currentChanged(current, previous);
     m_tree.Tree().SetCurrent(m_model.NodeAt(current));
+    // The table grid follows the tree: "BUY -- Purchases" shows BUY.
+    if (const CTreeNode* item = m_tree.Tree().Current())
+        MatrixGeneratorOperations().ShowTableInGrid(item->Label());
 }
 
 void CModelTreeView::keyPressEvent(QKeyEvent* event)

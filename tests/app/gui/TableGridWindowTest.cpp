@@ -1,0 +1,181 @@
+// The matrix generator's table grid in the window, acting as a user: the
+// AO toggle loads the tables and opens the grid, the model tree's item
+// "BUY -- Purchases" shows BUY, Find marks the cell, closing the grid
+// enables Restore Table Grid, the grid prints.
+#include "app/core/MatrixGenerator.h"
+#include "app/core/QUOR32App.h"
+#include "app/gui/MainFrame.h"
+#include "app/gui/TableGridView.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "platform/gui/CommandActions.h"
+#include "resources/CommandIds.h"
+#include "tests/app/gui/GuiTestSupport.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+#include "util/grid/WizGrid.h"
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QTest>
+
+namespace
+{
+
+class PoolingAoGuiTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+        ASSERT_TRUE(testsupport::CopyExampleModel("PoolingAO", Folder()));
+    }
+    std::filesystem::path Folder() const { return m_home.path() / "PoolingAO"; }
+    QString FolderText() const { return QString::fromStdString(Folder().string()); }
+
+    testsupport::TempFolder m_home{"gui-grid"};
+};
+
+bool Enabled(CMainFrame& frame, UINT id)
+{
+    frame.Actions().UpdateAction(id);
+    return frame.Actions().FindAction(id)->isEnabled();
+}
+
+// Answers the grid's Find dialog with a text, once it is up.
+void AnswerFind(const QString& text, bool matchCase)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout,
+                     [timer, text, matchCase]()
+                     {
+                         QWidget* dialog = QApplication::activeModalWidget();
+                         if (dialog == nullptr || dialog->objectName() != QStringLiteral("id1820"))
+                             return;
+                         timer->stop();
+                         timer->deleteLater();
+                         auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("id1372"));
+                         auto* match = dialog->findChild<QCheckBox*>(QStringLiteral("id1525"));
+                         EXPECT_TRUE(match != nullptr && match->isChecked()) << "Match case is checked at opening";
+                         if (combo != nullptr)
+                             combo->setEditText(text);
+                         if (match != nullptr)
+                             match->setChecked(matchCase);
+                         dialog->findChild<QAbstractButton*>(QStringLiteral("id1"))->click();
+                     });
+    timer->start();
+}
+
+// A command of the grid's view, as its window routes it.
+void RunViewCommand(CTableGridHostView& view, UINT id)
+{
+    const CommandEntry* entry = view.FindCommandEntry(id);
+    ASSERT_NE(entry, nullptr) << id;
+    entry->handler(id);
+}
+
+} // namespace
+
+TEST_F(PoolingAoGuiTest, TheGridShowsTheLoadedTablesAndFollowsTheTree)
+{
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+    frame->show();
+    ASSERT_TRUE(theApp.m_model);
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_UseQlavOn.SetValue(0);
+    s.m_UseVenkMGOn.SetValue(0);
+    EXPECT_FALSE(Enabled(*frame, ID_RELOAD_TABLE_GRID)) << "offered only while the model uses the generator";
+
+    // Switching the advanced optimisation on loads the tables and shows them.
+    frame->Actions().Execute(ID_TOGGLE_AO);
+    ASSERT_EQ(s.m_UseVenkMGOn.GetValue(), 1);
+    EXPECT_TRUE(theApp.m_bMatrixGeneratorModelLoaded);
+    CTableGridHostView* view = OpenTableGridView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(theApp.m_bTableGridLoaded);
+    EXPECT_FALSE(Enabled(*frame, ID_RESTORE_TABLE_GRID)) << "the grid is loaded";
+    EXPECT_TRUE(Enabled(*frame, ID_RELOAD_TABLE_GRID));
+    EXPECT_TRUE(Enabled(*frame, ID_SHOW_SUBMODELS));
+
+    MatrixGeneratorOperations().ShowTableInGrid("BUY -- Purchases");
+    EXPECT_EQ(view->TableName(), QStringLiteral("BUY"));
+    ASSERT_NE(view->Grid(), nullptr);
+    EXPECT_EQ(view->Grid()->GetRowCount(), 3);
+    EXPECT_EQ(view->Grid()->GetCellText(1, 0), "LSB");
+    EXPECT_TRUE(view->Grid()->IsCellReadOnly(1, 2));
+    frame->Actions().Execute(ID_SHOW_SUBMODELS);
+    EXPECT_EQ(view->TableName(), QStringLiteral("SUBMODS"));
+    // Shift+Left and Shift+Right page through the tables in their order.
+    RunViewCommand(*view, 33341);
+    EXPECT_NE(view->TableName(), QStringLiteral("SUBMODS"));
+    RunViewCommand(*view, 33339);
+    EXPECT_EQ(view->TableName(), QStringLiteral("SUBMODS"));
+
+    // Find: the text typed in the dialog, the found row current, the history kept.
+    frame->Actions().Execute(ID_SHOW_MATERIALS);
+    AnswerFind(QStringLiteral("  lsb "), false);
+    RunViewCommand(*view, ID_EDIT_FIND);
+    EXPECT_EQ(view->Grid()->GetCurrentRow(), 1);
+    ASSERT_EQ(MatrixGeneratorHold().m_strFindHistory.size(), 1u);
+    EXPECT_EQ(MatrixGeneratorHold().m_strFindHistory[0], "lsb");
+    AnswerFind(QStringLiteral("lsb"), true);
+    RunViewCommand(*view, ID_EDIT_FIND);
+    EXPECT_EQ(view->Grid()->GetCurrentRow(), 0) << "match case: LSB is not lsb";
+
+    // The grid on paper (a PDF file here).
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((Folder() / "grid.pdf").string()));
+    view->PrintTo(printer);
+    EXPECT_GT(std::filesystem::file_size(Folder() / "grid.pdf"), 0u);
+
+    // Closing the grid's window enables Restore, which opens it again.
+    for (QWidget* w = view->parentWidget(); w != nullptr; w = w->parentWidget())
+        if (auto* child = qobject_cast<QMdiSubWindow*>(w))
+        {
+            child->close();
+            break;
+        }
+    EXPECT_TRUE(QTest::qWaitFor([] { return OpenTableGridView() == nullptr; }, 2000));
+    EXPECT_FALSE(theApp.m_bTableGridLoaded);
+    EXPECT_TRUE(Enabled(*frame, ID_RESTORE_TABLE_GRID));
+    frame->Actions().Execute(ID_RESTORE_TABLE_GRID);
+    ASSERT_NE(OpenTableGridView(), nullptr);
+    EXPECT_TRUE(theApp.m_bTableGridLoaded);
+    EXPECT_FALSE(Enabled(*frame, ID_RESTORE_TABLE_GRID));
+
+    // Reload Table Grid saves the model file and keeps the tables loaded
+    // once (a load without faults is not read again: no new load log).
+    std::filesystem::remove(Folder() / "TableLoadLog.lst");
+    std::filesystem::remove(Folder() / "QuorModel.qorx");
+    frame->Actions().Execute(ID_RELOAD_TABLE_GRID);
+    EXPECT_TRUE(std::filesystem::exists(Folder() / "QuorModel.qorx"));
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "TableLoadLog.lst"));
+    ASSERT_NE(OpenTableGridView(), nullptr);
+    EXPECT_TRUE(theApp.m_bTableGridLoaded);
+    EXPECT_FALSE(OpenTableGridView()->TableName().isEmpty());
+
+    // A model name too long for a full path: the message, no grid.
+    {
+        CHeadlessMessagePresenter presenter;
+        IMessagePresenter* previous = SetMessagePresenter(&presenter);
+        CQuorWinGlobalOptions& options = GetProgramOptions();
+        const CString home = options.HomeDirectory;
+        options.HomeDirectory = CString(std::string(5000, 'h').c_str());
+        EXPECT_FALSE(MatrixGeneratorOperations().ConnectTableGrid());
+        options.HomeDirectory = home;
+        SetMessagePresenter(previous);
+        ASSERT_EQ(presenter.GetMessages().size(), 1u);
+        EXPECT_EQ(presenter.GetMessages()[0].text, "Please Reduce the Length of the Model Name");
+    }
+
+    // Switching it off closes the grid.
+    frame->Actions().Execute(ID_TOGGLE_AO);
+    EXPECT_TRUE(QTest::qWaitFor([] { return OpenTableGridView() == nullptr; }, 2000));
+    frame.reset();
+    ShutDownWindow();
+}
