@@ -38,6 +38,10 @@ BOOL FindGlobalModelOfLocal(const CString& modelFolder, CGlobalModelOfLocal& glo
     const fs::path own = folder.has_filename() ? folder : folder.parent_path();
     const CString localName = PathFromUtf8(own.filename().string());
     std::error_code ec;
+    // A folder that is not there belongs to no global model: its siblings
+    // are not read for it.
+    if (!fs::is_directory(own, ec))
+        return FALSE;
     std::vector<fs::path> candidates;
     for (const fs::directory_entry& e : fs::directory_iterator(own.parent_path(), ec))
     {

@@ -149,7 +149,15 @@ void PrintFailure(const std::string& argument, const CString& text)
         for (const RunLogLine& line : g_consoleLog->GetLines())
             if (line.severity >= RUNMSG_ERROR && !text.IsEmpty() && line.text.Find(text) >= 0)
                 return;
-    std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(text.str()).c_str());
+    const std::string shown = Cp1252PathForDisplay(text.str());
+    // A message that starts with the folder names it already.
+    std::string named = argument;
+    while (named.size() > 1 && named.back() == '/')
+        named.pop_back();
+    if (!named.empty() && shown.compare(0, named.size(), named) == 0)
+        std::fprintf(stderr, "quor: %s\n", shown.c_str());
+    else
+        std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), shown.c_str());
 }
 
 // A path as the console shows it: the file system's spelling, with '/'.

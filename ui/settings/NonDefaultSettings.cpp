@@ -160,7 +160,9 @@ void CNonDefaultSettings::WriteNonDefaultSettingsToLog(bool qlavOptionFiles)
 {
     for (const CString& line :
          LogLines(qlavOptionFiles, theApp.m_model && theApp.m_model->m_settings.m_UseCplex.GetValue() != 0))
-        WriteRunMessage(line, RUNMSG_WARNING);
+        // The box lists settings, it warns of nothing: written as plain run
+        // output, so that the console neither echoes nor counts it as warnings.
+        WriteRunMessage(line, RUNMSG_INFO);
 }
 
 bool HasQlavOptionFiles(const CString& modelFolder)

@@ -839,6 +839,31 @@ TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
     // Nothing was generated for the runs that did not start.
     for (const fs::path& folder : {refinery, global})
         EXPECT_FALSE(fs::exists(folder / "MPSPROB.MPS")) << folder;
+    // A message that names the folder itself is not prefixed with it again.
+    for (const fs::path& folder : {m_home.path() / "nowhere", m_home.path() / "Empty"})
+    {
+        const Outcome o = Run("run '" + folder.string() + "'");
+        const size_t first = o.output.find(folder.string());
+        ASSERT_NE(first, std::string::npos) << o.output;
+        EXPECT_EQ(o.output.find(folder.string(), first + 1), std::string::npos) << o.output;
+    }
+    // A mistyped folder beside a model with external models: the look for a
+    // global model neither reads the neighbour's blocks nor says anything of
+    // the engine they need.
+    {
+        const fs::path blocks = m_home.path() / "Blocks";
+        ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", blocks));
+        std::ifstream in(blocks / "QuorModel.qorx");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const size_t end = text.rfind("</QuorConfiguration>");
+        ASSERT_NE(end, std::string::npos);
+        text.insert(end, "  <ExternalModels/>\n");
+        std::ofstream(blocks / "QuorModel.qorx") << text;
+        const Outcome o = Run("run '" + (m_home.path() / "Blocks2").string() + "'");
+        EXPECT_EQ(o.status, 1) << o.output;
+        EXPECT_EQ(o.output.find("equation-oriented engine"), std::string::npos) << o.output;
+    }
 }
 
 // A results file the run cannot store into: the warning is printed, the run

@@ -106,3 +106,38 @@ TEST_F(NonDefaultSettingsTest, TheRunWithTheTableLoadLogsTheBoxFirst)
     s.CollectNonDefaultSettings();
     EXPECT_EQ(kept, s.LogLines(false, false));
 }
+
+// The box is run output, not a list of warnings: the console would echo each
+// of its lines as a warning and count them in the run's warnings.
+TEST_F(NonDefaultSettingsTest, TheBoxIsWrittenAsPlainRunOutput)
+{
+    class Severities : public settingstest::KeptLines
+    {
+    public:
+        Severities(std::vector<CString>& lines, std::vector<int>& severities)
+            : KeptLines(lines), m_severities(severities)
+        {
+        }
+        void AppendLine(const CString& text, int severity) override
+        {
+            KeptLines::AppendLine(text, severity);
+            m_severities.push_back(severity);
+        }
+
+    private:
+        std::vector<int>& m_severities;
+    };
+    m_model.m_settings.m_VENK_Solver.SetValue(2);
+    std::vector<CString> kept;
+    std::vector<int> severities;
+    Services::Get().SetRunLog(std::make_unique<Severities>(kept, severities));
+    InstallNonDefaultSettingsLog();
+    WriteNonDefaultSettingsBeforeRun(m_model);
+    SetNonDefaultSettingsLogWriter(nullptr);
+    Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
+    ASSERT_FALSE(severities.empty());
+    for (size_t i = 0; i < severities.size(); ++i)
+    {
+        EXPECT_EQ(severities[i], RUNMSG_INFO) << kept[i].str();
+    }
+}
