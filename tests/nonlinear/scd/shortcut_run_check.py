@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""A whole nonlinear run of the crude units in shortcut form
+(tests/data/crude/README.md, "shortcut"): quor runs a copy of the model; the
+case converges with the objective the README gives; Results.Mdb holds it; and
+at the run's end point (the charges and cut points of its final crude model
+configuration, SCDConfigPlanFinal.scd) tests/platform/scd/scd_model.py, the
+numpy model written from docs/scd-model.md, gives every cut stream's flow that
+the run stored.
+
+  shortcut_run_check.py QUOR WORK
+Exit status 0 when every check holds; the failures are printed.
+"""
+import os
+import re
+import shutil
+import sqlite3
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
+OBJECTIVE = 1349.72  # the README's figure, rounded to the cent
+
+
+def main():
+    quor, work = sys.argv[1], os.path.abspath(sys.argv[2])
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    model = os.path.join(work, "shortcut")
+    shutil.copytree(os.path.join(ROOT, "tests", "data", "crude", "shortcut"), model)
+    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
+    run = subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
+    failures = []
+    if run.returncode != 0:
+        failures.append("quor run: %s %s" % (run.stdout[-400:], run.stderr[-400:]))
+    with open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1") as f:
+        log = f.read()
+    m = re.search(r"Case 0: nonlinear solve converged after \d+ major iterations, objective (-?[0-9.]+)", log)
+    if not m:
+        failures.append("the run log does not say the case converged")
+    elif abs(float(m.group(1)) - OBJECTIVE) > 0.005:
+        failures.append("objective %s, expected %s" % (m.group(1), OBJECTIVE))
+    db = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+    stored = db.execute("SELECT ObjectiveFunction FROM PrCase").fetchall()
+    if len(stored) != 1 or abs(stored[0][0] - OBJECTIVE) > 0.005:
+        failures.append("stored objectives %r" % stored)
+    flows = dict(db.execute("SELECT ColumnName, Activity FROM PrPrimalColumn"))
+
+    # The numpy model at the end point: with no arguments given, every charge
+    # and cut point is the configuration's own (the run's final values).
+    args, out = os.path.join(work, "args.txt"), os.path.join(work, "numpy.txt")
+    open(args, "w").close()
+    subprocess.run([sys.executable, os.path.join(ROOT, "tests", "platform", "scd", "scd_model.py"),
+                    os.path.join(model, "SCDConfigPlanFinal.scd"), args, out], check=True)
+    expected = {}
+    with open(out) as f:
+        for line in f:
+            parts = line.split()
+            if parts and parts[0] != "CENTRAL":
+                expected[parts[0]] = float(parts[1])
+    for stream in ("SAT1NAP", "SAT1KER", "SAT1DSL", "SAT1RES", "SVT1VGO", "SVT1VRS"):
+        if stream not in expected:
+            failures.append("the numpy model gives no %s" % stream)
+        elif stream not in flows:
+            failures.append("the run stored no column %s" % stream)
+        elif abs(flows[stream] - expected[stream]) > 1e-9 * max(1.0, abs(expected[stream])):
+            failures.append("%s: run %r, numpy model %r" % (stream, flows[stream], expected[stream]))
+    # The crudes the run charged are the configuration's feeds.
+    for crude in ("AAA", "BBB"):
+        if abs(flows.get("SAT1" + crude, -1) - flows.get("PURC" + crude, -2)) > 1e-9:
+            failures.append("crude %s: charged %r, bought %r" % (crude, flows.get("SAT1" + crude),
+                                                                  flows.get("PURC" + crude)))
+    for f in failures:
+        print("FAIL", f)
+    print("%d checks failed" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
