@@ -271,7 +271,7 @@ CString GetFullPath(LPCTSTR pszName)
             name.remove_prefix(2); // a drive-relative name is taken against the current directory
         full = cwd;
         if (!full.empty() && !IsPathSeparator(full.back()))
-            full += (full.find('\\') == std::string::npos && !full.empty() && full[0] == '/') ? '/' : kSep;
+            full += SeparatorFor(full);
         full.append(name);
     }
 
@@ -375,9 +375,7 @@ CString MakeAbsolutePath(LPCTSTR pszBaseDirectory, LPCTSTR pszPath)
         ++levels;
     }
     std::string base(View(pszBaseDirectory));
-    // The base's own spelling goes on: '\\' in a folder written Windows-style
-    // (a '\\' or a drive letter in it), '/' in a file-system path.
-    const char sep = base.find('\\') != std::string::npos || (base.size() >= 2 && base[1] == ':') ? '\\' : '/';
+    const char sep = SeparatorFor(base); // the base's own spelling goes on
     if (!base.empty() && IsPathSeparator(base.back()))
         base.pop_back();
     // A drive or a leading separator is a root that climbing stops at. A

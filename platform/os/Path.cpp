@@ -304,10 +304,15 @@ CString WithTrailingSeparator(const CString& folder)
 {
     if (folder.IsEmpty() || IsSep(folder[folder.GetLength() - 1]))
         return folder;
-    // The folder's own spelling: a path written Windows-style (model data,
-    // stored settings) goes on with '\\', a file-system path with '/', so the
-    // paths the program shows are spelled as the file system spells them.
-    return folder + (folder.Find('\\') >= 0 ? "\\" : "/");
+    // The folder's own spelling (model data and stored settings are written
+    // Windows-style), so the paths the program shows are spelled as the file
+    // system spells them.
+    return folder + SeparatorFor(folder.GetString());
+}
+
+char SeparatorFor(std::string_view folder)
+{
+    return folder.find('\\') != std::string_view::npos || (folder.size() >= 2 && folder[1] == ':') ? '\\' : '/';
 }
 
 CString JoinPath(const CString& folder, const CString& name)

@@ -58,10 +58,12 @@ BOOL RenamePath(const CString& from, const CString& to, BOOL replaceExisting = F
 
 // Joins a folder and a name: the folder, a separator unless the folder
 // already ends with '\' or '/', and the name. An empty folder gives the name
-// alone. The separator follows the folder's spelling: '\' for a folder written
-// Windows-style (holding a '\'), '/' otherwise; PathToUtf8 maps either
-// separator to the file system.
+// alone. The separator follows the folder's spelling (SeparatorFor);
+// PathToUtf8 maps either separator to the file system.
 CString JoinPath(const CString& folder, const CString& name);
 // The folder ending with a separator, chosen as JoinPath chooses it, unless it
 // already ends with '\' or '/'. An empty folder stays empty.
 CString WithTrailingSeparator(const CString& folder);
+// The separator a path spelled like `folder` goes on with: '\' for one written
+// Windows-style (a '\' or a drive letter in it), '/' otherwise.
+char SeparatorFor(std::string_view folder);
