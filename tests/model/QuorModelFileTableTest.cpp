@@ -131,6 +131,33 @@ TEST(QuorModelFileTable, ChangedSourcesAndTheMatrixDate)
     EXPECT_TRUE(model.IsMatrixOutOfDate());
 }
 
+// A source's full path, which runs open and messages name, is the file as
+// the file system spells it, whatever the letters of the stored text; a
+// file that does not exist keeps the planner's spelling.
+TEST(QuorModelFileTable, FullPathsOfSourcesAreSpelledAsTheFileSystemSpellsThem)
+{
+    TempDir dir;
+    Touch(dir.m_path / "Data" / "Refinery.xlsx", std::chrono::seconds(1));
+    const COleDateTime stamp;
+    const std::string folder = dir.m_path.string();
+    const struct
+    {
+        const char* source;
+        std::string path;
+        const char* given;
+    } cases[] = {
+        {"data\\refinery.xlsx[BUY]", folder + "/Data/Refinery.xlsx", "data\\refinery.xlsx"},
+        {"Data/REFINERY.XLSX", folder + "/Data/Refinery.xlsx", "Data/REFINERY.XLSX"},
+        {"Data/Missing.xlsx[X]", folder + "/Data/Missing.xlsx", "Data/Missing.xlsx"},
+    };
+    for (const auto& c : cases)
+    {
+        const CTableFile source(c.source, true, stamp);
+        EXPECT_EQ(std::string(source.GetFullPath(dir.Str()).str()), c.path) << c.source;
+        EXPECT_EQ(std::string(source.GetGivenFilePart().str()), c.given) << c.source;
+    }
+}
+
 TEST(ModelFileEntries, SmallOperations)
 {
     struct ServerCase
