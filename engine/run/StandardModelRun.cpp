@@ -2273,8 +2273,9 @@ BOOL StandardRun::Run()
                     if (c.statusCode == RUNSTATUS_INFEASIBLE)
                         infeasible.push_back(c.caseNumber);
                 }
-            GenerateRunReports(m_model, MergeRunCases(m_analysisCases, finished), m_resultsStored, GetProgramOptions().HomeDirectory, &m_report.reports,
-                               infeasible, std::move(m_reportsAhead));
+            GenerateRunReports(m_model, MergeRunCases(m_analysisCases, finished), m_resultsStored,
+                               GetProgramOptions().HomeDirectory, &m_report.reports, infeasible,
+                               std::move(m_reportsAhead));
             RunAnalyticsExport(m_model);
         }
     }
