@@ -275,8 +275,8 @@ double GlpsolCheckSeconds(const fs::path& folder)
     ProcessOptions options;
     options.stdoutFile = CString((folder / "glpsol.log").string().c_str());
     options.stdinFromNull = TRUE;
-    if (!glp.StartUtf8("glpsol", {"--check", "-m", (folder / "twin.mod").string(), "-d", (folder / "twin.dat").string()},
-                       options))
+    if (!glp.StartUtf8(
+            "glpsol", {"--check", "-m", (folder / "twin.mod").string(), "-d", (folder / "twin.dat").string()}, options))
         return -1;
     glp.Wait(INFINITE);
     return Seconds(t);

@@ -852,7 +852,8 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         }
         // The qualities of each cut's I rows by crude, in the rows' order (as
         // CutQualities lists them), from one pass over each assay's rows.
-        std::vector<std::vector<std::vector<std::string>>> qualitiesOf(n, std::vector<std::vector<std::string>>(cuts.size()));
+        std::vector<std::vector<std::vector<std::string>>> qualitiesOf(
+            n, std::vector<std::vector<std::string>>(cuts.size()));
         for (std::size_t i = 0; i < n; ++i)
             for (const std::string& r : unitAssays[i]->rows)
                 if (r.size() >= 5 && r[0] == 'I' && unitAssays[i]->values.count(r) != 0)
