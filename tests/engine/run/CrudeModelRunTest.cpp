@@ -258,6 +258,25 @@ TEST_F(CrudeModelRun, TheModelKeptInAModelDatabaseRunsAsItsWorkbook)
     }
 }
 
+// The same workbook written for a model with extended tags that the run
+// codes (tests/data/crude/crude-coded: crude units CD:1 and CD:2, composed
+// names by their fields) runs as crude-two: the same objective, records,
+// activities and assays under the run's codes.
+TEST_F(CrudeModelRun, TheWorkbookWithCodedExtendedTagsRunsAsItsPlainForm)
+{
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
+    CRunRequest request;
+    CRunReport plain;
+    ASSERT_TRUE(RunStandardModel(request, plain)) << plain.failure.str();
+    const fs::path folder = m_home.path() / "crude-coded";
+    fs::copy(testsupport::TestDataFile("crude/crude-coded"), folder, fs::copy_options::recursive);
+    ASSERT_TRUE(OpenApplicationModel(CString(folder.string().c_str()), error)) << error.str();
+    CRunReport coded;
+    ASSERT_TRUE(RunStandardModel(request, coded)) << coded.failure.str();
+    ExpectTheSameRun(plain, coded, folder, true, true);
+}
+
 void CrudeModelRun::ExpectTheSameRun(const CRunReport& workbook, const CRunReport& kept, const fs::path& database,
                                      bool extended, bool coded)
 {
@@ -316,6 +335,10 @@ void CrudeModelRun::ExpectTheSameRun(const CRunReport& workbook, const CRunRepor
         const CString shortTag = Services::Get().tags().FindShortTag(TagKind::Stream, CString(name.c_str()), found);
         return coded && found ? std::string(shortTag.str()) : name;
     };
+    if (coded)
+    {
+        EXPECT_EQ(code("CD1"), "CA1"); // the unit's two-letter code and its tower code
+    }
     const auto codeItem = [&](const std::string& item)
     { return item.size() == 6 ? code(item.substr(0, 3)) + code(item.substr(3)) : code(item); };
     ASSERT_EQ(databaseAssays.size(), 2u);
