@@ -39,12 +39,10 @@ CString CTableFile::GetBracketPart() const
 
 CString CTableFile::GetFullPath(const CString& strModelDir) const
 {
-    // The file as the planner spelled it, then as the file system spells it
-    // (a source stored as "refinery.xlsx" names Refinery.xlsx), so that the
-    // path opened and the path a message names are the file's own.
-    const CString path = MakeAbsolutePath(strModelDir, GetGivenFilePart());
-    CString resolved;
-    return ResolvePathNoCase(path, resolved) ? resolved : path;
+    // The file as the planner spelled it (a source stored as "Refinery.xlsx"
+    // names Refinery.xlsx, not the lower case the source is compared in);
+    // readers find it whatever the case of the name on disk.
+    return MakeAbsolutePath(strModelDir, GetGivenFilePart());
 }
 
 BOOL CTableFile::HasChanged(const CString& strModelDir) const
