@@ -8,6 +8,10 @@
 
 #include "schedule/document/SchedViewState.h"
 
+#include "platform/gui/QtServices.h"
+#include "platform/gui/QtText.h"
+
+#include <QFontMetrics>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -63,6 +67,54 @@ TEST(SchedViewGui, AClickSelectsABarAndTheArrowKeysMoveIt)
     }
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(CSchedViewState::IsSelected(second));
+}
+
+// A horizontal screen whose mode label is wider than the left margin: every
+// text of the page, measured in the font it is painted in, fits its
+// rectangle inside the window, and the mode labels start right of the unit's
+// upward description.
+TEST(SchedViewGui, AHorizontalScreensLabelsShowWhole)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder("schedview");
+    auto doc = PlanDocument(folder.path());
+    CVRKScreenObject& screen = *doc->m_listScreens.GetHead();
+    screen.m_strName = "Horizontal plant";
+    CVRKUnitObject& unit = *screen.m_lstUnits.GetHead();
+    unit.m_aModes[0]->m_strMode = "Low sulphur crude";
+    CSchedView view(*doc);
+    view.resize(600, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const CDisplayList list = view.LayOut();
+    const DlText* name = nullptr;
+    std::vector<const DlText*> texts;
+    for (const DlItem& item : list.Items())
+        if (const auto* text = std::get_if<DlText>(&item))
+        {
+            if (text->angle == 900)
+                name = text;
+            else
+                texts.push_back(text);
+        }
+    ASSERT_NE(name, nullptr);
+    ASSERT_EQ(name->text, "Pipestill");
+    const QFontMetrics nameMetrics(CQtTextMetrics::ToQFont(name->font));
+    const int nameBaseline = name->rect.right - nameMetrics.height() / 4;
+    bool modeLabel = false;
+    for (const DlText* text : texts)
+    {
+        const QFontMetrics metrics(CQtTextMetrics::ToQFont(text->font));
+        const std::string shown = text->text.GetString();
+        EXPECT_GE(text->rect.left, 0) << shown;
+        EXPECT_LE(metrics.horizontalAdvance(ToQString(text->text)), text->rect.right - text->rect.left) << shown;
+        if (text->text == "Low sulphur crude" || text->text == "B")
+        {
+            modeLabel = true;
+            EXPECT_GE(text->rect.left, nameBaseline) << shown;
+        }
+    }
+    EXPECT_TRUE(modeLabel);
 }
 
 TEST(SchedViewGui, TheFlowsheetAnimationStepsOnItsTimer)
