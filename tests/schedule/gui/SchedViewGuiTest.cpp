@@ -13,9 +13,11 @@
 
 #include <QFontMetrics>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -115,6 +117,39 @@ TEST(SchedViewGui, AHorizontalScreensLabelsShowWhole)
         }
     }
     EXPECT_TRUE(modeLabel);
+}
+
+// The tank graph's tool tip stays in its box at the top right, beside the
+// "Day:" and "Tank level:" captions, wherever the mouse goes; only its texts
+// follow the mouse, and no floating tip opens.
+TEST(SchedViewGui, TheTankGraphsToolTipStaysInItsBox)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder("schedview");
+    auto doc = PlanDocument(folder.path());
+    CSchedView view(*doc);
+    view.resize(800, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.LayOut();
+    const CVRKTankObject& tank = *doc->m_listScreens.GetHead()->m_mapTanks.begin()->second;
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
+                      QPoint((tank.m_rcGraph[0] + tank.m_rcGraph[2]) / 2, (tank.m_rcGraph[1] + tank.m_rcGraph[3]) / 2));
+    ASSERT_EQ(doc->m_nDisplayMode, kDisplayTankGraphFirst);
+    // The plot runs from 800 / 10 + 30 to 800 - 80 over the model's 7 days;
+    // the level goes from 70 at day 1 to 20 at day 3.
+    const DlRect box{800 - 80, 2, 800 - 2, 60 * 3 / 4 - 2};
+    const auto levelAt = [](int x) { return 70.0 - 25.0 * ((x - 110) * 7.0 / 610.0 - 1.0); };
+    QTest::mouseMove(&view, QPoint(240, 300));
+    const SchedToolTip first = view.ToolTip();
+    QTest::mouseMove(&view, QPoint(350, 400));
+    const SchedToolTip second = view.ToolTip();
+    EXPECT_EQ(first.box, box);
+    EXPECT_EQ(second.box, box);
+    EXPECT_NEAR(std::atof(first.value.GetString()), levelAt(240), 1e-3);
+    EXPECT_NEAR(std::atof(second.value.GetString()), levelAt(350), 1e-3);
+    EXPECT_NE(first.time, second.time);
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST(SchedViewGui, TheFlowsheetAnimationStepsOnItsTimer)
