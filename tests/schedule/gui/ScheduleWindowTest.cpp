@@ -310,3 +310,25 @@ TEST_F(Screenshots, DISABLED_TankGraphToolTip)
     frame.reset();
     ShutDownWindow();
 }
+
+// A horizontal screen whose first mode has a long name: the mode labels whole
+// between the unit's upward name and the time axis.
+TEST_F(Screenshots, DISABLED_HorizontalScreen)
+{
+    const QByteArray folder = qgetenv("QUOR_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty()) << "QUOR_SCREENSHOT_DIR names the folder for the pictures";
+    std::unique_ptr<CMainFrame> frame;
+    CSchedView* view = StartWithPlan(frame);
+    ASSERT_NE(view, nullptr);
+    CVRKScreenObject& screen = *view->Document().m_listScreens.GetHead();
+    screen.m_strName = "Horizontal plant";
+    screen.m_lstUnits.GetHead()->m_aModes[0]->m_strMode = "Low sulphur crude";
+    frame->resize(1200, 760);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    view->update();
+    QTest::qWait(300);
+    const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(frame->winId());
+    EXPECT_TRUE(picture.save(QString::fromLocal8Bit(folder) + QStringLiteral("/schedule-horizontal.png")));
+    frame.reset();
+    ShutDownWindow();
+}

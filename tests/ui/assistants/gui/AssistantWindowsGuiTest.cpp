@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,9 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -1019,4 +1023,53 @@ TEST_F(AssistantWindowTest, NewRecursionPoolRebuildsARemovedPoolSubmodel)
                               .c_str()),
               0);
     EXPECT_NEAR(RunCaseOneObjective(m_folder, ""), expected, 1e-6 * std::fabs(expected));
+}
+
+// Pictures for people (a virtual X display with Qt's xcb platform; the
+// ordinary runs leave them out): the Periods grid with its headings, and the
+// Supply & Demand window after a run with its Activity column.
+using Screenshots = AssistantWindowTest;
+
+namespace
+{
+void GrabWindowOf(QWidget* widget, const char* name)
+{
+    const QByteArray folder = qgetenv("QUOR_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty()) << "QUOR_SCREENSHOT_DIR names the folder for the pictures";
+    widget->window()->resize(1200, 760);
+    QTest::qWait(300);
+    const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(widget->window()->winId());
+    EXPECT_TRUE(picture.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name)));
+}
+} // namespace
+
+TEST_F(Screenshots, DISABLED_PeriodsHeadings)
+{
+    Start("Periodic");
+    Run(ID_DATA_ASSISTANT_PERIODS);
+    CPeriodsView* periods = Find<CPeriodsView>();
+    ASSERT_NE(periods, nullptr);
+    GrabWindowOf(periods, "periods-headings.png");
+}
+
+TEST_F(Screenshots, DISABLED_SupplyDemandActivity)
+{
+    Start("Refinery", {},
+          [](const std::filesystem::path& at)
+          {
+              ASSERT_EQ(std::system((std::string(QUOR_PROGRAM) + " run '" + at.string() + "' >/dev/null 2>&1").c_str()),
+                        0);
+          });
+    Run(ID_DATA_ASSISTANT_SUPPLY_DEMAND);
+    CSDView* supply = FindSD(false);
+    ASSERT_NE(supply, nullptr);
+    for (CAssistantFrame* frame : Frames())
+        if (frame->View() == supply && frame->mdiArea())
+            frame->mdiArea()->setActiveSubWindow(frame);
+    // The left pane closed and the grids scrolled to their Activity column.
+    for (QDockWidget* dock : m_frame->findChildren<QDockWidget*>())
+        dock->hide();
+    for (int which : {0, 1})
+        supply->GridView(which)->scrollTo(supply->GridView(which)->model()->index(0, SDC_ACTIVITY));
+    GrabWindowOf(supply, "supply-demand-activity.png");
 }
