@@ -182,10 +182,10 @@ TEST_F(AssistantWindowTest, SupplyDemandSaveWritesTheTypedCostAlone)
 TEST_F(AssistantWindowTest, SupplyDemandShowsTheLastRunsActivities)
 {
     Start("Refinery", {},
-          [](const std::filesystem::path& folder)
-          {
-              ASSERT_EQ(std::system((std::string(QUOR_PROGRAM) + " run '" + folder.string() + "' >/dev/null 2>&1").c_str()),
-                        0);
+          [](const std::filesystem::path& folder) {
+              ASSERT_EQ(
+                  std::system((std::string(QUOR_PROGRAM) + " run '" + folder.string() + "' >/dev/null 2>&1").c_str()),
+                  0);
           });
     const std::filesystem::path results = m_folder / "Results.Mdb";
     ASSERT_TRUE(Sqlite(results, "SELECT name FROM sqlite_master WHERE name = 'QRBUY'").empty())
@@ -1055,8 +1055,7 @@ TEST_F(Screenshots, DISABLED_PeriodsHeadings)
 TEST_F(Screenshots, DISABLED_SupplyDemandActivity)
 {
     Start("Refinery", {},
-          [](const std::filesystem::path& at)
-          {
+          [](const std::filesystem::path& at) {
               ASSERT_EQ(std::system((std::string(QUOR_PROGRAM) + " run '" + at.string() + "' >/dev/null 2>&1").c_str()),
                         0);
           });
