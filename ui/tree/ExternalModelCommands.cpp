@@ -314,10 +314,9 @@ void ViewInputOutputMap(TreeCommandUi& ui, CQuorModelFile& model)
     if (!engine.HasInstance())
         return;
     const CModelSettingValues& settings = model.m_settings;
-    const int code =
-        engine.StartEngine(settings.m_QLAV_TraceLevel, settings.m_VENK_EM_ZRVSolver,
-                           settings.m_VENK_EM_InputOutputMapOn, settings.m_VENK_EM_PerturbationSize.GetValue(),
-                           model.GetModelDirectory());
+    const int code = engine.StartEngine(settings.m_QLAV_TraceLevel, settings.m_VENK_EM_ZRVSolver,
+                                        settings.m_VENK_EM_InputOutputMapOn,
+                                        settings.m_VENK_EM_PerturbationSize.GetValue(), model.GetModelDirectory());
     if (code != IExternalModels::StartOk)
     {
         CString text;

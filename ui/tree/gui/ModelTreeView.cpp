@@ -199,7 +199,8 @@ void CModelTreeView::BuildUi()
     { return RunSelectWorksheetDialog(this, sheets, sheet); };
     m_ui.importExternalModelDialog = [this](const CString& workbook, const std::vector<CString>& sheets, CString& sheet)
     { return RunImportExternalModelDialog(this, workbook, sheets, sheet); };
-    m_ui.modifyVariableDialog = [this](CEMModifyVariablesDlgModel& model) { return RunModifyVariablesDialog(this, model); };
+    m_ui.modifyVariableDialog = [this](CEMModifyVariablesDlgModel& model)
+    { return RunModifyVariablesDialog(this, model); };
     m_ui.modifyParameterDialog = [this](CEMModifyParametersDlgModel& model)
     { return RunModifyParametersDialog(this, model); };
     m_ui.warningWithCheck = [this](const CString& message, const CString& checkText, bool checked)
