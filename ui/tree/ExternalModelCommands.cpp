@@ -2,11 +2,12 @@
 // solve and copy the solved values of the blocks, the variables at a bound
 // or infeasible, the engine's summary and input/output map; on a block
 // remove, suppress, internal names, the workbook export and import and the
-// choice of its internal variables; Modify on a variable or a parameter.
-// The container submodel of a block still says it is not available.
+// choice of its internal variables, its container submodel table; Modify
+// on a variable or a parameter.
 #include "ui/tree/ExternalModelCommands.h"
 
 #include "app/core/ExternalModels.h"
+#include "app/core/MatrixGenerator.h"
 #include "app/core/Services.h"
 #include "model/ExternalModelWorksheet.h"
 #include "model/QuorModelFile.h"
@@ -49,6 +50,7 @@ constexpr UINT kViewInputOutputMap = 33276;
 constexpr double kUnset = 1e30;
 constexpr UINT kExportBlock = 33246;
 constexpr UINT kImportBlock = 33247;
+constexpr UINT kContainerSubmodel = 33248;
 constexpr UINT kDisplayAllVariables = 33273;
 constexpr UINT kDisplaySelectedVariables = 33275;
 constexpr UINT kDisplayInfeasibleVariables = 33287;
@@ -389,6 +391,43 @@ void Import(CQuorTreeViewBase& view, TreeCommandUi& ui, CQuorModelFile& model, c
     view.FillTree();
 }
 
+// The tags of the block's port variables that the model knows as material
+// or utility tags (the matrix generator's lists), and the model's basis.
+CQuorTreeViewBase::ContainerTags ContainerTagsOf(const CQuorModelFile& model, const ExternalModelBlockData& data)
+{
+    CQuorTreeViewBase::ContainerTags tags;
+    tags.volumeBasis = model.m_settings.m_VOLBASIS.GetValue() != 0;
+    IMatrixGeneratorOperations& generator = MatrixGeneratorOperations();
+    for (const ExternalModelBlockData::Port& port : data.ports)
+        for (const CUserDefinedEquationVariable* v : port.variables)
+        {
+            const CString tag = v->m_strQuorName.Mid(4, 3);
+            if (generator.IsMaterial(tag))
+                tags.materials.insert(tag);
+            if (generator.IsUtility(tag))
+                tags.utilities.insert(tag);
+        }
+    return tags;
+}
+
+void CreateContainerSubmodel(TreeCommandUi& ui, CQuorModelFile& model, const CString& block)
+{
+    ExternalModelBlockData data;
+    Services::Get().externalModels().GetBlockData(block, model.m_strModelName, data);
+    CString extension = model.GetWorkbookExtension();
+    extension.MakeLower();
+    CString path;
+    if (!ui.chooseExportWorkbook || !ui.chooseExportWorkbook(model.GetModelDirectory(), extension, path))
+        return;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(PathToUtf8(path), ec) &&
+        (!ui.askYesNo || !ui.askYesNo("The file already exists. Overwrite?")))
+        return;
+    CString error;
+    if (!CQuorTreeViewBase::WriteContainerSubmodelTable(block, path, model, ContainerTagsOf(model, data), error))
+        ShowWarning("Export failed due to the following error:\n\n" + error);
+}
+
 } // namespace
 
 void RunExternalModelTreeCommand(CQuorTreeViewBase& view, TreeCommandUi& ui, UINT id)
@@ -444,6 +483,8 @@ void RunExternalModelTreeCommand(CQuorTreeViewBase& view, TreeCommandUi& ui, UIN
         return Export(view, ui, *model, block);
     if (model != nullptr && !block.IsEmpty() && id == kImportBlock)
         return Import(view, ui, *model, block);
+    if (model != nullptr && !block.IsEmpty() && id == kContainerSubmodel)
+        return CreateContainerSubmodel(ui, *model, block);
     if (id == kDisplayAllVariables || id == kDisplaySelectedVariables)
     {
         // Not saved: the block's item lists all or only the flagged variables.

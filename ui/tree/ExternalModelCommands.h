@@ -7,7 +7,6 @@
 class CQuorTreeViewBase;
 struct TreeCommandUi;
 
-// The commands of the external models' menus 843, 844, 847 and 849; the
-// container submodel (33248) says it is not available.
+// The commands of the external models' menus 843, 844, 847 and 849.
 void RunExternalModelTreeCommand(CQuorTreeViewBase& view, TreeCommandUi& ui, UINT id);
 void InstallExternalModelTreeCommands();

@@ -2,17 +2,21 @@
 // commands chosen from the items' context menus ("cmd<id>"), the dialogs
 // filled by their controls ("id<control id>"), and the saved model file.
 #include "app/core/ExternalModels.h"
+#include "app/core/MatrixGenerator.h"
 #include "app/core/Services.h"
 #include "app/gui/MainFrame.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/UserDefinedEquationVariable.h"
 #include "nonlinear/externalmodels/ZEQAInstance.h"
 #include "platform/os/Registry.h"
+#include "platform/workbook/SheetCells.h"
+#include "platform/workbook/Workbook.h"
 #include "platform/gui/CommandActions.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "ui/tree/gui/ModelTreeView.h"
+#include "ui/tree/gui/NonlinearDialogs.h"
 #include "ui/tree/gui/QuorModelTree.h"
 #include "platform/gui/QtText.h"
 #include "platform/os/Path.h"
@@ -34,6 +38,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace
@@ -754,4 +759,37 @@ TEST_F(ExternalModelItemsGuiTest, RemoveBlocks)
     Choose(nullptr, 33187);
     EXPECT_EQ(instance->CountBlocksOfModel(model->m_strModelName), 0);
     EXPECT_EQ(ModelsFolder(*view)->ChildCount(), 0);
+}
+
+// "&Create QUOR Container Submodel" on a block: the save dialog's path, the
+// model's own material and utility tags classify the port variables.
+TEST_F(ExternalModelItemsGuiTest, ContainerSubmodelWithTheModelsTags)
+{
+    instance->FindVariable("Y1.FEED.RATE")->m_strQuorName = "QFEDLCR";  // a crude bought: the feed
+    instance->FindVariable("Y1.FEED.TEMP")->m_strQuorName = "TEMPRXT";  // an operating parameter
+    instance->FindVariable("Y1.PROD.LIGHT")->m_strQuorName = "PRODLNA"; // a product sold
+    instance->FindVariable("Y1.PROD.HEAVY")->m_strQuorName = "PRODFUL"; // a utility
+    // The tag lists come from the matrix generator with the model's tables.
+    MatrixGeneratorOperations().LoadModelIntoMatrixGenerator(FALSE);
+    const std::filesystem::path path = Folder() / "container.xlsx";
+    SetSaveWorkbookHook([&](const CString&, const CString&) { return CString(path.string().c_str()); });
+    Choose(BlockItem(), 33248);
+    SetSaveWorkbookHook({});
+    EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join("\n").toStdString();
+    CWorkbook workbook;
+    ASSERT_TRUE(workbook.Open(path.string().c_str()));
+    const CSheetCells* sheet = workbook.GetSheet("External Model Submodel Data");
+    ASSERT_NE(sheet, nullptr);
+    std::map<int, std::string> rows;
+    for (const CWorkbookCell& c : sheet->GetCells())
+        if (c.m_nColumn == 0 && c.m_nRow >= 6)
+            rows[c.m_nRow] = c.m_strText.str();
+    const std::string balance = model->m_settings.m_VOLBASIS.GetValue() != 0 ? "VBAL" : "WBAL";
+    EXPECT_EQ(rows, (std::map<int, std::string>{{6, "* FEED AND PRODUCTS"},
+                                                {7, balance + "LCR"},
+                                                {8, balance + "LNA"},
+                                                {9, "* OPERATING PARAMETERS"},
+                                                {10, "ZLIMRXT"},
+                                                {11, "* UTILITIES"},
+                                                {12, "UBALFUL"}}));
 }
