@@ -16,6 +16,7 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
+#include <map>
 #include <vector>
 
 class CArchive;
@@ -200,6 +201,16 @@ public:
         (void)kind;
         (void)logPath;
         return StartHostLibraryMissing;
+    }
+    // A flowsheet block's sub-block names and their block types, from the
+    // block's flowsheet file in the model folder; empty when there is none.
+    virtual std::map<CString, CString> GetSubBlockTypes(const CString& blockName, const CString& modelName,
+                                                        const CString& modelFolder)
+    {
+        (void)blockName;
+        (void)modelName;
+        (void)modelFolder;
+        return {};
     }
     // Whether the block's item lists all its internal variables or only the
     // flagged ones; FALSE when there is no such block.

@@ -231,6 +231,14 @@ BOOL CExternalModelHost::GetBlockData(const CString& blockName, const CString& m
     return TRUE;
 }
 
+std::map<CString, CString> CExternalModelHost::GetSubBlockTypes(const CString& blockName, const CString& modelName,
+                                                                const CString& modelFolder)
+{
+    CZEQAInstance* instance = FindZeqaInstance();
+    CZEQABlock* block = instance != nullptr ? instance->FindBlock(blockName, modelName) : nullptr;
+    return block != nullptr ? block->GetFlowsheetTypes(modelFolder) : std::map<CString, CString>();
+}
+
 int CExternalModelHost::RemoveBlock(const CString& blockName, const CString& modelName)
 {
     CZEQAInstance* instance = FindZeqaInstance();

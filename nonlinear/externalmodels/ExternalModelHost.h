@@ -36,6 +36,8 @@ public:
     CString GetPerturbationSize() const override;
     std::vector<ExternalModelBlockView> GetBlockViews() const override;
     BOOL GetBlockData(const CString& blockName, const CString& modelName, ExternalModelBlockData& data) override;
+    std::map<CString, CString> GetSubBlockTypes(const CString& blockName, const CString& modelName,
+                                                const CString& modelFolder) override;
     BOOL SetShowAllVariables(const CString& blockName, const CString& modelName, bool showAll) override;
     int AddBlock(CString& blockName, const CString& modelName, const CString& relativePath, const CString& path,
                  int kind, const CString& logPath) override;

@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+class CUserDefinedEquationVariable;
+
 class CQuorModelFile;
 
 // The kinds of external model the dialog offers (the engine's block kinds).
@@ -83,6 +85,15 @@ void LoadBlockTypes(const CString& path, BlockTypeMap& map, CString& error);
 // its Min and Max names.
 bool LookupBlockTypeVariable(const BlockTypeMap& map, const CString& subBlock, const CString& variable,
                              const std::map<CString, CString>& subBlockTypes, BlockTypeVariable& out);
+
+// The block types applied to the variables of a flowsheet block (in the
+// order given): a variable with a leading part takes its entry's control
+// and display flags (a control variable without a mode gets "On"), and its
+// lower and upper limits from the initial values of the block's variables
+// that the entry's Min and Max name ("<block>.<sub-block>.<name>", any case).
+// Variables without an entry are left as they are.
+void ApplyBlockTypes(const CString& blockName, const std::vector<CUserDefinedEquationVariable*>& variables,
+                     const BlockTypeMap& map, const std::map<CString, CString>& subBlockTypes);
 
 // The add command over the external-models service: starts the engine with
 // the model's settings, asks the dialog, refuses a name a block has, has the

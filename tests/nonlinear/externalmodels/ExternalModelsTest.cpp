@@ -996,6 +996,48 @@ TEST(BlockTypesTest, FileIsReadWholeAndIndexedVariablesFallBackOnTheirStarEntry)
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+// The block types applied to a flowsheet block's variables: flags from the
+// entry, limits from the initial values of the variables the entry names.
+TEST(BlockTypesTest, FlowsheetVariablesTakeTheirSubBlocksTypes)
+{
+    BlockTypeMap map;
+    map["MIXER.FLOW(*)"] = {"FLOW(*)", "FMIN(*)", "FMAX(*)", true, true};
+    map["MIXER.TEMP"] = {"TEMP", "", "", false, true};
+    std::vector<std::unique_ptr<CUserDefinedEquationVariable>> owned;
+    const auto add = [&](const char* name, double initial)
+    {
+        owned.push_back(std::make_unique<CUserDefinedEquationVariable>(name));
+        owned.back()->m_dInitial = initial;
+        return owned.back().get();
+    };
+    CUserDefinedEquationVariable* flow = add("BLK.S1.FLOW(3)", 5);
+    CUserDefinedEquationVariable* temp = add("BLK.S1.TEMP", 300);
+    CUserDefinedEquationVariable* other = add("BLK.S2.FLOW(3)", 1);
+    CUserDefinedEquationVariable* top = add("BLK.LEVEL", 1);
+    add("BLK.S1.fmin(3)", 2);
+    add("BLK.S1.FMAX(3)", 9);
+    temp->m_bBlockControlVar = true;
+    std::vector<CUserDefinedEquationVariable*> variables;
+    for (const auto& v : owned)
+        variables.push_back(v.get());
+
+    ApplyBlockTypes("BLK", variables, map, {{"S1", "MIXER"}});
+    EXPECT_TRUE(flow->m_bBlockControlVar);
+    EXPECT_TRUE(flow->m_bDisplayFlag);
+    EXPECT_EQ(flow->m_nSwitchState, CUserDefinedEquationVariable::SwitchOn) << "a control variable without a mode";
+    EXPECT_EQ(flow->m_dMin, 2.0) << "the name is matched without regard to case";
+    EXPECT_EQ(flow->m_dMax, 9.0);
+    EXPECT_FALSE(temp->m_bBlockControlVar) << "the entry's flags replace the variable's";
+    EXPECT_TRUE(temp->m_bDisplayFlag);
+    EXPECT_EQ(temp->m_dMin, 0.0) << "no Min in the entry: the limit stays";
+    for (const CUserDefinedEquationVariable* unchanged : {other, top})
+    {
+        EXPECT_FALSE(unchanged->m_bBlockControlVar) << unchanged->m_strName.str();
+        EXPECT_FALSE(unchanged->m_bDisplayFlag) << unchanged->m_strName.str();
+        EXPECT_EQ(unchanged->m_dMax, 1e30) << unchanged->m_strName.str();
+    }
+}
+
 TEST_F(ExternalModelsTest, AddExternalModelAddsTheBlockOnceAndNamesARefusal)
 {
     CQuorModelFile model;
