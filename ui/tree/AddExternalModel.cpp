@@ -269,6 +269,9 @@ BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui)
             return FALSE;
         }
 
+    // The next run generates the matrix again.
+    model.m_bTablesChanged = true;
+
     // The engine's messages of the add go to a fresh log in the model folder.
     const CString log = JoinPath(folder, "QLAV_Eqns.log");
     {

@@ -500,6 +500,7 @@ protected:
         ASSERT_NE(instance, nullptr);
         block = instance->FindBlock("Y1", model->m_strModelName);
         ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(model->m_bTablesChanged) << "the add marks the model's input changed";
         model->m_bTablesChanged = false;
     }
     void TearDown() override
