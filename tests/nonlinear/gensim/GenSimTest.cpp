@@ -22,6 +22,18 @@
 #include "model/nonlinear/VenkEqn.h"
 #include "platform/slp/QLAV_Control.h"
 #include "tests/support/AppStateGuard.h"
+#ifdef QUOR_ZEQA_TEST_ENGINE
+#include "model/nonlinear/UserDefinedEquationVariable.h"
+#include "nonlinear/externalmodels/ExternalModelHost.h"
+#include "nonlinear/externalmodels/ZEQAInstance.h"
+#include "platform/os/Environment.h"
+#include "platform/os/Registry.h"
+#include "util/RegistryHelpers.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#endif
 #ifdef QUOR_GENSIM_IPOPT
 #include "tests/platform/slp/IpoptOracle.h"
 #endif
@@ -662,6 +674,95 @@ TEST(GenSimSolve, HS71WithACurveEndsAtAKktPointOfTheOracleWithTheCurve)
     double f = 0;
     h.control.GetObjectiveValue(f);
     EXPECT_NEAR(f, 17.0140173, 1e-2);
+}
+#endif
+
+#ifdef QUOR_ZEQA_TEST_ENGINE
+// The gensim context with the external-model host of the program over the
+// test engine of tests/support/zeqa.
+class HostContext : public TestContext
+{
+public:
+    IExternalModels* ExternalModels() override { return &Services::Get().externalModels(); }
+};
+
+// A load block LOAD = A²/100 + B in the SLP as its ZEQA row (the input/output
+// map off): the end point is feasible and a KKT point, with the SLP's duals,
+// of the same problem stated apart with the block's equation as product
+// terms; and it is the analytic optimum A = 75, B = 93.75.
+TEST(GenSimSolve, ABlockOfTheTestEngineEndsAtAKktPointOfTheOracleWithTheBlocksEquation)
+{
+    namespace fs = std::filesystem;
+    testsupport::AppStateGuard guard;
+    const fs::path folder = guard.SettingsDir() / "model";
+    fs::create_directories(folder / "engine" / "xeq");
+    std::ofstream(folder / "load.blk") << "var A 50 0 100 2\nvar B 50 0 100 2\nvar LOAD 75 0 inf 0\n"
+                                          "port IN in A B\nport OUT out LOAD\n"
+                                          "eq LOADDEF EQ LOAD - A^2/100 - B\n";
+    WriteRegistryString((folder / "engine").string().c_str(), kZeqaEngineKey, "zeqatop", HKEY_LOCAL_MACHINE);
+    WriteRegistryString(folder.string().c_str(), kZeqaProgramKey, "Directory", HKEY_LOCAL_MACHINE);
+    SetEnvironmentVariable(kZeqaHostLibraryEnv, QUOR_ZEQA_TEST_ENGINE);
+    InstallExternalModelHost();
+    IExternalModels& engine = Services::Get().externalModels();
+    ASSERT_EQ(engine.StartEngine(0, 2, 0, "1e-6", folder.string().c_str()), IExternalModels::StartOk);
+    CString block = "Z";
+    ASSERT_EQ(engine.AddBlock(block, "M", "load.blk", (folder / "load.blk").string().c_str(), 7, ""), 0);
+    for (CUserDefinedEquationVariable* v : engine.GetVariables())
+        v->m_strQuorName = v->m_strName.Mid(v->m_strName.ReverseFind('.') + 1);
+
+    // The block's defined equation as the model generation records it.
+    HostContext context;
+    const std::vector<ExternalModelEquationBlock> blocks = engine.GetEquationBlocks();
+    ASSERT_EQ(blocks.size(), 1u);
+    ASSERT_EQ(blocks[0].definedEquations.size(), 1u);
+    const ExternalModelDefinedEquation& defined = blocks[0].definedEquations[0];
+    auto* record = new CZeqaEqn("LOADDEF");
+    record->m_strEquation = defined.equation->GetName();
+    record->m_pEquation = defined.equation;
+    record->m_nIndex = defined.equation->m_nIndex;
+    record->m_derivativeIndexes = defined.derivativePositions;
+    std::string columns;
+    for (const CUserDefinedEquationVariable* v : defined.variables)
+    {
+        record->m_ColumnNames.Add(v->m_strQuorName);
+        columns += " " + v->m_strQuorName.str();
+    }
+    record->m_nEndIndex = *std::max_element(defined.derivativePositions.begin(), defined.derivativePositions.end()) + 1;
+    context.model.m_nonlinearVars.Items(CQLAV_Vars::ItemZeqaEqn).Add(record);
+    FillNames(context);
+    context.names.externalOutputs = record->m_nIndex;
+    context.names.externalDerivatives = record->m_nEndIndex;
+    CExternalModelHost::MapSolverColumns(*FindZeqaInstance());
+
+    const std::string bounds = "BOUNDS\n UP BND1  A  100\n UP BND1  B  100\n UP BND1  LOAD  150\n"
+                               "INITIAL\n   A  50\n   B  50\n   LOAD  75\nENDATA\n";
+    Harness h(context);
+    ASSERT_TRUE(h.Load("XLINEAR\n N  OBJ  3.0  A\n N  OBJ  2.0  B\nNONLINEAR\n E  LOADDEF  ZEQA:1  1" + columns + "\n" +
+                       bounds));
+    h.control.SetOption("OPTDIRECTION", "MAXIMIZE");
+    ASSERT_EQ(h.control.RunStep(kQlavStepSolve), kSlpConverged);
+    std::vector<double> x, duals;
+    h.control.GetColumnValues(x);
+    h.control.GetRowDuals(duals);
+
+    // The same problem with LOAD - A²/100 - B = 0 written out.
+    TestContext plain;
+    Harness reference(plain);
+    ASSERT_TRUE(reference.Load("XLINEAR\n N  OBJ  3.0  A\n N  OBJ  2.0  B\n E  LOADDEF  1.0  LOAD\n"
+                               " E  LOADDEF  -0.01  A  A\n E  LOADDEF  -1.0  B\n" +
+                               bounds));
+    ASSERT_EQ(reference.store->FindColumn("LOAD"), h.store->FindColumn("LOAD"));
+    ASSERT_EQ(reference.store->FindColumn("A"), h.store->FindColumn("A"));
+    ASSERT_EQ(reference.store->FindRow("LOADDEF"), h.store->FindRow("LOADDEF"));
+    CNlpOracle oracle(*reference.store, true);
+    std::string where;
+    EXPECT_LE(oracle.MaxViolation(x, &where), 1e-6) << where;
+    EXPECT_LE(oracle.KktResidual(x, duals, &where), 1e-6) << where;
+    EXPECT_NEAR(x[static_cast<std::size_t>(h.store->FindColumn("A"))], 75.0, 1e-5);
+    EXPECT_NEAR(x[static_cast<std::size_t>(h.store->FindColumn("B"))], 93.75, 1e-5);
+    EXPECT_NEAR(oracle.Objective(x), 412.5, 1e-5);
+    Services::Get().SetExternalModels(nullptr);
+    SetEnvironmentVariable(kZeqaHostLibraryEnv, nullptr);
 }
 #endif
 
