@@ -6,7 +6,9 @@
 #include "platform/afx/OleDateTime.h"
 #include "platform/os/Path.h"
 #include "platform/xml/XmlDocument.h"
+#include "platform/os/AppProfile.h"
 #include "util/ModelFolderFiles.h"
+#include "util/RegistryHelpers.h"
 #include "util/PathUtils.h"
 #include "model/nonlinear/UserDefinedEquationVariable.h"
 
@@ -239,6 +241,23 @@ void ApplyBlockTypes(const CString& blockName, const std::vector<CUserDefinedEqu
     }
 }
 
+bool AskToViewTheSummary(const CString& message,
+                         const std::function<bool(const CString&, const CString&, bool)>& warningWithCheck,
+                         const std::function<void(const CString&)>& showMessage)
+{
+    if (!warningWithCheck)
+    {
+        if (showMessage)
+            showMessage(message);
+        return false;
+    }
+    CAppProfile profile = ProgramProfile();
+    const bool checked = profile.GetProfileInt("Settings", "EMViewSummary", 0) == 1;
+    const bool view = warningWithCheck(message, "View the summary", checked);
+    profile.WriteProfileInt("Settings", "EMViewSummary", view ? 1 : 0);
+    return view;
+}
+
 BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui)
 {
     IExternalModels& engine = Services::Get().externalModels();
@@ -289,7 +308,9 @@ BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui)
         said << in.rdbuf();
         CString text;
         text.Format("Failed to Add Block (code %d)", added);
-        ui.message(text + "\n\n" + CString(said.str().c_str()));
+        if (AskToViewTheSummary(text + "\n\n" + CString(said.str().c_str()), ui.warningWithCheck, ui.message) &&
+            ui.openFile)
+            ui.openFile(log);
         return FALSE;
     }
     if (dialog.m_nModelType == EXTMODEL_TEV_FLOWSHEET)

@@ -104,5 +104,19 @@ struct AddExternalModelUi
 {
     std::function<bool(CAddExternalModelDlgModel& dialog)> dialog;
     std::function<void(const CString& text)> message;
+    // A refused add: dialog 844 with "View the summary" (see
+    // AskToViewTheSummary) and the viewer for the log; without the dialog
+    // the refusal goes to `message`.
+    std::function<bool(const CString& message, const CString& checkText, bool checked)> warningWithCheck;
+    std::function<void(const CString& path)> openFile;
 };
 BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui);
+
+// Dialog 844 after a failed add or solve of the external models: the
+// message with the check box "View the summary", checked as the planner last
+// left it (the program's profile, "EMViewSummary"), the choice kept; whether
+// to open the engine's log. Without the dialog the message is shown and the
+// log is not opened.
+bool AskToViewTheSummary(const CString& message,
+                         const std::function<bool(const CString&, const CString&, bool)>& warningWithCheck,
+                         const std::function<void(const CString&)>& showMessage);

@@ -24,8 +24,6 @@
 #include "platform/afx/OleDateTime.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
-#include "util/RegistryHelpers.h"
-#include "platform/os/AppProfile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -233,10 +231,6 @@ void DisplayInternalName(CQuorTreeViewBase& view, CQuorModelFile& model, const C
     view.FillTree();
 }
 
-// Where the planner's choice to view the summary after a failed solve is kept.
-constexpr const char* kViewSummarySection = "Settings";
-constexpr const char* kViewSummaryEntry = "EMViewSummary";
-
 void SolveBlocks(CQuorTreeViewBase& view, TreeCommandUi& ui, CQuorModelFile& model)
 {
     IExternalModels& engine = Services::Get().externalModels();
@@ -271,13 +265,8 @@ void SolveBlocks(CQuorTreeViewBase& view, TreeCommandUi& ui, CQuorModelFile& mod
         view.FillTree();
     }
     else
-    {
-        CAppProfile profile = ProgramProfile();
-        const bool checked = profile.GetProfileInt(kViewSummarySection, kViewSummaryEntry, 0) == 1;
-        viewLog = ui.warningWithCheck ? ui.warningWithCheck("Failed to Solve", "View the summary", checked)
-                                      : (ShowWarning("Failed to Solve"), checked);
-        profile.WriteProfileInt(kViewSummarySection, kViewSummaryEntry, viewLog ? 1 : 0);
-    }
+        viewLog =
+            AskToViewTheSummary("Failed to Solve", ui.warningWithCheck, [](const CString& text) { ShowWarning(text); });
     engine.CloseLog();
     if (viewLog)
         OpenInViewer(ui, log);
@@ -439,6 +428,8 @@ void RunExternalModelTreeCommand(CQuorTreeViewBase& view, TreeCommandUi& ui, UIN
         AddExternalModelUi add;
         add.dialog = ui.addExternalModelDialog;
         add.message = [](const CString& text) { ShowWarning(text); };
+        add.warningWithCheck = ui.warningWithCheck;
+        add.openFile = [&ui](const CString& path) { OpenInViewer(ui, path); };
         if (RunAddExternalModel(*model, add))
             view.FillTree();
         return;

@@ -679,6 +679,25 @@ TEST_F(ExternalModelItemsGuiTest, SolveAndCopyTheSolvedValues)
     Choose(nullptr, 33198);
     EXPECT_EQ(script.boxes, QStringList{QStringLiteral("Copied Solved Values to Initial Values")});
     EXPECT_EQ(light->m_dInitial, light->m_dValue);
+
+    // A solve that fails (a negative feed rate under the square root): dialog
+    // 844 offers the log, checked as the planner left it the last time.
+    std::vector<bool> offered;
+    view->Ui().warningWithCheck = [&](const CString& message, const CString& check, bool checked)
+    {
+        EXPECT_EQ(message, "Failed to Solve");
+        EXPECT_EQ(check, "View the summary");
+        offered.push_back(checked);
+        return !checked;
+    };
+    instance->FindVariable("Y1.FEED.RATE")->m_dInitial = -100;
+    instance->FindVariable("Y1.FEED.RATE")->m_dMin = -1e30;
+    Choose(nullptr, 33196);
+    Choose(nullptr, 33196);
+    EXPECT_EQ(offered, (std::vector<bool>{false, true}));
+    EXPECT_EQ(opened, std::vector<CString>{JoinPath(model->GetModelDirectory(), "QLAV_Eqns.log")})
+        << "opened once, when the box was checked";
+    EXPECT_NE(Log().find("Failed to Solve"), std::string::npos) << Log();
 }
 
 // View Summary truncates the log each time (date and folder lines first) and
