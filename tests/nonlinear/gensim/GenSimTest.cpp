@@ -695,7 +695,9 @@ public:
 class TestEngineBlock
 {
 public:
-    TestEngineBlock(const std::filesystem::path& blockFile, const char* name)
+    // With `mapped` the block runs with the input/output map on: one record
+    // per mapped output over the block's inputs, as the generation makes them.
+    TestEngineBlock(const std::filesystem::path& blockFile, const char* name, bool mapped = false)
     {
         namespace fs = std::filesystem;
         const fs::path folder = m_guard.SettingsDir() / "model";
@@ -706,7 +708,7 @@ public:
         SetEnvironmentVariable(kZeqaHostLibraryEnv, QUOR_ZEQA_TEST_ENGINE);
         InstallExternalModelHost();
         IExternalModels& engine = Services::Get().externalModels();
-        started = engine.StartEngine(0, 2, 0, "1e-6", folder.string().c_str()) == IExternalModels::StartOk;
+        started = engine.StartEngine(0, 2, mapped ? 1 : 0, "1e-6", folder.string().c_str()) == IExternalModels::StartOk;
         CString block = name;
         const std::string file = blockFile.filename().string();
         started = started && engine.AddBlock(block, "M", file.c_str(), (folder / file).string().c_str(), 7, "") == 0;
@@ -715,6 +717,29 @@ public:
         for (CUserDefinedEquationVariable* v : engine.GetVariables())
             v->m_strQuorName = v->m_strName.Mid(v->m_strName.ReverseFind('.') + 1);
         int outputs = 0, derivatives = 0;
+        if (mapped)
+        {
+            engine.ClearBlockValues(TRUE);
+            for (const ExternalModelEquationBlock& b : engine.GetEquationBlocks())
+                for (const CUserDefinedEquationVariable* o : b.outputs)
+                {
+                    CQlavOwningArray<CObject>& records = context.model.m_nonlinearVars.Items(CQLAV_Vars::ItemZeqaEqn);
+                    auto* record = new CZeqaEqn(o->m_strQuorName);
+                    record->m_nIndex = records.GetSize();
+                    record->m_strEquation = o->m_strName;
+                    derivatives += static_cast<int>(b.inputs.size());
+                    record->m_nEndIndex = derivatives;
+                    for (const CUserDefinedEquationVariable* v : b.inputs)
+                        record->m_ColumnNames.Add(v->m_strQuorName);
+                    records.Add(record);
+                    ++outputs;
+                }
+            FillNames(context);
+            context.names.externalOutputs = outputs;
+            context.names.externalDerivatives = derivatives;
+            CExternalModelHost::MapSolverColumns(*FindZeqaInstance());
+            return;
+        }
         for (const ExternalModelEquationBlock& b : engine.GetEquationBlocks())
             for (const ExternalModelDefinedEquation& defined : b.definedEquations)
             {
@@ -830,6 +855,28 @@ TEST(GenSimSolve, ThePoolingExampleWithALoadBlockEndsAtAKktPointOfTheOracle)
                                   " E  LOADBLK.LOADEQ  -1.0  BMSCGS2\n" +
                                   nexf.substr(rhs);
     // The SLP's options of that run.
+    const std::string options = (testsupport::TestDataDir() / "zeqa" / "pooling-load-options.dat").string();
+    const double f = CheckBlockRunWithTheOracle(block, problem, reference, options);
+    EXPECT_NEAR(f, 200 * (std::sqrt(7.0) - 1), 1e-4);
+}
+
+// The same with the block's input/output map on: its output LOAD a function
+// of its inputs, the row -LOAD + f(inputs) = 0 led by the output column (the
+// program's matrix of that run, whose NONLINEAR lines stand as generated).
+TEST(GenSimSolve, ThePoolingExampleWithAMappedLoadBlockEndsAtAKktPointOfTheOracle)
+{
+    TestEngineBlock block(testsupport::TestDataDir() / "zeqa" / "pooling-load.blk", "LOADBLK", true);
+    ASSERT_TRUE(block.started);
+    std::ifstream in(testsupport::TestDataDir() / "zeqa" / "pooling-load-mapped.nexf");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string problem = text.str();
+    const size_t nonlinear = problem.find("NONLINEAR\n"), rhs = problem.find("RHS\n");
+    ASSERT_NE(nonlinear, std::string::npos);
+    ASSERT_NE(rhs, std::string::npos);
+    const std::string reference = problem.substr(0, nonlinear) +
+                                  " E  LOAD  -1.0  LOAD\n E  LOAD  0.01  BPOLGS2  BPOLGS2\n E  LOAD  1.0  BMSCGS2\n" +
+                                  problem.substr(rhs);
     const std::string options = (testsupport::TestDataDir() / "zeqa" / "pooling-load-options.dat").string();
     const double f = CheckBlockRunWithTheOracle(block, problem, reference, options);
     EXPECT_NEAR(f, 200 * (std::sqrt(7.0) - 1), 1e-4);
