@@ -320,9 +320,13 @@ BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui)
         for (CUserDefinedEquationVariable* v : engine.GetVariables())
             if (v->m_strName.Find(name + ".") == 0)
                 variables.push_back(v);
-        static BlockTypeMap blockTypes;
+        static BlockTypeMap programBlockTypes;
+        BlockTypeMap namedBlockTypes;
+        BlockTypeMap& blockTypes = ui.blockTypesFile.IsEmpty() ? programBlockTypes : namedBlockTypes;
         CString error;
-        LoadBlockTypes(GetProgramDirectoryFilePath("KHBlockTypes.xml"), blockTypes, error);
+        LoadBlockTypes(ui.blockTypesFile.IsEmpty() ? GetProgramDirectoryFilePath("KHBlockTypes.xml")
+                                                   : ui.blockTypesFile,
+                       blockTypes, error);
         if (!error.IsEmpty())
             ui.message(error);
         if (!variables.empty())

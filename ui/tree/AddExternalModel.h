@@ -109,6 +109,9 @@ struct AddExternalModelUi
     // the refusal goes to `message`.
     std::function<bool(const CString& message, const CString& checkText, bool checked)> warningWithCheck;
     std::function<void(const CString& path)> openFile;
+    // The block-types file; empty: "KHBlockTypes.xml" of the program's folder
+    // (read once for the program's run).
+    CString blockTypesFile;
 };
 BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui);
 

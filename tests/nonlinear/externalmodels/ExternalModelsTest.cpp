@@ -1081,6 +1081,51 @@ TEST_F(ExternalModelsTest, AddExternalModelAddsTheBlockOnceAndNamesARefusal)
     EXPECT_EQ(instance->m_blocks.size(), 1u);
 }
 
+// A flowsheet added through the command: its variables take the block
+// types of their sub-blocks, named in the block's declaration file.
+TEST_F(ExternalModelsTest, AddExternalModelGivesAFlowsheetsVariablesTheirBlockTypes)
+{
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    model.SetModelDirectory(Folder());
+    // The sub-blocks S1 and S2 as the test engine names them: ports (FS.S1.FLOW).
+    std::ofstream(m_model / "flow.blk") << "var X 1 0 10 0\nvar FLOW 5 0 100 2\nvar FMIN 2 0 inf 1\n"
+                                           "var FMAX 9 0 inf 1\nvar FLOW2 4 0 100 2\n"
+                                           "port S1 in FLOW FMIN FMAX\nport S2 in FLOW2\n"
+                                           "eq E1 EQ X - 1 + 0*FLOW + 0*FMIN + 0*FMAX + 0*FLOW2\n";
+    std::ofstream(m_model / "FS.tyx") << "FLOWSHEET\n  S1 as MIXER;\n  S2 as SPLITTER\nCONSTRAINTS\n";
+    std::ofstream(m_model / "types.xml") << "<BlockTypes>\n  <T Name=\"MIXER\"><V Name=\"FLOW\" Min=\"fmin\" "
+                                            "Max=\"FMAX\" Control=\"True\" Display=\"True\"/></T>\n</BlockTypes>\n";
+    std::vector<CString> said;
+    AddExternalModelUi ui;
+    ui.message = [&](const CString& text) { said.push_back(text); };
+    ui.blockTypesFile = (m_model / "types.xml").string().c_str();
+    ui.dialog = [&](CAddExternalModelDlgModel& dialog)
+    {
+        dialog.OnSelchangeModelType("TEV Exported Flowsheet");
+        dialog.m_strLocation = (m_model / "flow.blk").string().c_str();
+        dialog.m_strName = "fs";
+        CString error;
+        return dialog.OnOK(error) != FALSE;
+    };
+    ASSERT_TRUE(RunAddExternalModel(model, ui)) << (said.empty() ? std::string() : said.back().str());
+    CZEQAInstance* instance = FindZeqaInstance();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(instance->FindBlock("FS", "M"), nullptr);
+    EXPECT_EQ(instance->FindBlock("FS", "M")->m_nKind, ZEQA_FLOWSHEET);
+    CUserDefinedEquationVariable* flow = instance->FindVariable("FS.S1.FLOW");
+    ASSERT_NE(flow, nullptr);
+    EXPECT_TRUE(flow->m_bBlockControlVar);
+    EXPECT_TRUE(flow->m_bDisplayFlag);
+    EXPECT_EQ(flow->m_nSwitchState, CUserDefinedEquationVariable::SwitchOn);
+    EXPECT_EQ(flow->m_dMin, instance->FindVariable("FS.S1.FMIN")->m_dInitial);
+    EXPECT_EQ(flow->m_dMax, instance->FindVariable("FS.S1.FMAX")->m_dInitial);
+    CUserDefinedEquationVariable* other = instance->FindVariable("FS.S2.FLOW2");
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->m_bBlockControlVar) << "a splitter has no entry";
+    EXPECT_EQ(other->m_dMax, 100.0);
+}
+
 TEST(AddExternalModelHeadlessTest, WithoutTheEngineThePlannerReadsItIsNotAvailable)
 {
     testsupport::AppStateGuard guard;
