@@ -108,8 +108,7 @@ CTreeNode* BlocksFolder(CQuorTreeViewBase& view)
     return node;
 }
 
-// The block's variable or parameter of that name (among its port and
-// internal variables); null when there is none.
+// The block's port or internal variable of that name; null when there is none.
 CUserDefinedEquationVariable* FindVariable(const ExternalModelBlockData& data, const CString& name)
 {
     for (const ExternalModelBlockData::Port& port : data.ports)
