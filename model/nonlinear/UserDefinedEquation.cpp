@@ -94,21 +94,28 @@ int CUserDefinedEquation::Evaluate(double& dResult)
     return CExpEval::Evaluate(dResult);
 }
 
-int CUserDefinedEquation::EvaluateWithGradient(const double* x, double& f, double* g)
+int CUserDefinedEquation::EvaluateValue(const double* x, double& f)
 {
     f = 1e30;
     if (*GetExpression() == '\0')
         return ErrEmpty;
     const int n = static_cast<int>(m_variables.GetSize());
     for (int i = 0; i < n; ++i)
-    {
         if (!SetVariableValue(m_variables[i]->m_strName, x[i]))
             return 15;
-        g[i] = 1.0;
-    }
     const int nCode = Evaluate(f);
     if (nCode != 0)
         return nCode == 5 ? 5 : 6;
+    return 0;
+}
+
+int CUserDefinedEquation::EvaluateWithGradient(const double* x, double& f, double* g)
+{
+    const int n = static_cast<int>(m_variables.GetSize());
+    for (int i = 0; i < n; ++i)
+        g[i] = 1.0;
+    if (const int nCode = EvaluateValue(x, f); nCode != 0)
+        return nCode;
     for (int i = 0; i < n; ++i)
     {
         if (i > 0 && !SetVariableValue(m_variables[i - 1]->m_strName, x[i - 1]))

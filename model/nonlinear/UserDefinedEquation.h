@@ -54,6 +54,8 @@ public:
     // The value at x (one entry per bound variable, in order) and its
     // one-sided differences; 0, 11 (no formula), 15 (a value refused), 5 or 6.
     int EvaluateWithGradient(const double* x, double& f, double* g);
+    // The value at x alone, with the same codes.
+    int EvaluateValue(const double* x, double& f);
     // "=", ">=" or "<=" from the first letter of EquationType; empty for any other.
     CString GetRelationText() const;
 

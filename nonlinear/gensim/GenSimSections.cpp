@@ -290,18 +290,20 @@ void GenSimManager::EvaluateDorf(CQuorModelFile& model, int index, const CString
     }
 }
 
-void GenSimManager::EvaluateUserEquations(CQuorModelFile& model, int index)
+GenSimManager::UserSection& GenSimManager::UserSectionOf(CQuorModelFile& model, int index)
 {
+    if (m_userSections.size() <= static_cast<std::size_t>(index))
+        m_userSections.resize(static_cast<std::size_t>(index) + 1);
+    UserSection& section = m_userSections[static_cast<std::size_t>(index)];
     CQlavOwningArray<CObject>& records = model.m_nonlinearVars.Items(CQLAV_Vars::ItemUsrEqn);
-    std::vector<double> fetched;
-    if (!Fetch(m_pContext->ModelNames(index).userEquations, fetched))
-        return;
-    if (!Changed(m_userCache, m_userOffset, fetched))
-        return;
-    std::ostream* trace = m_pContext->EquationTrace();
-    if (trace != nullptr)
-        *trace << "\n   User Defined Nonlinear Equations:\n"
-               << Format("\n-> Iteration: %d\n", m_pContext->PassCounter());
+    if (SameUserRecords(model, section))
+        return section;
+    // The terms' records and the placement of their variables, looked up by
+    // name once rather than at every evaluation.
+    section = UserSection();
+    section.built = true;
+    for (int i = 0; i < records.GetSize(); ++i)
+        section.records.push_back(records[i]);
     for (auto& [key, server] : m_servers)
     {
         if (server->GetName() != "NLEQ" && server->GetName() != " ")
@@ -311,55 +313,158 @@ void GenSimManager::EvaluateUserEquations(CQuorModelFile& model, int index)
             CUsrEqn* record = FindRecord<CUsrEqn>(records, CString(term->GetEquationName().c_str()));
             if (record == nullptr)
                 continue;
-            CUserDefinedEquation* equation = record->m_pEquation;
-            if (equation == nullptr)
+            UserTerm ut;
+            ut.term = term;
+            ut.record = record;
+            ut.equation = record->m_pEquation;
+            ut.inputIndexes = record->m_inputIndexes;
+            for (int k = 0; k < record->m_VariableNames.GetSize(); ++k)
+                ut.variableNames.push_back(record->m_VariableNames[k]);
+            if (ut.equation != nullptr)
             {
-                if (trace != nullptr)
-                    *trace << Format("\n->  ERROR: Cannot find equation %s\n", record->m_strEquation.GetString());
-                continue;
+                const int bound = static_cast<int>(ut.equation->m_variables.GetSize());
+                for (int v = 0; v < bound; ++v)
+                {
+                    CUserDefinedEquationVariable* variable = ut.equation->m_variables[v];
+                    ut.variables.push_back(variable);
+                    int place = -1;
+                    for (int k = 0; k < record->m_VariableNames.GetSize(); ++k)
+                        if (record->m_VariableNames[k] == variable->m_strName)
+                        {
+                            place = k;
+                            break;
+                        }
+                    ut.place.push_back(place);
+                }
             }
-            // The record's inputs follow its variable names; the equation
-            // takes its bound variables in their own order.
-            const std::size_t n = static_cast<std::size_t>(record->m_VariableNames.GetSize());
-            std::vector<double> inputs(n, 0.0);
-            std::vector<CString> names(n);
-            for (std::size_t k = 0; k < n; ++k)
-            {
-                names[k] = record->m_VariableNames[static_cast<int>(k)];
-                const std::size_t at = k < record->m_inputIndexes.size()
-                                           ? static_cast<std::size_t>(record->m_inputIndexes[k])
-                                           : fetched.size();
-                inputs[k] = at < fetched.size() ? fetched[at] : 0.0;
-            }
-            const int bound = static_cast<int>(equation->m_variables.GetSize());
-            std::vector<double> x(static_cast<std::size_t>(bound), 0.0), g(static_cast<std::size_t>(bound), 0.0);
-            std::vector<int> place(static_cast<std::size_t>(bound), -1);
-            for (int v = 0; v < bound; ++v)
-                for (std::size_t k = 0; k < n; ++k)
-                    if (names[k] == equation->m_variables[v]->m_strName)
-                    {
-                        place[static_cast<std::size_t>(v)] = static_cast<int>(k);
-                        x[static_cast<std::size_t>(v)] = inputs[k];
-                        break;
-                    }
-            double y = 1e30;
-            const int code = equation->EvaluateWithGradient(x.data(), y, g.data());
-            ++m_nCalculations;
-            if (code != 0 || !std::isfinite(y))
-            {
-                if (trace != nullptr)
-                    *trace << Format("\n->  ERROR: Cannot evaluate equation %s\n", record->m_strEquation.GetString());
-                continue;
-            }
-            std::vector<double> derivatives(n, 0.0);
-            for (int v = 0; v < bound; ++v)
-                if (place[static_cast<std::size_t>(v)] >= 0)
-                    derivatives[static_cast<std::size_t>(place[static_cast<std::size_t>(v)])] =
-                        g[static_cast<std::size_t>(v)];
-            if (trace != nullptr)
-                *trace << EquationTrace(record->m_strName, names, inputs, y, derivatives);
-            StoreTerm(*term, y, derivatives);
+            section.terms.push_back(std::move(ut));
         }
+    }
+    return section;
+}
+
+bool GenSimManager::SameUserRecords(CQuorModelFile& model, const UserSection& section) const
+{
+    CQlavOwningArray<CObject>& records = model.m_nonlinearVars.Items(CQLAV_Vars::ItemUsrEqn);
+    if (!section.built || section.records.size() != static_cast<std::size_t>(records.GetSize()))
+        return false;
+    for (int i = 0; i < records.GetSize(); ++i)
+        if (section.records[static_cast<std::size_t>(i)] != records[i])
+            return false;
+    // The records are the same objects: their equations and bound variables
+    // must be too.
+    for (const UserTerm& ut : section.terms)
+    {
+        if (ut.record->m_pEquation != ut.equation || ut.record->m_inputIndexes != ut.inputIndexes ||
+            static_cast<std::size_t>(ut.record->m_VariableNames.GetSize()) != ut.variableNames.size())
+            return false;
+        for (std::size_t k = 0; k < ut.variableNames.size(); ++k)
+            if (ut.record->m_VariableNames[static_cast<int>(k)] != ut.variableNames[k])
+                return false;
+        if (ut.equation == nullptr)
+            continue;
+        if (static_cast<std::size_t>(ut.equation->m_variables.GetSize()) != ut.variables.size())
+            return false;
+        for (std::size_t v = 0; v < ut.variables.size(); ++v)
+            if (ut.equation->m_variables[static_cast<int>(v)] != ut.variables[v])
+                return false;
+    }
+    return true;
+}
+
+bool GenSimManager::RunUserTerm(const UserTerm& ut, const std::vector<double>& fetched, bool withDerivatives,
+                                double& y)
+{
+    // The record's inputs follow its variable names; the equation takes its
+    // bound variables in their own order.
+    const std::size_t n = static_cast<std::size_t>(ut.record->m_VariableNames.GetSize());
+    m_inputs.assign(n, 0.0);
+    for (std::size_t k = 0; k < n && k < ut.inputIndexes.size(); ++k)
+    {
+        const std::size_t at = static_cast<std::size_t>(ut.inputIndexes[k]);
+        m_inputs[k] = at < fetched.size() ? fetched[at] : 0.0;
+    }
+    const std::size_t bound = ut.place.size();
+    m_x.assign(bound, 0.0);
+    m_g.assign(bound, 0.0);
+    for (std::size_t v = 0; v < bound; ++v)
+        if (ut.place[v] >= 0)
+            m_x[v] = m_inputs[static_cast<std::size_t>(ut.place[v])];
+    y = 1e30;
+    const int code = withDerivatives ? ut.equation->EvaluateWithGradient(m_x.data(), y, m_g.data())
+                                     : ut.equation->EvaluateValue(m_x.data(), y);
+    ++m_nCalculations;
+    if (code != 0 || !std::isfinite(y))
+        return false;
+    if (withDerivatives)
+    {
+        m_derivatives.assign(n, 0.0);
+        for (std::size_t v = 0; v < bound; ++v)
+            if (ut.place[v] >= 0)
+                m_derivatives[static_cast<std::size_t>(ut.place[v])] = m_g[v];
+    }
+    return true;
+}
+
+void GenSimManager::EvaluateUserEquations(CQuorModelFile& model, int index)
+{
+    std::vector<double> fetched;
+    if (!Fetch(m_pContext->ModelNames(index).userEquations, fetched))
+        return;
+    if (!Changed(m_userCache, m_userOffset, fetched))
+        return;
+    std::ostream* trace = m_pContext->EquationTrace();
+    if (trace != nullptr)
+        *trace << "\n   User Defined Nonlinear Equations:\n"
+               << Format("\n-> Iteration: %d\n", m_pContext->PassCounter());
+    UserSection& section = UserSectionOf(model, index);
+    // The trace shows each equation's derivatives at its values, so a traced
+    // evaluation computes both here.
+    const bool withDerivatives = trace != nullptr;
+    for (const UserTerm& ut : section.terms)
+    {
+        if (ut.equation == nullptr)
+        {
+            if (trace != nullptr)
+                *trace << Format("\n->  ERROR: Cannot find equation %s\n", ut.record->m_strEquation.GetString());
+            continue;
+        }
+        double y = 1e30;
+        if (!RunUserTerm(ut, fetched, withDerivatives, y))
+        {
+            if (trace != nullptr)
+                *trace << Format("\n->  ERROR: Cannot evaluate equation %s\n", ut.record->m_strEquation.GetString());
+            continue;
+        }
+        if (!withDerivatives)
+        {
+            Store(*ut.term, y);
+            continue;
+        }
+        std::vector<CString> names;
+        for (int k = 0; k < ut.record->m_VariableNames.GetSize(); ++k)
+            names.push_back(ut.record->m_VariableNames[k]);
+        *trace << EquationTrace(ut.record->m_strName, names, m_inputs, y, m_derivatives);
+        StoreTerm(*ut.term, y, m_derivatives);
+    }
+    section.inputs = std::move(fetched);
+    section.derivativesDue = !withDerivatives;
+}
+
+void GenSimManager::UpdateUserDerivatives(CQuorModelFile& model, int index)
+{
+    if (static_cast<std::size_t>(index) >= m_userSections.size())
+        return;
+    UserSection& section = m_userSections[static_cast<std::size_t>(index)];
+    if (!section.derivativesDue || !SameUserRecords(model, section))
+        return;
+    section.derivativesDue = false;
+    for (const UserTerm& ut : section.terms)
+    {
+        double y = 1e30;
+        // A term that does not evaluate keeps its value and derivatives.
+        if (ut.equation != nullptr && RunUserTerm(ut, section.inputs, true, y))
+            StoreTerm(*ut.term, y, m_derivatives);
     }
 }
 
