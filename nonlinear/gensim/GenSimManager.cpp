@@ -45,6 +45,7 @@ void GenSimManager::AddNonLinearity(const std::string& name, NonLinearityGenSim*
     m_pCurrentServer->AddNonLinearity(term);
     m_bTermIndexValid = false;
     m_userSections.clear();
+    m_curveSections.clear();
 }
 
 void GenSimManager::RemoveNonLinearity(NonLinearityGenSim* term)
@@ -56,12 +57,14 @@ void GenSimManager::RemoveNonLinearity(NonLinearityGenSim* term)
     }
     m_bTermIndexValid = false;
     m_userSections.clear();
+    m_curveSections.clear();
 }
 
 void GenSimManager::TermAttached()
 {
     m_bTermIndexValid = false;
     m_userSections.clear();
+    m_curveSections.clear();
 }
 
 void GenSimManager::SizeCaches()
@@ -81,6 +84,7 @@ void GenSimManager::SizeCaches()
     m_userCache.assign(user, 0.0);
     m_externalCache.assign(external, 0.0);
     m_userSections.clear();
+    m_curveSections.clear();
 }
 
 NonLinearityGenSim* GenSimManager::FindTerm(const std::string& equation)

@@ -130,12 +130,14 @@ private:
         CUserDefinedEquation* equation = nullptr;
         std::vector<CUserDefinedEquationVariable*> variables;
         std::vector<int> inputIndexes;
-        std::vector<CString> variableNames; // the record's
         std::vector<int> place;
+        double value = 0;        // at the section's inputs,
+        bool evaluated = false; // when it evaluated there
     };
     // A model's user-equation terms, the inputs of their last calculation
     // and whether their derivatives are still to be computed there. Kept
-    // while the model's records and their equations stay the same objects.
+    // while the model's records and their equations stay the same objects
+    // and until the caches are sized again.
     struct UserSection
     {
         bool built = false;
@@ -146,10 +148,27 @@ private:
     };
     UserSection& UserSectionOf(CQuorModelFile& model, int index);
     bool SameUserRecords(CQuorModelFile& model, const UserSection& section) const;
-    // Runs the term's equation at the fetched values: the value alone or
-    // with the derivatives (into m_derivatives, by the record's inputs; the
-    // inputs into m_inputs); false when it does not evaluate.
-    bool RunUserTerm(const UserTerm& ut, const std::vector<double>& inputs, bool withDerivatives, double& y);
+    // Runs the term's equation at the fetched values: the value alone, the
+    // value and the derivatives, or the derivatives at the known value y
+    // (derivatives into m_derivatives, by the record's inputs; the inputs
+    // into m_inputs); false when it does not evaluate.
+    enum class UserRun
+    {
+        Value,
+        ValueAndDerivatives,
+        Derivatives
+    };
+    bool RunUserTerm(const UserTerm& ut, const std::vector<double>& inputs, UserRun run, double& y);
     std::vector<UserSection> m_userSections;
+    // A model's curve terms, per curve and period (null where none), kept
+    // while its curve records stay the same objects.
+    struct CurveSection
+    {
+        bool built = false;
+        std::vector<CObject*> curves;
+        std::vector<NonLinearityGenSim*> terms;
+    };
+    std::vector<CurveSection> m_curveSections;
+    std::vector<double> m_fetched;
     std::vector<double> m_x, m_g, m_inputs, m_derivatives;
 };

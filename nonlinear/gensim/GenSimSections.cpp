@@ -96,9 +96,40 @@ void GenSimManager::EvaluateCurves(CQuorModelFile& model, int index, const CStri
 {
     CQlavOwningArray<CObject>& curves = model.m_nonlinearVars.Items(CQLAV_Vars::ItemCurve);
     const int periods = std::max(1, m_pContext->PeriodCount(index));
-    std::vector<double> x;
+    std::vector<double>& x = m_fetched;
     if (!Fetch(m_pContext->ModelNames(index).curves, x))
         return;
+    if (m_curveSections.size() <= static_cast<std::size_t>(index))
+        m_curveSections.resize(static_cast<std::size_t>(index) + 1);
+    CurveSection& section = m_curveSections[static_cast<std::size_t>(index)];
+    bool same = section.built && section.curves.size() == static_cast<std::size_t>(curves.GetSize()) &&
+                section.terms.size() == section.curves.size() * static_cast<std::size_t>(periods);
+    for (int i = 0; same && i < curves.GetSize(); ++i)
+        same = section.curves[static_cast<std::size_t>(i)] == curves[i];
+    if (!same)
+    {
+        // Each curve's term per period, found by its equation's name once.
+        section = CurveSection();
+        section.built = true;
+        for (int i = 0; i < curves.GetSize(); ++i)
+        {
+            section.curves.push_back(curves[i]);
+            auto* curve = dynamic_cast<CCurve*>(curves[i]);
+            for (int p = 0; p < periods; ++p)
+            {
+                NonLinearityGenSim* term = nullptr;
+                if (curve != nullptr)
+                {
+                    CString equation = curve->m_strEquation;
+                    if (model.IsPeriodic())
+                        equation += m_pContext->PeriodName(index, p);
+                    equation += plant;
+                    term = FindTerm(equation.str());
+                }
+                section.terms.push_back(term);
+            }
+        }
+    }
     for (int i = 0; i < curves.GetSize(); ++i)
     {
         auto* curve = dynamic_cast<CCurve*>(curves[i]);
@@ -111,10 +142,6 @@ void GenSimManager::EvaluateCurves(CQuorModelFile& model, int index, const CStri
                 static_cast<std::size_t>(i) * static_cast<std::size_t>(periods) + static_cast<std::size_t>(p);
             if (at >= x.size())
                 break;
-            CString equation = curve->m_strEquation;
-            if (model.IsPeriodic())
-                equation += m_pContext->PeriodName(index, p);
-            equation += plant;
             double y = 0, slope = 0;
             const int state = curve->Interpolate(x[at], y, slope);
             if (state != curve->m_nState)
@@ -131,7 +158,7 @@ void GenSimManager::EvaluateCurves(CQuorModelFile& model, int index, const CStri
                     m_pContext->WriteRunMessage(text, 0);
                 }
             }
-            if (NonLinearityGenSim* term = FindTerm(equation.str()))
+            if (NonLinearityGenSim* term = section.terms[at])
             {
                 Store(*term, y);
                 term->AllocateDerivatives(1)[0] = slope;
@@ -318,8 +345,6 @@ GenSimManager::UserSection& GenSimManager::UserSectionOf(CQuorModelFile& model, 
             ut.record = record;
             ut.equation = record->m_pEquation;
             ut.inputIndexes = record->m_inputIndexes;
-            for (int k = 0; k < record->m_VariableNames.GetSize(); ++k)
-                ut.variableNames.push_back(record->m_VariableNames[k]);
             if (ut.equation != nullptr)
             {
                 const int bound = static_cast<int>(ut.equation->m_variables.GetSize());
@@ -348,32 +373,18 @@ bool GenSimManager::SameUserRecords(CQuorModelFile& model, const UserSection& se
     CQlavOwningArray<CObject>& records = model.m_nonlinearVars.Items(CQLAV_Vars::ItemUsrEqn);
     if (!section.built || section.records.size() != static_cast<std::size_t>(records.GetSize()))
         return false;
-    for (int i = 0; i < records.GetSize(); ++i)
-        if (section.records[static_cast<std::size_t>(i)] != records[i])
-            return false;
-    // The records are the same objects: their equations and bound variables
-    // must be too.
+    if (!section.records.empty() && !std::equal(section.records.begin(), section.records.end(), records.GetData()))
+        return false;
+    // The records are the same objects; an equation relinked to them makes
+    // the section anew. (The driver sizes the caches, which forgets the
+    // sections, whenever it rebuilds the lists or their input places.)
     for (const UserTerm& ut : section.terms)
-    {
-        if (ut.record->m_pEquation != ut.equation || ut.record->m_inputIndexes != ut.inputIndexes ||
-            static_cast<std::size_t>(ut.record->m_VariableNames.GetSize()) != ut.variableNames.size())
+        if (ut.record->m_pEquation != ut.equation)
             return false;
-        for (std::size_t k = 0; k < ut.variableNames.size(); ++k)
-            if (ut.record->m_VariableNames[static_cast<int>(k)] != ut.variableNames[k])
-                return false;
-        if (ut.equation == nullptr)
-            continue;
-        if (static_cast<std::size_t>(ut.equation->m_variables.GetSize()) != ut.variables.size())
-            return false;
-        for (std::size_t v = 0; v < ut.variables.size(); ++v)
-            if (ut.equation->m_variables[static_cast<int>(v)] != ut.variables[v])
-                return false;
-    }
     return true;
 }
 
-bool GenSimManager::RunUserTerm(const UserTerm& ut, const std::vector<double>& fetched, bool withDerivatives,
-                                double& y)
+bool GenSimManager::RunUserTerm(const UserTerm& ut, const std::vector<double>& fetched, UserRun run, double& y)
 {
     // The record's inputs follow its variable names; the equation takes its
     // bound variables in their own order.
@@ -390,13 +401,17 @@ bool GenSimManager::RunUserTerm(const UserTerm& ut, const std::vector<double>& f
     for (std::size_t v = 0; v < bound; ++v)
         if (ut.place[v] >= 0)
             m_x[v] = m_inputs[static_cast<std::size_t>(ut.place[v])];
-    y = 1e30;
-    const int code = withDerivatives ? ut.equation->EvaluateWithGradient(m_x.data(), y, m_g.data())
-                                     : ut.equation->EvaluateValue(m_x.data(), y);
+    int code = 0;
+    switch (run)
+    {
+    case UserRun::Value: code = ut.equation->EvaluateValue(m_x.data(), y); break;
+    case UserRun::ValueAndDerivatives: code = ut.equation->EvaluateWithGradient(m_x.data(), y, m_g.data()); break;
+    case UserRun::Derivatives: code = ut.equation->EvaluateDifferences(m_x.data(), y, m_g.data()); break;
+    }
     ++m_nCalculations;
     if (code != 0 || !std::isfinite(y))
         return false;
-    if (withDerivatives)
+    if (run != UserRun::Value)
     {
         m_derivatives.assign(n, 0.0);
         for (std::size_t v = 0; v < bound; ++v)
@@ -408,7 +423,7 @@ bool GenSimManager::RunUserTerm(const UserTerm& ut, const std::vector<double>& f
 
 void GenSimManager::EvaluateUserEquations(CQuorModelFile& model, int index)
 {
-    std::vector<double> fetched;
+    std::vector<double>& fetched = m_fetched;
     if (!Fetch(m_pContext->ModelNames(index).userEquations, fetched))
         return;
     if (!Changed(m_userCache, m_userOffset, fetched))
@@ -421,8 +436,9 @@ void GenSimManager::EvaluateUserEquations(CQuorModelFile& model, int index)
     // The trace shows each equation's derivatives at its values, so a traced
     // evaluation computes both here.
     const bool withDerivatives = trace != nullptr;
-    for (const UserTerm& ut : section.terms)
+    for (UserTerm& ut : section.terms)
     {
+        ut.evaluated = false;
         if (ut.equation == nullptr)
         {
             if (trace != nullptr)
@@ -430,12 +446,14 @@ void GenSimManager::EvaluateUserEquations(CQuorModelFile& model, int index)
             continue;
         }
         double y = 1e30;
-        if (!RunUserTerm(ut, fetched, withDerivatives, y))
+        if (!RunUserTerm(ut, fetched, withDerivatives ? UserRun::ValueAndDerivatives : UserRun::Value, y))
         {
             if (trace != nullptr)
                 *trace << Format("\n->  ERROR: Cannot evaluate equation %s\n", ut.record->m_strEquation.GetString());
             continue;
         }
+        ut.value = y;
+        ut.evaluated = true;
         if (!withDerivatives)
         {
             Store(*ut.term, y);
@@ -447,7 +465,7 @@ void GenSimManager::EvaluateUserEquations(CQuorModelFile& model, int index)
         *trace << EquationTrace(ut.record->m_strName, names, m_inputs, y, m_derivatives);
         StoreTerm(*ut.term, y, m_derivatives);
     }
-    section.inputs = std::move(fetched);
+    std::swap(section.inputs, fetched);
     section.derivativesDue = !withDerivatives;
 }
 
@@ -461,9 +479,9 @@ void GenSimManager::UpdateUserDerivatives(CQuorModelFile& model, int index)
     section.derivativesDue = false;
     for (const UserTerm& ut : section.terms)
     {
-        double y = 1e30;
-        // A term that does not evaluate keeps its value and derivatives.
-        if (ut.equation != nullptr && RunUserTerm(ut, section.inputs, true, y))
+        // A term that did not evaluate keeps its value and derivatives.
+        double y = ut.value;
+        if (ut.evaluated && RunUserTerm(ut, section.inputs, UserRun::Derivatives, y))
             StoreTerm(*ut.term, y, m_derivatives);
     }
 }
