@@ -618,10 +618,7 @@ void CExpEval::ToPostfix()
             stack.pop_back();
             ++i;
             break;
-        case 'A':
-            m_bCompiled = true;
-            ++m_nCompileCount;
-            return;
+        case 'A': m_bCompiled = true; return;
         default: m_postfix.clear(); Fail(ErrGrammar, 1927, cur->m_nPos);
         }
     }
@@ -638,7 +635,9 @@ int CExpEval::Evaluate(double& dResult)
         return ErrNotCompiled;
     // The text's length, for the position of an error.
     auto textLength = [this] { return static_cast<int>(std::strlen(GetExpression())); };
-    std::vector<double>& stack = m_stack;
+    // One stack a thread, kept between evaluations (an evaluation calls no
+    // other: the functions are plain ones).
+    thread_local std::vector<double> stack;
     stack.clear();
     stack.reserve(m_postfix.size());
     try

@@ -106,9 +106,6 @@ public:
     CExpVariable* SetVariableValue(const char* pszName, double dValue);
 
     bool IsCompiled() const { return m_bCompiled; }
-    // Counts the successful compilations: variables found after one stay
-    // valid while the count stays.
-    unsigned CompileCount() const { return m_nCompileCount; }
     const CString& GetErrorMessage() const { return m_strError; }
     int GetErrorPosition() const { return m_nErrorPos; }
     int GetVariableCount() const { return static_cast<int>(m_variables.size()); }
@@ -173,8 +170,6 @@ private:
 
     std::unique_ptr<char[]> m_pszExpression;
     bool m_bCompiled = false;
-    unsigned m_nCompileCount = 0;
-    std::vector<double> m_stack; // the evaluation's, kept between evaluations
     const ExpFunctionEntry* m_pFunctions = nullptr;
     int m_nFunctions = 0;
     bool m_bFunctionsFetched = false;

@@ -94,70 +94,33 @@ int CUserDefinedEquation::Evaluate(double& dResult)
     return CExpEval::Evaluate(dResult);
 }
 
-bool CUserDefinedEquation::SetValues(const double* x)
-{
-    const int n = static_cast<int>(m_variables.GetSize());
-    const std::size_t count = static_cast<std::size_t>(n);
-    CUserDefinedEquationVariable* const* bound = m_variables.GetData();
-    bool same = IsCompiled() && m_nSlotsCompile == CompileCount() && m_slots.size() == count &&
-                (count == 0 || std::equal(m_slotOwners.begin(), m_slotOwners.end(), bound));
-    if (same)
-    {
-        for (std::size_t i = 0; i < count; ++i)
-            m_slots[i]->m_dValue = x[i];
-        return true;
-    }
-    m_slots.clear();
-    m_slotOwners.clear();
-    for (int i = 0; i < n; ++i)
-    {
-        CExpVariable* slot = SetVariableValue(m_variables[i]->m_strName, x[i]);
-        if (slot == nullptr)
-        {
-            m_slots.clear();
-            m_slotOwners.clear();
-            return false;
-        }
-        m_slots.push_back(slot);
-        m_slotOwners.push_back(m_variables[i]);
-    }
-    m_nSlotsCompile = CompileCount();
-    return true;
-}
-
-int CUserDefinedEquation::EvaluateValue(const double* x, double& f)
+int CUserDefinedEquation::EvaluateWithGradient(const double* x, double& f, double* g)
 {
     f = 1e30;
     if (*GetExpression() == '\0')
         return ErrEmpty;
-    if (!SetValues(x))
-        return 15;
-    const int nCode = Evaluate(f);
-    if (nCode != 0)
-        return nCode == 5 ? 5 : 6;
-    return 0;
-}
-
-int CUserDefinedEquation::EvaluateDifferences(const double* x, double f, double* g)
-{
-    if (*GetExpression() == '\0')
-        return ErrEmpty;
-    if (!SetValues(x))
-        return 15;
     const int n = static_cast<int>(m_variables.GetSize());
     for (int i = 0; i < n; ++i)
     {
-        if (i > 0)
-            m_slots[static_cast<std::size_t>(i - 1)]->m_dValue = x[i - 1];
+        if (!SetVariableValue(m_variables[i]->m_strName, x[i]))
+            return 15;
+        g[i] = 1.0;
+    }
+    const int nCode = Evaluate(f);
+    if (nCode != 0)
+        return nCode == 5 ? 5 : 6;
+    for (int i = 0; i < n; ++i)
+    {
+        if (i > 0 && !SetVariableValue(m_variables[i - 1]->m_strName, x[i - 1]))
+            return 15;
         const CUserDefinedEquationVariable& v = *m_variables[i];
-        CExpVariable& slot = *m_slots[static_cast<std::size_t>(i)];
         const double h = (std::fabs(x[i]) + 1) * 1e-6;
         bool forward = true;
         if (v.m_dMax == 1e30 || v.m_dMax >= x[i] + h)
-            slot.m_dValue = x[i] + h;
+            SetVariableValue(v.m_strName, x[i] + h);
         else if (v.m_dMin == 1e30 || x[i] - h >= v.m_dMin)
         {
-            slot.m_dValue = x[i] - h;
+            SetVariableValue(v.m_strName, x[i] - h);
             forward = false;
         }
         else
@@ -170,16 +133,6 @@ int CUserDefinedEquation::EvaluateDifferences(const double* x, double f, double*
         g[i] = forward ? (f2 - f) / h : (f - f2) / h;
     }
     return 0;
-}
-
-int CUserDefinedEquation::EvaluateWithGradient(const double* x, double& f, double* g)
-{
-    const int n = static_cast<int>(m_variables.GetSize());
-    for (int i = 0; i < n; ++i)
-        g[i] = 1.0;
-    if (const int nCode = EvaluateValue(x, f); nCode != 0)
-        return nCode;
-    return EvaluateDifferences(x, f, g);
 }
 
 void CUserDefinedEquation::GetFunctionTable(const ExpFunctionEntry*& pTable, int& nCount)

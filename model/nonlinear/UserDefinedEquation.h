@@ -8,8 +8,6 @@
 #include "platform/afx/StringArray.h"
 #include "util/ExpEval.h"
 
-#include <vector>
-
 class CUserDefinedEquation : public CExpEval, public IUserEquationGroup
 {
     DECLARE_DYNAMIC(CUserDefinedEquation)
@@ -56,10 +54,6 @@ public:
     // The value at x (one entry per bound variable, in order) and its
     // one-sided differences; 0, 11 (no formula), 15 (a value refused), 5 or 6.
     int EvaluateWithGradient(const double* x, double& f, double* g);
-    // The value at x alone, with the same codes.
-    int EvaluateValue(const double* x, double& f);
-    // The one-sided differences at x, f being the value there.
-    int EvaluateDifferences(const double* x, double f, double* g);
     // "=", ">=" or "<=" from the first letter of EquationType; empty for any other.
     CString GetRelationText() const;
 
@@ -80,13 +74,4 @@ public:
     // The names of m_variableNames that LinkVariables found no variable
     // for, in their order; written back after the bound variables.
     CStringArray m_unresolvedVariableNames;
-
-private:
-    // Sets the bound variables' values, finding their places in the formula
-    // first when it was compiled again or the bound variables changed;
-    // false when one has none.
-    bool SetValues(const double* x);
-    std::vector<CExpVariable*> m_slots;
-    std::vector<CUserDefinedEquationVariable*> m_slotOwners;
-    unsigned m_nSlotsCompile = 0;
 };

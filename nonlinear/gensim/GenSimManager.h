@@ -8,6 +8,7 @@
 // equations.
 #pragma once
 
+#include "nonlinear/gensim/UserEquationRun.h"
 #include "platform/nlmodel/NonLinearity.h"
 
 #include "platform/afx/String.h"
@@ -22,7 +23,6 @@ class CObject;
 class CQLAV_Vars;
 class CQuorModelFile;
 class CUserDefinedEquation;
-class CUserDefinedEquationVariable;
 class CUsrEqn;
 class IGenSimContext;
 class IQLAV_Control;
@@ -128,7 +128,7 @@ private:
         NonLinearityGenSim* term = nullptr;
         CUsrEqn* record = nullptr;
         CUserDefinedEquation* equation = nullptr;
-        std::vector<CUserDefinedEquationVariable*> variables;
+        CUserEquationRun run;
         std::vector<int> inputIndexes;
         std::vector<int> place;
         double value = 0;        // at the section's inputs,
@@ -158,7 +158,7 @@ private:
         ValueAndDerivatives,
         Derivatives
     };
-    bool RunUserTerm(const UserTerm& ut, const std::vector<double>& inputs, UserRun run, double& y);
+    bool RunUserTerm(UserTerm& ut, const std::vector<double>& inputs, UserRun run, double& y);
     std::vector<UserSection> m_userSections;
     // A model's curve terms, per curve and period (null where none), kept
     // while its curve records stay the same objects.

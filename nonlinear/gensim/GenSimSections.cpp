@@ -345,16 +345,16 @@ GenSimManager::UserSection& GenSimManager::UserSectionOf(CQuorModelFile& model, 
             ut.record = record;
             ut.equation = record->m_pEquation;
             ut.inputIndexes = record->m_inputIndexes;
+            ut.run = CUserEquationRun(ut.equation);
             if (ut.equation != nullptr)
             {
                 const int bound = static_cast<int>(ut.equation->m_variables.GetSize());
                 for (int v = 0; v < bound; ++v)
                 {
-                    CUserDefinedEquationVariable* variable = ut.equation->m_variables[v];
-                    ut.variables.push_back(variable);
+                    const CString& name = ut.equation->m_variables[v]->m_strName;
                     int place = -1;
                     for (int k = 0; k < record->m_VariableNames.GetSize(); ++k)
-                        if (record->m_VariableNames[k] == variable->m_strName)
+                        if (record->m_VariableNames[k] == name)
                         {
                             place = k;
                             break;
@@ -376,15 +376,16 @@ bool GenSimManager::SameUserRecords(CQuorModelFile& model, const UserSection& se
     if (!section.records.empty() && !std::equal(section.records.begin(), section.records.end(), records.GetData()))
         return false;
     // The records are the same objects; an equation relinked to them makes
-    // the section anew. (The driver sizes the caches, which forgets the
+    // the section anew, as do bound variables added or removed. (The driver sizes the caches, which forgets the
     // sections, whenever it rebuilds the lists or their input places.)
     for (const UserTerm& ut : section.terms)
-        if (ut.record->m_pEquation != ut.equation)
+        if (ut.record->m_pEquation != ut.equation ||
+            (ut.equation != nullptr && static_cast<std::size_t>(ut.equation->m_variables.GetSize()) != ut.place.size()))
             return false;
     return true;
 }
 
-bool GenSimManager::RunUserTerm(const UserTerm& ut, const std::vector<double>& fetched, UserRun run, double& y)
+bool GenSimManager::RunUserTerm(UserTerm& ut, const std::vector<double>& fetched, UserRun run, double& y)
 {
     // The record's inputs follow its variable names; the equation takes its
     // bound variables in their own order.
@@ -404,9 +405,9 @@ bool GenSimManager::RunUserTerm(const UserTerm& ut, const std::vector<double>& f
     int code = 0;
     switch (run)
     {
-    case UserRun::Value: code = ut.equation->EvaluateValue(m_x.data(), y); break;
+    case UserRun::Value: code = ut.run.Value(m_x.data(), y); break;
     case UserRun::ValueAndDerivatives: code = ut.equation->EvaluateWithGradient(m_x.data(), y, m_g.data()); break;
-    case UserRun::Derivatives: code = ut.equation->EvaluateDifferences(m_x.data(), y, m_g.data()); break;
+    case UserRun::Derivatives: code = ut.run.Differences(m_x.data(), y, m_g.data()); break;
     }
     ++m_nCalculations;
     if (code != 0 || !std::isfinite(y))
@@ -477,7 +478,7 @@ void GenSimManager::UpdateUserDerivatives(CQuorModelFile& model, int index)
     if (!section.derivativesDue || !SameUserRecords(model, section))
         return;
     section.derivativesDue = false;
-    for (const UserTerm& ut : section.terms)
+    for (UserTerm& ut : section.terms)
     {
         // A term that did not evaluate keeps its value and derivatives.
         double y = ut.value;
