@@ -131,8 +131,9 @@ private:
         CUserEquationRun run;
         std::vector<int> inputIndexes;
         std::vector<int> place;
-        double value = 0;        // at the section's inputs,
-        bool evaluated = false; // when it evaluated there
+        // The value at the section's inputs, when it evaluated there.
+        double value = 0;
+        bool evaluated = false;
     };
     // A model's user-equation terms, the inputs of their last calculation
     // and whether their derivatives are still to be computed there. Kept
