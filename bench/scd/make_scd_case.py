@@ -6,7 +6,8 @@ benchmark's goal), with the workbook writer of tests/data/crude:
 - crudes C01..C20, each bought at 60 + k/2 a unit, at most 10 each; the
   atmospheric column AT1 (at most 150) cuts NAP, KER, DSL, RES; the vacuum
   column VT1 (at most 70) runs the residue and cuts VGO and VRS;
-- micro-cuts M001..M200 with final vapour temperatures 4, 8, ..., 800 and
+- micro-cuts A00..A99, B00..B99 (names of three characters) with final
+  vapour temperatures 4, 8, ..., 800 and
   volume fractions of a bell over the slate whose centre moves with the
   crude; weight fractions the volume fraction times a gravity rising along
   the slate; sulphur rising with the temperature and the crude.
@@ -32,7 +33,7 @@ MICROCUTS = 200
 
 def microcut():
     header = ["ROWNAMES", "TEXT"] + CRUDES
-    names = ["M%03d" % (i + 1) for i in range(MICROCUTS)]
+    names = ["%s%02d" % ("AB"[i // 100], i % 100) for i in range(MICROCUTS)]
     fvt = [4.0 * (i + 1) for i in range(MICROCUTS)]
     vbal, wbal, sul = {}, {}, {}
     for k, crude in enumerate(CRUDES):
