@@ -82,7 +82,17 @@ int CUserEquationRun::Differences(const double* x, double f, double* g)
             continue;
         }
         double f2 = 0.0;
-        e.Evaluate(f2);
+        if (e.Evaluate(f2) != 0)
+        {
+            // The formula does not evaluate on that side (a function's
+            // domain ends there): the other side, where the bounds allow.
+            if (!forward || !(v.m_dMin == 1e30 || x[i] - h >= v.m_dMin))
+                return 6;
+            m_slots[i]->m_dValue = x[i] - h;
+            forward = false;
+            if (e.Evaluate(f2) != 0)
+                return 6;
+        }
         g[i] = forward ? (f2 - f) / h : (f - f2) / h;
     }
     return 0;

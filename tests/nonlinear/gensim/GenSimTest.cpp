@@ -9,6 +9,7 @@
 #include "nonlinear/gensim/GenSimNonLinearityFactory.h"
 #include "nonlinear/gensim/NonLinearityGenSim.h"
 #include "nonlinear/gensim/PackedNames.h"
+#include "nonlinear/gensim/UserEquationRun.h"
 
 #include "app/core/BlendCorrelations.h"
 #include "formats/BlendCorrelationSet.h"
@@ -475,6 +476,38 @@ TEST(GenSimSections, UntracedUserEquationsDifferenceOnlyWhereTheSolverLinearises
     h.Term("E1").UpdateNonZeros(g1);
     EXPECT_NEAR(g1[0], 4.0, 1e-4);
     EXPECT_NEAR(g1[1], 2.0, 1e-4);
+}
+
+// The manager's runs of an equation: the same values and differences as the
+// equation's own gradient, also where the formula's domain ends beside x.
+TEST(GenSimSections, UserEquationRunsAgreeWithTheEquationsOwnGradient)
+{
+    CQuorModelFile model;
+    struct Case
+    {
+        const char* formula;
+        double x;
+        int code;
+    };
+    for (const Case& c : {Case{"sqrt(X)*ln(X+1)", 2.5, 0}, Case{"sqrt(1-X)+X", 1.0, 0},
+                          Case{"sqrt(1-X)+sqrt(X-1)", 1.0, 6}})
+    {
+        SCOPED_TRACE(c.formula);
+        CUserDefinedEquation* equation = AddUserEquation(model, c.formula, c.formula, {"X"});
+        model.m_userEquationVariables.FindByName("X")->m_dMin = -1e30;
+        model.m_userEquationVariables.FindByName("X")->m_dMax = 1e30;
+        double f = 0, g = 0, value = 0, difference = 0;
+        const int code = equation->EvaluateWithGradient(&c.x, f, &g);
+        CUserEquationRun run(equation);
+        ASSERT_EQ(run.Value(&c.x, value), 0);
+        EXPECT_EQ(value, f);
+        EXPECT_EQ(run.Differences(&c.x, value, &difference), c.code);
+        EXPECT_EQ(code, c.code);
+        if (c.code == 0)
+        {
+            EXPECT_EQ(difference, g);
+        }
+    }
 }
 
 TEST(GenSimSections, CurvesWarnAtTheirEndsAndDorfAndExternalModelsMatchTheirDerivatives)
