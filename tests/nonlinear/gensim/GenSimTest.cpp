@@ -489,8 +489,8 @@ TEST(GenSimSections, UserEquationRunsAgreeWithTheEquationsOwnGradient)
         double x;
         int code;
     };
-    for (const Case& c : {Case{"sqrt(X)*ln(X+1)", 2.5, 0}, Case{"sqrt(1-X)+X", 1.0, 0},
-                          Case{"sqrt(1-X)+sqrt(X-1)", 1.0, 6}})
+    for (const Case& c :
+         {Case{"sqrt(X)*ln(X+1)", 2.5, 0}, Case{"sqrt(1-X)+X", 1.0, 0}, Case{"sqrt(1-X)+sqrt(X-1)", 1.0, 6}})
     {
         SCOPED_TRACE(c.formula);
         CUserDefinedEquation* equation = AddUserEquation(model, c.formula, c.formula, {"X"});
