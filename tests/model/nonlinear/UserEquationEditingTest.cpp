@@ -127,8 +127,8 @@ TEST(UserEquationEditing, GradientStepsForwardBackwardOrNotAtAll)
         int code;
         double gradient;
     };
-    for (const Edge& e : {Edge{"sqrt(1-x)+x", 0, (1.0 - (std::sqrt(h) + 1.0 - h)) / h},
-                          Edge{"sqrt(1-x)+sqrt(x-1)", 6, 0.0}})
+    for (const Edge& e :
+         {Edge{"sqrt(1-x)+x", 0, (1.0 - (std::sqrt(h) + 1.0 - h)) / h}, Edge{"sqrt(1-x)+sqrt(x-1)", 6, 0.0}})
     {
         SCOPED_TRACE(e.formula);
         CUserEquationVariableArray model;
