@@ -300,6 +300,17 @@ NonlinearStatus CQlav::Solve(std::ostream& log, const int* saveBase, const int* 
     SaveCaseProblem(log, state);
     if (!DefineInputLists(log))
         return NonlinearStatus::None;
+    if (m_bHasScdModel && !m_bScdModelOk)
+    {
+        // Without the crude model's rows the cut streams are free of the
+        // crude feeds: a solve of what is left would answer for another
+        // problem (unbounded, as a rule). The case fails, named in the log.
+        log << "The nonlinear solve is not run: the Shortcut Distillation model could not join the problem.\n";
+        WriteRunMessage("The nonlinear solve is not run: the Shortcut Distillation model could not join the problem.",
+                        RUNMSG_ERROR);
+        RecordSolveStatus(NonlinearStatus::Failed);
+        return NonlinearStatus::Failed;
+    }
     PrepareGenSim();
     if (!RunSolvePasses(log, state))
         return state.status;
