@@ -10,7 +10,9 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "cases/AssembledCase.h"
+#include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
+#include "cases/CaseTableReader.h"
 #include "cases/XlsxCaseWorkbookWriter.h"
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
@@ -594,6 +596,97 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
     return result;
 }
 
+// ------------------------------------------------------ new crude columns
+
+std::unique_ptr<AssaySheetEntryList> CAssayManager::CollectReferenceFormulas(const AssaySheetEntryList& list,
+                                                                               const CString& referenceCrude)
+{
+    auto out = std::make_unique<AssaySheetEntryList>(list.workbook, list.sheet);
+    const std::string prefix = Str(referenceCrude.Left(3));
+    for (const AssayDataEntry* e : list.entries)
+        if (e->columnName.compare(0, prefix.size(), prefix) == 0 && !e->text.empty() && e->text[0] == '=')
+            out->entries.push_back(new AssayDataEntry(*e));
+    return out;
+}
+
+void CAssayManager::CopyReferenceCrudeColumn(const NewColumnBase& base, int k, const CString& newCrude,
+                                             const CString& referenceCrude, const CQuorIoTable& table,
+                                             AssaySheetEntryLists& lists)
+{
+    const int rc = table.FindColumn(referenceCrude);
+    if (rc < 0)
+        return;
+    // One cell of the new column from the reference crude's cell: its formula
+    // moved across, its number, or a blank (also for a text).
+    const auto copy = [&](const CString& name, const CString& wb, const CString& sh, int row, bool formula,
+                          int formulaColumn, bool blank, double value)
+    {
+        if (wb.IsEmpty())
+        {
+            AddMessage(2, "Cannot write row " + name + " for new crude " + newCrude + " using reference crude " +
+                              referenceCrude + ".");
+            return;
+        }
+        ListFor(lists, wb, sh)
+            .entries.push_back(formula ? NewEntry(name, newCrude, "COPY FORMULA", formulaColumn, row, base(wb, sh) + k)
+                                       : NewEntry(name, newCrude, std::string(), blank ? kNoValue : value, row,
+                                                  base(wb, sh) + k));
+    };
+    for (int i = 0; i < table.GetRowCount(); ++i)
+    {
+        CString name, wb, sh;
+        table.GetRowName(name, i);
+        table.GetCellWorkbookByName(wb, name, referenceCrude);
+        table.GetCellSheetByName(sh, name, referenceCrude);
+        copy(name, wb, sh, table.GetCellSheetRow(i, rc), table.IsFormula(i, rc) != FALSE,
+             table.GetSheetColumnByName(name, referenceCrude),
+             table.IsNull(i, rc) || table.GetCellSqlType(i, rc) == IOSQL_CHAR, table.GetDouble(i, rc));
+    }
+    // The starred rows follow, except the crude rows ("*NAMCRD" and the like),
+    // whose values for the new crude come from the product.
+    for (int j = 0; j < table.GetStarRowCount(); ++j)
+    {
+        CString name, wb, sh;
+        table.FormatTextInStarRows(name, j, 0);
+        if (name.IsEmpty() || IsCrudeStarRow(name))
+            continue;
+        table.GetCellWorkbookByNameInStarRows(wb, name, referenceCrude);
+        table.GetCellSheetByNameInStarRows(sh, name, referenceCrude);
+        copy(name, wb, sh, table.GetCellSheetRowInStarRows(j, rc), table.IsFormulaInStarRows(j, rc) != FALSE,
+             table.GetSheetColumnInStarRowsByName(name, referenceCrude),
+             table.IsNullInStarRows(j, rc) || table.GetCellSqlTypeInStarRows(j, rc) == IOSQL_CHAR,
+             table.GetDoubleInStarRows(j, rc));
+    }
+}
+
+void CAssayManager::CopyReferenceCommentRows(const NewColumnBase& base, int k, const CString& newCrude,
+                                             const CString& referenceCrude, int referenceColumn,
+                                             const CQuorIoTable& table, AssaySheetEntryLists& lists)
+{
+    const int rc = table.FindColumn(referenceCrude);
+    if (rc < 0)
+        return;
+    for (int i = 0; i < table.GetCommentRowCount(); ++i)
+    {
+        CString name, wb, sh;
+        table.GetKeyTextInCommentRows(name, i, 0);
+        table.GetCellWorkbookByNameInCommentRows(wb, name, referenceCrude);
+        table.GetCellSheetByNameInCommentRows(sh, name, referenceCrude);
+        if (wb.IsEmpty())
+            continue;
+        const int row = table.GetCellSheetRowInCommentRows(i, 0);
+        AssayDataEntry* e =
+            table.IsFormulaInCommentRows(i, rc)
+                ? NewEntry(name, newCrude, "COPY FORMULA", referenceColumn, row, base(wb, sh) + k)
+                : NewEntry(name, newCrude, std::string(),
+                           table.IsNullInCommentRows(i, rc) || table.GetCellSqlTypeInCommentRows(i, rc) == IOSQL_CHAR
+                               ? kNoValue
+                               : table.GetDoubleInCommentRows(i, rc),
+                           row, base(wb, sh) + k);
+        ListFor(lists, wb, sh).entries.push_back(e);
+    }
+}
+
 // --------------------------------------------------------------- assay tables
 
 bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString& tableName)
@@ -764,6 +857,22 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
                 return a;
             return table->GetSourceLastColumn(wb, sh) + 1;
         };
+        // The formulas the product sent for the reference crude, one list per
+        // sheet of its column; every new crude's column copies them.
+        std::vector<std::unique_ptr<AssaySheetEntryList>> referenceFormulas;
+        for (int s : table->GetColumnSources(referenceCrude))
+        {
+            const CIoTableDescription* d = s >= 0 && s < table->tableSources.GetSize() ? table->tableSources.GetAt(s)
+                                                                                         : nullptr;
+            if (!d)
+                continue;
+            for (AssaySheetEntryList* l : lists)
+                if (l->workbook == d->sourceText && l->sheet == d->tableName)
+                {
+                    referenceFormulas.push_back(CollectReferenceFormulas(*l, referenceCrude));
+                    break;
+                }
+        }
         // Place the staged cells.
         AssaySheetEntryLists staged;
         for (AssaySheetEntryList* l : lists)
@@ -817,26 +926,18 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
                         // The new column starts as a copy of the reference crude's.
                         k = static_cast<int>(newCrudes.size());
                         newCrudes.push_back(column);
-                        const int rc = table->FindColumn(referenceCrude);
-                        for (int i = 0; rc >= 0 && i < table->GetRowCount(); ++i)
+                        CopyReferenceCrudeColumn(newColumnBase, k, column, referenceCrude, *table, lists);
+                        // Formulas the product sent for the reference crude are copied across too.
+                        for (const auto& f : referenceFormulas)
                         {
-                            CString name, cwb, csh;
-                            table->GetRowName(name, i);
-                            table->GetCellWorkbookByName(cwb, name, referenceCrude);
-                            table->GetCellSheetByName(csh, name, referenceCrude);
-                            if (cwb.IsEmpty())
-                                continue;
-                            const int srow = table->GetCellSheetRow(i, rc);
-                            AssayDataEntry* copy =
-                                table->IsFormula(i, rc)
-                                    ? NewEntry(name, column, "COPY FORMULA",
-                                               table->GetSheetColumnByName(name, referenceCrude), srow,
-                                               newColumnBase(cwb, csh) + k)
-                                    : NewEntry(name, column, std::string(),
-                                               table->IsNull(i, rc) ? kNoValue : table->GetDouble(i, rc), srow,
-                                               newColumnBase(cwb, csh) + k);
-                            ListFor(lists, cwb, csh).entries.push_back(copy);
+                            const int base = newColumnBase(f->workbook, f->sheet);
+                            for (const AssayDataEntry* y : f->entries)
+                                ListFor(lists, f->workbook, f->sheet)
+                                    .entries.push_back(NewEntry(Text(y->rowName), column, "COPY FORMULA",
+                                                                referenceColumn, y->row, base + k));
                         }
+                        CopyReferenceCommentRows(newColumnBase, k, column, referenceCrude, referenceColumn, *table,
+                                                 lists);
                     }
                     e->column = baseColumn + k;
                 }
@@ -995,7 +1096,9 @@ bool CAssayManager::CreateSpotCrudeEvaluationCases(int baseCase, int evaluationC
     CString sheet;
     if (!AddCasesFromXml(xml.str(), evaluationWorkbookName, sheet, *m_model))
         return false;
-    return AddTableToCurrentModel(theApp, "CASE", evaluationWorkbookName, sheet, true) != FALSE;
+    // The workbook lies in the current model's folder; its source names it there.
+    const CString folder = theApp.m_model ? theApp.m_model->GetModelDirectory() : m_model->GetModelDirectory();
+    return AddTableToCurrentModel(theApp, "CASE", JoinPath(folder, evaluationWorkbookName), sheet, true) != FALSE;
 }
 
 bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
@@ -1004,6 +1107,20 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
     const int baseCase = cases && !cases->empty() ? (*cases)[0]->number : 1;
     const CString model = GetCurrentModelName();
     CCaseState& state = GetCaseState(theApp);
+    // The case numbers in use: when the model's cases were not assembled yet,
+    // they are now, so that the evaluation case takes a number no case has.
+    bool assembled = false;
+    for (int i = 0; i < state.m_arrAssembledCases.GetSize() && !assembled; ++i)
+        assembled = state.m_arrAssembledCases.GetAt(i) &&
+                    state.m_arrAssembledCases.GetAt(i)->m_strModel.CompareNoCase(model) == 0;
+    if (!assembled && theApp.m_model)
+    {
+        RefreshCaseContext(theApp, state);
+        CRawCaseArray raw, localRaw;
+        state.m_arrAssembledCases.DeleteAll();
+        if (ReadRawCases(state, *theApp.m_model, raw, localRaw))
+            AssembleCases(state, *theApp.m_model, raw, localRaw, state.m_arrAssembledCases);
+    }
     auto taken = [&](int n)
     {
         for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
