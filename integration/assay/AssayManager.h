@@ -122,8 +122,8 @@ public:
                                   AssaySheetEntryLists& lists);
     // The same for the table's comment rows; a text becomes a blank.
     static void CopyReferenceCommentRows(const NewColumnBase& base, int k, const CString& newCrude,
-                                         const CString& referenceCrude, int referenceColumn,
-                                         const CQuorIoTable& table, AssaySheetEntryLists& lists);
+                                         const CString& referenceCrude, int referenceColumn, const CQuorIoTable& table,
+                                         AssaySheetEntryLists& lists);
 
     // ---- Spot-crude evaluation.
     bool CreateSpotCrudeEvaluationCases(int baseCase, int evaluationCase, IQuorIntegratorWrapper& wrapper);

@@ -599,7 +599,7 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
 // ------------------------------------------------------ new crude columns
 
 std::unique_ptr<AssaySheetEntryList> CAssayManager::CollectReferenceFormulas(const AssaySheetEntryList& list,
-                                                                               const CString& referenceCrude)
+                                                                             const CString& referenceCrude)
 {
     auto out = std::make_unique<AssaySheetEntryList>(list.workbook, list.sheet);
     const std::string prefix = Str(referenceCrude.Left(3));
@@ -628,9 +628,9 @@ void CAssayManager::CopyReferenceCrudeColumn(const NewColumnBase& base, int k, c
             return;
         }
         ListFor(lists, wb, sh)
-            .entries.push_back(formula ? NewEntry(name, newCrude, "COPY FORMULA", formulaColumn, row, base(wb, sh) + k)
-                                       : NewEntry(name, newCrude, std::string(), blank ? kNoValue : value, row,
-                                                  base(wb, sh) + k));
+            .entries.push_back(
+                formula ? NewEntry(name, newCrude, "COPY FORMULA", formulaColumn, row, base(wb, sh) + k)
+                        : NewEntry(name, newCrude, std::string(), blank ? kNoValue : value, row, base(wb, sh) + k));
     };
     for (int i = 0; i < table.GetRowCount(); ++i)
     {
@@ -862,8 +862,8 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
         std::vector<std::unique_ptr<AssaySheetEntryList>> referenceFormulas;
         for (int s : table->GetColumnSources(referenceCrude))
         {
-            const CIoTableDescription* d = s >= 0 && s < table->tableSources.GetSize() ? table->tableSources.GetAt(s)
-                                                                                         : nullptr;
+            const CIoTableDescription* d =
+                s >= 0 && s < table->tableSources.GetSize() ? table->tableSources.GetAt(s) : nullptr;
             if (!d)
                 continue;
             for (AssaySheetEntryList* l : lists)

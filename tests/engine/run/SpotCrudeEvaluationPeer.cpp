@@ -170,7 +170,8 @@ double TwinObjective(const std::string& changes, const fs::path& dir)
     const std::string display = (dir / ("twin-" + changes + ".txt")).string();
     std::string error;
     const std::string log = lptest::RunPeer(
-        "glpsol", {"--math", data + "/Refinery.mod", "-d", data + "/base.dat", "-d", data + "/" + changes, "-y", display},
+        "glpsol",
+        {"--math", data + "/Refinery.mod", "-d", data + "/base.dat", "-d", data + "/" + changes, "-y", display},
         dir.string(), error);
     EXPECT_NE(log.find("OPTIMAL LP SOLUTION FOUND"), std::string::npos) << error << log;
     std::ifstream in(display);
