@@ -5,6 +5,7 @@
 // Page, reopening a report document and the clipboard's text.
 #pragma once
 
+#include "model/DatabaseOptions.h"
 #include "platform/afx/String.h"
 
 #include <functional>
@@ -19,10 +20,6 @@ class CQuorWinGlobalOptions;
 BOOL StripRateUnits(CString& text, const CQuorModelFile& model);
 // Appends " <unit>/PERIOD" or " <unit>/DAY" and trims; TRUE.
 BOOL AppendRateUnits(CString& text, BOOL perPeriod, const CQuorModelFile& model);
-
-// AccessVersion from the option DatabaseOutputFormat; a model file older
-// than 18.9.0 also takes the program's database options and "Access".
-void ApplyDatabaseOptionsToOldModel(CQuorModelFile& model, const CQuorWinGlobalOptions& options);
 
 // The spreadsheet program's version: LibreOffice's major.minor when it is
 // installed, else 0 (asked again next time). Kept once found.

@@ -15,6 +15,7 @@
 #include "cases/CaseTableReader.h"
 #include "cases/XlsxCaseWorkbookWriter.h"
 #include "model/AppRunServices.h"
+#include "model/LocalModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
@@ -1037,7 +1038,21 @@ bool CAssayManager::CreateSpotCrudeEvaluationCases(int baseCase, int evaluationC
     const std::string costColumn = "COST" + suffix, fixColumn = "FIX" + suffix;
     const bool global = theApp.m_model && theApp.m_model->IsGlobal();
     const std::string localName = Str(m_model->m_strModelName);
+    // The local model's tag: its row of the global model's list of local models.
     std::string localTag;
+    if (global)
+    {
+        const CLocalModelLists& locals = GetLocalModelLists(theApp);
+        for (int i = 0; i < locals.m_localModelList.GetSize(); ++i)
+        {
+            const CLocalModel* local = locals.m_localModelList.GetAt(i);
+            if (local && local->TextString.CompareNoCase(localName.c_str()) == 0)
+            {
+                localTag = Str(local->CodeString);
+                break;
+            }
+        }
+    }
     const std::string supplyRow = name + localTag;
     auto esc = [](const std::string& s)
     {

@@ -1,6 +1,7 @@
 // Small application services: rate unit suffixes, the database options of
 // old model files, the tracked spreadsheet instances after a run.
 #include "app/commands/ApplicationHelpers.h"
+#include "app/core/ProgramVersion.h"
 
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -49,8 +50,8 @@ TEST(ApplicationHelpers, OldModelsTakeTheProgramsDatabaseOptions)
     CQuorWinGlobalOptions options;
     options.DatabaseOutputFormat = "Access 2007 (12.0)";
     options.DatabaseOutputFile = "Old.mdb";
-    for (auto [version, old] :
-         std::vector<std::pair<const char*, bool>>{{"18.8.12", true}, {"18.9.0", false}, {"18.10.1", false}})
+    for (auto [version, old] : std::vector<std::pair<const char*, bool>>{
+             {"18.8.12", true}, {"18.9.0", false}, {"18.10.1", false}, {kProgramVersionNumbers, false}})
     {
         CQuorModelFile model;
         model.m_strVersion = version;
