@@ -1108,12 +1108,14 @@ bool CAssayManager::CreateSpotCrudeEvaluationCases(int baseCase, int evaluationC
         xml << "  </Case>\n";
     }
     xml << "</Cases>\n";
+    // The cases are the current model's (a global model's for one of its
+    // plants): the workbook lies in its folder and is one of its CASE sources.
+    CQuorModelFile& current = theApp.m_model ? *theApp.m_model : *m_model;
     CString sheet;
-    if (!AddCasesFromXml(xml.str(), evaluationWorkbookName, sheet, *m_model))
+    if (!AddCasesFromXml(xml.str(), evaluationWorkbookName, sheet, current))
         return false;
-    // The workbook lies in the current model's folder; its source names it there.
-    const CString folder = theApp.m_model ? theApp.m_model->GetModelDirectory() : m_model->GetModelDirectory();
-    return AddTableToCurrentModel(theApp, "CASE", JoinPath(folder, evaluationWorkbookName), sheet, true) != FALSE;
+    return AddTableToCurrentModel(theApp, "CASE", JoinPath(current.GetModelDirectory(), evaluationWorkbookName), sheet,
+                                  true) != FALSE;
 }
 
 bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)

@@ -4,7 +4,8 @@
 // the evaluation case (fixed at the product's quantity and cost) run
 // unattended through the standard run, and each objective equals the
 // refinery's MathProg twin solved by glpsol with the same changes
-// (tests/data/refinery/spot-base.dat, spot-eval.dat). Afterwards the tables
+// (tests/data/refinery/spot-base.dat, spot-eval.dat); the evaluation workbook
+// holds both cases as python3-xlrd reads it. Afterwards the tables
 // have their sources back and the run settings their values.
 #include "app/commands/ModelCommands.h"
 #include "app/commands/MultipleModelExecution.h"
@@ -17,6 +18,7 @@
 #include "engine/run/StandardModelRun.h"
 #include "integration/assay/AssayManager.h"
 #include "integration/assay/IntegratorWrapper.h"
+#include "model/AppRunServices.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
@@ -51,6 +53,7 @@ class CEvaluatingIntegrator : public IQuorIntegratorWrapper
 public:
     std::vector<int> casesHanded;
     std::vector<std::string> titlesHanded;
+    std::string crude = "HCR"; // the crude evaluated
 
     void Connect(int, const std::string&, int, const std::string&) override {}
     void SetExchangeFileNames(const std::string&, const std::string&, const std::string&, const std::string&) override
@@ -126,7 +129,7 @@ public:
         auto lists = std::make_unique<AssayCrudeLists>();
         auto list = std::make_unique<AssayCrudeList>();
         auto crude = std::make_unique<AssayCrudeRecord>();
-        crude->name = "HCR";
+        crude->name = this->crude;
         crude->description = "Heavy sour crude, spot cargo";
         crude->fix = 40;
         crude->cost = 68;
@@ -207,9 +210,6 @@ protected:
         m_presenter.SetLogSink(nullptr);
         m_previous = SetMessagePresenter(&m_presenter);
         ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-        ASSERT_TRUE(testsupport::CopyExampleModel("Crude", Folder()));
-        CString error;
-        ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
         // The evaluation runs the model as the window's standard run does.
         AssayExchangeHooks hooks;
         hooks.runModel = [this]
@@ -231,7 +231,33 @@ protected:
         theApp.SetIdle(TRUE);
         Services::Get().ResetToHeadless();
     }
-    fs::path Folder() const { return m_home.path() / "Crude"; }
+    fs::path Folder() const { return m_home.path() / m_name; }
+    // A copy of the example models, the first opened as the window opens it.
+    void Open(std::initializer_list<const char*> models)
+    {
+        m_name = *models.begin();
+        for (const char* name : models)
+            ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home.path() / name));
+        CString error;
+        ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
+    }
+    // The sheets of a workbook as python3-xlrd reads them.
+    static std::string ReadSheets(const fs::path& book)
+    {
+        return Output("/usr/bin/python3 -c \"import xlrd,sys; b=xlrd.open_workbook(sys.argv[1]); "
+                      "[print(s.name, [s.row_values(r) for r in range(s.nrows)]) for s in b.sheets()]\" '" +
+                      book.string() + "' 2>&1");
+    }
+    // The rows, in this order, in what ReadSheets gave.
+    static void ExpectRowsInOrder(const std::string& sheets, std::initializer_list<const char*> rows)
+    {
+        std::size_t at = 0;
+        for (const char* row : rows)
+        {
+            at = sheets.find(row, at);
+            ASSERT_NE(at, std::string::npos) << row << " in " << sheets;
+        }
+    }
 
     testsupport::AppStateGuard m_state;
     testsupport::TempFolder m_home{"spot-crude"};
@@ -239,12 +265,14 @@ protected:
     IMessagePresenter* m_previous = nullptr;
     CRunReport m_report;
     std::vector<int> m_requested;
+    const char* m_name = "Crude";
 };
 
 } // namespace
 
 TEST_F(SpotCrudeEvaluationPeer, BaseAndEvaluationCasesEqualTheTwinAndTheModelIsBackAsItWas)
 {
+    Open({"Crude"});
     CQuorModelFile& model = *theApp.m_model;
     model.m_settings.m_CaseStack.SetValue("005");
     model.m_settings.m_CaseStackOn.SetValue(0);
@@ -285,9 +313,31 @@ TEST_F(SpotCrudeEvaluationPeer, BaseAndEvaluationCasesEqualTheTwinAndTheModelIsB
     EXPECT_EQ(model.m_settings.m_CaseStackOn.GetValue(), 0);
     EXPECT_EQ(model.m_settings.m_SolveOn.GetValue(), 0);
     EXPECT_TRUE(fs::exists(Folder() / "Spot_Crude_Eval.xls"));
+    // The evaluation workbook: the base case fixes the crude's purchase at 0,
+    // the evaluation case modifies it with the product's cost and quantity.
+    ExpectRowsInOrder(ReadSheets(Folder() / "Spot_Crude_Eval.xls"),
+                      {"['CASE 1'", "['TABLE', 'BUY'", "['', 'TEXT', 'FIX'", "['HCR', 'Heavy sour crude, sp', 0.0",
+                       "['CASE 7'", "['MODIFIES 1'", "['TABLE', 'BUY'", "['', 'TEXT', 'COST', 'FIX']",
+                       "['HCR', 'Heavy sour crude, sp', 68.0, 40.0]"});
     // The returned assay went into the evaluation copy, not the model's own workbook.
     const std::string read = Output("/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1])"
                                     "['ASSAYS']; print([r[3] for r in ws.iter_rows(values_only=True)])\" '" +
                                     (Folder() / "Crude.xlsx").string() + "' 2>/dev/null");
     EXPECT_NE(read.find("0.19, 0.26"), std::string::npos) << read;
+}
+
+// In a global model the evaluated crude's supply row to the plant is the
+// crude's name followed by the plant's tag from the MODELS list.
+TEST_F(SpotCrudeEvaluationPeer, AGlobalModelsSupplyRowNamesThePlantsTag)
+{
+    Open({"Global", "NorthPlant", "SouthPlant"});
+    CQuorModelFile* north = FindModelFile(theApp, "NorthPlant");
+    ASSERT_NE(north, nullptr);
+    CEvaluatingIntegrator product;
+    product.crude = "ANS";
+    CAssayManager manager(north);
+    ASSERT_TRUE(manager.CreateSpotCrudeEvaluationCases(1, 7, product));
+    ExpectRowsInOrder(ReadSheets(Folder() / "Spot_Crude_Eval.xls"),
+                      {"['CASE 1'", "['TABLE', 'GSUPPLY'", "['ANS',", "['TABLE', 'SUPPLY'", "['ANSN',", "['CASE 7'",
+                       "['TABLE', 'GSUPPLY'", "['ANS',", "['TABLE', 'SUPPLY'", "['ANSN',"});
 }
