@@ -52,6 +52,20 @@ bool NoValue(double v)
     return v >= kNoValue * 0.999;
 }
 
+// The tag of a plant of the current global model: the code of the first
+// entry of its MODELS list named so (ignoring case); empty when none is.
+CString LocalModelTag(const CString& name)
+{
+    const CLocalModelLists& locals = GetLocalModelLists(theApp);
+    for (int i = 0; i < locals.m_localModelList.GetSize(); ++i)
+    {
+        const CLocalModel* local = locals.m_localModelList.GetAt(i);
+        if (local && local->TextString.CompareNoCase(name) == 0)
+            return local->CodeString;
+    }
+    return CString();
+}
+
 std::unique_ptr<CQuorIoTable> ReadWritableTable(const CQuorModelFile& model, const CString& name)
 {
     // The workbooks may have been written since they were last read.
@@ -471,7 +485,7 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
     }
     const bool global = theApp.m_model && theApp.m_model->IsGlobal() && theApp.m_model.get() != m_model;
     const bool hasText = buy->FindColumn("TEXT") > 0;
-    CString localTag;
+    const CString localTag = global ? LocalModelTag(m_model->m_strModelName) : CString();
     bool result = true;
     const char* targets[] = {"BUY", "SUPPLY", "GSUPPLY"};
     for (int j = 0; j < (global ? 3 : 1); ++j)
@@ -1038,21 +1052,7 @@ bool CAssayManager::CreateSpotCrudeEvaluationCases(int baseCase, int evaluationC
     const std::string costColumn = "COST" + suffix, fixColumn = "FIX" + suffix;
     const bool global = theApp.m_model && theApp.m_model->IsGlobal();
     const std::string localName = Str(m_model->m_strModelName);
-    // The local model's tag: its row of the global model's list of local models.
-    std::string localTag;
-    if (global)
-    {
-        const CLocalModelLists& locals = GetLocalModelLists(theApp);
-        for (int i = 0; i < locals.m_localModelList.GetSize(); ++i)
-        {
-            const CLocalModel* local = locals.m_localModelList.GetAt(i);
-            if (local && local->TextString.CompareNoCase(localName.c_str()) == 0)
-            {
-                localTag = Str(local->CodeString);
-                break;
-            }
-        }
-    }
+    const std::string localTag = global ? Str(LocalModelTag(m_model->m_strModelName)) : std::string();
     const std::string supplyRow = name + localTag;
     auto esc = [](const std::string& s)
     {
