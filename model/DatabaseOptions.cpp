@@ -12,6 +12,7 @@ void ApplyDatabaseOptionsToOldModel(CQuorModelFile& model, const CQuorWinGlobalO
     if (CompareVersions(model.m_strVersion, "18.9.0") != -1 || model.m_strVersion == kProgramVersionNumbers)
         return;
     model.m_settings.m_CompactDatabase.SetValue(options.CompactDatabase);
+    model.m_settings.m_CreateIndexes.SetValue(options.CreateIndexes);
     model.m_settings.m_CreateReportWriterQueriesOn.SetValue(options.CreateReportWriterQueriesOn);
     model.m_settings.m_AlternateDatabaseCols.SetValue(options.AlternateDatabaseCols);
     model.m_settings.m_DatabaseOutputFile.SetValue(options.DatabaseOutputFile);

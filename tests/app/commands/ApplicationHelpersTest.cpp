@@ -50,6 +50,7 @@ TEST(ApplicationHelpers, OldModelsTakeTheProgramsDatabaseOptions)
     CQuorWinGlobalOptions options;
     options.DatabaseOutputFormat = "Access 2007 (12.0)";
     options.DatabaseOutputFile = "Old.mdb";
+    options.CreateIndexes = 0;
     for (auto [version, old] : std::vector<std::pair<const char*, bool>>{
              {"18.8.12", true}, {"18.9.0", false}, {"18.10.1", false}, {kProgramVersionNumbers, false}})
     {
@@ -60,6 +61,7 @@ TEST(ApplicationHelpers, OldModelsTakeTheProgramsDatabaseOptions)
         EXPECT_EQ(model.m_settings.m_AccessVersion.GetValue(), "Access 2007 (12.0)") << version;
         EXPECT_EQ(model.m_settings.m_DatabaseOutputFormat.GetValue(), old ? "Access" : "SQL Server") << version;
         EXPECT_EQ(model.m_settings.m_DatabaseOutputFile.GetValue(), old ? "Old.mdb" : "Results.Mdb") << version;
+        EXPECT_EQ(model.m_settings.m_CreateIndexes.GetValue(), old ? 0 : 1) << version;
     }
     options.DatabaseOutputFormat = "Access 2010";
     CQuorModelFile model;
