@@ -341,3 +341,44 @@ TEST_F(SpotCrudeEvaluationPeer, AGlobalModelsSupplyRowNamesThePlantsTag)
                       {"['CASE 1'", "['TABLE', 'GSUPPLY'", "['ANS',", "['TABLE', 'SUPPLY'", "['ANSN',", "['CASE 7'",
                        "['TABLE', 'GSUPPLY'", "['ANS',", "['TABLE', 'SUPPLY'", "['ANSN',"});
 }
+
+// A data return of the same assay writes it into the model's own workbook:
+// openpyxl finds exactly the two returned cells changed against the kept
+// copy, which stays a disabled source; the model reloads and its run equals
+// the twin with the returned yields.
+TEST_F(SpotCrudeEvaluationPeer, ADataReturnChangesOnlyTheReturnedCellsAndTheModelRunsWithThem)
+{
+    Open({"Crude"});
+    CEvaluatingIntegrator product;
+    {
+        CAssayManager manager(theApp.m_model.get());
+        ASSERT_TRUE(manager.ProcessReturnedData(product, false));
+    }
+    fs::path copy;
+    for (const auto& f : fs::directory_iterator(Folder()))
+        if (CString(f.path().filename().string().c_str()).CompareNoCase("Crude_OLD001.xlsx") == 0)
+            copy = f.path();
+    ASSERT_FALSE(copy.empty());
+    const std::string changed =
+        Output("/usr/bin/python3 -W ignore -c \"import openpyxl,sys; a=openpyxl.load_workbook(sys.argv[1]); "
+               "b=openpyxl.load_workbook(sys.argv[2]); [print(s, c.coordinate, c.value, b[s][c.coordinate].value) "
+               "for s in a.sheetnames for r in a[s].iter_rows() for c in r if c.value != b[s][c.coordinate].value]; "
+               "print(sorted(a.sheetnames) == sorted(b.sheetnames))\" '" +
+               copy.string() + "' '" + (Folder() / "Crude.xlsx").string() + "' 2>&1");
+    EXPECT_EQ(changed, "ASSAYS D6 0.19 0.2\nASSAYS D8 0.26 0.25\nTrue\n");
+    const CQuorModelFileTable* assays = theApp.m_model->FindTableLinear("ASSAYS");
+    ASSERT_NE(assays, nullptr);
+    ASSERT_EQ(assays->GetSourceCount(), 2);
+    EXPECT_TRUE(assays->IsSourceEnabled(0));
+    EXPECT_FALSE(assays->IsSourceEnabled(1));
+
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
+    CRunRequest request;
+    request.runCases = false;
+    CRunReport report;
+    ASSERT_TRUE(RunCurrentStandardModel(nullptr, &request, &report));
+    ASSERT_EQ(report.cases.size(), 1u);
+    const double twin = TwinObjective("spot-return.dat", m_home.path());
+    EXPECT_NEAR(report.cases[0].objective, twin, 1e-6 * std::fabs(twin));
+}
