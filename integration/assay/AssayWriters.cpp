@@ -1183,6 +1183,9 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
     settingsModel.m_settings.m_CaseStackOn.SetValue(1);
     settingsModel.m_settings.m_SolveOn.SetValue(1);
     const BOOL boxes = AreMessageBoxesEnabled();
+    const BYTE executionDialog = theApp.m_bShowExecutionDialog;
+    // Unattended: no execution dialog and no message boxes while the cases run.
+    theApp.m_bShowExecutionDialog = 0;
     EnableMessageBoxes(FALSE);
     bool ok = false;
     try
@@ -1197,6 +1200,7 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
         ok = false;
     }
     EnableMessageBoxes(boxes);
+    theApp.m_bShowExecutionDialog = executionDialog;
     settingsModel.m_settings.m_SolveOn.SetValue(solveOn);
     settingsModel.m_settings.m_CaseStack.SetValue(caseStack);
     settingsModel.m_settings.m_CaseStackOn.SetValue(caseStackOn);

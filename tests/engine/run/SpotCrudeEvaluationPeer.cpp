@@ -216,6 +216,7 @@ protected:
         {
             const CRunRequest request = ConfirmedExecutionRequest();
             m_requested = request.cases;
+            m_unattended = theApp.m_bShowExecutionDialog == 0 && !AreMessageBoxesEnabled();
             return RunCurrentStandardModel(nullptr, &request, &m_report) != FALSE && !theApp.m_bRunFailed;
         };
         SetAssayExchangeHooks(std::move(hooks));
@@ -265,6 +266,7 @@ protected:
     IMessagePresenter* m_previous = nullptr;
     CRunReport m_report;
     std::vector<int> m_requested;
+    bool m_unattended = false; // the run saw no execution dialog and no message boxes
     const char* m_name = "Crude";
 };
 
@@ -273,6 +275,7 @@ protected:
 TEST_F(SpotCrudeEvaluationPeer, BaseAndEvaluationCasesEqualTheTwinAndTheModelIsBackAsItWas)
 {
     Open({"Crude"});
+    EnableMessageBoxes(TRUE);
     CQuorModelFile& model = *theApp.m_model;
     model.m_settings.m_CaseStack.SetValue("005");
     model.m_settings.m_CaseStackOn.SetValue(0);
@@ -294,6 +297,9 @@ TEST_F(SpotCrudeEvaluationPeer, BaseAndEvaluationCasesEqualTheTwinAndTheModelIsB
     EXPECT_EQ(product.casesHanded, (std::vector<int>{1, 7}));
     EXPECT_EQ(product.titlesHanded, (std::vector<std::string>{"Base", "Spot Crude Evaluation Case"}));
     EXPECT_EQ(m_requested, (std::vector<int>{1, 7}));
+    EXPECT_TRUE(m_unattended);
+    EXPECT_EQ(theApp.m_bShowExecutionDialog, 1);
+    EXPECT_TRUE(AreMessageBoxesEnabled());
     ASSERT_EQ(m_report.cases.size(), 2u);
     const fs::path dir = m_home.path();
     const double base = TwinObjective("spot-base.dat", dir), evaluation = TwinObjective("spot-eval.dat", dir);
