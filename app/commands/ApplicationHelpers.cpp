@@ -147,7 +147,11 @@ void ShowStartPage()
         return;
     CDocument*& page = StartPageDocument();
     if (page && IsOpenDocument(page))
+    {
+        // Shown once: asking again brings its window to the front.
+        CDocTemplate::ActivateWindowOf(*page);
         return;
+    }
     page = nullptr;
     const CString path = GetProgramDirectoryFilePath("whatsNew", "html");
     if (!IsFilePath(path))

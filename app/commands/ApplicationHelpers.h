@@ -34,7 +34,7 @@ std::vector<CString> SelectExistingLocalModels(
     const std::function<std::vector<CString>(const CString& title, const std::vector<CString>&)>& chooser);
 
 // Shows "whatsNew.html" of the program folder in the report browser, once:
-// nothing when the option ShowStartPage is 0 or the page is already open.
+// nothing when the option ShowStartPage is 0; an open page is brought to the front.
 void ShowStartPage();
 // Closes a report document open on the path and opens the path again in the
 // report browser.
