@@ -1,4 +1,5 @@
 #include "app/commands/AppCommands.h"
+#include "app/commands/ApplicationHelpers.h"
 #include "app/commands/AoReportCommands.h"
 #include "app/commands/AoViewers.h"
 #include "app/commands/ScdCommands.h"
@@ -788,6 +789,12 @@ void CAppCommands::OnStartExecution(CRunReport* outcome)
             *outcome = report;
         return;
     }
+    // Workbook servers the run left tracked are quit when the command ends,
+    // also when an exception leaves it.
+    struct QuitTrackedOnExit
+    {
+        ~QuitTrackedOnExit() { QuitTrackedExcelInstances(); }
+    } quitTracked;
     const bool showDialogs = theApp.m_bShowRunDialogs && theApp.m_bShowExecutionDialog != 0;
     CRunRequest request;
     if (!showDialogs)

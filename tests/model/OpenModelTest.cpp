@@ -137,6 +137,30 @@ TEST_F(OpenModelTest, StandardModelOpensWithoutPeriodsAndKeepsAnOriginalCopy)
     EXPECT_STREQ(theApp.GetProfitLabel(), "Profit, $k/DAY");
 }
 
+// A model file older than the per-model database settings takes the
+// program's database options on loading; one this program wrote keeps its
+// own. Both take the Access version of the options.
+TEST_F(OpenModelTest, AnOldModelFileTakesTheProgramsDatabaseOptions)
+{
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    options.DatabaseOutputFormat = "Access 2007 (12.0)";
+    options.DatabaseOutputFile = "Old.mdb";
+    ASSERT_TRUE(Open("Refinery"));
+    EXPECT_EQ(Model().m_settings.m_AccessVersion.GetValue(), "Access 2007 (12.0)");
+    EXPECT_EQ(Model().m_settings.m_DatabaseOutputFile.GetValue(), "Results.Mdb");
+
+    const fs::path file = m_home / "Refinery" / "QuorModel.qorx";
+    std::string text = ReadAll(file);
+    const std::size_t at = text.find("<Version>18.2.0</Version>");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 25, "<Version>17.0.0</Version>");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    ASSERT_TRUE(Open("Refinery"));
+    EXPECT_EQ(Model().m_settings.m_DatabaseOutputFile.GetValue(), "Old.mdb");
+    EXPECT_EQ(Model().m_settings.m_DatabaseOutputFormat.GetValue(), "Access");
+    EXPECT_EQ(Model().m_settings.m_AccessVersion.GetValue(), "Access 2007 (12.0)");
+}
+
 TEST_F(OpenModelTest, PeriodicModelReadsItsPeriods)
 {
     ASSERT_TRUE(Open("Periodic"));
