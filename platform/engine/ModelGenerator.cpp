@@ -678,6 +678,20 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
     return feeds;
 }
 
+bool ModelGenerator::UserGuesses(const std::string& pool, const std::string& quality)
+{
+    // PGUESS or one of its continuations PGUESS0-9 gives the start estimate.
+    double v = 0;
+    if (const InputTable* t = Read("PGUESS", false);
+        t != nullptr && t->Get(pool, quality, v) && v != kQualityPlaceholder)
+        return true;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        if (const InputTable* t = Read(std::string("PGUESS") + digit, false);
+            t != nullptr && t->Get(pool, quality, v) && v != kQualityPlaceholder)
+            return true;
+    return false;
+}
+
 bool ModelGenerator::PoolCodeIsFree(const std::string& table, const std::string& pool)
 {
     if (pool.size() != 3)
@@ -761,7 +775,7 @@ void ModelGenerator::GenerateUserPools()
             {
                 if (qualities[k] == listed[k])
                     m_poolStartEstimates.push_back({pool, qualities[k], guesses[k]});
-                else if (spg > 0)
+                else if (spg > 0 && !UserGuesses(pool, listed[k]))
                     m_poolStartEstimates.push_back({pool, qualities[k], guesses[k] * spg});
             }
     }
@@ -847,7 +861,7 @@ void ModelGenerator::GenerateVirtualPools()
             if (!all)
                 continue;
             qualities.push_back(quality);
-            if (known)
+            if (known && !(withGravity && UserGuesses(pool, quality)))
                 m_poolStartEstimates.push_back({pool, code, sum / weight});
         }
         if (qualities.empty())

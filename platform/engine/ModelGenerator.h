@@ -170,6 +170,9 @@ private:
     std::vector<int> AddPoolColumns(const std::string& table, const std::string& pool,
                                     const std::vector<std::string>& members, std::vector<std::string>& qualities);
     bool PoolCodeIsFree(const std::string& table, const std::string& pool);
+    // Whether PGUESS (or PGUESS0-9) gives the pool's start estimate of the
+    // quality: a quality recursed with the gravity then starts from it.
+    bool UserGuesses(const std::string& pool, const std::string& quality);
     // The penalty row Epenrow with its total column Epencol (made at the
     // first penalty), and a column's cost per unit in it.
     int PenaltyRow();

@@ -437,6 +437,24 @@ private:
             {
                 Pool& pool = m_rs.pools[static_cast<std::size_t>(it->first)];
                 PoolQuality& pq = pool.qualities[static_cast<std::size_t>(it->second)];
+                // A guess of a quality blended by weight that the pool
+                // recurses with its gravity starts the product once the
+                // gravity's estimate is known.
+                if (std::string base; pguess != nullptr && IsGravityWeightedCode(pq.quality, base))
+                    if (double v = 0; pguess->Get(pool.name, base, v) && v != kQualityPlaceholder)
+                    {
+                        const int spg = pool.FindQuality("SPG");
+                        if (spg < 0 || !m_known[static_cast<std::size_t>(it->first)][static_cast<std::size_t>(spg)])
+                        {
+                            ++it;
+                            continue;
+                        }
+                        pq.estimate = v * pool.qualities[static_cast<std::size_t>(spg)].estimate;
+                        m_known[static_cast<std::size_t>(it->first)][static_cast<std::size_t>(it->second)] = 1;
+                        it = unknown.erase(it);
+                        progress = true;
+                        continue;
+                    }
                 double sum = 0;
                 bool all = !pq.feedColumns.empty();
                 for (int j : pq.feedColumns)

@@ -1260,4 +1260,24 @@ TEST_F(WeightSulphurPool, AVolumePoolRecursesAWeightBlendedQualityWithItsGravity
         CheckWeightSulphurPool(model);
     }
 }
+
+// A PGUESS of the quality itself starts the product the pool recurses: the
+// guess x the gravity's start estimate (VPOOL's members weighing 1, 3 and 1).
+TEST_F(WeightSulphurPool, AGuessOfTheQualityStartsItsProductWithTheGravity)
+{
+    ASSERT_TRUE(OpenModel("pool-vpool-weight-sulphur"));
+    SetCurrentCase(2, {{"PGUESS", "POL", "SUL", 1.4}});
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    CMpsFile matrix;
+    CString error;
+    ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+    const CMpsCol* draw = matrix.m_Cols.Find(CMpsCol("SPOLPOL"));
+    ASSERT_NE(draw, nullptr);
+    ASSERT_NE(draw->FindValue("RSPGPOL"), nullptr);
+    ASSERT_NE(draw->FindValue("RsulPOL"), nullptr);
+    const double spg = (0.92 + 3 * 0.82 + 0.86) / 5;
+    EXPECT_NEAR(draw->FindValue("RSPGPOL")->m_dValue, spg, 1e-6);
+    EXPECT_NEAR(draw->FindValue("RsulPOL")->m_dValue, 1.4 * spg, 1e-6);
+    ClearCurrentCase();
+}
 #endif
