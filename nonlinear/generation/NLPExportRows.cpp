@@ -641,7 +641,17 @@ void CNLPExport::BuildRowEntries(CNLPFile& file, CNLPRow& row, RowState& state, 
             pool = NamePart(r, 5, 3);
         }
         else if (r[0] == 'B')
+        {
+            // A tie row of a pool kept by weight drawn by volume holds the
+            // blend's volume at -1: the weight column carries the pool's
+            // specific volume.
+            if (state.quality == "SPv" && s[0] == 'V')
+                continue;
             pool = NamePart(r, 2, 3);
+        }
+        else if (std::string drawn = NamePart(r, 2, 3);
+                 r[0] == 'W' && r.size() == 7 && FindPoolQuality(drawn, "SPv") && drawn == NamePart(r, 2, 3))
+            pool = drawn; // the weight a blend draws of a pool kept by weight
         else if (StartsWithAny(r, {"QVBL", "QWBL"}) && (s[0] == 'N' || s[0] == 'X') && !state.blendSeen)
         {
             globalSpec();
@@ -740,7 +750,11 @@ void CNLPExport::BuildRows(CNLPFile& file)
             }
             continue;
         }
-        if (std::string("EGLNRXe").find(s[0]) == std::string::npos)
+        // V + pool + blend ties a blend's volume of a pool kept by weight to
+        // the weight it draws by the pool's specific volume.
+        std::string tied = NamePart(s, 2, 3);
+        const bool tie = s.size() == 7 && s[0] == 'V' && !StartsWith(s, "VBAL") && FindPoolQuality(tied, "SPv");
+        if (std::string("EGLNRXe").find(s[0]) == std::string::npos && !tie)
             continue;
         // Crude-cut rows of the shortcut distillation model leave the model,
         // their balances stay as they are.
@@ -759,6 +773,8 @@ void CNLPExport::BuildRows(CNLPFile& file)
         if (m_bAutoVolumeWeight)
             CheckCutSpecificGravities(file, row, state, log);
         state.quality = StartsWith(s, "EWBL") ? "SPG" : NamePart(s, 2, 3);
+        if (tie)
+            state.quality = "SPv";
         state.weight = FindWeightSpecQuality(state.quality, state.weightText, state.weightFactor) != FALSE;
         // The row's scale for the simulation interface.
         if (const float scale = static_cast<float>(GetXscaleFactor(state.quality));

@@ -692,6 +692,62 @@ bool ModelGenerator::UserGuesses(const std::string& pool, const std::string& qua
     return false;
 }
 
+int ModelGenerator::WeightDraw(const std::string& component, const std::string& blend) const
+{
+    const auto it = m_weightDraws.find({component, blend});
+    return it != m_weightDraws.end() ? it->second : -1;
+}
+
+double ModelGenerator::SpecificVolumeRow(const std::string& pool)
+{
+    // Each feed brings its specific volume (1 / its BLNALL SPG, or a feeding
+    // pool's estimate) a unit of weight; the pool's own column the estimate:
+    // -sum sv_f w_f + g P + E = 0. The start estimate is 1 / the pool's
+    // BLNALL SPG, else the mean of its members'.
+    LpMatrix& m = m_model->matrix;
+    const std::string name = std::string("R") + kSpecificVolume + pool;
+    const InputTable* blnall = Read("BLNALL", true);
+    const auto own =
+        std::find_if(m_poolStartEstimates.begin(), m_poolStartEstimates.end(),
+                     [&](const PoolStartEstimate& e) { return e.pool == pool && e.quality == kSpecificVolume; });
+    if (m.FindRow(name) >= 0)
+        return own != m_poolStartEstimates.end() ? own->value : 0.0;
+    const int balance = m.FindRow("RBAL" + pool);
+    const LpOrigin at = m.RowOrigin(balance);
+    m.SetOrigin(at.table, name, "");
+    const int row = m.AddRow(name, 'E');
+    double sum = 0;
+    int feeds = 0;
+    bool known = true;
+    for (int j = 0; j < m.ColumnCount(); ++j)
+    {
+        const double* entry = m.Find(j, balance);
+        const std::string column = m.Column(j).name;
+        if (entry == nullptr || *entry == 0 || column == "PURC" + pool)
+            continue;
+        const std::string stream = *entry < 0 ? (column.size() > 4 ? column.substr(4) : column) : pool;
+        m.Set(j, row, *entry);
+        m_placeholders.push_back({row, j, *entry, stream, kSpecificVolume, {at.table, name, column}});
+        if (*entry < 0)
+        {
+            double spg = 0;
+            if (blnall != nullptr && blnall->Get(stream, "SPG", spg) && spg > 0)
+                sum += 1 / spg;
+            else
+                known = false;
+            ++feeds;
+        }
+    }
+    double spg = 0, start = 0;
+    if (blnall != nullptr && blnall->Get(pool, "SPG", spg) && spg > 0)
+        start = 1 / spg;
+    else if (known && feeds > 0)
+        start = sum / feeds;
+    if (start > 0)
+        m_poolStartEstimates.push_back({pool, kSpecificVolume, start});
+    return start;
+}
+
 bool ModelGenerator::PoolCodeIsFree(const std::string& table, const std::string& pool)
 {
     if (pool.size() != 3)
@@ -1033,11 +1089,37 @@ void ModelGenerator::GenerateBlends()
             {
                 m.SetOrigin("BLNMIX", c, b.name);
                 const int col = m.AddColumn("B" + c + b.name);
+                m.Set(col, evbl, 1.0);
+                if (m_model->WeightBalanced(c) && IsPoolStream(c) && m_qualityRowPools.count(c) == 0 && m_vtw > 0)
+                {
+                    // A pool kept by weight drawn by volume: the weight drawn
+                    // is a column of its own, W + pool + blend, which the
+                    // pool's balance, the blend's weight total and its
+                    // specifications by weight take; row V + pool + blend
+                    // ties the volume to it, the pool's specific volume
+                    // (recursed by weight) / VTW a ton.
+                    const std::string weightName = "W" + c + b.name, tieName = "V" + c + b.name;
+                    if (m.FindColumn(weightName) >= 0 || m.FindRow(tieName) >= 0)
+                    {
+                        Error("the matrix already has a column " + weightName + " or a row " + tieName +
+                                  ", which a pool kept by weight drawn by volume needs",
+                              "BLNMIX", c, b.name);
+                        continue;
+                    }
+                    const double sv = SpecificVolumeRow(c);
+                    const int weight = m.AddColumn(weightName);
+                    m.Set(weight, StreamBalance(c), 1.0);
+                    const int tie = m.AddRow(tieName, 'E');
+                    m.Set(col, tie, -1.0);
+                    m.Set(weight, tie, (sv > 0 ? sv : 1.0) / m_vtw);
+                    m_placeholders.push_back({tie, weight, 1.0 / m_vtw, c, kSpecificVolume, {"BLNMIX", c, b.name}});
+                    m_weightDraws[{c, b.name}] = weight;
+                    continue;
+                }
                 const double f = BasisFactor(c, false, "BLNMIX", c, b.name);
                 m.Set(col, StreamBalance(c), f);
                 if (f != 1.0)
                     NoteConvertedEntry(StreamBalance(c), col, 1.0, c, false, false, {"BLNMIX", c, b.name});
-                m.Set(col, evbl, 1.0);
             }
             const int total = m.AddColumn("BVBL" + b.name);
             m.Set(total, evbl, -1.0);
@@ -1076,6 +1158,11 @@ int ModelGenerator::WeightTotal(const Blend& b, const std::vector<double>& f)
         m.Set(total, ewbl, -1.0);
         for (std::size_t i = 0; i < b.components.size(); ++i)
         {
+            if (const int weight = WeightDraw(b.components[i], b.name); weight >= 0)
+            {
+                m.Set(weight, ewbl, 1.0);
+                continue;
+            }
             const int col = m.FindColumn("B" + b.components[i] + b.name);
             m.Set(col, ewbl, f[i]);
             // A pool's weight follows its SPG estimate.
@@ -1176,6 +1263,27 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
         for (std::size_t i = 0; i < n; ++i)
         {
             const std::string& comp = b->components[i];
+            if (spec.byWeight && WeightDraw(comp, b->name) >= 0)
+            {
+                // A pool kept by weight drawn by volume: the weight column
+                // takes the quality a unit of weight.
+                t.f[i] = 1.0;
+                if (IsRecursedQuality(comp, spec.quality))
+                {
+                    if (m_bonuses.count(comp + b->name + spec.quality) != 0)
+                    {
+                        Error("a bonus on a pool's recursed quality is not supported yet", "PBONUS", comp + b->name,
+                              spec.quality);
+                        complete = false;
+                    }
+                    t.pooled[i] = 5;
+                }
+                else if (ComponentQuality(comp, b->name, spec.quality, blnall, t.p[i]))
+                    t.pooled[i] = 4;
+                else
+                    complete = false;
+                continue;
+            }
             if (spec.byWeight && !m_model->WeightBalanced(comp) &&
                 IsRecursedQuality(comp, GravityWeightedCode(spec.quality)))
             {
@@ -1268,6 +1376,15 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
         m.Set(totals[k], specRow, spec.scale * spec.value);
         for (std::size_t i = 0; i < t.blend->components.size(); ++i)
         {
+            if (t.pooled[i] >= 4)
+            {
+                const int weight = WeightDraw(t.blend->components[i], t.blend->name);
+                m.Set(weight, specRow, -spec.scale * t.p[i]);
+                if (t.pooled[i] == 5)
+                    m_placeholders.push_back(
+                        {specRow, weight, -spec.scale, t.blend->components[i], spec.quality, {"BLNSPEC", row, column}});
+                continue;
+            }
             const int col = m.FindColumn("B" + t.blend->components[i] + t.blend->name);
             m.Set(col, specRow, -spec.scale * t.p[i] * t.f[i]);
             if (t.pooled[i] == 2)
@@ -1999,6 +2116,13 @@ void ModelGenerator::CheckBalances()
             if (const int q = pool.FindQuality("SPG"); q >= 0)
             {
                 m_model->vtw[c.stream] = pool.qualities[static_cast<std::size_t>(q)].estimate * m_vtw;
+                continue;
+            }
+            // A pool kept by weight drawn by volume: VTW / its specific volume.
+            if (const int q = pool.FindQuality(kSpecificVolume); q >= 0)
+            {
+                const double sv = pool.qualities[static_cast<std::size_t>(q)].estimate;
+                m_model->vtw[c.stream] = sv > 0 ? m_vtw / sv : m_vtw;
                 continue;
             }
         }

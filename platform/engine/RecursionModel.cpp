@@ -149,7 +149,12 @@ private:
                 double v = 0, spg = 1;
                 std::string base = q.quality;
                 const bool weighted = IsGravityWeightedCode(q.quality, base);
-                if (m_blnall == nullptr || !m_blnall->Get(p.name, base, v) ||
+                if (q.quality == kSpecificVolume && m_blnall != nullptr && m_blnall->Get(p.name, "SPG", v) && v > 0)
+                {
+                    m.Set(col, q.row, -amount / v);
+                    continue;
+                }
+                if (q.quality == kSpecificVolume || m_blnall == nullptr || !m_blnall->Get(p.name, base, v) ||
                     (weighted && !m_blnall->Get(p.name, "SPG", spg)))
                 {
                     Error("the bought pool stream has no value of the recursed quality",
@@ -342,6 +347,20 @@ private:
             return;
         }
         double v = 0;
+        if (ph.quality == kSpecificVolume)
+        {
+            // A feed of a pool kept by weight brings its specific volume.
+            if (m_blnall == nullptr || !m_blnall->Get(ph.stream, "SPG", v) || v <= 0)
+            {
+                Error("the stream brings no specific volume into a pool kept by weight drawn by volume (no BLNALL "
+                      "SPG of stream " +
+                          ph.stream + " above 0, and no recursion row R" + ph.quality + ph.stream + ")",
+                      ph.origin);
+                return;
+            }
+            m.Set(ph.column, ph.row, ph.factor / v);
+            return;
+        }
         if (std::string base; IsGravityWeightedCode(ph.quality, base))
         {
             // A feed of a volume pool's quality blended by weight brings its
@@ -787,6 +806,9 @@ void RefreshPoolEstimates(GeneratedModel& model)
             }
             else
                 model.poolEstimates.push_back({p.name, q.quality, q.estimate});
+            // A pool kept by weight drawn by volume shows its gravity too.
+            if (q.quality == kSpecificVolume && p.FindQuality("SPG") < 0)
+                model.poolEstimates.push_back({p.name, "SPG", q.estimate > 0 ? 1 / q.estimate : 0.0});
         }
 }
 

@@ -170,8 +170,7 @@ TEST_F(WeightBasisModel, TheCacheTrailerTellsEachStreamsBasisAndFactorAndTheColl
 // no matrix is written: a supply of a pool kept by weight given on volume
 // (it converts by its feed's factor), a pool kept by weight with a member
 // balanced by volume, a pool kept by weight recursing a quality blended by
-// volume, a pool kept by weight blended by volume (its gravity averages by
-// volume).
+// volume.
 TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
 {
     ASSERT_TRUE(OpenModel("standard-weight-errors"));
@@ -186,7 +185,6 @@ TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
         {"SPNA", "VBALPNA", "LN", "converting the pool"},
         {"UPOOL", "DSL", "PGS", "kept on one basis"},
         {"UPOOL", "RRON", "PRN", "blended by weight (WSPECS) only"},
-        {"BLNMIX", "PNA", "GSL", "kept by weight cannot be converted to volume"},
     };
     for (const Want& w : wants)
     {
