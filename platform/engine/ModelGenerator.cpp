@@ -610,14 +610,31 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
     // would need the pool's own factor, which follows its feeds.
     LpMatrix& m = m_model->matrix;
     const bool onWeight = m_model->WeightBalanced(pool);
+    // A member balanced on the other basis feeds the pool at its own fixed
+    // factor, VTW x its BLNALL SPG: a unit of it brings that many (or
+    // 1 / that many) units of the pool's basis. A member that is a pool has
+    // a factor that follows its own feeds.
+    const InputTable* blnall = Read("BLNALL", true);
+    std::vector<double> amounts;
     for (const std::string& s : members)
-        if (m_model->WeightBalanced(s) != onWeight)
+    {
+        if (m_model->WeightBalanced(s) == onWeight)
+        {
+            amounts.push_back(1.0);
+            continue;
+        }
+        double spg = 0;
+        if (IsPoolStream(s) || blnall == nullptr || !blnall->Get(s, "SPG", spg) || spg <= 0 || m_vtw <= 0)
         {
             Error(std::string("the member is balanced by ") + (onWeight ? "volume" : "weight") + ", the pool by " +
-                      (onWeight ? "weight" : "volume") + ": a pool and its members are kept on one basis",
+                      (onWeight ? "weight" : "volume") +
+                      ": a member on the other basis needs a specific gravity of its own (BLNALL SPG) and cannot "
+                      "be a pool",
                   table, s, pool);
             return {};
         }
+        amounts.push_back(onWeight ? m_vtw * spg : 1 / (m_vtw * spg));
+    }
     if (onWeight)
         for (const std::string& q : qualities)
             if (!IsWeightQuality(q))
@@ -652,18 +669,20 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
         rows.push_back(m.AddRow("R" + q + pool, 'E'));
     const int out = StreamBalance(pool);
     std::vector<int> feeds;
-    for (const std::string& s : members)
+    for (std::size_t i = 0; i < members.size(); ++i)
     {
+        const std::string& s = members[i];
+        const double a = amounts[i];
         m.SetOrigin(table, s, pool);
         const int col = m.AddColumn(unit + s);
         feeds.push_back(col);
         m.Set(col, StreamBalance(s), 1.0);
-        m.Set(col, out, -1.0);
-        m.Set(col, balance, -1.0);
+        m.Set(col, out, -a);
+        m.Set(col, balance, -a);
         for (std::size_t k = 0; k < rows.size(); ++k)
         {
             m.Set(col, rows[k], -kQualityPlaceholder);
-            m_placeholders.push_back({rows[k], col, -1.0, s, qualities[k], {table, s, pool}});
+            m_placeholders.push_back({rows[k], col, -a, s, qualities[k], {table, s, pool}});
         }
     }
     m.SetOrigin(table, "", pool);

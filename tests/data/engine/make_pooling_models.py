@@ -55,6 +55,9 @@
                   carries at most 150 barrels of the pool into them. Its twin
                   pool-weight-kept.mod fixes the pool's specific volume and
                   sulphur.
+  pool-weight-kept-mixed - the same with LSB bought and balanced by volume,
+                  at its cost a ton in barrels (100 x VTW x 0.82): a member
+                  on the other basis than its pool; the twin is the same.
 
 Sulphur blends by volume here (WSPECS lists only BTU). The problem each model
 states is written again, independently, in pooling_oracle.py.
@@ -210,6 +213,13 @@ def weight_kept():
     ]
 
 
+def weight_kept_mixed():
+    tables = {name: [kind, rows] for name, kind, rows in weight_kept()}
+    tables["BUY"] = [8, [["ROWNAMES", "TEXT", "COST", "VOL"], ["HSA", "", 40, None],
+                         ["LSB", "by volume", 100 * 0.1587 * 0.82, 1], ["MSC", "", 70, None]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
 def caps():
     tables = {name: [kind, rows] for name, kind, rows in submodel()}
     tables["CAPS"] = [9, [["ROWNAMES", "TEXT", "MAX", "PENALTY"], ["CDES", "desulphuriser", 50, 2]]]
@@ -275,8 +285,9 @@ def main():
     write_model(os.path.join(MODELS, "pool-vpool-excluded"), vpool(["BGS2", "SELL"]), vpool_settings)
     write_model(os.path.join(MODELS, "pool-vpool-weight-sulphur"), vpool_weight_sulphur(), vpool_settings)
     write_model(os.path.join(MODELS, "pool-caps"), caps(), SETTINGS)
-    write_model(os.path.join(MODELS, "pool-weight-kept"), weight_kept(),
-                [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)])
+    weight_settings = [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)]
+    write_model(os.path.join(MODELS, "pool-weight-kept"), weight_kept(), weight_settings)
+    write_model(os.path.join(MODELS, "pool-weight-kept-mixed"), weight_kept_mixed(), weight_settings)
     write_model(os.path.join(MODELS, "pool-server"), classic(), SETTINGS)
     server_workbook(os.path.join(MODELS, "pool-server"))
 

@@ -24,7 +24,8 @@ blended by weight: its gravity and sulphur SPG and SUL, its twin
 pool-weight.mod; pool-vpool-weight-sulphur the same pool in VPOOL, pooling
 at 1 a unit. Model pool-weight-kept is a pool kept by weight drawn by
 volume: its specific volume and sulphur SPv and SUL, its twin
-pool-weight-kept.mod.
+pool-weight-kept.mod; pool-weight-kept-mixed is the same problem with one
+member bought by volume.
 Model crude-two is tests/data/crude's two crude units, the diesel pool's
 sulphur and gravity SUL and SPG, its twin crude.mod.
 """
@@ -238,7 +239,8 @@ def vpool_weight_sulphur(q, case):
 MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": submodel, "pool-pcalc": pcalc,
           "pool-upool": classic, "pool-vpool": vpool, "pool-caps": caps,
           "periodic-example": periodic_example, "crude-two": crude_two, "pool-weight-sulphur": weight_sulphur,
-          "pool-vpool-weight-sulphur": vpool_weight_sulphur, "pool-weight-kept": weight_kept}
+          "pool-vpool-weight-sulphur": vpool_weight_sulphur, "pool-weight-kept": weight_kept,
+          "pool-weight-kept-mixed": weight_kept}
 
 
 def value(model, q, case):

@@ -1282,69 +1282,83 @@ TEST_F(WeightSulphurPool, AGuessOfTheQualityStartsItsProductWithTheGravity)
 }
 // A pool kept by weight (VOLBASIS 0) drawn by volume into blends: the pool
 // recurses its specific volume by weight (row RSPvPOL, each feed carrying
-// 1 / its gravity); each blend's draw is a weight column W + pool + blend in
-// the pool's balance, the blend's weight total and its sulphur row, tied to
-// the blend's volume column by row V + pool + blend at the estimate / VTW a
-// ton. A pump carries at most 150 barrels of the pool. The run converges to
-// the flows' specific volume and sulphur, the pump and the limits hold, the
-// objective is the twin's at the converged point and no point of a grid
-// around it is better.
+// 1 / its gravity a ton); each blend's draw is a weight column W + pool +
+// blend in the pool's balance, the blend's weight total and its sulphur row,
+// tied to the blend's volume column by row V + pool + blend at the estimate /
+// VTW a ton. A pump carries at most 150 barrels of the pool. The run
+// converges to the flows' specific volume and sulphur, the pump and the
+// limits hold, the objective is the twin's at the converged point and no
+// point of a grid around it is better. In pool-weight-kept-mixed LSB is
+// bought and balanced by volume: its feed brings VTW x its gravity tons a
+// barrel, and the problem is the same.
 TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
 {
-    ASSERT_TRUE(OpenModel("pool-weight-kept"));
-    ASSERT_EQ(Generate().result, 0) << MessageText();
-    CMpsFile matrix;
-    CString error;
-    ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
-    auto entry = [&](const char* column, const char* row)
-    {
-        const CMpsCol* c = matrix.m_Cols.Find(CMpsCol(column));
-        const auto* v = c != nullptr ? c->FindValue(row) : nullptr;
-        return v != nullptr ? v->m_dValue : NAN;
-    };
     const double vtw = 0.1587;
-    EXPECT_NEAR(entry("SPOLHSA", "RSPvPOL"), -1 / 0.92, 1e-6);
-    EXPECT_NEAR(entry("SPOLLSB", "RSPvPOL"), -1 / 0.82, 1e-6);
-    EXPECT_NEAR(entry("WPOLGS1", "WBALPOL"), 1, 1e-9);
-    EXPECT_NEAR(entry("WPOLGS1", "EWBLGS1"), 1, 1e-9);
-    EXPECT_NEAR(entry("BPOLGS1", "VPOLGS1"), -1, 1e-9);
-    EXPECT_NEAR(entry("WPOLGS1", "VPOLGS1"), (1 / 0.92 + 1 / 0.82 + 1 / 0.86) / 3 / vtw, 1e-4); // the members' mean
-    EXPECT_TRUE(std::isnan(entry("BPOLGS1", "WBALPOL")));  // the volume column draws through its weight column
-    EXPECT_FALSE(std::isnan(entry("RSPvPOL", "VPOLGS1"))); // the error columns reach the tie and the limits
-    EXPECT_FALSE(std::isnan(entry("RSULPOL", "XSULGS2")));
-
-    const Run run = RunRecursion();
-    const Activities x(File("SOLUTION.FIL"));
-    ASSERT_TRUE(x.Ok());
-    const double hsa = x["SPOLHSA"], lsb = x["SPOLLSB"], msc = x["SPOLMSC"], pool = hsa + lsb + msc;
-    ASSERT_GT(pool, 1.0);
-    const double sv = (hsa / 0.92 + lsb / 0.82 + msc / 0.86) / pool;
-    const double sulphur = (3 * hsa + lsb + 2 * msc) / pool;
-    // What each blend draws: its barrels weigh VTW / the pool's true
-    // specific volume, and the tons drawn use up what the feeds bring.
-    const double b1 = x["BPOLGS1"], b2 = x["BPOLGS2"], m1 = x["BMSCGS1"];
-    EXPECT_NEAR(vtw * (b1 + b2) / sv, pool, 1e-5 * pool);
-    EXPECT_LE(b1 + b2, 150 + 1e-6);
-    struct Limit
+    struct Model
     {
-        double barrels, direct, most;
+        const char* name;
+        double lsbTons; // tons a unit of the LSB feed column brings
     };
-    for (const Limit& l : {Limit{b1, m1, 2.5}, Limit{b2, 0, 1.5}})
+    for (const Model& model : {Model{"pool-weight-kept", 1.0}, Model{"pool-weight-kept-mixed", vtw * 0.82}})
     {
-        const double tons = vtw * l.barrels / sv, straight = vtw * 0.86 * l.direct;
-        if (tons + straight > 1e-6)
+        SCOPED_TRACE(model.name);
+        ASSERT_TRUE(OpenModel(model.name));
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        CMpsFile matrix;
+        CString error;
+        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+        auto entry = [&](const char* column, const char* row)
         {
-            EXPECT_LE((sulphur * tons + 2 * straight) / (tons + straight), l.most + kAtol);
+            const CMpsCol* c = matrix.m_Cols.Find(CMpsCol(column));
+            const auto* v = c != nullptr ? c->FindValue(row) : nullptr;
+            return v != nullptr ? v->m_dValue : NAN;
+        };
+        EXPECT_NEAR(entry("SPOLHSA", "RSPvPOL"), -1 / 0.92, 1e-6);
+        EXPECT_NEAR(entry("SPOLLSB", "RSPvPOL"), -model.lsbTons / 0.82, 1e-6);
+        EXPECT_NEAR(entry("SPOLLSB", "WBALPOL"), -model.lsbTons, 1e-6);
+        EXPECT_NEAR(entry("SPOLLSB", "RSULPOL"), -model.lsbTons, 1e-6);
+        EXPECT_NEAR(entry("WPOLGS1", "WBALPOL"), 1, 1e-9);
+        EXPECT_NEAR(entry("WPOLGS1", "EWBLGS1"), 1, 1e-9);
+        EXPECT_NEAR(entry("BPOLGS1", "VPOLGS1"), -1, 1e-9);
+        EXPECT_NEAR(entry("WPOLGS1", "VPOLGS1"), (1 / 0.92 + 1 / 0.82 + 1 / 0.86) / 3 / vtw, 1e-4); // the members' mean
+        EXPECT_TRUE(std::isnan(entry("BPOLGS1", "WBALPOL")));  // the volume column draws through its weight column
+        EXPECT_FALSE(std::isnan(entry("RSPvPOL", "VPOLGS1"))); // the error columns reach the tie and the limits
+        EXPECT_FALSE(std::isnan(entry("RSULPOL", "XSULGS2")));
+
+        const Run run = RunRecursion();
+        const Activities x(File("SOLUTION.FIL"));
+        ASSERT_TRUE(x.Ok());
+        const double hsa = x["SPOLHSA"], lsb = model.lsbTons * x["SPOLLSB"], msc = x["SPOLMSC"];
+        const double pool = hsa + lsb + msc;
+        ASSERT_GT(pool, 1.0);
+        const double sv = (hsa / 0.92 + lsb / 0.82 + msc / 0.86) / pool;
+        const double sulphur = (3 * hsa + lsb + 2 * msc) / pool;
+        // What each blend draws: its barrels weigh VTW / the pool's true
+        // specific volume, and the tons drawn use up what the feeds bring.
+        const double b1 = x["BPOLGS1"], b2 = x["BPOLGS2"], m1 = x["BMSCGS1"];
+        EXPECT_NEAR(vtw * (b1 + b2) / sv, pool, 1e-5 * pool);
+        EXPECT_LE(b1 + b2, 150 + 1e-6);
+        struct Limit
+        {
+            double barrels, direct, most;
+        };
+        for (const Limit& l : {Limit{b1, m1, 2.5}, Limit{b2, 0, 1.5}})
+        {
+            const double tons = vtw * l.barrels / sv, straight = vtw * 0.86 * l.direct;
+            if (tons + straight > 1e-6)
+            {
+                EXPECT_LE((sulphur * tons + 2 * straight) / (tons + straight), l.most + kAtol);
+            }
         }
+        char at[128];
+        std::snprintf(at, sizeof at, "SPv=%.10g,SUL=%.10g", sv, sulphur);
+        const OracleAnswer oracle = AskOracle(model.name, at, 0.005, 2);
+        ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
+        ASSERT_FALSE(std::isnan(oracle.value)) << at;
+        EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value)))
+            << "at " << at << " after " << run.passes << " passes";
+        EXPECT_FALSE(oracle.best > oracle.value + 1e-6 * std::max(1.0, std::fabs(oracle.value)))
+            << "the oracle finds " << oracle.best << " at " << oracle.bestAt;
     }
-    char at[128];
-    std::snprintf(at, sizeof at, "SPv=%.10g,SUL=%.10g", sv, sulphur);
-    const OracleAnswer oracle = AskOracle("pool-weight-kept", at, 0.005, 2);
-    ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
-    ASSERT_FALSE(std::isnan(oracle.value));
-    EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value)))
-        << "at " << at << " after " << run.passes << " passes";
-    EXPECT_FALSE(oracle.best > oracle.value + 1e-6 * std::max(1.0, std::fabs(oracle.value)))
-        << "the oracle finds " << oracle.best << " at " << oracle.bestAt;
 }
 #endif

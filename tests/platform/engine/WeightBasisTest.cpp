@@ -168,9 +168,8 @@ TEST_F(WeightBasisModel, TheCacheTrailerTellsEachStreamsBasisAndFactorAndTheColl
 
 // What weight balances do not allow is named by table, row and column, and
 // no matrix is written: a supply of a pool kept by weight given on volume
-// (it converts by its feed's factor), a pool kept by weight with a member
-// balanced by volume, a pool kept by weight recursing a quality blended by
-// volume.
+// (it converts by its feed's factor), a pool kept by weight recursing a
+// quality blended by volume.
 TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
 {
     ASSERT_TRUE(OpenModel("standard-weight-errors"));
@@ -183,7 +182,6 @@ TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
     };
     const Want wants[] = {
         {"SPNA", "VBALPNA", "LN", "converting the pool"},
-        {"UPOOL", "DSL", "PGS", "kept on one basis"},
         {"UPOOL", "RRON", "PRN", "blended by weight (WSPECS) only"},
     };
     for (const Want& w : wants)
