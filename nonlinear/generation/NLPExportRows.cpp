@@ -110,16 +110,16 @@ void CNLPExport::ApplyQualityTerm(CNLPFile& file, CNLPRow& row, CNLPColVal& entr
 {
     const std::string s = row.m_strName.str();
     const std::string r = entry.m_strColumn.str();
-    // A pool kept by volume recurses a quality blended by weight as its
-    // product with the gravity (the quality's code in lower case): a
-    // barrel's weight of the quality is that variable x VTW, with no SPG
-    // factor of its own.
+    // A pool recurses a quality blended on the other basis as its product
+    // with the gravity (kept by volume) or the specific volume (kept by
+    // weight), the quality's code in lower case: the consumer's term is that
+    // variable, with no SPG factor of its own.
     std::string product = state.quality;
     for (char& c : product)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     std::string own = pool, weighted = pool;
-    if (state.weight && r[0] != 'S' && product != state.quality && !FindPoolQuality(own, state.quality) &&
+    if (r[0] != 'S' && product != state.quality && !FindPoolQuality(own, state.quality) &&
         FindPoolQuality(weighted, product) && weighted == pool)
     {
         const std::string name = "Q" + product + pool + state.period;

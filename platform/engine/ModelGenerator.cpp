@@ -635,18 +635,16 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
         }
         amounts.push_back(onWeight ? m_vtw * spg : 1 / (m_vtw * spg));
     }
-    if (onWeight)
-        for (const std::string& q : qualities)
-            if (!IsWeightQuality(q))
-            {
-                Error("a pool kept by weight recurses qualities blended by weight (WSPECS) only", table, "R" + q, pool);
-                return {};
-            }
-    if (!onWeight)
+    // A quality blended on the other basis than the pool's is recursed as
+    // its product with the conversion, both averages on the pool's basis:
+    // in a pool kept by volume a quality blended by weight x the gravity
+    // (beside SPG), in a pool kept by weight a quality blended by volume x
+    // the specific volume (beside SPv), the code the quality's in lower
+    // case.
+    bool converted = false;
     {
-        bool weighted = false;
         for (std::string& q : qualities)
-            if (q != "SPG" && IsWeightQuality(q))
+            if (q != "SPG" && IsWeightQuality(q) != onWeight)
             {
                 if (std::string base; IsGravityWeightedCode(q, base) || GravityWeightedCode(q) == q)
                 {
@@ -656,10 +654,16 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
                     return {};
                 }
                 q = GravityWeightedCode(q);
-                weighted = true;
+                converted = true;
             }
-        if (weighted && std::find(qualities.begin(), qualities.end(), "SPG") == qualities.end())
+        if (converted && !onWeight && std::find(qualities.begin(), qualities.end(), "SPG") == qualities.end())
             qualities.push_back("SPG");
+        if (onWeight && std::find(qualities.begin(), qualities.end(), "SPG") != qualities.end())
+        {
+            Error("a pool kept by weight recurses its specific volume, not its gravity (a volume average)", table,
+                  "RSPG", pool);
+            return {};
+        }
     }
     const std::string unit = "S" + pool;
     m.SetOrigin(table, "", pool);
@@ -693,6 +697,8 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
         m.Set(draw, rows[k], kQualityPlaceholder);
         m_placeholders.push_back({rows[k], draw, 1.0, pool, qualities[k], {table, "R" + qualities[k], pool}});
     }
+    if (converted && onWeight)
+        SpecificVolumeRow(pool);
     m_model->standardModel = true;
     return feeds;
 }
@@ -828,22 +834,26 @@ void ModelGenerator::GenerateUserPools()
         const std::vector<std::string> listed = qualities;
         if (AddPoolColumns("UPOOL", pool, members, qualities).empty())
             continue;
-        // A guess of a quality recursed with the gravity starts its product
-        // with the gravity's guess, else with the members' mean gravity.
+        // A guess of a quality recursed with the gravity (the specific
+        // volume in a pool kept by weight) starts its product with the
+        // gravity's guess, else with the members' mean gravity (specific
+        // volume).
+        const bool onWeight = m_model->WeightBalanced(pool);
         double spg = 0;
         if (const auto it = std::find(listed.begin(), listed.end(), "SPG");
-            it != listed.end() && guesses[static_cast<std::size_t>(it - listed.begin())] != kQualityPlaceholder)
+            !onWeight && it != listed.end() &&
+            guesses[static_cast<std::size_t>(it - listed.begin())] != kQualityPlaceholder)
             spg = guesses[static_cast<std::size_t>(it - listed.begin())];
         else if (const InputTable* blnall = Read("BLNALL", true); blnall != nullptr)
             for (const std::string& s : members)
             {
                 double v = 0;
-                if (!blnall->Get(s, "SPG", v))
+                if (!blnall->Get(s, "SPG", v) || v <= 0)
                 {
                     spg = 0;
                     break;
                 }
-                spg += v / static_cast<double>(members.size());
+                spg += (onWeight ? 1 / v : v) / static_cast<double>(members.size());
             }
         for (std::size_t k = 0; k < listed.size(); ++k)
             if (guesses[k] != kQualityPlaceholder)
@@ -1282,6 +1292,21 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
         for (std::size_t i = 0; i < n; ++i)
         {
             const std::string& comp = b->components[i];
+            if (!spec.byWeight && WeightDraw(comp, b->name) >= 0 &&
+                IsRecursedQuality(comp, GravityWeightedCode(spec.quality)))
+            {
+                // A pool kept by weight recurses a quality blended by volume
+                // x its specific volume: the quality of a barrel drawn is
+                // that / VTW a ton, on the weight column.
+                if (m_bonuses.count(comp + b->name + spec.quality) != 0)
+                {
+                    Error("a bonus on a pool's recursed quality is not supported yet", "PBONUS", comp + b->name,
+                          spec.quality);
+                    complete = false;
+                }
+                t.pooled[i] = 6;
+                continue;
+            }
             if (spec.byWeight && WeightDraw(comp, b->name) >= 0)
             {
                 // A pool kept by weight drawn by volume: the weight column
@@ -1395,6 +1420,17 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
         m.Set(totals[k], specRow, spec.scale * spec.value);
         for (std::size_t i = 0; i < t.blend->components.size(); ++i)
         {
+            if (t.pooled[i] == 6)
+            {
+                const int weight = WeightDraw(t.blend->components[i], t.blend->name);
+                m_placeholders.push_back({specRow,
+                                          weight,
+                                          -spec.scale / m_vtw,
+                                          t.blend->components[i],
+                                          GravityWeightedCode(spec.quality),
+                                          {"BLNSPEC", row, column}});
+                continue;
+            }
             if (t.pooled[i] >= 4)
             {
                 const int weight = WeightDraw(t.blend->components[i], t.blend->name);

@@ -364,16 +364,20 @@ private:
         if (std::string base; IsGravityWeightedCode(ph.quality, base))
         {
             // A feed of a volume pool's quality blended by weight brings its
-            // quality x its specific gravity.
+            // quality x its specific gravity; of a weight pool's quality
+            // blended by volume, its quality x its specific volume.
+            const std::string& row = m.Row(ph.row).name;
+            const bool byWeight = row.size() == 7 && m_model.WeightBalanced(row.substr(4));
             double spg = 0;
             if (m_blnall == nullptr || !m_blnall->Get(ph.stream, base, v) || !m_blnall->Get(ph.stream, "SPG", spg))
             {
-                Error("the stream brings no " + base + " x SPG into a pool kept by volume (no BLNALL value of " + base +
+                Error("the stream brings no " + base + " x its " + (byWeight ? "specific volume" : "SPG") +
+                          " into a pool kept on the other basis than the quality blends (no BLNALL value of " + base +
                           " or SPG of stream " + ph.stream + ", and no recursion row R" + ph.quality + ph.stream + ")",
                       ph.origin);
                 return;
             }
-            m.Set(ph.column, ph.row, ph.factor * v * spg);
+            m.Set(ph.column, ph.row, byWeight ? (spg > 0 ? ph.factor * v / spg : 0.0) : ph.factor * v * spg);
             return;
         }
         if (ph.quality.size() != 3 || m_blnall == nullptr || !m_blnall->Get(ph.stream, ph.quality, v))
@@ -798,10 +802,12 @@ void RefreshPoolEstimates(GeneratedModel& model)
             // A quality blended by weight of a pool kept by volume shows as
             // itself: its product with the gravity over the gravity.
             std::string base;
-            const int spg = p.FindQuality("SPG");
-            if (IsGravityWeightedCode(q.quality, base) && spg >= 0)
+            const int spg = p.FindQuality("SPG"), sv = p.FindQuality(kSpecificVolume);
+            if (IsGravityWeightedCode(q.quality, base) && (spg >= 0 || sv >= 0))
             {
-                const double g = p.qualities[static_cast<std::size_t>(spg)].estimate;
+                // Of a pool kept by weight: the product with the specific
+                // volume over the specific volume.
+                const double g = p.qualities[static_cast<std::size_t>(spg >= 0 ? spg : sv)].estimate;
                 model.poolEstimates.push_back({p.name, base, g != 0 ? q.estimate / g : 0.0});
             }
             else

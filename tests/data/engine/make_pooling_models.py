@@ -58,6 +58,10 @@
   pool-weight-kept-mixed - the same with LSB bought and balanced by volume,
                   at its cost a ton in barrels (100 x VTW x 0.82): a member
                   on the other basis than its pool; the twin is the same.
+  pool-weight-kept-octane - pool-weight-kept with an octane blended by
+                  volume (HSA 80, LSB 95, MSC 88; the pool recurses it,
+                  UPOOL estimate 93) and GS2 at least 92; recursed to a
+                  tolerance of 1e-6.
 
 Sulphur blends by volume here (WSPECS lists only BTU). The problem each model
 states is written again, independently, in pooling_oracle.py.
@@ -220,6 +224,15 @@ def weight_kept_mixed():
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
+def weight_kept_octane():
+    tables = {name: [kind, rows] for name, kind, rows in weight_kept()}
+    tables["BLNPROP"] = [3, [["ROWNAMES", "TEXT", "SUL", "SPG", "RON"], ["HSA", "", 3, 0.92, 80],
+                             ["LSB", "", 1, 0.82, 95], ["MSC", "", 2, 0.86, 88]]]
+    tables["UPOOL"][1].append(["RRON", "", 93])
+    tables["BLNSPEC"][1].append(["NRON", "", None, 92])
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
 def caps():
     tables = {name: [kind, rows] for name, kind, rows in submodel()}
     tables["CAPS"] = [9, [["ROWNAMES", "TEXT", "MAX", "PENALTY"], ["CDES", "desulphuriser", 50, 2]]]
@@ -288,6 +301,8 @@ def main():
     weight_settings = [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)]
     write_model(os.path.join(MODELS, "pool-weight-kept"), weight_kept(), weight_settings)
     write_model(os.path.join(MODELS, "pool-weight-kept-mixed"), weight_kept_mixed(), weight_settings)
+    write_model(os.path.join(MODELS, "pool-weight-kept-octane"), weight_kept_octane(),
+                weight_settings + [("ATOL", 1e-6), ("RTOL", 1e-8), ("MAXPASS", 60)])
     write_model(os.path.join(MODELS, "pool-server"), classic(), SETTINGS)
     server_workbook(os.path.join(MODELS, "pool-server"))
 

@@ -11,6 +11,9 @@
 # tolerance stays feasible. A barrel of a stream of gravity g weighs VTW x g tons.
 param sv;
 param sul;
+# pool-weight-kept-octane: an octane blended by volume, the pool's (ron, its
+# volume average) fixed too; without data every octane is 0 and holds.
+param ron default 0;
 param vtw := 0.1587;
 param tol := 1e-7;
 
@@ -22,6 +25,8 @@ set BLENDS := {"GS1", "GS2"};
 param price{BLENDS};
 param sulmax{BLENDS};
 param most{BLENDS};
+param octane{CRUDES} default 0;
+param ronmin{BLENDS} default 0;
 
 var feed{CRUDES} >= 0;   # tons into the pool
 var pooled{BLENDS} >= 0; # the pool's barrels in each blend
@@ -40,6 +45,12 @@ s.t. sulphur_most: sum{c in CRUDES} sulphur[c] * feed[c] <= (1 + tol) * sul * su
 s.t. sulphur_least: sum{c in CRUDES} sulphur[c] * feed[c] >= (1 - tol) * sul * sum{c in CRUDES} feed[c];
 s.t. limit{b in BLENDS}: sul * vtw / sv * pooled[b] + sulphur["MSC"] * vtw * gravity["MSC"] * direct[b]
     <= (1 + tol) * sulmax[b] * made[b];
+s.t. octane_most: sum{c in CRUDES} octane[c] * feed[c] / gravity[c]
+    <= (1 + tol) * ron * sum{c in CRUDES} feed[c] / gravity[c];
+s.t. octane_least: sum{c in CRUDES} octane[c] * feed[c] / gravity[c]
+    >= (1 - tol) * ron * sum{c in CRUDES} feed[c] / gravity[c];
+s.t. octane_limit{b in BLENDS}: ron * pooled[b] + octane["MSC"] * direct[b]
+    >= (1 - tol) * ronmin[b] * (pooled[b] + direct[b]);
 s.t. pool_only: direct["GS2"] = 0;
 s.t. pump: sum{b in BLENDS} pooled[b] <= 150;
 s.t. demand{b in BLENDS}: made[b] <= most[b];

@@ -1290,7 +1290,10 @@ TEST_F(WeightSulphurPool, AGuessOfTheQualityStartsItsProductWithTheGravity)
 // limits hold, the objective is the twin's at the converged point and no
 // point of a grid around it is better. In pool-weight-kept-mixed LSB is
 // bought and balanced by volume: its feed brings VTW x its gravity tons a
-// barrel, and the problem is the same.
+// barrel, and the problem is the same. In pool-weight-kept-octane the pool
+// also recurses an octane blended by volume as the octane x its specific
+// volume (row RronPOL, a weight average), which GS2's minimum takes on its
+// weight column / VTW.
 TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
 {
     const double vtw = 0.1587;
@@ -1298,8 +1301,11 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
     {
         const char* name;
         double lsbTons; // tons a unit of the LSB feed column brings
+        bool octane;
     };
-    for (const Model& model : {Model{"pool-weight-kept", 1.0}, Model{"pool-weight-kept-mixed", vtw * 0.82}})
+    for (const Model& model :
+         {Model{"pool-weight-kept", 1.0, false}, Model{"pool-weight-kept-mixed", vtw * 0.82, false},
+          Model{"pool-weight-kept-octane", 1.0, true}})
     {
         SCOPED_TRACE(model.name);
         ASSERT_TRUE(OpenModel(model.name));
@@ -1352,7 +1358,18 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         }
         char at[128];
         std::snprintf(at, sizeof at, "SPv=%.10g,SUL=%.10g", sv, sulphur);
-        const OracleAnswer oracle = AskOracle(model.name, at, 0.005, 2);
+        if (model.octane)
+        {
+            EXPECT_NEAR(entry("SPOLHSA", "RronPOL"), -80 / 0.92, 1e-4);
+            EXPECT_FALSE(std::isnan(entry("RronPOL", "NRONGS2")));
+            const double ron = (80 * hsa / 0.92 + 95 * lsb / 0.82 + 88 * msc / 0.86) / (sv * pool);
+            if (b2 > 1e-6)
+            {
+                EXPECT_GE(ron, 92 - kAtol);
+            }
+            std::snprintf(at, sizeof at, "SPv=%.10g,SUL=%.10g,RON=%.10g", sv, sulphur, ron);
+        }
+        const OracleAnswer oracle = AskOracle(model.name, at, 0.005, model.octane ? 1 : 2);
         ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
         ASSERT_FALSE(std::isnan(oracle.value)) << at;
         EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value)))

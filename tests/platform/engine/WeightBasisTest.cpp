@@ -169,7 +169,8 @@ TEST_F(WeightBasisModel, TheCacheTrailerTellsEachStreamsBasisAndFactorAndTheColl
 // What weight balances do not allow is named by table, row and column, and
 // no matrix is written: a supply of a pool kept by weight given on volume
 // (it converts by its feed's factor), a pool kept by weight recursing a
-// quality blended by volume.
+// quality blended by volume (as the quality x the specific volume) that a
+// member does not have.
 TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
 {
     ASSERT_TRUE(OpenModel("standard-weight-errors"));
@@ -182,7 +183,7 @@ TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
     };
     const Want wants[] = {
         {"SPNA", "VBALPNA", "LN", "converting the pool"},
-        {"UPOOL", "RRON", "PRN", "blended by weight (WSPECS) only"},
+        {"UPOOL", "RES", "PRN", "brings no RON x its specific volume"},
     };
     for (const Want& w : wants)
     {
