@@ -266,6 +266,16 @@ void Io(CArchive& ar, CVRKIntArray& a)
     IoNumberBlock<int>(ar, a);
 }
 
+void Io(CArchive& ar, CVRKShortArray<double>& a)
+{
+    IoNumberBlock<double>(ar, a);
+}
+
+void Io(CArchive& ar, CVRKShortArray<int>& a)
+{
+    IoNumberBlock<int>(ar, a);
+}
+
 void Io(CArchive& ar, CStringArray& a)
 {
     IoArray<CString>(ar, a, kStringBytes);
