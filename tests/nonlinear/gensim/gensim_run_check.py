@@ -10,9 +10,12 @@ limit asks for, and the objective is the analytic optimum 200 (sqrt(7) - 1)
 within 1e-4; the curve's term is in the exported problem and its column at
 the end point is the curve at the end point's BMSCGS2; QLAV_Eqns.log starts
 with the run's date and traces the equation's values and derivatives;
-Results.Mdb holds the objective.
+Results.Mdb holds the objective. Given the oracle program (IPOPT), the end
+point and row marginal values stored in Results.Mdb are judged over the
+run's exported problem: feasible within 1e-6, KKT within 1e-6 with those
+duals, and IPOPT started there keeps the objective.
 
-  gensim_run_check.py QUOR WORK
+  gensim_run_check.py QUOR WORK [ORACLE]
 Exit status 0 when every check holds; the failures are printed.
 """
 import math
@@ -63,6 +66,31 @@ def curve_at(x):
             return y0 + (y1 - y0) * (x - x0) / (x1 - x0)
     (x0, y0), (x1, y1) = CURVE[-2], CURVE[-1]
     return y0 + (y1 - y0) * (x - x0) / (x1 - x0)
+
+
+def oracle_check(oracle, model, db, work):
+    """The stored end point and duals judged by the IPOPT oracle."""
+    point = os.path.join(work, "end-point.txt")
+    with open(point, "w") as f:
+        for name, value in db.execute("SELECT ColumnName, Activity FROM PrPrimalColumn WHERE CaseID = 1"):
+            f.write("COLUMN %s %.17g\n" % (name, value))
+        for name, value in db.execute("SELECT RowName, MarginalValue FROM PrPrimalRow WHERE CaseID = 1"):
+            f.write("ROW %s %.17g\n" % (name, value or 0.0))
+    judged = subprocess.run([oracle, model, point], capture_output=True, text=True)
+    out = dict(line.split(" ", 1) for line in judged.stdout.splitlines() if " " in line)
+    if judged.returncode != 0 or "KKT" not in out:
+        return ["the oracle: %s %s" % (judged.stdout[-400:], judged.stderr[-400:])]
+    failures = []
+    for key in ("VIOLATION", "KKT"):
+        value, where = out[key].split()
+        if not float(value) <= 1e-6:
+            failures.append("the oracle's %s is %s at %s" % (key.lower(), value, where))
+    if abs(float(out["OBJECTIVE"]) - OPTIMUM) > 1e-4:
+        failures.append("the oracle's objective at the end point is %s" % out["OBJECTIVE"])
+    # IPOPT ends within its own tolerance (1e-9, scaled): 1e-7 of the objective.
+    if out.get("IPOPT", "failed") == "failed" or abs(float(out["IPOPT"]) - OPTIMUM) > 1e-7 * OPTIMUM:
+        failures.append("IPOPT from the end point: %s" % out.get("IPOPT"))
+    return failures
 
 
 def main():
@@ -123,6 +151,8 @@ def main():
     stored = db.execute("SELECT ObjectiveFunction FROM PrCase WHERE CaseID = 1").fetchone()
     if stored is None or abs(stored[0] - OPTIMUM) > 1e-4:
         failures.append("Results.Mdb objective %r" % (stored,))
+    if len(sys.argv) > 3:
+        failures += oracle_check(sys.argv[3], model, db, work)
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0
