@@ -1,8 +1,8 @@
 // The end point of the pooling example's nonlinear run (tests/data/gensim/
 // README.md), judged apart from the run: the run folder's exported problem
-// (nexf.mps) with its two host terms stated here from the model's own words,
-// the user equation ULIM (BPOLGS2^2/100 + BMSCGS2) and the curve of
-// BMSCGS2, and the run's stored end point and row marginal values; IPOPT's
+// (nexf.mps) with its host terms stated here from the model's own words (the
+// user equation ULIM, BPOLGS2^2/100 + BMSCGS2, the curve of BMSCGS2 and the
+// pool's correlated viscosity blending index), and the run's stored end point and row marginal values; IPOPT's
 // oracle checks row limits and bounds, KKT with those duals, and that IPOPT
 // started there stays at the same objective.
 //
@@ -17,6 +17,7 @@
 #include "platform/slp/QLAV_Control.h"
 #include "tests/platform/slp/IpoptOracle.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +89,16 @@ int main(int argc, char** argv)
                                    {
                                        g = {a[0] / 50, 1.0};
                                        return a[0] * a[0] / 100 + a[1];
+                                   });
+        else if (row == "QVBIPOL" && t.m_strLabel == "WRAPEQ:DORF:2")
+            // The pool's viscosity blending index from its viscosity (the
+            // Refutas correlation): QVBIPOL - VBI(QVISPOL).
+            oracle.AddFunctionTerm(t.m_nRow, t.m_nSign, {problem.FindColumn("QVBIPOL"), problem.FindColumn("QVISPOL")},
+                                   [](const std::vector<double>& a, std::vector<double>& g)
+                                   {
+                                       const double l = std::log(a[1] + 0.8);
+                                       g = {1.0, -14.534 / (l * (a[1] + 0.8))};
+                                       return a[0] - (14.534 * std::log(l) + 10.975);
                                    });
         else if (row == "Q001BMSCGS2" && t.m_strLabel.rfind("GNR:", 0) == 0)
             oracle.AddCurveTerm(t.m_nRow, t.m_nSign, problem.FindColumn("BMSCGS2"), curve);
