@@ -44,10 +44,11 @@ std::string Output(const std::string& command)
 // formulas, or with `values` the values the workbook keeps for them.
 std::string Cells(const std::filesystem::path& book, bool values)
 {
-    return Output(std::string("/usr/bin/python3 -W ignore -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1], "
-                              "data_only=") +
-                  (values ? "True" : "False") + ")['ASSAYS']; print([ws[c].value for c in ('C5','C6','E5','E6')])\" '" +
-                  book.string() + "' 2>&1");
+    return Output(
+        std::string("/usr/bin/python3 -W ignore -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1], "
+                    "data_only=") +
+        (values ? "True" : "False") + ")['ASSAYS']; print([ws[c].value for c in ('C5','C6','E5','E6')])\" '" +
+        book.string() + "' 2>&1");
 }
 
 TEST(AssayRecalculationPeer, LibreOfficeRecalculatesTheWrittenFormulas)
@@ -105,9 +106,9 @@ TEST(AssayRecalculationPeer, LibreOfficeRecalculatesTheWrittenFormulas)
            "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
            "oor:op=\"fuse\"><value>0</value></prop></item>\n</oor:items>\n";
     const std::filesystem::path out = folder.path() / "recalculated";
-    const std::string log = Output("soffice -env:UserInstallation=file://" + (folder.path() / "profile").string() +
-                                   " --headless --calc --convert-to xlsx --outdir '" + out.string() + "' '" +
-                                   book.string() + "' 2>&1");
+    const std::string log =
+        Output("soffice -env:UserInstallation=file://" + (folder.path() / "profile").string() +
+               " --headless --calc --convert-to xlsx --outdir '" + out.string() + "' '" + book.string() + "' 2>&1");
     ASSERT_TRUE(std::filesystem::exists(out / "Assays.xlsx")) << log;
     EXPECT_EQ(Cells(out / "Assays.xlsx", true), "[0.25, 0.125, 0.5, 0.25]\n");
 }
