@@ -9,6 +9,7 @@
 #include "nonlinear/gensim/GenSimNonLinearityFactory.h"
 #include "nonlinear/gensim/NonLinearityGenSim.h"
 #include "nonlinear/gensim/PackedNames.h"
+#include "nonlinear/gensim/UserEquationRun.h"
 
 #include "app/core/BlendCorrelations.h"
 #include "formats/BlendCorrelationSet.h"
@@ -133,7 +134,7 @@ public:
     CString PeriodName(int, int) override { return CString(); }
     int PassCounter() override { return 3; }
     std::ostream* DorfTrace() override { return &dorfTrace; }
-    std::ostream* EquationTrace() override { return &equationTrace; }
+    std::ostream* EquationTrace() override { return equationTraceOn ? &equationTrace : nullptr; }
     void WriteRunMessage(const CString& text, int) override { messages += text.str(); }
     bool CurveWarnings() override { return true; }
     IBlendCorrelations& BlendCorrelations() override { return correlations; }
@@ -155,6 +156,7 @@ public:
     CQuorModelFile model;
     GenSimModelNames names;
     std::ostringstream dorfTrace, equationTrace;
+    bool equationTraceOn = true;
     std::string messages;
     SquareCorrelation correlations;
     TestEngine engine;
@@ -432,6 +434,94 @@ TEST(GenSimSections, UserEquationsMatchDifferencesAtRandomPointsAndAnUnchangedPo
     EXPECT_EQ(h.Term("E1").GetValue(), value);
     EXPECT_NE(context.equationTrace.str().find("ERROR: Cannot evaluate equation E1"), std::string::npos)
         << context.equationTrace.str();
+}
+
+// Without a trace the solver's trial points get values alone; the
+// derivatives follow where it linearises, at that point, also after the
+// model's records were replaced.
+TEST(GenSimSections, UntracedUserEquationsDifferenceOnlyWhereTheSolverLinearises)
+{
+    testsupport::AppStateGuard guard;
+    TestContext context;
+    context.equationTraceOn = false;
+    AddUserEquation(context.model, "E1", "sqrt(X)*ln(Y)+exp(0.5*X)", {"X", "Y"});
+    AddUserEquation(context.model, "E2", "X^3/Y", {"Y", "X"});
+    FillNames(context);
+    Harness h(context);
+    ASSERT_TRUE(h.Load("XLINEAR\n N  OBJ  1  X\nNONLINEAR\n E  E1  NLEQ:1  1 X Y\n E  E2  NLEQ:2  1 Y X\n"
+                       "RHS\n    RHS1  E1  1\n    RHS1  E2  1\nENDATA\n"));
+    auto f1 = [](double x, double y) { return std::sqrt(x) * std::log(y) + std::exp(0.5 * x); };
+    auto f2 = [](double x, double y) { return x * x * x / y; };
+    GenSimManager& manager = *h.factory.Manager();
+    h.SetPoint({{"X", 1.5}, {"Y", 2.5}});
+    h.Evaluate();
+    // A trial point: one formula run per equation, values of the new point.
+    h.SetPoint({{"X", 3.0}, {"Y", 1.25}});
+    const long before = manager.Calculations();
+    manager.Evaluate();
+    EXPECT_EQ(manager.Calculations() - before, 2);
+    EXPECT_NEAR(h.Term("E1").GetValue(), f1(3.0, 1.25), 1e-12);
+    EXPECT_NEAR(h.Term("E2").GetValue(), f2(3.0, 1.25), 1e-12);
+    // Linearised there: the derivatives are those of the new point.
+    manager.UpdateDerivatives();
+    std::vector<double> g1(2), g2(2);
+    h.Term("E1").UpdateNonZeros(g1);
+    h.Term("E2").UpdateNonZeros(g2);
+    EXPECT_NEAR(g1[0], CentralDifference([&](double a) { return f1(a, 1.25); }, 3.0), 1e-4);
+    EXPECT_NEAR(g1[1], CentralDifference([&](double b) { return f1(3.0, b); }, 1.25), 1e-4);
+    EXPECT_NEAR(g2[0], CentralDifference([&](double b) { return f2(3.0, b); }, 1.25), 1e-3);
+    EXPECT_NEAR(g2[1], CentralDifference([&](double a) { return f2(a, 1.25); }, 3.0), 1e-3);
+    // A second linearisation at the same point computes nothing.
+    const long after = manager.Calculations();
+    manager.Evaluate();
+    manager.UpdateDerivatives();
+    EXPECT_EQ(manager.Calculations(), after);
+
+    // The records reloaded (new objects, E1 now over another formula): the
+    // manager follows them.
+    CQlavOwningArray<CObject>& records = context.model.m_nonlinearVars.Items(CQLAV_Vars::ItemUsrEqn);
+    records.DeleteAll();
+    AddUserEquation(context.model, "E1", "X*Y", {"X", "Y"});
+    AddUserEquation(context.model, "E2", "X^3/Y", {"Y", "X"});
+    FillNames(context);
+    h.SetPoint({{"X", 2.0}, {"Y", 4.0}});
+    h.Evaluate();
+    EXPECT_NEAR(h.Term("E1").GetValue(), 8.0, 1e-12);
+    h.Term("E1").UpdateNonZeros(g1);
+    EXPECT_NEAR(g1[0], 4.0, 1e-4);
+    EXPECT_NEAR(g1[1], 2.0, 1e-4);
+}
+
+// The manager's runs of an equation: the same values and differences as the
+// equation's own gradient, also where the formula's domain ends beside x.
+TEST(GenSimSections, UserEquationRunsAgreeWithTheEquationsOwnGradient)
+{
+    CQuorModelFile model;
+    struct Case
+    {
+        const char* formula;
+        double x;
+        int code;
+    };
+    for (const Case& c :
+         {Case{"sqrt(X)*ln(X+1)", 2.5, 0}, Case{"sqrt(1-X)+X", 1.0, 0}, Case{"sqrt(1-X)+sqrt(X-1)", 1.0, 6}})
+    {
+        SCOPED_TRACE(c.formula);
+        CUserDefinedEquation* equation = AddUserEquation(model, c.formula, c.formula, {"X"});
+        model.m_userEquationVariables.FindByName("X")->m_dMin = -1e30;
+        model.m_userEquationVariables.FindByName("X")->m_dMax = 1e30;
+        double f = 0, g = 0, value = 0, difference = 0;
+        const int code = equation->EvaluateWithGradient(&c.x, f, &g);
+        CUserEquationRun run(equation);
+        ASSERT_EQ(run.Value(&c.x, value), 0);
+        EXPECT_EQ(value, f);
+        EXPECT_EQ(run.Differences(&c.x, value, &difference), c.code);
+        EXPECT_EQ(code, c.code);
+        if (c.code == 0)
+        {
+            EXPECT_EQ(difference, g);
+        }
+    }
 }
 
 TEST(GenSimSections, CurvesWarnAtTheirEndsAndDorfAndExternalModelsMatchTheirDerivatives)
