@@ -248,6 +248,15 @@ public:
         (void)suppressed;
         return FALSE;
     }
+    // Gives the block another file kind (a QVT model found to be a hybrid
+    // model); FALSE when there is no such block.
+    virtual BOOL SetBlockKind(const CString& blockName, const CString& modelName, int kind)
+    {
+        (void)blockName;
+        (void)modelName;
+        (void)kind;
+        return FALSE;
+    }
     // Inverts whether the block, its variables and parameters show their
     // internal names; FALSE when there is no such block.
     virtual BOOL ToggleDisplayInternalName(const CString& blockName, const CString& modelName)

@@ -256,6 +256,16 @@ BOOL CExternalModelHost::SetBlockSuppressed(const CString& blockName, const CStr
     return TRUE;
 }
 
+BOOL CExternalModelHost::SetBlockKind(const CString& blockName, const CString& modelName, int kind)
+{
+    CZEQAInstance* instance = FindZeqaInstance();
+    CZEQABlock* block = instance != nullptr ? instance->FindBlock(blockName, modelName) : nullptr;
+    if (block == nullptr)
+        return FALSE;
+    block->m_nKind = kind;
+    return TRUE;
+}
+
 BOOL CExternalModelHost::ToggleDisplayInternalName(const CString& blockName, const CString& modelName)
 {
     CZEQAInstance* instance = FindZeqaInstance();

@@ -44,6 +44,7 @@ public:
     BOOL SendBlockParameter(const CString& blockName, const CString& modelName, const CString& parameterName) override;
     int RemoveBlock(const CString& blockName, const CString& modelName) override;
     BOOL SetBlockSuppressed(const CString& blockName, const CString& modelName, bool suppressed) override;
+    BOOL SetBlockKind(const CString& blockName, const CString& modelName, int kind) override;
     BOOL ToggleDisplayInternalName(const CString& blockName, const CString& modelName) override;
     void CountBoundVariables(int& outside, int& atBound) const override;
     BOOL SendPendingParameters() override;

@@ -8,10 +8,13 @@
 #include "platform/xml/XmlDocument.h"
 #include "platform/os/AppProfile.h"
 #include "util/ModelFolderFiles.h"
+#include "util/ProfileLog.h"
+#include "util/TimingTrace.h"
 #include "util/RegistryHelpers.h"
 #include "util/PathUtils.h"
 #include "model/nonlinear/UserDefinedEquationVariable.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -298,8 +301,23 @@ BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui)
         if (out)
             out << COleDateTime::GetCurrentTime().Format("%x %H:%M\n").str() << folder.str() << "\n";
     }
-    const int added = engine.AddBlock(name, model.m_strModelName, MakeRelativePath(folder, dialog.m_strLocation),
-                                      dialog.m_strLocation, dialog.m_nModelType, log);
+    // The command's profile log, kept only when QUOR_PROFILE asks for it
+    // ("ADD_EXTERNAL_MODEL"); an earlier log goes in any case. It is closed
+    // when the command ends.
+    CProfileLog profile;
+    const CString profilePath = JoinPath(folder, "QuorProfile.log");
+    RemovePath(profilePath);
+    const char* profiled = std::getenv("QUOR_PROFILE");
+    if (profiled != nullptr && std::string(profiled) == "ADD_EXTERNAL_MODEL")
+        profile.Open(PathFromUtf8(PathToUtf8(profilePath)), 99); // the log opens a file-system path
+
+    dialog.m_nModelType = KindAfterHybridCheck(dialog.m_nModelType, dialog.m_strLocation, folder);
+    int added = 0;
+    {
+        CTimingTrace trace("Add Block");
+        added = engine.AddBlock(name, model.m_strModelName, MakeRelativePath(folder, dialog.m_strLocation),
+                                dialog.m_strLocation, dialog.m_nModelType, log);
+    }
     if (added != 0)
     {
         // The engine said why in its log: the planner reads it with the failure.
@@ -333,4 +351,27 @@ BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui)
             ApplyBlockTypes(name, variables, blockTypes, engine.GetSubBlockTypes(name, model.m_strModelName, folder));
     }
     return TRUE;
+}
+
+bool IsHybridModelFile(const CString& path, const CString& modelFolder)
+{
+    // The program's nonlinear solver library knows only plain nonlinear
+    // problems: no file it reads holds a hybrid model.
+    (void)path;
+    (void)modelFolder;
+    return false;
+}
+
+HybridModelCheck& HybridModelFileCheck()
+{
+    static HybridModelCheck check = IsHybridModelFile;
+    return check;
+}
+
+int KindAfterHybridCheck(int kind, const CString& path, const CString& modelFolder)
+{
+    if (kind != EXTMODEL_QVT)
+        return kind;
+    const HybridModelCheck& check = HybridModelFileCheck();
+    return check && check(path, modelFolder) ? EXTMODEL_HYBRID : kind;
 }

@@ -115,6 +115,18 @@ struct AddExternalModelUi
 };
 BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui);
 
+// Whether the file of a QVT model (kind 3) holds a hybrid model, which the
+// engine takes as kind 9: asked when such a block is added and when a
+// suppressed one is included again. The nonlinear solver library of this
+// program holds no hybrid models, so its answer is no; `HybridModelFileCheck`
+// is the check in use (a test may replace it).
+bool IsHybridModelFile(const CString& path, const CString& modelFolder);
+using HybridModelCheck = std::function<bool(const CString& path, const CString& modelFolder)>;
+HybridModelCheck& HybridModelFileCheck();
+// The block's kind after the hybrid check: 9 for a kind-3 file that holds a
+// hybrid model, else `kind` unchanged.
+int KindAfterHybridCheck(int kind, const CString& path, const CString& modelFolder);
+
 // Dialog 844 after a failed add or solve of the external models: the
 // message with the check box "View the summary", checked as the planner last
 // left it (the program's profile, "EMViewSummary"), the choice kept; whether

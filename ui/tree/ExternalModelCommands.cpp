@@ -168,6 +168,17 @@ void ToggleSuppressed(CQuorTreeViewBase& view, CQuorModelFile& model, const CStr
     ExternalModelBlockData data;
     if (!engine.GetBlockData(block, model.m_strModelName, data))
         return;
+    if (data.suppressed)
+    {
+        // Included again: a QVT model's file may hold a hybrid model by now.
+        for (const ExternalModelBlockView& view : engine.GetBlockViews())
+            if (view.name.CompareNoCase(block) == 0 && view.ownerModel.CompareNoCase(model.m_strModelName) == 0)
+            {
+                const int kind = KindAfterHybridCheck(view.kind, view.filePath, model.GetModelDirectory());
+                if (kind != view.kind)
+                    engine.SetBlockKind(view.name, model.m_strModelName, kind);
+            }
+    }
     engine.SetBlockSuppressed(block, model.m_strModelName, !data.suppressed);
     InputChanged(model);
     view.FillTree();

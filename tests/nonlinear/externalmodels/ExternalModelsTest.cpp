@@ -1126,6 +1126,158 @@ TEST_F(ExternalModelsTest, AddExternalModelGivesAFlowsheetsVariablesTheirBlockTy
     EXPECT_EQ(other->m_dMax, 100.0);
 }
 
+// The engine commands of every block kind the program builds: the test
+// engine reads its block files through the QVT and crude-distillation
+// adapters, and refuses the custom modeller's blocks, whose modeller this
+// platform does not have (the planner is told so by name).
+TEST_F(ExternalModelsTest, EachBlockKindReachesTheEngineOrIsRefusedByName)
+{
+    CZEQAInstance& instance = StartWithBlock();
+    const fs::path file = m_model / "yield.blk";
+    const std::string path = file.string();
+    const struct
+    {
+        int kind;
+        const char* name;
+        std::string command;
+        bool added;
+    } cases[] = {
+        {ZEQA_QVT, "Q3", "add block Q3 as zeqalpadapter(\"model=" + path + "\")", true},
+        {ZEQA_OPEN_FORM, "O4", "add block O4 as zeqalpadapter(\"model=" + path + "\")", true},
+        {ZEQA_CLOSED_FORM, "C5", "add block C5 as zeqacduadapter(\"model=" + path + "\")", true},
+        {ZEQA_HYBRID, "H9", "add block H9 as zeqalpadapter(\"model=" + path + "\")", true},
+        {ZEQA_WOB, "W1", "add block W1 as zeqacmexport(\"model=" + path + "\")", false},
+        {ZEQA_WOB_NEW, "W8", "add block W8 as zeqacmexport(\"model=" + path + "\")", false},
+    };
+    for (const auto& c : cases)
+    {
+        CString name = c.name;
+        int code = -1;
+        const std::vector<std::string> said =
+            Messages([&] { code = instance.AddBlock(name, "M", "yield.blk", BlockFile("yield.blk"), c.kind); });
+        const std::string text = [&]
+        {
+            std::string all;
+            for (const std::string& line : said)
+                all += line + "\n";
+            return all;
+        }();
+        EXPECT_NE(text.find("> " + c.command + "\n"), std::string::npos) << c.kind << ":\n" << text;
+        CZEQABlock* block = instance.FindBlock(c.name, "M");
+        if (c.added)
+        {
+            EXPECT_EQ(code, ZEQA_OK) << c.kind << ":\n" << text;
+            ASSERT_NE(block, nullptr) << c.kind;
+            EXPECT_EQ(block->m_nKind, c.kind);
+            EXPECT_EQ(block->m_nVariableCount, 6) << c.kind;
+        }
+        else
+        {
+            EXPECT_EQ(code, ZEQA_ENGINE_REFUSED) << c.kind;
+            EXPECT_EQ(block, nullptr) << c.kind;
+            EXPECT_NE(text.find("this engine cannot build blocks with zeqacmexport"), std::string::npos) << text;
+        }
+    }
+    EXPECT_EQ(instance.m_blocks.size(), 5u);
+    EXPECT_NE(RunLogText().find("The custom modeller is not available on this platform"), std::string::npos)
+        << RunLogText();
+}
+
+// Add External Model of a QVT model asks whether its file holds a hybrid
+// model; one that does is added as kind 9. The program's own check says no.
+TEST_F(ExternalModelsTest, AddExternalModelTakesAHybridQvtModelAsKind9)
+{
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    model.SetModelDirectory(Folder());
+    fs::copy_file(m_model / "yield.blk", m_model / "yield.qvt");
+    const HybridModelCheck programs = HybridModelFileCheck();
+    std::vector<CString> said;
+    std::vector<std::string> asked;
+    CString name = "Q1";
+    AddExternalModelUi ui;
+    ui.message = [&](const CString& text) { said.push_back(text); };
+    ui.dialog = [&](CAddExternalModelDlgModel& dialog)
+    {
+        dialog.OnSelchangeModelType("QVT Model");
+        dialog.m_strLocation = BlockFile("yield.qvt");
+        dialog.m_strName = name;
+        CString error;
+        return dialog.OnOK(error) != FALSE;
+    };
+    ASSERT_TRUE(RunAddExternalModel(model, ui)) << (said.empty() ? std::string() : said.back().str());
+    CZEQAInstance* instance = FindZeqaInstance();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(instance->FindBlock("Q1", "M"), nullptr);
+    EXPECT_EQ(instance->FindBlock("Q1", "M")->m_nKind, ZEQA_QVT);
+
+    HybridModelFileCheck() = [&](const CString& path, const CString& folder)
+    {
+        asked.push_back(path.str() + "|" + folder.str());
+        return true;
+    };
+    name = "Q2";
+    const bool added = RunAddExternalModel(model, ui) != FALSE;
+    // Only QVT models are asked about.
+    ui.dialog = [&](CAddExternalModelDlgModel& dialog)
+    {
+        dialog.OnSelchangeModelType("Marlo Exported Model");
+        dialog.m_strLocation = BlockFile("yield.blk");
+        dialog.m_strName = "R1";
+        CString error;
+        return dialog.OnOK(error) != FALSE;
+    };
+    const bool addedRtm = RunAddExternalModel(model, ui) != FALSE;
+    HybridModelFileCheck() = programs;
+    ASSERT_TRUE(added) << (said.empty() ? std::string() : said.back().str());
+    ASSERT_TRUE(addedRtm);
+    ASSERT_NE(instance->FindBlock("Q2", "M"), nullptr);
+    EXPECT_EQ(instance->FindBlock("Q2", "M")->m_nKind, ZEQA_HYBRID);
+    EXPECT_EQ(instance->FindBlock("R1", "M")->m_nKind, ZEQA_RTM);
+    EXPECT_EQ(asked, (std::vector<std::string>{(m_model / "yield.qvt").string() + "|" + m_model.string()}));
+}
+
+// With QUOR_PROFILE "ADD_EXTERNAL_MODEL" the command leaves its profile log
+// "QuorProfile.log" in the model folder; otherwise no log is left, not even
+// an earlier one.
+TEST_F(ExternalModelsTest, AddExternalModelKeepsItsProfileLogOnlyWhenAskedFor)
+{
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    model.SetModelDirectory(Folder());
+    CString name = "Y1";
+    AddExternalModelUi ui;
+    ui.message = [](const CString&) {};
+    ui.dialog = [&](CAddExternalModelDlgModel& dialog)
+    {
+        dialog.OnSelchangeModelType("Marlo Exported Model");
+        dialog.m_strLocation = BlockFile("yield.blk");
+        dialog.m_strName = name;
+        CString error;
+        return dialog.OnOK(error) != FALSE;
+    };
+    const fs::path log = m_model / "QuorProfile.log";
+    ::setenv("QUOR_PROFILE", "ADD_EXTERNAL_MODEL", 1);
+    const bool profiled = RunAddExternalModel(model, ui) != FALSE;
+    ::setenv("QUOR_PROFILE", "add_external_model", 1);
+    name = "Y2";
+    std::string first;
+    {
+        std::ifstream in(log);
+        std::getline(in, first, '\0');
+    }
+    const bool other = RunAddExternalModel(model, ui) != FALSE;
+    ::unsetenv("QUOR_PROFILE");
+    ASSERT_TRUE(profiled);
+    ASSERT_TRUE(other);
+    for (const char* line : {"-- Start log...", "    BEGIN Add Block: ", "    END   Add Block: ", ". Add Block: ",
+                             "BEGIN Evaluate Res/Jac", "-- End log..."})
+    {
+        EXPECT_NE(first.find(line), std::string::npos) << line << "\n" << first;
+    }
+    EXPECT_FALSE(fs::exists(log)) << "the keyword is compared exactly";
+}
+
 TEST(AddExternalModelHeadlessTest, WithoutTheEngineThePlannerReadsItIsNotAvailable)
 {
     testsupport::AppStateGuard guard;

@@ -1,7 +1,8 @@
 // A small equation-oriented engine for the tests: it exports the host
 // library's entry points and holds one or more simulations of blocks read
-// from text files ("read block as NAME from \"FILE\"", or "add block NAME as
-// LIBRARY" after "load library (\"FILE\")" for a flowsheet). A block file holds,
+// from text files ("read block as NAME from \"FILE\"", "add block NAME as
+// LIBRARY" after "load library (\"FILE\")" for a flowsheet, or "add block NAME
+// as zeqalpadapter(\"model=FILE\")" and zeqacduadapter likewise). A block file holds,
 // one item a line ("#" starts a comment):
 //
 //   var  NAME VALUE LOWER UPPER SPEC [description]   a variable ("inf", "-inf" for open bounds)
@@ -863,6 +864,39 @@ bool Execute(int sim, Simulation& s, const std::string& command)
         const size_t as = rest.find(" as ");
         const std::string name = as == std::string::npos ? std::string() : rest.substr(0, as);
         const std::string library = as == std::string::npos ? std::string() : rest.substr(as + 4);
+        // "add block NAME as ADAPTER(\"model=FILE\")": the adapters of QVT and
+        // crude distillation models read one of this engine's block files.
+        // The custom modeller's blocks (zeqacmexport) need that modeller, which
+        // this engine does not have.
+        const size_t call = library.find("(\"model=");
+        if (call != std::string::npos)
+        {
+            const std::string adapter = library.substr(0, call);
+            const std::string path = library.substr(call + 8, library.rfind('"') - call - 8);
+            if ((adapter != "zeqalpadapter" && adapter != "zeqacduadapter") ||
+                std::find(s.libraries.begin(), s.libraries.end(), adapter) == s.libraries.end())
+            {
+                Message("add block: this engine cannot build blocks with " + adapter);
+                return false;
+            }
+            if (name.empty() || FindBlock(s, name) != nullptr)
+            {
+                Message("add block: no name, or a block named " + name + " exists");
+                return false;
+            }
+            std::string error;
+            std::unique_ptr<Block> b = ReadBlockFile(name, path, error);
+            if (!b)
+            {
+                Message("add block: " + error);
+                return false;
+            }
+            s.blocks.push_back(std::move(b));
+            Renumber(s);
+            Event(s, sim, 0);
+            Event(s, sim, 12);
+            return true;
+        }
         for (const std::string& path : s.libraries)
         {
             const size_t slash = path.find_last_of("/\\");

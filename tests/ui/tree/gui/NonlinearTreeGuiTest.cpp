@@ -14,6 +14,7 @@
 #include "platform/gui/CommandActions.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
+#include "ui/tree/AddExternalModel.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "ui/tree/gui/ModelTreeView.h"
 #include "ui/tree/gui/NonlinearDialogs.h"
@@ -649,6 +650,34 @@ TEST_F(ExternalModelItemsGuiTest, SuppressAndInternalNamesOfBlocks)
     Choose(nullptr, 33189);
     EXPECT_TRUE(block->m_bSuppressed);
     EXPECT_EQ(BlockItem()->Image(), IMG_BLOCK_OTHER_KIND + 1);
+}
+
+// A suppressed QVT model included again becomes kind 9 when its file now
+// holds a hybrid model; the program's own check leaves it a QVT model.
+TEST_F(ExternalModelItemsGuiTest, IncludingAQvtModelAsksWhetherItIsHybrid)
+{
+    block->m_nKind = ZEQA_QVT;
+    Choose(BlockItem(), 33175);
+    ASSERT_TRUE(block->m_bSuppressed);
+    Choose(BlockItem(), 33175);
+    EXPECT_FALSE(block->m_bSuppressed);
+    EXPECT_EQ(block->m_nKind, ZEQA_QVT);
+
+    const HybridModelCheck programs = HybridModelFileCheck();
+    std::vector<CString> asked;
+    HybridModelFileCheck() = [&](const CString& path, const CString&)
+    {
+        asked.push_back(path);
+        return true;
+    };
+    Choose(BlockItem(), 33175);
+    const int suppressedKind = block->m_nKind;
+    Choose(BlockItem(), 33175);
+    HybridModelFileCheck() = programs;
+    EXPECT_EQ(suppressedKind, ZEQA_QVT) << "suppressing asks nothing";
+    EXPECT_FALSE(block->m_bSuppressed);
+    EXPECT_EQ(block->m_nKind, ZEQA_HYBRID);
+    EXPECT_EQ(asked, std::vector<CString>{block->m_strPath});
 }
 
 // Copy before any solve, Solve with two variables at a bound, Copy after it.
