@@ -95,7 +95,7 @@ int CCrudeDistMdl::AdjustInitialCutPoints(std::ostream& log, int traceLevel)
         };
         auto value = [&](int output)
         {
-            network->Evaluate(x);
+            network->EvaluateValues(x);
             return network->Value(output);
         };
         for (int pass = 0; pass < 3; ++pass)
@@ -165,7 +165,7 @@ int CCrudeDistMdl::AdjustInitialCutPoints(std::ostream& log, int traceLevel)
                 c.m_dValue = x[a];
                 c.m_bHasValue = true;
             }
-        network->Evaluate(x);
+        network->EvaluateValues(x);
         for (std::size_t o = 0; o < network->Outputs().size(); ++o)
         {
             const int j = problem->FindColumn(network->Outputs()[o].variable);

@@ -268,3 +268,23 @@ TEST(CrudeDistMdl, SoftDistillationSpecificationsTradeTheirBreakAgainstThePenalt
     EXPECT_NE(model.ApplySoftBounds(std::nan(""), log, 0), 0);
     EXPECT_NE(model.ApplySoftBounds(-1, log, 0), 0);
 }
+
+TEST(CrudeDistMdl, AValuesOnlyEvaluationLeavesTheGradientsToTheNext)
+{
+    CCrudeDistMdl model;
+    scdtest::BuildModel(model);
+    CScdNetwork network(model, "", false), fresh(model, "", false);
+    const std::vector<double> x = network.StartArgs();
+    network.EvaluateValues(x);
+    fresh.Evaluate(x);
+    for (std::size_t o = 0; o < network.Outputs().size(); ++o)
+    {
+        EXPECT_EQ(network.Value(static_cast<int>(o)), fresh.Value(static_cast<int>(o))) << o;
+    }
+    // The same point again, now with gradients: computed, not the cache.
+    network.Evaluate(x);
+    for (std::size_t o = 0; o < network.Outputs().size(); ++o)
+    {
+        EXPECT_EQ(network.Gradient(static_cast<int>(o)), fresh.Gradient(static_cast<int>(o))) << o;
+    }
+}
