@@ -172,11 +172,16 @@ void CQlav::PrepareScdModels(std::ostream& log)
         m_bScdModelOk = false;
         return;
     }
+    if (s.m_VENK_AdjustInitialECPs.GetValue() != 0 && m_pScdModel->AdjustInitialCutPoints(log, trace) != 0)
+        WriteRunMessage(CString(m_pScdModel->GetErrorText().c_str()), RUNMSG_WARNING);
     if (trace > 1)
         m_pScdModel->PrintModel(log);
     m_pScdModel->Update();
     const CString initial = ConfigurationPath(*m_pModel, "SCDConfigPlanInitial");
     if (m_pScdModel->WriteConfiguration(initial.str(), kScdConfigVersion) != 0)
+        WriteRunMessage(CString(m_pScdModel->GetErrorText().c_str()), RUNMSG_WARNING);
+    if (s.m_VENK_MakeSoftBound.GetValue() != 0 &&
+        m_pScdModel->ApplySoftBounds(s.m_VENK_SoftBoundPenaltyValue.GetValue(), log, trace) != 0)
         WriteRunMessage(CString(m_pScdModel->GetErrorText().c_str()), RUNMSG_WARNING);
     log << "\n Finished loading Shortcut Distillation model.\n\n";
     WriteRunMessage("\n Finished loading Shortcut Distillation model.\n\n", RUNMSG_INFO);

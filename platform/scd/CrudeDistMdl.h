@@ -226,6 +226,22 @@ public:
     // The configuration file's text.
     std::string ConfigurationText(double version) const;
 
+    // The distillation specifications: the product-cut properties that are
+    // TBP points (T01..T99 of a cut's curve) with a limit.
+    // After GenerateMatrix: moves the start value of the cut point that
+    // governs each specification the start point breaks (a point at 50 % off
+    // or above: the cut's heavy end, else its light end) inside its bounds
+    // until the specification holds, or to the bound that comes nearest;
+    // the outputs' start values follow. 0 when done, non-zero with the
+    // reason when nothing was generated.
+    int AdjustInitialCutPoints(std::ostream& log, int traceLevel);
+    // After GenerateMatrix: each limit of a distillation specification
+    // becomes a row the variable may break at `penalty` per unit in the
+    // objective ("OBJFN" maximised for the plan, "RECONOBJ" minimised for a
+    // calibration): x - SBU_x <= upper, x + SBL_x >= lower, the variable's
+    // own bound dropped. 0 when done, non-zero with the reason.
+    int ApplySoftBounds(double penalty, std::ostream& log, int traceLevel);
+
     // Calibration: the model's own problem (after Generate), the cut's four
     // parameters, and the measurements of the instance generated last.
     IQVTMgr* GetProblem() { return m_pOwnProblem ? m_pOwnProblem.get() : m_pLastProblem; }

@@ -71,7 +71,7 @@ int CCrudeDistMdl::AddOutputRow(IQVTMgr& problem, const std::shared_ptr<CScdNetw
             const int j = problem.FindColumn(a.name);
             x.push_back(j >= 0 ? problem.Columns()[static_cast<std::size_t>(j)].m_dValue : a.start);
         }
-        network->Evaluate(x);
+        network->EvaluateValues(x);
         CQVTColumn& again = problem.Columns()[static_cast<std::size_t>(column)];
         again.m_dValue = network->Value(output);
         again.m_bHasValue = true;

@@ -106,7 +106,7 @@ struct CScdNetwork::Impl
                 for (std::size_t i = 0; i < n; ++i)
                 {
                     s.c[k * n + i] = rate;
-                    if (a >= 0)
+                    if (a >= 0 && G > 0)
                         s.g[(k * n + i) * G + static_cast<std::size_t>(a)] = 1;
                 }
         }
@@ -131,7 +131,7 @@ struct CScdNetwork::Impl
                 s.c[q] = f * part.c[q];
                 for (std::size_t b = 0; b < G; ++b)
                     s.g[q * G + b] = f * part.g[q * G + b];
-                if (a >= 0)
+                if (a >= 0 && G > 0)
                     s.g[q * G + static_cast<std::size_t>(a)] += part.c[q];
             }
         }
@@ -296,12 +296,12 @@ struct CScdNetwork::Impl
                     const std::size_t q = k * n + i;
                     const double yi = y[j][i];
                     s.c[q] = yi * feed.c[q];
-                    double* gs = &s.g[q * G];
-                    const double* gf = &feed.g[q * G];
+                    double* gs = s.g.data() + q * G;
+                    const double* gf = feed.g.data() + q * G;
                     if (yi != 0)
                         for (std::size_t b = 0; b < G; ++b)
                             gs[b] = yi * gf[b];
-                    if (feed.c[q] != 0)
+                    if (feed.c[q] != 0 && G > 0)
                         for (std::size_t r = 0; r < P; ++r)
                             if (params[r].arg >= 0)
                                 gs[static_cast<std::size_t>(params[r].arg)] += feed.c[q] * dy[j][i * P + r];
@@ -340,7 +340,7 @@ struct CScdNetwork::Impl
                     continue;
                 const std::size_t q = k * n + i;
                 value += f * s.c[q];
-                const double* g = &s.g[q * G];
+                const double* g = s.g.data() + q * G;
                 for (std::size_t r = 0; r < G; ++r)
                     gradient[r] += f * g[r];
             }
@@ -560,13 +560,32 @@ std::vector<double> CScdNetwork::StartArgs() const
     return x;
 }
 
-void CScdNetwork::Evaluate(const std::vector<double>& args)
+void CScdNetwork::EvaluateValues(const std::vector<double>& args)
 {
     if (m_bEvaluated && args == m_LastArgs)
         return;
+    // Without gradients: the network's sums run over no argument.
+    Impl& d = *m_impl;
+    const std::size_t G = d.G;
+    d.G = 0;
+    Run(args, G);
+    d.G = G;
+    m_bValuesOnly = true;
+}
+
+void CScdNetwork::Evaluate(const std::vector<double>& args)
+{
+    if (m_bEvaluated && !m_bValuesOnly && args == m_LastArgs)
+        return;
+    Run(args, m_impl->G);
+    m_bValuesOnly = false;
+}
+
+void CScdNetwork::Run(const std::vector<double>& args, std::size_t argCount)
+{
     Impl& d = *m_impl;
     d.x = args;
-    d.x.resize(d.G, 0.0);
+    d.x.resize(argCount, 0.0);
     d.streams.clear();
     d.fractions.clear();
     m_Values.assign(m_Outputs.size(), 0.0);

@@ -74,6 +74,9 @@ public:
     // Evaluates every output at `args` (cached: the same arguments again
     // cost nothing).
     void Evaluate(const std::vector<double>& args);
+    // The outputs' values alone (their gradients are left empty until the
+    // next Evaluate): the start values of a generation.
+    void EvaluateValues(const std::vector<double>& args);
     double Value(int output) const { return m_Values[static_cast<std::size_t>(output)]; }
     const std::vector<double>& Gradient(int output) const { return m_Gradients[static_cast<std::size_t>(output)]; }
     // The arguments' start values.
@@ -96,6 +99,8 @@ private:
     std::vector<std::vector<double>> m_Gradients;
     std::vector<double> m_LastArgs;
     bool m_bEvaluated = false;
+    bool m_bValuesOnly = false;
+    void Run(const std::vector<double>& args, std::size_t argCount);
     bool m_bExposed = false;
     friend struct Impl;
 };

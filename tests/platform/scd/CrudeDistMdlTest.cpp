@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 TEST(CrudeDistMdl, ConfigurationFileReadsBackToTheSameModel)
@@ -115,4 +116,175 @@ TEST(CrudeDistMdl, CutsShareOutEveryMicroCutOfTheFeed)
     EXPECT_NEAR(temperatures[1], v.at("QT50KE1"), 1e-9);
     EXPECT_GT(temperatures[1], 250);
     EXPECT_LT(temperatures[1], 350);
+}
+
+namespace
+{
+
+// The fixture's model with distillation specifications: the diesel's 95 %
+// point and the kerosene's 5 % point, with the given limits.
+void BuildWithSpecs(CCrudeDistMdl& m, double t95Upper, double t05Lower)
+{
+    scdtest::BuildModel(m);
+    m.AddProductCutProperty("SAT1DS1", "T95", "QT95DS1", 1e30, t95Upper);
+    m.AddProductCutProperty("SAT1KE1", "T05", "QT05KE1", t05Lower, 1e30);
+}
+
+double Value(const IQVTMgr& store, const std::string& name)
+{
+    const int j = store.FindColumn(name);
+    return j < 0 ? std::nan("") : store.Columns()[static_cast<std::size_t>(j)].m_dValue;
+}
+
+} // namespace
+
+TEST(CrudeDistMdl, InitialCutPointsMoveToMeetTheDistillationSpecifications)
+{
+    CCrudeDistMdl free;
+    BuildWithSpecs(free, 1e30, 1e30);
+    const auto start = free.EvaluateAtEstimates();
+    const double t95 = start.at("QT95DS1"), t05 = start.at("QT05KE1");
+    struct Case
+    {
+        const char* what;
+        double t95Upper, t05Lower;
+        const char* moved; // the cut point that has to move; "" none
+        double expected;   // the specification's value after the move (NaN: the bound)
+    };
+    const Case cases[] = {
+        {"the diesel's heavy end down", t95 - 10, 1e30, "QECPRS1", t95 - 10},
+        {"the kerosene's light end up", 1e30, t05 + 5, "QECPKE1", t05 + 5},
+        {"both met at the start", t95 + 1, t05 - 1, "", std::nan("")},
+        {"out of reach: the cut point stops at its bound", 100, 1e30, "QECPRS1", std::nan("")},
+    };
+    for (const Case& c : cases)
+    {
+        CCrudeDistMdl model;
+        BuildWithSpecs(model, c.t95Upper, c.t05Lower);
+        IQVTMgr store;
+        store.AddRow("OBJFN", 'N');
+        ASSERT_EQ(model.GenerateMatrix(store), 0) << model.GetErrorText();
+        std::ostringstream log;
+        ASSERT_EQ(model.AdjustInitialCutPoints(log, 0), 0) << c.what;
+        for (const char* ecp : {"QECPHN1", "QECPKE1", "QECPDS1", "QECPRS1", "QECPHV1", "QECPVR1"})
+        {
+            if (std::string(ecp) != c.moved)
+            {
+                EXPECT_EQ(Value(store, ecp), start.at(ecp)) << c.what << " " << ecp;
+            }
+        }
+        const std::string spec = c.t95Upper < 1e29 && c.t95Upper != t95 + 1 ? "QT95DS1" : "QT05KE1";
+        if (std::string(c.moved).empty())
+        {
+            EXPECT_EQ(log.str(), "") << c.what;
+        }
+        else if (std::isnan(c.expected))
+        {
+            // The cut point at its lower bound (430 - 60), the limit still broken.
+            EXPECT_EQ(Value(store, c.moved), 370) << c.what;
+            EXPECT_NE(log.str().find("cannot be met"), std::string::npos) << log.str();
+        }
+        else
+        {
+            EXPECT_NE(Value(store, c.moved), start.at(c.moved)) << c.what;
+            EXPECT_NEAR(Value(store, spec), c.expected, 1e-6) << c.what;
+            EXPECT_NE(log.str().find(c.moved), std::string::npos) << log.str();
+        }
+        // Every output's start is the model's value at the moved cut points,
+        // and the configuration takes them as its estimates.
+        ASSERT_EQ(model.Update(), 0);
+        for (const auto& [name, v] : model.EvaluateAtEstimates())
+        {
+            EXPECT_NEAR(Value(store, name), v, 1e-9 * std::max(1.0, std::fabs(v))) << c.what << " " << name;
+        }
+    }
+    CCrudeDistMdl none;
+    std::ostringstream log;
+    EXPECT_NE(none.AdjustInitialCutPoints(log, 0), 0);
+}
+
+TEST(CrudeDistMdl, SoftDistillationSpecificationsTradeTheirBreakAgainstThePenalty)
+{
+    // The diesel's 95 % point held well below its start; the diesel is worth
+    // more than the residue, so the plan would take it past the limit.
+    CCrudeDistMdl free;
+    BuildWithSpecs(free, 1e30, 1e30);
+    const double limit = free.EvaluateAtEstimates().at("QT95DS1") - 15;
+    auto solve = [&](double penalty, bool soft, std::map<std::string, double>& x)
+    {
+        CCrudeDistMdl model;
+        BuildWithSpecs(model, limit, 1e30);
+        testsupport::TempFolder folder("scdsoft");
+        IQLAV_Control control;
+        control.InitializeServer("", folder.str(), 0);
+        IQVTMgr* store = nullptr;
+        control.CreateProblem();
+        control.AttachToProblem(store);
+        const int objective = store->AddRow("OBJFN", 'N');
+        EXPECT_EQ(model.GenerateMatrix(*store), 0) << model.GetErrorText();
+        const std::pair<const char*, double> prices[] = {{"SAT1KE1", 1.6}, {"SAT1DS1", 1.5}, {"SAT1RS1", 0.6}};
+        for (const auto& [stream, price] : prices)
+            store->GetModelData().SetCoefficient(objective, store->FindColumn(stream), price);
+        for (const char* feed : {"SAT1AAA", "SAT1BBB", "SAT1CCC"})
+        {
+            CQVTColumn& c = store->Columns()[static_cast<std::size_t>(store->FindColumn(feed))];
+            c.m_dLower = c.m_dUpper = c.m_dValue;
+        }
+        std::ostringstream log;
+        if (soft)
+        {
+            EXPECT_EQ(model.ApplySoftBounds(penalty, log, 0), 0) << model.GetErrorText();
+            EXPECT_NE(log.str().find("QT95DS1 <= "), std::string::npos) << log.str();
+        }
+        const int status = control.RunStep(kQlavStepSolve);
+        std::vector<double> values;
+        std::vector<std::string> names;
+        control.GetColumnValues(values);
+        control.GetColumnNames(names);
+        for (std::size_t j = 0; j < names.size(); ++j)
+            x[names[j]] = values[j];
+        return status;
+    };
+    std::map<std::string, double> hard, cheap, dear;
+    ASSERT_EQ(solve(0, false, hard), kSlpConverged);
+    EXPECT_LE(hard.at("QT95DS1"), limit + 1e-6);
+    // A cheap break is taken, paid for by its slack; a dear one is not.
+    ASSERT_EQ(solve(1e-4, true, cheap), kSlpConverged);
+    EXPECT_GT(cheap.at("QT95DS1"), limit + 1);
+    EXPECT_NEAR(cheap.at("SBU_QT95DS1"), cheap.at("QT95DS1") - limit, 1e-6);
+    ASSERT_EQ(solve(1e4, true, dear), kSlpConverged);
+    EXPECT_LE(dear.at("QT95DS1"), limit + 1e-6);
+    EXPECT_NEAR(dear.at("SBU_QT95DS1"), 0, 1e-6);
+    EXPECT_NEAR(dear.at("QECPRS1"), hard.at("QECPRS1"), 1e-4);
+    // Refusals: nothing generated, a penalty that is no number.
+    CCrudeDistMdl none;
+    std::ostringstream log;
+    EXPECT_NE(none.ApplySoftBounds(10, log, 0), 0);
+    CCrudeDistMdl model;
+    BuildWithSpecs(model, limit, 1e30);
+    IQVTMgr store;
+    store.AddRow("OBJFN", 'N');
+    ASSERT_EQ(model.GenerateMatrix(store), 0);
+    EXPECT_NE(model.ApplySoftBounds(std::nan(""), log, 0), 0);
+    EXPECT_NE(model.ApplySoftBounds(-1, log, 0), 0);
+}
+
+TEST(CrudeDistMdl, AValuesOnlyEvaluationLeavesTheGradientsToTheNext)
+{
+    CCrudeDistMdl model;
+    scdtest::BuildModel(model);
+    CScdNetwork network(model, "", false), fresh(model, "", false);
+    const std::vector<double> x = network.StartArgs();
+    network.EvaluateValues(x);
+    fresh.Evaluate(x);
+    for (std::size_t o = 0; o < network.Outputs().size(); ++o)
+    {
+        EXPECT_EQ(network.Value(static_cast<int>(o)), fresh.Value(static_cast<int>(o))) << o;
+    }
+    // The same point again, now with gradients: computed, not the cache.
+    network.Evaluate(x);
+    for (std::size_t o = 0; o < network.Outputs().size(); ++o)
+    {
+        EXPECT_EQ(network.Gradient(static_cast<int>(o)), fresh.Gradient(static_cast<int>(o))) << o;
+    }
 }
