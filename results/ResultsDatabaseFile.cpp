@@ -1,5 +1,6 @@
 #include "results/ResultsDatabaseFile.h"
 
+#include "platform/db/DbConnectString.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbTypes.h"
 #include "platform/os/MessagePath.h"
@@ -170,6 +171,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
         m_conn.OpenFile(openPath, false, true, true);
         m_bBatched = IsSqlite();
         m_bLargeBatches = false;
+        m_bClientSideValues = false;
         // Reading the catalogue fails at once on a file that only looks like a database.
         m_conn.ListTables();
         m_conn.Execute("PRAGMA busy_timeout = 1000");
@@ -194,11 +196,41 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
     return TRUE;
 }
 
+namespace
+{
+// A PostgreSQL driver puts a statement's values into its text itself unless
+// the connection says otherwise: the server then takes each batch of rows as
+// one statement instead of preparing it and binding every value, which
+// writes a case's rows in about two thirds of the time.
+// `clientSide` tells whether the values then go in the statement's text.
+CString WithClientSideValues(const CString& strConnect, bool& clientSide)
+{
+    clientSide = false;
+    CDbConnectParts parts;
+    if (!ParseConnectString(strConnect, parts))
+        return strConnect;
+    CString driver = FindConnectValue(parts, "DRIVER");
+    driver.MakeUpper();
+    if (driver.Find("POSTGRESQL") < 0)
+        return strConnect;
+    bool given = false;
+    CString prepare = FindConnectValue(parts, "UseServerSidePrepare", &given);
+    prepare.Trim();
+    clientSide = !given || prepare == "0";
+    if (given)
+        return strConnect;
+    parts.emplace_back("UseServerSidePrepare", "0");
+    return BuildConnectString(parts);
+}
+} // namespace
+
 BOOL CResultsDatabaseFile::OpenOdbc(const CString& strConnect, CString& strError)
 {
     try
     {
-        m_conn.OpenOdbc(strConnect);
+        bool clientSide = false;
+        m_conn.OpenOdbc(WithClientSideValues(strConnect, clientSide));
+        m_bClientSideValues = clientSide;
         m_strName = m_conn.GetName();
         // A PostgreSQL server takes rows in statements of many rows: one
         // round trip per row costs forty times what the server needs.
@@ -408,11 +440,15 @@ namespace
 // change), and the markers stay far below SQLite's limit. A server: each
 // statement is a round trip, so as many rows go at once as fit in 999
 // markers: the ODBC driver cuts the type of a date marker numbered 1000 or
-// more ("timestam"), and the server then refuses the statement.
-int BatchRowsFor(std::size_t nColumns, bool bLarge)
+// more ("timestam") when the server prepares the statement, and the server
+// then refuses it. With the values put in the statement's text by the
+// driver (bClientSide) there are no typed markers: up to 9999 values go in
+// one statement.
+int BatchRowsFor(std::size_t nColumns, bool bLarge, bool bClientSide)
 {
-    const std::size_t byMarkers = (bLarge ? 999 : 4000) / std::max<std::size_t>(nColumns, 1);
-    return static_cast<int>(std::clamp<std::size_t>(byMarkers, 1, bLarge ? 1000 : 16));
+    const std::size_t markers = bLarge ? (bClientSide ? 9999 : 999) : 4000;
+    const std::size_t byMarkers = markers / std::max<std::size_t>(nColumns, 1);
+    return static_cast<int>(std::clamp<std::size_t>(byMarkers, 1, bLarge ? 10000 : 16));
 }
 } // namespace
 
@@ -424,7 +460,7 @@ void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
         return;
     }
     if (table.m_nBatchRows == 0)
-        table.m_nBatchRows = BatchRowsFor(table.m_columns.size(), m_bLargeBatches);
+        table.m_nBatchRows = BatchRowsFor(table.m_columns.size(), m_bLargeBatches, m_bClientSideValues);
     if (table.m_pending.empty())
         table.m_pending.reserve(table.m_row.size() * static_cast<std::size_t>(table.m_nBatchRows));
     for (CDbValue& v : table.m_row)

@@ -166,6 +166,8 @@ private:
     CDbConnection m_conn;
     CString m_strName;
     bool m_bInTransaction = false;
+    // A PostgreSQL driver that puts the values into the statement's text.
+    bool m_bClientSideValues = false;
     // Rows are held back and inserted many to a statement (SQLite files and
     // PostgreSQL servers); large batches for a server.
     bool m_bBatched = false;

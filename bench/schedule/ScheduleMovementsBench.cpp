@@ -6,7 +6,11 @@
 //   Movements/1000    1,000 movements (2 per tank)
 //   Movements/10000   10,000 movements (20 per tank)
 //
-// Goal: ten times the movements within twelve times the time.
+// Goal: ten times the movements within twelve times the time. Measured
+// (load average 32, five interleaved runs, medians of five repetitions
+// each): 14.8-19.0 ms against 170-196 ms, 11.0x (9.4x to 11.9x); before the
+// intervals kept their member totals 16.3-22.5 ms against 247-282 ms,
+// 12.2x (11.3x to 16.1x). At load average 14: 22.1 ms against 159 ms, 7.2x.
 // Run by hand: BUILD/bench/schedule/bench_schedule_movements.
 
 #include <benchmark/benchmark.h>

@@ -16,10 +16,12 @@
 //
 // Goals: WriteSxTables at most 2x SqliteImport, WriteSxTablesToServer at
 // most 2x PsqlCopy. Measured (load average 61 on 15 cores): 252 ms against
-// 198 ms, 1.27x. On the server (load average 28): 807 ms against 111 ms,
-// 7.3x (row by row it was 6497 ms against 161 ms, 40x): rows go many to a
-// statement, at most 999 markers each (the ODBC driver's limit for date
-// markers); the goal is missed: the rest is the driver's work per marker.
+// 198 ms, 1.27x. On the server (load average 15, three interleaved runs):
+// 908 ms against 148 ms, 6.5x (6.5x to 6.9x); before the driver put the
+// values in the statement's text itself, with 999 markers a statement,
+// 1343 ms, 9.1x (8.1x to 10.5x); row by row it was 40x. The goal is
+// missed: the rest is the driver's and the server's work per value; COPY
+// on the case's own connection would be needed to reach it.
 // Run by hand: BUILD/bench/schedule/bench_schedule_tables.
 
 #include <benchmark/benchmark.h>

@@ -117,55 +117,72 @@ TEST(PostgresSxTables, ManyRowsWithDatesArriveWhole)
     CPostgresServer server;
     if (!server.IsRunning())
         GTEST_SKIP() << "PostgreSQL or its ODBC driver is not available: " << CPostgresServer::MissingPackage();
-    testsupport::AppStateGuard guard;
-    testsupport::TempFolder home("pg-manyrows");
-    std::filesystem::create_directories(home.path() / "MAIN");
-    MessageRecorder messages;
-    InstallResultsServices();
-    InstallRunRecords();
-    CQuorModelFile& model = CreateApplicationModel(theApp);
-    model.m_strModelName = "MAIN";
-    model.SetModelDirectory(CString(home.File("MAIN").c_str()));
-    CQuorDbExport toServer;
-    toServer.m_strBaseDirectory = CString(home.str().c_str());
-    toServer.m_pMainModel = &model;
-    toServer.m_strOutputConnection = BuildConnectString({{"DRIVER", "PostgreSQL ANSI"},
-                                                         {"SERVER", "127.0.0.1"},
-                                                         {"PORT", CString(std::to_string(server.GetPort()).c_str())},
-                                                         {"DATABASE", "postgres"},
-                                                         {"UID", "postgres"},
-                                                         {"PWD", CPostgresServer::kPassword},
-                                                         {"ConnSettings", "SET client_encoding TO 'UTF8'"}});
-    SetResultTableWriter(std::make_unique<CDbExportTableWriter>(&toServer));
-    IResultTableWriter& w = GetResultTableWriter();
-    const ResultTableHandle t = w.OpenTable("MANYROWS", "MAIN");
-    ASSERT_NE(t, 0);
-    ASSERT_TRUE(w.DefineField(t, "Tank", ResultFieldKind::Text, 8, TRUE));
-    ASSERT_TRUE(w.DefineField(t, "Date", ResultFieldKind::Date, 0, TRUE));
-    ASSERT_TRUE(w.DefineField(t, "Time", ResultFieldKind::Text, 8, TRUE));
-    ASSERT_TRUE(w.DefineField(t, "Amount", ResultFieldKind::Double, 0, TRUE));
-    ASSERT_TRUE(w.EndDefineFields(t, TRUE));
-    const int rows = 1203;
-    const double first = 46023.0; // 2026-01-01
-    for (int i = 0; i < rows; ++i)
+    // The writer's own connection (the driver puts the values in the
+    // statement's text, batches of up to 9999 values) and one whose server
+    // prepares each statement (batches under 1000 markers).
+    const struct
     {
-        ASSERT_TRUE(w.AddNewRecord(t));
-        CString tank;
-        tank.Format("T%03d", i % 500);
-        ASSERT_TRUE(w.SetText(t, "Tank", tank));
-        ASSERT_TRUE(w.SetDateTime(t, "Date", first + i / 24.0));
-        ASSERT_TRUE(w.SetText(t, "Time", i % 2 ? "12:00:00" : "00:00:00"));
-        ASSERT_TRUE(w.SetDouble(t, "Amount", i * 0.5));
-        ASSERT_TRUE(w.UpdateRecord(t));
+        const char* table;
+        const char* prepare;
+    } connections[] = {{"MANYROWS", nullptr}, {"MANYROWSP", "1"}};
+    for (const auto& c : connections)
+    {
+        SCOPED_TRACE(c.table);
+        testsupport::AppStateGuard guard;
+        testsupport::TempFolder home("pg-manyrows");
+        std::filesystem::create_directories(home.path() / "MAIN");
+        MessageRecorder messages;
+        InstallResultsServices();
+        InstallRunRecords();
+        CQuorModelFile& model = CreateApplicationModel(theApp);
+        model.m_strModelName = "MAIN";
+        model.SetModelDirectory(CString(home.File("MAIN").c_str()));
+        CQuorDbExport toServer;
+        toServer.m_strBaseDirectory = CString(home.str().c_str());
+        toServer.m_pMainModel = &model;
+        CDbConnectParts parts = {{"DRIVER", "PostgreSQL ANSI"},
+                                 {"SERVER", "127.0.0.1"},
+                                 {"PORT", CString(std::to_string(server.GetPort()).c_str())},
+                                 {"DATABASE", "postgres"},
+                                 {"UID", "postgres"},
+                                 {"PWD", CPostgresServer::kPassword},
+                                 {"ConnSettings", "SET client_encoding TO 'UTF8'"}};
+        if (c.prepare != nullptr)
+            parts.emplace_back("UseServerSidePrepare", c.prepare);
+        toServer.m_strOutputConnection = BuildConnectString(parts);
+        SetResultTableWriter(std::make_unique<CDbExportTableWriter>(&toServer));
+        IResultTableWriter& w = GetResultTableWriter();
+        const ResultTableHandle t = w.OpenTable(c.table, "MAIN");
+        ASSERT_NE(t, 0);
+        ASSERT_TRUE(w.DefineField(t, "Tank", ResultFieldKind::Text, 8, TRUE));
+        ASSERT_TRUE(w.DefineField(t, "Date", ResultFieldKind::Date, 0, TRUE));
+        ASSERT_TRUE(w.DefineField(t, "Time", ResultFieldKind::Text, 8, TRUE));
+        ASSERT_TRUE(w.DefineField(t, "Amount", ResultFieldKind::Double, 0, TRUE));
+        ASSERT_TRUE(w.EndDefineFields(t, TRUE));
+        const int rows = 1203;
+        const double first = 46023.0; // 2026-01-01
+        for (int i = 0; i < rows; ++i)
+        {
+            ASSERT_TRUE(w.AddNewRecord(t));
+            // A quote and a backslash in every name: the values arrive as written.
+            CString tank;
+            tank.Format("T'\\%03d", i % 500);
+            ASSERT_TRUE(w.SetText(t, "Tank", tank));
+            ASSERT_TRUE(w.SetDateTime(t, "Date", first + i / 24.0));
+            ASSERT_TRUE(w.SetText(t, "Time", i % 2 ? "12:00:00" : "00:00:00"));
+            ASSERT_TRUE(w.SetDouble(t, "Amount", i * 0.5));
+            ASSERT_TRUE(w.UpdateRecord(t));
+        }
+        w.CloseDatabases();
+        SetResultTableWriter(nullptr);
+        EXPECT_TRUE(messages.Messages().empty());
+        const std::string answer = resultstest::RunCommand(
+            "PGPASSWORD=" + std::string(CPostgresServer::kPassword) + " psql -X -q --csv -t -h 127.0.0.1 -p " +
+            std::to_string(server.GetPort()) +
+            " -U postgres -d postgres -c 'SELECT COUNT(*), COUNT(DISTINCT \"Date\"), MIN(\"Date\"), MAX(\"Date\"), "
+            "SUM(\"Amount\"), COUNT(DISTINCT \"Tank\"), MAX(\"Tank\") FROM \"" +
+            std::string(c.table) + "\"' 2>&1");
+        // 1203 hours from the first of January 2026: the last at 02:00 on 20 February.
+        EXPECT_EQ(answer, "1203,1203,2026-01-01 00:00:00,2026-02-20 02:00:00,361501.5,500,T'\\499\n");
     }
-    w.CloseDatabases();
-    SetResultTableWriter(nullptr);
-    EXPECT_TRUE(messages.Messages().empty());
-    const std::string answer = resultstest::RunCommand(
-        "PGPASSWORD=" + std::string(CPostgresServer::kPassword) + " psql -X -q --csv -t -h 127.0.0.1 -p " +
-        std::to_string(server.GetPort()) +
-        " -U postgres -d postgres -c 'SELECT COUNT(*), COUNT(DISTINCT \"Date\"), MIN(\"Date\"), MAX(\"Date\"), "
-        "SUM(\"Amount\"), COUNT(DISTINCT \"Tank\") FROM \"MANYROWS\"' 2>&1");
-    // 1203 hours from the first of January 2026: the last at 02:00 on 20 February.
-    EXPECT_EQ(answer, "1203,1203,2026-01-01 00:00:00,2026-02-20 02:00:00,361501.5,500\n");
 }
