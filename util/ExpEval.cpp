@@ -633,8 +633,12 @@ int CExpEval::Evaluate(double& dResult)
 {
     if (!m_bCompiled)
         return ErrNotCompiled;
-    const int textLength = static_cast<int>(std::strlen(GetExpression()));
-    std::vector<double> stack;
+    // The text's length, for the position of an error.
+    auto textLength = [this] { return static_cast<int>(std::strlen(GetExpression())); };
+    // One stack a thread, kept between evaluations (an evaluation calls no
+    // other: the functions are plain ones).
+    thread_local std::vector<double> stack;
+    stack.clear();
     stack.reserve(m_postfix.size());
     try
     {
@@ -729,14 +733,14 @@ int CExpEval::Evaluate(double& dResult)
             }
         }
         if (stack.size() > 1)
-            Fail(ErrGrammar, 1942, textLength);
+            Fail(ErrGrammar, 1942, textLength());
         if (stack.empty())
-            Fail(ErrGrammar, 1933, textLength);
+            Fail(ErrGrammar, 1933, textLength());
         dResult = stack.back();
         if (std::isnan(dResult))
         {
             m_strError = LoadSharedResString(1943);
-            m_nErrorPos = textLength;
+            m_nErrorPos = textLength();
             return ErrArithmetic;
         }
         return ErrNone;

@@ -1016,6 +1016,12 @@ void CAppCommands::OnReloadTableGrid()
     mg.SendTextToTableGrid(theApp.m_strSelectedModel);
     mg.ReloadTableGrid();
     theApp.NotifyModelTrees(0);
+    // What the load said, when it read the tables again, in the table-load
+    // log's window.
+    const CString loadLog = JoinPath(GetCurrentModelDirectory(), "TableLoadLog.lst");
+    std::error_code ec;
+    if (m_hooks.openLogWindow && std::filesystem::is_regular_file(PathToUtf8(loadLog), ec))
+        m_hooks.openLogWindow(loadLog, 3);
 }
 
 void CAppCommands::OnCloseModel()

@@ -7,7 +7,15 @@
 // point, with prices on the cuts and the crude rates held). Counters: the
 // medians of both and their ratio, which the goal keeps at or below 0.2.
 //
+// The second benchmark sets the same against a whole case's first LP: with
+// QUOR_SCD_CASE naming the run folder of a case whose crude unit is in
+// shortcut form (bench/scd/make_scd_case.py, then quor run), each round reads
+// that case's crude model back from the run's first configuration and
+// generates it into a problem store, and solves the case's first LP from the
+// matrix the engine wrote (MPSPROB.MPS) with the engine's LP driver.
+//
 //   build/bench/scd/bench_scd [--benchmark_filter=...]
+#include "platform/lp/PlexLP.h"
 #include "platform/scd/CrudeDistMdl.h"
 #include "platform/slp/QLAV_Control.h"
 
@@ -17,6 +25,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,9 +182,86 @@ void BM_ScdUnitAgainstFirstLp(benchmark::State& state)
     state.counters["ratio"] = lp > 0 ? build / lp : 0;
 }
 
+// The run's first configuration of the crude model.
+std::string InitialConfiguration(const std::filesystem::path& folder)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("SCDConfigPlanInitial", 0) == 0 && entry.path().extension() == ".scd")
+            return entry.path().string();
+    }
+    return {};
+}
+
+void BM_ScdUnitAgainstCaseLp(benchmark::State& state)
+{
+    const char* folder = std::getenv("QUOR_SCD_CASE");
+    if (folder == nullptr || *folder == '\0')
+    {
+        state.SkipWithError("QUOR_SCD_CASE names no run folder (bench/README.md)");
+        return;
+    }
+    const std::string configuration = InitialConfiguration(folder);
+    const std::string matrix = (std::filesystem::path(folder) / "MPSPROB.MPS").string();
+    if (configuration.empty() || !std::filesystem::exists(matrix))
+    {
+        state.SkipWithError("the run folder has no SCDConfigPlanInitial file or no MPSPROB.MPS");
+        return;
+    }
+    std::vector<double> builds, lps;
+    double rows = 0;
+    for (auto _ : state)
+    {
+        IQLAV_Control control;
+        control.CreateProblem();
+        IQVTMgr* store = nullptr;
+        control.AttachToProblem(store);
+        store->AddRow("OBJFN", 'N');
+        const auto start = std::chrono::steady_clock::now();
+        std::string error;
+        std::unique_ptr<CCrudeDistMdl> model = CCrudeDistMdl::CreateSCDControlInstance(configuration, error);
+        if (!model || model->GenerateMatrix(*store) != 0)
+        {
+            state.SkipWithError(model ? model->GetErrorText().c_str() : error.c_str());
+            return;
+        }
+        const auto built = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        CPlexLP caseLp;
+        if (!caseLp.ReadMpsFile(matrix.c_str(), false))
+        {
+            state.SkipWithError(caseLp.LastError().GetString());
+            return;
+        }
+        caseLp.setupRowXref();
+        for (int i = 0; i < caseLp.m_nRows; ++i)
+            if (caseLp.m_rngval[static_cast<std::size_t>(i)] != 0)
+                caseLp.m_sense[static_cast<std::size_t>(i)] = 'R';
+        rows = caseLp.m_nRows;
+        state.ResumeTiming();
+        const auto lpStart = std::chrono::steady_clock::now();
+        if (!caseLp.LoadProblem(false) || caseLp.Optimize(lp::LpMethod::Primal) != 0)
+        {
+            state.SkipWithError("the case's first LP did not solve");
+            return;
+        }
+        const auto lpEnd = std::chrono::steady_clock::now();
+        builds.push_back(std::chrono::duration<double>(built - start).count());
+        lps.push_back(std::chrono::duration<double>(lpEnd - lpStart).count());
+    }
+    const double build = Median(builds), lp = Median(lps);
+    state.counters["build_ms"] = 1e3 * build;
+    state.counters["case_lp_ms"] = 1e3 * lp;
+    state.counters["case_lp_rows"] = rows;
+    state.counters["ratio"] = lp > 0 ? build / lp : 0;
+}
+
 } // namespace
 
 // The goal's unit: 20 crudes, 200 micro-cuts; five rounds, the medians taken.
 BENCHMARK(BM_ScdUnitAgainstFirstLp)->Args({20, 200})->Args({3, 40})->Iterations(5)->Unit(benchmark::kMillisecond);
+// A case of that size made by bench/scd/make_scd_case.py; nine rounds.
+BENCHMARK(BM_ScdUnitAgainstCaseLp)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,7 +3,9 @@
 // the x coupled by one limit) and 50 curves (q = c(x), 20 points of x^1.5).
 // Counters: the major iterations and, per major iteration, the median of
 // (time in the general-simulation manager) / (LP time), which the goal keeps
-// at or below 0.3, beside the whole overhead outside the LP.
+// at or below 0.3, beside the whole overhead outside the LP, the two times'
+// medians in microseconds, the points the manager was asked at, the
+// linearisations among them and the user-equation runs.
 //
 //   build/bench/slp/bench_slp_gensim
 #include "nonlinear/gensim/GenSimContext.h"
@@ -122,10 +124,12 @@ struct TimedEvaluator : INLModelExtCachedEvaluator
 {
     void Evaluate() override
     {
+        ++evaluations;
         Time([&] { manager->Evaluate(); });
     }
     void UpdateDerivatives() override
     {
+        ++linearisations;
         Time([&] { manager->UpdateDerivatives(); });
     }
     void Time(const std::function<void()>& f)
@@ -136,12 +140,13 @@ struct TimedEvaluator : INLModelExtCachedEvaluator
     }
     GenSimManager* manager = nullptr;
     double seconds = 0;
+    long evaluations = 0, linearisations = 0;
 };
 
 void BM_SlpGenSim(benchmark::State& state)
 {
-    std::vector<double> managerRatios, overheadRatios;
-    double iterations = 0;
+    std::vector<double> managerRatios, overheadRatios, managerMicros, lpMicros;
+    double iterations = 0, evaluations = 0, linearisations = 0, calculations = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -187,6 +192,8 @@ void BM_SlpGenSim(benchmark::State& state)
             if (iteration >= 0 && lp > 0)
             {
                 managerRatios.push_back(manager / lp);
+                managerMicros.push_back(manager * 1e6);
+                lpMicros.push_back(lp * 1e6);
                 overheadRatios.push_back((wall - lp) / lp);
             }
             lastLp = control.Solver()->LpSeconds();
@@ -198,6 +205,9 @@ void BM_SlpGenSim(benchmark::State& state)
         if (status != kSlpConverged)
             state.SkipWithError(SlpStatusText(status));
         iterations += control.Solver()->Iterations();
+        evaluations += static_cast<double>(timed.evaluations);
+        linearisations += static_cast<double>(timed.linearisations);
+        calculations += static_cast<double>(timed.manager->Calculations());
         state.PauseTiming();
         factory.GetExtCacheEvalRegistry()->UnregisterEvaluator(&timed);
         state.ResumeTiming();
@@ -208,8 +218,15 @@ void BM_SlpGenSim(benchmark::State& state)
         return v.empty() ? 0.0 : v[v.size() / 2];
     };
     state.counters["major_iterations"] = iterations / static_cast<double>(state.iterations());
+    // Per major iteration: points the manager was asked at, of them
+    // linearisations, and user-equation formula runs.
+    state.counters["points"] = evaluations / iterations;
+    state.counters["linearisations"] = linearisations / iterations;
+    state.counters["equation_runs"] = calculations / iterations;
     state.counters["manager_median"] = median(managerRatios);
     state.counters["overhead_median"] = median(overheadRatios);
+    state.counters["manager_us_median"] = median(managerMicros);
+    state.counters["lp_us_median"] = median(lpMicros);
 }
 
 } // namespace

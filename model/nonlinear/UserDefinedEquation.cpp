@@ -129,7 +129,17 @@ int CUserDefinedEquation::EvaluateWithGradient(const double* x, double& f, doubl
             continue;
         }
         double f2 = 0.0;
-        Evaluate(f2);
+        if (Evaluate(f2) != 0)
+        {
+            // The formula does not evaluate on that side (a function's
+            // domain ends there): the other side, where the bounds allow.
+            if (!forward || !(v.m_dMin == 1e30 || x[i] - h >= v.m_dMin))
+                return 6;
+            SetVariableValue(v.m_strName, x[i] - h);
+            forward = false;
+            if (Evaluate(f2) != 0)
+                return 6;
+        }
         g[i] = forward ? (f2 - f) / h : (f - f2) / h;
     }
     return 0;

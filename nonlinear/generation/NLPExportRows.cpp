@@ -110,6 +110,28 @@ void CNLPExport::ApplyQualityTerm(CNLPFile& file, CNLPRow& row, CNLPColVal& entr
 {
     const std::string s = row.m_strName.str();
     const std::string r = entry.m_strColumn.str();
+    // A pool kept by volume recurses a quality blended by weight as its
+    // product with the gravity (the quality's code in lower case): a
+    // barrel's weight of the quality is that variable x VTW, with no SPG
+    // factor of its own.
+    std::string product = state.quality;
+    for (char& c : product)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    std::string own = pool, weighted = pool;
+    if (state.weight && r[0] != 'S' && product != state.quality && !FindPoolQuality(own, state.quality) &&
+        FindPoolQuality(weighted, product) && weighted == pool)
+    {
+        const std::string name = "Q" + product + pool + state.period;
+        if (const CNLPCol* p = FindNlpCol(file, name); p == nullptr)
+            log(" -> Missing new variable %s\n", name.c_str());
+        else
+        {
+            InsertFirstFree(entry, p->m_strName);
+            DivideByInitial(entry, *p, row.m_strName, false, log);
+        }
+        return;
+    }
     if (FindPoolQuality(pool, state.quality))
     {
         const std::string name = "Q" + state.quality + pool + state.period;

@@ -43,6 +43,9 @@ void GenSimManager::AddNonLinearity(const std::string& name, NonLinearityGenSim*
     }
     m_pCurrentServer = it->second.get();
     m_pCurrentServer->AddNonLinearity(term);
+    m_bTermIndexValid = false;
+    m_userSections.clear();
+    m_curveSections.clear();
 }
 
 void GenSimManager::RemoveNonLinearity(NonLinearityGenSim* term)
@@ -52,6 +55,16 @@ void GenSimManager::RemoveNonLinearity(NonLinearityGenSim* term)
         auto& list = server->List();
         list.erase(std::remove(list.begin(), list.end(), term), list.end());
     }
+    m_bTermIndexValid = false;
+    m_userSections.clear();
+    m_curveSections.clear();
+}
+
+void GenSimManager::TermAttached()
+{
+    m_bTermIndexValid = false;
+    m_userSections.clear();
+    m_curveSections.clear();
 }
 
 void GenSimManager::SizeCaches()
@@ -70,15 +83,22 @@ void GenSimManager::SizeCaches()
     m_dorfCache.assign(dorf, 0.0);
     m_userCache.assign(user, 0.0);
     m_externalCache.assign(external, 0.0);
+    m_userSections.clear();
+    m_curveSections.clear();
 }
 
 NonLinearityGenSim* GenSimManager::FindTerm(const std::string& equation)
 {
-    for (auto& [name, server] : m_servers)
-        for (NonLinearityGenSim* term : server->List())
-            if (term->GetEquationName() == equation)
-                return term;
-    return nullptr;
+    if (!m_bTermIndexValid)
+    {
+        m_termIndex.clear();
+        for (auto& [name, server] : m_servers)
+            for (NonLinearityGenSim* term : server->List())
+                m_termIndex.emplace(term->GetEquationName(), term);
+        m_bTermIndexValid = true;
+    }
+    const auto it = m_termIndex.find(equation);
+    return it == m_termIndex.end() ? nullptr : it->second;
 }
 
 void GenSimManager::Store(NonLinearityGenSim& term, double y)
@@ -143,13 +163,20 @@ void GenSimManager::Evaluate()
 
 void GenSimManager::UpdateDerivatives()
 {
-    // Simulator terms take their derivatives from the servers' outputs; the
+    // Simulator terms take their derivatives from the servers' outputs, user
+    // equations from differences at their last calculation's inputs; the
     // other sections compute theirs while they evaluate, and a term they have
     // not reached yet gets its (zero) array here.
     if (m_pContext != nullptr)
-        for (CQuorModelFile* model : m_pContext->RunModels())
-            if (model->m_nonlinearVars.SiOutputs().GetSize() > 0)
-                UpdateSimulationDerivatives(*model);
+    {
+        const std::vector<CQuorModelFile*> models = m_pContext->RunModels();
+        for (std::size_t i = 0; i < models.size(); ++i)
+        {
+            if (models[i]->m_nonlinearVars.SiOutputs().GetSize() > 0)
+                UpdateSimulationDerivatives(*models[i]);
+            UpdateUserDerivatives(*models[i], static_cast<int>(i));
+        }
+    }
     for (auto& [name, server] : m_servers)
         for (NonLinearityGenSim* term : server->List())
             if (term->Derivatives() == nullptr)

@@ -8,6 +8,7 @@
 // equations.
 #pragma once
 
+#include "nonlinear/gensim/UserEquationRun.h"
 #include "platform/nlmodel/NonLinearity.h"
 
 #include "platform/afx/String.h"
@@ -15,10 +16,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+class CObject;
 class CQLAV_Vars;
 class CQuorModelFile;
+class CUserDefinedEquation;
+class CUsrEqn;
 class IGenSimContext;
 class IQLAV_Control;
 class NonLinearityGenSim;
@@ -54,6 +59,10 @@ public:
     GenSimManager(const GenSimManager&) = delete;
     GenSimManager& operator=(const GenSimManager&) = delete;
 
+    // Values at the solver's point; user equations without a trace compute
+    // their values alone here (the solver asks at every trial point) and
+    // their differences in UpdateDerivatives, which it calls where it
+    // linearises.
     void Evaluate() override;
     void UpdateDerivatives() override;
     // Files a term under the server of its type name (made when new: named by
@@ -61,6 +70,8 @@ public:
     void AddNonLinearity(const std::string& name, NonLinearityGenSim* term);
     // A term the library destroys leaves its server.
     void RemoveNonLinearity(NonLinearityGenSim* term);
+    // A term was given its equation and arguments.
+    void TermAttached();
     // The four input caches, summed over the models of the run, at 0.
     void SizeCaches();
 
@@ -91,6 +102,7 @@ private:
     void EvaluateCurves(CQuorModelFile& model, int index, const CString& plant);
     void EvaluateDorf(CQuorModelFile& model, int index, const CString& plant);
     void EvaluateUserEquations(CQuorModelFile& model, int index);
+    void UpdateUserDerivatives(CQuorModelFile& model, int index);
     void EvaluateExternalEquations(CQuorModelFile& model, int index);
 
     INLModelExtCachedEvalRegistration* m_pRegistration;
@@ -102,4 +114,62 @@ private:
     std::map<std::string, std::unique_ptr<SimulationServer>> m_servers;
     SimulationServer* m_pCurrentServer = nullptr;
     long m_nCalculations = 0;
+
+    // The terms by equation name (FindTerm's answer), made when first asked
+    // after a term came or went.
+    std::unordered_map<std::string, NonLinearityGenSim*> m_termIndex;
+    bool m_bTermIndexValid = false;
+
+    // One user-equation term with what its evaluation reads: its record, the
+    // equation, the fetched value each of the record's inputs takes and, per
+    // variable of the equation, the record's input it takes (-1 none).
+    struct UserTerm
+    {
+        NonLinearityGenSim* term = nullptr;
+        CUsrEqn* record = nullptr;
+        CUserDefinedEquation* equation = nullptr;
+        CUserEquationRun run;
+        std::vector<int> inputIndexes;
+        std::vector<int> place;
+        // The value at the section's inputs, when it evaluated there.
+        double value = 0;
+        bool evaluated = false;
+    };
+    // A model's user-equation terms, the inputs of their last calculation
+    // and whether their derivatives are still to be computed there. Kept
+    // while the model's records and their equations stay the same objects
+    // and until the caches are sized again.
+    struct UserSection
+    {
+        bool built = false;
+        std::vector<CObject*> records;
+        std::vector<UserTerm> terms;
+        std::vector<double> inputs;
+        bool derivativesDue = false;
+    };
+    UserSection& UserSectionOf(CQuorModelFile& model, int index);
+    bool SameUserRecords(CQuorModelFile& model, const UserSection& section) const;
+    // Runs the term's equation at the fetched values: the value alone, the
+    // value and the derivatives, or the derivatives at the known value y
+    // (derivatives into m_derivatives, by the record's inputs; the inputs
+    // into m_inputs); false when it does not evaluate.
+    enum class UserRun
+    {
+        Value,
+        ValueAndDerivatives,
+        Derivatives
+    };
+    bool RunUserTerm(UserTerm& ut, const std::vector<double>& inputs, UserRun run, double& y);
+    std::vector<UserSection> m_userSections;
+    // A model's curve terms, per curve and period (null where none), kept
+    // while its curve records stay the same objects.
+    struct CurveSection
+    {
+        bool built = false;
+        std::vector<CObject*> curves;
+        std::vector<NonLinearityGenSim*> terms;
+    };
+    std::vector<CurveSection> m_curveSections;
+    std::vector<double> m_fetched;
+    std::vector<double> m_x, m_g, m_inputs, m_derivatives;
 };

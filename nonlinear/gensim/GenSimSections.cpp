@@ -96,9 +96,40 @@ void GenSimManager::EvaluateCurves(CQuorModelFile& model, int index, const CStri
 {
     CQlavOwningArray<CObject>& curves = model.m_nonlinearVars.Items(CQLAV_Vars::ItemCurve);
     const int periods = std::max(1, m_pContext->PeriodCount(index));
-    std::vector<double> x;
+    std::vector<double>& x = m_fetched;
     if (!Fetch(m_pContext->ModelNames(index).curves, x))
         return;
+    if (m_curveSections.size() <= static_cast<std::size_t>(index))
+        m_curveSections.resize(static_cast<std::size_t>(index) + 1);
+    CurveSection& section = m_curveSections[static_cast<std::size_t>(index)];
+    bool same = section.built && section.curves.size() == static_cast<std::size_t>(curves.GetSize()) &&
+                section.terms.size() == section.curves.size() * static_cast<std::size_t>(periods);
+    for (int i = 0; same && i < curves.GetSize(); ++i)
+        same = section.curves[static_cast<std::size_t>(i)] == curves[i];
+    if (!same)
+    {
+        // Each curve's term per period, found by its equation's name once.
+        section = CurveSection();
+        section.built = true;
+        for (int i = 0; i < curves.GetSize(); ++i)
+        {
+            section.curves.push_back(curves[i]);
+            auto* curve = dynamic_cast<CCurve*>(curves[i]);
+            for (int p = 0; p < periods; ++p)
+            {
+                NonLinearityGenSim* term = nullptr;
+                if (curve != nullptr)
+                {
+                    CString equation = curve->m_strEquation;
+                    if (model.IsPeriodic())
+                        equation += m_pContext->PeriodName(index, p);
+                    equation += plant;
+                    term = FindTerm(equation.str());
+                }
+                section.terms.push_back(term);
+            }
+        }
+    }
     for (int i = 0; i < curves.GetSize(); ++i)
     {
         auto* curve = dynamic_cast<CCurve*>(curves[i]);
@@ -111,10 +142,6 @@ void GenSimManager::EvaluateCurves(CQuorModelFile& model, int index, const CStri
                 static_cast<std::size_t>(i) * static_cast<std::size_t>(periods) + static_cast<std::size_t>(p);
             if (at >= x.size())
                 break;
-            CString equation = curve->m_strEquation;
-            if (model.IsPeriodic())
-                equation += m_pContext->PeriodName(index, p);
-            equation += plant;
             double y = 0, slope = 0;
             const int state = curve->Interpolate(x[at], y, slope);
             if (state != curve->m_nState)
@@ -131,7 +158,7 @@ void GenSimManager::EvaluateCurves(CQuorModelFile& model, int index, const CStri
                     m_pContext->WriteRunMessage(text, 0);
                 }
             }
-            if (NonLinearityGenSim* term = FindTerm(equation.str()))
+            if (NonLinearityGenSim* term = section.terms[at])
             {
                 Store(*term, y);
                 term->AllocateDerivatives(1)[0] = slope;
@@ -290,18 +317,20 @@ void GenSimManager::EvaluateDorf(CQuorModelFile& model, int index, const CString
     }
 }
 
-void GenSimManager::EvaluateUserEquations(CQuorModelFile& model, int index)
+GenSimManager::UserSection& GenSimManager::UserSectionOf(CQuorModelFile& model, int index)
 {
+    if (m_userSections.size() <= static_cast<std::size_t>(index))
+        m_userSections.resize(static_cast<std::size_t>(index) + 1);
+    UserSection& section = m_userSections[static_cast<std::size_t>(index)];
     CQlavOwningArray<CObject>& records = model.m_nonlinearVars.Items(CQLAV_Vars::ItemUsrEqn);
-    std::vector<double> fetched;
-    if (!Fetch(m_pContext->ModelNames(index).userEquations, fetched))
-        return;
-    if (!Changed(m_userCache, m_userOffset, fetched))
-        return;
-    std::ostream* trace = m_pContext->EquationTrace();
-    if (trace != nullptr)
-        *trace << "\n   User Defined Nonlinear Equations:\n"
-               << Format("\n-> Iteration: %d\n", m_pContext->PassCounter());
+    if (SameUserRecords(model, section))
+        return section;
+    // The terms' records and the placement of their variables, looked up by
+    // name once rather than at every evaluation.
+    section = UserSection();
+    section.built = true;
+    for (int i = 0; i < records.GetSize(); ++i)
+        section.records.push_back(records[i]);
     for (auto& [key, server] : m_servers)
     {
         if (server->GetName() != "NLEQ" && server->GetName() != " ")
@@ -311,55 +340,150 @@ void GenSimManager::EvaluateUserEquations(CQuorModelFile& model, int index)
             CUsrEqn* record = FindRecord<CUsrEqn>(records, CString(term->GetEquationName().c_str()));
             if (record == nullptr)
                 continue;
-            CUserDefinedEquation* equation = record->m_pEquation;
-            if (equation == nullptr)
+            UserTerm ut;
+            ut.term = term;
+            ut.record = record;
+            ut.equation = record->m_pEquation;
+            ut.inputIndexes = record->m_inputIndexes;
+            ut.run = CUserEquationRun(ut.equation);
+            if (ut.equation != nullptr)
             {
-                if (trace != nullptr)
-                    *trace << Format("\n->  ERROR: Cannot find equation %s\n", record->m_strEquation.GetString());
-                continue;
+                const int bound = static_cast<int>(ut.equation->m_variables.GetSize());
+                for (int v = 0; v < bound; ++v)
+                {
+                    const CString& name = ut.equation->m_variables[v]->m_strName;
+                    int place = -1;
+                    for (int k = 0; k < record->m_VariableNames.GetSize(); ++k)
+                        if (record->m_VariableNames[k] == name)
+                        {
+                            place = k;
+                            break;
+                        }
+                    ut.place.push_back(place);
+                }
             }
-            // The record's inputs follow its variable names; the equation
-            // takes its bound variables in their own order.
-            const std::size_t n = static_cast<std::size_t>(record->m_VariableNames.GetSize());
-            std::vector<double> inputs(n, 0.0);
-            std::vector<CString> names(n);
-            for (std::size_t k = 0; k < n; ++k)
-            {
-                names[k] = record->m_VariableNames[static_cast<int>(k)];
-                const std::size_t at = k < record->m_inputIndexes.size()
-                                           ? static_cast<std::size_t>(record->m_inputIndexes[k])
-                                           : fetched.size();
-                inputs[k] = at < fetched.size() ? fetched[at] : 0.0;
-            }
-            const int bound = static_cast<int>(equation->m_variables.GetSize());
-            std::vector<double> x(static_cast<std::size_t>(bound), 0.0), g(static_cast<std::size_t>(bound), 0.0);
-            std::vector<int> place(static_cast<std::size_t>(bound), -1);
-            for (int v = 0; v < bound; ++v)
-                for (std::size_t k = 0; k < n; ++k)
-                    if (names[k] == equation->m_variables[v]->m_strName)
-                    {
-                        place[static_cast<std::size_t>(v)] = static_cast<int>(k);
-                        x[static_cast<std::size_t>(v)] = inputs[k];
-                        break;
-                    }
-            double y = 1e30;
-            const int code = equation->EvaluateWithGradient(x.data(), y, g.data());
-            ++m_nCalculations;
-            if (code != 0 || !std::isfinite(y))
-            {
-                if (trace != nullptr)
-                    *trace << Format("\n->  ERROR: Cannot evaluate equation %s\n", record->m_strEquation.GetString());
-                continue;
-            }
-            std::vector<double> derivatives(n, 0.0);
-            for (int v = 0; v < bound; ++v)
-                if (place[static_cast<std::size_t>(v)] >= 0)
-                    derivatives[static_cast<std::size_t>(place[static_cast<std::size_t>(v)])] =
-                        g[static_cast<std::size_t>(v)];
-            if (trace != nullptr)
-                *trace << EquationTrace(record->m_strName, names, inputs, y, derivatives);
-            StoreTerm(*term, y, derivatives);
+            section.terms.push_back(std::move(ut));
         }
+    }
+    return section;
+}
+
+bool GenSimManager::SameUserRecords(CQuorModelFile& model, const UserSection& section) const
+{
+    CQlavOwningArray<CObject>& records = model.m_nonlinearVars.Items(CQLAV_Vars::ItemUsrEqn);
+    if (!section.built || section.records.size() != static_cast<std::size_t>(records.GetSize()))
+        return false;
+    if (!section.records.empty() && !std::equal(section.records.begin(), section.records.end(), records.GetData()))
+        return false;
+    // The records are the same objects; an equation relinked to them makes
+    // the section anew, as do bound variables added or removed. (The driver sizes the caches, which forgets the
+    // sections, whenever it rebuilds the lists or their input places.)
+    for (const UserTerm& ut : section.terms)
+        if (ut.record->m_pEquation != ut.equation ||
+            (ut.equation != nullptr && static_cast<std::size_t>(ut.equation->m_variables.GetSize()) != ut.place.size()))
+            return false;
+    return true;
+}
+
+bool GenSimManager::RunUserTerm(UserTerm& ut, const std::vector<double>& fetched, UserRun run, double& y)
+{
+    // The record's inputs follow its variable names; the equation takes its
+    // bound variables in their own order.
+    const std::size_t n = static_cast<std::size_t>(ut.record->m_VariableNames.GetSize());
+    m_inputs.assign(n, 0.0);
+    for (std::size_t k = 0; k < n && k < ut.inputIndexes.size(); ++k)
+    {
+        const std::size_t at = static_cast<std::size_t>(ut.inputIndexes[k]);
+        m_inputs[k] = at < fetched.size() ? fetched[at] : 0.0;
+    }
+    const std::size_t bound = ut.place.size();
+    m_x.assign(bound, 0.0);
+    m_g.assign(bound, 0.0);
+    for (std::size_t v = 0; v < bound; ++v)
+        if (ut.place[v] >= 0)
+            m_x[v] = m_inputs[static_cast<std::size_t>(ut.place[v])];
+    int code = 0;
+    switch (run)
+    {
+    case UserRun::Value: code = ut.run.Value(m_x.data(), y); break;
+    case UserRun::ValueAndDerivatives: code = ut.equation->EvaluateWithGradient(m_x.data(), y, m_g.data()); break;
+    case UserRun::Derivatives: code = ut.run.Differences(m_x.data(), y, m_g.data()); break;
+    }
+    ++m_nCalculations;
+    if (code != 0 || !std::isfinite(y))
+        return false;
+    if (run != UserRun::Value)
+    {
+        m_derivatives.assign(n, 0.0);
+        for (std::size_t v = 0; v < bound; ++v)
+            if (ut.place[v] >= 0)
+                m_derivatives[static_cast<std::size_t>(ut.place[v])] = m_g[v];
+    }
+    return true;
+}
+
+void GenSimManager::EvaluateUserEquations(CQuorModelFile& model, int index)
+{
+    std::vector<double>& fetched = m_fetched;
+    if (!Fetch(m_pContext->ModelNames(index).userEquations, fetched))
+        return;
+    if (!Changed(m_userCache, m_userOffset, fetched))
+        return;
+    std::ostream* trace = m_pContext->EquationTrace();
+    if (trace != nullptr)
+        *trace << "\n   User Defined Nonlinear Equations:\n"
+               << Format("\n-> Iteration: %d\n", m_pContext->PassCounter());
+    UserSection& section = UserSectionOf(model, index);
+    // The trace shows each equation's derivatives at its values, so a traced
+    // evaluation computes both here.
+    const bool withDerivatives = trace != nullptr;
+    for (UserTerm& ut : section.terms)
+    {
+        ut.evaluated = false;
+        if (ut.equation == nullptr)
+        {
+            if (trace != nullptr)
+                *trace << Format("\n->  ERROR: Cannot find equation %s\n", ut.record->m_strEquation.GetString());
+            continue;
+        }
+        double y = 1e30;
+        if (!RunUserTerm(ut, fetched, withDerivatives ? UserRun::ValueAndDerivatives : UserRun::Value, y))
+        {
+            if (trace != nullptr)
+                *trace << Format("\n->  ERROR: Cannot evaluate equation %s\n", ut.record->m_strEquation.GetString());
+            continue;
+        }
+        ut.value = y;
+        ut.evaluated = true;
+        if (!withDerivatives)
+        {
+            Store(*ut.term, y);
+            continue;
+        }
+        std::vector<CString> names;
+        for (int k = 0; k < ut.record->m_VariableNames.GetSize(); ++k)
+            names.push_back(ut.record->m_VariableNames[k]);
+        *trace << EquationTrace(ut.record->m_strName, names, m_inputs, y, m_derivatives);
+        StoreTerm(*ut.term, y, m_derivatives);
+    }
+    std::swap(section.inputs, fetched);
+    section.derivativesDue = !withDerivatives;
+}
+
+void GenSimManager::UpdateUserDerivatives(CQuorModelFile& model, int index)
+{
+    if (static_cast<std::size_t>(index) >= m_userSections.size())
+        return;
+    UserSection& section = m_userSections[static_cast<std::size_t>(index)];
+    if (!section.derivativesDue || !SameUserRecords(model, section))
+        return;
+    section.derivativesDue = false;
+    for (UserTerm& ut : section.terms)
+    {
+        // A term that did not evaluate keeps its value and derivatives.
+        double y = ut.value;
+        if (ut.evaluated && RunUserTerm(ut, section.inputs, UserRun::Derivatives, y))
+            StoreTerm(*ut.term, y, m_derivatives);
     }
 }
 

@@ -24,6 +24,14 @@ void NonLinearityGenSim::RegisterWithManager(const std::string& name, GenSimMana
         manager->AddNonLinearity(name, this);
 }
 
+void NonLinearityGenSim::AttachTerm(const std::string& equation, const std::vector<std::string>& variables,
+                                    const std::vector<int>& columns)
+{
+    NonLinearity::AttachTerm(equation, variables, columns);
+    if (m_pManager != nullptr)
+        m_pManager->TermAttached();
+}
+
 double* NonLinearityGenSim::AllocateDerivatives(int count)
 {
     if (!m_derivatives)

@@ -29,6 +29,9 @@ public:
     // coefficients.
     bool UpdateNonZeros(std::vector<double>& gradient) override;
     void GetTypeName(std::string& name) const override { name = "GENSIM"; }
+    // The manager learns of the term's (new) equation.
+    void AttachTerm(const std::string& equation, const std::vector<std::string>& variables,
+                    const std::vector<int>& columns) override;
     void Print(std::ostream& out) const override;
 
     const std::string& GetName() const { return m_strName; }

@@ -169,6 +169,8 @@ void CQlav::PrepareScdModels(std::ostream& log)
     {
         log << "Cannot generate VENK matrix for Shortcut Distillation model.\n\n";
         WriteRunMessage("\n Cannot generate VENK matrix for Shortcut Distillation model.\n\n", RUNMSG_ERROR);
+        m_bScdModelOk = false;
+        return;
     }
     if (trace > 1)
         m_pScdModel->PrintModel(log);

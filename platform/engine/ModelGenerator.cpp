@@ -595,7 +595,7 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
 
 std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const std::string& pool,
                                                 const std::vector<std::string>& members,
-                                                const std::vector<std::string>& qualities)
+                                                std::vector<std::string>& qualities)
 {
     // The columns a pool submodel of the pool's code would hold: S + pool +
     // member feeding the pool (+1 in the member's balance, -1 in the pool's
@@ -603,9 +603,11 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
     // S + pool + pool drawing from it (+1 in RBAL + pool, the pool's estimate
     // in each R row).
     // A pool kept by weight (its stream and every member balanced by weight)
-    // averages its qualities by weight: those blended by weight. A member on
-    // the other basis than the pool would need the pool's own factor, which
-    // follows its feeds.
+    // averages its qualities by weight: those blended by weight. A pool kept
+    // by volume averages its qualities by volume; one blended by weight is
+    // recursed as its product with the gravity, beside the gravity itself
+    // (both volume averages). A member on the other basis than the pool
+    // would need the pool's own factor, which follows its feeds.
     LpMatrix& m = m_model->matrix;
     const bool onWeight = m_model->WeightBalanced(pool);
     for (const std::string& s : members)
@@ -623,6 +625,25 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
                 Error("a pool kept by weight recurses qualities blended by weight (WSPECS) only", table, "R" + q, pool);
                 return {};
             }
+    if (!onWeight)
+    {
+        bool weighted = false;
+        for (std::string& q : qualities)
+            if (q != "SPG" && IsWeightQuality(q))
+            {
+                if (std::string base; IsGravityWeightedCode(q, base) || GravityWeightedCode(q) == q)
+                {
+                    Error("a quality blended by weight needs a letter in its code to be recursed in a pool kept by "
+                          "volume",
+                          table, "R" + q, pool);
+                    return {};
+                }
+                q = GravityWeightedCode(q);
+                weighted = true;
+            }
+        if (weighted && std::find(qualities.begin(), qualities.end(), "SPG") == qualities.end())
+            qualities.push_back("SPG");
+    }
     const std::string unit = "S" + pool;
     m.SetOrigin(table, "", pool);
     const int balance = m.AddRow("RBAL" + pool, 'E');
@@ -715,10 +736,34 @@ void ModelGenerator::GenerateUserPools()
                   pool);
             continue;
         }
-        AddPoolColumns("UPOOL", pool, members, qualities);
-        for (std::size_t k = 0; k < qualities.size(); ++k)
+        const std::vector<std::string> listed = qualities;
+        if (AddPoolColumns("UPOOL", pool, members, qualities).empty())
+            continue;
+        // A guess of a quality recursed with the gravity starts its product
+        // with the gravity's guess, else with the members' mean gravity.
+        double spg = 0;
+        if (const auto it = std::find(listed.begin(), listed.end(), "SPG");
+            it != listed.end() && guesses[static_cast<std::size_t>(it - listed.begin())] != kQualityPlaceholder)
+            spg = guesses[static_cast<std::size_t>(it - listed.begin())];
+        else if (const InputTable* blnall = Read("BLNALL", true); blnall != nullptr)
+            for (const std::string& s : members)
+            {
+                double v = 0;
+                if (!blnall->Get(s, "SPG", v))
+                {
+                    spg = 0;
+                    break;
+                }
+                spg += v / static_cast<double>(members.size());
+            }
+        for (std::size_t k = 0; k < listed.size(); ++k)
             if (guesses[k] != kQualityPlaceholder)
-                m_poolStartEstimates.push_back({pool, qualities[k], guesses[k]});
+            {
+                if (qualities[k] == listed[k])
+                    m_poolStartEstimates.push_back({pool, qualities[k], guesses[k]});
+                else if (spg > 0)
+                    m_poolStartEstimates.push_back({pool, qualities[k], guesses[k] * spg});
+            }
     }
 }
 
@@ -776,20 +821,25 @@ void ModelGenerator::GenerateVirtualPools()
         for (int q = 0; blnall != nullptr && q < blnall->ColumnCount(); ++q)
         {
             const std::string& quality = blnall->Column(q);
-            if (quality.size() != 3 || IsWeightQuality(quality) != m_model->WeightBalanced(pool))
+            const bool byWeight = IsWeightQuality(quality);
+            if (quality.size() != 3 || (m_model->WeightBalanced(pool) && !byWeight))
                 continue; // a pool kept by weight recurses the qualities blended by weight
+            // A pool kept by volume recurses a quality blended by weight as
+            // its product with the gravity.
+            const bool withGravity = byWeight && !m_model->WeightBalanced(pool);
+            const std::string code = withGravity ? GravityWeightedCode(quality) : quality;
             bool all = true;
             double sum = 0, weight = 0;
             bool known = true; // every member has a BLNALL value: the start estimate is their weighted mean
             for (std::size_t i = 0; all && i < members.size(); ++i)
             {
-                double v = 0;
-                if (blnall->Get(members[i], quality, v))
+                double v = 0, spg = 1;
+                if (blnall->Get(members[i], quality, v) && (!withGravity || blnall->Get(members[i], "SPG", spg)))
                 {
-                    sum += weights[i] * v;
+                    sum += weights[i] * v * spg;
                     weight += weights[i];
                 }
-                else if (IsRecursedQuality(members[i], quality))
+                else if (IsRecursedQuality(members[i], code))
                     known = false;
                 else
                     all = false;
@@ -798,7 +848,7 @@ void ModelGenerator::GenerateVirtualPools()
                 continue;
             qualities.push_back(quality);
             if (known)
-                m_poolStartEstimates.push_back({pool, quality, sum / weight});
+                m_poolStartEstimates.push_back({pool, code, sum / weight});
         }
         if (qualities.empty())
         {
@@ -1112,11 +1162,34 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
         for (std::size_t i = 0; i < n; ++i)
         {
             const std::string& comp = b->components[i];
+            if (spec.byWeight && !m_model->WeightBalanced(comp) &&
+                IsRecursedQuality(comp, GravityWeightedCode(spec.quality)))
+            {
+                // A pool kept by volume recurses the quality x its gravity:
+                // the weight of quality a unit of volume is that x VTW, and
+                // the weight total takes the gravity's estimate.
+                if (m_bonuses.count(comp + b->name + spec.quality) != 0)
+                {
+                    Error("a bonus on a pool's recursed quality is not supported yet", "PBONUS", comp + b->name,
+                          spec.quality);
+                    complete = false;
+                }
+                double spg = 0;
+                t.f[i] = blnall != nullptr && blnall->Get(comp, "SPG", spg) && spg > 0 ? spg * m_vtw : m_vtw;
+                t.pooled[i] = 3;
+                continue;
+            }
             if (IsRecursedQuality(comp, spec.quality))
             {
                 if (spec.byWeight)
                 {
-                    Error("a pool's quality blended by weight is not recursed yet", "BLNSPEC", row, column);
+                    Error(m_model->WeightBalanced(comp)
+                              ? "a blend takes a pool kept by weight by volume: its quality blended by weight is not "
+                                "recursed for that draw yet"
+                              : "the pool's own row R + quality averages a quality blended by weight by volume, "
+                                "which gives no weight average; a pool of UPOOL or VPOOL recurses it with the "
+                                "gravity",
+                          "BLNSPEC", row, column);
                     complete = false;
                 }
                 if (m_bonuses.count(comp + b->name + spec.quality) != 0)
@@ -1186,6 +1259,13 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
             if (t.pooled[i] == 2)
                 NoteConvertedEntry(specRow, col, -spec.scale * t.p[i], t.blend->components[i], false, false,
                                    {"BLNSPEC", row, column});
+            else if (t.pooled[i] == 3)
+                m_placeholders.push_back({specRow,
+                                          col,
+                                          -spec.scale * m_vtw,
+                                          t.blend->components[i],
+                                          GravityWeightedCode(spec.quality),
+                                          {"BLNSPEC", row, column}});
             else if (t.pooled[i])
                 m_placeholders.push_back({specRow,
                                           col,

@@ -164,8 +164,11 @@ private:
     // Virtual pools of VPOOL, and the consumers they exclude.
     void GenerateVirtualPools();
     void ApplyVirtualPoolExclusions();
+    // A pool kept by volume recurses a quality blended by weight as its
+    // product with the gravity: `qualities` comes back with the codes the
+    // pool's rows carry (SPG added where it was not listed).
     std::vector<int> AddPoolColumns(const std::string& table, const std::string& pool,
-                                    const std::vector<std::string>& members, const std::vector<std::string>& qualities);
+                                    const std::vector<std::string>& members, std::vector<std::string>& qualities);
     bool PoolCodeIsFree(const std::string& table, const std::string& pool);
     // The penalty row Epenrow with its total column Epencol (made at the
     // first penalty), and a column's cost per unit in it.

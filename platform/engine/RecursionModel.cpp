@@ -146,14 +146,17 @@ private:
             m.Set(col, p.balanceRow, -amount);
             for (const PoolQuality& q : p.qualities)
             {
-                double v = 0;
-                if (m_blnall == nullptr || !m_blnall->Get(p.name, q.quality, v))
+                double v = 0, spg = 1;
+                std::string base = q.quality;
+                const bool weighted = IsGravityWeightedCode(q.quality, base);
+                if (m_blnall == nullptr || !m_blnall->Get(p.name, base, v) ||
+                    (weighted && !m_blnall->Get(p.name, "SPG", spg)))
                 {
                     Error("the bought pool stream has no value of the recursed quality",
                           {kComponentTable, p.name, q.quality});
                     continue;
                 }
-                m.Set(col, q.row, -v * amount);
+                m.Set(col, q.row, -v * spg * amount);
             }
         }
     }
@@ -339,6 +342,21 @@ private:
             return;
         }
         double v = 0;
+        if (std::string base; IsGravityWeightedCode(ph.quality, base))
+        {
+            // A feed of a volume pool's quality blended by weight brings its
+            // quality x its specific gravity.
+            double spg = 0;
+            if (m_blnall == nullptr || !m_blnall->Get(ph.stream, base, v) || !m_blnall->Get(ph.stream, "SPG", spg))
+            {
+                Error("the stream brings no " + base + " x SPG into a pool kept by volume (no BLNALL value of " + base +
+                          " or SPG of stream " + ph.stream + ", and no recursion row R" + ph.quality + ph.stream + ")",
+                      ph.origin);
+                return;
+            }
+            m.Set(ph.column, ph.row, ph.factor * v * spg);
+            return;
+        }
         if (ph.quality.size() != 3 || m_blnall == nullptr || !m_blnall->Get(ph.stream, ph.quality, v))
         {
             Error("the quality placeholder (999) names no quality of stream " + ph.stream + " (quality " + ph.quality +
@@ -739,7 +757,19 @@ void RefreshPoolEstimates(GeneratedModel& model)
     model.poolEstimates.clear();
     for (const Pool& p : model.recursion.pools)
         for (const PoolQuality& q : p.qualities)
-            model.poolEstimates.push_back({p.name, q.quality, q.estimate});
+        {
+            // A quality blended by weight of a pool kept by volume shows as
+            // itself: its product with the gravity over the gravity.
+            std::string base;
+            const int spg = p.FindQuality("SPG");
+            if (IsGravityWeightedCode(q.quality, base) && spg >= 0)
+            {
+                const double g = p.qualities[static_cast<std::size_t>(spg)].estimate;
+                model.poolEstimates.push_back({p.name, base, g != 0 ? q.estimate / g : 0.0});
+            }
+            else
+                model.poolEstimates.push_back({p.name, q.quality, q.estimate});
+        }
 }
 
 void BuildRecursion(GeneratedModel& model, const std::vector<QualityPlaceholder>& placeholders,

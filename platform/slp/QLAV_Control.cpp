@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace
 {
@@ -1234,10 +1235,35 @@ bool IQLAV_Control::PackedColumns(const std::string& packedNames, int count, std
         m_strLastMessage = "the packed names do not hold " + std::to_string(count) + " names of one width";
         return false;
     }
-    if (m_fetchedMark.size() != m_pProblem->Columns().size())
+    const std::vector<CQVTColumn>& problemColumns = m_pProblem->Columns();
+    if (m_fetchedMark.size() != problemColumns.size())
     {
         m_fetchedColumns.clear();
-        m_fetchedMark.assign(m_pProblem->Columns().size(), 0);
+        m_fetchedMark.assign(problemColumns.size(), 0);
+        m_packedColumns.clear();
+    }
+    auto nameAt = [&](int k)
+    {
+        std::string_view name(packedNames.data() + static_cast<std::size_t>(k) * width, width);
+        const std::size_t end = name.find_last_not_of(' ');
+        return end == std::string_view::npos ? std::string_view() : name.substr(0, end + 1);
+    };
+    if (const auto known = m_packedColumns.find(packedNames); known != m_packedColumns.end())
+    {
+        // Still the columns of those names (a column renamed or replaced
+        // resolves the list again).
+        bool same = known->second.size() == static_cast<std::size_t>(count);
+        for (int k = 0; same && k < count; ++k)
+        {
+            const std::size_t j = static_cast<std::size_t>(known->second[static_cast<std::size_t>(k)]);
+            same = j < problemColumns.size() && problemColumns[j].m_strName == nameAt(k);
+        }
+        if (same)
+        {
+            columns = known->second;
+            return true;
+        }
+        m_packedColumns.erase(known);
     }
     for (int k = 0; k < count; ++k)
     {
@@ -1256,6 +1282,9 @@ bool IQLAV_Control::PackedColumns(const std::string& packedNames, int count, std
             m_fetchedColumns.push_back(j);
         }
     }
+    if (m_packedColumns.size() >= 64)
+        m_packedColumns.clear();
+    m_packedColumns.emplace(packedNames, columns);
     return true;
 }
 
@@ -1269,7 +1298,7 @@ const std::vector<double>& IQLAV_Control::PointValues(std::vector<double>& buffe
 
 int IQLAV_Control::GetVariableValues(const std::string& packedNames, int count, double* values)
 {
-    std::vector<int> columns;
+    std::vector<int>& columns = m_columnsScratch;
     const bool known = PackedColumns(packedNames, count, columns);
     std::vector<double> buffer;
     const std::vector<double>& x = PointValues(buffer);

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The working basis files of the two LP sub-solver roads.
@@ -286,6 +287,11 @@ private:
     Registration m_registration;
     std::vector<int> m_fetchedColumns;
     std::vector<char> m_fetchedMark;
+    // The columns of the packed lists resolved so far (the evaluators fetch
+    // the same lists at every point), each checked against the columns'
+    // names when used.
+    std::unordered_map<std::string, std::vector<int>> m_packedColumns;
+    std::vector<int> m_columnsScratch; // GetVariableValues', reused between fetches
     std::string m_strLastMessage;
     // The columns of packed names; false naming the first unknown one.
     bool PackedColumns(const std::string& packedNames, int count, std::vector<int>& columns);

@@ -139,7 +139,7 @@ struct CSlpSolver::Impl
             return;
         if (heldPoint == &x && (preparedDerivatives || !derivatives))
             return;
-        bool same = prepared && (preparedDerivatives || !derivatives) && preparedX.size() == x.size();
+        bool same = prepared && preparedX.size() == x.size();
         if (same)
             for (int j : termColumns)
                 if (x[j] != preparedX[j])
@@ -154,18 +154,23 @@ struct CSlpSolver::Impl
                     same = false;
                     break;
                 }
-        if (same)
+        if (same && (preparedDerivatives || !derivatives))
             return;
+        // The values of a point the evaluators were asked at already (a
+        // trial point that became the next linearisation point) stand; only
+        // its derivatives are new.
         o.m_pPoint = &x;
-        for (INLModelExtCachedEvaluator* e : o.evaluators)
-            e->Evaluate();
+        if (!same)
+            for (INLModelExtCachedEvaluator* e : o.evaluators)
+                e->Evaluate();
         if (derivatives)
             for (INLModelExtCachedEvaluator* e : o.evaluators)
                 e->UpdateDerivatives();
         o.m_pPoint = nullptr;
-        preparedX = x;
+        if (!same)
+            preparedX = x;
         prepared = true;
-        preparedDerivatives = derivatives;
+        preparedDerivatives = derivatives || (same && preparedDerivatives);
     }
 
     // Values of the nonlinearity terms' arguments.

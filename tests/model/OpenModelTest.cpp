@@ -429,8 +429,9 @@ TEST_F(OpenModelTest, FoldersThatCannotBeOpenedSayWhy)
     ASSERT_TRUE(Open("Refinery"));
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_NE(Texts()[0].find("names workbooks that do not exist"), std::string::npos) << Texts()[0];
-    EXPECT_NE(Texts()[0].find("submodels.xlsx"), std::string::npos) << Texts()[0];
-    EXPECT_EQ(Texts()[0].find("submodels.xlsx"), Texts()[0].rfind("submodels.xlsx")) << "each path once";
+    // Named as the model file spells it, not in the lower case of the stored source.
+    EXPECT_NE(Texts()[0].find("/Refinery/Submodels.xlsx"), std::string::npos) << Texts()[0];
+    EXPECT_EQ(Texts()[0].find("Submodels.xlsx"), Texts()[0].rfind("Submodels.xlsx")) << "each path once";
     m_presenter.Clear();
 
     // The saved copy cannot be written: messages 882 and 61451, the model is not read.
@@ -458,7 +459,7 @@ TEST_F(OpenModelTest, FoldersThatCannotBeOpenedSayWhy)
     EXPECT_FALSE(Open("Legacy"));
     ASSERT_FALSE(Texts().empty());
     EXPECT_NE(Texts()[0].find("Unable to find table in model: Legacy"), std::string::npos) << Texts()[0];
-    EXPECT_NE(Texts()[0].find("tables.xls"), std::string::npos) << "the missing workbook is named";
+    EXPECT_NE(Texts()[0].find("Tables.xls"), std::string::npos) << Texts()[0] << ": the missing workbook is named";
 }
 
 TEST_F(OpenModelTest, OriginalCopyIsRewrittenOnlyWhenTheModelFileDiffers)

@@ -1,7 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the model folder shortcut next to this script (README.md states
-it): an atmospheric and a vacuum column in shortcut form, with the workbook
-writer of examples/make_crude_example.py."""
+"""Writes the model folders shortcut and shortcut-sulphur next to this script
+(README.md states them): an atmospheric and a vacuum column in shortcut form,
+the second with a sulphur limit on the kerosene cut, with the workbook writer
+of examples/make_crude_example.py.
+
+    make_shortcut_model.py                      both folders here
+    make_shortcut_model.py FOLDER DIESEL_PRICE  shortcut-sulphur at FOLDER with
+                                                another diesel price
+"""
 import os
 import sys
 
@@ -35,6 +41,34 @@ def microcut():
 
 
 CUTS = ["ROWNAMES", "TEXT", "SITOP", "SIBTM", "ECPINT", "ECPMIN", "ECPEST", "ECPMAX"]
+KEROSENE_SULPHUR = 0.213  # shortcut-sulphur's upper limit of the kerosene cut's sulphur
+LIGHT_CRUDE_MAX = 40  # and its most of the light crude AAA
+
+
+def tables(diesel_price=86, kerosene_sulphur=None, light_crude_max=60):
+    """The model's tables; a kerosene sulphur limit adds the column SULMAX to
+    NCRDCUTS."""
+    cuts = [CUTS,
+            ["AT1NAP", "Naphtha", None, None, None, None, None, None],
+            ["AT1KER", "Kerosene", 4, 3, 300, 120, 150, 180],
+            ["AT1DSL", "Diesel", 4, 3, 300, 200, 230, 260],
+            ["AT1RES", "Residue", 4, 3, 300, 310, 340, 370],
+            ["VT1VGO", "Vacuum gasoil", None, None, None, None, None, None],
+            ["VT1VRS", "Vacuum residue", 5, 4, 300, 400, 430, 470]]
+    if kerosene_sulphur is not None:
+        cuts = [row + [("SULMAX" if i == 0 else (kerosene_sulphur if row[0] == "AT1KER" else None))]
+                for i, row in enumerate(cuts)]
+    result = []
+    for name, kind, rows in TABLES:
+        if name == "SELL":
+            rows = [[r[0], r[1], diesel_price] if r[0] == "DSL" else r for r in rows]
+        elif name == "BUY":
+            rows = [[r[0], r[1], r[2], light_crude_max] if r[0] == "AAA" else r for r in rows]
+        elif name == "NCRDCUTS":
+            rows = cuts
+        result.append((name, kind, rows))
+    return result
+
 
 TABLES = [
     ("BUY", 8, [["ROWNAMES", "TEXT", "COST", "MAX"], ["AAA", "Light crude", 70, 60], ["BBB", "Heavy crude", 60, 60]]),
@@ -74,13 +108,26 @@ SETTINGS = """    <Setting>
   </Settings>"""
 
 
-def main():
-    write_model("shortcut", TABLES, 0)
-    path = os.path.join(here, "shortcut", "QuorModel.qorx")
+OPTIONS = "LINEARINITSOLVE 0\n"  # QLAV_Options_STD.dat: README.md says why
+
+
+def write(folder, model_tables):
+    write_model(folder, model_tables, 0)
+    path = os.path.join(here, folder, "QuorModel.qorx")
     with open(path, encoding="utf-8") as f:
         text = f.read()
     with open(path, "w", encoding="utf-8", newline="") as f:
         f.write(text.replace("  </Settings>", SETTINGS, 1))
+    with open(os.path.join(here, folder, "QLAV_Options_STD.dat"), "w", newline="") as f:
+        f.write(OPTIONS)
+
+
+def main():
+    if len(sys.argv) == 3:
+        write(os.path.abspath(sys.argv[1]), tables(float(sys.argv[2]), KEROSENE_SULPHUR, LIGHT_CRUDE_MAX))
+        return
+    write("shortcut", tables())
+    write("shortcut-sulphur", tables(kerosene_sulphur=KEROSENE_SULPHUR, light_crude_max=LIGHT_CRUDE_MAX))
 
 
 if __name__ == "__main__":

@@ -34,6 +34,17 @@
   pool-server   - the classic model with POOLSRV.xlsx, whose sheet Input
                   lists the tags a simulation-interface server asks for.
   pool-errors   - the classic model with one fault of each kind (below).
+  pool-weight-sulphur - sulphur blended by weight (no WSPECS: SUL and BTU
+                  blend by weight) through a pool kept by volume: crudes
+                  HSA (3 %, gravity 0.92, 6/bbl), LSB (1 %, 0.82, 16/bbl)
+                  and MSC (2 %, 0.86, 10/bbl) go into pool POL (UPOOL,
+                  sulphur estimate 1.2); GS1 (at most 2.5 % by weight,
+                  9/bbl, at most 100) and GS2 (at most 1.5 %, 15/bbl, at
+                  most 200) take POL, GS1 MSC too. Its twin pool-weight.mod
+                  fixes the pool's gravity and sulphur by weight.
+  pool-vpool-weight-sulphur - the same pool listed in VPOOL (members
+                  weighing 1, 3 and 1 in the start estimate), pooling at 1 a
+                  unit.
 
 Sulphur blends by volume here (WSPECS lists only BTU). The problem each model
 states is written again, independently, in pooling_oracle.py.
@@ -156,6 +167,24 @@ def vpool(exclusions=()):
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
+def weight_sulphur():
+    tables = {name: [kind, rows] for name, kind, rows in classic()}
+    del tables["SUBMODS"], tables["SPOL"], tables["PGUESS"], tables["WSPECS"]
+    tables["BLNPROP"] = [3, [["ROWNAMES", "TEXT", "SUL", "SPG"], ["HSA", "", 3, 0.92], ["LSB", "", 1, 0.82],
+                             ["MSC", "", 2, 0.86]]]
+    tables["BLNMIX"] = [3, [["ROWNAMES", "TEXT", "GS1", "GS2"], ["POL", "", 1, 1], ["MSC", "", 1, None]]]
+    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "POL"], ["HSA", "", 1], ["LSB", "", 1], ["MSC", "", 1],
+                           ["RSUL", "", 1.2]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+def vpool_weight_sulphur():
+    tables = {name: [kind, rows] for name, kind, rows in weight_sulphur()}
+    del tables["UPOOL"]
+    tables["VPOOL"] = [6, [["ROWNAMES", "TEXT", "POL"], ["HSA", "", 1], ["LSB", "", 3], ["MSC", "", 1]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
 def caps():
     tables = {name: [kind, rows] for name, kind, rows in submodel()}
     tables["CAPS"] = [9, [["ROWNAMES", "TEXT", "MAX", "PENALTY"], ["CDES", "desulphuriser", 50, 2]]]
@@ -214,11 +243,12 @@ def main():
     for name, tables in (("pool-classic", classic()), ("pool-chained", chained()),
                          ("pool-submodel", submodel()), ("pool-pcalc", pcalc()),
                          ("pool-upool", upool()), ("pool-penalty", penalty()),
-                         ("pool-errors", with_errors())):
+                         ("pool-errors", with_errors()), ("pool-weight-sulphur", weight_sulphur())):
         write_model(os.path.join(MODELS, name), tables, SETTINGS)
     vpool_settings = SETTINGS + [("XDR_VirtualPoolingPenalty", 1)]
     write_model(os.path.join(MODELS, "pool-vpool"), vpool(), vpool_settings)
     write_model(os.path.join(MODELS, "pool-vpool-excluded"), vpool(["BGS2", "SELL"]), vpool_settings)
+    write_model(os.path.join(MODELS, "pool-vpool-weight-sulphur"), vpool_weight_sulphur(), vpool_settings)
     write_model(os.path.join(MODELS, "pool-caps"), caps(), SETTINGS)
     write_model(os.path.join(MODELS, "pool-server"), classic(), SETTINGS)
     server_workbook(os.path.join(MODELS, "pool-server"))

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -116,6 +117,34 @@ TEST(UserEquationEditing, GradientStepsForwardBackwardOrNotAtAll)
     double f = 0, g = 0, x = 0;
     EXPECT_EQ(empty.EvaluateWithGradient(&x, f, &g), 11);
     EXPECT_EQ(f, 1e30);
+
+    // Where the formula's domain ends beyond x the difference is taken on the
+    // other side; where it ends on both, the evaluation fails.
+    const double h = 2e-6, one = 1.0;
+    struct Edge
+    {
+        const char* formula;
+        int code;
+        double gradient;
+    };
+    for (const Edge& e :
+         {Edge{"sqrt(1-x)+x", 0, (1.0 - (std::sqrt(h) + 1.0 - h)) / h}, Edge{"sqrt(1-x)+sqrt(x-1)", 6, 0.0}})
+    {
+        SCOPED_TRACE(e.formula);
+        CUserEquationVariableArray model;
+        CUserDefinedEquation equation("R");
+        equation.SetExpression(e.formula);
+        int position = 0;
+        ASSERT_TRUE(equation.UpdateVariables(model, position));
+        model[0]->m_dMin = -1e30;
+        model[0]->m_dMax = 1e30;
+        g = 0;
+        EXPECT_EQ(equation.EvaluateWithGradient(&one, f, &g), e.code);
+        if (e.code == 0)
+        {
+            EXPECT_NEAR(g, e.gradient, 1e-6 * std::abs(e.gradient));
+        }
+    }
 }
 
 TEST(UserEquationEditing, DisplayTextsOfNodesVariablesAndParameters)

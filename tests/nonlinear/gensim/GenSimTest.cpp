@@ -9,6 +9,7 @@
 #include "nonlinear/gensim/GenSimNonLinearityFactory.h"
 #include "nonlinear/gensim/NonLinearityGenSim.h"
 #include "nonlinear/gensim/PackedNames.h"
+#include "nonlinear/gensim/UserEquationRun.h"
 
 #include "app/core/BlendCorrelations.h"
 #include "formats/BlendCorrelationSet.h"
@@ -22,6 +23,20 @@
 #include "model/nonlinear/VenkEqn.h"
 #include "platform/slp/QLAV_Control.h"
 #include "tests/support/AppStateGuard.h"
+#ifdef QUOR_ZEQA_TEST_ENGINE
+#include "model/nonlinear/UserDefinedEquationVariable.h"
+#include "nonlinear/externalmodels/ExternalModelHost.h"
+#include "nonlinear/externalmodels/ZEQAInstance.h"
+#include "platform/os/Environment.h"
+#include "platform/os/Registry.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+#include "util/RegistryHelpers.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#endif
 #ifdef QUOR_GENSIM_IPOPT
 #include "tests/platform/slp/IpoptOracle.h"
 #endif
@@ -119,7 +134,7 @@ public:
     CString PeriodName(int, int) override { return CString(); }
     int PassCounter() override { return 3; }
     std::ostream* DorfTrace() override { return &dorfTrace; }
-    std::ostream* EquationTrace() override { return &equationTrace; }
+    std::ostream* EquationTrace() override { return equationTraceOn ? &equationTrace : nullptr; }
     void WriteRunMessage(const CString& text, int) override { messages += text.str(); }
     bool CurveWarnings() override { return true; }
     IBlendCorrelations& BlendCorrelations() override { return correlations; }
@@ -141,6 +156,7 @@ public:
     CQuorModelFile model;
     GenSimModelNames names;
     std::ostringstream dorfTrace, equationTrace;
+    bool equationTraceOn = true;
     std::string messages;
     SquareCorrelation correlations;
     TestEngine engine;
@@ -420,6 +436,94 @@ TEST(GenSimSections, UserEquationsMatchDifferencesAtRandomPointsAndAnUnchangedPo
         << context.equationTrace.str();
 }
 
+// Without a trace the solver's trial points get values alone; the
+// derivatives follow where it linearises, at that point, also after the
+// model's records were replaced.
+TEST(GenSimSections, UntracedUserEquationsDifferenceOnlyWhereTheSolverLinearises)
+{
+    testsupport::AppStateGuard guard;
+    TestContext context;
+    context.equationTraceOn = false;
+    AddUserEquation(context.model, "E1", "sqrt(X)*ln(Y)+exp(0.5*X)", {"X", "Y"});
+    AddUserEquation(context.model, "E2", "X^3/Y", {"Y", "X"});
+    FillNames(context);
+    Harness h(context);
+    ASSERT_TRUE(h.Load("XLINEAR\n N  OBJ  1  X\nNONLINEAR\n E  E1  NLEQ:1  1 X Y\n E  E2  NLEQ:2  1 Y X\n"
+                       "RHS\n    RHS1  E1  1\n    RHS1  E2  1\nENDATA\n"));
+    auto f1 = [](double x, double y) { return std::sqrt(x) * std::log(y) + std::exp(0.5 * x); };
+    auto f2 = [](double x, double y) { return x * x * x / y; };
+    GenSimManager& manager = *h.factory.Manager();
+    h.SetPoint({{"X", 1.5}, {"Y", 2.5}});
+    h.Evaluate();
+    // A trial point: one formula run per equation, values of the new point.
+    h.SetPoint({{"X", 3.0}, {"Y", 1.25}});
+    const long before = manager.Calculations();
+    manager.Evaluate();
+    EXPECT_EQ(manager.Calculations() - before, 2);
+    EXPECT_NEAR(h.Term("E1").GetValue(), f1(3.0, 1.25), 1e-12);
+    EXPECT_NEAR(h.Term("E2").GetValue(), f2(3.0, 1.25), 1e-12);
+    // Linearised there: the derivatives are those of the new point.
+    manager.UpdateDerivatives();
+    std::vector<double> g1(2), g2(2);
+    h.Term("E1").UpdateNonZeros(g1);
+    h.Term("E2").UpdateNonZeros(g2);
+    EXPECT_NEAR(g1[0], CentralDifference([&](double a) { return f1(a, 1.25); }, 3.0), 1e-4);
+    EXPECT_NEAR(g1[1], CentralDifference([&](double b) { return f1(3.0, b); }, 1.25), 1e-4);
+    EXPECT_NEAR(g2[0], CentralDifference([&](double b) { return f2(3.0, b); }, 1.25), 1e-3);
+    EXPECT_NEAR(g2[1], CentralDifference([&](double a) { return f2(a, 1.25); }, 3.0), 1e-3);
+    // A second linearisation at the same point computes nothing.
+    const long after = manager.Calculations();
+    manager.Evaluate();
+    manager.UpdateDerivatives();
+    EXPECT_EQ(manager.Calculations(), after);
+
+    // The records reloaded (new objects, E1 now over another formula): the
+    // manager follows them.
+    CQlavOwningArray<CObject>& records = context.model.m_nonlinearVars.Items(CQLAV_Vars::ItemUsrEqn);
+    records.DeleteAll();
+    AddUserEquation(context.model, "E1", "X*Y", {"X", "Y"});
+    AddUserEquation(context.model, "E2", "X^3/Y", {"Y", "X"});
+    FillNames(context);
+    h.SetPoint({{"X", 2.0}, {"Y", 4.0}});
+    h.Evaluate();
+    EXPECT_NEAR(h.Term("E1").GetValue(), 8.0, 1e-12);
+    h.Term("E1").UpdateNonZeros(g1);
+    EXPECT_NEAR(g1[0], 4.0, 1e-4);
+    EXPECT_NEAR(g1[1], 2.0, 1e-4);
+}
+
+// The manager's runs of an equation: the same values and differences as the
+// equation's own gradient, also where the formula's domain ends beside x.
+TEST(GenSimSections, UserEquationRunsAgreeWithTheEquationsOwnGradient)
+{
+    CQuorModelFile model;
+    struct Case
+    {
+        const char* formula;
+        double x;
+        int code;
+    };
+    for (const Case& c :
+         {Case{"sqrt(X)*ln(X+1)", 2.5, 0}, Case{"sqrt(1-X)+X", 1.0, 0}, Case{"sqrt(1-X)+sqrt(X-1)", 1.0, 6}})
+    {
+        SCOPED_TRACE(c.formula);
+        CUserDefinedEquation* equation = AddUserEquation(model, c.formula, c.formula, {"X"});
+        model.m_userEquationVariables.FindByName("X")->m_dMin = -1e30;
+        model.m_userEquationVariables.FindByName("X")->m_dMax = 1e30;
+        double f = 0, g = 0, value = 0, difference = 0;
+        const int code = equation->EvaluateWithGradient(&c.x, f, &g);
+        CUserEquationRun run(equation);
+        ASSERT_EQ(run.Value(&c.x, value), 0);
+        EXPECT_EQ(value, f);
+        EXPECT_EQ(run.Differences(&c.x, value, &difference), c.code);
+        EXPECT_EQ(code, c.code);
+        if (c.code == 0)
+        {
+            EXPECT_EQ(difference, g);
+        }
+    }
+}
+
 TEST(GenSimSections, CurvesWarnAtTheirEndsAndDorfAndExternalModelsMatchTheirDerivatives)
 {
     testsupport::AppStateGuard guard;
@@ -662,6 +766,210 @@ TEST(GenSimSolve, HS71WithACurveEndsAtAKktPointOfTheOracleWithTheCurve)
     double f = 0;
     h.control.GetObjectiveValue(f);
     EXPECT_NEAR(f, 17.0140173, 1e-2);
+}
+#endif
+
+#ifdef QUOR_ZEQA_TEST_ENGINE
+// The gensim context with the external-model host of the program over the
+// test engine of tests/support/zeqa.
+class HostContext : public TestContext
+{
+public:
+    IExternalModels* ExternalModels() override { return &Services::Get().externalModels(); }
+};
+
+// The block file added as block NAME of the test engine, its port variables
+// known to the planning model by their last name part, and its defined
+// equations recorded as the model generation records them; the problem's
+// ZEQA lines (one per record, "<row> ZEQA:<k> 1 <columns>").
+class TestEngineBlock
+{
+public:
+    // With `mapped` the block runs with the input/output map on: one record
+    // per mapped output over the block's inputs, as the generation makes them.
+    TestEngineBlock(const std::filesystem::path& blockFile, const char* name, bool mapped = false)
+    {
+        namespace fs = std::filesystem;
+        const fs::path folder = m_guard.SettingsDir() / "model";
+        fs::create_directories(folder / "engine" / "xeq");
+        fs::copy_file(blockFile, folder / blockFile.filename());
+        WriteRegistryString((folder / "engine").string().c_str(), kZeqaEngineKey, "zeqatop", HKEY_LOCAL_MACHINE);
+        WriteRegistryString(folder.string().c_str(), kZeqaProgramKey, "Directory", HKEY_LOCAL_MACHINE);
+        SetEnvironmentVariable(kZeqaHostLibraryEnv, QUOR_ZEQA_TEST_ENGINE);
+        InstallExternalModelHost();
+        IExternalModels& engine = Services::Get().externalModels();
+        started = engine.StartEngine(0, 2, mapped ? 1 : 0, "1e-6", folder.string().c_str()) == IExternalModels::StartOk;
+        CString block = name;
+        const std::string file = blockFile.filename().string();
+        started = started && engine.AddBlock(block, "M", file.c_str(), (folder / file).string().c_str(), 7, "") == 0;
+        if (!started)
+            return;
+        for (CUserDefinedEquationVariable* v : engine.GetVariables())
+            v->m_strQuorName = v->m_strName.Mid(v->m_strName.ReverseFind('.') + 1);
+        int outputs = 0, derivatives = 0;
+        if (mapped)
+        {
+            engine.ClearBlockValues(TRUE);
+            for (const ExternalModelEquationBlock& b : engine.GetEquationBlocks())
+                for (const CUserDefinedEquationVariable* o : b.outputs)
+                {
+                    CQlavOwningArray<CObject>& records = context.model.m_nonlinearVars.Items(CQLAV_Vars::ItemZeqaEqn);
+                    auto* record = new CZeqaEqn(o->m_strQuorName);
+                    record->m_nIndex = records.GetSize();
+                    record->m_strEquation = o->m_strName;
+                    derivatives += static_cast<int>(b.inputs.size());
+                    record->m_nEndIndex = derivatives;
+                    for (const CUserDefinedEquationVariable* v : b.inputs)
+                        record->m_ColumnNames.Add(v->m_strQuorName);
+                    records.Add(record);
+                    ++outputs;
+                }
+            FillNames(context);
+            context.names.externalOutputs = outputs;
+            context.names.externalDerivatives = derivatives;
+            CExternalModelHost::MapSolverColumns(*FindZeqaInstance());
+            return;
+        }
+        for (const ExternalModelEquationBlock& b : engine.GetEquationBlocks())
+            for (const ExternalModelDefinedEquation& defined : b.definedEquations)
+            {
+                auto* record = new CZeqaEqn(defined.equation->GetName());
+                record->m_strEquation = defined.equation->GetName();
+                record->m_pEquation = defined.equation;
+                record->m_nIndex = defined.equation->m_nIndex;
+                record->m_derivativeIndexes = defined.derivativePositions;
+                std::string line =
+                    " E  " + record->m_strName.str() + "  ZEQA:" +
+                    std::to_string(context.model.m_nonlinearVars.Items(CQLAV_Vars::ItemZeqaEqn).GetSize() + 1) + "  1";
+                for (const CUserDefinedEquationVariable* v : defined.variables)
+                {
+                    record->m_ColumnNames.Add(v->m_strQuorName);
+                    line += " " + v->m_strQuorName.str();
+                }
+                record->m_nEndIndex =
+                    *std::max_element(defined.derivativePositions.begin(), defined.derivativePositions.end()) + 1;
+                outputs = std::max(outputs, record->m_nIndex);
+                derivatives = std::max(derivatives, record->m_nEndIndex);
+                context.model.m_nonlinearVars.Items(CQLAV_Vars::ItemZeqaEqn).Add(record);
+                zeqaLines += line + "\n";
+            }
+        FillNames(context);
+        context.names.externalOutputs = outputs;
+        context.names.externalDerivatives = derivatives;
+        CExternalModelHost::MapSolverColumns(*FindZeqaInstance());
+    }
+    ~TestEngineBlock()
+    {
+        Services::Get().SetExternalModels(nullptr);
+        SetEnvironmentVariable(kZeqaHostLibraryEnv, nullptr);
+    }
+
+    testsupport::AppStateGuard m_guard;
+    bool started = false;
+    HostContext context;
+    std::string zeqaLines;
+};
+
+// The SLP's end point and duals of the problem with the block's ZEQA rows,
+// checked with the oracle on the same problem stated apart (`reference`,
+// the block's equation written out as product terms): feasible within 1e-6
+// and a KKT point with the SLP's duals. The oracle's objective at the end.
+double CheckBlockRunWithTheOracle(TestEngineBlock& block, const std::string& problem, const std::string& reference,
+                                  const std::string& options = std::string())
+{
+    Harness h(block.context);
+    EXPECT_TRUE(h.Load(problem));
+    if (!options.empty())
+    {
+        EXPECT_EQ(h.control.ReadOptionsFile(options), 0) << options;
+    }
+    h.control.SetOption("OPTDIRECTION", "MAXIMIZE");
+    EXPECT_EQ(h.control.RunStep(kQlavStepSolve), kSlpConverged);
+    std::vector<double> x, duals;
+    h.control.GetColumnValues(x);
+    h.control.GetRowDuals(duals);
+    TestContext plain;
+    Harness apart(plain);
+    EXPECT_TRUE(apart.Load(reference));
+    // The same columns and rows in the same order.
+    EXPECT_EQ(apart.store->Columns().size(), h.store->Columns().size());
+    for (std::size_t j = 0; j < h.store->Columns().size(); ++j)
+        EXPECT_EQ(apart.store->FindColumn(h.store->Columns()[j].m_strName), static_cast<int>(j))
+            << h.store->Columns()[j].m_strName;
+    for (std::size_t i = 0; i < h.store->Rows().size(); ++i)
+        EXPECT_EQ(apart.store->FindRow(h.store->Rows()[i].m_strName), static_cast<int>(i))
+            << h.store->Rows()[i].m_strName;
+    CNlpOracle oracle(*apart.store, true);
+    std::string where;
+    EXPECT_LE(oracle.MaxViolation(x, &where), 1e-6) << where;
+    EXPECT_LE(oracle.KktResidual(x, duals, &where), 1e-6) << where;
+    return oracle.Objective(x);
+}
+
+// A load block LOAD = A²/100 + B with LOAD <= 150: the analytic optimum of
+// 3A + 2B is A = 75, B = 93.75.
+TEST(GenSimSolve, ABlockOfTheTestEngineEndsAtAKktPointOfTheOracleWithTheBlocksEquation)
+{
+    testsupport::TempFolder files("zeqa-block");
+    const std::filesystem::path blockFile = files.path() / "load.blk";
+    std::ofstream(blockFile) << "var A 50 0 100 2\nvar B 50 0 100 2\nvar LOAD 75 0 inf 0\n"
+                                "port IN in A B\nport OUT out LOAD\neq LOADDEF EQ LOAD - A^2/100 - B\n";
+    TestEngineBlock block(blockFile, "Z");
+    ASSERT_TRUE(block.started);
+    const std::string bounds = "BOUNDS\n UP BND1  A  100\n UP BND1  B  100\n UP BND1  LOAD  150\n"
+                               "INITIAL\n   A  50\n   B  50\n   LOAD  75\nENDATA\n";
+    const std::string objective = "XLINEAR\n N  OBJ  3.0  A\n N  OBJ  2.0  B\n";
+    const double f = CheckBlockRunWithTheOracle(
+        block, objective + "NONLINEAR\n" + block.zeqaLines + bounds,
+        objective + " E  Z.LOADDEF  1.0  LOAD\n E  Z.LOADDEF  -0.01  A  A\n E  Z.LOADDEF  -1.0  B\n" + bounds);
+    EXPECT_NEAR(f, 412.5, 1e-5);
+}
+
+// The nonlinear copy of examples/Pooling with the load block of
+// tests/data/zeqa (its matrix as the program generates it, README there):
+// the optimum 200 (sqrt 7 - 1).
+TEST(GenSimSolve, ThePoolingExampleWithALoadBlockEndsAtAKktPointOfTheOracle)
+{
+    TestEngineBlock block(testsupport::TestDataDir() / "zeqa" / "pooling-load.blk", "LOADBLK");
+    ASSERT_TRUE(block.started);
+    std::ifstream in(testsupport::TestDataDir() / "zeqa" / "pooling-load.nexf");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string nexf = text.str();
+    const size_t nonlinear = nexf.find("NONLINEAR\n"), rhs = nexf.find("RHS\n");
+    ASSERT_NE(nonlinear, std::string::npos);
+    ASSERT_NE(rhs, std::string::npos);
+    const std::string problem = nexf.substr(0, nonlinear) + "NONLINEAR\n" + block.zeqaLines + nexf.substr(rhs);
+    const std::string reference = nexf.substr(0, nonlinear) +
+                                  " E  LOADBLK.LOADEQ  1.0  LOAD\n E  LOADBLK.LOADEQ  -0.01  BPOLGS2  BPOLGS2\n"
+                                  " E  LOADBLK.LOADEQ  -1.0  BMSCGS2\n" +
+                                  nexf.substr(rhs);
+    // The SLP's options of that run.
+    const std::string options = (testsupport::TestDataDir() / "zeqa" / "pooling-load-options.dat").string();
+    const double f = CheckBlockRunWithTheOracle(block, problem, reference, options);
+    EXPECT_NEAR(f, 200 * (std::sqrt(7.0) - 1), 1e-4);
+}
+
+// The same with the block's input/output map on: its output LOAD a function
+// of its inputs, the row -LOAD + f(inputs) = 0 led by the output column (the
+// program's matrix of that run, whose NONLINEAR lines stand as generated).
+TEST(GenSimSolve, ThePoolingExampleWithAMappedLoadBlockEndsAtAKktPointOfTheOracle)
+{
+    TestEngineBlock block(testsupport::TestDataDir() / "zeqa" / "pooling-load.blk", "LOADBLK", true);
+    ASSERT_TRUE(block.started);
+    std::ifstream in(testsupport::TestDataDir() / "zeqa" / "pooling-load-mapped.nexf");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string problem = text.str();
+    const size_t nonlinear = problem.find("NONLINEAR\n"), rhs = problem.find("RHS\n");
+    ASSERT_NE(nonlinear, std::string::npos);
+    ASSERT_NE(rhs, std::string::npos);
+    const std::string reference = problem.substr(0, nonlinear) +
+                                  " E  LOAD  -1.0  LOAD\n E  LOAD  0.01  BPOLGS2  BPOLGS2\n E  LOAD  1.0  BMSCGS2\n" +
+                                  problem.substr(rhs);
+    const std::string options = (testsupport::TestDataDir() / "zeqa" / "pooling-load-options.dat").string();
+    const double f = CheckBlockRunWithTheOracle(block, problem, reference, options);
+    EXPECT_NEAR(f, 200 * (std::sqrt(7.0) - 1), 1e-4);
 }
 #endif
 

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""A whole nonlinear run with a user equation (tests/data/gensim/README.md):
-examples/Pooling with the SLP solver asked for and the user equation ULIM,
-BPOLGS2^2/100 + BMSCGS2 <= 150, a new row over two blend columns, added to
-its model file. quor runs it; the case converges; its end point
-(VENK_Solution.dat) meets ULIM within 1e-6 with ULIM active, the premium
-blend keeps the 50/50 recipe its sulphur limit asks for, and the objective
-is the analytic optimum 200 (sqrt(7) - 1) within 1e-4; QLAV_Eqns.log starts
+"""A whole nonlinear run with a user equation and a curve
+(tests/data/gensim/README.md): examples/Pooling with the SLP solver asked for,
+the user equation ULIM, BPOLGS2^2/100 + BMSCGS2 <= 150, a new row over two
+blend columns, added to its model file, and a curve (NONLIN and CURVE) for
+the coefficient of BMSCGS2 in the premium blend's viscosity row. quor runs
+it; the case converges; its end point (VENK_Solution.dat) meets ULIM within
+1e-6 with ULIM active, the premium blend keeps the 50/50 recipe its sulphur
+limit asks for, and the objective is the analytic optimum 200 (sqrt(7) - 1)
+within 1e-4; the curve's term is in the exported problem and its column at
+the end point is the curve at the end point's BMSCGS2; QLAV_Eqns.log starts
 with the run's date and traces the equation's values and derivatives;
 Results.Mdb holds the objective.
 
@@ -35,6 +38,31 @@ EQUATION = ("  <UserEquationSection>\n    <UserEquationVariables>\n"
             "<EquationVariable>BPOLGS2</EquationVariable><EquationVariable>BMSCGS2</EquationVariable>"
             "</UserEquation>\n    </UserEquations>\n  </UserEquationSection>\n")
 OPTIMUM = 200 * (math.sqrt(7) - 1)
+# The curve: the coefficient of BMSCGS2 in NVISGS2 as a function of BMSCGS2's
+# activity (the model's own coefficient is -50), points (x, y).
+CURVE = [(0, -40), (100, -50), (200, -60), (300, -70)]
+
+
+def add_curve(model):
+    """The NONLIN and CURVE tables in a workbook of their own."""
+    sys.path.insert(0, os.path.join(ROOT, "tests", "data", "crude"))
+    from make_crude_model import write_book  # noqa: E402
+    write_book(os.path.join(model, "Curves.xlsx"),
+               [("NONLIN", [["ROWNAMES", "TEXT", "BMSCGS2"], ["NVISGS2", "Viscosity of the premium blend", 1]]),
+                ("CURVE", [["ROWNAMES", "TEXT"] + ["P%d" % (k + 1) for k in range(len(CURVE))],
+                           ["X1", "MSC in the premium blend"] + [x for x, _ in CURVE],
+                           ["Y1", "Its viscosity coefficient"] + [y for _, y in CURVE]])])
+    return "".join("    <Table>\n      <Name>%s</Name>\n      <File>Curves.xlsx[%s]</File>\n"
+                   "      <Enabled>1</Enabled>\n      <TableType>5</TableType>\n    </Table>\n" % (n, n)
+                   for n in ("NONLIN", "CURVE"))
+
+
+def curve_at(x):
+    for (x0, y0), (x1, y1) in zip(CURVE, CURVE[1:]):
+        if x <= x1:
+            return y0 + (y1 - y0) * (x - x0) / (x1 - x0)
+    (x0, y0), (x1, y1) = CURVE[-2], CURVE[-1]
+    return y0 + (y1 - y0) * (x - x0) / (x1 - x0)
 
 
 def main():
@@ -46,6 +74,7 @@ def main():
     path = os.path.join(model, "QuorModel.qorx")
     with open(path, encoding="utf-8") as f:
         text = f.read()
+    text = text.replace("  </Tables>", add_curve(model) + "  </Tables>", 1)
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(text.replace("  </Settings>\n", "  </Settings>\n" + EQUATION, 1))
     env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
@@ -71,6 +100,14 @@ def main():
         failures.append("ULIM = %r at the end point (150 and active expected)" % ulim)
     if abs(x - y) > 1e-6:
         failures.append("the premium blend is %r of the pool and %r of MSC, not half and half" % (x, y))
+    # The curve: its term in the exported problem, its column the curve's value.
+    with open(os.path.join(model, "nexf.mps"), encoding="latin-1") as f:
+        nexf = f.read()
+    if not re.search(r"^ E  Q001BMSCGS2 +GNR:1 +-1 BMSCGS2", nexf, re.M):
+        failures.append("the exported problem has no curve term for BMSCGS2")
+    if abs(values.get("Q001BMSCGS2", 1e30) - curve_at(y)) > 1e-9 * max(1.0, abs(curve_at(y))):
+        failures.append("the curve's column is %r at BMSCGS2 = %r, the curve %r" % (values.get("Q001BMSCGS2"), y,
+                                                                                   curve_at(y)))
     try:
         with open(os.path.join(model, "QLAV_Eqns.log"), encoding="latin-1") as f:
             trace = f.read()

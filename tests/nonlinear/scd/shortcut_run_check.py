@@ -5,7 +5,9 @@ case converges with the objective the README gives; Results.Mdb holds it; and
 at the run's end point (the charges and cut points of its final crude model
 configuration, SCDConfigPlanFinal.scd) tests/platform/scd/scd_model.py, the
 numpy model written from docs/scd-model.md, gives every cut stream's flow that
-the run stored.
+the run stored. A copy whose slate the crude model refuses (two micro-cuts
+of one name) fails its case, named, rather than solving what is left of the
+problem.
 
   shortcut_run_check.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
@@ -70,10 +72,36 @@ def main():
         if abs(flows.get("SAT1" + crude, -1) - flows.get("PURC" + crude, -2)) > 1e-9:
             failures.append("crude %s: charged %r, bought %r" % (crude, flows.get("SAT1" + crude),
                                                                   flows.get("PURC" + crude)))
+    broken_slate(quor, work, env, failures)
     for f in failures:
         print("FAIL", f)
     print("%d checks failed" % len(failures))
     return 1 if failures else 0
+
+
+def broken_slate(quor, work, env, failures):
+    """The micro-cut M05 renamed M04X (the model keeps names of three
+    characters, so it meets M04 twice): the crude model cannot load."""
+    sys.dont_write_bytecode = True
+    sys.path.insert(0, os.path.join(ROOT, "tests", "data", "crude"))
+    import make_shortcut_model as maker  # noqa: E402
+    tables = []
+    for name, kind, rows in maker.tables():
+        if name == "MICROCUT":
+            rows = [[r[0][:4] + "M04X" if r[0][4:] == "M05" else r[0]] + r[1:] for r in rows]
+        tables.append((name, kind, rows))
+    folder = os.path.join(work, "broken")
+    maker.write(folder, tables)
+    subprocess.run([quor, "run", folder], capture_output=True, text=True, env=env, cwd=work)
+    with open(os.path.join(folder, "ExecutionLog.lst"), encoding="latin-1") as f:
+        log = f.read()
+    for needed in ("Cannot load Shortcut Distillation model", "Cannot AddMicroCutDefToSlate to M04",
+                   "The nonlinear solve is not run: the Shortcut Distillation model could not join the problem.",
+                   "Case 0 ended: Error"):
+        if needed not in log:
+            failures.append("the broken slate's run log lacks %r" % needed)
+    if re.search(r"unbounded", log, re.I):
+        failures.append("the broken slate's case was solved without the crude model (unbounded)")
 
 
 if __name__ == "__main__":

@@ -1173,4 +1173,91 @@ TEST_F(PoolingRecursion, StepBoundsHoldTheErrorColumnsAndTheRunStillMatchesTheOr
         std::filesystem::remove_all(Folder());
     }
 }
+class WeightSulphurPool : public PoolingRecursion
+{
+protected:
+    void CheckWeightSulphurPool(const char* model)
+    {
+        ASSERT_TRUE(OpenModel(model));
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        CMpsFile matrix;
+        CString error;
+        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+        auto entry = [&](const char* column, const char* row)
+        {
+            const CMpsCol* c = matrix.m_Cols.Find(CMpsCol(column));
+            const auto* v = c != nullptr ? c->FindValue(row) : nullptr;
+            return v != nullptr ? v->m_dValue : NAN;
+        };
+        EXPECT_NEAR(entry("SPOLHSA", "RSPGPOL"), -0.92, 1e-6);
+        EXPECT_NEAR(entry("SPOLHSA", "RsulPOL"), -3 * 0.92, 1e-5);
+        EXPECT_NEAR(entry("SPOLMSC", "RsulPOL"), -2 * 0.86, 1e-5);
+        EXPECT_FALSE(std::isnan(entry("RsulPOL", "XSULGS1"))); // the error column reaches the limits
+        EXPECT_FALSE(std::isnan(entry("RSPGPOL", "EWBLGS1")));
+
+        const Run run = RunRecursion();
+        const Activities x(File("SOLUTION.FIL"));
+        ASSERT_TRUE(x.Ok());
+        const double hsa = x["SPOLHSA"], lsb = x["SPOLLSB"], msc = x["SPOLMSC"], pool = hsa + lsb + msc;
+        ASSERT_GT(pool, 1.0);
+        const double spg = (0.92 * hsa + 0.82 * lsb + 0.86 * msc) / pool;
+        const double sulphur = (3 * 0.92 * hsa + 1 * 0.82 * lsb + 2 * 0.86 * msc) / (spg * pool);
+        std::istringstream in(Read("case.fil"));
+        std::map<std::string, double> keyed;
+        for (std::string word, key; in >> word;)
+        {
+            double v = 0;
+            if (word == "estimate" && in >> key >> v)
+                keyed[key] = v;
+            else
+                in.ignore(1 << 20, '\n');
+        }
+        ASSERT_EQ(keyed.count("POL.SPG"), 1u) << Read("case.fil");
+        ASSERT_EQ(keyed.count("POL.sul"), 1u) << Read("case.fil");
+        // The estimates in force are within the recursion's tolerance of the flows'.
+        EXPECT_NEAR(keyed["POL.SPG"], spg, kAtol);
+        EXPECT_NEAR(keyed["POL.sul"], sulphur * spg, kAtol);
+        struct Limit
+        {
+            const char* pooled;
+            const char* direct;
+            double most;
+        };
+        for (const Limit& l : {Limit{"BPOLGS1", "BMSCGS1", 2.5}, Limit{"BPOLGS2", "BMSCGS2", 1.5}})
+        {
+            const double p = x[l.pooled], d = x[l.direct];
+            if (p + d > 1e-6)
+            {
+                EXPECT_LE((sulphur * spg * p + 2 * 0.86 * d) / (spg * p + 0.86 * d), l.most + kAtol) << l.pooled;
+            }
+        }
+        char at[128];
+        std::snprintf(at, sizeof at, "SPG=%.10g,SUL=%.10g", spg, sulphur);
+        const OracleAnswer oracle = AskOracle(model, at, 0.005, 2);
+        ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
+        ASSERT_FALSE(std::isnan(oracle.value));
+        EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value)))
+            << "at " << at << " after " << run.passes << " passes";
+        EXPECT_FALSE(oracle.best > oracle.value + 1e-6 * std::max(1.0, std::fabs(oracle.value)))
+            << "the oracle finds " << oracle.best << " at " << oracle.bestAt;
+    }
+};
+
+// Sulphur blended by weight (no WSPECS) through a pool kept by volume: the
+// pool recurses its gravity and its sulphur x gravity, both volume averages
+// (rows RSPGPOL and RsulPOL, each feed carrying its own values), and the
+// blends' weight rows take the pool's sulphur x gravity x VTW a barrel and
+// its gravity x VTW in their weight totals. The run converges to the flows'
+// weight average, every blend holds its limit by weight, the objective is
+// the twin's at the converged gravity and sulphur, and no point of a grid
+// around them is better. The pool is listed in UPOOL, and in VPOOL (pooling at
+// 1 a unit), which recurses every quality its members have.
+TEST_F(WeightSulphurPool, AVolumePoolRecursesAWeightBlendedQualityWithItsGravity)
+{
+    for (const char* model : {"pool-weight-sulphur", "pool-vpool-weight-sulphur"})
+    {
+        SCOPED_TRACE(model);
+        CheckWeightSulphurPool(model);
+    }
+}
 #endif

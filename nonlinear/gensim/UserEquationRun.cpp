@@ -1,0 +1,99 @@
+#include "nonlinear/gensim/UserEquationRun.h"
+
+#include "model/nonlinear/UserDefinedEquation.h"
+
+#include <cmath>
+
+bool CUserEquationRun::SetValues(const double* x)
+{
+    CUserDefinedEquation& e = *m_pEquation;
+    const std::size_t n = static_cast<std::size_t>(e.m_variables.GetSize());
+    bool same = e.IsCompiled() && m_slots.size() == n;
+    for (std::size_t i = 0; same && i < n; ++i)
+        same = m_owners[i] == e.m_variables[static_cast<int>(i)] && e.GetVariable(m_places[i]) == m_slots[i];
+    if (same)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            m_slots[i]->m_dValue = x[i];
+        return true;
+    }
+    m_slots.clear();
+    m_owners.clear();
+    m_places.clear();
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        CUserDefinedEquationVariable* owner = e.m_variables[static_cast<int>(i)];
+        CExpVariable* slot = e.SetVariableValue(owner->m_strName, x[i]);
+        if (slot == nullptr)
+        {
+            m_slots.clear();
+            m_owners.clear();
+            m_places.clear();
+            return false;
+        }
+        int place = 0;
+        while (place < e.GetVariableCount() && e.GetVariable(place) != slot)
+            ++place;
+        m_slots.push_back(slot);
+        m_owners.push_back(owner);
+        m_places.push_back(place);
+    }
+    return true;
+}
+
+int CUserEquationRun::Value(const double* x, double& f)
+{
+    f = 1e30;
+    if (m_pEquation == nullptr || *m_pEquation->GetExpression() == '\0')
+        return CExpEval::ErrEmpty;
+    if (!SetValues(x))
+        return 15;
+    const int code = m_pEquation->Evaluate(f);
+    if (code != 0)
+        return code == 5 ? 5 : 6;
+    return 0;
+}
+
+int CUserEquationRun::Differences(const double* x, double f, double* g)
+{
+    if (m_pEquation == nullptr || *m_pEquation->GetExpression() == '\0')
+        return CExpEval::ErrEmpty;
+    if (!SetValues(x))
+        return 15;
+    CUserDefinedEquation& e = *m_pEquation;
+    const std::size_t n = m_slots.size();
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        if (i > 0)
+            m_slots[i - 1]->m_dValue = x[i - 1];
+        const CUserDefinedEquationVariable& v = *e.m_variables[static_cast<int>(i)];
+        const double h = (std::fabs(x[i]) + 1) * 1e-6;
+        bool forward = true;
+        if (v.m_dMax == 1e30 || v.m_dMax >= x[i] + h)
+            m_slots[i]->m_dValue = x[i] + h;
+        else if (v.m_dMin == 1e30 || x[i] - h >= v.m_dMin)
+        {
+            m_slots[i]->m_dValue = x[i] - h;
+            forward = false;
+        }
+        else
+        {
+            g[i] = 0.0;
+            continue;
+        }
+        double f2 = 0.0;
+        if (e.Evaluate(f2) != 0)
+        {
+            // The formula does not evaluate on that side (a function's
+            // domain ends there): the other side, where the bounds allow.
+            if (!forward || !(v.m_dMin == 1e30 || x[i] - h >= v.m_dMin))
+                return 6;
+            m_slots[i]->m_dValue = x[i] - h;
+            forward = false;
+            if (e.Evaluate(f2) != 0)
+                return 6;
+        }
+        g[i] = forward ? (f2 - f) / h : (f - f2) / h;
+    }
+    return 0;
+}
