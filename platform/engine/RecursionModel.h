@@ -59,6 +59,11 @@ inline bool IsGravityWeightedCode(const std::string& code, std::string& quality)
     return lower;
 }
 
+// The specific volume (1 / SPG) a pool kept by weight recurses when it is
+// drawn by volume: a weight average (row R + SPv + pool); a draw's volume is
+// its weight x the estimate / VTW.
+inline constexpr const char* kSpecificVolume = "SPv";
+
 // A +-999 cell met while generating (or a pool's place in a blend): the
 // coefficient is factor x the quality of `stream`.
 struct QualityPlaceholder

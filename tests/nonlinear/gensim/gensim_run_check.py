@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""A whole nonlinear run with a user equation and a curve
-(tests/data/gensim/README.md): examples/Pooling with the SLP solver asked for,
+"""A whole nonlinear run with a user equation, a curve and a correlated pool
+quality (tests/data/gensim/README.md): examples/Pooling with the SLP solver asked for,
 the user equation ULIM, BPOLGS2^2/100 + BMSCGS2 <= 150, a new row over two
 blend columns, added to its model file, and a curve (NONLIN and CURVE) for
 the coefficient of BMSCGS2 in the premium blend's viscosity row. quor runs
@@ -10,9 +10,14 @@ limit asks for, and the objective is the analytic optimum 200 (sqrt(7) - 1)
 within 1e-4; the curve's term is in the exported problem and its column at
 the end point is the curve at the end point's BMSCGS2; QLAV_Eqns.log starts
 with the run's date and traces the equation's values and derivatives;
-Results.Mdb holds the objective.
+Results.Mdb holds the objective, and the pool's correlated VBI column there
+is the correlation at the pool's stored viscosity (QLAV_Dorf.log traces it).
+Given the oracle program (IPOPT), the end
+point and row marginal values stored in Results.Mdb are judged over the
+run's exported problem: feasible within 1e-6, KKT within 1e-6 with those
+duals, and IPOPT started there keeps the objective.
 
-  gensim_run_check.py QUOR WORK
+  gensim_run_check.py QUOR WORK [ORACLE]
 Exit status 0 when every check holds; the failures are printed.
 """
 import math
@@ -57,12 +62,56 @@ def add_curve(model):
                    for n in ("NONLIN", "CURVE"))
 
 
+def add_dorf(model):
+    """DORFControl.dat: correlation 2 (VBI from VIS) gives the pool's VBI.
+
+    Fixed fields of 10 characters: the header's three lines, the table's one
+    row (correlation, -, end of its range in list B, -, -, order key), list A,
+    list B of quality codes, the E rows "E" + quality + stream.
+    """
+    def ints(values):
+        return "".join("%10d " % v for v in values) + "\n"
+    with open(os.path.join(model, "DORFControl.dat"), "w") as f:
+        f.write(ints([1, 0, 10]) + ints([1, 1, 1, 1]) + ints([0]) + ints([2, 0, 1, 0, 0, 1]) + "AAAA\n" + " VBI\n"
+                + "EVBIPOL  \n")
+
+
+def vbi(vis):
+    """The correlation, written apart (docs/blend-correlations.md)."""
+    return 14.534 * math.log(math.log(vis + 0.8)) + 10.975
+
+
 def curve_at(x):
     for (x0, y0), (x1, y1) in zip(CURVE, CURVE[1:]):
         if x <= x1:
             return y0 + (y1 - y0) * (x - x0) / (x1 - x0)
     (x0, y0), (x1, y1) = CURVE[-2], CURVE[-1]
     return y0 + (y1 - y0) * (x - x0) / (x1 - x0)
+
+
+def oracle_check(oracle, model, db, work):
+    """The stored end point and duals judged by the IPOPT oracle."""
+    point = os.path.join(work, "end-point.txt")
+    with open(point, "w") as f:
+        for name, value in db.execute("SELECT ColumnName, Activity FROM PrPrimalColumn WHERE CaseID = 1"):
+            f.write("COLUMN %s %.17g\n" % (name, value))
+        for name, value in db.execute("SELECT RowName, MarginalValue FROM PrPrimalRow WHERE CaseID = 1"):
+            f.write("ROW %s %.17g\n" % (name, value or 0.0))
+    judged = subprocess.run([oracle, model, point], capture_output=True, text=True)
+    out = dict(line.split(" ", 1) for line in judged.stdout.splitlines() if " " in line)
+    if judged.returncode != 0 or "KKT" not in out:
+        return ["the oracle: %s %s" % (judged.stdout[-400:], judged.stderr[-400:])]
+    failures = []
+    for key in ("VIOLATION", "KKT"):
+        value, where = out[key].split()
+        if not float(value) <= 1e-6:
+            failures.append("the oracle's %s is %s at %s" % (key.lower(), value, where))
+    if abs(float(out["OBJECTIVE"]) - OPTIMUM) > 1e-4:
+        failures.append("the oracle's objective at the end point is %s" % out["OBJECTIVE"])
+    # IPOPT ends within its own tolerance (1e-9, scaled): 1e-7 of the objective.
+    if out.get("IPOPT", "failed") == "failed" or abs(float(out["IPOPT"]) - OPTIMUM) > 1e-7 * OPTIMUM:
+        failures.append("IPOPT from the end point: %s" % out.get("IPOPT"))
+    return failures
 
 
 def main():
@@ -75,6 +124,7 @@ def main():
     with open(path, encoding="utf-8") as f:
         text = f.read()
     text = text.replace("  </Tables>", add_curve(model) + "  </Tables>", 1)
+    add_dorf(model)
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(text.replace("  </Settings>\n", "  </Settings>\n" + EQUATION, 1))
     env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
@@ -123,6 +173,27 @@ def main():
     stored = db.execute("SELECT ObjectiveFunction FROM PrCase WHERE CaseID = 1").fetchone()
     if stored is None or abs(stored[0] - OPTIMUM) > 1e-4:
         failures.append("Results.Mdb objective %r" % (stored,))
+    # The correlated quality: the pool's VBI column in Results.Mdb is the
+    # correlation at the pool's stored viscosity; the trace shows the stream.
+    stored = dict(db.execute("SELECT ColumnName, Activity FROM PrPrimalColumn WHERE CaseID = 1"))
+    vis = db.execute("SELECT q.Value FROM PrStreamQuality q JOIN PrStream s ON s.StreamID = q.StreamID AND "
+                     "s.CaseID = q.CaseID JOIN PrQuality k ON k.QualityID = q.QualityID AND k.CaseID = q.CaseID "
+                     "WHERE q.CaseID = 1 AND s.Tag = 'POL' AND k.Tag = 'VIS'").fetchone()
+    if vis is None or "QVBIPOL" not in stored:
+        failures.append("Results.Mdb lacks the pool's VIS or QVBIPOL (%r)" % (vis,))
+    elif abs(stored["QVBIPOL"] - vbi(vis[0])) > 1e-6 * max(1.0, abs(vbi(vis[0]))):
+        failures.append("QVBIPOL %r in Results.Mdb, the correlation at VIS %r is %r" % (stored["QVBIPOL"], vis[0],
+                                                                                         vbi(vis[0])))
+    try:
+        with open(os.path.join(model, "QLAV_Dorf.log"), encoding="latin-1") as f:
+            dorf = f.read()
+        for needed in ("--> Stream: POL", "Out: VBI", "In: VIS"):
+            if needed not in dorf:
+                failures.append("QLAV_Dorf.log lacks %r" % needed)
+    except OSError as e:
+        failures.append("QLAV_Dorf.log: %s" % e)
+    if len(sys.argv) > 3:
+        failures += oracle_check(sys.argv[3], model, db, work)
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0

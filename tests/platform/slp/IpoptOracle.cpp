@@ -230,6 +230,32 @@ void CNlpOracle::AddCurveTerm(int row, double coef, int column, const std::vecto
     m_curves.push_back(std::move(c));
 }
 
+void CNlpOracle::AddFunctionTerm(int row, double coef, const std::vector<int>& columns, Function f)
+{
+    FunctionTerm t{row, coef, columns, std::move(f), {}};
+    for (int column : columns)
+    {
+        const auto at = std::find(m_entries.begin(), m_entries.end(), std::make_pair(row, column));
+        t.entries.push_back(static_cast<int>(at - m_entries.begin()));
+        if (at == m_entries.end())
+            m_entries.emplace_back(row, column);
+    }
+    m_functions.push_back(std::move(t));
+}
+
+namespace
+{
+
+std::vector<double> FunctionArgs(const CNlpOracle::FunctionTerm& t, const std::vector<double>& x)
+{
+    std::vector<double> args;
+    for (int column : t.columns)
+        args.push_back(x[column]);
+    return args;
+}
+
+} // namespace
+
 void CNlpOracle::CurveAt(const std::vector<std::pair<double, double>>& points, double x, double& y, double& slope)
 {
     std::size_t i = 0;
@@ -279,6 +305,13 @@ void CNlpOracle::EntryValues(const std::vector<double>& x, std::vector<double>& 
         CurveAt(c.points, x[c.column], y, slope);
         values[c.entry] += c.coef * slope;
     }
+    for (const FunctionTerm& t : m_functions)
+    {
+        std::vector<double> g(t.columns.size(), 0.0);
+        t.f(FunctionArgs(t, x), g);
+        for (std::size_t q = 0; q < g.size(); ++q)
+            values[t.entries[q]] += t.coef * g[q];
+    }
 }
 
 std::vector<double> CNlpOracle::RowValues(const std::vector<double>& x) const
@@ -296,6 +329,11 @@ std::vector<double> CNlpOracle::RowValues(const std::vector<double>& x) const
         double y = 0, slope = 0;
         CurveAt(c.points, x[c.column], y, slope);
         v[c.row] += c.coef * y;
+    }
+    for (const FunctionTerm& t : m_functions)
+    {
+        std::vector<double> g(t.columns.size(), 0.0);
+        v[t.row] += t.coef * t.f(FunctionArgs(t, x), g);
     }
     return v;
 }

@@ -6,6 +6,7 @@
 // hide itself.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +67,10 @@ public:
     // Leaves out the terms the store carries as objects, for a caller that
     // states them itself (AddCurveTerm).
     void DropObjectTerms() { m_nlTerms.clear(); }
+    // A term coef × f(x_columns) of a row, f stated by the caller with its
+    // gradient (a user's formula written apart from the run).
+    using Function = std::function<double(const std::vector<double>& args, std::vector<double>& gradient)>;
+    void AddFunctionTerm(int row, double coef, const std::vector<int>& columns, Function f);
     static void CurveAt(const std::vector<std::pair<double, double>>& points, double x, double& y, double& slope);
 
     struct CurveTerm
@@ -77,6 +82,16 @@ public:
         int entry = -1;
     };
     std::vector<CurveTerm> m_curves;
+
+    struct FunctionTerm
+    {
+        int row = 0;
+        double coef = 0;
+        std::vector<int> columns;
+        Function f;
+        std::vector<int> entries;
+    };
+    std::vector<FunctionTerm> m_functions;
 
     struct Term
     {
