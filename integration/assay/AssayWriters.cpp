@@ -20,6 +20,7 @@
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "tables/FormulaRecalculation.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
 #include "tables/worksheet/WksFile.h"
@@ -129,6 +130,19 @@ CString AnchorRow(const CQuorIoTable& table)
 bool CAssayManager::WriteSheetEntries(AssaySheetEntryLists& lists)
 {
     bool result = true;
+    // Formulas reading the written cells get their results once per workbook,
+    // after its last sheet is saved.
+    std::vector<CString> saved;
+    const auto refreshFormulas = [&saved]()
+    {
+        for (const CString& book : saved)
+        {
+            CString note;
+            RefreshFormulaResults(book, note);
+            if (!note.IsEmpty())
+                WriteRunMessage(note.TrimRight(), RUNMSG_WARNING);
+        }
+    };
     for (size_t i = 0; i < lists.size(); ++i)
     {
         AssaySheetEntryList& list = *lists[i];
@@ -163,6 +177,7 @@ bool CAssayManager::WriteSheetEntries(AssaySheetEntryLists& lists)
             WriteRunMessage(text, RUNMSG_ERROR);
             ShowWarning(text);
             FreeLists(lists);
+            refreshFormulas();
             return false;
         }
         for (const AssayDataEntry* e : list.entries)
@@ -194,8 +209,11 @@ bool CAssayManager::WriteSheetEntries(AssaySheetEntryLists& lists)
             ShowWarning(text);
             result = false;
         }
+        else if (std::none_of(saved.begin(), saved.end(), [&path](const CString& b) { return b == path; }))
+            saved.push_back(path);
     }
     FreeLists(lists);
+    refreshFormulas();
     return result;
 }
 

@@ -12,7 +12,7 @@
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/Excel5Tbl.h"
 #include "tables/TableText.h"
-#include "ui/wizard/FormulaRecalculation.h"
+#include "tables/FormulaRecalculation.h"
 #include "ui/wizard/QuorWizard.h"
 #include "ui/wizard/WizardStrings.h"
 #include "util/MessageBoxes.h"

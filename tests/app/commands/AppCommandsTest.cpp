@@ -120,6 +120,7 @@ const RuleRow kRules[] = {
     {45811, "-----"},
     {33107, "-----"}, // Submodel Calculator: only with the window
     {33092, "-E-EE"}, // Publish Plan: a model open, idle (the adapter is asked when it runs)
+    {33400, "-----"}, // Planning Model Update: no utility component's planning side here
 };
 } // namespace
 
@@ -254,6 +255,24 @@ TEST_F(AppCommandsHandlers, CommandNotBuiltSaysSoWhenReachedAnyway)
     bool logged = false;
     for (const auto& line : m_log->GetLines())
         logged = logged || line.text.Find("not available in this build") >= 0;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(AppCommandsHandlers, PlanningModelUpdateReachedAnywayNamesTheMissingComponent)
+{
+    EXPECT_EQ(m_router.Execute(ID_PLANNING_MODEL_UPDATE), RouteResult::Disabled);
+    EXPECT_TRUE(m_presenter.GetMessages().empty());
+
+    const CommandEntry* entry = AppCommands().FindCommandEntry(ID_PLANNING_MODEL_UPDATE);
+    ASSERT_NE(entry, nullptr);
+    entry->handler(ID_PLANNING_MODEL_UPDATE);
+    const char* expected =
+        "The utility component's planning side is not available on this platform; Planning Model Update was not done.";
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find(expected), -1) << m_presenter.GetMessages()[0].text.str();
+    bool logged = false;
+    for (const auto& line : m_log->GetLines())
+        logged = logged || line.text.Find(expected) >= 0;
     EXPECT_TRUE(logged);
 }
 

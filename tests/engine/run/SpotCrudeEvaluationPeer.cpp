@@ -39,6 +39,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -346,6 +347,60 @@ TEST_F(SpotCrudeEvaluationPeer, AGlobalModelsSupplyRowNamesThePlantsTag)
     ExpectRowsInOrder(ReadSheets(Folder() / "Spot_Crude_Eval.xls"),
                       {"['CASE 1'", "['TABLE', 'GSUPPLY'", "['ANS',", "['TABLE', 'SUPPLY'", "['ANSN',", "['CASE 7'",
                        "['TABLE', 'GSUPPLY'", "['ANS',", "['TABLE', 'SUPPLY'", "['ANSN',"});
+}
+
+// Returned crudes of a plant of a global model (the fixture
+// tests/data/integration/assay/global-buy gives NorthPlant a BUY table): a
+// crude the plant buys already adds nothing; a new one gets a row in the
+// plant's BUY, in the global model's GSUPPLY under its own name and in SUPPLY
+// under its name with the plant's tag, the missing MIN and MAX columns added
+// after the last used one.
+TEST_F(SpotCrudeEvaluationPeer, ReturnedCrudesOfAPlantGoToItsBuyAndTheGlobalModelsSupplyTables)
+{
+    const fs::path from = testsupport::TestDataDir() / "integration/assay/global-buy";
+    for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
+        fs::copy(from / name, m_home.path() / name, fs::copy_options::recursive);
+    m_name = "Global";
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
+    CQuorModelFile* north = FindModelFile(theApp, "NorthPlant");
+    ASSERT_NE(north, nullptr);
+    AssayCrudeLists purchases;
+    auto list = std::make_unique<AssayCrudeList>();
+    for (const auto& [name, text, cost, max] :
+         {std::tuple<const char*, const char*, double, double>{"ANS", "Alaska North Slope", 61.0, 160.0},
+          {"KCR", "Kuwait crude", 55.0, 30.0}})
+    {
+        auto crude = std::make_unique<AssayCrudeRecord>();
+        crude->name = name;
+        crude->description = text;
+        crude->cost = cost;
+        crude->max = max;
+        list->crudes.push_back(std::move(crude));
+    }
+    purchases.push_back(std::move(list));
+    {
+        CAssayManager manager(north);
+        ASSERT_TRUE(manager.WritePurchaseTables(purchases));
+    }
+    ReleaseWksFileCache(TRUE);
+    const auto rows = [](const fs::path& book, const char* sheet)
+    {
+        return Output("/usr/bin/python3 -W ignore -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1])"
+                      "[sys.argv[2]]; [print(r) for r in ws.iter_rows(values_only=True)]\" '" +
+                      book.string() + "' " + sheet + " 2>&1");
+    };
+    EXPECT_EQ(rows(m_home.path() / "NorthPlant" / "Buy.xlsx", "BUY"),
+              "('ROWNAMES', 'TEXT', 'COST', 'MIN', 'MAX')\n"
+              "('ANS', 'Alaska North Slope', 60.0, 1.0, 170.0)\n"
+              "('KCR', 'Kuwait crude', 55, None, 30)\n");
+    EXPECT_EQ(rows(Folder() / "Global.xlsx", "GSUPPLY"), "('ROWNAMES', 'TEXT', 'COST', 'MAX', 'MIN')\n"
+                                                         "('ANS', 'Alaska North Slope', 60, 170, None)\n"
+                                                         "('KCR', 'Kuwait crude', 55, 30, None)\n");
+    EXPECT_EQ(rows(Folder() / "Global.xlsx", "SUPPLY"), "('ROWNAMES', 'TEXT', 'COST', 'MIN', 'MAX')\n"
+                                                        "('ANSN', 'Crude to North', 1, None, None)\n"
+                                                        "('ANSS', 'Crude to South', 2, None, None)\n"
+                                                        "('KCRN', 'Kuwait crude', 55, None, 30)\n");
 }
 
 // A data return of the same assay writes it into the model's own workbook:

@@ -74,8 +74,15 @@ protected:
     {
         Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
         EnableMessageBoxes(FALSE);
+        // Written workbooks are checked as this program's editor wrote them,
+        // without LibreOffice's recalculation.
+        CXlsxEditor::SetOfficeProgramForTesting("/nonexistent/soffice");
     }
-    void TearDown() override { IQuorIntegratorWrapper::SetFactory(nullptr); }
+    void TearDown() override
+    {
+        IQuorIntegratorWrapper::SetFactory(nullptr);
+        CXlsxEditor::SetOfficeProgramForTesting("");
+    }
     testsupport::AppStateGuard guard;
     testsupport::TempFolder folder;
 };

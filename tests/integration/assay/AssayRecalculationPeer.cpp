@@ -1,8 +1,8 @@
 // Returned assays written into the fixture workbook
 // (tests/data/integration/assay/assays) keep its formulas, as python3's
-// openpyxl reads them, and LibreOffice headless recalculates the written
-// workbook to the values the formulas give: the reference crude's formula row
-// and its copy in the new crude's column.
+// openpyxl reads them, and the write recalculates the workbook through
+// LibreOffice headless to the values the formulas give: the reference
+// crude's formula row and its copy in the new crude's column.
 #include "integration/assay/AssayManager.h"
 
 #include "app/core/RunLog.h"
@@ -18,13 +18,20 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 using namespace assay;
 
 namespace
 {
+
+std::string Log()
+{
+    std::string all;
+    for (const RunLogLine& line : dynamic_cast<CHeadlessRunLog&>(Services::Get().runLog()).GetLines())
+        all += std::string(line.text.GetString()) + "|";
+    return all;
+}
 
 std::string Output(const std::string& command)
 {
@@ -86,31 +93,13 @@ TEST(AssayRecalculationPeer, LibreOfficeRecalculatesTheWrittenFormulas)
         ASSERT_TRUE(manager.WriteAssaysTable(libraries, "ASSAYS"));
     }
     ReleaseWksFileCache(TRUE);
+    // The write recalculated the workbook: the formulas stay, and the results
+    // kept for them are those of the written cells.
     const std::filesystem::path book = folder.path() / "assays" / "Assays.xlsx";
     EXPECT_EQ(Cells(book, false), "[0.25, '=C5/2', 0.5, '=E5/2']\n");
-    // The workbook asks the program that opens it to recalculate.
-    EXPECT_EQ(Output("/usr/bin/python3 -c \"import zipfile,sys; print('fullCalcOnLoad=\\\"1\\\"' in "
-                     "zipfile.ZipFile(sys.argv[1]).read('xl/workbook.xml').decode())\" '" +
-                     book.string() + "' 2>&1"),
-              "True\n");
-
-    // LibreOffice recalculates a workbook of this kind on loading only when
-    // its settings say so (the workbook asks for it; the program's default is
-    // not to): its profile here says always.
-    const std::filesystem::path user = folder.path() / "profile" / "user";
-    std::filesystem::create_directories(user);
-    std::ofstream(user / "registrymodifications.xcu")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
-           "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-           "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
-           "oor:op=\"fuse\"><value>0</value></prop></item>\n</oor:items>\n";
-    const std::filesystem::path out = folder.path() / "recalculated";
-    const std::string log =
-        Output("soffice -env:UserInstallation=file://" + (folder.path() / "profile").string() +
-               " --headless --calc --convert-to xlsx --outdir '" + out.string() + "' '" + book.string() + "' 2>&1");
-    ASSERT_TRUE(std::filesystem::exists(out / "Assays.xlsx")) << log;
-    EXPECT_EQ(Cells(out / "Assays.xlsx", true), "[0.25, 0.125, 0.5, 0.25]\n");
+    EXPECT_EQ(Cells(book, true), "[0.25, 0.125, 0.5, 0.25]\n");
+    const std::string log = Log();
+    EXPECT_EQ(log.find("keep the results of their last recalculation"), std::string::npos) << log;
 }
 
 } // namespace

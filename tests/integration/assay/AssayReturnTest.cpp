@@ -200,10 +200,16 @@ protected:
     {
         Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
         EnableMessageBoxes(FALSE);
+        // Without LibreOffice: written formulas keep their cached results.
+        CXlsxEditor::SetOfficeProgramForTesting("/nonexistent/soffice");
         std::filesystem::copy(testsupport::TestDataDir() / "integration/assay/assays", m_folder.path() / "assays");
         ASSERT_TRUE(m_model.LoadFromDirectory("assays", CString(m_folder.File("assays").c_str())));
     }
-    void TearDown() override { ReleaseWksFileCache(TRUE); }
+    void TearDown() override
+    {
+        ReleaseWksFileCache(TRUE);
+        CXlsxEditor::SetOfficeProgramForTesting("");
+    }
     std::string Log()
     {
         std::string all;
@@ -250,6 +256,13 @@ TEST_F(AssayReturnTest, ADataReturnWritesTheWorkbookAndKeepsTheOldOneAsADisabled
     EXPECT_NE(book.GetCellXml(sheet, 0, 4).find("NEW"), std::string::npos) << book.GetCellXml(sheet, 0, 4);
     EXPECT_NE(book.GetCellXml(sheet, 4, 4).find("<v>0.5</v>"), std::string::npos) << book.GetCellXml(sheet, 4, 4);
     EXPECT_EQ(book.GetFormula(sheet, 5, 4), "E5/2");
+    // Nothing recalculates them here: the run log names the formula cells
+    // whose results a run would read stale.
+    EXPECT_NE(Log().find("keep the results of their last recalculation (LibreOffice is not installed)"),
+              std::string::npos)
+        << Log();
+    EXPECT_NE(Log().find("ASSAYS!C6"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("ASSAYS!E6"), std::string::npos) << Log();
     // The new property row under the last used row.
     EXPECT_NE(book.GetCellXml(sheet, 12, 0).find("VBALNAP"), std::string::npos) << book.GetCellXml(sheet, 12, 0);
     EXPECT_NE(book.GetCellXml(sheet, 12, 2).find("<v>0.1</v>"), std::string::npos);

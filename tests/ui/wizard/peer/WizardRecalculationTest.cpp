@@ -1,5 +1,5 @@
 #include "tests/ui/wizard/WizardTestModel.h"
-#include "ui/wizard/FormulaRecalculation.h"
+#include "tables/FormulaRecalculation.h"
 
 #include <gtest/gtest.h>
 

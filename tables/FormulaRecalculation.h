@@ -1,5 +1,6 @@
-// Formula results after the wizard wrote a workbook. The workbook editor
-// keeps every formula but not its result: a formula cell holds the result
+// Formula results after the program wrote cells into a workbook (the model
+// wizard's tables, the assay data an outside product returns). The workbook
+// editor keeps every formula but not its result: a formula cell holds the result
 // cached at the last recalculation, and the table readers (the run's
 // included) take that result. A formula that reads a changed cell would so
 // give a run a stale value. When LibreOffice is installed the written

@@ -1,4 +1,4 @@
-#include "ui/wizard/FormulaRecalculation.h"
+#include "tables/FormulaRecalculation.h"
 
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
