@@ -1027,7 +1027,7 @@ BOOL ReadCaseTables(CCaseState& state, const CQuorModelFile& model, CRawCaseArra
     {
         const CTableFile* pFile = files[i];
         CCaseSheetSource src;
-        src.m_strFile = pFile->GetFilePart();
+        src.m_strFile = pFile->GetGivenFilePart();
         src.m_strSheet = pFile->GetBracketPart();
         src.m_pSource = pFile;
         src.m_nSourceId = i + 1;

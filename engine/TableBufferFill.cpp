@@ -179,9 +179,14 @@ class NameExpander
 public:
     explicit NameExpander(const TableFillContext& ctx) : m_ctx(ctx)
     {
+        // A crude unit's assay table holds the unit's submodel rows (VBAL:cut,
+        // I:quality:cut, UBAL:utility ...): they take the rules of a submodel
+        // table's rows, not those of rows by prefix, which would leave a
+        // utility row as written.
+        m_assay = ctx.tableName.Left(5) == "ASSAY" && ctx.tableName != "ASSAYLIB";
         if (ctx.model)
         {
-            m_submodel = ctx.model->IsSubmodelTable(ctx.tableName);
+            m_submodel = ctx.model->IsSubmodelTable(ctx.tableName) || m_assay ? TRUE : FALSE;
             m_modelType = ctx.model->m_settings.m_ModelType.GetValue();
             m_preserve = ctx.model->m_settings.m_PreserveOrigTagsOn.GetValue() != 0;
             m_inDatabase = ctx.model->m_dbConnection.IsModelDatabase();
@@ -201,7 +206,7 @@ public:
         if (m_rowsKept)
             return key;
         return Services::Get().tags().ExpandTableEntry(key, m_ctx.tableName, m_submodel, m_modelType, m_preserve,
-                                                       m_inDatabase, m_ctx.inList);
+                                                       m_inDatabase, m_ctx.inList && !m_assay ? TRUE : FALSE);
     }
     CString Text(const CString& text) const
     {
@@ -214,6 +219,7 @@ public:
 private:
     const TableFillContext& m_ctx;
     BOOL m_submodel = FALSE;
+    bool m_assay = false; // a crude unit's assay table
     int m_modelType = MODELTYPE_STANDARD;
     BOOL m_preserve = FALSE;
     BOOL m_inDatabase = FALSE;

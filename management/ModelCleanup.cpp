@@ -16,6 +16,8 @@
 #include "util/MessageBoxes.h"
 
 #include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,21 +27,33 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// The plain files of a folder: not its sub-folders, not hidden files.
+// The plain files of a folder: not its sub-folders, not hidden files. Each
+// is asked of the folder as it is open (its name, not its whole path), so
+// the system does not walk the folder's path again for every file. Visit is
+// given the folder's path, the file's name (both UTF-8) and its size.
 template <class Visit>
 void ForEachPlainFile(const CString& folder, Visit&& visit)
 {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(PathToUtf8(folder), ec))
+    const std::string folderPath = PathToUtf8(folder);
+    DIR* dir = opendir(folderPath.c_str());
+    if (dir == nullptr)
+        return;
+    const int fd = dirfd(dir);
+    while (const dirent* e = readdir(dir))
     {
-        const std::string name = e.path().filename().string();
-        if (name.empty() || name[0] == '.')
+        if (e->d_name[0] == '\0' || e->d_name[0] == '.' || e->d_type == DT_DIR)
             continue;
         struct stat st;
-        if (lstat(e.path().c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
             continue;
-        visit(e.path(), name, static_cast<uint64_t>(st.st_size));
+        visit(folderPath, std::string(e->d_name), static_cast<uint64_t>(st.st_size));
     }
+    closedir(dir);
+}
+
+std::string FilePath(const std::string& folderPath, const std::string& name)
+{
+    return (fs::path(folderPath) / name).string();
 }
 
 bool IsAsciiText(const std::string& text)
@@ -78,9 +92,10 @@ CleanupOutcome CleanupModelDirectory(const CString& folder, DWORD mask)
     }
     const CString resultsTitle = CurrentResultsFileTitle();
     ForEachPlainFile(folder,
-                     [&](const fs::path& path, const std::string&, uint64_t)
+                     [&](const std::string& folderPath, const std::string& fileName, uint64_t)
                      {
-                         const CString name = PathFromUtf8(path.string());
+                         const std::string path = FilePath(folderPath, fileName);
+                         const CString name = PathFromUtf8(path);
                          if (tables.IsModelInputFile(name) || !IsCleanupFile(name, mask, resultsTitle) ||
                              name.CompareNoCase(CFolderLock::FileName()) == 0)
                              return;
@@ -112,7 +127,7 @@ void GetCleanupSizes(const CString& folder, DWORD mask, uint64_t& total, uint64_
     inFolder.pop_back();
     ForEachPlainFile(
         folder,
-        [&](const fs::path& path, const std::string& utf8Name, uint64_t size)
+        [&](const std::string& folderPath, const std::string& utf8Name, uint64_t size)
         {
             total += size;
             // Only the name counts for the categories; a name of ASCII
@@ -129,7 +144,7 @@ void GetCleanupSizes(const CString& folder, DWORD mask, uint64_t& total, uint64_
                                [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             }
             else
-                mine = FoldedPath(PathFromUtf8(path.string()));
+                mine = FoldedPath(PathFromUtf8(FilePath(folderPath, utf8Name)));
             if (std::find(folded.begin(), folded.end(), mine) != folded.end())
                 return;
             cleanable += size;

@@ -58,8 +58,10 @@ BOOL FindGlobalModelOfLocal(const CString& modelFolder, CGlobalModelOfLocal& glo
     {
         const CString name = PathFromUtf8(candidate.filename().string());
         const CString dir = PathFromUtf8(candidate.string());
+        // A neighbour is only looked at: its external models are not read,
+        // so no engine starts for a model that is not opened.
         CQuorModelFile model;
-        if (!model.LoadFromDirectory(name, dir) || !model.IsGlobal())
+        if (!model.LoadFromDirectory(name, dir, TRUE) || !model.IsGlobal())
             continue;
         if (ListsLocalModel(model, localName))
         {

@@ -10,6 +10,7 @@
 #include "model/AnalysisResultTables.h"
 #include "model/ApplicationModel.h"
 #include "model/CrudeReferenceTables.h"
+#include "model/DatabaseOptions.h"
 #include "model/ModelDatabaseReads.h"
 #include "model/ModelOpenFailure.h"
 #include "model/ModelOpenLists.h"
@@ -450,6 +451,7 @@ BOOL CQUOR32App::LoadModel()
     CModelSettingValues& settings = model.m_settings;
     m_nNonlinearMode = settings.m_UseVenkMGOn.GetValue() ? 2 : (settings.m_UseQlavOn.GetValue() ? 1 : 0);
     settings.m_CaseRemoteXml.SetValue("");
+    ApplyDatabaseOptionsToOldModel(model, options);
 
     // Analysis result tables of an older layout are brought up to date.
     UpgradeAnalysisResultTables(model);

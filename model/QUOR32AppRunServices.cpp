@@ -13,6 +13,7 @@
 #include "platform/afx/Types.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
+#include "util/PathUtils.h"
 
 CString GetResultsDatabasePath(CQUOR32App& app, const CString& modelName)
 {
@@ -51,8 +52,10 @@ BOOL AddTableToModelFile(CQuorModelFile* model, const CString& tableName, const 
     CQuorModelFileTable* table = model->FindTable(tableName);
     if (table == nullptr)
         return FALSE;
-    const COleDateTime modified = GetFileModificationTime(sourcePath);
-    return table->AddSource(sourcePath, part, model->GetModelDirectory(), enabled, modified) >= 0 ? TRUE : FALSE;
+    // A relative path names a workbook in the model's folder.
+    const CString path = MakeAbsolutePath(model->GetModelDirectory(), sourcePath);
+    const COleDateTime modified = GetFileModificationTime(path);
+    return table->AddSource(path, part, model->GetModelDirectory(), enabled, modified) >= 0 ? TRUE : FALSE;
 }
 
 BOOL AddTableToCurrentModel(CQUOR32App& app, const CString& tableName, const CString& sourcePath, const CString& part,

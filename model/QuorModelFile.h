@@ -169,7 +169,9 @@ public:
     BOOL Load(const CString& strModelName, const CString& strParentDir, const CString& strWorkbookExt,
               BOOL bSkipIndexSync, BOOL bSkipExternalModels);
     // As Load for a model folder given whole; TRUE only when the file exists and was read.
-    BOOL LoadFromDirectory(const CString& strModelName, const CString& strModelDir);
+    // With bSkipExternalModels the external models are not read (nor their
+    // engine started): for a look at a model that is not opened.
+    BOOL LoadFromDirectory(const CString& strModelName, const CString& strModelDir, BOOL bSkipExternalModels = FALSE);
     BOOL LoadXml(const CString& strPath, BOOL bSkipExternalModels);
     // Reads the version and the settings from a plain model file text.
     BOOL ReadVersionAndSettings(const std::string& strText);

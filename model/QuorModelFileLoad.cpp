@@ -187,7 +187,8 @@ BOOL CQuorModelFile::Load(const CString& strModelName, const CString& strParentD
     return TRUE;
 }
 
-BOOL CQuorModelFile::LoadFromDirectory(const CString& strModelName, const CString& strModelDir)
+BOOL CQuorModelFile::LoadFromDirectory(const CString& strModelName, const CString& strModelDir,
+                                       BOOL bSkipExternalModels)
 {
     ResetForLoad();
     SetPaths(strModelName, strModelDir);
@@ -197,7 +198,7 @@ BOOL CQuorModelFile::LoadFromDirectory(const CString& strModelName, const CStrin
         return FALSE;
     }
     DeleteUserEquations();
-    if (!LoadXml(m_strModelFilePath, FALSE))
+    if (!LoadXml(m_strModelFilePath, bSkipExternalModels))
         return FALSE;
     CompleteLoad(true);
     return TRUE;

@@ -52,6 +52,9 @@ public:
     int WorkbookIoMode = 2;
     // Not stored: set by the diagnostic document, reset when a model closes.
     int DiagnosticState = 0;
+    // Not stored: whether results tables get their key index; copied into the
+    // settings of a model file older than its own database settings.
+    int CreateIndexes = 1;
 
     // The models of a multiple-model run ("MultipleModel0", "MultipleModel1", ...).
     CStringList MultipleModels;

@@ -20,6 +20,16 @@ CString CTableFile::GetFilePart() const
     return file;
 }
 
+CString CTableFile::GetGivenFilePart() const
+{
+    // The given text stands while it is the source's own; a source text set
+    // since (a rename, a new folder) is taken as it is.
+    const CString& text = m_strGivenSource.CompareNoCase(m_strSource) == 0 ? m_strGivenSource : m_strSource;
+    CString file, part;
+    SplitSourceText(text, file, part);
+    return file;
+}
+
 CString CTableFile::GetBracketPart() const
 {
     CString file, part;
@@ -29,7 +39,10 @@ CString CTableFile::GetBracketPart() const
 
 CString CTableFile::GetFullPath(const CString& strModelDir) const
 {
-    return MakeAbsolutePath(strModelDir, GetFilePart());
+    // The file as the planner spelled it (a source stored as "Refinery.xlsx"
+    // names Refinery.xlsx, not the lower case the source is compared in);
+    // readers find it whatever the case of the name on disk.
+    return MakeAbsolutePath(strModelDir, GetGivenFilePart());
 }
 
 BOOL CTableFile::HasChanged(const CString& strModelDir) const

@@ -17,7 +17,10 @@ public:
     // The file part (before the first "[") and the bracket part.
     CString GetFilePart() const;
     CString GetBracketPart() const;
-    // The file part made absolute against the model folder; the part dropped.
+    // The file part as the planner spelled it, for messages.
+    CString GetGivenFilePart() const;
+    // The file part as the planner spelled it, made absolute against the
+    // model folder; the part dropped.
     CString GetFullPath(const CString& strModelDir) const;
     // FALSE for a disabled source. For an enabled one: a missing file has
     // changed exactly when a valid time stamp is stored; an existing one has

@@ -268,6 +268,19 @@ BOOL CResultsDatabaseFile::Commit(CString& strError)
         Rollback();
         return FALSE;
     }
+    if (IsSqlite())
+    {
+        // The case's pages are in the file: the cache lets them go, so that it
+        // holds one case's pages at a time however many cases came before.
+        try
+        {
+            m_conn.Execute("PRAGMA shrink_memory");
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+        }
+    }
     return TRUE;
 }
 

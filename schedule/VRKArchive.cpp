@@ -6,6 +6,7 @@
 #include "util/MessagePresenter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 #include <cstdint>
 
@@ -224,16 +225,55 @@ void IoArray(CArchive& ar, ARRAY& a, ULONGLONG nMinBytes)
     for (int i = 0; i < n; ++i)
         Io(ar, a[i]);
 }
+
+// A number list stored as its count and then its elements in one block: the
+// archive's numbers are the host's own little-endian 4 and 8 bytes, so the
+// array's storage is the record's bytes as they stand. The count is checked
+// against the bytes left before anything is allocated, so a short block
+// cannot be met after it.
+static_assert(std::endian::native == std::endian::little, "the archive's numbers are little-endian");
+template <class T, class ARRAY>
+void IoNumberBlock(CArchive& ar, ARRAY& a)
+{
+    if (ar.IsStoring())
+    {
+        const int n = a.GetSize();
+        ar << n;
+        if (n > 0)
+            ar.Write(a.GetData(), static_cast<UINT>(static_cast<size_t>(n) * sizeof(T)));
+        return;
+    }
+    a.RemoveAll();
+    const int n = ReadCount(ar, sizeof(T));
+    if (n == 0)
+        return;
+    a.SetSize(n);
+    const UINT bytes = static_cast<UINT>(static_cast<size_t>(n) * sizeof(T));
+    if (ar.Read(a.GetData(), bytes) != bytes)
+        ar.ThrowError(CArchiveException::endOfFile);
+}
 } // namespace
 
 void Io(CArchive& ar, CVRKDoubleArray& a)
 {
-    IoArray<double>(ar, a, kDoubleBytes);
+    static_assert(sizeof(double) == kDoubleBytes);
+    IoNumberBlock<double>(ar, a);
 }
 
 void Io(CArchive& ar, CVRKIntArray& a)
 {
-    IoArray<int>(ar, a, kIntBytes);
+    static_assert(sizeof(int) == kIntBytes);
+    IoNumberBlock<int>(ar, a);
+}
+
+void Io(CArchive& ar, CVRKShortArray<double>& a)
+{
+    IoNumberBlock<double>(ar, a);
+}
+
+void Io(CArchive& ar, CVRKShortArray<int>& a)
+{
+    IoNumberBlock<int>(ar, a);
 }
 
 void Io(CArchive& ar, CStringArray& a)

@@ -25,6 +25,7 @@
 
 #include "platform/afx/StringList.h"
 #include "platform/afx/TypedPtrList.h"
+#include "schedule/VRKShortArray.h"
 
 #include <cstdio>
 #include <map>
@@ -162,6 +163,8 @@ void IoIgnoredByteFlag(CArchive& ar, bool bWritten);
 // Number and text lists: a count, then the elements; reading empties first.
 void Io(CArchive& ar, CVRKDoubleArray& a);
 void Io(CArchive& ar, CVRKIntArray& a);
+void Io(CArchive& ar, CVRKShortArray<double>& a);
+void Io(CArchive& ar, CVRKShortArray<int>& a);
 void Io(CArchive& ar, CStringArray& a);
 void Io(CArchive& ar, CStringList& l);
 // A flag list: a count, then one byte per flag.

@@ -27,6 +27,7 @@ void CVRKIntervalObject::Serialize(CArchive& ar)
     Io(ar, m_dStart);
     Io(ar, m_dEnd);
     SerializeOwnedArray<CVRKIntervalMemberObject>(ar, m_arrMembers);
+    ForgetMemberTotal();
     CheckSchema(ar, nSchema, 0, "CVRKIntervalObject");
 }
 
@@ -36,4 +37,18 @@ void CVRKIntervalObject::CopyFrom(const CVRKIntervalObject& other)
     m_dStart = other.m_dStart;
     m_dEnd = other.m_dEnd;
     CopyOwnedArray<CVRKIntervalMemberObject>(m_arrMembers, other.m_arrMembers);
+    ForgetMemberTotal();
+}
+
+double CVRKIntervalObject::MemberTotal() const
+{
+    if (m_nTotalMembers != m_arrMembers.GetSize())
+    {
+        double total = 0.0;
+        for (int k = 0; k < m_arrMembers.GetSize(); ++k)
+            total += m_arrMembers[k]->m_dAmount;
+        m_dMemberTotal = total;
+        m_nTotalMembers = m_arrMembers.GetSize();
+    }
+    return m_dMemberTotal;
 }

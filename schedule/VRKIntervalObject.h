@@ -40,7 +40,18 @@ public:
 
     CVRKVariantArray m_arrVariants;
     CVRKObjectArray m_arrObjects;
+    // The sum of the members' amounts. It is kept from one call to the next
+    // while the number of members stays the same: code that changes a
+    // member's amount in place calls ForgetMemberTotal, so the level curve
+    // is not summed over every member of every interval at each look.
+    double MemberTotal() const;
+    void ForgetMemberTotal() { m_nTotalMembers = -1; }
+
     double m_dStart = 0.0;
     double m_dEnd = 0.0;
     CAutoDestructArray<CPtrArray, CVRKIntervalMemberObject*> m_arrMembers;
+
+private:
+    mutable double m_dMemberTotal = 0.0;
+    mutable int m_nTotalMembers = -1; // members summed into m_dMemberTotal; -1 when not known
 };

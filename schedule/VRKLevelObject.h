@@ -4,6 +4,7 @@
 #pragma once
 
 #include "schedule/VRKArchive.h"
+#include "schedule/VRKShortArray.h"
 
 class CVRKLevelObject : public CObject
 {
@@ -19,14 +20,18 @@ public:
     bool operator<(const CVRKLevelObject& o) const { return m_dTime < o.m_dTime; }
     bool operator==(const CVRKLevelObject& o) const { return m_dTime == o.m_dTime; }
 
+    // The point's number lists are short: held in the point itself.
+    typedef CVRKShortArray<int> Ids;
+    typedef CVRKShortArray<double> Values;
+
     CVRKVariantArray m_arrVariants;
     CVRKObjectArray m_arrObjects;
     double m_dTime = 0.0;
     double m_dLevel = 0.0;
-    CVRKIntArray m_arrInIds;
-    CVRKIntArray m_arrOutIds;
-    CVRKIntArray m_arrSettleIds;
-    CVRKDoubleArray m_arrRecursed;
-    CVRKDoubleArray m_arrCut;
-    CVRKDoubleArray m_arrCutProperty;
+    Ids m_arrInIds;
+    Ids m_arrOutIds;
+    Ids m_arrSettleIds;
+    Values m_arrRecursed;
+    Values m_arrCut;
+    Values m_arrCutProperty;
 };

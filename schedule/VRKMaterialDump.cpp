@@ -269,7 +269,7 @@ void CVRKMaterialObject::DumpToFile(FILE* pFile, CString strIndent, int nPeriods
         const char* title;
         const char* namesIndent;
         const CStringArray& names;
-        CVRKDoubleArray CVRKLevelObject::*values;
+        CVRKLevelObject::Values CVRKLevelObject::*values;
     } cuts[] = {
         {"Quality-Tracking / Cut", "%s       ", m_arrCutNames, &CVRKLevelObject::m_arrCut},
         {"Quality-Tracking / CutProperty", "%s       ", m_arrCutPropertyNames, &CVRKLevelObject::m_arrCutProperty}};
@@ -284,7 +284,7 @@ void CVRKMaterialObject::DumpToFile(FILE* pFile, CString strIndent, int nPeriods
         {
             const CVRKLevelObject* p = m_arrLevels.GetAt(i);
             Put(pFile, "%9.3f: ", p->m_dTime);
-            const CVRKDoubleArray& values = p->*cut.values;
+            const CVRKLevelObject::Values& values = p->*cut.values;
             for (int k = 0; k < values.GetSize(); ++k)
                 Put(pFile, " %13.4f", values[k]);
             nl();

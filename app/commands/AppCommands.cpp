@@ -1,4 +1,5 @@
 #include "app/commands/AppCommands.h"
+#include "app/commands/ApplicationHelpers.h"
 #include "app/commands/AoReportCommands.h"
 #include "app/commands/AoViewers.h"
 #include "app/commands/ScdCommands.h"
@@ -788,6 +789,12 @@ void CAppCommands::OnStartExecution(CRunReport* outcome)
             *outcome = report;
         return;
     }
+    // Workbook servers the run left tracked are quit when the command ends,
+    // also when an exception leaves it.
+    struct QuitTrackedOnExit
+    {
+        ~QuitTrackedOnExit() { QuitTrackedExcelInstances(); }
+    } quitTracked;
     const bool showDialogs = theApp.m_bShowRunDialogs && theApp.m_bShowExecutionDialog != 0;
     CRunRequest request;
     if (!showDialogs)
@@ -1009,6 +1016,12 @@ void CAppCommands::OnReloadTableGrid()
     mg.SendTextToTableGrid(theApp.m_strSelectedModel);
     mg.ReloadTableGrid();
     theApp.NotifyModelTrees(0);
+    // What the load said, when it read the tables again, in the table-load
+    // log's window.
+    const CString loadLog = JoinPath(GetCurrentModelDirectory(), "TableLoadLog.lst");
+    std::error_code ec;
+    if (m_hooks.openLogWindow && std::filesystem::is_regular_file(PathToUtf8(loadLog), ec))
+        m_hooks.openLogWindow(loadLog, 3);
 }
 
 void CAppCommands::OnCloseModel()

@@ -119,6 +119,9 @@ struct AppCommandHooks
     std::function<void()> editScheduleStructure;
     // The advanced optimisation toggle (CQUOR32App::OnToggleAo of the settings).
     std::function<void()> toggleAo;
+    // Shows the log file in the log window of its kind (3: the table-load
+    // log), opening it or bringing it to the front with its new content.
+    std::function<void(const CString& path, int kind)> openLogWindow;
 };
 
 class CAppCommands : public CCommandTarget

@@ -81,28 +81,6 @@ BOOL AppendRateUnits(CString& text, BOOL perPeriod, const CQuorModelFile& model)
     return TRUE;
 }
 
-void ApplyDatabaseOptionsToOldModel(CQuorModelFile& model, const CQuorWinGlobalOptions& options)
-{
-    model.m_settings.m_AccessVersion.SetValue(options.DatabaseOutputFormat);
-    if (CompareVersions(model.m_strVersion, "18.9.0") != -1)
-        return;
-    model.m_settings.m_CompactDatabase.SetValue(options.CompactDatabase);
-    model.m_settings.m_CreateReportWriterQueriesOn.SetValue(options.CreateReportWriterQueriesOn);
-    model.m_settings.m_AlternateDatabaseCols.SetValue(options.AlternateDatabaseCols);
-    model.m_settings.m_DatabaseOutputFile.SetValue(options.DatabaseOutputFile);
-    model.m_settings.m_DatabaseSharedDir.SetValue(options.DatabaseSharedDir);
-    model.m_settings.m_DatabaseOutputFormat.SetValue("Access");
-    CString version = "Access 2000/2003 (9.0/11.0)";
-    for (const char* known :
-         {"Access 2007 (12.0)", "Access 2000/2003 (9.0/11.0)", "Access 97 (8.0)", "Access 95 (7.0)"})
-        if (options.DatabaseOutputFormat == known)
-        {
-            version = known;
-            break;
-        }
-    model.m_settings.m_AccessVersion.SetValue(version);
-}
-
 double GetExcelVersion()
 {
     double& version = KnownExcelVersion();
@@ -169,7 +147,11 @@ void ShowStartPage()
         return;
     CDocument*& page = StartPageDocument();
     if (page && IsOpenDocument(page))
+    {
+        // Shown once: asking again brings its window to the front.
+        CDocTemplate::ActivateWindowOf(*page);
         return;
+    }
     page = nullptr;
     const CString path = GetProgramDirectoryFilePath("whatsNew", "html");
     if (!IsFilePath(path))

@@ -5,6 +5,7 @@
 // Page, reopening a report document and the clipboard's text.
 #pragma once
 
+#include "model/DatabaseOptions.h"
 #include "platform/afx/String.h"
 
 #include <functional>
@@ -20,10 +21,6 @@ BOOL StripRateUnits(CString& text, const CQuorModelFile& model);
 // Appends " <unit>/PERIOD" or " <unit>/DAY" and trims; TRUE.
 BOOL AppendRateUnits(CString& text, BOOL perPeriod, const CQuorModelFile& model);
 
-// AccessVersion from the option DatabaseOutputFormat; a model file older
-// than 18.9.0 also takes the program's database options and "Access".
-void ApplyDatabaseOptionsToOldModel(CQuorModelFile& model, const CQuorWinGlobalOptions& options);
-
 // The spreadsheet program's version: LibreOffice's major.minor when it is
 // installed, else 0 (asked again next time). Kept once found.
 double GetExcelVersion();
@@ -37,7 +34,7 @@ std::vector<CString> SelectExistingLocalModels(
     const std::function<std::vector<CString>(const CString& title, const std::vector<CString>&)>& chooser);
 
 // Shows "whatsNew.html" of the program folder in the report browser, once:
-// nothing when the option ShowStartPage is 0 or the page is already open.
+// nothing when the option ShowStartPage is 0; an open page is brought to the front.
 void ShowStartPage();
 // Closes a report document open on the path and opens the path again in the
 // report browser.

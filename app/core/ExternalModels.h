@@ -16,6 +16,7 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
+#include <map>
 #include <vector>
 
 class CArchive;
@@ -27,6 +28,7 @@ class CXmlElement;
 // A read-only picture of one block of the engine, as the model trees show it.
 struct ExternalModelVariableView
 {
+    CString name;       // the variable's full name (the block name first)
     CString label;      // the engine's tree label, without a prefix
     CString path;       // dotted path of an internal variable ("A.B.x"); the folders are all but the last part
     bool shown = false; // listed in the tree
@@ -80,6 +82,7 @@ struct ExternalModelBlockData
         std::vector<CUserDefinedEquationVariable*> variables;
     };
     CString name;
+    bool suppressed = false;
     bool showAllVariables = false;
     std::vector<CUserDefinedParameter*> parameters; // in the block's order
     std::vector<Port> ports;
@@ -199,6 +202,16 @@ public:
         (void)logPath;
         return StartHostLibraryMissing;
     }
+    // A flowsheet block's sub-block names and their block types, from the
+    // block's flowsheet file in the model folder; empty when there is none.
+    virtual std::map<CString, CString> GetSubBlockTypes(const CString& blockName, const CString& modelName,
+                                                        const CString& modelFolder)
+    {
+        (void)blockName;
+        (void)modelName;
+        (void)modelFolder;
+        return {};
+    }
     // Whether the block's item lists all its internal variables or only the
     // flagged ones; FALSE when there is no such block.
     virtual BOOL SetShowAllVariables(const CString& blockName, const CString& modelName, bool showAll)
@@ -217,6 +230,54 @@ public:
         (void)parameterName;
         return FALSE;
     }
+    // --- The external models tree's item commands.
+    // Takes the block out of the instance and the engine: 0, or 7 when
+    // there is no such block.
+    virtual int RemoveBlock(const CString& blockName, const CString& modelName)
+    {
+        (void)blockName;
+        (void)modelName;
+        return 7;
+    }
+    // Marks the block with its equations suppressed or not and has the
+    // engine exclude or include it; FALSE when there is no such block.
+    virtual BOOL SetBlockSuppressed(const CString& blockName, const CString& modelName, bool suppressed)
+    {
+        (void)blockName;
+        (void)modelName;
+        (void)suppressed;
+        return FALSE;
+    }
+    // Inverts whether the block, its variables and parameters show their
+    // internal names; FALSE when there is no such block.
+    virtual BOOL ToggleDisplayInternalName(const CString& blockName, const CString& modelName)
+    {
+        (void)blockName;
+        (void)modelName;
+        return FALSE;
+    }
+    // The variables whose value lies beyond a bound, and those at a bound.
+    virtual void CountBoundVariables(int& outside, int& atBound) const { outside = atBound = 0; }
+    // Passes every parameter the engine has not taken yet (a refused
+    // change) to the engine; FALSE when it refuses one again.
+    virtual BOOL SendPendingParameters() { return TRUE; }
+    // The engine's trace level; the previous one.
+    virtual int SetTraceLevel(int level)
+    {
+        (void)level;
+        return 0;
+    }
+    // The engine's messages are appended to the file until CloseLog.
+    virtual void OpenLog(const CString& path) { (void)path; }
+    virtual void CloseLog() {}
+    // The engine's summary of its model in simulation mode through its
+    // messages (the mode set back afterwards in every case); FALSE when
+    // the summary failed.
+    virtual BOOL PrintSummary() { return FALSE; }
+    // The blocks' input/output maps through the engine's messages: 0, or
+    // the engine's code.
+    virtual int BuildInputOutputMap() { return StartHostLibraryMissing; }
+
     // Whether new items of the blocks are scrolled into view.
     virtual BOOL GetKeepVisible() const = 0;
 

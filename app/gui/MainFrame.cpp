@@ -385,6 +385,21 @@ void CMainFrame::ViewExecutionLog()
         log->m_nLogKind = 3;
 }
 
+void CMainFrame::OpenLogWindow(const CString& path, int kind)
+{
+    // A window already showing the log is closed first, so that the one
+    // opened shows what the file holds now.
+    const std::string wanted = PathToUtf8(path);
+    for (QMdiSubWindow* window : m_mdi->subWindowList())
+        if (auto* frame = qobject_cast<CChildFrame*>(window))
+            if (auto* log = dynamic_cast<CQuorTxtDoc*>(frame->Document());
+                log && log->m_nLogKind == kind && PathToUtf8(log->GetPathName()) == wanted)
+                frame->close();
+    CDocTemplate* text = CDocTemplateRegistry::Get().ByMember("m_pTextDocTemplate");
+    if (auto* log = text ? dynamic_cast<CQuorTxtDoc*>(text->OpenDocumentFile(path)) : nullptr)
+        log->m_nLogKind = kind;
+}
+
 void CMainFrame::InstallServices()
 {
     Services& services = Services::Get();
@@ -409,6 +424,7 @@ void CMainFrame::InstallServices()
     };
     hooks.runStarting = [this]() { RunStarting(); };
     hooks.runEnded = [this]() { RunEnded(); };
+    hooks.openLogWindow = [this](const CString& path, int kind) { OpenLogWindow(path, kind); };
     hooks.runObserver = m_runObserver.get();
     hooks.chooseRun = [this](CRunRequest& request) { return ChooseRunInDialog(request, this); };
     hooks.chooseMultipleModels = [this]()

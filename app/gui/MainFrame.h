@@ -108,6 +108,7 @@ private:
     void ApplyDefaultLayout();
     void RunStarting();
     void RunEnded();
+    void OpenLogWindow(const CString& path, int kind);
     // The case's row and bar, added when the run first reports it.
     void EnsureCaseRow(int caseNumber);
 

@@ -345,6 +345,14 @@ GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOpt
         line("ROWNAMES", "MAX");
         text(c, row, 0, "C" + Code(0));
         x.SetNumber(c, row++, 1, Capacity(0) / 2);
+        for (int k = 4; k <= options.cases; ++k)
+        {
+            line("CASE " + std::to_string(k), "Crude at " + std::to_string(k + 8));
+            line("TABLE", "BUY");
+            line("ROWNAMES", "COST");
+            text(c, row, 0, "ZZZ");
+            x.SetNumber(c, row++, 1, k + 8);
+        }
         table("CASE", 5);
         auto setting = [&](const char* name, const std::string& value)
         {

@@ -36,6 +36,9 @@ struct GeneratedModelOptions
     // cost 0.05 on the mean stock). The folder is GENP<units>; twelve periods
     // of 80 units give about 20,000 rows and 58,000 columns.
     int periods = 0;
+    // For a whole run: the number of cases (at least 3); each case after the
+    // third prices the crude one higher than the one before (12, 13, ...).
+    int cases = 3;
 };
 
 struct GeneratedModel

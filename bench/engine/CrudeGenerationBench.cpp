@@ -7,16 +7,21 @@
 // with a submodel SCDn per unit whose columns are the crudes, its rows what
 // the crude generation makes of the assays).
 //
-// Counters: crude_s and plain_s (QUORMG1 or PQRSMG1 through the program's
-// loader, every table read from the workbook on disk; the fastest of the
-// iterations), ratio (crude_s / plain_s) and glpsol_s (glpsol --check on the
-// twin, a whole process, the fastest of three).
+// Rounds (QUOR_BENCH_ROUNDS, default 11) interleave the three figures: a
+// generation of the crude form, one of the plain form (QUORMG1 or PQRSMG1
+// through the program's loader, every table read from the workbook on disk)
+// and glpsol --check on the twin (a whole process). Counters: the medians
+// crude_s, plain_s and glpsol_s, and the medians of the rounds' ratios,
+// ratio (crude / plain, with ratio_min and ratio_max) and glpsol_x (glpsol
+// / crude, with glpsol_x_min and glpsol_x_max).
 // Goals: the crude form at most 1.2x the plain one, and at least 5x faster
 // than glpsol's translation.
 //
 // Run by hand: BUILD/bench/engine/bench_engine_crude_generation.
 // QUOR_BENCH_CRUDE_HOME names a folder that keeps both models with their
-// matrices (one subfolder per number of periods), to compare them.
+// matrices (one subfolder per number of periods), to compare them, or to
+// time each generation as a whole process (bench_engine_generate_once
+// HOME/PERIODS --model CRUDE PERIODS).
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +47,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -260,28 +266,24 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// glpsol --check on the twin, a whole process; a negative value when it
+// cannot be started.
 double GlpsolCheckSeconds(const fs::path& folder)
 {
-    double fastest = 1e30;
-    for (int i = 0; i < 3; ++i)
-    {
-        const auto t = std::chrono::steady_clock::now();
-        CProcess glp;
-        ProcessOptions options;
-        options.stdoutFile = CString((folder / "glpsol.log").string().c_str());
-        options.stdinFromNull = TRUE;
-        if (glp.StartUtf8("glpsol",
-                          {"--check", "-m", (folder / "twin.mod").string(), "-d", (folder / "twin.dat").string()},
-                          options))
-            glp.Wait(INFINITE);
-        fastest = std::min(fastest, Seconds(t));
-    }
-    return fastest;
+    const auto t = std::chrono::steady_clock::now();
+    CProcess glp;
+    ProcessOptions options;
+    options.stdoutFile = CString((folder / "glpsol.log").string().c_str());
+    options.stdinFromNull = TRUE;
+    if (!glp.StartUtf8(
+            "glpsol", {"--check", "-m", (folder / "twin.mod").string(), "-d", (folder / "twin.dat").string()}, options))
+        return -1;
+    glp.Wait(INFINITE);
+    return Seconds(t);
 }
 
-// The fastest generation of the model over the benchmark's iterations; a
-// negative value when it fails.
-double FastestGeneration(benchmark::State& state, const benchmodels::GeneratedModel& m)
+// One generation of the model, opened anew; a negative value when it fails.
+double Generation(benchmark::State& state, const benchmodels::GeneratedModel& m)
 {
     std::string error;
     if (!benchmodels::OpenForGeneration(m, error))
@@ -289,22 +291,25 @@ double FastestGeneration(benchmark::State& state, const benchmodels::GeneratedMo
         state.SkipWithError(error.c_str());
         return -1;
     }
-    double fastest = 1e30;
-    for (int i = 0; i < 3; ++i)
+    ReleaseWksFileCache(TRUE);
+    CTableReadCache::Get().Clear();
+    CKeptTableCells::Get().SetEnabled(false);
+    const auto t = std::chrono::steady_clock::now();
+    if (benchmodels::GenerateMatrix(m) != 0)
     {
-        ReleaseWksFileCache(TRUE);
-        CTableReadCache::Get().Clear();
-        CKeptTableCells::Get().SetEnabled(false);
-        const auto t = std::chrono::steady_clock::now();
-        if (benchmodels::GenerateMatrix(m) != 0)
-        {
-            state.SkipWithError(("the generation of " + m.name + " failed").c_str());
-            return -1;
-        }
-        fastest = std::min(fastest, Seconds(t));
+        state.SkipWithError(("the generation of " + m.name + " failed").c_str());
+        return -1;
     }
+    const double seconds = Seconds(t);
     theApp.SetIdle(TRUE);
-    return fastest;
+    return seconds;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 void BM_CrudeGeneration(benchmark::State& state)
@@ -327,20 +332,44 @@ void BM_CrudeGeneration(benchmark::State& state)
     crude.periods = plain.periods = periods;
     WriteModel(crude.Folder(), true, periods);
     WriteModel(plain.Folder(), false, periods);
-    double crudeSeconds = 1e30, plainSeconds = 1e30;
+    const char* roundsText = std::getenv("QUOR_BENCH_ROUNDS");
+    const int rounds = std::max(1, roundsText != nullptr ? std::atoi(roundsText) : 11);
+    std::vector<double> crudeSeconds, plainSeconds, glpsolSeconds, ratios, glpsolTimes;
     for (auto _ : state)
     {
-        crudeSeconds = std::min(crudeSeconds, FastestGeneration(state, crude));
-        plainSeconds = std::min(plainSeconds, FastestGeneration(state, plain));
-        if (state.error_occurred())
-            break;
+        // A first round of each, not counted: the engine library's load and
+        // the first touch of the workbooks.
+        Generation(state, crude);
+        Generation(state, plain);
+        for (int r = 0; r < rounds && !state.error_occurred(); ++r)
+        {
+            const double c = Generation(state, crude), p = Generation(state, plain);
+            const double g = GlpsolCheckSeconds(crude.Folder());
+            if (state.error_occurred())
+                break;
+            if (g < 0)
+            {
+                state.SkipWithError("glpsol could not be started");
+                break;
+            }
+            crudeSeconds.push_back(c);
+            plainSeconds.push_back(p);
+            glpsolSeconds.push_back(g);
+            ratios.push_back(c / p);
+            glpsolTimes.push_back(g / c);
+        }
     }
     if (!state.error_occurred())
     {
-        state.counters["crude_s"] = crudeSeconds;
-        state.counters["plain_s"] = plainSeconds;
-        state.counters["ratio"] = crudeSeconds / plainSeconds;
-        state.counters["glpsol_s"] = GlpsolCheckSeconds(crude.Folder());
+        state.counters["crude_s"] = Median(crudeSeconds);
+        state.counters["plain_s"] = Median(plainSeconds);
+        state.counters["glpsol_s"] = Median(glpsolSeconds);
+        state.counters["ratio"] = Median(ratios);
+        state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+        state.counters["glpsol_x"] = Median(glpsolTimes);
+        state.counters["glpsol_x_min"] = *std::min_element(glpsolTimes.begin(), glpsolTimes.end());
+        state.counters["glpsol_x_max"] = *std::max_element(glpsolTimes.begin(), glpsolTimes.end());
     }
     GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
     GetEngineLibraries().ReleaseEdition(EngineEdition::Periodic);

@@ -5,9 +5,13 @@
 // page faults and first allocations) all count, as they do in a run. The
 // model folder is one of the generated models of bench/common, written
 // into HOME when it is not there yet (run once with --prepare first, so
-// that the timed runs find it).
+// that the timed runs find it). With --model the model folder HOME/NAME is
+// one written before by another benchmark (the crude models of
+// bench_engine_crude_generation, kept with QUOR_BENCH_CRUDE_HOME), standard
+// or periodic over PERIODS periods.
 //
 //   bench_engine_generate_once HOME UNITS [--prepare]
+//   bench_engine_generate_once HOME --model NAME [PERIODS]
 //     -> prints the generation's own seconds; exit code 0 when generated
 #include "app/core/Services.h"
 #include "app/core/QUOR32App.h"
@@ -28,17 +32,33 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: bench_engine_generate_once HOME UNITS [--prepare]\n");
+        std::fprintf(stderr, "usage: bench_engine_generate_once HOME UNITS [--prepare]\n"
+                             "       bench_engine_generate_once HOME --model NAME [PERIODS]\n");
         return 2;
     }
     TuneMemoryAllocator(); // as the programs do at start-up
     FixLocalTimeZone();
-    benchmodels::GeneratedModelOptions options;
-    options.units = std::atoi(argv[2]);
-    options.reuse = true;
-    const benchmodels::GeneratedModel m = benchmodels::WriteGeneratedModel(argv[1], options);
-    if (argc > 3 && std::strcmp(argv[3], "--prepare") == 0)
-        return 0;
+    benchmodels::GeneratedModel m;
+    if (std::strcmp(argv[2], "--model") == 0)
+    {
+        if (argc < 4)
+        {
+            std::fprintf(stderr, "--model needs the model folder's name\n");
+            return 2;
+        }
+        m.home = argv[1];
+        m.name = argv[3];
+        m.periods = argc > 4 ? std::atoi(argv[4]) : 0;
+    }
+    else
+    {
+        benchmodels::GeneratedModelOptions options;
+        options.units = std::atoi(argv[2]);
+        options.reuse = true;
+        m = benchmodels::WriteGeneratedModel(argv[1], options);
+        if (argc > 3 && std::strcmp(argv[3], "--prepare") == 0)
+            return 0;
+    }
     Services::Get().ResetToHeadless();
     InstallWorksheetTableReaders();
     EnableMessageBoxes(FALSE);

@@ -11,7 +11,7 @@
 //
 // The models: examples/Refinery; the engine benchmark's generated models
 // (bench/common) of QUOR_BENCH_UNITS units each (separated by ':'; 100 and
-// 1000 when not set), with three cases and a summary listing, written on
+// 1000 when not set), with three cases (QUOR_BENCH_CASES more) and a summary listing, written on
 // their benchmark's first run (and dated an hour back); and every model
 // folder named in QUOR_BENCH_MODELS (separated by ':'). Each is copied into
 // a temporary folder before every run, keeping the files' modification
@@ -23,6 +23,8 @@
 // the generated models are kept from one run to the next).
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include "app/core/QUOR32App.h"
 #include "bench/common/GeneratedModel.h"
@@ -172,6 +174,13 @@ void RunModel(benchmark::State& state, const ModelSource& source)
     fs::remove_all(folder);
 }
 
+// The generated models' number of cases: QUOR_BENCH_CASES, three at least.
+int Cases()
+{
+    const char* text = std::getenv("QUOR_BENCH_CASES");
+    return std::max(3, text != nullptr ? std::atoi(text) : 3);
+}
+
 std::vector<std::string> Split(const char* text)
 {
     std::vector<std::string> items;
@@ -225,7 +234,8 @@ int main(int argc, char** argv)
                                          if (written.count(n) == 0)
                                          {
                                              written[n] = benchmodels::WriteGeneratedModel(
-                                                 kept ? fs::path(keep) : BenchFolder() / "models", {n, true, kept});
+                                                 kept ? fs::path(keep) : BenchFolder() / "models",
+                                                 {n, true, kept, false, 0, Cases()});
                                              DateBack(written[n].Folder());
                                          }
                                          RunModel(s, {written[n].Folder()});

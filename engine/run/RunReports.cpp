@@ -208,6 +208,20 @@ std::unique_ptr<IReportGenerator> StartRunReportsAhead(CQuorModelFile& model, lo
     return generator;
 }
 
+void AddUniqueCaseNumber(std::vector<int>& accumulated, int caseNumber)
+{
+    if (std::find(accumulated.begin(), accumulated.end(), caseNumber) == accumulated.end())
+        accumulated.push_back(caseNumber);
+}
+
+std::vector<int> MergeRunCases(const std::vector<int>& accumulated, const std::vector<int>& runCases)
+{
+    std::vector<int> merged = accumulated;
+    for (const int number : runCases)
+        AddUniqueCaseNumber(merged, number);
+    return merged;
+}
+
 BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbers, bool resultsStored,
                         const CString& homeDirectory, std::vector<CString>* written, const std::vector<int>& infeasible,
                         std::unique_ptr<IReportGenerator> ahead)

@@ -15,6 +15,14 @@
 class CQuorModelFile;
 class IReportGenerator;
 
+// The accumulated case list of a run whose analyses stored further solves
+// as cases: each number once, in the order of recording.
+void AddUniqueCaseNumber(std::vector<int>& accumulated, int caseNumber);
+// The cases the end of a run covers (its reports, the results-database
+// maintenance): the accumulated numbers, then each of the run's own cases
+// not among them.
+std::vector<int> MergeRunCases(const std::vector<int>& accumulated, const std::vector<int>& runCases);
+
 // The run's report selection file, written into the model folder for the
 // component: "AllPlants" holding the model's report selection, marked with
 // PlantType "Global" for global models and "Local" otherwise.

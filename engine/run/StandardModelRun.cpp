@@ -492,6 +492,9 @@ private:
     bool m_outputTablesDropped = false;
     // An analysis solve was stored as a case: the run's solution is begun.
     bool m_analysisSolvesStored = false;
+    // The case numbers of the analysis solves stored, in the order stored:
+    // the run's reports and its results-database maintenance cover them too.
+    std::vector<int> m_analysisCases;
     bool m_mipAllowed = true; // the scheduling passes may solve the MIP
     bool m_global = false;    // a global model: its plants generated in their own folders first
     bool m_windup = false;
@@ -1087,6 +1090,7 @@ BOOL StandardRun::StoreAnalysisSolve(const CRunCaseOutcome& outcome, int caseNum
     {
         m_analysisSolvesStored = true;
         m_resultsStored = true;
+        AddUniqueCaseNumber(m_analysisCases, caseNumber);
     }
     // Written while the analysis goes on; a write that fails stops the run
     // after the case, named as any case whose results were refused.
@@ -2269,8 +2273,9 @@ BOOL StandardRun::Run()
                     if (c.statusCode == RUNSTATUS_INFEASIBLE)
                         infeasible.push_back(c.caseNumber);
                 }
-            GenerateRunReports(m_model, finished, m_resultsStored, GetProgramOptions().HomeDirectory, &m_report.reports,
-                               infeasible, std::move(m_reportsAhead));
+            GenerateRunReports(m_model, MergeRunCases(m_analysisCases, finished), m_resultsStored,
+                               GetProgramOptions().HomeDirectory, &m_report.reports, infeasible,
+                               std::move(m_reportsAhead));
             RunAnalyticsExport(m_model);
         }
     }
@@ -2310,7 +2315,7 @@ BOOL StandardRun::Run()
     std::vector<int> ran;
     for (const CRunCaseOutcome& c : m_report.cases)
         ran.push_back(c.caseNumber);
-    CloseRunOutput(m_model, ran, m_report.completed != FALSE);
+    CloseRunOutput(m_model, MergeRunCases(m_analysisCases, ran), m_report.completed != FALSE);
     CRunOutputContext context;
     context.modelName = m_model.m_strModelName;
     context.modelDirectory = m_folder.Folder();

@@ -815,9 +815,11 @@ void CAssayManager::RunExchange(const CString& tableName)
     wrapper->SetAssayTable(Str(tableName));
     wrapper->SetMicrocutMode(microcutMode);
     wrapper->ContextComplete();
-    wrapper->SetQuantityUnit("");
-    wrapper->SetCurrencyUnit("");
-    wrapper->SetTimeUnit("");
+    // The model's units: volume or weight by its basis, money and time.
+    const CModelSettingValues& units = m_model->m_settings;
+    wrapper->SetQuantityUnit(Str(units.m_VOLBASIS.GetValue() != 0 ? units.m_VOL.GetValue() : units.m_WGT.GetValue()));
+    wrapper->SetCurrencyUnit(Str(units.m_MONEY.GetValue()));
+    wrapper->SetTimeUnit(Str(units.m_TIME.GetValue()));
     wrapper->SetSelectedModel(Str(theApp.m_strSelectedModel));
     const CString handshake = GetHandshakeText();
     CString connection;

@@ -106,6 +106,25 @@ public:
     static AssayDataEntry& MergeAssayValue(AssayDataEntry& out, const AssayPropertyRecord& property, bool hasText,
                                            bool cellIsFormula, const CString& cellText, bool& write);
 
+    // ---- A new crude column filled from the reference crude.
+    // The sheet column where a new crude's column starts in a sheet (k is added).
+    using NewColumnBase = std::function<int(const CString& workbook, const CString& sheet)>;
+    // Copies of the cells of `list` for the reference crude (column names
+    // beginning with its first three characters) whose text is a formula.
+    static std::unique_ptr<AssaySheetEntryList> CollectReferenceFormulas(const AssaySheetEntryList& list,
+                                                                         const CString& referenceCrude);
+    // The k-th new crude's cells from the reference crude's data rows and its
+    // starred rows other than the crude rows: a formula moved across, a
+    // number, or a blank; a row whose reference cell has no sheet is reported
+    // and passed over.
+    void CopyReferenceCrudeColumn(const NewColumnBase& base, int k, const CString& newCrude,
+                                  const CString& referenceCrude, const CQuorIoTable& table,
+                                  AssaySheetEntryLists& lists);
+    // The same for the table's comment rows; a text becomes a blank.
+    static void CopyReferenceCommentRows(const NewColumnBase& base, int k, const CString& newCrude,
+                                         const CString& referenceCrude, int referenceColumn, const CQuorIoTable& table,
+                                         AssaySheetEntryLists& lists);
+
     // ---- Spot-crude evaluation.
     bool CreateSpotCrudeEvaluationCases(int baseCase, int evaluationCase, IQuorIntegratorWrapper& wrapper);
     bool RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper);

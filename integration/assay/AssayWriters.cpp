@@ -10,9 +10,12 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "cases/AssembledCase.h"
+#include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
+#include "cases/CaseTableReader.h"
 #include "cases/XlsxCaseWorkbookWriter.h"
 #include "model/AppRunServices.h"
+#include "model/LocalModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
@@ -47,6 +50,20 @@ std::string Str(const CString& s)
 bool NoValue(double v)
 {
     return v >= kNoValue * 0.999;
+}
+
+// The tag of a plant of the current global model: the code of the first
+// entry of its MODELS list named so (ignoring case); empty when none is.
+CString LocalModelTag(const CString& name)
+{
+    const CLocalModelLists& locals = GetLocalModelLists(theApp);
+    for (int i = 0; i < locals.m_localModelList.GetSize(); ++i)
+    {
+        const CLocalModel* local = locals.m_localModelList.GetAt(i);
+        if (local && local->TextString.CompareNoCase(name) == 0)
+            return local->CodeString;
+    }
+    return CString();
 }
 
 std::unique_ptr<CQuorIoTable> ReadWritableTable(const CQuorModelFile& model, const CString& name)
@@ -468,7 +485,7 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
     }
     const bool global = theApp.m_model && theApp.m_model->IsGlobal() && theApp.m_model.get() != m_model;
     const bool hasText = buy->FindColumn("TEXT") > 0;
-    CString localTag;
+    const CString localTag = global ? LocalModelTag(m_model->m_strModelName) : CString();
     bool result = true;
     const char* targets[] = {"BUY", "SUPPLY", "GSUPPLY"};
     for (int j = 0; j < (global ? 3 : 1); ++j)
@@ -592,6 +609,97 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
         WriteSheetEntries(lists);
     }
     return result;
+}
+
+// ------------------------------------------------------ new crude columns
+
+std::unique_ptr<AssaySheetEntryList> CAssayManager::CollectReferenceFormulas(const AssaySheetEntryList& list,
+                                                                             const CString& referenceCrude)
+{
+    auto out = std::make_unique<AssaySheetEntryList>(list.workbook, list.sheet);
+    const std::string prefix = Str(referenceCrude.Left(3));
+    for (const AssayDataEntry* e : list.entries)
+        if (e->columnName.compare(0, prefix.size(), prefix) == 0 && !e->text.empty() && e->text[0] == '=')
+            out->entries.push_back(new AssayDataEntry(*e));
+    return out;
+}
+
+void CAssayManager::CopyReferenceCrudeColumn(const NewColumnBase& base, int k, const CString& newCrude,
+                                             const CString& referenceCrude, const CQuorIoTable& table,
+                                             AssaySheetEntryLists& lists)
+{
+    const int rc = table.FindColumn(referenceCrude);
+    if (rc < 0)
+        return;
+    // One cell of the new column from the reference crude's cell: its formula
+    // moved across, its number, or a blank (also for a text).
+    const auto copy = [&](const CString& name, const CString& wb, const CString& sh, int row, bool formula,
+                          int formulaColumn, bool blank, double value)
+    {
+        if (wb.IsEmpty())
+        {
+            AddMessage(2, "Cannot write row " + name + " for new crude " + newCrude + " using reference crude " +
+                              referenceCrude + ".");
+            return;
+        }
+        ListFor(lists, wb, sh)
+            .entries.push_back(
+                formula ? NewEntry(name, newCrude, "COPY FORMULA", formulaColumn, row, base(wb, sh) + k)
+                        : NewEntry(name, newCrude, std::string(), blank ? kNoValue : value, row, base(wb, sh) + k));
+    };
+    for (int i = 0; i < table.GetRowCount(); ++i)
+    {
+        CString name, wb, sh;
+        table.GetRowName(name, i);
+        table.GetCellWorkbookByName(wb, name, referenceCrude);
+        table.GetCellSheetByName(sh, name, referenceCrude);
+        copy(name, wb, sh, table.GetCellSheetRow(i, rc), table.IsFormula(i, rc) != FALSE,
+             table.GetSheetColumnByName(name, referenceCrude),
+             table.IsNull(i, rc) || table.GetCellSqlType(i, rc) == IOSQL_CHAR, table.GetDouble(i, rc));
+    }
+    // The starred rows follow, except the crude rows ("*NAMCRD" and the like),
+    // whose values for the new crude come from the product.
+    for (int j = 0; j < table.GetStarRowCount(); ++j)
+    {
+        CString name, wb, sh;
+        table.FormatTextInStarRows(name, j, 0);
+        if (name.IsEmpty() || IsCrudeStarRow(name))
+            continue;
+        table.GetCellWorkbookByNameInStarRows(wb, name, referenceCrude);
+        table.GetCellSheetByNameInStarRows(sh, name, referenceCrude);
+        copy(name, wb, sh, table.GetCellSheetRowInStarRows(j, rc), table.IsFormulaInStarRows(j, rc) != FALSE,
+             table.GetSheetColumnInStarRowsByName(name, referenceCrude),
+             table.IsNullInStarRows(j, rc) || table.GetCellSqlTypeInStarRows(j, rc) == IOSQL_CHAR,
+             table.GetDoubleInStarRows(j, rc));
+    }
+}
+
+void CAssayManager::CopyReferenceCommentRows(const NewColumnBase& base, int k, const CString& newCrude,
+                                             const CString& referenceCrude, int referenceColumn,
+                                             const CQuorIoTable& table, AssaySheetEntryLists& lists)
+{
+    const int rc = table.FindColumn(referenceCrude);
+    if (rc < 0)
+        return;
+    for (int i = 0; i < table.GetCommentRowCount(); ++i)
+    {
+        CString name, wb, sh;
+        table.GetKeyTextInCommentRows(name, i, 0);
+        table.GetCellWorkbookByNameInCommentRows(wb, name, referenceCrude);
+        table.GetCellSheetByNameInCommentRows(sh, name, referenceCrude);
+        if (wb.IsEmpty())
+            continue;
+        const int row = table.GetCellSheetRowInCommentRows(i, 0);
+        AssayDataEntry* e =
+            table.IsFormulaInCommentRows(i, rc)
+                ? NewEntry(name, newCrude, "COPY FORMULA", referenceColumn, row, base(wb, sh) + k)
+                : NewEntry(name, newCrude, std::string(),
+                           table.IsNullInCommentRows(i, rc) || table.GetCellSqlTypeInCommentRows(i, rc) == IOSQL_CHAR
+                               ? kNoValue
+                               : table.GetDoubleInCommentRows(i, rc),
+                           row, base(wb, sh) + k);
+        ListFor(lists, wb, sh).entries.push_back(e);
+    }
 }
 
 // --------------------------------------------------------------- assay tables
@@ -764,6 +872,22 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
                 return a;
             return table->GetSourceLastColumn(wb, sh) + 1;
         };
+        // The formulas the product sent for the reference crude, one list per
+        // sheet of its column; every new crude's column copies them.
+        std::vector<std::unique_ptr<AssaySheetEntryList>> referenceFormulas;
+        for (int s : table->GetColumnSources(referenceCrude))
+        {
+            const CIoTableDescription* d =
+                s >= 0 && s < table->tableSources.GetSize() ? table->tableSources.GetAt(s) : nullptr;
+            if (!d)
+                continue;
+            for (AssaySheetEntryList* l : lists)
+                if (l->workbook == d->sourceText && l->sheet == d->tableName)
+                {
+                    referenceFormulas.push_back(CollectReferenceFormulas(*l, referenceCrude));
+                    break;
+                }
+        }
         // Place the staged cells.
         AssaySheetEntryLists staged;
         for (AssaySheetEntryList* l : lists)
@@ -817,26 +941,18 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
                         // The new column starts as a copy of the reference crude's.
                         k = static_cast<int>(newCrudes.size());
                         newCrudes.push_back(column);
-                        const int rc = table->FindColumn(referenceCrude);
-                        for (int i = 0; rc >= 0 && i < table->GetRowCount(); ++i)
+                        CopyReferenceCrudeColumn(newColumnBase, k, column, referenceCrude, *table, lists);
+                        // Formulas the product sent for the reference crude are copied across too.
+                        for (const auto& f : referenceFormulas)
                         {
-                            CString name, cwb, csh;
-                            table->GetRowName(name, i);
-                            table->GetCellWorkbookByName(cwb, name, referenceCrude);
-                            table->GetCellSheetByName(csh, name, referenceCrude);
-                            if (cwb.IsEmpty())
-                                continue;
-                            const int srow = table->GetCellSheetRow(i, rc);
-                            AssayDataEntry* copy =
-                                table->IsFormula(i, rc)
-                                    ? NewEntry(name, column, "COPY FORMULA",
-                                               table->GetSheetColumnByName(name, referenceCrude), srow,
-                                               newColumnBase(cwb, csh) + k)
-                                    : NewEntry(name, column, std::string(),
-                                               table->IsNull(i, rc) ? kNoValue : table->GetDouble(i, rc), srow,
-                                               newColumnBase(cwb, csh) + k);
-                            ListFor(lists, cwb, csh).entries.push_back(copy);
+                            const int base = newColumnBase(f->workbook, f->sheet);
+                            for (const AssayDataEntry* y : f->entries)
+                                ListFor(lists, f->workbook, f->sheet)
+                                    .entries.push_back(NewEntry(Text(y->rowName), column, "COPY FORMULA",
+                                                                referenceColumn, y->row, base + k));
                         }
+                        CopyReferenceCommentRows(newColumnBase, k, column, referenceCrude, referenceColumn, *table,
+                                                 lists);
                     }
                     e->column = baseColumn + k;
                 }
@@ -936,7 +1052,7 @@ bool CAssayManager::CreateSpotCrudeEvaluationCases(int baseCase, int evaluationC
     const std::string costColumn = "COST" + suffix, fixColumn = "FIX" + suffix;
     const bool global = theApp.m_model && theApp.m_model->IsGlobal();
     const std::string localName = Str(m_model->m_strModelName);
-    std::string localTag;
+    const std::string localTag = global ? Str(LocalModelTag(m_model->m_strModelName)) : std::string();
     const std::string supplyRow = name + localTag;
     auto esc = [](const std::string& s)
     {
@@ -992,10 +1108,14 @@ bool CAssayManager::CreateSpotCrudeEvaluationCases(int baseCase, int evaluationC
         xml << "  </Case>\n";
     }
     xml << "</Cases>\n";
+    // The cases are the current model's (a global model's for one of its
+    // plants): the workbook lies in its folder and is one of its CASE sources.
+    CQuorModelFile& current = theApp.m_model ? *theApp.m_model : *m_model;
     CString sheet;
-    if (!AddCasesFromXml(xml.str(), evaluationWorkbookName, sheet, *m_model))
+    if (!AddCasesFromXml(xml.str(), evaluationWorkbookName, sheet, current))
         return false;
-    return AddTableToCurrentModel(theApp, "CASE", evaluationWorkbookName, sheet, true) != FALSE;
+    return AddTableToCurrentModel(theApp, "CASE", JoinPath(current.GetModelDirectory(), evaluationWorkbookName), sheet,
+                                  true) != FALSE;
 }
 
 bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
@@ -1004,6 +1124,20 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
     const int baseCase = cases && !cases->empty() ? (*cases)[0]->number : 1;
     const CString model = GetCurrentModelName();
     CCaseState& state = GetCaseState(theApp);
+    // The case numbers in use: when the model's cases were not assembled yet,
+    // they are now, so that the evaluation case takes a number no case has.
+    bool assembled = false;
+    for (int i = 0; i < state.m_arrAssembledCases.GetSize() && !assembled; ++i)
+        assembled = state.m_arrAssembledCases.GetAt(i) &&
+                    state.m_arrAssembledCases.GetAt(i)->m_strModel.CompareNoCase(model) == 0;
+    if (!assembled && theApp.m_model)
+    {
+        RefreshCaseContext(theApp, state);
+        CRawCaseArray raw, localRaw;
+        state.m_arrAssembledCases.DeleteAll();
+        if (ReadRawCases(state, *theApp.m_model, raw, localRaw))
+            AssembleCases(state, *theApp.m_model, raw, localRaw, state.m_arrAssembledCases);
+    }
     auto taken = [&](int n)
     {
         for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
@@ -1049,6 +1183,9 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
     settingsModel.m_settings.m_CaseStackOn.SetValue(1);
     settingsModel.m_settings.m_SolveOn.SetValue(1);
     const BOOL boxes = AreMessageBoxesEnabled();
+    const BYTE executionDialog = theApp.m_bShowExecutionDialog;
+    // Unattended: no execution dialog and no message boxes while the cases run.
+    theApp.m_bShowExecutionDialog = 0;
     EnableMessageBoxes(FALSE);
     bool ok = false;
     try
@@ -1063,6 +1200,7 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
         ok = false;
     }
     EnableMessageBoxes(boxes);
+    theApp.m_bShowExecutionDialog = executionDialog;
     settingsModel.m_settings.m_SolveOn.SetValue(solveOn);
     settingsModel.m_settings.m_CaseStack.SetValue(caseStack);
     settingsModel.m_settings.m_CaseStackOn.SetValue(caseStackOn);

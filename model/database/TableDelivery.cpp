@@ -47,7 +47,12 @@ int DeliverModelDatabaseTable(const CQuorModelFile& model, const CString& tableN
     const bool extended = model.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
     const BOOL preserve = model.m_settings.m_PreserveOrigTagsOn.GetValue() != 0;
     const int modelType = model.m_settings.m_ModelType.GetValue();
-    const BOOL submodelTable = model.IsSubmodelTable(tableName);
+    // A crude unit's assay table holds the unit's submodel rows (VBAL:cut,
+    // I:quality:cut, UBAL:utility, E/L/G, P ...): with extended tags they take
+    // the rules of a submodel table's rows, not those of rows by prefix, which
+    // would leave a utility row as written.
+    const bool assayTable = extended && IsAssayTableName(tableName);
+    const BOOL submodelTable = model.IsSubmodelTable(tableName) || assayTable ? TRUE : FALSE;
     IExtendedTagLookup& tags = Services::Get().tags();
 
     for (int c = 0; c < columnCount; ++c)
@@ -60,11 +65,7 @@ int DeliverModelDatabaseTable(const CQuorModelFile& model, const CString& tableN
     *req.columns = columnCount;
     *req.textColumns = 1;
 
-    // A crude unit's assay table is no table of the model's list, but its rows
-    // (VBAL:cut, I:quality:cut) are submodel rows: they take the prefix rules.
-    const BOOL inList =
-        extended ? (theApp.IsTableInSettingsList(tableName, model) || IsAssayTableName(tableName) ? TRUE : FALSE)
-                 : FALSE;
+    const BOOL inList = extended && !assayTable ? theApp.IsTableInSettingsList(tableName, model) : FALSE;
     const bool expandTexts = extended && (tableName == "ALTTAGS" || tableName == "LOCTAGS" || tableName == "RFG");
     std::unordered_set<std::string> seen;
     seen.reserve(static_cast<std::size_t>(rowCount));

@@ -38,6 +38,7 @@ bool IsLayoutVersion(const CString& version)
 ExternalModelVariableView ViewOf(const CUserDefinedEquationVariable& v, const CString& blockName, bool internal)
 {
     ExternalModelVariableView view;
+    view.name = v.m_strName;
     view.label = v.GetDisplayText();
     if (internal)
     {
@@ -220,6 +221,7 @@ BOOL CExternalModelHost::GetBlockData(const CString& blockName, const CString& m
     if (block == nullptr)
         return FALSE;
     data.name = block->m_strName;
+    data.suppressed = block->m_bSuppressed;
     data.showAllVariables = block->m_bDisplayAllVariables;
     for (const auto& p : block->m_parameters)
         data.parameters.push_back(p.get());
@@ -227,6 +229,106 @@ BOOL CExternalModelHost::GetBlockData(const CString& blockName, const CString& m
         data.ports.push_back({port->m_strName, port->m_nDirection, port->m_variables});
     data.internals = block->m_internalVariables;
     return TRUE;
+}
+
+std::map<CString, CString> CExternalModelHost::GetSubBlockTypes(const CString& blockName, const CString& modelName,
+                                                                const CString& modelFolder)
+{
+    CZEQAInstance* instance = FindZeqaInstance();
+    CZEQABlock* block = instance != nullptr ? instance->FindBlock(blockName, modelName) : nullptr;
+    return block != nullptr ? block->GetFlowsheetTypes(modelFolder) : std::map<CString, CString>();
+}
+
+int CExternalModelHost::RemoveBlock(const CString& blockName, const CString& modelName)
+{
+    CZEQAInstance* instance = FindZeqaInstance();
+    return instance != nullptr ? instance->RemoveBlock(blockName, modelName) : ZEQA_NO_SUCH_BLOCK;
+}
+
+BOOL CExternalModelHost::SetBlockSuppressed(const CString& blockName, const CString& modelName, bool suppressed)
+{
+    CZEQAInstance* instance = FindZeqaInstance();
+    CZEQABlock* block = instance != nullptr ? instance->FindBlock(blockName, modelName) : nullptr;
+    if (block == nullptr)
+        return FALSE;
+    block->SetSuppressed(suppressed);
+    block->SendInclusion(*instance, suppressed);
+    return TRUE;
+}
+
+BOOL CExternalModelHost::ToggleDisplayInternalName(const CString& blockName, const CString& modelName)
+{
+    CZEQAInstance* instance = FindZeqaInstance();
+    CZEQABlock* block = instance != nullptr ? instance->FindBlock(blockName, modelName) : nullptr;
+    if (block == nullptr)
+        return FALSE;
+    block->SetDisplayInternalName(!block->m_bDisplayInternalName);
+    return TRUE;
+}
+
+void CExternalModelHost::CountBoundVariables(int& outside, int& atBound) const
+{
+    outside = atBound = 0;
+    if (const CZEQAInstance* instance = FindZeqaInstance())
+        instance->CountBoundVariables(outside, atBound);
+}
+
+BOOL CExternalModelHost::SendPendingParameters()
+{
+    CZEQAInstance* instance = FindZeqaInstance();
+    if (instance == nullptr)
+        return FALSE;
+    BOOL all = TRUE;
+    for (auto& b : instance->m_blocks)
+        for (size_t i = 0; i < b->m_parameters.size(); ++i)
+        {
+            CUserDefinedParameter& p = *b->m_parameters[i];
+            if (!p.m_bEngineChanged)
+                continue;
+            if (SetZeqaInstanceParameters(*b, *instance, static_cast<int>(i)))
+                p.m_bEngineChanged = false;
+            else
+                all = FALSE;
+        }
+    return all;
+}
+
+int CExternalModelHost::SetTraceLevel(int level)
+{
+    ZeqaEngineState& state = GetZeqaEngineState();
+    const int previous = state.traceLevel;
+    state.traceLevel = level;
+    return previous;
+}
+
+void CExternalModelHost::OpenLog(const CString& path)
+{
+    m_log.reset();
+    m_log = std::make_unique<CZeqaLogScope>(path);
+}
+
+void CExternalModelHost::CloseLog()
+{
+    m_log.reset();
+}
+
+BOOL CExternalModelHost::PrintSummary()
+{
+    CZEQAInstance* instance = FindZeqaInstance();
+    if (instance == nullptr)
+        return FALSE;
+    instance->ExecuteScript("set mode = SIM");
+    const BOOL printed = instance->PutVariableSpecs(2);
+    instance->ExecuteScript("set mode = OPT");
+    return printed;
+}
+
+int CExternalModelHost::BuildInputOutputMap()
+{
+    CZEQAInstance* instance = FindZeqaInstance();
+    if (instance == nullptr)
+        return ZEQA_HOST_LIBRARY_MISSING;
+    return instance->BuildInputOutputMap();
 }
 
 BOOL CExternalModelHost::SendBlockParameter(const CString& blockName, const CString& modelName,

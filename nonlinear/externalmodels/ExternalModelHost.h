@@ -9,7 +9,10 @@
 
 #include "app/core/ExternalModels.h"
 
+#include <memory>
+
 class CZEQAInstance;
+class CZeqaLogScope;
 
 class CExternalModelHost : public IExternalModels
 {
@@ -33,10 +36,22 @@ public:
     CString GetPerturbationSize() const override;
     std::vector<ExternalModelBlockView> GetBlockViews() const override;
     BOOL GetBlockData(const CString& blockName, const CString& modelName, ExternalModelBlockData& data) override;
+    std::map<CString, CString> GetSubBlockTypes(const CString& blockName, const CString& modelName,
+                                                const CString& modelFolder) override;
     BOOL SetShowAllVariables(const CString& blockName, const CString& modelName, bool showAll) override;
     int AddBlock(CString& blockName, const CString& modelName, const CString& relativePath, const CString& path,
                  int kind, const CString& logPath) override;
     BOOL SendBlockParameter(const CString& blockName, const CString& modelName, const CString& parameterName) override;
+    int RemoveBlock(const CString& blockName, const CString& modelName) override;
+    BOOL SetBlockSuppressed(const CString& blockName, const CString& modelName, bool suppressed) override;
+    BOOL ToggleDisplayInternalName(const CString& blockName, const CString& modelName) override;
+    void CountBoundVariables(int& outside, int& atBound) const override;
+    BOOL SendPendingParameters() override;
+    int SetTraceLevel(int level) override;
+    void OpenLog(const CString& path) override;
+    void CloseLog() override;
+    BOOL PrintSummary() override;
+    int BuildInputOutputMap() override;
     BOOL GetKeepVisible() const override { return FALSE; }
     std::vector<ExternalModelEquationBlock> GetEquationBlocks() override;
     // With the input/output map on, each row is an output over the inputs:
@@ -55,6 +70,9 @@ public:
     // in the order the model generation lists the external-model columns;
     // the number of positions.
     static int MapSolverColumns(CZEQAInstance& instance);
+
+private:
+    std::unique_ptr<CZeqaLogScope> m_log; // the engine's messages, while a command holds the log open
 };
 
 // Installs the service (start-up of the programs and the tests).

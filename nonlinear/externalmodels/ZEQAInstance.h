@@ -113,6 +113,9 @@ public:
     int SuppressBlock(const CString& blockName, const CString& modelName, bool bSuppressed);
     int EvaluateMappedJacobian(double* values, double* jacobian);
     int EvaluateIOMap();
+    // The blocks' input/output maps written through the engine's messages
+    // (at trace level 1 and above), from the variables' current values.
+    int BuildInputOutputMap();
     BOOL EvaluateForSolver(const double* x, double* residuals, double* jacobian);
     BOOL RunSimulationFromIndependents();
     void SetInputOutputMap(BOOL bFlag);

@@ -170,6 +170,37 @@ int CZEQAInstance::EvaluateIOMap()
     return ZEQA_OK;
 }
 
+int CZEQAInstance::BuildInputOutputMap()
+{
+    // The map of the blocks' port variables as they now stand, at the
+    // variables' current values (calculated, else initial).
+    ClearBlockValues(m_nInputOutputMap != 0);
+    for (auto& v : m_variables)
+    {
+        const double value = ValueOrInitial(*v);
+        if (value != kUnset && !m_host->PutVariableValue(Simulation(), v->m_nEngineIndex, value))
+            return ZEQA_ENGINE_REFUSED;
+    }
+    if (!RunSimulation(false))
+        return ZEQA_SIMULATION_FAILED;
+    if (!ExecuteScript("EVALUATE JACOBIAN"))
+        return ZEQA_JACOBIAN_REFUSED;
+    std::vector<double> values;
+    for (auto& b : m_blocks)
+        for (CUserDefinedEquationVariable* o : b->m_mappedOutputs)
+            values.push_back(ValueOrInitial(*o));
+    values.push_back(0.0);
+    int rowOffset = 0;
+    for (auto& b : m_blocks)
+    {
+        const int code = b->EvaluateSensitivities(*this, rowOffset, values.data(), 0, nullptr);
+        if (code != ZEQA_OK)
+            return code;
+        rowOffset += static_cast<int>(b->m_mappedOutputs.size());
+    }
+    return ZEQA_OK;
+}
+
 int CZEQAInstance::SolverOutputCount() const
 {
     if (m_nInputOutputMap)

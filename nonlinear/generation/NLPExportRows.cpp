@@ -110,6 +110,28 @@ void CNLPExport::ApplyQualityTerm(CNLPFile& file, CNLPRow& row, CNLPColVal& entr
 {
     const std::string s = row.m_strName.str();
     const std::string r = entry.m_strColumn.str();
+    // A pool recurses a quality blended on the other basis as its product
+    // with the gravity (kept by volume) or the specific volume (kept by
+    // weight), the quality's code in lower case: the consumer's term is that
+    // variable, with no SPG factor of its own.
+    std::string product = state.quality;
+    for (char& c : product)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    std::string own = pool, weighted = pool;
+    if (r[0] != 'S' && product != state.quality && !FindPoolQuality(own, state.quality) &&
+        FindPoolQuality(weighted, product) && weighted == pool)
+    {
+        const std::string name = "Q" + product + pool + state.period;
+        if (const CNLPCol* p = FindNlpCol(file, name); p == nullptr)
+            log(" -> Missing new variable %s\n", name.c_str());
+        else
+        {
+            InsertFirstFree(entry, p->m_strName);
+            DivideByInitial(entry, *p, row.m_strName, false, log);
+        }
+        return;
+    }
     if (FindPoolQuality(pool, state.quality))
     {
         const std::string name = "Q" + state.quality + pool + state.period;
@@ -619,7 +641,17 @@ void CNLPExport::BuildRowEntries(CNLPFile& file, CNLPRow& row, RowState& state, 
             pool = NamePart(r, 5, 3);
         }
         else if (r[0] == 'B')
+        {
+            // A tie row of a pool kept by weight drawn by volume holds the
+            // blend's volume at -1: the weight column carries the pool's
+            // specific volume.
+            if (state.quality == "SPv" && s[0] == 'V')
+                continue;
             pool = NamePart(r, 2, 3);
+        }
+        else if (std::string drawn = NamePart(r, 2, 3);
+                 r[0] == 'W' && r.size() == 7 && FindPoolQuality(drawn, "SPv") && drawn == NamePart(r, 2, 3))
+            pool = drawn; // the weight a blend draws of a pool kept by weight
         else if (StartsWithAny(r, {"QVBL", "QWBL"}) && (s[0] == 'N' || s[0] == 'X') && !state.blendSeen)
         {
             globalSpec();
@@ -718,7 +750,11 @@ void CNLPExport::BuildRows(CNLPFile& file)
             }
             continue;
         }
-        if (std::string("EGLNRXe").find(s[0]) == std::string::npos)
+        // V + pool + blend ties a blend's volume of a pool kept by weight to
+        // the weight it draws by the pool's specific volume.
+        std::string tied = NamePart(s, 2, 3);
+        const bool tie = s.size() == 7 && s[0] == 'V' && !StartsWith(s, "VBAL") && FindPoolQuality(tied, "SPv");
+        if (std::string("EGLNRXe").find(s[0]) == std::string::npos && !tie)
             continue;
         // Crude-cut rows of the shortcut distillation model leave the model,
         // their balances stay as they are.
@@ -737,6 +773,8 @@ void CNLPExport::BuildRows(CNLPFile& file)
         if (m_bAutoVolumeWeight)
             CheckCutSpecificGravities(file, row, state, log);
         state.quality = StartsWith(s, "EWBL") ? "SPG" : NamePart(s, 2, 3);
+        if (tie)
+            state.quality = "SPv";
         state.weight = FindWeightSpecQuality(state.quality, state.weightText, state.weightFactor) != FALSE;
         // The row's scale for the simulation interface.
         if (const float scale = static_cast<float>(GetXscaleFactor(state.quality));

@@ -21,6 +21,7 @@
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "nonlinear/solve/VenkSolutionNumbers.h"
 #include "nonlinear/solve/VrkMpsFile.h"
+#include "platform/bridge/CaseFileNames.h"
 #include "platform/nlmodel/QVT_Exception.h"
 #include "platform/os/Path.h"
 #include "platform/slp/QLAV_Control.h"
@@ -867,8 +868,22 @@ bool CQlav::ExportParallelSolution(std::ostream& log, const CQLAVParallelSolveDa
         Message(error, RUNMSG_ERROR);
         RemovePath(solutionFile);
     }
-    else if (!WriteNonlinearRecursionFiles(*m_pControl, CString(folder.c_str()), error))
-        Message("The recursion files of the nonlinear solution were not written: " + error, RUNMSG_WARNING);
+    else
+    {
+        // On the table-load road (and for a case solved elsewhere) with
+        // penalties on large marginals, each case keeps a copy of its
+        // solution file under the case's own name; a copy that fails leaves
+        // the run as it is.
+        const CModelSettingValues& s = m_pModel->m_settings;
+        if ((data != nullptr || s.m_UseVenkMGOn.GetValue() != 0) && s.m_PenaltiesOnLargeMarginals.GetValue() != 0)
+        {
+            const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
+            CopyOver(FsPath(solutionFile),
+                     folder + "/" + CCaseFileNames::Solution(current != nullptr ? current->m_nCase : 0).str());
+        }
+        if (!WriteNonlinearRecursionFiles(*m_pControl, CString(folder.c_str()), error))
+            Message("The recursion files of the nonlinear solution were not written: " + error, RUNMSG_WARNING);
+    }
     WritePguessAoWorkbook(data != nullptr ? std::max(data->m_nCase, 0) : -1);
     return true;
 }

@@ -67,10 +67,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 namespace qengine
 {
@@ -102,7 +104,7 @@ struct Assay
     std::string column; // the crude's column there
     std::vector<std::string> rows;
     std::vector<std::string> texts;
-    std::map<std::string, double> values;
+    std::unordered_map<std::string, double> values;
 
     bool Get(const std::string& row, double& v) const
     {
@@ -119,13 +121,14 @@ struct Assay
     }
     void Set(const std::string& row, double v, const std::string& text = "")
     {
-        if (values.emplace(row, v).second)
+        const auto [it, added] = values.try_emplace(row, v);
+        if (added)
         {
             rows.push_back(row);
             texts.push_back(text);
         }
         else
-            values[row] = v;
+            it->second = v;
     }
     void Erase(const std::string& row) { values.erase(row); }
 };
@@ -192,9 +195,16 @@ void MoveCut(Assay& a, const std::string& source, const std::string& destination
 struct CrudeCut
 {
     std::string name, text;
-    std::vector<int> types; // by unit; -1 no type
-    std::vector<int> pools; // by unit; 0 not pooled
+    std::string volumeRow, weightRow; // VBAL + name, WBAL + name
+    std::vector<int> types;           // by unit; -1 no type
+    std::vector<int> pools;           // by unit; 0 not pooled
 };
+
+// CutYield of a cut of CRDCUTS, by its row names made once.
+double CutYield(const Assay& a, const CrudeCut& cut)
+{
+    return a.Value(cut.volumeRow) + a.Value(cut.weightRow);
+}
 
 } // namespace
 
@@ -357,6 +367,8 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         CrudeCut cut;
         cut.name = cutsTable->Row(r);
         cut.text = cutsTable->Text(r);
+        cut.volumeRow = "VBAL" + cut.name;
+        cut.weightRow = "WBAL" + cut.name;
         if (cut.name.empty() || cut.name.size() > 3)
             Error("a cut is a stream code of one to three characters", "CRDCUTS", cut.name);
         const int type =
@@ -383,12 +395,13 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         for (std::size_t k = 1; k < cuts.size(); ++k)
             if (cuts[k].types[u] == 4 && cuts[k - 1].types[u] == 3)
                 cuts[k].types[u] = 34;
+    std::unordered_map<std::string, int> cutIndexOf;
+    for (std::size_t k = cuts.size(); k-- > 0;)
+        cutIndexOf[cuts[k].name] = static_cast<int>(k); // the first of equal names
     auto cutIndex = [&](const std::string& name)
     {
-        for (std::size_t k = 0; k < cuts.size(); ++k)
-            if (cuts[k].name == name)
-                return static_cast<int>(k);
-        return -1;
+        const auto it = cutIndexOf.find(name);
+        return it == cutIndexOf.end() ? -1 : it->second;
     };
     // Pools as the results collector reads them: CRDPOOLS, else CRDCUTS's
     // unit columns; a cut without a type is in no pool when CRDPOOLS is there.
@@ -473,6 +486,30 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
             continue;
         }
         const bool someUnitsOwn = std::find(unitAssayTable.begin(), unitAssayTable.end(), name) != unitAssayTable.end();
+        // Each row's name and what it is, once for all crudes of the table.
+        enum class RowKind
+        {
+            Skipped,
+            Value,
+            YieldOfNoCut,
+            QualityOfNoCut,
+        };
+        std::vector<std::string> rowNames(static_cast<std::size_t>(t->RowCount()));
+        std::vector<RowKind> rowKinds(rowNames.size(), RowKind::Skipped);
+        for (int r = 0; r < t->RowCount(); ++r)
+        {
+            std::string& row = rowNames[static_cast<std::size_t>(r)];
+            row = JoinedRowName(t->Row(r));
+            RowKind& kind = rowKinds[static_cast<std::size_t>(r)];
+            if (row.empty() || row[0] == '*' || row == "TEXT")
+                kind = RowKind::Skipped;
+            else if (IsYieldRow(row) && cutIndex(row.substr(4)) < 0)
+                kind = RowKind::YieldOfNoCut;
+            else if (row[0] == 'I' && (row.size() < 5 || cutIndex(row.substr(4)) < 0))
+                kind = RowKind::QualityOfNoCut;
+            else
+                kind = RowKind::Value;
+        }
         for (int c = 0; c < t->ColumnCount(); ++c)
         {
             const std::string& crude = t->Column(c);
@@ -481,22 +518,19 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
             Assay a;
             a.table = name;
             a.column = crude;
+            a.values.reserve(rowNames.size());
             for (int r = 0; r < t->RowCount(); ++r)
             {
-                const std::string row = JoinedRowName(t->Row(r));
-                if (row.empty() || row[0] == '*' || row == "TEXT" || !t->Has(r, c))
+                const std::string& row = rowNames[static_cast<std::size_t>(r)];
+                const RowKind kind = rowKinds[static_cast<std::size_t>(r)];
+                if (kind == RowKind::Skipped || !t->Has(r, c))
                     continue;
-                if (IsYieldRow(row) && cutIndex(row.substr(4)) < 0)
-                {
+                if (kind == RowKind::YieldOfNoCut)
                     Error("the yield row names no cut of CRDCUTS", name, row, crude);
-                    continue;
-                }
-                if (row[0] == 'I' && (row.size() < 5 || cutIndex(row.substr(4)) < 0))
-                {
+                else if (kind == RowKind::QualityOfNoCut)
                     Error("a cut quality row is I, a quality and a cut of CRDCUTS", name, row, crude);
-                    continue;
-                }
-                a.Set(row, t->Value(r, c), t->Text(r));
+                else
+                    a.Set(row, t->Value(r, c), t->Text(r));
             }
             if (someUnitsOwn)
                 inTable[name].emplace(crude, a);
@@ -590,7 +624,7 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         // A quality mixes by the yields of its cut, from components that all have it.
         for (const CrudeCut& cut : cuts)
         {
-            const double y = CutYield(a, cut.name);
+            const double y = CutYield(a, cut);
             if (y <= 0)
                 continue;
             std::vector<std::string> qualities;
@@ -606,11 +640,12 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
                 {
                     const Assay& c = assays.at(component);
                     double v = 0;
-                    if (CutYield(c, cut.name) <= 0)
+                    const double yc = CutYield(c, cut);
+                    if (yc <= 0)
                         continue;
                     if (!c.Get("I" + q + cut.name, v))
                         complete = false;
-                    sum += share * CutYield(c, cut.name) * v;
+                    sum += share * yc * v;
                 }
                 if (complete)
                     a.Set("I" + q + cut.name, sum / y);
@@ -759,23 +794,75 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         Pump();
         const std::string& tag = units[u];
         const std::vector<std::string>& unitCrudes = allowed[u];
-        std::vector<Assay> unitAssays;
+        // The unit's assays: the crudes' own, or a copy when a cut moves in
+        // this unit.
+        const bool unitMovesCuts =
+            std::any_of(moves.begin(), moves.end(), [u](const Move& mv) { return mv.fractions[u] != 0; });
+        std::vector<Assay> moved;
+        moved.reserve(unitMovesCuts ? unitCrudes.size() : 0);
+        std::vector<const Assay*> unitAssays;
         const auto own = inTable.find(unitAssayTable[u]);
         for (const std::string& crude : unitCrudes)
         {
-            Assay a = own != inTable.end() && own->second.count(crude) != 0 ? own->second.at(crude) : assays.at(crude);
-            for (const Move& mv : moves)
-                MoveCut(a, cuts[static_cast<std::size_t>(mv.source)].name,
-                        cuts[static_cast<std::size_t>(mv.destination)].name, mv.fractions[u]);
-            double sum = 0;
-            for (const CrudeCut& cut : cuts)
-                sum += CutYield(a, cut.name);
-            if (std::fabs(sum - 1) > kYieldTolerance)
-                Warning("the yields of crude " + crude + " in crude unit " + tag + " sum to " + Number(sum) + ", not 1",
-                        a.table, "", crude);
-            unitAssays.push_back(std::move(a));
+            const Assay* a =
+                own != inTable.end() && own->second.count(crude) != 0 ? &own->second.at(crude) : &assays.at(crude);
+            if (unitMovesCuts)
+            {
+                moved.push_back(*a);
+                for (const Move& mv : moves)
+                    MoveCut(moved.back(), cuts[static_cast<std::size_t>(mv.source)].name,
+                            cuts[static_cast<std::size_t>(mv.destination)].name, mv.fractions[u]);
+                a = &moved.back();
+            }
+            unitAssays.push_back(a);
         }
         const std::size_t n = unitCrudes.size();
+        // Each crude's volume and weight yield of each cut (NaN: no row),
+        // from one pass over its assay's values.
+        constexpr double kNoRow = std::numeric_limits<double>::quiet_NaN();
+        std::vector<std::vector<double>> volumeYield(n, std::vector<double>(cuts.size(), kNoRow)),
+            weightYield = volumeYield;
+        for (std::size_t i = 0; i < n; ++i)
+            for (const auto& [r, v] : unitAssays[i]->values)
+                if (IsYieldRow(r))
+                    if (const int k = cutIndex(r.substr(4)); k >= 0)
+                        (r[0] == 'V' ? volumeYield : weightYield)[i][static_cast<std::size_t>(k)] = v;
+        for (std::size_t k = 0; k < cuts.size(); ++k)
+            if (const int first = cutIndex(cuts[k].name); first >= 0 && static_cast<std::size_t>(first) != k)
+                for (std::size_t i = 0; i < n; ++i) // a cut named twice has the first one's yields
+                {
+                    volumeYield[i][k] = volumeYield[i][static_cast<std::size_t>(first)];
+                    weightYield[i][k] = weightYield[i][static_cast<std::size_t>(first)];
+                }
+        auto yieldOf = [&](std::size_t i, std::size_t k)
+        {
+            const double v = volumeYield[i][k], w = weightYield[i][k];
+            return (std::isnan(v) ? 0.0 : v) + (std::isnan(w) ? 0.0 : w);
+        };
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const Assay* a = unitAssays[i];
+            const std::string& crude = unitCrudes[i];
+            double sum = 0;
+            for (std::size_t k = 0; k < cuts.size(); ++k)
+                sum += yieldOf(i, k);
+            if (std::fabs(sum - 1) > kYieldTolerance)
+                Warning("the yields of crude " + crude + " in crude unit " + tag + " sum to " + Number(sum) + ", not 1",
+                        a->table, "", crude);
+        }
+        // The qualities of each cut's I rows by crude, in the rows' order (as
+        // CutQualities lists them), from one pass over each assay's rows.
+        std::vector<std::vector<std::vector<std::string>>> qualitiesOf(
+            n, std::vector<std::vector<std::string>>(cuts.size()));
+        for (std::size_t i = 0; i < n; ++i)
+            for (const std::string& r : unitAssays[i]->rows)
+                if (r.size() >= 5 && r[0] == 'I' && unitAssays[i]->values.count(r) != 0)
+                    if (const int k = cutIndex(r.substr(4)); k >= 0)
+                        qualitiesOf[i][static_cast<std::size_t>(k)].push_back(r.substr(1, 3));
+        for (std::size_t k = 0; k < cuts.size(); ++k)
+            if (const int first = cutIndex(cuts[k].name); first >= 0 && static_cast<std::size_t>(first) != k)
+                for (std::size_t i = 0; i < n; ++i) // a cut named twice has the first one's qualities
+                    qualitiesOf[i][k] = qualitiesOf[i][static_cast<std::size_t>(first)];
         std::vector<std::string> rows, texts;
         std::vector<std::vector<float>> cells; // by row, then crude
         std::map<std::string, std::size_t> rowOf;
@@ -798,16 +885,18 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         std::vector<double> vacuumFeed(n, 0);
         std::vector<std::string> zassRows, zassTexts;
         std::vector<std::vector<float>> zassCells;
-        for (const CrudeCut& cut : cuts)
+        for (std::size_t k = 0; k < cuts.size(); ++k)
         {
+            const CrudeCut& cut = cuts[k];
             const bool vacuum = cut.types[u] == 2 || cut.types[u] == 3 || cut.types[u] == 34;
-            for (const char* basis : {"VBAL", "WBAL"})
+            for (const bool volume : {true, false})
             {
-                const std::string name = basis + cut.name;
+                const std::string& name = volume ? cut.volumeRow : cut.weightRow;
+                const std::vector<std::vector<double>>& yields = volume ? volumeYield : weightYield;
                 bool any = false;
                 std::vector<float> z(n, InputTable::kMissing);
                 for (std::size_t i = 0; i < n; ++i)
-                    if (double y = 0; unitAssays[i].Get(name, y))
+                    if (const double y = yields[i][k]; !std::isnan(y))
                     {
                         any = true;
                         z[i] = static_cast<float>(y);
@@ -825,10 +914,15 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
                 zassCells.push_back(std::move(z));
             }
             std::vector<std::string> qualities;
-            for (const Assay& a : unitAssays)
-                for (const std::string& q : CutQualities(a, cut.name))
+            for (std::size_t i = 0; i < n; ++i)
+                for (const std::string& q : qualitiesOf[i][k])
                     if (std::find(qualities.begin(), qualities.end(), q) == qualities.end())
                         qualities.push_back(q);
+            if (qualities.empty())
+                continue;
+            std::vector<double> yields(n);
+            for (std::size_t i = 0; i < n; ++i)
+                yields[i] = yieldOf(i, k);
             for (const std::string& q : qualities)
             {
                 const std::string name = "I" + q + cut.name;
@@ -837,10 +931,10 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
                 for (std::size_t i = 0; i < n; ++i)
                 {
                     double v = 0;
-                    const bool has = unitAssays[i].Get(name, v);
+                    const bool has = unitAssays[i]->Get(name, v);
                     if (has)
                         z[i] = static_cast<float>(v);
-                    if (CutYield(unitAssays[i], cut.name) > 0 && !has)
+                    if (yields[i] > 0 && !has)
                         complete = false;
                 }
                 zassRows.push_back(name);
@@ -850,16 +944,16 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
                     if (!complete)
                     {
                         for (std::size_t i = 0; i < n; ++i)
-                            if (CutYield(unitAssays[i], cut.name) > 0 && z[i] == InputTable::kMissing)
+                            if (yields[i] > 0 && z[i] == InputTable::kMissing)
                                 Error("the pooled cut's quality is given for other crudes of crude unit " + tag +
                                           " but not for this one",
-                                      unitAssays[i].table, name, unitCrudes[i]);
+                                      unitAssays[i]->table, name, unitCrudes[i]);
                     }
                     else
                     {
                         std::vector<float>& q = row(name, "");
                         for (std::size_t i = 0; i < n; ++i)
-                            if (CutYield(unitAssays[i], cut.name) > 0)
+                            if (yields[i] > 0)
                                 q[i] = z[i];
                     }
                 }
@@ -879,7 +973,7 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         // Utilities: the assays' own rows, then the towers'.
         for (std::size_t i = 0; i < n; ++i)
         {
-            const Assay& a = unitAssays[i];
+            const Assay& a = *unitAssays[i];
             for (std::size_t k = 0; k < a.rows.size(); ++k)
                 if (StartsWith(a.rows[k], "UBAL") && a.values.count(a.rows[k]) != 0)
                     add(row(a.rows[k], a.texts[k])[i], a.Value(a.rows[k]));
@@ -897,7 +991,7 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         // The assays' other submodel rows as written.
         for (std::size_t i = 0; i < n; ++i)
         {
-            const Assay& a = unitAssays[i];
+            const Assay& a = *unitAssays[i];
             for (std::size_t k = 0; k < a.rows.size(); ++k)
             {
                 const std::string& name = a.rows[k];

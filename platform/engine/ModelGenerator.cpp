@@ -595,7 +595,7 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
 
 std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const std::string& pool,
                                                 const std::vector<std::string>& members,
-                                                const std::vector<std::string>& qualities)
+                                                std::vector<std::string>& qualities)
 {
     // The columns a pool submodel of the pool's code would hold: S + pool +
     // member feeding the pool (+1 in the member's balance, -1 in the pool's
@@ -603,26 +603,68 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
     // S + pool + pool drawing from it (+1 in RBAL + pool, the pool's estimate
     // in each R row).
     // A pool kept by weight (its stream and every member balanced by weight)
-    // averages its qualities by weight: those blended by weight. A member on
-    // the other basis than the pool would need the pool's own factor, which
-    // follows its feeds.
+    // averages its qualities by weight: those blended by weight. A pool kept
+    // by volume averages its qualities by volume; one blended by weight is
+    // recursed as its product with the gravity, beside the gravity itself
+    // (both volume averages). A member on the other basis than the pool
+    // would need the pool's own factor, which follows its feeds.
     LpMatrix& m = m_model->matrix;
     const bool onWeight = m_model->WeightBalanced(pool);
+    // A member balanced on the other basis feeds the pool at its own fixed
+    // factor, VTW x its BLNALL SPG: a unit of it brings that many (or
+    // 1 / that many) units of the pool's basis. A member that is a pool has
+    // a factor that follows its own feeds.
+    const InputTable* blnall = Read("BLNALL", true);
+    std::vector<double> amounts;
     for (const std::string& s : members)
-        if (m_model->WeightBalanced(s) != onWeight)
+    {
+        if (m_model->WeightBalanced(s) == onWeight)
+        {
+            amounts.push_back(1.0);
+            continue;
+        }
+        double spg = 0;
+        if (IsPoolStream(s) || blnall == nullptr || !blnall->Get(s, "SPG", spg) || spg <= 0 || m_vtw <= 0)
         {
             Error(std::string("the member is balanced by ") + (onWeight ? "volume" : "weight") + ", the pool by " +
-                      (onWeight ? "weight" : "volume") + ": a pool and its members are kept on one basis",
+                      (onWeight ? "weight" : "volume") +
+                      ": a member on the other basis needs a specific gravity of its own (BLNALL SPG) and cannot "
+                      "be a pool",
                   table, s, pool);
             return {};
         }
-    if (onWeight)
-        for (const std::string& q : qualities)
-            if (!IsWeightQuality(q))
+        amounts.push_back(onWeight ? m_vtw * spg : 1 / (m_vtw * spg));
+    }
+    // A quality blended on the other basis than the pool's is recursed as
+    // its product with the conversion, both averages on the pool's basis:
+    // in a pool kept by volume a quality blended by weight x the gravity
+    // (beside SPG), in a pool kept by weight a quality blended by volume x
+    // the specific volume (beside SPv), the code the quality's in lower
+    // case.
+    bool converted = false;
+    {
+        for (std::string& q : qualities)
+            if (q != "SPG" && IsWeightQuality(q) != onWeight)
             {
-                Error("a pool kept by weight recurses qualities blended by weight (WSPECS) only", table, "R" + q, pool);
-                return {};
+                if (std::string base; IsGravityWeightedCode(q, base) || GravityWeightedCode(q) == q)
+                {
+                    Error("a quality blended by weight needs a letter in its code to be recursed in a pool kept by "
+                          "volume",
+                          table, "R" + q, pool);
+                    return {};
+                }
+                q = GravityWeightedCode(q);
+                converted = true;
             }
+        if (converted && !onWeight && std::find(qualities.begin(), qualities.end(), "SPG") == qualities.end())
+            qualities.push_back("SPG");
+        if (onWeight && std::find(qualities.begin(), qualities.end(), "SPG") != qualities.end())
+        {
+            Error("a pool kept by weight recurses its specific volume, not its gravity (a volume average)", table,
+                  "RSPG", pool);
+            return {};
+        }
+    }
     const std::string unit = "S" + pool;
     m.SetOrigin(table, "", pool);
     const int balance = m.AddRow("RBAL" + pool, 'E');
@@ -631,18 +673,20 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
         rows.push_back(m.AddRow("R" + q + pool, 'E'));
     const int out = StreamBalance(pool);
     std::vector<int> feeds;
-    for (const std::string& s : members)
+    for (std::size_t i = 0; i < members.size(); ++i)
     {
+        const std::string& s = members[i];
+        const double a = amounts[i];
         m.SetOrigin(table, s, pool);
         const int col = m.AddColumn(unit + s);
         feeds.push_back(col);
         m.Set(col, StreamBalance(s), 1.0);
-        m.Set(col, out, -1.0);
-        m.Set(col, balance, -1.0);
+        m.Set(col, out, -a);
+        m.Set(col, balance, -a);
         for (std::size_t k = 0; k < rows.size(); ++k)
         {
             m.Set(col, rows[k], -kQualityPlaceholder);
-            m_placeholders.push_back({rows[k], col, -1.0, s, qualities[k], {table, s, pool}});
+            m_placeholders.push_back({rows[k], col, -a, s, qualities[k], {table, s, pool}});
         }
     }
     m.SetOrigin(table, "", pool);
@@ -653,8 +697,80 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
         m.Set(draw, rows[k], kQualityPlaceholder);
         m_placeholders.push_back({rows[k], draw, 1.0, pool, qualities[k], {table, "R" + qualities[k], pool}});
     }
+    if (converted && onWeight)
+        SpecificVolumeRow(pool);
     m_model->standardModel = true;
     return feeds;
+}
+
+bool ModelGenerator::UserGuesses(const std::string& pool, const std::string& quality)
+{
+    // PGUESS or one of its continuations PGUESS0-9 gives the start estimate.
+    double v = 0;
+    if (const InputTable* t = Read("PGUESS", false);
+        t != nullptr && t->Get(pool, quality, v) && v != kQualityPlaceholder)
+        return true;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        if (const InputTable* t = Read(std::string("PGUESS") + digit, false);
+            t != nullptr && t->Get(pool, quality, v) && v != kQualityPlaceholder)
+            return true;
+    return false;
+}
+
+int ModelGenerator::WeightDraw(const std::string& component, const std::string& blend) const
+{
+    const auto it = m_weightDraws.find({component, blend});
+    return it != m_weightDraws.end() ? it->second : -1;
+}
+
+double ModelGenerator::SpecificVolumeRow(const std::string& pool)
+{
+    // Each feed brings its specific volume (1 / its BLNALL SPG, or a feeding
+    // pool's estimate) a unit of weight; the pool's own column the estimate:
+    // -sum sv_f w_f + g P + E = 0. The start estimate is 1 / the pool's
+    // BLNALL SPG, else the mean of its members'.
+    LpMatrix& m = m_model->matrix;
+    const std::string name = std::string("R") + kSpecificVolume + pool;
+    const InputTable* blnall = Read("BLNALL", true);
+    const auto own =
+        std::find_if(m_poolStartEstimates.begin(), m_poolStartEstimates.end(),
+                     [&](const PoolStartEstimate& e) { return e.pool == pool && e.quality == kSpecificVolume; });
+    if (m.FindRow(name) >= 0)
+        return own != m_poolStartEstimates.end() ? own->value : 0.0;
+    const int balance = m.FindRow("RBAL" + pool);
+    const LpOrigin at = m.RowOrigin(balance);
+    m.SetOrigin(at.table, name, "");
+    const int row = m.AddRow(name, 'E');
+    double sum = 0;
+    int feeds = 0;
+    bool known = true;
+    for (int j = 0; j < m.ColumnCount(); ++j)
+    {
+        const double* entry = m.Find(j, balance);
+        const std::string column = m.Column(j).name;
+        if (entry == nullptr || *entry == 0 || column == "PURC" + pool)
+            continue;
+        const std::string stream = *entry < 0 ? (column.size() > 4 ? column.substr(4) : column) : pool;
+        m.Set(j, row, *entry);
+        m_placeholders.push_back({row, j, *entry, stream, kSpecificVolume, {at.table, name, column}});
+        if (*entry < 0)
+        {
+            double spg = 0;
+            if (blnall != nullptr && blnall->Get(stream, "SPG", spg) && spg > 0)
+                sum += 1 / spg;
+            else
+                known = false;
+            ++feeds;
+        }
+    }
+    double spg = 0, start = 0;
+    if (blnall != nullptr && blnall->Get(pool, "SPG", spg) && spg > 0)
+        start = 1 / spg;
+    else if (known && feeds > 0)
+        start = sum / feeds;
+    if (start > 0)
+        m_poolStartEstimates.push_back({pool, kSpecificVolume, start});
+    return start;
 }
 
 bool ModelGenerator::PoolCodeIsFree(const std::string& table, const std::string& pool)
@@ -715,10 +831,38 @@ void ModelGenerator::GenerateUserPools()
                   pool);
             continue;
         }
-        AddPoolColumns("UPOOL", pool, members, qualities);
-        for (std::size_t k = 0; k < qualities.size(); ++k)
+        const std::vector<std::string> listed = qualities;
+        if (AddPoolColumns("UPOOL", pool, members, qualities).empty())
+            continue;
+        // A guess of a quality recursed with the gravity (the specific
+        // volume in a pool kept by weight) starts its product with the
+        // gravity's guess, else with the members' mean gravity (specific
+        // volume).
+        const bool onWeight = m_model->WeightBalanced(pool);
+        double spg = 0;
+        if (const auto it = std::find(listed.begin(), listed.end(), "SPG");
+            !onWeight && it != listed.end() &&
+            guesses[static_cast<std::size_t>(it - listed.begin())] != kQualityPlaceholder)
+            spg = guesses[static_cast<std::size_t>(it - listed.begin())];
+        else if (const InputTable* blnall = Read("BLNALL", true); blnall != nullptr)
+            for (const std::string& s : members)
+            {
+                double v = 0;
+                if (!blnall->Get(s, "SPG", v) || v <= 0)
+                {
+                    spg = 0;
+                    break;
+                }
+                spg += (onWeight ? 1 / v : v) / static_cast<double>(members.size());
+            }
+        for (std::size_t k = 0; k < listed.size(); ++k)
             if (guesses[k] != kQualityPlaceholder)
-                m_poolStartEstimates.push_back({pool, qualities[k], guesses[k]});
+            {
+                if (qualities[k] == listed[k])
+                    m_poolStartEstimates.push_back({pool, qualities[k], guesses[k]});
+                else if (spg > 0 && !UserGuesses(pool, listed[k]))
+                    m_poolStartEstimates.push_back({pool, qualities[k], guesses[k] * spg});
+            }
     }
 }
 
@@ -776,20 +920,25 @@ void ModelGenerator::GenerateVirtualPools()
         for (int q = 0; blnall != nullptr && q < blnall->ColumnCount(); ++q)
         {
             const std::string& quality = blnall->Column(q);
-            if (quality.size() != 3 || IsWeightQuality(quality) != m_model->WeightBalanced(pool))
+            const bool byWeight = IsWeightQuality(quality);
+            if (quality.size() != 3 || (m_model->WeightBalanced(pool) && !byWeight))
                 continue; // a pool kept by weight recurses the qualities blended by weight
+            // A pool kept by volume recurses a quality blended by weight as
+            // its product with the gravity.
+            const bool withGravity = byWeight && !m_model->WeightBalanced(pool);
+            const std::string code = withGravity ? GravityWeightedCode(quality) : quality;
             bool all = true;
             double sum = 0, weight = 0;
             bool known = true; // every member has a BLNALL value: the start estimate is their weighted mean
             for (std::size_t i = 0; all && i < members.size(); ++i)
             {
-                double v = 0;
-                if (blnall->Get(members[i], quality, v))
+                double v = 0, spg = 1;
+                if (blnall->Get(members[i], quality, v) && (!withGravity || blnall->Get(members[i], "SPG", spg)))
                 {
-                    sum += weights[i] * v;
+                    sum += weights[i] * v * spg;
                     weight += weights[i];
                 }
-                else if (IsRecursedQuality(members[i], quality))
+                else if (IsRecursedQuality(members[i], code))
                     known = false;
                 else
                     all = false;
@@ -797,8 +946,8 @@ void ModelGenerator::GenerateVirtualPools()
             if (!all)
                 continue;
             qualities.push_back(quality);
-            if (known)
-                m_poolStartEstimates.push_back({pool, quality, sum / weight});
+            if (known && !(withGravity && UserGuesses(pool, quality)))
+                m_poolStartEstimates.push_back({pool, code, sum / weight});
         }
         if (qualities.empty())
         {
@@ -969,11 +1118,37 @@ void ModelGenerator::GenerateBlends()
             {
                 m.SetOrigin("BLNMIX", c, b.name);
                 const int col = m.AddColumn("B" + c + b.name);
+                m.Set(col, evbl, 1.0);
+                if (m_model->WeightBalanced(c) && IsPoolStream(c) && m_qualityRowPools.count(c) == 0 && m_vtw > 0)
+                {
+                    // A pool kept by weight drawn by volume: the weight drawn
+                    // is a column of its own, W + pool + blend, which the
+                    // pool's balance, the blend's weight total and its
+                    // specifications by weight take; row V + pool + blend
+                    // ties the volume to it, the pool's specific volume
+                    // (recursed by weight) / VTW a ton.
+                    const std::string weightName = "W" + c + b.name, tieName = "V" + c + b.name;
+                    if (m.FindColumn(weightName) >= 0 || m.FindRow(tieName) >= 0)
+                    {
+                        Error("the matrix already has a column " + weightName + " or a row " + tieName +
+                                  ", which a pool kept by weight drawn by volume needs",
+                              "BLNMIX", c, b.name);
+                        continue;
+                    }
+                    const double sv = SpecificVolumeRow(c);
+                    const int weight = m.AddColumn(weightName);
+                    m.Set(weight, StreamBalance(c), 1.0);
+                    const int tie = m.AddRow(tieName, 'E');
+                    m.Set(col, tie, -1.0);
+                    m.Set(weight, tie, (sv > 0 ? sv : 1.0) / m_vtw);
+                    m_placeholders.push_back({tie, weight, 1.0 / m_vtw, c, kSpecificVolume, {"BLNMIX", c, b.name}});
+                    m_weightDraws[{c, b.name}] = weight;
+                    continue;
+                }
                 const double f = BasisFactor(c, false, "BLNMIX", c, b.name);
                 m.Set(col, StreamBalance(c), f);
                 if (f != 1.0)
                     NoteConvertedEntry(StreamBalance(c), col, 1.0, c, false, false, {"BLNMIX", c, b.name});
-                m.Set(col, evbl, 1.0);
             }
             const int total = m.AddColumn("BVBL" + b.name);
             m.Set(total, evbl, -1.0);
@@ -1012,6 +1187,11 @@ int ModelGenerator::WeightTotal(const Blend& b, const std::vector<double>& f)
         m.Set(total, ewbl, -1.0);
         for (std::size_t i = 0; i < b.components.size(); ++i)
         {
+            if (const int weight = WeightDraw(b.components[i], b.name); weight >= 0)
+            {
+                m.Set(weight, ewbl, 1.0);
+                continue;
+            }
             const int col = m.FindColumn("B" + b.components[i] + b.name);
             m.Set(col, ewbl, f[i]);
             // A pool's weight follows its SPG estimate.
@@ -1112,11 +1292,70 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
         for (std::size_t i = 0; i < n; ++i)
         {
             const std::string& comp = b->components[i];
+            if (!spec.byWeight && WeightDraw(comp, b->name) >= 0 &&
+                IsRecursedQuality(comp, GravityWeightedCode(spec.quality)))
+            {
+                // A pool kept by weight recurses a quality blended by volume
+                // x its specific volume: the quality of a barrel drawn is
+                // that / VTW a ton, on the weight column.
+                if (m_bonuses.count(comp + b->name + spec.quality) != 0)
+                {
+                    Error("a bonus on a pool's recursed quality is not supported yet", "PBONUS", comp + b->name,
+                          spec.quality);
+                    complete = false;
+                }
+                t.pooled[i] = 6;
+                continue;
+            }
+            if (spec.byWeight && WeightDraw(comp, b->name) >= 0)
+            {
+                // A pool kept by weight drawn by volume: the weight column
+                // takes the quality a unit of weight.
+                t.f[i] = 1.0;
+                if (IsRecursedQuality(comp, spec.quality))
+                {
+                    if (m_bonuses.count(comp + b->name + spec.quality) != 0)
+                    {
+                        Error("a bonus on a pool's recursed quality is not supported yet", "PBONUS", comp + b->name,
+                              spec.quality);
+                        complete = false;
+                    }
+                    t.pooled[i] = 5;
+                }
+                else if (ComponentQuality(comp, b->name, spec.quality, blnall, t.p[i]))
+                    t.pooled[i] = 4;
+                else
+                    complete = false;
+                continue;
+            }
+            if (spec.byWeight && !m_model->WeightBalanced(comp) &&
+                IsRecursedQuality(comp, GravityWeightedCode(spec.quality)))
+            {
+                // A pool kept by volume recurses the quality x its gravity:
+                // the weight of quality a unit of volume is that x VTW, and
+                // the weight total takes the gravity's estimate.
+                if (m_bonuses.count(comp + b->name + spec.quality) != 0)
+                {
+                    Error("a bonus on a pool's recursed quality is not supported yet", "PBONUS", comp + b->name,
+                          spec.quality);
+                    complete = false;
+                }
+                double spg = 0;
+                t.f[i] = blnall != nullptr && blnall->Get(comp, "SPG", spg) && spg > 0 ? spg * m_vtw : m_vtw;
+                t.pooled[i] = 3;
+                continue;
+            }
             if (IsRecursedQuality(comp, spec.quality))
             {
                 if (spec.byWeight)
                 {
-                    Error("a pool's quality blended by weight is not recursed yet", "BLNSPEC", row, column);
+                    Error(m_model->WeightBalanced(comp)
+                              ? "a blend takes a pool kept by weight by volume: its quality blended by weight is not "
+                                "recursed for that draw yet"
+                              : "the pool's own row R + quality averages a quality blended by weight by volume, "
+                                "which gives no weight average; a pool of UPOOL or VPOOL recurses it with the "
+                                "gravity",
+                          "BLNSPEC", row, column);
                     complete = false;
                 }
                 if (m_bonuses.count(comp + b->name + spec.quality) != 0)
@@ -1181,11 +1420,38 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
         m.Set(totals[k], specRow, spec.scale * spec.value);
         for (std::size_t i = 0; i < t.blend->components.size(); ++i)
         {
+            if (t.pooled[i] == 6)
+            {
+                const int weight = WeightDraw(t.blend->components[i], t.blend->name);
+                m_placeholders.push_back({specRow,
+                                          weight,
+                                          -spec.scale / m_vtw,
+                                          t.blend->components[i],
+                                          GravityWeightedCode(spec.quality),
+                                          {"BLNSPEC", row, column}});
+                continue;
+            }
+            if (t.pooled[i] >= 4)
+            {
+                const int weight = WeightDraw(t.blend->components[i], t.blend->name);
+                m.Set(weight, specRow, -spec.scale * t.p[i]);
+                if (t.pooled[i] == 5)
+                    m_placeholders.push_back(
+                        {specRow, weight, -spec.scale, t.blend->components[i], spec.quality, {"BLNSPEC", row, column}});
+                continue;
+            }
             const int col = m.FindColumn("B" + t.blend->components[i] + t.blend->name);
             m.Set(col, specRow, -spec.scale * t.p[i] * t.f[i]);
             if (t.pooled[i] == 2)
                 NoteConvertedEntry(specRow, col, -spec.scale * t.p[i], t.blend->components[i], false, false,
                                    {"BLNSPEC", row, column});
+            else if (t.pooled[i] == 3)
+                m_placeholders.push_back({specRow,
+                                          col,
+                                          -spec.scale * m_vtw,
+                                          t.blend->components[i],
+                                          GravityWeightedCode(spec.quality),
+                                          {"BLNSPEC", row, column}});
             else if (t.pooled[i])
                 m_placeholders.push_back({specRow,
                                           col,
@@ -1905,6 +2171,13 @@ void ModelGenerator::CheckBalances()
             if (const int q = pool.FindQuality("SPG"); q >= 0)
             {
                 m_model->vtw[c.stream] = pool.qualities[static_cast<std::size_t>(q)].estimate * m_vtw;
+                continue;
+            }
+            // A pool kept by weight drawn by volume: VTW / its specific volume.
+            if (const int q = pool.FindQuality(kSpecificVolume); q >= 0)
+            {
+                const double sv = pool.qualities[static_cast<std::size_t>(q)].estimate;
+                m_model->vtw[c.stream] = sv > 0 ? m_vtw / sv : m_vtw;
                 continue;
             }
         }

@@ -164,9 +164,21 @@ private:
     // Virtual pools of VPOOL, and the consumers they exclude.
     void GenerateVirtualPools();
     void ApplyVirtualPoolExclusions();
+    // A pool kept by volume recurses a quality blended by weight as its
+    // product with the gravity: `qualities` comes back with the codes the
+    // pool's rows carry (SPG added where it was not listed).
     std::vector<int> AddPoolColumns(const std::string& table, const std::string& pool,
-                                    const std::vector<std::string>& members, const std::vector<std::string>& qualities);
+                                    const std::vector<std::string>& members, std::vector<std::string>& qualities);
     bool PoolCodeIsFree(const std::string& table, const std::string& pool);
+    // Whether PGUESS (or PGUESS0-9) gives the pool's start estimate of the
+    // quality: a quality recursed with the gravity then starts from it.
+    bool UserGuesses(const std::string& pool, const std::string& quality);
+    // A pool kept by weight drawn by volume recurses its specific volume by
+    // weight (row R + SPv + pool); the start estimate, 0 when there is none.
+    double SpecificVolumeRow(const std::string& pool);
+    // The weight column of a pool kept by weight drawn by volume into a
+    // blend, -1 for any other component.
+    int WeightDraw(const std::string& component, const std::string& blend) const;
     // The penalty row Epenrow with its total column Epencol (made at the
     // first penalty), and a column's cost per unit in it.
     int PenaltyRow();
@@ -286,7 +298,10 @@ private:
     const EngineHost& m_host;
     std::vector<Conversion> m_conversions; // entries converted between volume and weight
     std::vector<ConvertedEntry> m_convertedEntries;
-    std::set<std::string> m_qualityRowPools;      // streams made pools by submodels' quality rows
+    std::set<std::string> m_qualityRowPools; // streams made pools by submodels' quality rows
+    // A pool kept by weight drawn by volume by a specification blend: the
+    // column of the weight drawn (W + pool + blend), by pool and blend.
+    std::map<std::pair<std::string, std::string>, int> m_weightDraws;
     std::set<std::string> m_defaultFactorStreams; // streams whose factor fell back to VTW
     std::vector<LimitTerm> m_limitTerms;
     // Weights of the makers of a quality row's stream in its first estimate,

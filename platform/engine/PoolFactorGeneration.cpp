@@ -22,9 +22,13 @@
 //   and E is 0 at convergence.
 // - The table cache and PVTW.DAT get VTW x g as the pool's factor.
 //
-// Refused, by table, row and column: a pool kept by weight converted to
-// volume (its SPG averages by volume, which its weight balance does not
-// hold); an entry converted by a pool's factor added to one on the pool's
+// A pool kept by weight drawn by volume into a specification blend recurses
+// its specific volume by weight instead (ModelGenerator: the blend's weight
+// column W + pool + blend and its tie row V + pool + blend).
+//
+// Refused, by table, row and column: any other entry converting a pool kept
+// by weight to volume (a sale by volume, a submodel's VBAL cell, a formula
+// blend); an entry converted by a pool's factor added to one on the pool's
 // own basis (the sum is not a multiple of the estimate); a supply of the
 // pool's balance on the other basis, other than a purchase (what a feed
 // brings converts by the feed's factor, not the pool's).
@@ -213,8 +217,8 @@ void ModelGenerator::RecursePoolFactors()
         }
         if (m_model->WeightBalanced(pool))
         {
-            Error("a pool kept by weight cannot be converted to volume: its specific gravity averages by volume, "
-                  "which the pool's weight balance does not hold; give the entry by weight",
+            Error("a pool kept by weight is converted to volume only where a specification blend draws it (by its "
+                  "specific volume, recursed by weight); give the entry by weight",
                   e.origin.table, e.origin.row, e.origin.column);
             continue;
         }

@@ -146,14 +146,22 @@ private:
             m.Set(col, p.balanceRow, -amount);
             for (const PoolQuality& q : p.qualities)
             {
-                double v = 0;
-                if (m_blnall == nullptr || !m_blnall->Get(p.name, q.quality, v))
+                double v = 0, spg = 1;
+                std::string base = q.quality;
+                const bool weighted = IsGravityWeightedCode(q.quality, base);
+                if (q.quality == kSpecificVolume && m_blnall != nullptr && m_blnall->Get(p.name, "SPG", v) && v > 0)
+                {
+                    m.Set(col, q.row, -amount / v);
+                    continue;
+                }
+                if (q.quality == kSpecificVolume || m_blnall == nullptr || !m_blnall->Get(p.name, base, v) ||
+                    (weighted && !m_blnall->Get(p.name, "SPG", spg)))
                 {
                     Error("the bought pool stream has no value of the recursed quality",
                           {kComponentTable, p.name, q.quality});
                     continue;
                 }
-                m.Set(col, q.row, -v * amount);
+                m.Set(col, q.row, -v * spg * amount);
             }
         }
     }
@@ -339,6 +347,39 @@ private:
             return;
         }
         double v = 0;
+        if (ph.quality == kSpecificVolume)
+        {
+            // A feed of a pool kept by weight brings its specific volume.
+            if (m_blnall == nullptr || !m_blnall->Get(ph.stream, "SPG", v) || v <= 0)
+            {
+                Error("the stream brings no specific volume into a pool kept by weight drawn by volume (no BLNALL "
+                      "SPG of stream " +
+                          ph.stream + " above 0, and no recursion row R" + ph.quality + ph.stream + ")",
+                      ph.origin);
+                return;
+            }
+            m.Set(ph.column, ph.row, ph.factor / v);
+            return;
+        }
+        if (std::string base; IsGravityWeightedCode(ph.quality, base))
+        {
+            // A feed of a volume pool's quality blended by weight brings its
+            // quality x its specific gravity; of a weight pool's quality
+            // blended by volume, its quality x its specific volume.
+            const std::string& row = m.Row(ph.row).name;
+            const bool byWeight = row.size() == 7 && m_model.WeightBalanced(row.substr(4));
+            double spg = 0;
+            if (m_blnall == nullptr || !m_blnall->Get(ph.stream, base, v) || !m_blnall->Get(ph.stream, "SPG", spg))
+            {
+                Error("the stream brings no " + base + " x its " + (byWeight ? "specific volume" : "SPG") +
+                          " into a pool kept on the other basis than the quality blends (no BLNALL value of " + base +
+                          " or SPG of stream " + ph.stream + ", and no recursion row R" + ph.quality + ph.stream + ")",
+                      ph.origin);
+                return;
+            }
+            m.Set(ph.column, ph.row, byWeight ? (spg > 0 ? ph.factor * v / spg : 0.0) : ph.factor * v * spg);
+            return;
+        }
         if (ph.quality.size() != 3 || m_blnall == nullptr || !m_blnall->Get(ph.stream, ph.quality, v))
         {
             Error("the quality placeholder (999) names no quality of stream " + ph.stream + " (quality " + ph.quality +
@@ -419,6 +460,24 @@ private:
             {
                 Pool& pool = m_rs.pools[static_cast<std::size_t>(it->first)];
                 PoolQuality& pq = pool.qualities[static_cast<std::size_t>(it->second)];
+                // A guess of a quality blended by weight that the pool
+                // recurses with its gravity starts the product once the
+                // gravity's estimate is known.
+                if (std::string base; pguess != nullptr && IsGravityWeightedCode(pq.quality, base))
+                    if (double v = 0; pguess->Get(pool.name, base, v) && v != kQualityPlaceholder)
+                    {
+                        const int spg = pool.FindQuality("SPG");
+                        if (spg < 0 || !m_known[static_cast<std::size_t>(it->first)][static_cast<std::size_t>(spg)])
+                        {
+                            ++it;
+                            continue;
+                        }
+                        pq.estimate = v * pool.qualities[static_cast<std::size_t>(spg)].estimate;
+                        m_known[static_cast<std::size_t>(it->first)][static_cast<std::size_t>(it->second)] = 1;
+                        it = unknown.erase(it);
+                        progress = true;
+                        continue;
+                    }
                 double sum = 0;
                 bool all = !pq.feedColumns.empty();
                 for (int j : pq.feedColumns)
@@ -739,7 +798,24 @@ void RefreshPoolEstimates(GeneratedModel& model)
     model.poolEstimates.clear();
     for (const Pool& p : model.recursion.pools)
         for (const PoolQuality& q : p.qualities)
-            model.poolEstimates.push_back({p.name, q.quality, q.estimate});
+        {
+            // A quality blended by weight of a pool kept by volume shows as
+            // itself: its product with the gravity over the gravity.
+            std::string base;
+            const int spg = p.FindQuality("SPG"), sv = p.FindQuality(kSpecificVolume);
+            if (IsGravityWeightedCode(q.quality, base) && (spg >= 0 || sv >= 0))
+            {
+                // Of a pool kept by weight: the product with the specific
+                // volume over the specific volume.
+                const double g = p.qualities[static_cast<std::size_t>(spg >= 0 ? spg : sv)].estimate;
+                model.poolEstimates.push_back({p.name, base, g != 0 ? q.estimate / g : 0.0});
+            }
+            else
+                model.poolEstimates.push_back({p.name, q.quality, q.estimate});
+            // A pool kept by weight drawn by volume shows its gravity too.
+            if (q.quality == kSpecificVolume && p.FindQuality("SPG") < 0)
+                model.poolEstimates.push_back({p.name, "SPG", q.estimate > 0 ? 1 / q.estimate : 0.0});
+        }
 }
 
 void BuildRecursion(GeneratedModel& model, const std::vector<QualityPlaceholder>& placeholders,

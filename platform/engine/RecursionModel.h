@@ -27,6 +27,43 @@ struct GeneratedModel;
 // The cell value that stands for a stream's quality (negative: minus it).
 inline constexpr double kQualityPlaceholder = 999;
 
+// A quality blended by weight that a pool kept by volume recurses: its
+// weight average is a ratio of two volume averages, the quality x specific
+// gravity over the specific gravity, so the pool recurses both (rows
+// R + SPG + pool and R + code + pool, the code the quality's in lower case)
+// and every row stays linear. A consumer by weight draws code x VTW a unit
+// of volume; the pool's quality itself is code / SPG.
+inline std::string GravityWeightedCode(const std::string& quality)
+{
+    std::string code = quality;
+    for (char& c : code)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return code;
+}
+
+// True with the quality blended by weight in `quality` when `code` is the
+// code of its product with the specific gravity.
+inline bool IsGravityWeightedCode(const std::string& code, std::string& quality)
+{
+    bool lower = false;
+    quality = code;
+    for (char& c : quality)
+        if (c >= 'a' && c <= 'z')
+        {
+            c = static_cast<char>(c - 'a' + 'A');
+            lower = true;
+        }
+        else if (c >= 'A' && c <= 'Z')
+            return false;
+    return lower;
+}
+
+// The specific volume (1 / SPG) a pool kept by weight recurses when it is
+// drawn by volume: a weight average (row R + SPv + pool); a draw's volume is
+// its weight x the estimate / VTW.
+inline constexpr const char* kSpecificVolume = "SPv";
+
 // A +-999 cell met while generating (or a pool's place in a blend): the
 // coefficient is factor x the quality of `stream`.
 struct QualityPlaceholder

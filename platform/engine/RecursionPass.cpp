@@ -596,8 +596,16 @@ CPvtwFile VolumeToWeightFactors(const GeneratedModel& model, const std::string& 
         const int p = model.recursion.FindPool(s);
         const int spg = p >= 0 ? model.recursion.pools[static_cast<std::size_t>(p)].FindQuality("SPG") : -1;
         const int calc = spg < 0 ? model.recursion.FindCalculated(s, "SPG") : -1;
+        const int sv =
+            p >= 0 && spg < 0 ? model.recursion.pools[static_cast<std::size_t>(p)].FindQuality(kSpecificVolume) : -1;
         if (spg >= 0)
             value = poolValue(static_cast<std::size_t>(p), static_cast<std::size_t>(spg)) * model.vtwSetting;
+        else if (sv >= 0)
+        {
+            // A pool kept by weight drawn by volume: VTW / its specific volume.
+            const double v = poolValue(static_cast<std::size_t>(p), static_cast<std::size_t>(sv));
+            value = v > 0 ? model.vtwSetting / v : model.vtwSetting;
+        }
         else if (calc >= 0)
         {
             const CalculatedQuality& c = model.recursion.calculated[static_cast<std::size_t>(calc)];

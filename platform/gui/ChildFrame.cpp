@@ -92,6 +92,23 @@ void CChildFrame::closeEvent(QCloseEvent* event)
 void SetDocumentArea(QMdiArea* area)
 {
     Area() = area;
+    CDocTemplate::SetWindowActivator(area ? ActivateDocumentFrame : std::function<BOOL(CDocument&)>());
+}
+
+BOOL ActivateDocumentFrame(CDocument& document)
+{
+    if (!Area())
+        return FALSE;
+    for (QMdiSubWindow* window : Area()->subWindowList())
+        if (auto* frame = qobject_cast<CChildFrame*>(window); frame && frame->Document() == &document)
+        {
+            if (frame->isMinimized())
+                frame->showNormal();
+            Area()->setActiveSubWindow(frame);
+            frame->raise();
+            return TRUE;
+        }
+    return FALSE;
 }
 
 QMdiArea* DocumentArea()

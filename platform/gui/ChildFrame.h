@@ -83,8 +83,12 @@ public:
     using CChildFrame::CChildFrame;
 };
 
-// The main window's document area, where new child frames go.
+// The main window's document area, where new child frames go; the program's
+// window activator (CDocTemplate::ActivateWindowOf) looks there.
 void SetDocumentArea(QMdiArea* area);
+// Makes the child frame of the document the active one (restored when it was
+// minimised): TRUE; FALSE when no frame of the area shows the document.
+BOOL ActivateDocumentFrame(CDocument& document);
 QMdiArea* DocumentArea();
 // Adds the frame to the document area and shows it; false when there is no area.
 bool AddChildFrame(CChildFrame* frame);

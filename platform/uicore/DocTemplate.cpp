@@ -10,6 +10,11 @@ std::function<void(const CString&)>& NotShownReporter()
     static std::function<void(const CString&)> reporter;
     return reporter;
 }
+std::function<BOOL(CDocument&)>& WindowActivator()
+{
+    static std::function<BOOL(CDocument&)> activator;
+    return activator;
+}
 } // namespace
 
 CDocTemplate::CDocTemplate(UINT nIDResource, CString documentClass, CString frameClass, CString viewClass,
@@ -85,6 +90,16 @@ BOOL CDocTemplate::CreateWindowFor(CDocument& document)
 void CDocTemplate::SetNotShownReporter(std::function<void(const CString&)> reporter)
 {
     NotShownReporter() = std::move(reporter);
+}
+
+BOOL CDocTemplate::ActivateWindowOf(CDocument& document)
+{
+    return WindowActivator() ? WindowActivator()(document) : FALSE;
+}
+
+void CDocTemplate::SetWindowActivator(std::function<BOOL(CDocument&)> activator)
+{
+    WindowActivator() = std::move(activator);
 }
 
 void CDocTemplate::CloseDocument(CDocument* pDocument)

@@ -59,6 +59,10 @@ public:
     // SetNotShownReporter is then told NotAvailableText()).
     BOOL CreateWindowFor(CDocument& document);
     static void SetNotShownReporter(std::function<void(const CString&)> reporter);
+    // Brings the window showing the document to the front: TRUE when one does.
+    // The window layer installs the activator; without one nothing is shown.
+    static BOOL ActivateWindowOf(CDocument& document);
+    static void SetWindowActivator(std::function<BOOL(CDocument&)> activator);
     // Closes the document and forgets it.
     void CloseDocument(CDocument* pDocument);
 

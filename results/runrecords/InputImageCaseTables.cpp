@@ -213,7 +213,7 @@ BOOL WriteCaseTableImage(WksFile& source, CXlsxEditor& image, int nSheet, const 
     int badRow = -1;
     CCaseSheetCopy copy(source, strTable);
     if (!copy.Copy(rows, badRow))
-        return ShowWarningWithDetail(kIdsMixedRowNames, entry.GetFilePart(), entry.GetBracketPart());
+        return ShowWarningWithDetail(kIdsMixedRowNames, entry.GetGivenFilePart(), entry.GetBracketPart());
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c)
             if (!image.SetValue(nSheet, static_cast<int>(r), static_cast<int>(c), rows[r][c]))
@@ -259,22 +259,21 @@ BOOL WriteCaseTablesToInputImage(CQUOR32App& app, CQuorModelFile& model, const C
         int sheet = -1;
         CXlsxEditor* book =
             image->PrepareSheet(model.m_strModelName, model.GetModelDirectory(), caseNumber, sheetName, sheet);
-        // Source texts are kept in lower case: the file is found whatever
-        // the case of its name; the file part as it stands otherwise.
+        // The file as the file system spells it; the file part as the
+        // planner spelled it when there is none.
         CString path = entry.GetFullPath(model.GetModelDirectory());
-        CString resolved;
         if (!FileExists(path))
-            path = ResolvePathNoCase(path, resolved) && FileExists(resolved) ? resolved : entry.GetFilePart();
+            path = entry.GetGivenFilePart();
         std::unique_ptr<WksFile> source = OpenWksFile(path, entry.GetBracketPart(), GetProgramOptions().WorkbookIoMode);
         if (source->error)
         {
             source->CloseWksFile();
-            return ShowWarningWithDetail(kIdsNoTableData, entry.GetFilePart(), entry.GetBracketPart());
+            return ShowWarningWithDetail(kIdsNoTableData, entry.GetGivenFilePart(), entry.GetBracketPart());
         }
         if (source->WksGetColumnCount() < 2)
         {
             source->CloseWksFile();
-            return ShowWarningFormat2(kIdsMissingColumn, entry.GetFilePart(), entry.GetBracketPart());
+            return ShowWarningFormat2(kIdsMissingColumn, entry.GetGivenFilePart(), entry.GetBracketPart());
         }
         if (book != nullptr)
             WriteCaseTableImage(*source, *book, sheet, entry, strTable);

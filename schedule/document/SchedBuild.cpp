@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace
 {
@@ -70,17 +71,9 @@ BOOL CSchedDoc::BuildSchedule(BOOL bUpdateViews, int nCaseIndex, BOOL bRecursion
     }
     m_listBuildMessages.RemoveAll();
     m_aEconomicLines.RemoveAll();
-    for (auto& [key, m] : m_mapMaterials)
-    {
-        m->DeleteContents();
-        delete m;
-    }
-    m_mapMaterials.clear();
-    for (auto& [key, p] : m_mapMatrixPrimals)
-        delete p;
-    m_mapMatrixPrimals.clear();
-    while (!m_listRecipes.IsEmpty())
-        delete m_listRecipes.RemoveHead();
+    m_mapMaterials.DeleteAll();
+    m_mapMatrixPrimals.DeleteAll();
+    m_listRecipes.DeleteAll();
 
     if (!m_bRecursionPass && !LoadEconomicSummary())
         return FALSE;
@@ -102,12 +95,10 @@ BOOL CSchedDoc::BuildSchedule(BOOL bUpdateViews, int nCaseIndex, BOOL bRecursion
         return FALSE;
     if (!m_bRecursionPass)
     {
-        while (!m_listScreens.IsEmpty())
-        {
-            CVRKScreenObject* screen = m_listScreens.RemoveHead();
-            screen->DeleteUnits();
-            delete screen;
-        }
+        // A screen's units belong to the document's screens; its tanks to the screen.
+        for (POSITION pos = m_listScreens.GetHeadPosition(); pos;)
+            m_listScreens.GetNext(pos)->DeleteUnits();
+        m_listScreens.DeleteAll();
         LoadScreenModel();
     }
     if (!ApplySequenceToUnits() || !ReadTimeOffTable() || !ReadOtherTable() || !ReadTransitionTimeTable() ||
@@ -341,8 +332,7 @@ void CSchedDoc::MakeTankDisplayNames()
         CVRKMaterialObject* m = it->second;
         if (!m->m_bIsTank)
         {
-            m->DeleteContents();
-            delete m;
+            const std::unique_ptr<CVRKMaterialObject> gone(m);
             it = m_mapMaterials.erase(it);
             continue;
         }
@@ -487,7 +477,7 @@ void CSchedDoc::GenerateScaleFactors()
                                              const double A = GetPrimalValue(S.GetTagSuffix(), i);
                                              if (A == 0.0 || E == 0.0)
                                                  continue;
-                                             auto* L = new CVRKScaleObject;
+                                             auto L = std::make_unique<CVRKScaleObject>();
                                              L->m_strTag = FormatScaleLine(unit, S, j, i);
                                              if (S.m_dFactor < 0.0)
                                                  L->m_dFactor = T != 0.0 ? E / T * A : 0.0;
@@ -496,9 +486,8 @@ void CSchedDoc::GenerateScaleFactors()
                                                      S.m_strTag.GetLength() > 7 && S.m_strTag[7] == '!' && T != 0.0
                                                          ? E / T * A
                                                          : A;
-                                             CVRKScaleObject*& slot = m_mapScales[L->m_strTag];
-                                             delete slot;
-                                             slot = L;
+                                             const CString tag = L->m_strTag;
+                                             m_mapScales.Put(tag, std::move(L));
                                          }
                                      }
                              });
@@ -523,12 +512,10 @@ void CSchedDoc::GenerateScaleFactors()
             if (Q == R)
                 own += Q->m_dFactor;
         }
-        auto* share = new CVRKScaleObject;
+        auto share = std::make_unique<CVRKScaleObject>();
         share->m_strTag = r;
         share->m_dFactor = sum != 0.0 ? own / sum : 0.0;
-        CVRKScaleObject*& slot = m_mapScales2[r];
-        delete slot;
-        slot = share;
+        m_mapScales2.Put(r, std::move(share));
     }
 }
 

@@ -593,13 +593,29 @@ void CSchedDrawing::DrawHorizontalGantt(const DlRect& page, CVRKScreenObject& S,
     const int W = page.Width(), H = page.Height();
     const double D = ScheduledDays(m_doc);
     const int P = m_doc.m_nLastScheduledPeriod;
-    const double x0 = W * 0.05, x1 = W * 0.99;
-    const int g = Trunc(H * 0.01);
     // The unit descriptions: a sans-serif face of the page font's height, reading upwards.
     FontSpec upward = m_font;
     upward.face = "Arial";
     upward.bold = upward.italic = upward.fixedPitch = false;
     const int upwardHeight = m_metrics.LineHeight(upward);
+    // The time axis starts at 5 % of the width, or further right when a mode
+    // label (written right-aligned 5 pixels before it) would otherwise run
+    // over the unit's upward description or off the page's left edge.
+    int widest = 0;
+    for (POSITION pos = S.m_lstUnits.GetHeadPosition(); pos;)
+    {
+        const CVRKUnitObject& u = *S.m_lstUnits.GetNext(pos);
+        CString label = u.m_strText;
+        for (int k = 0; k <= u.m_nLastMode; ++k)
+        {
+            bool initial = false;
+            label = ModeLabel(u, k, label, initial);
+            widest = std::max(widest, m_metrics.TextWidth(label, m_font));
+        }
+    }
+    const double x0 = std::max(W * 0.05, upwardHeight * 1.2 + widest + 5), x1 = W * 0.99;
+    m_dHorizontalAxisLeft = x0;
+    const int g = Trunc(H * 0.01);
     if (m_doc.m_bSelectionShown)
         out.Rectangle({m_doc.m_rcSelection[0], m_doc.m_rcSelection[1], m_doc.m_rcSelection[2], m_doc.m_rcSelection[3]},
                       FromColorRef(kLightGrey), FromColorRef(kLightGrey));
@@ -729,7 +745,8 @@ void CSchedDrawing::DrawHorizontalTankGraph(const DlRect& page, CVRKTankObject& 
     g.horizontal = true;
     const int F = full && m_settings.bShowGraphDescription ? 30 : 0;
     g.empty = m->m_dMin == 0 && !(m->m_dMax > 0.01);
-    const double mx = full ? (R - L) / 10 : 0.05 * cw - L;
+    // A strip's time axis starts where the chart's above it does.
+    const double mx = full ? (R - L) / 10 : (m_dHorizontalAxisLeft > 0 ? m_dHorizontalAxisLeft : 0.05 * cw) - L;
     const int my = (B - T) / 10;
     g.mx = mx, g.my = my;
     g.tmHeight = m_metrics.LineHeight(m_font);

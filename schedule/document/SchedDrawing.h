@@ -127,6 +127,8 @@ private:
     bool m_bPrinting = false;
     CString m_strStatus;
     SchedFlowBars* m_pFlowBars = nullptr;
+    // Where the last horizontal chart drawn started its time axis (0: none yet).
+    double m_dHorizontalAxisLeft = 0;
 };
 
 // 0x00BBGGRR as a display-list colour.

@@ -83,7 +83,7 @@ BOOL CSchedDoc::ReadSliceMapTable()
         for (int i = 0; i < m_sliceMaps.GetSize(); ++i)
             if (m_sliceMaps[i]->m_rowName == name)
                 return ShowWarningFormat1(IDS_SX_DUPLICATE_SLICEMAP_ROW, name);
-        auto* map = new CSliceMap;
+        auto map = std::make_unique<CSliceMap>();
         map->m_rowName = name;
         for (int c = 0; c < table->GetColumnCount() && map->m_sliceColumn.IsEmpty(); ++c)
         {
@@ -91,10 +91,8 @@ BOOL CSchedDoc::ReadSliceMapTable()
             if (column != "TEXT" && column != "ROWNAMES" && !table->IsNull(r, c))
                 map->m_sliceColumn = column;
         }
-        if (map->m_sliceColumn.IsEmpty())
-            delete map;
-        else
-            m_sliceMaps.Add(map);
+        if (!map->m_sliceColumn.IsEmpty())
+            m_sliceMaps.Add(map.release());
     }
     return TRUE;
 }

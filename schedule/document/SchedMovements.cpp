@@ -53,6 +53,7 @@ void SplitInterval(CAutoDestructArray<CPtrArray, CVRKIntervalObject*>& intervals
         member->m_dAmount = old - I.m_arrMembers[k]->m_dAmount;
         N->m_arrMembers.Add(member);
     }
+    I.ForgetMemberTotal();
     intervals.InsertAt(i + 1, N);
 }
 
@@ -102,6 +103,7 @@ CVRKIntervalObject* CarvePart(CVRKIntervalObject& I, double start, double end, c
         }
         H->m_arrMembers.Add(part);
     }
+    I.ForgetMemberTotal();
     return H;
 }
 } // namespace
@@ -138,21 +140,38 @@ void CSchedDoc::AddMaterialMovement(const CString& key, const CString& name, dou
         return;
     auto& intervals = M->m_arrIntervals;
     const double rate = q / (b - a);
-    if (!FirstMember(*intervals[0], name))
+    // Every interval carries the same member names in the same order, so the
+    // name's place in the first interval is its place in each.
+    int place = -1;
+    for (int k = 0; k < intervals[0]->m_arrMembers.GetSize() && place < 0; ++k)
+        if (intervals[0]->m_arrMembers[k]->m_strName == name)
+            place = k;
+    if (place < 0)
+    {
+        place = intervals[0]->m_arrMembers.GetSize();
         for (int i = 0; i < intervals.GetSize(); ++i)
         {
             auto* member = new CVRKIntervalMemberObject;
             member->m_strName = name;
             intervals[i]->m_arrMembers.Add(member);
         }
+    }
     SplitAt(intervals, a);
     SplitAt(intervals, b);
     for (int i = 0; i < intervals.GetSize(); ++i)
     {
         CVRKIntervalObject& I = *intervals[i];
         const double overlap = std::min(b, I.m_dEnd) - std::max(a, I.m_dStart);
-        if (overlap > 0.0)
-            FirstMember(I, name)->m_dAmount += rate * overlap;
+        if (!(overlap > 0.0))
+            continue;
+        CVRKIntervalMemberObject* member = place < I.m_arrMembers.GetSize() && I.m_arrMembers[place]->m_strName == name
+                                               ? I.m_arrMembers[place]
+                                               : FirstMember(I, name);
+        if (member)
+        {
+            member->m_dAmount += rate * overlap;
+            I.ForgetMemberTotal();
+        }
     }
     for (int i = 0; i < intervals.GetSize(); ++i)
         for (int d = 0; d <= m_nPeriods && d < m_aPeriodStarts.GetSize(); ++d)
@@ -178,6 +197,7 @@ void CSchedDoc::RemoveMaterialMovement(const CString& key, const CString& name, 
             for (int k = 0; k < I->m_arrMembers.GetSize(); ++k)
                 if (I->m_arrMembers[k]->m_strName == name)
                     I->m_arrMembers[k]->m_dAmount = Rounded(I->m_arrMembers[k]->m_dAmount - q);
+            I->ForgetMemberTotal();
             R.push_back(I);
             continue;
         }
@@ -211,6 +231,7 @@ void CSchedDoc::RemoveMaterialMovement(const CString& key, const CString& name, 
         for (int k = 0; k < I->m_arrMembers.GetSize(); ++k)
             if (I->m_arrMembers[k]->m_strName == name)
                 I->m_arrMembers[k]->m_dAmount = Rounded(I->m_arrMembers[k]->m_dAmount - take);
+        I->ForgetMemberTotal();
         R.push_back(I);
         if (I->m_dEnd > to + 0.00001)
         {
@@ -277,6 +298,7 @@ void CSchedDoc::CompactMaterialIntervals(CVRKMaterialObject& M)
         }
         for (int k = 0; k < P.m_arrMembers.GetSize() && k < Q.m_arrMembers.GetSize(); ++k)
             P.m_arrMembers[k]->m_dAmount += Q.m_arrMembers[k]->m_dAmount;
+        P.ForgetMemberTotal();
         P.m_dEnd = Q.m_dEnd;
         intervals.DeleteAt(i + 1);
     }
@@ -304,8 +326,7 @@ void CSchedDoc::ComputeScheduleLevels()
         for (int i = 0; i < m->m_arrIntervals.GetSize(); ++i)
         {
             const CVRKIntervalObject& iv = *m->m_arrIntervals[i];
-            for (int k = 0; k < iv.m_arrMembers.GetSize(); ++k)
-                s += iv.m_arrMembers[k]->m_dAmount;
+            s += iv.MemberTotal();
             auto* point = new CVRKLevelObject;
             point->m_dTime = iv.m_dEnd;
             point->m_dLevel = s;

@@ -42,6 +42,7 @@ void AddMovement(CVRKMaterialObject& m, const CString& member, double dStart, do
                     iv->m_arrMembers[j]->m_dAmount -= part->m_dAmount;
                     tail->m_arrMembers.Add(part);
                 }
+                iv->ForgetMemberTotal();
                 iv->m_dEnd = t;
                 intervals.InsertAt(i + 1, tail);
                 return;

@@ -10,6 +10,7 @@
 
 #include "platform/gui/ChildFrame.h"
 #include "platform/gui/DisplayListPainter.h"
+#include "platform/gui/QtServices.h"
 #include "platform/gui/QtText.h"
 #include "platform/uicore/DocTemplate.h"
 
@@ -158,7 +159,9 @@ CDisplayList CSchedView::LayOut()
     const int width = printing ? m_doc.m_nPrintWidth : this->width();
     const int height = printing ? m_doc.m_nPrintHeight : this->height();
     CDisplayList list(width, height);
-    CFixedTextMetrics metrics(7, fontMetrics().height());
+    // The texts are measured in the fonts they are painted in, so that a
+    // right-aligned or centred label lands where its rectangle says.
+    const CQtTextMetrics metrics;
     CSchedDrawing drawing(m_doc, metrics, SchedDrawSettings::FromCurrentModel());
     drawing.SetFlowBarOutput(&m_state.m_flowBars);
     const DlRect page{0, 0, width, height};

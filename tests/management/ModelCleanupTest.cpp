@@ -235,6 +235,19 @@ TEST(ModelCleanup, SummaryLinesAndOptions)
     WriteTinyModel(home.path() / "C"); // nothing to clean
     WriteBytes(home.path() / ".D" / "QuorModel.qorx", 1);
 
+    // A sub-folder's files and hidden files are no part of the folder's sizes.
+    WriteTinyModel(home.path() / "E");
+    WriteBytes(home.path() / "E" / "x.lst", 1024);
+    WriteBytes(home.path() / "E" / "sub" / "y.lst", 5000);
+    WriteBytes(home.path() / "E" / ".h.lst", 3000);
+    {
+        uint64_t total = 0, cleanable = 0;
+        GetCleanupSizes(CString((home.path() / "E").string()), CleanupDefaultMask, total, cleanable);
+        EXPECT_EQ(1024u, cleanable);
+        EXPECT_EQ(fs::file_size(home.path() / "E" / "QuorModel.qorx") + 1024u, total);
+    }
+    fs::remove_all(home.path() / "E");
+
     const std::vector<CString> lines = ListModelsToCleanUp(CString(home.str()), CleanupDefaultMask);
     ASSERT_EQ(2u, lines.size());
     uint64_t total = 0, cleanable = 0;

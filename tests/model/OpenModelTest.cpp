@@ -137,6 +137,30 @@ TEST_F(OpenModelTest, StandardModelOpensWithoutPeriodsAndKeepsAnOriginalCopy)
     EXPECT_STREQ(theApp.GetProfitLabel(), "Profit, $k/DAY");
 }
 
+// A model file older than the per-model database settings takes the
+// program's database options on loading; one this program wrote keeps its
+// own. Both take the Access version of the options.
+TEST_F(OpenModelTest, AnOldModelFileTakesTheProgramsDatabaseOptions)
+{
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    options.DatabaseOutputFormat = "Access 2007 (12.0)";
+    options.DatabaseOutputFile = "Old.mdb";
+    ASSERT_TRUE(Open("Refinery"));
+    EXPECT_EQ(Model().m_settings.m_AccessVersion.GetValue(), "Access 2007 (12.0)");
+    EXPECT_EQ(Model().m_settings.m_DatabaseOutputFile.GetValue(), "Results.Mdb");
+
+    const fs::path file = m_home / "Refinery" / "QuorModel.qorx";
+    std::string text = ReadAll(file);
+    const std::size_t at = text.find("<Version>18.2.0</Version>");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 25, "<Version>17.0.0</Version>");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    ASSERT_TRUE(Open("Refinery"));
+    EXPECT_EQ(Model().m_settings.m_DatabaseOutputFile.GetValue(), "Old.mdb");
+    EXPECT_EQ(Model().m_settings.m_DatabaseOutputFormat.GetValue(), "Access");
+    EXPECT_EQ(Model().m_settings.m_AccessVersion.GetValue(), "Access 2007 (12.0)");
+}
+
 TEST_F(OpenModelTest, PeriodicModelReadsItsPeriods)
 {
     ASSERT_TRUE(Open("Periodic"));
@@ -405,8 +429,9 @@ TEST_F(OpenModelTest, FoldersThatCannotBeOpenedSayWhy)
     ASSERT_TRUE(Open("Refinery"));
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_NE(Texts()[0].find("names workbooks that do not exist"), std::string::npos) << Texts()[0];
-    EXPECT_NE(Texts()[0].find("submodels.xlsx"), std::string::npos) << Texts()[0];
-    EXPECT_EQ(Texts()[0].find("submodels.xlsx"), Texts()[0].rfind("submodels.xlsx")) << "each path once";
+    // Named as the model file spells it, not in the lower case of the stored source.
+    EXPECT_NE(Texts()[0].find("/Refinery/Submodels.xlsx"), std::string::npos) << Texts()[0];
+    EXPECT_EQ(Texts()[0].find("Submodels.xlsx"), Texts()[0].rfind("Submodels.xlsx")) << "each path once";
     m_presenter.Clear();
 
     // The saved copy cannot be written: messages 882 and 61451, the model is not read.
@@ -434,7 +459,7 @@ TEST_F(OpenModelTest, FoldersThatCannotBeOpenedSayWhy)
     EXPECT_FALSE(Open("Legacy"));
     ASSERT_FALSE(Texts().empty());
     EXPECT_NE(Texts()[0].find("Unable to find table in model: Legacy"), std::string::npos) << Texts()[0];
-    EXPECT_NE(Texts()[0].find("tables.xls"), std::string::npos) << "the missing workbook is named";
+    EXPECT_NE(Texts()[0].find("Tables.xls"), std::string::npos) << Texts()[0] << ": the missing workbook is named";
 }
 
 TEST_F(OpenModelTest, OriginalCopyIsRewrittenOnlyWhenTheModelFileDiffers)

@@ -3,6 +3,7 @@
 #include "model/QuorTiboTable.h"
 #include "model/Server.h"
 #include "model/nonlinear/SiInputValue.h"
+#include "platform/os/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,34 @@ TEST(QuorModelFileTable, ChangedSourcesAndTheMatrixDate)
 
     model.m_bTablesChanged = true;
     EXPECT_TRUE(model.IsMatrixOutOfDate());
+}
+
+// A source's full path, which runs open and messages name, keeps the
+// letters the planner gave it, not the lower case sources compare in.
+TEST(QuorModelFileTable, FullPathsOfSourcesKeepThePlannersSpelling)
+{
+    TempDir dir;
+    const COleDateTime stamp;
+    const std::string folder = dir.m_path.string();
+    const struct
+    {
+        const char* source;
+        std::string path;
+        const char* given;
+    } cases[] = {
+        {"Data\\Refinery.xlsx[BUY]", folder + "/Data/Refinery.xlsx", "Data\\Refinery.xlsx"},
+        {"Data/REFINERY.XLSX", folder + "/Data/REFINERY.XLSX", "Data/REFINERY.XLSX"},
+    };
+    for (const auto& c : cases)
+    {
+        const CTableFile source(c.source, true, stamp);
+        EXPECT_EQ(PathToUtf8(source.GetFullPath(dir.Str())), c.path) << c.source;
+        EXPECT_EQ(std::string(source.GetGivenFilePart().str()), c.given) << c.source;
+    }
+    // A source text set since (a renamed workbook) is taken as it stands.
+    CTableFile renamed("Blend.xls[BLNSPEC]", true, stamp);
+    renamed.m_strSource = "caps.xls[blnspec]";
+    EXPECT_EQ(std::string(renamed.GetFullPath(dir.Str()).str()), folder + "/caps.xls");
 }
 
 TEST(ModelFileEntries, SmallOperations)

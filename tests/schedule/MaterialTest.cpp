@@ -1,6 +1,8 @@
 // The scheduling material: its constructors, copies, dump and the small
 // operations the scheduler and the tank graph ask.
+#include "schedule/VRKLevelObject.h"
 #include "schedule/VRKMaterialObject.h"
+#include "platform/afx/Exception.h"
 #include "tests/schedule/ScheduleTestSupport.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
@@ -207,3 +209,49 @@ TEST(Material, ASchemaZeroRecordReadsWithoutQualityConstraints)
     EXPECT_EQ(material->m_lstQualityConstraints.GetCount(), 0);
 }
 } // namespace
+
+// A level point's number lists hold a few numbers in the point and more in
+// storage of their own: the values survive the move from one to the other,
+// and a point read from a record with a long list stores it again the same.
+TEST(Material, ALevelPointsNumberListsKeepTheirValuesPastWhatThePointHolds)
+{
+    CVRKLevelObject point;
+    for (int i = 0; i < 11; ++i)
+        point.m_arrRecursed.Add(i * 0.5);
+    ASSERT_EQ(point.m_arrRecursed.GetSize(), 11);
+    for (int i = 0; i < 11; ++i)
+    {
+        EXPECT_EQ(point.m_arrRecursed[i], i * 0.5);
+    }
+    point.m_arrInIds.SetSize(2);
+    point.m_arrInIds[1] = 7;
+    point.m_arrInIds.SetSize(6);
+    EXPECT_EQ(point.m_arrInIds[0], 0);
+    EXPECT_EQ(point.m_arrInIds[1], 7);
+    EXPECT_EQ(point.m_arrInIds[5], 0);
+
+    for (const int index : {-1, 6, 100})
+    {
+        bool refused = false;
+        try
+        {
+            point.m_arrInIds.GetAt(index);
+        }
+        catch (CInvalidArgException* e)
+        {
+            refused = true;
+            e->Delete();
+        }
+        EXPECT_TRUE(refused) << index;
+    }
+
+    const Bytes stored = Store(point);
+    CVRKLevelObject again;
+    EXPECT_EQ(Load(again, stored), 0u);
+    EXPECT_EQ(Store(again), stored);
+    ASSERT_EQ(again.m_arrRecursed.GetSize(), 11);
+    EXPECT_EQ(again.m_arrRecursed[10], 5.0);
+    EXPECT_EQ(again.m_arrInIds.GetSize(), 6);
+    again.m_arrRecursed.RemoveAll();
+    EXPECT_TRUE(again.m_arrRecursed.IsEmpty());
+}

@@ -265,8 +265,11 @@ void CNodeViewModel::Draw(CDisplayList& list, int W, int H, const ITextMetrics& 
     const bool blackAndWhite = printing && !m_document.PrintingOptions()->m_bPrintInColor;
     NodeDrawContext context;
     context.zoom = std::max(u - 2, 1);
-    context.tagFont = m_document.NodeCodeFont();
-    context.descriptionFont = m_document.NodeNameFont();
+    // With automatic sizing the node's tag and description follow the view's
+    // vertical unit, not the whole flowsheet's zoom (which would draw them a
+    // few pixels high in the enlarged node).
+    context.tagFont = m_document.NodeCodeFont(std::max(u + 4, 1));
+    context.descriptionFont = m_document.NodeNameFont(std::max(u - 1, 1));
     context.options = &o;
     context.metrics = &metrics;
     context.avoid = {buttons.left, buttons.top, buttons.right, buttons.bottom};

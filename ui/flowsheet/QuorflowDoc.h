@@ -112,8 +112,10 @@ public:
     // The four font descriptions from the settings store, and the automatic
     // sizing switch.
     void LoadFlowsheetFonts();
-    FontSpec NodeCodeFont() const;
-    FontSpec NodeNameFont() const;
+    // The node fonts; with automatic sizing their height follows the
+    // document's zoom, or the given height (a node view's own sizing).
+    FontSpec NodeCodeFont(int nAutomaticHeight = -1) const;
+    FontSpec NodeNameFont(int nAutomaticHeight = -1) const;
     FontSpec StreamNameFont() const;
 
     // --- What the views ask -----------------------------------------------------

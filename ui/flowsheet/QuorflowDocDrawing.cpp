@@ -202,16 +202,16 @@ FontSpec FontOfDescription(const CString& text, const char* fallback, int zoomed
 
 } // namespace
 
-FontSpec CQuorflowDoc::NodeCodeFont() const
+FontSpec CQuorflowDoc::NodeCodeFont(int nAutomaticHeight) const
 {
     return FontOfDescription(m_strFontSpecs[FLOWSHEET_FONT_NODE_CODE], kFlowsheetDefaultFonts[FLOWSHEET_FONT_NODE_CODE],
-                             Truncate(m_dZoom + 10), m_bAutoFontSizing);
+                             nAutomaticHeight >= 0 ? nAutomaticHeight : Truncate(m_dZoom + 10), m_bAutoFontSizing);
 }
 
-FontSpec CQuorflowDoc::NodeNameFont() const
+FontSpec CQuorflowDoc::NodeNameFont(int nAutomaticHeight) const
 {
     return FontOfDescription(m_strFontSpecs[FLOWSHEET_FONT_NODE_NAME], kFlowsheetDefaultFonts[FLOWSHEET_FONT_NODE_NAME],
-                             Truncate(m_dZoom + 1), m_bAutoFontSizing);
+                             nAutomaticHeight >= 0 ? nAutomaticHeight : Truncate(m_dZoom + 1), m_bAutoFontSizing);
 }
 
 FontSpec CQuorflowDoc::StreamNameFont() const

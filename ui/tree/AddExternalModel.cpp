@@ -6,7 +6,11 @@
 #include "platform/afx/OleDateTime.h"
 #include "platform/os/Path.h"
 #include "platform/xml/XmlDocument.h"
+#include "platform/os/AppProfile.h"
+#include "util/ModelFolderFiles.h"
+#include "util/RegistryHelpers.h"
 #include "util/PathUtils.h"
+#include "model/nonlinear/UserDefinedEquationVariable.h"
 
 #include <fstream>
 #include <sstream>
@@ -197,6 +201,63 @@ bool LookupBlockTypeVariable(const BlockTypeMap& map, const CString& subBlock, c
     return true;
 }
 
+void ApplyBlockTypes(const CString& blockName, const std::vector<CUserDefinedEquationVariable*>& variables,
+                     const BlockTypeMap& map, const std::map<CString, CString>& subBlockTypes)
+{
+    for (CUserDefinedEquationVariable* v : variables)
+    {
+        CStringArray parts;
+        v->SplitObjectPath(parts);
+        if (parts.GetSize() == 0)
+            continue;
+        BlockTypeVariable entry;
+        if (!LookupBlockTypeVariable(map, parts[0], v->m_strName, subBlockTypes, entry))
+            continue;
+        v->m_bBlockControlVar = entry.m_bControl;
+        v->m_bDisplayFlag = entry.m_bDisplay;
+        if (v->m_bBlockControlVar && v->m_nSwitchState == CUserDefinedEquationVariable::SwitchUnset)
+            v->m_nSwitchState = CUserDefinedEquationVariable::SwitchOn;
+        CString minName, maxName;
+        if (!entry.m_strMin.IsEmpty())
+            minName.Format("%s.%s.%s", blockName.GetString(), parts[0].GetString(), entry.m_strMin.GetString());
+        if (!entry.m_strMax.IsEmpty())
+            maxName.Format("%s.%s.%s", blockName.GetString(), parts[0].GetString(), entry.m_strMax.GetString());
+        bool minFound = minName.IsEmpty(), maxFound = maxName.IsEmpty();
+        for (const CUserDefinedEquationVariable* w : variables)
+        {
+            if (minFound && maxFound)
+                break;
+            if (!minFound && w->m_strName.CompareNoCase(minName) == 0)
+            {
+                v->m_dMin = w->m_dInitial;
+                minFound = true;
+            }
+            if (!maxFound && w->m_strName.CompareNoCase(maxName) == 0)
+            {
+                v->m_dMax = w->m_dInitial;
+                maxFound = true;
+            }
+        }
+    }
+}
+
+bool AskToViewTheSummary(const CString& message,
+                         const std::function<bool(const CString&, const CString&, bool)>& warningWithCheck,
+                         const std::function<void(const CString&)>& showMessage)
+{
+    if (!warningWithCheck)
+    {
+        if (showMessage)
+            showMessage(message);
+        return false;
+    }
+    CAppProfile profile = ProgramProfile();
+    const bool checked = profile.GetProfileInt("Settings", "EMViewSummary", 0) == 1;
+    const bool view = warningWithCheck(message, "View the summary", checked);
+    profile.WriteProfileInt("Settings", "EMViewSummary", view ? 1 : 0);
+    return view;
+}
+
 BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui)
 {
     IExternalModels& engine = Services::Get().externalModels();
@@ -227,6 +288,9 @@ BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui)
             return FALSE;
         }
 
+    // The next run generates the matrix again.
+    model.m_bTablesChanged = true;
+
     // The engine's messages of the add go to a fresh log in the model folder.
     const CString log = JoinPath(folder, "QLAV_Eqns.log");
     {
@@ -244,8 +308,29 @@ BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui)
         said << in.rdbuf();
         CString text;
         text.Format("Failed to Add Block (code %d)", added);
-        ui.message(text + "\n\n" + CString(said.str().c_str()));
+        if (AskToViewTheSummary(text + "\n\n" + CString(said.str().c_str()), ui.warningWithCheck, ui.message) &&
+            ui.openFile)
+            ui.openFile(log);
         return FALSE;
+    }
+    if (dialog.m_nModelType == EXTMODEL_TEV_FLOWSHEET)
+    {
+        // A flowsheet block: its variables take their sub-blocks' block types.
+        std::vector<CUserDefinedEquationVariable*> variables;
+        for (CUserDefinedEquationVariable* v : engine.GetVariables())
+            if (v->m_strName.Find(name + ".") == 0)
+                variables.push_back(v);
+        static BlockTypeMap programBlockTypes;
+        BlockTypeMap namedBlockTypes;
+        BlockTypeMap& blockTypes = ui.blockTypesFile.IsEmpty() ? programBlockTypes : namedBlockTypes;
+        CString error;
+        LoadBlockTypes(ui.blockTypesFile.IsEmpty() ? GetProgramDirectoryFilePath("KHBlockTypes.xml")
+                                                   : ui.blockTypesFile,
+                       blockTypes, error);
+        if (!error.IsEmpty())
+            ui.message(error);
+        if (!variables.empty())
+            ApplyBlockTypes(name, variables, blockTypes, engine.GetSubBlockTypes(name, model.m_strModelName, folder));
     }
     return TRUE;
 }

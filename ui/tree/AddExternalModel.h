@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+class CUserDefinedEquationVariable;
+
 class CQuorModelFile;
 
 // The kinds of external model the dialog offers (the engine's block kinds).
@@ -84,6 +86,15 @@ void LoadBlockTypes(const CString& path, BlockTypeMap& map, CString& error);
 bool LookupBlockTypeVariable(const BlockTypeMap& map, const CString& subBlock, const CString& variable,
                              const std::map<CString, CString>& subBlockTypes, BlockTypeVariable& out);
 
+// The block types applied to the variables of a flowsheet block (in the
+// order given): a variable with a leading part takes its entry's control
+// and display flags (a control variable without a mode gets "On"), and its
+// lower and upper limits from the initial values of the block's variables
+// that the entry's Min and Max name ("<block>.<sub-block>.<name>", any case).
+// Variables without an entry are left as they are.
+void ApplyBlockTypes(const CString& blockName, const std::vector<CUserDefinedEquationVariable*>& variables,
+                     const BlockTypeMap& map, const std::map<CString, CString>& subBlockTypes);
+
 // The add command over the external-models service: starts the engine with
 // the model's settings, asks the dialog, refuses a name a block has, has the
 // engine add the block (its log "QLAV_Eqns.log" in the model folder) and
@@ -93,5 +104,22 @@ struct AddExternalModelUi
 {
     std::function<bool(CAddExternalModelDlgModel& dialog)> dialog;
     std::function<void(const CString& text)> message;
+    // A refused add: dialog 844 with "View the summary" (see
+    // AskToViewTheSummary) and the viewer for the log; without the dialog
+    // the refusal goes to `message`.
+    std::function<bool(const CString& message, const CString& checkText, bool checked)> warningWithCheck;
+    std::function<void(const CString& path)> openFile;
+    // The block-types file; empty: "KHBlockTypes.xml" of the program's folder
+    // (read once for the program's run).
+    CString blockTypesFile;
 };
 BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui);
+
+// Dialog 844 after a failed add or solve of the external models: the
+// message with the check box "View the summary", checked as the planner last
+// left it (the program's profile, "EMViewSummary"), the choice kept; whether
+// to open the engine's log. Without the dialog the message is shown and the
+// log is not opened.
+bool AskToViewTheSummary(const CString& message,
+                         const std::function<bool(const CString&, const CString&, bool)>& warningWithCheck,
+                         const std::function<void(const CString&)>& showMessage);

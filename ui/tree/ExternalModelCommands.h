@@ -7,9 +7,6 @@
 class CQuorTreeViewBase;
 struct TreeCommandUi;
 
-// Add External Model (33168), Export (33246) and Import (33247) of a block,
-// Display All / Selected Variables (33273, 33275), Display Infeasible
-// Variables and Variables at Bound (33287, 33291); every other command of
-// the external models says it is not available.
+// The commands of the external models' menus 843, 844, 847 and 849.
 void RunExternalModelTreeCommand(CQuorTreeViewBase& view, TreeCommandUi& ui, UINT id);
 void InstallExternalModelTreeCommands();

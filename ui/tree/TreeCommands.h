@@ -79,6 +79,19 @@ struct TreeCommandUi
     std::function<bool(class CAddExternalModelDlgModel& model)> addExternalModelDialog;
     // Dialog 851 over its rows (variables at a bound or infeasible).
     std::function<void(class CDisplayInfeasibleVariablesDlgModel& model)> variablesAtBoundsDialog;
+    // Dialogs 16214 (Modify Variables) and 962 (Modify Parameters) over
+    // their rules; true on OK after the model's OnOK accepted.
+    std::function<bool(class CEMModifyVariablesDlgModel& model)> modifyVariableDialog;
+    std::function<bool(class CEMModifyParametersDlgModel& model)> modifyParameterDialog;
+    // Dialog 844: the message with a check box of that text, checked at
+    // first as given; returns the check box's state.
+    std::function<bool(const CString& message, const CString& checkText, bool checked)> warningWithCheck;
+    // Dialog 846 of the external-model import: the workbook's sheets, the
+    // one chosen; false: cancelled.
+    std::function<bool(const CString& workbook, const std::vector<CString>& sheets, CString& sheet)>
+        importExternalModelDialog;
+    // Opens the file in the program's viewer; empty: as its kind asks.
+    std::function<void(const CString& path)> openFile;
     // Dialog 846: one of the workbook's sheets; false: cancelled.
     std::function<bool(const std::vector<CString>& sheets, CString& sheet)> selectWorksheet;
     // The outcome with the offer to open the error log (check box 2686,

@@ -116,7 +116,7 @@ void CQuorTreeViewBase::AddExternalModelBlock(CTreeNode* parent, const ExternalM
             if (variable.shown || block.showAllVariables)
             {
                 const CString text = WithPrefix(port.variablePrefix, variable.label);
-                Insert(portItem, text, VariableImage(variable, alt), block.name, text, 9);
+                Insert(portItem, text, VariableImage(variable, alt), block.name, variable.name, 9);
             }
     }
 
@@ -143,6 +143,6 @@ void CQuorTreeViewBase::AddExternalModelBlock(CTreeNode* parent, const ExternalM
                     Insert(current, part, IMG_BLOCK_FOLDER + (alt ? 1 : 0), block.name, CString(), 11);
         }
         const CString text = WithPrefix(prefix, variable.label);
-        Insert(current, text, VariableImage(variable, alt), block.name, text, 10);
+        Insert(current, text, VariableImage(variable, alt), block.name, variable.name, 10);
     }
 }

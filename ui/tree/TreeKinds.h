@@ -117,8 +117,8 @@ enum TreeDomain
     TREEDOMAIN_TIBO = 5,     // name: the scheduling-product table
     TREEDOMAIN_FORMULA = 6,  // name: the formula
     TREEDOMAIN_EQUATION = 7, // name: the equation or group
-    // name: the external-model block, part: the parameter, port or variable
-    // (its label), index: the node kind (1 block, 2-5 its groups, 6
+    // name: the external-model block, part: the parameter, the port or the
+    // variable's full name, index: the node kind (1 block, 2-5 its groups, 6
     // parameter, 7 input port, 8 output port, 9 port variable, 10 internal
     // variable, 11 folder, 12 port of another kind)
     TREEDOMAIN_EXTERNAL = 8,

@@ -285,6 +285,10 @@ public:
     // The activities of a purchase or sale results table (QRBUY, QRSELL,
     // QRUTLBUY, QRUTLSEL) of the run.
     BOOL ReadActivities(const char* pszTable, CActivityArray& list);
+    // The same from a purchase or sale table of the newer results (PrPurchase,
+    // PrSale, PrUtilityPurchase, PrUtilitySale) of the last solution, the
+    // stream, utility and period ids turned into their tags.
+    BOOL ReadSolutionActivities(const char* pszTable, CActivityArray& list);
     // The path of the results file the settings name.
     CString GetResultsFilePath() const;
 

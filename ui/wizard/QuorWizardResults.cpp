@@ -15,6 +15,8 @@
 #include "util/MessageBoxes.h"
 
 #include <cmath>
+#include <map>
+#include <utility>
 
 void InstallDatabaseTableReaders();
 
@@ -416,5 +418,47 @@ BOOL CQuorWizard::ReadActivities(const char* pszTable, CActivityArray& list)
     for (int r = 0; r < table->GetRowCount(); ++r)
         list.Add(new CActivity(Text(*table, r, 0), Text(*table, r, 1), static_cast<int>(Number(*table, r, 2)),
                                Number(*table, r, 3)));
+    return TRUE;
+}
+
+BOOL CQuorWizard::ReadSolutionActivities(const char* pszTable, CActivityArray& list)
+{
+    list.DeleteAll();
+    const BOOL bUtility = CString(pszTable).Find("Utility") >= 0;
+    const char* idColumn = bUtility ? "UtilityID" : "StreamID";
+    // The tags of the streams or utilities and of the periods, by case.
+    std::map<std::pair<int, int>, CString> tags, periods;
+    auto items = OpenResultsTable(m_database.get(), bUtility ? "PrUtility" : "PrStream", "SolutionID", m_strSolutionId,
+                                  CString("CaseID,") + idColumn + ",Tag");
+    if (!items)
+        return FALSE;
+    for (int r = 0; r < items->GetRowCount(); ++r)
+        tags[{static_cast<int>(Number(*items, r, 0)), static_cast<int>(Number(*items, r, 1))}] = Text(*items, r, 2);
+    auto table = OpenResultsTable(m_database.get(), "PrPeriod", "SolutionID", m_strSolutionId, "CaseID,PeriodID,Tag");
+    if (!table)
+        return FALSE;
+    for (int r = 0; r < table->GetRowCount(); ++r)
+        periods[{static_cast<int>(Number(*table, r, 0)), static_cast<int>(Number(*table, r, 1))}] = Text(*table, r, 2);
+    table = OpenResultsTable(m_database.get(), pszTable, "SolutionID", m_strSolutionId,
+                             CString("CaseID,PeriodID,") + idColumn + ",Activity");
+    if (!table)
+        return FALSE;
+    for (int r = 0; r < table->GetRowCount(); ++r)
+    {
+        const int nCase = static_cast<int>(Number(*table, r, 0));
+        const int nPeriod = static_cast<int>(Number(*table, r, 1));
+        const auto tag = tags.find({nCase, static_cast<int>(Number(*table, r, 2))});
+        if (tag == tags.end())
+            continue;
+        // A model without periods stores its one period as id 0; its
+        // activities go under period "0", as in the older tables.
+        CString period = "0";
+        if (nPeriod != 0)
+        {
+            const auto found = periods.find({nCase, nPeriod});
+            period = found != periods.end() ? found->second : CString();
+        }
+        list.Add(new CActivity(tag->second, period, nCase, Number(*table, r, 3)));
+    }
     return TRUE;
 }

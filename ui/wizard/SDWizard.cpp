@@ -13,8 +13,10 @@ BOOL CSDWizard::CheckTables()
     if (!ReadPeriodsTable() || !ReadBuyTable(FALSE) || !ReadSellTable(FALSE) || !ReadUtilBuyTable(FALSE) ||
         !ReadUtilSelTable(FALSE) || !ReadAltTagsTable(FALSE))
         return FALSE;
-    // The last run's activities, from the older run tables; without a
-    // results database or a run the assistant opens without a solution.
+    // The last run's activities, from the older run tables, or from the
+    // newer solution tables when a run wrote only those (the older tables
+    // are written only with the older output format); without a results
+    // database or a run the assistant opens without a solution.
     if (!OpenResultsDatabase())
         return TRUE;
     if (ReadRunId() && ReadRunCases())
@@ -23,6 +25,13 @@ BOOL CSDWizard::CheckTables()
         ReadActivities("QRSELL", m_sellActivities);
         ReadActivities("QRUTLBUY", m_utilBuyActivities);
         ReadActivities("QRUTLSEL", m_utilSellActivities);
+    }
+    else if (ReadSolutionId() && ReadSolutionCases())
+    {
+        ReadSolutionActivities("PrPurchase", m_buyActivities);
+        ReadSolutionActivities("PrSale", m_sellActivities);
+        ReadSolutionActivities("PrUtilityPurchase", m_utilBuyActivities);
+        ReadSolutionActivities("PrUtilitySale", m_utilSellActivities);
     }
     CloseResultsConnection();
     return TRUE;

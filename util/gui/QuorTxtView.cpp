@@ -177,6 +177,12 @@ void CQuorTxtView::SetErrorAssistant(std::function<void(const CString&)> open)
     ErrorAssistant() = std::move(open);
 }
 
+BOOL CQuorTxtView::CanPrint() const
+{
+    // Printing waits while a run writes into the listings.
+    return theApp.m_bIdle ? TRUE : FALSE;
+}
+
 void CQuorTxtView::OnEditFind()
 {
     if (theApp.m_bSuppressUserInterface || m_findDlg)

@@ -52,6 +52,7 @@ public:
 
     void OnEditFind() override;
     void OnGoTo() override;
+    BOOL CanPrint() const override;
     CQuorTxtFindDlg* FindDialog() const { return m_findDlg; }
 
     // The message text of an error or warning line under a viewport point, else empty.

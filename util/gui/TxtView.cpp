@@ -175,7 +175,7 @@ void CTxtView::AddViewCommands()
     AddCommand(
         ID_EDIT_GOTO, [this](UINT) { OnGoTo(); }, [this](CCmdUI& ui) { ui.Enable(m_state.CanFind()); });
     AddCommand(
-        ID_FILE_PRINT, [this](UINT) { OnFilePrint(); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
+        ID_FILE_PRINT, [this](UINT) { OnFilePrint(); }, [this](CCmdUI& ui) { ui.Enable(CanPrint()); });
     AddUpdateRule(ID_INDICATOR_LINE,
                   [this](CCmdUI& ui)
                   {

@@ -63,6 +63,8 @@ public:
     void FindNext();
     void FindPrevious();
     virtual void OnGoTo();
+    // Whether Print is offered (always here).
+    virtual BOOL CanPrint() const { return TRUE; }
     // Prints to the printer as the print layout says; the selection only when asked.
     // FALSE when nothing could be printed (the reason was shown).
     bool Print(QPrinter& printer, bool selectionOnly);

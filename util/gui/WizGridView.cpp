@@ -308,6 +308,10 @@ void CWizGridView::SizeColumns()
             width += 15;
         for (const CString& line : column.m_headerLines)
             width = std::max(width, metrics.horizontalAdvance(ToQString(line)) + 8);
+        // The heading is drawn in the header's own font and margins, which
+        // may be wider than the cells'.
+        if (Grid().m_bShowHeaders)
+            width = std::max(width, horizontalHeader()->sectionSizeHint(c));
         // A column sized for a character or two still shows its whole texts:
         // a date (the widest day and month of its format) and every cell's text.
         if (column.m_nType == WIZ_COL_DATE)

@@ -229,9 +229,9 @@ TEST_F(ErrorAssistantTest, OpensEachSourceUntilAWorkbookOpensAndNamesAnUnknownTa
     EXPECT_TRUE(assistant.OpenTableSource(0));
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_NE(calls[0].find("file "), std::string::npos);
-    // The model file keeps its source paths in lower case.
-    EXPECT_NE(calls[0].find("notes.txt"), std::string::npos) << calls[0];
-    EXPECT_NE(calls[1].find("purchases.xlsx buy R1 C1"), std::string::npos) << calls[1];
+    // The sources are opened as the model file spells them.
+    EXPECT_NE(calls[0].find("/Notes.txt"), std::string::npos) << calls[0];
+    EXPECT_NE(calls[1].find("/Purchases.XLSX buy R1 C1"), std::string::npos) << calls[1];
 
     EXPECT_FALSE(assistant.OpenTableSource(1));
     ASSERT_FALSE(m_messages.Texts().empty());

@@ -9,7 +9,7 @@ the analysis tables hold what they hold without the setting. A stored solve
 holds its own solution (its purchases are those of the analysis's record of
 that solve) and the analysed case keeps the case's own (the final solve of
 basket reduction and goal programming, the base solve of ranging and
-parametric analysis).
+parametric analysis). The run's reports cover the stored solves as cases.
 
   solve_cases_check.py PERFORM_ANALYSIS WORK
 """
@@ -36,6 +36,17 @@ def check(ok, text):
 
 def close(a, b, tol=1e-6):
     return a is not None and b is not None and abs(a - b) <= tol * max(1.0, abs(a), abs(b))
+
+
+def reported(name, model, cases):
+    """The run's reports cover every stored case: the full solution report
+    of each names the case's own title."""
+    for number, (title, _) in sorted(cases.items()):
+        path = os.path.join(model, "FullSolution%06d.htm" % number)
+        text = open(path, encoding="utf-8", errors="replace").read() if os.path.exists(path) else None
+        check(text is not None and (title or "") in text,
+              "%s: the run's report of case %d (%r) %s" % (name, number, title,
+                                                          "is missing" if text is None else "lacks its title"))
 
 
 def run(perform, work, name, command, settings, extra=None):
@@ -83,6 +94,7 @@ def goal(perform, work):
         return
     cases = one_solution("goal", q, "PrGoalAnalysis")
     check(sorted(cases) == [0, 500, 501, 502], "goal: cases %s" % sorted(cases))
+    reported("goal", os.path.join(work, "goal", "Refinery"), cases)
     rows = {(g, v): (x, o) for g, v, x, o in q("SELECT GoalCase, VariableName, VariableValue, OBJFN FROM "
                                                "PrGoalProgramming")}
     check(len(rows) == 8, "goal: PrGoalProgramming holds %d rows" % len(rows))
@@ -107,6 +119,7 @@ def basket(perform, work):
         return
     cases = one_solution("basket", q, "PrRangeAnalysis")
     check(sorted(cases) == [0, 500], "basket: cases %s" % sorted(cases))
+    reported("basket", os.path.join(work, "basket", "Refinery"), cases)
     check(0 in cases and cases[0][0] == "CASE 0: Final Economic Solve", "basket: the final case %r" % (cases.get(0),))
     recorded = objectives(q)
     for number, k, what in ((500, 0, "base"), (0, -1, "final")):

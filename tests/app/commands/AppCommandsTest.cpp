@@ -11,6 +11,7 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/AppProfile.h"
 #include "platform/uicore/CommandRouter.h"
+#include "platform/workbook/TrackedDispatch.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "resources/CommandIds.h"
@@ -503,4 +504,27 @@ TEST(AppCommands, DataAssistantRules)
         EXPECT_EQ(commands.Evaluate(c.id, state).m_bEnabled != FALSE, c.enabled) << c.id << " " << c.state;
     }
     commands.Hooks() = saved;
+}
+
+// Start Model Execution quits the workbook servers a run left tracked, also
+// when the run does not go ahead (the run dialog cancelled).
+TEST_F(AppCommandsHandlers, StartExecutionQuitsTheTrackedWorkbookServers)
+{
+    CreateApplicationModel(theApp);
+    GetProgramOptions().Model = "Refinery";
+    theApp.m_bShowRunDialogs = true;
+    theApp.m_bShowExecutionDialog = 1;
+    bool asked = false;
+    AppCommands().Hooks().chooseRun = [&asked](CRunRequest&)
+    {
+        asked = true;
+        return false;
+    };
+    TrackedDispatch server;
+    ASSERT_TRUE(server.CreateTrackedDispatch("Excel.Application"));
+    ASSERT_EQ(GetLiveTrackedDispatches().size(), 1u);
+    EXPECT_EQ(m_router.Execute(ID_RUN_START), RouteResult::Executed);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(GetLiveTrackedDispatches().empty());
+    EXPECT_EQ(server.useCount, 0);
 }

@@ -1,6 +1,7 @@
 // Small application services: rate unit suffixes, the database options of
 // old model files, the tracked spreadsheet instances after a run.
 #include "app/commands/ApplicationHelpers.h"
+#include "app/core/ProgramVersion.h"
 
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -49,8 +50,9 @@ TEST(ApplicationHelpers, OldModelsTakeTheProgramsDatabaseOptions)
     CQuorWinGlobalOptions options;
     options.DatabaseOutputFormat = "Access 2007 (12.0)";
     options.DatabaseOutputFile = "Old.mdb";
-    for (auto [version, old] :
-         std::vector<std::pair<const char*, bool>>{{"18.8.12", true}, {"18.9.0", false}, {"18.10.1", false}})
+    options.CreateIndexes = 0;
+    for (auto [version, old] : std::vector<std::pair<const char*, bool>>{
+             {"18.8.12", true}, {"18.9.0", false}, {"18.10.1", false}, {kProgramVersionNumbers, false}})
     {
         CQuorModelFile model;
         model.m_strVersion = version;
@@ -59,6 +61,7 @@ TEST(ApplicationHelpers, OldModelsTakeTheProgramsDatabaseOptions)
         EXPECT_EQ(model.m_settings.m_AccessVersion.GetValue(), "Access 2007 (12.0)") << version;
         EXPECT_EQ(model.m_settings.m_DatabaseOutputFormat.GetValue(), old ? "Access" : "SQL Server") << version;
         EXPECT_EQ(model.m_settings.m_DatabaseOutputFile.GetValue(), old ? "Old.mdb" : "Results.Mdb") << version;
+        EXPECT_EQ(model.m_settings.m_CreateIndexes.GetValue(), old ? 0 : 1) << version;
     }
     options.DatabaseOutputFormat = "Access 2010";
     CQuorModelFile model;

@@ -15,6 +15,9 @@
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 #include "util/grid/WizGrid.h"
+#include "util/text/QuorTxtDoc.h"
+#include "platform/uicore/DocTemplate.h"
+#include <fstream>
 
 #include <QComboBox>
 #include <QCheckBox>
@@ -158,6 +161,26 @@ TEST_F(PoolingAoGuiTest, TheGridShowsTheLoadedTablesAndFollowsTheTree)
     ASSERT_NE(OpenTableGridView(), nullptr);
     EXPECT_TRUE(theApp.m_bTableGridLoaded);
     EXPECT_FALSE(OpenTableGridView()->TableName().isEmpty());
+    // The table-load log, when a load wrote one, is shown in its window, once.
+    auto loadLogWindows = []
+    {
+        int windows = 0;
+        for (const auto& tmpl : CDocTemplateRegistry::Get().Templates())
+            for (const auto& document : tmpl->Documents())
+                if (auto* log = dynamic_cast<CQuorTxtDoc*>(document.get());
+                    log && log->m_nLogKind == 3 && log->GetPathName().Right(16) == "TableLoadLog.lst")
+                    ++windows;
+        return windows;
+    };
+    EXPECT_EQ(loadLogWindows(), 0);
+    {
+        std::ofstream(Folder() / "TableLoadLog.lst") << "Load Start: now\n";
+    }
+    frame->Actions().Execute(ID_RELOAD_TABLE_GRID);
+    EXPECT_EQ(loadLogWindows(), 1);
+    frame->Actions().Execute(ID_RELOAD_TABLE_GRID);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loadLogWindows() == 1; }, 2000));
+    EXPECT_NE(OpenTableGridView(), nullptr);
 
     // A model name too long for a full path: the message, no grid.
     {

@@ -863,6 +863,10 @@ TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
         const Outcome o = Run("run '" + (m_home.path() / "Blocks2").string() + "'");
         EXPECT_EQ(o.status, 1) << o.output;
         EXPECT_EQ(o.output.find("equation-oriented engine"), std::string::npos) << o.output;
+        // Nor does the run of a model that is there, beside the same neighbour.
+        const Outcome run = Run("run --cases 1 '" + refinery.string() + "'");
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("equation-oriented engine"), std::string::npos) << run.output;
     }
 }
 

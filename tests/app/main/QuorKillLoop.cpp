@@ -169,7 +169,13 @@ void KillLoop(const char* example, std::size_t cases, bool nonlinear = false)
             }
             if (ended == pid && at < length.count() / 2)
             {
-                EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 4) << "status " << raw << ": " << Slurp(log);
+                // An interrupt that comes before the program is loaded (its
+                // handler not yet installed) ends it by the signal, with
+                // nothing written; once it runs, the run stops as stopped.
+                const std::string output = Slurp(log);
+                const bool beforeStart = WIFSIGNALED(raw) && WTERMSIG(raw) == SIGINT && output.empty();
+                EXPECT_TRUE(beforeStart || (WIFEXITED(raw) && WEXITSTATUS(raw) == 4))
+                    << "status " << raw << ": " << output;
             }
         }
         else

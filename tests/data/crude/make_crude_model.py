@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the model folders crude-two (README.md states it) and crude-tank
-next to this script, with the workbook writer of
-examples/make_crude_example.py."""
+"""Writes the model folders crude-two (README.md states it), crude-tank and
+crude-coded next to this script (or those named as arguments), with the
+workbook writer of examples/make_crude_example.py."""
 import os
 import sys
 
@@ -102,20 +102,69 @@ TANK_TABLES = [
 ]
 
 
-def write_model(name, tables, model_type):
+def coded(tables):
+    """crude-two in the form of a model with extended tags whose names the run
+    replaces by codes of its own (crude-coded): a crude unit is its unit name
+    and tower code joined by a colon (CD:1, CD:2), composed names are written
+    by their fields (C:CD1, EST:ALT, ATM:FUL, KER:DSL, VBAL:NAP, I:SUL:KER,
+    X:SUL), the pools are CRDCUTS's unit columns (CRDPOOLS's columns take no
+    name rule), and the assay's operating cost is the use of a utility,
+    UBAL:OPC, bought at 1 (the same objective; the LP has one more column
+    and row)."""
+    unit = {"CD1": "CD:1", "CD2": "CD:2"}
+    out = []
+    for table, kind, rows in tables:
+        head, body = rows[0], [list(r) for r in rows[1:]]
+        head = [unit.get(h, h) for h in head]
+        if table == "CRDPOOLS":
+            continue
+        if table == "CAPS":
+            body = [["C:" + r[0][1:]] + r[1:] for r in body]
+        elif table == "SUBMODS":
+            body = [[unit[r[0][1:]]] + r[1:] for r in body]
+        elif table == "CRDDISTL":
+            body = [[r[0][:3] + ":" + r[0][3:] if r[0][:3] in ("EST", "ATM", "VAC") and r[0] not in ("ATMTWR", "VACTWR")
+                     else r[0]] + r[1:] for r in body]
+        elif table == "CRDCUTS":
+            pools = {str(r[0]): r for r in dict((t, rs) for t, _, rs in tables)["CRDPOOLS"][1:]}
+            head = head + ["CD:1", "CD:2"]
+            body = [r + ([pools[r[0]][2], pools[r[0]][3]] if r[0] in pools else [None, None]) for r in body]
+        elif table == "SWING":
+            body = [[r[0][:3] + ":" + r[0][3:]] + r[1:] for r in body]
+        elif table == "UTILBUY":
+            body = body + [["OPC", "Operating cost", 1]]
+        elif table == "ASSAYS":
+            body = [["VBAL:" + r[0][4:]] + r[1:] if r[0].startswith("VBAL") else
+                    ["I:%s:%s" % (r[0][1:4], r[0][4:])] + r[1:] if r[0][0] == "I" else
+                    ["UBAL:OPC", r[1]] + [-v for v in r[2:]] if r[0] == "OBJFN" else r for r in body]
+        elif table == "BLNSPEC":
+            body = [[r[0][0] + ":" + r[0][1:]] + r[1:] for r in body]
+        out.append((table, kind, [head] + body))
+    return out
+
+
+def write_model(name, tables, model_type, settings=()):
     folder = os.path.join(here, name)
     os.makedirs(folder, exist_ok=True)
     write_book(os.path.join(folder, "Crude.xlsx"), [(table, rows) for table, _, rows in tables])
     text = MODEL_FILE % "".join(ENTRY % (table, table, kind) for table, kind, _ in tables)
     text = text.replace("<Name>ModelType</Name>\n      <Value>0</Value>",
                         "<Name>ModelType</Name>\n      <Value>%d</Value>" % model_type)
+    for setting, value in settings:
+        text = text.replace("  </Settings>", "    <Setting>\n      <Name>%s</Name>\n      <Value>%d</Value>\n"
+                            "    </Setting>\n  </Settings>" % (setting, value))
     with open(os.path.join(folder, "QuorModel.qorx"), "w", encoding="utf-8", newline="") as f:
         f.write(text)
 
 
 def main():
-    write_model("crude-two", TABLES, 0)
-    write_model("crude-tank", TANK_TABLES, 1)
+    names = sys.argv[1:] or ["crude-two", "crude-tank", "crude-coded"]
+    if "crude-two" in names:
+        write_model("crude-two", TABLES, 0)
+    if "crude-tank" in names:
+        write_model("crude-tank", TANK_TABLES, 1)
+    if "crude-coded" in names:
+        write_model("crude-coded", coded(TABLES), 0, [("UseExtendedTagsOn", 1)])
 
 
 if __name__ == "__main__":

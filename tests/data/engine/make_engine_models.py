@@ -517,7 +517,7 @@ def weight_with_errors():
     tables["BLNPROP"][1][4][4] = 0.3                                              # DSL's
     tables["BLNPROP"][1][5][4] = 3.5                                              # RES's
     tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "PGS", "PRN"],
-                           ["DSL", "", 1, None],                             # UPOOL DSL PGS: DSL by volume
+                           ["DSL", "", 1, None],                             # UPOOL DSL PGS: DSL by volume (feeds at its gravity)
                            ["RFT", "", None, 1],
                            ["RES", "", 1, 1],
                            ["RSUL", "", 999, None],

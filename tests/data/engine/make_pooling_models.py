@@ -34,6 +34,34 @@
   pool-server   - the classic model with POOLSRV.xlsx, whose sheet Input
                   lists the tags a simulation-interface server asks for.
   pool-errors   - the classic model with one fault of each kind (below).
+  pool-weight-sulphur - sulphur blended by weight (no WSPECS: SUL and BTU
+                  blend by weight) through a pool kept by volume: crudes
+                  HSA (3 %, gravity 0.92, 6/bbl), LSB (1 %, 0.82, 16/bbl)
+                  and MSC (2 %, 0.86, 10/bbl) go into pool POL (UPOOL,
+                  sulphur estimate 1.2); GS1 (at most 2.5 % by weight,
+                  9/bbl, at most 100) and GS2 (at most 1.5 %, 15/bbl, at
+                  most 200) take POL, GS1 MSC too. Its twin pool-weight.mod
+                  fixes the pool's gravity and sulphur by weight.
+  pool-vpool-weight-sulphur - the same pool listed in VPOOL (members
+                  weighing 1, 3 and 1 in the start estimate), pooling at 1 a
+                  unit.
+  pool-weight-kept - a model kept by weight (VOLBASIS 0) with a pool kept by
+                  weight drawn by volume: crudes HSA (3 %, gravity 0.92,
+                  40/t), LSB (1 %, 0.82, 100/t) and MSC (2 %, 0.86, 70/t),
+                  bought by weight, go into pool POL (UPOOL, sulphur by
+                  weight, estimate 1.2); GS1 (at most 2.5 %, 60/t, at most
+                  15 t) takes POL and MSC, GS2 (at most 1.5 %, 100/t, at
+                  most 30 t) takes POL; blends are made by volume and a pump
+                  carries at most 150 barrels of the pool into them. Its twin
+                  pool-weight-kept.mod fixes the pool's specific volume and
+                  sulphur.
+  pool-weight-kept-mixed - the same with LSB bought and balanced by volume,
+                  at its cost a ton in barrels (100 x VTW x 0.82): a member
+                  on the other basis than its pool; the twin is the same.
+  pool-weight-kept-octane - pool-weight-kept with an octane blended by
+                  volume (HSA 80, LSB 95, MSC 88; the pool recurses it,
+                  UPOOL estimate 93) and GS2 at least 92; recursed to a
+                  tolerance of 1e-6.
 
 Sulphur blends by volume here (WSPECS lists only BTU). The problem each model
 states is written again, independently, in pooling_oracle.py.
@@ -156,6 +184,55 @@ def vpool(exclusions=()):
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
+def weight_sulphur():
+    tables = {name: [kind, rows] for name, kind, rows in classic()}
+    del tables["SUBMODS"], tables["SPOL"], tables["PGUESS"], tables["WSPECS"]
+    tables["BLNPROP"] = [3, [["ROWNAMES", "TEXT", "SUL", "SPG"], ["HSA", "", 3, 0.92], ["LSB", "", 1, 0.82],
+                             ["MSC", "", 2, 0.86]]]
+    tables["BLNMIX"] = [3, [["ROWNAMES", "TEXT", "GS1", "GS2"], ["POL", "", 1, 1], ["MSC", "", 1, None]]]
+    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "POL"], ["HSA", "", 1], ["LSB", "", 1], ["MSC", "", 1],
+                           ["RSUL", "", 1.2]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+def vpool_weight_sulphur():
+    tables = {name: [kind, rows] for name, kind, rows in weight_sulphur()}
+    del tables["UPOOL"]
+    tables["VPOOL"] = [6, [["ROWNAMES", "TEXT", "POL"], ["HSA", "", 1], ["LSB", "", 3], ["MSC", "", 1]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+def weight_kept():
+    return [
+        ("BUY", 8, [["ROWNAMES", "TEXT", "COST"], ["HSA", "", 40], ["LSB", "", 100], ["MSC", "", 70]]),
+        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["GS1", "", 60, 15], ["GS2", "", 100, 30]]),
+        ("UPOOL", 6, [["ROWNAMES", "TEXT", "POL"], ["HSA", "", 1], ["LSB", "", 1], ["MSC", "", 1],
+                      ["RSUL", "", 1.2]]),
+        ("BLENDS", 3, [["ROWNAMES", "TEXT", "SPEC"], ["GS1", "", 1], ["GS2", "", 1]]),
+        ("BLNMIX", 3, [["ROWNAMES", "TEXT", "GS1", "GS2"], ["POL", "", 1, 1], ["MSC", "", 1, None]]),
+        ("BLNSPEC", 3, [["ROWNAMES", "TEXT", "GS1", "GS2"], ["XSUL", "", 2.5, 1.5]]),
+        ("BLNPROP", 3, [["ROWNAMES", "TEXT", "SUL", "SPG"], ["HSA", "", 3, 0.92], ["LSB", "", 1, 0.82],
+                        ["MSC", "", 2, 0.86]]),
+        ("BLNCAP", 3, [["ROWNAMES", "TEXT", "MAX"], ["POL", "pool pump, barrels", 150]]),
+    ]
+
+
+def weight_kept_mixed():
+    tables = {name: [kind, rows] for name, kind, rows in weight_kept()}
+    tables["BUY"] = [8, [["ROWNAMES", "TEXT", "COST", "VOL"], ["HSA", "", 40, None],
+                         ["LSB", "by volume", 100 * 0.1587 * 0.82, 1], ["MSC", "", 70, None]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+def weight_kept_octane():
+    tables = {name: [kind, rows] for name, kind, rows in weight_kept()}
+    tables["BLNPROP"] = [3, [["ROWNAMES", "TEXT", "SUL", "SPG", "RON"], ["HSA", "", 3, 0.92, 80],
+                             ["LSB", "", 1, 0.82, 95], ["MSC", "", 2, 0.86, 88]]]
+    tables["UPOOL"][1].append(["RRON", "", 93])
+    tables["BLNSPEC"][1].append(["NRON", "", None, 92])
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
 def caps():
     tables = {name: [kind, rows] for name, kind, rows in submodel()}
     tables["CAPS"] = [9, [["ROWNAMES", "TEXT", "MAX", "PENALTY"], ["CDES", "desulphuriser", 50, 2]]]
@@ -214,12 +291,18 @@ def main():
     for name, tables in (("pool-classic", classic()), ("pool-chained", chained()),
                          ("pool-submodel", submodel()), ("pool-pcalc", pcalc()),
                          ("pool-upool", upool()), ("pool-penalty", penalty()),
-                         ("pool-errors", with_errors())):
+                         ("pool-errors", with_errors()), ("pool-weight-sulphur", weight_sulphur())):
         write_model(os.path.join(MODELS, name), tables, SETTINGS)
     vpool_settings = SETTINGS + [("XDR_VirtualPoolingPenalty", 1)]
     write_model(os.path.join(MODELS, "pool-vpool"), vpool(), vpool_settings)
     write_model(os.path.join(MODELS, "pool-vpool-excluded"), vpool(["BGS2", "SELL"]), vpool_settings)
+    write_model(os.path.join(MODELS, "pool-vpool-weight-sulphur"), vpool_weight_sulphur(), vpool_settings)
     write_model(os.path.join(MODELS, "pool-caps"), caps(), SETTINGS)
+    weight_settings = [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)]
+    write_model(os.path.join(MODELS, "pool-weight-kept"), weight_kept(), weight_settings)
+    write_model(os.path.join(MODELS, "pool-weight-kept-mixed"), weight_kept_mixed(), weight_settings)
+    write_model(os.path.join(MODELS, "pool-weight-kept-octane"), weight_kept_octane(),
+                weight_settings + [("ATOL", 1e-6), ("RTOL", 1e-8), ("MAXPASS", 60)])
     write_model(os.path.join(MODELS, "pool-server"), classic(), SETTINGS)
     server_workbook(os.path.join(MODELS, "pool-server"))
 

@@ -19,6 +19,14 @@ applies a change: feed-sulphur (HSA has 3.2 % sulphur), spec (GS1 at most
 Model periodic-example is the periodic example's fuel oil pool, one quality
 per period (FPL1, FPL2, FPL3), its twin periodic.mod in
 tests/data/periodic-example; its cases are the example's (--case 2 to 5).
+Model pool-weight-sulphur is that model's pool by volume with sulphur
+blended by weight: its gravity and sulphur SPG and SUL, its twin
+pool-weight.mod; pool-vpool-weight-sulphur the same pool in VPOOL, pooling
+at 1 a unit. Model pool-weight-kept is a pool kept by weight drawn by
+volume: its specific volume and sulphur SPv and SUL, its twin
+pool-weight-kept.mod; pool-weight-kept-mixed is the same problem with one
+member bought by volume; pool-weight-kept-octane adds an octane blended by
+volume (RON, the pool's by volume).
 Model crude-two is tests/data/crude's two crude units, the diesel pool's
 sulphur and gravity SUL and SPG, its twin crude.mod.
 """
@@ -193,9 +201,55 @@ def crude_two(q, case):
         return open(lp).read()
 
 
+def weight_sulphur(q, case, pooling_cost=0.0):
+    """pool-weight-sulphur's twin pool-weight.mod with the pool's gravity and
+    sulphur by weight fixed (SPG, SUL), written out as an LP file by glpsol.
+    pooling_cost: paid on every unit that enters the pool."""
+    twin = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pool-weight.mod")
+    text = open(twin).read()
+    head, tail = text.rsplit("end;", 1)
+    fixed = "param spg := %.12g;\nparam sul := %.12g;\nparam poolcost := %.12g;" % (q["SPG"], q["SUL"], pooling_cost)
+    with tempfile.TemporaryDirectory() as tmp:
+        model, lp = os.path.join(tmp, "m.mod"), os.path.join(tmp, "m.lp")
+        with open(model, "w") as f:
+            f.write(head + fixed + "\nend;" + tail)
+        subprocess.run(["glpsol", "-m", model, "--check", "--wlp", lp], check=True, capture_output=True)
+        return open(lp).read()
+
+
+def weight_kept(q, case, octane=False):
+    """pool-weight-kept's twin pool-weight-kept.mod with the pool's specific
+    volume and sulphur fixed (SPv, SUL), written out as an LP file by glpsol;
+    with octane the crudes' octanes and GS2's minimum, the pool's octane by
+    volume fixed too (RON)."""
+    twin = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pool-weight-kept.mod")
+    text = open(twin).read()
+    head, tail = text.rsplit("end;", 1)
+    fixed = "param sv := %.12g;\nparam sul := %.12g;" % (q["SPv"], q["SUL"])
+    if octane:
+        fixed += "\nparam ron := %.12g;\nparam octane := HSA 80 LSB 95 MSC 88;\nparam ronmin := GS2 92;" % q["RON"]
+    with tempfile.TemporaryDirectory() as tmp:
+        model, lp = os.path.join(tmp, "m.mod"), os.path.join(tmp, "m.lp")
+        with open(model, "w") as f:
+            f.write(head + fixed + "\nend;" + tail)
+        subprocess.run(["glpsol", "-m", model, "--check", "--wlp", lp], check=True, capture_output=True)
+        return open(lp).read()
+
+
+def weight_kept_octane(q, case):
+    return weight_kept(q, case, True)
+
+
+def vpool_weight_sulphur(q, case):
+    """pool-weight-sulphur with its pool in VPOOL, pooling at 1 a unit."""
+    return weight_sulphur(q, case, 1.0)
+
+
 MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": submodel, "pool-pcalc": pcalc,
           "pool-upool": classic, "pool-vpool": vpool, "pool-caps": caps,
-          "periodic-example": periodic_example, "crude-two": crude_two}
+          "periodic-example": periodic_example, "crude-two": crude_two, "pool-weight-sulphur": weight_sulphur,
+          "pool-vpool-weight-sulphur": vpool_weight_sulphur, "pool-weight-kept": weight_kept,
+          "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-octane": weight_kept_octane}
 
 
 def value(model, q, case):

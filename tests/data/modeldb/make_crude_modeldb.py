@@ -21,9 +21,16 @@ With --extended it writes the form of a model that uses extended tags
 (crude-extended.sql): there a crude unit's key is its whole submodel tag, so
 the crude units are kept as CD1 and CD2, without the leading S.
 
-Usage: make_crude_modeldb.py [--extended] [OUTPUT]. Run with the system's
-python3 (openpyxl) whenever crude-two changes, once without and once with
---extended."""
+With --aliased it writes the form of a model with extended tags whose tags
+the run replaces by codes of its own (crude-aliased.sql, run without
+PreserveOrigTagsOn): a crude unit's tag is its unit name and its tower code
+joined by a colon, CD:1 and CD:2, which the run codes as a two-letter unit
+code followed by the tower code; the capacities keep CD1 and CD2, the unit
+name and tower code run together.
+
+Usage: make_crude_modeldb.py [--extended | --aliased] [OUTPUT]. Run with the
+system's python3 (openpyxl) whenever crude-two changes, once without, once
+with --extended and once with --aliased."""
 import os
 import sys
 import xml.etree.ElementTree as ET
@@ -47,9 +54,10 @@ def workbook():
 
 
 class CrudeWriter(periodic.Writer):
-    def __init__(self, tables, extended):
+    def __init__(self, tables, extended, aliased=False):
         super().__init__(tables)
-        self.extended = extended
+        self.extended = extended or aliased
+        self.aliased = aliased
         self.units = {}  # unit (CD1) -> submodel id
         self.rowname = 0
 
@@ -59,8 +67,8 @@ class CrudeWriter(periodic.Writer):
         texts = {str(r["ROWNAMES"])[1:]: r["TEXT"] for r in self.tables["SUBMODS"]}
         for k, u in enumerate(units, start=1):
             self.units[u] = k
-            self.insert("EE_SUBMODELS", MODEL, k, u if self.extended else "S" + u, texts.get(u, u), 1, k, None, None,
-                        None)
+            tag = u[:2] + ":" + u[2:] if self.aliased else u if self.extended else "S" + u
+            self.insert("EE_SUBMODELS", MODEL, k, tag, texts.get(u, u), 1, k, None, None, None)
         for r in distl:
             name = str(r["ROWNAMES"])
             for u, k in self.units.items():
@@ -149,10 +157,10 @@ class CrudeWriter(periodic.Writer):
 
 def main():
     args = sys.argv[1:]
-    extended = "--extended" in args
-    args = [a for a in args if a != "--extended"]
+    extended, aliased = "--extended" in args, "--aliased" in args
+    args = [a for a in args if a not in ("--extended", "--aliased")]
     tables = workbook()
-    w = CrudeWriter(tables, extended)
+    w = CrudeWriter(tables, extended, aliased)
     w.insert("EE_MODELINDEX", MODEL, "Crude", "Models/Crude", None)
     w.insert("EE_PERIODS", MODEL, 0, "*", "All periods", 0)
     w.crude_units()
@@ -176,11 +184,12 @@ def main():
     for setting in root.iter("Setting"):
         w.insert("EE_SETTINGS", MODEL, 0, -1, setting.findtext("Name"), 1, None, int(setting.findtext("Value")), None,
                  None, 1, 1, "01/01/2026 00:00:00")
-    target = args[0] if args else os.path.join(HERE, "crude-extended.sql" if extended else "crude.sql")
+    form = "aliased" if aliased else "extended" if extended else ""
+    target = args[0] if args else os.path.join(HERE, "crude-%s.sql" % form if form else "crude.sql")
     with open(target, "w", newline="\n") as f:
         f.write("-- The two-crude-unit model (tests/data/crude/crude-two) kept in a model database%s:\n"
                 "-- written by make_crude_modeldb.py%s from its workbook. Loaded after schema.sql.\n" %
-                (" with extended tags" if extended else "", " --extended" if extended else ""))
+                (" with extended tags" if form else "", " --" + form if form else ""))
         f.write("BEGIN;\n" + "\n".join(w.out) + "\nCOMMIT;\n")
 
 

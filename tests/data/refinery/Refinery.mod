@@ -49,6 +49,8 @@ param crude_cost{s in CRUDES} default crude_cost0[s];
 param crude_min{CRUDES} default 0;
 param crude_max0{CRUDES} default Infinity;
 param crude_max{s in CRUDES} default crude_max0[s];
+/* A fixed purchase (the FIX column) replaces both limits; none by default. */
+param crude_fix{CRUDES} default Infinity;
 param sale_price{PRODUCTS};
 param sale_min{PRODUCTS} default 0;
 param sale_max{PRODUCTS} default Infinity;
@@ -83,7 +85,8 @@ param heavy_share_max;
 /* Weight factor of a component, tonnes per barrel. */
 param wf{c in STREAMS} := qual[c, 'SPG'] * VTW;
 
-var buy{s in CRUDES} >= crude_min[s], <= crude_max[s];
+var buy{s in CRUDES} >= (if crude_fix[s] < Infinity then crude_fix[s] else crude_min[s]),
+                    <= (if crude_fix[s] < Infinity then crude_fix[s] else crude_max[s]);
 var sell{s in PRODUCTS} >= sale_min[s], <= sale_max[s];
 var ubuy{u in UTIL_BUY} >= 0, <= util_buy_max[u];
 var usell{u in UTIL_SELL} >= 0, <= util_sell_max[u];

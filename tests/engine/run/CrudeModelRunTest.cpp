@@ -3,6 +3,7 @@
 // charges and cut flows as the MathProg twin has them at the converged pool
 // qualities, the report unit REPORT01 the sum of both units, and the
 // flowsheet file Result.flo shows the crude units.
+#include "app/core/ExtendedTagLookup.h"
 #include "app/core/QUOR32App.h"
 #include "app/core/Services.h"
 #include "engine/EngineLibraries.h"
@@ -108,7 +109,7 @@ protected:
         const fs::path script = m_home.path() / "materials.py";
         std::ofstream(script) << "import sqlite3, sys\n"
                                  "db = sqlite3.connect(sys.argv[1])\n"
-                                 "for u, s, f, a in db.execute('SELECT u.Tag, s.Tag, m.FeedFlag, m.Activity FROM "
+                                 "for u, s, f, a in db.execute('SELECT u.Tag, s.ReportTag, m.FeedFlag, m.Activity FROM "
                                  "PrUnitOperationMaterial m JOIN PrUnit u ON u.CaseID = m.CaseID AND u.UnitID = "
                                  "m.UnitID JOIN PrStream s ON s.CaseID = m.CaseID AND s.StreamID = m.StreamID'):\n"
                                  "    print('%s|%s|%d %.12g' % (u, s, f, a))\n";
@@ -122,7 +123,9 @@ protected:
     }
 
     // The database model's run (`kept`) against the workbook's.
-    void ExpectTheSameRun(const CRunReport& workbook, const CRunReport& kept, const fs::path& database, bool extended);
+    // coded: the run replaced the model's tags by codes of its own.
+    void ExpectTheSameRun(const CRunReport& workbook, const CRunReport& kept, const fs::path& database, bool extended,
+                          bool coded);
 
     testsupport::AppStateGuard m_state;
     testsupport::TempFolder m_home{"cruderun"};
@@ -224,8 +227,10 @@ TEST_F(CrudeModelRun, UnitAndReportUnitRecordsAreTheTwinsCutFlows)
 
 // The same model kept in an SQLite model database (tests/data/modeldb/
 // crude.sql, each crude unit with its own assay, served with the database's
-// row names), and kept in the form of a model with extended tags
-// (crude-extended.sql), runs as its workbook: the same objective, the same
+// row names), kept in the form of a model with extended tags
+// (crude-extended.sql), and kept with extended tags that the run codes
+// (crude-aliased.sql: the crude units CD:1 and CD:2 become CA1 and CA2, every
+// material a code of its own), runs as its workbook: the same objective, the same
 // charges and cut flows of both crude units and the report unit, the same
 // activity of every column they share (the database form buys the operating
 // cost as the utility OPC; with extended tags the names keep their colons).
@@ -238,7 +243,8 @@ TEST_F(CrudeModelRun, TheModelKeptInAModelDatabaseRunsAsItsWorkbook)
     ASSERT_TRUE(RunStandardModel(request, workbook)) << workbook.failure.str();
 
     for (const auto& [folder, rows] :
-         {std::pair{"crude-db", "crude.sql"}, std::pair{"crude-db-extended", "crude-extended.sql"}})
+         {std::pair{"crude-db", "crude.sql"}, std::pair{"crude-db-extended", "crude-extended.sql"},
+          std::pair{"crude-db-aliased", "crude-aliased.sql"}})
     {
         SCOPED_TRACE(folder);
         const fs::path database = m_home.path() / folder;
@@ -247,12 +253,32 @@ TEST_F(CrudeModelRun, TheModelKeptInAModelDatabaseRunsAsItsWorkbook)
         ASSERT_TRUE(OpenApplicationModel(CString(database.string().c_str()), error)) << error.str();
         CRunReport kept;
         ASSERT_TRUE(RunStandardModel(request, kept)) << kept.failure.str();
-        ExpectTheSameRun(workbook, kept, database, std::string(rows) == "crude-extended.sql");
+        ExpectTheSameRun(workbook, kept, database, std::string(folder) != "crude-db",
+                         std::string(folder) == "crude-db-aliased");
     }
 }
 
+// The same workbook written for a model with extended tags that the run
+// codes (tests/data/crude/crude-coded: crude units CD:1 and CD:2, composed
+// names by their fields) runs as crude-two: the same objective, records,
+// activities and assays under the run's codes.
+TEST_F(CrudeModelRun, TheWorkbookWithCodedExtendedTagsRunsAsItsPlainForm)
+{
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
+    CRunRequest request;
+    CRunReport plain;
+    ASSERT_TRUE(RunStandardModel(request, plain)) << plain.failure.str();
+    const fs::path folder = m_home.path() / "crude-coded";
+    fs::copy(testsupport::TestDataFile("crude/crude-coded"), folder, fs::copy_options::recursive);
+    ASSERT_TRUE(OpenApplicationModel(CString(folder.string().c_str()), error)) << error.str();
+    CRunReport coded;
+    ASSERT_TRUE(RunStandardModel(request, coded)) << coded.failure.str();
+    ExpectTheSameRun(plain, coded, folder, true, true);
+}
+
 void CrudeModelRun::ExpectTheSameRun(const CRunReport& workbook, const CRunReport& kept, const fs::path& database,
-                                     bool extended)
+                                     bool extended, bool coded)
 {
     ASSERT_EQ(workbook.cases.size(), 1u);
     ASSERT_EQ(kept.cases.size(), 1u);
@@ -301,6 +327,20 @@ void CrudeModelRun::ExpectTheSameRun(const CRunReport& workbook, const CRunRepor
         return nexf.m_CrdDistl;
     };
     const auto workbookAssays = crudeTables(Folder()), databaseAssays = crudeTables(database);
+    // The cache of a coded run holds the codes: the workbook's names (CD1,
+    // ALT, BALKER) as that run coded them (CA1, DAZ, BAL and kerosene's code).
+    const auto code = [coded](const std::string& name)
+    {
+        BOOL found = FALSE;
+        const CString shortTag = Services::Get().tags().FindShortTag(TagKind::Stream, CString(name.c_str()), found);
+        return coded && found ? std::string(shortTag.str()) : name;
+    };
+    if (coded)
+    {
+        EXPECT_EQ(code("CD1"), "CA1"); // the unit's two-letter code and its tower code
+    }
+    const auto codeItem = [&](const std::string& item)
+    { return item.size() == 6 ? code(item.substr(0, 3)) + code(item.substr(3)) : code(item); };
     ASSERT_EQ(databaseAssays.size(), 2u);
     ASSERT_EQ(databaseAssays.size(), workbookAssays.size());
     for (const auto& [unit, crudes] : workbookAssays)
@@ -308,11 +348,13 @@ void CrudeModelRun::ExpectTheSameRun(const CRunReport& workbook, const CRunRepor
             for (const auto& [item, value] : items)
             {
                 SCOPED_TRACE(unit + " " + crude + " " + item);
-                ASSERT_TRUE(databaseAssays.at(unit).count(crude) && databaseAssays.at(unit).at(crude).count(item));
-                EXPECT_NEAR(databaseAssays.at(unit).at(crude).at(item), value, 1e-7);
+                ASSERT_TRUE(databaseAssays.count(code(unit)));
+                const auto& assay = databaseAssays.at(code(unit));
+                ASSERT_TRUE(assay.count(code(crude)) && assay.at(code(crude)).count(codeItem(item)));
+                EXPECT_NEAR(assay.at(code(crude)).at(codeItem(item)), value, 1e-7);
             }
     const Feed alt = FeedOf("CD1", "ALT"), mix = FeedOf("CD2", "MIX");
-    EXPECT_NEAR(databaseAssays.at("CD1").at("ALT").at("BALKER"), alt.ker, 1e-7);
-    EXPECT_NEAR(databaseAssays.at("CD1").at("ALT").at("DSL"), alt.spg / alt.dsl, 1e-6);
-    EXPECT_NEAR(databaseAssays.at("CD2").at("MIX").at("BALDSL"), mix.dsl, 1e-7);
+    EXPECT_NEAR(databaseAssays.at(code("CD1")).at(code("ALT")).at(codeItem("BALKER")), alt.ker, 1e-7);
+    EXPECT_NEAR(databaseAssays.at(code("CD1")).at(code("ALT")).at(code("DSL")), alt.spg / alt.dsl, 1e-6);
+    EXPECT_NEAR(databaseAssays.at(code("CD2")).at(code("MIX")).at(codeItem("BALDSL")), mix.dsl, 1e-7);
 }

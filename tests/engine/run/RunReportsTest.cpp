@@ -106,6 +106,18 @@ TEST(RunReportsTest, ConnectionKeywordsAndWhenTheComponentsAreAsked)
 
 // A global model's run selection holds its own selection ("Global") and its
 // first local model's ("Local"); without local models the global one alone.
+TEST(RunReportsTest, TheAnalysisSolvesComeFirstEachOnceThenTheRunsOwnCases)
+{
+    std::vector<int> accumulated;
+    for (const int number : {3000, 3000, 500})
+        AddUniqueCaseNumber(accumulated, number);
+    EXPECT_EQ(accumulated, (std::vector<int>{3000, 500}));
+    EXPECT_EQ(MergeRunCases({1000, 2000}, {1, 2}), (std::vector<int>{1000, 2000, 1, 2}));
+    // The analysed case stored again under its own number is not listed twice.
+    EXPECT_EQ(MergeRunCases({500, 0}, {0, 1}), (std::vector<int>{500, 0, 1}));
+    EXPECT_EQ(MergeRunCases({}, {1, 2}), (std::vector<int>{1, 2}));
+}
+
 TEST(RunReportsTest, AGlobalRunSelectionHoldsTheFirstLocalModelsSelection)
 {
     testsupport::TempFolder folder("globalselection");

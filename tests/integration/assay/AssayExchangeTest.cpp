@@ -258,9 +258,9 @@ public:
     int FileOption() override { return 0; }
     void SetSolution(int) override {}
     void SetResultsDatabase(const std::string&) override {}
-    void SetQuantityUnit(const std::string&) override {}
-    void SetCurrencyUnit(const std::string&) override {}
-    void SetTimeUnit(const std::string&) override {}
+    void SetQuantityUnit(const std::string& unit) override { m_calls->push_back("quantity " + unit); }
+    void SetCurrencyUnit(const std::string& unit) override { m_calls->push_back("currency " + unit); }
+    void SetTimeUnit(const std::string& unit) override { m_calls->push_back("time " + unit); }
     void SetSelectedModel(const std::string&) override {}
     void SetPeriodSuffix(const std::string&) override {}
     void SetAssayTable(const std::string& t) override { m_calls->push_back("table " + t); }
@@ -307,6 +307,9 @@ TEST_F(AssayExchangeTest, ExchangeRunsItsEventsAndEndsIdle)
 {
     CQuorModelFile model;
     model.SetModelDirectory(P(folder.path()));
+    model.m_settings.m_VOLBASIS.SetValue(1);
+    model.m_settings.m_VOL.SetValue("M3");
+    model.m_settings.m_MONEY.SetValue("EUR");
     struct Run
     {
         std::vector<int> events;
@@ -329,6 +332,11 @@ TEST_F(AssayExchangeTest, ExchangeRunsItsEventsAndEndsIdle)
         EXPECT_EQ(calls.back(), run.last);
         EXPECT_NE(std::find(calls.begin(), calls.end(), "service AssayManager/ASSAYS"), calls.end());
         EXPECT_NE(std::find(calls.begin(), calls.end(), "local host"), calls.end());
+        // The model's units: its volume unit on a volume basis, its money and time.
+        for (const char* unit : {"quantity M3", "currency EUR", "time DAY"})
+        {
+            EXPECT_NE(std::find(calls.begin(), calls.end(), unit), calls.end()) << unit;
+        }
         EXPECT_TRUE(theApp.m_bIdle);
         EXPECT_EQ(theApp.m_bSuppressUserInterface, 0);
         EXPECT_FALSE(Services::Get().runLog().IsOpen());

@@ -414,3 +414,47 @@ TEST_F(AssayReturnTest, CommentedRowsGetTheirValueAndAStarBeforeTheirName)
     EXPECT_EQ(book.GetCellXml(sheet, 10, 0).find("*"), std::string::npos);
     EXPECT_EQ(book.GetCellXml(sheet, 12, 0), "");
 }
+
+TEST_F(AssayReturnTest, ANewCrudeColumnCopiesTheReferenceCrudesStarredRowsAndTheFormulasSentForIt)
+{
+    // AL1, the reference crude, gets a formula for its kerosene start
+    // temperature; the new crude NEW only its kerosene yield.
+    AssayLibraryList libraries;
+    auto lib = std::make_unique<AssayLibraryRecord>();
+    lib->name = "ASSAYS";
+    auto crude = [](const char* name, const char* cutName, const char* property, double value, const char* text)
+    {
+        auto c = std::make_unique<AssayCrudeRecord>();
+        c->name = name;
+        auto cut = std::make_unique<AssayCutRecord>();
+        cut->name = cutName;
+        auto p = std::make_unique<AssayPropertyRecord>();
+        p->name = property;
+        p->value = value;
+        p->text = text;
+        cut->properties.push_back(std::move(p));
+        c->cuts.push_back(std::move(cut));
+        return c;
+    };
+    lib->crudes.push_back(crude("AL1", "KER", "*IIBP", 1e30, "=C5*500"));
+    lib->crudes.push_back(crude("NEW", "KER", "VBAL", 0.5, ""));
+    libraries.push_back(std::move(lib));
+
+    CAssayManager manager(&m_model);
+    ASSERT_TRUE(manager.WriteAssaysTable(libraries, "ASSAYS")) << Log();
+    ReleaseWksFileCache(TRUE);
+    CXlsxEditor book;
+    ASSERT_TRUE(book.Open(PathFromUtf8(Book().string())));
+    const int sheet = book.FindSheet("ASSAYS");
+    // The formula lands in the reference crude's cell and is copied across
+    // into the new column (E) of the same row.
+    EXPECT_EQ(book.GetFormula(sheet, 2, 2), "C5*500");
+    EXPECT_EQ(book.GetFormula(sheet, 2, 4), "E5*500");
+    // The other starred row comes over as the reference crude holds it (a
+    // blank), the crude row "*REFCRD" does not; the data rows as before.
+    EXPECT_EQ(book.GetCellXml(sheet, 3, 4).find("<v>"), std::string::npos) << book.GetCellXml(sheet, 3, 4);
+    EXPECT_EQ(book.GetCellXml(sheet, 1, 4).find("<v>"), std::string::npos) << book.GetCellXml(sheet, 1, 4);
+    EXPECT_NE(book.GetCellXml(sheet, 4, 4).find("<v>0.5</v>"), std::string::npos) << book.GetCellXml(sheet, 4, 4);
+    EXPECT_EQ(book.GetFormula(sheet, 5, 4), "E5/2");
+    EXPECT_NE(book.GetCellXml(sheet, 6, 4).find("<v>1</v>"), std::string::npos) << book.GetCellXml(sheet, 6, 4);
+}

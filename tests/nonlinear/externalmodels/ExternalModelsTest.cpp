@@ -996,6 +996,48 @@ TEST(BlockTypesTest, FileIsReadWholeAndIndexedVariablesFallBackOnTheirStarEntry)
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+// The block types applied to a flowsheet block's variables: flags from the
+// entry, limits from the initial values of the variables the entry names.
+TEST(BlockTypesTest, FlowsheetVariablesTakeTheirSubBlocksTypes)
+{
+    BlockTypeMap map;
+    map["MIXER.FLOW(*)"] = {"FLOW(*)", "FMIN(*)", "FMAX(*)", true, true};
+    map["MIXER.TEMP"] = {"TEMP", "", "", false, true};
+    std::vector<std::unique_ptr<CUserDefinedEquationVariable>> owned;
+    const auto add = [&](const char* name, double initial)
+    {
+        owned.push_back(std::make_unique<CUserDefinedEquationVariable>(name));
+        owned.back()->m_dInitial = initial;
+        return owned.back().get();
+    };
+    CUserDefinedEquationVariable* flow = add("BLK.S1.FLOW(3)", 5);
+    CUserDefinedEquationVariable* temp = add("BLK.S1.TEMP", 300);
+    CUserDefinedEquationVariable* other = add("BLK.S2.FLOW(3)", 1);
+    CUserDefinedEquationVariable* top = add("BLK.LEVEL", 1);
+    add("BLK.S1.fmin(3)", 2);
+    add("BLK.S1.FMAX(3)", 9);
+    temp->m_bBlockControlVar = true;
+    std::vector<CUserDefinedEquationVariable*> variables;
+    for (const auto& v : owned)
+        variables.push_back(v.get());
+
+    ApplyBlockTypes("BLK", variables, map, {{"S1", "MIXER"}});
+    EXPECT_TRUE(flow->m_bBlockControlVar);
+    EXPECT_TRUE(flow->m_bDisplayFlag);
+    EXPECT_EQ(flow->m_nSwitchState, CUserDefinedEquationVariable::SwitchOn) << "a control variable without a mode";
+    EXPECT_EQ(flow->m_dMin, 2.0) << "the name is matched without regard to case";
+    EXPECT_EQ(flow->m_dMax, 9.0);
+    EXPECT_FALSE(temp->m_bBlockControlVar) << "the entry's flags replace the variable's";
+    EXPECT_TRUE(temp->m_bDisplayFlag);
+    EXPECT_EQ(temp->m_dMin, 0.0) << "no Min in the entry: the limit stays";
+    for (const CUserDefinedEquationVariable* unchanged : {other, top})
+    {
+        EXPECT_FALSE(unchanged->m_bBlockControlVar) << unchanged->m_strName.str();
+        EXPECT_FALSE(unchanged->m_bDisplayFlag) << unchanged->m_strName.str();
+        EXPECT_EQ(unchanged->m_dMax, 1e30) << unchanged->m_strName.str();
+    }
+}
+
 TEST_F(ExternalModelsTest, AddExternalModelAddsTheBlockOnceAndNamesARefusal)
 {
     CQuorModelFile model;
@@ -1037,6 +1079,51 @@ TEST_F(ExternalModelsTest, AddExternalModelAddsTheBlockOnceAndNamesARefusal)
     EXPECT_EQ(said.back().Find("Failed to Add Block (code "), 0) << said.back().str();
     EXPECT_NE(said.back().Find("damaged.blk:4"), -1) << said.back().str();
     EXPECT_EQ(instance->m_blocks.size(), 1u);
+}
+
+// A flowsheet added through the command: its variables take the block
+// types of their sub-blocks, named in the block's declaration file.
+TEST_F(ExternalModelsTest, AddExternalModelGivesAFlowsheetsVariablesTheirBlockTypes)
+{
+    CQuorModelFile model;
+    model.m_strModelName = "M";
+    model.SetModelDirectory(Folder());
+    // The sub-blocks S1 and S2 as the test engine names them: ports (FS.S1.FLOW).
+    std::ofstream(m_model / "flow.blk") << "var X 1 0 10 0\nvar FLOW 5 0 100 2\nvar FMIN 2 0 inf 1\n"
+                                           "var FMAX 9 0 inf 1\nvar FLOW2 4 0 100 2\n"
+                                           "port S1 in FLOW FMIN FMAX\nport S2 in FLOW2\n"
+                                           "eq E1 EQ X - 1 + 0*FLOW + 0*FMIN + 0*FMAX + 0*FLOW2\n";
+    std::ofstream(m_model / "FS.tyx") << "FLOWSHEET\n  S1 as MIXER;\n  S2 as SPLITTER\nCONSTRAINTS\n";
+    std::ofstream(m_model / "types.xml") << "<BlockTypes>\n  <T Name=\"MIXER\"><V Name=\"FLOW\" Min=\"fmin\" "
+                                            "Max=\"FMAX\" Control=\"True\" Display=\"True\"/></T>\n</BlockTypes>\n";
+    std::vector<CString> said;
+    AddExternalModelUi ui;
+    ui.message = [&](const CString& text) { said.push_back(text); };
+    ui.blockTypesFile = (m_model / "types.xml").string().c_str();
+    ui.dialog = [&](CAddExternalModelDlgModel& dialog)
+    {
+        dialog.OnSelchangeModelType("TEV Exported Flowsheet");
+        dialog.m_strLocation = (m_model / "flow.blk").string().c_str();
+        dialog.m_strName = "fs";
+        CString error;
+        return dialog.OnOK(error) != FALSE;
+    };
+    ASSERT_TRUE(RunAddExternalModel(model, ui)) << (said.empty() ? std::string() : said.back().str());
+    CZEQAInstance* instance = FindZeqaInstance();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(instance->FindBlock("FS", "M"), nullptr);
+    EXPECT_EQ(instance->FindBlock("FS", "M")->m_nKind, ZEQA_FLOWSHEET);
+    CUserDefinedEquationVariable* flow = instance->FindVariable("FS.S1.FLOW");
+    ASSERT_NE(flow, nullptr);
+    EXPECT_TRUE(flow->m_bBlockControlVar);
+    EXPECT_TRUE(flow->m_bDisplayFlag);
+    EXPECT_EQ(flow->m_nSwitchState, CUserDefinedEquationVariable::SwitchOn);
+    EXPECT_EQ(flow->m_dMin, instance->FindVariable("FS.S1.FMIN")->m_dInitial);
+    EXPECT_EQ(flow->m_dMax, instance->FindVariable("FS.S1.FMAX")->m_dInitial);
+    CUserDefinedEquationVariable* other = instance->FindVariable("FS.S2.FLOW2");
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->m_bBlockControlVar) << "a splitter has no entry";
+    EXPECT_EQ(other->m_dMax, 100.0);
 }
 
 TEST(AddExternalModelHeadlessTest, WithoutTheEngineThePlannerReadsItIsNotAvailable)

@@ -23,6 +23,20 @@
 #include "model/nonlinear/VenkEqn.h"
 #include "platform/slp/QLAV_Control.h"
 #include "tests/support/AppStateGuard.h"
+#ifdef QUOR_ZEQA_TEST_ENGINE
+#include "model/nonlinear/UserDefinedEquationVariable.h"
+#include "nonlinear/externalmodels/ExternalModelHost.h"
+#include "nonlinear/externalmodels/ZEQAInstance.h"
+#include "platform/os/Environment.h"
+#include "platform/os/Registry.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+#include "util/RegistryHelpers.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#endif
 #ifdef QUOR_GENSIM_IPOPT
 #include "tests/platform/slp/IpoptOracle.h"
 #endif
@@ -752,6 +766,210 @@ TEST(GenSimSolve, HS71WithACurveEndsAtAKktPointOfTheOracleWithTheCurve)
     double f = 0;
     h.control.GetObjectiveValue(f);
     EXPECT_NEAR(f, 17.0140173, 1e-2);
+}
+#endif
+
+#ifdef QUOR_ZEQA_TEST_ENGINE
+// The gensim context with the external-model host of the program over the
+// test engine of tests/support/zeqa.
+class HostContext : public TestContext
+{
+public:
+    IExternalModels* ExternalModels() override { return &Services::Get().externalModels(); }
+};
+
+// The block file added as block NAME of the test engine, its port variables
+// known to the planning model by their last name part, and its defined
+// equations recorded as the model generation records them; the problem's
+// ZEQA lines (one per record, "<row> ZEQA:<k> 1 <columns>").
+class TestEngineBlock
+{
+public:
+    // With `mapped` the block runs with the input/output map on: one record
+    // per mapped output over the block's inputs, as the generation makes them.
+    TestEngineBlock(const std::filesystem::path& blockFile, const char* name, bool mapped = false)
+    {
+        namespace fs = std::filesystem;
+        const fs::path folder = m_guard.SettingsDir() / "model";
+        fs::create_directories(folder / "engine" / "xeq");
+        fs::copy_file(blockFile, folder / blockFile.filename());
+        WriteRegistryString((folder / "engine").string().c_str(), kZeqaEngineKey, "zeqatop", HKEY_LOCAL_MACHINE);
+        WriteRegistryString(folder.string().c_str(), kZeqaProgramKey, "Directory", HKEY_LOCAL_MACHINE);
+        SetEnvironmentVariable(kZeqaHostLibraryEnv, QUOR_ZEQA_TEST_ENGINE);
+        InstallExternalModelHost();
+        IExternalModels& engine = Services::Get().externalModels();
+        started = engine.StartEngine(0, 2, mapped ? 1 : 0, "1e-6", folder.string().c_str()) == IExternalModels::StartOk;
+        CString block = name;
+        const std::string file = blockFile.filename().string();
+        started = started && engine.AddBlock(block, "M", file.c_str(), (folder / file).string().c_str(), 7, "") == 0;
+        if (!started)
+            return;
+        for (CUserDefinedEquationVariable* v : engine.GetVariables())
+            v->m_strQuorName = v->m_strName.Mid(v->m_strName.ReverseFind('.') + 1);
+        int outputs = 0, derivatives = 0;
+        if (mapped)
+        {
+            engine.ClearBlockValues(TRUE);
+            for (const ExternalModelEquationBlock& b : engine.GetEquationBlocks())
+                for (const CUserDefinedEquationVariable* o : b.outputs)
+                {
+                    CQlavOwningArray<CObject>& records = context.model.m_nonlinearVars.Items(CQLAV_Vars::ItemZeqaEqn);
+                    auto* record = new CZeqaEqn(o->m_strQuorName);
+                    record->m_nIndex = records.GetSize();
+                    record->m_strEquation = o->m_strName;
+                    derivatives += static_cast<int>(b.inputs.size());
+                    record->m_nEndIndex = derivatives;
+                    for (const CUserDefinedEquationVariable* v : b.inputs)
+                        record->m_ColumnNames.Add(v->m_strQuorName);
+                    records.Add(record);
+                    ++outputs;
+                }
+            FillNames(context);
+            context.names.externalOutputs = outputs;
+            context.names.externalDerivatives = derivatives;
+            CExternalModelHost::MapSolverColumns(*FindZeqaInstance());
+            return;
+        }
+        for (const ExternalModelEquationBlock& b : engine.GetEquationBlocks())
+            for (const ExternalModelDefinedEquation& defined : b.definedEquations)
+            {
+                auto* record = new CZeqaEqn(defined.equation->GetName());
+                record->m_strEquation = defined.equation->GetName();
+                record->m_pEquation = defined.equation;
+                record->m_nIndex = defined.equation->m_nIndex;
+                record->m_derivativeIndexes = defined.derivativePositions;
+                std::string line =
+                    " E  " + record->m_strName.str() + "  ZEQA:" +
+                    std::to_string(context.model.m_nonlinearVars.Items(CQLAV_Vars::ItemZeqaEqn).GetSize() + 1) + "  1";
+                for (const CUserDefinedEquationVariable* v : defined.variables)
+                {
+                    record->m_ColumnNames.Add(v->m_strQuorName);
+                    line += " " + v->m_strQuorName.str();
+                }
+                record->m_nEndIndex =
+                    *std::max_element(defined.derivativePositions.begin(), defined.derivativePositions.end()) + 1;
+                outputs = std::max(outputs, record->m_nIndex);
+                derivatives = std::max(derivatives, record->m_nEndIndex);
+                context.model.m_nonlinearVars.Items(CQLAV_Vars::ItemZeqaEqn).Add(record);
+                zeqaLines += line + "\n";
+            }
+        FillNames(context);
+        context.names.externalOutputs = outputs;
+        context.names.externalDerivatives = derivatives;
+        CExternalModelHost::MapSolverColumns(*FindZeqaInstance());
+    }
+    ~TestEngineBlock()
+    {
+        Services::Get().SetExternalModels(nullptr);
+        SetEnvironmentVariable(kZeqaHostLibraryEnv, nullptr);
+    }
+
+    testsupport::AppStateGuard m_guard;
+    bool started = false;
+    HostContext context;
+    std::string zeqaLines;
+};
+
+// The SLP's end point and duals of the problem with the block's ZEQA rows,
+// checked with the oracle on the same problem stated apart (`reference`,
+// the block's equation written out as product terms): feasible within 1e-6
+// and a KKT point with the SLP's duals. The oracle's objective at the end.
+double CheckBlockRunWithTheOracle(TestEngineBlock& block, const std::string& problem, const std::string& reference,
+                                  const std::string& options = std::string())
+{
+    Harness h(block.context);
+    EXPECT_TRUE(h.Load(problem));
+    if (!options.empty())
+    {
+        EXPECT_EQ(h.control.ReadOptionsFile(options), 0) << options;
+    }
+    h.control.SetOption("OPTDIRECTION", "MAXIMIZE");
+    EXPECT_EQ(h.control.RunStep(kQlavStepSolve), kSlpConverged);
+    std::vector<double> x, duals;
+    h.control.GetColumnValues(x);
+    h.control.GetRowDuals(duals);
+    TestContext plain;
+    Harness apart(plain);
+    EXPECT_TRUE(apart.Load(reference));
+    // The same columns and rows in the same order.
+    EXPECT_EQ(apart.store->Columns().size(), h.store->Columns().size());
+    for (std::size_t j = 0; j < h.store->Columns().size(); ++j)
+        EXPECT_EQ(apart.store->FindColumn(h.store->Columns()[j].m_strName), static_cast<int>(j))
+            << h.store->Columns()[j].m_strName;
+    for (std::size_t i = 0; i < h.store->Rows().size(); ++i)
+        EXPECT_EQ(apart.store->FindRow(h.store->Rows()[i].m_strName), static_cast<int>(i))
+            << h.store->Rows()[i].m_strName;
+    CNlpOracle oracle(*apart.store, true);
+    std::string where;
+    EXPECT_LE(oracle.MaxViolation(x, &where), 1e-6) << where;
+    EXPECT_LE(oracle.KktResidual(x, duals, &where), 1e-6) << where;
+    return oracle.Objective(x);
+}
+
+// A load block LOAD = A²/100 + B with LOAD <= 150: the analytic optimum of
+// 3A + 2B is A = 75, B = 93.75.
+TEST(GenSimSolve, ABlockOfTheTestEngineEndsAtAKktPointOfTheOracleWithTheBlocksEquation)
+{
+    testsupport::TempFolder files("zeqa-block");
+    const std::filesystem::path blockFile = files.path() / "load.blk";
+    std::ofstream(blockFile) << "var A 50 0 100 2\nvar B 50 0 100 2\nvar LOAD 75 0 inf 0\n"
+                                "port IN in A B\nport OUT out LOAD\neq LOADDEF EQ LOAD - A^2/100 - B\n";
+    TestEngineBlock block(blockFile, "Z");
+    ASSERT_TRUE(block.started);
+    const std::string bounds = "BOUNDS\n UP BND1  A  100\n UP BND1  B  100\n UP BND1  LOAD  150\n"
+                               "INITIAL\n   A  50\n   B  50\n   LOAD  75\nENDATA\n";
+    const std::string objective = "XLINEAR\n N  OBJ  3.0  A\n N  OBJ  2.0  B\n";
+    const double f = CheckBlockRunWithTheOracle(
+        block, objective + "NONLINEAR\n" + block.zeqaLines + bounds,
+        objective + " E  Z.LOADDEF  1.0  LOAD\n E  Z.LOADDEF  -0.01  A  A\n E  Z.LOADDEF  -1.0  B\n" + bounds);
+    EXPECT_NEAR(f, 412.5, 1e-5);
+}
+
+// The nonlinear copy of examples/Pooling with the load block of
+// tests/data/zeqa (its matrix as the program generates it, README there):
+// the optimum 200 (sqrt 7 - 1).
+TEST(GenSimSolve, ThePoolingExampleWithALoadBlockEndsAtAKktPointOfTheOracle)
+{
+    TestEngineBlock block(testsupport::TestDataDir() / "zeqa" / "pooling-load.blk", "LOADBLK");
+    ASSERT_TRUE(block.started);
+    std::ifstream in(testsupport::TestDataDir() / "zeqa" / "pooling-load.nexf");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string nexf = text.str();
+    const size_t nonlinear = nexf.find("NONLINEAR\n"), rhs = nexf.find("RHS\n");
+    ASSERT_NE(nonlinear, std::string::npos);
+    ASSERT_NE(rhs, std::string::npos);
+    const std::string problem = nexf.substr(0, nonlinear) + "NONLINEAR\n" + block.zeqaLines + nexf.substr(rhs);
+    const std::string reference = nexf.substr(0, nonlinear) +
+                                  " E  LOADBLK.LOADEQ  1.0  LOAD\n E  LOADBLK.LOADEQ  -0.01  BPOLGS2  BPOLGS2\n"
+                                  " E  LOADBLK.LOADEQ  -1.0  BMSCGS2\n" +
+                                  nexf.substr(rhs);
+    // The SLP's options of that run.
+    const std::string options = (testsupport::TestDataDir() / "zeqa" / "pooling-load-options.dat").string();
+    const double f = CheckBlockRunWithTheOracle(block, problem, reference, options);
+    EXPECT_NEAR(f, 200 * (std::sqrt(7.0) - 1), 1e-4);
+}
+
+// The same with the block's input/output map on: its output LOAD a function
+// of its inputs, the row -LOAD + f(inputs) = 0 led by the output column (the
+// program's matrix of that run, whose NONLINEAR lines stand as generated).
+TEST(GenSimSolve, ThePoolingExampleWithAMappedLoadBlockEndsAtAKktPointOfTheOracle)
+{
+    TestEngineBlock block(testsupport::TestDataDir() / "zeqa" / "pooling-load.blk", "LOADBLK", true);
+    ASSERT_TRUE(block.started);
+    std::ifstream in(testsupport::TestDataDir() / "zeqa" / "pooling-load-mapped.nexf");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string problem = text.str();
+    const size_t nonlinear = problem.find("NONLINEAR\n"), rhs = problem.find("RHS\n");
+    ASSERT_NE(nonlinear, std::string::npos);
+    ASSERT_NE(rhs, std::string::npos);
+    const std::string reference = problem.substr(0, nonlinear) +
+                                  " E  LOAD  -1.0  LOAD\n E  LOAD  0.01  BPOLGS2  BPOLGS2\n E  LOAD  1.0  BMSCGS2\n" +
+                                  problem.substr(rhs);
+    const std::string options = (testsupport::TestDataDir() / "zeqa" / "pooling-load-options.dat").string();
+    const double f = CheckBlockRunWithTheOracle(block, problem, reference, options);
+    EXPECT_NEAR(f, 200 * (std::sqrt(7.0) - 1), 1e-4);
 }
 #endif
 

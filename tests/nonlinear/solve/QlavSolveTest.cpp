@@ -890,6 +890,37 @@ TEST_F(QlavSolveCases, TheSolveDataOfACaseSolvedElsewhereExportsTheSameFiles)
             EXPECT_EQ(read(), own);
             EXPECT_EQ(qlav.m_dObjective, data.m_dObjective);
 
+            // With penalties on large marginals the case keeps a copy of its
+            // solution file under its own name, overwriting an older one.
+            auto caseCopies = [this]
+            {
+                std::vector<std::string> names;
+                for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+                {
+                    const std::string name = entry.path().filename().string();
+                    if (name.size() == 15 && name.rfind("Solution", 0) == 0 && name.substr(11) == ".fil")
+                        names.push_back(name);
+                }
+                return names;
+            };
+            EXPECT_TRUE(caseCopies().empty());
+            qlav.m_pModel->m_settings.m_PenaltiesOnLargeMarginals.SetValue(1);
+            auto readCopy = [this](const std::string& name)
+            {
+                std::ifstream in(folder / name, std::ios::binary);
+                return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            };
+            EXPECT_TRUE(qlav.ExportParallelSolution(log, &data));
+            const std::vector<std::string> copies = caseCopies();
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(readCopy(copies[0]), own);
+            {
+                std::ofstream(folder / copies[0]) << "older";
+            }
+            EXPECT_TRUE(qlav.ExportParallelSolution(log, &data));
+            EXPECT_EQ(readCopy(copies[0]), own);
+            qlav.m_pModel->m_settings.m_PenaltiesOnLargeMarginals.SetValue(0);
+
             CQLAVParallelSolveData infeasible = data;
             infeasible.m_nSolverStatus = kSlpLpInfeasible;
             infeasible.m_nStatus = static_cast<int>(NonlinearStatus::Infeasible);

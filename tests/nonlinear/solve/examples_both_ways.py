@@ -55,7 +55,9 @@ MODELS = [
     ("Pooling", [os.path.join(EXAMPLES, "Pooling")], "no worse", None, []),
 ] + [(name, [os.path.join(MODELS_DIR, name)], "no worse", None, [])
      for name in ("pool-classic", "pool-chained", "pool-submodel", "pool-pcalc", "pool-upool", "pool-vpool",
-                  "pool-vpool-excluded", "periodic-pool")]
+                  "pool-vpool-excluded", "periodic-pool", "pool-weight-sulphur",
+                  "pool-vpool-weight-sulphur", "pool-weight-kept",
+                  "pool-weight-kept-mixed", "pool-weight-kept-octane")]
 
 NONLINEAR = (("UseQlavOn", 1), ("SolveOn", 1))
 

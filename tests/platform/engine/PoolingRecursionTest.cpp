@@ -1173,4 +1173,209 @@ TEST_F(PoolingRecursion, StepBoundsHoldTheErrorColumnsAndTheRunStillMatchesTheOr
         std::filesystem::remove_all(Folder());
     }
 }
+class WeightSulphurPool : public PoolingRecursion
+{
+protected:
+    void CheckWeightSulphurPool(const char* model)
+    {
+        ASSERT_TRUE(OpenModel(model));
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        CMpsFile matrix;
+        CString error;
+        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+        auto entry = [&](const char* column, const char* row)
+        {
+            const CMpsCol* c = matrix.m_Cols.Find(CMpsCol(column));
+            const auto* v = c != nullptr ? c->FindValue(row) : nullptr;
+            return v != nullptr ? v->m_dValue : NAN;
+        };
+        EXPECT_NEAR(entry("SPOLHSA", "RSPGPOL"), -0.92, 1e-6);
+        EXPECT_NEAR(entry("SPOLHSA", "RsulPOL"), -3 * 0.92, 1e-5);
+        EXPECT_NEAR(entry("SPOLMSC", "RsulPOL"), -2 * 0.86, 1e-5);
+        EXPECT_FALSE(std::isnan(entry("RsulPOL", "XSULGS1"))); // the error column reaches the limits
+        EXPECT_FALSE(std::isnan(entry("RSPGPOL", "EWBLGS1")));
+
+        const Run run = RunRecursion();
+        const Activities x(File("SOLUTION.FIL"));
+        ASSERT_TRUE(x.Ok());
+        const double hsa = x["SPOLHSA"], lsb = x["SPOLLSB"], msc = x["SPOLMSC"], pool = hsa + lsb + msc;
+        ASSERT_GT(pool, 1.0);
+        const double spg = (0.92 * hsa + 0.82 * lsb + 0.86 * msc) / pool;
+        const double sulphur = (3 * 0.92 * hsa + 1 * 0.82 * lsb + 2 * 0.86 * msc) / (spg * pool);
+        std::istringstream in(Read("case.fil"));
+        std::map<std::string, double> keyed;
+        for (std::string word, key; in >> word;)
+        {
+            double v = 0;
+            if (word == "estimate" && in >> key >> v)
+                keyed[key] = v;
+            else
+                in.ignore(1 << 20, '\n');
+        }
+        ASSERT_EQ(keyed.count("POL.SPG"), 1u) << Read("case.fil");
+        ASSERT_EQ(keyed.count("POL.sul"), 1u) << Read("case.fil");
+        // The estimates in force are within the recursion's tolerance of the flows'.
+        EXPECT_NEAR(keyed["POL.SPG"], spg, kAtol);
+        EXPECT_NEAR(keyed["POL.sul"], sulphur * spg, kAtol);
+        struct Limit
+        {
+            const char* pooled;
+            const char* direct;
+            double most;
+        };
+        for (const Limit& l : {Limit{"BPOLGS1", "BMSCGS1", 2.5}, Limit{"BPOLGS2", "BMSCGS2", 1.5}})
+        {
+            const double p = x[l.pooled], d = x[l.direct];
+            if (p + d > 1e-6)
+            {
+                EXPECT_LE((sulphur * spg * p + 2 * 0.86 * d) / (spg * p + 0.86 * d), l.most + kAtol) << l.pooled;
+            }
+        }
+        char at[128];
+        std::snprintf(at, sizeof at, "SPG=%.10g,SUL=%.10g", spg, sulphur);
+        const OracleAnswer oracle = AskOracle(model, at, 0.005, 2);
+        ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
+        ASSERT_FALSE(std::isnan(oracle.value));
+        EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value)))
+            << "at " << at << " after " << run.passes << " passes";
+        EXPECT_FALSE(oracle.best > oracle.value + 1e-6 * std::max(1.0, std::fabs(oracle.value)))
+            << "the oracle finds " << oracle.best << " at " << oracle.bestAt;
+    }
+};
+
+// Sulphur blended by weight (no WSPECS) through a pool kept by volume: the
+// pool recurses its gravity and its sulphur x gravity, both volume averages
+// (rows RSPGPOL and RsulPOL, each feed carrying its own values), and the
+// blends' weight rows take the pool's sulphur x gravity x VTW a barrel and
+// its gravity x VTW in their weight totals. The run converges to the flows'
+// weight average, every blend holds its limit by weight, the objective is
+// the twin's at the converged gravity and sulphur, and no point of a grid
+// around them is better. The pool is listed in UPOOL, and in VPOOL (pooling at
+// 1 a unit), which recurses every quality its members have.
+TEST_F(WeightSulphurPool, AVolumePoolRecursesAWeightBlendedQualityWithItsGravity)
+{
+    for (const char* model : {"pool-weight-sulphur", "pool-vpool-weight-sulphur"})
+    {
+        SCOPED_TRACE(model);
+        CheckWeightSulphurPool(model);
+    }
+}
+
+// A PGUESS of the quality itself starts the product the pool recurses: the
+// guess x the gravity's start estimate (VPOOL's members weighing 1, 3 and 1).
+TEST_F(WeightSulphurPool, AGuessOfTheQualityStartsItsProductWithTheGravity)
+{
+    ASSERT_TRUE(OpenModel("pool-vpool-weight-sulphur"));
+    SetCurrentCase(2, {{"PGUESS", "POL", "SUL", 1.4}});
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    CMpsFile matrix;
+    CString error;
+    ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+    const CMpsCol* draw = matrix.m_Cols.Find(CMpsCol("SPOLPOL"));
+    ASSERT_NE(draw, nullptr);
+    ASSERT_NE(draw->FindValue("RSPGPOL"), nullptr);
+    ASSERT_NE(draw->FindValue("RsulPOL"), nullptr);
+    const double spg = (0.92 + 3 * 0.82 + 0.86) / 5;
+    EXPECT_NEAR(draw->FindValue("RSPGPOL")->m_dValue, spg, 1e-6);
+    EXPECT_NEAR(draw->FindValue("RsulPOL")->m_dValue, 1.4 * spg, 1e-6);
+    ClearCurrentCase();
+}
+// A pool kept by weight (VOLBASIS 0) drawn by volume into blends: the pool
+// recurses its specific volume by weight (row RSPvPOL, each feed carrying
+// 1 / its gravity a ton); each blend's draw is a weight column W + pool +
+// blend in the pool's balance, the blend's weight total and its sulphur row,
+// tied to the blend's volume column by row V + pool + blend at the estimate /
+// VTW a ton. A pump carries at most 150 barrels of the pool. The run
+// converges to the flows' specific volume and sulphur, the pump and the
+// limits hold, the objective is the twin's at the converged point and no
+// point of a grid around it is better. In pool-weight-kept-mixed LSB is
+// bought and balanced by volume: its feed brings VTW x its gravity tons a
+// barrel, and the problem is the same. In pool-weight-kept-octane the pool
+// also recurses an octane blended by volume as the octane x its specific
+// volume (row RronPOL, a weight average), which GS2's minimum takes on its
+// weight column / VTW.
+TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
+{
+    const double vtw = 0.1587;
+    struct Model
+    {
+        const char* name;
+        double lsbTons; // tons a unit of the LSB feed column brings
+        bool octane;
+    };
+    for (const Model& model :
+         {Model{"pool-weight-kept", 1.0, false}, Model{"pool-weight-kept-mixed", vtw * 0.82, false},
+          Model{"pool-weight-kept-octane", 1.0, true}})
+    {
+        SCOPED_TRACE(model.name);
+        ASSERT_TRUE(OpenModel(model.name));
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        CMpsFile matrix;
+        CString error;
+        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+        auto entry = [&](const char* column, const char* row)
+        {
+            const CMpsCol* c = matrix.m_Cols.Find(CMpsCol(column));
+            const auto* v = c != nullptr ? c->FindValue(row) : nullptr;
+            return v != nullptr ? v->m_dValue : NAN;
+        };
+        EXPECT_NEAR(entry("SPOLHSA", "RSPvPOL"), -1 / 0.92, 1e-6);
+        EXPECT_NEAR(entry("SPOLLSB", "RSPvPOL"), -model.lsbTons / 0.82, 1e-6);
+        EXPECT_NEAR(entry("SPOLLSB", "WBALPOL"), -model.lsbTons, 1e-6);
+        EXPECT_NEAR(entry("SPOLLSB", "RSULPOL"), -model.lsbTons, 1e-6);
+        EXPECT_NEAR(entry("WPOLGS1", "WBALPOL"), 1, 1e-9);
+        EXPECT_NEAR(entry("WPOLGS1", "EWBLGS1"), 1, 1e-9);
+        EXPECT_NEAR(entry("BPOLGS1", "VPOLGS1"), -1, 1e-9);
+        EXPECT_NEAR(entry("WPOLGS1", "VPOLGS1"), (1 / 0.92 + 1 / 0.82 + 1 / 0.86) / 3 / vtw, 1e-4); // the members' mean
+        EXPECT_TRUE(std::isnan(entry("BPOLGS1", "WBALPOL")));  // the volume column draws through its weight column
+        EXPECT_FALSE(std::isnan(entry("RSPvPOL", "VPOLGS1"))); // the error columns reach the tie and the limits
+        EXPECT_FALSE(std::isnan(entry("RSULPOL", "XSULGS2")));
+
+        const Run run = RunRecursion();
+        const Activities x(File("SOLUTION.FIL"));
+        ASSERT_TRUE(x.Ok());
+        const double hsa = x["SPOLHSA"], lsb = model.lsbTons * x["SPOLLSB"], msc = x["SPOLMSC"];
+        const double pool = hsa + lsb + msc;
+        ASSERT_GT(pool, 1.0);
+        const double sv = (hsa / 0.92 + lsb / 0.82 + msc / 0.86) / pool;
+        const double sulphur = (3 * hsa + lsb + 2 * msc) / pool;
+        // What each blend draws: its barrels weigh VTW / the pool's true
+        // specific volume, and the tons drawn use up what the feeds bring.
+        const double b1 = x["BPOLGS1"], b2 = x["BPOLGS2"], m1 = x["BMSCGS1"];
+        EXPECT_NEAR(vtw * (b1 + b2) / sv, pool, 1e-5 * pool);
+        EXPECT_LE(b1 + b2, 150 + 1e-6);
+        struct Limit
+        {
+            double barrels, direct, most;
+        };
+        for (const Limit& l : {Limit{b1, m1, 2.5}, Limit{b2, 0, 1.5}})
+        {
+            const double tons = vtw * l.barrels / sv, straight = vtw * 0.86 * l.direct;
+            if (tons + straight > 1e-6)
+            {
+                EXPECT_LE((sulphur * tons + 2 * straight) / (tons + straight), l.most + kAtol);
+            }
+        }
+        char at[128];
+        std::snprintf(at, sizeof at, "SPv=%.10g,SUL=%.10g", sv, sulphur);
+        if (model.octane)
+        {
+            EXPECT_NEAR(entry("SPOLHSA", "RronPOL"), -80 / 0.92, 1e-4);
+            EXPECT_FALSE(std::isnan(entry("RronPOL", "NRONGS2")));
+            const double ron = (80 * hsa / 0.92 + 95 * lsb / 0.82 + 88 * msc / 0.86) / (sv * pool);
+            if (b2 > 1e-6)
+            {
+                EXPECT_GE(ron, 92 - kAtol);
+            }
+            std::snprintf(at, sizeof at, "SPv=%.10g,SUL=%.10g,RON=%.10g", sv, sulphur, ron);
+        }
+        const OracleAnswer oracle = AskOracle(model.name, at, 0.005, model.octane ? 1 : 2);
+        ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
+        ASSERT_FALSE(std::isnan(oracle.value)) << at;
+        EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value)))
+            << "at " << at << " after " << run.passes << " passes";
+        EXPECT_FALSE(oracle.best > oracle.value + 1e-6 * std::max(1.0, std::fabs(oracle.value)))
+            << "the oracle finds " << oracle.best << " at " << oracle.bestAt;
+    }
+}
 #endif

@@ -168,10 +168,9 @@ TEST_F(WeightBasisModel, TheCacheTrailerTellsEachStreamsBasisAndFactorAndTheColl
 
 // What weight balances do not allow is named by table, row and column, and
 // no matrix is written: a supply of a pool kept by weight given on volume
-// (it converts by its feed's factor), a pool kept by weight with a member
-// balanced by volume, a pool kept by weight recursing a quality blended by
-// volume, a pool kept by weight blended by volume (its gravity averages by
-// volume).
+// (it converts by its feed's factor), a pool kept by weight recursing a
+// quality blended by volume (as the quality x the specific volume) that a
+// member does not have.
 TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
 {
     ASSERT_TRUE(OpenModel("standard-weight-errors"));
@@ -184,9 +183,7 @@ TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
     };
     const Want wants[] = {
         {"SPNA", "VBALPNA", "LN", "converting the pool"},
-        {"UPOOL", "DSL", "PGS", "kept on one basis"},
-        {"UPOOL", "RRON", "PRN", "blended by weight (WSPECS) only"},
-        {"BLNMIX", "PNA", "GSL", "kept by weight cannot be converted to volume"},
+        {"UPOOL", "RES", "PRN", "brings no RON x its specific volume"},
     };
     for (const Want& w : wants)
     {

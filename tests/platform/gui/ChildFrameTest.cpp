@@ -89,3 +89,34 @@ TEST(ChildFrame, ChainAndClosing)
     CDocument::SetSaveModifiedQuestion(nullptr);
     SetDocumentArea(nullptr);
 }
+
+// A document shown before is brought to the front again by the program's
+// window activator; a document without a window is not.
+TEST(ChildFrame, AnOpenDocumentsWindowIsActivatedAgain)
+{
+    QMdiArea area;
+    SetDocumentArea(&area);
+    CDocTemplate tmpl(158, "CQuorTxtDoc", "CChildFrame", "CQuorTxtView",
+                      []() { return std::make_unique<CDocument>(); });
+    tmpl.SetWindowFactory(
+        [&](CDocument& document) -> BOOL
+        {
+            auto* label = new LabelView;
+            return AddChildFrame(new CChildFrame(document, label, label, nullptr)) ? TRUE : FALSE;
+        });
+    CDocument* first = tmpl.OpenDocumentFile("", TRUE);
+    CDocument* second = tmpl.OpenDocumentFile("", TRUE);
+    CDocument* hidden = tmpl.OpenDocumentFile("", FALSE);
+    ASSERT_TRUE(first && second && hidden);
+    ASSERT_EQ(ActiveChildFrame()->Document(), second);
+    area.subWindowList().front()->showMinimized();
+    EXPECT_TRUE(CDocTemplate::ActivateWindowOf(*first));
+    EXPECT_EQ(ActiveChildFrame()->Document(), first);
+    EXPECT_FALSE(ActiveChildFrame()->isMinimized());
+    EXPECT_FALSE(CDocTemplate::ActivateWindowOf(*hidden));
+    EXPECT_EQ(ActiveChildFrame()->Document(), first);
+    area.closeAllSubWindows();
+    SetDocumentArea(nullptr);
+    CDocument other;
+    EXPECT_FALSE(CDocTemplate::ActivateWindowOf(other));
+}

@@ -177,6 +177,33 @@ TEST(SchedDrawing, AHorizontalScreenLaysUnitsOutAsRows)
     EXPECT_EQ(name->font.face, "Arial");
 }
 
+// Mode labels wider than the left 5 % of the page: the time axis moves right
+// so that each label ends 5 pixels before it and starts right of the unit's
+// upward description (baseline 14 x 1.2), and the tank strip below starts its
+// axis at the same place.
+TEST(SchedDrawing, AHorizontalScreensModeLabelsStayWholeBesideTheUnitsName)
+{
+    Page page;
+    page.doc->m_listScreens.GetHead()->m_strName = "Horizontal plant";
+    page.unit->m_aModes[0]->m_strMode = "Low sulphur crude";
+    const CDisplayList list = page.Draw();
+    const DlText* label = nullptr;
+    for (const DlItem& item : list.Items())
+        if (const auto* text = std::get_if<DlText>(&item); text && text->text == "Low sulphur crude")
+            label = text;
+    ASSERT_NE(label, nullptr);
+    // 17 characters of 7 pixels end 5 pixels before the axis at 16.8 + 119 + 5.
+    EXPECT_GE(label->rect.left, 16);
+    EXPECT_EQ(label->rect.right, 135);
+    EXPECT_EQ(Bar(*page.first).left, 141);
+    EXPECT_GT(Bar(*page.first).left, label->rect.right);
+    bool stripAxis = false;
+    for (const DlItem& item : list.Items())
+        if (const auto* l = std::get_if<DlLine>(&item))
+            stripAxis = stripAxis || (l->from.x == 140 && l->to.x == 140 && l->from.y > 57 && l->to.y > l->from.y);
+    EXPECT_TRUE(stripAxis) << "the tank strip's axis starts under the chart's";
+}
+
 TEST(SchedDrawing, AClickSelectsABarAndOpensATankGraph)
 {
     Page page;

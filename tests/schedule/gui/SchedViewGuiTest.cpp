@@ -8,10 +8,16 @@
 
 #include "schedule/document/SchedViewState.h"
 
+#include "platform/gui/QtServices.h"
+#include "platform/gui/QtText.h"
+
+#include <QFontMetrics>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -63,6 +69,87 @@ TEST(SchedViewGui, AClickSelectsABarAndTheArrowKeysMoveIt)
     }
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(CSchedViewState::IsSelected(second));
+}
+
+// A horizontal screen whose mode label is wider than the left margin: every
+// text of the page, measured in the font it is painted in, fits its
+// rectangle inside the window, and the mode labels start right of the unit's
+// upward description.
+TEST(SchedViewGui, AHorizontalScreensLabelsShowWhole)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder("schedview");
+    auto doc = PlanDocument(folder.path());
+    CVRKScreenObject& screen = *doc->m_listScreens.GetHead();
+    screen.m_strName = "Horizontal plant";
+    CVRKUnitObject& unit = *screen.m_lstUnits.GetHead();
+    unit.m_aModes[0]->m_strMode = "Low sulphur crude";
+    CSchedView view(*doc);
+    view.resize(600, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const CDisplayList list = view.LayOut();
+    const DlText* name = nullptr;
+    std::vector<const DlText*> texts;
+    for (const DlItem& item : list.Items())
+        if (const auto* text = std::get_if<DlText>(&item))
+        {
+            if (text->angle == 900)
+                name = text;
+            else
+                texts.push_back(text);
+        }
+    ASSERT_NE(name, nullptr);
+    ASSERT_EQ(name->text, "Pipestill");
+    const QFontMetrics nameMetrics(CQtTextMetrics::ToQFont(name->font));
+    const int nameBaseline = name->rect.right - nameMetrics.height() / 4;
+    bool modeLabel = false;
+    for (const DlText* text : texts)
+    {
+        const QFontMetrics metrics(CQtTextMetrics::ToQFont(text->font));
+        const std::string shown = text->text.GetString();
+        EXPECT_GE(text->rect.left, 0) << shown;
+        EXPECT_LE(metrics.horizontalAdvance(ToQString(text->text)), text->rect.right - text->rect.left) << shown;
+        if (text->text == "Low sulphur crude" || text->text == "B")
+        {
+            modeLabel = true;
+            EXPECT_GE(text->rect.left, nameBaseline) << shown;
+        }
+    }
+    EXPECT_TRUE(modeLabel);
+}
+
+// The tank graph's tool tip stays in its box at the top right, beside the
+// "Day:" and "Tank level:" captions, wherever the mouse goes; only its texts
+// follow the mouse, and no floating tip opens.
+TEST(SchedViewGui, TheTankGraphsToolTipStaysInItsBox)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder("schedview");
+    auto doc = PlanDocument(folder.path());
+    CSchedView view(*doc);
+    view.resize(800, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.LayOut();
+    const CVRKTankObject& tank = *doc->m_listScreens.GetHead()->m_mapTanks.begin()->second;
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier,
+                      QPoint((tank.m_rcGraph[0] + tank.m_rcGraph[2]) / 2, (tank.m_rcGraph[1] + tank.m_rcGraph[3]) / 2));
+    ASSERT_EQ(doc->m_nDisplayMode, kDisplayTankGraphFirst);
+    // The plot runs from 800 / 10 + 30 to 800 - 80 over the model's 7 days;
+    // the level goes from 70 at day 1 to 20 at day 3.
+    const DlRect box{800 - 80, 2, 800 - 2, 60 * 3 / 4 - 2};
+    const auto levelAt = [](int x) { return 70.0 - 25.0 * ((x - 110) * 7.0 / 610.0 - 1.0); };
+    QTest::mouseMove(&view, QPoint(240, 300));
+    const SchedToolTip first = view.ToolTip();
+    QTest::mouseMove(&view, QPoint(350, 400));
+    const SchedToolTip second = view.ToolTip();
+    EXPECT_EQ(first.box, box);
+    EXPECT_EQ(second.box, box);
+    EXPECT_NEAR(std::atof(first.value.GetString()), levelAt(240), 1e-3);
+    EXPECT_NEAR(std::atof(second.value.GetString()), levelAt(350), 1e-3);
+    EXPECT_NE(first.time, second.time);
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST(SchedViewGui, TheFlowsheetAnimationStepsOnItsTimer)

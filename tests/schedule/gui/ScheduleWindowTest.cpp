@@ -285,3 +285,50 @@ TEST_F(Screenshots, DISABLED_ScheduleWindow)
     frame.reset();
     ShutDownWindow();
 }
+
+// The full-window graph of the crude tank with the mouse over the plot: the
+// day and the level under the mouse in the box at the top right.
+TEST_F(Screenshots, DISABLED_TankGraphToolTip)
+{
+    const QByteArray folder = qgetenv("QUOR_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty()) << "QUOR_SCREENSHOT_DIR names the folder for the pictures";
+    std::unique_ptr<CMainFrame> frame;
+    CSchedView* view = StartWithPlan(frame);
+    ASSERT_NE(view, nullptr);
+    frame->resize(1200, 760);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    QTest::qWait(100);
+    view->LayOut();
+    const CVRKTankObject& tank = *view->Document().m_listScreens.GetHead()->m_mapTanks.begin()->second;
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                      QPoint((tank.m_rcGraph[0] + tank.m_rcGraph[2]) / 2, (tank.m_rcGraph[1] + tank.m_rcGraph[3]) / 2));
+    QTest::qWait(100);
+    QTest::mouseMove(view, QPoint(view->width() * 2 / 5, view->height() / 2));
+    QTest::qWait(300);
+    const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(frame->winId());
+    EXPECT_TRUE(picture.save(QString::fromLocal8Bit(folder) + QStringLiteral("/schedule-tank-tooltip.png")));
+    frame.reset();
+    ShutDownWindow();
+}
+
+// A horizontal screen whose first mode has a long name: the mode labels whole
+// between the unit's upward name and the time axis.
+TEST_F(Screenshots, DISABLED_HorizontalScreen)
+{
+    const QByteArray folder = qgetenv("QUOR_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty()) << "QUOR_SCREENSHOT_DIR names the folder for the pictures";
+    std::unique_ptr<CMainFrame> frame;
+    CSchedView* view = StartWithPlan(frame);
+    ASSERT_NE(view, nullptr);
+    CVRKScreenObject& screen = *view->Document().m_listScreens.GetHead();
+    screen.m_strName = "Horizontal plant";
+    screen.m_lstUnits.GetHead()->m_aModes[0]->m_strMode = "Low sulphur crude";
+    frame->resize(1200, 760);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    view->update();
+    QTest::qWait(300);
+    const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(frame->winId());
+    EXPECT_TRUE(picture.save(QString::fromLocal8Bit(folder) + QStringLiteral("/schedule-horizontal.png")));
+    frame.reset();
+    ShutDownWindow();
+}

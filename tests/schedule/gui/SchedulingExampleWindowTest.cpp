@@ -3,7 +3,8 @@
 // and opens its Gantt chart; an arrow key moves a bar of the crude unit and
 // the levels of the tanks it draws from follow its moved events. A structure
 // generation whose build fails shows the model's own structure, not one an
-// earlier generation left.
+// earlier generation left; one generated from a COMBINE table is shown and
+// saved as the model's structure.
 #include "app/gui/GuiStartup.h"
 #include "app/core/QUOR32App.h"
 #include "app/gui/MainFrame.h"
@@ -26,10 +27,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -254,6 +257,101 @@ TEST_F(SchedulingExampleWindowTest, AFailedStructureGenerationShowsTheModelsOwnS
     };
     walk(*root);
     EXPECT_TRUE(crudeUnit);
+    frame.reset();
+    ShutDownWindow();
+}
+
+// The example with a real COMBINE table: the structure dialog asks whether to
+// generate, the build lays the structure out as Model_SX.txt, the dialog
+// shows that tree (a screen of the SEQUENCE units with a mode per time
+// slice), and OK, once the save question is answered Yes, writes it whole as
+// MODEL.Txt.
+TEST_F(SchedulingExampleWindowTest, AGeneratedStructureIsShownAndSavedAsTheModelsStructure)
+{
+    const std::string script = testsupport::TestDataFile("schedule/make_combine.py").string();
+    ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + (Folder() / "Combine.xlsx").string() + "'").c_str()),
+              0);
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({QString::fromStdString(Folder().string())}));
+    ASSERT_NE(frame, nullptr);
+    frame->show();
+    {
+        ExecutionDialogAnswerer confirm;
+        frame->Actions().Execute(ID_RUN_START);
+        ASSERT_EQ(confirm.shown, 1);
+    }
+    ASSERT_NE(theApp.m_model, nullptr);
+    auto* combine = new CQuorModelFileTable("COMBINE", 0);
+    combine->AddSourceText(CString((Folder() / "Combine.xlsx").c_str()) + "[COMBINE]", true, COleDateTime());
+    theApp.m_model->m_tables.Add(combine);
+    theApp.m_model->SortTables();
+    std::string before;
+    {
+        std::ifstream in(Folder() / "MODEL.Txt", std::ios::binary);
+        before.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_NE(before.find("0  Refinery"), std::string::npos);
+
+    // Yes to both questions; any other box is the test's failure.
+    QStringList asked, others;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout,
+                     [&]
+                     {
+                         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                         {
+                             if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                             {
+                                 asked << box->text();
+                                 yes->click();
+                             }
+                             else
+                             {
+                                 others << box->text();
+                                 box->reject();
+                             }
+                         }
+                     });
+    answer.start();
+    CStructureDlg dialog;
+    ASSERT_TRUE(dialog.Load());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Would you like to generate a new model file?")))
+        << asked[0].toStdString();
+    EXPECT_TRUE(others.isEmpty()) << others.join(QStringLiteral(" | ")).toStdString();
+    std::string generated;
+    {
+        std::ifstream in(Folder() / "Model_SX.txt", std::ios::binary);
+        ASSERT_TRUE(in) << "the build left no Model_SX.txt";
+        generated.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The generated tree: one screen of the example's two scheduled units,
+    // the crude unit with its two modes.
+    CStructureItem* root = dialog.Model().Root();
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->children.size(), 1u);
+    EXPECT_EQ(root->children[0]->text.Find("Schedule"), 0) << root->children[0]->text.GetString();
+    EXPECT_EQ(dialog.Model().Write(), generated);
+    EXPECT_NE(generated.find("   1  SCDU\n"), std::string::npos) << generated;
+    EXPECT_NE(generated.find("   1  SRFM\n"), std::string::npos) << generated;
+    EXPECT_NE(generated.find("         C  SCDUCA1\n"), std::string::npos) << generated;
+    EXPECT_NE(generated.find("         C  SCDUCB1\n"), std::string::npos) << generated;
+
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* ok = dialog.findChild<QAbstractButton*>(QStringLiteral("id1"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    answer.stop();
+    ASSERT_EQ(asked.size(), 2) << "the save question";
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    std::string saved;
+    {
+        std::ifstream in(Folder() / "MODEL.Txt", std::ios::binary);
+        saved.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(saved, generated);
+    EXPECT_NE(saved, before);
     frame.reset();
     ShutDownWindow();
 }

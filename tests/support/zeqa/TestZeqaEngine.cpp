@@ -1,6 +1,7 @@
 // A small equation-oriented engine for the tests: it exports the host
 // library's entry points and holds one or more simulations of blocks read
-// from text files ("read block as NAME from \"FILE\""). A block file holds,
+// from text files ("read block as NAME from \"FILE\"", or "add block NAME as
+// LIBRARY" after "load library (\"FILE\")" for a flowsheet). A block file holds,
 // one item a line ("#" starts a comment):
 //
 //   var  NAME VALUE LOWER UPPER SPEC [description]   a variable ("inf", "-inf" for open bounds)
@@ -855,7 +856,33 @@ bool Execute(int sim, Simulation& s, const std::string& command)
     }
     if (starts("add block "))
     {
-        Message("this engine reads blocks from block files only");
+        // "add block NAME as LIBRARY": a flowsheet whose library was loaded
+        // from one of this engine's block files (the file's name up to its
+        // first "." is the library's name).
+        const std::string rest = command.substr(10);
+        const size_t as = rest.find(" as ");
+        const std::string name = as == std::string::npos ? std::string() : rest.substr(0, as);
+        const std::string library = as == std::string::npos ? std::string() : rest.substr(as + 4);
+        for (const std::string& path : s.libraries)
+        {
+            const size_t slash = path.find_last_of("/\\");
+            const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+            if (name.empty() || file.substr(0, file.find('.')) != library || FindBlock(s, name) != nullptr)
+                continue;
+            std::string error;
+            std::unique_ptr<Block> b = ReadBlockFile(name, path, error);
+            if (!b)
+            {
+                Message("add block: " + error);
+                return false;
+            }
+            s.blocks.push_back(std::move(b));
+            Renumber(s);
+            Event(s, sim, 0);
+            Event(s, sim, 12);
+            return true;
+        }
+        Message("this engine adds flowsheets only from the block files of its loaded libraries");
         return false;
     }
     if (starts("delete block "))

@@ -447,6 +447,7 @@ private:
 ExternalModelVariableView Variable(const char* label, const char* path, bool shown, bool marked, int kind)
 {
     ExternalModelVariableView v;
+    v.name = label;
     v.label = label;
     v.path = path;
     v.shown = shown;
@@ -510,26 +511,26 @@ TEST_F(TreeFillTest, ExternalModelBlocksOfTheTreesModel)
                                    "      Gain = 1 [65] @8:Reactor[Gain]#6\n"
                                    "    Input Ports [40] @8:Reactor#3\n"
                                    "      Feed [42] @8:Reactor[Feed]#7\n"
-                                   "        F.rate [51] @8:Reactor[F.rate]#9\n"
+                                   "        F.rate [51] @8:Reactor[rate]#9\n"
                                    "    Output Ports [44] @8:Reactor#4\n"
                                    "    Internal Variables [48] @8:Reactor#5\n"
                                    "      Drain [50] @8:Reactor[Drain]#12\n"
                                    "      A [48] @8:Reactor#11\n"
                                    "        B [48] @8:Reactor#11\n"
-                                   "          A.B.x [52] @8:Reactor[A.B.x]#10\n"
+                                   "          A.B.x [52] @8:Reactor[x]#10\n"
                                    "        C [48] @8:Reactor#11\n"
-                                   "          A.C.y [50] @8:Reactor[A.C.y]#10\n"
+                                   "          A.C.y [50] @8:Reactor[y]#10\n"
                                    "  Column -- reactor.blk [55] + @8:Column#1\n"
                                    "    Parameters [49] @8:Column#2\n"
                                    "    Input Ports [41] @8:Column#3\n"
                                    "      Feed [43] @8:Column[Feed]#7\n"
-                                   "        F.rate [53] @8:Column[F.rate]#9\n"
-                                   "        F.temp [53] @8:Column[F.temp]#9\n"
+                                   "        F.rate [53] @8:Column[rate]#9\n"
+                                   "        F.temp [53] @8:Column[temp]#9\n"
                                    "    Output Ports [45] @8:Column#4\n"
                                    "    Internal Variables [49] @8:Column#5\n"
                                    "      A [49] @8:Column#11\n"
                                    "        B [49] @8:Column#11\n"
-                                   "          A.B.x [53] @8:Column[A.B.x]#10\n");
+                                   "          A.B.x [53] @8:Column[x]#10\n");
 }
 
 TEST_F(TreeFillTest, SolutionFilesGroupsFollowTheModelTypeAndTheLocalFlag)

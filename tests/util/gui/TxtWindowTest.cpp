@@ -348,13 +348,15 @@ TEST_F(TxtWindowTest, ContextMenuAndErrorTextFollowTheLineAndTheRunState)
     menu.reset(view->BuildContextMenu(plain));
     EXPECT_FALSE(enabled(menu.get(), ID_ERROR_ASSISTANT));
 
-    // While a run is active, find and go-to are greyed; a double click on a red line beeps.
+    // While a run is active, find, go-to and printing are greyed; a double click on a red line beeps.
+    EXPECT_TRUE(Enabled(view, ID_FILE_PRINT));
     theApp.m_bIdle = FALSE;
     view->State().SetSelection(kRedLine, kRedLine);
     menu.reset(view->BuildContextMenu(red));
     EXPECT_TRUE(enabled(menu.get(), ID_EDIT_COPY));
     for (UINT id : {ID_EDIT_FIND, ID_EDIT_FIND_NEXT, ID_EDIT_FIND_PREVIOUS, ID_EDIT_GOTO})
         EXPECT_FALSE(enabled(menu.get(), id)) << id;
+    EXPECT_FALSE(Enabled(view, ID_FILE_PRINT));
     theApp.m_bIdle = TRUE;
 }
 

@@ -13,6 +13,7 @@
 #include "analysis/gui/RecursionValidationDlg.h"
 #include "ui/tree/AddExternalModel.h"
 #include "ui/tree/DisplayInfeasibleVariablesDlgModel.h"
+#include "ui/tree/ExternalModelDialogModels.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "ui/tree/TreeDispatch.h"
 #include "ui/tree/TreeMenus.h"
@@ -196,6 +197,19 @@ void CModelTreeView::BuildUi()
     { RunVariablesAtBoundsDialog(this, model); };
     m_ui.selectWorksheet = [this](const std::vector<CString>& sheets, CString& sheet)
     { return RunSelectWorksheetDialog(this, sheets, sheet); };
+    m_ui.importExternalModelDialog = [this](const CString& workbook, const std::vector<CString>& sheets, CString& sheet)
+    { return RunImportExternalModelDialog(this, workbook, sheets, sheet); };
+    m_ui.modifyVariableDialog = [this](CEMModifyVariablesDlgModel& model)
+    { return RunModifyVariablesDialog(this, model); };
+    m_ui.modifyParameterDialog = [this](CEMModifyParametersDlgModel& model)
+    { return RunModifyParametersDialog(this, model); };
+    m_ui.warningWithCheck = [this](const CString& message, const CString& checkText, bool checked)
+    {
+        CWarningWithCheckDlg dialog(this);
+        dialog.SetTexts(message, checkText, checked);
+        dialog.DoModal();
+        return dialog.m_bChecked;
+    };
     m_ui.chooseImportWorkbook = [](const CString& folder, const CString&, CString& path)
     {
         FileDialogRequest request;
@@ -308,7 +322,9 @@ void CModelTreeView::ShowContextMenu(const QPoint& globalPos)
         state.isCurrentModel = theApp.m_model && theApp.m_model.get() == model;
         state.modelType = model->m_settings.m_ModelType.GetValue();
         state.spreadsheetKind = model->m_settings.m_ModelExt.GetValue();
-        state.inputOutputMapOn = false;
+        // View IO Map follows the current model's input/output map setting.
+        const CQuorModelFile* current = theApp.m_model ? theApp.m_model.get() : model;
+        state.inputOutputMapOn = current->m_settings.m_VENK_EM_InputOutputMapOn.GetValue() != 0;
         const TreeObjectId* id = item != nullptr ? item->ObjectId() : nullptr;
         if (id == nullptr && item != nullptr && item->Parent() != nullptr)
             id = item->Parent()->ObjectId();

@@ -5,6 +5,7 @@
 #include "tables/TableSources.h"
 #include "ui/tree/AddExternalModel.h"
 #include "ui/tree/DisplayInfeasibleVariablesDlgModel.h"
+#include "ui/tree/ExternalModelDialogModels.h"
 #include "ui/tree/PropertyFormulaDlgModel.h"
 #include "ui/tree/SIServerDlgModel.h"
 #include "ui/tree/TiboTableDlgModel.h"
@@ -23,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -699,4 +702,175 @@ void RunVariablesAtBoundsDialog(QWidget* parent, CDisplayInfeasibleVariablesDlgM
     row->addWidget(close);
     layout->addLayout(row);
     dialog.exec();
+}
+
+bool RunModifyParametersDialog(QWidget* parent, CEMModifyParametersDlgModel& model)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dialog962"));
+    dialog.setWindowTitle(QStringLiteral("Modify Parameters"));
+    QLineEdit* name = Edit(&dialog, 1556);
+    name->setEnabled(false);
+    QLineEdit* value = Edit(&dialog, 1555);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Parameter Name:"), name);
+    form->addRow(QStringLiteral("Parameter Value:"), value);
+    auto* types = new QGroupBox(QStringLiteral("Parameter Type"), &dialog);
+    auto* typeRow = new QHBoxLayout(types);
+    const char* const typeTexts[] = {"Boolean", "Integer", "Double", "String"};
+    QRadioButton* typeButtons[4] = {};
+    for (int t = 0; t < 4; ++t)
+    {
+        typeButtons[t] = Named(new QRadioButton(QString::fromLatin1(typeTexts[t]), types), 1211 + t);
+        typeButtons[t]->setEnabled(false);
+        typeRow->addWidget(typeButtons[t]);
+    }
+    QPushButton* ok = nullptr;
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addWidget(types);
+    layout->addLayout(OkCancelHelp(dialog, ok));
+    model.OnInitDialog();
+    SetText(name, model.m_strName);
+    SetText(value, model.m_strValue);
+    value->setEnabled(model.m_bValueEnabled);
+    ok->setEnabled(model.m_bOkEnabled);
+    if (model.m_nCheckedType >= 0 && model.m_nCheckedType < 4)
+        typeButtons[model.m_nCheckedType]->setChecked(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog,
+                     [&]()
+                     {
+                         model.m_strValue = Text(value);
+                         if (model.OnOK())
+                             dialog.accept();
+                         else
+                             QMessageBox::warning(&dialog, QStringLiteral("Error"), ToQString(model.m_strError));
+                     });
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool RunModifyVariablesDialog(QWidget* parent, CEMModifyVariablesDlgModel& model)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dialog16214"));
+    dialog.setWindowTitle(QStringLiteral("Modify Variables"));
+    QLineEdit* name = Edit(&dialog, 1316);
+    name->setEnabled(false);
+    QLineEdit* planningName = Edit(&dialog, 1509);
+    auto* independent = Named(new QCheckBox(QStringLiteral("Independent Variable"), &dialog), 1422);
+    auto* blockControl = Named(new QCheckBox(QStringLiteral("Block Control Variable"), &dialog), 1423);
+    blockControl->setEnabled(false);
+    auto* display = Named(new QCheckBox(QStringLiteral("Display Flag"), &dialog), 1425);
+    QLineEdit* stateLabel = Edit(&dialog, 1384);
+    stateLabel->setReadOnly(true);
+    auto* state = Named(new QComboBox(&dialog), 1374);
+    QLineEdit* description = Edit(&dialog, 1385);
+    description->setReadOnly(true);
+    QLineEdit* planningMin = Edit(&dialog, 1317);
+    QLineEdit* planningMax = Edit(&dialog, 1510);
+    QLineEdit* externalMin = Edit(&dialog, 1318);
+    QLineEdit* externalMax = Edit(&dialog, 1513);
+    externalMin->setReadOnly(true);
+    externalMax->setReadOnly(true);
+    QLineEdit* initial = Edit(&dialog, 1511);
+    QLineEdit* calculated = Edit(&dialog, 1512);
+    calculated->setReadOnly(true);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Variable Name:"), name);
+    form->addRow(QStringLiteral("QUOR Variable Name:"), planningName);
+    auto* checks = new QHBoxLayout;
+    checks->addWidget(independent);
+    checks->addWidget(blockControl);
+    checks->addWidget(display);
+    auto* stateRow = new QHBoxLayout;
+    stateRow->addWidget(stateLabel);
+    stateRow->addWidget(state);
+    auto* limits = new QHBoxLayout;
+    auto* quorLimits = new QGroupBox(QStringLiteral("QUOR Limits"), &dialog);
+    auto* quorForm = new QFormLayout(quorLimits);
+    quorForm->addRow(QStringLiteral("Min:"), planningMin);
+    quorForm->addRow(QStringLiteral("Max:"), planningMax);
+    auto* externalLimits = new QGroupBox(QStringLiteral("External Limits"), &dialog);
+    auto* externalForm = new QFormLayout(externalLimits);
+    externalForm->addRow(QStringLiteral("Min:"), externalMin);
+    externalForm->addRow(QStringLiteral("Max:"), externalMax);
+    limits->addWidget(quorLimits);
+    limits->addWidget(externalLimits);
+    auto* values = new QFormLayout;
+    values->addRow(QStringLiteral("Description:"), description);
+    values->addRow(QStringLiteral("Initial Value:"), initial);
+    values->addRow(QStringLiteral("Calculated Value:"), calculated);
+    QPushButton* ok = nullptr;
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addLayout(checks);
+    layout->addLayout(stateRow);
+    layout->addLayout(limits);
+    layout->addLayout(values);
+    layout->addLayout(OkCancelHelp(dialog, ok));
+
+    model.OnInitDialog();
+    SetText(name, model.m_strVariableName);
+    SetText(planningName, model.m_strPlanningName);
+    independent->setChecked(model.m_bIndependent);
+    blockControl->setChecked(model.m_bBlockControl);
+    display->setChecked(model.m_bDisplayFlag);
+    for (const CString& item : model.m_stateItems)
+        state->addItem(ToQString(item));
+    state->setCurrentIndex(model.m_nStateSelection);
+    state->setEnabled(model.m_bStateEnabled);
+    SetText(stateLabel, model.m_strStateLabel);
+    stateLabel->setVisible(model.m_bStateControlsShown);
+    state->setVisible(model.m_bStateControlsShown);
+    blockControl->setVisible(model.m_bStateControlsShown);
+    SetText(description, model.m_strDescription);
+    SetText(planningMin, model.m_strPlanningMin);
+    SetText(planningMax, model.m_strPlanningMax);
+    SetText(externalMin, model.m_strExternalMin);
+    SetText(externalMax, model.m_strExternalMax);
+    SetText(initial, model.m_strInitial);
+    SetText(calculated, model.m_strCalculated);
+    QObject::connect(state, &QComboBox::currentTextChanged, &dialog,
+                     [&](const QString& text) { model.OnSelChangeState(FromQString(text)); });
+    QObject::connect(ok, &QPushButton::clicked, &dialog,
+                     [&]()
+                     {
+                         model.m_strPlanningName = Text(planningName);
+                         model.m_bIndependent = independent->isChecked();
+                         model.m_bDisplayFlag = display->isChecked();
+                         model.m_strPlanningMin = Text(planningMin);
+                         model.m_strPlanningMax = Text(planningMax);
+                         model.m_strInitial = Text(initial);
+                         model.m_strStateText = FromQString(state->currentText());
+                         dialog.accept();
+                     });
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool RunImportExternalModelDialog(QWidget* parent, const CString& workbook, const std::vector<CString>& sheets,
+                                  CString& sheet)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dialog846"));
+    dialog.setWindowTitle(QStringLiteral("Select a Worksheet to Import"));
+    auto* path = Named(new QLabel(ToQString(workbook), &dialog), 1173);
+    auto* list = Named(new QListWidget(&dialog), 1532);
+    for (const CString& name : sheets)
+        list->addItem(ToQString(name));
+    QPushButton* ok = nullptr;
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(path);
+    layout->addWidget(list);
+    layout->addLayout(OkCancelHelp(dialog, ok, false));
+    // OK only while a row is selected.
+    ok->setEnabled(false);
+    QObject::connect(list, &QListWidget::itemSelectionChanged, &dialog,
+                     [&]() { ok->setEnabled(!list->selectedItems().isEmpty()); });
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    if (dialog.exec() != QDialog::Accepted || list->selectedItems().isEmpty())
+        return false;
+    sheet = FromQString(list->selectedItems().front()->text());
+    return true;
 }

@@ -27,6 +27,15 @@ bool RunSelectWorksheetDialog(QWidget* parent, const std::vector<CString>& sheet
 void RunVariablesAtBoundsDialog(QWidget* parent, class CDisplayInfeasibleVariablesDlgModel& model);
 // Dialog 843 (Add External Model); Browse starts in the folder.
 bool RunAddExternalModelDialog(QWidget* parent, class CAddExternalModelDlgModel& model, const CString& folder);
+// Dialogs 962 (Modify Parameters) and 16214 (Modify Variables) of an
+// external-model block; a refused parameter value is shown titled "Error"
+// and the dialog stays open.
+bool RunModifyParametersDialog(QWidget* parent, class CEMModifyParametersDlgModel& model);
+bool RunModifyVariablesDialog(QWidget* parent, class CEMModifyVariablesDlgModel& model);
+// Dialog 846 of the external-model import: the workbook's sheets, OK only
+// while one is selected.
+bool RunImportExternalModelDialog(QWidget* parent, const CString& workbook, const std::vector<CString>& sheets,
+                                  CString& sheet);
 // The save dialog of the equation export: "NonlinearEquations" in the
 // folder, the "xls" filter first when the extension is "xls". A hook set
 // (tests) answers instead: the chosen path, empty for Cancel.

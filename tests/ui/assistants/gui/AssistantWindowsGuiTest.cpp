@@ -26,6 +26,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,7 +35,11 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -41,6 +47,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace assistgui;
@@ -124,6 +131,16 @@ TEST_F(AssistantWindowTest, PeriodsOpensOnlyOnAPeriodicModel)
             EXPECT_LE(grid->fontMetrics().horizontalAdvance(text) + 6, grid->columnWidth(c))
                 << "row " << r << " column " << c << ": " << text.toStdString();
         }
+    // Every line of every heading fits its column in the header's own font
+    // with the style's margin on either side.
+    const QFontMetrics heading(grid->horizontalHeader()->font());
+    const int margin = grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader());
+    for (int c = 0; c < view->Grid().GetColumnCount(); ++c)
+        for (const CString& line : view->Grid().GetColumn(c).m_headerLines)
+        {
+            EXPECT_LE(heading.horizontalAdvance(ToQString(line)) + 2 * margin, grid->columnWidth(c))
+                << "heading of column " << c << ": " << line.GetString();
+        }
     // Cancel closes without writing.
     Press(view, 2);
     EXPECT_TRUE(WaitAllClosed());
@@ -157,6 +174,75 @@ TEST_F(AssistantWindowTest, SupplyDemandSaveWritesTheTypedCostAlone)
     // The run reaches the optimum glpsol gives the twin with the same price (case 2).
     const double expected = ExpectedObjective(2);
     EXPECT_NEAR(RunCaseOneObjective(m_folder), expected, 1e-6 * std::fabs(expected));
+}
+
+// After a run that wrote only the newer result tables (the example's output
+// format), the Activity column shows each purchase's, sale's and utility's
+// activity of the chosen case as the run stored it.
+TEST_F(AssistantWindowTest, SupplyDemandShowsTheLastRunsActivities)
+{
+    Start("Refinery", {},
+          [](const std::filesystem::path& folder) {
+              ASSERT_EQ(
+                  std::system((std::string(QUOR_PROGRAM) + " run '" + folder.string() + "' >/dev/null 2>&1").c_str()),
+                  0);
+          });
+    const std::filesystem::path results = m_folder / "Results.Mdb";
+    ASSERT_TRUE(Sqlite(results, "SELECT name FROM sqlite_master WHERE name = 'QRBUY'").empty())
+        << "the older tables are not written in this format";
+    // The stored activities by tag: "tag|activity" lines of a case.
+    const auto stored = [&](const char* table, const char* items, const char* id, int nCase)
+    {
+        std::map<std::string, double> activities;
+        const std::string query = std::string("SELECT i.Tag, t.Activity FROM ") + table + " t JOIN " + items +
+                                  " i ON i.SolutionID = t.SolutionID AND i.CaseID = t.CaseID AND i." + id + " = t." +
+                                  id + " WHERE t.CaseID = " + std::to_string(nCase);
+        for (const std::string& line : Sqlite(results, query))
+            activities[line.substr(0, line.find('|'))] = std::atof(line.c_str() + line.find('|') + 1);
+        return activities;
+    };
+    Run(ID_DATA_ASSISTANT_SUPPLY_DEMAND);
+    struct Pane
+    {
+        bool utilities;
+        int which;
+        const char* table;
+        const char* items;
+        const char* id;
+    };
+    const Pane panes[] = {{false, 0, "PrPurchase", "PrStream", "StreamID"},
+                          {false, 1, "PrSale", "PrStream", "StreamID"},
+                          {true, 0, "PrUtilityPurchase", "PrUtility", "UtilityID"},
+                          {true, 1, "PrUtilitySale", "PrUtility", "UtilityID"}};
+    for (int nCase : {1, 2})
+        for (const Pane& pane : panes)
+        {
+            CSDView* view = FindSD(pane.utilities);
+            ASSERT_NE(view, nullptr);
+            auto* cases = view->findChild<QComboBox*>(QStringLiteral("id15138"));
+            ASSERT_FALSE(cases->isHidden());
+            ASSERT_EQ(cases->count(), 6);
+            cases->setCurrentIndex(nCase - 1);
+            Q_EMIT cases->activated(nCase - 1);
+            ASSERT_EQ(view->Selection().nCase, nCase);
+            const std::map<std::string, double> expected = stored(pane.table, pane.items, pane.id, nCase);
+            ASSERT_FALSE(expected.empty()) << pane.table;
+            int shown = 0;
+            CSDWizGrid& grid = view->Grid(pane.which);
+            for (int r = 0; r < grid.GetRowCount(); ++r)
+            {
+                const std::string code = grid.GetCellText(r, SDC_CODE).GetString();
+                const auto found = expected.find(code);
+                if (code.empty() || found == expected.end())
+                    continue;
+                const CString cell = grid.GetCellText(r, SDC_ACTIVITY);
+                ASSERT_FALSE(cell.IsEmpty()) << pane.table << " case " << nCase << " " << code;
+                EXPECT_NEAR(std::atof(cell.GetString()), found->second, 1e-3)
+                    << pane.table << " case " << nCase << " " << code;
+                ++shown;
+            }
+            EXPECT_GT(shown, 0) << pane.table << " case " << nCase;
+        }
 }
 
 TEST_F(AssistantWindowTest, UtilityEditsSavedFromThePurchasesWindowAndAddedRowsScroll)
@@ -937,4 +1023,52 @@ TEST_F(AssistantWindowTest, NewRecursionPoolRebuildsARemovedPoolSubmodel)
                               .c_str()),
               0);
     EXPECT_NEAR(RunCaseOneObjective(m_folder, ""), expected, 1e-6 * std::fabs(expected));
+}
+
+// Pictures for people (a virtual X display with Qt's xcb platform; the
+// ordinary runs leave them out): the Periods grid with its headings, and the
+// Supply & Demand window after a run with its Activity column.
+using Screenshots = AssistantWindowTest;
+
+namespace
+{
+void GrabWindowOf(QWidget* widget, const char* name)
+{
+    const QByteArray folder = qgetenv("QUOR_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty()) << "QUOR_SCREENSHOT_DIR names the folder for the pictures";
+    widget->window()->resize(1200, 760);
+    QTest::qWait(300);
+    const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(widget->window()->winId());
+    EXPECT_TRUE(picture.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name)));
+}
+} // namespace
+
+TEST_F(Screenshots, DISABLED_PeriodsHeadings)
+{
+    Start("Periodic");
+    Run(ID_DATA_ASSISTANT_PERIODS);
+    CPeriodsView* periods = Find<CPeriodsView>();
+    ASSERT_NE(periods, nullptr);
+    GrabWindowOf(periods, "periods-headings.png");
+}
+
+TEST_F(Screenshots, DISABLED_SupplyDemandActivity)
+{
+    Start("Refinery", {},
+          [](const std::filesystem::path& at) {
+              ASSERT_EQ(std::system((std::string(QUOR_PROGRAM) + " run '" + at.string() + "' >/dev/null 2>&1").c_str()),
+                        0);
+          });
+    Run(ID_DATA_ASSISTANT_SUPPLY_DEMAND);
+    CSDView* supply = FindSD(false);
+    ASSERT_NE(supply, nullptr);
+    for (CAssistantFrame* frame : Frames())
+        if (frame->View() == supply && frame->mdiArea())
+            frame->mdiArea()->setActiveSubWindow(frame);
+    // The left pane closed and the grids scrolled to their Activity column.
+    for (QDockWidget* dock : m_frame->findChildren<QDockWidget*>())
+        dock->hide();
+    for (int which : {0, 1})
+        supply->GridView(which)->scrollTo(supply->GridView(which)->model()->index(0, SDC_ACTIVITY));
+    GrabWindowOf(supply, "supply-demand-activity.png");
 }

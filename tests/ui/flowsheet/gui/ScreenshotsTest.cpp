@@ -4,6 +4,7 @@
 #include "app/gui/MainFrame.h"
 #include "engine/run/FileOpening.h"
 #include "tests/app/gui/GuiTestSupport.h"
+#include "ui/flowsheet/FlowsheetOptions.h"
 #include "ui/flowsheet/QuorflowDoc.h"
 #include "ui/flowsheet/gui/NodeView.h"
 #include "ui/flowsheet/gui/QuorflowView.h"
@@ -41,6 +42,11 @@ TEST_F(Screenshots, DISABLED_FlowsheetAndNodeView)
     ASSERT_TRUE(OpenNodeView(doc));
     QTest::qWait(300);
     grab("flowsheet-node-view.png");
+    // The same node with its rates.
+    doc.Options()->m_bShowPathRates = TRUE;
+    doc.UpdateAllViews(nullptr);
+    QTest::qWait(300);
+    grab("flowsheet-node-view-rates.png");
     frame.reset();
     ShutDownWindow();
 }

@@ -2,18 +2,24 @@
 // commands chosen from the items' context menus ("cmd<id>"), the dialogs
 // filled by their controls ("id<control id>"), and the saved model file.
 #include "app/core/ExternalModels.h"
+#include "app/core/MatrixGenerator.h"
 #include "app/core/Services.h"
 #include "app/gui/MainFrame.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/UserDefinedEquationVariable.h"
 #include "nonlinear/externalmodels/ZEQAInstance.h"
 #include "platform/os/Registry.h"
+#include "platform/workbook/SheetCells.h"
+#include "platform/workbook/Workbook.h"
 #include "platform/gui/CommandActions.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "ui/tree/gui/ModelTreeView.h"
+#include "ui/tree/gui/NonlinearDialogs.h"
 #include "ui/tree/gui/QuorModelTree.h"
+#include "platform/gui/QtText.h"
+#include "platform/os/Path.h"
 #include "util/RegistryHelpers.h"
 
 #include <QCheckBox>
@@ -23,13 +29,16 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace
@@ -441,4 +450,366 @@ TEST_F(NonlinearTreeGuiTest, AddExternalModelThroughItsDialogAndSaveIt)
     EXPECT_EQ(instance->FindVariable("Y1.FEED.TEMP")->m_dMax, 550.0);
     EXPECT_EQ(block->FindParameter("GAIN")->m_dParameterValue, 0.003);
     ::unsetenv(kZeqaHostLibraryEnv);
+}
+
+namespace
+{
+// The first item below the node whose external-model object is that part
+// (a parameter, a port or a variable's full name).
+CTreeNode* FindExternalObject(CTreeNode* node, const char* part)
+{
+    const TreeObjectId* id = node->ObjectId();
+    if (id != nullptr && id->domain == TREEDOMAIN_EXTERNAL && id->part == part)
+        return node;
+    for (int i = 0; i < node->ChildCount(); ++i)
+        if (CTreeNode* found = FindExternalObject(node->Child(i), part))
+            return found;
+    return nullptr;
+}
+
+class ExternalModelItemsGuiTest : public NonlinearTreeGuiTest
+{
+protected:
+    void SetUp() override
+    {
+        NonlinearTreeGuiTest::SetUp();
+        namespace fs = std::filesystem;
+        const fs::path engine = Folder() / "engine";
+        fs::create_directories(engine / "xeq");
+        fs::copy_file(fs::path(QUOR_ZEQA_TEST_DATA) / "yield.blk", Folder() / "yield.blk");
+        WriteRegistryString(engine.string().c_str(), kZeqaEngineKey, "zeqatop", HKEY_LOCAL_MACHINE);
+        WriteRegistryString(FolderText().toStdString().c_str(), kZeqaProgramKey, "Directory", HKEY_LOCAL_MACHINE);
+        ::setenv(kZeqaHostLibraryEnv, QUOR_ZEQA_TEST_ENGINE, 1);
+        view = View(ExplorerTreeKind::ExternalModels);
+        ASSERT_NE(view, nullptr);
+        model = view->Tree().GetModelFile();
+        ASSERT_NE(model, nullptr);
+        view->Ui().openFile = [this](const CString& path) { opened.push_back(path); };
+        // The yield block Y1 through the add command.
+        MakeCurrent(*view, ModelsFolder(*view));
+        script.Add("dialog843",
+                   [&](QWidget& d)
+                   {
+                       Control<QComboBox>(d, 1372)->setCurrentText(QStringLiteral("Marlo Exported Model"));
+                       Type(d, 1384, QString::fromStdString((Folder() / "yield.blk").string()));
+                       Type(d, 1316, QStringLiteral("y1"));
+                       Click(d, 1);
+                   });
+        ChooseFromMenu(*view, 33168);
+        instance = FindZeqaInstance();
+        ASSERT_NE(instance, nullptr);
+        block = instance->FindBlock("Y1", model->m_strModelName);
+        ASSERT_NE(block, nullptr);
+        EXPECT_TRUE(model->m_bTablesChanged) << "the add marks the model's input changed";
+        model->m_bTablesChanged = false;
+    }
+    void TearDown() override
+    {
+        Services::Get().externalModels().ReleaseInstance();
+        ::unsetenv(kZeqaHostLibraryEnv);
+        NonlinearTreeGuiTest::TearDown();
+    }
+    CTreeNode* ModelsFolder(CModelTreeView& tree) { return tree.Tree().Tree().Root().Child(0); }
+    CTreeNode* Item(const char* part) { return FindExternalObject(ModelsFolder(*view), part); }
+    // Chooses the command from the menu of the item (the folder when null).
+    void Choose(CTreeNode* item, UINT id)
+    {
+        MakeCurrent(*view, item != nullptr ? item : ModelsFolder(*view));
+        ChooseFromMenu(*view, id);
+    }
+    CTreeNode* BlockItem() { return Find(*view, "Y1 -- yield.blk"); }
+    std::string Log() { return ReadAll(Folder() / "QLAV_Eqns.log"); }
+
+    CModelTreeView* view = nullptr;
+    CQuorModelFile* model = nullptr;
+    CZEQAInstance* instance = nullptr;
+    CZEQABlock* block = nullptr;
+    ModalScript script;
+    std::vector<CString> opened;
+};
+} // namespace
+
+// Modify on a variable and on a parameter of a block: the dialogs show the
+// object's values, blank limits and an empty initial value are stored as
+// unset, a refused parameter text keeps the dialog open, the value taken
+// reaches the engine; nothing opens on a suppressed block.
+TEST_F(ExternalModelItemsGuiTest, ModifyVariableAndParameterThroughTheirDialogs)
+{
+    CUserDefinedEquationVariable* temp = instance->FindVariable("Y1.FEED.TEMP");
+    ASSERT_NE(temp, nullptr);
+    temp->m_dMinProcess = 420;
+    temp->m_dInitial = 480;
+    QStringList shown;
+    script.Add("dialog16214",
+               [&](QWidget& d)
+               {
+                   for (int id : {1316, 1509, 1317, 1510, 1318, 1513, 1511, 1512})
+                       shown << Control<QLineEdit>(d, id)->text();
+                   EXPECT_FALSE(Control<QComboBox>(d, 1374)->isEnabled());
+                   Type(d, 1509, "");
+                   Type(d, 1317, "");
+                   Type(d, 1510, "550");
+                   Type(d, 1511, "");
+                   Control<QCheckBox>(d, 1425)->setChecked(true);
+                   Click(d, 1);
+               });
+    Choose(Item("Y1.FEED.TEMP"), 33185);
+    EXPECT_EQ(shown, (QStringList{"Y1.FEED.TEMP", "TEMP", "400.000000", "600.000000", "420.000000", "600.000000",
+                                  "480.000000", "500.000000"}))
+        << shown.join("|").toStdString();
+    EXPECT_EQ(temp->m_dMin, -1e30);
+    EXPECT_EQ(temp->m_dMax, 550.0);
+    EXPECT_EQ(temp->m_dInitial, 1e30);
+    EXPECT_EQ(temp->m_dMinProcess, 420.0) << "the external limits are not written";
+    EXPECT_TRUE(temp->m_bDisplayFlag);
+    EXPECT_EQ(temp->m_strQuorName, "Y1.FEED.TEMP");
+    EXPECT_TRUE(model->m_bTablesChanged);
+    ASSERT_NE(Item("Y1.FEED.TEMP"), nullptr);
+    EXPECT_NE(Item("Y1.FEED.TEMP")->Label().Find("[-inf, 550]"), -1) << Item("Y1.FEED.TEMP")->Label().str();
+
+    // A boolean refused with its message, then taken; a double sent to the engine.
+    CUserDefinedParameter* active = block->FindParameter("ACTIVE");
+    ASSERT_NE(active, nullptr);
+    script.Add("dialog962",
+               [&](QWidget& d)
+               {
+                   EXPECT_EQ(Control<QLineEdit>(d, 1555)->text(), QStringLiteral("true"));
+                   EXPECT_TRUE(d.findChild<QRadioButton*>(QStringLiteral("id1211"))->isChecked());
+                   Type(d, 1555, "yes");
+                   Click(d, 1);
+               });
+    script.Add("dialog962",
+               [&](QWidget& d)
+               {
+                   Type(d, 1555, "FALSE");
+                   Click(d, 1);
+               });
+    Choose(Item("ACTIVE"), 33186);
+    EXPECT_EQ(script.boxes, QStringList{QStringLiteral("Boolean Parameter values can only be TRUE or FALSE")});
+    EXPECT_FALSE(active->m_bValue);
+    EXPECT_EQ(Item("ACTIVE")->Label(), "ACTIVE (false)");
+
+    CUserDefinedParameter* gain = block->FindParameter("GAIN");
+    script.Add("dialog962",
+               [&](QWidget& d)
+               {
+                   Type(d, 1555, "0.003");
+                   Click(d, 1);
+               });
+    Choose(Item("GAIN"), 33186);
+    EXPECT_EQ(gain->m_dParameterValue, 0.003);
+    CUserDefinedParameter readBack;
+    readBack.m_nEngineIndex = gain->m_nEngineIndex;
+    ASSERT_TRUE(block->ReadParameterInfo(instance, &readBack));
+    EXPECT_EQ(readBack.m_dParameterValue, 0.003) << "the engine has the new value";
+
+    // A read-only parameter: value box and OK disabled, only Cancel closes.
+    script.Add("dialog962",
+               [&](QWidget& d)
+               {
+                   EXPECT_FALSE(Control<QLineEdit>(d, 1555)->isEnabled());
+                   EXPECT_FALSE(Control<QPushButton>(d, 1)->isEnabled());
+                   Click(d, 2);
+               });
+    Choose(Item("STAGES"), 33186);
+    EXPECT_EQ(block->FindParameter("STAGES")->m_nValue, 3);
+    EXPECT_TRUE(script.boxes.size() == 1) << script.boxes.join("\n").toStdString();
+}
+
+// Suppress and Display Internal Name on a block, Suppress All: the images
+// of a suppressed block of another kind than the custom modeller's (55,
+// back to 54), the engine told, the labels with the planning names.
+TEST_F(ExternalModelItemsGuiTest, SuppressAndInternalNamesOfBlocks)
+{
+    ASSERT_NE(BlockItem(), nullptr);
+    EXPECT_EQ(BlockItem()->Image(), IMG_BLOCK_OTHER_KIND);
+    std::filesystem::remove(Folder() / "QLAV_Eqns.log");
+    auto engineLog = std::make_unique<CZeqaLogScope>(JoinPath(model->GetModelDirectory(), "QLAV_Eqns.log"));
+    Choose(BlockItem(), 33175);
+    EXPECT_TRUE(block->m_bSuppressed);
+    EXPECT_EQ(BlockItem()->Image(), IMG_BLOCK_OTHER_KIND + 1);
+    EXPECT_EQ(Item("Y1.FEED.TEMP")->Image(), IMG_VARIABLE_SUPPRESSED);
+    EXPECT_TRUE(model->m_bTablesChanged);
+    Choose(BlockItem(), 33175);
+    EXPECT_FALSE(block->m_bSuppressed);
+    EXPECT_EQ(BlockItem()->Image(), IMG_BLOCK_OTHER_KIND);
+    EXPECT_EQ(Item("Y1.FEED.TEMP")->Image(), IMG_INDEPENDENT_VARIABLE);
+    engineLog.reset();
+    const std::string log = Log();
+    EXPECT_NE(log.find("> exclude blocks Y1\n> include blocks Y1"), std::string::npos) << log;
+
+    instance->FindVariable("Y1.FEED.TEMP")->m_strQuorName = "REACTOR_T";
+    const CString before = Item("Y1.FEED.TEMP")->Label();
+    Choose(BlockItem(), 33194);
+    EXPECT_TRUE(block->m_bDisplayInternalName);
+    EXPECT_NE(Item("Y1.FEED.TEMP")->Label().Find(": REACTOR_T"), -1) << Item("Y1.FEED.TEMP")->Label().str();
+    Choose(BlockItem(), 33194);
+    EXPECT_EQ(Item("Y1.FEED.TEMP")->Label(), before);
+
+    Choose(nullptr, 33189);
+    EXPECT_TRUE(block->m_bSuppressed);
+    EXPECT_EQ(BlockItem()->Image(), IMG_BLOCK_OTHER_KIND + 1);
+}
+
+// Copy before any solve, Solve with two variables at a bound, Copy after it.
+TEST_F(ExternalModelItemsGuiTest, SolveAndCopyTheSolvedValues)
+{
+    for (const auto& v : instance->m_variables)
+        v->m_dValue = 1e30;
+    Choose(nullptr, 33198);
+    EXPECT_EQ(script.boxes, QStringList{QStringLiteral("Nothing to copy: solved values are empty")});
+    script.boxes.clear();
+
+    instance->FindVariable("Y1.FEED.RATE")->m_dMax = 10;
+    instance->FindVariable("Y1.FEED.TEMP")->m_dMin = 500;
+    Choose(nullptr, 33196);
+    EXPECT_EQ(script.boxes, QStringList{QStringLiteral("Solved Successfully with following warning(s):\n \n2 "
+                                                       "variable(s) at bound.")});
+    CUserDefinedEquationVariable* light = instance->FindVariable("Y1.PROD.LIGHT");
+    ASSERT_NE(light, nullptr);
+    EXPECT_NE(light->m_dValue, 1e30);
+    // The solved yield: YLD = GAIN*(TEMP-400) + 0.1*exp(-RATE/50) + 0.01*sqrt(RATE)*ln(TEMP/400), LIGHT = YLD*RATE.
+    const double yield = 0.002 * 100 + 0.1 * std::exp(-0.2) + 0.01 * std::sqrt(10.0) * std::log(1.25);
+    EXPECT_NEAR(light->m_dValue, yield * 10, 1e-8);
+    EXPECT_TRUE(opened.empty()) << "the log is shown only after a failure the planner asks to see";
+    const std::string log = Log();
+    EXPECT_EQ(log.find(model->GetModelDirectory().str() + "\n"), log.find('\n') + 1) << log;
+
+    script.boxes.clear();
+    Choose(nullptr, 33198);
+    EXPECT_EQ(script.boxes, QStringList{QStringLiteral("Copied Solved Values to Initial Values")});
+    EXPECT_EQ(light->m_dInitial, light->m_dValue);
+
+    // A solve that fails (a negative feed rate under the square root): dialog
+    // 844 offers the log, checked as the planner left it the last time.
+    std::vector<bool> offered;
+    view->Ui().warningWithCheck = [&](const CString& message, const CString& check, bool checked)
+    {
+        EXPECT_EQ(message, "Failed to Solve");
+        EXPECT_EQ(check, "View the summary");
+        offered.push_back(checked);
+        return !checked;
+    };
+    instance->FindVariable("Y1.FEED.RATE")->m_dInitial = -100;
+    instance->FindVariable("Y1.FEED.RATE")->m_dMin = -1e30;
+    Choose(nullptr, 33196);
+    Choose(nullptr, 33196);
+    EXPECT_EQ(offered, (std::vector<bool>{false, true}));
+    EXPECT_EQ(opened, std::vector<CString>{JoinPath(model->GetModelDirectory(), "QLAV_Eqns.log")})
+        << "opened once, when the box was checked";
+    EXPECT_NE(Log().find("Failed to Solve"), std::string::npos) << Log();
+}
+
+// View Summary truncates the log each time (date and folder lines first) and
+// opens it; View IO Map builds the map at trace level 1 and gives the level back.
+TEST_F(ExternalModelItemsGuiTest, ViewSummaryAndInputOutputMapOpenTheLog)
+{
+    const CString logPath = JoinPath(model->GetModelDirectory(), "QLAV_Eqns.log");
+    for (int run = 0; run < 2; ++run)
+    {
+        Choose(nullptr, 33209);
+        const std::string log = Log();
+        const size_t firstLine = log.find('\n');
+        ASSERT_NE(firstLine, std::string::npos);
+        EXPECT_EQ(log.compare(firstLine + 1, model->GetModelDirectory().GetLength() + 1,
+                              model->GetModelDirectory().str() + "\n"),
+                  0)
+            << log;
+        EXPECT_NE(log.find("print summary"), std::string::npos) << log;
+        EXPECT_EQ(log.find("print summary"), log.rfind("print summary")) << "emptied before each summary";
+        EXPECT_NE(log.find("set mode = OPT"), std::string::npos) << log;
+    }
+    EXPECT_EQ(opened, (std::vector<CString>{logPath, logPath}));
+    EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join("\n").toStdString();
+
+    model->m_settings.m_VENK_EM_InputOutputMapOn.SetValue(1);
+    model->m_settings.m_QLAV_TraceLevel.SetValue(0);
+    // No port variable has a planning name of its own: no map.
+    for (const auto& v : instance->m_variables)
+        v->m_strQuorName = v->m_strName;
+    Choose(nullptr, 33276);
+    EXPECT_EQ(script.boxes, QStringList{QStringLiteral("Failed to build Input Output Map - Error Code 17")});
+    script.boxes.clear();
+    for (const char* name : {"Y1.FEED.RATE", "Y1.FEED.TEMP", "Y1.PROD.LIGHT", "Y1.PROD.HEAVY"})
+        instance->FindVariable(name)->m_strQuorName = CString(name).Mid(3);
+    Choose(nullptr, 33276);
+    EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join("\n").toStdString();
+    const std::string log = Log();
+    EXPECT_NE(log.find("SENSITIVITY for Block Y1"), std::string::npos) << log;
+    EXPECT_NE(log.find("PD of Y1.PROD.LIGHT wrt Y1.FEED.RATE"), std::string::npos) << log;
+    EXPECT_EQ(GetZeqaEngineState().traceLevel, 0);
+    EXPECT_EQ(opened.size(), 4u);
+}
+
+// Remove All answered No changes nothing; Remove on the block, and Remove
+// All answered Yes, take the blocks out of the engine and the tree.
+TEST_F(ExternalModelItemsGuiTest, RemoveBlocks)
+{
+    QStringList asked;
+    bool answer = false;
+    view->Ui().askYesNo = [&](const CString& question)
+    {
+        asked << ToQString(question);
+        return answer;
+    };
+    Choose(nullptr, 33187);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("This will remove all external models.\n\nAre you sure you wish to "
+                                                "continue?")});
+    EXPECT_NE(instance->FindBlock("Y1", model->m_strModelName), nullptr);
+    EXPECT_NE(BlockItem(), nullptr);
+    EXPECT_FALSE(model->m_bTablesChanged);
+
+    Choose(BlockItem(), 33172);
+    EXPECT_EQ(instance->FindBlock("Y1", model->m_strModelName), nullptr);
+    EXPECT_EQ(BlockItem(), nullptr);
+    EXPECT_TRUE(model->m_bTablesChanged);
+
+    // A second block, then Remove All answered Yes.
+    script.Add("dialog843",
+               [&](QWidget& d)
+               {
+                   Control<QComboBox>(d, 1372)->setCurrentText(QStringLiteral("Marlo Exported Model"));
+                   Type(d, 1384, QString::fromStdString((Folder() / "yield.blk").string()));
+                   Type(d, 1316, QStringLiteral("y2"));
+                   Click(d, 1);
+               });
+    Choose(nullptr, 33168);
+    ASSERT_NE(Find(*view, "Y2 -- yield.blk"), nullptr);
+    answer = true;
+    Choose(nullptr, 33187);
+    EXPECT_EQ(instance->CountBlocksOfModel(model->m_strModelName), 0);
+    EXPECT_EQ(ModelsFolder(*view)->ChildCount(), 0);
+}
+
+// "&Create QUOR Container Submodel" on a block: the save dialog's path, the
+// model's own material and utility tags classify the port variables.
+TEST_F(ExternalModelItemsGuiTest, ContainerSubmodelWithTheModelsTags)
+{
+    instance->FindVariable("Y1.FEED.RATE")->m_strQuorName = "QFEDLCR";  // a crude bought: the feed
+    instance->FindVariable("Y1.FEED.TEMP")->m_strQuorName = "TEMPRXT";  // an operating parameter
+    instance->FindVariable("Y1.PROD.LIGHT")->m_strQuorName = "PRODLNA"; // a product sold
+    instance->FindVariable("Y1.PROD.HEAVY")->m_strQuorName = "PRODFUL"; // a utility
+    // The tag lists come from the matrix generator with the model's tables.
+    MatrixGeneratorOperations().LoadModelIntoMatrixGenerator(FALSE);
+    const std::filesystem::path path = Folder() / "container.xlsx";
+    SetSaveWorkbookHook([&](const CString&, const CString&) { return CString(path.string().c_str()); });
+    Choose(BlockItem(), 33248);
+    SetSaveWorkbookHook({});
+    EXPECT_TRUE(script.boxes.isEmpty()) << script.boxes.join("\n").toStdString();
+    CWorkbook workbook;
+    ASSERT_TRUE(workbook.Open(path.string().c_str()));
+    const CSheetCells* sheet = workbook.GetSheet("External Model Submodel Data");
+    ASSERT_NE(sheet, nullptr);
+    std::map<int, std::string> rows;
+    for (const CWorkbookCell& c : sheet->GetCells())
+        if (c.m_nColumn == 0 && c.m_nRow >= 6)
+            rows[c.m_nRow] = c.m_strText.str();
+    const std::string balance = model->m_settings.m_VOLBASIS.GetValue() != 0 ? "VBAL" : "WBAL";
+    EXPECT_EQ(rows, (std::map<int, std::string>{{6, "* FEED AND PRODUCTS"},
+                                                {7, balance + "LCR"},
+                                                {8, balance + "LNA"},
+                                                {9, "* OPERATING PARAMETERS"},
+                                                {10, "ZLIMRXT"},
+                                                {11, "* UTILITIES"},
+                                                {12, "UBALFUL"}}));
 }
