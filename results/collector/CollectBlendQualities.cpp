@@ -3,6 +3,8 @@
 // values and penalties; qualities of P rows from the recipe; the control file
 // of the blend-correlation library; the report order of blend qualities.
 
+#include "app/core/BlendCorrelations.h"
+#include "app/core/Services.h"
 #include "formats/BlendCorrelationSet.h"
 #include "formats/FixedFields.h"
 #include "model/QuorModelFile.h"
@@ -349,6 +351,10 @@ void BuildBlendQualities(CQualityCollector& c)
 {
     c.PostStatusText("Building Blend Qualities ...");
     CBlendSpecTables t;
+    // The correlations are taken only where the library is opened for the
+    // collection: not for a nonlinear solve (its own terms give those values).
+    c.m_state.m_bCorrelationLibrary =
+        c.MainSettings().m_UseQlavOn.GetValue() == 0 && Services::Get().blendCorrelations().IsAvailable();
     ReadDorfControl(c, t.control);
     // A model without blends has no BLNSPEC: no cause for a warning.
     if (!c.ReadTable("BLNSPEC", t.spec, FALSE))

@@ -4,6 +4,8 @@
 // cache written by the formats/ writers and its side files (Recursion.fil,
 // proclim.dat) in the model folder; the objects made are checked against
 // values worked out by hand.
+#include "app/core/BlendCorrelations.h"
+#include "app/core/Services.h"
 #include "formats/ProcLimFile.h"
 #include "formats/RecursionFiles.h"
 #include "formats/TableCacheFile.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -725,6 +728,78 @@ TEST(DorfControlFile, ReadsHeaderMatrixAndNamesAndRefusesAMalformedLine)
     EXPECT_NE(error.Find("DORFControl.dat"), -1);
     EXPECT_NE(error.Find("line 4"), -1);
     EXPECT_TRUE(control.m_matrix.empty());
+}
+
+namespace
+{
+
+// A correlation library that is there (the values come from our numbered set).
+class AvailableCorrelations : public CNoBlendCorrelations
+{
+public:
+    BOOL IsAvailable() override { return TRUE; }
+};
+
+} // namespace
+
+// GAS's VBI (a P row) by correlation 2 of DORFControl.dat, the Refutas index
+// 14.534 ln(ln(VIS + 0.8)) + 10.975, at the blend's VIS by recipe (by weight:
+// 42 of NAP at 2, 30 of REF at 8, 4.5), although its row comes first; the components'
+// own VBI (99) would give 99 by recipe. Without the library, and for a
+// nonlinear solve, the recipe stands.
+TEST_F(CollectorQualitySteps, CorrelationQualityIsTheCorrelationAtTheBlendsOtherQualities)
+{
+    const char* names[] = {"VIS", "VBI"};
+    for (int i = 0; i < 2; ++i)
+    {
+        auto q = std::make_unique<CDbQuality>(static_cast<long>(i + 3), &m_export);
+        q->m_strTag = q->m_strReportTag = names[i];
+        m_db.m_qualities.Add(std::move(q));
+    }
+    m_db.m_qualities.Sort();
+    AddTable({"BLNMIX", {"NAP", "REF"}, {"GAS"}, {1, 1}});
+    AddTable({"BLNSPEC", {"PVBI", "PVIS"}, {"GAS"}, {1, 1}});
+    AddTable({"BLNXXX", {"NAP", "REF"}, {"VIS", "VBI"}, {2, 99, 8, 99}});
+    WriteTableCache();
+    auto field = [](int v)
+    {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%10d ", v);
+        return std::string(buf);
+    };
+    std::ofstream(m_home.File("STD/DORFControl.dat"))
+        << field(0) + field(0) + field(10) + "\n" + field(1) + field(1) + field(1) + field(1) + "\n\n" + field(2) +
+               field(0) + field(1) + field(0) + field(0) + field(1) + "\n AAA\n VBI\nEVBIGAS  \n";
+    AddPrimal("BNAPGAS", true, 60, 0, 0, INF, 0);
+    AddPrimal("BREFGAS", true, 40, 0, 0, INF, 0);
+    const double correlated = 14.534 * std::log(std::log(4.5 + 0.8)) + 10.975;
+    struct Case
+    {
+        bool library, nonlinear;
+        double vbi;
+    } cases[] = {{true, false, correlated}, {false, false, 99}, {true, true, 99}};
+    for (const Case& k : cases)
+    {
+        if (k.library)
+            Services::Get().SetBlendCorrelations(std::make_unique<AvailableCorrelations>());
+        else
+            Services::Get().SetBlendCorrelations(nullptr);
+        m_model.m_settings.m_UseQlavOn.SetValue(k.nonlinear ? 1 : 0);
+        m_period->m_blendQualities.Clear();
+        m_period->m_blendQuantities.Clear();
+        m_period->m_streamQualities.Clear();
+        CQualityCollector c = Collector();
+        BuildRecipes(c);
+        BuildStreamQualities(c);
+        BuildBlendQualities(c);
+        const CDbBlendQuality* vis = FindBlendQuality(*m_period, 3, 0, 3);
+        const CDbBlendQuality* vbi = FindBlendQuality(*m_period, 3, 0, 4);
+        ASSERT_NE(vis, nullptr);
+        ASSERT_NE(vbi, nullptr);
+        EXPECT_NEAR(vis->m_dValue, 4.5, 1e-6);
+        EXPECT_NEAR(vbi->m_dValue, k.vbi, 1e-5) << k.library << k.nonlinear;
+    }
+    Services::Get().SetBlendCorrelations(nullptr);
 }
 
 // Records of the older result tables: ordered by period, then product, case-sensitively.
