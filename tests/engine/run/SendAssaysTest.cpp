@@ -20,6 +20,7 @@
 #include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
+#include "tests/integration/assay/NullIntegrator.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ std::string Number(double v)
     return text;
 }
 
-class CSendingIntegrator : public IQuorIntegratorWrapper
+class CSendingIntegrator : public testsupport::CNullIntegrator
 {
 public:
     explicit CSendingIntegrator(Handed& handed) : m_handed(handed) {}
@@ -72,28 +73,7 @@ public:
     {
         m_handed.calls.push_back("connect " + std::to_string(mode) + " " + server);
     }
-    void SetExchangeFileNames(const std::string&, const std::string&, const std::string&, const std::string&) override
-    {
-    }
     void Send() override { m_handed.calls.push_back("send"); }
-    bool Test() override { return true; }
-    void EvaluationDone(bool) override {}
-    void DataReturnDone(bool) override {}
-    void SourceUpdateDone(bool) override {}
-    void RefreshDone(bool) override {}
-    int FileOption() override { return 0; }
-    void SetSolution(int) override {}
-    void SetResultsDatabase(const std::string&) override {}
-    void SetQuantityUnit(const std::string&) override {}
-    void SetCurrencyUnit(const std::string&) override {}
-    void SetTimeUnit(const std::string&) override {}
-    void SetSelectedModel(const std::string&) override {}
-    void SetPeriodSuffix(const std::string&) override {}
-    void SetAssayTable(const std::string&) override {}
-    void SetMicrocutMode(int) override {}
-    void ContextComplete() override {}
-    void SetCases(const AssayCaseList&) override {}
-    void SetPeriods(const AssayTableList&) override {}
     void SetAssayTableEntries(const AssayTableList& entries) override
     {
         m_handed.calls.push_back("entries " + std::to_string(entries.size()));
@@ -122,24 +102,6 @@ public:
             }
         }
     }
-    void SetPurchases(const AssayCrudeLists&) override {}
-    void SetCrudeUnits(const AssayLibraryList&) override {}
-    void SetPropertyFormulas(const AssayFormulaList&) override {}
-    void SetAssayWorkbooks(const AssayWorkbookList&) override {}
-    std::unique_ptr<AssayCaseList> GetCases() override { return nullptr; }
-    std::unique_ptr<AssayTableList> GetPeriods() override { return nullptr; }
-    std::unique_ptr<AssayWorkbookList> GetWorkbookSources() override { return nullptr; }
-    std::unique_ptr<AssayLibraryList> GetAssayLibraries() override { return nullptr; }
-    std::unique_ptr<AssayLibraryList> GetCrudeUnits() override { return nullptr; }
-    std::unique_ptr<AssayCrudeLists> GetPurchases() override { return nullptr; }
-    std::unique_ptr<AssayMessageSet> GetMessages() override { return nullptr; }
-    std::unique_ptr<AssayExportBaseRecord> GetReturnedTable() override { return nullptr; }
-    std::unique_ptr<AssayLibraryList> ReadAssayTableFile(const std::string&) override { return nullptr; }
-    std::unique_ptr<AssayLibraryList> ReadCrudeUnitFile(const std::string&) override { return nullptr; }
-    std::unique_ptr<AssayCrudeLists> ReadPurchaseFile(const std::string&) override { return nullptr; }
-    std::unique_ptr<AssayMessageSet> ReadMessageFile(const std::string&) override { return nullptr; }
-    void StartService(const std::string&, const std::string&, CAssayEventQueue*) override {}
-    void StopService() override {}
 
 private:
     Handed& m_handed;

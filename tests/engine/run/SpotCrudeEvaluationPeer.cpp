@@ -29,6 +29,7 @@
 #include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
+#include "tests/integration/assay/NullIntegrator.h"
 
 #include <gtest/gtest.h>
 
@@ -49,34 +50,13 @@ using namespace assay;
 
 // The assay product asking for an evaluation of HCR: its returned assay
 // (light gasoil 0.20, residue 0.25), 40 bbl/day at 68 $/bbl, base case 1.
-class CEvaluatingIntegrator : public IQuorIntegratorWrapper
+class CEvaluatingIntegrator : public testsupport::CNullIntegrator
 {
 public:
     std::vector<int> casesHanded;
     std::vector<std::string> titlesHanded;
     std::string crude = "HCR"; // the crude evaluated
 
-    void Connect(int, const std::string&, int, const std::string&) override {}
-    void SetExchangeFileNames(const std::string&, const std::string&, const std::string&, const std::string&) override
-    {
-    }
-    void Send() override {}
-    bool Test() override { return true; }
-    void EvaluationDone(bool) override {}
-    void DataReturnDone(bool) override {}
-    void SourceUpdateDone(bool) override {}
-    void RefreshDone(bool) override {}
-    int FileOption() override { return 0; }
-    void SetSolution(int) override {}
-    void SetResultsDatabase(const std::string&) override {}
-    void SetQuantityUnit(const std::string&) override {}
-    void SetCurrencyUnit(const std::string&) override {}
-    void SetTimeUnit(const std::string&) override {}
-    void SetSelectedModel(const std::string&) override {}
-    void SetPeriodSuffix(const std::string&) override {}
-    void SetAssayTable(const std::string&) override {}
-    void SetMicrocutMode(int) override {}
-    void ContextComplete() override {}
     void SetCases(const AssayCaseList& cases) override
     {
         for (const auto& c : cases)
@@ -85,13 +65,6 @@ public:
             titlesHanded.push_back(c->title);
         }
     }
-    void SetPeriods(const AssayTableList&) override {}
-    void SetAssayTableEntries(const AssayTableList&) override {}
-    void SetAssayLibraries(const AssayLibraryList&) override {}
-    void SetPurchases(const AssayCrudeLists&) override {}
-    void SetCrudeUnits(const AssayLibraryList&) override {}
-    void SetPropertyFormulas(const AssayFormulaList&) override {}
-    void SetAssayWorkbooks(const AssayWorkbookList&) override {}
     std::unique_ptr<AssayCaseList> GetCases() override
     {
         auto list = std::make_unique<AssayCaseList>();
@@ -101,8 +74,6 @@ public:
         list->push_back(std::move(base));
         return list;
     }
-    std::unique_ptr<AssayTableList> GetPeriods() override { return nullptr; }
-    std::unique_ptr<AssayWorkbookList> GetWorkbookSources() override { return nullptr; }
     std::unique_ptr<AssayLibraryList> GetAssayLibraries() override
     {
         auto list = std::make_unique<AssayLibraryList>();
@@ -124,7 +95,6 @@ public:
         list->push_back(std::move(library));
         return list;
     }
-    std::unique_ptr<AssayLibraryList> GetCrudeUnits() override { return nullptr; }
     std::unique_ptr<AssayCrudeLists> GetPurchases() override
     {
         auto lists = std::make_unique<AssayCrudeLists>();
@@ -138,19 +108,12 @@ public:
         lists->push_back(std::move(list));
         return lists;
     }
-    std::unique_ptr<AssayMessageSet> GetMessages() override { return nullptr; }
     std::unique_ptr<AssayExportBaseRecord> GetReturnedTable() override
     {
         auto table = std::make_unique<AssayExportBaseRecord>();
         table->name = "ASSAYS";
         return table;
     }
-    std::unique_ptr<AssayLibraryList> ReadAssayTableFile(const std::string&) override { return nullptr; }
-    std::unique_ptr<AssayLibraryList> ReadCrudeUnitFile(const std::string&) override { return nullptr; }
-    std::unique_ptr<AssayCrudeLists> ReadPurchaseFile(const std::string&) override { return nullptr; }
-    std::unique_ptr<AssayMessageSet> ReadMessageFile(const std::string&) override { return nullptr; }
-    void StartService(const std::string&, const std::string&, CAssayEventQueue*) override {}
-    void StopService() override {}
 };
 
 std::string Output(const std::string& command)

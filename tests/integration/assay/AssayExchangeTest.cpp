@@ -16,6 +16,7 @@
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "util/MessageBoxes.h"
+#include "tests/integration/assay/NullIntegrator.h"
 
 #include <gtest/gtest.h>
 
@@ -242,7 +243,7 @@ TEST_F(AssayExchangeTest, ThePortProbeStepsOverABusyPort)
 
 // The double: posts the events it was given once its service starts, and
 // records the calls the exchange makes.
-class CIntegratorDouble : public IQuorIntegratorWrapper
+class CIntegratorDouble : public testsupport::CNullIntegrator
 {
 public:
     explicit CIntegratorDouble(std::vector<int> events, std::vector<std::string>* calls)
@@ -253,49 +254,17 @@ public:
     {
         m_calls->push_back("connect " + std::to_string(mode) + " " + server);
     }
-    void SetExchangeFileNames(const std::string&, const std::string&, const std::string&, const std::string&) override
-    {
-    }
     void Send() override { m_calls->push_back("send"); }
-    bool Test() override { return true; }
-    void EvaluationDone(bool) override {}
     void DataReturnDone(bool ok) override { m_calls->push_back(ok ? "returned ok" : "returned failed"); }
-    void SourceUpdateDone(bool) override {}
     void RefreshDone(bool) override { m_calls->push_back("refreshed"); }
-    int FileOption() override { return 0; }
-    void SetSolution(int) override {}
-    void SetResultsDatabase(const std::string&) override {}
     void SetQuantityUnit(const std::string& unit) override { m_calls->push_back("quantity " + unit); }
     void SetCurrencyUnit(const std::string& unit) override { m_calls->push_back("currency " + unit); }
     void SetTimeUnit(const std::string& unit) override { m_calls->push_back("time " + unit); }
-    void SetSelectedModel(const std::string&) override {}
-    void SetPeriodSuffix(const std::string&) override {}
     void SetAssayTable(const std::string& t) override { m_calls->push_back("table " + t); }
-    void SetMicrocutMode(int) override {}
-    void ContextComplete() override {}
-    void SetCases(const AssayCaseList&) override {}
-    void SetPeriods(const AssayTableList&) override {}
-    void SetAssayTableEntries(const AssayTableList&) override {}
     void SetAssayLibraries(const AssayLibraryList& l) override
     {
         m_calls->push_back("libraries " + std::to_string(l.size()));
     }
-    void SetPurchases(const AssayCrudeLists&) override {}
-    void SetCrudeUnits(const AssayLibraryList&) override {}
-    void SetPropertyFormulas(const AssayFormulaList&) override {}
-    void SetAssayWorkbooks(const AssayWorkbookList&) override {}
-    std::unique_ptr<AssayCaseList> GetCases() override { return nullptr; }
-    std::unique_ptr<AssayTableList> GetPeriods() override { return nullptr; }
-    std::unique_ptr<AssayWorkbookList> GetWorkbookSources() override { return nullptr; }
-    std::unique_ptr<AssayLibraryList> GetAssayLibraries() override { return nullptr; }
-    std::unique_ptr<AssayLibraryList> GetCrudeUnits() override { return nullptr; }
-    std::unique_ptr<AssayCrudeLists> GetPurchases() override { return nullptr; }
-    std::unique_ptr<AssayMessageSet> GetMessages() override { return nullptr; }
-    std::unique_ptr<AssayExportBaseRecord> GetReturnedTable() override { return nullptr; }
-    std::unique_ptr<AssayLibraryList> ReadAssayTableFile(const std::string&) override { return nullptr; }
-    std::unique_ptr<AssayLibraryList> ReadCrudeUnitFile(const std::string&) override { return nullptr; }
-    std::unique_ptr<AssayCrudeLists> ReadPurchaseFile(const std::string&) override { return nullptr; }
-    std::unique_ptr<AssayMessageSet> ReadMessageFile(const std::string&) override { return nullptr; }
     void StartService(const std::string& host, const std::string& path, CAssayEventQueue* events) override
     {
         m_calls->push_back("service " + path);

@@ -18,6 +18,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 #include "util/MessageBoxes.h"
+#include "tests/integration/assay/NullIntegrator.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ namespace
 {
 
 // Hands back what the test gives it; everything else is empty.
-class CReturningIntegrator : public IQuorIntegratorWrapper
+class CReturningIntegrator : public testsupport::CNullIntegrator
 {
 public:
     std::unique_ptr<AssayLibraryList> libraries;
@@ -35,40 +36,8 @@ public:
     std::unique_ptr<AssayMessageSet> messages;
     std::string table = "ASSAYS";
 
-    void Connect(int, const std::string&, int, const std::string&) override {}
-    void SetExchangeFileNames(const std::string&, const std::string&, const std::string&, const std::string&) override
-    {
-    }
-    void Send() override {}
     bool Test() override { return false; }
-    void EvaluationDone(bool) override {}
-    void DataReturnDone(bool) override {}
-    void SourceUpdateDone(bool) override {}
-    void RefreshDone(bool) override {}
-    int FileOption() override { return 0; }
-    void SetSolution(int) override {}
-    void SetResultsDatabase(const std::string&) override {}
-    void SetQuantityUnit(const std::string&) override {}
-    void SetCurrencyUnit(const std::string&) override {}
-    void SetTimeUnit(const std::string&) override {}
-    void SetSelectedModel(const std::string&) override {}
-    void SetPeriodSuffix(const std::string&) override {}
-    void SetAssayTable(const std::string&) override {}
-    void SetMicrocutMode(int) override {}
-    void ContextComplete() override {}
-    void SetCases(const AssayCaseList&) override {}
-    void SetPeriods(const AssayTableList&) override {}
-    void SetAssayTableEntries(const AssayTableList&) override {}
-    void SetAssayLibraries(const AssayLibraryList&) override {}
-    void SetPurchases(const AssayCrudeLists&) override {}
-    void SetCrudeUnits(const AssayLibraryList&) override {}
-    void SetPropertyFormulas(const AssayFormulaList&) override {}
-    void SetAssayWorkbooks(const AssayWorkbookList&) override {}
-    std::unique_ptr<AssayCaseList> GetCases() override { return nullptr; }
-    std::unique_ptr<AssayTableList> GetPeriods() override { return nullptr; }
-    std::unique_ptr<AssayWorkbookList> GetWorkbookSources() override { return nullptr; }
     std::unique_ptr<AssayLibraryList> GetAssayLibraries() override { return Copy(); }
-    std::unique_ptr<AssayLibraryList> GetCrudeUnits() override { return nullptr; }
     std::unique_ptr<AssayCrudeLists> GetPurchases() override
     {
         auto out = std::make_unique<AssayCrudeLists>();
@@ -96,12 +65,6 @@ public:
         r->name = table;
         return r;
     }
-    std::unique_ptr<AssayLibraryList> ReadAssayTableFile(const std::string&) override { return nullptr; }
-    std::unique_ptr<AssayLibraryList> ReadCrudeUnitFile(const std::string&) override { return nullptr; }
-    std::unique_ptr<AssayCrudeLists> ReadPurchaseFile(const std::string&) override { return nullptr; }
-    std::unique_ptr<AssayMessageSet> ReadMessageFile(const std::string&) override { return nullptr; }
-    void StartService(const std::string&, const std::string&, CAssayEventQueue*) override {}
-    void StopService() override {}
 
     // One library ASSAYS: AL1 gets VBALKER 0.25 in place and a formula text
     // for ISULKER (kept: the cell holds a formula), and a new row VBALNAP;
