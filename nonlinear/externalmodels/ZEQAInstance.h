@@ -153,6 +153,12 @@ public:
     }
 
 private:
+    // Simulates at the values the engine holds and evaluates the Jacobian.
+    int SimulateWithJacobian();
+    // Every block takes its sensitivities from the evaluated Jacobian, the
+    // rows' values given.
+    int TakeBlockSensitivities(double* values);
+
     CString m_strHostError;
     std::vector<CString> m_loadedLibraries;
 };

@@ -155,19 +155,9 @@ int CZEQAInstance::EvaluateIOMap()
         for (CUserDefinedEquationVariable* in : b->m_mappedInputs)
             if (!m_host->PutVariableValue(Simulation(), in->m_nEngineIndex, in->m_dInitial))
                 return ZEQA_SENSITIVITY_FAILED;
-    if (!RunSimulation(false))
-        return ZEQA_SIMULATION_FAILED;
-    if (!ExecuteScript("EVALUATE JACOBIAN"))
-        return ZEQA_JACOBIAN_REFUSED;
-    int rowOffset = 0;
-    for (auto& b : m_blocks)
-    {
-        const int code = b->EvaluateSensitivities(*this, rowOffset, values.data(), 0, nullptr);
-        if (code != ZEQA_OK)
-            return code;
-        rowOffset += static_cast<int>(b->m_mappedOutputs.size());
-    }
-    return ZEQA_OK;
+    if (const int code = SimulateWithJacobian(); code != ZEQA_OK)
+        return code;
+    return TakeBlockSensitivities(values.data());
 }
 
 int CZEQAInstance::BuildInputOutputMap()
@@ -181,19 +171,29 @@ int CZEQAInstance::BuildInputOutputMap()
         if (value != kUnset && !m_host->PutVariableValue(Simulation(), v->m_nEngineIndex, value))
             return ZEQA_ENGINE_REFUSED;
     }
-    if (!RunSimulation(false))
-        return ZEQA_SIMULATION_FAILED;
-    if (!ExecuteScript("EVALUATE JACOBIAN"))
-        return ZEQA_JACOBIAN_REFUSED;
+    if (const int code = SimulateWithJacobian(); code != ZEQA_OK)
+        return code;
     std::vector<double> values;
     for (auto& b : m_blocks)
         for (CUserDefinedEquationVariable* o : b->m_mappedOutputs)
             values.push_back(ValueOrInitial(*o));
     values.push_back(0.0);
+    return TakeBlockSensitivities(values.data());
+}
+
+int CZEQAInstance::SimulateWithJacobian()
+{
+    if (!RunSimulation(false))
+        return ZEQA_SIMULATION_FAILED;
+    return ExecuteScript("EVALUATE JACOBIAN") ? ZEQA_OK : ZEQA_JACOBIAN_REFUSED;
+}
+
+int CZEQAInstance::TakeBlockSensitivities(double* values)
+{
     int rowOffset = 0;
     for (auto& b : m_blocks)
     {
-        const int code = b->EvaluateSensitivities(*this, rowOffset, values.data(), 0, nullptr);
+        const int code = b->EvaluateSensitivities(*this, rowOffset, values, 0, nullptr);
         if (code != ZEQA_OK)
             return code;
         rowOffset += static_cast<int>(b->m_mappedOutputs.size());
