@@ -151,3 +151,41 @@ TEST(QuorSchedulingExample, NonlinearCopyAlternatesItsSolvesWithSchedulePasses)
     EXPECT_EQ(status, 0) << findings;
     EXPECT_EQ(findings, "");
 }
+
+// A copy whose first diesel lifting loads two days before February ends
+// (tests/data/scheduling/make_overflow_case.py): the diesel tank overflows
+// inside the period. check_overflow.py scans the level points of the first
+// pass's schedule (SX-Pass-001.shd) against the tanks' limits and holds the
+// pass report's violation lines, their count and total against it, and the
+// next plan's closing-stock room (SX-Pass-002.shd) against the first plan's
+// less each overflow the scan found.
+TEST(QuorSchedulingOverflow, PassReportFollowsTheLevelPointsAndTheNextPlanLeavesTheOverflowsRoom)
+{
+    ASSERT_TRUE(testsupport::HasProgram("/usr/bin/python3", "python3-openpyxl"));
+    testsupport::TempFolder home("sched-overflow");
+    fs::create_directory(home.path() / "settings");
+    const fs::path model = home.path() / "Scheduling";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Scheduling", model));
+    int status = -1;
+    const std::string made = testsupport::CommandOutput(
+        "/usr/bin/python3 '" + testsupport::TestDataFile("scheduling/make_overflow_case.py").string() + "' '" +
+            model.string() + "'",
+        &status);
+    ASSERT_EQ(status, 0) << made;
+
+    const quortest::Outcome run = quortest::Quor("run '" + model.string() + "'", home.path() / "settings");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_TRUE(fs::exists(model / "SX-Pass-001.shd"));
+    ASSERT_TRUE(fs::exists(model / "SX-Pass-002.shd"));
+    const std::string log = ReadText(model / "ExecutionLog.lst");
+    EXPECT_NE(log.find("DSL--Diesel               violates maximum inventory limit in period 2"), std::string::npos)
+        << log;
+
+    status = -1;
+    const std::string findings = testsupport::CommandOutput(
+        "/usr/bin/python3 '" + testsupport::TestDataFile("scheduling/check_overflow.py").string() + "' '" +
+            model.string() + "'",
+        &status);
+    EXPECT_EQ(status, 0) << findings;
+    EXPECT_EQ(findings, "");
+}
