@@ -94,11 +94,8 @@ BOOL RecalculateWorkbook(const CString& strPath, CString& strError)
     const std::filesystem::path source(PathToUtf8(strPath));
     const std::string ext = source.extension().string();
     const bool xls = ext.size() == 4 && (ext[1] | 0x20) == 'x' && (ext[2] | 0x20) == 'l' && (ext[3] | 0x20) == 's';
-    const std::filesystem::path profile = scratch.path / "profile";
     std::error_code ec;
-    std::filesystem::create_directories(profile / "user", ec);
     std::filesystem::create_directories(scratch.path / "in", ec);
-    std::ofstream(profile / "user" / "registrymodifications.xcu") << kRecalcProfile;
     const std::filesystem::path input = scratch.path / "in" / (xls ? "book.xls" : "book.xlsx");
     std::filesystem::copy_file(source, input, ec);
     if (ec)
@@ -106,40 +103,10 @@ BOOL RecalculateWorkbook(const CString& strPath, CString& strError)
         strError = "the workbook could not be copied";
         return FALSE;
     }
-    const std::vector<std::string> args = {"--headless",
-                                           "--norestore",
-                                           "--nologo",
-                                           "--nodefault",
-                                           "-env:UserInstallation=file://" + profile.string(),
-                                           "--convert-to",
-                                           xls ? "xls:MS Excel 97" : "xlsx:Calc MS Excel 2007 XML",
-                                           "--outdir",
-                                           (scratch.path / "out").string(),
-                                           input.string()};
-    CProcess process;
-    ProcessOptions options;
-    options.stdinFromNull = TRUE;
-    options.stdoutFile = CString((scratch.path / "office.log").string().c_str());
-    options.stderrFile = options.stdoutFile;
-    if (!process.StartUtf8(PathToUtf8(office), args, options))
-    {
-        strError = "LibreOffice could not be started: " + process.GetLastError();
+    std::filesystem::path output;
+    if (!ConvertRecalculated(office, scratch.path, input, scratch.path / "out",
+                             xls ? "xls:MS Excel 97" : "xlsx:Calc MS Excel 2007 XML", output, strError))
         return FALSE;
-    }
-    if (process.Wait(180000) != CProcess::Exited)
-    {
-        process.Kill();
-        strError = "LibreOffice did not finish within three minutes";
-        return FALSE;
-    }
-    DWORD code = 1;
-    process.GetExitCode(code);
-    const std::filesystem::path output = scratch.path / "out" / input.filename();
-    if (code != 0 || !std::filesystem::exists(output))
-    {
-        strError = "LibreOffice could not recalculate the workbook";
-        return FALSE;
-    }
     std::string err;
     if (!CopyFileAtomically(output.string(), source.string(), err))
     {
@@ -165,4 +132,42 @@ void RefreshFormulaResults(const CString& strPath, CString& strNote)
         text += ", ...";
     strNote += text + "\n";
     ShowWarning(text);
+}
+
+BOOL ConvertRecalculated(const CString& office, const std::filesystem::path& scratch,
+                         const std::filesystem::path& input, const std::filesystem::path& outdir, const char* filter,
+                         std::filesystem::path& result, CString& error)
+{
+    const std::filesystem::path profile = scratch / "profile";
+    std::error_code ec;
+    std::filesystem::create_directories(profile / "user", ec);
+    std::ofstream(profile / "user" / "registrymodifications.xcu") << kRecalcProfile;
+    const std::vector<std::string> args = {
+        "--headless",   "--norestore", "--nologo", "--nodefault",   "-env:UserInstallation=file://" + profile.string(),
+        "--convert-to", filter,        "--outdir", outdir.string(), input.string()};
+    CProcess process;
+    ProcessOptions options;
+    options.stdinFromNull = TRUE;
+    options.stdoutFile = CString((scratch / "office.log").string().c_str());
+    options.stderrFile = options.stdoutFile;
+    if (!process.StartUtf8(PathToUtf8(office), args, options))
+    {
+        error = "LibreOffice could not be started: " + process.GetLastError();
+        return FALSE;
+    }
+    if (process.Wait(180000) != CProcess::Exited)
+    {
+        process.Kill();
+        error = "LibreOffice did not finish within three minutes";
+        return FALSE;
+    }
+    DWORD code = 1;
+    process.GetExitCode(code);
+    result = outdir / input.filename();
+    if (code != 0 || !std::filesystem::exists(result))
+    {
+        error = "LibreOffice could not recalculate the workbook";
+        return FALSE;
+    }
+    return TRUE;
 }

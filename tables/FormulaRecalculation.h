@@ -14,6 +14,8 @@
 #include "platform/afx/StringArray.h"
 #include "platform/afx/Types.h"
 
+#include <filesystem>
+
 // The formula cells of the workbook as "SHEET!A1", at most nMax of them
 // (every one with nMax < 0); FALSE when the workbook cannot be read.
 BOOL ListFormulaCells(const CString& strPath, CStringArray& cells, int nMax);
@@ -24,3 +26,11 @@ BOOL RecalculateWorkbook(const CString& strPath, CString& strError);
 // recalculation, or, when it cannot be done, a warning naming the formula
 // cells (also appended to strNote for the caller's log).
 void RefreshFormulaResults(const CString& strPath, CString& strNote);
+// Has LibreOffice (the program `office`) load the workbook `input` under a
+// profile of its own, made in the folder `scratch`, that recalculates every
+// formula on loading, and save it into the folder `outdir` in the format
+// the filter names ("xlsx:Calc MS Excel 2007 XML", "xls:MS Excel 97"). The
+// saved file's path, or FALSE with the reason.
+BOOL ConvertRecalculated(const CString& office, const std::filesystem::path& scratch,
+                         const std::filesystem::path& input, const std::filesystem::path& outdir, const char* filter,
+                         std::filesystem::path& result, CString& error);

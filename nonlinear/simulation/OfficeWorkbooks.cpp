@@ -16,6 +16,7 @@
 #include "platform/workbook/SheetCells.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "tables/FormulaRecalculation.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
@@ -32,16 +33,6 @@ namespace
 {
 
 constexpr double kNotSet = 1e30;
-
-const char kRecalcProfile[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-    "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
-    "oor:op=\"fuse\"><value>0</value></prop></item>\n"
-    "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"ODFRecalcMode\" "
-    "oor:op=\"fuse\"><value>0</value></prop></item>\n"
-    "</oor:items>\n";
 
 void Fail(const CString& text)
 {
@@ -183,45 +174,11 @@ BOOL RecalculateWorkbookCopy(const fs::path& input, const fs::path& output, CStr
         error = "no temporary folder";
         return FALSE;
     }
-    const fs::path profile = scratch.Path() / "profile";
-    const fs::path converted = scratch.Path() / "out";
+    fs::path result;
+    if (!ConvertRecalculated(office, scratch.Path(), input, scratch.Path() / "out", "xlsx:Calc MS Excel 2007 XML",
+                             result, error))
+        return FALSE;
     std::error_code ec;
-    fs::create_directories(profile / "user", ec);
-    std::ofstream(profile / "user" / "registrymodifications.xcu") << kRecalcProfile;
-    const std::vector<std::string> args = {"--headless",
-                                           "--norestore",
-                                           "--nologo",
-                                           "--nodefault",
-                                           "-env:UserInstallation=file://" + profile.string(),
-                                           "--convert-to",
-                                           "xlsx:Calc MS Excel 2007 XML",
-                                           "--outdir",
-                                           converted.string(),
-                                           input.string()};
-    CProcess process;
-    ProcessOptions options;
-    options.stdinFromNull = TRUE;
-    options.stdoutFile = CString((scratch.Path() / "office.log").string().c_str());
-    options.stderrFile = options.stdoutFile;
-    if (!process.StartUtf8(PathToUtf8(office), args, options))
-    {
-        error = "LibreOffice could not be started: " + process.GetLastError();
-        return FALSE;
-    }
-    if (process.Wait(180000) != CProcess::Exited)
-    {
-        process.Kill();
-        error = "LibreOffice did not finish within three minutes";
-        return FALSE;
-    }
-    DWORD code = 1;
-    process.GetExitCode(code);
-    const fs::path result = converted / input.filename();
-    if (code != 0 || !fs::exists(result))
-    {
-        error = "LibreOffice could not recalculate the workbook";
-        return FALSE;
-    }
     fs::create_directories(output.parent_path(), ec);
     fs::rename(result, output, ec);
     if (ec)
