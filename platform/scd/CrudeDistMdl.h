@@ -229,9 +229,9 @@ public:
     // The distillation specifications: the product-cut properties that are
     // TBP points (T01..T99 of a cut's curve) with a limit.
     // After GenerateMatrix: moves the start value of the cut point that
-    // governs each specification the start point breaks (a point at 50 % off
-    // or above: the cut's heavy end, else its light end) inside its bounds
-    // until the specification holds, or to the bound that comes nearest;
+    // governs each TBP limit the start point breaks (a point at 50 % off or
+    // above: the cut's heavy end, else its light end) inside its bounds
+    // until the limit holds, or to the bound that comes nearest;
     // the outputs' start values follow. 0 when done, non-zero with the
     // reason when nothing was generated.
     int AdjustInitialCutPoints(std::ostream& log, int traceLevel);

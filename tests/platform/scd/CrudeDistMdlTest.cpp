@@ -149,7 +149,7 @@ TEST(CrudeDistMdl, InitialCutPointsMoveToMeetTheDistillationSpecifications)
         const char* what;
         double t95Upper, t05Lower;
         const char* moved; // the cut point that has to move; "" none
-        double expected;   // the specification's value after the move (NaN: the bound)
+        double expected;   // the limited TBP point's value after the move (NaN: the bound)
     };
     const Case cases[] = {
         {"the diesel's heavy end down", t95 - 10, 1e30, "QECPRS1", t95 - 10},
