@@ -378,11 +378,8 @@ void CMainFrame::ViewExecutionLog()
     const CString path =
         JoinPath(GetCurrentModelDirectory(), theApp.m_model->m_settings.m_ExecutionLog.GetValue() + ".lst");
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(PathToUtf8(path), ec))
-        return;
-    CDocTemplate* text = CDocTemplateRegistry::Get().ByMember("m_pTextDocTemplate");
-    if (auto* log = text ? dynamic_cast<CQuorTxtDoc*>(text->OpenDocumentFile(path)) : nullptr)
-        log->m_nLogKind = 3;
+    if (std::filesystem::is_regular_file(PathToUtf8(path), ec))
+        OpenLogWindow(path, 3);
 }
 
 void CMainFrame::OpenLogWindow(const CString& path, int kind)
