@@ -13,6 +13,10 @@ public:
     void Serialize(CArchive& ar) override;
     void ClearGenericLists() { vrk::ClearGenericLists(m_arrVariants, m_arrObjects); }
     void CopyFrom(const CVRKLevelObject& other);
+    // Lays the whole record out in the archive's buffer in one go, the same
+    // bytes as the field-by-field record; false (nothing written) for a point
+    // with generic values or objects, or too long for the buffer.
+    bool StoreInPlace(CArchive& ar) const;
     bool IsInPoint() const { return m_arrInIds.GetSize() > 0; }
     bool IsOutPoint() const { return m_arrOutIds.GetSize() > 0; }
     bool IsSettlePoint() const { return m_arrSettleIds.GetSize() > 0; }

@@ -179,6 +179,78 @@ TEST(ScheduleRecords, StoringAVariantTheArchiveCannotHoldIsRefused)
     EXPECT_TRUE(bRefused);
 }
 
+Bytes StoreWithBuffer(CObject& object, int nBufSize)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store, nBufSize);
+        object.Serialize(ar);
+        ar.Close();
+    }
+    return Bytes(file.GetData(), file.GetData() + file.GetLength());
+}
+
+TEST(ScheduleRecords, LevelPointsStoreTheSameBytesWhateverTheArchiveBuffer)
+{
+    // One point's record as the file holds it.
+    CVRKLevelObject point;
+    point.m_dTime = 1.5;
+    point.m_dLevel = -2.0;
+    point.m_arrOutIds.Add(7);
+    point.m_arrCut.Add(0.25);
+    Bytes expected(12, 0);
+    for (double d : {1.5, -2.0})
+        expected.insert(expected.end(), reinterpret_cast<const BYTE*>(&d), reinterpret_cast<const BYTE*>(&d) + 8);
+    const double cut = 0.25;
+    const Bytes ints = {0, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    expected.insert(expected.end(), ints.begin(), ints.end());
+    expected.insert(expected.end(), reinterpret_cast<const BYTE*>(&cut), reinterpret_cast<const BYTE*>(&cut) + 8);
+    expected.insert(expected.end(), 4, 0);
+    EXPECT_EQ(Store(point), expected);
+
+    // A curve of points of every shape, and texts about the one-byte length
+    // limit: a 64-byte buffer takes every field on its own, the larger ones
+    // lay points out in place and meet their end at other places.
+    CVRKMaterialObject material;
+    material.m_strName = CString(std::string(254, 'n').c_str());
+    material.m_strDescription = CString(std::string(255, 'd').c_str());
+    for (int i = 0; i < 40; ++i)
+    {
+        auto level = std::make_unique<CVRKLevelObject>();
+        level->m_dTime = i;
+        level->m_dLevel = 100.0 - i;
+        for (int k = 0; k < i % 7; ++k) // none, a few, four held in the point, more
+        {
+            level->m_arrInIds.Add(i * 10 + k);
+            level->m_arrRecursed.Add(k * 0.5);
+        }
+        if (i % 5 == 1) // grown past the point's own storage, then cut short
+        {
+            for (int k = 0; k < 6; ++k)
+                level->m_arrCutProperty.Add(k);
+            level->m_arrCutProperty.SetSize(2);
+        }
+        if (i % 9 == 4)
+            level->m_arrVariants.Add(vrk::ShortVariant(static_cast<short>(i)));
+        if (i % 3 == 0)
+            level->m_arrSettleIds.Add(-i);
+        material.m_arrLevels.Add(level.release());
+    }
+    const Bytes fieldByField = StoreWithBuffer(material, 64);
+    for (int nBufSize : {200, 333, 4096, 1 << 16})
+    {
+        EXPECT_EQ(StoreWithBuffer(material, nBufSize), fieldByField) << nBufSize;
+    }
+    CVRKMaterialObject loaded;
+    EXPECT_EQ(Load(loaded, fieldByField), 0u);
+    EXPECT_EQ(Store(loaded), fieldByField);
+    ASSERT_EQ(loaded.m_arrLevels.GetSize(), 40);
+    EXPECT_EQ(loaded.m_arrLevels[6]->m_arrInIds.GetSize(), 6);
+    EXPECT_EQ(loaded.m_arrLevels[6]->m_arrInIds[5], 65);
+    EXPECT_EQ(loaded.m_arrLevels[11]->m_arrCutProperty.GetSize(), 2);
+    EXPECT_EQ(loaded.m_arrLevels[13]->m_arrVariants.GetSize(), 1);
+}
+
 TEST(ScheduleRecords, FreshObjectsWriteTheirDefaults)
 {
     // A class without default variants writes its schema and two zero counts.
