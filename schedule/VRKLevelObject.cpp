@@ -37,39 +37,68 @@ BYTE* PutList(BYTE* out, const ARRAY& a)
         std::memcpy(out, a.GetData(), bytes);
     return out + bytes;
 }
+
+// The bytes a point's record takes at most: the schema, the two generic
+// counts, time and level, and each list at the larger of its numbers and the
+// point's own storage (see PutList).
+size_t RecordRoom(const CVRKLevelObject& p)
+{
+    return 3 * kIntBytes + 2 * kDoubleBytes + Room(p.m_arrInIds) + Room(p.m_arrOutIds) + Room(p.m_arrSettleIds) +
+           Room(p.m_arrRecursed) + Room(p.m_arrCut) + Room(p.m_arrCutProperty);
+}
+
+// Lays out the record of a point without generic values or objects.
+BYTE* PutRecord(BYTE* out, const CVRKLevelObject& p)
+{
+    out = Put(out, 0); // schema
+    out = Put(out, 0); // no generic values
+    out = Put(out, 0); // no generic objects
+    out = Put(out, p.m_dTime);
+    out = Put(out, p.m_dLevel);
+    out = PutList(out, p.m_arrInIds);
+    out = PutList(out, p.m_arrOutIds);
+    out = PutList(out, p.m_arrSettleIds);
+    out = PutList(out, p.m_arrRecursed);
+    out = PutList(out, p.m_arrCut);
+    return PutList(out, p.m_arrCutProperty);
+}
+
+// The block written at a time.
+constexpr size_t kBlockBytes = 64 * 1024;
 } // namespace
 
-bool CVRKLevelObject::StoreInPlace(CArchive& ar) const
+void CVRKLevelObject::CBlockStore::Add(CVRKLevelObject& point)
 {
-    if (m_arrVariants.GetSize() != 0 || m_arrObjects.GetSize() != 0)
-        return false;
-    const size_t room = 3 * kIntBytes + 2 * kDoubleBytes + Room(m_arrInIds) + Room(m_arrOutIds) +
-                        Room(m_arrSettleIds) + Room(m_arrRecursed) + Room(m_arrCut) + Room(m_arrCutProperty);
-    // Long lists go field by field (their blocks are copied whole either way).
-    if (room > 4096)
-        return false;
-    BYTE* const start = ar.GetWriteSpace(static_cast<UINT>(room));
-    if (start == nullptr)
-        return false;
-    BYTE* out = Put(start, 0); // schema
-    out = Put(out, 0);         // no generic values
-    out = Put(out, 0);         // no generic objects
-    out = Put(out, m_dTime);
-    out = Put(out, m_dLevel);
-    out = PutList(out, m_arrInIds);
-    out = PutList(out, m_arrOutIds);
-    out = PutList(out, m_arrSettleIds);
-    out = PutList(out, m_arrRecursed);
-    out = PutList(out, m_arrCut);
-    out = PutList(out, m_arrCutProperty);
-    ar.CommitWrite(static_cast<UINT>(out - start));
-    return true;
+    if (point.m_arrVariants.GetSize() != 0 || point.m_arrObjects.GetSize() != 0)
+    {
+        Flush();
+        point.Serialize(m_ar);
+        return;
+    }
+    const size_t room = RecordRoom(point);
+    if (m_nSize - m_nUsed < room)
+    {
+        Flush();
+        if (m_nSize < room)
+        {
+            m_nSize = std::max(room, kBlockBytes);
+            m_pBuffer = std::make_unique_for_overwrite<BYTE[]>(m_nSize);
+        }
+    }
+    m_nUsed = static_cast<size_t>(PutRecord(m_pBuffer.get() + m_nUsed, point) - m_pBuffer.get());
+}
+
+void CVRKLevelObject::CBlockStore::Flush()
+{
+    if (m_nUsed == 0)
+        return;
+    const UINT n = static_cast<UINT>(m_nUsed);
+    m_nUsed = 0;
+    m_ar.Write(m_pBuffer.get(), n);
 }
 
 void CVRKLevelObject::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring() && StoreInPlace(ar))
-        return;
     const int nSchema = SerializeSchema(ar, 0);
     SerializeGenericLists(ar, m_arrVariants, m_arrObjects);
     Io(ar, m_dTime);

@@ -25,7 +25,6 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*) : m_pFile(pFil
     ASSERT(pFile != nullptr);
     m_buf.resize(std::max<size_t>(nBufSize > 0 ? static_cast<size_t>(nBufSize) : 0, kMinBuffer));
     m_nBufMax = IsStoring() ? m_buf.size() : 0;
-    m_bStoreOpen = IsStoring() && pFile != nullptr;
     if (pFile)
         m_strFileName = pFile->GetFilePath();
     m_loadArray.push_back({false, nullptr}); // index 0: the null object
@@ -118,29 +117,14 @@ void CArchive::Close()
         return;
     Flush();
     m_pFile = nullptr;
-    m_bStoreOpen = false;
 }
 
 void CArchive::Abort()
 {
     m_pFile = nullptr;
-    m_bStoreOpen = false;
 }
 
-BYTE* CArchive::GetWriteSpace(UINT nBytes)
-{
-    if (IsLoading())
-        Throw(CArchiveException::readOnly);
-    if (m_pFile == nullptr)
-        Throw(CArchiveException::genericException);
-    if (nBytes > m_buf.size())
-        return nullptr;
-    if (m_buf.size() - m_nBufCur < nBytes)
-        Flush();
-    return m_buf.data() + m_nBufCur;
-}
-
-CArchive& CArchive::WriteRawOut(const void* p, UINT n)
+CArchive& CArchive::WriteRaw(const void* p, UINT n)
 {
     if (IsLoading())
         Throw(CArchiveException::readOnly);
@@ -405,16 +389,6 @@ ULONGLONG AfxReadStringLength(CArchive& ar, int& nCharSize)
 void CArchive::WriteCString(const CString& s)
 {
     const size_t n = s.str().size();
-    // A short text is its one length byte and its bytes, laid out in the
-    // buffer in one go when they fit.
-    if (n < 0xFF && m_bStoreOpen && n < m_buf.size() - m_nBufCur)
-    {
-        BYTE* out = m_buf.data() + m_nBufCur;
-        out[0] = static_cast<BYTE>(n);
-        std::memcpy(out + 1, s.str().data(), n);
-        m_nBufCur += n + 1;
-        return;
-    }
     AfxWriteStringLength(*this, n, FALSE);
     const char* p = s.str().data();
     for (size_t done = 0; done < n;)

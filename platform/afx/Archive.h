@@ -8,7 +8,6 @@
 // from the program's throws badSchema unless the class is VERSIONABLE_SCHEMA.
 #pragma once
 
-#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -65,15 +64,6 @@ public:
     // Raw bytes. Read gives the number of bytes read (less at the end).
     UINT Read(void* lpBuf, UINT nMax);
     void Write(const void* lpBuf, UINT nMax);
-    // Storing: room for nBytes straight in the archive's buffer, written out
-    // first when it lacks that room; null when the buffer is smaller than
-    // nBytes (the caller then writes field by field). The caller
-    // fills the front of it and hands back what it used with CommitWrite
-    // before any other call on the archive; the rest of the room is not
-    // written. Records that know their bytes lay them out there in one go
-    // instead of a call per field.
-    BYTE* GetWriteSpace(UINT nBytes);
-    void CommitWrite(UINT nUsed) { m_nBufCur += nUsed; }
     // Ensures nCount bytes can be read; throws endOfFile otherwise.
     void EnsureRead(UINT nCount);
 
@@ -205,19 +195,7 @@ public:
     static constexpr int nMaxObjectDepth = 4096;
 
 private:
-    // Fields that fit the buffer are copied in place (a copy of a size known
-    // where it is called); the rest goes through WriteRawOut.
-    CArchive& WriteRaw(const void* p, UINT n)
-    {
-        if (m_bStoreOpen && n <= m_buf.size() - m_nBufCur)
-        {
-            std::memcpy(m_buf.data() + m_nBufCur, p, n);
-            m_nBufCur += n;
-            return *this;
-        }
-        return WriteRawOut(p, n);
-    }
-    CArchive& WriteRawOut(const void* p, UINT n);
+    CArchive& WriteRaw(const void* p, UINT n);
     CArchive& ReadRaw(void* p, UINT n);
     CArchive& WriteQ(std::uint64_t v) { return WriteRaw(&v, 8); }
     std::uint64_t ReadQ()
@@ -239,7 +217,6 @@ private:
     CFile* m_pFile;
     UINT m_nMode;
     bool m_bClosed = false;
-    bool m_bStoreOpen = false; // storing, with the file attached
     std::vector<BYTE> m_buf;
     size_t m_nBufCur = 0; // next byte to read or write
     size_t m_nBufMax = 0; // loading: end of valid data; storing: capacity

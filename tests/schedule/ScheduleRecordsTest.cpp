@@ -179,18 +179,14 @@ TEST(ScheduleRecords, StoringAVariantTheArchiveCannotHoldIsRefused)
     EXPECT_TRUE(bRefused);
 }
 
-Bytes StoreWithBuffer(CObject& object, int nBufSize)
+// A curve of level points as a material holds it.
+struct CLevelCurve : public CObject
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store, nBufSize);
-        object.Serialize(ar);
-        ar.Close();
-    }
-    return Bytes(file.GetData(), file.GetData() + file.GetLength());
-}
+    void Serialize(CArchive& ar) override { vrk::SerializeOwnedArray<CVRKLevelObject>(ar, m_points); }
+    CAutoDestructArray<CPtrArray, CVRKLevelObject*> m_points;
+};
 
-TEST(ScheduleRecords, LevelPointsStoreTheSameBytesWhateverTheArchiveBuffer)
+TEST(ScheduleRecords, LevelPointsStoredTogetherAreTheirOwnRecordsOneAfterAnother)
 {
     // One point's record as the file holds it.
     CVRKLevelObject point;
@@ -208,13 +204,13 @@ TEST(ScheduleRecords, LevelPointsStoreTheSameBytesWhateverTheArchiveBuffer)
     expected.insert(expected.end(), 4, 0);
     EXPECT_EQ(Store(point), expected);
 
-    // A curve of points of every shape, and texts about the one-byte length
-    // limit: a 64-byte buffer takes every field on its own, the larger ones
-    // lay points out in place and meet their end at other places.
-    CVRKMaterialObject material;
-    material.m_strName = CString(std::string(254, 'n').c_str());
-    material.m_strDescription = CString(std::string(255, 'd').c_str());
-    for (int i = 0; i < 40; ++i)
+    // Points of every shape, enough of them to fill several blocks: the
+    // curve's bytes are its count and then each point's own record.
+    CLevelCurve curve;
+    constexpr int nPoints = 3000;
+    Bytes ownRecords(4);
+    std::memcpy(ownRecords.data(), &nPoints, 4);
+    for (int i = 0; i < nPoints; ++i)
     {
         auto level = std::make_unique<CVRKLevelObject>();
         level->m_dTime = i;
@@ -230,25 +226,31 @@ TEST(ScheduleRecords, LevelPointsStoreTheSameBytesWhateverTheArchiveBuffer)
                 level->m_arrCutProperty.Add(k);
             level->m_arrCutProperty.SetSize(2);
         }
-        if (i % 9 == 4)
+        if (i % 900 == 4) // a point with generic values writes itself
             level->m_arrVariants.Add(vrk::ShortVariant(static_cast<short>(i)));
+        if (i == nPoints - 1) // a list longer than a block
+        {
+            for (int k = 0; k < 20000; ++k)
+                level->m_arrCut.Add(k);
+        }
         if (i % 3 == 0)
             level->m_arrSettleIds.Add(-i);
-        material.m_arrLevels.Add(level.release());
+        const Bytes own = Store(*level);
+        ownRecords.insert(ownRecords.end(), own.begin(), own.end());
+        curve.m_points.Add(level.release());
     }
-    const Bytes fieldByField = StoreWithBuffer(material, 64);
-    for (int nBufSize : {200, 333, 4096, 1 << 16})
-    {
-        EXPECT_EQ(StoreWithBuffer(material, nBufSize), fieldByField) << nBufSize;
-    }
-    CVRKMaterialObject loaded;
-    EXPECT_EQ(Load(loaded, fieldByField), 0u);
-    EXPECT_EQ(Store(loaded), fieldByField);
-    ASSERT_EQ(loaded.m_arrLevels.GetSize(), 40);
-    EXPECT_EQ(loaded.m_arrLevels[6]->m_arrInIds.GetSize(), 6);
-    EXPECT_EQ(loaded.m_arrLevels[6]->m_arrInIds[5], 65);
-    EXPECT_EQ(loaded.m_arrLevels[11]->m_arrCutProperty.GetSize(), 2);
-    EXPECT_EQ(loaded.m_arrLevels[13]->m_arrVariants.GetSize(), 1);
+    // A null slot holds no record.
+    curve.m_points.InsertAt(10, static_cast<CVRKLevelObject*>(nullptr));
+    EXPECT_EQ(Store(curve), ownRecords);
+
+    CLevelCurve loaded;
+    EXPECT_EQ(Load(loaded, ownRecords), 0u);
+    ASSERT_EQ(loaded.m_points.GetSize(), nPoints);
+    EXPECT_EQ(loaded.m_points[6]->m_arrInIds.GetSize(), 6);
+    EXPECT_EQ(loaded.m_points[6]->m_arrInIds[5], 65);
+    EXPECT_EQ(loaded.m_points[11]->m_arrCutProperty.GetSize(), 2);
+    EXPECT_EQ(loaded.m_points[904]->m_arrVariants.GetSize(), 1);
+    EXPECT_EQ(loaded.m_points[nPoints - 1]->m_arrCut.GetSize(), 20000);
 }
 
 TEST(ScheduleRecords, FreshObjectsWriteTheirDefaults)
