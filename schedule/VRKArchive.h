@@ -217,7 +217,10 @@ void ClearGenericLists(CVRKVariantArray& variants, CVRKObjectArray& objects);
 // A class whose records, one after another, are stored through a
 // T::CBlockStore (Add each, then Flush) rather than one Serialize each.
 template <class T>
-concept StoredInBlocks = requires { typename T::CBlockStore; };
+concept StoredInBlocks = requires
+{
+    typename T::CBlockStore;
+};
 
 // Stores the records of a run of elements (null ones hold no record).
 template <class T, class NEXT>
@@ -251,14 +254,16 @@ void SerializeOwnedArray(CArchive& ar, ARRAY& arr)
             n += arr.GetAt(i) != nullptr;
         ar << n;
         int i = 0;
-        StoreRecords<T>(ar, [&]() -> T* {
-            while (i < arr.GetSize())
-            {
-                if (T* p = arr.GetAt(i++))
-                    return p;
-            }
-            return nullptr;
-        });
+        StoreRecords<T>(ar,
+                        [&]() -> T*
+                        {
+                            while (i < arr.GetSize())
+                            {
+                                if (T* p = arr.GetAt(i++))
+                                    return p;
+                            }
+                            return nullptr;
+                        });
         return;
     }
     arr.DeleteAll();
@@ -282,14 +287,16 @@ void SerializeOwnedListWith(CArchive& ar, LIST& list, MAKE make)
             n += list.GetNext(pos) != nullptr;
         ar << n;
         POSITION pos = list.GetHeadPosition();
-        StoreRecords<T>(ar, [&]() -> T* {
-            while (pos)
-            {
-                if (T* p = list.GetNext(pos))
-                    return p;
-            }
-            return nullptr;
-        });
+        StoreRecords<T>(ar,
+                        [&]() -> T*
+                        {
+                            while (pos)
+                            {
+                                if (T* p = list.GetNext(pos))
+                                    return p;
+                            }
+                            return nullptr;
+                        });
         return;
     }
     list.DeleteAll();
