@@ -62,6 +62,10 @@
                   volume (HSA 80, LSB 95, MSC 88; the pool recurses it,
                   UPOOL estimate 93) and GS2 at least 92; recursed to a
                   tolerance of 1e-6.
+  pool-vpool-weight-kept-octane - the same pool listed in VPOOL (members
+                  weighing 1, 3 and 1 in the start estimate), pooling at 1 a
+                  ton: the pool recurses sulphur by weight and the octane
+                  by volume as its product with the specific volume.
 
 Sulphur blends by volume here (WSPECS lists only BTU). The problem each model
 states is written again, independently, in pooling_oracle.py.
@@ -233,6 +237,13 @@ def weight_kept_octane():
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
+def vpool_weight_kept_octane():
+    tables = {name: [kind, rows] for name, kind, rows in weight_kept_octane()}
+    del tables["UPOOL"]
+    tables["VPOOL"] = [6, [["ROWNAMES", "TEXT", "POL"], ["HSA", "", 1], ["LSB", "", 3], ["MSC", "", 1]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
 def caps():
     tables = {name: [kind, rows] for name, kind, rows in submodel()}
     tables["CAPS"] = [9, [["ROWNAMES", "TEXT", "MAX", "PENALTY"], ["CDES", "desulphuriser", 50, 2]]]
@@ -303,6 +314,8 @@ def main():
     write_model(os.path.join(MODELS, "pool-weight-kept-mixed"), weight_kept_mixed(), weight_settings)
     write_model(os.path.join(MODELS, "pool-weight-kept-octane"), weight_kept_octane(),
                 weight_settings + [("ATOL", 1e-6), ("RTOL", 1e-8), ("MAXPASS", 60)])
+    write_model(os.path.join(MODELS, "pool-vpool-weight-kept-octane"), vpool_weight_kept_octane(),
+                weight_settings + [("XDR_VirtualPoolingPenalty", 1)])
     write_model(os.path.join(MODELS, "pool-server"), classic(), SETTINGS)
     server_workbook(os.path.join(MODELS, "pool-server"))
 

@@ -14,6 +14,9 @@ param sul;
 # pool-weight-kept-octane: an octane blended by volume, the pool's (ron, its
 # volume average) fixed too; without data every octane is 0 and holds.
 param ron default 0;
+# pool-vpool-weight-kept-octane: the same pool in VPOOL, pooling at poolcost a
+# ton fed.
+param poolcost default 0;
 param vtw := 0.1587;
 param tol := 1e-7;
 
@@ -35,7 +38,7 @@ var direct{BLENDS} >= 0; # MSC's barrels straight into each blend
 var made{BLENDS} >= 0;   # tons of each blend
 
 maximize margin: sum{b in BLENDS} price[b] * made[b]
-    - sum{c in CRUDES} cost[c] * feed[c] - sum{b in BLENDS} cost["MSC"] * vtw * gravity["MSC"] * direct[b];
+    - sum{c in CRUDES} (cost[c] + poolcost) * feed[c] - sum{b in BLENDS} cost["MSC"] * vtw * gravity["MSC"] * direct[b];
 
 s.t. making{b in BLENDS}: made[b] = vtw / sv * pooled[b] + vtw * gravity["MSC"] * direct[b];
 s.t. weight: sum{c in CRUDES} feed[c] = sum{b in BLENDS} vtw / sv * pooled[b];

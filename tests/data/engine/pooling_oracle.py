@@ -26,7 +26,8 @@ at 1 a unit. Model pool-weight-kept is a pool kept by weight drawn by
 volume: its specific volume and sulphur SPv and SUL, its twin
 pool-weight-kept.mod; pool-weight-kept-mixed is the same problem with one
 member bought by volume; pool-weight-kept-octane adds an octane blended by
-volume (RON, the pool's by volume).
+volume (RON, the pool's by volume); pool-vpool-weight-kept-octane is that
+pool in VPOOL, pooling at 1 a ton.
 Model crude-two is tests/data/crude's two crude units, the diesel pool's
 sulphur and gravity SUL and SPG, its twin crude.mod.
 """
@@ -217,15 +218,16 @@ def weight_sulphur(q, case, pooling_cost=0.0):
         return open(lp).read()
 
 
-def weight_kept(q, case, octane=False):
+def weight_kept(q, case, octane=False, pooling_cost=0.0):
     """pool-weight-kept's twin pool-weight-kept.mod with the pool's specific
     volume and sulphur fixed (SPv, SUL), written out as an LP file by glpsol;
     with octane the crudes' octanes and GS2's minimum, the pool's octane by
-    volume fixed too (RON)."""
+    volume fixed too (RON). pooling_cost: paid on every ton that enters the
+    pool."""
     twin = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pool-weight-kept.mod")
     text = open(twin).read()
     head, tail = text.rsplit("end;", 1)
-    fixed = "param sv := %.12g;\nparam sul := %.12g;" % (q["SPv"], q["SUL"])
+    fixed = "param sv := %.12g;\nparam sul := %.12g;\nparam poolcost := %.12g;" % (q["SPv"], q["SUL"], pooling_cost)
     if octane:
         fixed += "\nparam ron := %.12g;\nparam octane := HSA 80 LSB 95 MSC 88;\nparam ronmin := GS2 92;" % q["RON"]
     with tempfile.TemporaryDirectory() as tmp:
@@ -240,6 +242,11 @@ def weight_kept_octane(q, case):
     return weight_kept(q, case, True)
 
 
+def vpool_weight_kept_octane(q, case):
+    """pool-weight-kept-octane with its pool in VPOOL, pooling at 1 a ton."""
+    return weight_kept(q, case, True, 1.0)
+
+
 def vpool_weight_sulphur(q, case):
     """pool-weight-sulphur with its pool in VPOOL, pooling at 1 a unit."""
     return weight_sulphur(q, case, 1.0)
@@ -249,7 +256,8 @@ MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": sub
           "pool-upool": classic, "pool-vpool": vpool, "pool-caps": caps,
           "periodic-example": periodic_example, "crude-two": crude_two, "pool-weight-sulphur": weight_sulphur,
           "pool-vpool-weight-sulphur": vpool_weight_sulphur, "pool-weight-kept": weight_kept,
-          "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-octane": weight_kept_octane}
+          "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-octane": weight_kept_octane,
+          "pool-vpool-weight-kept-octane": vpool_weight_kept_octane}
 
 
 def value(model, q, case):

@@ -57,7 +57,8 @@ MODELS = [
      for name in ("pool-classic", "pool-chained", "pool-submodel", "pool-pcalc", "pool-upool", "pool-vpool",
                   "pool-vpool-excluded", "periodic-pool", "pool-weight-sulphur",
                   "pool-vpool-weight-sulphur", "pool-weight-kept",
-                  "pool-weight-kept-mixed", "pool-weight-kept-octane")]
+                  "pool-weight-kept-mixed", "pool-weight-kept-octane",
+                  "pool-vpool-weight-kept-octane")]
 
 NONLINEAR = (("UseQlavOn", 1), ("SolveOn", 1))
 

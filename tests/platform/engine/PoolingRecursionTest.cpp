@@ -1293,7 +1293,8 @@ TEST_F(WeightSulphurPool, AGuessOfTheQualityStartsItsProductWithTheGravity)
 // barrel, and the problem is the same. In pool-weight-kept-octane the pool
 // also recurses an octane blended by volume as the octane x its specific
 // volume (row RronPOL, a weight average), which GS2's minimum takes on its
-// weight column / VTW.
+// weight column / VTW; pool-vpool-weight-kept-octane is that pool in VPOOL,
+// which finds both qualities from its members' values.
 TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
 {
     const double vtw = 0.1587;
@@ -1305,7 +1306,7 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
     };
     for (const Model& model :
          {Model{"pool-weight-kept", 1.0, false}, Model{"pool-weight-kept-mixed", vtw * 0.82, false},
-          Model{"pool-weight-kept-octane", 1.0, true}})
+          Model{"pool-weight-kept-octane", 1.0, true}, Model{"pool-vpool-weight-kept-octane", 1.0, true}})
     {
         SCOPED_TRACE(model.name);
         ASSERT_TRUE(OpenModel(model.name));
