@@ -294,6 +294,11 @@ private:
         bool summed = false; // added to an entry on the stream's own basis
         LpOrigin origin;
     };
+    // A sale by volume of a pool kept by weight: the tons sold are a column
+    // of their own (W + pool + SEL) in the pool's balance, tied to the
+    // barrels by row V + pool + SEL at the pool's specific volume / VTW a
+    // ton. False when the entry is not such a sale.
+    bool DrawSoldPoolByWeight(const ConvertedEntry& e);
 
     const EngineHost& m_host;
     std::vector<Conversion> m_conversions; // entries converted between volume and weight

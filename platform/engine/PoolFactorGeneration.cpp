@@ -59,6 +59,7 @@
 
 #include "platform/engine/InputTable.h"
 
+#include <algorithm>
 #include <set>
 
 namespace qengine
@@ -194,6 +195,41 @@ void ModelGenerator::CheckQualityRowPools()
     }
 }
 
+bool ModelGenerator::DrawSoldPoolByWeight(const ConvertedEntry& e)
+{
+    // The barrels sold weigh VTW / the pool's specific volume a barrel, a
+    // quotient of the estimate: the weight drawn is a column of its own and
+    // the tie -barrels + tons x sv / VTW = 0 stays linear in the estimate,
+    // with the pool's error column reaching it (destination SEL), as a
+    // specification blend's draw.
+    LpMatrix& m = m_model->matrix;
+    const std::string& pool = e.stream;
+    const int balance = m.FindRow(BalanceName(pool));
+    if (e.row != balance || e.base <= 0 || e.reciprocal || e.summed || m.Column(e.column).name != "SELL" + pool ||
+        m_qualityRowPools.count(pool) != 0 || m_vtw <= 0)
+        return false;
+    const std::string weightName = "W" + pool + "SEL", tieName = "V" + pool + "SEL";
+    if (m.FindColumn(weightName) >= 0 || m.FindRow(tieName) >= 0)
+    {
+        Error("the matrix already has a column " + weightName + " or a row " + tieName +
+                  ", which a sale by volume of a pool kept by weight needs",
+              e.origin.table, e.origin.row, e.origin.column);
+        return true;
+    }
+    const double sv = SpecificVolumeRow(pool);
+    auto& entries = m.Column(e.column).entries;
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const auto& v) { return v.first == balance; }),
+                  entries.end());
+    m.SetOrigin(e.origin.table, e.origin.row, e.origin.column);
+    const int weight = m.AddColumn(weightName);
+    m.Set(weight, balance, 1.0);
+    const int tie = m.AddRow(tieName, 'E');
+    m.Set(e.column, tie, -e.base);
+    m.Set(weight, tie, (sv > 0 ? sv : 1.0) / m_vtw);
+    m_placeholders.push_back({tie, weight, 1.0 / m_vtw, pool, kSpecificVolume, e.origin});
+    return true;
+}
+
 void ModelGenerator::RecursePoolFactors()
 {
     LpMatrix& m = m_model->matrix;
@@ -217,9 +253,10 @@ void ModelGenerator::RecursePoolFactors()
         }
         if (m_model->WeightBalanced(pool))
         {
-            Error("a pool kept by weight is converted to volume only where a specification blend draws it (by its "
-                  "specific volume, recursed by weight); give the entry by weight",
-                  e.origin.table, e.origin.row, e.origin.column);
+            if (!DrawSoldPoolByWeight(e))
+                Error("a pool kept by weight is converted to volume only where a specification blend draws it or a "
+                      "sale sells it by volume (by its specific volume, recursed by weight); give the entry by weight",
+                      e.origin.table, e.origin.row, e.origin.column);
             continue;
         }
         if (e.summed)

@@ -58,7 +58,13 @@ MODELS = [
                   "pool-vpool-excluded", "periodic-pool", "pool-weight-sulphur",
                   "pool-vpool-weight-sulphur", "pool-weight-kept",
                   "pool-weight-kept-mixed", "pool-weight-kept-octane",
-                  "pool-vpool-weight-kept-octane")]
+                  "pool-vpool-weight-kept-octane")] + [
+    # The twin's optimum by glpsol with the pool's sulphur at GS2's limit and
+    # its specific volume at the flows' (SUL=1.5, SPv=1.1911514, the twin's
+    # slack 1e-9): the LP road ends 1.3e-7 over GS2's limit, within its
+    # recursion tolerance, and a little above the exact optimum the
+    # nonlinear solve finds.
+    ("pool-weight-kept-sale", [os.path.join(MODELS_DIR, "pool-weight-kept-sale")], "twin", [326.7827023], [])]
 
 NONLINEAR = (("UseQlavOn", 1), ("SolveOn", 1))
 

@@ -1294,7 +1294,9 @@ TEST_F(WeightSulphurPool, AGuessOfTheQualityStartsItsProductWithTheGravity)
 // also recurses an octane blended by volume as the octane x its specific
 // volume (row RronPOL, a weight average), which GS2's minimum takes on its
 // weight column / VTW; pool-vpool-weight-kept-octane is that pool in VPOOL,
-// which finds both qualities from its members' values.
+// which finds both qualities from its members' values. In
+// pool-weight-kept-sale the pool is also sold by volume: the tons sold are a
+// column of their own (WPOLSEL) tied to the barrels by row VPOLSEL.
 TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
 {
     const double vtw = 0.1587;
@@ -1303,10 +1305,12 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         const char* name;
         double lsbTons; // tons a unit of the LSB feed column brings
         bool octane;
+        bool sale = false; // the pool also sold by volume
     };
     for (const Model& model :
          {Model{"pool-weight-kept", 1.0, false}, Model{"pool-weight-kept-mixed", vtw * 0.82, false},
-          Model{"pool-weight-kept-octane", 1.0, true}, Model{"pool-vpool-weight-kept-octane", 1.0, true}})
+          Model{"pool-weight-kept-octane", 1.0, true}, Model{"pool-vpool-weight-kept-octane", 1.0, true},
+          Model{"pool-weight-kept-sale", 1.0, false, true}})
     {
         SCOPED_TRACE(model.name);
         ASSERT_TRUE(OpenModel(model.name));
@@ -1327,10 +1331,22 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         EXPECT_NEAR(entry("WPOLGS1", "WBALPOL"), 1, 1e-9);
         EXPECT_NEAR(entry("WPOLGS1", "EWBLGS1"), 1, 1e-9);
         EXPECT_NEAR(entry("BPOLGS1", "VPOLGS1"), -1, 1e-9);
-        EXPECT_NEAR(entry("WPOLGS1", "VPOLGS1"), (1 / 0.92 + 1 / 0.82 + 1 / 0.86) / 3 / vtw, 1e-4); // the members' mean
+        // The start: the pool's own gravity when it has one, else the
+        // members' mean.
+        EXPECT_NEAR(entry("WPOLGS1", "VPOLGS1"),
+                    (model.sale ? 1 / 0.87 : (1 / 0.92 + 1 / 0.82 + 1 / 0.86) / 3) / vtw, 1e-4);
         EXPECT_TRUE(std::isnan(entry("BPOLGS1", "WBALPOL")));  // the volume column draws through its weight column
         EXPECT_FALSE(std::isnan(entry("RSPvPOL", "VPOLGS1"))); // the error columns reach the tie and the limits
         EXPECT_FALSE(std::isnan(entry("RSULPOL", "XSULGS2")));
+        if (model.sale)
+        {
+            // The barrels sold draw through the sale's weight column.
+            EXPECT_TRUE(std::isnan(entry("SELLPOL", "WBALPOL")));
+            EXPECT_NEAR(entry("SELLPOL", "VPOLSEL"), -1, 1e-9);
+            EXPECT_NEAR(entry("WPOLSEL", "WBALPOL"), 1, 1e-9);
+            EXPECT_NEAR(entry("WPOLSEL", "VPOLSEL"), entry("WPOLGS1", "VPOLGS1"), 1e-9);
+            EXPECT_FALSE(std::isnan(entry("RSPvPOL", "VPOLSEL")));
+        }
 
         const Run run = RunRecursion();
         const Activities x(File("SOLUTION.FIL"));
@@ -1343,7 +1359,12 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         // What each blend draws: its barrels weigh VTW / the pool's true
         // specific volume, and the tons drawn use up what the feeds bring.
         const double b1 = x["BPOLGS1"], b2 = x["BPOLGS2"], m1 = x["BMSCGS1"];
-        EXPECT_NEAR(vtw * (b1 + b2) / sv, pool, 1e-5 * pool);
+        const double sold = model.sale ? x["SELLPOL"] : 0.0;
+        if (model.sale)
+        {
+            EXPECT_GT(sold, 1.0);
+        }
+        EXPECT_NEAR(vtw * (b1 + b2 + sold) / sv, pool, 1e-5 * pool);
         EXPECT_LE(b1 + b2, 150 + 1e-6);
         struct Limit
         {
