@@ -1333,8 +1333,8 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         EXPECT_NEAR(entry("BPOLGS1", "VPOLGS1"), -1, 1e-9);
         // The start: the pool's own gravity when it has one, else the
         // members' mean.
-        EXPECT_NEAR(entry("WPOLGS1", "VPOLGS1"),
-                    (model.sale ? 1 / 0.87 : (1 / 0.92 + 1 / 0.82 + 1 / 0.86) / 3) / vtw, 1e-4);
+        EXPECT_NEAR(entry("WPOLGS1", "VPOLGS1"), (model.sale ? 1 / 0.87 : (1 / 0.92 + 1 / 0.82 + 1 / 0.86) / 3) / vtw,
+                    1e-4);
         EXPECT_TRUE(std::isnan(entry("BPOLGS1", "WBALPOL")));  // the volume column draws through its weight column
         EXPECT_FALSE(std::isnan(entry("RSPvPOL", "VPOLGS1"))); // the error columns reach the tie and the limits
         EXPECT_FALSE(std::isnan(entry("RSULPOL", "XSULGS2")));
