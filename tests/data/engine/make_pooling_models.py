@@ -65,6 +65,9 @@
   pool-weight-kept-sale - pool-weight-kept with the pool also sold by
                   volume (12 a barrel, at most 40 barrels; bought by
                   weight at most 0 tons, so that it stays on weight).
+  pool-weight-kept-submodel - the same, with the sale made by submodel
+                  DES instead (it takes at most 40 barrels of the pool and
+                  makes 0.12 t of DSL a barrel, sold at 100 a ton).
   pool-vpool-weight-kept-octane - the same pool listed in VPOOL (members
                   weighing 1, 3 and 1 in the start estimate), pooling at 1 a
                   ton: the pool recurses sulphur by weight and the octane
@@ -254,6 +257,21 @@ def weight_kept_sale():
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
+def weight_kept_submodel():
+    """pool-weight-kept-sale with the sale made by a submodel instead: DES
+    takes the pool by the barrel (at most 40) and makes 0.12 t of DSL a
+    barrel, sold at 100 a ton: 12 a barrel, the same problem."""
+    tables = {name: [kind, rows] for name, kind, rows in weight_kept_sale()}
+    tables["SELL"][1] = [row[:4] + [None] for row in tables["SELL"][1] if row[0] != "POL"] + [
+        ["DSL", "", 100, None, None]]
+    tables["SELL"][1][0][4] = "VOL"
+    tables["CAPS"] = [9, [["ROWNAMES", "TEXT", "MAX"], ["CDES", "barrels", 40]]]
+    tables["SUBMODS"] = [9, [["ROWNAMES", "TEXT"], ["SDES", "takes the pool by volume"]]]
+    tables["SDES"] = [7, pool_table(["VBALPOL", "WBALDSL", "CCAPDES"],
+                                    [("POL", {"VBALPOL": 1, "WBALDSL": -0.12, "CCAPDES": 1})])]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
 def vpool_weight_kept_octane():
     tables = {name: [kind, rows] for name, kind, rows in weight_kept_octane()}
     del tables["UPOOL"]
@@ -332,6 +350,7 @@ def main():
     write_model(os.path.join(MODELS, "pool-weight-kept-octane"), weight_kept_octane(),
                 weight_settings + [("ATOL", 1e-6), ("RTOL", 1e-8), ("MAXPASS", 60)])
     write_model(os.path.join(MODELS, "pool-weight-kept-sale"), weight_kept_sale(), weight_settings)
+    write_model(os.path.join(MODELS, "pool-weight-kept-submodel"), weight_kept_submodel(), weight_settings)
     write_model(os.path.join(MODELS, "pool-vpool-weight-kept-octane"), vpool_weight_kept_octane(),
                 weight_settings + [("XDR_VirtualPoolingPenalty", 1)])
     write_model(os.path.join(MODELS, "pool-server"), classic(), SETTINGS)

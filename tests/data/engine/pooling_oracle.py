@@ -28,7 +28,8 @@ pool-weight-kept.mod; pool-weight-kept-mixed is the same problem with one
 member bought by volume; pool-weight-kept-octane adds an octane blended by
 volume (RON, the pool's by volume); pool-vpool-weight-kept-octane is that
 pool in VPOOL, pooling at 1 a ton; pool-weight-kept-sale sells the pool by
-volume too.
+volume too, and pool-weight-kept-submodel is the same problem with a
+submodel taking those barrels.
 Model crude-two is tests/data/crude's two crude units, the diesel pool's
 sulphur and gravity SUL and SPG, its twin crude.mod.
 """
@@ -266,7 +267,8 @@ MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": sub
           "periodic-example": periodic_example, "crude-two": crude_two, "pool-weight-sulphur": weight_sulphur,
           "pool-vpool-weight-sulphur": vpool_weight_sulphur, "pool-weight-kept": weight_kept,
           "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-octane": weight_kept_octane,
-          "pool-vpool-weight-kept-octane": vpool_weight_kept_octane, "pool-weight-kept-sale": weight_kept_sale}
+          "pool-vpool-weight-kept-octane": vpool_weight_kept_octane, "pool-weight-kept-sale": weight_kept_sale,
+          "pool-weight-kept-submodel": weight_kept_sale}
 
 
 def value(model, q, case):

@@ -64,7 +64,8 @@ MODELS = [
     # slack 1e-9): the LP road ends 1.3e-7 over GS2's limit, within its
     # recursion tolerance, and a little above the exact optimum the
     # nonlinear solve finds.
-    ("pool-weight-kept-sale", [os.path.join(MODELS_DIR, "pool-weight-kept-sale")], "twin", [326.7827023], [])]
+    (name, [os.path.join(MODELS_DIR, name)], "twin", [326.7827023], [])
+    for name in ("pool-weight-kept-sale", "pool-weight-kept-submodel")]
 
 NONLINEAR = (("UseQlavOn", 1), ("SolveOn", 1))
 

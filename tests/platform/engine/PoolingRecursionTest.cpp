@@ -1296,7 +1296,9 @@ TEST_F(WeightSulphurPool, AGuessOfTheQualityStartsItsProductWithTheGravity)
 // weight column / VTW; pool-vpool-weight-kept-octane is that pool in VPOOL,
 // which finds both qualities from its members' values. In
 // pool-weight-kept-sale the pool is also sold by volume: the tons sold are a
-// column of their own (WPOLSEL) tied to the barrels by row VPOLSEL.
+// column of their own (WPOLSEL) tied to the barrels by row VPOLSEL; in
+// pool-weight-kept-submodel a submodel's vector takes the same barrels
+// instead (WPOLDES, VPOLDES).
 TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
 {
     const double vtw = 0.1587;
@@ -1305,12 +1307,16 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         const char* name;
         double lsbTons; // tons a unit of the LSB feed column brings
         bool octane;
-        bool sale = false; // the pool also sold by volume
+        // The column that also takes the pool by volume (a sale, a
+        // submodel's vector) and its tie's code.
+        const char* outside = nullptr;
+        const char* tie = nullptr;
     };
     for (const Model& model :
          {Model{"pool-weight-kept", 1.0, false}, Model{"pool-weight-kept-mixed", vtw * 0.82, false},
           Model{"pool-weight-kept-octane", 1.0, true}, Model{"pool-vpool-weight-kept-octane", 1.0, true},
-          Model{"pool-weight-kept-sale", 1.0, false, true}})
+          Model{"pool-weight-kept-sale", 1.0, false, "SELLPOL", "SEL"},
+          Model{"pool-weight-kept-submodel", 1.0, false, "SDESPOL", "DES"}})
     {
         SCOPED_TRACE(model.name);
         ASSERT_TRUE(OpenModel(model.name));
@@ -1333,19 +1339,20 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         EXPECT_NEAR(entry("BPOLGS1", "VPOLGS1"), -1, 1e-9);
         // The start: the pool's own gravity when it has one, else the
         // members' mean.
-        EXPECT_NEAR(entry("WPOLGS1", "VPOLGS1"), (model.sale ? 1 / 0.87 : (1 / 0.92 + 1 / 0.82 + 1 / 0.86) / 3) / vtw,
-                    1e-4);
+        EXPECT_NEAR(entry("WPOLGS1", "VPOLGS1"),
+                    (model.outside != nullptr ? 1 / 0.87 : (1 / 0.92 + 1 / 0.82 + 1 / 0.86) / 3) / vtw, 1e-4);
         EXPECT_TRUE(std::isnan(entry("BPOLGS1", "WBALPOL")));  // the volume column draws through its weight column
         EXPECT_FALSE(std::isnan(entry("RSPvPOL", "VPOLGS1"))); // the error columns reach the tie and the limits
         EXPECT_FALSE(std::isnan(entry("RSULPOL", "XSULGS2")));
-        if (model.sale)
+        if (model.outside != nullptr)
         {
-            // The barrels sold draw through the sale's weight column.
-            EXPECT_TRUE(std::isnan(entry("SELLPOL", "WBALPOL")));
-            EXPECT_NEAR(entry("SELLPOL", "VPOLSEL"), -1, 1e-9);
-            EXPECT_NEAR(entry("WPOLSEL", "WBALPOL"), 1, 1e-9);
-            EXPECT_NEAR(entry("WPOLSEL", "VPOLSEL"), entry("WPOLGS1", "VPOLGS1"), 1e-9);
-            EXPECT_FALSE(std::isnan(entry("RSPvPOL", "VPOLSEL")));
+            // The barrels taken draw through a weight column of their own.
+            const std::string weight = std::string("WPOL") + model.tie, tie = std::string("VPOL") + model.tie;
+            EXPECT_TRUE(std::isnan(entry(model.outside, "WBALPOL")));
+            EXPECT_NEAR(entry(model.outside, tie.c_str()), -1, 1e-9);
+            EXPECT_NEAR(entry(weight.c_str(), "WBALPOL"), 1, 1e-9);
+            EXPECT_NEAR(entry(weight.c_str(), tie.c_str()), entry("WPOLGS1", "VPOLGS1"), 1e-9);
+            EXPECT_FALSE(std::isnan(entry("RSPvPOL", tie.c_str())));
         }
 
         const Run run = RunRecursion();
@@ -1359,8 +1366,8 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         // What each blend draws: its barrels weigh VTW / the pool's true
         // specific volume, and the tons drawn use up what the feeds bring.
         const double b1 = x["BPOLGS1"], b2 = x["BPOLGS2"], m1 = x["BMSCGS1"];
-        const double sold = model.sale ? x["SELLPOL"] : 0.0;
-        if (model.sale)
+        const double sold = model.outside != nullptr ? x[model.outside] : 0.0;
+        if (model.outside != nullptr)
         {
             EXPECT_GT(sold, 1.0);
         }
