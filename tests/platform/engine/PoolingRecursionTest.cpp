@@ -1086,6 +1086,22 @@ TEST_F(PoolingRecursion, FormsNotGeneratedAreNamedByTableRowAndColumn)
     EXPECT_EQ(Generate().result, 0) << MessageText();
 }
 
+// A submodel's vector that draws a pool kept by weight by the barrel and
+// also takes the pool's recursed sulphur (a 999 cell) would need that
+// sulphur by the barrel: the draw is named, not generated.
+TEST_F(PoolingRecursion, AVolumeDrawOfAWeightPoolThatTakesItsQualityIsNamed)
+{
+    ASSERT_TRUE(OpenModel("pool-weight-kept-submodel"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    SetCurrentCase(2, {{"SDES", "LSULDES", "POL", 999}});
+    ClearEngineMessages();
+    EXPECT_EQ(Generate().result, 2);
+    EXPECT_FALSE(Exists("MPSPROB.MPS"));
+    EXPECT_TRUE(HasMessage("a pool kept by weight is converted to volume only where", "SDES", "VBALPOL", "POL"))
+        << MessageText();
+    ClearCurrentCase();
+}
+
 TEST_F(PoolingRecursion, AMissingOrCutSolutionFailsThePassAndLeavesModifyDatAlone)
 {
     ASSERT_TRUE(OpenModel("pool-classic"));
