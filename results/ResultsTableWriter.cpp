@@ -287,7 +287,8 @@ BOOL CResultsTableWriter::CommitResults()
             open.push_back(db.get());
     std::vector<CString> errors(open.size());
     std::vector<char> committed(open.size(), 0);
-    const auto commit = [&](std::size_t i) {
+    const auto commit = [&](std::size_t i)
+    {
         try
         {
             committed[i] = open[i]->Commit(errors[i]) ? 1 : 0;
@@ -301,8 +302,8 @@ BOOL CResultsTableWriter::CommitResults()
     // Each commit of a file waits for the disk to hold its journal and its
     // pages: the files' commits (the results file's and the run log's) are
     // independent of each other, so they wait side by side.
-    const bool sideBySide =
-        open.size() > 1 && std::all_of(open.begin(), open.end(), [](CResultsDatabaseFile* db) { return db->IsSqlite(); });
+    const bool sideBySide = open.size() > 1 && std::all_of(open.begin(), open.end(),
+                                                           [](CResultsDatabaseFile* db) { return db->IsSqlite(); });
     std::vector<std::thread> helpers;
     if (sideBySide)
     {
