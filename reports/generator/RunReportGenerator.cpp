@@ -995,6 +995,16 @@ public:
         return WriteReports(writeReport, rows >= kRowsForReportThreads, written, error);
     }
 
+    // Lets go of the pages the case's reads left in each connection's cache:
+    // the next case reads other rows, and a worker keeps its connections for
+    // the whole run.
+    void ReleaseCaches()
+    {
+        ReleaseConnectionCache(m_db);
+        for (CReader& reader : m_readers)
+            ReleaseConnectionCache(*reader.db);
+    }
+
 private:
     // Writes each chosen report of a case by `writeReport`; false when one of
     // them failed. On a report worker, when `apart`, they are written side by
@@ -1057,6 +1067,20 @@ private:
             ok = ok && part.ok;
         }
         return ok;
+    }
+
+    static void ReleaseConnectionCache(CDbConnection& db)
+    {
+        if (!db.IsOpen() || db.GetDialect().GetKind() != CDbDialect::dialectSqlite)
+            return;
+        try
+        {
+            db.Execute("PRAGMA shrink_memory");
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+        }
     }
 
     // A connection with the case queries it has prepared.
@@ -1321,7 +1345,11 @@ struct CHeldReports
         }
         it->second.periodLengths[caseNumber] = std::move(lengths);
         queue.push_back(caseNumber);
-        if (idle == 0 && workers.size() < kMaxReportWorkers)
+        // Large cases take turns (CLargeCaseTurn) and are read and written
+        // side by side already: a second worker would only wait, holding the
+        // memory its thread's heap kept of the case before.
+        const size_t most = largestRows.load() >= kRowsForReportThreads ? 1 : kMaxReportWorkers;
+        if (idle == 0 && workers.size() < most)
             workers.emplace_back([this] { Work(); });
         changed.notify_all();
     }
@@ -1377,6 +1405,7 @@ struct CHeldReports
                         }
                         lengths = &held.periodLengths;
                         outcome.failed = !writer->Write(caseNumber, outcome.written, outcome.error);
+                        writer->ReleaseCaches();
                     });
             }
             lock.lock();
@@ -1737,6 +1766,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                                 [this] { return OpenFileConnection(); }, held ? &held->largestRows : &largestRows);
                         }
                         outcome.failed = !writer->Write(m_cases[i], outcome.written, outcome.error);
+                        writer->ReleaseCaches();
                     });
             }
             std::lock_guard<std::mutex> lock(mutex);
