@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <system_error>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -279,13 +281,58 @@ long CResultsTableWriter::NextSolutionId()
 
 BOOL CResultsTableWriter::CommitResults()
 {
-    BOOL ok = TRUE;
+    std::vector<CResultsDatabaseFile*> open;
     for (auto& [key, db] : m_databases)
+        if (db->IsOpen())
+            open.push_back(db.get());
+    std::vector<CString> errors(open.size());
+    std::vector<char> committed(open.size(), 0);
+    const auto commit = [&](std::size_t i)
     {
-        CString error;
-        if (db->IsOpen() && !db->Commit(error))
+        try
         {
-            ReportTableFailure("CommitResults", CString(), nullptr, error);
+            committed[i] = open[i]->Commit(errors[i]) ? 1 : 0;
+        }
+        catch (const std::exception& e)
+        {
+            errors[i] = "The results of the case could not be stored in " + open[i]->GetName() + ": " + e.what();
+            open[i]->Rollback();
+        }
+    };
+    // Each commit of a file waits for the disk to hold its journal and its
+    // pages: the files' commits (the results file's and the run log's) are
+    // independent of each other, so they wait side by side.
+    const bool sideBySide = open.size() > 1 && std::all_of(open.begin(), open.end(),
+                                                           [](CResultsDatabaseFile* db) { return db->IsSqlite(); });
+    std::vector<std::thread> helpers;
+    if (sideBySide)
+    {
+        for (std::size_t i = 1; i < open.size(); ++i)
+        {
+            try
+            {
+                helpers.emplace_back(commit, i);
+            }
+            catch (const std::system_error&)
+            {
+                commit(i); // no thread to be had: this one commits it
+            }
+        }
+        commit(0);
+        for (std::thread& t : helpers)
+            t.join();
+    }
+    else
+    {
+        for (std::size_t i = 0; i < open.size(); ++i)
+            commit(i);
+    }
+    BOOL ok = TRUE;
+    for (std::size_t i = 0; i < open.size(); ++i)
+    {
+        if (!committed[i])
+        {
+            ReportTableFailure("CommitResults", CString(), nullptr, errors[i]);
             ok = FALSE;
         }
     }

@@ -466,3 +466,45 @@ TEST_F(ResultsDbTest, RowsHeldBackKeepTheirOrderAndFailTheCommitWhenRefused)
         EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*) FROM PrDepot"), "70\n");
     }
 }
+
+// The results file and the run log commit each on its own: a row one file
+// refuses fails that file's commit, naming the file, and the other file
+// keeps the case's rows.
+TEST_F(ResultsDbTest, EachFileOfACaseCommitsOnItsOwn)
+{
+    m_model.m_settings.m_DatabasePurgeOn.SetValue(0);
+    const std::string log = m_home.File("QRLOG11.Mdb");
+    const auto storeRows = [this](int value)
+    {
+        COpenResultsTable* results = m_export.Tables().OpenTable("PrChecked", "FIXLP");
+        COpenResultsTable* runLog = m_export.Tables().OpenTable("QrChecked", CString());
+        std::vector<COpenResultsTable*> tables{results, runLog};
+        for (COpenResultsTable* t : tables)
+        {
+            if (t == nullptr || (!t->m_bEnded && !(m_export.Tables().CDefineLongIntegerField(t, "A") &&
+                                                   m_export.Tables().CEndDefineFields(t))))
+                return std::vector<COpenResultsTable*>{};
+            // One row each: held back, inserted by the commit.
+            if (!(m_export.Tables().CAddNewRecord(t) && m_export.Tables().CSetIntegerValue(t, "A", value) &&
+                  m_export.Tables().CUpdateRecord(t)))
+                return std::vector<COpenResultsTable*>{};
+        }
+        return tables;
+    };
+    ASSERT_EQ(storeRows(1).size(), 2u);
+    ASSERT_TRUE(m_export.CommitResults());
+    for (const bool logRefuses : {true, false})
+    {
+        // The file refuses the row on its way in.
+        const char* table = logRefuses ? "QrChecked" : "PrChecked";
+        Sqlite(logRefuses ? log : DbFile(), std::string("CREATE TRIGGER Refuse") + table + " BEFORE INSERT ON " +
+                                                table + " WHEN NEW.A > 100 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        ASSERT_EQ(storeRows(150).size(), 2u) << logRefuses;
+        EXPECT_FALSE(m_export.CommitResults()) << logRefuses;
+        const std::string error(m_export.GetLastError());
+        EXPECT_NE(error.find(logRefuses ? "QRLOG11.Mdb" : "Results.Mdb"), std::string::npos) << error;
+        EXPECT_EQ(Sqlite(DbFile(), "SELECT group_concat(A) FROM PrChecked"), "1,150\n") << logRefuses;
+        EXPECT_EQ(Sqlite(log, "SELECT group_concat(A) FROM QrChecked"), logRefuses ? "1\n" : "1,150\n") << logRefuses;
+        Sqlite(logRefuses ? log : DbFile(), std::string("DROP TRIGGER Refuse") + table);
+    }
+}
