@@ -776,10 +776,6 @@ bool ChooseReports(const CString& selectionFile, std::vector<CChosenReport>& cho
 constexpr size_t kRowsForReportThreads = 20000;
 // The most connections a large case's sections are read on at once.
 constexpr size_t kMostSectionReaders = 4;
-// The most a case written ahead is read on: its reads go on beside the
-// run's next case and its write, and each reader's thread heap would hold a
-// share of the case's rows at the run's peak.
-constexpr size_t kMostSectionReadersAhead = 1;
 
 // Report workers hold one large case at a time: a large case's rows and the
 // reports made of them take hundreds of MB, and its sections are read, and
@@ -999,9 +995,6 @@ public:
         return WriteReports(writeReport, rows >= kRowsForReportThreads, written, error);
     }
 
-    // A large case's sections are read on at most `readers` connections.
-    void SetMostReaders(size_t readers) { m_mostReaders = std::max<size_t>(readers, 1); }
-
     // Lets go of the pages the case's reads left in each connection's cache:
     // the next case reads other rows, and a worker keeps its connections for
     // the whole run.
@@ -1142,7 +1135,7 @@ private:
         const size_t expected = std::max(m_expectedRows, m_largestRows ? m_largestRows->load() : 0);
         // Half the machine's cores at most: the run's own threads go on meanwhile.
         const size_t readers = m_openMore && ReportWorkerStop() && expected >= kRowsForReportThreads
-                                   ? std::min({sections.size(), m_mostReaders,
+                                   ? std::min({sections.size(), kMostSectionReaders,
                                                static_cast<size_t>(std::thread::hardware_concurrency() / 2)})
                                    : 1;
         if (readers <= 1)
@@ -1224,7 +1217,6 @@ private:
     std::atomic<size_t>* m_largestRows;
     size_t m_expectedRows = 0;
     std::vector<CReader> m_readers; // the connections beside m_db
-    size_t m_mostReaders = kMostSectionReaders;
 };
 
 // A report's workbook written by the application's sink from its cells as
@@ -1410,7 +1402,6 @@ struct CHeldReports
                                            const CCaseReportWriter::WorkbookCellsOf& cells)
                                 { WriteWorkbookOfCells(path, columns, cells, lengths); },
                                 [this] { return Connect(); }, &largestRows);
-                            writer->SetMostReaders(kMostSectionReadersAhead);
                         }
                         lengths = &held.periodLengths;
                         outcome.failed = !writer->Write(caseNumber, outcome.written, outcome.error);
