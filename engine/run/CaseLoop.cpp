@@ -212,7 +212,8 @@ void CaseLoop::GenerateMatrix(const CAssembledCase* current)
             if (regeneration)
                 CheckPauseResume("RESUME");
             if (plant.aborted || plant.result != 0)
-                m_control.CheckEngine(plant, runengine::RunEdition() == EngineEdition::GlobalPeriodic ? "PQRSMG1" : "QUORMG1");
+                m_control.CheckEngine(plant,
+                                      runengine::RunEdition() == EngineEdition::GlobalPeriodic ? "PQRSMG1" : "QUORMG1");
             m_control.Step("generate");
         }
     }

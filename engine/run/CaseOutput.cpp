@@ -145,7 +145,6 @@ std::vector<int> CaseOutput::WithAnalysisCases(const std::vector<int>& cases) co
     return MergeRunCases(m_analysisCases, cases);
 }
 
-
 void CaseOutput::RemoveEarlierListings()
 {
     const CModelSettingValues& s = m_run.model.m_settings;
@@ -207,9 +206,10 @@ void CaseOutput::WriteListings()
             plant.IsEmpty() ? runengine::Report(m_run.name, listing.GetString(), kind, firstText)
                             : runengine::ReportPlant(plant.GetString(), listing.GetString(), kind, firstText);
         if (r.aborted || (r.result != 0 && r.result != 1))
-            m_control.CheckEngine(r, plant.IsEmpty()
-                               ? runengine::EntryName("RW1").c_str()
-                               : (runengine::RunEdition() == EngineEdition::GlobalPeriodic ? "PQRSRW1" : "QUORRW1"));
+            m_control.CheckEngine(
+                r, plant.IsEmpty()
+                       ? runengine::EntryName("RW1").c_str()
+                       : (runengine::RunEdition() == EngineEdition::GlobalPeriodic ? "PQRSRW1" : "QUORRW1"));
         const RunFolder where(folder);
         const CString path = where.Path(listing);
         if (where.Exists(listing) &&
@@ -256,7 +256,8 @@ void CaseOutput::WriteListings()
         const CString written =
             s.m_CaseStackOn != 0 ? MakeCaseListingFileName(listing, theApp.m_nCurrentCaseNumber) : listing;
         const CString path = RunFolder(model.GetModelDirectory()).Path(written);
-        if (r == 0 && std::find(m_run.report.listings.begin(), m_run.report.listings.end(), path) == m_run.report.listings.end())
+        if (r == 0 &&
+            std::find(m_run.report.listings.begin(), m_run.report.listings.end(), path) == m_run.report.listings.end())
             m_run.report.listings.push_back(path);
         return r == 0;
     };
@@ -277,8 +278,9 @@ void CaseOutput::WriteListings()
         if (!full.IsEmpty() && !write(CString(), folder, full, "FULL"))
             return;
     }
-    else if (!modelListings(CString(), folder, m_kind.Periodic(), summary, full, named(s.m_DownReportOn, s.m_DownReport),
-                            named(s.m_AcrossReportOn, s.m_AcrossReport), m_run.request.downReportPeriod))
+    else if (!modelListings(CString(), folder, m_kind.Periodic(), summary, full,
+                            named(s.m_DownReportOn, s.m_DownReport), named(s.m_AcrossReportOn, s.m_AcrossReport),
+                            m_run.request.downReportPeriod))
         return;
     if (!primalDual(m_run.model, named(s.m_PrimalDualReportOn, s.m_PrimalDualReport)))
         return;
@@ -336,7 +338,7 @@ CRunOutputContext CaseOutput::OutputContext(const CRunCaseOutcome& outcome) cons
 }
 
 BOOL CaseOutput::StoreAnalysisSolve(const CRunCaseOutcome& outcome, int caseNumber, const CString& title,
-                                     double objective, CString& message)
+                                    double objective, CString& message)
 {
     ICaseResultsExport& exporter = Services::Get().caseExport();
     if (!exporter.IsAvailable())
@@ -444,7 +446,8 @@ void CaseOutput::WriteReportsAhead(const CRunCaseOutcome& outcome, bool exported
 
 void CaseOutput::WriteCaseMatrixOutputs(const CRunCaseOutcome& outcome)
 {
-    const bool tables = m_run.model.m_settings.m_OutputMpsDatabaseTables.GetValue() != 0 && theApp.IsResultsDatabaseOn();
+    const bool tables =
+        m_run.model.m_settings.m_OutputMpsDatabaseTables.GetValue() != 0 && theApp.IsResultsDatabaseOn();
     CString error;
     if (WriteMpsBcdFile(m_run.model, outcome.caseNumber, tables, error) != MPSBCD_DONE)
         m_control.Abort("Execution aborted: " + error);
@@ -532,7 +535,8 @@ bool CaseOutput::FinishWithoutSolving()
 {
     SolutionFileData solution;
     CString error;
-    if (!m_run.folder.Exists(runfiles::kSolution) || !ReadSolutionFile(m_run.folder.Path(runfiles::kSolution), solution, error))
+    if (!m_run.folder.Exists(runfiles::kSolution) ||
+        !ReadSolutionFile(m_run.folder.Path(runfiles::kSolution), solution, error))
         return false;
     const SolutionHeader& header = solution.header;
     CRunCaseOutcome outcome;
@@ -549,7 +553,8 @@ bool CaseOutput::FinishWithoutSolving()
         outcome.statusCode = RUNSTATUS_INFEASIBLE;
     else
         outcome.statusCode = RUNSTATUS_ERROR;
-    WriteRunMessage("The run does not solve: the solution in " + m_run.folder.Path(runfiles::kSolution) + " is reported",
+    WriteRunMessage("The run does not solve: the solution in " + m_run.folder.Path(runfiles::kSolution) +
+                        " is reported",
                     RUNMSG_INFO);
     FinishCase(outcome, m_caseStart);
     return true;

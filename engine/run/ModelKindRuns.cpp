@@ -16,8 +16,7 @@ namespace standardrun
 {
 
 ModelKind::ModelKind(RunCommon& run, RunControl& control)
-    : m_run(run), m_control(control),
-      m_periodic(run.model.m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC),
+    : m_run(run), m_control(control), m_periodic(run.model.m_settings.m_ModelType.GetValue() == MODELTYPE_PERIODIC),
       m_schedules(m_periodic && IsPeriodicScheduleModel(run.model)),
       m_global(IsGlobalModelType(run.model.m_settings.m_ModelType.GetValue()))
 {

@@ -191,7 +191,8 @@ BOOL NonlinearCaseSteps::FinishStackedCase(const NonlinearCaseResult& result)
     m_output.SetActiveCase(result.caseNumber);
     CCaseState& state = GetCaseState(theApp);
     state.m_pCurrentCase =
-        m_loop->RunCases() ? FindAssembledCase(state.m_arrAssembledCases, result.caseNumber, m_run.model.m_strModelName) : nullptr;
+        m_loop->RunCases() ? FindAssembledCase(state.m_arrAssembledCases, result.caseNumber, m_run.model.m_strModelName)
+                           : nullptr;
     theApp.m_nCurrentCaseNumber = result.caseNumber;
     theApp.m_strCurrentCaseDescription = outcome.title;
     const double solveSeconds = std::max(0.0, result.seconds);

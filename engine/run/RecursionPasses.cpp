@@ -45,7 +45,7 @@ bool RecursionStep::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point 
         UpdateRecursionProgress(theApp, outcome.passes);
         if (m_run.request.observer != nullptr)
             m_run.request.observer->OnPass(outcome.caseNumber, outcome.passes, outcome.objective,
-                                       outcome.itemsOutOfTolerance, SecondsSince(start));
+                                           outcome.itemsOutOfTolerance, SecondsSince(start));
         if (rec.aborted || (rec.result != 0 && rec.result != 1))
             m_control.CheckEngine(rec, runengine::EntryName("REC1").c_str());
         if (rec.result == 1)

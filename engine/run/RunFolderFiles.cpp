@@ -129,7 +129,8 @@ void BaseCaseFiles::Restore()
     if (m_caseSolved)
     {
         if (!m_run.folder.Move(runfiles::kSolution, kLastCaseSolution))
-            m_control.Abort("Execution aborted: the solution of the last case could not be kept in " + m_run.folder.Folder());
+            m_control.Abort("Execution aborted: the solution of the last case could not be kept in " +
+                            m_run.folder.Folder());
         m_caseSolved = false;
         m_solutionKept = true;
     }
@@ -191,7 +192,8 @@ bool BaseCaseFiles::PutBackLastCaseSolution()
 void BaseCaseFiles::LeaveLastCaseSolution()
 {
     if (!PutBackLastCaseSolution())
-        m_control.Abort("Execution aborted: the solution of the last case could not be put back in " + m_run.folder.Folder());
+        m_control.Abort("Execution aborted: the solution of the last case could not be put back in " +
+                        m_run.folder.Folder());
 }
 
 } // namespace standardrun

@@ -54,7 +54,8 @@ void SchedulingPasses::ScheduleMipOrder(bool always)
     m_control.Step("schedule");
     const EngineCallResult r = runengine::ScheduleMipOrder(m_run.name);
     if (r.aborted || r.result != 0)
-        m_control.Abort("Execution aborted: the branching order of the scheduling MIP (SKEDBLDMIPORD) could not be written");
+        m_control.Abort(
+            "Execution aborted: the branching order of the scheduling MIP (SKEDBLDMIPORD) could not be written");
 }
 
 void SchedulingPasses::RunPasses(CRunCaseOutcome& outcome, bool runCases)
@@ -96,7 +97,8 @@ void SchedulingPasses::RunPasses(CRunCaseOutcome& outcome, bool runCases)
                 m_control.Abort("Execution aborted: the primal/dual listing " + listing + " could not be written");
         }
         m_control.Step("schedule");
-        std::unique_ptr<ISchedulePassDocument> doc = NewSchedulePassDocument(runengine::ScheduleModifyTargetOf(m_run.name));
+        std::unique_ptr<ISchedulePassDocument> doc =
+            NewSchedulePassDocument(runengine::ScheduleModifyTargetOf(m_run.name));
         doc->SetPassIndex(i);
         if (i > 0)
             doc->SetReportMessages(false);

@@ -136,8 +136,7 @@ private:
 
 } // namespace
 
-StandardRun::StandardRun(const CRunRequest& request, CRunReport& report, CQuorModelFile& model,
-                         SavedRunSettings& saved)
+StandardRun::StandardRun(const CRunRequest& request, CRunReport& report, CQuorModelFile& model, SavedRunSettings& saved)
     : m_run{request, report, model, saved, RunFolder(model.GetModelDirectory()), model.m_strModelName.GetString()},
       m_control(m_run), m_baseFiles(m_run, m_control), m_kind(m_run, m_control),
       m_output(m_run, m_control, m_baseFiles, m_kind), m_schedules(m_run, m_control, m_output),
@@ -225,8 +224,8 @@ void StandardRun::GenerateAndSolve()
     if (m_run.model.m_settings.m_SolveOn != 0)
         m_loop.Run();
     else if (!m_output.FinishWithoutSolving())
-        m_control.Abort("Execution aborted: the model folder holds no solution (" + m_run.folder.Path(runfiles::kSolution) +
-              ") to finish without solving");
+        m_control.Abort("Execution aborted: the model folder holds no solution (" +
+                        m_run.folder.Path(runfiles::kSolution) + ") to finish without solving");
 }
 
 bool StandardRun::HandedToNonlinearRun(bool afterGeneration)
@@ -305,8 +304,8 @@ BOOL StandardRun::Run()
     const RunDatabaseFiles databases;
     if (!m_run.request.generateOnly)
         m_run.folder.Remove("QuorDbExportData.xml");
-    const CString logPath =
-        PathFromUtf8(PathToUtf8(JoinPath(m_run.folder.Folder(), m_run.model.m_settings.m_ExecutionLog.GetValue() + ".lst")));
+    const CString logPath = PathFromUtf8(
+        PathToUtf8(JoinPath(m_run.folder.Folder(), m_run.model.m_settings.m_ExecutionLog.GetValue() + ".lst")));
     bool logOpen = false;
     bool started = false;
     BeginRunOutput(COleDateTime::GetCurrentTime());
@@ -427,6 +426,5 @@ BOOL StandardRun::Run()
     m_run.report.databases = databases.Written();
     return m_run.report.completed;
 }
-
 
 } // namespace standardrun
